@@ -1,0 +1,47 @@
+# Helpers shared by every folder.
+#
+# quor_library(<target> SOURCES <files...> [DEPS <targets...>] [PUBLIC_INCLUDE <dirs...>])
+#   One static library per source folder. Headers are included by their path
+#   from the repository root, e.g. #include "platform/afx/AfxString.h".
+#
+# quor_tests(<label> SOURCES <files...> [DEPS <targets...>] [SLOW])
+#   One GoogleTest executable per folder, its tests labelled <label>
+#   (and "slow" when SLOW is given, which keeps them out of scripts/test).
+
+set(QUOR_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+function(quor_library target)
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} STATIC ${Q_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${QUOR_WARNINGS})
+  if(Q_DEPS)
+    target_link_libraries(${target} PUBLIC ${Q_DEPS})
+  endif()
+endfunction()
+
+function(quor_tests label)
+  cmake_parse_arguments(Q "SLOW;PEER" "" "SOURCES;DEPS" ${ARGN})
+  set(exe test_${label})
+  if(Q_SLOW)
+    set(exe test_${label}_slow)
+  endif()
+  if(Q_PEER)
+    set(exe test_${label}_peer)
+  endif()
+  add_executable(${exe} ${Q_SOURCES})
+  target_compile_options(${exe} PRIVATE ${QUOR_WARNINGS})
+  target_link_libraries(${exe} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${exe} PRIVATE
+    QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    QUOR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(labels ${label})
+  if(Q_SLOW)
+    list(APPEND labels slow)
+  endif()
+  if(Q_PEER)
+    list(APPEND labels peer)
+  endif()
+  gtest_discover_tests(${exe} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+endfunction()
