@@ -143,9 +143,8 @@ CString& CString::MakeReverse()
 
 int CString::Find(char ch, int nStart) const
 {
-    if (nStart < 0)
-        nStart = 0;
-    if (nStart >= GetLength())
+    // A start outside the string finds nothing, negative included.
+    if (nStart < 0 || nStart >= GetLength())
         return -1;
     size_t p = m_str.find(ch, static_cast<size_t>(nStart));
     return p == std::string::npos ? -1 : static_cast<int>(p);
@@ -153,11 +152,7 @@ int CString::Find(char ch, int nStart) const
 
 int CString::Find(const char* pszSub, int nStart) const
 {
-    if (!pszSub)
-        return -1;
-    if (nStart < 0)
-        nStart = 0;
-    if (nStart > GetLength())
+    if (!pszSub || nStart < 0 || nStart > GetLength())
         return -1;
     size_t p = m_str.find(pszSub, static_cast<size_t>(nStart));
     return p == std::string::npos ? -1 : static_cast<int>(p);
@@ -179,9 +174,10 @@ int CString::FindOneOf(const char* pszCharSet) const
 
 int CString::Replace(char chOld, char chNew)
 {
+    // Replacing a character by itself changes nothing and so counts nothing.
     int n = 0;
     if (chOld == chNew)
-        return static_cast<int>(std::count(m_str.begin(), m_str.end(), chOld));
+        return 0;
     for (char& c : m_str)
         if (c == chOld)
         {
@@ -355,8 +351,10 @@ void CString::AppendFormat(const char* pszFormat, ...)
 
 void CString::FormatV(const char* pszFormat, va_list args)
 {
-    m_str.clear();
-    AppendFormatV(pszFormat, args);
+    // Format into a fresh string first: an argument may point into this one.
+    CString result;
+    result.AppendFormatV(pszFormat, args);
+    m_str.swap(result.m_str);
 }
 
 void CString::AppendFormatV(const char* pszFormat, va_list args)

@@ -111,7 +111,7 @@ public:
     CString& MakeLower();
     CString& MakeReverse();
 
-    // Search: -1 when not found; a start beyond the end finds nothing.
+    // Search: -1 when not found; a start before the beginning or beyond the end finds nothing.
     int Find(char ch, int nStart = 0) const;
     int Find(const char* pszSub, int nStart = 0) const;
     int ReverseFind(char ch) const;
