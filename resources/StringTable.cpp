@@ -1,0 +1,278 @@
+// The built-in texts of the program's string table and their look-up.
+#include "resources/StringTable.h"
+
+#include <algorithm>
+#include <iterator>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+
+namespace {
+
+// Texts are Windows-1252; bytes above 0x7F are written as octal escapes.
+const StringTableEntry kBuiltinStrings[] = {
+    {1, "(No Model)"},
+    {11, "%1\nis currently open! Save or close it now if desired."},
+    {15, "Archiving Status"},
+    {43, "INVDIST failed."},
+    {66, "This file is maintained by QUOR.  Do not modify or try to read values from this file!"},
+    {74, "Recursion"},
+    {96, "General"},
+    {97, "L.P."},
+    {101, "Standard"},
+    {102, "Periodic"},
+    {103, "Global"},
+    {104, "Global Periodic"},
+    {105, "Local Model"},
+    {172, "Open a %1 file..."},
+    {276, "IntraPeriod Feasible"},
+    {277, "IntraPeriod Infeasibilities"},
+    {284, "Unable to create %1 Primal/Dual Report File"},
+    {285, "QUOR PRIMAL/DUAL SOLUTION REPORT"},
+    {286, "PAGE"},
+    {287, "FUNCTION VALUE:"},
+    {288, "MODEL NAME:"},
+    {289, "STATUS:"},
+    {290, "OPTIMAL Basic Solution"},
+    {291, "UNBOUNDED Solution"},
+    {292, "NON-OPTIMAL Solution"},
+    {293, "   INDEX ROW.NAME  ST    ACTIVITY   ROW.SLACK     LO.RHS      UP.RHS    PI.VALUE"},
+    {296, "   INDEX COL.NAME  ST    ACTIVITY   COL.PRICE     LO.BND      UP.BND  MARG.VALUE"},
+    {297, "CASE:"},
+    {401, "The archive file %1 already exists.\n\nEither delete this file or turn on the option to overwrite existing archive files."},
+    {613, "Can't create directory %1"},
+    {684, "Suppress all local model spreadsheets as well?"},
+    {706, "Unable to Launch Solution Tracking Component.\n\nPlease make sure that this component has been properly installed and the .NET framework is working properly."},
+    {723, "Home directory %1 does not exist"},
+    {724, "Home directory %1 does not contain a model %2"},
+    {725, "Save Model As"},
+    {730, "New Model"},
+    {733, "Unable to create table %1\n\nPlease make sure that this table is not open and that the destination directory is not read only."},
+    {765, "In order to be able to use the Solution Tracking Data Assistant, the model setting \"Output Solution Tracking Database Tables\" must be on.  This setting is located in the \"Output Database\" tab"},
+    {789, "Submodel Calculator requires *.map and *.fil files. Verify that the Report Settings \221Delete *.map and *.fil Files at the End of Run\222 option is not selected, then regenerate the model."},
+    {827, "Reporting"},
+    {863, "Unable to launch Tarvo Assay Management\n\nPlease verify that Tarvo Assay Management has been properly installed and registered."},
+    {882, "Unable to copy files to model %1"},
+    {884, "Unable to remove model %1"},
+    {891, "Unable to delete file %1"},
+    {914, "Generate Global Model tables succeeded.\n\nPlease look in your global model directory for the newly created tables starting with AUTO_GLOBAL."},
+    {915, "Generate Global Model tables failed."},
+    {1470, "Solution Status:"},
+    {1762, "QUOR Matrix Listing Report"},
+    {1797, "Unhandled exception starting the QVT matrix generator."},
+    {1798, "Unhandled exception loading the model data in the QVT matrix generator."},
+    {1799, "Unhandled exception loading the cases in the QVT matrix generator."},
+    {1800, "Unhandled exception performing validation in the QVT matrix generator."},
+    {1802, "Unhandled exception performing case stacking in the QVT matrix generator."},
+    {1805, "No SCD files were found."},
+    {1813, "There was invalid data in Excel during table loading.  Please see the %s for more information.  These cell entries will be ignored if you execute the model."},
+    {1878, "Select Model(s)"},
+    {1940, "SQL Server is not supported for this option."},
+    {1967, "Toggle QUOR-AO option\nTurn on QUOR-AO"},
+    {1968, "Turn off QUOR-AO"},
+    {1975, "Save Model to Extended Tags Format complete."},
+    {1999, "Toggle QUOR-AO option"},
+    {2646, "The Input Database connection failed. Please reset the connection in General Model Settings, Input Database tab"},
+    {2654, "There was invalid data in Excel during table loading.  Please see the %s for more information.  These table load errors will prevent a QVT solve due to the option being enabled - Prevent QVT solve if table load has errors."},
+    {2658, "Database Maintenance: Purge Existing"},
+    {2659, "Database Maintenance: Keep Only Unique Cases"},
+    {2660, "Database Maintenance"},
+    {2662, "Error processing cases. One or more cases had generation errors and will not be solved."},
+    {2663, "User Canceled Data Validation."},
+    {2665, "User Canceled Model Execution."},
+    {2666, "User Canceled Table Loading. Closing Model."},
+    {2673, "The model directory does not exist - %1"},
+    {7050, "User Tools"},
+    {7051, "ShellExecute failure=%2 launching %1"},
+    {7052, "No association found for %1 file extension.  Please associate extension in Explorer"},
+    {7070, "Pg %1, Ln %2, Col %3"},
+    {7071, "Ln %1, Col %2"},
+    {7072, "The string '%1' was not found."},
+    {7073, "Banner"},
+    {7074, "Table of Contents"},
+    {7075, "Passed the start of the file"},
+    {7076, "Passed the end of the file"},
+    {10001, "Error"},
+    {10012, "Warning"},
+    {10025, "Show help file information?"},
+    {10061, "Warning -- No Matching Values Found For Deletion."},
+    {10074, " formatted column"},
+    {10091, "Can Not Free SQL Statement."},
+    {10092, "Can Not Find Extract Column."},
+    {10100, "SQL BINARY Data Fetch Failed."},
+    {10104, "Unknown SQL Data Type Encountered."},
+    {10106, "No Match for Source Key Value."},
+    {10107, "No Data Available To Put Into Cell."},
+    {10108, "No Match for Target Key Value."},
+    {10109, "Can Not Find Result Column."},
+    {10110, "Data Type Not Yet Supported."},
+    {10111, "The number of Key Fields does not match the number of Key Values."},
+    {10112, "Key Fields are incorrectly specified."},
+    {10113, "Key Values are incorrectly specified."},
+    {10114, "Number of Source And Target Key Fields and/or Values Do Not  Match."},
+    {10115, "Number of Extract Columns does not match number of Result Columns."},
+    {10116, "No Match for Some Source Key Values."},
+    {10122, "Can Not Find Result Column [%1]."},
+    {10128, "ODBC SQL Invalid Handle Error encountered."},
+    {10129, "ODBC SQLBindCol Statement Execution Error encountered."},
+    {10130, "ODBC SQLGetTypeInfo Level 1 Function Failed."},
+    {10133, "ODBC SQLGetInfo Level 1 Function Failed."},
+    {10134, "Warning:  Database does not support delimited identifiers.  Column names with blanks will not be supported.  Other features may also not work."},
+    {10141, "ODBC call to SQLAllocEnv failed."},
+    {10142, "Make sure that ODBC drivers are available and properly configuerd."},
+    {10143, "ODBC call to SQLAllocConnect failed."},
+    {10144, "ODBC call to SQLSetConnectOption function to set SQL connection timeout failed."},
+    {10145, "Failed to connect to ODBC data source."},
+    {10146, "The following SQL connection parameters were used:"},
+    {10147, "[%1] column added to Target Table."},
+    {10149, "No records found (internal program errror)."},
+    {10151, "ODBC SQLError function failed to return error condition information."},
+    {10152, "Bad Handle passed to ODBC SQLError function."},
+    {10153, "ODBC SQLAllocStmt failed."},
+    {10154, "ODBC SQLFreeStmt function failed."},
+    {10155, "ODBC SQLDisconnect function failed.  This error will normally occur if the program failed to connect to a specified ODBC data source."},
+    {10156, "ODBC SQLFreeConnect function failed."},
+    {10157, "ODBC SqlFreeEnv function failed."},
+    {10160, "Warning:  ODBC Data type skipped.  Please check your data results carefully."},
+    {10200, "ODBC Table Created: "},
+    {10201, "ODBC CreateTable Failed."},
+    {10203, "ODBC Insert Failed.  Unable to add row to table."},
+    {10206, "Unable to find first data row in table."},
+    {10207, "Warning -- Empty or Bad Column Name cell encountered in Row, Column: "},
+    {10208, "Warning -- All further columns will be ignored."},
+    {10209, "ODBC Update Failed.  Unable to change value(s) in  table."},
+    {10213, "Column Addition Failed."},
+    {10214, "Unable to update existing data source."},
+    {10216, "Unable to update existing data source with specified values.."},
+    {10217, "Find SQL type failed."},
+    {10221, "ODBC SQLColumns Level 1 Function Failed."},
+    {10223, "ODBC Remove Failed.  Unable to delete row(s) in  table."},
+    {10225, "Data Source Name: [%1]"},
+    {10255, "No ODBC Data Sources were detected."},
+    {10262, "Unable to retrieve data from existing table"},
+    {10265, " formatted column"},
+    {10266, "The APPEND option is invalid when ROW ADDITION has been set to off."},
+    {10267, "No Match for Some Target Key Values."},
+    {10280, "An ODBC error occurred while trying to retrieve ODBC Data Source Names."},
+    {10281, "No error occurred for file %1"},
+    {10282, "An unspecified file error occurred for file %1"},
+    {10283, "The file %1 could not be located."},
+    {10284, "All or part of the path %1 is invalid."},
+    {10285, "The permitted number of open files was exceeded with %1"},
+    {10286, "The file %1 could not be accessed."},
+    {10287, "There was an attempt to use an invalid file handle with %1"},
+    {10288, "There current working directory cannot be removed with %1"},
+    {10289, "The are no more directory entries for  %1"},
+    {10290, "There was an error trying to set the file pointer for %1"},
+    {10291, "There was a hardware error while using %1"},
+    {10292, "Sharing software was not loaded, or a shared region was locked while using %1"},
+    {10293, "There was an attempt to lock a region that was already locked for %1"},
+    {10294, "The disk is full while using %1"},
+    {10295, "The end of file was reached for %1"},
+    {10296, "Yes"},
+    {10297, "No"},
+    {10314, "Unable to open database [%1]"},
+    {10315, "Unable to open table [%1]"},
+    {10316, "An error occurred while trying to retrieve column information from table [%1]"},
+    {10317, " Column [%1] with unsupported data type skipped."},
+    {10318, "An error occurred while trying to close table [%1]"},
+    {10319, "An error occurred while trying to retrieve a field value in table %1."},
+    {10320, "An error occurred while trying to retrieve a record in table %1."},
+    {10326, "UserName: [%1]"},
+    {10328, "Update failed."},
+    {10329, "[%1] column must exist when using the \"VALUES\" option with existing tables."},
+    {10330, "Column Name: "},
+    {10333, "No match for:"},
+    {10345, "An error occurred while trying to delete a record in table %1."},
+    {10346, "An error occurred while trying to insert a record into table %1."},
+    {10347, "An error occurred while trying to update a record in table %1."},
+    {10348, "An error occurred while trying to drop table %1."},
+    {10349, "An error occurred while trying to create table %1."},
+    {10350, "An error occurred while trying to add column %2 to table %1."},
+    {32794, "Open Model"},
+    {32798, "Delete Model"},
+    {57345, "For Help, press F1"},
+    {59146, "%1 %2MB free"},
+    {59148, "Low Disk Space: %1MB !"},
+    {61448, "The RVQ file is not found or it does not contain any usable data."},
+    {61936, "Error:"},
+    {62158, "Unable to retrieve table CASE cases."},
+    {62502, "Database Results.mdb is missing. Please update the database or rerun the model."},
+    {62571, "Case Chart"},
+    {62609, "Fail to open report!"},
+    {62610, "Can not find %s"},
+    {62611, "AO Execution Report Files %s"},
+    {62612, "Generating AO Execution Report ..."},
+    {62707, "Write heading..."},
+    {63173, "Start Page"},
+    {63501, "Please Reduce the Length of the Model Name"},
+};
+
+struct Table
+{
+    std::shared_mutex mutex;
+    std::unordered_map<UINT, const char*> texts;
+
+    Table()
+    {
+        texts.reserve(std::size(kBuiltinStrings) * 2);
+        for (const StringTableEntry& e : kBuiltinStrings)
+            texts.emplace(e.nID, e.pszText);
+    }
+};
+
+Table& GetTable()
+{
+    static Table table;
+    return table;
+}
+
+bool LoadFromTable(UINT nID, CString& out)
+{
+    const char* psz = FindStringResource(nID);
+    if (!psz)
+        return false;
+    out = psz;
+    return true;
+}
+
+// Makes CString::LoadString work as soon as the table is linked into a program.
+const bool g_installed = (InstallStringTable(), true);
+
+} // namespace
+
+const char* FindStringResource(UINT nID)
+{
+    Table& table = GetTable();
+    std::shared_lock lock(table.mutex);
+    auto it = table.texts.find(nID);
+    return it == table.texts.end() ? nullptr : it->second;
+}
+
+BOOL AddStringTableEntries(const StringTableEntry* pEntries, size_t nCount)
+{
+    if (!pEntries)
+        return nCount == 0;
+    Table& table = GetTable();
+    std::unique_lock lock(table.mutex);
+    BOOL bAllNew = TRUE;
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        if (!pEntries[i].pszText || !table.texts.emplace(pEntries[i].nID, pEntries[i].pszText).second)
+            bAllNew = FALSE;
+    }
+    return bAllNew;
+}
+
+size_t GetStringTableSize()
+{
+    Table& table = GetTable();
+    std::shared_lock lock(table.mutex);
+    return table.texts.size();
+}
+
+void InstallStringTable()
+{
+    (void)g_installed;
+    SetLoadStringHook(&LoadFromTable);
+}
