@@ -1,0 +1,30 @@
+#include "app/core/EventPump.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+
+std::atomic<bool> CHeadlessEventPump::s_stopFromOutside{false};
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop request is set from a signal handler");
+
+void CHeadlessEventPump::DispatchPendingEvents()
+{
+    if (s_stopFromOutside.exchange(false))
+        theApp.RequestStop();
+}
+
+void CHeadlessEventPump::RequestStopFromOutside() noexcept
+{
+    s_stopFromOutside.store(true);
+}
+
+void CHeadlessEventPump::ClearOutsideStopRequest() noexcept
+{
+    s_stopFromOutside.store(false);
+}
+
+BOOL PumpMessages()
+{
+    Services::Get().events().DispatchPendingEvents();
+    return theApp.m_bIdle ? TRUE : FALSE;
+}

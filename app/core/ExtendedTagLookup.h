@@ -1,0 +1,64 @@
+// Look-ups between the short matrix names and the extended (long) tags.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+// The dictionaries a short tag can be looked up in.
+enum class TagKind : int
+{
+    Stream,
+    Sales,
+    Unit,
+    Submodel,
+    Mode,
+    Plant,
+    Market,
+    Period,
+    NonPeriod,
+    TwoCharOther,
+    CrudeCut,
+    CrudeUnit,
+};
+
+// Extended-tag look-ups that subsystems need without depending on the
+// extended-tag processor itself. Until the processor is installed, the
+// headless implementation gives every name back unchanged and reports that no
+// alias was found.
+class IExtendedTagLookup
+{
+public:
+    virtual ~IExtendedTagLookup() = default;
+
+    // TRUE when extended tags are in use (a processor with dictionaries is installed).
+    virtual BOOL IsActive() = 0;
+    // The extended tag of an MPS row or column name for the model type.
+    virtual CString ExpandRowTag(int modelType, const CString& shortName) = 0;
+    virtual CString ExpandColumnTag(int modelType, const CString& shortName) = 0;
+    // The extended form of a table entry (row or column key) of the named table.
+    virtual CString ExpandTableEntry(const CString& name, const CString& tableName) = 0;
+    // The extended tag of a short tag; found is set FALSE (and the short tag
+    // returned) when the dictionary has no entry.
+    virtual CString FindExtendedTag(TagKind kind, const CString& shortTag, BOOL& found) = 0;
+    // The short tag of an extended tag; found as above.
+    virtual CString FindShortTag(TagKind kind, const CString& extendedTag, BOOL& found) = 0;
+};
+
+class CIdentityTagLookup : public IExtendedTagLookup
+{
+public:
+    BOOL IsActive() override { return FALSE; }
+    CString ExpandRowTag(int, const CString& shortName) override { return shortName; }
+    CString ExpandColumnTag(int, const CString& shortName) override { return shortName; }
+    CString ExpandTableEntry(const CString& name, const CString&) override { return name; }
+    CString FindExtendedTag(TagKind, const CString& shortTag, BOOL& found) override
+    {
+        found = FALSE;
+        return shortTag;
+    }
+    CString FindShortTag(TagKind, const CString& extendedTag, BOOL& found) override
+    {
+        found = FALSE;
+        return extendedTag;
+    }
+};

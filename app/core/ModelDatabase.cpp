@@ -1,0 +1,39 @@
+#include "app/core/ModelDatabase.h"
+
+#include "app/core/NotAvailable.h"
+
+namespace
+{
+const char kService[] = "The model database";
+}
+
+BOOL CUnavailableModelDatabase::OpenModelDatabase(const CString& modelName, CString& error)
+{
+    CString operation = "opening the database of model " + modelName;
+    error = FormatNotAvailable(kService, operation.GetString());
+    ReportNotAvailable(kService, operation.GetString());
+    return FALSE;
+}
+
+BOOL CUnavailableModelDatabase::CloseModelDatabase(const CString& modelName)
+{
+    ReportNotAvailable(kService, CString("closing the database of model " + modelName).GetString());
+    return FALSE;
+}
+
+BOOL CUnavailableModelDatabase::ReadTable(const CString& modelName, const CString& tableName, CResultsTable& out,
+                                          CString& error)
+{
+    out = CResultsTable();
+    out.m_strName = tableName;
+    CString operation = "reading table " + tableName + " of model " + modelName;
+    error = FormatNotAvailable(kService, operation.GetString());
+    ReportNotAvailable(kService, operation.GetString());
+    return FALSE;
+}
+
+BOOL CUnavailableModelDatabase::SaveSettingsToModelDatabase(const CString& modelName)
+{
+    ReportNotAvailable(kService, CString("saving the settings of model " + modelName).GetString());
+    return FALSE;
+}

@@ -1,0 +1,16 @@
+#include "app/core/NotAvailable.h"
+
+#include "app/core/RunLog.h"
+
+CString FormatNotAvailable(const char* service, const char* operation)
+{
+    CString text;
+    text.Format("%s is not available on this platform; %s was not done.", service ? service : "A service",
+                operation ? operation : "the operation");
+    return text;
+}
+
+void ReportNotAvailable(const char* service, const char* operation)
+{
+    WriteRunMessage(FormatNotAvailable(service, operation), RUNMSG_ERROR);
+}

@@ -1,0 +1,147 @@
+// The application object: the program's working state, held once as theApp.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+// CQUOR32App holds the state that documents, views, runs and automation share.
+// It owns no window: the GUI's main frame is a separate object. This library
+// defines only its constructor, destructor and small state services; the
+// subsystems that specify its other member functions define them in their own
+// libraries.
+//
+// Members that belong to later subsystems are added by the issue that builds
+// that subsystem, each held through a smart pointer to a forward-declared type
+// where the type lives above this library:
+//   - model file, settings and loading: m_model, m_options, m_periods, the
+//     local-model lists (m_aLocalModels), the comparison model slots;
+//   - run control and engine host services: m_hEngineLibraries,
+//     m_hostCallbacks, m_pCurrentCase, m_engineMessages, the raw and assembled
+//     case lists, the run's three text files and its ordered maps;
+//   - case definitions and scenario logic: m_aScenarioLogic, m_scenarioRequest,
+//     m_matrixGeneratorCases, m_setCallbackTarget;
+//   - matrix files and extended tags: m_tagProcessor;
+//   - results export and run records: m_pRunState (the results-export
+//     context), m_pInstalledIsams;
+//   - frame, documents and views: the document templates, the log document
+//     pointers, m_pMainWnd, m_pMainToolBar, m_pRecentModelList, m_pSplash,
+//     m_server, m_solutionBrowser, m_pTableGridView, m_userTools, the event
+//     sinks of the outside components (m_mgEventSink, m_reportEventSink,
+//     m_doctorSink).
+class CQUOR32App
+{
+public:
+    CQUOR32App();
+    ~CQUOR32App();
+    CQUOR32App(const CQUOR32App&) = delete;
+    CQUOR32App& operator=(const CQUOR32App&) = delete;
+
+    // ---- Small state services ----
+
+    // Sets the run state: FALSE while a run, load or analysis is active.
+    void SetIdle(BOOL bIdle);
+    // The effect of the Stop command: the idle flag, which the engine's message
+    // pump reports as a stop request, and the stop request of the run loops.
+    void RequestStop();
+    // FALSE when more than one process of this program is running; TRUE
+    // otherwise, also when the processes cannot be counted.
+    BOOL IsOnlyInstance() const;
+    // TRUE when c occurs in the zero-terminated text; FALSE for a null text.
+    static bool ContainsChar(const char* text, char c);
+
+    // Model tree forwarders (to the main frame through the frame notifications).
+    BOOL IsModelTreeLoaded();
+    void NotifyModelTrees(int hint);
+    void UpdateModelTreeView(BOOL bResetAll, BOOL bClearCombo);
+    void RefreshModelTree();
+    // Rebuilds the titles of every open document's windows.
+    void RefreshDocumentTitles();
+
+    // ---- Framework members the program sets or relies on ----
+    CString m_lpCmdLine;       // the command line after the program name
+    int m_nCmdShow = 1;        // show command of the main window
+    CString m_pszHelpFilePath; // full path of the help file
+
+    // ---- Members in declaration order ----
+    DWORD m_dwMatrixGeneratorCookie = 0;
+    bool m_bScenarioBatchRunning = false;
+    bool m_bRunCancelled = false;
+    bool m_bAutomated = false;
+    BOOL m_bIdle = TRUE;
+    BOOL m_bRecursionAutomatic = TRUE;
+    bool m_bSyncScrollTextWindows = false;
+    bool m_bSeveralTextWindows = false;
+    bool m_bSettingsReady = false;
+    bool m_bWindowClassRegistered = false;
+    int m_nTreeLayoutState = -1;
+    bool m_bPenaltyRerun = false;
+    bool m_bSaveModelSuppressed = false;
+    bool m_bSaveModelAfterLoad = false;
+    bool m_bModelFromArchive = false;
+    bool m_bOpenFromFile = false;
+    bool m_bGenerationDone = false;
+    bool m_bMatrixGeneratorModelLoaded = false;
+    bool m_bCloseModelRequested = false;
+    int m_nAnalysisKind = 0; // 1 parametric, 2 goal programming, 4 basket reduction, 0 none
+    int m_nEngineStopCode = 0;
+    int m_nRunKind = 0; // 0 standard, 1 periodic, 2 global, 3 global periodic
+    double m_dBestObjective = 1e30;
+    double m_dBestObjective2 = 1e30;
+    bool m_bListReport = false;
+    int m_nGenEps = 2;
+    int m_nCurrentCaseNumber = 0;
+    int m_nConvergenceCount = 0;
+    double m_dObjective = 0.0;
+    int m_nFirstPassCount = 0;
+    double m_dCaseProgress = 0.0;
+    CString m_strRunStatus;
+    int m_bMipModel = 0;
+    int m_nSolutionId = 0;
+    BOOL m_bCases = FALSE;
+    CString m_strModelToOpen;
+    bool m_bShowRunDialogs = true;
+    bool m_bRunFailed = false;
+    CString m_strSelectedCases;
+    CString m_strLegalNotice;
+    CString m_strProductGroup;
+    CString m_strVersion;
+    CString m_strOptionsKey;
+    bool m_bArchiveResult = false;
+    bool m_bStopRequested = false;
+    bool m_bSaveModelFileOn = true;
+    bool m_bDataValidationRunning = false;
+    bool m_bStartCommandDone = true;
+    CString m_strOptionsKeyCopy;
+    int m_bAddOnLibraryPresent = 0;
+    CString m_strOpenFileFilter;
+    CString m_strSelectedModel;
+    bool m_bTableLoadErrors = false;
+    bool m_bTableGridLoaded = false;
+    bool m_bTableGridConnected = false;
+    int m_bSuppressUserInterface = 0;
+    int m_nAoToggleMemory = 0;
+    CString m_strCaseStatusFileFormat;
+    CString m_strMessageFeedFile;
+    CString m_strStopRequestFile;
+    CString m_strUserNameOverride;
+    CString m_strMachineNameOverride;
+    CString m_strUserDomainOverride;
+    CString m_strMachineDomainOverride;
+    int m_nMessageFeedCount = 0;
+    int m_nHardwareThreads = 0;
+
+    // Level given to the usage logging from the "Logging" switch under the
+    // "Adapter" key at construction.
+    BOOL m_bLoggingOn = FALSE;
+};
+
+// The program's one application object, made on first use.
+CQUOR32App& QuorApp();
+#define theApp (::QuorApp())
+
+// The legal notice the program shows and records with its runs.
+extern const char* const kQuorLegalNotice;
+
+// Counts the running processes whose program file name is the given name
+// (compared ignoring case); FALSE when the processes cannot be listed.
+BOOL CountProgramProcesses(const char* exeName, int& count);

@@ -1,0 +1,126 @@
+#include "app/core/RunLog.h"
+
+#include "app/core/Services.h"
+#include "platform/afx/Codepage.h"
+
+#include <cstring>
+
+CHeadlessRunLog::~CHeadlessRunLog()
+{
+    Close();
+}
+
+BOOL CHeadlessRunLog::Open(const CString& path, int kind)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_file)
+    {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    m_strPath.Empty();
+    m_nKind = 0;
+    if (path.IsEmpty())
+        return FALSE;
+    std::FILE* f = std::fopen(Cp1252ToUtf8(path.str()).c_str(), "wb");
+    if (!f)
+        return FALSE;
+    m_file = f;
+    m_strPath = path;
+    m_nKind = kind;
+    return TRUE;
+}
+
+void CHeadlessRunLog::Close()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_file)
+    {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    m_strPath.Empty();
+    m_nKind = 0;
+}
+
+BOOL CHeadlessRunLog::IsOpen() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_file ? TRUE : FALSE;
+}
+
+CString CHeadlessRunLog::GetPath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strPath;
+}
+
+int CHeadlessRunLog::GetKind() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nKind;
+}
+
+void CHeadlessRunLog::AppendLine(const CString& text, int severity)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_file)
+    {
+        std::fwrite(text.GetString(), 1, static_cast<size_t>(text.GetLength()), m_file);
+        std::fputc('\n', m_file);
+        std::fflush(m_file);
+    }
+    if (m_echo && severity >= m_nEchoSeverity)
+    {
+        static const char* const kPrefix[] = {"", "Warning: ", "Error: "};
+        const char* prefix = (severity >= 0 && severity <= 2) ? kPrefix[severity] : "";
+        std::fprintf(m_echo, "%s%s\n", prefix, Cp1252ToUtf8(text.str()).c_str());
+        std::fflush(m_echo);
+    }
+    if (m_lines.size() >= kMaxKeptLines)
+        m_lines.pop_front();
+    m_lines.push_back(RunLogLine{text, severity});
+}
+
+void CHeadlessRunLog::SetEcho(std::FILE* stream, int minSeverity)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_echo = stream;
+    m_nEchoSeverity = minSeverity;
+}
+
+std::deque<RunLogLine> CHeadlessRunLog::GetLines() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lines;
+}
+
+void CHeadlessRunLog::ClearLines()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lines.clear();
+}
+
+void WriteRunMessage(const char* text, int nLength, int severity)
+{
+    size_t n = 0;
+    if (text)
+    {
+        if (nLength < 0)
+            n = std::strlen(text);
+        else
+        {
+            const void* nul = std::memchr(text, '\0', static_cast<size_t>(nLength));
+            n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : static_cast<size_t>(nLength);
+        }
+    }
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
+    CString line(text ? text : "", static_cast<int>(n));
+    Services::Get().runLog().AppendLine(line, severity);
+}
+
+void WriteRunMessage(const CString& text, int severity)
+{
+    WriteRunMessage(text.GetString(), text.GetLength(), severity);
+}

@@ -1,0 +1,89 @@
+// The run log: the message lines a run, a table load or a validation writes.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+// Severity of a run message.
+enum RunMessageSeverity : int
+{
+    RUNMSG_INFO = 0,
+    RUNMSG_WARNING = 1,
+    RUNMSG_ERROR = 2,
+};
+
+// Where run messages go. The GUI shows them in the run-log text window; the
+// headless implementation appends them to a file.
+class IRunLog
+{
+public:
+    virtual ~IRunLog() = default;
+
+    // Starts a log file of the given kind (1 run, 2 second log, 3 table load).
+    // An existing file is replaced. FALSE when the file cannot be created.
+    virtual BOOL Open(const CString& path, int kind) = 0;
+    // Ends the current log; its file stays on disk.
+    virtual void Close() = 0;
+    virtual BOOL IsOpen() const = 0;
+    virtual CString GetPath() const = 0;
+
+    // Appends one message line. The text has already been cut at its first NUL
+    // and stripped of trailing blanks by WriteRunMessage.
+    virtual void AppendLine(const CString& text, int severity) = 0;
+};
+
+// One message as kept by the headless log.
+struct RunLogLine
+{
+    CString text;
+    int severity = RUNMSG_INFO;
+};
+
+// Headless run log: writes each message as a line of a plain file while a log
+// is open. Every message (also those written while no log is open, which an
+// unattended run would otherwise lose) is kept in a bounded in-memory list,
+// and warnings and errors can be echoed to a stream for a console run.
+class CHeadlessRunLog : public IRunLog
+{
+public:
+    CHeadlessRunLog() = default;
+    ~CHeadlessRunLog() override;
+    CHeadlessRunLog(const CHeadlessRunLog&) = delete;
+    CHeadlessRunLog& operator=(const CHeadlessRunLog&) = delete;
+
+    BOOL Open(const CString& path, int kind) override;
+    void Close() override;
+    BOOL IsOpen() const override;
+    CString GetPath() const override;
+    void AppendLine(const CString& text, int severity) override;
+
+    // Messages of at least this severity are also written to the stream
+    // (nullptr: no echo). The stream is not owned.
+    void SetEcho(std::FILE* stream, int minSeverity);
+
+    // The messages kept in memory, oldest first (at most kMaxKeptLines).
+    std::deque<RunLogLine> GetLines() const;
+    void ClearLines();
+    int GetKind() const;
+
+    static constexpr size_t kMaxKeptLines = 10000;
+
+private:
+    mutable std::mutex m_mutex;
+    std::FILE* m_file = nullptr;
+    CString m_strPath;
+    int m_nKind = 0;
+    std::FILE* m_echo = nullptr;
+    int m_nEchoSeverity = RUNMSG_WARNING;
+    std::deque<RunLogLine> m_lines;
+};
+
+// Writes a run message of severity 0 (information), 1 (warning) or 2 (error)
+// to the current run log. The text is read up to its first NUL or nLength
+// characters (a negative length: up to the NUL); trailing blanks are removed.
+void WriteRunMessage(const char* text, int nLength, int severity);
+void WriteRunMessage(const CString& text, int severity);

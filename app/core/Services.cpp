@@ -1,0 +1,111 @@
+#include "app/core/Services.h"
+
+#include "app/core/CrudeDistillationModel.h"
+#include "app/core/EventPump.h"
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/FrameNotifications.h"
+#include "app/core/InputImage.h"
+#include "app/core/ModelDatabase.h"
+#include "app/core/ResultsDatabase.h"
+#include "app/core/RunLog.h"
+#include "app/core/StatusDisplay.h"
+#include "util/MessagePresenter.h"
+
+Services& Services::Get()
+{
+    static Services instance;
+    return instance;
+}
+
+Services::Services()
+{
+    ResetToHeadless();
+}
+
+Services::~Services()
+{
+    if (m_messages)
+        SetMessagePresenter(nullptr);
+}
+
+IRunLog& Services::runLog() { return *m_runLog; }
+IStatusDisplay& Services::status() { return *m_status; }
+IFrameNotifications& Services::frame() { return *m_frame; }
+IExtendedTagLookup& Services::tags() { return *m_tags; }
+IEventPump& Services::events() { return *m_events; }
+IResultsDatabase& Services::resultsDb() { return *m_resultsDb; }
+IModelDatabase& Services::modelDb() { return *m_modelDb; }
+IInputImage& Services::inputImage() { return *m_inputImage; }
+IExternalModels& Services::externalModels() { return *m_externalModels; }
+ICrudeDistillationModel& Services::crudeModel() { return *m_crudeModel; }
+IMessagePresenter& Services::messages() { return GetMessagePresenter(); }
+
+namespace
+{
+template <class Interface, class Headless>
+void Install(std::unique_ptr<Interface>& slot, std::unique_ptr<Interface> impl)
+{
+    slot = impl ? std::move(impl) : std::make_unique<Headless>();
+}
+} // namespace
+
+void Services::SetRunLog(std::unique_ptr<IRunLog> impl) { Install<IRunLog, CHeadlessRunLog>(m_runLog, std::move(impl)); }
+void Services::SetStatus(std::unique_ptr<IStatusDisplay> impl)
+{
+    Install<IStatusDisplay, CHeadlessStatusDisplay>(m_status, std::move(impl));
+}
+void Services::SetFrame(std::unique_ptr<IFrameNotifications> impl)
+{
+    Install<IFrameNotifications, CHeadlessFrameNotifications>(m_frame, std::move(impl));
+}
+void Services::SetTags(std::unique_ptr<IExtendedTagLookup> impl)
+{
+    Install<IExtendedTagLookup, CIdentityTagLookup>(m_tags, std::move(impl));
+}
+void Services::SetEvents(std::unique_ptr<IEventPump> impl)
+{
+    Install<IEventPump, CHeadlessEventPump>(m_events, std::move(impl));
+}
+void Services::SetResultsDb(std::unique_ptr<IResultsDatabase> impl)
+{
+    Install<IResultsDatabase, CUnavailableResultsDatabase>(m_resultsDb, std::move(impl));
+}
+void Services::SetModelDb(std::unique_ptr<IModelDatabase> impl)
+{
+    Install<IModelDatabase, CUnavailableModelDatabase>(m_modelDb, std::move(impl));
+}
+void Services::SetInputImage(std::unique_ptr<IInputImage> impl)
+{
+    Install<IInputImage, CUnavailableInputImage>(m_inputImage, std::move(impl));
+}
+void Services::SetExternalModels(std::unique_ptr<IExternalModels> impl)
+{
+    Install<IExternalModels, CUnavailableExternalModels>(m_externalModels, std::move(impl));
+}
+void Services::SetCrudeModel(std::unique_ptr<ICrudeDistillationModel> impl)
+{
+    Install<ICrudeDistillationModel, CUnavailableCrudeDistillationModel>(m_crudeModel, std::move(impl));
+}
+
+void Services::SetMessages(std::unique_ptr<IMessagePresenter> impl)
+{
+    // Install the new presenter before the old one is destroyed.
+    SetMessagePresenter(impl.get());
+    m_messages = std::move(impl);
+}
+
+void Services::ResetToHeadless()
+{
+    SetMessages(nullptr);
+    SetRunLog(nullptr);
+    SetStatus(nullptr);
+    SetFrame(nullptr);
+    SetTags(nullptr);
+    SetEvents(nullptr);
+    SetResultsDb(nullptr);
+    SetModelDb(nullptr);
+    SetInputImage(nullptr);
+    SetExternalModels(nullptr);
+    SetCrudeModel(nullptr);
+}

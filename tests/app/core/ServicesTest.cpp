@@ -1,0 +1,239 @@
+#include "app/core/CrudeDistillationModel.h"
+#include "app/core/EventPump.h"
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/InputImage.h"
+#include "app/core/ModelDatabase.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/ResultsDatabase.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "app/core/StatusDisplay.h"
+#include "util/HeadlessMessagePresenter.h"
+
+#include "AppCoreTestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace
+{
+// Installs a fresh headless run log and gives access to what it kept.
+class ServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Services::Get().ResetToHeadless();
+        auto log = std::make_unique<CHeadlessRunLog>();
+        m_log = log.get();
+        Services::Get().SetRunLog(std::move(log));
+    }
+    void TearDown() override { Services::Get().ResetToHeadless(); }
+
+    std::deque<RunLogLine> Lines() const { return m_log->GetLines(); }
+
+    CHeadlessRunLog* m_log = nullptr;
+};
+
+std::string ReadFile(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+} // namespace
+
+TEST_F(ServicesTest, RunMessagesAreCutAtNulAndLengthAndLoseTrailingBlanks)
+{
+    ScopedSettingsDir dir; // a temporary folder for the log file
+    const auto path = dir.path() / "run.log";
+    ASSERT_TRUE(m_log->Open(path.string().c_str(), 1));
+    EXPECT_TRUE(m_log->IsOpen());
+
+    const char fixed[] = "FIXED FIELD     ";
+    WriteRunMessage(fixed, static_cast<int>(sizeof fixed - 1), RUNMSG_INFO);
+    const char withNul[] = "before\0after";
+    WriteRunMessage(withNul, static_cast<int>(sizeof withNul - 1), RUNMSG_WARNING);
+    WriteRunMessage("ABCDEF", 3, RUNMSG_ERROR);
+    WriteRunMessage(CString(""), RUNMSG_INFO); // an empty text writes an empty line
+    WriteRunMessage(nullptr, 5, RUNMSG_INFO);
+    m_log->Close();
+    EXPECT_FALSE(m_log->IsOpen());
+
+    EXPECT_EQ(ReadFile(path), "FIXED FIELD\nbefore\nABC\n\n\n");
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].severity, RUNMSG_WARNING);
+    EXPECT_EQ(lines[2].severity, RUNMSG_ERROR);
+}
+
+TEST_F(ServicesTest, RunLogKeepsMessagesWithoutAFileAndRefusesABadPath)
+{
+    WriteRunMessage(CString("no log open"), RUNMSG_WARNING);
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].text, "no log open");
+
+    EXPECT_FALSE(m_log->Open("/nonexistent-folder/x/run.log", 1));
+    EXPECT_FALSE(m_log->Open("", 1));
+    EXPECT_FALSE(m_log->IsOpen());
+}
+
+TEST_F(ServicesTest, RunLogKeepsABoundedNumberOfLines)
+{
+    for (size_t i = 0; i < CHeadlessRunLog::kMaxKeptLines + 5; ++i)
+        WriteRunMessage(CString("x"), RUNMSG_INFO);
+    EXPECT_EQ(Lines().size(), CHeadlessRunLog::kMaxKeptLines);
+}
+
+TEST_F(ServicesTest, NotAvailableServicesFailAndSaySo)
+{
+    Services& s = Services::Get();
+    CResultsTable table;
+    table.m_strName = "PrCase";
+    table.m_columns.push_back({"SolutionID", ColumnType::Integer, 0});
+    table.AddRow()[0] = 1LL;
+    CResultsTable out;
+    out.m_columns.push_back({"stale", ColumnType::Text, 0});
+    std::vector<CString> names{"stale"};
+    long id = 7;
+    CString error;
+    std::vector<double> outputs{5.0};
+    std::vector<double> calibration[4];
+
+    // Each call must fail, and each must leave exactly one error in the run log
+    // that names the service.
+    const std::vector<std::pair<const char*, std::function<bool()>>> calls = {
+        {"results database", [&] { return s.resultsDb().WriteTable("r.db", table, TRUE); }},
+        {"results database", [&] { return s.resultsDb().AppendRows("r.db", table); }},
+        {"results database", [&] { return s.resultsDb().ReadTable("r.db", CResultsQuery{"PrCase"}, out); }},
+        {"results database", [&] { return s.resultsDb().ListTables("r.db", names); }},
+        {"results database", [&] { return s.resultsDb().DropTables("r.db", {"PrCase"}); }},
+        {"results database", [&] { return s.resultsDb().RenameTable("r.db", "A", "B"); }},
+        {"results database", [&] { return s.resultsDb().CompactDatabase("r.db"); }},
+        {"results database", [&] { return s.resultsDb().GetNextSolutionId("r.db", id); }},
+        {"model database", [&] { return s.modelDb().OpenModelDatabase("M1", error); }},
+        {"model database", [&] { return s.modelDb().CloseModelDatabase("M1"); }},
+        {"model database", [&] { return s.modelDb().ReadTable("M1", "BUY", out, error); }},
+        {"model database", [&] { return s.modelDb().SaveSettingsToModelDatabase("M1"); }},
+        {"input image", [&] { return s.inputImage().WriteTable("M1", "/m/M1", 1, table); }},
+        {"input image", [&] { return s.inputImage().Finish("M1"); }},
+        {"external model", [&] { return s.externalModels().StartEngine("/m/M1"); }},
+        {"external model", [&] { return s.externalModels().LoadModelBlocks("M1", "/m/M1"); }},
+        {"external model", [&] { return s.externalModels().RunSimulation("M1"); }},
+        {"crude distillation",
+         [&] { return s.crudeModel().RunForTags("M1", {"IN"}, {1.0}, {"A", "B"}, outputs) != CRUDEMODEL_NOT_AVAILABLE; }},
+        {"crude distillation",
+         [&] { return s.crudeModel().RunCalibration("M1", {}, {}, calibration) != CRUDEMODEL_NOT_AVAILABLE; }},
+    };
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        m_log->ClearLines();
+        EXPECT_FALSE(calls[i].second()) << "call " << i;
+        auto lines = Lines();
+        ASSERT_EQ(lines.size(), 1u) << "call " << i;
+        EXPECT_EQ(lines[0].severity, RUNMSG_ERROR);
+        CString text = lines[0].text;
+        text.MakeLower();
+        EXPECT_NE(text.Find(calls[i].first), -1) << "call " << i << ": " << lines[0].text.GetString();
+        EXPECT_NE(text.Find("not available"), -1);
+    }
+    EXPECT_FALSE(s.resultsDb().IsAvailable());
+    EXPECT_FALSE(s.modelDb().IsAvailable());
+    EXPECT_FALSE(s.modelDb().IsModelDatabaseOpen("M1"));
+    EXPECT_FALSE(s.inputImage().IsAvailable());
+    EXPECT_FALSE(s.externalModels().IsAvailable());
+    EXPECT_FALSE(s.crudeModel().IsAvailable());
+
+    // Outputs hold no stale or invented values.
+    EXPECT_TRUE(out.m_columns.empty());
+    EXPECT_TRUE(out.m_rows.empty());
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(id, 0);
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(outputs, (std::vector<double>{1e30, 1e30}));
+}
+
+TEST_F(ServicesTest, StatusTextAndProgress)
+{
+    auto status = std::make_unique<CHeadlessStatusDisplay>();
+    CHeadlessStatusDisplay* display = status.get();
+    Services::Get().SetStatus(std::move(status));
+
+    SetStatusBarText("Optimizing ...");
+    EXPECT_EQ(display->GetStatusText(), "Optimizing ...");
+    SetStatusBarProgress(150, 100); // clamped to the maximum
+    EXPECT_EQ(display->GetProgressPosition(), 100);
+    EXPECT_EQ(display->GetProgressMaximum(), 100);
+    SetStatusBarProgress(-3, 100);
+    EXPECT_EQ(display->GetProgressPosition(), 0);
+    ResetStatusBarProgress();
+    EXPECT_EQ(display->GetProgressMaximum(), 0);
+    EXPECT_TRUE(display->GetStatusText().IsEmpty());
+
+    CaseProgressState state;
+    EXPECT_FALSE(display->GetCaseProgress(3, state));
+    display->SetCaseStatus(3, 5);
+    display->SetCasePercent(3, 40);
+    ASSERT_TRUE(display->GetCaseProgress(3, state));
+    EXPECT_EQ(state.statusCode, 5);
+    EXPECT_EQ(state.percent, 40);
+    EXPECT_EQ(state.objective, 1e30);
+    display->ResetCaseProgress();
+    EXPECT_FALSE(display->GetCaseProgress(3, state));
+}
+
+TEST_F(ServicesTest, PumpAnswersTheIdleFlagAndTakesAnOutsideStop)
+{
+    ScopedSettingsDir settings;
+    theApp.m_bStopRequested = false;
+    theApp.SetIdle(FALSE); // a run is active
+    EXPECT_FALSE(PumpMessages());
+    CHeadlessEventPump::RequestStopFromOutside();
+    EXPECT_TRUE(PumpMessages());
+    EXPECT_TRUE(theApp.m_bStopRequested);
+    // The request is taken once.
+    theApp.SetIdle(FALSE);
+    EXPECT_FALSE(PumpMessages());
+    theApp.SetIdle(TRUE);
+    theApp.m_bStopRequested = false;
+}
+
+TEST_F(ServicesTest, TagLookupIsIdentityUntilInstalled)
+{
+    IExtendedTagLookup& tags = Services::Get().tags();
+    EXPECT_FALSE(tags.IsActive());
+    EXPECT_EQ(tags.ExpandRowTag(0, "EBALABC"), "EBALABC");
+    EXPECT_EQ(tags.ExpandColumnTag(2, "SCRDA1"), "SCRDA1");
+    EXPECT_EQ(tags.ExpandTableEntry("ABC", "BUY"), "ABC");
+    BOOL found = TRUE;
+    EXPECT_EQ(tags.FindExtendedTag(TagKind::Stream, "AB1", found), "AB1");
+    EXPECT_FALSE(found);
+    found = TRUE;
+    EXPECT_EQ(tags.FindShortTag(TagKind::Plant, "Refinery", found), "Refinery");
+    EXPECT_FALSE(found);
+}
+
+TEST_F(ServicesTest, MessagePresenterIsInstalledAndReset)
+{
+    IMessagePresenter& builtIn = Services::Get().messages();
+    auto presenter = std::make_unique<CHeadlessMessagePresenter>();
+    CHeadlessMessagePresenter* installed = presenter.get();
+    Services::Get().SetMessages(std::move(presenter));
+    EXPECT_EQ(&Services::Get().messages(), installed);
+    EXPECT_EQ(&GetMessagePresenter(), installed);
+    Services::Get().ResetToHeadless();
+    EXPECT_EQ(&Services::Get().messages(), &builtIn);
+}
+
+TEST_F(ServicesTest, NullInstallsTheHeadlessImplementation)
+{
+    Services::Get().SetResultsDb(nullptr);
+    Services::Get().SetStatus(nullptr);
+    EXPECT_FALSE(Services::Get().resultsDb().IsAvailable());
+    EXPECT_NE(dynamic_cast<CHeadlessStatusDisplay*>(&Services::Get().status()), nullptr);
+}
