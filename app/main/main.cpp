@@ -67,8 +67,11 @@ void InstallConsoleServices()
     log->SetEcho(stderr, RUNMSG_WARNING);
     Services::Get().SetRunLog(std::move(log));
 
+    // The first interrupt asks a running model to stop; a second one ends the
+    // program at once.
     struct sigaction action{};
     action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 }
