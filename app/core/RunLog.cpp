@@ -22,7 +22,7 @@ BOOL CHeadlessRunLog::Open(const CString& path, int kind)
     m_nKind = 0;
     if (path.IsEmpty())
         return FALSE;
-    std::FILE* f = std::fopen(Cp1252ToUtf8(path.str()).c_str(), "wb");
+    std::FILE* f = std::fopen(Cp1252ToUtf8(path.str()).c_str(), "ab");
     if (!f)
         return FALSE;
     m_file = f;

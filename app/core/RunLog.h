@@ -23,8 +23,9 @@ class IRunLog
 public:
     virtual ~IRunLog() = default;
 
-    // Starts a log file of the given kind (1 run, 2 second log, 3 table load).
-    // An existing file is replaced. FALSE when the file cannot be created.
+    // Makes the file the current log of the given kind (1 run, 2 second log,
+    // 3 table load). Messages are appended: what the file already holds (the
+    // engine writes to the same file) is kept. FALSE when it cannot be opened.
     virtual BOOL Open(const CString& path, int kind) = 0;
     // Ends the current log; its file stays on disk.
     virtual void Close() = 0;

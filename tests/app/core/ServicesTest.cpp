@@ -52,6 +52,7 @@ TEST_F(ServicesTest, RunMessagesAreCutAtNulAndLengthAndLoseTrailingBlanks)
 {
     ScopedSettingsDir dir; // a temporary folder for the log file
     const auto path = dir.path() / "run.log";
+    std::ofstream(path) << "written by the engine\n";
     ASSERT_TRUE(m_log->Open(path.string().c_str(), 1));
     EXPECT_TRUE(m_log->IsOpen());
 
@@ -65,7 +66,7 @@ TEST_F(ServicesTest, RunMessagesAreCutAtNulAndLengthAndLoseTrailingBlanks)
     m_log->Close();
     EXPECT_FALSE(m_log->IsOpen());
 
-    EXPECT_EQ(ReadFile(path), "FIXED FIELD\nbefore\nABC\n\n\n");
+    EXPECT_EQ(ReadFile(path), "written by the engine\nFIXED FIELD\nbefore\nABC\n\n\n");
     auto lines = Lines();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1].severity, RUNMSG_WARNING);
