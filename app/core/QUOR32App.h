@@ -1,6 +1,7 @@
 // The application object: the program's working state, held once as theApp.
 #pragma once
 
+#include "platform/afx/OleDateTime.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -114,6 +115,10 @@ public:
     CString m_strOptionsKeyCopy;
     int m_bAddOnLibraryPresent = 0;
     CString m_strOpenFileFilter;
+    COleDateTime m_dtRunStart; // start and end of the last run or load
+    COleDateTime m_dtRunEnd;
+    COleDateTime m_dtCaseStart; // start and end of the current case
+    COleDateTime m_dtCaseEnd;
     CString m_strSelectedModel;
     bool m_bTableLoadErrors = false;
     bool m_bTableGridLoaded = false;

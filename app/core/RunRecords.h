@@ -1,6 +1,7 @@
 // Small record types of the run loop, the warning filter and the automation.
 #pragma once
 
+#include "platform/afx/OleDateTime.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -67,4 +68,19 @@ public:
 
     CString m_strTag;
     int m_nIndex = 0;
+};
+
+// Result of one case of a run, as the case status reporting records it.
+class CCaseResultData
+{
+public:
+    CCaseResultData() = default; // both times zero and valid
+    virtual ~CCaseResultData() = default;
+
+    int m_nCaseNumber = 0;
+    float m_fObjective = 0.0f;
+    int m_nStatusCode = 0; // solution status code 0-10
+    COleDateTime m_dtStart;
+    COleDateTime m_dtEnd;
+    double m_dPercentComplete = 0.0;
 };

@@ -40,6 +40,11 @@ TEST(QUOR32App, ConstructorSetsDefaults)
     EXPECT_TRUE(app.m_strVersion.IsEmpty());
     EXPECT_TRUE(app.m_strOptionsKey.IsEmpty());
     EXPECT_FALSE(app.m_strLegalNotice.IsEmpty());
+    for (const COleDateTime* dt : {&app.m_dtRunStart, &app.m_dtRunEnd, &app.m_dtCaseStart, &app.m_dtCaseEnd})
+    {
+        EXPECT_EQ(static_cast<double>(*dt), 0.0);
+        EXPECT_EQ(dt->GetStatus(), COleDateTime::valid);
+    }
 }
 
 TEST(QUOR32App, LoggingSwitchFromRegistry)

@@ -44,3 +44,12 @@ TEST(RunRecords, Ordering)
     EXPECT_TRUE(CTagIndex("ABC", 5) == CTagIndex("ABC", 9));
     EXPECT_TRUE(CTagIndex("ABC", 9) < CTagIndex("ABD", 1));
 }
+
+TEST(RunRecords, CaseResultStartsWithZeroValidTimes)
+{
+    CCaseResultData data;
+    EXPECT_EQ(static_cast<double>(data.m_dtStart), 0.0);
+    EXPECT_EQ(static_cast<double>(data.m_dtEnd), 0.0);
+    EXPECT_EQ(data.m_dtStart.GetStatus(), COleDateTime::valid);
+    EXPECT_EQ(data.m_dtEnd.GetStatus(), COleDateTime::valid);
+}
