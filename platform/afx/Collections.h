@@ -1,0 +1,27 @@
+// All of the framework's collection classes: arrays, lists and maps, the
+// named ones, the templates and the typed pointer wrappers.
+#pragma once
+
+#include "platform/afx/Array.h"
+#include "platform/afx/ByteArray.h"
+#include "platform/afx/DWordArray.h"
+#include "platform/afx/List.h"
+#include "platform/afx/Map.h"
+#include "platform/afx/MapPtrToPtr.h"
+#include "platform/afx/MapPtrToWord.h"
+#include "platform/afx/MapStringToOb.h"
+#include "platform/afx/MapStringToPtr.h"
+#include "platform/afx/MapStringToString.h"
+#include "platform/afx/MapWordToOb.h"
+#include "platform/afx/MapWordToPtr.h"
+#include "platform/afx/ObArray.h"
+#include "platform/afx/ObList.h"
+#include "platform/afx/PtrArray.h"
+#include "platform/afx/PtrList.h"
+#include "platform/afx/StringArray.h"
+#include "platform/afx/StringList.h"
+#include "platform/afx/TypedPtrArray.h"
+#include "platform/afx/TypedPtrList.h"
+#include "platform/afx/TypedPtrMap.h"
+#include "platform/afx/UIntArray.h"
+#include "platform/afx/WordArray.h"

@@ -1,0 +1,3 @@
+#include "platform/afx/MapPtrToWord.h"
+
+IMPLEMENT_DYNAMIC(CMapPtrToWord, CObject)

@@ -1,0 +1,3 @@
+#include "platform/afx/MapWordToPtr.h"
+
+IMPLEMENT_DYNAMIC(CMapWordToPtr, CObject)
