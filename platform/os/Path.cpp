@@ -1,0 +1,247 @@
+#include "platform/os/Path.h"
+
+#include "platform/afx/Codepage.h"
+#include "platform/os/NameFold.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSep(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+std::string EnvOr(const std::string& name, const char* fallback)
+{
+    const char* v = std::getenv(name.c_str());
+    return v && *v ? std::string(v) : std::string(fallback);
+}
+
+std::string CollapseSeparators(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '\\')
+            c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/')
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+std::vector<std::string> SplitParts(const std::string& s)
+{
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= s.size()) {
+        size_t next = pos;
+        while (next < s.size() && !IsSep(s[next]))
+            ++next;
+        if (next > pos)
+            parts.push_back(s.substr(pos, next - pos));
+        pos = next + 1;
+    }
+    return parts;
+}
+
+bool Exists(const std::string& p)
+{
+    struct stat st{};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+std::string JoinFs(const std::string& dir, const std::string& name)
+{
+    if (dir.empty())
+        return name;
+    if (dir.back() == '/')
+        return dir + name;
+    return dir + "/" + name;
+}
+
+// The entry of `dir` that matches `part` (UTF-8) without regard to case.
+bool MatchInDir(const std::string& dir, const std::string& part, std::string& found)
+{
+    if (part == "." || part == "..") {
+        found = part;
+        return Exists(JoinFs(dir.empty() ? "." : dir, part));
+    }
+    if (Exists(JoinFs(dir, part))) {
+        found = part;
+        return true;
+    }
+    std::string wanted;
+    if (!Utf8ToCp1252Strict(part, wanted))
+        return false;
+    wanted = quor_os::FoldName(wanted);
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return false;
+    std::vector<std::string> matches;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        std::string cp;
+        if (Utf8ToCp1252Strict(name, cp) && quor_os::FoldName(cp) == wanted)
+            matches.push_back(name);
+    }
+    ::closedir(d);
+    if (matches.empty())
+        return false;
+    found = *std::min_element(matches.begin(), matches.end());
+    return true;
+}
+
+// Walks `parts` below `base` (UTF-8, "" for the current folder). `actual`
+// gets the spelling of each part found; returns how many were found.
+size_t Walk(const std::string& base, const std::vector<std::string>& parts, std::vector<std::string>& actual)
+{
+    std::string cur = base;
+    actual.clear();
+    for (const auto& part : parts) {
+        std::string found;
+        if (!MatchInDir(cur, part, found))
+            break;
+        actual.push_back(found);
+        cur = JoinFs(cur, found);
+    }
+    return actual.size();
+}
+
+} // namespace
+
+std::string PathToUtf8(const CString& path)
+{
+    std::string s = path.str();
+    if (s.size() >= 4 && IsSep(s[0]) && IsSep(s[1]) && s[2] == '?' && IsSep(s[3])) {
+        s.erase(0, 4);
+        if (s.size() >= 4 && (s.compare(0, 3, "UNC") == 0 || s.compare(0, 3, "unc") == 0) && IsSep(s[3]))
+            s = "\\\\" + s.substr(4);
+    }
+    std::string prefix;
+    if (s.size() >= 3 && IsSep(s[0]) && IsSep(s[1]) && !IsSep(s[2])) {
+        prefix = EnvOr("QUOR_UNC_ROOT", "/net");
+        s = "/" + s.substr(2);
+    } else if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) {
+        char letter = static_cast<char>(s[0] & ~0x20);
+        prefix = EnvOr(std::string("QUOR_DRIVE_") + letter, "");
+        s = "/" + s.substr(2);
+    }
+    std::string joined = CollapseSeparators(prefix.empty() ? s : prefix + s);
+    return Cp1252ToUtf8(joined);
+}
+
+CString PathFromUtf8(std::string_view utf8, bool* pLossy)
+{
+    bool lossy = false;
+    CString r(Utf8ToCp1252(utf8, &lossy));
+    if (pLossy)
+        *pLossy = lossy;
+    return r;
+}
+
+BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual)
+{
+    std::vector<std::string> parts = SplitParts(Cp1252ToUtf8(name.str()));
+    parts.erase(std::remove(parts.begin(), parts.end(), std::string(".")), parts.end());
+    if (parts.empty())
+        return FALSE;
+    std::vector<std::string> found;
+    if (Walk(PathToUtf8(folder), parts, found) != parts.size())
+        return FALSE;
+    std::string joined;
+    for (const auto& f : found) {
+        if (!joined.empty())
+            joined += '/';
+        joined += f;
+    }
+    actual = PathFromUtf8(joined);
+    return TRUE;
+}
+
+BOOL ResolvePathNoCase(const CString& path, CString& resolved)
+{
+    std::string p = PathToUtf8(path);
+    bool absolute = !p.empty() && p[0] == '/';
+    std::vector<std::string> parts = SplitParts(p);
+    std::vector<std::string> found;
+    size_t n = Walk(absolute ? "/" : "", parts, found);
+    std::string out = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += '/';
+        out += i < n ? found[i] : parts[i];
+    }
+    if (!p.empty() && p.back() == '/' && out.size() > 1)
+        out += '/';
+    resolved = PathFromUtf8(out);
+    return n == parts.size();
+}
+
+BOOL PathExists(const CString& path)
+{
+    std::error_code ec;
+    return fs::exists(PathToUtf8(path), ec);
+}
+
+BOOL IsDirectoryPath(const CString& path)
+{
+    std::error_code ec;
+    return fs::is_directory(PathToUtf8(path), ec);
+}
+
+BOOL IsFilePath(const CString& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(PathToUtf8(path), ec);
+}
+
+BOOL MakeDirectories(const CString& path)
+{
+    std::error_code ec;
+    fs::path p(PathToUtf8(path));
+    fs::create_directories(p, ec);
+    return fs::is_directory(p, ec);
+}
+
+BOOL RemovePath(const CString& path)
+{
+    std::error_code ec;
+    return fs::remove(PathToUtf8(path), ec) && !ec;
+}
+
+BOOL RemovePathTree(const CString& path)
+{
+    std::error_code ec;
+    auto n = fs::remove_all(PathToUtf8(path), ec);
+    return !ec && n != static_cast<std::uintmax_t>(-1) && n > 0;
+}
+
+BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
+{
+    std::string a = PathToUtf8(from), b = PathToUtf8(to);
+    if (replaceExisting)
+        return ::rename(a.c_str(), b.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0)
+        return TRUE;
+    if (errno != EINVAL && errno != ENOSYS)
+        return FALSE;
+    // File systems without the no-replace flag: check first.
+    if (Exists(b))
+        return FALSE;
+    return ::rename(a.c_str(), b.c_str()) == 0;
+}

@@ -1,0 +1,52 @@
+// Program paths and the file system. Paths inside the program are CStrings in
+// Windows-1252 and may be written Windows-style (model data and stored
+// settings carry such paths); the file system takes UTF-8 with '/'.
+//
+// PathToUtf8 maps a program path to the file system:
+//   - '\' and '/' both separate; runs of separators collapse to one.
+//   - A drive letter ("C:\Models\x", also "C:Models\x") maps to the folder named
+//     by the environment variable QUOR_DRIVE_<letter> (for example
+//     QUOR_DRIVE_C=/home/user/c) and, when that is not set, to the root "/":
+//     "C:\Models\x" becomes "/Models/x".
+//   - A UNC path "\\server\share\x" maps below $QUOR_UNC_ROOT, by default
+//     "/net" (the automounter's convention): "/net/server/share/x".
+//   - The long-path prefix "\\?\" (and "\\?\UNC\") is dropped first.
+//   - Characters go from Windows-1252 to UTF-8.
+// A POSIX path passes through unchanged apart from the text conversion.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <string>
+#include <string_view>
+
+std::string PathToUtf8(const CString& path);
+
+// A file system path (UTF-8) as a program path: '/' stays the separator.
+// Characters without a Windows-1252 byte become '?' and set *pLossy.
+CString PathFromUtf8(std::string_view utf8, bool* pLossy = nullptr);
+
+// Finds `name` in `folder` without regard to case (ASCII and the accented
+// letters of Windows-1252). `name` may be a relative path of several parts
+// separated by '\' or '/'. An exact spelling wins; among several spellings that
+// differ only in case the first in byte order is taken. On success `actual`
+// receives the relative path as spelled on disk, parts joined by '/'.
+BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual);
+
+// Resolves every part of `path` case-insensitively as far as it exists.
+// `resolved` gets the file system spelling (as a program path with '/'), with
+// the parts that do not exist appended as given; TRUE when the whole path exists.
+BOOL ResolvePathNoCase(const CString& path, CString& resolved);
+
+BOOL PathExists(const CString& path);
+BOOL IsDirectoryPath(const CString& path);
+BOOL IsFilePath(const CString& path); // a regular file (or a link to one)
+// Creates the folder and the folders above it; TRUE when it exists afterwards.
+BOOL MakeDirectories(const CString& path);
+// Removes a file or an empty folder; FALSE when missing or not removed.
+BOOL RemovePath(const CString& path);
+// Removes a file or a folder with everything in it; FALSE when missing or not removed.
+BOOL RemovePathTree(const CString& path);
+// Renames a file or folder. Unless `replaceExisting`, an existing target makes it fail.
+BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting = FALSE);

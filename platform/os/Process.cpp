@@ -1,0 +1,263 @@
+#include "platform/os/Process.h"
+
+#include "platform/afx/Codepage.h"
+#include "platform/os/Path.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+CString ErrnoText(const std::string& what, int err)
+{
+    return CString(Utf8ToCp1252(what + ": " + std::strerror(err)));
+}
+
+struct FileActions {
+    posix_spawn_file_actions_t fa;
+    FileActions() { posix_spawn_file_actions_init(&fa); }
+    ~FileActions() { posix_spawn_file_actions_destroy(&fa); }
+};
+
+struct SpawnAttr {
+    posix_spawnattr_t attr;
+    SpawnAttr() { posix_spawnattr_init(&attr); }
+    ~SpawnAttr() { posix_spawnattr_destroy(&attr); }
+};
+
+} // namespace
+
+BOOL CProcess::Start(const CString& program, const std::vector<CString>& args, const Options& options)
+{
+    std::vector<std::string> utf8;
+    utf8.reserve(args.size());
+    for (const auto& a : args)
+        utf8.push_back(Cp1252ToUtf8(a.str()));
+    const std::string& p = program.str();
+    bool hasSeparator = p.find('/') != std::string::npos || p.find('\\') != std::string::npos;
+    return StartUtf8(hasSeparator ? PathToUtf8(program) : Cp1252ToUtf8(p), utf8, options);
+}
+
+BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::string>& args, const Options& options)
+{
+    m_error.Empty();
+    if (m_running) {
+        m_error = "a process is already running";
+        return FALSE;
+    }
+    if (program.empty()) {
+        m_error = "no program given";
+        return FALSE;
+    }
+    m_ended = false;
+    m_exitCode = 0;
+    m_signal = 0;
+
+    // A relative program path is taken from our current folder, not the child's.
+    std::string prog = program;
+    bool searchPath = prog.find('/') == std::string::npos;
+    if (!searchPath && prog[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd))
+            prog = std::string(cwd) + "/" + prog;
+    }
+
+    std::vector<std::string> argStore;
+    argStore.push_back(program);
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // Environment: ours with the additions (names compared exactly, as POSIX does).
+    std::map<std::string, std::string> env;
+    std::vector<std::string> order;
+    for (char** e = environ; e && *e; ++e) {
+        std::string kv = *e;
+        size_t eq = kv.find('=');
+        std::string name = kv.substr(0, eq);
+        if (!env.count(name))
+            order.push_back(name);
+        env[name] = eq == std::string::npos ? std::string() : kv.substr(eq + 1);
+    }
+    for (const auto& [name, value] : options.environment) {
+        std::string n = Cp1252ToUtf8(name.str());
+        if (n.empty() || n.find('=') != std::string::npos) {
+            m_error = CString("bad environment variable name: ") + name;
+            return FALSE;
+        }
+        if (!env.count(n))
+            order.push_back(n);
+        env[n] = Cp1252ToUtf8(value.str());
+    }
+    std::vector<std::string> envStore;
+    for (const auto& n : order)
+        envStore.push_back(n + "=" + env[n]);
+    std::vector<char*> envp;
+    for (auto& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    FileActions fa;
+    int outFlags = O_WRONLY | O_CREAT | (options.appendOutput ? O_APPEND : O_TRUNC);
+    std::string outFile = options.stdoutFile.IsEmpty() ? std::string() : PathToUtf8(options.stdoutFile);
+    std::string errFile = options.stderrFile.IsEmpty() ? std::string() : PathToUtf8(options.stderrFile);
+    if (options.stdinFromNull)
+        posix_spawn_file_actions_addopen(&fa.fa, 0, "/dev/null", O_RDONLY, 0);
+    if (!outFile.empty())
+        posix_spawn_file_actions_addopen(&fa.fa, 1, outFile.c_str(), outFlags, 0644);
+    if (!errFile.empty()) {
+        if (errFile == outFile)
+            posix_spawn_file_actions_adddup2(&fa.fa, 1, 2);
+        else
+            posix_spawn_file_actions_addopen(&fa.fa, 2, errFile.c_str(), outFlags, 0644);
+    }
+    std::string workDir;
+    if (!options.workingDirectory.IsEmpty()) {
+        workDir = PathToUtf8(options.workingDirectory);
+        posix_spawn_file_actions_addchdir_np(&fa.fa, workDir.c_str());
+    }
+
+    SpawnAttr attr;
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr.attr, &none);
+    posix_spawnattr_setsigdefault(&attr.attr, &all);
+    if (options.ownProcessGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&attr.attr, 0);
+    }
+    posix_spawnattr_setflags(&attr.attr, flags);
+
+    pid_t pid = -1;
+    int rc = searchPath ? posix_spawnp(&pid, prog.c_str(), &fa.fa, &attr.attr, argv.data(), envp.data())
+                        : posix_spawn(&pid, prog.c_str(), &fa.fa, &attr.attr, argv.data(), envp.data());
+    if (rc != 0) {
+        // Also a missing working folder or an output file that cannot be made.
+        m_error = ErrnoText("cannot start " + program, rc);
+        return FALSE;
+    }
+    m_pid = pid;
+    m_running = true;
+    m_ownGroup = options.ownProcessGroup != FALSE;
+    return TRUE;
+}
+
+void CProcess::Reaped(int status)
+{
+    m_running = false;
+    m_ended = true;
+    if (WIFEXITED(status)) {
+        m_exitCode = static_cast<DWORD>(WEXITSTATUS(status));
+        m_signal = 0;
+    } else if (WIFSIGNALED(status)) {
+        m_signal = WTERMSIG(status);
+        m_exitCode = static_cast<DWORD>(128 + m_signal);
+    }
+}
+
+CProcess::WaitResult CProcess::Wait(DWORD timeoutMs)
+{
+    if (m_ended)
+        return Exited;
+    if (!m_running) {
+        m_error = "no process was started";
+        return WaitFailed;
+    }
+    auto start = std::chrono::steady_clock::now();
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+        int status = 0;
+        pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid) {
+            Reaped(status);
+            return Exited;
+        }
+        if (r < 0 && errno != EINTR) {
+            m_error = ErrnoText("cannot wait for the process", errno);
+            m_running = false;
+            return WaitFailed;
+        }
+        if (timeoutMs != INFINITE) {
+            auto elapsed = std::chrono::steady_clock::now() - start;
+            if (elapsed >= std::chrono::milliseconds(timeoutMs))
+                return TimedOut;
+        }
+        std::this_thread::sleep_for(pause);
+        if (pause < std::chrono::milliseconds(20))
+            pause *= 2;
+    }
+}
+
+BOOL CProcess::IsRunning()
+{
+    if (!m_running)
+        return FALSE;
+    return Wait(0) == TimedOut;
+}
+
+BOOL CProcess::Kill()
+{
+    if (!m_running)
+        return FALSE;
+    if (::kill(m_ownGroup ? -m_pid : m_pid, SIGKILL) != 0 && !(m_ownGroup && ::kill(m_pid, SIGKILL) == 0)) {
+        m_error = ErrnoText("cannot end the process", errno);
+        return FALSE;
+    }
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            m_running = false;
+            return FALSE;
+        }
+    }
+    Reaped(status);
+    return TRUE;
+}
+
+BOOL CProcess::GetExitCode(DWORD& code) const
+{
+    if (!m_ended)
+        return FALSE;
+    code = m_exitCode;
+    return TRUE;
+}
+
+BOOL CProcess::Run(const CString& program, const std::vector<CString>& args, const Options& options, DWORD timeoutMs,
+                   DWORD& exitCode, CString* error)
+{
+    CProcess p;
+    if (!p.Start(program, args, options)) {
+        if (error)
+            *error = p.GetLastError();
+        return FALSE;
+    }
+    switch (p.Wait(timeoutMs)) {
+    case Exited:
+        p.GetExitCode(exitCode);
+        return TRUE;
+    case TimedOut:
+        p.Kill();
+        if (error)
+            *error = CString("the program did not end in time: ") + program;
+        return FALSE;
+    default:
+        if (error)
+            *error = p.GetLastError();
+        return FALSE;
+    }
+}

@@ -1,0 +1,79 @@
+// Starting other programs: always with an argument vector, never through a
+// shell, so blanks, quotes and other special characters in arguments reach the
+// program unchanged.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef INFINITE
+#define INFINITE 0xFFFFFFFFu
+#endif
+
+// How CProcess starts a program.
+struct ProcessOptions {
+    CString workingDirectory;                              // empty: the current folder
+    std::vector<std::pair<CString, CString>> environment;  // variables added or replaced
+    CString stdoutFile;                                    // empty: inherited
+    CString stderrFile;                                    // empty: inherited; may equal stdoutFile
+    BOOL appendOutput = FALSE;                             // append to the output files instead of replacing them
+    BOOL stdinFromNull = FALSE;                            // read standard input from /dev/null
+    // The child leads its own process group, so Kill also ends the
+    // programs it started.
+    BOOL ownProcessGroup = TRUE;
+};
+
+class CProcess {
+public:
+    using Options = ProcessOptions;
+
+    enum WaitResult { Exited, TimedOut, WaitFailed };
+
+    CProcess() = default;
+    // Does not end a running process (like closing a process handle).
+    ~CProcess() = default;
+    CProcess(const CProcess&) = delete;
+    CProcess& operator=(const CProcess&) = delete;
+
+    // Starts `program` with `args` (not counting the program itself). A program
+    // name without a separator is looked up in PATH; a path may be written
+    // Windows-style. Program path and arguments are converted to UTF-8.
+    BOOL Start(const CString& program, const std::vector<CString>& args, const Options& options = Options());
+    // The same with the program and arguments already in UTF-8.
+    BOOL StartUtf8(const std::string& program, const std::vector<std::string>& args, const Options& options = Options());
+
+    // Waits up to `timeoutMs` milliseconds (INFINITE waits for ever).
+    WaitResult Wait(DWORD timeoutMs = INFINITE);
+    BOOL IsRunning();
+    // Ends the process (and its group) at once and collects it.
+    BOOL Kill();
+
+    // The exit code once the process has ended; 128 + the signal number when a
+    // signal ended it. FALSE while it runs or when it never started.
+    BOOL GetExitCode(DWORD& code) const;
+    // The signal that ended the process, 0 when it exited normally.
+    int GetTermSignal() const { return m_signal; }
+    int GetPid() const { return m_pid; }
+    // Why Start or Wait failed.
+    const CString& GetLastError() const { return m_error; }
+
+    // Starts, waits up to `timeoutMs` and kills the process when the time is up.
+    // TRUE when the process ran and ended within the time; `exitCode` tells how.
+    static BOOL Run(const CString& program, const std::vector<CString>& args, const Options& options, DWORD timeoutMs,
+                    DWORD& exitCode, CString* error = nullptr);
+
+private:
+    void Reaped(int status);
+
+    int m_pid = -1;
+    bool m_running = false;
+    bool m_ownGroup = false;
+    bool m_ended = false;
+    DWORD m_exitCode = 0;
+    int m_signal = 0;
+    CString m_error;
+};

@@ -1,0 +1,13 @@
+// Opening a document with the desktop's default handler (xdg-open), started
+// with an argument vector, never through a shell.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+// Opens `path` (a program path, converted as PathToUtf8 does; a URL is passed
+// as it is). FALSE, with the reason in `error`, when the opener is missing,
+// cannot start or reports a failure. An opener still running after
+// `timeoutMs` (it hands the document to a program it keeps waiting for)
+// counts as success.
+BOOL ShellOpenDocument(const CString& path, CString* error = nullptr, DWORD timeoutMs = 10000);

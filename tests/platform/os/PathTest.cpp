@@ -1,0 +1,142 @@
+#include "platform/os/Path.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+void Touch(const std::string& file)
+{
+    std::ofstream(file) << "x";
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old, m_had = true;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            ::setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name, m_old;
+    bool m_had = false;
+};
+
+} // namespace
+
+TEST(Path, WindowsStylePathsMapToTheFileSystem)
+{
+    ::unsetenv("QUOR_DRIVE_C");
+    ::unsetenv("QUOR_UNC_ROOT");
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"C:\\Models\\Crude.qorx", "/Models/Crude.qorx"},
+        {"c:Models\\x", "/Models/x"},
+        {"C:\\", "/"},
+        {"\\\\server\\share\\dir\\f.txt", "/net/server/share/dir/f.txt"},
+        {"\\\\?\\C:\\long\\path", "/long/path"},
+        {"\\\\?\\UNC\\srv\\sh\\a", "/net/srv/sh/a"},
+        {"Tables\\\\Sub/\\File.XLS", "Tables/Sub/File.XLS"},
+        {"/home/user/model", "/home/user/model"},
+        {"relative", "relative"},
+        {"Caf\xE9\\\x80 r\xE9sum\xE9.txt", "Caf\xC3\xA9/\xE2\x82\xAC r\xC3\xA9sum\xC3\xA9.txt"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PathToUtf8(c.in), c.out) << c.in;
+
+    ScopedEnv drive("QUOR_DRIVE_D", "/mnt/d/");
+    ScopedEnv unc("QUOR_UNC_ROOT", "/srv/unc");
+    EXPECT_EQ(PathToUtf8("d:\\Data\\x"), "/mnt/d/Data/x");
+    EXPECT_EQ(PathToUtf8("\\\\host\\share"), "/srv/unc/host/share");
+
+    bool lossy = true;
+    EXPECT_EQ(PathFromUtf8("/tmp/Caf\xC3\xA9/\xE2\x82\xAC", &lossy), "/tmp/Caf\xE9/\x80");
+    EXPECT_FALSE(lossy);
+    EXPECT_EQ(PathFromUtf8("/tmp/\xE4\xB8\xAD", &lossy), "/tmp/?");
+    EXPECT_TRUE(lossy);
+}
+
+TEST(Path, FindsFilesWithoutRegardToCase)
+{
+    TempDir dir;
+    const CString folder = PathFromUtf8(dir.path());
+    ASSERT_TRUE(MakeDirectories(folder + "\\Tables\\Crude Assays"));
+    Touch(dir / "Tables/Crude Assays/BUY.xls");
+    Touch(dir / "\xC3\x89T\xC3\x89.txt"); // "ÉTÉ.txt" on disk
+    Touch(dir / "foo.lst");
+    Touch(dir / "FOO.lst");
+    Touch(dir / "Foo.lst");
+
+    struct Case {
+        const char* name;
+        BOOL found;
+        const char* actual;
+    } cases[] = {
+        {"tables\\crude assays\\buy.XLS", TRUE, "Tables/Crude Assays/BUY.xls"},
+        {"TABLES/./Crude Assays/Buy.xls", TRUE, "Tables/Crude Assays/BUY.xls"},
+        {"\xE9t\xE9.TXT", TRUE, "\xC9T\xC9.txt"},
+        {"Foo.lst", TRUE, "Foo.lst"}, // exact spelling wins
+        {"fOO.LST", TRUE, "FOO.lst"}, // else the first in byte order
+        {"tables\\missing.xls", FALSE, ""},
+        {"", FALSE, ""},
+    };
+    for (const auto& c : cases) {
+        CString actual;
+        EXPECT_EQ(FindFileInFolder(folder, c.name, actual), c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(actual, c.actual) << c.name;
+        }
+    }
+
+    CString resolved;
+    EXPECT_TRUE(ResolvePathNoCase(folder + "\\TABLES\\crude ASSAYS\\buy.xls", resolved));
+    EXPECT_EQ(resolved, folder + "/Tables/Crude Assays/BUY.xls");
+    EXPECT_FALSE(ResolvePathNoCase(folder + "\\tables\\New\\x.txt", resolved));
+    EXPECT_EQ(resolved, folder + "/Tables/New/x.txt");
+}
+
+TEST(Path, FileOperations)
+{
+    TempDir dir;
+    const CString folder = PathFromUtf8(dir.path());
+    const CString sub = folder + "\\a\\b\\R\xE9sultats";
+    EXPECT_FALSE(PathExists(sub));
+    ASSERT_TRUE(MakeDirectories(sub));
+    EXPECT_TRUE(MakeDirectories(sub)); // already there
+    EXPECT_TRUE(IsDirectoryPath(sub));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/R\xC3\xA9sultats"));
+
+    Touch(dir / "one.txt");
+    Touch(dir / "two.txt");
+    EXPECT_TRUE(IsFilePath(folder + "\\one.txt"));
+    EXPECT_FALSE(IsFilePath(sub));
+    EXPECT_FALSE(RenamePath(folder + "\\one.txt", folder + "\\two.txt")); // target exists
+    EXPECT_TRUE(PathExists(folder + "\\one.txt"));
+    EXPECT_TRUE(RenamePath(folder + "\\one.txt", folder + "\\two.txt", TRUE));
+    EXPECT_FALSE(PathExists(folder + "\\one.txt"));
+    EXPECT_TRUE(RenamePath(folder + "\\two.txt", sub + "\\three.txt"));
+    EXPECT_FALSE(RenamePath(folder + "\\missing.txt", folder + "\\x.txt"));
+
+    EXPECT_FALSE(RemovePath(folder + "\\a")); // not empty
+    EXPECT_FALSE(RemovePath(folder + "\\missing"));
+    EXPECT_TRUE(RemovePathTree(folder + "\\a"));
+    EXPECT_FALSE(PathExists(folder + "\\a"));
+    EXPECT_FALSE(RemovePathTree(folder + "\\a"));
+}

@@ -1,0 +1,176 @@
+#include "platform/os/Clock.h"
+#include "platform/os/Path.h"
+#include "platform/os/Process.h"
+#include "platform/os/Shell.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace
+
+TEST(Process, ArgumentsReachTheProgramUnchanged)
+{
+    TempDir dir;
+    ProcessOptions opt;
+    opt.stdoutFile = PathFromUtf8(dir / "out.txt");
+    const std::vector<CString> args = {"[%s]\\n", "two words", "\"quoted\"", "it's", "$HOME", "a\\b", "", "*", "caf\xE9"};
+    DWORD code = 99;
+    CString err;
+    ASSERT_TRUE(CProcess::Run("printf", args, opt, 10000, code, &err)) << err.GetString();
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ReadAll(dir / "out.txt"), "[two words]\n[\"quoted\"]\n[it's]\n[$HOME]\n[a\\b]\n[]\n[*]\n[caf\xC3\xA9]\n");
+}
+
+TEST(Process, WorkingFolderEnvironmentOutputAndExitCode)
+{
+    TempDir dir;
+    ASSERT_TRUE(MakeDirectories(PathFromUtf8(dir / "work dir")));
+    ProcessOptions opt;
+    opt.workingDirectory = PathFromUtf8(dir.path()) + "\\work dir";
+    opt.environment = {{"QUOR_TEST_VALUE", "r\xE9sum\xE9 with blanks"}};
+    opt.stdoutFile = PathFromUtf8(dir / "both.txt");
+    opt.stderrFile = opt.stdoutFile;
+    CProcess p;
+    ASSERT_TRUE(p.Start("/bin/sh", {"-c", "pwd; echo \"$QUOR_TEST_VALUE\"; echo oops >&2; exit 7"}, opt))
+        << p.GetLastError().GetString();
+    ASSERT_EQ(p.Wait(10000), CProcess::Exited);
+    DWORD code = 0;
+    ASSERT_TRUE(p.GetExitCode(code));
+    EXPECT_EQ(code, 7u);
+    EXPECT_EQ(ReadAll(dir / "both.txt"), dir.path() + "/work dir\nr\xC3\xA9sum\xC3\xA9 with blanks\noops\n");
+
+    // Appending keeps what was there.
+    opt.appendOutput = TRUE;
+    ASSERT_TRUE(CProcess::Run("/bin/sh", {"-c", "echo more"}, opt, 10000, code));
+    EXPECT_EQ(ReadAll(dir / "both.txt").substr(ReadAll(dir / "both.txt").size() - 5), "more\n");
+}
+
+TEST(Process, TimeOutAndKill)
+{
+    CProcess p;
+    // The shell starts a grandchild; killing the group ends both.
+    ASSERT_TRUE(p.Start("/bin/sh", {"-c", "sleep 30; sleep 30"}));
+    ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(p.Wait(50), CProcess::TimedOut);
+    EXPECT_TRUE(p.IsRunning());
+    DWORD code = 0;
+    EXPECT_FALSE(p.GetExitCode(code));
+    ASSERT_TRUE(p.Kill());
+    EXPECT_LT(GetTickCount64() - start, 20000u);
+    EXPECT_FALSE(p.IsRunning());
+    ASSERT_TRUE(p.GetExitCode(code));
+    EXPECT_EQ(code, 128u + 9u);
+    EXPECT_EQ(p.GetTermSignal(), 9);
+
+    CString err;
+    EXPECT_FALSE(CProcess::Run("sleep", {"30"}, ProcessOptions(), 50, code, &err));
+    EXPECT_NE(err.Find("did not end in time"), -1);
+}
+
+TEST(Process, StartFailuresAreReported)
+{
+    CProcess p;
+    EXPECT_FALSE(p.Start("quor-no-such-program", {}));
+    EXPECT_FALSE(p.GetLastError().IsEmpty());
+    EXPECT_FALSE(p.Start("/no/such/dir/prog", {}));
+    ProcessOptions opt;
+    opt.workingDirectory = "/no/such/folder";
+    EXPECT_FALSE(p.Start("/bin/true", {}, opt));
+    EXPECT_EQ(p.Wait(0), CProcess::WaitFailed);
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* p = std::getenv("PATH"))
+            m_oldPath = p;
+        ::setenv("PATH", m_dir.path().c_str(), 1);
+    }
+    void TearDown() override { ::setenv("PATH", m_oldPath.c_str(), 1); }
+
+    // A stand-in opener that records its arguments and exits with `code`.
+    void FakeOpener(int code)
+    {
+        std::string script = m_dir / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (m_dir / "args.txt")
+                              << "'\nexit " << code << "\n";
+        ::chmod(script.c_str(), 0755);
+    }
+
+    TempDir m_dir;
+    std::string m_oldPath;
+};
+
+TEST_F(ShellTest, OpensThroughTheDesktopOpener)
+{
+    FakeOpener(0);
+    CString err;
+    ASSERT_TRUE(ShellOpenDocument("C:\\Models\\R\xE9sum\xE9 $(x) 'q'.lst", &err)) << err.GetString();
+    EXPECT_EQ(ReadAll(m_dir / "args.txt"), "/Models/R\xC3\xA9sum\xC3\xA9 $(x) 'q'.lst\n");
+    ASSERT_TRUE(ShellOpenDocument("https://example.org/a?b=c", &err));
+    EXPECT_EQ(ReadAll(m_dir / "args.txt"), "https://example.org/a?b=c\n");
+    ASSERT_TRUE(ShellOpenDocument("-rf", &err));
+    EXPECT_EQ(ReadAll(m_dir / "args.txt"), "./-rf\n");
+}
+
+TEST_F(ShellTest, FailuresAreReported)
+{
+    CString err;
+    EXPECT_FALSE(ShellOpenDocument("/tmp/x.txt", &err)); // no opener on PATH
+    EXPECT_FALSE(err.IsEmpty());
+    FakeOpener(4);
+    EXPECT_FALSE(ShellOpenDocument("/tmp/x.txt", &err));
+    EXPECT_NE(err.Find("exit code 4"), -1) << err.GetString();
+    EXPECT_FALSE(ShellOpenDocument("", &err));
+}
+
+TEST(Environment, ClockNamesVariablesAndFolder)
+{
+    ULONGLONG a = GetTickCount64();
+    Sleep(5);
+    EXPECT_GE(GetTickCount64(), a + 5);
+    DWORD t32 = GetTickCount();
+    ULONGLONG t64 = GetTickCount64();
+    EXPECT_LE(static_cast<DWORD>(t64) - t32, 1000u); // the same clock
+
+    CString user, host;
+    EXPECT_TRUE(GetUserName(user));
+    EXPECT_FALSE(user.IsEmpty());
+    EXPECT_TRUE(GetComputerName(host));
+    EXPECT_EQ(host.Find('.'), -1);
+
+    CString v;
+    ASSERT_TRUE(SetEnvironmentVariable("QUOR_ENV_TEST", "caf\xE9"));
+    EXPECT_STREQ(std::getenv("QUOR_ENV_TEST"), "caf\xC3\xA9");
+    EXPECT_TRUE(GetEnvironmentVariable("QUOR_ENV_TEST", v));
+    EXPECT_EQ(v, "caf\xE9");
+    ASSERT_TRUE(SetEnvironmentVariable("QUOR_ENV_TEST", nullptr));
+    EXPECT_FALSE(GetEnvironmentVariable("QUOR_ENV_TEST", v));
+    EXPECT_TRUE(v.IsEmpty());
+    EXPECT_FALSE(SetEnvironmentVariable("BAD=NAME", "x"));
+
+    TempDir dir;
+    CString old = GetCurrentDirectory();
+    ASSERT_TRUE(SetCurrentDirectory(PathFromUtf8(dir.path())));
+    EXPECT_EQ(GetCurrentDirectory(), PathFromUtf8(std::filesystem::canonical(dir.path()).string()));
+    EXPECT_FALSE(SetCurrentDirectory("/no/such/folder"));
+    ASSERT_TRUE(SetCurrentDirectory(old));
+}
