@@ -1,0 +1,146 @@
+#include "util/RegistryHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// Points the settings store at a fresh temporary folder for one test.
+class RegistryHelpersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("quor-registry-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        const char* old = std::getenv("QUOR_SETTINGS_DIR");
+        m_hadOld = old != nullptr;
+        if (old)
+            m_old = old;
+        ::setenv("QUOR_SETTINGS_DIR", m_dir.c_str(), 1);
+        CSettingsStore::ResetGlobal();
+    }
+
+    void TearDown() override
+    {
+        CSettingsStore::ResetGlobal();
+        if (m_hadOld)
+            ::setenv("QUOR_SETTINGS_DIR", m_old.c_str(), 1);
+        else
+            ::unsetenv("QUOR_SETTINGS_DIR");
+        std::filesystem::remove_all(m_dir);
+    }
+
+    std::filesystem::path m_dir;
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
+TEST(RegistryKeys, MakeSoftwareRegistryKey)
+{
+    EXPECT_STREQ(GetMakerRegistryWord(), "TarvoTech");
+    EXPECT_EQ(MakeSoftwareRegistryKey(nullptr, nullptr), "Software\\TarvoTech");
+    EXPECT_EQ(MakeSoftwareRegistryKey("", ""), "Software\\TarvoTech");
+    EXPECT_EQ(MakeSoftwareRegistryKey("QuorWin", ""), "Software\\TarvoTech\\QuorWin");
+    EXPECT_EQ(MakeSoftwareRegistryKey("QuorWin", "Adapter"), "Software\\TarvoTech\\QuorWin\\Adapter");
+    EXPECT_EQ(MakeSoftwareRegistryKey(nullptr, "Adapter"), "Software\\TarvoTech\\Adapter");
+}
+
+TEST(RegistryKeys, UnquotePath)
+{
+    EXPECT_EQ(UnquotePath("\"C:\\P\\x.exe\""), "C:\\P\\x.exe");
+    EXPECT_EQ(UnquotePath("C:\\P\\x.exe"), "C:\\P\\x.exe");
+    EXPECT_EQ(UnquotePath("\"C:\\P\\x.exe\" /a \"b\""), "C:\\P\\x.exe\" /a \"b");
+    EXPECT_EQ(UnquotePath("\""), "");
+}
+
+TEST_F(RegistryHelpersTest, WritesCreateKeysAndReadBackTypedValues)
+{
+    DWORD dw = 0;
+    EXPECT_FALSE(ReadUserRegistryDword(dw, "QuorWin", "Flowsheet", "Grid", 7));
+    EXPECT_EQ(dw, 7u);
+
+    EXPECT_TRUE(WriteUserRegistryDword(0xFFFFFFFEu, "QuorWin", "Flowsheet", "Grid"));
+    EXPECT_TRUE(WriteUserRegistryString("Caf\xE9 \"x\"", "QuorWin", "Flowsheet", "Font"));
+    EXPECT_TRUE(ReadUserRegistryDword(dw, "QuorWin", "Flowsheet", "Grid", 7));
+    EXPECT_EQ(dw, 0xFFFFFFFEu);
+    CString text;
+    EXPECT_TRUE(ReadUserRegistryString(text, "QuorWin", "Flowsheet", "Font", "dflt"));
+    EXPECT_EQ(text, "Caf\xE9 \"x\"");
+
+    // Values are stored under the exact key path in the current-user hive.
+    EXPECT_TRUE(ReadRegistryDword(dw, "Software\\TarvoTech\\QuorWin\\Flowsheet", "Grid", 0,
+                                  HKEY_CURRENT_USER));
+    EXPECT_FALSE(ReadRegistryDword(dw, "Software\\TarvoTech\\QuorWin\\Flowsheet", "Grid", 3,
+                                   HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(dw, 3u);
+
+    // Values survive a reload of the store from its files.
+    CSettingsStore::ResetGlobal();
+    EXPECT_TRUE(ReadUserRegistryString(text, "QuorWin", "Flowsheet", "Font", "dflt"));
+    EXPECT_EQ(text, "Caf\xE9 \"x\"");
+}
+
+TEST_F(RegistryHelpersTest, WrongTypesGiveTheDefault)
+{
+    const CString key = MakeSoftwareRegistryKey("QuorWin", "Adapter");
+    ASSERT_TRUE(WriteRegistryString("True", key, "Logging", HKEY_CURRENT_USER));
+    ASSERT_TRUE(CSettingsStore::Global().SetValue(SettingsHive::CurrentUser, key, "Expand", REG_EXPAND_SZ,
+                                                  std::string("%HOME%\\x")));
+    ASSERT_TRUE(WriteRegistryDword(5, key, "Count", HKEY_CURRENT_USER));
+
+    DWORD dw = 1;
+    EXPECT_FALSE(ReadRegistryDword(dw, key, "Logging", 9, HKEY_CURRENT_USER));
+    EXPECT_EQ(dw, 9u);
+    CString text;
+    EXPECT_FALSE(ReadRegistryString(text, key, "Expand", "dflt", HKEY_CURRENT_USER));
+    EXPECT_EQ(text, "dflt");
+    EXPECT_FALSE(ReadRegistryString(text, key, "Count", "dflt2", HKEY_CURRENT_USER));
+    EXPECT_EQ(text, "dflt2");
+    EXPECT_FALSE(ReadRegistryString(text, "Software\\Missing", "Logging", nullptr, HKEY_CURRENT_USER));
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(RegistryHelpersTest, DeleteRegistryValue)
+{
+    const CString key = MakeSoftwareRegistryKey("QuorWin", "Tools");
+    EXPECT_FALSE(DeleteRegistryValue(key, "Folder", HKEY_CURRENT_USER)); // no key
+    ASSERT_TRUE(WriteRegistryString("/opt/x", key, "Folder", HKEY_CURRENT_USER));
+    EXPECT_FALSE(DeleteRegistryValue(key, "Other", HKEY_CURRENT_USER)); // no value
+    EXPECT_TRUE(DeleteRegistryValue(key, "Folder", HKEY_CURRENT_USER));
+    EXPECT_FALSE(DeleteRegistryValue(key, "Folder", HKEY_CURRENT_USER));
+    CString text;
+    EXPECT_FALSE(ReadRegistryString(text, key, "Folder", "", HKEY_CURRENT_USER));
+}
+
+TEST_F(RegistryHelpersTest, MachineWideLookups)
+{
+    EXPECT_EQ(GetCommonFilesFolder(), "");
+    ASSERT_TRUE(WriteRegistryString("/opt/tarvo/common", "Software\\TarvoTech\\Common", "Common Files",
+                                    HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(GetCommonFilesFolder(), "/opt/tarvo/common");
+
+    CString path = "untouched";
+    EXPECT_FALSE(GetDocumentServerPath("NoSuchProgram", path));
+    EXPECT_EQ(path, "untouched");
+    EXPECT_FALSE(GetDocumentServerPath(QUOR_MATRIX_COMPARE_PROGRAM_KEY, path));
+    EXPECT_EQ(path, "");
+
+    const char* clsid = "{12345678-1234-1234-1234-123456789ABC}";
+    ASSERT_TRUE(WriteRegistryString(clsid, "SOFTWARE\\Classes\\QuorMatrixCompare.Document\\CLSID", "",
+                                    HKEY_LOCAL_MACHINE));
+    EXPECT_FALSE(GetDocumentServerPath(QUOR_MATRIX_COMPARE_PROGRAM_KEY, path));
+    ASSERT_TRUE(WriteRegistryString("\"/opt/tarvo/compare\" -embedding",
+                                    CString("SOFTWARE\\Classes\\CLSID\\") + clsid + "\\LocalServer32", "",
+                                    HKEY_LOCAL_MACHINE));
+    EXPECT_TRUE(GetDocumentServerPath(QUOR_MATRIX_COMPARE_PROGRAM_KEY, path));
+    EXPECT_EQ(path, "/opt/tarvo/compare\" -embedding");
+}
+} // namespace
