@@ -18,9 +18,9 @@ namespace
 {
 void FillStatus(const struct stat& st, const CString& path, CFileStatus& rStatus)
 {
-    rStatus.m_ctime = st.st_ctime;
-    rStatus.m_mtime = st.st_mtime;
-    rStatus.m_atime = st.st_atime;
+    rStatus.m_ctime = CTime(static_cast<LONGLONG>(st.st_ctime));
+    rStatus.m_mtime = CTime(static_cast<LONGLONG>(st.st_mtime));
+    rStatus.m_atime = CTime(static_cast<LONGLONG>(st.st_atime));
     rStatus.m_size = static_cast<ULONGLONG>(st.st_size);
     BYTE attr = CFile::normal;
     if (S_ISDIR(st.st_mode))

@@ -8,14 +8,15 @@
 
 #include "platform/afx/Object.h"
 #include "platform/afx/String.h"
+#include "platform/afx/Time.h"
 
 class CFileException;
 
 struct CFileStatus
 {
-    std::time_t m_ctime = 0;   // creation (status change on this platform)
-    std::time_t m_mtime = 0;   // last write
-    std::time_t m_atime = 0;   // last access
+    CTime m_ctime;             // creation (status change on this platform)
+    CTime m_mtime;             // last write
+    CTime m_atime;             // last access
     ULONGLONG m_size = 0;
     BYTE m_attribute = 0;      // CFile::Attribute bits
     char m_szFullName[MAX_PATH] = {};
