@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,7 @@ public:
             ar >> m_strName;
             CObject* p = nullptr;
             ar >> p;
-            m_pParent = static_cast<CTestNode*>(p);
+            m_pParent = DYNAMIC_DOWNCAST(CTestNode, p);
             ar >> m_pChild;
         }
     }
@@ -148,6 +149,62 @@ public:
     UINT m_nLoadedSchema = 0;
 };
 IMPLEMENT_SERIAL(CTestVersioned, CObject, VERSIONABLE_SCHEMA | 2)
+
+// Objects that own nothing: every live one is tracked, so a test can free
+// whatever a damaged archive made of the links between them.
+class CArenaObject : public CObject
+{
+    DECLARE_DYNAMIC(CArenaObject)
+public:
+    CArenaObject() { Live().insert(this); }
+    ~CArenaObject() override { Live().erase(this); }
+    static std::set<CArenaObject*>& Live()
+    {
+        static std::set<CArenaObject*> live;
+        return live;
+    }
+};
+IMPLEMENT_DYNAMIC(CArenaObject, CObject)
+
+class CArenaLeaf : public CArenaObject
+{
+    DECLARE_SERIAL(CArenaLeaf)
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_n;
+        else
+            ar >> m_n;
+    }
+    int m_n = 0;
+};
+IMPLEMENT_SERIAL(CArenaLeaf, CArenaObject, 1)
+
+class CArenaNode : public CArenaObject
+{
+    DECLARE_SERIAL(CArenaNode)
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+        {
+            ar << m_strName << m_pOther << m_pNext;
+        }
+        else
+        {
+            ar >> m_strName;
+            CObject* p = nullptr;
+            ar >> p;
+            m_pOther = p;
+            ar >> m_pNext;
+        }
+    }
+    CString m_strName;
+    CObject* m_pOther = nullptr;  // any object, possibly shared
+    CArenaNode* m_pNext = nullptr;
+};
+IMPLEMENT_SERIAL(CArenaNode, CArenaObject, 1)
 
 class CTestDynamicOnly : public CObject
 {
@@ -586,40 +643,52 @@ TEST(ArchiveTest, TruncatedArchivesThrowEndOfFile)
 
 // Flipping any single byte of a valid archive gives either a result or a
 // framework exception, never a crash.
+// Damaging any byte of a valid archive gives either a result or a framework
+// exception, never a crash or a leak.
 TEST(ArchiveTest, CorruptedArchivesNeverCrash)
 {
-    CTestNode root;
-    root.m_strName = "r";
-    root.m_pChild = new CTestNode;
-    root.m_pChild->m_pParent = &root;
-    CTestPoint point(1, 2);
-    const Bytes full = Store([&](CArchive& ar) { ar << &root << &point << &point << &root; });
+    CArenaNode a, b, c;
+    CArenaLeaf leaf;
+    a.m_strName = "a";
+    a.m_pOther = &leaf;
+    a.m_pNext = &b;
+    b.m_pOther = &a;
+    b.m_pNext = &c;
+    c.m_pOther = &leaf;
+    const Bytes full = Store([&](CArchive& ar) { ar << &a << &leaf << &c << CString("end"); });
+    const std::set<CArenaObject*> originals = CArenaObject::Live();
 
     for (size_t i = 0; i < full.size(); ++i)
     {
-        for (BYTE value : {BYTE{0x00}, BYTE{0x01}, BYTE{0x7F}, BYTE{0x80}, BYTE{0xFF}})
+        for (BYTE value : {BYTE{0x00}, BYTE{0x01}, BYTE{0x02}, BYTE{0x7F}, BYTE{0x80}, BYTE{0xFF}})
         {
             Bytes bad = full;
             bad[i] = value;
             try
             {
                 Load(bad, [](CArchive& ar) {
-                    std::vector<std::unique_ptr<CObject>> owned;
-                    for (int k = 0; k < 4; ++k)
+                    for (int k = 0; k < 3; ++k)
                     {
                         CObject* p = nullptr;
                         ar >> p;
-                        if (k < 2)
-                            owned.emplace_back(p);
                     }
+                    CString s;
+                    ar >> s;
                 });
             }
             catch (CException* e)
             {
                 e->Delete();
             }
+            std::set<CArenaObject*> made;
+            for (CArenaObject* o : CArenaObject::Live())
+                if (originals.count(o) == 0)
+                    made.insert(o);
+            for (CArenaObject* o : made)
+                delete o;
         }
     }
+    EXPECT_EQ(CArenaObject::Live(), originals);
 }
 
 TEST(ArchiveTest, RuntimeClassLookupAndCasts)
