@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/Archive.h"
 #include "platform/afx/DateTimeText.h"
 #include "platform/afx/Time.h"
 
@@ -656,4 +657,34 @@ CString COleDateTimeSpan::Format(LPCTSTR pFormat) const
         }
     }
     return CString(out.c_str());
+}
+
+// ---- archive forms ---------------------------------------------------------------
+
+CArchive& operator<<(CArchive& ar, const COleDateTime& dateSrc)
+{
+    ar << static_cast<int>(dateSrc.m_status);
+    return ar << dateSrc.m_dt;
+}
+
+CArchive& operator>>(CArchive& ar, COleDateTime& dateSrc)
+{
+    int status = 0;
+    ar >> status;
+    dateSrc.m_status = static_cast<COleDateTime::DateTimeStatus>(status);
+    return ar >> dateSrc.m_dt;
+}
+
+CArchive& operator<<(CArchive& ar, const COleDateTimeSpan& dateSpanSrc)
+{
+    ar << static_cast<int>(dateSpanSrc.m_status);
+    return ar << dateSpanSrc.m_span;
+}
+
+CArchive& operator>>(CArchive& ar, COleDateTimeSpan& dateSpanSrc)
+{
+    int status = 0;
+    ar >> status;
+    dateSpanSrc.m_status = static_cast<COleDateTimeSpan::DateTimeSpanStatus>(status);
+    return ar >> dateSpanSrc.m_span;
 }

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/afx/Archive.h"
 #include "platform/afx/DateTimeText.h"
 #include "platform/afx/Exception.h"
 
@@ -149,4 +150,52 @@ CString CTime::FormatGmt(LPCTSTR pszFormat) const
 {
     struct tm t;
     return FormatTm(GetGmtTm(&t), pszFormat);
+}
+
+// ---- archive forms -----------------------------------------------------
+
+CArchive& CTimeSpan::Serialize64(CArchive& ar)
+{
+    if (ar.IsStoring())
+        return ar << static_cast<long long>(m_timeSpan);
+    long long value = 0;
+    ar >> value;
+    m_timeSpan = value;
+    return ar;
+}
+
+CArchive& CTime::Serialize64(CArchive& ar)
+{
+    if (ar.IsStoring())
+        return ar << static_cast<long long>(m_time);
+    long long value = 0;
+    ar >> value;
+    m_time = value;
+    return ar;
+}
+
+CArchive& operator<<(CArchive& ar, CTime time)
+{
+    return ar << static_cast<long long>(time.GetTime());
+}
+
+CArchive& operator>>(CArchive& ar, CTime& rtime)
+{
+    long long value = 0;
+    ar >> value;
+    rtime = CTime(static_cast<LONGLONG>(value));
+    return ar;
+}
+
+CArchive& operator<<(CArchive& ar, CTimeSpan span)
+{
+    return ar << static_cast<long long>(span.GetTimeSpan());
+}
+
+CArchive& operator>>(CArchive& ar, CTimeSpan& rspan)
+{
+    long long value = 0;
+    ar >> value;
+    rspan = CTimeSpan(static_cast<LONGLONG>(value));
+    return ar;
 }
