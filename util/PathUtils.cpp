@@ -1,6 +1,7 @@
 #include "util/PathUtils.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/os/Environment.h"
 
 #include <cstdlib>
 #include <string>
@@ -237,15 +238,7 @@ void ChangePathFileTitleInto(LPCTSTR pszPath, LPCTSTR pszTitle, CString& strResu
 
 CString GetCurrentDirectoryPath()
 {
-    std::string buf(4096, '\0');
-    while (getcwd(buf.data(), buf.size()) == nullptr)
-    {
-        if (errno != ERANGE || buf.size() > (1u << 20))
-            return CString();
-        buf.resize(buf.size() * 2);
-    }
-    buf.resize(std::char_traits<char>::length(buf.c_str()));
-    return CString(Utf8ToCp1252(buf));
+    return GetCurrentDirectory();
 }
 
 void GetCurrentDirectoryInto(CString& strDirectory)
@@ -476,14 +469,14 @@ CString MakeUncPath(LPCTSTR pszPath)
     if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\')
         return CString(path);
 
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+    CString host;
+    if (!GetComputerName(host) || host.IsEmpty())
         return CString(path);
     std::string rest;
     for (char c : path)
         if (c != ':')
             rest += c;
-    std::string result = "\\\\" + Utf8ToCp1252(host) + "\\" + rest;
+    std::string result = "\\\\" + host.str() + "\\" + rest;
     return CString(result);
 }
 
