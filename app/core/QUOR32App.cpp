@@ -27,7 +27,7 @@ CQUOR32App::CQUOR32App()
     // The usage logging is switched on unless the adapter switch reads "False".
     CString strLogging;
     ReadUserRegistryString(strLogging, "QuorWin", "Adapter", "Logging", "False");
-    m_bLoggingOn = strLogging.CompareNoCase("False") != 0 ? TRUE : FALSE;
+    m_logging.SetLevel(strLogging.CompareNoCase("False") != 0 ? TRUE : FALSE);
 
     m_strLegalNotice = kQuorLegalNotice;
 }

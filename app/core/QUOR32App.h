@@ -1,9 +1,13 @@
 // The application object: the program's working state, held once as theApp.
 #pragma once
 
+#include "app/core/RunRecords.h"
+#include "platform/afx/Array.h"
 #include "platform/afx/OleDateTime.h"
 #include "platform/afx/String.h"
+#include "platform/afx/StringList.h"
 #include "platform/afx/Types.h"
+#include "util/Logging.h"
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
 // It owns no window: the GUI's main frame is a separate object. This library
@@ -19,6 +23,7 @@
 //   - run control and engine host services: m_hEngineLibraries,
 //     m_hostCallbacks, m_pCurrentCase, m_engineMessages, the raw and assembled
 //     case lists, the run's three text files and its ordered maps;
+//   - run control: m_engineMessages (the engine messages of the error assistant);
 //   - case definitions and scenario logic: m_aScenarioLogic, m_scenarioRequest,
 //     m_matrixGeneratorCases, m_setCallbackTarget;
 //   - matrix files and extended tags: m_tagProcessor;
@@ -65,6 +70,11 @@ public:
 
     // ---- Members in declaration order ----
     DWORD m_dwMatrixGeneratorCookie = 0;
+    // Names cached from the matrix generator component.
+    CStringList m_materialNames{10};
+    CStringList m_utilityNames{10};
+    CStringList m_capacityNames{10};
+    CStringList m_qualityNames{10};
     bool m_bScenarioBatchRunning = false;
     bool m_bRunCancelled = false;
     bool m_bAutomated = false;
@@ -84,6 +94,7 @@ public:
     bool m_bMatrixGeneratorModelLoaded = false;
     bool m_bCloseModelRequested = false;
     int m_nAnalysisKind = 0; // 1 parametric, 2 goal programming, 4 basket reduction, 0 none
+    CArray<int, int> m_aErrorNumbers;
     int m_nEngineStopCode = 0;
     int m_nRunKind = 0; // 0 standard, 1 periodic, 2 global, 3 global periodic
     double m_dBestObjective = 1e30;
@@ -100,13 +111,16 @@ public:
     int m_nSolutionId = 0;
     BOOL m_bCases = FALSE;
     CString m_strModelToOpen;
+    CArray<int, int> m_aSelectedCases;
     bool m_bShowRunDialogs = true;
     bool m_bRunFailed = false;
+    Logging m_logging; // usage logging; its level comes from the "Logging" switch
     CString m_strSelectedCases;
     CString m_strLegalNotice;
     CString m_strProductGroup;
     CString m_strVersion;
     CString m_strOptionsKey;
+    CStringList m_localModelFolders;
     bool m_bArchiveResult = false;
     bool m_bStopRequested = false;
     bool m_bSaveModelFileOn = true;
@@ -134,10 +148,6 @@ public:
     CString m_strMachineDomainOverride;
     int m_nMessageFeedCount = 0;
     int m_nHardwareThreads = 0;
-
-    // Level given to the usage logging from the "Logging" switch under the
-    // "Adapter" key at construction.
-    BOOL m_bLoggingOn = FALSE;
 };
 
 // The program's one application object, made on first use.

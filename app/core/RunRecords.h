@@ -3,6 +3,7 @@
 
 #include "platform/afx/OleDateTime.h"
 #include "platform/afx/String.h"
+#include "platform/afx/StringList.h"
 #include "platform/afx/Types.h"
 
 // One entry of the warning filter lists: a key (two texts joined by ":") and a
@@ -77,10 +78,30 @@ public:
     CCaseResultData() = default; // both times zero and valid
     virtual ~CCaseResultData() = default;
 
+    // Ordered and matched by case number.
+    bool operator<(const CCaseResultData& other) const { return m_nCaseNumber < other.m_nCaseNumber; }
+    bool operator==(const CCaseResultData& other) const { return m_nCaseNumber == other.m_nCaseNumber; }
+
     int m_nCaseNumber = 0;
     float m_fObjective = 0.0f;
     int m_nStatusCode = 0; // solution status code 0-10
     COleDateTime m_dtStart;
     COleDateTime m_dtEnd;
     double m_dPercentComplete = 0.0;
+};
+
+// A table built from the matrix generator component's answers: its name and lines.
+class CInternalTable
+{
+public:
+    CInternalTable() = default;
+    explicit CInternalTable(const CString& name) : m_strName(name) {}
+    virtual ~CInternalTable() = default;
+
+    // Ordered and matched by name (case-sensitive).
+    bool operator<(const CInternalTable& other) const { return m_strName < other.m_strName; }
+    bool operator==(const CInternalTable& other) const { return m_strName == other.m_strName; }
+
+    CString m_strName;
+    CStringList m_lines;
 };

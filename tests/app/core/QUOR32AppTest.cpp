@@ -40,6 +40,8 @@ TEST(QUOR32App, ConstructorSetsDefaults)
     EXPECT_TRUE(app.m_strVersion.IsEmpty());
     EXPECT_TRUE(app.m_strOptionsKey.IsEmpty());
     EXPECT_FALSE(app.m_strLegalNotice.IsEmpty());
+    EXPECT_TRUE(app.m_materialNames.IsEmpty());
+    EXPECT_EQ(app.m_aSelectedCases.GetSize(), 0);
     for (const COleDateTime* dt : {&app.m_dtRunStart, &app.m_dtRunEnd, &app.m_dtCaseStart, &app.m_dtCaseEnd})
     {
         EXPECT_EQ(static_cast<double>(*dt), 0.0);
@@ -66,7 +68,7 @@ TEST(QUOR32App, LoggingSwitchFromRegistry)
             ASSERT_TRUE(WriteUserRegistryString(c.value, "QuorWin", "Adapter", "Logging"));
         }
         CQUOR32App app;
-        EXPECT_EQ(app.m_bLoggingOn, c.expected) << (c.value ? c.value : "(missing)");
+        EXPECT_EQ(app.m_logging.IsEnabled(), c.expected == TRUE) << (c.value ? c.value : "(missing)");
     }
 }
 
@@ -138,3 +140,4 @@ TEST(QUOR32App, ModelTreeForwarders)
     EXPECT_EQ(recorder->refreshes[0], std::make_pair(0, 67));
     Services::Get().ResetToHeadless();
 }
+
