@@ -1,4 +1,5 @@
-// CByteArray: the framework's array of bytes; serialized as the count, then the bytes.
+// CByteArray: the framework's array of bytes; serialized as the count, then
+// the bytes.
 #pragma once
 
 #include "platform/afx/ArrayCore.h"

@@ -1,4 +1,5 @@
-// CDWordArray: the framework's array of DWORDs; serialized as the count, then 4 bytes per element.
+// CDWordArray: the framework's array of DWORDs; serialized as the count, then
+// 4 bytes per element.
 #pragma once
 
 #include "platform/afx/ArrayCore.h"

@@ -1,4 +1,5 @@
-// CMapPtrToPtr: the framework's map from pointers to pointers; it owns neither.
+// CMapPtrToPtr: the framework's map from pointers to pointers; it owns
+// neither.
 #pragma once
 
 #include "platform/afx/MapCore.h"

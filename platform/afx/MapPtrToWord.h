@@ -1,4 +1,5 @@
-// CMapPtrToWord: the framework's map from pointers to WORDs; it never owns what the keys point to.
+// CMapPtrToWord: the framework's map from pointers to WORDs; it never owns
+// what the keys point to.
 #pragma once
 
 #include "platform/afx/MapCore.h"

@@ -1,4 +1,6 @@
-// CMapStringToOb: the framework's map from text (case-sensitive) to CObject pointers; it never owns the objects. Serialized as the count, then each key and its object.
+// CMapStringToOb: the framework's map from text (case-sensitive) to CObject
+// pointers; it never owns the objects. Serialized as the count, then each key
+// and its object.
 #pragma once
 
 #include "platform/afx/MapCore.h"

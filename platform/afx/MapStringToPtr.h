@@ -1,4 +1,5 @@
-// CMapStringToPtr: the framework's map from text (case-sensitive) to untyped pointers; it never owns what they point to.
+// CMapStringToPtr: the framework's map from text (case-sensitive) to untyped
+// pointers; it never owns what they point to.
 #pragma once
 
 #include "platform/afx/MapCore.h"

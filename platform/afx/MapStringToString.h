@@ -1,4 +1,5 @@
-// CMapStringToString: the framework's map from text to text, keys case-sensitive; serialized as the count, then key and value of each entry.
+// CMapStringToString: the framework's map from text to text, keys case-
+// sensitive; serialized as the count, then key and value of each entry.
 #pragma once
 
 #include "platform/afx/MapCore.h"

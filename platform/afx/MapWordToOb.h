@@ -1,4 +1,5 @@
-// CMapWordToOb: the framework's map from WORDs to CObject pointers; it never owns the objects. Serialized as the count, then each key and its object.
+// CMapWordToOb: the framework's map from WORDs to CObject pointers; it never
+// owns the objects. Serialized as the count, then each key and its object.
 #pragma once
 
 #include "platform/afx/MapCore.h"

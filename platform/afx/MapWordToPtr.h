@@ -1,4 +1,5 @@
-// CMapWordToPtr: the framework's map from WORDs to untyped pointers; it never owns what they point to.
+// CMapWordToPtr: the framework's map from WORDs to untyped pointers; it never
+// owns what they point to.
 #pragma once
 
 #include "platform/afx/MapCore.h"

@@ -1,4 +1,6 @@
-// CObArray: the framework's array of CObject pointers; it never owns the objects. Serialized as the count, then each object through the archive's object form.
+// CObArray: the framework's array of CObject pointers; it never owns the
+// objects. Serialized as the count, then each object through the archive's
+// object form.
 #pragma once
 
 #include "platform/afx/ArrayCore.h"

@@ -1,4 +1,6 @@
-// CObList: the framework's list of CObject pointers; it never owns the objects. Serialized as the count, then each object from the head (loading appends).
+// CObList: the framework's list of CObject pointers; it never owns the
+// objects. Serialized as the count, then each object from the head (loading
+// appends).
 #pragma once
 
 #include "platform/afx/ListCore.h"

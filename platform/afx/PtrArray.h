@@ -1,4 +1,5 @@
-// CPtrArray: the framework's array of untyped pointers; it never owns what they point to.
+// CPtrArray: the framework's array of untyped pointers; it never owns what
+// they point to.
 #pragma once
 
 #include "platform/afx/ArrayCore.h"

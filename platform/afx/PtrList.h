@@ -1,4 +1,5 @@
-// CPtrList: the framework's list of untyped pointers; it never owns what they point to.
+// CPtrList: the framework's list of untyped pointers; it never owns what they
+// point to.
 #pragma once
 
 #include "platform/afx/ListCore.h"

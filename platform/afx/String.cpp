@@ -1,6 +1,7 @@
 #include "platform/afx/String.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/afx/Exception.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,11 @@ LoadStringHook g_loadStringHook = nullptr;
 } // namespace
 
 void SetLoadStringHook(LoadStringHook hook) { g_loadStringHook = hook; }
+
+void CString::ThrowBadIndex()
+{
+    AfxThrowInvalidArgException();
+}
 
 CString::CString(const wchar_t* psz)
 {

@@ -39,9 +39,21 @@ public:
     int GetLength() const { return static_cast<int>(m_str.size()); }
     BOOL IsEmpty() const { return m_str.empty(); }
     void Empty() { m_str.clear(); }
-    char GetAt(int nIndex) const { ASSERT(nIndex >= 0 && nIndex < GetLength()); return m_str[static_cast<size_t>(nIndex)]; }
+    // GetAt(GetLength()) gives the terminating NUL; an index outside the string
+    // throws CInvalidArgException (SetAt accepts only indices of characters).
+    char GetAt(int nIndex) const
+    {
+        if (nIndex < 0 || nIndex > GetLength())
+            ThrowBadIndex();
+        return m_str[static_cast<size_t>(nIndex)];
+    }
     char operator[](int nIndex) const { return GetAt(nIndex); }
-    void SetAt(int nIndex, char ch) { ASSERT(nIndex >= 0 && nIndex < GetLength()); m_str[static_cast<size_t>(nIndex)] = ch; }
+    void SetAt(int nIndex, char ch)
+    {
+        if (nIndex < 0 || nIndex >= GetLength())
+            ThrowBadIndex();
+        m_str[static_cast<size_t>(nIndex)] = ch;
+    }
     operator const char*() const { return m_str.c_str(); }
     const char* GetString() const { return m_str.c_str(); }
     const std::string& str() const { return m_str; }
@@ -153,6 +165,8 @@ public:
     size_t Hash() const { return std::hash<std::string>()(m_str); }
 
 private:
+    [[noreturn]] static void ThrowBadIndex();
+
     std::string m_str;
 };
 

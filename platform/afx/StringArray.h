@@ -1,4 +1,5 @@
-// CStringArray: the framework's array of CString; serialized as the count, then each string.
+// CStringArray: the framework's array of CString; serialized as the count,
+// then each string.
 #pragma once
 
 #include "platform/afx/ArrayCore.h"

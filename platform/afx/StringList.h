@@ -1,4 +1,5 @@
-// CStringList: the framework's list of CString; serialized as the count, then each string from the head (loading appends).
+// CStringList: the framework's list of CString; serialized as the count, then
+// each string from the head (loading appends).
 #pragma once
 
 #include "platform/afx/ListCore.h"

@@ -1,4 +1,5 @@
-// CUIntArray: the framework's array of UINTs; serialized as the count, then 4 bytes per element.
+// CUIntArray: the framework's array of UINTs; serialized as the count, then 4
+// bytes per element.
 #pragma once
 
 #include "platform/afx/ArrayCore.h"

@@ -1,4 +1,5 @@
-// CWordArray: the framework's array of WORDs; serialized as the count, then 2 bytes per element.
+// CWordArray: the framework's array of WORDs; serialized as the count, then 2
+// bytes per element.
 #pragma once
 
 #include "platform/afx/ArrayCore.h"

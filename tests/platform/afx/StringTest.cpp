@@ -1,5 +1,6 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Codepage.h"
+#include "tests/platform/afx/AfxExceptionCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,19 @@ TEST(CString, ConstructionAndConcatenation)
     CString n1("a\0b", 3), n2("a\0c", 3);
     EXPECT_EQ(n1.GetLength(), 3);
     EXPECT_NE(n1, n2);
+}
+
+TEST(CString, CharacterAccessChecksTheIndex)
+{
+    CString s("ab");
+    EXPECT_EQ(s.GetAt(1), 'b');
+    EXPECT_EQ(s[2], '\0');   // the terminator may be read
+    s.SetAt(0, 'X');
+    EXPECT_EQ(s.str(), "Xb");
+    EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { s.GetAt(3); }));
+    EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { s.GetAt(-1); }));
+    EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { s.SetAt(2, 'c'); }));
+    EXPECT_EQ(s.str(), "Xb");
 }
 
 TEST(Codepage, RoundTripAllBytes)
