@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
