@@ -4,10 +4,13 @@
 #include "app/core/RunRecords.h"
 #include "platform/afx/Array.h"
 #include "platform/afx/OleDateTime.h"
+#include "platform/afx/PtrArray.h"
+#include "platform/afx/PtrList.h"
 #include "platform/afx/String.h"
 #include "platform/afx/StringList.h"
 #include "platform/afx/Types.h"
 #include "util/Logging.h"
+#include "util/OwningContainers.h"
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
 // It owns no window: the GUI's main frame is a separate object. This library
@@ -94,6 +97,7 @@ public:
     bool m_bMatrixGeneratorModelLoaded = false;
     bool m_bCloseModelRequested = false;
     int m_nAnalysisKind = 0; // 1 parametric, 2 goal programming, 4 basket reduction, 0 none
+    CAutoDestructList<CPtrList, CInternalTable*> m_aInternalTables;
     CArray<int, int> m_aErrorNumbers;
     int m_nEngineStopCode = 0;
     int m_nRunKind = 0; // 0 standard, 1 periodic, 2 global, 3 global periodic
@@ -121,6 +125,9 @@ public:
     CString m_strVersion;
     CString m_strOptionsKey;
     CStringList m_localModelFolders;
+    // Warnings suppressed by the MSGSUP and REPORT tables.
+    CAutoDestructArray<CPtrArray, CWarningMsg*> m_aSuppressedWarnings;
+    CAutoDestructArray<CPtrArray, CWarningMsg*> m_aSuppressedWarnings2;
     bool m_bArchiveResult = false;
     bool m_bStopRequested = false;
     bool m_bSaveModelFileOn = true;
@@ -133,6 +140,7 @@ public:
     COleDateTime m_dtRunEnd;
     COleDateTime m_dtCaseStart; // start and end of the current case
     COleDateTime m_dtCaseEnd;
+    CAutoDestructArray<CPtrArray, CCaseResultData*> m_CaseResults; // one per case number
     CString m_strSelectedModel;
     bool m_bTableLoadErrors = false;
     bool m_bTableGridLoaded = false;

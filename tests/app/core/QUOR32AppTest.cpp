@@ -42,6 +42,9 @@ TEST(QUOR32App, ConstructorSetsDefaults)
     EXPECT_FALSE(app.m_strLegalNotice.IsEmpty());
     EXPECT_TRUE(app.m_materialNames.IsEmpty());
     EXPECT_EQ(app.m_aSelectedCases.GetSize(), 0);
+    EXPECT_EQ(app.m_aSuppressedWarnings.GetSize(), 0);
+    EXPECT_EQ(app.m_CaseResults.GetSize(), 0);
+    EXPECT_TRUE(app.m_aInternalTables.IsEmpty());
     for (const COleDateTime* dt : {&app.m_dtRunStart, &app.m_dtRunEnd, &app.m_dtCaseStart, &app.m_dtCaseEnd})
     {
         EXPECT_EQ(static_cast<double>(*dt), 0.0);
@@ -141,3 +144,16 @@ TEST(QUOR32App, ModelTreeForwarders)
     Services::Get().ResetToHeadless();
 }
 
+TEST(QUOR32App, WarningFilterListFindsByKeyAndLeadingText)
+{
+    ScopedSettingsDir settings;
+    CQUOR32App app;
+    app.m_aSuppressedWarnings.AddSorted(new CWarningMsg("M1:W120", "Column"), &ElementCompare<CWarningMsg>);
+    app.m_aSuppressedWarnings.AddSorted(new CWarningMsg("M1:W007", ""), &ElementCompare<CWarningMsg>);
+    CWarningMsg hit("M1:W120", "Column ABC is free");
+    CWarningMsg any("M1:W007", "whatever");
+    CWarningMsg miss("M1:W120", "Col");
+    EXPECT_NE(app.m_aSuppressedWarnings.Find(&hit), nullptr);
+    EXPECT_NE(app.m_aSuppressedWarnings.Find(&any), nullptr);
+    EXPECT_EQ(app.m_aSuppressedWarnings.Find(&miss), nullptr);
+}
