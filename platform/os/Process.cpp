@@ -38,6 +38,14 @@ struct SpawnAttr {
 
 } // namespace
 
+CProcess::~CProcess()
+{
+    if (m_running) {
+        int status = 0;
+        ::waitpid(m_pid, &status, WNOHANG);
+    }
+}
+
 BOOL CProcess::Start(const CString& program, const std::vector<CString>& args, const Options& options)
 {
     std::vector<std::string> utf8;

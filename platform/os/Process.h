@@ -34,8 +34,9 @@ public:
     enum WaitResult { Exited, TimedOut, WaitFailed };
 
     CProcess() = default;
-    // Does not end a running process (like closing a process handle).
-    ~CProcess() = default;
+    // Does not end a running process (like closing a process handle); one
+    // that has already ended is collected.
+    ~CProcess();
     CProcess(const CProcess&) = delete;
     CProcess& operator=(const CProcess&) = delete;
 

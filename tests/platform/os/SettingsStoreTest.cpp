@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -199,6 +200,31 @@ TEST(SettingsStore, SecondProcessSeesSavedValuesAndUpdatesMerge)
                    : 1;
     });
     EXPECT_EQ(rc, 0);
+}
+
+TEST(SettingsStore, ThreadsWritingAndFlushingLoseNothing)
+{
+    TempDir dir;
+    {
+        CSettingsStore store(dir.path());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&store, t] {
+                for (int i = 0; i < 50; ++i) {
+                    store.SetDword(HKCU, CString("T") + CString(std::to_string(t)), CString(std::to_string(i)), static_cast<DWORD>(i));
+                    if (i % 10 == 0)
+                        store.Flush();
+                }
+            });
+        for (auto& th : threads)
+            th.join();
+    }
+    CSettingsStore again(dir.path());
+    for (int t = 0; t < 4; ++t) {
+        std::vector<CString> names;
+        ASSERT_TRUE(again.EnumValues(HKCU, CString("t") + CString(std::to_string(t)), names));
+        EXPECT_EQ(names.size(), 50u);
+    }
 }
 
 TEST(SettingsStore, DamagedFileGivesDefaultsAndIsKeptAside)
