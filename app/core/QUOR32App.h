@@ -26,7 +26,6 @@
 //   - run control and engine host services: m_hEngineLibraries,
 //     m_hostCallbacks, m_pCurrentCase, m_engineMessages, the raw and assembled
 //     case lists, the run's three text files and its ordered maps;
-//   - run control: m_engineMessages (the engine messages of the error assistant);
 //   - case definitions and scenario logic: m_aScenarioLogic, m_scenarioRequest,
 //     m_matrixGeneratorCases, m_setCallbackTarget;
 //   - matrix files and extended tags: m_tagProcessor;
