@@ -64,16 +64,16 @@ CString FormatWithStrings(const CString& format, std::initializer_list<LPCTSTR> 
             ++j;
         if (j < f.size() && f[j] == 's' && next != args.end())
         {
-            std::string spec = f.substr(i, j - i); // without the conversion
-            if (spec.find_first_of("hlLqjzt") != std::string::npos)
-                spec.erase(spec.find_first_of("hlLqjzt"));
-            spec += 's';
+            std::string directive = f.substr(i, j - i); // without the conversion
+            if (directive.find_first_of("hlLqjzt") != std::string::npos)
+                directive.erase(directive.find_first_of("hlLqjzt"));
+            directive += 's';
             const char* arg = Safe(*next++);
-            int n = std::snprintf(nullptr, 0, spec.c_str(), arg);
+            int n = std::snprintf(nullptr, 0, directive.c_str(), arg);
             if (n > 0)
             {
                 std::string piece(static_cast<size_t>(n) + 1, '\0');
-                std::snprintf(piece.data(), piece.size(), spec.c_str(), arg);
+                std::snprintf(piece.data(), piece.size(), directive.c_str(), arg);
                 piece.resize(static_cast<size_t>(n));
                 out += piece;
             }
