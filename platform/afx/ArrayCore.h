@@ -34,18 +34,24 @@ public:
     BOOL IsEmpty() const { return m_data.empty(); }
     int GetUpperBound() const { return GetSize() - 1; }
     // New elements are value-initialised (zero for numbers and pointers).
-    // nGrowBy, when positive, is the step by which the storage grows.
+    // nGrowBy, when not negative, becomes the step by which the storage grows
+    // (0: the default growth). Size 0 frees the storage.
     void SetSize(int nNewSize, int nGrowBy = -1)
     {
         if (nNewSize < 0)
             afx_detail::ThrowInvalidArg();
         if (nGrowBy >= 0)
             m_nGrowBy = nGrowBy;
+        if (nNewSize == 0)
+        {
+            std::vector<TYPE>().swap(m_data);
+            return;
+        }
         Reserve(static_cast<size_t>(nNewSize));
         m_data.resize(static_cast<size_t>(nNewSize));
     }
     void FreeExtra() { m_data.shrink_to_fit(); }
-    void RemoveAll() { m_data.clear(); }
+    void RemoveAll() { SetSize(0); }
 
     // Element access
     const TYPE& GetAt(int nIndex) const { return m_data[Checked(nIndex)]; }
@@ -151,21 +157,14 @@ protected:
             afx_detail::ThrowInvalidArg();
         return static_cast<size_t>(nIndex);
     }
-    // Grows the storage in steps of the grow-by size when one was set,
-    // otherwise geometrically.
+    // Grows the storage geometrically, by at least the grow-by step when one
+    // was set, so that adding one element at a time stays linear overall.
     void Reserve(size_t nWanted)
     {
         if (nWanted <= m_data.capacity())
             return;
-        size_t nNew = nWanted;
-        if (m_nGrowBy > 0)
-        {
-            size_t step = static_cast<size_t>(m_nGrowBy);
-            nNew = std::max(nWanted, m_data.capacity() + step);
-        }
-        else
-            nNew = std::max(nWanted, m_data.capacity() + m_data.capacity() / 2);
-        m_data.reserve(nNew);
+        size_t nStep = std::max(m_data.capacity() / 2, static_cast<size_t>(std::max(m_nGrowBy, 0)));
+        m_data.reserve(std::max(nWanted, m_data.capacity() + nStep));
     }
 
     std::vector<TYPE> m_data;
