@@ -534,6 +534,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         return pOb;
     }
 
+    if (m_nObjectDepth >= nMaxObjectDepth)
+        Throw(CArchiveException::badIndex);
     std::unique_ptr<CObject> pOb(pClassRef->CreateObject());
     if (!pOb)
         AfxThrowMemoryException();
@@ -545,6 +547,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
 
     const UINT nSchemaSave = m_nObjectSchema;
     m_nObjectSchema = nSchema;
+    ++m_nObjectDepth;
     try
     {
         pOb->Serialize(*this);
@@ -553,9 +556,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     {
         m_loadArray[slot].p = nullptr;  // the object is discarded below
         m_nObjectSchema = nSchemaSave;
+        --m_nObjectDepth;
         throw;
     }
     m_nObjectSchema = nSchemaSave;
+    --m_nObjectDepth;
     return pOb.release();
 }
 

@@ -131,6 +131,9 @@ public:
     static constexpr DWORD dwBigClassTag = 0x80000000u;
     static constexpr WORD wBigObjectTag = 0x7FFF;
     static constexpr DWORD nMaxMapCount = 0x3FFFFFFE;
+    // Objects nested deeper than this inside one another are refused as a
+    // damaged archive (badIndex) rather than exhausting the stack.
+    static constexpr int nMaxObjectDepth = 4096;
 
 private:
     CArchive& WriteRaw(const void* p, UINT n);
@@ -154,6 +157,7 @@ private:
     size_t m_nBufCur = 0;   // next byte to read or write
     size_t m_nBufMax = 0;   // loading: end of valid data; storing: capacity
     UINT m_nObjectSchema = static_cast<UINT>(-1);
+    int m_nObjectDepth = 0;  // objects being loaded inside one another
     DWORD m_nMapCount = 1;  // index 0 is the null object
     std::unordered_map<const void*, DWORD> m_storeMap;
     std::vector<LoadEntry> m_loadArray;

@@ -691,6 +691,40 @@ TEST(ArchiveTest, CorruptedArchivesNeverCrash)
     EXPECT_EQ(CArenaObject::Live(), originals);
 }
 
+// A chain of objects nested inside one another loads up to a depth limit;
+// beyond it the archive is refused instead of exhausting the stack.
+TEST(ArchiveTest, NestingDepthIsLimited)
+{
+    const std::set<CArenaObject*> originals = CArenaObject::Live();
+    auto chainBytes = [](int depth) {
+        std::vector<std::unique_ptr<CArenaNode>> nodes;
+        for (int i = 0; i < depth; ++i)
+        {
+            nodes.push_back(std::make_unique<CArenaNode>());
+            if (i > 0)
+                nodes[static_cast<size_t>(i - 1)]->m_pNext = nodes.back().get();
+        }
+        return Store([&](CArchive& ar) { ar << nodes.front().get(); });
+    };
+    auto loadChain = [](const Bytes& bytes) {
+        return ArchiveCause([&] {
+            Load(bytes, [](CArchive& ar) {
+                CObject* p = nullptr;
+                ar >> p;
+            });
+        });
+    };
+    EXPECT_EQ(loadChain(chainBytes(CArchive::nMaxObjectDepth)), -1);
+    EXPECT_EQ(loadChain(chainBytes(CArchive::nMaxObjectDepth + 1)), CArchiveException::badIndex);
+
+    std::set<CArenaObject*> made;
+    for (CArenaObject* o : CArenaObject::Live())
+        if (originals.count(o) == 0)
+            made.insert(o);
+    for (CArenaObject* o : made)
+        delete o;
+}
+
 TEST(ArchiveTest, RuntimeClassLookupAndCasts)
 {
     EXPECT_EQ(CRuntimeClass::FromName("CTestPoint"), RUNTIME_CLASS(CTestPoint));
