@@ -1,0 +1,213 @@
+#include "model/settings/ModelSettingValues.h"
+
+#include "platform/afx/StringList.h"
+#include "util/PathUtils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#define QUOR_SETTING_NOW COleDateTime::GetCurrentTime()
+
+CXdrSettingValues::CXdrSettingValues(CSettingItemList& outer)
+    : m_list()
+#define QUOR_SETTING_STR(name, def)
+#define QUOR_SETTING_INT(name, def)
+#define QUOR_SETTING_DOUBLE(name, def)
+#define QUOR_SETTING_DATE(name, def)
+#define QUOR_XDR_BEGIN()
+#define QUOR_XDR_END()
+#define QUOR_XDR_DOUBLE(name, def) , m_##name(&outer, 0, #name, 0, def)
+#define QUOR_XDR_INT(name, def) , m_##name(&outer, 0, #name, 0, def)
+#include "model/settings/ModelSettings.def"
+#undef QUOR_XDR_DOUBLE
+#undef QUOR_XDR_INT
+{
+    // Built into the outer list first; then the same nine, in the same order,
+    // into this record's own list.
+#define QUOR_XDR_DOUBLE(name, def) m_list.AddTail(&m_##name);
+#define QUOR_XDR_INT(name, def) m_list.AddTail(&m_##name);
+#include "model/settings/ModelSettings.def"
+#undef QUOR_SETTING_STR
+#undef QUOR_SETTING_INT
+#undef QUOR_SETTING_DOUBLE
+#undef QUOR_SETTING_DATE
+#undef QUOR_XDR_BEGIN
+#undef QUOR_XDR_END
+#undef QUOR_XDR_DOUBLE
+#undef QUOR_XDR_INT
+}
+
+CModelSettingValues::CModelSettingValues()
+    : m_list()
+#define QUOR_SETTING_STR(name, def) , m_##name(&m_list, 0, #name, 0, def)
+#define QUOR_SETTING_INT(name, def) , m_##name(&m_list, 0, #name, 0, def)
+#define QUOR_SETTING_DOUBLE(name, def) , m_##name(&m_list, 0, #name, 0, def)
+#define QUOR_SETTING_DATE(name, def) , m_##name(&m_list, 0, #name, 0, def)
+#define QUOR_XDR_BEGIN() , m_xdr(m_list)
+#define QUOR_XDR_END()
+#define QUOR_XDR_DOUBLE(name, def)
+#define QUOR_XDR_INT(name, def)
+#include "model/settings/ModelSettings.def"
+#undef QUOR_SETTING_STR
+#undef QUOR_SETTING_INT
+#undef QUOR_SETTING_DOUBLE
+#undef QUOR_SETTING_DATE
+#undef QUOR_XDR_BEGIN
+#undef QUOR_XDR_END
+#undef QUOR_XDR_DOUBLE
+#undef QUOR_XDR_INT
+    , m_nOutputKindCache(-1)
+{
+}
+
+CModelSettingValues::~CModelSettingValues() = default;
+
+// ---------------------------------------------------------------------------
+// Output database kind and results file
+
+BOOL CModelSettingValues::IsAccessOutput() const
+{
+    return m_DatabaseOutputFormat.GetValue().Compare("Access") == 0 ? TRUE : FALSE;
+}
+
+BOOL CModelSettingValues::IsSqlServerOutput()
+{
+    int cached = m_nOutputKindCache.load(std::memory_order_relaxed);
+    if (cached == -1)
+    {
+        cached = m_DatabaseOutputFormat.GetValue().Compare("SQL Server") == 0 ? 1 : 0;
+        m_nOutputKindCache.store(cached, std::memory_order_relaxed);
+    }
+    return cached == 1 ? TRUE : FALSE;
+}
+
+CString CModelSettingValues::MakeResultsFileName(const CString& strFileName) const
+{
+    CString name = strFileName.IsEmpty() ? CString("Results.Mdb") : strFileName;
+    const char* wanted = m_AccessVersion.GetValue().Compare("Access 2007 (12.0)") == 0 ? "accdb" : "Mdb";
+    if (GetPathExtension(name).IsEmpty())
+    {
+        name += ".";
+        name += wanted;
+        return name;
+    }
+    CString result;
+    ChangePathExtensionInto(name, wanted, result);
+    return result;
+}
+
+void CModelSettingValues::NormalizeResultsFileName()
+{
+    m_DatabaseOutputFile.SetValue(MakeResultsFileName(m_DatabaseOutputFile.GetValue()));
+}
+
+bool CModelSettingValues::IsAccessVersion95() const
+{
+    const CString& v = m_AccessVersion.GetValue();
+    return v.Compare("Access 95 (7.0)") == 0 || v.Compare("Access 7.0") == 0;
+}
+
+bool CModelSettingValues::IsAccessVersion97() const
+{
+    const CString& v = m_AccessVersion.GetValue();
+    return v.Compare("Access 97 (8.0)") == 0 || v.Compare("Access 8.0") == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Quoted lists
+
+namespace
+{
+// Appends the texts between pairs of double quotes; empty ones only when asked.
+void AppendQuotedItems(const CString& text, CStringList& items, bool keepEmpty)
+{
+    int pos = 0;
+    for (;;)
+    {
+        int open = text.Find('"', pos);
+        if (open < 0)
+            return;
+        int close = text.Find('"', open + 1);
+        if (close < 0)
+            return;
+        if (close > open + 1 || keepEmpty)
+            items.AddTail(text.Mid(open + 1, close - open - 1));
+        pos = close + 1;
+    }
+}
+} // namespace
+
+void CModelSettingValues::SplitQuotedTextSetting(CStringList& list) const
+{
+    AppendQuotedItems(m_AdditionalArchiveDirectories.GetValue(), list, true);
+}
+
+void CModelSettingValues::SetArchiveDirectories(const CStringList& directories)
+{
+    CString text;
+    POSITION pos = directories.GetHeadPosition();
+    while (pos)
+        text += QuoteForCommandLine(directories.GetNext(pos));
+    m_AdditionalArchiveDirectories.SetValue(text);
+}
+
+CString QuoteForCommandLine(const CString& strText)
+{
+    CString quoted("\"");
+    quoted += strText;
+    quoted += "\" ";
+    return quoted;
+}
+
+void JoinQuotedItems(const CStringList& items, CString& strOut)
+{
+    strOut.Empty();
+    POSITION pos = items.GetHeadPosition();
+    while (pos)
+        strOut += QuoteForCommandLine(items.GetNext(pos));
+    strOut.Replace("\"", "@@@");
+}
+
+void SplitQuotedItems(const CString& strText, CStringList& items)
+{
+    items.RemoveAll();
+    CString text(strText);
+    text.Replace("@@@", "\"");
+    AppendQuotedItems(text, items, false);
+}
+
+// ---------------------------------------------------------------------------
+// Excluded names
+
+namespace
+{
+const char* const kExcludedFromModelFile[] = {
+    "RECINVSP", "QLAV_InventorySpecBlendsInRecursedPools",
+    "XPENALTY", "QLAV_PeriodSpanningBlendRecipePenalty",
+    "VPENALTY", "QLAV_VirtualPoolingPenalty",
+    "RPENALTY", "QLAV_PropertyRecursionPenalty",
+    "P2P", "QLAV_InitialPeriod2PeriodErrorDistributionFactor",
+    "M2M", "QLAV_InitialModel2ModelErrorDistributionFactor",
+    "PGuessMethod", "QLAV_PGuessOptions",
+};
+
+#include "model/settings/ExcludedFromModelDatabase.inc"
+
+bool ContainsName(const char* const* first, const char* const* last, const char* pszName)
+{
+    return std::any_of(first, last, [pszName](const char* s) { return std::strcmp(s, pszName) == 0; });
+}
+} // namespace
+
+bool IsExcludedFromModelFile(CString strName)
+{
+    return ContainsName(std::begin(kExcludedFromModelFile), std::end(kExcludedFromModelFile), strName);
+}
+
+bool IsExcludedFromModelDatabase(const char* pszName)
+{
+    if (pszName == nullptr)
+        return false;
+    return ContainsName(std::begin(kExcludedFromModelDatabase), std::end(kExcludedFromModelDatabase), pszName);
+}

@@ -1,0 +1,147 @@
+// Setting items: one named model setting each, with its value type and its
+// value as text. The constructor appends the item to its owner list, so the
+// order of a list is the order in which its items were built.
+#pragma once
+
+#include "platform/afx/Object.h"
+#include "platform/afx/OleDateTime.h"
+#include "platform/afx/String.h"
+
+class CSettingItemList;
+
+// Value type codes; other Parts compare the numbers.
+enum SettingValueType
+{
+    SETTING_TYPE_STRING = 0,
+    SETTING_TYPE_INT = 3,
+    SETTING_TYPE_DOUBLE = 4,
+    SETTING_TYPE_DATETIME = 5,
+};
+
+class CSettingItem : public CObject
+{
+public:
+    ~CSettingItem() override = default;
+
+    virtual int GetValueType() const = 0;
+    virtual CString GetValueText() const = 0;
+    // Sets the value from text with the lenient rules of each class (numbers
+    // read as atoi/atof do: unparsable text gives 0). Readers of stored files
+    // check the text first with IsValidValueText.
+    virtual void SetValueText(const char* pszText) = 0;
+
+    const CString& GetName() const { return m_strName; }
+    int GetPage() const { return m_nPage; }
+    int GetGroup() const { return m_nGroup; }
+
+    // TRUE when the text is a value of this setting's type: an integer in the
+    // 32-bit range, a number, a date or time (empty is the zero date), any
+    // text for a text setting. Blanks around a number are allowed.
+    BOOL IsValidValueText(const char* pszText) const;
+    // The message for a text that IsValidValueText refuses, naming the setting.
+    CString FormatInvalidValueMessage(const char* pszText) const;
+
+    CSettingItem(const CSettingItem&) = delete;
+    CSettingItem& operator=(const CSettingItem&) = delete;
+
+protected:
+    // Appends the item to pOwner (when not null).
+    CSettingItem(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage);
+
+private:
+    CString m_strName;
+    int m_nPage;
+    int m_nGroup;
+};
+
+class CSettingStr : public CSettingItem
+{
+public:
+    CSettingStr(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, const char* pszValue);
+
+    int GetValueType() const override { return SETTING_TYPE_STRING; }
+    CString GetValueText() const override { return m_value; }
+    void SetValueText(const char* pszText) override { m_value = pszText; }
+
+    // TRUE (and assigns) only when the text differs, case-sensitively.
+    BOOL SetValue(const char* pszValue);
+    const CString& GetValue() const { return m_value; }
+    operator const CString&() const { return m_value; }
+
+private:
+    CString m_value;
+};
+
+class CSettingInt : public CSettingItem
+{
+public:
+    CSettingInt(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, int nValue);
+
+    int GetValueType() const override { return SETTING_TYPE_INT; }
+    CString GetValueText() const override;
+    void SetValueText(const char* pszText) override;
+
+    // Stores the value; TRUE when it differs from the old one.
+    BOOL SetValue(int nValue);
+    int GetValue() const { return m_value; }
+    operator int() const { return m_value; }
+
+private:
+    int m_value;
+};
+
+class CSettingDouble : public CSettingItem
+{
+public:
+    CSettingDouble(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, double dValue);
+
+    int GetValueType() const override { return SETTING_TYPE_DOUBLE; }
+    // "%.15g", locale-independent.
+    CString GetValueText() const override;
+    void SetValueText(const char* pszText) override;
+
+    // Stores the value; TRUE unless the two are exactly equal (a NaN on either
+    // side always counts as a change).
+    BOOL SetValue(double dValue);
+    double GetValue() const { return m_value; }
+    operator double() const { return m_value; }
+
+private:
+    double m_value;
+};
+
+class CSettingDateTime : public CSettingItem
+{
+public:
+    CSettingDateTime(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage,
+                     const COleDateTime& value);
+
+    int GetValueType() const override { return SETTING_TYPE_DATETIME; }
+    // Empty for the zero date (valid and within half a second of day 0) and
+    // for a null value; otherwise the US-English date and time text.
+    CString GetValueText() const override;
+    // Empty text sets the zero date; other text is parsed, a failure leaves
+    // the value invalid.
+    void SetValueText(const char* pszText) override;
+
+    // Stores the value; TRUE when the statuses differ, when both are invalid,
+    // or when both are valid and half a second or more apart.
+    BOOL SetValue(const COleDateTime& value);
+    const COleDateTime& GetValue() const { return m_value; }
+    operator const COleDateTime&() const { return m_value; }
+
+private:
+    COleDateTime m_value;
+};
+
+// Locale-independent number texts and parsers shared by the settings code.
+// FormatSettingDouble gives printf's "%.15g".
+CString FormatSettingDouble(double dValue);
+CString FormatSettingInt(int nValue);
+// atoi and atof of the "C" locale: leading blanks, a sign, the longest number
+// prefix; 0 when there is none. Integers beyond the 32-bit range saturate.
+int ParseSettingInt(const char* pszText);
+double ParseSettingDouble(const char* pszText);
+// Strict forms: the whole text (blanks around allowed) must be the number.
+bool TryParseSettingInt(const char* pszText, int& nValue);
+bool TryParseSettingDouble(const char* pszText, double& dValue);

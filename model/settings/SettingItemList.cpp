@@ -1,0 +1,120 @@
+#include "model/settings/SettingItemList.h"
+
+#include "model/settings/SettingItem.h"
+#include "platform/afx/Exception.h"
+#include "util/LocaleSwitch.h"
+
+#include <climits>
+#include <clocale>
+
+CSettingItem* CSettingItemList::FindByName(const char* pszName) const
+{
+    if (pszName == nullptr)
+        return nullptr;
+    POSITION pos = GetHeadPosition();
+    while (pos)
+    {
+        CSettingItem* pItem = GetNext(pos);
+        if (pItem->GetName().Compare(pszName) == 0)
+            return pItem;
+    }
+    return nullptr;
+}
+
+CSettingItem* CSettingItemList::FindFrom(const char* pszName, POSITION& rPos) const
+{
+    if (pszName == nullptr || IsEmpty())
+    {
+        rPos = nullptr;
+        return nullptr;
+    }
+    const POSITION start = rPos ? rPos : GetHeadPosition();
+    POSITION pos = start;
+    // From the cursor to the end.
+    while (pos)
+    {
+        CSettingItem* pItem = GetNext(pos);
+        if (pItem->GetName().Compare(pszName) == 0)
+        {
+            rPos = pos;
+            return pItem;
+        }
+    }
+    // Then from the head up to the starting element.
+    pos = GetHeadPosition();
+    while (pos && pos != start)
+    {
+        CSettingItem* pItem = GetNext(pos);
+        if (pItem->GetName().Compare(pszName) == 0)
+        {
+            rPos = pos;
+            return pItem;
+        }
+    }
+    rPos = nullptr;
+    return nullptr;
+}
+
+BOOL CSettingItemList::SetValueTextByName(const CString& strName, const CString& strValue, POSITION& rPos)
+{
+    CSettingItem* pItem = FindFrom(strName, rPos);
+    if (pItem == nullptr)
+        return FALSE;
+    pItem->SetValueText(strValue);
+    return TRUE;
+}
+
+BOOL CSettingItemList::ParseNameValueLine(const CString& strLine, POSITION& rPos)
+{
+    CString strName;
+    CString strValue;
+    int blank = strLine.Find(' ');
+    if (blank >= 0)
+    {
+        strName = strLine.Left(blank);
+        strValue = strLine.Mid(blank + 1);
+    }
+    if (strName.IsEmpty())
+        return FALSE;
+    return SetValueTextByName(strName, strValue, rPos);
+}
+
+BOOL CSettingItemList::AssignFrom(const CSettingItemList* pSource, int nGroup, int* pnLowestPage)
+{
+    CLocaleSwitch locale(LC_NUMERIC, "C");
+    if (pSource == nullptr)
+        return FALSE;
+
+    int lowest = pnLowestPage ? *pnLowestPage : INT_MAX;
+    BOOL changed = FALSE;
+    POSITION target = GetHeadPosition();
+    POSITION source = pSource->GetHeadPosition();
+    while (target)
+    {
+        if (source == nullptr)
+            AfxThrowInvalidArgException();
+        CSettingItem* pTarget = GetNext(target);
+        CSettingItem* pSourceItem = pSource->GetNext(source);
+        if (nGroup != -1 && nGroup != pTarget->GetGroup())
+            continue;
+        CString sourceText = pSourceItem->GetValueText();
+        if (pTarget->GetValueText().Compare(sourceText) != 0)
+        {
+            changed = TRUE;
+            if (pTarget->GetPage() < lowest)
+                lowest = pTarget->GetPage();
+        }
+        pTarget->SetValueText(sourceText);
+    }
+    if (pnLowestPage)
+        *pnLowestPage = lowest;
+    return changed;
+}
+
+void CSettingItemList::WriteAll(ISettingWriter& writer) const
+{
+    CLocaleSwitch locale(LC_NUMERIC, "C");
+    POSITION pos = GetHeadPosition();
+    while (pos)
+        writer.WriteSettings(GetNext(pos));
+}
