@@ -1,0 +1,70 @@
+#include "platform/bridge/DotNetUtilWrapper.h"
+
+#include "platform/bridge/TextProtection.h"
+
+namespace
+{
+class CDotNetUtilWrapper final : public IDotNetUtilWrapper
+{
+public:
+    BOOL Initialize() override
+    {
+        m_bReady = GetInstallationKey(m_strKey, m_strError);
+        return m_bReady;
+    }
+
+    BOOL ProtectText(const CString& strPlain, LPCTSTR pszKey, CString& strProtected) override
+    {
+        strProtected.Empty();
+        CString strKey;
+        if (!KeyFor(pszKey, strKey))
+            return FALSE;
+        return ProtectTextWithKey(strPlain, strKey, strProtected, m_strError);
+    }
+
+    BOOL UnprotectText(const CString& strProtected, LPCTSTR pszKey, CString& strPlain) override
+    {
+        strPlain.Empty();
+        CString strKey;
+        if (!KeyFor(pszKey, strKey))
+            return FALSE;
+        if (UnprotectTextWithKey(strProtected, strKey, strPlain, m_strError))
+            return TRUE;
+        if (!pszKey || !*pszKey) {
+            m_strError += " The key is the setting ";
+            m_strError += GetInstallationKeySettingName();
+            m_strError += ".";
+        }
+        return FALSE;
+    }
+
+    CString GetLastError() const override { return m_strError; }
+
+private:
+    BOOL KeyFor(LPCTSTR pszKey, CString& strKey)
+    {
+        if (pszKey && *pszKey) {
+            strKey = pszKey;
+            return TRUE;
+        }
+        if (!m_bReady && !Initialize())
+            return FALSE;
+        strKey = m_strKey;
+        return TRUE;
+    }
+
+    BOOL m_bReady = FALSE;
+    CString m_strKey;
+    CString m_strError;
+};
+} // namespace
+
+IDotNetUtilWrapper* IDotNetUtilWrapper::CreateInstance()
+{
+    return new CDotNetUtilWrapper();
+}
+
+void IDotNetUtilWrapper::Destroy(IDotNetUtilWrapper* pWrapper)
+{
+    delete pWrapper;
+}

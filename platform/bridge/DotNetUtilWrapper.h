@@ -1,0 +1,25 @@
+// The bridge object that the model file's reader and writer create around
+// each protection: CreateInstance, Initialize, ProtectText or UnprotectText,
+// Destroy. It protects under the installation key (TextProtection.h).
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+class IDotNetUtilWrapper
+{
+public:
+    static IDotNetUtilWrapper* CreateInstance();
+    static void Destroy(IDotNetUtilWrapper* pWrapper);
+
+    virtual ~IDotNetUtilWrapper() = default;
+
+    // Reads the installation key (generating it on the first start). FALSE
+    // with GetLastError text when no key can be had.
+    virtual BOOL Initialize() = 0;
+    // A key text that is empty or null means the installation key. FALSE
+    // with GetLastError text on failure; the output is then empty.
+    virtual BOOL ProtectText(const CString& strPlain, LPCTSTR pszKey, CString& strProtected) = 0;
+    virtual BOOL UnprotectText(const CString& strProtected, LPCTSTR pszKey, CString& strPlain) = 0;
+    virtual CString GetLastError() const = 0;
+};
