@@ -1,7 +1,18 @@
 #include "platform/afx/CollectionHelpers.h"
 
 #include "platform/afx/Array.h"
+#include "platform/afx/ByteArray.h"
+#include "platform/afx/DWordArray.h"
 #include "platform/afx/Exception.h"
+#include "platform/afx/MapStringToOb.h"
+#include "platform/afx/MapStringToString.h"
+#include "platform/afx/MapWordToOb.h"
+#include "platform/afx/ObArray.h"
+#include "platform/afx/ObList.h"
+#include "platform/afx/StringArray.h"
+#include "platform/afx/StringList.h"
+#include "platform/afx/UIntArray.h"
+#include "platform/afx/WordArray.h"
 
 #include <algorithm>
 #include <climits>
@@ -27,6 +38,19 @@ void SerializeRawBytes(CArchive& ar, void* pData, size_t nBytes)
         p += n;
         nBytes -= n;
     }
+}
+
+// Every program that uses a collection links this file; naming the
+// serializable collection classes here links their class records too, so an
+// archive can create them by name even where the program never names them.
+const CRuntimeClass* const* SerializableCollectionClasses()
+{
+    static const CRuntimeClass* const classes[] = {
+        RUNTIME_CLASS(CStringArray), RUNTIME_CLASS(CStringList), RUNTIME_CLASS(CObArray),
+        RUNTIME_CLASS(CObList), RUNTIME_CLASS(CDWordArray), RUNTIME_CLASS(CWordArray),
+        RUNTIME_CLASS(CByteArray), RUNTIME_CLASS(CUIntArray), RUNTIME_CLASS(CMapStringToString),
+        RUNTIME_CLASS(CMapStringToOb), RUNTIME_CLASS(CMapWordToOb), nullptr};
+    return classes;
 }
 
 int CheckedLoadCount(CArchive& ar, DWORD_PTR nCount)

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <type_traits>
 
+struct CRuntimeClass;
+
 namespace afx_detail
 {
 template <class T>
@@ -29,6 +31,9 @@ inline UINT HashBytes(const char* p, size_t n)
 
 // Throws CInvalidArgException for an index or position outside the collection.
 [[noreturn]] void ThrowInvalidArg();
+
+// The class records of the collections that archives can hold, null-terminated.
+const CRuntimeClass* const* SerializableCollectionClasses();
 } // namespace afx_detail
 
 template <class TYPE, class ARG_TYPE>

@@ -241,6 +241,26 @@ TEST(CollectionSerialize, ObjectCollectionsKeepSharedObjects)
     EXPECT_EQ(typedIn[0]->m_n, 2);
     collect(typedIn[0]);
 
+    // Named collections are archive objects themselves: read back by class name.
+    CStringArray inner;
+    inner.Add("nested");
+    CMapStringToString innerMap;
+    innerMap.SetAt("k", "v");
+    CObArray outer;
+    outer.Add(&inner);
+    outer.Add(&innerMap);
+    CObArray outerIn;
+    Load(Store(outer), outerIn);
+    ASSERT_EQ(outerIn.GetSize(), 2);
+    auto* pInner = DYNAMIC_DOWNCAST(CStringArray, outerIn[0]);
+    ASSERT_NE(pInner, nullptr);
+    EXPECT_EQ(pInner->GetAt(0), "nested");
+    auto* pInnerMap = DYNAMIC_DOWNCAST(CMapStringToString, outerIn[1]);
+    ASSERT_NE(pInnerMap, nullptr);
+    EXPECT_EQ((*pInnerMap)["k"], "v");
+    collect(outerIn[0]);
+    collect(outerIn[1]);
+
     // An object of another class where the array's element class is expected.
     CArray<CStringArray*, CStringArray*> wrongClass;
     EXPECT_EQ(ArchiveCause([&] { Load(Store(typed), wrongClass); }), CArchiveException::badClass);
