@@ -61,8 +61,11 @@ void CString::Truncate(int nNewLength)
 
 int CString::Compare(const char* psz) const
 {
-    // Byte-wise comparison; stops at an embedded NUL like the C library would.
-    return std::strcmp(m_str.c_str(), psz ? psz : "");
+    // Byte-wise comparison, bytes unsigned; stops at an embedded NUL like the
+    // C library would. The result is exactly -1, 0 or 1, as qsort-style
+    // compare functions that return it are expected to give.
+    int n = std::strcmp(m_str.c_str(), psz ? psz : "");
+    return (n > 0) - (n < 0);
 }
 
 int CString::CompareNoCase(const char* psz) const

@@ -85,7 +85,7 @@ public:
     friend CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
     friend CString operator+(char a, const CString& b) { CString r(a, 1); r += b; return r; }
 
-    // Comparison: Compare is byte-wise (unsigned), CompareNoCase folds ASCII letters.
+    // Comparison, giving -1, 0 or 1: Compare is byte-wise (unsigned), CompareNoCase folds ASCII letters.
     int Compare(const char* psz) const;
     int CompareNoCase(const char* psz) const;
     int Collate(const char* psz) const { return Compare(psz); }

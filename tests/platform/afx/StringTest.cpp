@@ -166,9 +166,8 @@ TEST(CString, CaseChangesAsciiOnly)
     EXPECT_EQ(lower.str(), "abc xyz \xE9\xC9\xFF\x8A 09_");
 }
 
-TEST(CString, ComparisonOrdersBytesUnsigned)
+TEST(CString, ComparisonOrdersBytesUnsignedAndGivesMinusOneZeroOne)
 {
-    auto sign = [](int v) { return (v > 0) - (v < 0); };
     struct Row
     {
         const char* a;
@@ -192,11 +191,11 @@ TEST(CString, ComparisonOrdersBytesUnsigned)
     for (const Row& r : rows)
     {
         CString a(r.a);
-        EXPECT_EQ(sign(a.Compare(r.b)), r.compare) << r.a << " vs " << r.b;
-        EXPECT_EQ(sign(a.CompareNoCase(r.b)), r.compareNoCase) << r.a << " vs " << r.b;
+        EXPECT_EQ(a.Compare(r.b), r.compare) << r.a << " vs " << r.b;
+        EXPECT_EQ(a.CompareNoCase(r.b), r.compareNoCase) << r.a << " vs " << r.b;
         EXPECT_EQ(a < CString(r.b), r.compare < 0) << r.a << " vs " << r.b;
     }
-    EXPECT_EQ(sign(CString("abc").Compare(nullptr)), 1);
+    EXPECT_EQ(CString("abc").Compare(nullptr), 1);
     EXPECT_EQ(CString("").CompareNoCase(nullptr), 0);
 }
 
