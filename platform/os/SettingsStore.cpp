@@ -1,5 +1,7 @@
 #include "platform/os/SettingsStore.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include "platform/afx/Codepage.h"
 #include "platform/os/NameFold.h"
 
@@ -518,46 +520,6 @@ bool MakeDirs(const std::string& dir)
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Writes `text` to `file` through a temporary file in the same folder.
-bool WriteAtomically(const std::string& dir, const std::string& file, const std::string& text, std::string& err)
-{
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        err = "cannot create " + tmp + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = "cannot write " + tmp + ": " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        err = "cannot write " + tmp + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        err = "cannot replace " + file + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
 
 enum class ReadResult { Ok, Missing, Error };
 
@@ -933,7 +895,7 @@ BOOL CSettingsStore::SaveHive(SettingsHive hive, Hive& h, CString& error)
     }
     for (const auto& op : h.journal)
         Apply(merged, op);
-    if (!WriteAtomically(m_directory, file, Serialize(merged, hive), err)) {
+    if (!WriteFileAtomically(file, Serialize(merged, hive), err, 0600)) {
         error = CString(Utf8ToCp1252(err));
         return FALSE;
     }

@@ -1,5 +1,7 @@
 #include "platform/xml/XmlDocument.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include "platform/afx/Codepage.h"
 
 #include <pugixml.hpp>
@@ -275,48 +277,6 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& err)
     return true;
 }
 
-bool WriteAtomically(const std::string& file, const std::string& text, std::string& err)
-{
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        err = "cannot create " + tmp + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = "cannot write " + tmp + ": " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        err = "cannot write " + tmp + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        err = "cannot replace " + file + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    std::string dir = file.find('/') == std::string::npos ? "." : file.substr(0, file.rfind('/'));
-    if (dir.empty())
-        dir = "/";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
 
 struct StringWriter : pugi::xml_writer {
     std::string out;
@@ -649,7 +609,7 @@ BOOL CXmlDocument::SaveFile(const CString& path)
 BOOL CXmlDocument::SaveFileUtf8(const std::string& path)
 {
     std::string err;
-    if (!WriteAtomically(path, SaveToString(), err)) {
+    if (!WriteFileAtomically(path, SaveToString(), err)) {
         m_error = XmlError();
         m_error.fileName = Cp(path.c_str());
         m_error.message = Cp(err.c_str());
