@@ -1,0 +1,64 @@
+// A user-defined nonlinear equation: a formula (the evaluator's expression
+// text), its relation and right-hand side, and the variables it uses.
+#pragma once
+
+#include "model/nonlinear/UserDefinedEquationVariable.h"
+#include "model/nonlinear/UserEquationGroup.h"
+#include "platform/afx/Array.h"
+#include "platform/afx/StringArray.h"
+#include "util/ExpEval.h"
+
+class CUserDefinedEquation : public CExpEval, public IUserEquationGroup
+{
+    DECLARE_DYNAMIC(CUserDefinedEquation)
+
+public:
+    CUserDefinedEquation() = default;
+    explicit CUserDefinedEquation(const CString& name) : m_strName(name) {}
+    ~CUserDefinedEquation() override = default;
+
+    // Name, formula and 8 more must stay below this many characters.
+    static constexpr int kMaxExpressionLength = 500;
+
+    CString GetName() const override { return m_strName; }
+    void SetName(const CString& name) override { m_strName = name; }
+    CString GetDescription() const override { return m_strRowDescription; }
+    void SetDescription(const CString& description) override { m_strRowDescription = description; }
+    bool IsSuppressed(bool checkParents) const override;
+    void SetSuppressed(bool flag, bool) override { m_bIsSuppressed = flag; }
+    IUserEquationGroup* GetParent() const override { return m_pParent; }
+    void SetParent(IUserEquationGroup* parent) override { m_pParent = parent; }
+    CString GetParentName() const override { return m_strParentName; }
+    void WriteXml(CXmlElement parent) const override;
+    void ReadXml(const CXmlElement& element) override;
+    bool IsValid() const override;
+    void ResolveVariables(const CUserEquationVariableArray& variables) override;
+    bool IsGroup() const override { return false; }
+
+    void GetFunctionTable(const ExpFunctionEntry*& pTable, int& nCount) override;
+
+    void SetParentName(const CString& name) { m_strParentName = name; }
+    // The tree label: name, " : ", the formula and, for a new equation, the
+    // relation and the right-hand side.
+    CString GetTreeLabel() const;
+    // "=", ">=" or "<=" from the first letter of EquationType; empty for any other.
+    CString GetRelationText() const;
+
+    // Variables bound by ResolveVariables, sorted by Name; not owned.
+    CTypedPtrArray<CPtrArray, CUserDefinedEquationVariable*> m_variables;
+    CString m_strName;
+    CString m_strParentName;
+    IUserEquationGroup* m_pParent = nullptr;
+    int m_nIndex = 0;
+    bool m_bIsPeriodic = false;
+    bool m_bIsSuppressed = false;
+    CString m_strEquationType = "Free";
+    CString m_strRowDescription;
+    bool m_bIsNew = true;
+    double m_dRHS = 0.0;
+    CArray<double, double> m_periodicRHS;
+    CStringArray m_variableNames;
+    // The names of m_variableNames that ResolveVariables found no variable
+    // for, in their order; written back after the bound variables.
+    CStringArray m_unresolvedVariableNames;
+};

@@ -1,0 +1,126 @@
+#include "model/nonlinear/UserEquationGroup.h"
+
+#include "model/nonlinear/SectionValues.h"
+
+#include <algorithm>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CUserEquationGroup, CObject)
+
+bool WouldCreateParentLoop(const IUserEquationGroup* node, const IUserEquationGroup* candidate)
+{
+    for (const IUserEquationGroup* p = candidate; p; p = p->GetParent())
+    {
+        if (p == node)
+            return true;
+    }
+    return false;
+}
+
+int CompareUserEquationNodeNames(const void* p1, const void* p2)
+{
+    const IUserEquationGroup* a = *static_cast<const IUserEquationGroup* const*>(p1);
+    const IUserEquationGroup* b = *static_cast<const IUserEquationGroup* const*>(p2);
+    return a->GetName().Compare(b->GetName());
+}
+
+CUserEquationChildArray::CUserEquationChildArray()
+    : CSortableTypedPtrArray<CPtrArray, IUserEquationGroup*>(FALSE, &CompareUserEquationNodeNames)
+{
+}
+
+void CUserEquationChildArray::SortByName()
+{
+    m_pfnCompare = &CompareUserEquationNodeNames;
+    IUserEquationGroup** data = GetData();
+    std::stable_sort(data, data + GetSize(), [](const IUserEquationGroup* a, const IUserEquationGroup* b) {
+        return a->GetName().Compare(b->GetName()) < 0;
+    });
+}
+
+bool CUserEquationGroup::IsSuppressed(bool checkParents) const
+{
+    if (!checkParents)
+        return m_bSuppressed;
+    // Walk up rather than recurse: the parent links form no loop (the loaders
+    // refuse one), but a deep tree must not use up the stack.
+    const IUserEquationGroup* node = this;
+    while (node)
+    {
+        if (node->IsSuppressed(false))
+            return true;
+        node = node->GetParent();
+    }
+    return false;
+}
+
+void CUserEquationGroup::SetSuppressed(bool flag, bool recurse)
+{
+    m_bSuppressed = flag;
+    if (!recurse)
+        return;
+    std::vector<IUserEquationGroup*> pending;
+    for (int i = m_children.GetSize() - 1; i >= 0; --i)
+        pending.push_back(m_children.GetAt(i));
+    while (!pending.empty())
+    {
+        IUserEquationGroup* node = pending.back();
+        pending.pop_back();
+        if (!node)
+            continue;
+        node->SetSuppressed(flag, false);
+        if (node->IsGroup())
+        {
+            const CUserEquationChildArray& children = static_cast<CUserEquationGroup*>(node)->m_children;
+            for (int i = children.GetSize() - 1; i >= 0; --i)
+                pending.push_back(children.GetAt(i));
+        }
+    }
+}
+
+void CUserEquationGroup::WriteXml(CXmlElement parent) const
+{
+    CXmlElement element = parent.AddChild("EquationGroup");
+    AddTextElement(element, "Name", m_strName);
+    AddTextElement(element, "Description", m_strDescription);
+    AddBoolElement(element, "IsSuppressed", m_bSuppressed);
+    if (m_pParent)
+        AddTextElement(element, "ParentGroup", m_pParent->GetName());
+}
+
+void CUserEquationGroup::ReadXml(const CXmlElement& element)
+{
+    for (CXmlElement child = element.FirstChild(); child; child = child.NextSibling())
+    {
+        CString name = child.GetName();
+        if (name == "Name")
+            m_strName = child.GetText();
+        else if (name == "Description")
+            m_strDescription = child.GetText();
+        else if (name == "IsSuppressed")
+            m_bSuppressed = ParseSectionBool(child.GetText());
+        else if (name == "ParentGroup")
+            m_strParentName = child.GetText();
+    }
+}
+
+void CUserEquationGroup::AddChild(IUserEquationGroup* child)
+{
+    m_children.Add(child);
+    m_bChildrenSorted = false;
+}
+
+bool CUserEquationGroup::RemoveChild(IUserEquationGroup* child)
+{
+    int index = m_children.IndexOf(child);
+    if (index < 0)
+        return false;
+    m_children.RemoveAt(index);
+    return true;
+}
+
+void CUserEquationGroup::SortChildren()
+{
+    m_children.SortByName();
+    m_bChildrenSorted = true;
+}
