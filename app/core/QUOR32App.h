@@ -1,7 +1,9 @@
 // The application object: the program's working state, held once as theApp.
 #pragma once
 
+#include "app/core/RecentFileList.h"
 #include "app/core/RunRecords.h"
+#include "app/core/UserToolList.h"
 #include "platform/afx/Array.h"
 #include "platform/afx/OleDateTime.h"
 #include "platform/afx/PtrArray.h"
@@ -11,6 +13,10 @@
 #include "platform/afx/Types.h"
 #include "util/Logging.h"
 #include "util/OwningContainers.h"
+
+#include <memory>
+
+class CQuorWinGlobalOptions;
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
 // It owns no window: the GUI's main frame is a separate object. This library
@@ -32,8 +38,8 @@
 //   - results export and run records: m_pRunState (the results-export
 //     context), m_pInstalledIsams;
 //   - frame, documents and views: the document templates, the log document
-//     pointers, m_pMainWnd, m_pMainToolBar, m_pRecentModelList, m_pSplash,
-//     m_server, m_solutionBrowser, m_pTableGridView, m_userTools, the event
+//     pointers, m_pMainWnd, m_pMainToolBar, m_pSplash,
+//     m_server, m_solutionBrowser, m_pTableGridView, the event
 //     sinks of the outside components (m_mgEventSink, m_reportEventSink,
 //     m_doctorSink).
 class CQUOR32App
@@ -155,6 +161,27 @@ public:
     CString m_strMachineDomainOverride;
     int m_nMessageFeedCount = 0;
     int m_nHardwareThreads = 0;
+
+    // ---- Program options, recent lists, user tools ----
+    // The program options, made by the model library (CreateProgramOptions),
+    // which supplies the deleter; null until then.
+    std::unique_ptr<CQuorWinGlobalOptions, void (*)(CQuorWinGlobalOptions*)> m_options{nullptr, nullptr};
+    // The recent file and recent model lists; null until LoadSettings has run.
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    std::unique_ptr<CRecentFileList> m_pRecentModelList;
+    int m_nNumPreviewPages = 0; // print-preview page count ("PreviewPages")
+    CUserToolList m_userTools;
+    CString m_strShareDirectory; // the shared data folder, handed to child processes as SHAREDIR
+
+    // Settings at start-up and exit (defined in the model library).
+    // Loads the program options, the recent lists, the preview page count and the user tools.
+    void LoadSettings();
+    // Writes them back and, when a model is open, saves its model files.
+    void SaveSettings(bool backupModelFiles);
+    // Sets HOMEDIR, MODEL and SHAREDIR in the process environment.
+    void SetModelEnvironmentVariables();
+    // Adds the path, made absolute, to the recent model list when it exists.
+    void AddToRecentFileList(LPCTSTR lpszPathName);
 };
 
 // The program's one application object, made on first use.
