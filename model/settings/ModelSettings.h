@@ -27,6 +27,17 @@ public:
     // and "UseScientificNotation".
     CModelSettings(CModelSettingValues& current, const CModelSettingValues& defaults, const char* pszSectionFilter,
                    double dTolerance = 0.001, bool bScientific = true);
+    // The same for a model file object (its m_settings, m_strModelDir and
+    // m_strModelName) with the program options (CompareDelta,
+    // UseScientificNotation) of the user.
+    template <class TModelFile, class TOptions>
+    CModelSettings(TModelFile& model, const char* pszSectionFilter, const CModelSettingValues& defaults,
+                   const TOptions& options)
+        : CModelSettings(model.m_settings, defaults, pszSectionFilter, options.CompareDelta,
+                         options.UseScientificNotation != 0)
+    {
+        SetModelInfo(model.m_strModelDir, model.m_strModelName);
+    }
     virtual ~CModelSettings();
     CModelSettings(const CModelSettings&) = delete;
     CModelSettings& operator=(const CModelSettings&) = delete;

@@ -140,6 +140,30 @@ TEST(ModelSettingsCatalogue, RowsSortedAndTextsAndDatesNeverListed)
     EXPECT_EQ(CString("MAXPASS"), recursion.GetRow(0).m_strVariable);
 }
 
+TEST(ModelSettingsCatalogue, TakesToleranceAndNotationFromTheOptions)
+{
+    struct FakeModelFile
+    {
+        CModelSettingValues m_settings;
+        CString m_strModelDir = "/models/Demo/";
+        CString m_strModelName = "Demo";
+    };
+    struct FakeOptions
+    {
+        int UseScientificNotation = 0;
+        double CompareDelta = 0.1;
+    };
+    auto model = std::make_unique<FakeModelFile>();
+    auto defaults = std::make_unique<CModelSettingValues>();
+    model->m_settings.m_GALS.SetValue(40);      // 4.8% away: within 0.1
+    model->m_settings.m_TELCONV.SetValue(2);    // 50% away
+    CModelSettings catalogue(*model, "", *defaults, FakeOptions());
+    catalogue.BuildNonDefaultRows();
+    ASSERT_EQ(1, catalogue.GetRowCount());
+    EXPECT_EQ(CString("TELCONV"), catalogue.GetRow(0).m_strVariable);
+    EXPECT_EQ(CString("2.000000"), catalogue.GetRow(0).m_strValue);
+}
+
 TEST(ModelSettingsCatalogue, NonDefaultSettingsXml)
 {
     Records r;
