@@ -1,0 +1,340 @@
+#include "model/QuorModelFile.h"
+
+#include "platform/os/Environment.h"
+#include "util/FileUtils.h"
+#include "util/PathUtils.h"
+
+#include <cstdlib>
+
+namespace {
+
+struct StandardTableGroup
+{
+    int nKind;
+    const char* const* names;
+};
+
+const char* const kBlending[] = {"DORF",    "DORFOPT", "DORFMAP", "DORFSUBF", "ADDITIVE", "ADDLEVS", "BLENDS",
+                                 "BLNCAP",  "BLNMIP",  "BLNMIX",  "BLNPROP",  "BLNSPEC",  "BLNTARG", "GBLNMIX",
+                                 "GBLNSPEC", "INTERACT", "NLPROP", "PBONUS",  "PROPRNG",  "RFG",     "WSPECS",
+                                 nullptr};
+const char* const kAssayLib[] = {"ASSAYLIB", nullptr};
+const char* const kAssays[] = {"ASSAYS", nullptr};
+const char* const kDistillation[] = {"CRDALLOC", "CRDBLEND", "CRDCUTS", "CRDDISTL", "CRDPOOLS", "CRDQUAL",
+                                     "CRDPCALC", "CRDTANKS", "NEWCUT",  "SWING",    nullptr};
+const char* const kShortcut[] = {"MICROCUT", "NCRDCUTS", "ATMDISTL", "VACDISTL", "NCUTPOOL", "NCRDROWS", "TESTRUN",
+                                 nullptr};
+const char* const kMiscellaneous[] = {"BOUNDS",   "CASE",     "DISABLE",  "DISPLAY",  "EXPERT",   "GASES",
+                                      "GOBOUNDS", "GROUPS",   "INDEX",    "MIP",      "MSGSUP",   "PARAOBJ",
+                                      "PCALC",    "PCALCB",   "PERCASE",  "PRNTABS",  "RATIO",    "REPORT",
+                                      "ROWS",     "RWGRPBLN", "RWGRPUNT", "RWGRPSTR", "RWXLTS",   "SCALE",
+                                      "SOLNKPIS", "SKEDLINK", "SKDSLICE", "SERVERS",  "UNITS",    "USER",
+                                      "XBOUNDS",  nullptr};
+const char* const kRecursion[] = {"CURVE", "NONLIN", "PDIST", "PGUESS", "UPOOL", "VPOOL", nullptr};
+const char* const kSupplyDemand[] = {"ALTTAGS", "BUY", "CRDMIX", "RECEIVE", "SELL", "SHIP", "UTILBUY", "UTILSEL",
+                                     nullptr};
+const char* const kPeriodic[] = {"ACCUQUAL", "PBLNMIX", "PBLNPER", "PBLNSPEC", "PERIODS", "PINV", "PSPAN", "RFORMAT",
+                                 nullptr};
+const char* const kGlobal[] = {"DEMAND",   "DEPOTS",  "DINV",  "DEMALLOC", "GSUPPLY",  "LOCTAGS", "MARKETS",
+                               "MARKTGRP", "MODELS",  "MODES", "PLANTGRP", "SUPPLY",   "TRANSFER", nullptr};
+const char* const kGlobalPeriodic[] = {"GBLNPER", nullptr};
+const char* const kScheduling[] = {"EDITBNDS", "HOLIDAYS", "NOTDAILY", "OTHER",    "SEQUENCE", "SHUTDOWN", "SLICEMAP",
+                                   "STATTANK", "SXSKDLNK", "SXSKDSRE", "TIMEOFF", "TNK2TNK",  "TRNSTIME", nullptr};
+const char* const kMultiBlend[] = {"ZBL_Blenders",   "ZBL_Blend_Mix", "ZBL_Blend_Targets", "ZBL_Components",
+                                   "ZBL_Config",     "ZBL_Initial_Tank_Service", "ZBL_Products", "ZBL_Tanks",
+                                   "ZBL_Qualities",  "ZBL_Product_Specs", nullptr};
+const char* const kSubmodels[] = {"CAPS", "GASPLANT", "PROCLIM", "SUBMODS", nullptr};
+
+void AddGroup(CQuorModelFile& model, int nKind, const char* const* names)
+{
+    for (; *names; ++names)
+        model.AddTableIfMissing(*names, nKind);
+}
+
+// The first entry whose name equals the given one ignoring case.
+CQuorModelFileTable* FindTableNoCase(const CAutoDestructArray<CPtrArray, CQuorModelFileTable*>& tables,
+                                     const CString& strName)
+{
+    for (int i = 0; i < tables.GetSize(); ++i)
+        if (tables[i]->m_strName.CompareNoCase(strName) == 0)
+            return tables[i];
+    return nullptr;
+}
+
+} // namespace
+
+const CModelSettingValues& GetDefaultModelSettings()
+{
+    static const CModelSettingValues defaults;
+    return defaults;
+}
+
+CQuorModelFile::CQuorModelFile()
+{
+    m_tables.m_bOwnsElements = TRUE;
+}
+
+CQuorModelFile::~CQuorModelFile()
+{
+    m_tableDataCache.FreeFileBuffer();
+    m_tableDataStreamCache.FreeFileBuffer();
+}
+
+// ---------------------------------------------------------------------------
+// Small queries
+
+BOOL CQuorModelFile::IsGlobalModel() const
+{
+    int type = m_settings.m_ModelType.GetValue();
+    return type == MODELTYPE_GLOBAL || type == MODELTYPE_GLOBAL_PERIODIC;
+}
+
+BOOL CQuorModelFile::SetModelType(int nType)
+{
+    if (nType != m_settings.m_ModelType.GetValue())
+        m_bModelTypeChanged = true;
+    return m_settings.m_ModelType.SetValue(nType);
+}
+
+CString CQuorModelFile::GetWorkbookExtension() const
+{
+    return m_strWorkbookExt.CompareNoCase("Xlsx") == 0 ? CString("Xlsx") : CString("Xls");
+}
+
+void CQuorModelFile::ApplyListingReportEnvironment()
+{
+    CString value;
+    bool on = ::GetEnvironmentVariable("LST_REPORT", value) && std::atoi(value) != 0;
+    m_settings.m_UseLstReportsOn.SetValue(on ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// The table list
+
+void CQuorModelFile::SortTables()
+{
+    m_tables.Sort(m_tables.m_pfnCompare);
+}
+
+CQuorModelFileTable* CQuorModelFile::FindTable(const CString& strTable) const
+{
+    CQuorModelFileTable probe(strTable);
+    return m_tables.BinarySearch(&probe);
+}
+
+CQuorModelFileTable* CQuorModelFile::FindTableLinear(const CString& strTable) const
+{
+    CQuorModelFileTable probe(strTable);
+    return m_tables.Find(&probe);
+}
+
+BOOL CQuorModelFile::GetFirstTableSource(const CString& strTable, CString& strFullPath, CString& strPart) const
+{
+    const CQuorModelFileTable* p = FindTable(strTable);
+    if (p && p->HasEnabledSource())
+    {
+        strFullPath = p->GetSourceFullPath(m_strModelDir, 0);
+        strPart = p->GetSourceBracketPart(0);
+        return TRUE;
+    }
+    strFullPath.Empty();
+    strPart.Empty();
+    return FALSE;
+}
+
+BOOL CQuorModelFile::GetEnabledTableFiles(const CString& strTable, CTypedPtrArray<CPtrArray, CTableFile*>& files) const
+{
+    files.RemoveAll();
+    const CQuorModelFileTable* p = FindTable(strTable);
+    if (!p)
+        return FALSE;
+    BOOL shortcut = m_settings.m_UseQlavOn.GetValue() != 0 && m_settings.m_VENK_ShortcutDistlOn.GetValue() != 0;
+    for (int i = 0; i < p->GetSourceCount(); ++i)
+        if (p->IsSourceUsable(i, shortcut))
+            files.Add(p->GetSource(i));
+    return files.GetSize() > 0;
+}
+
+BOOL CQuorModelFile::GetTableSources(const CString& strTable, CStringArray& fullPaths, CStringArray& parts) const
+{
+    fullPaths.RemoveAll();
+    parts.RemoveAll();
+    const CQuorModelFileTable* p = FindTable(strTable);
+    if (!p)
+        return FALSE;
+    BOOL shortcut = m_settings.m_UseQlavOn.GetValue() != 0 && m_settings.m_VENK_ShortcutDistlOn.GetValue() != 0;
+    for (int i = 0; i < p->GetSourceCount(); ++i)
+    {
+        if (p->IsSourceUsable(i, shortcut))
+        {
+            fullPaths.Add(p->GetSourceFullPath(m_strModelDir, i));
+            parts.Add(p->GetSourceBracketPart(i));
+        }
+    }
+    return fullPaths.GetSize() > 0;
+}
+
+BOOL CQuorModelFile::HasEnabledTable(const CString& strTable) const
+{
+    const CQuorModelFileTable* p = FindTable(strTable);
+    return p && p->HasEnabledSource();
+}
+
+void CQuorModelFile::GetTableNames(CStringArray& names) const
+{
+    names.RemoveAll();
+    for (int i = 0; i < m_tables.GetSize(); ++i)
+        names.Add(m_tables[i]->m_strName);
+}
+
+BOOL CQuorModelFile::RemoveTableSource(const CString& strTable, const CString& strFileName)
+{
+    CQuorModelFileTable* p = FindTableNoCase(m_tables, strTable);
+    if (!p)
+        return FALSE;
+    for (int i = 0; i < p->GetSourceCount(); ++i)
+    {
+        CTableFile* source = p->GetSource(i);
+        if (source->GetFilePart().CompareNoCase(strFileName) == 0)
+            return p->RemoveSource(source);
+    }
+    return FALSE;
+}
+
+void CQuorModelFile::RemoveAllTableSources(const CString& strTable)
+{
+    if (CQuorModelFileTable* p = FindTableNoCase(m_tables, strTable))
+        p->m_sources.DeleteAll();
+}
+
+void CQuorModelFile::DisableTableSources(const CString& strTable)
+{
+    if (CQuorModelFileTable* p = FindTableNoCase(m_tables, strTable))
+        for (int i = 0; i < p->GetSourceCount(); ++i)
+            p->GetSource(i)->m_bEnabled = false;
+}
+
+void CQuorModelFile::CopySourceEnabledFlags(const CQuorModelFileTable* pTable)
+{
+    if (!pTable)
+        return;
+    for (int i = 0; i < m_tables.GetSize(); ++i)
+        if (m_tables[i] != pTable && m_tables[i]->m_strName.CompareNoCase(pTable->m_strName) == 0)
+            m_tables[i]->CopyEnabledFlagsFrom(*pTable);
+}
+
+BOOL CQuorModelFile::IsMatrixOutOfDate() const
+{
+    if (m_bTablesChanged)
+        return TRUE;
+    CString matrix = m_strModelDir + "\\" +
+                     (m_settings.m_UseVenkMGOn.GetValue() > 0 ? CString("Nexf_new.Qvt") : CString("MpsProb.Mps"));
+    COleDateTime matrixTime = GetFileModificationTime(matrix);
+    if (matrixTime.GetStatus() == COleDateTime::null)
+        return TRUE;
+    for (int i = 0; i < m_tables.GetSize(); ++i)
+    {
+        const CQuorModelFileTable* p = m_tables[i];
+        if (p->m_strName.Compare("CASE") == 0)
+            continue;
+        for (int j = 0; j < p->GetSourceCount(); ++j)
+        {
+            const CTableFile* source = p->GetSource(j);
+            if (!source->m_bEnabled)
+                continue;
+            COleDateTime sourceTime = GetFileModificationTime(source->GetFullPath(m_strModelDir));
+            if (sourceTime.GetStatus() == COleDateTime::valid && matrixTime.GetStatus() == COleDateTime::valid &&
+                sourceTime > matrixTime)
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// Standard tables
+
+void CQuorModelFile::AddTableIfMissing(const CString& strName, int nKind)
+{
+    if (!FindTableLinear(strName))
+        m_tables.Add(new CQuorModelFileTable(strName, nKind));
+}
+
+void CQuorModelFile::CompleteLoad(bool bSkipIndexTables)
+{
+    CSettingDateTime& startDate = m_settings.m_StartDate;
+    if (!startDate.GetValue().IsValidDate())
+        startDate.SetValue(COleDateTime::GetCurrentTime());
+    if (m_settings.m_CommonStartDate.GetValue() == COleDateTime(1900, 1, 1, 1, 1, 1))
+    {
+        m_settings.m_CommonStartDate.SetValue(startDate.GetValue());
+        if (m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC)
+            m_bCommonStartDateFilled = true;
+    }
+    m_settings.m_ModelTables.SetValue(500);
+    m_settings.m_SimplifiedFlowRowsOn.SetValue(1);
+    CString conopt;
+    m_settings.m_VENK_Solver.SetValue(::GetEnvironmentVariable("CONOPT", conopt) ? 1 : 0);
+
+    const StandardTableGroup groups[] = {
+        {TABLEKIND_BLENDING, kBlending},           {TABLEKIND_DISTILLATION, kAssayLib},
+        {TABLEKIND_ASSAY, kAssays},                {TABLEKIND_DISTILLATION, kDistillation},
+        {TABLEKIND_SHORTCUT_DISTILLATION, kShortcut}, {TABLEKIND_MISCELLANEOUS, kMiscellaneous},
+        {TABLEKIND_RECURSION, kRecursion},         {TABLEKIND_SUPPLY_DEMAND, kSupplyDemand},
+        {TABLEKIND_PERIODIC, kPeriodic},           {TABLEKIND_GLOBAL, kGlobal},
+    };
+    for (const StandardTableGroup& g : groups)
+        AddGroup(*this, g.nKind, g.names);
+    if (m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC)
+        AddGroup(*this, TABLEKIND_PERIODIC, kGlobalPeriodic);
+    AddGroup(*this, TABLEKIND_SCHEDULING, kScheduling);
+    AddGroup(*this, TABLEKIND_MULTIBLEND, kMultiBlend);
+    AddGroup(*this, TABLEKIND_SUBMODELS, kSubmodels);
+
+    m_dbConnection.SetDbSourceKind(m_settings.m_DbInfoDatabaseType.GetValue());
+    m_dbConnection.m_strUserName = m_settings.m_DbInfoUsername.GetValue();
+    m_dbConnection.m_strPassword = m_settings.m_DbInfoPassword.GetValue();
+    m_dbConnection.SetDbSourceName(m_settings.m_DbInfoDataSource.GetValue());
+    m_dbConnection.m_strDatabase = m_settings.m_DbInfoDatabase.GetValue();
+    m_dbConnection.m_bTrustedConnection = m_settings.m_DbInfoTrustedConnectionOn.GetValue() != 0;
+
+    // The index tables are brought in line with their workbooks by the model
+    // opening code, which reads them through the table access library.
+    (void)bSkipIndexTables;
+
+    SortTables();
+
+    m_strWorkbookExt = m_settings.m_ModelExt.GetValue();
+    if (m_strWorkbookExt.IsEmpty())
+        m_strWorkbookExt = "Xls";
+
+    const CQuorModelFileTable* models = FindTable("MODELS");
+    const CQuorModelFileTable* submods = FindTable("SUBMODS");
+    const CQuorModelFileTable* assayLib = FindTable("ASSAYLIB");
+    m_nModelsSourceCount = models ? models->GetSourceCount() : 0;
+    m_nSubmodsSourceCount = submods ? submods->GetSourceCount() : 0;
+    m_nAssayLibSourceCount = assayLib ? assayLib->GetSourceCount() : 0;
+
+    for (const char* name : {"ADDITIVE", "ADDLEVS", "PBONUS", "DORF"})
+        if (CQuorModelFileTable* p = FindTable(name))
+            p->m_nKind = TABLEKIND_BLENDING;
+    if (CQuorModelFileTable* p = FindTable("RFORMAT"))
+        p->m_nKind = TABLEKIND_PERIODIC;
+}
+
+void CQuorModelFile::GetSubmodelTableNames(CStringArray& names) const
+{
+    names.RemoveAll();
+    for (int i = 0; i < m_tables.GetSize(); ++i)
+        if (m_tables[i]->m_nKind == TABLEKIND_SUBMODEL_TABLE)
+            names.Add(m_tables[i]->m_strName);
+}
+
+BOOL CQuorModelFile::IsSubmodelTable(const CString& strName) const
+{
+    for (int i = 0; i < m_databaseSubmodels.GetSize(); ++i)
+        if (m_databaseSubmodels[i]->m_strTag.Compare(strName) == 0)
+            return TRUE;
+    const CQuorModelFileTable* p = FindTable(strName);
+    return p && p->m_nKind == TABLEKIND_SUBMODEL_TABLE;
+}

@@ -1,0 +1,214 @@
+// The in-memory form of one planning model's definition, read from and written
+// to the model file "QuorModel.qorx" of its model folder: the table list with
+// the sources of every table, the settings, the simulation servers, the tables
+// taken from the scheduling product, the nonlinear sections, and the sections
+// the program does not know, which are written back unchanged.
+#pragma once
+
+#include "model/LoadedFileBuffer.h"
+#include "model/OutputTable.h"
+#include "model/QuorModelFileTable.h"
+#include "model/QuorTiboTable.h"
+#include "model/Server.h"
+#include "model/SiInputValue.h"
+#include "model/SiOutputValue.h"
+#include "model/settings/ModelSettingConvert.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/afx/Array.h"
+#include "platform/afx/Object.h"
+#include "platform/afx/StringArray.h"
+#include "tables/DatabaseConnectionInfo.h"
+#include "tables/DatabaseSubmodel.h"
+#include "util/OwningContainers.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CXmlElement;
+
+// Model types (setting "ModelType").
+enum QuorModelType
+{
+    MODELTYPE_STANDARD = 0,
+    MODELTYPE_PERIODIC = 1,
+    MODELTYPE_GLOBAL = 2,
+    MODELTYPE_GLOBAL_PERIODIC = 3,
+};
+
+class CQuorModelFile : public CObject
+{
+public:
+    CQuorModelFile();
+    ~CQuorModelFile() override;
+    CQuorModelFile(const CQuorModelFile&) = delete;
+    CQuorModelFile& operator=(const CQuorModelFile&) = delete;
+
+    static constexpr const char* kModelFileName = "QuorModel.qorx";
+    static constexpr const char* kDefaultHeader = "This file is maintained by QUOR.  Do not modify this file!";
+
+    // --- Small queries.
+
+    CString GetModelDirectory() const { return m_strModelDir; }
+    // TRUE for the global and the global periodic model types.
+    BOOL IsGlobalModel() const;
+    // Stores the type; sets m_bModelTypeChanged when it differs. TRUE when the value changed.
+    BOOL SetModelType(int nType);
+    // "Xlsx" when the model's workbook extension is "xlsx" in any case, else "Xls".
+    CString GetWorkbookExtension() const;
+    // "UseLstReportsOn" = 1 when the environment variable LST_REPORT is set to
+    // a non-zero number, else 0.
+    void ApplyListingReportEnvironment();
+    // The report selection as XML text (UTF-8).
+    void SetReportConfigurationXml(const std::string& strXml) { m_reportSelectionXml = strXml; }
+
+    // --- The table list.
+
+    BOOL GetFirstTableSource(const CString& strTable, CString& strFullPath, CString& strPart) const;
+    BOOL GetEnabledTableFiles(const CString& strTable, CTypedPtrArray<CPtrArray, CTableFile*>& files) const;
+    BOOL GetTableSources(const CString& strTable, CStringArray& fullPaths, CStringArray& parts) const;
+    BOOL HasEnabledTable(const CString& strTable) const;
+    void GetTableNames(CStringArray& names) const;
+    BOOL RemoveTableSource(const CString& strTable, const CString& strFileName);
+    void RemoveAllTableSources(const CString& strTable);
+    void DisableTableSources(const CString& strTable);
+    void CopySourceEnabledFlags(const CQuorModelFileTable* pTable);
+    // TRUE when a run must generate the matrix again.
+    BOOL IsMatrixOutOfDate() const;
+    // The entry of that name (binary search; the list must be sorted), or null.
+    CQuorModelFileTable* FindTable(const CString& strTable) const;
+    // The entry of that name by a linear search, or null.
+    CQuorModelFileTable* FindTableLinear(const CString& strTable) const;
+    void SortTables();
+
+    // --- Standard tables and index tables.
+
+    // Appends an entry (name, kind, no sources) when none of that name exists.
+    void AddTableIfMissing(const CString& strName, int nKind);
+    // Completes the object after loading: forced settings, standard tables,
+    // the table list sorted, the model-database connection from the settings.
+    void CompleteLoad(bool bSkipIndexTables);
+    void GetSubmodelTableNames(CStringArray& names) const;
+    BOOL IsSubmodelTable(const CString& strName) const;
+
+    // --- Loading.
+
+    // Resets the object to the defaults and reads <parent>\<name>\QuorModel.qorx.
+    // TRUE when it was read, and also when there is no model file (an empty
+    // model at default settings); FALSE when a file exists but cannot be read
+    // (GetLastError tells why).
+    BOOL Load(const CString& strModelName, const CString& strParentDir, const CString& strWorkbookExt,
+              const CString& strUnused, BOOL bSkipIndexSync, BOOL bSkipExternalModels);
+    // As Load for a model folder given whole; TRUE only when the file exists and was read.
+    BOOL LoadFromDirectory(const CString& strModelName, const CString& strModelDir);
+    BOOL LoadXml(const CString& strPath, BOOL bSkipExternalModels);
+    // Reads the version and the settings from a plain model file text.
+    BOOL ReadVersionAndSettings(const std::string& strText);
+
+    // TRUE when no file exists at the path or its text does not begin with "<".
+    static BOOL IsModelFileTextProtected(const CString& strPath);
+    // The file's text as XML (UTF-8 bytes as read; a protected file is
+    // unprotected). A missing file gives an empty text and TRUE. FALSE with a
+    // reason when the file cannot be read or does not unprotect.
+    static BOOL ReadModelFileText(const CString& strPath, std::string& strText, CString& strError);
+
+    // The reason of the last failed load or save; empty after a success.
+    const CString& GetLastError() const { return m_strLastError; }
+    // Problems of the last load that did not stop it (a refused setting value,
+    // a table element without a source), one text each.
+    const CStringArray& GetLoadWarnings() const { return m_loadWarnings; }
+
+    // --- Saving.
+
+    // Copies the connection and the workbook extension into the settings and
+    // writes the model file. FALSE only when saving is not allowed.
+    BOOL Save(const CString& strVersion, const CString& strHeader, BOOL bBackups);
+    // Writes the model file: TRUE when it was written or the model is
+    // read-only, FALSE on every failure (GetLastError tells why). The old file
+    // stays in place until the new one has been written completely.
+    BOOL WriteXml(const CString& strVersion, const CString& strHeader, BOOL bBackups);
+    // The document as it would be written (plain form).
+    std::string BuildXmlText(const CString& strVersion, const CString& strHeader);
+
+    // Called after the new text has been written to its temporary file and
+    // before it replaces the model file; a FALSE answer makes the save fail
+    // there. For tests that simulate a failure at that moment.
+    static void SetAfterTemporaryWriteHook(std::function<BOOL(const CString& strTempPath)> hook);
+
+    // --- Members.
+
+    CStringArray m_assayTableNames;
+    int m_nAssayNameSource = 0;
+    bool m_bSaveAllowed = true;
+    bool m_bCommonStartDateFilled = false;
+    bool m_bTablesChanged = false;
+    bool m_bNexfFlag = false;
+    bool m_bOwnsExternalModelEngine = true;
+    bool m_bModelTypeChanged = false;
+    bool m_bReadOnly = false;
+    bool m_bConversionAccepted = true;
+    bool m_bArchiveBeforeConversion = false;
+    bool m_bOpenedByFileType = false;
+    bool m_bUnattended = false;
+    CQuorModelFile* m_pOwnerModel = nullptr;
+    CString m_strModelName;
+    CString m_strModelDir;
+    CString m_strWorkbookExt;
+    CString m_strModelFilePath;
+    int m_nBackupSizePercent = 90;
+    // Root sections the reader does not know, as XML text (UTF-8), in file order.
+    std::vector<std::string> m_unknownSections;
+    int m_nModelsSourceCount = 0;
+    int m_nSubmodsSourceCount = 0;
+    int m_nAssayLibSourceCount = 0;
+    CModelSettingValues m_settings;
+    CModelSettingValues m_defaultSettings;
+    CAutoDestructArray<CPtrArray, CQuorModelFileTable*> m_tables;
+    CAutoDestructArray<CPtrArray, CServer*> m_servers;
+    CArray<int, int> m_assayIds;
+    CStringArray m_pendingServerOutputFiles;
+    CAutoDestructArray<CPtrArray, CQuorTiboTable*> m_tiboTables;
+    CAutoDestructArray<CPtrArray, CDatabaseSubmodel*> m_databaseSubmodels;
+    CDatabaseConnectionInfo m_dbConnection;
+    CAutoDestructArray<CPtrArray, COutputTable*> m_outputTables;
+    CDestructableTypedPtrArray<CPtrArray, CSiInputValue*> m_siInputValues{TRUE};
+    CDestructableTypedPtrArray<CPtrArray, CSiOutputValue*> m_siOutputValues{TRUE};
+    LoadedFileBuffer m_tableDataCache;
+    LoadedFileBuffer m_tableDataStreamCache;
+    // The report selection (UTF-8 XML text) and the one last saved.
+    std::string m_reportSelectionXml;
+    std::string m_savedReportSelectionXml;
+    CString m_strVersion;
+    ModelSettingConvert m_settingConvert;
+    bool m_bSkipExternalModels = false;
+
+    // The nonlinear sections as read (UTF-8 XML text of the whole element),
+    // written back at their places.
+    std::string m_formulasXml;
+    std::string m_userEquationSectionXml;
+    std::string m_externalModelsXml;
+
+private:
+    void ResetForLoad();
+    void SetPaths(const CString& strModelName, const CString& strModelDir);
+    BOOL ParseDocument(const std::string& strText, const CString& strSourceName, bool bSettingsOnly);
+    void ReadTables(const CXmlElement& section);
+    void ReadSettings(const CXmlElement& section, POSITION& cursor);
+    void ReadServers(const CXmlElement& section);
+    void ReadTiboTables(const CXmlElement& section);
+    void ApplyRecursionSettingsToXdr();
+    void WriteSettings(CXmlElement& section);
+    BOOL FailLoad(const CString& strMessage);
+    BOOL ReplaceModelFile(const std::string& strBytes, bool bProtected, bool bBackups);
+
+    CString m_strLastError;
+    CStringArray m_loadWarnings;
+    CStringArray m_saveErrors;
+    // Set by a load that failed: the object no longer holds the file's
+    // content, so saving it would overwrite the planner's model.
+    bool m_bLoadFailed = false;
+};
+
+// Program-wide record of every setting at its built-in default. Loading starts
+// from it and the writer leaves out every setting equal to it.
+const CModelSettingValues& GetDefaultModelSettings();

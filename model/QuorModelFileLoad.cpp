@@ -1,0 +1,469 @@
+// Loading a model file.
+#include "model/QuorModelFile.h"
+
+#include "model/settings/ModelSettingConvert.h"
+#include "platform/bridge/TextProtection.h"
+#include "platform/os/Path.h"
+#include "platform/xml/XmlDocument.h"
+#include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
+#include "util/TimingTrace.h"
+
+#include <cctype>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+// The names of settings that the model file does not set (the scheduling
+// link keeps its own values).
+const char* const kIgnoredSettings[] = {"SkedDate",        "SkedPath",         "SkedHalvikTanksDateOn",
+                                        "SkedOutputVolOn", "SkedOutputDatabaseVolOn", "SkedConversionFactor"};
+
+// Settings whose values are kept protected in the model file.
+bool IsProtectedSetting(const CString& strName)
+{
+    return strName.CompareNoCase("DatabaseOutputConnection") == 0 || strName.CompareNoCase("DbInfoPassword") == 0;
+}
+
+// A version text is one or more groups of digits separated by full stops.
+bool IsKnownVersionForm(const CString& strVersion)
+{
+    const std::string& s = strVersion.str();
+    if (s.empty())
+        return true;
+    bool digit = false;
+    for (char c : s)
+    {
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            digit = true;
+        else if (c == '.' && digit)
+            digit = false;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// The first character of a file's text, decoding a byte-order mark.
+int FirstCharacter(const std::string& bytes)
+{
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return bytes.size() > 3 ? static_cast<unsigned char>(bytes[3]) : -1;
+    if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0))
+    {
+        if (bytes.size() < 4)
+            return -1;
+        bool le = bytes[0] == '\xFF';
+        unsigned char lo = static_cast<unsigned char>(le ? bytes[2] : bytes[3]);
+        unsigned char hi = static_cast<unsigned char>(le ? bytes[3] : bytes[2]);
+        return (hi << 8) | lo;
+    }
+    return bytes.empty() ? -1 : static_cast<unsigned char>(bytes[0]);
+}
+
+bool ReadFileBytes(const CString& strPath, std::string& bytes)
+{
+    CString resolved;
+    ResolvePathNoCase(strPath, resolved);
+    std::ifstream in(PathToUtf8(resolved), std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad())
+        return false;
+    bytes = ss.str();
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Reading the file text
+
+BOOL CQuorModelFile::IsModelFileTextProtected(const CString& strPath)
+{
+    std::string bytes;
+    if (!FileExists(strPath, TRUE) || !ReadFileBytes(strPath, bytes))
+        return TRUE;
+    return FirstCharacter(bytes) != '<';
+}
+
+BOOL CQuorModelFile::ReadModelFileText(const CString& strPath, std::string& strText, CString& strError)
+{
+    strText.clear();
+    strError.Empty();
+    if (!FileExists(strPath, TRUE))
+        return TRUE;
+    std::string bytes;
+    if (!ReadFileBytes(strPath, bytes))
+    {
+        strError.Format("The model file %s cannot be read.", strPath.GetString());
+        return FALSE;
+    }
+    if (FirstCharacter(bytes) == '<')
+    {
+        strText = std::move(bytes);
+        return TRUE;
+    }
+    CString protectedText(bytes);
+    protectedText.TrimRight();
+    if (protectedText.IsEmpty())
+    {
+        strError.Format("The model file %s is empty.", strPath.GetString());
+        return FALSE;
+    }
+    CString plain, reason;
+    if (!IsProtectedText(protectedText))
+    {
+        strError.Format("The model file %s is neither an XML document nor a protected model file.",
+                        strPath.GetString());
+        return FALSE;
+    }
+    if (!UnprotectText(protectedText, plain, reason))
+    {
+        strError.Format("The model file %s cannot be opened: %s", strPath.GetString(), reason.GetString());
+        return FALSE;
+    }
+    strText = plain.str();
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void CQuorModelFile::ResetForLoad()
+{
+    m_bModelTypeChanged = false;
+    m_bCommonStartDateFilled = false;
+    m_bTablesChanged = false;
+    m_settings.m_list.AssignFrom(&GetDefaultModelSettings().m_list, -1);
+    m_servers.DeleteAll();
+    m_tiboTables.DeleteAll();
+    m_tables.DeleteAll();
+    m_formulasXml.clear();
+    m_nModelsSourceCount = 0;
+    m_nSubmodsSourceCount = 0;
+    m_nAssayLibSourceCount = 0;
+    m_strLastError.Empty();
+    m_loadWarnings.RemoveAll();
+    m_bLoadFailed = false;
+}
+
+void CQuorModelFile::SetPaths(const CString& strModelName, const CString& strModelDir)
+{
+    m_strModelName = strModelName;
+    m_strModelDir = strModelDir;
+    m_strModelFilePath = m_strModelDir + "\\" + kModelFileName;
+}
+
+BOOL CQuorModelFile::FailLoad(const CString& strMessage)
+{
+    m_strLastError = strMessage;
+    m_bLoadFailed = true;
+    if (!m_bUnattended)
+        ShowWarning(strMessage);
+    return FALSE;
+}
+
+BOOL CQuorModelFile::Load(const CString& strModelName, const CString& strParentDir, const CString& strWorkbookExt,
+                          const CString& /*strUnused*/, BOOL bSkipIndexSync, BOOL bSkipExternalModels)
+{
+    CTimingTrace trace("Load Model File");
+    m_reportSelectionXml.clear();
+    ResetForLoad();
+    SetPaths(strModelName, strParentDir + "\\" + strModelName);
+    if (FileExists(m_strModelFilePath, TRUE))
+    {
+        if (!LoadXml(m_strModelFilePath, bSkipExternalModels))
+            return FALSE;
+        CompleteLoad(bSkipIndexSync != FALSE);
+        ApplyListingReportEnvironment();
+        return TRUE;
+    }
+    // A new model takes the workbook extension it is given.
+    m_strWorkbookExt = strWorkbookExt;
+    if (!strWorkbookExt.IsEmpty())
+        m_settings.m_ModelExt.SetValue(strWorkbookExt);
+    CompleteLoad(false);
+    ApplyListingReportEnvironment();
+    return TRUE;
+}
+
+BOOL CQuorModelFile::LoadFromDirectory(const CString& strModelName, const CString& strModelDir)
+{
+    ResetForLoad();
+    SetPaths(strModelName, strModelDir);
+    if (!FileExists(m_strModelFilePath, TRUE))
+    {
+        m_strLastError.Format("There is no model file in %s.", strModelDir.GetString());
+        return FALSE;
+    }
+    if (!LoadXml(m_strModelFilePath, FALSE))
+        return FALSE;
+    CompleteLoad(true);
+    return TRUE;
+}
+
+BOOL CQuorModelFile::LoadXml(const CString& strPath, BOOL bSkipExternalModels)
+{
+    m_bSkipExternalModels = bSkipExternalModels != FALSE;
+    CTimingTrace trace("Load XML Model File");
+    m_reportSelectionXml.clear();
+    m_strVersion.Empty();
+
+    std::string text;
+    CString error;
+    if (!ReadModelFileText(strPath, text, error))
+        return FailLoad(error);
+    if (!m_bConversionAccepted && !m_bArchiveBeforeConversion)
+    {
+        // The model has not been accepted for this program version.
+        m_strLastError.Format("The model file %s was not read: the model has not been converted.",
+                              strPath.GetString());
+        m_bLoadFailed = true;
+        return FALSE;
+    }
+    BOOL ok = ParseDocument(text, strPath, false);
+    ApplyRecursionSettingsToXdr();
+    return ok;
+}
+
+BOOL CQuorModelFile::ReadVersionAndSettings(const std::string& strText)
+{
+    if (!ParseDocument(strText, CString("model file text"), true))
+        return FALSE;
+    ApplyRecursionSettingsToXdr();
+    return TRUE;
+}
+
+BOOL CQuorModelFile::ParseDocument(const std::string& strText, const CString& strSourceName, bool bSettingsOnly)
+{
+    CXmlDocument doc;
+    if (strText.empty() || !doc.LoadFromMemory(strText.data(), strText.size(), strSourceName))
+    {
+        CString reason = strText.empty() ? CString("the file is empty") : doc.GetLastError().Describe();
+        CString message;
+        message.Format("The model file %s is not a valid XML document and was not read.\n\n%s",
+                       strSourceName.GetString(), reason.GetString());
+        return FailLoad(message);
+    }
+    CXmlElement root = doc.GetRoot();
+
+    // A version text this program cannot compare would make the settings
+    // conversion guess: refuse the file before anything is taken from it.
+    CXmlElement versionElement = root.GetChild("Version");
+    if (versionElement)
+    {
+        CString version = versionElement.GetText();
+        version.Trim();
+        if (!IsKnownVersionForm(version))
+        {
+            CString message;
+            message.Format("The model file %s has the version \"%s\", which this program does not know. The file "
+                           "was not read.",
+                           strSourceName.GetString(), version.GetString());
+            return FailLoad(message);
+        }
+    }
+
+    m_unknownSections.clear();
+    if (!bSettingsOnly)
+    {
+        m_userEquationSectionXml.clear();
+        m_externalModelsXml.clear();
+    }
+    m_settingConvert.Attach(this);
+    POSITION cursor = nullptr;
+    for (CXmlElement child = root.FirstChild(); child; child = child.NextSibling())
+    {
+        CString name = child.GetName();
+        if (name == "Version")
+            m_strVersion = child.GetText();
+        else if (name == "Settings")
+            ReadSettings(child, cursor);
+        else if (bSettingsOnly)
+            m_unknownSections.push_back(child.GetOuterXml());
+        else if (name == "Tables")
+            ReadTables(child);
+        else if (name == "Servers")
+            ReadServers(child);
+        else if (name == "Formulas")
+            m_formulasXml = child.GetOuterXml();
+        else if (name == "UserEquationSection")
+            m_userEquationSectionXml = child.GetOuterXml();
+        else if (name == "ExternalModels" && !m_bSkipExternalModels)
+            m_externalModelsXml = child.GetOuterXml();
+        else if (name == "TiboTables")
+            ReadTiboTables(child);
+        else if (name == "ReportConfiguration")
+            m_reportSelectionXml = child.GetOuterXml();
+        else
+            m_unknownSections.push_back(child.GetOuterXml());
+    }
+    m_settingConvert.Finish();
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Section readers
+
+void CQuorModelFile::ReadTables(const CXmlElement& section)
+{
+    for (const CXmlElement& table : section.GetChildren("Table"))
+    {
+        CString name = table.GetChildText("Name");
+        CString source = table.GetChildText("File");
+        CXmlElement enabledElement = table.GetChild("Enabled");
+        CXmlElement kindElement = table.GetChild("TableType");
+        bool enabled = !enabledElement || ParseSettingInt(enabledElement.GetText()) != 0;
+        int kind = kindElement ? ParseSettingInt(kindElement.GetText()) : TABLEKIND_MISCELLANEOUS;
+        if (name.IsEmpty())
+        {
+            m_loadWarnings.Add(CString("A table entry of the model file has no name; it was ignored."));
+            continue;
+        }
+        if (source.IsEmpty())
+        {
+            CString warning;
+            warning.Format("The table %s in the model file has no source; it is listed without one.",
+                           name.GetString());
+            m_loadWarnings.Add(warning);
+        }
+
+        CString filePart, part;
+        SplitSourceText(source, filePart, part);
+        COleDateTime stamp;
+        if (source.IsEmpty())
+            stamp.SetStatus(COleDateTime::null);
+        else
+            stamp = GetFileModificationTime(MakeAbsolutePath(m_strModelDir, filePart));
+
+        if (name.Compare("RECEIVE") == 0 || name.Compare("SHIP") == 0)
+            kind = TABLEKIND_SUPPLY_DEMAND;
+
+        if (CQuorModelFileTable* existing = FindTableLinear(name))
+        {
+            if (!source.IsEmpty())
+                existing->AddSourceText(source, enabled, stamp);
+        }
+        else
+        {
+            m_tables.Add(new CQuorModelFileTable(name, source, enabled, kind, stamp));
+        }
+    }
+}
+
+void CQuorModelFile::ReadSettings(const CXmlElement& section, POSITION& cursor)
+{
+    for (const CXmlElement& setting : section.GetChildren("Setting"))
+    {
+        CString name = setting.GetChildText("Name");
+        CString value = setting.GetChildText("Value");
+        if (m_settingConvert.ConvertSetting(name, value, cursor))
+            continue;
+        bool ignored = false;
+        for (const char* skip : kIgnoredSettings)
+            ignored = ignored || name.Compare(skip) == 0;
+        if (ignored)
+            continue;
+        if (IsProtectedSetting(name) && IsProtectedText(value))
+        {
+            CString plain, reason;
+            if (!UnprotectText(value, plain, reason))
+            {
+                CString warning;
+                warning.Format("The value of the setting %s in the model file cannot be opened; the setting keeps "
+                               "its default. %s",
+                               name.GetString(), reason.GetString());
+                m_loadWarnings.Add(warning);
+                continue;
+            }
+            value = plain;
+        }
+        if (name.CompareNoCase("MSCALE") == 0 && ParseSettingDouble(value) == 0.0)
+            value = "1.0";
+        if (name.CompareNoCase("VENK_UseGOCRInitialization") == 0)
+            value = "0";
+
+        CSettingItem* item = m_settings.m_list.FindFrom(name, cursor);
+        if (!item)
+            continue;
+        if (!item->IsValidValueText(value))
+        {
+            m_loadWarnings.Add(item->FormatInvalidValueMessage(value));
+            continue;
+        }
+        item->SetValueText(value);
+    }
+}
+
+void CQuorModelFile::ReadServers(const CXmlElement& section)
+{
+    for (const CXmlElement& element : section.GetChildren("Server"))
+    {
+        auto server = std::make_unique<CServer>();
+        server->m_strSpreadSheetFile = element.GetChildText("SpreadSheetFile");
+        server->m_nServerType = ParseSettingInt(element.GetChildText("ServerType", "3"));
+        server->m_strUser = element.GetChildText("User");
+        server->m_strPassword = element.GetChildText("Password");
+        server->m_strServerVersion = element.GetChildText("ServerVersion");
+        server->m_strMachine = element.GetChildText("Machine");
+        server->m_strProgram = element.GetChildText("Program");
+        server->m_strModelFile = element.GetChildText("ModelFile");
+        server->m_nEnabled = ParseSettingInt(element.GetChildText("Enabled", "1"));
+        server->m_strMacro = element.GetChildText("Macro");
+        CString parameters = element.GetChildText("Parameters");
+        parameters.Replace("@@@", "\"");
+        server->m_strParameters = parameters;
+        m_servers.Add(server.release());
+    }
+}
+
+void CQuorModelFile::ReadTiboTables(const CXmlElement& section)
+{
+    for (const CXmlElement& element : section.GetChildren("TiboTable"))
+    {
+        auto table = std::make_unique<CQuorTiboTable>();
+        table->m_strName = element.GetChildText("Name");
+        table->m_strSpreadSheet = element.GetChildText("SpreadSheet");
+        table->m_strCaseFile = element.GetChildText("CaseFile");
+        table->m_strProcName = element.GetChildText("ProcName");
+        table->m_strHostName = element.GetChildText("HostName");
+        table->m_bEnabled = ParseSettingInt(element.GetChildText("Enabled", "1")) != 0;
+        table->m_bUseDatabaseServer = ParseSettingInt(element.GetChildText("UseDatabaseServer")) != 0;
+        table->m_bKeepDatabaseServerAround = ParseSettingInt(element.GetChildText("KeepDatabaseServerAround")) != 0;
+        m_tiboTables.Add(table.release());
+    }
+}
+
+void CQuorModelFile::ApplyRecursionSettingsToXdr()
+{
+    static const char* const kPairs[][3] = {
+        {"XDR_InventorySpecBlendsInRecursedPools", "QLAV_InventorySpecBlendsInRecursedPools", "RECINVSP"},
+        {"XDR_PeriodSpanningBlendRecipePenalty", "QLAV_PeriodSpanningBlendRecipePenalty", "XPENALTY"},
+        {"XDR_VirtualPoolingPenalty", "QLAV_VirtualPoolingPenalty", "VPENALTY"},
+        {"XDR_PropertyRecursionPenalty", "QLAV_PropertyRecursionPenalty", "RPENALTY"},
+        {"XDR_InitialPeriod2PeriodErrorDistributionFactor", "QLAV_InitialPeriod2PeriodErrorDistributionFactor",
+         "P2P"},
+        {"XDR_InitialModel2ModelErrorDistributionFactor", "QLAV_InitialModel2ModelErrorDistributionFactor", "M2M"},
+        {"XDR_PGuessOptions", "QLAV_PGuessOptions", "PGuessMethod"},
+    };
+    const CSettingItemList& defaults = GetDefaultModelSettings().m_list;
+    bool qlav = m_settings.m_UseQlavOn.GetValue() != 0;
+    for (const auto& pair : kPairs)
+    {
+        const char* sourceName = qlav ? pair[1] : pair[2];
+        CSettingItem* target = m_settings.m_list.FindByName(pair[0]);
+        const CSettingItem* source = m_settings.m_list.FindByName(sourceName);
+        const CSettingItem* sourceDefault = defaults.FindByName(sourceName);
+        if (!target || !source || !sourceDefault)
+            continue;
+        CString text = source->GetValueText();
+        if (text.Compare(sourceDefault->GetValueText()) != 0)
+            target->SetValueText(text);
+    }
+}

@@ -1,0 +1,334 @@
+// Saving a model file.
+#include "model/QuorModelFile.h"
+
+#include "model/QuorSettingXmlWriter.h"
+#include "platform/afx/Codepage.h"
+#include "platform/bridge/TextProtection.h"
+#include "platform/os/Path.h"
+#include "platform/xml/XmlDocument.h"
+#include "util/PathUtils.h"
+
+#include <pugixml.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::function<BOOL(const CString&)>& AfterTemporaryWriteHook()
+{
+    static std::function<BOOL(const CString&)> hook;
+    return hook;
+}
+
+CString Errno(const char* what, const std::string& path)
+{
+    CString s;
+    s.Format("%s %s: %s", what, path.c_str(), std::strerror(errno));
+    return s;
+}
+
+// Writes the bytes to a new file and flushes them to disk.
+bool WriteNewFile(const std::string& path, const std::string& bytes, CString& error)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+    {
+        error = Errno("Cannot create", path);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            error = Errno("Cannot write", path);
+            ::close(fd);
+            ::unlink(path.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+    {
+        error = Errno("Cannot write", path);
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReadBytes(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    bytes = ss.str();
+    return !in.bad();
+}
+
+// Copies a file through a temporary file and a rename, so the target is
+// either the old or the complete new copy.
+bool CopyFileReplacing(const std::string& from, const std::string& to, CString& error)
+{
+    std::string bytes;
+    if (!ReadBytes(from, bytes))
+    {
+        error = Errno("Cannot read", from);
+        return false;
+    }
+    std::string tmp = to + ".tmp-" + std::to_string(::getpid());
+    if (!WriteNewFile(tmp, bytes, error))
+        return false;
+    if (::rename(tmp.c_str(), to.c_str()) != 0)
+    {
+        error = Errno("Cannot replace", to);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SyncDirectory(const std::string& file)
+{
+    size_t slash = file.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0)
+    {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+// Appends the raw XML text of a section; a text that does not parse is left out.
+void AppendSection(CXmlElement& root, const std::string& xml)
+{
+    if (!xml.empty())
+        root.AppendRawXml(xml);
+}
+
+} // namespace
+
+void CQuorModelFile::SetAfterTemporaryWriteHook(std::function<BOOL(const CString& strTempPath)> hook)
+{
+    AfterTemporaryWriteHook() = std::move(hook);
+}
+
+BOOL CQuorModelFile::Save(const CString& strVersion, const CString& strHeader, BOOL bBackups)
+{
+    if (!m_bSaveAllowed)
+        return FALSE;
+    m_settings.m_DbInfoDatabaseType.SetValue(m_dbConnection.GetKind());
+    m_settings.m_DbInfoUsername.SetValue(m_dbConnection.m_strUserName);
+    m_settings.m_DbInfoPassword.SetValue(m_dbConnection.m_strPassword);
+    m_settings.m_DbInfoDataSource.SetValue(m_dbConnection.GetDataSource());
+    m_settings.m_DbInfoDatabase.SetValue(m_dbConnection.m_strDatabase);
+    m_settings.m_DbInfoTrustedConnectionOn.SetValue(m_dbConnection.m_bTrustedConnection ? 1 : 0);
+    m_settings.m_ModelExt.SetValue(m_strWorkbookExt);
+    // A failed write is reported: the caller must not take the model as saved.
+    return WriteXml(strVersion, strHeader, bBackups);
+}
+
+std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CString& strHeader)
+{
+    CStringArray errors;
+    CXmlDocument doc;
+    CXmlElement root = doc.Create("QuorConfiguration");
+    {
+        pugi::xml_node rootNode(root.Internal());
+        pugi::xml_node comment = rootNode.parent().insert_child_before(pugi::node_comment, rootNode);
+        CString header = strHeader.IsEmpty() ? CString(kDefaultHeader) : strHeader;
+        // "--" may not appear inside an XML comment.
+        while (header.Find("--") >= 0)
+            header.Replace("--", "- -");
+        comment.set_value(Cp1252ToUtf8(header.str()).c_str());
+    }
+
+    root.AddChild("Version").SetText(strVersion);
+
+    CXmlElement tables = root.AddChild("Tables");
+    for (int i = 0; i < m_tables.GetSize(); ++i)
+    {
+        const CQuorModelFileTable* entry = m_tables[i];
+        for (int j = 0; j < entry->GetSourceCount(); ++j)
+        {
+            const CTableFile* source = entry->GetSource(j);
+            CXmlElement table = tables.AddChild("Table");
+            table.AddChild("Name").SetText(entry->m_strName);
+            table.AddChild("File").SetText(source->m_strSource);
+            table.AddChild("Enabled").SetText(source->m_bEnabled ? "1" : "0");
+            table.AddChild("TableType").SetText(FormatSettingInt(entry->m_nKind));
+        }
+    }
+
+    CXmlElement settings = root.AddChild("Settings");
+    CQuorSettingXmlWriter writer(settings, GetDefaultModelSettings());
+    m_settings.m_list.WriteAll(writer);
+    m_saveErrors.Copy(writer.GetErrors());
+
+    if (m_servers.GetSize() > 0)
+    {
+        CXmlElement servers = root.AddChild("Servers");
+        for (int i = 0; i < m_servers.GetSize(); ++i)
+        {
+            const CServer* s = m_servers[i];
+            CXmlElement server = servers.AddChild("Server");
+            CString parameters = s->m_strParameters;
+            parameters.Replace("\"", "@@@");
+            server.AddChild("SpreadSheetFile").SetText(s->m_strSpreadSheetFile);
+            server.AddChild("ServerType").SetText(FormatSettingInt(s->m_nServerType));
+            server.AddChild("User").SetText(s->m_strUser);
+            server.AddChild("Password").SetText(s->m_strPassword);
+            server.AddChild("ServerVersion").SetText(s->m_strServerVersion);
+            server.AddChild("Machine").SetText(s->m_strMachine);
+            server.AddChild("Program").SetText(s->m_strProgram);
+            server.AddChild("ModelFile").SetText(s->m_strModelFile);
+            server.AddChild("Enabled").SetText(FormatSettingInt(s->m_nEnabled));
+            server.AddChild("Macro").SetText(s->m_strMacro);
+            server.AddChild("Parameters").SetText(parameters);
+        }
+    }
+
+    AppendSection(root, m_formulasXml);
+    if (m_userEquationSectionXml.empty())
+        root.AddChild("UserEquationSection");
+    else
+        AppendSection(root, m_userEquationSectionXml);
+    AppendSection(root, m_externalModelsXml);
+
+    if (m_tiboTables.GetSize() > 0)
+    {
+        CXmlElement tibo = root.AddChild("TiboTables");
+        for (int i = 0; i < m_tiboTables.GetSize(); ++i)
+        {
+            const CQuorTiboTable* t = m_tiboTables[i];
+            CXmlElement table = tibo.AddChild("TiboTable");
+            table.AddChild("Name").SetText(t->m_strName);
+            table.AddChild("SpreadSheet").SetText(t->m_strSpreadSheet);
+            table.AddChild("CaseFile").SetText(t->m_strCaseFile);
+            table.AddChild("ProcName").SetText(t->m_strProcName);
+            table.AddChild("HostName").SetText(t->m_strHostName);
+            table.AddChild("Enabled").SetText(t->m_bEnabled ? "1" : "0");
+            table.AddChild("UseDatabaseServer").SetText(t->m_bUseDatabaseServer ? "1" : "0");
+            table.AddChild("KeepDatabaseServerAround").SetText(t->m_bKeepDatabaseServerAround ? "1" : "0");
+        }
+    }
+
+    AppendSection(root, m_reportSelectionXml);
+    for (const std::string& section : m_unknownSections)
+        AppendSection(root, section);
+
+    return doc.SaveToString();
+}
+
+BOOL CQuorModelFile::WriteXml(const CString& strVersion, const CString& strHeader, BOOL bBackups)
+{
+    if (m_bReadOnly)
+        return TRUE;
+    m_strLastError.Empty();
+    if (m_strModelFilePath.IsEmpty() || !m_bSaveAllowed)
+    {
+        m_strLastError = "The model file was not saved: saving is not allowed for this model.";
+        return FALSE;
+    }
+    if (m_bLoadFailed)
+    {
+        m_strLastError.Format("The model file %s was not saved: it could not be read, and saving would replace "
+                              "it with an incomplete model.",
+                              m_strModelFilePath.GetString());
+        return FALSE;
+    }
+
+    std::string text = BuildXmlText(strVersion, strHeader);
+    if (m_saveErrors.GetSize() > 0)
+    {
+        m_strLastError.Format("The model file %s was not saved. %s", m_strModelFilePath.GetString(),
+                              m_saveErrors[0].GetString());
+        return FALSE;
+    }
+
+    const bool bProtected = m_bConversionAccepted && !m_bArchiveBeforeConversion;
+    std::string bytes;
+    if (bProtected)
+    {
+        CString protectedText, error;
+        if (!ProtectText(CString(text), protectedText, error))
+        {
+            m_strLastError.Format("The model file %s was not saved: %s", m_strModelFilePath.GetString(),
+                                  error.GetString());
+            return FALSE;
+        }
+        bytes = protectedText.str();
+    }
+    else
+    {
+        bytes = std::move(text);
+    }
+    return ReplaceModelFile(bytes, bProtected, bBackups != FALSE);
+}
+
+BOOL CQuorModelFile::ReplaceModelFile(const std::string& strBytes, bool bProtected, bool bBackups)
+{
+    // Write over the existing spelling of the file's name, if any.
+    CString resolved;
+    ResolvePathNoCase(m_strModelFilePath, resolved);
+    const std::string target = PathToUtf8(resolved);
+    static std::atomic<unsigned> counter{0};
+    const std::string tmp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+
+    CString error;
+    auto fail = [&](const CString& reason) {
+        ::unlink(tmp.c_str());
+        m_strLastError.Format("The model file %s was not saved: %s The previous model file is unchanged.",
+                              m_strModelFilePath.GetString(), reason.GetString());
+        return FALSE;
+    };
+
+    if (!WriteNewFile(tmp, strBytes, error))
+        return fail(error);
+    if (const auto& hook = AfterTemporaryWriteHook(); hook && !hook(PathFromUtf8(tmp)))
+        return fail(CString("The new file could not be completed."));
+
+    struct stat oldStat{};
+    const bool hadOld = ::stat(target.c_str(), &oldStat) == 0;
+    std::string timestamped;
+    if (bBackups && hadOld)
+    {
+        // QuorModel.Bak and QuorModel.YYYY.MM.DD.hh.mm.ss.Bak, copies of the file being replaced.
+        CString stamp = COleDateTime::GetCurrentTime().Format("%Y.%m.%d.%H.%M.%S.");
+        CString base = GetPathWithExtension(m_strModelFilePath, "Bak");
+        CString timestampedPath = base.Left(base.GetLength() - 3) + stamp + "Bak";
+        timestamped = PathToUtf8(timestampedPath);
+        if (!CopyFileReplacing(target, PathToUtf8(base), error) ||
+            !CopyFileReplacing(target, timestamped, error))
+            return fail(error);
+    }
+
+    if (::rename(tmp.c_str(), target.c_str()) != 0)
+        return fail(Errno("Cannot replace", target));
+    SyncDirectory(target);
+
+    if (bProtected && !timestamped.empty())
+    {
+        // The timestamped copy stays only when the new file shrank to the
+        // backup percentage of the old one or less.
+        long long oldSize = static_cast<long long>(oldStat.st_size);
+        long long percent = oldSize > 0 ? static_cast<long long>(strBytes.size()) * 100 / oldSize : 0;
+        if (percent > m_nBackupSizePercent)
+            ::unlink(timestamped.c_str());
+    }
+    return TRUE;
+}

@@ -1,0 +1,41 @@
+#include "model/SiOutputValue.h"
+
+#include "platform/afx/Archive.h"
+
+IMPLEMENT_SERIAL(CSiOutputValue, CObject, 1)
+
+void CSiOutputValue::CopyFrom(const CSiOutputValue& other)
+{
+    m_strText1 = other.m_strText1;
+    m_strText2 = other.m_strText2;
+    m_strText3 = other.m_strText3;
+    m_strText4 = other.m_strText4;
+    m_strText5 = other.m_strText5;
+    m_nNumber1 = other.m_nNumber1;
+    m_nNumber2 = other.m_nNumber2;
+    m_nNumber4 = other.m_nNumber4;
+    m_bFlag1 = other.m_bFlag1;
+    m_bFlag2 = other.m_bFlag2;
+    m_dValue = other.m_dValue;
+}
+
+void CSiOutputValue::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        ar << m_strText1 << m_strText2 << m_strText3 << m_strText4 << m_strText5;
+        ar << m_nNumber1 << m_nNumber2 << m_nNumber3 << m_nNumber4;
+        ar << static_cast<int>(m_bFlag1) << static_cast<int>(m_bFlag2);
+        ar << m_dValue;
+    }
+    else
+    {
+        int f1 = 0, f2 = 0;
+        ar >> m_strText1 >> m_strText2 >> m_strText3 >> m_strText4 >> m_strText5;
+        ar >> m_nNumber1 >> m_nNumber2 >> m_nNumber3 >> m_nNumber4;
+        ar >> f1 >> f2;
+        ar >> m_dValue;
+        m_bFlag1 = f1 != 0;
+        m_bFlag2 = f2 != 0;
+    }
+}

@@ -1,0 +1,65 @@
+#include "model/TableFile.h"
+
+#include "platform/afx/File.h"
+#include "util/PathUtils.h"
+
+IMPLEMENT_DYNAMIC(CTableFile, CObject)
+
+CTableFile::CTableFile(const CString& strSource, bool bEnabled, const COleDateTime& timeStamp)
+    : m_strSource(strSource), m_bEnabled(bEnabled), m_timeStamp(timeStamp)
+{
+    m_strSource.MakeLower();
+}
+
+CString CTableFile::GetFilePart() const
+{
+    CString file, part;
+    SplitSourceText(m_strSource, file, part);
+    file.MakeLower();
+    return file;
+}
+
+CString CTableFile::GetBracketPart() const
+{
+    CString file, part;
+    SplitSourceText(m_strSource, file, part);
+    return part;
+}
+
+CString CTableFile::GetFullPath(const CString& strModelDir) const
+{
+    return MakeAbsolutePath(strModelDir, GetFilePart());
+}
+
+BOOL CTableFile::HasChanged(const CString& strModelDir) const
+{
+    if (!m_bEnabled)
+        return FALSE;
+    COleDateTime fileTime = GetFileModificationTime(GetFullPath(strModelDir));
+    if (fileTime.GetStatus() == COleDateTime::null)
+        return m_timeStamp.GetStatus() == COleDateTime::valid;
+    return fileTime == m_timeStamp ? FALSE : TRUE;
+}
+
+void CTableFile::Relocate(const CString& strModelDir, const CString& strNewFolder)
+{
+    CString part = GetBracketPart();
+    CString folder = strNewFolder;
+    if (folder.IsEmpty() || (folder.Right(1) != "\\" && folder.Right(1) != "/"))
+        folder += "\\";
+    CString newPath = folder + GetPathFileName(GetFullPath(strModelDir));
+    CString file = MakeRelativePath(strModelDir, newPath);
+    MakeSourceText(file, part, m_strSource);
+}
+
+COleDateTime GetFileModificationTime(const CString& strPath)
+{
+    CFileStatus status;
+    COleDateTime result;
+    if (!CFile::GetStatus(strPath, status))
+    {
+        result.SetStatus(COleDateTime::null);
+        return result;
+    }
+    return COleDateTime(status.m_mtime);
+}

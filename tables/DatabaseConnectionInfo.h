@@ -1,0 +1,81 @@
+// How a database that holds a model's input is reached: an Access file, an
+// ODBC data source, a SQL Server or Oracle server, or the enterprise model
+// database's own connection text. The model file keeps one per model; kind 0
+// means the model is not kept in a database.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+// Source kinds (0-7 have names; 8 and 9 are the OLE DB forms of 5 and 6).
+enum DbSourceKind
+{
+    DBSOURCE_NOT = 0,
+    DBSOURCE_ACCESS = 1,
+    DBSOURCE_USER_DSN = 2,
+    DBSOURCE_SYSTEM_DSN = 3,
+    DBSOURCE_FILE_DSN = 4,
+    DBSOURCE_SQLSERVER = 5,
+    DBSOURCE_ORACLE = 6,
+    DBSOURCE_QUOREE = 7,
+    DBSOURCE_SQLSERVER_OLEDB = 8,
+    DBSOURCE_ORACLE_OLEDB = 9,
+};
+
+// Database categories: the SQL dialect family of a source.
+enum DbCategory
+{
+    DBCATEGORY_UNSET = 0,
+    DBCATEGORY_NONE = 1,
+    DBCATEGORY_ACCESS = 2,
+    DBCATEGORY_SQLSERVER = 3,
+    DBCATEGORY_ORACLE = 4,
+    DBCATEGORY_OTHER = 5,
+};
+
+class CDatabaseConnectionInfo
+{
+public:
+    CDatabaseConnectionInfo() = default;
+
+    // Stores the kind and sets the category: 0 gives 1, 1 gives 2, 5 and 8
+    // give 3, 6 and 9 give 4; 2, 3, 4 and 7 give 5 while the source is empty
+    // and are derived from the source otherwise. Other values leave the
+    // category as it is.
+    void SetDbSourceKind(int nKind);
+    // Stores the source text; for kinds 2, 3, 4 and 7 the category follows it.
+    void SetDbSourceName(const CString& strSource);
+    // The kind of a kind name ("NOT", "Access", ..., "QuorEE"), compared
+    // exactly; null, empty or unknown names give 0. The category is kept.
+    void SetDbSourceKindByName(LPCTSTR pszName);
+    // The name of the kind (kinds 0-7); empty for the others.
+    CString GetKindName() const;
+    static CString GetKindName(int nKind);
+
+    // Copies all fields.
+    void CopyFrom(const CDatabaseConnectionInfo& other) { *this = other; }
+
+    int GetKind() const { return m_nKind; }
+    int GetCategory() const { return m_nCategory; }
+    BOOL IsModelDatabase() const { return m_nKind != DBSOURCE_NOT; }
+
+    // Kind 7 source: "<label>@xxx<connection string>".
+    CString GetModelDbLabel() const;
+    CString GetModelDbConnectionString() const;
+
+    CString m_strUserName;
+    CString m_strPassword;
+    CString m_strDatabase;
+    bool m_bTrustedConnection = false;
+    // Cleared by the first failed enterprise connection.
+    bool m_bConnectionUsable = true;
+
+    const CString& GetDataSource() const { return m_strDataSource; }
+
+private:
+    void DeriveCategoryFromProvider();
+
+    int m_nKind = DBSOURCE_NOT;
+    int m_nCategory = DBCATEGORY_UNSET;
+    CString m_strDataSource;
+};

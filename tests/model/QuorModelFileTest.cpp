@@ -1,0 +1,359 @@
+#include "model/QuorModelFile.h"
+
+#include "SettingsDirGuard.h"
+#include "platform/bridge/TextProtection.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kKeyA = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+const char* const kKeyB = "ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100";
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text)
+{
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// A parent folder with one model folder "Demo", a private settings store with
+// a known installation key, and message boxes off.
+class ModelFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnableMessageBoxes(FALSE);
+        {
+            CSettingsStore store(m_settings.path());
+            ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(),
+                                        QUOR_INSTALLATION_KEY_VALUE, kKeyA));
+            ASSERT_TRUE(store.Flush());
+        }
+        CSettingsStore::ResetGlobal();
+        ResetInstallationKeyCache();
+        m_parent = fs::path(m_settings.path()) / "models";
+        m_dir = m_parent / "Demo";
+        fs::create_directories(m_dir);
+        ::unsetenv("CONOPT");
+        ::unsetenv("LST_REPORT");
+    }
+    void TearDown() override
+    {
+        CQuorModelFile::SetAfterTemporaryWriteHook(nullptr);
+        ResetInstallationKeyCache();
+    }
+
+    fs::path ModelFile() const { return m_dir / "QuorModel.qorx"; }
+    CString Parent() const { return CString(m_parent.string()); }
+
+    // Loads Demo into a fresh object set to write the plain form.
+    std::unique_ptr<CQuorModelFile> LoadPlain(BOOL expected = TRUE)
+    {
+        auto model = std::make_unique<CQuorModelFile>();
+        model->m_bUnattended = true;
+        PlainForm(*model);
+        EXPECT_EQ(expected, model->Load("Demo", Parent(), "Xls", "", TRUE, FALSE)) << model->GetLastError().GetString();
+        return model;
+    }
+    static void PlainForm(CQuorModelFile& model)
+    {
+        model.m_bConversionAccepted = false;
+        model.m_bArchiveBeforeConversion = true;
+    }
+    static std::string FixtureText()
+    {
+        return ReadAll(fs::path(QUOR_TEST_DATA_DIR) / "model" / "handwritten" / "QuorModel.qorx");
+    }
+
+    SettingsDirGuard m_settings;
+    fs::path m_parent;
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(ModelFileTest, HandWrittenFileIsReadAndWrittenBackByteIdentical)
+{
+    const std::string original = FixtureText();
+    WriteAll(ModelFile(), original);
+    auto model = LoadPlain();
+
+    // Two "Table" elements of one name make one entry with both sources in order.
+    CQuorModelFileTable* buy = model->FindTable("BUY");
+    ASSERT_NE(buy, nullptr);
+    ASSERT_EQ(buy->GetSourceCount(), 2);
+    EXPECT_STREQ(buy->GetSourceText(0), "data\\buy.xls[buy]");
+    EXPECT_STREQ(buy->GetSourceBracketPart(1), "purchases");
+    EXPECT_FALSE(buy->IsSourceEnabled(1));
+    EXPECT_EQ(model->FindTable("RECEIVE")->m_nKind, TABLEKIND_SUPPLY_DEMAND);
+    EXPECT_EQ(model->FindTable("CAPS")->m_nKind, TABLEKIND_SUBMODELS);
+    // Standard tables are registered without sources.
+    ASSERT_NE(model->FindTable("PERIODS"), nullptr);
+    EXPECT_EQ(model->FindTable("PERIODS")->GetSourceCount(), 0);
+
+    EXPECT_STREQ(model->m_settings.m_CaseStack.GetValue(), "Base, High & Low");
+    EXPECT_EQ(model->m_settings.m_ModelType.GetValue(), MODELTYPE_PERIODIC);
+    EXPECT_DOUBLE_EQ(model->m_settings.m_MSCALE.GetValue(), 2.5);
+    ASSERT_EQ(model->m_servers.GetSize(), 1);
+    EXPECT_STREQ(model->m_servers[0]->m_strParameters, "-mode \"fast\" -n 3");
+    ASSERT_EQ(model->m_tiboTables.GetSize(), 1);
+    EXPECT_TRUE(model->m_tiboTables[0]->m_bKeepDatabaseServerAround);
+    EXPECT_STREQ(model->m_strVersion, "18.2.0");
+    ASSERT_EQ(model->m_unknownSections.size(), 1u);
+    EXPECT_EQ(model->m_unknownSections[0].rfind("<FutureSection", 0), 0u);
+    EXPECT_EQ(model->GetLoadWarnings().GetSize(), 0);
+
+    ASSERT_TRUE(model->Save(model->m_strVersion, "", FALSE)) << model->GetLastError().GetString();
+    EXPECT_EQ(ReadAll(ModelFile()), original);
+}
+
+TEST_F(ModelFileTest, ProjectWrittenModelRoundTripsAndWritesOnlyNonDefaultSettings)
+{
+    {
+        CQuorModelFile model;
+        PlainForm(model);
+        ASSERT_TRUE(model.Load("Demo", Parent(), "Xlsx", "", FALSE, FALSE));
+        CQuorModelFileTable* sell = model.FindTable("SELL");
+        ASSERT_NE(sell, nullptr);
+        sell->AddSource(CString(m_dir.string().c_str()) + "\\Data\\Sell.xlsx", "SELL", model.m_strModelDir, true,
+                        COleDateTime());
+        auto* server = new CServer("sim.xls");
+        server->m_strParameters = "say \"hi\"";
+        model.m_servers.Add(server);
+        model.m_settings.m_MAXPASS.SetValue(model.m_settings.m_MAXPASS.GetValue() + 7);
+        model.m_settings.m_RECINVSP.SetValueText("5");         // never written
+        model.m_settings.m_DbInfoPassword.SetValue("s3cret");  // written protected
+        model.m_dbConnection.m_strPassword = "s3cret";
+        model.m_reportSelectionXml = "<ReportConfiguration><Report name=\"x\" /></ReportConfiguration>";
+        ASSERT_TRUE(model.Save("18.2.0", "", TRUE));
+    }
+    const std::string first = ReadAll(ModelFile());
+    EXPECT_EQ(first.find("RECINVSP"), std::string::npos);
+    EXPECT_EQ(first.find("s3cret"), std::string::npos) << "a password is never written in the clear";
+    EXPECT_NE(first.find("<Name>DbInfoPassword</Name>"), std::string::npos);
+    EXPECT_NE(first.find("<Name>ModelExt</Name>"), std::string::npos) << "Xlsx differs from the default";
+    EXPECT_NE(first.find("say @@@hi@@@"), std::string::npos);
+    EXPECT_NE(first.find("<File>data\\sell.xlsx[sell]</File>"), std::string::npos);
+    EXPECT_EQ(first.find("<Name>BUY</Name>"), std::string::npos) << "entries without sources are not written";
+    EXPECT_FALSE(fs::exists(m_dir / "QuorModel.Bak")) << "no backup without an earlier file";
+
+    auto model = LoadPlain();
+    EXPECT_STREQ(model->m_settings.m_DbInfoPassword.GetValue(), "s3cret");
+    EXPECT_STREQ(model->m_dbConnection.m_strPassword, "s3cret");
+    EXPECT_STREQ(model->m_servers[0]->m_strParameters, "say \"hi\"");
+    EXPECT_EQ(model->m_settings.m_MAXPASS.GetValue(), GetDefaultModelSettings().m_MAXPASS.GetValue() + 7);
+
+    // A setting set back to its default leaves the file.
+    model->m_settings.m_MAXPASS.SetValue(GetDefaultModelSettings().m_MAXPASS.GetValue());
+    ASSERT_TRUE(model->Save("18.2.0", "", FALSE));
+    const std::string second = ReadAll(ModelFile());
+    EXPECT_EQ(second.find("<Name>MAXPASS</Name>"), std::string::npos);
+
+    // Read and written again, unchanged.
+    auto again = LoadPlain();
+    ASSERT_TRUE(again->Save("18.2.0", "", FALSE));
+    const std::string third = ReadAll(ModelFile());
+    // The protected password differs from save to save (a new nonce); the rest is identical.
+    auto stripValues = [](std::string s) {
+        size_t p = s.find("QPT1:");
+        while (p != std::string::npos)
+        {
+            size_t e = s.find('<', p);
+            s.erase(p, e - p);
+            p = s.find("QPT1:");
+        }
+        return s;
+    };
+    EXPECT_EQ(stripValues(third), stripValues(second));
+}
+
+TEST_F(ModelFileTest, SaveInterruptedAfterTheTemporaryFileLeavesTheOldFileIntact)
+{
+    WriteAll(ModelFile(), FixtureText());
+    auto model = LoadPlain();
+    model->m_settings.m_MAXPASS.SetValue(99);
+
+    CString tempSeen;
+    CQuorModelFile::SetAfterTemporaryWriteHook([&](const CString& temp) {
+        tempSeen = temp;
+        return FALSE;
+    });
+    EXPECT_FALSE(model->Save("18.2.0", "", TRUE));
+    EXPECT_NE(model->GetLastError().Find("unchanged"), -1) << model->GetLastError().GetString();
+    EXPECT_FALSE(tempSeen.IsEmpty());
+    EXPECT_EQ(ReadAll(ModelFile()), FixtureText());
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir))
+        ++files;
+    EXPECT_EQ(files, 1) << "neither the temporary file nor a backup is left behind";
+
+    // Without the failure the save goes through and keeps the old file as backups.
+    CQuorModelFile::SetAfterTemporaryWriteHook(nullptr);
+    ASSERT_TRUE(model->Save("18.2.0", "", TRUE));
+    EXPECT_NE(ReadAll(ModelFile()).find("<Name>MAXPASS</Name>"), std::string::npos);
+    EXPECT_EQ(ReadAll(m_dir / "QuorModel.Bak"), FixtureText());
+    int stamped = 0;
+    for (const auto& e : fs::directory_iterator(m_dir))
+    {
+        std::string name = e.path().filename().string();
+        if (name != "QuorModel.Bak" && name.size() == std::string("QuorModel.2026.01.01.00.00.00.Bak").size() &&
+            name.rfind("QuorModel.", 0) == 0 && name.substr(name.size() - 4) == ".Bak")
+        {
+            ++stamped;
+            EXPECT_EQ(ReadAll(e.path()), FixtureText());
+        }
+    }
+    EXPECT_EQ(stamped, 1);
+}
+
+TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnother)
+{
+    WriteAll(ModelFile(), FixtureText());
+    auto plain = LoadPlain();
+    plain->m_bConversionAccepted = true;
+    plain->m_bArchiveBeforeConversion = false;
+    ASSERT_TRUE(plain->Save("18.2.0", "", FALSE));
+    const std::string protectedText = ReadAll(ModelFile());
+    EXPECT_EQ(protectedText.rfind(QUOR_PROTECTED_TEXT_PREFIX, 0), 0u);
+    EXPECT_TRUE(CQuorModelFile::IsModelFileTextProtected(CString(ModelFile().string())));
+
+    CQuorModelFile back;
+    back.m_bUnattended = true;
+    ASSERT_TRUE(back.Load("Demo", Parent(), "Xls", "", TRUE, FALSE)) << back.GetLastError().GetString();
+    EXPECT_STREQ(back.m_settings.m_CaseStack.GetValue(), "Base, High & Low");
+    EXPECT_EQ(back.m_unknownSections.size(), 1u);
+    PlainForm(back);
+    ASSERT_TRUE(back.Save("18.2.0", "", FALSE));
+    EXPECT_EQ(ReadAll(ModelFile()), FixtureText());
+
+    // The same protected file under another installation key.
+    WriteAll(ModelFile(), protectedText);
+    {
+        CSettingsStore store(m_settings.path());
+        ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE,
+                                    kKeyB));
+        ASSERT_TRUE(store.Flush());
+    }
+    CSettingsStore::ResetGlobal();
+    ResetInstallationKeyCache();
+    CQuorModelFile wrong;
+    wrong.m_bUnattended = true;
+    EXPECT_FALSE(wrong.Load("Demo", Parent(), "Xls", "", TRUE, FALSE));
+    EXPECT_NE(wrong.GetLastError().Find(QUOR_INSTALLATION_KEY_VALUE), -1) << wrong.GetLastError().GetString();
+    EXPECT_FALSE(wrong.Save("18.2.0", "", TRUE)) << "a model that failed to load is never saved over its file";
+    EXPECT_EQ(ReadAll(ModelFile()), protectedText);
+}
+
+TEST_F(ModelFileTest, BadFilesFailWithAMessageAndAreNeverOverwritten)
+{
+    const std::string fixture = FixtureText();
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* messagePart;
+    };
+    std::string unknownVersion = fixture;
+    unknownVersion.replace(unknownVersion.find("18.2.0"), 6, "18.x-beta");
+    const Case cases[] = {
+        {"not XML", "<this is not xml", "not a valid XML document"},
+        {"truncated", fixture.substr(0, fixture.size() / 2), "not a valid XML document"},
+        {"unknown version", unknownVersion, "18.x-beta"},
+        {"neither XML nor protected", "hello", "neither an XML document nor a protected model file"},
+        {"empty", "", "empty"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteAll(ModelFile(), c.text);
+        auto model = LoadPlain(FALSE);
+        EXPECT_NE(model->GetLastError().Find(c.messagePart), -1) << model->GetLastError().GetString();
+        EXPECT_FALSE(model->Save("18.2.0", "", TRUE));
+        EXPECT_EQ(ReadAll(ModelFile()), c.text);
+        EXPECT_FALSE(fs::exists(m_dir / "QuorModel.Bak"));
+    }
+}
+
+TEST_F(ModelFileTest, WrongValueTypesAndSourcelessTablesAreReportedAndLoadingGoesOn)
+{
+    WriteAll(ModelFile(), R"(<?xml version="1.0"?>
+<QuorConfiguration>
+  <Version>18.2.0</Version>
+  <Tables>
+    <Table><Name>BUY</Name><File>buy.xls</File><Enabled>1</Enabled><TableType>8</TableType></Table>
+    <Table><Name>LOST</Name><Enabled>1</Enabled><TableType>5</TableType></Table>
+    <Table><Name>ADDITIVE</Name><File>a.xls</File><Enabled>1</Enabled><TableType>5</TableType></Table>
+  </Tables>
+  <Settings>
+    <Setting><Name>MAXPASS</Name><Value>abc</Value></Setting>
+    <Setting><Name>MSCALE</Name><Value>0.0</Value></Setting>
+    <Setting><Name>SkedDate</Name><Value>1/1/2020</Value></Setting>
+    <Setting><Name>VENK_UseGOCRInitialization</Name><Value>1</Value></Setting>
+    <Setting><Name>NoSuchSetting</Name><Value>1</Value></Setting>
+  </Settings>
+</QuorConfiguration>
+)");
+    auto model = LoadPlain();
+    const CStringArray& warnings = model->GetLoadWarnings();
+    ASSERT_EQ(warnings.GetSize(), 2);
+    EXPECT_NE(warnings[0].Find("LOST"), -1) << warnings[0].GetString();
+    EXPECT_NE(warnings[1].Find("MAXPASS"), -1) << warnings[1].GetString();
+    EXPECT_EQ(model->m_settings.m_MAXPASS.GetValue(), GetDefaultModelSettings().m_MAXPASS.GetValue());
+    EXPECT_DOUBLE_EQ(model->m_settings.m_MSCALE.GetValue(), 1.0);
+    EXPECT_EQ(model->m_settings.m_VENK_UseGOCRInitialization.GetValue(), 0);
+    EXPECT_STREQ(model->m_settings.m_SkedDate.GetValueText(), GetDefaultModelSettings().m_SkedDate.GetValueText());
+    ASSERT_NE(model->FindTable("LOST"), nullptr);
+    EXPECT_EQ(model->FindTable("LOST")->GetSourceCount(), 0);
+    EXPECT_EQ(model->FindTable("ADDITIVE")->m_nKind, TABLEKIND_BLENDING) << "forced after loading";
+}
+
+TEST_F(ModelFileTest, MissingModelFileGivesAnEmptyModelAtDefaults)
+{
+    CQuorModelFile model;
+    ASSERT_TRUE(model.Load("Demo", Parent(), "xlsx", "", FALSE, FALSE));
+    EXPECT_STREQ(model.GetWorkbookExtension(), "Xlsx") << "a new model takes the extension it is given";
+    EXPECT_TRUE(CQuorModelFile::IsModelFileTextProtected(CString(ModelFile().string())));
+    EXPECT_FALSE(CQuorModelFile().LoadFromDirectory("Demo", CString(m_dir.string())));
+    // Sorted, with every standard table once.
+    for (int i = 1; i < model.m_tables.GetSize(); ++i)
+        EXPECT_LT(model.m_tables[i - 1]->m_strName.Compare(model.m_tables[i]->m_strName), 0);
+    EXPECT_EQ(model.FindTable("GBLNPER"), nullptr) << "only for global periodic models";
+}
+
+TEST_F(ModelFileTest, EnvironmentAndFlagsAfterLoading)
+{
+    ::setenv("CONOPT", "1", 1);
+    ::setenv("LST_REPORT", "2", 1);
+    CQuorModelFile model;
+    ASSERT_TRUE(model.Load("Demo", Parent(), "Xls", "", FALSE, FALSE));
+    EXPECT_EQ(model.m_settings.m_VENK_Solver.GetValue(), 1);
+    EXPECT_EQ(model.m_settings.m_UseLstReportsOn.GetValue(), 1);
+    ::setenv("LST_REPORT", "0", 1);
+    model.ApplyListingReportEnvironment();
+    EXPECT_EQ(model.m_settings.m_UseLstReportsOn.GetValue(), 0);
+    ::unsetenv("CONOPT");
+    ::unsetenv("LST_REPORT");
+
+    EXPECT_FALSE(model.SetModelType(model.m_settings.m_ModelType.GetValue()));
+    EXPECT_FALSE(model.m_bModelTypeChanged);
+    EXPECT_TRUE(model.SetModelType(MODELTYPE_GLOBAL));
+    EXPECT_TRUE(model.m_bModelTypeChanged);
+    EXPECT_TRUE(model.IsGlobalModel());
+}
