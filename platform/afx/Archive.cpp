@@ -623,3 +623,19 @@ CArchive& operator>>(CArchive& ar, const CObject*& pOb)
     pOb = ar.ReadObject(nullptr);
     return ar;
 }
+
+CArchive& CArchive::operator<<(long l)
+{
+    if (l < INT32_MIN || l > INT32_MAX)
+        AfxThrowInvalidArgException();
+    const std::int32_t v = static_cast<std::int32_t>(l);
+    return WriteRaw(&v, 4);
+}
+
+CArchive& CArchive::operator<<(unsigned long l)
+{
+    if (l > UINT32_MAX)
+        AfxThrowInvalidArgException();
+    const std::uint32_t v = static_cast<std::uint32_t>(l);
+    return WriteRaw(&v, 4);
+}

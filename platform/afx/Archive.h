@@ -88,8 +88,9 @@ public:
     CArchive& operator<<(wchar_t ch) { WORD w = static_cast<WORD>(ch); return WriteRaw(&w, 2); }
     CArchive& operator<<(int i) { return WriteRaw(&i, 4); }
     CArchive& operator<<(unsigned int u) { return WriteRaw(&u, 4); }
-    CArchive& operator<<(long l) { return WriteQ(static_cast<std::uint64_t>(l)); }
-    CArchive& operator<<(unsigned long l) { return WriteQ(static_cast<std::uint64_t>(l)); }
+    // `long` is 32 bits in the archive format; a value that does not fit is refused, not cut.
+    CArchive& operator<<(long l);
+    CArchive& operator<<(unsigned long l);
     CArchive& operator<<(long long l) { return WriteQ(static_cast<std::uint64_t>(l)); }
     CArchive& operator<<(unsigned long long l) { return WriteQ(static_cast<std::uint64_t>(l)); }
     CArchive& operator<<(float f) { return WriteRaw(&f, 4); }
@@ -106,8 +107,8 @@ public:
     CArchive& operator>>(wchar_t& ch) { WORD w; ReadRaw(&w, 2); ch = static_cast<wchar_t>(w); return *this; }
     CArchive& operator>>(int& i) { return ReadRaw(&i, 4); }
     CArchive& operator>>(unsigned int& u) { return ReadRaw(&u, 4); }
-    CArchive& operator>>(long& l) { l = static_cast<long>(ReadQ()); return *this; }
-    CArchive& operator>>(unsigned long& l) { l = static_cast<unsigned long>(ReadQ()); return *this; }
+    CArchive& operator>>(long& l) { std::int32_t v; ReadRaw(&v, 4); l = v; return *this; }
+    CArchive& operator>>(unsigned long& l) { std::uint32_t v; ReadRaw(&v, 4); l = v; return *this; }
     CArchive& operator>>(long long& l) { l = static_cast<long long>(ReadQ()); return *this; }
     CArchive& operator>>(unsigned long long& l) { l = static_cast<unsigned long long>(ReadQ()); return *this; }
     CArchive& operator>>(float& f) { return ReadRaw(&f, 4); }

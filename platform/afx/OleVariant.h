@@ -31,6 +31,8 @@ public:
     // A 64-bit value alone is VT_I8. With a type (VT_I4, VT_INT, VT_ERROR,
     // VT_BOOL, VT_I8) it is stored as that type; a value that does not fit
     // 32 bits raises CInvalidArgException.
+    // A `long` is the 32-bit LONG of the code's origin: it must fit the given type.
+    COleVariant(long lSrc, VARTYPE vtSrc = VT_I4) : COleVariant(static_cast<LONGLONG>(lSrc), vtSrc) {}
     COleVariant(LONGLONG nSrc) noexcept;
     COleVariant(LONGLONG nSrc, VARTYPE vtSrc);
     COleVariant(ULONGLONG nSrc) noexcept;

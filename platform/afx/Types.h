@@ -19,8 +19,10 @@ typedef std::uint32_t DWORD;
 typedef unsigned int UINT;
 typedef std::int32_t LONG;
 typedef std::uint32_t ULONG;
-typedef std::int64_t LONGLONG;
-typedef std::uint64_t ULONGLONG;
+// 64-bit integers are `long long` so that they stay distinct from `long`, which
+// the archive format treats as 32 bits (its width on the platform the files come from).
+typedef long long LONGLONG;
+typedef unsigned long long ULONGLONG;
 typedef std::intptr_t INT_PTR;
 typedef std::uintptr_t UINT_PTR;
 typedef std::uintptr_t DWORD_PTR;
