@@ -157,6 +157,24 @@ TEST(ModelSettingValues, DefaultsOfNote)
     EXPECT_EQ(-1, s.GetOutputKindCache());
 }
 
+TEST(ModelSettingValues, EveryValueTextReadsBackUnchanged)
+{
+    // What the model file writer stores must pass the reader's type check and
+    // give the same text again.
+    CModelSettingValues s;
+    s.m_GALS.SetValue(0.1 + 0.2);
+    s.m_VENK_GO_InitialNLPObjValue.SetValue(-1.0 / 3.0);
+    s.m_SkedDate.SetValue(COleDateTime(2024, 2, 29, 0, 0, 0));
+    s.m_MAXPASS.SetValue(-2147483647 - 1);
+    for (auto* item : Items(s.m_list))
+    {
+        CString text = item->GetValueText();
+        EXPECT_TRUE(item->IsValidValueText(text)) << item->GetName() << " " << text;
+        item->SetValueText(text);
+        EXPECT_EQ(text, item->GetValueText()) << item->GetName();
+    }
+}
+
 TEST(ModelSettingValues, RecordsCopyByPosition)
 {
     auto source = std::make_unique<CModelSettingValues>();
