@@ -76,6 +76,7 @@ CQuorModelFile::CQuorModelFile()
 
 CQuorModelFile::~CQuorModelFile()
 {
+    DeleteUserEquations();
     m_tableDataCache.FreeFileBuffer();
     m_tableDataStreamCache.FreeFileBuffer();
 }

@@ -12,6 +12,7 @@
 #include "model/Server.h"
 #include "model/SiInputValue.h"
 #include "model/SiOutputValue.h"
+#include "model/nonlinear/UserEquationSection.h"
 #include "model/settings/ModelSettingConvert.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Array.h"
@@ -91,6 +92,32 @@ public:
     void GetSubmodelTableNames(CStringArray& names) const;
     BOOL IsSubmodelTable(const CString& strName) const;
 
+    // --- User equations.
+
+    // The node of that name; a new group appended (list sorted again) when
+    // there is none. Null when the name belongs to an equation.
+    CUserEquationGroup* FindOrAddUserEquationGroup(const CString& strName);
+    CUserEquationGroup* DefineUserEquationGroup(const CString& strName, const CString& strDescription,
+                                                const CString& strParentName, bool bSuppressed);
+    // Null when the name belongs to a group.
+    CUserDefinedEquation* FindOrAddUserEquation(const CString& strName, const CString& strDescription,
+                                                const CString& strFormula, const CString& strEquationType,
+                                                const CString& strGroupName, bool bSuppressed, bool bIsNew,
+                                                bool bIsPeriodic, double dRHS);
+    CUserDefinedEquationVariable* FindOrAddUserEquationVariable(const CString& strName,
+                                                                const CString& strDescription,
+                                                                const CString& strVariableType, bool bIsNew,
+                                                                bool bIsPeriodic, double dMin, double dMax,
+                                                                double dObjFn, double dInitial);
+    void DeleteUserEquations();
+    // Takes the group's members out of the node list; with bRecursive they
+    // are deleted too (a member group's own members first, an equation's
+    // variables that no other equation uses with it).
+    void DeleteGroupMembers(CUserEquationGroup* pGroup, bool bRecursive);
+    void DeleteVariablesOnlyUsedBy(const CUserDefinedEquation* pEquation);
+    // Deletes every given variable that no equation uses.
+    void DeleteUnusedVariables(const CTypedPtrArray<CPtrArray, CUserDefinedEquationVariable*>& variables);
+
     // --- Loading.
 
     // Resets the object to the defaults and reads <parent>\<name>\QuorModel.qorx.
@@ -166,6 +193,9 @@ public:
     CAutoDestructArray<CPtrArray, CQuorModelFileTable*> m_tables;
     CAutoDestructArray<CPtrArray, CServer*> m_servers;
     CArray<int, int> m_assayIds;
+    // Every equation group and equation, sorted by name; and the variables they use, sorted by Name.
+    CUserEquationNodeArray m_userEquations;
+    CUserEquationVariableArray m_userEquationVariables;
     CStringArray m_pendingServerOutputFiles;
     CAutoDestructArray<CPtrArray, CQuorTiboTable*> m_tiboTables;
     CAutoDestructArray<CPtrArray, CDatabaseSubmodel*> m_databaseSubmodels;
@@ -182,10 +212,9 @@ public:
     ModelSettingConvert m_settingConvert;
     bool m_bSkipExternalModels = false;
 
-    // The nonlinear sections as read (UTF-8 XML text of the whole element),
+    // Sections kept as read (UTF-8 XML text of the whole element) and
     // written back at their places.
     std::string m_formulasXml;
-    std::string m_userEquationSectionXml;
     std::string m_externalModelsXml;
 
 private:

@@ -178,6 +178,7 @@ BOOL CQuorModelFile::Load(const CString& strModelName, const CString& strParentD
     SetPaths(strModelName, strParentDir + "\\" + strModelName);
     if (FileExists(m_strModelFilePath, TRUE))
     {
+        DeleteUserEquations();
         if (!LoadXml(m_strModelFilePath, bSkipExternalModels))
             return FALSE;
         CompleteLoad(bSkipIndexSync != FALSE);
@@ -202,6 +203,7 @@ BOOL CQuorModelFile::LoadFromDirectory(const CString& strModelName, const CStrin
         m_strLastError.Format("There is no model file in %s.", strModelDir.GetString());
         return FALSE;
     }
+    DeleteUserEquations();
     if (!LoadXml(m_strModelFilePath, FALSE))
         return FALSE;
     CompleteLoad(true);
@@ -272,10 +274,7 @@ BOOL CQuorModelFile::ParseDocument(const std::string& strText, const CString& st
 
     m_unknownSections.clear();
     if (!bSettingsOnly)
-    {
-        m_userEquationSectionXml.clear();
         m_externalModelsXml.clear();
-    }
     m_settingConvert.Attach(this);
     POSITION cursor = nullptr;
     for (CXmlElement child = root.FirstChild(); child; child = child.NextSibling())
@@ -294,7 +293,7 @@ BOOL CQuorModelFile::ParseDocument(const std::string& strText, const CString& st
         else if (name == "Formulas")
             m_formulasXml = child.GetOuterXml();
         else if (name == "UserEquationSection")
-            m_userEquationSectionXml = child.GetOuterXml();
+            ReadUserEquationSection(child, m_userEquations, m_userEquationVariables, m_bUnattended);
         else if (name == "ExternalModels" && !m_bSkipExternalModels)
             m_externalModelsXml = child.GetOuterXml();
         else if (name == "TiboTables")

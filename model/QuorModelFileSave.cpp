@@ -203,10 +203,7 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
     }
 
     AppendSection(root, m_formulasXml);
-    if (m_userEquationSectionXml.empty())
-        root.AddChild("UserEquationSection");
-    else
-        AppendSection(root, m_userEquationSectionXml);
+    WriteUserEquationSection(root, m_userEquations, m_userEquationVariables);
     AppendSection(root, m_externalModelsXml);
 
     if (m_tiboTables.GetSize() > 0)

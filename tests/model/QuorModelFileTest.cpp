@@ -116,6 +116,8 @@ TEST_F(ModelFileTest, HandWrittenFileIsReadAndWrittenBackByteIdentical)
     ASSERT_EQ(model->m_tiboTables.GetSize(), 1);
     EXPECT_TRUE(model->m_tiboTables[0]->m_bKeepDatabaseServerAround);
     EXPECT_STREQ(model->m_strVersion, "18.2.0");
+    EXPECT_EQ(model->m_userEquations.GetSize(), 2);
+    EXPECT_EQ(model->m_userEquationVariables.GetSize(), 1);
     ASSERT_EQ(model->m_unknownSections.size(), 1u);
     EXPECT_EQ(model->m_unknownSections[0].rfind("<FutureSection", 0), 0u);
     EXPECT_EQ(model->GetLoadWarnings().GetSize(), 0);
