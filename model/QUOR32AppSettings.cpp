@@ -1,0 +1,101 @@
+// The application's settings at start-up and exit: program options, recent
+// lists, print-preview pages, the text views' look, user tools and, at save,
+// the open model's files.
+#include "app/core/QUOR32App.h"
+
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/os/AppProfile.h"
+#include "platform/os/Environment.h"
+#include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
+#include "util/RegistryHelpers.h"
+
+
+namespace
+{
+const char kRecentFileSection[] = "Quor Recent File List";
+const char kRecentModelSection[] = "Quor Recent Model List";
+const char kToolsSection[] = "Quor Tools";
+constexpr int kRecentListSize = 6;
+constexpr int kRecentDisplayLength = 60;
+
+CAppProfile AppProfile()
+{
+    CAppProfile profile("QuorWin");
+    profile.SetRegistryKey("TarvoTech");
+    return profile;
+}
+} // namespace
+
+void CQUOR32App::LoadSettings()
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    if (m_strOptionsKey.IsEmpty())
+        m_strOptionsKey = options.KeyPath;
+    options.Load();
+
+    const ProgramSettingsHooks& hooks = GetProgramSettingsHooks();
+    if (hooks.setSkipAddinReload)
+        hooks.setSkipAddinReload(options.NoAddinsDuringExcelLaunch != 0);
+    if (hooks.buildOpenFileFilter)
+        m_strOpenFileFilter = hooks.buildOpenFileFilter(options.LauchFrameHtmlReports != 0);
+
+    CAppProfile profile = AppProfile();
+    m_pRecentFileList = std::make_unique<CRecentFileList>(0, kRecentFileSection, "File%d", kRecentListSize,
+                                                          kRecentDisplayLength);
+    m_pRecentFileList->ReadList(profile);
+    m_pRecentModelList = std::make_unique<CRecentFileList>(0, kRecentModelSection, "Model%d", kRecentListSize,
+                                                           kRecentDisplayLength);
+    m_pRecentModelList->ReadList(profile);
+
+    DWORD dwPages = 0;
+    ReadRegistryDword(dwPages, options.KeyPath, "PreviewPages", 0, HKEY_CURRENT_USER);
+    m_nNumPreviewPages = static_cast<int>(dwPages);
+
+    if (hooks.applyTextViewSettings)
+        hooks.applyTextViewSettings(options.ReportColors != 0, ParseLogFont(options.ReportFont),
+                                    ParseLogFont(options.PrinterFont));
+
+    // No model is reopened from a folder that is gone.
+    if (options.HomeDirectory.IsEmpty() || !DirectoryExists(options.HomeDirectory))
+        options.Model.Empty();
+
+    m_userTools.DeleteAll();
+    LoadUserTools(m_userTools, profile, kToolsSection);
+}
+
+void CQUOR32App::SaveSettings(bool backupModelFiles)
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    CAppProfile profile = AppProfile();
+    if (m_pRecentModelList)
+        m_pRecentModelList->WriteList(profile);
+    WriteRegistryDword(static_cast<DWORD>(m_nNumPreviewPages), options.KeyPath, "PreviewPages", HKEY_CURRENT_USER);
+    SaveUserTools(m_userTools, profile, kToolsSection);
+
+    const ProgramSettingsHooks& hooks = GetProgramSettingsHooks();
+    if (!options.Model.IsEmpty() && hooks.saveModelFiles)
+        hooks.saveModelFiles(m_strVersion, LoadResourceString(66), backupModelFiles ? TRUE : FALSE);
+
+    options.Save();
+}
+
+void CQUOR32App::SetModelEnvironmentVariables()
+{
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    SetEnvironmentVariable("HOMEDIR", options.HomeDirectory.GetString());
+    SetEnvironmentVariable("MODEL", options.Model.GetString());
+    SetEnvironmentVariable("SHAREDIR", m_strShareDirectory.GetString());
+}
+
+void CQUOR32App::AddToRecentFileList(LPCTSTR lpszPathName)
+{
+    if (!m_pRecentModelList || !lpszPathName)
+        return;
+    CString strFull = GetFullPath(lpszPathName);
+    if (strFull.GetLength() > 260)
+        strFull = strFull.Left(260);
+    m_pRecentModelList->Add(strFull);
+}

@@ -1,0 +1,211 @@
+#include "model/ProgramSettings.h"
+
+#include "SettingsDirGuard.h"
+#include "app/core/QUOR32App.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/os/AppProfile.h"
+#include "util/RegistryHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+const CString kOptionsKey("Software\\TarvoTech\\QuorWin\\Options");
+
+struct SaveCall
+{
+    int count = 0;
+    CString version;
+    CString header;
+    BOOL backups = FALSE;
+};
+SaveCall g_save;
+struct ViewCall
+{
+    int count = 0;
+    BOOL systemColours = FALSE;
+    LOGFONT screen{};
+};
+ViewCall g_view;
+
+// A fresh application state over a settings folder of its own, with hooks
+// that record what the settings code hands to the window layer and the model.
+class ProgramSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetApp();
+        g_save = SaveCall{};
+        g_view = ViewCall{};
+        ProgramSettingsHooks hooks;
+        hooks.saveModelFiles = [](const CString& v, const CString& h, BOOL b) {
+            ++g_save.count;
+            g_save.version = v;
+            g_save.header = h;
+            g_save.backups = b;
+        };
+        hooks.applyTextViewSettings = [](BOOL sys, const LOGFONT& screen, const LOGFONT&) {
+            ++g_view.count;
+            g_view.systemColours = sys;
+            g_view.screen = screen;
+        };
+        hooks.buildOpenFileFilter = [](BOOL html) { return CString(html ? "html" : "htm"); };
+        SetProgramSettingsHooks(hooks);
+    }
+    void TearDown() override
+    {
+        SetProgramSettingsHooks(ProgramSettingsHooks{});
+        ResetApp();
+    }
+    // What a new run of the program starts with.
+    static void ResetApp()
+    {
+        CQUOR32App& app = theApp;
+        app.m_options.reset();
+        app.m_pRecentFileList.reset();
+        app.m_pRecentModelList.reset();
+        app.m_userTools.DeleteAll();
+        app.m_nNumPreviewPages = 0;
+        app.m_bSettingsReady = false;
+        app.m_strOptionsKey.Empty();
+    }
+    static void Restart()
+    {
+        ResetApp();
+        SettingsDirGuard::Restart();
+    }
+
+    SettingsDirGuard m_dir;
+};
+
+std::string ChildSees(const char* name)
+{
+    std::string cmd = std::string("printenv ") + name;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p)
+        return "<no child>";
+    char buf[512] = {};
+    size_t n = std::fread(buf, 1, sizeof(buf) - 1, p);
+    ::pclose(p);
+    std::string s(buf, n);
+    if (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    return s;
+}
+} // namespace
+
+TEST_F(ProgramSettingsTest, FirstStartWritesEveryOptionWithItsDefault)
+{
+    EXPECT_TRUE(LoadSettingsAtStartup());
+    EXPECT_TRUE(theApp.m_bSettingsReady);
+    EXPECT_EQ(theApp.m_strOptionsKey.str(), kOptionsKey.str());
+
+    DWORD dw = 99;
+    EXPECT_TRUE(ReadRegistryDword(dw, kOptionsKey, "Beep", 0, HKEY_CURRENT_USER));
+    EXPECT_EQ(dw, 1u);
+    EXPECT_TRUE(ReadRegistryDword(dw, kOptionsKey, "PreviewPages", 99, HKEY_CURRENT_USER));
+    EXPECT_EQ(dw, 0u);
+    EXPECT_TRUE(ReadRegistryDword(dw, kOptionsKey, "IHEUR", 0, HKEY_CURRENT_USER));
+    EXPECT_EQ(static_cast<int>(dw), -1);
+    CString text;
+    EXPECT_TRUE(ReadRegistryString(text, kOptionsKey, "DatabaseOutputFormat", "", HKEY_CURRENT_USER));
+    EXPECT_EQ(text.str(), "Access 9.0");
+    EXPECT_TRUE(ReadRegistryString(text, kOptionsKey, "HomeDirectory", "x", HKEY_CURRENT_USER));
+    EXPECT_TRUE(text.IsEmpty());
+    CAppProfile profile("QuorWin");
+    profile.SetRegistryKey("TarvoTech");
+    EXPECT_EQ(profile.GetProfileInt("Quor Tools", "ToolNumber", 99), 0u);
+
+    // The window layer got the colour scheme, the parsed font and the filter.
+    EXPECT_EQ(g_view.count, 1);
+    EXPECT_TRUE(g_view.systemColours);
+    EXPECT_EQ(g_view.screen.lfWeight, 400);
+    EXPECT_STREQ(g_view.screen.lfFaceName, "Fixedsys");
+    EXPECT_EQ(theApp.m_strOpenFileFilter.str(), "htm");
+    EXPECT_EQ(g_save.count, 0) << "no model open: no model file saved";
+
+    // The exit writes "SolvingModel" = 1 after saving.
+    SaveSettingsAtExit();
+    EXPECT_TRUE(ReadRegistryDword(dw, kOptionsKey, "SolvingModel", 0, HKEY_CURRENT_USER));
+    EXPECT_EQ(dw, 1u);
+}
+
+TEST_F(ProgramSettingsTest, MissingHomeFolderForgetsTheModel)
+{
+    const std::string home = m_dir.path() + "/home";
+    std::filesystem::create_directories(home + "/Model1");
+    ASSERT_TRUE(WriteRegistryString(home.c_str(), kOptionsKey, "HomeDirectory", HKEY_CURRENT_USER));
+    ASSERT_TRUE(WriteRegistryString("Model1", kOptionsKey, "Model", HKEY_CURRENT_USER));
+
+    EXPECT_FALSE(LoadSettingsAtStartup());
+    EXPECT_EQ(GetProgramOptions().Model.str(), "Model1");
+
+    // An open model is saved with the version, message 66 and the backup flag.
+    theApp.m_strVersion = "1.2.3";
+    theApp.SaveSettings(true);
+    EXPECT_EQ(g_save.count, 1);
+    EXPECT_EQ(g_save.version.str(), "1.2.3");
+    EXPECT_EQ(g_save.header.str(), "This file is maintained by QUOR.  Do not modify or try to read values from this file!");
+    EXPECT_TRUE(g_save.backups);
+
+    std::filesystem::remove_all(home);
+    Restart();
+    EXPECT_FALSE(LoadSettingsAtStartup());
+    EXPECT_TRUE(GetProgramOptions().Model.IsEmpty());
+    theApp.SaveSettings(false);
+    EXPECT_EQ(g_save.count, 1) << "no model: nothing saved";
+    CString text("x");
+    EXPECT_TRUE(ReadRegistryString(text, kOptionsKey, "Model", "x", HKEY_CURRENT_USER));
+    EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST_F(ProgramSettingsTest, RecentModelsPreviewPagesAndToolsSurviveARestart)
+{
+    LoadSettingsAtStartup();
+    for (const char* m : {"/models/A", "/models/B", "/models/A"})
+        theApp.AddToRecentFileList(m);
+    theApp.m_nNumPreviewPages = 2;
+    CUserToolMenuItem tool;
+    tool.m_strCommand = "/usr/bin/true";
+    theApp.m_userTools.Add(tool);
+    theApp.SaveSettings(false);
+
+    Restart();
+    LoadSettingsAtStartup();
+    ASSERT_TRUE(theApp.m_pRecentModelList);
+    ASSERT_EQ(theApp.m_pRecentModelList->GetSize(), 2);
+    EXPECT_EQ((*theApp.m_pRecentModelList)[0].str(), "/models/A");
+    EXPECT_EQ((*theApp.m_pRecentModelList)[1].str(), "/models/B");
+    EXPECT_EQ(theApp.m_nNumPreviewPages, 2);
+    ASSERT_EQ(theApp.m_userTools.GetCount(), 1);
+    EXPECT_EQ(theApp.m_userTools.GetAt(0).m_strCommand.str(), "/usr/bin/true");
+}
+
+TEST_F(ProgramSettingsTest, ModelEnvironmentIsSetAndInherited)
+{
+    GetProgramOptions().HomeDirectory = "/srv/models";
+    GetProgramOptions().Model = "Gulf";
+    theApp.m_strShareDirectory.Empty();
+    theApp.SetModelEnvironmentVariables();
+    EXPECT_EQ(ChildSees("HOMEDIR"), "/srv/models");
+    EXPECT_EQ(ChildSees("MODEL"), "Gulf");
+    const char* share = std::getenv("SHAREDIR");
+    ASSERT_NE(share, nullptr) << "set also when empty";
+    EXPECT_STREQ(share, "");
+}
+
+TEST(SettingsLookup, ReadsAValueByNameAndGivesEmptyForUnknownNames)
+{
+    CModelSettingValues values;
+    EXPECT_FALSE(LookupSettingValueText(values, "MAXPASS").IsEmpty());
+    EXPECT_EQ(LookupSettingValueText(values, "VOL").str(), "BBLS");
+    EXPECT_TRUE(LookupSettingValueText(values, "NoSuchSetting").IsEmpty());
+    EXPECT_TRUE(LookupSettingValueText(values, "vol").IsEmpty()) << "names are case-sensitive";
+    EXPECT_TRUE(LookupSettingValueText(values, nullptr).IsEmpty());
+}
