@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class CQuorModelFile;
 class CQuorWinGlobalOptions;
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
@@ -166,6 +167,9 @@ public:
     // The program options, made by the model library (CreateProgramOptions),
     // which supplies the deleter; null until then.
     std::unique_ptr<CQuorWinGlobalOptions, void (*)(CQuorWinGlobalOptions*)> m_options{nullptr, nullptr};
+    // The model file of the current model, made by the model library
+    // (CreateApplicationModel), which supplies the deleter; null until then.
+    std::unique_ptr<CQuorModelFile, void (*)(CQuorModelFile*)> m_model{nullptr, nullptr};
     // The recent file and recent model lists; null until LoadSettings has run.
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<CRecentFileList> m_pRecentModelList;

@@ -1,5 +1,8 @@
 #include "model/QuorModelFile.h"
 
+#include "app/core/QUOR32App.h"
+#include "model/ApplicationModel.h"
+
 #include "SettingsDirGuard.h"
 #include "platform/bridge/TextProtection.h"
 #include "util/MessageBoxes.h"
@@ -358,4 +361,13 @@ TEST_F(ModelFileTest, EnvironmentAndFlagsAfterLoading)
     EXPECT_TRUE(model.SetModelType(MODELTYPE_GLOBAL));
     EXPECT_TRUE(model.m_bModelTypeChanged);
     EXPECT_TRUE(model.IsGlobalModel());
+}
+
+TEST(ApplicationModel, MadeOnceAndOwnsItself)
+{
+    CQUOR32App app;
+    CQuorModelFile& model = CreateApplicationModel(app);
+    EXPECT_EQ(&CreateApplicationModel(app), &model);
+    EXPECT_EQ(model.m_pOwnerModel, &model);
+    EXPECT_EQ(app.m_model.get(), &model);
 }
