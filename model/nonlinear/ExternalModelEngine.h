@@ -1,0 +1,60 @@
+// The external-model engine as the model file sees it: the program's single
+// instance that hosts the equation-oriented blocks of the external models.
+// The subsystem of the external models provides the implementation and
+// installs a factory for it; until one is installed there is no engine, and
+// the model file keeps its external-model section as it was read.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <functional>
+#include <memory>
+
+class CArchive;
+class CXmlElement;
+
+class IExternalModelEngine
+{
+public:
+    virtual ~IExternalModelEngine() = default;
+
+    enum
+    {
+        StartOk = 0,
+        StartHostLibraryMissing = 13, // the engine's host library cannot be loaded
+    };
+
+    // Starts the engine (or finds it started); StartOk, or a failure code.
+    virtual int StartEngine(int nTraceLevel, int nSolver, int nInputOutputMap, const CString& perturbationSize,
+                            const CString& workingDirectory) = 0;
+    // True while the engine has a live simulation.
+    virtual BOOL HasLiveSimulation() const = 0;
+    // The number of blocks tagged with the model name (compared without regard to case).
+    virtual int CountModelBlocks(const CString& modelName) const = 0;
+    // Reads the model's blocks from the archive, or writes them; failures are
+    // reported by the engine itself. Archive errors are thrown.
+    virtual void ArchiveModelBlocks(const CString& modelName, const CString& modelDirectory, BOOL bUnattended,
+                                    CArchive& ar, const CString& version) = 0;
+    // Reads the older XML form of the section (blocks listed by "ExternalModel").
+    virtual void ReadExternalModelsXml(const CXmlElement& section, const CString& modelName,
+                                       const CString& modelDirectory) = 0;
+    // Deletes the variable and value lists of every block (with the flag also the port data).
+    virtual void ClearBlockValues(BOOL bFlag) = 0;
+
+    // Display state and the values written into the section.
+    virtual BOOL GetExpanded() const = 0;
+    virtual BOOL GetInputOutputMap() const = 0;
+    virtual CString GetPerturbationSize() const = 0;
+};
+
+// The single instance, created through the installed factory on first use;
+// null when no factory is installed or it made none.
+IExternalModelEngine* GetExternalModelEngine();
+// The instance when it has been created; never creates one.
+IExternalModelEngine* FindExternalModelEngine();
+// Deletes the instance when one exists.
+void ReleaseExternalModelEngine();
+// Installs the factory (an empty function removes it); the current instance
+// is released.
+void SetExternalModelEngineFactory(std::function<std::unique_ptr<IExternalModelEngine>()> factory);

@@ -1,0 +1,197 @@
+#include "model/nonlinear/ExternalModelsSection.h"
+
+#include "model/nonlinear/ExternalModelEngine.h"
+#include "model/nonlinear/SectionValues.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/afx/Archive.h"
+#include "platform/afx/Exception.h"
+#include "platform/afx/File.h"
+#include "platform/afx/StringArray.h"
+#include "platform/os/Path.h"
+#include "util/MessageBoxes.h"
+
+#include <cerrno>
+
+const char kExternalModelDataFile[] = "externalmodel.qorb";
+const char kExternalModelDataFile18[] = "externalmodel18.qorb";
+const char kExternalModelDataFileVersion[] = "17.5.0";
+
+namespace
+{
+CString InDirectory(const CString& directory, const char* name)
+{
+    if (directory.IsEmpty())
+        return CString(name);
+    CString path = directory;
+    const char last = path[path.GetLength() - 1];
+    if (last != '\\' && last != '/')
+        path += "\\";
+    return path + name;
+}
+
+// The data file as it is spelt in the folder (found without regard to case),
+// or the canonical spelling when there is none.
+CString ExistingDataFile(const CString& directory, const char* name, bool& bExists)
+{
+    CString actual;
+    bExists = FindFileInFolder(directory, name, actual) != FALSE;
+    return bExists ? InDirectory(directory, actual) : InDirectory(directory, name);
+}
+
+void Report(const ExternalModelsContext& context, const CString& text)
+{
+    if (!context.bUnattended)
+        ShowWarning(text);
+}
+
+CString ErrorText(const char* format, LONG lOsError)
+{
+    CString text;
+    text.Format(format, static_cast<int>(lOsError));
+    return text;
+}
+
+// Writes the model's blocks into a temporary file beside the data file and
+// renames it over the data file when everything was written.
+bool WriteDataFile(IExternalModelEngine& engine, const ExternalModelsContext& context, const char* name,
+                   const CString& version)
+{
+    const CString path = InDirectory(context.modelDirectory, name);
+    const CString temp = path + ".tmp";
+    CFile file;
+    CFileException error;
+    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &error))
+    {
+        Report(context, ErrorText("Unable to save external model data: %d", error.m_lOsError));
+        return false;
+    }
+    try
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        engine.ArchiveModelBlocks(context.modelName, context.modelDirectory, context.bUnattended, ar, version);
+        ar.Close();
+        file.Close();
+    }
+    catch (CException* e)
+    {
+        auto guard = CExceptionPtr(e);
+        file.Abort();
+        RemovePath(temp);
+        Report(context, ErrorText("Unable to save external model data: %d", 0) + "\n" + e->GetErrorText());
+        return false;
+    }
+    if (!RenamePath(temp, path, TRUE))
+    {
+        RemovePath(temp);
+        Report(context, ErrorText("Unable to save external model data: %d", errno));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CModelSettingValues& settings,
+                                            const ExternalModelsContext& context)
+{
+    IExternalModelEngine* engine = GetExternalModelEngine();
+    if (!engine)
+        return ExternalModelsReadResult::NotRead;
+
+    const int nCode = engine->StartEngine(settings.m_QLAV_TraceLevel, settings.m_VENK_EM_ZRVSolver,
+                                          settings.m_VENK_EM_InputOutputMapOn,
+                                          settings.m_VENK_EM_PerturbationSize.GetValue(), context.modelDirectory);
+    if (nCode != IExternalModelEngine::StartOk)
+    {
+        Report(context, nCode == IExternalModelEngine::StartHostLibraryMissing
+                            ? CString("Failed to Initialize ZEQA - cannot load ZEQAHOST.DLL")
+                            : CString("Failed to Initialize ZEQA."));
+        return ExternalModelsReadResult::NotRead;
+    }
+    if (!engine->HasLiveSimulation())
+        return ExternalModelsReadResult::NotRead;
+
+    const bool bBinary = !section.GetChild("DataType").IsNull();
+    if (!bBinary)
+    {
+        try
+        {
+            engine->ReadExternalModelsXml(section, context.modelName, context.modelDirectory);
+        }
+        catch (CException* e)
+        {
+            auto guard = CExceptionPtr(e);
+            Report(context, e->GetErrorText());
+            return ExternalModelsReadResult::NotRead;
+        }
+        engine->ClearBlockValues(engine->GetInputOutputMap());
+        return ExternalModelsReadResult::Read;
+    }
+
+    bool bExists18 = false;
+    CString path = ExistingDataFile(context.modelDirectory, kExternalModelDataFile18, bExists18);
+    if (!bExists18)
+    {
+        bool bExists = false;
+        path = ExistingDataFile(context.modelDirectory, kExternalModelDataFile, bExists);
+    }
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error))
+    {
+        Report(context, ErrorText("Unable to load external model data: %d", error.m_lOsError));
+        return ExternalModelsReadResult::NotRead;
+    }
+    try
+    {
+        CArchive ar(&file, CArchive::load, 4096);
+        engine->ArchiveModelBlocks(context.modelName, context.modelDirectory, context.bUnattended, ar,
+                                   context.version);
+        ar.Close();
+        file.Close();
+    }
+    catch (CException* e)
+    {
+        auto guard = CExceptionPtr(e);
+        file.Abort();
+        Report(context, "Error occurred while reading external model data: " + e->GetErrorText());
+        return ExternalModelsReadResult::NotRead;
+    }
+    engine->ClearBlockValues(engine->GetInputOutputMap());
+    return ExternalModelsReadResult::Read;
+}
+
+ExternalModelsWriteResult WriteExternalModels(CXmlElement root, const ExternalModelsContext& context)
+{
+    IExternalModelEngine* engine = FindExternalModelEngine();
+    if (!engine || engine->CountModelBlocks(context.modelName) == 0)
+        return ExternalModelsWriteResult::NotWritten;
+    if (!WriteDataFile(*engine, context, kExternalModelDataFile18, context.version) ||
+        !WriteDataFile(*engine, context, kExternalModelDataFile, kExternalModelDataFileVersion))
+        return ExternalModelsWriteResult::Failed;
+
+    CXmlElement section = root.AddChild("ExternalModels");
+    AddBoolElement(section, "Expanded", engine->GetExpanded() != FALSE);
+    AddBoolElement(section, "InputOutputMap", engine->GetInputOutputMap() != FALSE);
+    AddTextElement(section, "PerturbationSize", engine->GetPerturbationSize());
+    AddTextElement(section, "DataType", "Binary");
+    return ExternalModelsWriteResult::Written;
+}
+
+void GetExternalModelVariableHeadings(CStringArray& headings)
+{
+    static const UINT kIds[] = {15577, 15578, 15579, 15580, 15581, 15582, 15589,
+                                15583, 15584, 15585, 15586, 15587, 15588};
+    RegisterNonlinearSectionStrings();
+    headings.RemoveAll();
+    for (UINT nID : kIds)
+        headings.Add(LoadResourceString(nID));
+}
+
+void GetExternalModelParameterHeadings(CStringArray& headings)
+{
+    static const UINT kIds[] = {15577, 15578, 15579, 15580, 15590, 15591};
+    RegisterNonlinearSectionStrings();
+    headings.RemoveAll();
+    for (UINT nID : kIds)
+        headings.Add(LoadResourceString(nID));
+}

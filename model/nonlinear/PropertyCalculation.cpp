@@ -1,0 +1,73 @@
+#include "model/nonlinear/PropertyCalculation.h"
+
+#include "model/nonlinear/SectionValues.h"
+
+IMPLEMENT_DYNAMIC(CPropertyCalculation, CExpEval)
+
+void CPropertyCalculation::GetFunctionTable(const ExpFunctionEntry*& pTable, int& nCount)
+{
+    pTable = GetStandardFunctionTable(nCount);
+}
+
+bool CPropertyCalculation::ParseFormula(int& nErrorPos)
+{
+    m_usedProperties.RemoveAll();
+    nErrorPos = -1;
+    // Compile again from the text, so that a changed expression is seen.
+    CString text = GetExpression();
+    SetExpression(text);
+    int nOut = 0;
+    if (!Compile(nOut))
+    {
+        nErrorPos = GetErrorPosition();
+        return false;
+    }
+    for (int i = 0; i < GetVariableCount(); ++i)
+        m_usedProperties.Add(GetVariable(i)->m_strName);
+    return true;
+}
+
+int CPropertyCalculation::Calculate(const CArray<double, double>& inputs, double& dResult)
+{
+    dResult = 1e30;
+    if (m_usedProperties.GetSize() == 0)
+        return ErrNoProperty;
+    if (!IsCompiled())
+        return ErrNotCompiled;
+    for (int i = 0; i < m_usedProperties.GetSize(); ++i)
+    {
+        const double value = i < inputs.GetSize() ? inputs[i] : 1e30;
+        if (value == 1e30)
+            return ErrEmptyInput;
+        GetVariable(i)->m_dValue = value;
+    }
+    double value = 0.0;
+    int nCode = Evaluate(value);
+    if (nCode == 0)
+        dResult = value;
+    return nCode;
+}
+
+void WritePropertyFormulaXml(CXmlElement formulas, const CPropertyCalculation& formula)
+{
+    CXmlElement element = formulas.AddChild("Formula");
+    AddTextElement(element, "PropertyName", formula.m_strPropertyName);
+    AddTextElement(element, "Expression", formula.GetExpression());
+    AddBoolElement(element, "PropertyInversion", formula.m_bDecreasing);
+    AddTextElement(element, "Comment", formula.m_strComment);
+    AddTextElement(element, "Description", formula.m_strDescription);
+    CXmlElement ranges = element.AddChild("Ranges");
+    if (formula.m_startingValues.GetSize() > 0)
+    {
+        CXmlElement starting = ranges.AddChild("StartingRanges");
+        for (int i = 0; i < formula.m_startingValues.GetSize(); ++i)
+            AddDoubleElement(starting, "StartingRange", formula.m_startingValues[i]);
+    }
+    if (formula.m_endingValues.GetSize() > 0)
+    {
+        CXmlElement ending = ranges.AddChild("EndingRanges");
+        for (int i = 0; i < formula.m_endingValues.GetSize(); ++i)
+            AddDoubleElement(ending, "EndingRange", formula.m_endingValues[i]);
+    }
+    AddBoolElement(element, "Suppressed", formula.m_bSuppressed);
+}

@@ -1,0 +1,57 @@
+// A property formula: a property of a stream computed by an expression from
+// one or more other properties, valid over a range of input values.
+#pragma once
+
+#include "platform/afx/Array.h"
+#include "platform/afx/StringArray.h"
+#include "platform/xml/XmlDocument.h"
+#include "util/ExpEval.h"
+#include "util/OwningContainers.h"
+
+#include "platform/afx/PtrArray.h"
+
+class CPropertyCalculation : public CExpEval
+{
+    DECLARE_DYNAMIC(CPropertyCalculation)
+
+public:
+    enum
+    {
+        ErrNoProperty = 13, // the formula uses no property
+        ErrEmptyInput = 16, // an input value is 1e30
+    };
+
+    CPropertyCalculation() = default;
+    ~CPropertyCalculation() override = default;
+
+    void GetFunctionTable(const ExpFunctionEntry*& pTable, int& nCount) override;
+
+    // Compiles the expression and collects the names of the properties it
+    // uses (in order of first use). False on failure, with the position.
+    bool ParseFormula(int& nErrorPos);
+    // Evaluates with one input per used property, in the order of
+    // m_usedProperties. 0 on success, ErrNoProperty, ErrEmptyInput, or the
+    // evaluator's code; the result is 1e30 unless evaluated.
+    int Calculate(const CArray<double, double>& inputs, double& dResult);
+
+    CString m_strPropertyName;
+    CString m_strComment;
+    CString m_strDescription;
+    bool m_bSuppressed = false;
+    bool m_bDecreasing = false;
+    CArray<double, double> m_startingValues;
+    CArray<double, double> m_endingValues;
+    double m_dStartResult = 1e30;
+    double m_dEndResult = 1e30;
+    CStringArray m_usedProperties;
+};
+
+// Appends one "Formula" element for the formula to the "Formulas" element.
+void WritePropertyFormulaXml(CXmlElement formulas, const CPropertyCalculation& formula);
+
+// The model file's formula list, owning its formulas, in the order read or added.
+class CPropertyFormulaArray : public CDestructableTypedPtrArray<CPtrArray, CPropertyCalculation*>
+{
+public:
+    CPropertyFormulaArray() : CDestructableTypedPtrArray<CPtrArray, CPropertyCalculation*>(TRUE) {}
+};
