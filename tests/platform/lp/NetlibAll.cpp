@@ -1,0 +1,39 @@
+// The whole Netlib LP set through the solver's reader and the neutral
+// solver: each objective within a relative 1e-6 of the published optimum.
+#include "NetlibData.h"
+#include "NetlibExpectations.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace lptest;
+
+namespace {
+
+class NetlibAll : public ::testing::TestWithParam<NetlibProblem> {};
+
+TEST_P(NetlibAll, DualSimplexReachesPublishedOptimum) {
+  const NetlibProblem& p = GetParam();
+  const NetlibOutcome r = SolveNetlib(p, lp::LpMethod::Dual);
+  ASSERT_TRUE(r.read) << r.error;
+  ASSERT_EQ(r.status, lp::LpStatus::Optimal) << lp::LpStatusText(r.status);
+  if (const NetlibDeviation* d = FindDeviation(p.name)) {
+    // Reported, not skipped: the value the independent solvers agree on is checked instead.
+    std::cout << p.name << ": published " << p.optimum << " not reached: " << d->reason << "\n";
+    EXPECT_LT(RelativeError(r.objective, d->agreedOptimum), 1e-6) << r.objective << " vs " << d->agreedOptimum;
+    return;
+  }
+  EXPECT_LT(RelativeError(r.objective, p.optimum), 1e-6) << r.objective << " vs " << p.optimum;
+}
+
+std::string Name(const ::testing::TestParamInfo<NetlibProblem>& info) {
+  std::string s = info.param.name;
+  for (char& c : s)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Netlib, NetlibAll, ::testing::ValuesIn(NetlibProblems()), Name);
+
+}  // namespace

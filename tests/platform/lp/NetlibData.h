@@ -1,0 +1,45 @@
+// Netlib LP files for the solver tests: decompressed on first use into the
+// build tree (the shared data folder is read-only), with the published optima.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lptest {
+
+struct NetlibProblem {
+  std::string name;
+  int rows = 0;   // the objective row included
+  int cols = 0;
+  int nonzeros = 0;
+  double optimum = 0;
+};
+
+// Folder of the gzipped files and optima.csv.
+std::string NetlibSourceDir();
+// Every problem of optima.csv; empty when the data is not there.
+std::vector<NetlibProblem> NetlibProblems();
+// Path of the decompressed MPS file of `name` in the build tree; empty with
+// `error` set on failure.
+std::string NetlibFile(const std::string& name, std::string& error);
+
+}  // namespace lptest
+
+#include "platform/lp/LpTypes.h"
+
+namespace lptest {
+
+struct NetlibOutcome {
+  bool read = false;
+  std::string error;      // reader message when not read
+  lp::LpStatus status = lp::LpStatus::NotSolved;
+  double objective = 0;
+  int iterations = 0;
+};
+
+// Reads the problem with the solver's reader and solves it by `method`.
+NetlibOutcome SolveNetlib(const NetlibProblem& problem, lp::LpMethod method);
+// Relative difference as the tests judge it: |a - b| / max(1, |b|).
+double RelativeError(double value, double reference);
+
+}  // namespace lptest
