@@ -1,12 +1,14 @@
 // Entry point of the planning workstation.
 //
-// Until models can be opened, the program says what it is and that model runs
-// come later. It never pretends to have run anything: a model it was asked to
-// open is reported as not opened, with a non-zero exit status.
+// Given a model folder (or its model file), the program reads the model file,
+// without changing it, and prints the model's tables with their sources and
+// the settings that differ from the defaults. Model runs come later; the
+// program never pretends to have run anything.
 #include "app/core/EventPump.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "model/ModelSummary.h"
 #include "platform/afx/Codepage.h"
 
 #include <csignal>
@@ -32,6 +34,9 @@ void PrintUsage(std::FILE* out)
     std::fprintf(out,
                  "Usage: quorwin [OPTION]... [MODEL-FOLDER-OR-FILE]\n"
                  "Refinery and petrochemical planning workstation.\n"
+                 "With a model folder (or its QuorModel.qorx), prints the model's tables,\n"
+                 "their sources and the settings that differ from the defaults; the model\n"
+                 "file is only read.\n"
                  "\n"
                  "  -h, --help     show this help and exit\n"
                  "  -V, --version  show the program version and exit\n"
@@ -48,8 +53,8 @@ void PrintAbout()
                 "LP matrix from them, solves it inside a recursion loop and stores every\n"
                 "case's solution in a results database, listings and reports.\n"
                 "\n"
-                "Opening a model folder and running its cases is not available in this\n"
-                "build yet; nothing was run.\n",
+                "Give a model folder to list its tables, sources and non-default\n"
+                "settings. Running a model's cases is not available in this build yet.\n",
                 kVersion);
 }
 
@@ -127,12 +132,20 @@ int main(int argc, char** argv)
     theApp.m_lpCmdLine = Utf8ToCp1252(commandLine).c_str();
     theApp.m_strVersion = kVersionNumbers;
 
-    PrintAbout();
-    if (!paths.empty())
+    if (paths.empty())
     {
-        std::fprintf(stderr, "quorwin: %s was not opened: opening models is not available in this build\n",
-                     paths[0].c_str());
+        PrintAbout();
+        return kExitOk;
+    }
+
+    const CString folder = ModelFolderOfArgument(CString(Utf8ToCp1252(paths[0])));
+    CString summary;
+    CString error;
+    if (!WriteModelSummary(folder, summary, error))
+    {
+        std::fprintf(stderr, "quorwin: %s: %s\n", paths[0].c_str(), Cp1252ToUtf8(error.str()).c_str());
         return kExitNotDone;
     }
+    std::fputs(Cp1252ToUtf8(summary.str()).c_str(), stdout);
     return kExitOk;
 }

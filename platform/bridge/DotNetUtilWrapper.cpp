@@ -7,17 +7,18 @@ namespace
 class CDotNetUtilWrapper final : public IDotNetUtilWrapper
 {
 public:
+    // Reads the configured key; a key is made only when text is protected.
     BOOL Initialize() override
     {
-        m_bReady = GetInstallationKey(m_strKey, m_strError);
-        return m_bReady;
+        m_bReady = GetInstallationKey(m_strKey, m_strError, nullptr, false);
+        return TRUE;
     }
 
     BOOL ProtectText(const CString& strPlain, LPCTSTR pszKey, CString& strProtected) override
     {
         strProtected.Empty();
         CString strKey;
-        if (!KeyFor(pszKey, strKey))
+        if (!KeyFor(pszKey, strKey, true))
             return FALSE;
         return ProtectTextWithKey(strPlain, strKey, strProtected, m_strError);
     }
@@ -26,7 +27,7 @@ public:
     {
         strPlain.Empty();
         CString strKey;
-        if (!KeyFor(pszKey, strKey))
+        if (!KeyFor(pszKey, strKey, false))
             return FALSE;
         if (UnprotectTextWithKey(strProtected, strKey, strPlain, m_strError))
             return TRUE;
@@ -41,14 +42,17 @@ public:
     CString GetLastError() const override { return m_strError; }
 
 private:
-    BOOL KeyFor(LPCTSTR pszKey, CString& strKey)
+    BOOL KeyFor(LPCTSTR pszKey, CString& strKey, bool bCreate)
     {
         if (pszKey && *pszKey) {
             strKey = pszKey;
             return TRUE;
         }
-        if (!m_bReady && !Initialize())
-            return FALSE;
+        if (!m_bReady) {
+            m_bReady = GetInstallationKey(m_strKey, m_strError, nullptr, bCreate);
+            if (!m_bReady)
+                return FALSE;
+        }
         strKey = m_strKey;
         return TRUE;
     }

@@ -14,11 +14,12 @@ public:
 
     virtual ~IDotNetUtilWrapper() = default;
 
-    // Reads the installation key (generating it on the first start). FALSE
-    // with GetLastError text when no key can be had.
+    // Reads the configured installation key, if any; always TRUE (a missing
+    // key is reported by the call that needs it).
     virtual BOOL Initialize() = 0;
-    // A key text that is empty or null means the installation key. FALSE
-    // with GetLastError text on failure; the output is then empty.
+    // A key text that is empty or null means the installation key (made on
+    // the first protection when none is configured). FALSE with GetLastError
+    // text on failure; the output is then empty.
     virtual BOOL ProtectText(const CString& strPlain, LPCTSTR pszKey, CString& strProtected) = 0;
     virtual BOOL UnprotectText(const CString& strProtected, LPCTSTR pszKey, CString& strPlain) = 0;
     virtual CString GetLastError() const = 0;

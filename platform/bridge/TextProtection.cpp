@@ -195,7 +195,7 @@ private:
     int m_fd = -1;
 };
 
-BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError)
+BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError, bool bCreate)
 {
     CString strValue;
     if (store.GetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, strValue)) {
@@ -220,6 +220,13 @@ BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError)
     if (status.IsProblem()) {
         // A damaged settings file may still hold the key: never replace it by a new one.
         strError.Format("The text protection key cannot be read: %s", status.Describe().GetString());
+        return FALSE;
+    }
+    if (!bCreate) {
+        // A new key could not open anything protected before.
+        strError.Format("No text protection key is configured: set %s to the key (64 hexadecimal digits) "
+                        "with which the text was protected.",
+                        GetInstallationKeySettingName().GetString());
         return FALSE;
     }
 
@@ -370,12 +377,12 @@ BOOL UnprotectTextWithKey(const CString& strProtected, const CString& strKey, CS
     return TRUE;
 }
 
-BOOL GetInstallationKey(CString& strKey, CString& strError, CSettingsStore* pStore)
+BOOL GetInstallationKey(CString& strKey, CString& strError, CSettingsStore* pStore, bool bCreate)
 {
     strKey.Empty();
     if (pStore) {
         KeyFileLock lock(pStore->GetDirectory());
-        return ReadOrCreateKey(*pStore, strKey, strError);
+        return ReadOrCreateKey(*pStore, strKey, strError, bCreate);
     }
     {
         std::lock_guard<std::mutex> guard(g_mutex);
@@ -389,7 +396,7 @@ BOOL GetInstallationKey(CString& strKey, CString& strError, CSettingsStore* pSto
     std::string directory = CSettingsStore::DefaultDirectory();
     KeyFileLock lock(directory);
     CSettingsStore store(directory);
-    if (!ReadOrCreateKey(store, strKey, strError))
+    if (!ReadOrCreateKey(store, strKey, strError, bCreate))
         return FALSE;
     std::lock_guard<std::mutex> guard(g_mutex);
     g_cachedKey = strKey;
@@ -409,7 +416,7 @@ BOOL UnprotectText(const CString& strProtected, CString& strPlain, CString& strE
 {
     strPlain.Empty();
     CString strKey;
-    if (!GetInstallationKey(strKey, strError))
+    if (!GetInstallationKey(strKey, strError, nullptr, false))
         return FALSE;
     if (UnprotectTextWithKey(strProtected, strKey, strPlain, strError))
         return TRUE;

@@ -44,14 +44,17 @@ BOOL IsProtectedText(const CString& strText);
 BOOL ProtectTextWithKey(const CString& strPlain, const CString& strKey, CString& strProtected, CString& strError);
 BOOL UnprotectTextWithKey(const CString& strProtected, const CString& strKey, CString& strPlain, CString& strError);
 
-// The installation key from the settings store (the process-wide one when
-// pStore is null), generated and saved when none is configured. FALSE and a
+// The installation key from the settings store (the settings folder the
+// environment selects when pStore is null). When none is configured and
+// bCreate is set, a key is generated and saved; without bCreate that is an
+// error (a new key cannot open what was protected before). FALSE and a
 // message naming the setting when the configured value is not a valid key or
 // a new key could not be saved.
-BOOL GetInstallationKey(CString& strKey, CString& strError, CSettingsStore* pStore = nullptr);
+BOOL GetInstallationKey(CString& strKey, CString& strError, CSettingsStore* pStore = nullptr, bool bCreate = true);
 
-// The same under the installation key. The message of a text that does not
-// open names the installation key setting.
+// The same under the installation key. Only protecting makes a key when none
+// is configured. The message of a text that does not open names the
+// installation key setting.
 BOOL ProtectText(const CString& strPlain, CString& strProtected, CString& strError);
 BOOL UnprotectText(const CString& strProtected, CString& strPlain, CString& strError);
 

@@ -191,3 +191,16 @@ TEST_F(InstallationKey, InvalidConfiguredKeyIsAnErrorNotReplaced)
     EXPECT_EQ(stored.str(), "1234");
     EXPECT_TRUE(s_log.empty());
 }
+
+TEST_F(InstallationKey, OpeningWithoutAConfiguredKeyFailsAndMakesNoKey)
+{
+    CString prot, back, err;
+    ASSERT_TRUE(ProtectTextWithKey("made elsewhere", kKeyA, prot, err));
+    EXPECT_FALSE(UnprotectText(prot, back, err));
+    EXPECT_NE(err.Find("No text protection key"), -1) << err.GetString();
+    EXPECT_NE(err.Find(QUOR_INSTALLATION_KEY_VALUE), -1);
+    EXPECT_TRUE(s_log.empty());
+    CSettingsStore store(m_dir);
+    CString stored;
+    EXPECT_FALSE(store.GetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, stored));
+}

@@ -1,0 +1,23 @@
+// A printable summary of a model folder's model file: the model, its tables
+// with their sources, and the settings that differ from the built-in
+// defaults. The model file is only read, never written.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <string>
+
+class CQuorModelFile;
+
+// The model folder of a command-line argument: the folder itself, or the
+// folder of a model file (a path ending in "QuorModel.qorx", any case).
+CString ModelFolderOfArgument(const CString& strArgument);
+
+// Reads the model file of the folder and writes the summary into strText
+// (Windows-1252). FALSE, with the reason in strError, when the folder holds
+// no model file or it cannot be read.
+BOOL WriteModelSummary(const CString& strModelDir, CString& strText, CString& strError);
+
+// The summary of a model file object that has been loaded.
+CString FormatModelSummary(const CQuorModelFile& model);
