@@ -10,8 +10,10 @@ namespace
 {
 std::atomic<bool> g_bRangeEmptied{false};
 
-void ShowRangeNotice(UINT nID, double dValue, const CPropertyCalculation& formula)
+void ShowRangeNotice(UINT nID, double dValue, const CPropertyCalculation& formula, BOOL bUnattended)
 {
+    if (bUnattended)
+        return;
     RegisterNonlinearSectionStrings();
     CString value = FormatSectionDouble(dValue);
     CString text;
@@ -51,7 +53,7 @@ bool WasFormulaRangeEmptied()
     return g_bRangeEmptied;
 }
 
-void ReadFormulas(const CXmlElement& section, CPropertyFormulaArray& formulas)
+void ReadFormulas(const CXmlElement& section, CPropertyFormulaArray& formulas, BOOL bUnattended)
 {
     for (CXmlElement element = section.FirstChild(); element; element = element.NextSibling())
     {
@@ -85,12 +87,12 @@ void ReadFormulas(const CXmlElement& section, CPropertyFormulaArray& formulas)
         formula->m_strDescription = description;
         formula->m_bSuppressed = ParseSectionBool(suppressed);
         if (ranges)
-            ReadFormulaRanges(ranges, *formula);
+            ReadFormulaRanges(ranges, *formula, bUnattended);
         DetectDecreasingPropertyFormula(*formula);
     }
 }
 
-void ReadFormulaRanges(const CXmlElement& ranges, CPropertyCalculation& formula)
+void ReadFormulaRanges(const CXmlElement& ranges, CPropertyCalculation& formula, BOOL bUnattended)
 {
     for (CXmlElement child = ranges.FirstChild(); child; child = child.NextSibling())
     {
@@ -121,7 +123,7 @@ void ReadFormulaRanges(const CXmlElement& ranges, CPropertyCalculation& formula)
         formula.Calculate(formula.m_startingValues, formula.m_dStartResult) != 0 &&
         formula.m_usedProperties.GetSize() == 1)
     {
-        ShowRangeNotice(15600, formula.m_startingValues[0], formula);
+        ShowRangeNotice(15600, formula.m_startingValues[0], formula, bUnattended);
         EmptyFirstValues(formula);
         formula.Calculate(formula.m_startingValues, formula.m_dStartResult);
     }
@@ -133,7 +135,7 @@ void ReadFormulaRanges(const CXmlElement& ranges, CPropertyCalculation& formula)
     {
         if (formula.m_endingValues[0] != 1e30)
         {
-            ShowRangeNotice(15601, formula.m_endingValues[0], formula);
+            ShowRangeNotice(15601, formula.m_endingValues[0], formula, bUnattended);
             EmptyFirstValues(formula);
         }
         formula.Calculate(formula.m_endingValues, formula.m_dEndResult);

@@ -6,13 +6,13 @@
 #include "model/nonlinear/PropertyCalculation.h"
 
 // Appends a formula for each "Formula" child of the section, reads its ranges
-// and tests whether it is decreasing.
-void ReadFormulas(const CXmlElement& section, CPropertyFormulaArray& formulas);
+// and tests whether it is decreasing. With bUnattended no notice is shown.
+void ReadFormulas(const CXmlElement& section, CPropertyFormulaArray& formulas, BOOL bUnattended = FALSE);
 // Reads the starting and ending values of the "Ranges" element into the
 // formula. A first value at which a formula of one property cannot be
 // evaluated is emptied (both first values set to 1e30) with notice 15600 or
 // 15601, and the range-emptied flag is set.
-void ReadFormulaRanges(const CXmlElement& ranges, CPropertyCalculation& formula);
+void ReadFormulaRanges(const CXmlElement& ranges, CPropertyCalculation& formula, BOOL bUnattended = FALSE);
 // Sets the formula's decreasing flag: its result at the first starting value
 // (1 when empty) is greater than at the first ending value (100 when empty).
 // Needs one starting and one ending value; without them it is not decreasing.

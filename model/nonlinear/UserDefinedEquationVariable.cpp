@@ -377,3 +377,14 @@ void CUserEquationVariableArray::SortByName()
         return a->m_strName.Compare(b->m_strName) < 0;
     });
 }
+
+void CUserEquationVariableArray::InsertSorted(CUserDefinedEquationVariable* variable)
+{
+    m_pfnCompare = &CompareUserEquationVariableNames;
+    CUserDefinedEquationVariable* const* data = GetData();
+    auto at = std::upper_bound(data, data + GetSize(), variable,
+                               [](const CUserDefinedEquationVariable* a, const CUserDefinedEquationVariable* b) {
+                                   return a->m_strName.Compare(b->m_strName) < 0;
+                               });
+    InsertAt(static_cast<int>(at - data), variable);
+}

@@ -137,4 +137,7 @@ public:
     CUserDefinedEquationVariable* FindByName(const CString& name) const;
     // Stable sort by Name.
     void SortByName();
+    // Inserts the variable after every variable whose Name is not greater, as
+    // appending and sorting again would, without sorting the whole list.
+    void InsertSorted(CUserDefinedEquationVariable* variable);
 };

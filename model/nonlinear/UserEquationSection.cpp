@@ -65,8 +65,7 @@ void ReadUserEquationVariables(const CXmlElement& element, CUserEquationVariable
         variable->ReadXml(child);
         if (variables.FindByName(variable->m_strName))
             continue; // the first one read stays
-        variables.Add(variable.release());
-        variables.SortByName();
+        variables.InsertSorted(variable.release());
     }
     variables.SortByName();
 }

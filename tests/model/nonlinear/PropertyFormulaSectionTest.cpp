@@ -18,10 +18,10 @@ std::string FormulaDocument(const std::string& formulas)
            "</Formulas></QuorConfiguration>";
 }
 
-void ReadText(const std::string& text, CPropertyFormulaArray& formulas)
+void ReadText(const std::string& text, CPropertyFormulaArray& formulas, BOOL bUnattended = FALSE)
 {
     CXmlDocument doc;
-    ReadFormulas(LoadSection(doc, text, "Formulas"), formulas);
+    ReadFormulas(LoadSection(doc, text, "Formulas"), formulas, bUnattended);
 }
 } // namespace
 
@@ -134,4 +134,18 @@ TEST(PropertyFormulaSection, RangeThatCannotBeEvaluatedIsEmptied)
         const std::string raw = doc.GetRoot().GetChild("Formulas").GetChild("Formula").GetChild("Ranges").GetOuterXml();
         EXPECT_EQ(raw, c.written) << c.expression << " " << c.start;
     }
+}
+
+TEST(PropertyFormulaSection, UnattendedLoadEmptiesTheRangeSilently)
+{
+    CapturedMessages captured;
+    ClearFormulaRangeEmptied();
+    CPropertyFormulaArray formulas;
+    ReadText(FormulaDocument("<Formula><PropertyName>P</PropertyName><Expression>sqrt(X)</Expression><Ranges>"
+                             "<StartingRanges><StartingRange>4</StartingRange></StartingRanges><EndingRanges>"
+                             "<EndingRange>-1</EndingRange></EndingRanges></Ranges></Formula>"),
+             formulas, TRUE);
+    EXPECT_TRUE(captured.Messages().empty());
+    EXPECT_TRUE(WasFormulaRangeEmptied());
+    EXPECT_EQ(formulas[0]->m_endingValues[0], 1e30);
 }
