@@ -1,0 +1,329 @@
+#include "formats/FixedFields.h"
+
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace formats {
+
+void PutBlankPadded(char* field, std::size_t width, std::string_view text)
+{
+    const std::size_t n = std::min(width, text.size());
+    if (n > 0)
+        std::memcpy(field, text.data(), n);
+    if (width > n)
+        std::memset(field + n, ' ', width - n);
+}
+
+void AppendBlankPadded(std::string& out, std::string_view text, std::size_t width)
+{
+    const std::size_t n = std::min(width, text.size());
+    out.append(text.data(), n);
+    out.append(width - n, ' ');
+}
+
+CString FixedFieldText(const char* field, std::size_t width)
+{
+    std::size_t n = 0;
+    while (n < width && field[n] != '\0')
+        ++n;
+    while (n > 0 && field[n - 1] == ' ')
+        --n;
+    return CString(std::string_view(field, n));
+}
+
+std::string_view LineColumns(std::string_view line, std::size_t firstColumn, std::size_t width)
+{
+    const std::size_t start = firstColumn > 0 ? firstColumn - 1 : 0;
+    if (start >= line.size())
+        return {};
+    return line.substr(start, width);
+}
+
+static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    std::size_t b = 0;
+    while (b < text.size() && IsBlank(text[b]))
+        ++b;
+    return TrimRightBlanks(text.substr(b));
+}
+
+std::string_view TrimRightBlanks(std::string_view text)
+{
+    std::size_t e = text.size();
+    while (e > 0 && IsBlank(text[e - 1]))
+        --e;
+    return text.substr(0, e);
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && IsBlank(line[i]))
+            ++i;
+        const std::size_t b = i;
+        while (i < line.size() && !IsBlank(line[i]))
+            ++i;
+        if (i > b)
+            fields.push_back(line.substr(b, i - b));
+    }
+    return fields;
+}
+
+bool ParseLongField(std::string_view field, long& value)
+{
+    std::string_view t = TrimBlanks(field);
+    if (t.empty())
+    {
+        value = 0;
+        return true;
+    }
+    if (t.front() == '+')
+        t.remove_prefix(1);
+    if (t.empty() || t.front() == '+')
+        return false;
+    long v = 0;
+    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size())
+        return false;
+    value = v;
+    return true;
+}
+
+bool ParseDoubleField(std::string_view field, double& value)
+{
+    std::string_view t = TrimBlanks(field);
+    if (t.empty())
+    {
+        value = 0;
+        return true;
+    }
+    if (t.size() > 64)
+        return false;
+    char buf[72];
+    std::size_t n = 0;
+    bool digit = false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+    {
+        char c = t[i];
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == 'D' || c == 'd')
+            c = 'e';
+        else if (c == '+')
+        {
+            // from_chars takes no leading plus; an exponent's plus is fine.
+            if (i == 0)
+                continue;
+        }
+        else if (c != '-' && c != '.' && c != 'e' && c != 'E')
+            return false;
+        buf[n++] = c;
+    }
+    if (!digit)
+        return false;
+    double v = 0;
+    const auto [p, ec] = std::from_chars(buf, buf + n, v);
+    if (p != buf + n)
+        return false;
+    if (ec == std::errc::result_out_of_range)
+    {
+        // Underflow reads as 0, overflow as an infinite value, as strtod gives them.
+        errno = 0;
+        v = std::strtod(std::string(buf, n).c_str(), nullptr);
+    }
+    else if (ec != std::errc())
+        return false;
+    value = v;
+    return true;
+}
+
+std::string FormatExp(double value, int precision, bool upper)
+{
+    char buf[64];
+    const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision);
+    std::string s = ec == std::errc() ? std::string(buf, p) : std::string("0");
+    if (upper)
+        std::transform(s.begin(), s.end(), s.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+    return s;
+}
+
+std::string FormatShortest(double value)
+{
+    char buf[64];
+    const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, p) : std::string("0");
+}
+
+std::string PadLeft(std::string_view text, std::size_t width)
+{
+    std::string s;
+    if (text.size() < width)
+        s.assign(width - text.size(), ' ');
+    s.append(text);
+    return s;
+}
+
+std::string PadRight(std::string_view text, std::size_t width)
+{
+    std::string s(text);
+    if (s.size() < width)
+        s.append(width - s.size(), ' ');
+    return s;
+}
+
+float ToNearestFloat(double value)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (std::isnan(value) || std::isinf(value))
+        return static_cast<float>(value);
+    if (value > kMax)
+        return std::numeric_limits<float>::max();
+    if (value < -kMax)
+        return -std::numeric_limits<float>::max();
+    return static_cast<float>(value);
+}
+
+void AppendInt32LE(std::string& out, std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void AppendFloat32LE(std::string& out, float value)
+{
+    AppendInt32LE(out, static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value)));
+}
+
+void AppendFloat64LE(std::string& out, double value)
+{
+    const auto u = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+static std::uint64_t ReadUnsignedLE(const char* bytes, int n)
+{
+    std::uint64_t u = 0;
+    for (int i = n - 1; i >= 0; --i)
+        u = (u << 8) | static_cast<unsigned char>(bytes[i]);
+    return u;
+}
+
+std::int32_t ReadInt32LE(const char* bytes)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadUnsignedLE(bytes, 4)));
+}
+
+float ReadFloat32LE(const char* bytes)
+{
+    return std::bit_cast<float>(static_cast<std::uint32_t>(ReadUnsignedLE(bytes, 4)));
+}
+
+double ReadFloat64LE(const char* bytes) { return std::bit_cast<double>(ReadUnsignedLE(bytes, 8)); }
+
+bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool* missing)
+{
+    if (missing)
+        *missing = false;
+    bytes.clear();
+    const std::string fsPath = PathToUtf8(path);
+    std::FILE* f = std::fopen(fsPath.c_str(), "rb");
+    if (!f)
+    {
+        const int err = errno;
+        if (missing)
+            *missing = (err == ENOENT);
+        error.Format("Cannot open \"%s\": %s", path.GetString(), std::strerror(err));
+        return false;
+    }
+    char buf[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
+    {
+        error.Format("Error reading \"%s\"", path.GetString());
+        return false;
+    }
+    return true;
+}
+
+bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error)
+{
+    std::string err;
+    if (!WriteFileAtomically(PathToUtf8(path), bytes, err))
+    {
+        error.Format("Error writing \"%s\": %s", path.GetString(), err.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool AppendToFile(const CString& path, std::string_view bytes, CString& error)
+{
+    std::FILE* f = std::fopen(PathToUtf8(path).c_str(), "ab");
+    if (!f)
+    {
+        error.Format("Cannot open \"%s\" for appending: %s", path.GetString(), std::strerror(errno));
+        return false;
+    }
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!ok || !closed)
+    {
+        error.Format("Error writing \"%s\"", path.GetString());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t b = 0;
+    while (b < text.size())
+    {
+        std::size_t e = text.find('\n', b);
+        const std::size_t next = e == std::string_view::npos ? text.size() : e + 1;
+        if (e == std::string_view::npos)
+            e = text.size();
+        std::size_t end = e;
+        if (end > b && text[end - 1] == '\r')
+            --end;
+        lines.push_back(text.substr(b, end - b));
+        b = next;
+    }
+    return lines;
+}
+
+CString FileLineMessage(const CString& path, int line, std::string_view text)
+{
+    CString s;
+    s.Format("%s(%d): %.*s", path.GetString(), line, static_cast<int>(text.size()), text.data());
+    return s;
+}
+
+}  // namespace formats

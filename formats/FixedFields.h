@@ -1,0 +1,88 @@
+// Building and parsing the fixed-width, blank-padded byte fields, the text
+// columns and the binary numbers of the shared file formats, and the small
+// file helpers they share. Numbers are written and read with a point as the
+// decimal separator whatever the process locale. Text is Windows-1252 bytes.
+#pragma once
+
+#include "platform/afx/String.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace formats {
+
+// --- Byte fields -----------------------------------------------------------
+
+// Copies `text` into the `width` bytes at `field`, cut to the width and padded
+// with blanks; no terminator is added.
+void PutBlankPadded(char* field, std::size_t width, std::string_view text);
+// Appends `text` cut or blank-padded to `width` bytes.
+void AppendBlankPadded(std::string& out, std::string_view text, std::size_t width);
+// The text of a fixed-width field: the bytes up to the first NUL (at most
+// `width`), trailing blanks removed.
+CString FixedFieldText(const char* field, std::size_t width);
+
+// --- Text columns and fields ------------------------------------------------
+
+// The `width` characters of `line` from the 1-based column `firstColumn`; the
+// part beyond the end of the line is simply missing (a short or empty result).
+std::string_view LineColumns(std::string_view line, std::size_t firstColumn, std::size_t width);
+std::string_view TrimBlanks(std::string_view text);       // blanks and tabs at both ends
+std::string_view TrimRightBlanks(std::string_view text);  // blanks and tabs at the end
+bool StartsWith(std::string_view text, std::string_view prefix);
+
+// Splits at runs of blanks and tabs.
+std::vector<std::string_view> SplitFields(std::string_view line);
+
+// --- Numbers ---------------------------------------------------------------
+
+// A whole number field: leading and trailing blanks allowed, an optional sign.
+// A field of blanks only reads as 0. Anything else is refused.
+bool ParseLongField(std::string_view field, long& value);
+// A decimal number field (sign, digits, point, exponent with E, e, D or d);
+// blanks around it allowed; a field of blanks only reads as 0.
+bool ParseDoubleField(std::string_view field, double& value);
+
+// printf's "%.<precision>e" (or "%.<precision>E" with `upper`): at least two
+// exponent digits; "inf" and "nan" as printf gives them.
+std::string FormatExp(double value, int precision, bool upper);
+// The shortest text that reads back to exactly the same double.
+std::string FormatShortest(double value);
+// Right-aligns (PadLeft) or left-aligns (PadRight) in at least `width` characters.
+std::string PadLeft(std::string_view text, std::size_t width);
+std::string PadRight(std::string_view text, std::size_t width);
+
+// The float nearest to the value (saturating to the largest finite float
+// instead of overflowing to infinity).
+float ToNearestFloat(double value);
+
+// --- Little-endian binary numbers -----------------------------------------
+
+void AppendInt32LE(std::string& out, std::int32_t value);
+void AppendFloat32LE(std::string& out, float value);
+void AppendFloat64LE(std::string& out, double value);
+std::int32_t ReadInt32LE(const char* bytes);
+float ReadFloat32LE(const char* bytes);
+double ReadFloat64LE(const char* bytes);
+
+// --- Files -----------------------------------------------------------------
+
+// Reads the whole file at the program path. FALSE with `error` set when it
+// cannot be read; `missing` tells that it does not exist.
+bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool* missing = nullptr);
+// Writes the whole file through a temporary file and a rename.
+bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error);
+// Appends to the file (created when missing).
+bool AppendToFile(const CString& path, std::string_view bytes, CString& error);
+
+// Splits text into lines at LF, dropping a CR before it. A last line without
+// a line end counts; an empty text has no lines.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// "<path>(<line>): <text>", the form of every message about a file's content.
+CString FileLineMessage(const CString& path, int line, std::string_view text);
+
+}  // namespace formats

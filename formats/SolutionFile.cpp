@@ -1,0 +1,226 @@
+#include "formats/SolutionFile.h"
+
+#include "formats/FixedFields.h"
+
+using namespace formats;
+
+namespace {
+
+constexpr std::size_t kNarrowName = 9;
+constexpr std::size_t kWideName = 61;
+constexpr std::size_t kStatusTextWidth = 29;
+
+std::size_t NameBytes(SolutionLayout layout) { return layout == SolutionLayout::Wide ? kWideName : kNarrowName; }
+std::size_t ValueBytes(SolutionLayout layout) { return layout == SolutionLayout::Wide ? 8 : 4; }
+std::size_t Header1Bytes(SolutionLayout layout) { return layout == SolutionLayout::Wide ? 80 : 72; }
+std::size_t Header2Bytes(SolutionLayout layout) { return layout == SolutionLayout::Wide ? 40 : 32; }
+
+void AppendValue(std::string& out, SolutionLayout layout, double v)
+{
+    if (layout == SolutionLayout::Wide)
+        AppendFloat64LE(out, v);
+    else
+        AppendFloat32LE(out, ToNearestFloat(v));
+}
+
+double ReadValue(const char* p, SolutionLayout layout)
+{
+    return layout == SolutionLayout::Wide ? ReadFloat64LE(p) : static_cast<double>(ReadFloat32LE(p));
+}
+
+}  // namespace
+
+const char* SolutionStatusListingCode(int status)
+{
+    switch (status)
+    {
+    case SOLSTAT_FREE: return "FR";
+    case SOLSTAT_BASIC: return "BS";
+    case SOLSTAT_FIXED: return "EQ";
+    case SOLSTAT_UPPER: return "UL";
+    case SOLSTAT_LOWER: return "LL";
+    case SOLSTAT_INFEASIBLE: return "**";
+    case SOLSTAT_UNBOUNDED: return "++";
+    default: return "  ";
+    }
+}
+
+void SolutionHeader::SetProblemStatus(SolutionProblemStatus status)
+{
+    switch (status)
+    {
+    case SolutionProblemStatus::Optimal:
+        statusCode = "OP";
+        statusText = "Unique OPTIMAL Basic Solution";
+        break;
+    case SolutionProblemStatus::Unbounded:
+        statusCode = "UN";
+        statusText = "UNBOUNDED Objective Function";
+        break;
+    case SolutionProblemStatus::Infeasible:
+        statusCode = "NO";
+        statusText = "INFEASIBLE Problem";
+        break;
+    case SolutionProblemStatus::NotStarted:
+        statusCode = std::string(2, '\0');
+        statusText = "NON-OPTIMAL Solution";
+        break;
+    case SolutionProblemStatus::Other:
+        statusCode = "NO";
+        statusText = "NON-OPTIMAL Solution";
+        break;
+    }
+}
+
+CString SolutionHeader::ListingStatusText() const
+{
+    if (statusCode == "OP")
+        return "OPTIMAL Basic Solution";
+    if (statusGap == "     ")
+    {
+        if (statusCode == "UN")
+            return "UNBOUNDED Solution";
+        if (statusCode == "NO")
+            return "NON-OPTIMAL Solution";
+    }
+    return CString(std::string(TrimRightBlanks(statusText)));
+}
+
+std::size_t SolutionHeaderBytes(SolutionLayout layout) { return Header1Bytes(layout) + Header2Bytes(layout); }
+
+std::size_t SolutionRecordBytes(SolutionLayout layout) { return 4 + NameBytes(layout) + 4 + 6 * ValueBytes(layout); }
+
+CSolutionFileWriter::CSolutionFileWriter(SolutionLayout layout) : m_layout(layout) {}
+
+void CSolutionFileWriter::WriteSolutionHeader(const SolutionHeader& h)
+{
+    m_bytes.clear();
+    m_records = 0;
+    AppendInt32LE(m_bytes, h.rowRecords);
+    AppendInt32LE(m_bytes, h.totalRecords);
+    AppendInt32LE(m_bytes, h.nonzeros);
+    AppendInt32LE(m_bytes, h.iterations);
+    AppendValue(m_bytes, m_layout, h.objective);
+    AppendBlankPadded(m_bytes, h.statusCode, 2);
+    AppendBlankPadded(m_bytes, h.statusLabel, 16);
+    AppendBlankPadded(m_bytes, h.statusGap, 5);
+    AppendBlankPadded(m_bytes, h.statusText, kStatusTextWidth);
+    if (m_layout == SolutionLayout::Wide)
+        m_bytes.append(4, ' ');
+    // Header record 2: the optimality tolerance, then blanks.
+    AppendValue(m_bytes, m_layout, h.tolerance);
+    m_bytes.append(Header2Bytes(m_layout) - ValueBytes(m_layout), ' ');
+}
+
+void CSolutionFileWriter::WriteSoln(int index, const char* name, int status, double v1, double v2, double v3,
+                                    double v4, double v5, double v6)
+{
+    constexpr double kInf = 1e30;
+    if (v1 <= -1e20)
+        v1 = -kInf;
+    else if (v1 >= 1e20)
+        v1 = kInf;
+    if (v3 <= -1e10)
+        v3 = -kInf;
+    if (v4 >= 1e10)
+        v4 = kInf;
+    AppendInt32LE(m_bytes, index);
+    AppendBlankPadded(m_bytes, name ? std::string_view(name) : std::string_view(), NameBytes(m_layout));
+    AppendInt32LE(m_bytes, status);
+    for (double v : {v1, v2, v3, v4, v5, v6})
+        AppendValue(m_bytes, m_layout, v);
+    ++m_records;
+}
+
+void CSolutionFileWriter::WriteRecord(const SolutionRecord& r)
+{
+    WriteSoln(r.index, r.name, r.status, r.values[0], r.values[1], r.values[2], r.values[3], r.values[4],
+              r.values[5]);
+}
+
+bool CSolutionFileWriter::Save(const CString& path, CString& error) const
+{
+    return WriteWholeFile(path, m_bytes, error);
+}
+
+bool WriteNullSolutionFile(const CString& path, const SolutionHeader& header, const std::vector<std::string>& rowNames,
+                           const std::vector<std::string>& colNames, CString& error)
+{
+    CSolutionFileWriter writer;
+    writer.WriteSolutionHeader(header);
+    int index = 0;
+    for (const auto& name : rowNames)
+        writer.WriteSoln(index++, name.c_str(), SOLSTAT_FREE, 0, 0, 0, 0, 0, 0);
+    for (const auto& name : colNames)
+        writer.WriteSoln(index++, name.c_str(), SOLSTAT_FREE, 0, 0, 0, 0, 0, 0);
+    return writer.Save(path, error);
+}
+
+bool ReadSolutionFile(const CString& path, SolutionFileData& data, CString& error, SolutionLayout layout)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error))
+        return false;
+    return ParseSolutionFile(bytes, path, data, error, layout);
+}
+
+bool ParseSolutionFile(const std::string& bytes, const CString& displayName, SolutionFileData& data, CString& error,
+                       SolutionLayout layout)
+{
+    data = SolutionFileData();
+    const std::size_t headerBytes = SolutionHeaderBytes(layout);
+    const std::size_t recordBytes = SolutionRecordBytes(layout);
+    if (bytes.size() < headerBytes)
+    {
+        error.Format("Solution file \"%s\" is damaged: %zu bytes, shorter than its header of %zu bytes",
+                     displayName.GetString(), bytes.size(), headerBytes);
+        return false;
+    }
+    const char* p = bytes.data();
+    SolutionHeader& h = data.header;
+    h.rowRecords = ReadInt32LE(p);
+    h.totalRecords = ReadInt32LE(p + 4);
+    h.nonzeros = ReadInt32LE(p + 8);
+    h.iterations = ReadInt32LE(p + 12);
+    h.objective = ReadValue(p + 16, layout);
+    const std::size_t s = 16 + ValueBytes(layout);
+    h.statusCode.assign(p + s, 2);
+    h.statusLabel.assign(p + s + 2, 16);
+    h.statusGap.assign(p + s + 18, 5);
+    h.statusText.assign(p + s + 23, kStatusTextWidth);
+    h.tolerance = ReadValue(p + Header1Bytes(layout), layout);
+    if (h.rowRecords < 0 || h.totalRecords < h.rowRecords)
+    {
+        error.Format("Solution file \"%s\" is damaged: %d row records of %d records", displayName.GetString(),
+                     static_cast<int>(h.rowRecords), static_cast<int>(h.totalRecords));
+        return false;
+    }
+    const std::size_t expected = headerBytes + recordBytes * static_cast<std::size_t>(h.totalRecords);
+    if (bytes.size() != expected)
+    {
+        error.Format("Solution file \"%s\" is damaged: %zu bytes where %d records need %zu",
+                     displayName.GetString(), bytes.size(), static_cast<int>(h.totalRecords), expected);
+        return false;
+    }
+    data.records.resize(static_cast<std::size_t>(h.totalRecords));
+    const std::size_t nameBytes = NameBytes(layout);
+    for (std::size_t i = 0; i < data.records.size(); ++i)
+    {
+        const char* r = p + headerBytes + i * recordBytes;
+        SolutionRecord& rec = data.records[i];
+        rec.index = ReadInt32LE(r);
+        rec.name = FixedFieldText(r + 4, nameBytes);
+        rec.status = ReadInt32LE(r + 4 + nameBytes);
+        if (rec.status < SOLSTAT_FREE || rec.status > SOLSTAT_UNBOUNDED)
+        {
+            CString note;
+            note.Format("%s ISTAT= %d", rec.name.GetString(), static_cast<int>(rec.status));
+            data.notes.push_back(note);
+            rec.status = SOLSTAT_UNKNOWN;
+        }
+        const char* v = r + 8 + nameBytes;
+        for (int k = 0; k < 6; ++k)
+            rec.values[k] = ReadValue(v + k * ValueBytes(layout), layout);
+    }
+    return true;
+}
