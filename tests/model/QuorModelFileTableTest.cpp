@@ -1,0 +1,228 @@
+#include "model/OutputTable.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorTiboTable.h"
+#include "model/Server.h"
+#include "model/SiInputValue.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "quor-tables-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    CString Str() const { return CString(m_path.string()); }
+    fs::path m_path;
+};
+
+void Touch(const fs::path& p, std::chrono::seconds age)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+    fs::last_write_time(p, fs::file_time_type::clock::now() - age);
+}
+
+} // namespace
+
+TEST(QuorModelFileTable, AddingSourcesKeepsOneEntryPerTextIgnoringCase)
+{
+    CQuorModelFileTable table("BUY", TABLEKIND_SUPPLY_DEMAND);
+    EXPECT_EQ(table.AddSource("C:\\Models\\Demo\\Data\\Buy.xls", "BUY", "C:\\Models\\Demo", true, COleDateTime()), 0);
+    EXPECT_EQ(table.AddSource("C:\\Models\\Demo\\Data\\Buy.xls", "BUY", "C:\\Models\\Demo", false, COleDateTime()), 0);
+    ASSERT_EQ(table.GetSourceCount(), 1);
+    EXPECT_STREQ(table.GetSourceText(0), "data\\buy.xls[buy]");
+    EXPECT_FALSE(table.IsSourceEnabled(0));
+    EXPECT_EQ(table.AddSourceText("DATA\\BUY.XLS[BUY]", true, COleDateTime()), -1);
+    EXPECT_EQ(table.AddSourceText("data\\buy2.xls", true, COleDateTime()), 1);
+    EXPECT_STREQ(table.GetSourceFilePart(1), "data\\buy2.xls");
+    EXPECT_STREQ(table.GetSourceBracketPart(1), "");
+    EXPECT_ANY_THROW(table.IsSourceEnabled(5)) << "a bad index is a programming error";
+
+    CQuorModelFileTable empty("X");
+    EXPECT_FALSE(empty.IsSourceEnabled(3)) << "no sources: FALSE, not an error";
+    EXPECT_STREQ(empty.GetSourceText(0), "");
+}
+
+TEST(QuorModelFileTable, LookupsOfTheModelFile)
+{
+    CQuorModelFile model;
+    model.m_strModelDir = "C:\\Models\\Demo";
+    auto* caps = new CQuorModelFileTable("CAPS", "one.xls", false, TABLEKIND_SUBMODELS, COleDateTime());
+    caps->AddSourceText("two.xls", true, COleDateTime());
+    model.m_tables.Add(caps);
+    model.m_tables.Add(new CQuorModelFileTable("MICROCUT", "cut.xls", true, TABLEKIND_SHORTCUT_DISTILLATION,
+                                               COleDateTime()));
+    model.SortTables();
+
+    CString path, part;
+    ASSERT_TRUE(model.GetFirstTableSource("CAPS", path, part));
+    EXPECT_STREQ(path, "C:\\Models\\Demo\\one.xls") << "the first source, although it is disabled";
+    EXPECT_FALSE(model.GetFirstTableSource("NONE", path, part));
+    EXPECT_TRUE(path.IsEmpty());
+
+    CTypedPtrArray<CPtrArray, CTableFile*> files;
+    EXPECT_FALSE(model.GetEnabledTableFiles("MICROCUT", files));
+    model.m_settings.m_UseQlavOn.SetValue(1);
+    model.m_settings.m_VENK_ShortcutDistlOn.SetValue(1);
+    EXPECT_TRUE(model.GetEnabledTableFiles("MICROCUT", files));
+    ASSERT_TRUE(model.GetEnabledTableFiles("CAPS", files));
+    EXPECT_EQ(files.GetSize(), 1);
+
+    EXPECT_TRUE(model.RemoveTableSource("caps", "TWO.XLS"));
+    EXPECT_FALSE(model.RemoveTableSource("caps", "two.xls"));
+    EXPECT_FALSE(model.HasEnabledTable("CAPS"));
+}
+
+TEST(QuorModelFileTable, ChangedSourcesAndTheMatrixDate)
+{
+    TempDir dir;
+    CQuorModelFile model;
+    model.m_strModelDir = dir.Str();
+    EXPECT_TRUE(model.IsMatrixOutOfDate()) << "no matrix file";
+
+    Touch(dir.m_path / "MpsProb.Mps", std::chrono::seconds(100));
+    Touch(dir.m_path / "case.xls", std::chrono::seconds(10));
+    Touch(dir.m_path / "buy.xls", std::chrono::seconds(1000));
+    model.m_tables.Add(new CQuorModelFileTable("CASE", "case.xls", true, TABLEKIND_MISCELLANEOUS,
+                                               GetFileModificationTime(dir.Str() + "/case.xls")));
+    auto* buy = new CQuorModelFileTable("BUY", "buy.xls", true, TABLEKIND_SUPPLY_DEMAND,
+                                        GetFileModificationTime(dir.Str() + "/buy.xls"));
+    model.m_tables.Add(buy);
+    EXPECT_FALSE(model.IsMatrixOutOfDate()) << "only CASE is newer than the matrix";
+    EXPECT_FALSE(buy->GetSource(0)->HasChanged(dir.Str()));
+
+    Touch(dir.m_path / "buy.xls", std::chrono::seconds(5));
+    EXPECT_TRUE(model.IsMatrixOutOfDate());
+    EXPECT_TRUE(buy->GetSource(0)->HasChanged(dir.Str()));
+
+    fs::remove(dir.m_path / "buy.xls");
+    EXPECT_TRUE(buy->GetSource(0)->HasChanged(dir.Str())) << "valid stamp, file gone";
+    COleDateTime nullStamp;
+    nullStamp.SetStatus(COleDateTime::null);
+    CTableFile missing("gone.xls", true, nullStamp);
+    EXPECT_FALSE(missing.HasChanged(dir.Str()));
+
+    model.m_bTablesChanged = true;
+    EXPECT_TRUE(model.IsMatrixOutOfDate());
+}
+
+TEST(ModelFileEntries, SmallOperations)
+{
+    struct ServerCase
+    {
+        const char* name;
+        int type;
+        const char* expected;
+    };
+    const ServerCase servers[] = {
+        {"..\\Sim\\Reformer.xls[Case1]", 1, "Reformer_Case1_Out.txt"},
+        {"..\\Sim\\Reformer.xls[Case1]", 3, "Reformer_Out.txt"},
+        {"..\\Sim\\Reformer.xls", 1, "Reformer_Out.txt"},
+    };
+    for (const ServerCase& c : servers)
+    {
+        CServer server(c.name);
+        server.m_nServerType = c.type;
+        EXPECT_STREQ(server.GetOutputFileName(), c.expected) << c.name << " type " << c.type;
+    }
+
+    EXPECT_STREQ(BuildSchedulingTableFileName(CQuorTiboTable("Tanks", "Plan"), "xml"), "TIBO_Plan_Tanks.xml");
+
+    CSiInputValue value;
+    value.m_strName = ":A";
+    EXPECT_STREQ(value.GetNamePart(), ":A");
+    value.m_strName = "A:B:C";
+    EXPECT_STREQ(value.GetNamePart(), "B:C");
+
+    COutputTable prcase("  qrCase ");
+    EXPECT_TRUE(prcase.IsLegacyQrTable());
+    EXPECT_STREQ(prcase.m_strName, "QRCASE");
+    COutputTable other("PrCase");
+    EXPECT_TRUE(other.IsLegacyQrTable());
+    EXPECT_STREQ(other.m_strName, "PrCase");
+}
+
+TEST(ModelFileEntries, LoadedFileBufferHoldsAFileOrSaysItIsEmpty)
+{
+    TempDir dir;
+    LoadedFileBuffer buffer;
+    EXPECT_THROW(buffer.GetContents(), std::runtime_error);
+    EXPECT_FALSE(buffer.LoadFromFile(dir.Str() + "/missing.fil"));
+    std::ofstream(dir.m_path / "tables.fil", std::ios::binary) << "abc";
+    ASSERT_TRUE(buffer.LoadFromFile(dir.Str() + "/tables.fil"));
+    auto [data, size] = buffer.GetContents();
+    EXPECT_EQ(std::string(data, size), "abc");
+    buffer.FreeFileBuffer();
+    EXPECT_FALSE(buffer.IsTableMapCacheLoaded());
+}
+
+TEST(ModelFileUserEquations, ListsAreBuiltAndPrunedByName)
+{
+    CQuorModelFile model;
+    model.m_bUnattended = true;
+    CUserEquationGroup* child = model.DefineUserEquationGroup("CHILD", "c", "PARENT", false);
+    ASSERT_NE(child, nullptr);
+    IUserEquationGroup* parent = model.m_userEquations.FindByName("PARENT");
+    ASSERT_NE(parent, nullptr) << "the parent is made at the top level";
+    EXPECT_EQ(child->GetParent(), parent);
+
+    model.FindOrAddUserEquationVariable("A", "", "", true, false, 0, 1, 0, 0);
+    model.FindOrAddUserEquationVariable("B", "", "", true, false, 0, 1, 0, 0);
+    CUserDefinedEquation* e1 = model.FindOrAddUserEquation("E1", "", "A+B", "LE", "CHILD", false, true, false, 1);
+    CUserDefinedEquation* e2 = model.FindOrAddUserEquation("E2", "", "A", "LE", "", false, true, false, 1);
+    ASSERT_TRUE(e1 && e2);
+    e1->m_variableNames.Add("A");
+    e1->m_variableNames.Add("B");
+    e2->m_variableNames.Add("A");
+    e1->ResolveVariables(model.m_userEquationVariables);
+    e2->ResolveVariables(model.m_userEquationVariables);
+    ASSERT_EQ(e1->m_variables.GetSize(), 2);
+
+    // A shared variable stays; the one only E1 used goes with it.
+    model.DeleteGroupMembers(child, true);
+    EXPECT_EQ(model.m_userEquations.FindByName("E1"), nullptr);
+    EXPECT_NE(model.m_userEquationVariables.FindByName("A"), nullptr);
+    EXPECT_EQ(model.m_userEquationVariables.FindByName("B"), nullptr);
+    EXPECT_EQ(model.FindOrAddUserEquation("CHILD", "", "", "", "", false, true, false, 0), nullptr)
+        << "a group's name is not an equation";
+}
+
+TEST(DatabaseConnectionInfo, KindsCategoriesAndNames)
+{
+    CDatabaseConnectionInfo info;
+    EXPECT_EQ(info.GetCategory(), DBCATEGORY_UNSET);
+    const int expected[][2] = {{0, 1}, {1, 2}, {5, 3}, {8, 3}, {6, 4}, {9, 4}, {2, 5}, {7, 5}};
+    for (const auto& k : expected)
+    {
+        info.SetDbSourceKind(k[0]);
+        EXPECT_EQ(info.GetCategory(), k[1]) << "kind " << k[0];
+    }
+    info.SetDbSourceKind(7);
+    info.SetDbSourceName("Refinery@abcProvider=SQLOLEDB.1;Data Source=srv");
+    EXPECT_EQ(info.GetCategory(), DBCATEGORY_SQLSERVER);
+    EXPECT_STREQ(info.GetModelDbLabel(), "Refinery");
+    EXPECT_STREQ(info.GetModelDbConnectionString(), "Provider=SQLOLEDB.1;Data Source=srv");
+
+    info.SetDbSourceKindByName("SQLServer");
+    EXPECT_EQ(info.GetKind(), 5);
+    info.SetDbSourceKindByName("sqlserver");
+    EXPECT_EQ(info.GetKind(), 0);
+    info.SetDbSourceKindByName(nullptr);
+    EXPECT_EQ(info.GetKind(), 0);
+}
