@@ -38,9 +38,10 @@ struct ProgramSettingsHooks
     void (*setSkipAddinReload)(BOOL bSkip) = nullptr;
     // The File Open filter text, with the report group for ".html" or ".htm" files.
     CString (*buildOpenFileFilter)(BOOL bHtml) = nullptr;
-    // Saves the open model's files and those of its local models with the
-    // version text, the header text and the backup flag.
-    void (*saveModelFiles)(const CString& strVersion, const CString& strHeader, BOOL bBackups) = nullptr;
+    // Saves the files of the local models of a global model, in the order of
+    // the application's list, with the version text, the header text and the
+    // backup flag (the main model file is saved by SaveSettings itself).
+    void (*saveLocalModelFiles)(const CString& strVersion, const CString& strHeader, BOOL bBackups) = nullptr;
 };
 void SetProgramSettingsHooks(const ProgramSettingsHooks& hooks);
 const ProgramSettingsHooks& GetProgramSettingsHooks();

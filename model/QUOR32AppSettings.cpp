@@ -4,6 +4,7 @@
 #include "app/core/QUOR32App.h"
 
 #include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/AppProfile.h"
 #include "platform/os/Environment.h"
@@ -75,9 +76,17 @@ void CQUOR32App::SaveSettings(bool backupModelFiles)
     WriteRegistryDword(static_cast<DWORD>(m_nNumPreviewPages), options.KeyPath, "PreviewPages", HKEY_CURRENT_USER);
     SaveUserTools(m_userTools, profile, kToolsSection);
 
-    const ProgramSettingsHooks& hooks = GetProgramSettingsHooks();
-    if (!options.Model.IsEmpty() && hooks.saveModelFiles)
-        hooks.saveModelFiles(m_strVersion, LoadResourceString(66), backupModelFiles ? TRUE : FALSE);
+    if (!options.Model.IsEmpty()) {
+        const CString strHeader = LoadResourceString(66);
+        const BOOL bBackups = backupModelFiles ? TRUE : FALSE;
+        // A model file object that holds no model (no path) writes nothing.
+        if (m_model && !m_model->m_strModelFilePath.IsEmpty() && !m_model->Save(m_strVersion, strHeader, bBackups) &&
+            !m_model->GetLastError().IsEmpty())
+            ShowWarning(m_model->GetLastError());
+        const ProgramSettingsHooks& hooks = GetProgramSettingsHooks();
+        if (hooks.saveLocalModelFiles)
+            hooks.saveLocalModelFiles(m_strVersion, strHeader, bBackups);
+    }
 
     options.Save();
 }

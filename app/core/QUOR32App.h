@@ -164,7 +164,7 @@ public:
     int m_nHardwareThreads = 0;
 
     // ---- Program options, recent lists, user tools ----
-    // The program options, made by the model library (CreateProgramOptions),
+    // The program options, made by the model library (GetProgramOptions),
     // which supplies the deleter; null until then.
     std::unique_ptr<CQuorWinGlobalOptions, void (*)(CQuorWinGlobalOptions*)> m_options{nullptr, nullptr};
     // The model file of the current model, made by the model library

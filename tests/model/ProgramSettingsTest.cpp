@@ -2,6 +2,8 @@
 
 #include "SettingsDirGuard.h"
 #include "app/core/QUOR32App.h"
+#include "model/ApplicationModel.h"
+#include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/AppProfile.h"
@@ -44,7 +46,7 @@ protected:
         g_save = SaveCall{};
         g_view = ViewCall{};
         ProgramSettingsHooks hooks;
-        hooks.saveModelFiles = [](const CString& v, const CString& h, BOOL b) {
+        hooks.saveLocalModelFiles = [](const CString& v, const CString& h, BOOL b) {
             ++g_save.count;
             g_save.version = v;
             g_save.header = h;
@@ -74,6 +76,7 @@ protected:
         app.m_nNumPreviewPages = 0;
         app.m_bSettingsReady = false;
         app.m_strOptionsKey.Empty();
+        app.m_model.reset();
     }
     static void Restart()
     {
@@ -140,6 +143,8 @@ TEST_F(ProgramSettingsTest, MissingHomeFolderForgetsTheModel)
 {
     const std::string home = m_dir.path() + "/home";
     std::filesystem::create_directories(home + "/Model1");
+    std::filesystem::copy_file(std::filesystem::path(QUOR_TEST_DATA_DIR) / "model/handwritten/QuorModel.qorx",
+                               home + "/Model1/QuorModel.qorx");
     ASSERT_TRUE(WriteRegistryString(home.c_str(), kOptionsKey, "HomeDirectory", HKEY_CURRENT_USER));
     ASSERT_TRUE(WriteRegistryString("Model1", kOptionsKey, "Model", HKEY_CURRENT_USER));
 
@@ -147,8 +152,15 @@ TEST_F(ProgramSettingsTest, MissingHomeFolderForgetsTheModel)
     EXPECT_EQ(GetProgramOptions().Model.str(), "Model1");
 
     // An open model is saved with the version, message 66 and the backup flag.
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    ASSERT_TRUE(model.LoadFromDirectory("Model1", (home + "/Model1").c_str())) << model.GetLastError().GetString();
+    model.m_settings.m_MAXPASS.SetValue(77);
     theApp.m_strVersion = "1.2.3";
     theApp.SaveSettings(true);
+    CQuorModelFile reread;
+    ASSERT_TRUE(reread.LoadFromDirectory("Model1", (home + "/Model1").c_str()));
+    EXPECT_EQ(reread.m_settings.m_MAXPASS.GetValue(), 77);
+    EXPECT_EQ(reread.m_strVersion.str(), "1.2.3");
     EXPECT_EQ(g_save.count, 1);
     EXPECT_EQ(g_save.version.str(), "1.2.3");
     EXPECT_EQ(g_save.header.str(), "This file is maintained by QUOR.  Do not modify or try to read values from this file!");
