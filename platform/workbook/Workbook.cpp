@@ -1,0 +1,211 @@
+#include "platform/workbook/Workbook.h"
+
+#include "platform/os/Path.h"
+#include "platform/workbook/BiffWorkbookReader.h"
+#include "platform/workbook/CompoundFile.h"
+#include "platform/workbook/XlsxReader.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+BOOL WorkbookSerialToOleDate(double serial, BOOL date1904, double& oleDate)
+{
+    if (!std::isfinite(serial) || serial < 0)
+        return FALSE;
+    double ole;
+    if (serial < 1)
+        ole = serial; // a time of day without a date
+    else if (date1904)
+        ole = serial + 1462;
+    else if (serial < 60)
+        ole = serial + 1;
+    else
+        ole = serial;
+    if (ole >= 2958466) // 10000-01-01
+        return FALSE;
+    oleDate = ole;
+    return TRUE;
+}
+
+CWorkbook::CWorkbook() = default;
+CWorkbook::~CWorkbook() = default;
+
+void CWorkbook::Close()
+{
+    m_source.reset();
+    m_sheetNames.clear();
+    m_sheets.clear();
+    m_warnings.clear();
+    m_format = WorkbookFormat::None;
+    m_status = WorkbookStatus::NotOpen;
+    m_strError.Empty();
+}
+
+BOOL CWorkbook::Fail(WorkbookStatus status, const CString& message)
+{
+    m_status = status;
+    m_strError = message;
+    return FALSE;
+}
+
+BOOL CWorkbook::IsDate1904() const
+{
+    return m_source && m_source->IsDate1904();
+}
+
+BOOL CWorkbook::Open(const CString& path)
+{
+    Close();
+    m_strPath = path;
+    std::ifstream in(PathToUtf8(path), std::ios::binary);
+    if (!in)
+        return Fail(WorkbookStatus::OpenFailed, "Cannot open the workbook " + path + ": the file is missing or cannot be read");
+    std::vector<unsigned char> bytes;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0)
+        return Fail(WorkbookStatus::OpenFailed, "Cannot open the workbook " + path + ": the file cannot be read");
+    bytes.resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return Fail(WorkbookStatus::OpenFailed, "Cannot open the workbook " + path + ": the file cannot be read");
+    return OpenBytes(std::move(bytes));
+}
+
+BOOL CWorkbook::OpenMemory(const void* data, size_t size, const CString& displayName)
+{
+    Close();
+    m_strPath = displayName;
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    std::vector<unsigned char> bytes(p, p + (p ? size : 0));
+    return OpenBytes(std::move(bytes));
+}
+
+BOOL CWorkbook::OpenBytes(std::vector<unsigned char>&& bytes)
+{
+    const CString prefix = "Cannot open the workbook " + m_strPath + ": ";
+    CString message;
+    std::vector<CString> warnings;
+    WorkbookStatus status;
+    std::unique_ptr<CWorkbookSource> source;
+    const size_t size = bytes.size();
+    const unsigned char* b = bytes.data();
+
+    if (size == 0)
+        return Fail(WorkbookStatus::NotAWorkbook, prefix + "the file is empty");
+    if (size >= 4 && b[0] == 'P' && b[1] == 'K' && ((b[2] == 3 && b[3] == 4) || (b[2] == 5 && b[3] == 6)))
+    {
+        auto reader = std::make_unique<CXlsxReader>();
+        status = reader->Open(std::move(bytes), message, warnings);
+        source = std::move(reader);
+    }
+    else if (CCompoundFile::HasSignature(b, size))
+    {
+        CCompoundFile cf;
+        if (!cf.Open(b, size))
+            return Fail(WorkbookStatus::Damaged, prefix + cf.GetErrorMessage());
+        if (cf.HasStream("EncryptionInfo") || cf.HasStream("EncryptedPackage"))
+            return Fail(WorkbookStatus::PasswordProtected, prefix + "the workbook is password-protected");
+        const char* streamName = cf.HasStream("Workbook") ? "Workbook" : cf.HasStream("Book") ? "Book" : nullptr;
+        if (!streamName)
+            return Fail(WorkbookStatus::NotAWorkbook, prefix + "the compound file holds no workbook stream");
+        std::vector<unsigned char> stream;
+        if (!cf.ReadStream(streamName, stream))
+            return Fail(WorkbookStatus::Damaged, prefix + cf.GetErrorMessage());
+        bytes.clear();
+        auto reader = std::make_unique<CBiffWorkbookReader>();
+        status = reader->Open(std::move(stream), message, warnings);
+        source = std::move(reader);
+    }
+    else if (size >= 4 && b[1] <= 0x04 && (b[1] & 1) == 0 && b[0] == 0x09 && b[2] >= 4 && b[3] == 0)
+    {
+        return Fail(WorkbookStatus::UnsupportedFormat,
+                    prefix + "the file is a single-sheet worksheet of an older binary format (BIFF2 to BIFF4)");
+    }
+    else
+    {
+        return Fail(WorkbookStatus::NotAWorkbook, prefix + "the file is not a workbook");
+    }
+
+    for (const auto& w : warnings)
+        m_warnings.push_back("Workbook " + m_strPath + ": " + w);
+    if (status != WorkbookStatus::Ok)
+        return Fail(status, prefix + message);
+    m_source = std::move(source);
+    m_format = m_source->GetFormat();
+    m_sheetNames = m_source->GetSheetNames();
+    m_sheets.resize(m_sheetNames.size());
+    m_status = WorkbookStatus::Ok;
+    m_strError.Empty();
+    return TRUE;
+}
+
+CString CWorkbook::GetSheetName(int index) const
+{
+    if (index < 0 || index >= GetSheetCount())
+        return CString();
+    return m_sheetNames[static_cast<size_t>(index)];
+}
+
+int CWorkbook::FindSheet(const CString& name) const
+{
+    for (size_t i = 0; i < m_sheetNames.size(); ++i)
+        if (m_sheetNames[i].CompareNoCase(name) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const CWorkbookSheet* CWorkbook::GetSheet(int index)
+{
+    if (!m_source)
+    {
+        Fail(WorkbookStatus::NotOpen, "No workbook is open");
+        return nullptr;
+    }
+    if (index < 0 || index >= GetSheetCount())
+    {
+        CString m;
+        m.Format("The workbook %s has no sheet number %d", m_strPath.GetString(), index + 1);
+        Fail(WorkbookStatus::SheetMissing, m);
+        return nullptr;
+    }
+    auto& slot = m_sheets[static_cast<size_t>(index)];
+    if (!slot)
+    {
+        auto sheet = std::make_unique<CWorkbookSheet>(m_strPath, m_sheetNames[static_cast<size_t>(index)]);
+        std::vector<CString> warnings;
+        CWorkbookSource::SheetResult r = m_source->ReadSheet(index, *sheet, warnings);
+        for (const auto& w : warnings)
+            m_warnings.push_back("Workbook " + m_strPath + ", " + w);
+        if (r.status != WorkbookStatus::Ok)
+        {
+            Fail(r.status, "Cannot read sheet " + sheet->GetName() + " of the workbook " + m_strPath + ": " + r.message);
+            return nullptr;
+        }
+        sheet->Finish();
+        slot = std::move(sheet);
+    }
+    m_status = WorkbookStatus::Ok;
+    m_strError.Empty();
+    return slot.get();
+}
+
+const CWorkbookSheet* CWorkbook::GetSheet(const CString& name)
+{
+    if (!m_source)
+    {
+        Fail(WorkbookStatus::NotOpen, "No workbook is open");
+        return nullptr;
+    }
+    int index = name.IsEmpty() ? (GetSheetCount() > 0 ? 0 : -1) : FindSheet(name);
+    if (index < 0)
+    {
+        if (name.IsEmpty())
+            Fail(WorkbookStatus::SheetMissing, "The workbook " + m_strPath + " has no worksheet");
+        else
+            Fail(WorkbookStatus::SheetMissing, "The workbook " + m_strPath + " has no sheet " + name);
+        return nullptr;
+    }
+    return GetSheet(index);
+}

@@ -1,0 +1,93 @@
+// A workbook opened for reading: .xlsx/.xlsm (zip package of XML parts) and
+// .xls (BIFF8, and BIFF5/7, inside a compound file). The format is told by the
+// file's content, not its name. Sheets are read when first asked for and kept.
+//
+// Every failure leaves a status and a message that names the file (and the
+// sheet where one is concerned); a sheet that failed to read is never handed
+// out. Texts are Windows-1252; characters without a single byte read as '?'
+// with a warning (see GetWarnings), and CWorkbookSheet::GetKeyText refuses them.
+#pragma once
+
+#include "platform/workbook/WorkbookSheet.h"
+
+#include <memory>
+#include <vector>
+
+enum class WorkbookStatus
+{
+    Ok = 0,
+    OpenFailed = 1,          // the file could not be opened or read
+    NotAWorkbook = 2,        // neither a zip package nor a compound file with a workbook
+    Damaged = 3,             // truncated or inconsistent structure
+    PasswordProtected = 4,   // encrypted workbook
+    UnsupportedFormat = 5,   // a workbook kind this reader does not read (BIFF2-4 streams)
+    SheetMissing = 6,        // no sheet of that name or index
+    TooLarge = 7,            // a part larger than the reader accepts
+    NotOpen = 8,             // no workbook is open
+};
+
+enum class WorkbookFormat
+{
+    None = 0,
+    Xlsx = 1, // also .xlsm
+    Biff8 = 2,
+    Biff5 = 3, // BIFF5 and BIFF7
+};
+
+class CWorkbookSource;
+
+class CWorkbook
+{
+public:
+    CWorkbook();
+    ~CWorkbook();
+    CWorkbook(const CWorkbook&) = delete;
+    CWorkbook& operator=(const CWorkbook&) = delete;
+
+    // Opens a workbook file (a program path, Windows-style accepted).
+    BOOL Open(const CString& path);
+    // Opens a workbook held in memory; `displayName` stands for the file in messages.
+    BOOL OpenMemory(const void* data, size_t size, const CString& displayName);
+    void Close();
+
+    BOOL IsOpen() const { return m_source != nullptr; }
+    WorkbookStatus GetStatus() const { return m_status; }
+    const CString& GetErrorMessage() const { return m_strError; }
+    const CString& GetPath() const { return m_strPath; }
+    WorkbookFormat GetFormat() const { return m_format; }
+    // TRUE for the 1904 date system (serial 0 is 1904-01-01).
+    BOOL IsDate1904() const;
+
+    // Worksheets in workbook order (chart sheets and macro sheets are not listed).
+    int GetSheetCount() const { return static_cast<int>(m_sheetNames.size()); }
+    CString GetSheetName(int index) const;
+    // The index of the sheet, names compared without regard to case; -1 when none.
+    int FindSheet(const CString& name) const;
+
+    // The sheet, read on first use; nullptr with a status and message on failure.
+    const CWorkbookSheet* GetSheet(int index);
+    // By name without regard to case; an empty name gives the first sheet.
+    const CWorkbookSheet* GetSheet(const CString& name);
+
+    // Warnings collected while reading (texts that were not representable, ...).
+    const std::vector<CString>& GetWarnings() const { return m_warnings; }
+
+private:
+    BOOL Fail(WorkbookStatus status, const CString& message);
+    BOOL OpenBytes(std::vector<unsigned char>&& bytes);
+
+    CString m_strPath;
+    WorkbookStatus m_status = WorkbookStatus::NotOpen;
+    CString m_strError;
+    WorkbookFormat m_format = WorkbookFormat::None;
+    std::unique_ptr<CWorkbookSource> m_source;
+    std::vector<CString> m_sheetNames;
+    std::vector<std::unique_ptr<CWorkbookSheet>> m_sheets; // read sheets by index
+    std::vector<CString> m_warnings;
+};
+
+// Days since 1899-12-30 (the OLE date) of a serial day number of a workbook.
+// The 1900 system counts a 29 February 1900 that never was: serials below 60
+// are moved one day on, and serial 60 reads as 28 February 1900. FALSE for
+// serials before the epoch or beyond 9999-12-31.
+BOOL WorkbookSerialToOleDate(double serial, BOOL date1904, double& oleDate);

@@ -1,0 +1,238 @@
+#include "platform/workbook/WorkbookSheet.h"
+
+#include "platform/afx/Codepage.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+
+bool CellBefore(const CWorkbookCell& a, const CWorkbookCell& b)
+{
+    return a.m_nRow != b.m_nRow ? a.m_nRow < b.m_nRow : a.m_nColumn < b.m_nColumn;
+}
+} // namespace
+
+const char* WorkbookErrorText(int code)
+{
+    switch (code)
+    {
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    case 0x2A: return "#N/A";
+    case 0x2B: return "#GETTING_DATA";
+    default: return "#N/A";
+    }
+}
+
+int WorkbookErrorCode(const char* text)
+{
+    static const int codes[] = {0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A, 0x2B};
+    if (!text)
+        return -1;
+    for (int code : codes)
+        if (std::strcmp(text, WorkbookErrorText(code)) == 0)
+            return code;
+    return -1;
+}
+
+CString WorkbookCellName(int row, int column)
+{
+    std::string letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    CString name;
+    name.Format("%s%d", letters.c_str(), row + 1);
+    return name;
+}
+
+BOOL ParseWorkbookCellName(const char* text, int& row, int& column)
+{
+    if (!text)
+        return FALSE;
+    const char* p = text;
+    if (*p == '$')
+        ++p;
+    int col = 0, letters = 0;
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'))
+    {
+        if (++letters > 3)
+            return FALSE;
+        col = col * 26 + ((*p | 0x20) - 'a' + 1);
+        ++p;
+    }
+    if (letters == 0 || col > MaxColumns)
+        return FALSE;
+    if (*p == '$')
+        ++p;
+    int r = 0;
+    const char* end = p + std::strlen(p);
+    auto res = std::from_chars(p, end, r);
+    if (res.ec != std::errc() || res.ptr != end || *p == '+' || *p == '-' || r < 1 || r > MaxRows)
+        return FALSE;
+    row = r - 1;
+    column = col - 1;
+    return TRUE;
+}
+
+CWorkbookSheet::CWorkbookSheet(const CString& workbookPath, const CString& name)
+    : m_strWorkbookPath(workbookPath), m_strName(name)
+{
+}
+
+const CWorkbookCell* CWorkbookSheet::GetCell(int row, int column) const
+{
+    CWorkbookCell key;
+    key.m_nRow = row;
+    key.m_nColumn = column;
+    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), key, CellBefore);
+    if (it == m_cells.end() || it->m_nRow != row || it->m_nColumn != column)
+        return nullptr;
+    return &*it;
+}
+
+BOOL CWorkbookSheet::GetDeclaredArea(int& firstRow, int& firstColumn, int& lastRow, int& lastColumn) const
+{
+    if (m_nDeclared[0] < 0)
+        return FALSE;
+    firstRow = m_nDeclared[0];
+    firstColumn = m_nDeclared[1];
+    lastRow = m_nDeclared[2];
+    lastColumn = m_nDeclared[3];
+    return TRUE;
+}
+
+void CWorkbookSheet::SetDeclaredArea(int firstRow, int firstColumn, int lastRow, int lastColumn)
+{
+    if (firstRow < 0 || firstColumn < 0 || lastRow < firstRow || lastColumn < firstColumn)
+    {
+        m_nDeclared[0] = m_nDeclared[1] = m_nDeclared[2] = m_nDeclared[3] = -1;
+        return;
+    }
+    m_nDeclared[0] = firstRow;
+    m_nDeclared[1] = firstColumn;
+    m_nDeclared[2] = lastRow;
+    m_nDeclared[3] = lastColumn;
+}
+
+double CWorkbookSheet::GetColumnWidth(int column) const
+{
+    auto it = m_columns.find(column);
+    return it == m_columns.end() ? m_dDefaultWidth : it->second.width;
+}
+
+double CWorkbookSheet::GetDisplayColumnWidth(int column) const
+{
+    // Stored widths include 5 pixels of padding at a digit width of 7 pixels.
+    const double digit = 7.0;
+    double pixels = std::floor(GetColumnWidth(column) * digit + 0.5);
+    double shown = (pixels - 5.0) / digit;
+    if (shown < 0)
+        shown = 0;
+    return std::floor(shown * 100.0 + 0.5) / 100.0;
+}
+
+BOOL CWorkbookSheet::IsColumnHidden(int column) const
+{
+    auto it = m_columns.find(column);
+    return it != m_columns.end() && it->second.hidden;
+}
+
+BOOL CWorkbookSheet::GetKeyText(int row, int column, CString& text, CString& message) const
+{
+    text.Empty();
+    message.Empty();
+    const CWorkbookCell* cell = GetCell(row, column);
+    if (!cell)
+        return TRUE;
+    switch (cell->m_type)
+    {
+    case WorkbookCellType::Text:
+        if (cell->m_bTextLossy)
+        {
+            message.Format("Workbook %s, sheet %s, cell %s: the key has characters that the program cannot hold "
+                           "(only Windows-1252 characters are allowed)",
+                           m_strWorkbookPath.GetString(), m_strName.GetString(),
+                           WorkbookCellName(row, column).GetString());
+            return FALSE;
+        }
+        text = cell->m_strText;
+        return TRUE;
+    case WorkbookCellType::Number:
+    case WorkbookCellType::Date: {
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof(buf), cell->m_dValue);
+        text = CString(buf, static_cast<int>(res.ptr - buf));
+        return TRUE;
+    }
+    case WorkbookCellType::Boolean:
+        text = cell->GetBool() ? "TRUE" : "FALSE";
+        return TRUE;
+    case WorkbookCellType::Error:
+        message.Format("Workbook %s, sheet %s, cell %s: the key cell holds the error %s",
+                       m_strWorkbookPath.GetString(), m_strName.GetString(),
+                       WorkbookCellName(row, column).GetString(), cell->m_strText.GetString());
+        return FALSE;
+    case WorkbookCellType::Empty:
+        return TRUE;
+    }
+    return TRUE;
+}
+
+void CWorkbookSheet::AddCell(CWorkbookCell&& cell)
+{
+    if (!m_cells.empty() && !CellBefore(m_cells.back(), cell))
+        m_bSorted = false;
+    m_cells.push_back(std::move(cell));
+}
+
+void CWorkbookSheet::SetColumnWidth(int firstColumn, int lastColumn, double width, bool hidden)
+{
+    if (firstColumn < 0)
+        firstColumn = 0;
+    if (lastColumn >= MaxColumns)
+        lastColumn = MaxColumns - 1;
+    for (int c = firstColumn; c <= lastColumn; ++c)
+        m_columns[c] = ColumnInfo{width, hidden};
+}
+
+void CWorkbookSheet::Finish()
+{
+    if (!m_bSorted)
+    {
+        // Stable, so that among cells at one place the last one read stays last.
+        std::stable_sort(m_cells.begin(), m_cells.end(), CellBefore);
+        std::vector<CWorkbookCell> unique;
+        unique.reserve(m_cells.size());
+        for (auto& cell : m_cells)
+        {
+            if (!unique.empty() && unique.back().m_nRow == cell.m_nRow && unique.back().m_nColumn == cell.m_nColumn)
+                unique.back() = std::move(cell);
+            else
+                unique.push_back(std::move(cell));
+        }
+        m_cells.swap(unique);
+        m_bSorted = true;
+    }
+    m_nFirstRow = m_nLastRow = m_nFirstColumn = m_nLastColumn = -1;
+    if (m_cells.empty())
+        return;
+    m_nFirstRow = m_cells.front().m_nRow;
+    m_nLastRow = m_cells.back().m_nRow;
+    m_nFirstColumn = m_cells.front().m_nColumn;
+    m_nLastColumn = m_cells.front().m_nColumn;
+    for (const auto& cell : m_cells)
+    {
+        m_nFirstColumn = std::min(m_nFirstColumn, cell.m_nColumn);
+        m_nLastColumn = std::max(m_nLastColumn, cell.m_nColumn);
+    }
+}

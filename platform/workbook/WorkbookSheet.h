@@ -1,0 +1,86 @@
+// One sheet of a workbook, fully read: its cells in row-major order, its used
+// area and its column widths.
+#pragma once
+
+#include "platform/workbook/WorkbookCell.h"
+
+#include <map>
+#include <vector>
+
+class CWorkbookSheet
+{
+public:
+    CWorkbookSheet(const CString& workbookPath, const CString& name);
+
+    const CString& GetName() const { return m_strName; }
+    const CString& GetWorkbookPath() const { return m_strWorkbookPath; }
+
+    // Cells in row-major order; blank cells that only carry a format are kept
+    // with the type Empty, as they count for the used area.
+    const std::vector<CWorkbookCell>& GetCells() const { return m_cells; }
+    // The cell at (row, column), zero-based; nullptr when the file has none there.
+    const CWorkbookCell* GetCell(int row, int column) const;
+
+    // Used area: the smallest rectangle holding every cell of the file
+    // (including formatted blanks); -1 for all four on a sheet without cells.
+    int GetFirstRow() const { return m_nFirstRow; }
+    int GetLastRow() const { return m_nLastRow; }
+    int GetFirstColumn() const { return m_nFirstColumn; }
+    int GetLastColumn() const { return m_nLastColumn; }
+    // Rows and columns counted from A1 to the last used cell (the last used
+    // cell's one-based row and column); 0 for a sheet without cells.
+    int GetRowCount() const { return m_nLastRow + 1; }
+    int GetColumnCount() const { return m_nLastColumn + 1; }
+    // The area the file declares (dimension record or element), zero-based and
+    // inclusive; FALSE when it declares none or an empty one.
+    BOOL GetDeclaredArea(int& firstRow, int& firstColumn, int& lastRow, int& lastColumn) const;
+
+    // Column width in characters as the file stores it (the character count
+    // plus the cell padding, so the usual default 8.43 is stored as 9.140625).
+    double GetColumnWidth(int column) const;
+    // The width as the spreadsheet shows it in its column-width box (8.43 for
+    // the default), computed for the usual 7-pixel digit width.
+    double GetDisplayColumnWidth(int column) const;
+    BOOL IsColumnHidden(int column) const;
+    double GetDefaultColumnWidth() const { return m_dDefaultWidth; }
+
+    // Strict read of a key: the text of a text cell, or the general text of a
+    // number. FALSE with a message naming workbook, sheet and cell when the text
+    // has characters without a Windows-1252 byte (or the cell holds an error).
+    // An absent or empty cell gives TRUE and an empty text.
+    BOOL GetKeyText(int row, int column, CString& text, CString& message) const;
+
+    // Building, used by the readers.
+    void AddCell(CWorkbookCell&& cell);
+    void SetColumnWidth(int firstColumn, int lastColumn, double width, bool hidden);
+    void SetDefaultColumnWidth(double width) { m_dDefaultWidth = width; }
+    void SetDeclaredArea(int firstRow, int firstColumn, int lastRow, int lastColumn);
+    // Sorts the cells (a later cell at the same place replaces an earlier one)
+    // and computes the used area. Called once when the sheet is complete.
+    void Finish();
+
+private:
+    struct ColumnInfo
+    {
+        double width;
+        bool hidden;
+    };
+
+    CString m_strWorkbookPath;
+    CString m_strName;
+    std::vector<CWorkbookCell> m_cells;
+    std::map<int, ColumnInfo> m_columns; // only columns with their own width
+    double m_dDefaultWidth = 9.140625;
+    int m_nFirstRow = -1;
+    int m_nLastRow = -1;
+    int m_nFirstColumn = -1;
+    int m_nLastColumn = -1;
+    int m_nDeclared[4] = {-1, -1, -1, -1};
+    bool m_bSorted = true;
+};
+
+// "B7" for row 6, column 1 (zero-based).
+CString WorkbookCellName(int row, int column);
+// Parses "B7" (or "$B$7") into zero-based row and column; FALSE when malformed
+// or outside 1048576 rows and 16384 columns.
+BOOL ParseWorkbookCellName(const char* text, int& row, int& column);

@@ -1,0 +1,23 @@
+// The reader behind a CWorkbook: one per file format.
+#pragma once
+
+#include "platform/workbook/Workbook.h"
+
+class CWorkbookSource
+{
+public:
+    virtual ~CWorkbookSource() = default;
+
+    struct SheetResult
+    {
+        WorkbookStatus status = WorkbookStatus::Ok;
+        CString message; // what went wrong, without the file and sheet names
+    };
+
+    virtual WorkbookFormat GetFormat() const = 0;
+    virtual bool IsDate1904() const = 0;
+    virtual const std::vector<CString>& GetSheetNames() const = 0;
+    // Reads sheet `index` completely into `sheet` (which the caller discards on
+    // failure). Warnings are appended without the file name.
+    virtual SheetResult ReadSheet(int index, CWorkbookSheet& sheet, std::vector<CString>& warnings) = 0;
+};

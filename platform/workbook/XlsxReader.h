@@ -1,0 +1,46 @@
+// Reader of .xlsx and .xlsm workbooks: the zip package (libzip, from memory)
+// with its workbook, relationship, shared-string, style and sheet parts
+// (pugixml). Elements are matched by local name, so prefixed spellings of the
+// spreadsheet namespace read the same.
+#pragma once
+
+#include "platform/workbook/WorkbookSource.h"
+
+#include <cstdint>
+#include <string>
+
+struct zip;
+
+class CXlsxReader : public CWorkbookSource
+{
+public:
+    CXlsxReader();
+    ~CXlsxReader() override;
+
+    // Takes the file's bytes and reads the workbook part, the shared strings
+    // and the styles. `message` gets what went wrong (without the file name).
+    WorkbookStatus Open(std::vector<unsigned char>&& bytes, CString& message, std::vector<CString>& warnings);
+
+    WorkbookFormat GetFormat() const override { return WorkbookFormat::Xlsx; }
+    bool IsDate1904() const override { return m_b1904; }
+    const std::vector<CString>& GetSheetNames() const override { return m_sheetNames; }
+    SheetResult ReadSheet(int index, CWorkbookSheet& sheet, std::vector<CString>& warnings) override;
+
+    // Largest part (uncompressed) the reader accepts.
+    static constexpr uint64_t MaxPartSize = 1024ull * 1024 * 1024;
+
+private:
+    // Reads a part of the package whole; a status other than Ok when it is
+    // missing (NotAWorkbook), encrypted, too large or damaged.
+    WorkbookStatus ReadPart(const std::string& name, std::string& out, CString& message);
+    bool HasPart(const std::string& name) const;
+
+    std::vector<unsigned char> m_bytes;
+    zip* m_zip = nullptr;
+    bool m_b1904 = false;
+    std::vector<CString> m_sheetNames;
+    std::vector<std::string> m_sheetParts;
+    std::vector<CString> m_sst;
+    std::vector<bool> m_sstLossy;
+    std::vector<WORD> m_xfKinds; // date kind of every cell format
+};
