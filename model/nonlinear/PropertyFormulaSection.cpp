@@ -15,7 +15,7 @@ void ShowRangeNotice(UINT nID, double dValue, const CPropertyCalculation& formul
     if (bUnattended)
         return;
     RegisterNonlinearSectionStrings();
-    CString value = FormatSectionDouble(dValue);
+    CString value = FormatDisplayDouble(dValue);
     CString text;
     FormatResourceString3(text, nID, value, formula.m_usedProperties[0], formula.m_strPropertyName);
     ShowNotice(text);

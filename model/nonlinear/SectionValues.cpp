@@ -62,6 +62,11 @@ CString FormatSectionDouble(double value)
     return text;
 }
 
+CString FormatDisplayDouble(double value)
+{
+    return ToChars(value, 6);
+}
+
 CString FormatSectionInt(int value)
 {
     char buf[16];

@@ -10,6 +10,8 @@
 // exactly, the shortest longer precision that does is used, so a save never
 // rounds away digits a planner entered.
 CString FormatSectionDouble(double value);
+// Exactly the "%g" form (six significant digits), for texts shown to the user.
+CString FormatDisplayDouble(double value);
 // "%d".
 CString FormatSectionInt(int value);
 // Decimal conversion as atof does it: leading blanks and a sign accepted,

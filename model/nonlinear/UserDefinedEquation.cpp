@@ -63,7 +63,7 @@ CString CUserDefinedEquation::GetTreeLabel() const
     {
         CString relation = GetRelationText();
         if (!relation.IsEmpty())
-            label += " " + relation + " " + FormatSectionDouble(m_dRHS);
+            label += " " + relation + " " + FormatDisplayDouble(m_dRHS);
     }
     return label;
 }

@@ -296,3 +296,29 @@ TEST(UserDefinedParameter, BinaryRecordCarriesTheValueFrom17_5)
     ArchiveRoundTrip(untyped, untypedCopy, [](CUserDefinedParameter& p, CArchive& ar) { p.ArchiveParameter(ar, 18, 0); });
     EXPECT_EQ(untypedCopy.m_nParameterType, CUserDefinedParameter::TypeNone);
 }
+
+TEST(UserDefinedEquation, TreeLabel)
+{
+    struct Case
+    {
+        bool bIsNew;
+        const char* type;
+        const char* label;
+    };
+    const Case cases[] = {
+        {true, "EQ", "E1 : A+B = 1234.57"},
+        {true, "GE", "E1 : A+B >= 1234.57"},
+        {true, "LE", "E1 : A+B <= 1234.57"},
+        {true, "Free", "E1 : A+B"},
+        {false, "EQ", "E1 : A+B"},
+    };
+    for (const Case& c : cases)
+    {
+        CUserDefinedEquation equation("E1");
+        equation.SetExpression("A+B");
+        equation.m_bIsNew = c.bIsNew;
+        equation.m_strEquationType = c.type;
+        equation.m_dRHS = 1234.56789;
+        EXPECT_EQ(equation.GetTreeLabel(), CString(c.label));
+    }
+}
