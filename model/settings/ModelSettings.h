@@ -55,6 +55,9 @@ public:
     // Section of a variable; empty when the catalogue does not hold it.
     CString GetSection(const char* pszVariable) const;
     CString GetTab(const char* pszVariable) const;
+    // The text the catalogue keeps under a setting name (its section); empty
+    // when the name is not in the catalogue.
+    CString LookupValueText(const char* pszName) const { return GetSection(pszName); }
     static CString GetDisplayName(const char* pszName);
 
     int GetRowCount() const { return m_rows.GetSize(); }

@@ -6,6 +6,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/ModelSettingValues.h"
+#include "model/settings/ModelSettings.h"
 #include "platform/os/AppProfile.h"
 #include "util/RegistryHelpers.h"
 
@@ -220,4 +221,11 @@ TEST(SettingsLookup, ReadsAValueByNameAndGivesEmptyForUnknownNames)
     EXPECT_TRUE(LookupSettingValueText(values, "NoSuchSetting").IsEmpty());
     EXPECT_TRUE(LookupSettingValueText(values, "vol").IsEmpty()) << "names are case-sensitive";
     EXPECT_TRUE(LookupSettingValueText(values, nullptr).IsEmpty());
+
+    // The catalogue's look-up gives the text it keeps under the name.
+    CModelSettingValues defaults;
+    CModelSettings catalogue(values, defaults, "");
+    EXPECT_FALSE(catalogue.LookupValueText("MAXPASS").IsEmpty());
+    EXPECT_EQ(catalogue.LookupValueText("MAXPASS").str(), catalogue.GetSection("MAXPASS").str());
+    EXPECT_TRUE(catalogue.LookupValueText("NoSuchSetting").IsEmpty());
 }
