@@ -3,15 +3,23 @@
 #include "model/nonlinear/SectionValues.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CUserEquationGroup, CObject)
 
+namespace
+{
+// Longer than any real tree; a longer walk up means the links loop.
+constexpr int kMaxDepth = 1 << 20;
+} // namespace
+
 bool WouldCreateParentLoop(const IUserEquationGroup* node, const IUserEquationGroup* candidate)
 {
+    int nSteps = 0;
     for (const IUserEquationGroup* p = candidate; p; p = p->GetParent())
     {
-        if (p == node)
+        if (p == node || ++nSteps > kMaxDepth)
             return true;
     }
     return false;
@@ -42,10 +50,10 @@ bool CUserEquationGroup::IsSuppressed(bool checkParents) const
 {
     if (!checkParents)
         return m_bSuppressed;
-    // Walk up rather than recurse: the parent links form no loop (the loaders
-    // refuse one), but a deep tree must not use up the stack.
+    // Walk up rather than recurse, so that a deep tree cannot use up the
+    // stack; a walk longer than any tree stops (links made into a loop).
     const IUserEquationGroup* node = this;
-    while (node)
+    for (int nSteps = 0; node && nSteps < kMaxDepth; ++nSteps)
     {
         if (node->IsSuppressed(false))
             return true;
@@ -59,14 +67,17 @@ void CUserEquationGroup::SetSuppressed(bool flag, bool recurse)
     m_bSuppressed = flag;
     if (!recurse)
         return;
+    // Depth first in child order, each node once even if the links were
+    // made into a loop.
     std::vector<IUserEquationGroup*> pending;
+    std::unordered_set<IUserEquationGroup*> visited{this};
     for (int i = m_children.GetSize() - 1; i >= 0; --i)
         pending.push_back(m_children.GetAt(i));
     while (!pending.empty())
     {
         IUserEquationGroup* node = pending.back();
         pending.pop_back();
-        if (!node)
+        if (!node || !visited.insert(node).second)
             continue;
         node->SetSuppressed(flag, false);
         if (node->IsGroup())
