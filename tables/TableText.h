@@ -1,0 +1,45 @@
+// Small text, date and system helpers shared by the table library and the
+// dialogs, grids and writers that use it. They keep no state.
+#pragma once
+
+#include "platform/afx/OleDateTime.h"
+#include "platform/afx/String.h"
+#include "platform/afx/StringArray.h"
+#include "platform/afx/Types.h"
+
+#include <cstddef>
+
+// Texts.
+CString& PadStringRight(CString& strText, int nWidth);
+CString& PadStringLeft(CString& strText, int nWidth);
+CString& PadStringLeftWith(CString& strText, int nWidth, char chFill);
+CString& TrimBothEnds(CString& strText);
+// Replaces each trailing blank (only ' ') by a terminating zero.
+char* TrimTrailingBlanks(char* pszBuffer);
+// When the first character is a blank: removes the leading white space,
+// copying the rest back within the buffer size.
+char* TrimLeadingBlanksInBuffer(char* pszBuffer, size_t nBufferSize);
+// Empties the array and appends each comma-separated piece, trimmed, empty
+// pieces included; FALSE (and no pieces) for an empty text.
+BOOL SplitCommaList(CStringArray& parts, const CString& strText);
+int FindStringIndex(const CStringArray& array, const CString& strText);
+// Name before the first "(" or "[", qualifier after it up to ")" or "]".
+void SplitNameAndQualifier(CString& strName, CString& strQualifier, const CString& strText);
+BOOL IsBracedText(const CString& strText);
+BOOL EqualsResourceString(UINT nID, const CString& strText);
+
+// Dates and times.
+BOOL IsValidDateTimeParts(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond);
+BOOL IsDateText(const CString& strText);      // YYYY-MM-DD
+BOOL IsTimeStampText(const CString& strText); // YYYY-MM-DD HH:MM:SS
+BOOL IsTimeText(const CString& strText);      // HH:MM:SS
+void ParseDateText(COleDateTime& dtOut, const CString& strText);
+void ParseTimeStampText(COleDateTime& dtOut, const CString& strText);
+// The time of day on 2000-01-01.
+void ParseTimeText(COleDateTime& dtOut, const CString& strText);
+int CombineDateAndTime(const COleDateTime& dtDate, const COleDateTime& dtTime, COleDateTime& dtOut);
+
+// System.
+BOOL GetFreeDiskSpaceMB(const CString& strPath, DWORD& dwMegabytes);
+// Files here carry no version resource: empties the text and answers FALSE.
+BOOL GetFileVersionText(const CString& strPath, CString& strVersion);
