@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -300,6 +301,10 @@ BOOL ProtectTextWithKey(const CString& strPlain, const CString& strKey, CString&
         return FALSE;
     }
     const std::string& plain = strPlain.str();
+    if (plain.size() > static_cast<size_t>(std::numeric_limits<int>::max()) / 2) {
+        strError = "The text is too long to be protected.";
+        return FALSE;
+    }
     std::vector<unsigned char> blob(kNonceBytes + plain.size() + kTagBytes);
     if (RAND_bytes(blob.data(), static_cast<int>(kNonceBytes)) != 1) {
         strError = "The text could not be protected: the random source failed.";
@@ -345,6 +350,10 @@ BOOL UnprotectTextWithKey(const CString& strProtected, const CString& strKey, CS
     }
     std::vector<unsigned char> blob;
     const std::string& s = strProtected.str();
+    if (s.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        strError = "The protected text is too long.";
+        return FALSE;
+    }
     if (!Base64Decode(s.data() + kPrefixLen, s.size() - kPrefixLen, blob) || blob.size() < kNonceBytes + kTagBytes) {
         strError = "The protected text is damaged (truncated or changed).";
         return FALSE;
