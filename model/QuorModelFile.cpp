@@ -1,5 +1,6 @@
 #include "model/QuorModelFile.h"
 
+#include "model/nonlinear/ExternalModelEngine.h"
 #include "platform/os/Environment.h"
 #include "util/FileUtils.h"
 #include "util/PathUtils.h"
@@ -76,6 +77,8 @@ CQuorModelFile::CQuorModelFile()
 
 CQuorModelFile::~CQuorModelFile()
 {
+    if (m_pOwnerModel == this && m_bOwnsExternalModelEngine && FindExternalModelEngine() && !m_bSkipExternalModels)
+        ReleaseExternalModelEngine();
     DeleteUserEquations();
     m_tableDataCache.FreeFileBuffer();
     m_tableDataStreamCache.FreeFileBuffer();
@@ -292,22 +295,13 @@ void CQuorModelFile::CompleteLoad(bool bSkipIndexTables)
     AddGroup(*this, TABLEKIND_MULTIBLEND, kMultiBlend);
     AddGroup(*this, TABLEKIND_SUBMODELS, kSubmodels);
 
-    m_dbConnection.SetDbSourceKind(m_settings.m_DbInfoDatabaseType.GetValue());
-    m_dbConnection.m_strUserName = m_settings.m_DbInfoUsername.GetValue();
-    m_dbConnection.m_strPassword = m_settings.m_DbInfoPassword.GetValue();
-    m_dbConnection.SetDbSourceName(m_settings.m_DbInfoDataSource.GetValue());
-    m_dbConnection.m_strDatabase = m_settings.m_DbInfoDatabase.GetValue();
-    m_dbConnection.m_bTrustedConnection = m_settings.m_DbInfoTrustedConnectionOn.GetValue() != 0;
+    TakeConnectionFromSettings();
 
     // The index tables are brought in line with their workbooks by the model
     // opening code, which reads them through the table access library.
     (void)bSkipIndexTables;
 
     SortTables();
-
-    m_strWorkbookExt = m_settings.m_ModelExt.GetValue();
-    if (m_strWorkbookExt.IsEmpty())
-        m_strWorkbookExt = "Xls";
 
     const CQuorModelFileTable* models = FindTable("MODELS");
     const CQuorModelFileTable* submods = FindTable("SUBMODS");
@@ -321,6 +315,19 @@ void CQuorModelFile::CompleteLoad(bool bSkipIndexTables)
             p->m_nKind = TABLEKIND_BLENDING;
     if (CQuorModelFileTable* p = FindTable("RFORMAT"))
         p->m_nKind = TABLEKIND_PERIODIC;
+}
+
+void CQuorModelFile::TakeConnectionFromSettings()
+{
+    m_dbConnection.SetDbSourceKind(m_settings.m_DbInfoDatabaseType.GetValue());
+    m_dbConnection.m_strUserName = m_settings.m_DbInfoUsername.GetValue();
+    m_dbConnection.m_strPassword = m_settings.m_DbInfoPassword.GetValue();
+    m_dbConnection.SetDbSourceName(m_settings.m_DbInfoDataSource.GetValue());
+    m_dbConnection.m_strDatabase = m_settings.m_DbInfoDatabase.GetValue();
+    m_dbConnection.m_bTrustedConnection = m_settings.m_DbInfoTrustedConnectionOn.GetValue() != 0;
+    m_strWorkbookExt = m_settings.m_ModelExt.GetValue();
+    if (m_strWorkbookExt.IsEmpty())
+        m_strWorkbookExt = "Xls";
 }
 
 void CQuorModelFile::GetSubmodelTableNames(CStringArray& names) const

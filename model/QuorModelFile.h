@@ -12,6 +12,8 @@
 #include "model/Server.h"
 #include "model/SiInputValue.h"
 #include "model/SiOutputValue.h"
+#include "model/nonlinear/PropertyCalculation.h"
+#include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserEquationSection.h"
 #include "model/settings/ModelSettingConvert.h"
 #include "model/settings/ModelSettingValues.h"
@@ -193,6 +195,7 @@ public:
     CAutoDestructArray<CPtrArray, CQuorModelFileTable*> m_tables;
     CAutoDestructArray<CPtrArray, CServer*> m_servers;
     CArray<int, int> m_assayIds;
+    CPropertyFormulaArray m_formulas;
     // Every equation group and equation, sorted by name; and the variables they use, sorted by Name.
     CUserEquationNodeArray m_userEquations;
     CUserEquationVariableArray m_userEquationVariables;
@@ -203,6 +206,7 @@ public:
     CAutoDestructArray<CPtrArray, COutputTable*> m_outputTables;
     CDestructableTypedPtrArray<CPtrArray, CSiInputValue*> m_siInputValues{TRUE};
     CDestructableTypedPtrArray<CPtrArray, CSiOutputValue*> m_siOutputValues{TRUE};
+    CQLAV_Vars m_nonlinearVars;
     LoadedFileBuffer m_tableDataCache;
     LoadedFileBuffer m_tableDataStreamCache;
     // The report selection (UTF-8 XML text) and the one last saved.
@@ -212,9 +216,7 @@ public:
     ModelSettingConvert m_settingConvert;
     bool m_bSkipExternalModels = false;
 
-    // Sections kept as read (UTF-8 XML text of the whole element) and
-    // written back at their places.
-    std::string m_formulasXml;
+    // "ExternalModels" as read, while no external-model engine took it.
     std::string m_externalModelsXml;
 
 private:
@@ -226,6 +228,8 @@ private:
     void ReadServers(const CXmlElement& section);
     void ReadTiboTables(const CXmlElement& section);
     void ApplyRecursionSettingsToXdr();
+    // The model-database connection and the workbook extension from the settings.
+    void TakeConnectionFromSettings();
     void WriteSettings(CXmlElement& section);
     BOOL FailLoad(const CString& strMessage);
     BOOL ReplaceModelFile(const std::string& strBytes, bool bProtected, bool bBackups);

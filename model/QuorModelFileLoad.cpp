@@ -1,6 +1,8 @@
 // Loading a model file.
 #include "model/QuorModelFile.h"
 
+#include "model/nonlinear/ExternalModelsSection.h"
+#include "model/nonlinear/PropertyFormulaSection.h"
 #include "model/settings/ModelSettingConvert.h"
 #include "platform/bridge/TextProtection.h"
 #include "platform/os/Path.h"
@@ -142,9 +144,9 @@ void CQuorModelFile::ResetForLoad()
     m_bTablesChanged = false;
     m_settings.m_list.AssignFrom(&GetDefaultModelSettings().m_list, -1);
     m_servers.DeleteAll();
+    m_formulas.DeleteAll();
     m_tiboTables.DeleteAll();
     m_tables.DeleteAll();
-    m_formulasXml.clear();
     m_nModelsSourceCount = 0;
     m_nSubmodsSourceCount = 0;
     m_nAssayLibSourceCount = 0;
@@ -213,6 +215,7 @@ BOOL CQuorModelFile::LoadFromDirectory(const CString& strModelName, const CStrin
 BOOL CQuorModelFile::LoadXml(const CString& strPath, BOOL bSkipExternalModels)
 {
     m_bSkipExternalModels = bSkipExternalModels != FALSE;
+    ClearFormulaRangeEmptied();
     CTimingTrace trace("Load XML Model File");
     m_reportSelectionXml.clear();
     m_strVersion.Empty();
@@ -231,6 +234,14 @@ BOOL CQuorModelFile::LoadXml(const CString& strPath, BOOL bSkipExternalModels)
     }
     BOOL ok = ParseDocument(text, strPath, false);
     ApplyRecursionSettingsToXdr();
+    if (ok && WasFormulaRangeEmptied())
+    {
+        // A corrected formula range is written back at once. The connection
+        // and the workbook extension go into the file from the object, so
+        // they are taken from the settings just read first.
+        TakeConnectionFromSettings();
+        Save(m_strVersion, "", TRUE);
+    }
     return ok;
 }
 
@@ -291,11 +302,17 @@ BOOL CQuorModelFile::ParseDocument(const std::string& strText, const CString& st
         else if (name == "Servers")
             ReadServers(child);
         else if (name == "Formulas")
-            m_formulasXml = child.GetOuterXml();
+            ReadFormulas(child, m_formulas, m_bUnattended);
         else if (name == "UserEquationSection")
             ReadUserEquationSection(child, m_userEquations, m_userEquationVariables, m_bUnattended);
         else if (name == "ExternalModels" && !m_bSkipExternalModels)
-            m_externalModelsXml = child.GetOuterXml();
+        {
+            CTimingTrace externalTrace("Processing External Models XML");
+            ExternalModelsContext context{m_strModelName, m_strModelDir, m_strVersion, m_bUnattended};
+            // Without an engine to take them, the section is written back as it was read.
+            if (ReadExternalModels(child, m_settings, context) == ExternalModelsReadResult::NotRead)
+                m_externalModelsXml = child.GetOuterXml();
+        }
         else if (name == "TiboTables")
             ReadTiboTables(child);
         else if (name == "ReportConfiguration")

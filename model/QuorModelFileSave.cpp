@@ -2,6 +2,8 @@
 #include "model/QuorModelFile.h"
 
 #include "model/QuorSettingXmlWriter.h"
+#include "model/nonlinear/ExternalModelsSection.h"
+#include "model/nonlinear/PropertyFormulaSection.h"
 #include "platform/afx/Codepage.h"
 #include "platform/bridge/TextProtection.h"
 #include "platform/os/Path.h"
@@ -177,7 +179,7 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
     CXmlElement settings = root.AddChild("Settings");
     CQuorSettingXmlWriter writer(settings, GetDefaultModelSettings());
     m_settings.m_list.WriteAll(writer);
-    m_saveErrors.Copy(writer.GetErrors());
+    errors.Append(writer.GetErrors());
 
     if (m_servers.GetSize() > 0)
     {
@@ -202,9 +204,20 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
         }
     }
 
-    AppendSection(root, m_formulasXml);
+    WriteFormulasSection(root, m_formulas);
     WriteUserEquationSection(root, m_userEquations, m_userEquationVariables);
-    AppendSection(root, m_externalModelsXml);
+    ExternalModelsContext context{m_strModelName, m_strModelDir, strVersion, m_bUnattended};
+    switch (WriteExternalModels(root, context))
+    {
+    case ExternalModelsWriteResult::Written:
+        break;
+    case ExternalModelsWriteResult::NotWritten:
+        AppendSection(root, m_externalModelsXml);
+        break;
+    case ExternalModelsWriteResult::Failed:
+        errors.Add(CString("The external model data could not be saved."));
+        break;
+    }
 
     if (m_tiboTables.GetSize() > 0)
     {
@@ -228,6 +241,7 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
     for (const std::string& section : m_unknownSections)
         AppendSection(root, section);
 
+    m_saveErrors.Copy(errors);
     return doc.SaveToString();
 }
 

@@ -371,3 +371,49 @@ TEST(ApplicationModel, MadeOnceAndOwnsItself)
     EXPECT_EQ(model.m_pOwnerModel, &model);
     EXPECT_EQ(app.m_model.get(), &model);
 }
+
+TEST_F(ModelFileTest, CorrectedFormulaRangeIsSavedAtOnceKeepingTheConnection)
+{
+    WriteAll(ModelFile(), R"(<?xml version="1.0" encoding="UTF-8"?>
+<QuorConfiguration>
+  <Version>18.2.0</Version>
+  <Tables />
+  <Settings>
+    <Setting>
+      <Name>ModelExt</Name>
+      <Value>Xlsx</Value>
+    </Setting>
+    <Setting>
+      <Name>DbInfoDatabaseType</Name>
+      <Value>5</Value>
+    </Setting>
+    <Setting>
+      <Name>DbInfoDataSource</Name>
+      <Value>dbserver</Value>
+    </Setting>
+  </Settings>
+  <Formulas>
+    <Formula>
+      <PropertyName>P</PropertyName>
+      <Expression>ln(X)</Expression>
+      <Ranges>
+        <StartingRanges>
+          <StartingRange>-2.5</StartingRange>
+        </StartingRanges>
+        <EndingRanges>
+          <EndingRange>10</EndingRange>
+        </EndingRanges>
+      </Ranges>
+    </Formula>
+  </Formulas>
+</QuorConfiguration>
+)");
+    auto model = LoadPlain();
+    EXPECT_EQ(model->m_dbConnection.GetKind(), 5);
+    EXPECT_STREQ(model->GetWorkbookExtension(), "Xlsx");
+    const std::string saved = ReadAll(ModelFile());
+    EXPECT_NE(saved.find("<StartingRange>1e+30</StartingRange>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Value>dbserver</Value>"), std::string::npos) << "the connection read survives the save";
+    EXPECT_NE(saved.find("<Value>Xlsx</Value>"), std::string::npos);
+    EXPECT_TRUE(fs::exists(m_dir / "QuorModel.Bak"));
+}
