@@ -110,3 +110,69 @@ double RelativeError(double value, double reference) {
 }
 
 }  // namespace lptest
+
+#include "RunForm.h"
+#include "platform/lp/PlexLP.h"
+#include "platform/lp/XpressLP.h"
+
+namespace lptest {
+
+NetlibOutcome SolveNetlibThroughDriver(const NetlibProblem& problem, DriverPath path, lp::LpMethod method) {
+  NetlibOutcome out;
+  const std::string source = NetlibFile(problem.name, out.error);
+  if (source.empty()) return out;
+  const fs::path dir = fs::path(QUOR_BINARY_DIR) / "test-data" / "netlib-run" /
+                       (problem.name + (path == DriverPath::First ? "-1" : "-2"));
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!WriteRunForm(source, (dir / "MPSPROB.MPS").string(), out.error)) return out;
+  const CString modelDir(dir.string());
+  if (path == DriverPath::First) {
+    CPlexLP reader;
+    reader.m_modelDirectory = modelDir;
+    if (!reader.legalMpsFile()) {
+      out.error = "marker byte missing";
+      return out;
+    }
+    reader.setReadLimits();
+    if (!reader.ReadMpsFile(reader.BuildPath("MPSPROB.MPS"), false) ||
+        !reader.saveLpcommon(reader.BuildPath("lpcommon.sol"))) {
+      out.error = reader.LastError().str();
+      return out;
+    }
+    out.read = true;
+    CPlexLP step;
+    step.m_modelDirectory = modelDir;
+    if (!step.restoreLpcommon(step.BuildPath("lpcommon.sol")) || !step.LoadProblem(false)) {
+      out.error = step.LastError().str();
+      return out;
+    }
+    if (step.Optimize(method) != 0) out.error = step.LastError().str();
+    out.status = step.GetStat() == 1 ? lp::LpStatus::Optimal : lp::LpStatus::Error;
+    out.objective = step.m_objValue;
+    out.iterations = step.m_iterations;
+  } else {
+    CXpressLP reader;
+    reader.m_modelDirectory = modelDir;
+    if (!reader.ReadProblem(reader.BuildPath("MPSPROB.MPS"), false) ||
+        !reader.saveLpcommon(reader.BuildPath("lpcommon.sol"))) {
+      out.error = reader.LastError().str();
+      return out;
+    }
+    out.read = true;
+    CXpressLP step;
+    step.m_modelDirectory = modelDir;
+    if (!step.restoreLpcommon(step.BuildPath("lpcommon.sol")) || !step.LoadLp()) {
+      out.error = step.LastError().str();
+      return out;
+    }
+    const char* flags = method == lp::LpMethod::Dual ? "dl" : method == lp::LpMethod::Barrier ? "bl" : "pl";
+    if (step.Maxim(flags) != 0) out.error = step.LastError().str();
+    out.status = step.m_lpStatus == 1 ? lp::LpStatus::Optimal : lp::LpStatus::Error;
+    out.objective = step.m_objValue;
+    out.iterations = step.m_iterations;
+  }
+  return out;
+}
+
+}  // namespace lptest

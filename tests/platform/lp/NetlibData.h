@@ -43,3 +43,14 @@ NetlibOutcome SolveNetlib(const NetlibProblem& problem, lp::LpMethod method);
 double RelativeError(double value, double reference);
 
 }  // namespace lptest
+
+namespace lptest {
+
+enum class DriverPath { First, Second };  // CPlexLP, CXpressLP
+
+// Converts the problem to the run form in a model directory of its own in the
+// build tree, reads it through the driver of `path`, saves and restores the
+// problem, loads it and maximises it by `method`.
+NetlibOutcome SolveNetlibThroughDriver(const NetlibProblem& problem, DriverPath path, lp::LpMethod method);
+
+}  // namespace lptest

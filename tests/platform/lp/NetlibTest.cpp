@@ -39,6 +39,23 @@ TEST_P(NetlibFast, SmallProblemsReachPublishedOptimum) {
   }
 }
 
+// The run form through both LP driver paths, with a saved-problem round trip:
+// the maximised negated objective is minus the published optimum.
+TEST(NetlibDrivers, RunFormThroughBothPaths) {
+  for (DriverPath path : {DriverPath::First, DriverPath::Second}) {
+    for (const char* name : kFast) {
+      SCOPED_TRACE(std::string(name) + (path == DriverPath::First ? " first path" : " second path"));
+      const NetlibProblem p = Find(name);
+      const NetlibOutcome r = SolveNetlibThroughDriver(p, path, lp::LpMethod::Dual);
+      ASSERT_TRUE(r.read) << r.error;
+      ASSERT_EQ(r.status, lp::LpStatus::Optimal) << r.error;
+      const NetlibDeviation* d = FindDeviation(name);
+      const double expected = d ? d->agreedOptimum : p.optimum;
+      EXPECT_LT(RelativeError(-r.objective, expected), 1e-6) << r.objective << " vs " << -expected;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, NetlibFast,
                          ::testing::Values(lp::LpMethod::Primal, lp::LpMethod::Dual, lp::LpMethod::Barrier));
 

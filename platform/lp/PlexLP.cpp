@@ -1,0 +1,364 @@
+#include "platform/lp/PlexLP.h"
+
+#include "platform/lp/LpBinaryFile.h"
+#include "platform/lp/MpsModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+CString CPlexLP::m_cplxWarnFile = "CPLXWARN.LST";
+
+namespace {
+
+constexpr std::uint32_t kSavedKind = 1;
+constexpr std::uint32_t kSavedVersion = 1;
+
+double Clamp(double v) {
+  if (v >= 1e20) return CLpDriver::kInf;
+  if (v <= -1e20) return -CLpDriver::kInf;
+  return v;
+}
+
+std::vector<std::string> Strings(const std::vector<CString>& v) {
+  std::vector<std::string> out;
+  out.reserve(v.size());
+  for (const CString& s : v) out.push_back(s.str());
+  return out;
+}
+
+std::vector<CString> CStrings(const std::vector<std::string>& v) {
+  return std::vector<CString>(v.begin(), v.end());
+}
+
+}  // namespace
+
+CPlexLP::CPlexLP() = default;
+
+BOOL CPlexLP::ReadMpsFile(const CString& path, bool mip) {
+  lp::MpsModel mps;
+  if (!ReadMatrix(path, mip, mps)) return FALSE;
+  const int m = mps.NumRows(), n = mps.NumCols();
+  m_objName = mps.rowNames[mps.objectiveRow];
+  m_objConstant = mps.ObjectiveConstant();
+  // Rows: constrained rows keep their order, free rows go to their list.
+  std::vector<int> prow(m, -1), frow(m, -1);
+  m_nRows = m_nFreeRows = 0;
+  m_rowNames.clear(); m_sense.clear(); m_rhs.clear(); m_rngval.clear();
+  m_freeRowNames.clear(); m_freeRowKept.clear(); m_rowOrder.clear();
+  for (int i = 0; i < m; ++i) {
+    if (i == mps.objectiveRow) continue;
+    if (mps.rowTypes[i] == 'N') {
+      frow[i] = m_nFreeRows++;
+      m_freeRowNames.emplace_back(mps.rowNames[i]);
+      m_freeRowKept.push_back(1);
+      m_rowOrder.push_back(-1);
+      continue;
+    }
+    prow[i] = m_nRows++;
+    m_rowOrder.push_back(prow[i]);
+    m_rowNames.emplace_back(mps.rowNames[i]);
+    if (mps.hasRange[i]) {
+      const double lo = mps.RowLower(i), up = mps.RowUpper(i);
+      m_sense.push_back('R');
+      m_rhs.push_back(up);
+      m_rngval.push_back(lo - up);
+    } else {
+      m_sense.push_back(mps.rowTypes[i]);
+      m_rhs.push_back(Clamp(mps.rhs[i]));
+      m_rngval.push_back(0.0);
+    }
+  }
+  m_rowCapacity = m_nRows;
+  m_nCols = n;
+  m_colNames = CStrings(mps.colNames);
+  m_obj.assign(n, 0.0);
+  m_lb.resize(n);
+  m_ub.resize(n);
+  m_ctype.assign(mps.colType.begin(), mps.colType.end());
+  m_matbeg.assign(n, 0);
+  m_matcnt.assign(n, 0);
+  m_matind.clear();
+  m_matval.clear();
+  m_matind.reserve(std::max(m_entryCapacity, static_cast<size_t>(mps.NumEntries())));
+  m_matval.reserve(m_matind.capacity());
+  std::vector<std::vector<std::pair<int, double>>> freeEntries(m_nFreeRows);
+  for (int j = 0; j < n; ++j) {
+    m_lb[j] = Clamp(mps.colLower[j]);
+    m_ub[j] = Clamp(mps.colUpper[j]);
+    m_matbeg[j] = static_cast<int>(m_matind.size());
+    for (int k = mps.colStart[j]; k < mps.colStart[j + 1]; ++k) {
+      const int r = mps.rowIndex[k];
+      if (r == mps.objectiveRow) {
+        m_obj[j] += mps.value[k];
+      } else if (frow[r] >= 0) {
+        freeEntries[frow[r]].push_back({j, mps.value[k]});
+      } else {
+        m_matind.push_back(prow[r]);
+        m_matval.push_back(mps.value[k]);
+      }
+    }
+    m_matcnt[j] = static_cast<int>(m_matind.size()) - m_matbeg[j];
+  }
+  m_freeRowBeg.assign(m_nFreeRows, 0);
+  m_freeRowCnt.assign(m_nFreeRows, 0);
+  m_freeRowInd.clear();
+  m_freeRowVal.clear();
+  for (int f = 0; f < m_nFreeRows; ++f) {
+    m_freeRowBeg[f] = static_cast<int>(m_freeRowInd.size());
+    for (auto [j, v] : freeEntries[f]) {
+      m_freeRowInd.push_back(j);
+      m_freeRowVal.push_back(v);
+    }
+    m_freeRowCnt[f] = static_cast<int>(m_freeRowInd.size()) - m_freeRowBeg[f];
+  }
+  m_nSos = static_cast<int>(mps.sos.size());
+  m_sosType.clear(); m_sosPriority.clear(); m_sosBeg.clear(); m_sosInd.clear(); m_sosWt.clear();
+  for (const lp::LpSos& s : mps.sos) {
+    m_sosType.push_back(static_cast<char>('0' + s.type));
+    m_sosPriority.push_back(s.priority);
+    m_sosBeg.push_back(static_cast<int>(m_sosInd.size()));
+    for (size_t k = 0; k < s.members.size(); ++k) {
+      m_sosInd.push_back(s.members[k]);
+      m_sosWt.push_back(s.weights.empty() ? static_cast<double>(k + 1) : s.weights[k]);
+    }
+  }
+  m_priority.clear();
+  m_objSense = mps.sense == lp::ObjSense::Maximize ? lp::ObjSense::Maximize : m_objSense;
+  return TRUE;
+}
+
+void CPlexLP::ClearProblem() {
+  m_nRows = m_rowCapacity = m_nFreeRows = m_nCols = m_nSos = 0;
+  m_rowNames.clear(); m_sense.clear(); m_rhs.clear(); m_rngval.clear();
+  m_freeRowNames.clear(); m_freeRowKept.clear(); m_freeRowBeg.clear(); m_freeRowCnt.clear();
+  m_freeRowInd.clear(); m_freeRowVal.clear(); m_rowOrder.clear();
+  m_colNames.clear(); m_obj.clear(); m_lb.clear(); m_ub.clear(); m_ctype.clear();
+  m_matbeg.clear(); m_matcnt.clear(); m_matind.clear(); m_matval.clear();
+  m_sosType.clear(); m_sosPriority.clear(); m_sosBeg.clear(); m_sosInd.clear(); m_sosWt.clear();
+  m_priority.clear(); m_rowXref.clear();
+  m_objName.Empty();
+  m_objConstant = 0;
+  ResetOptions();
+}
+
+void CPlexLP::setupRowXref() {
+  m_rowXref.assign(m_rowOrder.begin(), m_rowOrder.end());
+}
+
+BOOL CPlexLP::saveLpcommon(const CString& path) {
+  lp::LpBinaryWriter w;
+  SaveCommon(w);
+  w.I32(m_nRows);
+  w.I32(m_rowCapacity);
+  w.Strs(Strings(m_rowNames));
+  w.Chars(m_sense);
+  w.F64s(m_rhs);
+  w.F64s(m_rngval);
+  w.I32(m_nFreeRows);
+  w.Strs(Strings(m_freeRowNames));
+  w.I32s(m_freeRowKept);
+  w.I32s(m_freeRowBeg);
+  w.I32s(m_freeRowCnt);
+  w.I32s(m_freeRowInd);
+  w.F64s(m_freeRowVal);
+  w.I32s(m_rowOrder);
+  w.I32(m_nCols);
+  w.Strs(Strings(m_colNames));
+  w.F64s(m_obj);
+  w.F64s(m_lb);
+  w.F64s(m_ub);
+  w.Chars(m_ctype);
+  w.I32s(m_matbeg);
+  w.I32s(m_matcnt);
+  w.I32s(m_matind);
+  w.F64s(m_matval);
+  w.I32(m_nSos);
+  w.Chars(m_sosType);
+  w.I32s(m_sosPriority);
+  w.I32s(m_sosBeg);
+  w.I32s(m_sosInd);
+  w.F64s(m_sosWt);
+  w.I32s(m_priority);
+  w.Str(m_objName.str());
+  w.F64(m_objConstant);
+  w.I32(static_cast<int>(m_objSense));
+  w.I32s(m_rowXref);
+  return w.Save(FsPath(path), kSavedKind, kSavedVersion, m_lastError) ? TRUE : FALSE;
+}
+
+BOOL CPlexLP::restoreLpcommon(const CString& path) {
+  lp::LpBinaryReader r;
+  std::uint32_t version = 0;
+  if (!r.Open(FsPath(path), kSavedKind, kSavedVersion, version, m_lastError)) return FALSE;
+  std::vector<std::string> rowNames, freeNames, colNames;
+  std::string objName;
+  std::int32_t sense = 0;
+  bool ok = RestoreCommon(r) && r.I32(m_nRows) && r.I32(m_rowCapacity) && r.Strs(rowNames) && r.Chars(m_sense) &&
+            r.F64s(m_rhs) && r.F64s(m_rngval) && r.I32(m_nFreeRows) && r.Strs(freeNames) && r.I32s(m_freeRowKept) &&
+            r.I32s(m_freeRowBeg) && r.I32s(m_freeRowCnt) && r.I32s(m_freeRowInd) && r.F64s(m_freeRowVal) &&
+            r.I32s(m_rowOrder) && r.I32(m_nCols) && r.Strs(colNames) && r.F64s(m_obj) && r.F64s(m_lb) &&
+            r.F64s(m_ub) && r.Chars(m_ctype) && r.I32s(m_matbeg) && r.I32s(m_matcnt) && r.I32s(m_matind) &&
+            r.F64s(m_matval) && r.I32(m_nSos) && r.Chars(m_sosType) && r.I32s(m_sosPriority) && r.I32s(m_sosBeg) &&
+            r.I32s(m_sosInd) && r.F64s(m_sosWt) && r.I32s(m_priority) && r.Str(objName) && r.F64(m_objConstant) &&
+            r.I32(sense) && r.I32s(m_rowXref) && r.AtEnd();
+  // The arrays must agree with their counts, or nothing is taken from the file.
+  const size_t rows = static_cast<size_t>(std::max(m_nRows, 0)), cols = static_cast<size_t>(std::max(m_nCols, 0));
+  ok = ok && m_nRows >= 0 && m_nCols >= 0 && rowNames.size() == rows && m_sense.size() == rows &&
+       m_rhs.size() == rows && m_rngval.size() == rows && colNames.size() == cols && m_obj.size() == cols &&
+       m_lb.size() == cols && m_ub.size() == cols && m_ctype.size() == cols && m_matbeg.size() == cols &&
+       m_matcnt.size() == cols && m_matind.size() == m_matval.size() && freeNames.size() == static_cast<size_t>(m_nFreeRows);
+  for (size_t j = 0; ok && j < cols; ++j)
+    ok = m_matbeg[j] >= 0 && m_matcnt[j] >= 0 && static_cast<size_t>(m_matbeg[j]) + m_matcnt[j] <= m_matind.size();
+  for (size_t k = 0; ok && k < m_matind.size(); ++k) ok = m_matind[k] >= 0 && static_cast<size_t>(m_matind[k]) < rows;
+  if (!ok) {
+    if (m_lastError.empty()) m_lastError = path.str() + " does not hold a consistent problem";
+    ClearProblem();
+    return FALSE;
+  }
+  m_rowNames = CStrings(rowNames);
+  m_freeRowNames = CStrings(freeNames);
+  m_colNames = CStrings(colNames);
+  m_objName = objName;
+  m_objSense = sense == -1 ? lp::ObjSense::Maximize : lp::ObjSense::Minimize;
+  m_bRestored = TRUE;
+  return TRUE;
+}
+
+BOOL CPlexLP::LoadProblem(bool mip) {
+  lp::LpProblem p;
+  p.numRows = m_nRows;
+  p.numCols = m_nCols;
+  p.rowLower.resize(m_nRows);
+  p.rowUpper.resize(m_nRows);
+  for (int i = 0; i < m_nRows; ++i) {
+    const double b = m_rhs[i];
+    switch (m_sense[i]) {
+      case 'L': p.rowLower[i] = -lp::kInfinity; p.rowUpper[i] = b; break;
+      case 'G': p.rowLower[i] = b; p.rowUpper[i] = lp::kInfinity; break;
+      case 'E': p.rowLower[i] = b; p.rowUpper[i] = b; break;
+      case 'R':
+        p.rowLower[i] = std::min(b, b + m_rngval[i]);
+        p.rowUpper[i] = std::max(b, b + m_rngval[i]);
+        break;
+      default: p.rowLower[i] = -lp::kInfinity; p.rowUpper[i] = lp::kInfinity; break;
+    }
+  }
+  p.colStart.assign(1, 0);
+  p.rowIndex.reserve(m_matind.size());
+  p.value.reserve(m_matval.size());
+  for (int j = 0; j < m_nCols; ++j) {
+    for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k) {
+      p.rowIndex.push_back(m_matind[k]);
+      p.value.push_back(m_matval[k]);
+    }
+    p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
+  }
+  p.obj = m_obj;
+  p.colLower = m_lb;
+  p.colUpper = m_ub;
+  p.colType.assign(m_nCols, lp::kContinuous);
+  if (mip) {
+    p.colType = m_ctype;
+    for (int s = 0; s < m_nSos; ++s) {
+      lp::LpSos set;
+      set.type = m_sosType[s] == '2' ? 2 : 1;
+      set.priority = m_sosPriority[s];
+      const int end = s + 1 < m_nSos ? m_sosBeg[s + 1] : static_cast<int>(m_sosInd.size());
+      set.members.assign(m_sosInd.begin() + m_sosBeg[s], m_sosInd.begin() + end);
+      set.weights.assign(m_sosWt.begin() + m_sosBeg[s], m_sosWt.begin() + end);
+      p.sos.push_back(std::move(set));
+    }
+    p.priority = m_priority;
+  }
+  p.rowNames = Strings(m_rowNames);
+  p.colNames = Strings(m_colNames);
+  p.objConstant = m_objConstant;
+  p.sense = m_objSense;
+  if (!m_solver->Load(p)) {
+    m_lastError = m_solver->LastError();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int CPlexLP::MapLp(lp::LpStatus st) const {
+  switch (st) {
+    case lp::LpStatus::Optimal: return 1;
+    case lp::LpStatus::Unbounded: return 2;
+    case lp::LpStatus::Infeasible: return 3;
+    case lp::LpStatus::InfeasibleOrUnbounded: return 4;
+    case lp::LpStatus::IterationLimit: return 10;
+    case lp::LpStatus::TimeLimit: return 11;
+    case lp::LpStatus::Stopped: return 13;
+    default: return 6;
+  }
+}
+
+int CPlexLP::MapMip(lp::LpStatus st) const {
+  const bool sol = m_solver->HasSolution();
+  switch (st) {
+    case lp::LpStatus::Optimal: return 101;
+    case lp::LpStatus::Infeasible: return 103;
+    case lp::LpStatus::SolutionLimit: return 104;
+    case lp::LpStatus::NodeLimit: return sol ? 105 : 106;
+    case lp::LpStatus::TimeLimit: return sol ? 107 : 108;
+    case lp::LpStatus::Stopped: return sol ? 113 : 114;
+    case lp::LpStatus::Unbounded: return 118;
+    default: return sol ? 109 : 110;
+  }
+}
+
+int CPlexLP::Optimize(lp::LpMethod method) {
+  const lp::LpStatus st = m_solver->SolveLp(method);
+  TakeCounts();
+  m_status = MapLp(st);
+  if (st == lp::LpStatus::Error) {
+    m_lastError = m_solver->LastError();
+    return 1;
+  }
+  return 0;
+}
+
+int CPlexLP::OptimizeMip() {
+  const lp::LpStatus st = m_solver->SolveMip();
+  TakeCounts();
+  m_status = MapMip(st);
+  if (st == lp::LpStatus::Error && !m_solver->LastError().empty()) {
+    m_lastError = m_solver->LastError();
+    return 1;
+  }
+  return 0;
+}
+
+BOOL CPlexLP::FetchSolution() {
+  if (m_solver->ColValues().size() != static_cast<size_t>(m_nCols)) return FALSE;
+  m_x = m_solver->ColValues();
+  m_dj = m_solver->ReducedCosts();
+  m_pi = m_solver->RowDuals();
+  const std::vector<double>& act = m_solver->RowActivities();
+  m_slack.resize(m_nRows);
+  for (int i = 0; i < m_nRows; ++i) m_slack[i] = m_sense[i] == 'R' ? act[i] - m_rhs[i] : m_rhs[i] - act[i];
+  m_objValue = m_solver->ObjValue();
+  return TRUE;
+}
+
+void CPlexLP::GetIjDiv(int& i, int& j) const { m_solver->UnboundedDirection(i, j); }
+
+int CPlexLP::GetNumInt() const {
+  return static_cast<int>(std::count(m_ctype.begin(), m_ctype.end(), lp::kInteger));
+}
+
+int CPlexLP::GetNumBin() const {
+  return static_cast<int>(std::count(m_ctype.begin(), m_ctype.end(), lp::kBinary));
+}
+
+BOOL CPlexLP::ReadOrderFile(const CString& path) {
+  return CLpDriver::ReadOrderFile(path, m_colNames, true, m_priority);
+}
+
+CString CPlexLP::StatsText() const {
+  CString s;
+  s.Format("Problem: %d rows, %d free rows, %d columns, %d nonzeros, %d integer, %d binary, %d sets\n", m_nRows,
+           m_nFreeRows, m_nCols, static_cast<int>(m_matind.size()), GetNumInt(), GetNumBin(), m_nSos);
+  return s;
+}

@@ -1,0 +1,92 @@
+// The LP driver of the first solver path. Its conventions:
+//   - the objective row and every other N row are not part of the solver's
+//     problem: the objective is the columns' objective array, the other N rows
+//     are kept as free rows with their coefficients (by column), and the row
+//     order remembers where they stood in the matrix file;
+//   - a ranged row has the sense 'R' with the right-hand side at its upper
+//     limit and a range value of lower minus upper (<= 0): limits
+//     (rhs + range, rhs); a range update stores the value negated;
+//   - the slack of a row is rhs - activity, of an 'R' row activity - rhs;
+//   - duals are d objective / d rhs (the solution writer negates them);
+//   - branching priorities in order files: a larger number branches first;
+//   - status codes: 1 optimal, 2 unbounded, 3 infeasible, 4 infeasible or
+//     unbounded, 10 iteration limit, 11 time limit, 13 stopped; MIP 101
+//     optimal, 103 integer infeasible, 104 solution limit, 105/106 node limit
+//     with/without a solution, 107/108 time limit with/without, 113/114
+//     stopped with/without a solution, 118 unbounded.
+#pragma once
+
+#include "platform/lp/LpDriver.h"
+
+#include <vector>
+
+class CPlexLP : public CLpDriver {
+ public:
+  CPlexLP();
+
+  // Constrained rows.
+  int m_nRows = 0;
+  int m_rowCapacity = 0;
+  std::vector<CString> m_rowNames;
+  std::vector<char> m_sense;  // 'L', 'G', 'E', 'R'
+  std::vector<double> m_rhs;
+  std::vector<double> m_rngval;
+  // Free rows (N rows other than the objective): coefficients by column.
+  int m_nFreeRows = 0;
+  std::vector<CString> m_freeRowNames;
+  std::vector<int> m_freeRowKept;
+  std::vector<int> m_freeRowBeg, m_freeRowCnt, m_freeRowInd;
+  std::vector<double> m_freeRowVal;
+  // Matrix rows after the objective in file order: a constrained row number,
+  // or -1 for the next free row.
+  std::vector<int> m_rowOrder;
+  // Columns and the column-wise matrix of the constrained rows.
+  int m_nCols = 0;
+  std::vector<CString> m_colNames;
+  std::vector<double> m_obj, m_lb, m_ub;
+  std::vector<char> m_ctype;  // 'C', 'I', 'B', 'S'
+  std::vector<int> m_matbeg, m_matcnt, m_matind;
+  std::vector<double> m_matval;
+  // Special ordered sets.
+  int m_nSos = 0;
+  std::vector<char> m_sosType;  // '1' or '2'
+  std::vector<int> m_sosPriority, m_sosBeg, m_sosInd;
+  std::vector<double> m_sosWt;
+  std::vector<int> m_priority;  // neutral priorities (lower first); empty: none
+  CString m_objName;
+  double m_objConstant = 0;
+  lp::ObjSense m_objSense = lp::ObjSense::Maximize;  // runs maximise
+  // Per matrix row after the objective: its constrained row, -1 for a free row.
+  std::vector<int> m_rowXref;
+  static CString m_cplxWarnFile;
+
+  // Reads the matrix file into the arrays; `mip` reads the column types and
+  // sets too. FALSE with LastError ("<file>(<line>): ...") on bad input.
+  BOOL ReadMpsFile(const CString& path, bool mip);
+  void setupRowXref();
+  // Empties every problem array and resets the options.
+  void ClearProblem();
+  BOOL saveLpcommon(const CString& path);
+  BOOL restoreLpcommon(const CString& path);
+  // Hands the arrays to the solver; with `mip` the column types and sets too.
+  BOOL LoadProblem(bool mip);
+  // Solves the loaded problem; 0 or an error code. The status word follows.
+  int Optimize(lp::LpMethod method);
+  int OptimizeMip();
+  int GetStat() const { return m_status; }
+  // The solution of the last solve into m_x, m_pi, m_slack, m_dj.
+  BOOL FetchSolution();
+  // After an unbounded or infeasible LP: the constrained row i or the column j
+  // that carries the direction; -1 for none.
+  void GetIjDiv(int& i, int& j) const;
+  int GetNumInt() const;
+  int GetNumBin() const;
+  // Reads MIPORD.DAT (larger numbers branch first) into m_priority.
+  BOOL ReadOrderFile(const CString& path);
+  CString StatsText() const;
+  void printStats() { printLog(StatsText()); }
+
+ private:
+  int MapLp(lp::LpStatus st) const;
+  int MapMip(lp::LpStatus st) const;
+};

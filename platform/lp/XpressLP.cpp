@@ -1,0 +1,374 @@
+#include "platform/lp/XpressLP.h"
+
+#include "platform/lp/LpBinaryFile.h"
+#include "platform/lp/MpsModel.h"
+
+#include <algorithm>
+#include <cstring>
+
+CString CXpressLP::m_quorMsgFile = "QUORMSG.LST";
+CString CXpressLP::m_solutionFile = "SOLUTION.FIL";
+
+namespace {
+
+constexpr std::uint32_t kSavedKind = 2;
+constexpr std::uint32_t kSavedVersion = 1;
+
+double Clamp(double v) {
+  if (v >= 1e20) return CLpDriver::kInf;
+  if (v <= -1e20) return -CLpDriver::kInf;
+  return v;
+}
+
+std::vector<std::string> Strings(const std::vector<CString>& v) {
+  std::vector<std::string> out;
+  out.reserve(v.size());
+  for (const CString& s : v) out.push_back(s.str());
+  return out;
+}
+
+CString Cut(const std::string& s, int width) { return CString(s.substr(0, static_cast<size_t>(std::max(width - 1, 1)))); }
+
+}  // namespace
+
+CXpressLP::CXpressLP() = default;
+
+void CXpressLP::ClearProblem() {
+  m_nRows = m_nCols = m_nSos = 0;
+  m_rowNames.clear(); m_rowType.clear(); m_rhs.clear(); m_range.clear();
+  m_colNames.clear(); m_obj.clear(); m_lb.clear(); m_ub.clear(); m_colType.clear();
+  m_matbeg.clear(); m_matcnt.clear(); m_matind.clear(); m_matval.clear();
+  m_sosType.clear(); m_sosPriority.clear(); m_sosBeg.clear(); m_sosInd.clear(); m_sosWt.clear();
+  m_priority.clear(); m_colTypeChanges.clear();
+  m_objConstant = 0;
+  ResetOptions();
+}
+
+BOOL CXpressLP::ReadProblem(const CString& path, bool mip) {
+  lp::MpsModel mps;
+  if (!ReadMatrix(path, mip, mps)) return FALSE;
+  ClearProblem();
+  const int m = mps.NumRows(), n = mps.NumCols();
+  // The objective row moves to position 0; the others keep their order.
+  std::vector<int> pos(m);
+  pos[mps.objectiveRow] = 0;
+  for (int i = 0, next = 1; i < m; ++i)
+    if (i != mps.objectiveRow) pos[i] = next++;
+  m_nRows = m;
+  m_rowNames.resize(m);
+  m_rowType.resize(m);
+  m_rhs.resize(m);
+  m_range.resize(m);
+  for (int i = 0; i < m; ++i) {
+    const int p = pos[i];
+    m_rowNames[p] = Cut(mps.rowNames[i], m_nameWidth);
+    if (mps.rowTypes[i] == 'N') {
+      m_rowType[p] = 'N';
+      m_rhs[p] = i == mps.objectiveRow ? 0.0 : Clamp(mps.rhs[i]);
+      m_range[p] = 0;
+    } else if (mps.hasRange[i]) {
+      const double lo = mps.RowLower(i), up = mps.RowUpper(i);
+      m_rowType[p] = 'R';
+      m_rhs[p] = up;
+      m_range[p] = up - lo;
+    } else {
+      m_rowType[p] = mps.rowTypes[i];
+      m_rhs[p] = Clamp(mps.rhs[i]);
+      m_range[p] = 0;
+    }
+  }
+  m_objConstant = mps.ObjectiveConstant();
+  m_nCols = n;
+  for (const std::string& s : mps.colNames) m_colNames.push_back(Cut(s, m_nameWidth));
+  m_obj.assign(n, 0.0);
+  m_lb.resize(n);
+  m_ub.resize(n);
+  m_colType.assign(mps.colType.begin(), mps.colType.end());
+  m_matbeg.resize(n);
+  m_matcnt.resize(n);
+  m_matind.reserve(std::max(m_entryCapacity, static_cast<size_t>(mps.NumEntries())));
+  m_matval.reserve(m_matind.capacity());
+  for (int j = 0; j < n; ++j) {
+    m_lb[j] = Clamp(mps.colLower[j]);
+    m_ub[j] = Clamp(mps.colUpper[j]);
+    m_matbeg[j] = static_cast<int>(m_matind.size());
+    for (int k = mps.colStart[j]; k < mps.colStart[j + 1]; ++k) {
+      const int r = mps.rowIndex[k];
+      if (r == mps.objectiveRow) m_obj[j] += mps.value[k];
+      m_matind.push_back(pos[r]);
+      m_matval.push_back(mps.value[k]);
+    }
+    m_matcnt[j] = static_cast<int>(m_matind.size()) - m_matbeg[j];
+  }
+  m_nSos = static_cast<int>(mps.sos.size());
+  for (const lp::LpSos& s : mps.sos) {
+    m_sosType.push_back(static_cast<char>('0' + s.type));
+    m_sosPriority.push_back(s.priority);
+    m_sosBeg.push_back(static_cast<int>(m_sosInd.size()));
+    for (size_t k = 0; k < s.members.size(); ++k) {
+      m_sosInd.push_back(s.members[k]);
+      m_sosWt.push_back(s.weights.empty() ? static_cast<double>(k + 1) : s.weights[k]);
+    }
+  }
+  return TRUE;
+}
+
+BOOL CXpressLP::saveLpcommon(const CString& path) {
+  lp::LpBinaryWriter w;
+  SaveCommon(w);
+  w.I32(m_nameWidth);
+  w.I32(m_nRows);
+  w.Strs(Strings(m_rowNames));
+  w.Chars(m_rowType);
+  w.F64s(m_rhs);
+  w.F64s(m_range);
+  w.I32(m_nCols);
+  w.Strs(Strings(m_colNames));
+  w.F64s(m_obj);
+  w.F64s(m_lb);
+  w.F64s(m_ub);
+  w.Chars(m_colType);
+  w.I32s(m_matbeg);
+  w.I32s(m_matcnt);
+  w.I32s(m_matind);
+  w.F64s(m_matval);
+  w.I32(m_nSos);
+  w.Chars(m_sosType);
+  w.I32s(m_sosPriority);
+  w.I32s(m_sosBeg);
+  w.I32s(m_sosInd);
+  w.F64s(m_sosWt);
+  w.I32s(m_priority);
+  w.F64(m_objConstant);
+  return w.Save(FsPath(path), kSavedKind, kSavedVersion, m_lastError) ? TRUE : FALSE;
+}
+
+BOOL CXpressLP::restoreLpcommon(const CString& path) {
+  lp::LpBinaryReader r;
+  std::uint32_t version = 0;
+  if (!r.Open(FsPath(path), kSavedKind, kSavedVersion, version, m_lastError)) return FALSE;
+  std::vector<std::string> rowNames, colNames;
+  bool ok = RestoreCommon(r) && r.I32(m_nameWidth) && r.I32(m_nRows) && r.Strs(rowNames) && r.Chars(m_rowType) &&
+            r.F64s(m_rhs) && r.F64s(m_range) && r.I32(m_nCols) && r.Strs(colNames) && r.F64s(m_obj) &&
+            r.F64s(m_lb) && r.F64s(m_ub) && r.Chars(m_colType) && r.I32s(m_matbeg) && r.I32s(m_matcnt) &&
+            r.I32s(m_matind) && r.F64s(m_matval) && r.I32(m_nSos) && r.Chars(m_sosType) && r.I32s(m_sosPriority) &&
+            r.I32s(m_sosBeg) && r.I32s(m_sosInd) && r.F64s(m_sosWt) && r.I32s(m_priority) && r.F64(m_objConstant) &&
+            r.AtEnd();
+  const size_t rows = static_cast<size_t>(std::max(m_nRows, 0)), cols = static_cast<size_t>(std::max(m_nCols, 0));
+  ok = ok && m_nRows >= 1 && m_nCols >= 0 && rowNames.size() == rows && m_rowType.size() == rows &&
+       m_rhs.size() == rows && m_range.size() == rows && colNames.size() == cols && m_obj.size() == cols &&
+       m_lb.size() == cols && m_ub.size() == cols && m_colType.size() == cols && m_matbeg.size() == cols &&
+       m_matcnt.size() == cols && m_matind.size() == m_matval.size();
+  for (size_t j = 0; ok && j < cols; ++j)
+    ok = m_matbeg[j] >= 0 && m_matcnt[j] >= 0 && static_cast<size_t>(m_matbeg[j]) + m_matcnt[j] <= m_matind.size();
+  for (size_t k = 0; ok && k < m_matind.size(); ++k) ok = m_matind[k] >= 0 && static_cast<size_t>(m_matind[k]) < rows;
+  if (!ok) {
+    if (m_lastError.empty()) m_lastError = path.str() + " does not hold a consistent problem";
+    ClearProblem();
+    return FALSE;
+  }
+  m_rowNames.assign(rowNames.begin(), rowNames.end());
+  m_colNames.assign(colNames.begin(), colNames.end());
+  m_bRestored = TRUE;
+  return TRUE;
+}
+
+BOOL CXpressLP::Load(bool global) {
+  lp::LpProblem p;
+  p.numRows = m_nRows;
+  p.numCols = m_nCols;
+  p.rowLower.resize(m_nRows);
+  p.rowUpper.resize(m_nRows);
+  for (int i = 0; i < m_nRows; ++i) {
+    const double b = m_rhs[i];
+    switch (m_rowType[i]) {
+      case 'L': p.rowLower[i] = -lp::kInfinity; p.rowUpper[i] = b; break;
+      case 'G': p.rowLower[i] = b; p.rowUpper[i] = lp::kInfinity; break;
+      case 'E': p.rowLower[i] = b; p.rowUpper[i] = b; break;
+      case 'R':
+        p.rowLower[i] = m_range[i] >= 1e20 ? -lp::kInfinity : b - m_range[i];
+        p.rowUpper[i] = b;
+        break;
+      default: p.rowLower[i] = -lp::kInfinity; p.rowUpper[i] = lp::kInfinity; break;
+    }
+  }
+  // The objective is row 0; the row stays in the problem without limits.
+  p.obj.assign(m_nCols, 0.0);
+  p.colStart.assign(1, 0);
+  for (int j = 0; j < m_nCols; ++j) {
+    for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k) {
+      if (m_matind[k] == 0) p.obj[j] += m_matval[k];
+      p.rowIndex.push_back(m_matind[k]);
+      p.value.push_back(m_matval[k]);
+    }
+    p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
+  }
+  p.colLower = m_lb;
+  p.colUpper = m_ub;
+  p.colType.assign(m_nCols, lp::kContinuous);
+  if (global) {
+    p.colType = m_colType;
+    for (auto [j, t] : m_colTypeChanges)
+      if (j >= 0 && j < m_nCols) p.colType[j] = t;
+    m_colTypeChanges.clear();
+    m_colType = p.colType;
+    for (int s = 0; s < m_nSos; ++s) {
+      lp::LpSos set;
+      set.type = m_sosType[s] == '2' ? 2 : 1;
+      set.priority = m_sosPriority[s];
+      const int end = s + 1 < m_nSos ? m_sosBeg[s + 1] : static_cast<int>(m_sosInd.size());
+      set.members.assign(m_sosInd.begin() + m_sosBeg[s], m_sosInd.begin() + end);
+      set.weights.assign(m_sosWt.begin() + m_sosBeg[s], m_sosWt.begin() + end);
+      p.sos.push_back(std::move(set));
+    }
+    p.priority = m_priority;
+  }
+  p.rowNames = Strings(m_rowNames);
+  p.colNames = Strings(m_colNames);
+  p.objConstant = m_objConstant;
+  if (!m_solver->Load(p)) {
+    m_lastError = m_solver->LastError();
+    return FALSE;
+  }
+  m_lpStatus = 0;
+  m_mipStatus = 0;
+  return TRUE;
+}
+
+int CXpressLP::Solve(const char* flags, lp::ObjSense sense) {
+  const std::string f = flags ? flags : "";
+  m_solver->SetObjSense(sense);
+  lp::LpOptions o = m_solver->Options();
+  o.primalTolerance = m_feasibilityTolerance;
+  o.dualTolerance = m_optimalityTolerance;
+  m_solver->SetOptions(o);
+  if (f.find('g') != std::string::npos) {
+    const lp::LpStatus st = m_solver->SolveMip();
+    TakeCounts();
+    const bool sol = m_solver->HasSolution();
+    switch (st) {
+      case lp::LpStatus::Optimal: m_mipStatus = 6; break;
+      case lp::LpStatus::Infeasible: m_mipStatus = 5; break;
+      default: m_mipStatus = sol ? 4 : 3; break;
+    }
+    m_lpStatus = st == lp::LpStatus::Unbounded ? 5 : (st == lp::LpStatus::Infeasible ? 2 : 1);
+    if (st == lp::LpStatus::Error) {
+      m_lastError = m_solver->LastError();
+      return 1;
+    }
+    m_status = m_lpStatus;
+    return 0;
+  }
+  const lp::LpMethod method = f.find('d') != std::string::npos   ? lp::LpMethod::Dual
+                              : f.find('b') != std::string::npos ? lp::LpMethod::Barrier
+                                                                 : lp::LpMethod::Primal;
+  const lp::LpStatus st = m_solver->SolveLp(method);
+  TakeCounts();
+  switch (st) {
+    case lp::LpStatus::Optimal: m_lpStatus = 1; break;
+    case lp::LpStatus::Infeasible:
+    case lp::LpStatus::InfeasibleOrUnbounded: m_lpStatus = 2; break;
+    case lp::LpStatus::Unbounded: m_lpStatus = 5; break;
+    case lp::LpStatus::IterationLimit:
+    case lp::LpStatus::TimeLimit:
+    case lp::LpStatus::Stopped: m_lpStatus = 4; break;
+    default: m_lpStatus = 7; break;
+  }
+  m_mipStatus = m_lpStatus == 1 ? 2 : 1;
+  m_status = m_lpStatus;
+  if (st == lp::LpStatus::Error) {
+    m_lastError = m_solver->LastError();
+    return 1;
+  }
+  return 0;
+}
+
+int CXpressLP::Maxim(const char* flags) { return Solve(flags, lp::ObjSense::Maximize); }
+int CXpressLP::Minim(const char* flags) { return Solve(flags, lp::ObjSense::Minimize); }
+
+BOOL CXpressLP::GetLpSol() {
+  if (m_solver->ColValues().size() != static_cast<size_t>(m_nCols)) return FALSE;
+  m_x = m_solver->ColValues();
+  m_dj = m_solver->ReducedCosts();
+  m_pi = m_solver->RowDuals();
+  const std::vector<double>& act = m_solver->RowActivities();
+  m_slack.resize(m_nRows);
+  for (int i = 0; i < m_nRows; ++i) m_slack[i] = m_rhs[i] - act[i];
+  m_objValue = m_solver->ObjValue();
+  return TRUE;
+}
+
+BOOL CXpressLP::GetMipSol() {
+  if (!m_solver->HasSolution()) return FALSE;
+  m_x = m_solver->ColValues();
+  m_objValue = m_solver->ObjValue();
+  return TRUE;
+}
+
+int CXpressLP::GetUnbVec() const {
+  int row = -1, col = -1;
+  m_solver->UnboundedDirection(row, col);
+  if (row >= 0) return row;
+  if (col >= 0) return m_nRows + col;
+  return -1;
+}
+
+BOOL CXpressLP::ReadDirectives(const CString& path) {
+  return ReadOrderFile(path, m_colNames, false, m_priority);
+}
+
+BOOL CXpressLP::WriteSolutionHeader(std::FILE* fp) {
+  unsigned char h1[72];
+  const std::int32_t rows = m_nRows, total = m_nRows + m_nCols, nz = static_cast<std::int32_t>(m_matind.size()),
+                     iters = m_iterations;
+  std::memcpy(h1, &rows, 4);
+  std::memcpy(h1 + 4, &total, 4);
+  std::memcpy(h1 + 8, &nz, 4);
+  std::memcpy(h1 + 12, &iters, 4);
+  const float obj = static_cast<float>(m_objValue);
+  std::memcpy(h1 + 16, &obj, 4);
+  const char* code = m_lpStatus == 1 ? "OP" : m_lpStatus == 5 ? "UN" : "NO";
+  if (m_lpStatus == 0) std::memset(h1 + 20, 0, 2);
+  else std::memcpy(h1 + 20, code, 2);
+  std::memcpy(h1 + 22, " Problem Status:", 16);
+  std::memset(h1 + 38, ' ', 5);
+  const char* text = m_lpStatus == 1   ? "Unique OPTIMAL Basic Solution"
+                     : m_lpStatus == 2 ? "INFEASIBLE Problem"
+                     : m_lpStatus == 5 ? "UNBOUNDED Objective Function"
+                                       : "NON-OPTIMAL Solution";
+  std::memset(h1 + 43, ' ', 29);
+  std::memcpy(h1 + 43, text, std::strlen(text));
+  unsigned char h2[32];
+  const float tol = static_cast<float>(m_optimalityTolerance);
+  std::memcpy(h2, &tol, 4);
+  std::memset(h2 + 4, ' ', 28);
+  return (std::fwrite(h1, 1, sizeof h1, fp) == sizeof h1 && std::fwrite(h2, 1, sizeof h2, fp) == sizeof h2) ? TRUE
+                                                                                                          : FALSE;
+}
+
+BOOL CXpressLP::fileNullSolution() {
+  const std::string path = FsPath(BuildPath(m_solutionFile));
+  std::FILE* fp = std::fopen(path.c_str(), "wb");
+  if (!fp) {
+    m_lastError = "Error opening \"" + path + "\"";
+    return FALSE;
+  }
+  bool ok = WriteSolutionHeader(fp) == TRUE;
+  for (int i = 0; ok && i < m_nRows; ++i) ok = WriteSoln(fp, i, m_rowNames[i], 1, 0, 0, 0, 0, 0, 0) == TRUE;
+  for (int j = 0; ok && j < m_nCols; ++j) ok = WriteSoln(fp, m_nRows + j, m_colNames[j], 1, 0, 0, 0, 0, 0, 0) == TRUE;
+  ok = std::fclose(fp) == 0 && ok;
+  if (!ok) m_lastError = "Error writing \"" + path + "\"";
+  return ok ? TRUE : FALSE;
+}
+
+CString CXpressLP::StatsText() const {
+  int integers = 0, binaries = 0;
+  for (char t : m_colType) {
+    if (t == lp::kInteger) ++integers;
+    if (t == lp::kBinary) ++binaries;
+  }
+  CString s;
+  s.Format("Problem: %d rows, %d columns, %d nonzeros, %d integer, %d binary, %d sets\n", m_nRows, m_nCols,
+           static_cast<int>(m_matind.size()), integers, binaries, m_nSos);
+  return s;
+}

@@ -1,0 +1,89 @@
+// The LP driver of the second solver path. Its conventions:
+//   - every row of the matrix file is a row of the problem, the objective row
+//     first (row 0) and the other N rows as rows without limits; the
+//     objective's coefficients are the entries of row 0;
+//   - row types 'N', 'L', 'G', 'E' and 'R'; a ranged row has the right-hand
+//     side at its upper limit and a range value of upper minus lower (>= 0):
+//     limits (rhs - range, rhs); a range update stores the value unchanged;
+//   - the slack of every row is rhs - activity;
+//   - duals are d objective / d rhs as the solver gives them (the solve
+//     sequence negates them before writing the solution);
+//   - branching priorities in order files: a smaller number branches first;
+//   - names are held up to 16 characters (m_nameWidth less one);
+//   - LP status: 1 optimal, 2 infeasible, 4 unfinished (a limit or a stop),
+//     5 unbounded, 7 not solved; MIP status: 3 stopped without a solution,
+//     4 a solution without proof of optimality, 5 infeasible, 6 optimal.
+#pragma once
+
+#include "platform/lp/LpDriver.h"
+
+#include <cstdio>
+#include <vector>
+
+class CXpressLP : public CLpDriver {
+ public:
+  CXpressLP();
+
+  int m_nameWidth = 17;
+  int m_nRows = 0;  // the objective row included
+  std::vector<CString> m_rowNames;
+  std::vector<char> m_rowType;  // 'N', 'L', 'G', 'E', 'R'
+  std::vector<double> m_rhs;
+  std::vector<double> m_range;
+  int m_nCols = 0;
+  std::vector<CString> m_colNames;
+  std::vector<double> m_obj, m_lb, m_ub;
+  std::vector<char> m_colType;  // 'C', 'I', 'B', 'S'
+  std::vector<int> m_matbeg, m_matcnt, m_matind;
+  std::vector<double> m_matval;
+  int m_nSos = 0;
+  std::vector<char> m_sosType;
+  std::vector<int> m_sosPriority, m_sosBeg, m_sosInd;
+  std::vector<double> m_sosWt;
+  std::vector<int> m_priority;
+  double m_objConstant = 0;
+  // Column type changes collected by the updates, applied when the problem is
+  // loaded for the global search.
+  std::vector<std::pair<int, char>> m_colTypeChanges;
+  int m_lpStatus = 0;
+  int m_mipStatus = 0;
+  double m_optimalityTolerance = 1e-6;
+  double m_feasibilityTolerance = 1e-6;
+  static CString m_quorMsgFile;
+  static CString m_solutionFile;
+
+  // Reads the matrix file (the marker byte required) into the arrays.
+  BOOL ReadProblem(const CString& path, bool mip);
+  void ClearProblem();
+  BOOL saveLpcommon(const CString& path);
+  BOOL restoreLpcommon(const CString& path);
+  // Hands the arrays to the solver: without column types (the relaxation), or
+  // with them, the sets and the collected type changes (the global search).
+  BOOL LoadLp() { return Load(false); }
+  BOOL LoadGlobal() { return Load(true); }
+  // Maximises (Minim: minimises) the loaded problem. Flags: 'p' primal,
+  // 'd' dual, 'b' barrier, 'g' the global search after the relaxation, 'l'
+  // ignored. 0 or an error code; the statuses follow.
+  int Maxim(const char* flags);
+  int Minim(const char* flags);
+  // The LP solution of the last solve (values, slacks, duals, reduced costs).
+  BOOL GetLpSol();
+  // The best integer solution of the last global search into m_x.
+  BOOL GetMipSol();
+  // After an unbounded LP: the row (index < rows) or column (rows + index)
+  // that carries the direction; -1 for none.
+  int GetUnbVec() const;
+  // Reads MIPORD.DAT (smaller numbers branch first) into m_priority.
+  BOOL ReadDirectives(const CString& path);
+  // The null solution file: header and a record for every row and column,
+  // status 1, all values 0.
+  BOOL fileNullSolution();
+  // Writes the two header records of the solution file.
+  virtual BOOL WriteSolutionHeader(std::FILE* fp);
+  CString StatsText() const;
+  void printStats() { printLog(StatsText()); }
+
+ private:
+  BOOL Load(bool global);
+  int Solve(const char* flags, lp::ObjSense sense);
+};
