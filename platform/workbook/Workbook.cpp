@@ -28,6 +28,11 @@ BOOL WorkbookSerialToOleDate(double serial, BOOL date1904, double& oleDate)
     return TRUE;
 }
 
+namespace
+{
+constexpr uint64_t MaxWorkbookFileSize = 2ull << 30;
+}
+
 CWorkbook::CWorkbook() = default;
 CWorkbook::~CWorkbook() = default;
 
@@ -58,6 +63,8 @@ BOOL CWorkbook::Open(const CString& path)
 {
     Close();
     m_strPath = path;
+    if (!IsFilePath(path))
+        return Fail(WorkbookStatus::OpenFailed, "Cannot open the workbook " + path + ": the file is missing or is not a file");
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     if (!in)
         return Fail(WorkbookStatus::OpenFailed, "Cannot open the workbook " + path + ": the file is missing or cannot be read");
@@ -67,6 +74,8 @@ BOOL CWorkbook::Open(const CString& path)
     in.seekg(0, std::ios::beg);
     if (size < 0)
         return Fail(WorkbookStatus::OpenFailed, "Cannot open the workbook " + path + ": the file cannot be read");
+    if (static_cast<uint64_t>(size) > MaxWorkbookFileSize)
+        return Fail(WorkbookStatus::TooLarge, "Cannot open the workbook " + path + ": the file is larger than 2 GB");
     bytes.resize(static_cast<size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
         return Fail(WorkbookStatus::OpenFailed, "Cannot open the workbook " + path + ": the file cannot be read");

@@ -124,10 +124,18 @@ void CWorkbookSheet::SetDeclaredArea(int firstRow, int firstColumn, int lastRow,
     m_nDeclared[3] = lastColumn;
 }
 
+const CWorkbookSheet::ColumnRange* CWorkbookSheet::FindColumn(int column) const
+{
+    for (auto it = m_columns.rbegin(); it != m_columns.rend(); ++it)
+        if (column >= it->first && column <= it->last)
+            return &*it;
+    return nullptr;
+}
+
 double CWorkbookSheet::GetColumnWidth(int column) const
 {
-    auto it = m_columns.find(column);
-    return it == m_columns.end() ? m_dDefaultWidth : it->second.width;
+    const ColumnRange* range = FindColumn(column);
+    return range ? range->width : m_dDefaultWidth;
 }
 
 double CWorkbookSheet::GetDisplayColumnWidth(int column) const
@@ -143,8 +151,8 @@ double CWorkbookSheet::GetDisplayColumnWidth(int column) const
 
 BOOL CWorkbookSheet::IsColumnHidden(int column) const
 {
-    auto it = m_columns.find(column);
-    return it != m_columns.end() && it->second.hidden;
+    const ColumnRange* range = FindColumn(column);
+    return range && range->hidden;
 }
 
 BOOL CWorkbookSheet::GetKeyText(int row, int column, CString& text, CString& message) const
@@ -201,8 +209,8 @@ void CWorkbookSheet::SetColumnWidth(int firstColumn, int lastColumn, double widt
         firstColumn = 0;
     if (lastColumn >= MaxColumns)
         lastColumn = MaxColumns - 1;
-    for (int c = firstColumn; c <= lastColumn; ++c)
-        m_columns[c] = ColumnInfo{width, hidden};
+    if (firstColumn <= lastColumn)
+        m_columns.push_back(ColumnRange{firstColumn, lastColumn, width, hidden});
 }
 
 void CWorkbookSheet::Finish()

@@ -4,7 +4,6 @@
 
 #include "platform/workbook/WorkbookCell.h"
 
-#include <map>
 #include <vector>
 
 class CWorkbookSheet
@@ -60,16 +59,19 @@ public:
     void Finish();
 
 private:
-    struct ColumnInfo
+    struct ColumnRange
     {
+        int first;
+        int last;
         double width;
         bool hidden;
     };
+    const ColumnRange* FindColumn(int column) const;
 
     CString m_strWorkbookPath;
     CString m_strName;
     std::vector<CWorkbookCell> m_cells;
-    std::map<int, ColumnInfo> m_columns; // only columns with their own width
+    std::vector<ColumnRange> m_columns; // columns with their own width; a later range wins
     double m_dDefaultWidth = 9.140625;
     int m_nFirstRow = -1;
     int m_nLastRow = -1;

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <map>
@@ -296,13 +297,17 @@ WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, 
         message.Format("the package is damaged (part %s cannot be opened: %s)", name.c_str(), zip_strerror(m_zip));
         return WorkbookStatus::Damaged;
     }
-    out.resize(static_cast<size_t>(st.size));
+    // The directory's size is only a claim: grow with what actually arrives.
+    out.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, 64u << 20)));
     zip_int64_t total = 0;
+    char chunk[65536];
     while (static_cast<zip_uint64_t>(total) < st.size)
     {
-        zip_int64_t n = zip_fread(f, out.data() + total, st.size - static_cast<zip_uint64_t>(total));
+        zip_uint64_t want = std::min<zip_uint64_t>(sizeof chunk, st.size - static_cast<zip_uint64_t>(total));
+        zip_int64_t n = zip_fread(f, chunk, want);
         if (n <= 0)
             break;
+        out.append(chunk, static_cast<size_t>(n));
         total += n;
     }
     // Reading one byte more tells a part longer than its directory says.

@@ -264,6 +264,8 @@ TEST(Workbook, BadInput)
     EXPECT_FALSE(wb.Open(CString(DataDir + "no-such-book.xlsx")));
     EXPECT_EQ(wb.GetStatus(), WorkbookStatus::OpenFailed);
     EXPECT_TRUE(Contains(wb.GetErrorMessage(), "no-such-book.xlsx"));
+    EXPECT_FALSE(wb.Open(CString(DataDir))); // a folder
+    EXPECT_EQ(wb.GetStatus(), WorkbookStatus::OpenFailed);
 }
 
 // A directory chain that points at itself ends with an error, not a loop.
