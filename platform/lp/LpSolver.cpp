@@ -118,7 +118,12 @@ struct LpSolver::Impl {
   void RelaxedColBounds(int j, double& lo, double& up) const {
     lo = prob.colLower[j];
     up = prob.colUpper[j];
-    if (!prob.colType.empty() && prob.colType[j] == kSemiContinuous) lo = std::min(lo, 0.0);
+    if (prob.colType.empty()) return;
+    if (prob.colType[j] == kSemiContinuous) lo = std::min(lo, 0.0);
+    if (prob.colType[j] == kBinary) {  // a binary column lies within 0 and 1
+      lo = std::max(lo, 0.0);
+      up = std::min(up, 1.0);
+    }
   }
 
   std::unique_ptr<ClpSimplex> BuildClp() const {
@@ -319,9 +324,8 @@ bool LpSolver::SetCoef(int row, int col, double value) {
 bool LpSolver::SetColType(int col, char type) {
   if (col < 0 || col >= m->prob.numCols) return false;
   if (type != kContinuous && type != kInteger && type != kBinary && type != kSemiContinuous) return false;
-  const bool wasSc = m->prob.colType[col] == kSemiContinuous;
   m->prob.colType[col] = type;
-  if (wasSc != (type == kSemiContinuous)) SetColBounds(col, m->prob.colLower[col], m->prob.colUpper[col]);
+  SetColBounds(col, m->prob.colLower[col], m->prob.colUpper[col]);  // the relaxed bounds follow the type
   return true;
 }
 
