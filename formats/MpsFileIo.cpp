@@ -1,0 +1,499 @@
+#include "formats/MpsFileIo.h"
+
+#include "formats/FixedFields.h"
+#include "formats/NlpFile.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace formats;
+
+namespace {
+
+constexpr std::size_t kMaxField = 255;
+
+CString NameOf(std::string_view field) { return CString(std::string(field)); }
+
+bool IsRecordLine(std::string_view line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
+
+}  // namespace
+
+std::string FormatMpsNumber(double value)
+{
+    if (std::fabs(value - 1.0) < 1e-5)
+        value = 1.0;
+    else if (std::fabs(value + 1.0) < 1e-5)
+        value = -1.0;
+    std::string s = FormatExp(value * 10.0, 5, true);
+    if (s.empty() || s[0] != '-')
+        s.insert(s.begin(), ' ');
+    s = PadLeft(s, 12);
+    if (s[0] == ' ')
+        s[0] = '0';
+    if (s.size() > 2)
+        std::swap(s[1], s[2]);
+    return s;
+}
+
+BOOL ReadMpsFile(const CString& path, CMpsFile& matrix, CString& error, std::vector<CString>* notes)
+{
+    matrix.m_strFileName = path;
+    matrix.DeleteAll();
+    std::string text;
+    if (!ReadWholeFile(path, text, error))
+        return FALSE;
+    return ParseMpsText(text, path, matrix, error, notes);
+}
+
+BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix, CString& error,
+                  std::vector<CString>* notes)
+{
+    enum class Section { None, Rows, Columns, Sets, Rhs, Ranges, Bounds };
+    matrix.m_strFileName = path;
+    matrix.DeleteAll();
+    Section section = Section::None;
+    CMpsCol* current = nullptr;
+    const auto lines = SplitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::string_view line = lines[i];
+        const int lineNo = static_cast<int>(i) + 1;
+        if (line.empty() || line[0] == '*')
+            continue;  // empty and comment lines change nothing
+        if (!IsRecordLine(line))
+        {
+            if (StartsWith(line, "ROWS"))
+                section = Section::Rows;
+            else if (StartsWith(line, "COLUMNS"))
+                section = Section::Columns;
+            else if (StartsWith(line, "SET"))
+                section = Section::Sets;
+            else if (StartsWith(line, "RHS"))
+                section = Section::Rhs;
+            else if (StartsWith(line, "RANGES"))
+                section = Section::Ranges;
+            else if (StartsWith(line, "BOUNDS"))
+                section = Section::Bounds;
+            else
+            {
+                section = Section::None;
+                if (notes && !StartsWith(line, "NAME") && !StartsWith(line, "ENDATA"))
+                {
+                    const auto f = SplitFields(line);
+                    notes->push_back(FileLineMessage(
+                        path, lineNo, "section \"" + std::string(f.empty() ? line : f[0]) +
+                                          "\" is not read; its records are skipped"));
+                }
+            }
+            continue;
+        }
+        if (section == Section::None || section == Section::Sets)
+            continue;
+        const auto f = SplitFields(line);
+        if (f.empty())
+            continue;
+        for (const auto& field : f)
+        {
+            if (field.size() > kMaxField)
+            {
+                error = FileLineMessage(path, lineNo, "a field is longer than 255 characters");
+                return FALSE;
+            }
+        }
+        auto need = [&](std::size_t n, const char* what) {
+            if (f.size() >= n)
+                return true;
+            error = FileLineMessage(path, lineNo, std::string("record has too few fields for ") + what);
+            return false;
+        };
+        auto number = [&](std::string_view field, double& v) {
+            if (ParseDoubleField(field, v))
+                return true;
+            error = FileLineMessage(path, lineNo, "value \"" + std::string(field) + "\" is not a number");
+            return false;
+        };
+        double v = 0;
+        switch (section)
+        {
+        case Section::Rows:
+            if (!need(2, "a row (type, name)"))
+                return FALSE;
+            matrix.m_Rows.Add(new CMpsRow(NameOf(f[1]), f[0][0], matrix.m_Rows.GetSize()));
+            break;
+        case Section::Columns:
+            if (f.size() >= 2 && f[1] == "'MARKER'")
+                break;
+            if (!need(3, "a coefficient (column, row, value)") || !number(f[2], v))
+                return FALSE;
+            if (!current || current->m_strName.str() != f[0])
+            {
+                current = new CMpsCol(NameOf(f[0]), matrix.m_Cols.GetSize());
+                matrix.m_Cols.Add(current);
+            }
+            current->m_Values.Add(new CMpsRowVal(NameOf(f[1]), v, current->m_Values.GetSize()));
+            break;
+        case Section::Rhs:
+        case Section::Ranges:
+        {
+            if (!need(3, section == Section::Rhs ? "a right-hand side (set, row, value)" : "a range (set, row, value)") ||
+                !number(f[2], v))
+                return FALSE;
+            auto& list = section == Section::Rhs ? matrix.m_Rhs : matrix.m_Ranges;
+            list.Add(new CMpsRowVal(NameOf(f[1]), v, list.GetSize()));
+            break;
+        }
+        case Section::Bounds:
+        {
+            const int type = MpsBoundTypeCode(std::string(f[0]).c_str());
+            if (type < 0)
+            {
+                error = FileLineMessage(path, lineNo, "unknown bound type \"" + std::string(f[0]) + "\"");
+                return FALSE;
+            }
+            const bool valueOptional = type == MPSBOUND_FR || type == MPSBOUND_BV;
+            if (!(valueOptional && f.size() == 3))
+            {
+                if (!need(4, "a bound (type, set, column, value)") || !number(f[3], v))
+                    return FALSE;
+            }
+            matrix.m_Bounds.Add(new CMpsBound(NameOf(f[2]), v, type, matrix.m_Bounds.GetSize()));
+            break;
+        }
+        default: break;
+        }
+    }
+    matrix.m_Rows.Sort();
+    matrix.m_Cols.Sort();
+    matrix.m_Rhs.Sort();
+    matrix.m_Ranges.Sort();
+    matrix.m_Bounds.Sort();
+    return TRUE;
+}
+
+namespace {
+
+void AppendValueRecord(std::string& out, const CString& a, const CString& b, const std::string& value)
+{
+    out += "    ";
+    out += PadRight(a.str(), 9);
+    out += ' ';
+    out += PadRight(b.str(), 9);
+    out += ' ';
+    out += value;
+    out += '\n';
+}
+
+}  // namespace
+
+std::string FormatMpsText(const CMpsFile& m, const char* name)
+{
+    std::string out;
+    out += "NAME          ";
+    out += name;
+    out += "\nROWS\n";
+    for (int i = 0; i < m.m_Rows.GetSize(); ++i)
+    {
+        const CMpsRow* r = m.m_Rows[i];
+        out += ' ';
+        out += r->m_cType;
+        out += "  ";
+        out += PadRight(r->m_strName.str(), 9);
+        out += '\n';
+    }
+    out += "COLUMNS\n";
+    for (int i = 0; i < m.m_Cols.GetSize(); ++i)
+    {
+        const CMpsCol* c = m.m_Cols[i];
+        for (int k = 0; k < c->m_Values.GetSize(); ++k)
+        {
+            const CMpsRowVal* v = c->m_Values[k];
+            AppendValueRecord(out, c->m_strName, v->m_strName,
+                              FormatMpsNumber(static_cast<double>(ToNearestFloat(v->m_dValue))));
+        }
+    }
+    out += "RHS\n";
+    for (int i = 0; i < m.m_Rhs.GetSize(); ++i)
+        AppendValueRecord(out, "RHS1", m.m_Rhs[i]->m_strName, FormatMpsNumber(m.m_Rhs[i]->m_dValue));
+    out += "RANGES\n";
+    for (int i = 0; i < m.m_Ranges.GetSize(); ++i)
+        AppendValueRecord(out, "BND1", m.m_Ranges[i]->m_strName, FormatMpsNumber(m.m_Ranges[i]->m_dValue));
+    out += "BOUNDS\n";
+    for (int i = 0; i < m.m_Bounds.GetSize(); ++i)
+    {
+        const CMpsBound* b = m.m_Bounds[i];
+        const char* type = MpsBoundTypeText(b->m_nType);
+        out += ' ';
+        out += PadLeft(type ? type : "NA", 2);
+        out += ' ';
+        out += PadRight("BND1", 9);
+        out += ' ';
+        out += PadRight(b->m_strColumn.str(), 9);
+        out += ' ';
+        out += FormatMpsNumber(b->m_dValue);
+        out += '\n';
+    }
+    out += "ENDATA\n";
+    return out;
+}
+
+BOOL WriteNexfAsMps(const CString& path, const CMpsFile& matrix, CString& error)
+{
+    return WriteWholeFile(path, FormatMpsText(matrix), error) ? TRUE : FALSE;
+}
+
+// --- NEXF -------------------------------------------------------------------
+
+namespace {
+
+bool IsLongQName(const CString& name) { return name.GetLength() >= 10 && name.GetAt(0) == 'Q'; }
+bool IsSoftBound(const CString& name) { return StartsWith(name.str(), "SOFTBND"); }
+
+// Replaces the initial values of known columns from the nonlinear solution
+// file: two header lines, then "name value" lines; "*" and "$" lines are comments.
+void ReadInitialValuesFile(const CString& path, CRecordArray<CNLPCol>& initials)
+{
+    std::string text;
+    CString error;
+    if (!ReadWholeFile(path, text, error))
+        return;
+    const auto lines = SplitLines(text);
+    for (std::size_t i = 2; i < lines.size(); ++i)
+    {
+        const std::string_view line = lines[i];
+        if (line.empty() || line[0] == '*' || line[0] == '$')
+            continue;
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string_view::npos)
+            continue;
+        double v = 0;
+        if (!ParseDoubleField(line.substr(blank + 1), v))
+            continue;
+        if (CNLPCol* c = initials.BinarySearch(CNLPCol(NameOf(line.substr(0, blank)))))
+            c->m_dInitial = v;
+    }
+}
+
+double FactorValue(const CString& factor, double coefficient, const CRecordArray<CNLPCol>& initials,
+                   const CRecordArray<CMpsBound>& qBounds)
+{
+    if (const CNLPCol* c = initials.BinarySearch(CNLPCol(factor)))
+        return coefficient * c->m_dInitial;
+    if (const CMpsBound* b = qBounds.BinarySearch(CMpsBound(factor, 0, MPSBOUND_FX, 0)))
+        return coefficient * b->m_dValue;
+    return coefficient;
+}
+
+}  // namespace
+
+BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialValuesPath, CString& error)
+{
+    enum class Section { None, XLinear, Sets, Rhs, Ranges, Bounds, Initial, Nonlinear };
+    std::string text;
+    if (!ReadWholeFile(path, text, error))
+        return FALSE;
+
+    CNLPFile work;
+    work.m_strFileName = path;
+    CRecordArray<CNLPRow>& rows = work.m_NlpRows;
+    CRecordArray<CNLPCol>& initials = work.m_NlpCols;
+    CRecordArray<CMpsBound>& qBounds = work.m_Bounds;
+    // The matrix gains its right-hand sides, ranges and bounds only when the
+    // whole file has been read.
+    CRecordArray<CMpsRowVal> rhs, ranges;
+    CRecordArray<CMpsBound> bounds;
+
+    Section section = Section::None;
+    CNLPRow* current = nullptr;
+    const auto lines = SplitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::string_view line = lines[i];
+        const int lineNo = static_cast<int>(i) + 1;
+        if (line.empty())
+            continue;
+        if (line[0] != ' ')
+        {
+            if (StartsWith(line, "XLINEAR"))
+                section = Section::XLinear;
+            else if (StartsWith(line, "SETS"))
+                section = Section::Sets;
+            else if (StartsWith(line, "RHS"))
+                section = Section::Rhs;
+            else if (StartsWith(line, "RANGES"))
+                section = Section::Ranges;
+            else if (StartsWith(line, "BOUNDS"))
+                section = Section::Bounds;
+            else if (StartsWith(line, "INITIAL"))
+                section = Section::Initial;
+            else if (StartsWith(line, "NONLINEAR"))
+                section = Section::Nonlinear;
+            else
+                section = Section::None;
+            continue;
+        }
+        auto fail = [&](const std::string& what) {
+            error = FileLineMessage(path, lineNo, what);
+            return FALSE;
+        };
+        auto fields = [&](std::size_t from) {
+            // Only blanks separate NEXF fields; a tab is part of a field.
+            std::vector<std::string_view> f;
+            std::size_t p = from;
+            while (p < line.size())
+            {
+                while (p < line.size() && line[p] == ' ')
+                    ++p;
+                const std::size_t b = p;
+                while (p < line.size() && line[p] != ' ')
+                    ++p;
+                if (p > b)
+                    f.push_back(line.substr(b, p - b));
+            }
+            return f;
+        };
+        double v = 0;
+        switch (section)
+        {
+        case Section::XLinear:
+        {
+            const auto f = fields(2);
+            if (line.size() < 2 || f.size() < 3)
+                return fail("a linear term needs a row type, a row name, a coefficient and a column name");
+            if (!ParseDoubleField(f[1], v))
+                return fail("coefficient \"" + std::string(f[1]) + "\" is not a number");
+            const CString rowName = NameOf(f[0]);
+            if (!current || current->m_strName != rowName)
+            {
+                current = new CNLPRow(rowName, line[1]);
+                rows.Add(current);
+            }
+            auto* term = new CNLPColVal(NameOf(f[2]), v);
+            if (f.size() > 3)
+                term->m_strVar1 = NameOf(f[3]);
+            if (f.size() > 4)
+                term->m_strVar2 = NameOf(f[4]);
+            current->m_Values.Add(term);
+            break;
+        }
+        case Section::Rhs:
+        case Section::Ranges:
+        {
+            const auto f = fields(0);
+            if (f.size() < 3)
+                return fail("record has too few fields (set, row, value)");
+            if (!ParseDoubleField(f[2], v))
+                return fail("value \"" + std::string(f[2]) + "\" is not a number");
+            const CString rowName = NameOf(f[1]);
+            if (section == Section::Rhs && !IsLongQName(rowName))
+                rhs.Add(new CMpsRowVal(rowName, v, 0));
+            else if (section == Section::Ranges)
+                ranges.Add(new CMpsRowVal(rowName, v, 0));
+            break;
+        }
+        case Section::Bounds:
+        {
+            const auto f = fields(0);
+            const int type = f.empty() ? -1 : MpsBoundTypeCode(std::string(f[0]).c_str());
+            if (type < 0)
+                return fail("unknown bound type \"" + std::string(f.empty() ? std::string_view() : f[0]) + "\"");
+            if (f.size() < 4 && !(f.size() == 3 && (type == MPSBOUND_FR || type == MPSBOUND_BV)))
+                return fail("record has too few fields (type, set, column, value)");
+            if (f.size() >= 4 && !ParseDoubleField(f[3], v))
+                return fail("value \"" + std::string(f[3]) + "\" is not a number");
+            const CString column = NameOf(f[2]);
+            (column.GetLength() > 0 && column.GetAt(0) == 'Q' ? qBounds : bounds)
+                .Add(new CMpsBound(column, v, type, 0));
+            break;
+        }
+        case Section::Initial:
+        {
+            const auto f = fields(3);
+            if (f.size() < 2)
+                return fail("an initial value needs a column name and a value");
+            if (!ParseDoubleField(f[1], v))
+                return fail("value \"" + std::string(f[1]) + "\" is not a number");
+            initials.Add(new CNLPCol(NameOf(f[0]), v, true));
+            break;
+        }
+        default: break;
+        }
+    }
+    rows.Sort();
+    initials.Sort();
+    qBounds.Sort();
+    if (!initialValuesPath.IsEmpty())
+        ReadInitialValuesFile(initialValuesPath, initials);
+
+    // Columns: every column name of a term, sorted and unique.
+    std::vector<CString> names;
+    for (int r = 0; r < rows.GetSize(); ++r)
+        for (int k = 0; k < rows[r]->m_Values.GetSize(); ++k)
+            if (!IsSoftBound(rows[r]->m_Values[k]->m_strColumn))
+                names.push_back(rows[r]->m_Values[k]->m_strColumn);
+    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return CompareMatrixNames(a, b) < 0; });
+    names.erase(std::unique(names.begin(), names.end(), [](const CString& a, const CString& b) { return a == b; }),
+                names.end());
+    CRecordArray<CMpsCol> cols;
+    for (const CString& n : names)
+        cols.Add(new CMpsCol(n, cols.GetSize()));
+
+    // Rows and coefficients, rows in name order (rows of one name merged).
+    CRecordArray<CMpsRow> outRows;
+    CString lastRow;
+    bool haveLast = false, skipRow = false;
+    for (int r = 0; r < rows.GetSize(); ++r)
+    {
+        const CNLPRow* row = rows[r];
+        if (IsSoftBound(row->m_strName))
+            continue;
+        if (!haveLast || row->m_strName != lastRow)
+        {
+            lastRow = row->m_strName;
+            haveLast = true;
+            skipRow = IsLongQName(row->m_strName);
+            if (!skipRow)
+                outRows.Add(new CMpsRow(row->m_strName, row->m_cType, outRows.GetSize()));
+        }
+        if (skipRow)
+            continue;
+        for (int k = 0; k < row->m_Values.GetSize(); ++k)
+        {
+            const CNLPColVal* term = row->m_Values[k];
+            if (IsSoftBound(term->m_strColumn))
+                continue;
+            double coefficient = term->m_dValue;
+            if (!term->m_strVar1.IsEmpty())
+            {
+                coefficient = FactorValue(term->m_strVar1, coefficient, initials, qBounds);
+                if (!term->m_strVar2.IsEmpty())
+                    coefficient = FactorValue(term->m_strVar2, coefficient, initials, qBounds);
+            }
+            CMpsCol* col = cols.BinarySearch(CMpsCol(term->m_strColumn));
+            if (!col)
+            {
+                col = new CMpsCol(term->m_strColumn, cols.GetSize());
+                cols.Add(col);
+                cols.Sort();
+            }
+            if (CMpsRowVal* existing = col->FindValue(row->m_strName))
+                existing->m_dValue += coefficient;
+            else
+                col->m_Values.Add(new CMpsRowVal(row->m_strName,
+                                                 static_cast<double>(ToNearestFloat(coefficient)),
+                                                 col->m_Values.GetSize()));
+        }
+    }
+
+    // Hand everything over to the caller's matrix.
+    auto move = [](auto& from, auto& to) {
+        for (int i = 0; i < from.GetSize(); ++i)
+            to.Add(from[i]);
+        from.RemoveAll();
+    };
+    move(outRows, matrix.m_Rows);
+    move(cols, matrix.m_Cols);
+    move(rhs, matrix.m_Rhs);
+    move(ranges, matrix.m_Ranges);
+    move(bounds, matrix.m_Bounds);
+    return TRUE;
+}

@@ -1,0 +1,56 @@
+// The system's own MPS files on the in-memory matrix (CMpsFile): the reader
+// that keeps one name/value pair per record and sorts the lists by name, the
+// writer of the fixed layout, the number format of the matrix files, and the
+// conversion of an extended-MPS (NEXF) nonlinear model into a linear matrix.
+//
+// The solver reads its matrix with its own reader (platform/lp), which keeps
+// the file order; this one serves the nonlinear model generation, the
+// recursion checks and the MPS simplification.
+#pragma once
+
+#include "formats/MpsFile.h"
+
+#include <string>
+#include <vector>
+
+// A matrix value in the one form of the matrix files: within 1e-5 of 1 (-1)
+// exactly 1 (-1); ten times the value printed as "% 12.5E", a leading blank
+// made "0", then the second and third characters swapped, so that the point
+// comes first: 2.5 gives 0.250000E+01, -2.5 gives -.250000E+01.
+std::string FormatMpsNumber(double value);
+
+// Reads an MPS file into the matrix: the name becomes the path, the lists are
+// cleared, then ROWS (type, name), COLUMNS (column, row, value; a second pair
+// on the line is ignored; integer marker lines are skipped), RHS and RANGES
+// (set, row, value) and BOUNDS (type, set, column, value; FR and BV may omit
+// the value) are read, each record numbered in its list. Sections other than
+// these (NAME, ENDATA, SETS and unknown ones) are skipped, with a note for an
+// unknown one. At the end rows and columns are sorted by name, right-hand
+// sides and ranges by row name, bounds by type and column; the coefficients of
+// a column keep the file order; a column whose records are not adjacent
+// becomes two columns.
+// FALSE with "<path>(<line>): ..." for a record with missing fields, a number
+// that is not a number, an unknown bound type or a field longer than 255
+// characters; FALSE with the reason when the file cannot be opened.
+BOOL ReadMpsFile(const CString& path, CMpsFile& matrix, CString& error, std::vector<CString>* notes = nullptr);
+BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix, CString& error,
+                  std::vector<CString>* notes = nullptr);
+
+// Writes the matrix in the fixed layout under the name "NexfToMps": every
+// section line (also of an empty section), rows " %c  %-9s", coefficients
+// "    %-9s %-9s %s" (rounded to single precision first), "RHS1" right-hand
+// sides, "BND1" ranges and bounds " %2s %-9s %-9s %s", "ENDATA"; values in
+// FormatMpsNumber's form. The file is replaced only when it was written whole.
+BOOL WriteNexfAsMps(const CString& path, const CMpsFile& matrix, CString& error);
+std::string FormatMpsText(const CMpsFile& matrix, const char* name = "NexfToMps");
+
+// Converts a NEXF file into the linear matrix, which the caller passes empty
+// (the lists are added to, not cleared). Every tied term is evaluated at its
+// factors' values (the initial values, which the initial-values file may
+// override, else an FX bound on a "Q" factor); rows whose names begin with "Q"
+// and have at least 10 characters are left out with their right-hand sides,
+// bounds of "Q" columns serve only as factor values, and "SOFTBND" rows and
+// terms are left out. Columns come out sorted by name and unique.
+// `initialValuesPath` may be empty. FALSE when the NEXF file cannot be opened
+// (the matrix untouched) or a record is damaged ("<path>(<line>): ...").
+BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialValuesPath, CString& error);
