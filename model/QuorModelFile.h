@@ -187,6 +187,9 @@ public:
     int m_nBackupSizePercent = 90;
     // Root sections the reader does not know, as XML text (UTF-8), in file order.
     std::vector<std::string> m_unknownSections;
+    // Settings whose names this program does not know (written by a later
+    // version), name and value as read; written back after the known ones.
+    std::vector<std::pair<CString, CString>> m_unknownSettings;
     int m_nModelsSourceCount = 0;
     int m_nSubmodsSourceCount = 0;
     int m_nAssayLibSourceCount = 0;

@@ -141,6 +141,7 @@ void CQuorModelFile::ResetForLoad()
 {
     m_bModelTypeChanged = false;
     m_bCommonStartDateFilled = false;
+    m_unknownSettings.clear();
     m_bTablesChanged = false;
     m_settings.m_list.AssignFrom(&GetDefaultModelSettings().m_list, -1);
     m_servers.DeleteAll();
@@ -284,6 +285,7 @@ BOOL CQuorModelFile::ParseDocument(const std::string& strText, const CString& st
     }
 
     m_unknownSections.clear();
+    m_unknownSettings.clear();
     if (!bSettingsOnly)
         m_externalModelsXml.clear();
     m_settingConvert.Attach(this);
@@ -407,7 +409,13 @@ void CQuorModelFile::ReadSettings(const CXmlElement& section, POSITION& cursor)
 
         CSettingItem* item = m_settings.m_list.FindFrom(name, cursor);
         if (!item)
+        {
+            // A setting of a later program version: carried, so that saving
+            // does not take it from the file.
+            if (!name.IsEmpty())
+                m_unknownSettings.emplace_back(name, value);
             continue;
+        }
         if (!item->IsValidValueText(value))
         {
             m_loadWarnings.Add(item->FormatInvalidValueMessage(value));

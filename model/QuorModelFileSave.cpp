@@ -180,6 +180,12 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
     CQuorSettingXmlWriter writer(settings, GetDefaultModelSettings());
     m_settings.m_list.WriteAll(writer);
     errors.Append(writer.GetErrors());
+    for (const auto& [name, value] : m_unknownSettings)
+    {
+        CXmlElement setting = settings.AddChild("Setting");
+        setting.AddChild("Name").SetText(name);
+        setting.AddChild("Value").SetText(value);
+    }
 
     if (m_servers.GetSize() > 0)
     {

@@ -311,7 +311,7 @@ TEST_F(ModelFileTest, WrongValueTypesAndSourcelessTablesAreReportedAndLoadingGoe
     <Setting><Name>MSCALE</Name><Value>0.0</Value></Setting>
     <Setting><Name>SkedDate</Name><Value>1/1/2020</Value></Setting>
     <Setting><Name>VENK_UseGOCRInitialization</Name><Value>1</Value></Setting>
-    <Setting><Name>NoSuchSetting</Name><Value>1</Value></Setting>
+    <Setting><Name>LaterVersionSetting</Name><Value>7</Value></Setting>
   </Settings>
 </QuorConfiguration>
 )");
@@ -327,6 +327,10 @@ TEST_F(ModelFileTest, WrongValueTypesAndSourcelessTablesAreReportedAndLoadingGoe
     ASSERT_NE(model->FindTable("LOST"), nullptr);
     EXPECT_EQ(model->FindTable("LOST")->GetSourceCount(), 0);
     EXPECT_EQ(model->FindTable("ADDITIVE")->m_nKind, TABLEKIND_BLENDING) << "forced after loading";
+
+    // A setting this program does not know changes nothing but is written back.
+    ASSERT_TRUE(model->Save("18.2.0", "", FALSE));
+    EXPECT_NE(ReadAll(ModelFile()).find("<Name>LaterVersionSetting</Name>\n      <Value>7</Value>"), std::string::npos);
 }
 
 TEST_F(ModelFileTest, MissingModelFileGivesAnEmptyModelAtDefaults)
