@@ -93,6 +93,21 @@ public:
     void CompleteLoad(bool bSkipIndexTables);
     void GetSubmodelTableNames(CStringArray& names) const;
     BOOL IsSubmodelTable(const CString& strName) const;
+    // Brings the submodel tables (kind 7) in line with the row names of the
+    // enabled SUBMODS sources, and the assay tables (kind 2) and
+    // m_assayTableNames with those of ASSAYLIB. A source that cannot be read
+    // stops the synchronisation before the list is touched.
+    void SyncSubmodelTables();
+    void SyncAssayTables();
+    // Re-synchronises SUBMODS and ASSAYLIB when their number of sources or a
+    // source file changed; TRUE when anything (MODELS included) changed.
+    BOOL RefreshIndexTables();
+
+    // Reads the row names of one index-table source (full path, part); FALSE
+    // when it cannot be read. Installed by the table access library; without
+    // one no index table can be read.
+    using IndexTableReader = std::function<BOOL(const CString& strPath, const CString& strPart, CStringArray& rows)>;
+    static void SetIndexTableReader(IndexTableReader reader);
 
     // --- User equations.
 
@@ -231,6 +246,9 @@ private:
     void ReadServers(const CXmlElement& section);
     void ReadTiboTables(const CXmlElement& section);
     void ApplyRecursionSettingsToXdr();
+    // The row names of the enabled sources of an entry, appended in order;
+    // FALSE when one cannot be read.
+    BOOL ReadIndexTableRows(const CQuorModelFileTable& table, CStringArray& rows) const;
     // The model-database connection and the workbook extension from the settings.
     void TakeConnectionFromSettings();
     void WriteSettings(CXmlElement& section);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -201,4 +203,112 @@ TEST(ModelFileUserEquations, ListsAreBuiltAndPrunedByName)
     EXPECT_EQ(model.m_userEquationVariables.FindByName("B"), nullptr);
     EXPECT_EQ(model.FindOrAddUserEquation("CHILD", "", "", "", "", false, true, false, 0), nullptr)
         << "a group's name is not an equation";
+}
+
+namespace {
+
+// Index tables read from a map of source path to row names.
+class IndexTableFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_model.m_strModelDir = m_dir.Str();
+        CQuorModelFile::SetIndexTableReader([this](const CString& path, const CString&, CStringArray& rows) {
+            std::string file = path.GetString();
+            file = file.substr(file.find_last_of("\\/") + 1);
+            auto it = m_rows.find(file);
+            if (it == m_rows.end())
+                return FALSE;
+            for (const char* r : it->second)
+                rows.Add(CString(r));
+            return TRUE;
+        });
+    }
+    void TearDown() override { CQuorModelFile::SetIndexTableReader(nullptr); }
+
+    void Rows(const char* file, std::vector<const char*> rows)
+    {
+        m_rows[file] = std::move(rows);
+    }
+    CQuorModelFileTable* AddTable(const char* name, int kind, const char* source, bool enabled = true)
+    {
+        // No file exists, so the stamps are null: the sources count as unchanged.
+        COleDateTime stamp;
+        stamp.SetStatus(COleDateTime::null);
+        auto* table = new CQuorModelFileTable(name, source ? source : "", enabled, kind, stamp);
+        m_model.m_tables.Add(table);
+        m_model.SortTables();
+        return table;
+    }
+
+    TempDir m_dir;
+    CQuorModelFile m_model;
+    std::map<std::string, std::vector<const char*>> m_rows;
+};
+
+} // namespace
+
+TEST_F(IndexTableFixture, AssayTablesFollowAssayLib)
+{
+    Rows("assays.xls", {"ARABLIGHT1", "BRENT"});
+    AddTable("ASSAYLIB", TABLEKIND_DISTILLATION, "assays.xls");
+    AddTable("ASSAYS", TABLEKIND_ASSAY, nullptr);
+    AddTable("BRENT", TABLEKIND_ASSAY, "brent.xls");
+    m_model.SyncAssayTables();
+    EXPECT_EQ(m_model.FindTable("ASSAYS"), nullptr) << "the placeholder goes";
+    ASSERT_NE(m_model.FindTable("ARABLIGH"), nullptr);
+    EXPECT_EQ(m_model.FindTable("ARABLIGH")->m_nKind, TABLEKIND_ASSAY);
+    ASSERT_EQ(m_model.m_assayTableNames.GetSize(), 1) << "one name per enabled source";
+    EXPECT_STREQ(m_model.m_assayTableNames[0], "BRENT");
+    EXPECT_EQ(m_model.m_nAssayNameSource, 1);
+
+    // All sources disabled: exactly one entry "ASSAYS".
+    m_model.DisableTableSources("ASSAYLIB");
+    m_model.SyncAssayTables();
+    CStringArray names;
+    for (int i = 0; i < m_model.m_tables.GetSize(); ++i)
+        if (m_model.m_tables[i]->m_nKind == TABLEKIND_ASSAY)
+            names.Add(m_model.m_tables[i]->m_strName);
+    ASSERT_EQ(names.GetSize(), 1);
+    EXPECT_STREQ(names[0], "ASSAYS");
+
+    // A model from the model database numbers its assays.
+    m_model.m_dbConnection.SetDbSourceKind(DBSOURCE_QUOREE);
+    m_model.m_assayIds.Add(11);
+    m_model.m_assayIds.Add(12);
+    m_model.m_assayIds.Add(13);
+    m_model.SyncAssayTables();
+    ASSERT_EQ(m_model.m_assayTableNames.GetSize(), 3);
+    EXPECT_STREQ(m_model.m_assayTableNames[2], "ASSAY3");
+    EXPECT_EQ(m_model.m_nAssayNameSource, 2);
+}
+
+TEST_F(IndexTableFixture, SubmodelTablesFollowSubmodsAndAreRefreshedOnChange)
+{
+    Rows("submods.xls", {"CRU", "", "FCC", "FCC"});
+    AddTable("SUBMODS", TABLEKIND_SUBMODELS, "submods.xls");
+    AddTable("OLDUNIT", TABLEKIND_SUBMODEL_TABLE, "old.xls");
+    m_model.SyncSubmodelTables();
+    CStringArray names;
+    m_model.GetSubmodelTableNames(names);
+    ASSERT_EQ(names.GetSize(), 2) << "no entry for an empty key, one for a name listed twice";
+    EXPECT_STREQ(names[0], "CRU");
+    EXPECT_STREQ(names[1], "FCC");
+
+    // An unreadable source changes nothing.
+    COleDateTime nullStamp;
+    nullStamp.SetStatus(COleDateTime::null);
+    m_model.FindTable("SUBMODS")->AddSourceText("missing.xls", true, nullStamp);
+    m_model.SyncSubmodelTables();
+    m_model.GetSubmodelTableNames(names);
+    EXPECT_EQ(names.GetSize(), 2);
+
+    // A second MODELS workbook is a change once; the count is kept.
+    AddTable("MODELS", TABLEKIND_GLOBAL, nullptr);
+    m_model.m_nSubmodsSourceCount = 2;
+    EXPECT_FALSE(m_model.RefreshIndexTables());
+    m_model.FindTable("MODELS")->AddSourceText("models2.xls", true, nullStamp);
+    EXPECT_TRUE(m_model.RefreshIndexTables());
+    EXPECT_FALSE(m_model.RefreshIndexTables());
 }
