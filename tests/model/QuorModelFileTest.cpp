@@ -421,3 +421,54 @@ TEST_F(ModelFileTest, CorrectedFormulaRangeIsSavedAtOnceKeepingTheConnection)
     EXPECT_NE(saved.find("<Value>Xlsx</Value>"), std::string::npos);
     EXPECT_TRUE(fs::exists(m_dir / "QuorModel.Bak"));
 }
+
+TEST_F(ModelFileTest, ProtectedFormKeepsTheTimestampedCopyOnlyWhenTheFileShrank)
+{
+    WriteAll(ModelFile(), FixtureText());
+    auto model = LoadPlain();
+    model->m_bConversionAccepted = true;
+    model->m_bArchiveBeforeConversion = false;
+    ASSERT_TRUE(model->Save("18.2.0", "", FALSE));
+    const size_t newSize = ReadAll(ModelFile()).size(); // the same for every save of this content
+
+    auto stampedCopies = [&] {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(m_dir))
+        {
+            std::string name = e.path().filename().string();
+            if (name.rfind("QuorModel.20", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".Bak")
+                found.push_back(e.path());
+        }
+        return found;
+    };
+    struct Case
+    {
+        size_t oldSize;
+        bool kept;
+    };
+    const Case cases[] = {
+        {newSize * 100 / 90 + 1, true},  // at most 90 percent of the old size
+        {newSize * 100 / 91, false},     // 91 percent or more
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.oldSize);
+        for (const fs::path& p : stampedCopies())
+            fs::remove(p);
+        WriteAll(ModelFile(), std::string(c.oldSize, 'x'));
+        ASSERT_TRUE(model->Save("18.2.0", "", TRUE));
+        EXPECT_EQ(stampedCopies().size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(ReadAll(m_dir / "QuorModel.Bak"), std::string(c.oldSize, 'x'));
+    }
+}
+
+TEST_F(ModelFileTest, VersionAndSettingsFromTextInMemory)
+{
+    CQuorModelFile model;
+    model.m_bUnattended = true;
+    ASSERT_TRUE(model.ReadVersionAndSettings(FixtureText()));
+    EXPECT_STREQ(model.m_strVersion, "18.2.0");
+    EXPECT_EQ(model.m_settings.m_ModelType.GetValue(), MODELTYPE_PERIODIC);
+    EXPECT_EQ(model.m_tables.GetSize(), 0) << "only the version and the settings are read";
+    EXPECT_FALSE(model.ReadVersionAndSettings("<QuorConfiguration>"));
+}
