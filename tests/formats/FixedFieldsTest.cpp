@@ -1,0 +1,65 @@
+#include "formats/FixedFields.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace formats;
+
+TEST(FixedFields, ByteFieldsAndColumns)
+{
+    char field[9];
+    PutBlankPadded(field, 9, "ABC");
+    EXPECT_EQ(std::string(field, 9), "ABC      ");
+    PutBlankPadded(field, 9, "ABCDEFGHIJK");
+    EXPECT_EQ(std::string(field, 9), "ABCDEFGHI");
+    EXPECT_EQ(FixedFieldText("AB  \0XYZ", 8), CString("AB"));
+    EXPECT_EQ(FixedFieldText("ABCDEFGHI", 9), CString("ABCDEFGHI"));
+    EXPECT_EQ(LineColumns("1234567890", 8, 7), "890");
+    EXPECT_EQ(LineColumns("123", 8, 7), "");
+    EXPECT_EQ(SplitLines("a\r\nb\n\nc").size(), 4u);
+    EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST(FixedFields, NumberFieldsAcceptOnlyNumbers)
+{
+    const std::pair<const char*, double> good[] = {
+        {"   ", 0}, {" 2.5 ", 2.5}, {"+1e3", 1000}, {"-.5", -0.5}, {"1.5D+01", 15}, {"7", 7}, {"1e-400", 0},
+    };
+    for (const auto& [text, value] : good)
+    {
+        double v = -99;
+        EXPECT_TRUE(ParseDoubleField(text, v)) << text;
+        EXPECT_EQ(v, value) << text;
+    }
+    for (const char* text : {"abc", "1.5x", "1 2", "--1", "inf", "nan", ".", "e5"})
+    {
+        double v = 0;
+        EXPECT_FALSE(ParseDoubleField(text, v)) << text;
+    }
+    long n = 0;
+    EXPECT_TRUE(ParseLongField("  999998", n));
+    EXPECT_EQ(n, 999998);
+    EXPECT_TRUE(ParseLongField("  -4 ", n));
+    EXPECT_EQ(n, -4);
+    EXPECT_FALSE(ParseLongField("1.0", n));
+    EXPECT_FALSE(ParseLongField("++1", n));
+}
+
+TEST(FixedFields, FormattingIgnoresTheProcessLocale)
+{
+    // A locale with a decimal comma, when the machine has one.
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    EXPECT_EQ(FormatExp(12.5, 5, true), "1.25000E+01");
+    EXPECT_EQ(FormatExp(-1e-100, 2, false), "-1.00e-100");
+    EXPECT_EQ(FormatShortest(0.1), "0.1");
+    double v = 0;
+    EXPECT_TRUE(ParseDoubleField("2.5", v));
+    EXPECT_EQ(v, 2.5);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!switched)
+        GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked under the current one";
+    EXPECT_EQ(ToNearestFloat(1e39), 3.40282347e38f);
+}
