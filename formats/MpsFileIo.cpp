@@ -287,11 +287,16 @@ double FactorValue(const CString& factor, double coefficient, const CRecordArray
 
 BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialValuesPath, CString& error)
 {
-    enum class Section { None, XLinear, Sets, Rhs, Ranges, Bounds, Initial, Nonlinear };
     std::string text;
     if (!ReadWholeFile(path, text, error))
         return FALSE;
+    return ParseNexfText(text, path, matrix, initialValuesPath, error);
+}
 
+BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matrix, const CString& initialValuesPath,
+                   CString& error)
+{
+    enum class Section { None, XLinear, Sets, Rhs, Ranges, Bounds, Initial, Nonlinear };
     CNLPFile work;
     work.m_strFileName = path;
     CRecordArray<CNLPRow>& rows = work.m_NlpRows;

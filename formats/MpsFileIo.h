@@ -54,3 +54,6 @@ std::string FormatMpsText(const CMpsFile& matrix, const char* name = "NexfToMps"
 // `initialValuesPath` may be empty. FALSE when the NEXF file cannot be opened
 // (the matrix untouched) or a record is damaged ("<path>(<line>): ...").
 BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialValuesPath, CString& error);
+// The same on text already in memory; `path` names it in messages.
+BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matrix, const CString& initialValuesPath,
+                   CString& error);
