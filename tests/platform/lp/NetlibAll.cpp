@@ -27,6 +27,21 @@ TEST_P(NetlibAll, DualSimplexReachesPublishedOptimum) {
   EXPECT_LT(RelativeError(r.objective, p.optimum), 1e-6) << r.objective << " vs " << p.optimum;
 }
 
+// The run form (objective negated and maximised) through both driver paths,
+// with the saved-problem round trip.
+TEST_P(NetlibAll, RunFormThroughBothDriverPaths) {
+  const NetlibProblem& p = GetParam();
+  const NetlibDeviation* d = FindDeviation(p.name);
+  const double expected = d ? d->agreedOptimum : p.optimum;
+  for (DriverPath path : {DriverPath::First, DriverPath::Second}) {
+    SCOPED_TRACE(path == DriverPath::First ? "first path" : "second path");
+    const NetlibOutcome r = SolveNetlibThroughDriver(p, path, lp::LpMethod::Dual);
+    ASSERT_TRUE(r.read) << r.error;
+    ASSERT_EQ(r.status, lp::LpStatus::Optimal) << r.error;
+    EXPECT_LT(RelativeError(-r.objective, expected), 1e-6) << r.objective << " vs " << -expected;
+  }
+}
+
 std::string Name(const ::testing::TestParamInfo<NetlibProblem>& info) {
   std::string s = info.param.name;
   for (char& c : s)

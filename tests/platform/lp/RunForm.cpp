@@ -20,6 +20,9 @@ std::string Name(std::string s) {
   return s;
 }
 
+// A name field of at least 9 characters, as the system's matrix writer pads it.
+std::string Pad(const std::string& s) { return s.size() >= 9 ? s : s + std::string(9 - s.size(), ' '); }
+
 }  // namespace
 
 std::string RunFormText(const lp::MpsModel& m) {
@@ -30,7 +33,7 @@ std::string RunFormText(const lp::MpsModel& m) {
   out += '\xFF';
   out += "\nROWS\n N  OBJFN\n";
   for (int i = 0; i < m.NumRows(); ++i)
-    if (i != obj) out += std::string(" ") + m.rowTypes[i] + "  " + rowName(i) + "\n";
+    if (i != obj) out += std::string(" ") + m.rowTypes[i] + "  " + Pad(rowName(i)) + "\n";
   out += "COLUMNS\n";
   bool inInt = false;
   for (int j = 0; j < m.NumCols(); ++j) {
@@ -42,35 +45,35 @@ std::string RunFormText(const lp::MpsModel& m) {
     for (int k = m.colStart[j]; k < m.colStart[j + 1]; ++k) {
       const int r = m.rowIndex[k];
       const double v = r == obj ? -m.value[k] : m.value[k];
-      out += "    " + Name(m.colNames[j]) + "  " + rowName(r) + "  " + Num(v) + "\n";
+      out += "    " + Pad(Name(m.colNames[j])) + " " + Pad(rowName(r)) + " " + Num(v) + "\n";
     }
   }
   if (inInt) out += "    MARKER  'MARKER'  'INTEND'\n";
   out += "RHS\n";
   for (int i = 0; i < m.NumRows(); ++i)
-    if (m.rhs[i] != 0) out += "    RHS  " + rowName(i) + "  " + Num(i == obj ? -m.rhs[i] : m.rhs[i]) + "\n";
+    if (m.rhs[i] != 0) out += "    RHS1      " + Pad(rowName(i)) + " " + Num(i == obj ? -m.rhs[i] : m.rhs[i]) + "\n";
   out += "RANGES\n";
   for (int i = 0; i < m.NumRows(); ++i)
-    if (m.hasRange[i]) out += "    RNG  " + rowName(i) + "  " + Num(m.range[i]) + "\n";
+    if (m.hasRange[i]) out += "    BND1      " + Pad(rowName(i)) + " " + Num(m.range[i]) + "\n";
   out += "BOUNDS\n";
   for (int j = 0; j < m.NumCols(); ++j) {
-    const std::string c = Name(m.colNames[j]);
+    const std::string c = Pad(Name(m.colNames[j]));
     const double lo = m.colLower[j], up = m.colUpper[j];
     if (m.colType[j] == 'B') {
-      out += " BV BND  " + c + "\n";
+      out += " BV BND1      " + c + "\n";
       continue;
     }
     if (lo <= -1e30 && up >= 1e30) {
-      out += " FR BND  " + c + "\n";
+      out += " FR BND1      " + c + "\n";
       continue;
     }
     if (lo == up) {
-      out += " FX BND  " + c + "  " + Num(lo) + "\n";
+      out += " FX BND1      " + c + " " + Num(lo) + "\n";
       continue;
     }
-    if (lo <= -1e30) out += " MI BND  " + c + "\n";
-    else if (lo != 0) out += " LO BND  " + c + "  " + Num(lo) + "\n";
-    if (up < 1e30) out += " UP BND  " + c + "  " + Num(up) + "\n";
+    if (lo <= -1e30) out += " MI BND1      " + c + "\n";
+    else if (lo != 0) out += " LO BND1      " + c + " " + Num(lo) + "\n";
+    if (up < 1e30) out += " UP BND1      " + c + " " + Num(up) + "\n";
   }
   out += "ENDATA\n";
   return out;

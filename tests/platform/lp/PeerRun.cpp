@@ -1,0 +1,63 @@
+#include "PeerRun.h"
+
+#include "platform/os/Process.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace lptest {
+
+std::string RunPeer(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                    std::string& error) {
+  CProcess::Options o;
+  o.workingDirectory = CString(workDir);
+  const std::string outFile = workDir + "/peer-output.txt";
+  o.stdoutFile = CString(outFile);
+  o.stderrFile = CString(outFile);
+  o.stdinFromNull = TRUE;
+  std::vector<CString> a;
+  for (const std::string& s : args) a.emplace_back(s);
+  DWORD code = 0;
+  CString why;
+  if (!CProcess::Run(CString(program), a, o, 600000, code, &why)) {
+    error = program + " did not run: " + why.str() + " (scripts/setup installs it)";
+    return {};
+  }
+  std::ifstream in(outFile, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  if (code != 0) {
+    error = program + " exited with " + std::to_string(code) + ": " + text.substr(0, 400);
+    return {};
+  }
+  return text.empty() ? std::string(" ") : text;
+}
+
+bool GlpsolObjective(const std::string& solutionFile, double& objective, std::string& status) {
+  std::ifstream in(solutionFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string s, kind;
+    f >> s >> kind;
+    if (s != "s" || (kind != "bas" && kind != "mip")) continue;
+    long rows, cols;
+    std::string p, d;
+    f >> rows >> cols >> p;
+    if (kind == "bas") f >> d;
+    f >> objective;
+    status = p;
+    return static_cast<bool>(f);
+  }
+  return false;
+}
+
+bool CoinObjective(const std::string& output, double& objective) {
+  const std::string key = "Objective value:";
+  const size_t at = output.rfind(key);
+  if (at == std::string::npos) return false;
+  std::istringstream f(output.substr(at + key.size()));
+  return static_cast<bool>(f >> objective);
+}
+
+}  // namespace lptest
