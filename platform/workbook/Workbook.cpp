@@ -200,6 +200,12 @@ const CWorkbookSheet* CWorkbook::GetSheet(int index)
     return slot.get();
 }
 
+void CWorkbook::ReleaseSheet(int index)
+{
+    if (index >= 0 && index < static_cast<int>(m_sheets.size()))
+        m_sheets[static_cast<size_t>(index)].reset();
+}
+
 const CWorkbookSheet* CWorkbook::GetSheet(const CString& name)
 {
     if (!m_source)

@@ -69,6 +69,9 @@ public:
     // By name without regard to case; an empty name gives the first sheet.
     const CWorkbookSheet* GetSheet(const CString& name);
 
+    // Frees a sheet that was read; the next GetSheet reads it again.
+    void ReleaseSheet(int index);
+
     // Warnings collected while reading (texts that were not representable, ...).
     const std::vector<CString>& GetWarnings() const { return m_warnings; }
 

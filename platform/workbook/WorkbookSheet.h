@@ -51,6 +51,7 @@ public:
 
     // Building, used by the readers.
     void AddCell(CWorkbookCell&& cell);
+    void ReserveCells(size_t count) { m_cells.reserve(count); }
     void SetColumnWidth(int firstColumn, int lastColumn, double width, bool hidden);
     void SetDefaultColumnWidth(double width) { m_dDefaultWidth = width; }
     void SetDeclaredArea(int firstRow, int firstColumn, int lastRow, int lastColumn);

@@ -2,6 +2,7 @@
 
 #include "platform/afx/Codepage.h"
 #include "platform/workbook/NumberFormatKind.h"
+#include "platform/workbook/XmlScanner.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -517,210 +518,315 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CWorkbookSheet& s
     WorkbookStatus st = ReadPart(m_sheetParts[static_cast<size_t>(index)], text, message);
     if (st != WorkbookStatus::Ok)
         return fail(st, message);
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed =
-        doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-    if (!parsed)
-    {
-        message.Format("the sheet part is not well-formed XML (%s at byte %lld)", parsed.description(),
-                       static_cast<long long>(parsed.offset));
-        return fail(WorkbookStatus::Damaged, message);
-    }
-    pugi::xml_node ws = Child(doc, "worksheet");
-    if (!ws)
-        return fail(WorkbookStatus::Damaged, "the sheet part has no worksheet element");
 
-    if (pugi::xml_node dim = Child(ws, "dimension"))
-    {
-        std::string ref = dim.attribute("ref").value();
-        size_t colon = ref.find(':');
-        int r0, c0, r1, c1;
-        if (ParseWorkbookCellName(ref.substr(0, colon).c_str(), r0, c0))
-        {
-            r1 = r0;
-            c1 = c0;
-            if (colon == std::string::npos || ParseWorkbookCellName(ref.substr(colon + 1).c_str(), r1, c1))
-                sheet.SetDeclaredArea(r0, c0, r1, c1);
-        }
-    }
-    if (pugi::xml_node fmt = Child(ws, "sheetFormatPr"))
-    {
-        if (pugi::xml_attribute dw = fmt.attribute("defaultColWidth"))
-            sheet.SetDefaultColumnWidth(dw.as_double(9.140625));
-        else if (pugi::xml_attribute bw = fmt.attribute("baseColWidth"))
-        {
-            double chars = bw.as_double(8);
-            sheet.SetDefaultColumnWidth(static_cast<int>((chars * 7 + 5) / 7 * 256) / 256.0);
-        }
-    }
-    for (pugi::xml_node col : Child(ws, "cols").children())
-    {
-        if (!IsElement(col, "col"))
-            continue;
-        int first = col.attribute("min").as_int(0), last = col.attribute("max").as_int(0);
-        if (first < 1 || last < first || first > 16384)
-            continue;
-        pugi::xml_attribute w = col.attribute("width");
-        double width = w ? w.as_double(sheet.GetDefaultColumnWidth()) : sheet.GetDefaultColumnWidth();
-        std::string hidden = col.attribute("hidden").value();
-        sheet.SetColumnWidth(first - 1, last - 1, width, hidden == "1" || hidden == "true");
-    }
-
+    // Sheets can be large: they are read in one pass without building a tree.
+    // A cell takes 20 bytes of XML or more, which bounds the reservation;
+    // capacity that is never touched costs no memory.
+    sheet.ReserveCells(std::min<size_t>(text.size() / 20 + 16, size_t(1) << 24));
+    CXmlScanner xml(text);
     auto cellError = [&](int row, int col, const char* what) {
         CString m;
         m.Format("the sheet is damaged (cell %s: %s)", WorkbookCellName(row, col).GetString(), what);
         return fail(WorkbookStatus::Damaged, m);
     };
 
-    int row = -1;
-    for (pugi::xml_node r : Child(ws, "sheetData").children())
+    enum class Capture
     {
-        if (!IsElement(r, "row"))
-            continue;
-        if (pugi::xml_attribute ra = r.attribute("r"))
+        None,
+        Value,
+        Formula,
+        InlineText
+    };
+    bool inSheetData = false, inCols = false, inCell = false, inInline = false, inPhonetic = false;
+    bool rootChecked = false;
+    int row = -1, col = -1;
+    Capture capture = Capture::None;
+    // The cell being read
+    std::string ref, type, style, vText, fText, isText, attr;
+    bool hasV = false, hasF = false, hasIs = false;
+
+    for (;;)
+    {
+        CXmlScanner::Event ev = xml.Next();
+        if (ev == CXmlScanner::Event::Done)
+            break;
+        if (ev == CXmlScanner::Event::Error)
         {
-            long long n;
-            if (!ParseInt(ra.value(), n) || n < 1 || n > 1048576)
+            message.Format("the sheet part is not well-formed XML (%s at byte %zu)", xml.ErrorMessage().c_str(),
+                           xml.Offset());
+            return fail(WorkbookStatus::Damaged, message);
+        }
+        if (ev == CXmlScanner::Event::Text)
+        {
+            bool ok = true;
+            if (capture == Capture::Value)
+                ok = xml.AppendText(vText);
+            else if (capture == Capture::Formula)
+                ok = xml.AppendText(fText);
+            else if (capture == Capture::InlineText)
+                ok = xml.AppendText(isText);
+            if (!ok)
+                return fail(WorkbookStatus::Damaged, "the sheet part is not well-formed XML (a bad entity reference)");
+            continue;
+        }
+        const std::string_view name = xml.Name();
+        const int depth = xml.Depth();
+        if (ev == CXmlScanner::Event::Start)
+        {
+            if (!rootChecked)
+            {
+                if (name != "worksheet")
+                    return fail(WorkbookStatus::Damaged, "the sheet part has no worksheet element");
+                rootChecked = true;
+                continue;
+            }
+            if (depth == 2)
+            {
+                inSheetData = name == "sheetData";
+                inCols = name == "cols";
+                if (name == "dimension" && xml.AttributeText("ref", attr))
+                {
+                    size_t colon = attr.find(':');
+                    int r0, c0, r1, c1;
+                    if (ParseWorkbookCellName(attr.substr(0, colon).c_str(), r0, c0))
+                    {
+                        r1 = r0;
+                        c1 = c0;
+                        if (colon == std::string::npos || ParseWorkbookCellName(attr.substr(colon + 1).c_str(), r1, c1))
+                            sheet.SetDeclaredArea(r0, c0, r1, c1);
+                    }
+                }
+                else if (name == "sheetFormatPr")
+                {
+                    double w;
+                    if (xml.AttributeText("defaultColWidth", attr) && ParseDouble(attr.c_str(), w))
+                        sheet.SetDefaultColumnWidth(w);
+                    else if (xml.AttributeText("baseColWidth", attr) && ParseDouble(attr.c_str(), w))
+                        sheet.SetDefaultColumnWidth(static_cast<int>((w * 7 + 5) / 7 * 256) / 256.0);
+                }
+                continue;
+            }
+            if (inCols && depth == 3 && name == "col")
+            {
+                long long first = 0, last = 0;
+                if (!xml.AttributeText("min", attr) || !ParseInt(attr.c_str(), first) || !xml.AttributeText("max", attr) ||
+                    !ParseInt(attr.c_str(), last) || first < 1 || last < first || first > 16384)
+                    continue;
+                double width = sheet.GetDefaultColumnWidth();
+                if (xml.AttributeText("width", attr) && !ParseDouble(attr.c_str(), width))
+                    width = sheet.GetDefaultColumnWidth();
+                bool hidden = xml.AttributeText("hidden", attr) && (attr == "1" || attr == "true");
+                sheet.SetColumnWidth(static_cast<int>(first - 1), static_cast<int>(std::min<long long>(last, 16384) - 1),
+                                     width, hidden);
+                continue;
+            }
+            if (!inSheetData)
+                continue;
+            if (depth == 3 && name == "row")
+            {
+                if (xml.AttributeText("r", attr))
+                {
+                    long long n;
+                    if (!ParseInt(attr.c_str(), n) || n < 1 || n > 1048576)
+                    {
+                        CString m;
+                        m.Format("the sheet is damaged (row number %s)", attr.c_str());
+                        return fail(WorkbookStatus::Damaged, m);
+                    }
+                    row = static_cast<int>(n - 1);
+                }
+                else
+                    ++row;
+                if (row > 1048575)
+                    return fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 1048576 rows)");
+                col = -1;
+                continue;
+            }
+            if (depth == 4 && name == "c")
+            {
+                inCell = true;
+                hasV = hasF = hasIs = false;
+                vText.clear();
+                fText.clear();
+                isText.clear();
+                if (!xml.AttributeText("r", ref))
+                    ref.clear();
+                if (!xml.AttributeText("t", type))
+                    type.clear();
+                if (!xml.AttributeText("s", style))
+                    style.clear();
+                continue;
+            }
+            if (!inCell)
+                continue;
+            if (depth == 5)
+            {
+                if (name == "v")
+                {
+                    hasV = true;
+                    capture = Capture::Value;
+                }
+                else if (name == "f")
+                {
+                    hasF = true;
+                    capture = Capture::Formula;
+                }
+                else if (name == "is")
+                {
+                    hasIs = true;
+                    inInline = true;
+                }
+                continue;
+            }
+            if (inInline && name == "rPh")
+                inPhonetic = true;
+            else if (inInline && !inPhonetic && name == "t" && (depth == 6 || depth == 7))
+                capture = Capture::InlineText;
+            continue;
+        }
+
+        // End tags
+        if (depth == 1)
+        {
+            inSheetData = inCols = false;
+            continue;
+        }
+        if (capture != Capture::None && (name == "v" || name == "f" || name == "t"))
+        {
+            capture = Capture::None;
+            continue;
+        }
+        if (name == "rPh")
+            inPhonetic = false;
+        else if (name == "is" && depth == 4)
+            inInline = false;
+        if (!(inSheetData && depth == 3 && name == "c" && inCell))
+            continue;
+        inCell = false;
+
+        if (!ref.empty())
+        {
+            int cr, cc;
+            if (!ParseWorkbookCellName(ref.c_str(), cr, cc))
             {
                 CString m;
-                m.Format("the sheet is damaged (row number %s)", ra.value());
+                m.Format("the sheet is damaged (cell reference %s)", ref.c_str());
                 return fail(WorkbookStatus::Damaged, m);
             }
-            row = static_cast<int>(n - 1);
+            if (cr != row)
+            {
+                CString m;
+                m.Format("the sheet is damaged (cell %s in row %d)", ref.c_str(), row + 1);
+                return fail(WorkbookStatus::Damaged, m);
+            }
+            col = cc;
         }
         else
-            ++row;
-        if (row > 1048575)
-            return fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 1048576 rows)");
-        int col = -1;
-        for (pugi::xml_node c : r.children())
-        {
-            if (!IsElement(c, "c"))
-                continue;
-            if (pugi::xml_attribute ca = c.attribute("r"))
-            {
-                int cr, cc;
-                if (!ParseWorkbookCellName(ca.value(), cr, cc))
-                {
-                    CString m;
-                    m.Format("the sheet is damaged (cell reference %s)", ca.value());
-                    return fail(WorkbookStatus::Damaged, m);
-                }
-                if (cr != row)
-                {
-                    CString m;
-                    m.Format("the sheet is damaged (cell %s in row %d)", ca.value(), row + 1);
-                    return fail(WorkbookStatus::Damaged, m);
-                }
-                col = cc;
-            }
-            else
-                ++col;
-            if (col > 16383)
-                return fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 16384 columns)");
+            ++col;
+        if (row < 0)
+            return fail(WorkbookStatus::Damaged, "the sheet is damaged (a cell outside a row)");
+        if (col > 16383)
+            return fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 16384 columns)");
 
-            CWorkbookCell cell;
-            cell.m_nRow = row;
-            cell.m_nColumn = col;
-            pugi::xml_node f = Child(c, "f");
-            pugi::xml_node v = Child(c, "v");
-            if (f)
-            {
-                cell.m_bFormula = true;
-                bool lossy;
-                cell.m_strFormula = ProgramText(f.text().get(), lossy);
-            }
-            const char* t = c.attribute("t").value();
-            long long style = c.attribute("s").as_llong(0);
-            WORD dateKind = style >= 0 && static_cast<unsigned long long>(style) < m_xfKinds.size()
-                                ? m_xfKinds[static_cast<size_t>(style)]
-                                : 0;
-            if (std::strcmp(t, "inlineStr") == 0)
-            {
-                pugi::xml_node is = Child(c, "is");
-                if (is || v)
-                {
-                    cell.m_type = WorkbookCellType::Text;
-                    bool lossy;
-                    cell.m_strText = ProgramText(is ? ItemText(is) : std::string(v.text().get()), lossy);
-                    cell.m_bTextLossy = lossy;
-                }
-            }
-            else if (!v)
-            {
-                // no value: a formatted blank, or a formula never calculated
-            }
-            else if (std::strcmp(t, "s") == 0)
-            {
-                long long i;
-                if (!ParseInt(v.text().get(), i) || i < 0 || static_cast<unsigned long long>(i) >= m_sst.size())
-                    return cellError(row, col, "shared string index out of range");
-                cell.m_type = WorkbookCellType::Text;
-                cell.m_strText = m_sst[static_cast<size_t>(i)];
-                cell.m_bTextLossy = m_sstLossy[static_cast<size_t>(i)];
-            }
-            else if (std::strcmp(t, "str") == 0)
+        CWorkbookCell cell;
+        cell.m_nRow = row;
+        cell.m_nColumn = col;
+        if (hasF)
+        {
+            cell.m_bFormula = true;
+            bool lossy;
+            cell.m_strFormula = ProgramText(fText, lossy);
+        }
+        long long styleIndex = 0;
+        if (!style.empty() && !ParseInt(style.c_str(), styleIndex))
+            styleIndex = 0;
+        const WORD dateKind = styleIndex >= 0 && static_cast<unsigned long long>(styleIndex) < m_xfKinds.size()
+                                  ? m_xfKinds[static_cast<size_t>(styleIndex)]
+                                  : 0;
+        if (type == "inlineStr")
+        {
+            if (hasIs || hasV)
             {
                 cell.m_type = WorkbookCellType::Text;
                 bool lossy;
-                cell.m_strText = ProgramText(v.text().get(), lossy);
+                cell.m_strText = ProgramText(hasIs ? isText : vText, lossy);
                 cell.m_bTextLossy = lossy;
             }
-            else if (std::strcmp(t, "b") == 0)
-            {
-                std::string b = v.text().get();
-                if (b != "0" && b != "1" && b != "true" && b != "false")
-                    return cellError(row, col, "logical value is neither 0 nor 1");
-                cell.m_type = WorkbookCellType::Boolean;
-                cell.m_dValue = (b == "1" || b == "true") ? 1.0 : 0.0;
-            }
-            else if (std::strcmp(t, "e") == 0)
-            {
-                cell.m_type = WorkbookCellType::Error;
-                cell.m_strText = v.text().get();
-                int code = WorkbookErrorCode(cell.m_strText.GetString());
-                cell.m_dValue = code < 0 ? 0x2A : code;
-            }
-            else if (std::strcmp(t, "d") == 0)
-            {
-                double ole;
-                if (!ParseIsoDate(v.text().get(), ole))
-                    return cellError(row, col, "date value is not an ISO 8601 date");
-                cell.m_type = WorkbookCellType::Date;
-                cell.m_nDateKind = dateKind ? dateKind : WorkbookFormatDate;
-                cell.m_dOleDate = ole;
-                // Stored serial in the workbook's date system.
-                double serial = m_b1904 ? ole - 1462 : (ole < 61 && ole >= 1 ? ole - 1 : ole);
-                cell.m_dValue = serial;
-            }
-            else if (*t == 0 || std::strcmp(t, "n") == 0)
-            {
-                double value;
-                if (!ParseDouble(v.text().get(), value))
-                    return cellError(row, col, "number is not a number");
-                cell.m_type = WorkbookCellType::Number;
-                cell.m_dValue = value;
-                double ole;
-                if (dateKind && WorkbookSerialToOleDate(value, m_b1904, ole))
-                {
-                    cell.m_type = WorkbookCellType::Date;
-                    cell.m_nDateKind = dateKind;
-                    cell.m_dOleDate = ole;
-                }
-            }
-            else
-            {
-                return cellError(row, col, "unknown cell type");
-            }
-            if (cell.m_bTextLossy)
-            {
-                CString w;
-                w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'",
-                         sheet.GetName().GetString(), WorkbookCellName(row, col).GetString());
-                warnings.push_back(w);
-            }
-            sheet.AddCell(std::move(cell));
         }
+        else if (!hasV)
+        {
+            // no value: a formatted blank, or a formula never calculated
+        }
+        else if (type == "s")
+        {
+            long long i;
+            if (!ParseInt(vText.c_str(), i) || i < 0 || static_cast<unsigned long long>(i) >= m_sst.size())
+                return cellError(row, col, "shared string index out of range");
+            cell.m_type = WorkbookCellType::Text;
+            cell.m_strText = m_sst[static_cast<size_t>(i)];
+            cell.m_bTextLossy = m_sstLossy[static_cast<size_t>(i)];
+        }
+        else if (type == "str")
+        {
+            cell.m_type = WorkbookCellType::Text;
+            bool lossy;
+            cell.m_strText = ProgramText(vText, lossy);
+            cell.m_bTextLossy = lossy;
+        }
+        else if (type == "b")
+        {
+            if (vText != "0" && vText != "1" && vText != "true" && vText != "false")
+                return cellError(row, col, "logical value is neither 0 nor 1");
+            cell.m_type = WorkbookCellType::Boolean;
+            cell.m_dValue = (vText == "1" || vText == "true") ? 1.0 : 0.0;
+        }
+        else if (type == "e")
+        {
+            cell.m_type = WorkbookCellType::Error;
+            cell.m_strText = CString(vText);
+            int code = WorkbookErrorCode(cell.m_strText.GetString());
+            cell.m_dValue = code < 0 ? 0x2A : code;
+        }
+        else if (type == "d")
+        {
+            double ole;
+            if (!ParseIsoDate(vText.c_str(), ole))
+                return cellError(row, col, "date value is not an ISO 8601 date");
+            cell.m_type = WorkbookCellType::Date;
+            cell.m_nDateKind = dateKind ? dateKind : WorkbookFormatDate;
+            cell.m_dOleDate = ole;
+            // The serial number in the workbook's date system.
+            cell.m_dValue = m_b1904 ? ole - 1462 : (ole < 61 && ole >= 1 ? ole - 1 : ole);
+        }
+        else if (type.empty() || type == "n")
+        {
+            double value;
+            if (!ParseDouble(vText.c_str(), value))
+                return cellError(row, col, "number is not a number");
+            cell.m_type = WorkbookCellType::Number;
+            cell.m_dValue = value;
+            double ole;
+            if (dateKind && WorkbookSerialToOleDate(value, m_b1904, ole))
+            {
+                cell.m_type = WorkbookCellType::Date;
+                cell.m_nDateKind = dateKind;
+                cell.m_dOleDate = ole;
+            }
+        }
+        else
+        {
+            return cellError(row, col, "unknown cell type");
+        }
+        if (cell.m_bTextLossy)
+        {
+            CString w;
+            w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'",
+                     sheet.GetName().GetString(), WorkbookCellName(row, col).GetString());
+            warnings.push_back(w);
+        }
+        sheet.AddCell(std::move(cell));
     }
+    if (!rootChecked)
+        return fail(WorkbookStatus::Damaged, "the sheet part has no worksheet element");
     return result;
 }
