@@ -1,0 +1,56 @@
+#pragma once
+
+// The back-end interface under CDbConnection: one implementation over the
+// SQLite API, one over unixODBC, and one for a planner's Access input that
+// reads through mdbtools' ODBC driver. Every failure throws CDbException*.
+
+#include <memory>
+#include <vector>
+
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbTypes.h"
+#include "platform/db/DbValue.h"
+
+class CDbStatement
+{
+public:
+    virtual ~CDbStatement() = default;
+    // Runs the statement with the values bound to its "?" markers in order.
+    virtual void Execute(const std::vector<CDbValue>& params) = 0;
+    // Result columns (empty for a statement without a result set).
+    virtual const std::vector<CDbColumnInfo>& GetColumns() const = 0;
+    // Next row into values (one per column); false at the end.
+    virtual bool Fetch(std::vector<CDbValue>& values) = 0;
+    // Rows changed by the last INSERT, UPDATE or DELETE (-1 when unknown).
+    virtual long long GetRowsAffected() const = 0;
+};
+
+class CDbBackend
+{
+public:
+    virtual ~CDbBackend() = default;
+
+    virtual std::unique_ptr<CDbStatement> Prepare(const CString& strSql) = 0;
+    virtual const CDbDialect& GetDialect() const = 0;
+    virtual bool IsReadOnly() const = 0;
+    // The text to name the source in messages (no password).
+    virtual CString GetDescription() const = 0;
+
+    virtual void BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    virtual void Rollback() = 0;
+
+    virtual std::vector<CDbTableInfo> ListTables() = 0;
+    virtual std::vector<CDbColumnInfo> ListColumns(const CString& strTable) = 0;
+    virtual std::vector<CDbIndexInfo> ListIndexes(const CString& strTable) = 0;
+    // Columns that identify one row for updates: SQLite's rowid ("rowid"), or
+    // the primary key columns; empty when there is none.
+    virtual std::vector<CString> GetRowIdentity(const CString& strTable) = 0;
+};
+
+// Factories (defined by the back ends).
+std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bReadOnly, bool bCreate);
+std::unique_ptr<CDbBackend> OpenSqliteMemoryBackend();
+std::unique_ptr<CDbBackend> OpenOdbcBackend(const CString& strConnect, bool bReadOnly, const CString& strDescription,
+                                            long nLoginTimeout);
+std::unique_ptr<CDbBackend> OpenAccessInputBackend(const CString& strPath);

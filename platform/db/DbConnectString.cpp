@@ -1,0 +1,129 @@
+#include "platform/db/DbConnectString.h"
+
+CString EscapeConnectValue(const CString& strValue)
+{
+    bool needs = false;
+    for (int i = 0; i < strValue.GetLength() && !needs; ++i)
+    {
+        char c = strValue[i];
+        needs = c == ';' || c == '{' || c == '}' || c == '=' || c == '"' || c == '\'';
+    }
+    if (!strValue.IsEmpty() && (strValue[0] == ' ' || strValue[strValue.GetLength() - 1] == ' '))
+        needs = true;
+    if (!needs)
+        return strValue;
+    CString inner = strValue;
+    inner.Replace("}", "}}");
+    return "{" + inner + "}";
+}
+
+CString BuildConnectString(const CDbConnectParts& parts)
+{
+    CString out;
+    for (const auto& [key, value] : parts)
+    {
+        if (!out.IsEmpty())
+            out += ";";
+        out += key + "=" + EscapeConnectValue(value);
+    }
+    return out;
+}
+
+bool ParseConnectString(const CString& strConnect, CDbConnectParts& parts)
+{
+    parts.clear();
+    CString s = strConnect;
+    if (s.Left(5).CompareNoCase("ODBC;") == 0)
+        s = s.Mid(5);
+    int i = 0, n = s.GetLength();
+    while (i < n)
+    {
+        while (i < n && (s[i] == ';' || s[i] == ' '))
+            ++i;
+        if (i >= n)
+            break;
+        int eq = s.Find('=', i);
+        int semi = s.Find(';', i);
+        if (eq < 0 || (semi >= 0 && semi < eq))
+        {
+            // A part without "=" (a bare word): kept as a key with no value.
+            CString word = semi < 0 ? s.Mid(i) : s.Mid(i, semi - i);
+            word.Trim();
+            parts.emplace_back(word, CString());
+            i = semi < 0 ? n : semi + 1;
+            continue;
+        }
+        CString key = s.Mid(i, eq - i);
+        key.Trim();
+        i = eq + 1;
+        while (i < n && s[i] == ' ')
+            ++i;
+        CString value;
+        if (i < n && (s[i] == '{' || s[i] == '"' || s[i] == '\''))
+        {
+            char close = s[i] == '{' ? '}' : s[i];
+            ++i;
+            bool closed = false;
+            while (i < n)
+            {
+                if (s[i] == close)
+                {
+                    if (i + 1 < n && s[i + 1] == close)
+                    {
+                        value += close;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += s[i++];
+            }
+            if (!closed)
+                return false;
+            while (i < n && s[i] != ';')
+                ++i;
+        }
+        else
+        {
+            int end = s.Find(';', i);
+            value = end < 0 ? s.Mid(i) : s.Mid(i, end - i);
+            value.TrimRight();
+            i = end < 0 ? n : end;
+        }
+        parts.emplace_back(key, value);
+    }
+    return true;
+}
+
+CString FindConnectValue(const CDbConnectParts& parts, const CString& strKey, bool* pFound)
+{
+    for (const auto& [key, value] : parts)
+        if (key.CompareNoCase(strKey) == 0)
+        {
+            if (pFound)
+                *pFound = true;
+            return value;
+        }
+    if (pFound)
+        *pFound = false;
+    return CString();
+}
+
+static bool IsPasswordKey(const CString& key)
+{
+    return key.CompareNoCase("PWD") == 0 || key.CompareNoCase("Password") == 0 ||
+           key.CompareNoCase("Jet OLEDB:Database Password") == 0;
+}
+
+CString MaskConnectString(const CString& strConnect)
+{
+    CDbConnectParts parts;
+    if (!ParseConnectString(strConnect, parts))
+        return "(connection string not shown)";
+    for (auto& [key, value] : parts)
+        if (IsPasswordKey(key) && !value.IsEmpty())
+            value = "*****";
+    return BuildConnectString(parts);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// Connection strings: "key=value;key=value" as ODBC and OLE DB take them.
+// Built part by part with every value escaped, so that a value holding ";",
+// "=" or braces cannot add a key of its own; parsed back the same way.
+// Passwords are masked whenever a connection string is shown or logged.
+
+#include <utility>
+#include <vector>
+
+#include "platform/afx/String.h"
+
+using CDbConnectParts = std::vector<std::pair<CString, CString>>;
+
+// The value as it may stand in a connection string: in braces (with "}"
+// doubled) when it holds a character that would end or change the part.
+CString EscapeConnectValue(const CString& strValue);
+
+// "k1=v1;k2=v2" of the parts, values escaped; empty values are kept.
+CString BuildConnectString(const CDbConnectParts& parts);
+
+// Splits a connection string into its parts; values in braces or quotes are
+// unescaped. A leading "ODBC;" is dropped. False on an unterminated brace or quote.
+bool ParseConnectString(const CString& strConnect, CDbConnectParts& parts);
+
+// The value of a key (compared without regard to case); empty when missing.
+CString FindConnectValue(const CDbConnectParts& parts, const CString& strKey, bool* pFound = nullptr);
+
+// The connection string with every password value replaced by "*****", for
+// messages and logs.
+CString MaskConnectString(const CString& strConnect);

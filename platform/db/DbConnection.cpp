@@ -1,0 +1,322 @@
+#include "platform/db/DbConnection.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/db/DbBackend.h"
+#include "platform/db/DbConnectString.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbRecordset.h"
+#include "platform/os/Path.h"
+
+CDbConnection::CDbConnection() = default;
+CDbConnection::~CDbConnection() = default;
+
+CDbConnection::FileKind CDbConnection::DetectFileKind(const CString& strPath)
+{
+    std::string path = PathToUtf8(strPath);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return fileMissing;
+    unsigned char head[32] = {};
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n == 0)
+        return fileSqlite;
+    if (n >= 16 && std::memcmp(head, "SQLite format 3", 16) == 0)
+        return fileSqlite;
+    if (n >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0))
+        return fileAccess;
+    return fileOther;
+}
+
+void CDbConnection::OpenFile(const CString& strPath, bool bReadOnly, bool bCreate)
+{
+    Close();
+    FileKind kind = DetectFileKind(strPath);
+    if (kind == fileAccess)
+    {
+        m_backend = OpenAccessInputBackend(strPath);
+        m_bAccessInput = true;
+        return;
+    }
+    if (kind == fileMissing && !bCreate)
+        ThrowDbException(CDbException::errorGeneric, "Unable to open database [" + strPath + "]: the file does not exist.");
+    if (kind == fileOther)
+        ThrowDbException(CDbException::errorGeneric,
+                         "Unable to open database [" + strPath + "]: the file is not a database this program can read.");
+    m_backend = OpenSqliteBackend(strPath, bReadOnly, bCreate);
+}
+
+void CDbConnection::OpenOdbc(const CString& strConnect, bool bReadOnly, const CString& strDescription, long nLoginTimeout)
+{
+    Close();
+    CString description = strDescription.IsEmpty() ? MaskConnectString(strConnect) : strDescription;
+    CString connect = strConnect;
+    if (connect.Left(5).CompareNoCase("ODBC;") == 0)
+        connect = connect.Mid(5);
+    m_backend = OpenOdbcBackend(connect, bReadOnly, description, nLoginTimeout);
+}
+
+void CDbConnection::OpenDsn(const CString& strDsn, const CString& strUser, const CString& strPassword, bool bReadOnly)
+{
+    CDbConnectParts parts{{"DSN", strDsn}};
+    if (!strUser.IsEmpty())
+        parts.emplace_back("UID", strUser);
+    if (!strPassword.IsEmpty())
+        parts.emplace_back("PWD", strPassword);
+    OpenOdbc(BuildConnectString(parts), bReadOnly, strDsn);
+}
+
+void CDbConnection::Close()
+{
+    if (m_backend && m_bInTransaction)
+    {
+        try
+        {
+            m_backend->Rollback();
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+    }
+    m_backend.reset();
+    m_bAccessInput = false;
+    m_bInTransaction = false;
+}
+
+CDbBackend& CDbConnection::GetBackend() const
+{
+    if (!m_backend)
+        ThrowDbException(CDbException::errorNotOpen, "The database is not open.");
+    return *m_backend;
+}
+
+bool CDbConnection::IsReadOnly() const
+{
+    return m_backend && m_backend->IsReadOnly();
+}
+
+CString CDbConnection::GetName() const
+{
+    return m_backend ? m_backend->GetDescription() : CString();
+}
+
+const CDbDialect& CDbConnection::GetDialect() const
+{
+    static const CDbDialect none;
+    return m_backend ? m_backend->GetDialect() : none;
+}
+
+void CDbConnection::RequireWritable() const
+{
+    CDbBackend& b = GetBackend();
+    if (!b.IsReadOnly())
+        return;
+    if (m_bAccessInput)
+        ThrowDbException(CDbException::errorReadOnly,
+                         "The Access database [" + b.GetDescription() +
+                             "] is read-only here: a planner's Access input is read, never changed. "
+                             "Write the data to another database instead.");
+    ThrowDbException(CDbException::errorReadOnly, "The database [" + b.GetDescription() + "] is open read-only.");
+}
+
+long long CDbConnection::Execute(const CString& strSql, const std::vector<CDbValue>& params)
+{
+    auto st = GetBackend().Prepare(strSql);
+    st->Execute(params);
+    return st->GetRowsAffected();
+}
+
+CDbValue CDbConnection::QueryValue(const CString& strSql, const std::vector<CDbValue>& params)
+{
+    auto st = GetBackend().Prepare(strSql);
+    st->Execute(params);
+    std::vector<CDbValue> row;
+    if (st->Fetch(row) && !row.empty())
+        return row[0];
+    return CDbValue();
+}
+
+std::unique_ptr<CDbRecordset> CDbConnection::OpenRecordset(const CString& strSql, const std::vector<CDbValue>& params,
+                                                           long nMaxRows)
+{
+    auto st = GetBackend().Prepare(strSql);
+    st->Execute(params);
+    auto rs = std::make_unique<CDbRecordset>(*this, CDbRecordset::modeSnapshot, CString(), strSql);
+    rs->SetColumns(st->GetColumns(), 0);
+    std::vector<CDbValue> row;
+    long n = 0;
+    while ((nMaxRows <= 0 || n < nMaxRows) && st->Fetch(row))
+    {
+        rs->AppendRow(row);
+        ++n;
+    }
+    rs->MoveFirst();
+    return rs;
+}
+
+std::unique_ptr<CDbRecordset> CDbConnection::OpenTable(const CString& strTable, bool bAppendOnly)
+{
+    CDbBackend& b = GetBackend();
+    const CDbDialect& d = b.GetDialect();
+    CString quoted = d.QuoteQualifiedName(strTable);
+    if (bAppendOnly)
+    {
+        RequireWritable();
+        auto rs = std::make_unique<CDbRecordset>(*this, CDbRecordset::modeAppendOnly, strTable, CString());
+        rs->SetColumns(b.ListColumns(strTable), 0);
+        return rs;
+    }
+    std::vector<CString> identity = b.IsReadOnly() ? std::vector<CString>() : b.GetRowIdentity(strTable);
+    CString select = "SELECT ";
+    for (const auto& id : identity)
+        select += (id == "rowid" ? CString("rowid") : d.QuoteIdentifier(id)) + ", ";
+    select += "* FROM " + quoted;
+    auto st = b.Prepare(select);
+    st->Execute({});
+    auto rs = std::make_unique<CDbRecordset>(*this, CDbRecordset::modeTable, strTable, select);
+    std::vector<CDbColumnInfo> cols = st->GetColumns();
+    std::vector<CDbColumnInfo> visible(cols.begin() + static_cast<long>(identity.size()), cols.end());
+    rs->SetColumns(visible, static_cast<int>(identity.size()));
+    std::vector<CDbValue> row;
+    while (st->Fetch(row))
+        rs->AppendRow(row);
+    rs->MoveFirst();
+    return rs;
+}
+
+std::vector<CDbTableInfo> CDbConnection::ListTables(bool bIncludeSystem)
+{
+    std::vector<CDbTableInfo> all = GetBackend().ListTables();
+    if (bIncludeSystem)
+        return all;
+    std::vector<CDbTableInfo> out;
+    for (auto& t : all)
+        if (!GetDialect().IsSystemTable(t.m_strName, t.m_strType))
+            out.push_back(t);
+    return out;
+}
+
+bool CDbConnection::TableExists(const CString& strTable)
+{
+    for (const auto& t : GetBackend().ListTables())
+        if (t.m_strName.CompareNoCase(strTable) == 0)
+            return true;
+    return false;
+}
+
+std::vector<CDbColumnInfo> CDbConnection::ListColumns(const CString& strTable)
+{
+    return GetBackend().ListColumns(strTable);
+}
+
+std::vector<CDbIndexInfo> CDbConnection::ListIndexes(const CString& strTable)
+{
+    return GetBackend().ListIndexes(strTable);
+}
+
+std::vector<CString> CDbConnection::GetRowIdentity(const CString& strTable)
+{
+    return GetBackend().GetRowIdentity(strTable);
+}
+
+void CDbConnection::CreateTable(const CDbTableDefInfo& table)
+{
+    RequireWritable();
+    const CDbDialect& d = GetDialect();
+    if (table.m_columns.empty())
+        ThrowDbException(CDbException::errorBadArgument, "The table [" + table.m_strName + "] has no fields.");
+    CString sql = "CREATE TABLE " + d.QuoteQualifiedName(table.m_strName) + " (";
+    for (size_t i = 0; i < table.m_columns.size(); ++i)
+        sql += (i ? ", " : "") + d.GetColumnDefinition(table.m_columns[i]);
+    if (!table.m_primaryKey.empty())
+    {
+        sql += ", PRIMARY KEY (";
+        for (size_t i = 0; i < table.m_primaryKey.size(); ++i)
+            sql += (i ? ", " : "") + d.QuoteIdentifier(table.m_primaryKey[i]);
+        sql += ")";
+    }
+    sql += ")";
+    Execute(sql);
+}
+
+void CDbConnection::AddColumn(const CString& strTable, const CDbColumnInfo& column)
+{
+    RequireWritable();
+    const CDbDialect& d = GetDialect();
+    CString sql = "ALTER TABLE " + d.QuoteQualifiedName(strTable) + " ADD ";
+    if (d.GetKind() == CDbDialect::dialectSqlite || d.GetKind() == CDbDialect::dialectPostgreSql)
+        sql += "COLUMN ";
+    Execute(sql + d.GetColumnDefinition(column));
+}
+
+void CDbConnection::DropTable(const CString& strTable, bool bIfExists)
+{
+    RequireWritable();
+    if (bIfExists && !TableExists(strTable))
+        return;
+    Execute("DROP TABLE " + GetDialect().QuoteQualifiedName(strTable));
+}
+
+void CDbConnection::CreateIndex(const CString& strTable, const CDbIndexInfo& index)
+{
+    RequireWritable();
+    const CDbDialect& d = GetDialect();
+    if (index.m_fields.empty())
+        ThrowDbException(CDbException::errorBadArgument, "The index [" + index.m_strName + "] has no fields.");
+    // SQLite keeps index and table names in one name space, while the
+    // program names a table's index after the table: such an index gets the
+    // suffix " index".
+    CString name = index.m_strName;
+    if (d.GetKind() == CDbDialect::dialectSqlite && TableExists(name))
+        name += " index";
+    CString sql = (index.m_bUnique || index.m_bPrimary) ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+    sql += d.QuoteIdentifier(name) + " ON " + d.QuoteQualifiedName(strTable) + " (";
+    for (size_t i = 0; i < index.m_fields.size(); ++i)
+    {
+        sql += (i ? ", " : "") + d.QuoteIdentifier(index.m_fields[i]);
+        if (i < index.m_descending.size() && index.m_descending[i])
+            sql += " DESC";
+    }
+    Execute(sql + ")");
+}
+
+void CDbConnection::CreateView(const CString& strName, const CString& strSelectSql)
+{
+    RequireWritable();
+    Execute("CREATE VIEW " + GetDialect().QuoteQualifiedName(strName) + " AS " + strSelectSql);
+}
+
+void CDbConnection::DropView(const CString& strName, bool bIfExists)
+{
+    RequireWritable();
+    if (bIfExists && !TableExists(strName))
+        return;
+    Execute("DROP VIEW " + GetDialect().QuoteQualifiedName(strName));
+}
+
+void CDbConnection::BeginTrans()
+{
+    if (m_bInTransaction)
+        ThrowDbException(CDbException::errorBadArgument, "A transaction is already running on this connection.");
+    GetBackend().BeginTrans();
+    m_bInTransaction = true;
+}
+
+void CDbConnection::CommitTrans()
+{
+    if (!m_bInTransaction)
+        ThrowDbException(CDbException::errorBadArgument, "No transaction is running on this connection.");
+    m_bInTransaction = false;
+    GetBackend().CommitTrans();
+}
+
+void CDbConnection::Rollback()
+{
+    if (!m_bInTransaction)
+        ThrowDbException(CDbException::errorBadArgument, "No transaction is running on this connection.");
+    m_bInTransaction = false;
+    GetBackend().Rollback();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// The one connection model of the database layer. A connection is opened by
+// kind: a database file (an SQLite file stands in for every Access file the
+// program writes; a planner's existing .mdb/.accdb is read, read-only,
+// through mdbtools' ODBC driver), or an ODBC data source or driver string
+// through unixODBC. Statements take their values as bound parameters only;
+// names are quoted by the connection's dialect. Failures throw CDbException*.
+// The DAO-, ADO- and framework-ODBC-shaped classes all sit on this class.
+
+#include <memory>
+#include <vector>
+
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbTypes.h"
+#include "platform/db/DbValue.h"
+
+class CDbBackend;
+class CDbRecordset;
+
+class CDbConnection
+{
+public:
+    enum FileKind
+    {
+        fileMissing,
+        fileSqlite,
+        fileAccess,   // Jet or ACE database: input only
+        fileOther
+    };
+
+    CDbConnection();
+    ~CDbConnection();
+    CDbConnection(const CDbConnection&) = delete;
+    CDbConnection& operator=(const CDbConnection&) = delete;
+
+    // What a file holds, by its first bytes (an empty file counts as SQLite).
+    static FileKind DetectFileKind(const CString& strPath);
+
+    // Opens a database file. An Access file is always opened read-only; a
+    // missing file is created (as SQLite) only when bCreate is set.
+    void OpenFile(const CString& strPath, bool bReadOnly = false, bool bCreate = false);
+    // Opens an ODBC connection string ("DSN=...;UID=...;PWD=..." or
+    // "DRIVER={...};..."). strDescription names the source in messages (a
+    // password never appears there); by default the masked string.
+    void OpenOdbc(const CString& strConnect, bool bReadOnly = false, const CString& strDescription = CString(),
+                  long nLoginTimeout = 15);
+    // Opens a data source name with user and password, each escaped.
+    void OpenDsn(const CString& strDsn, const CString& strUser, const CString& strPassword, bool bReadOnly = false);
+    void Close();
+
+    bool IsOpen() const { return m_backend != nullptr; }
+    bool IsReadOnly() const;
+    bool IsAccessInput() const { return m_bAccessInput; }
+    // The file path or the source description (no password).
+    CString GetName() const;
+    const CDbDialect& GetDialect() const;
+
+    // Runs one statement; answers the rows changed (-1 when unknown).
+    long long Execute(const CString& strSql, const std::vector<CDbValue>& params = {});
+    // The first field of the first row of a query (null when no row).
+    CDbValue QueryValue(const CString& strSql, const std::vector<CDbValue>& params = {});
+    // A snapshot of the rows of a query; nMaxRows 0 means all.
+    std::unique_ptr<CDbRecordset> OpenRecordset(const CString& strSql, const std::vector<CDbValue>& params = {},
+                                                long nMaxRows = 0);
+    // A table opened for reading and changing (bAppendOnly: for adding rows
+    // only, nothing is read).
+    std::unique_ptr<CDbRecordset> OpenTable(const CString& strTable, bool bAppendOnly = false);
+
+    // Catalogue.
+    std::vector<CDbTableInfo> ListTables(bool bIncludeSystem = false);
+    bool TableExists(const CString& strTable);
+    std::vector<CDbColumnInfo> ListColumns(const CString& strTable);
+    std::vector<CDbIndexInfo> ListIndexes(const CString& strTable);
+    std::vector<CString> GetRowIdentity(const CString& strTable);
+
+    // Definitions.
+    void CreateTable(const CDbTableDefInfo& table);
+    void AddColumn(const CString& strTable, const CDbColumnInfo& column);
+    void DropTable(const CString& strTable, bool bIfExists = false);
+    void CreateIndex(const CString& strTable, const CDbIndexInfo& index);
+    void CreateView(const CString& strName, const CString& strSelectSql);
+    void DropView(const CString& strName, bool bIfExists = false);
+
+    // Transactions (one level).
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    bool InTransaction() const { return m_bInTransaction; }
+
+    CDbBackend& GetBackend() const;
+
+private:
+    void RequireWritable() const;
+
+    std::unique_ptr<CDbBackend> m_backend;
+    bool m_bAccessInput = false;
+    bool m_bInTransaction = false;
+};

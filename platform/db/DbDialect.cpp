@@ -1,0 +1,328 @@
+#include "platform/db/DbDialect.h"
+
+#include "platform/afx/OleDateTime.h"
+#include "platform/db/DbValue.h"
+
+CDbDialect::CDbDialect(Kind kind, const CString& strQuote) : m_kind(kind)
+{
+    switch (kind)
+    {
+    case dialectAccess:
+    case dialectSqlServer:
+        m_strOpenQuote = "[";
+        m_strCloseQuote = "]";
+        break;
+    case dialectOdbc:
+        // A blank answer means the source has no delimited identifiers.
+        m_strOpenQuote = m_strCloseQuote = (strQuote.IsEmpty() || strQuote == " ") ? CString("\"") : strQuote;
+        break;
+    default:
+        m_strOpenQuote = m_strCloseQuote = "\"";
+        break;
+    }
+}
+
+CDbDialect CDbDialect::FromDbmsName(const CString& strDbmsName, const CString& strQuote)
+{
+    CString name = strDbmsName;
+    name.MakeUpper();
+    if (name.Find("SQLITE") >= 0)
+        return CDbDialect(dialectSqlite);
+    if (name.Find("POSTGRES") >= 0)
+        return CDbDialect(dialectPostgreSql);
+    if (name.Find("SQL SERVER") >= 0)
+        return CDbDialect(dialectSqlServer);
+    if (name.Find("ORACLE") >= 0)
+        return CDbDialect(dialectOracle);
+    if (name.Find("ACCESS") >= 0 || name.Find("MDBTOOLS") >= 0 || name.Find("JET") >= 0)
+        return CDbDialect(dialectAccess);
+    return CDbDialect(dialectOdbc, strQuote);
+}
+
+CString CDbDialect::GetName() const
+{
+    switch (m_kind)
+    {
+    case dialectSqlite: return "SQLite";
+    case dialectAccess: return "Access";
+    case dialectSqlServer: return "SQL Server";
+    case dialectOracle: return "Oracle";
+    case dialectPostgreSql: return "PostgreSQL";
+    default: return "ODBC";
+    }
+}
+
+CString CDbDialect::QuoteIdentifier(const CString& strName) const
+{
+    CString inner = strName;
+    CString doubled = m_strCloseQuote + m_strCloseQuote;
+    inner.Replace(m_strCloseQuote, doubled);
+    return m_strOpenQuote + inner + m_strCloseQuote;
+}
+
+CString CDbDialect::QuoteQualifiedName(const CString& strName) const
+{
+    CString out;
+    int start = 0;
+    for (;;)
+    {
+        int dot = strName.Find('.', start);
+        CString part = dot < 0 ? strName.Mid(start) : strName.Mid(start, dot - start);
+        if (!out.IsEmpty())
+            out += ".";
+        out += QuoteIdentifier(part);
+        if (dot < 0)
+            break;
+        start = dot + 1;
+    }
+    return out;
+}
+
+bool CDbDialect::SupportsRowLimit() const
+{
+    return m_kind != dialectOdbc;
+}
+
+CString CDbDialect::SelectWithLimit(const CString& strBody, long nRows) const
+{
+    CString out;
+    switch (m_kind)
+    {
+    case dialectAccess:
+    case dialectSqlServer: out.Format("SELECT TOP %ld %s", nRows, strBody.GetString()); break;
+    case dialectSqlite:
+    case dialectPostgreSql: out.Format("SELECT %s LIMIT %ld", strBody.GetString(), nRows); break;
+    case dialectOracle: out.Format("SELECT %s FETCH FIRST %ld ROWS ONLY", strBody.GetString(), nRows); break;
+    default: out = "SELECT " + strBody; break;
+    }
+    return out;
+}
+
+CString CDbDialect::GetLikeMultiChar() const
+{
+    return m_kind == dialectAccess ? "*" : "%";
+}
+
+CString CDbDialect::GetLikeSingleChar() const
+{
+    return m_kind == dialectAccess ? "?" : "_";
+}
+
+CString CDbDialect::MakeLikePattern(const CString& strUserPattern) const
+{
+    CString out;
+    for (int i = 0; i < strUserPattern.GetLength(); ++i)
+    {
+        char c = strUserPattern[i];
+        if (m_kind == dialectAccess)
+        {
+            // Jet has no ESCAPE clause: special characters stand in brackets.
+            if (c == '[' || c == '#')
+            {
+                out += '[';
+                out += c;
+                out += ']';
+            }
+            else
+                out += c;
+            continue;
+        }
+        if (c == '*')
+            out += '%';
+        else if (c == '?')
+            out += '_';
+        else if (c == '%' || c == '_' || c == '\\' || (c == '[' && m_kind == dialectSqlServer))
+        {
+            out += '\\';
+            out += c;
+        }
+        else
+            out += c;
+    }
+    return out;
+}
+
+CString CDbDialect::GetLikeClause() const
+{
+    if (m_kind == dialectAccess)
+        return " LIKE ?";
+    return " LIKE ? ESCAPE '\\'";
+}
+
+CString CDbDialect::FormatDateLiteral(double oleDate, short nSqlType) const
+{
+    nSqlType = DbSqlType::Normalize(nSqlType);
+    CString full = FormatDbDateTime(oleDate);
+    CString date = full.Left(10);
+    CString time = full.Mid(11);
+    CString text = nSqlType == DbSqlType::Date ? date : nSqlType == DbSqlType::Time ? time : full;
+    switch (m_kind)
+    {
+    case dialectAccess: return "#" + text + "#";
+    case dialectSqlite: return "'" + text + "'";
+    case dialectPostgreSql:
+        return (nSqlType == DbSqlType::Date ? "DATE '" : nSqlType == DbSqlType::Time ? "TIME '" : "TIMESTAMP '") + text + "'";
+    case dialectOracle:
+        // Oracle has no time type: a time is a time stamp on the OLE base day.
+        if (nSqlType == DbSqlType::Date)
+            return "DATE '" + date + "'";
+        return "TIMESTAMP '" + full + "'";
+    default:
+        return (nSqlType == DbSqlType::Date ? "{d '" : nSqlType == DbSqlType::Time ? "{t '" : "{ts '") + text + "'}";
+    }
+}
+
+CString CDbDialect::FormatTextLiteral(const CString& strText) const
+{
+    CString inner = strText;
+    inner.Replace("'", "''");
+    return "'" + inner + "'";
+}
+
+CString CDbDialect::GetConcatOperator() const
+{
+    return (m_kind == dialectAccess || m_kind == dialectSqlServer) ? "+" : "||";
+}
+
+CString CDbDialect::Concat(const std::vector<CString>& parts) const
+{
+    CString out;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        if (i)
+            out += " " + GetConcatOperator() + " ";
+        out += parts[i];
+    }
+    return out;
+}
+
+static long TextWidth(const CDbColumnInfo& c)
+{
+    return (c.m_lSize < 1 || c.m_lSize > 255) ? 255 : c.m_lSize;
+}
+
+CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
+{
+    namespace T = DbSqlType;
+    short t = T::Normalize(c.m_nSqlType);
+    CString width;
+    width.Format("(%ld)", TextWidth(c));
+    bool longText = t == T::LongVarChar || t == T::WLongVarChar;
+    bool text = T::IsText(t);
+    CString precision;
+    if (c.m_lSize > 0)
+        precision.Format("(%ld,%d)", c.m_lSize, c.m_nDecimals);
+    switch (m_kind)
+    {
+    case dialectAccess:
+        if (longText) return "MEMO";
+        if (text) return "TEXT" + width;
+        switch (t)
+        {
+        case T::Integer: case T::BigInt: return "LONG";
+        case T::SmallInt: return "SHORT";
+        case T::TinyInt: return "BYTE";
+        case T::Bit: return "BIT";
+        case T::Real: return "SINGLE";
+        case T::Float: case T::Double: return "DOUBLE";
+        case T::Numeric: case T::Decimal: return "CURRENCY";
+        case T::Date: case T::Time: case T::Timestamp: return "DATETIME";
+        default: return "LONGBINARY";
+        }
+    case dialectSqlServer:
+        if (longText) return "VARCHAR(MAX)";
+        if (text) return "VARCHAR" + width;
+        switch (t)
+        {
+        case T::Integer: return "INT";
+        case T::BigInt: return "BIGINT";
+        case T::SmallInt: return "SMALLINT";
+        case T::TinyInt: return "TINYINT";
+        case T::Bit: return "BIT";
+        case T::Real: return "REAL";
+        case T::Float: case T::Double: return "FLOAT";
+        case T::Numeric: case T::Decimal: return "DECIMAL" + precision;
+        case T::Date: return "DATE";
+        case T::Time: return "TIME";
+        case T::Timestamp: return "DATETIME";
+        default: return "VARBINARY(MAX)";
+        }
+    case dialectOracle:
+        if (longText) return "CLOB";
+        if (text) return "VARCHAR2" + width;
+        switch (t)
+        {
+        case T::Integer: return "NUMBER(10)";
+        case T::BigInt: return "NUMBER(19)";
+        case T::SmallInt: return "NUMBER(5)";
+        case T::TinyInt: return "NUMBER(3)";
+        case T::Bit: return "NUMBER(1)";
+        case T::Real: return "BINARY_FLOAT";
+        case T::Float: case T::Double: return "BINARY_DOUBLE";
+        case T::Numeric: case T::Decimal: return "NUMBER" + precision;
+        case T::Date: return "DATE";
+        case T::Time: case T::Timestamp: return "TIMESTAMP";
+        default: return "BLOB";
+        }
+    case dialectPostgreSql:
+        if (longText) return "TEXT";
+        if (text) return "VARCHAR" + width;
+        switch (t)
+        {
+        case T::Integer: return "INTEGER";
+        case T::BigInt: return "BIGINT";
+        case T::SmallInt: case T::TinyInt: return "SMALLINT";
+        case T::Bit: return "BOOLEAN";
+        case T::Real: return "REAL";
+        case T::Float: case T::Double: return "DOUBLE PRECISION";
+        case T::Numeric: case T::Decimal: return "NUMERIC" + precision;
+        case T::Date: return "DATE";
+        case T::Time: return "TIME";
+        case T::Timestamp: return "TIMESTAMP";
+        default: return "BYTEA";
+        }
+    default:
+        // SQLite keeps these declared names, which is how the reader gets the
+        // column types back; the generic ODBC form uses the same ANSI names.
+        if (longText) return m_kind == dialectSqlite ? "TEXT" : "LONG VARCHAR";
+        if (text) return "VARCHAR" + width;
+        switch (t)
+        {
+        case T::Integer: return "INTEGER";
+        case T::BigInt: return "BIGINT";
+        case T::SmallInt: return "SMALLINT";
+        case T::TinyInt: return "TINYINT";
+        case T::Bit: return "BIT";
+        case T::Real: return "REAL";
+        case T::Float: return "FLOAT";
+        case T::Double: return m_kind == dialectSqlite ? "DOUBLE" : "DOUBLE PRECISION";
+        case T::Numeric: return "NUMERIC" + precision;
+        case T::Decimal: return "DECIMAL" + precision;
+        case T::Date: return "DATE";
+        case T::Time: return "TIME";
+        case T::Timestamp: return m_kind == dialectSqlite ? "DATETIME" : "TIMESTAMP";
+        default: return m_kind == dialectSqlite ? "BLOB" : "LONG VARBINARY";
+        }
+    }
+}
+
+CString CDbDialect::GetColumnDefinition(const CDbColumnInfo& column) const
+{
+    CString def = QuoteIdentifier(column.m_strName) + " " + GetTypeName(column);
+    if (!column.m_bNullable)
+        def += " NOT NULL";
+    return def;
+}
+
+bool CDbDialect::IsSystemTable(const CString& strName, const CString& strType) const
+{
+    if (strType.Find("SYSTEM") >= 0 || strType == "ACCESS TABLE")
+        return true;
+    CString lower = strName;
+    lower.MakeLower();
+    if (lower.Left(7) == "sqlite_")
+        return true;
+    if (strName.Left(4) == "MSys")
+        return true;
+    return false;
+}

@@ -1,0 +1,459 @@
+// The SQLite back end: every file the program writes in place of an Access
+// database is an SQLite file. Texts are UTF-8 in the file and Windows-1252
+// in the program; dates are stored as "YYYY-MM-DD HH:MM:SS" texts in columns
+// declared DATE, TIME or DATETIME and handed to the program as OLE dates.
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/afx/Codepage.h"
+#include "platform/db/DbBackend.h"
+#include "platform/db/DbException.h"
+#include "platform/os/Path.h"
+
+namespace
+{
+CString FromUtf8(const char* s, int n = -1)
+{
+    if (!s)
+        return CString();
+    std::string_view v = n < 0 ? std::string_view(s) : std::string_view(s, static_cast<size_t>(n));
+    return CString(Utf8ToCp1252(v).c_str());
+}
+
+[[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const CString& strContext = CString())
+{
+    CDbErrorInfo info;
+    info.m_lErrorCode = db ? sqlite3_extended_errcode(db) : rc;
+    info.m_strSource = "SQLite";
+    info.m_strDescription = db ? FromUtf8(sqlite3_errmsg(db)) : CString(sqlite3_errstr(rc));
+    CString text = info.m_strDescription;
+    if (!strContext.IsEmpty())
+        text = strContext + ": " + text;
+    int code = CDbException::errorGeneric;
+    if ((rc & 0xff) == SQLITE_READONLY)
+        code = CDbException::errorReadOnly;
+    ThrowDbException(code, text, {info});
+}
+
+// The ODBC type of a declared column type, with its width and scale.
+short MapDeclType(const char* decl, long& size, short& decimals)
+{
+    size = 0;
+    decimals = 0;
+    if (!decl || !*decl)
+        return DbSqlType::Unknown;
+    CString t(decl);
+    t.MakeUpper();
+    int open = t.Find('(');
+    if (open >= 0)
+    {
+        CString args = t.Mid(open + 1);
+        size = std::atol(args);
+        int comma = args.Find(',');
+        if (comma >= 0)
+            decimals = static_cast<short>(std::atoi(args.Mid(comma + 1)));
+        t = t.Left(open);
+    }
+    t.Trim();
+    namespace T = DbSqlType;
+    if (t == "DATETIME" || t == "TIMESTAMP")
+        return T::Timestamp;
+    if (t == "DATE")
+        return T::Date;
+    if (t == "TIME")
+        return T::Time;
+    if (t == "BIT" || t == "BOOLEAN" || t == "BOOL" || t == "YESNO")
+        return T::Bit;
+    if (t == "TINYINT" || t == "BYTE")
+        return T::TinyInt;
+    if (t == "SMALLINT" || t == "SHORT")
+        return T::SmallInt;
+    if (t == "BIGINT")
+        return T::BigInt;
+    if (t.Find("INT") >= 0 || t == "LONG" || t == "COUNTER")
+        return T::Integer;
+    if (t == "REAL" || t == "SINGLE")
+        return T::Real;
+    if (t == "FLOAT")
+        return T::Float;
+    if (t.Find("DOUBLE") >= 0)
+        return T::Double;
+    if (t == "NUMERIC" || t == "NUMBER")
+        return T::Numeric;
+    if (t == "DECIMAL" || t == "CURRENCY" || t == "MONEY")
+        return T::Decimal;
+    if (t == "TEXT" || t == "MEMO" || t == "CLOB" || t == "LONGTEXT" || t == "LONG VARCHAR")
+        return T::LongVarChar;
+    if (t == "CHAR" || t == "CHARACTER" || t == "NCHAR")
+        return T::Char;
+    if (t.Find("CHAR") >= 0)
+        return T::VarChar;
+    if (t.Find("BLOB") >= 0 || t.Find("BINARY") >= 0)
+        return T::LongVarBinary;
+    return T::Unknown;
+}
+
+short TypeOfStorage(int storage)
+{
+    switch (storage)
+    {
+    case SQLITE_INTEGER: return DbSqlType::BigInt;
+    case SQLITE_FLOAT: return DbSqlType::Double;
+    case SQLITE_BLOB: return DbSqlType::LongVarBinary;
+    default: return DbSqlType::LongVarChar;
+    }
+}
+
+class CSqliteStatement : public CDbStatement
+{
+public:
+    CSqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+    ~CSqliteStatement() override { sqlite3_finalize(m_stmt); }
+
+    void Execute(const std::vector<CDbValue>& params) override
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        m_bHasRow = false;
+        int expected = sqlite3_bind_parameter_count(m_stmt);
+        if (expected != static_cast<int>(params.size()))
+        {
+            CString msg;
+            msg.Format("The statement takes %d values but %d were given.", expected, static_cast<int>(params.size()));
+            ThrowDbException(CDbException::errorBadArgument, msg);
+        }
+        for (int i = 0; i < expected; ++i)
+            Bind(i + 1, params[static_cast<size_t>(i)]);
+        Step();
+        m_nChanges = sqlite3_column_count(m_stmt) == 0 ? sqlite3_changes64(m_db) : -1;
+        DescribeColumns();
+    }
+
+    const std::vector<CDbColumnInfo>& GetColumns() const override { return m_columns; }
+
+    bool Fetch(std::vector<CDbValue>& values) override
+    {
+        if (!m_bHasRow)
+            return false;
+        values.clear();
+        for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
+            values.push_back(ReadValue(i));
+        Step();
+        return true;
+    }
+
+    long long GetRowsAffected() const override { return m_nChanges; }
+
+private:
+    void Bind(int idx, const CDbValue& v)
+    {
+        int rc = SQLITE_OK;
+        switch (v.GetKind())
+        {
+        case CDbValue::kindNull: rc = sqlite3_bind_null(m_stmt, idx); break;
+        case CDbValue::kindBool:
+        case CDbValue::kindInt: rc = sqlite3_bind_int64(m_stmt, idx, v.AsInt()); break;
+        case CDbValue::kindDouble: rc = sqlite3_bind_double(m_stmt, idx, v.AsDouble()); break;
+        case CDbValue::kindDate:
+        case CDbValue::kindText:
+        {
+            std::string u = Cp1252ToUtf8(v.AsText().str());
+            rc = sqlite3_bind_text64(m_stmt, idx, u.data(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case CDbValue::kindBinary:
+        {
+            const auto& b = v.AsBinary();
+            rc = sqlite3_bind_blob64(m_stmt, idx, b.data(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            ThrowSqlite(m_db, rc);
+    }
+
+    void Step()
+    {
+        int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            m_bHasRow = true;
+        else if (rc == SQLITE_DONE)
+            m_bHasRow = false;
+        else
+        {
+            m_bHasRow = false;
+            ThrowSqlite(m_db, rc);
+        }
+    }
+
+    void DescribeColumns()
+    {
+        int n = sqlite3_column_count(m_stmt);
+        if (!m_columns.empty() || n == 0)
+            return;
+        for (int i = 0; i < n; ++i)
+        {
+            CDbColumnInfo c;
+            c.m_strName = FromUtf8(sqlite3_column_name(m_stmt, i));
+            const char* decl = sqlite3_column_decltype(m_stmt, i);
+            c.m_strTypeName = decl ? CString(decl) : CString();
+            c.m_nSqlType = MapDeclType(decl, c.m_lSize, c.m_nDecimals);
+            if (c.m_nSqlType == DbSqlType::Unknown && m_bHasRow)
+                c.m_nSqlType = TypeOfStorage(sqlite3_column_type(m_stmt, i));
+            if (c.m_nSqlType == DbSqlType::Unknown)
+                c.m_nSqlType = DbSqlType::LongVarChar;
+            m_columns.push_back(c);
+        }
+    }
+
+    CDbValue ReadValue(int i)
+    {
+        namespace T = DbSqlType;
+        int storage = sqlite3_column_type(m_stmt, i);
+        if (storage == SQLITE_NULL)
+            return CDbValue();
+        short type = m_columns[static_cast<size_t>(i)].m_nSqlType;
+        if (storage == SQLITE_BLOB)
+        {
+            const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(m_stmt, i));
+            int n = sqlite3_column_bytes(m_stmt, i);
+            return CDbValue::FromBinary(std::vector<unsigned char>(p, p + n));
+        }
+        if (T::IsDateTime(type))
+        {
+            if (storage == SQLITE_TEXT)
+            {
+                CString text = FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)),
+                                        sqlite3_column_bytes(m_stmt, i));
+                double d = 0;
+                if (ParseDbDateTime(text, d))
+                    return CDbValue::FromDate(d);
+                return CDbValue(text);  // kept as stored rather than lost
+            }
+            return CDbValue::FromDate(sqlite3_column_double(m_stmt, i));
+        }
+        if (storage == SQLITE_TEXT)
+        {
+            CString text = FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)),
+                                    sqlite3_column_bytes(m_stmt, i));
+            return CDbValue(text);
+        }
+        if (type == T::Bit)
+            return CDbValue(sqlite3_column_int64(m_stmt, i) != 0);
+        if (storage == SQLITE_INTEGER && !(type == T::Real || type == T::Float || type == T::Double ||
+                                           type == T::Numeric || type == T::Decimal))
+            return CDbValue(static_cast<long long>(sqlite3_column_int64(m_stmt, i)));
+        if (storage == SQLITE_FLOAT && T::IsInteger(type))
+        {
+            double d = sqlite3_column_double(m_stmt, i);
+            return CDbValue(d);
+        }
+        return CDbValue(sqlite3_column_double(m_stmt, i));
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt;
+    std::vector<CDbColumnInfo> m_columns;
+    bool m_bHasRow = false;
+    long long m_nChanges = -1;
+};
+
+class CSqliteBackend : public CDbBackend
+{
+public:
+    CSqliteBackend(sqlite3* db, bool bReadOnly, const CString& strDescription)
+        : m_db(db), m_bReadOnly(bReadOnly), m_strDescription(strDescription), m_dialect(CDbDialect::dialectSqlite)
+    {
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ~CSqliteBackend() override { sqlite3_close_v2(m_db); }
+
+    std::unique_ptr<CDbStatement> Prepare(const CString& strSql) override
+    {
+        std::string u = Cp1252ToUtf8(strSql.str());
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, u.c_str(), static_cast<int>(u.size() + 1), &stmt, &tail);
+        if (rc != SQLITE_OK)
+            ThrowSqlite(m_db, rc);
+        auto result = std::make_unique<CSqliteStatement>(m_db, stmt);
+        if (!stmt)
+            ThrowDbException(CDbException::errorBadArgument, "The SQL text holds no statement.");
+        // One statement per call: a second statement after a ";" is refused
+        // rather than silently dropped.
+        for (const char* p = tail; p && *p; ++p)
+            if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';')
+                ThrowDbException(CDbException::errorBadArgument, "The SQL text holds more than one statement.");
+        return result;
+    }
+
+    const CDbDialect& GetDialect() const override { return m_dialect; }
+    bool IsReadOnly() const override { return m_bReadOnly; }
+    CString GetDescription() const override { return m_strDescription; }
+
+    void BeginTrans() override { Exec("BEGIN"); }
+    void CommitTrans() override { Exec("COMMIT"); }
+    void Rollback() override { Exec("ROLLBACK"); }
+
+    std::vector<CDbTableInfo> ListTables() override
+    {
+        std::vector<CDbTableInfo> out;
+        auto st = Prepare("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid");
+        st->Execute({});
+        std::vector<CDbValue> row;
+        while (st->Fetch(row))
+        {
+            CDbTableInfo t;
+            t.m_strName = row[0].AsText();
+            t.m_strType = row[1].AsText() == "view" ? "VIEW" : "TABLE";
+            if (t.m_strName.Left(7).CompareNoCase("sqlite_") == 0)
+                t.m_strType = "SYSTEM TABLE";
+            out.push_back(t);
+        }
+        return out;
+    }
+
+    std::vector<CDbColumnInfo> ListColumns(const CString& strTable) override
+    {
+        std::vector<CDbColumnInfo> out;
+        auto st = Prepare("SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid");
+        st->Execute({CDbValue(strTable)});
+        std::vector<CDbValue> row;
+        while (st->Fetch(row))
+        {
+            CDbColumnInfo c;
+            c.m_strName = row[0].AsText();
+            c.m_strTypeName = row[1].AsText();
+            c.m_nSqlType = MapDeclType(c.m_strTypeName, c.m_lSize, c.m_nDecimals);
+            if (c.m_nSqlType == DbSqlType::Unknown)
+                c.m_nSqlType = DbSqlType::LongVarChar;
+            c.m_bNullable = row[2].AsInt() == 0;
+            out.push_back(c);
+        }
+        if (out.empty())
+            ThrowDbException(CDbException::errorGeneric, "no such table: " + strTable);
+        return out;
+    }
+
+    std::vector<CDbIndexInfo> ListIndexes(const CString& strTable) override
+    {
+        ListColumns(strTable);  // refuses an unknown table
+        std::vector<CDbIndexInfo> out;
+        auto list = Prepare("SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY seq DESC");
+        list->Execute({CDbValue(strTable)});
+        std::vector<CDbValue> row;
+        while (list->Fetch(row))
+        {
+            CDbIndexInfo idx;
+            idx.m_strName = row[0].AsText();
+            idx.m_bUnique = row[1].AsInt() != 0;
+            idx.m_bPrimary = row[2].AsText() == "pk";
+            out.push_back(idx);
+        }
+        for (auto& idx : out)
+        {
+            auto cols = Prepare("SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
+            cols->Execute({CDbValue(idx.m_strName)});
+            while (cols->Fetch(row))
+            {
+                idx.m_fields.push_back(row[0].AsText());
+                idx.m_descending.push_back(row[1].AsInt() != 0);
+            }
+        }
+        // An INTEGER PRIMARY KEY is the rowid itself and has no index entry.
+        bool hasPrimary = false;
+        for (auto& idx : out)
+            hasPrimary = hasPrimary || idx.m_bPrimary;
+        if (!hasPrimary)
+        {
+            auto pk = Prepare("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
+            pk->Execute({CDbValue(strTable)});
+            CDbIndexInfo idx;
+            while (pk->Fetch(row))
+                idx.m_fields.push_back(row[0].AsText());
+            if (!idx.m_fields.empty())
+            {
+                idx.m_strName = "PrimaryKey";
+                idx.m_bPrimary = idx.m_bUnique = true;
+                idx.m_descending.assign(idx.m_fields.size(), false);
+                out.insert(out.begin(), idx);
+            }
+        }
+        return out;
+    }
+
+    std::vector<CString> GetRowIdentity(const CString& strTable) override
+    {
+        auto st = Prepare("SELECT type, sql FROM sqlite_master WHERE name = ? COLLATE NOCASE");
+        st->Execute({CDbValue(strTable)});
+        std::vector<CDbValue> row;
+        if (!st->Fetch(row) || row[0].AsText() != "table")
+            return {};
+        CString sql = row[1].AsText();
+        sql.MakeUpper();
+        if (sql.Find("WITHOUT ROWID") < 0)
+            return {CString("rowid")};
+        std::vector<CString> keys;
+        auto pk = Prepare("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
+        pk->Execute({CDbValue(strTable)});
+        while (pk->Fetch(row))
+            keys.push_back(row[0].AsText());
+        return keys;
+    }
+
+private:
+    void Exec(const char* sql)
+    {
+        char* err = nullptr;
+        int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+        if (err)
+            sqlite3_free(err);
+        if (rc != SQLITE_OK)
+            ThrowSqlite(m_db, rc);
+    }
+
+    sqlite3* m_db;
+    bool m_bReadOnly;
+    CString m_strDescription;
+    CDbDialect m_dialect;
+};
+}  // namespace
+
+std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bReadOnly, bool bCreate)
+{
+    std::string path = PathToUtf8(strPath);
+    int flags = bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (bCreate && !bReadOnly)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        CDbErrorInfo info;
+        info.m_lErrorCode = rc;
+        info.m_strSource = "SQLite";
+        info.m_strDescription = db ? FromUtf8(sqlite3_errmsg(db)) : CString(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        ThrowDbException(CDbException::errorGeneric, "Unable to open database [" + strPath + "]: " + info.m_strDescription,
+                         {info});
+    }
+    auto backend = std::make_unique<CSqliteBackend>(db, bReadOnly, strPath);
+    // A file that is not a database is found here rather than at the first query.
+    backend->ListTables();
+    return backend;
+}
+
+std::unique_ptr<CDbBackend> OpenSqliteMemoryBackend()
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        sqlite3_close_v2(db);
+        ThrowDbException(CDbException::errorGeneric, "Unable to create a database in memory.");
+    }
+    return std::make_unique<CSqliteBackend>(db, false, "memory");
+}

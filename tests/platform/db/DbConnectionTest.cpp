@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "platform/afx/OleDateTime.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbRecordset.h"
+#include "DbTestFolder.h"
+
+namespace
+{
+// Runs fn and answers the return code of the CDbException it throws (0 when none).
+template <class F>
+int ThrownCode(F fn, CString* pText = nullptr)
+{
+    try
+    {
+        fn();
+    }
+    catch (CDbException* e)
+    {
+        int code = e->m_nRetCode;
+        if (pText)
+            *pText = e->m_strError;
+        e->Delete();
+        return code;
+    }
+    return 0;
+}
+
+CDbTableDefInfo UnitTable()
+{
+    CDbTableDefInfo t;
+    t.m_strName = "Units";
+    auto col = [](const char* name, short type, long size = 0) {
+        CDbColumnInfo c;
+        c.m_strName = name;
+        c.m_nSqlType = type;
+        c.m_lSize = size;
+        return c;
+    };
+    t.m_columns = {col("Name", DbSqlType::VarChar, 20), col("Capacity", DbSqlType::Double),
+                   col("Count", DbSqlType::Integer), col("Started", DbSqlType::Timestamp),
+                   col("Active", DbSqlType::Bit), col("Notes", DbSqlType::LongVarChar)};
+    return t;
+}
+}  // namespace
+
+TEST(DbConnection, SqliteRoundTripOfEveryValueKind)
+{
+    CDbTestFolder dir;
+    CString path(dir.File("results.mdb").c_str());
+    const double started = static_cast<double>(COleDateTime(2021, 12, 2, 13, 45, 10));
+    const CString accented("Br\xFBl\xE9 \x80 caf\xE9");  // Windows-1252 bytes above 0x7F
+    {
+        CDbConnection db;
+        db.OpenFile(path, false, true);
+        db.CreateTable(UnitTable());
+        auto rs = db.OpenTable("Units", true);
+        rs->AddNew();
+        rs->SetValue("Name", CDbValue(accented));
+        rs->SetValue("Capacity", CDbValue(0.1 + 0.2));
+        rs->SetValue("Count", CDbValue(-7));
+        rs->SetValue("Started", CDbValue::FromDate(started));
+        rs->SetValue("Active", CDbValue(true));
+        rs->Update();  // Notes left unset: stays null
+    }
+    // The file is a real SQLite file and the text is UTF-8 in it.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.GetString(), &raw, SQLITE_OPEN_READONLY, nullptr));
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(raw, "SELECT Name, Started FROM Units", -1, &st, nullptr));
+        ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
+        EXPECT_STREQ("Br\xC3\xBBl\xC3\xA9 \xE2\x82\xAC caf\xC3\xA9", reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        EXPECT_STREQ("2021-12-02 13:45:10", reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    }
+    CDbConnection db;
+    db.OpenFile(path);
+    auto rs = db.OpenRecordset("SELECT * FROM Units");
+    ASSERT_EQ(1, rs->GetRecordCount());
+    EXPECT_EQ(accented, rs->GetValue("Name").AsText());
+    EXPECT_EQ(CDbValue::kindDouble, rs->GetValue("Capacity").GetKind());
+    EXPECT_EQ(0.1 + 0.2, rs->GetValue("Capacity").AsDouble());
+    EXPECT_EQ(CDbValue(-7), rs->GetValue("count"));  // names without regard to case
+    EXPECT_EQ(CDbValue::kindDate, rs->GetValue("Started").GetKind());
+    EXPECT_EQ(started, rs->GetValue("Started").AsDate());
+    EXPECT_EQ(CDbValue(true), rs->GetValue(4));
+    EXPECT_TRUE(rs->GetValue("Notes").IsNull());
+    // Column types come back as the ODBC codes they were declared with.
+    EXPECT_EQ(DbSqlType::VarChar, rs->GetFieldInfo(0).m_nSqlType);
+    EXPECT_EQ(20, rs->GetFieldInfo(0).m_lSize);
+    EXPECT_EQ(DbSqlType::Double, rs->GetFieldInfo(1).m_nSqlType);
+    EXPECT_EQ(DbSqlType::Integer, rs->GetFieldInfo(2).m_nSqlType);
+    EXPECT_EQ(DbSqlType::Timestamp, rs->GetFieldInfo(3).m_nSqlType);
+    EXPECT_EQ(DbSqlType::Bit, rs->GetFieldInfo(4).m_nSqlType);
+    EXPECT_EQ(DbSqlType::LongVarChar, rs->GetFieldInfo(5).m_nSqlType);
+}
+
+TEST(DbConnection, EditUpdateDeleteThroughTableRecordset)
+{
+    CDbTestFolder dir;
+    CDbConnection db;
+    db.OpenFile(CString(dir.File("r.db").c_str()), false, true);
+    db.CreateTable(UnitTable());
+    for (int i = 1; i <= 3; ++i)
+        db.Execute("INSERT INTO Units (Name, Count) VALUES (?, ?)", {CDbValue(CString("U") + char('0' + i)), CDbValue(i)});
+
+    auto rs = db.OpenTable("Units");
+    ASSERT_TRUE(rs->CanUpdate());
+    rs->MoveNext();  // U2
+    rs->Edit();
+    rs->SetValue("Count", CDbValue(20));
+    rs->Update();
+    EXPECT_EQ(20, rs->GetValue("Count").AsInt());
+    rs->MoveFirst();
+    rs->Delete();  // U1
+    rs->AddNew();
+    rs->SetValue("Name", CDbValue("U4"));
+    rs->Update();
+    // The added row can be edited through the same recordset.
+    rs->MoveLast();
+    rs->Edit();
+    rs->SetValue("Count", CDbValue(40));
+    rs->Update();
+
+    auto check = db.OpenRecordset("SELECT Name, Count FROM Units ORDER BY Name");
+    std::vector<std::pair<CString, long long>> got;
+    for (; !check->IsEOF(); check->MoveNext())
+        got.emplace_back(check->GetValue(0).AsText(), check->GetValue(1).AsInt());
+    std::vector<std::pair<CString, long long>> want{{"U2", 20}, {"U3", 3}, {"U4", 40}};
+    EXPECT_EQ(want, got);
+
+    // A query's rows cannot be changed; a missing field is a clear error.
+    EXPECT_EQ(CDbException::errorNotUpdatable, ThrownCode([&] { check->AddNew(); }));
+    EXPECT_EQ(CDbException::errorBadField, ThrownCode([&] { check->GetValue("Nope"); }));
+    check->MoveLast();
+    check->MoveNext();
+    EXPECT_EQ(CDbException::errorNoCurrentRecord, ThrownCode([&] { check->GetValue(0); }));
+}
+
+TEST(DbConnection, TransactionRollbackKeepsOldRows)
+{
+    CDbTestFolder dir;
+    CDbConnection db;
+    db.OpenFile(CString(dir.File("t.db").c_str()), false, true);
+    db.CreateTable(UnitTable());
+    db.Execute("INSERT INTO Units (Name) VALUES (?)", {CDbValue("kept")});
+    db.BeginTrans();
+    db.Execute("INSERT INTO Units (Name) VALUES (?)", {CDbValue("dropped")});
+    db.Execute("DELETE FROM Units WHERE Name = ?", {CDbValue("kept")});
+    db.Rollback();
+    EXPECT_EQ(CDbValue("kept"), db.QueryValue("SELECT Name FROM Units"));
+    EXPECT_EQ(1, db.QueryValue("SELECT COUNT(*) FROM Units").AsInt());
+    db.BeginTrans();
+    db.Execute("INSERT INTO Units (Name) VALUES (?)", {CDbValue("committed")});
+    db.CommitTrans();
+    EXPECT_EQ(2, db.QueryValue("SELECT COUNT(*) FROM Units").AsInt());
+}
+
+TEST(DbConnection, HostileValuesAndNamesStayData)
+{
+    CDbTestFolder dir;
+    CDbConnection db;
+    db.OpenFile(CString(dir.File("i.db").c_str()), false, true);
+    // A table and column whose names hold quotes, brackets and semicolons.
+    CDbTableDefInfo t;
+    t.m_strName = "Odd \"Name\"; [x]";
+    CDbColumnInfo c;
+    c.m_strName = "Key'; DROP TABLE x;--";
+    c.m_nSqlType = DbSqlType::VarChar;
+    c.m_lSize = 80;
+    t.m_columns = {c};
+    db.CreateTable(t);
+    const CString q = db.GetDialect().QuoteIdentifier(t.m_strName);
+    const CString k = db.GetDialect().QuoteIdentifier(c.m_strName);
+    const CString hostile[] = {"x'); DROP TABLE Units; --", "a\" OR \"1\"=\"1", "[b]; DELETE FROM x", "' OR 1=1 --"};
+    for (const auto& v : hostile)
+        EXPECT_EQ(1, db.Execute("INSERT INTO " + q + " (" + k + ") VALUES (?)", {CDbValue(v)}));
+    for (const auto& v : hostile)
+        EXPECT_EQ(1, db.QueryValue("SELECT COUNT(*) FROM " + q + " WHERE " + k + " = ?", {CDbValue(v)}).AsInt());
+    EXPECT_EQ(0, db.QueryValue("SELECT COUNT(*) FROM " + q + " WHERE " + k + " = ?", {CDbValue("' OR '1'='1")}).AsInt());
+    auto tables = db.ListTables();
+    ASSERT_EQ(1u, tables.size());
+    EXPECT_EQ(t.m_strName, tables[0].m_strName);
+    EXPECT_EQ(c.m_strName, db.ListColumns(t.m_strName)[0].m_strName);
+    // A second statement after ";" is refused, not run.
+    EXPECT_EQ(CDbException::errorBadArgument, ThrownCode([&] { db.Execute("SELECT 1; DROP TABLE " + q); }));
+    EXPECT_TRUE(db.TableExists(t.m_strName));
+    // The number of values must match the markers.
+    EXPECT_EQ(CDbException::errorBadArgument, ThrownCode([&] { db.Execute("SELECT ?", {}); }));
+}
+
+TEST(DbConnection, CatalogueTablesColumnsAndIndexes)
+{
+
+    CDbTestFolder dir;
+    CDbConnection db;
+    db.OpenFile(CString(dir.File("c.db").c_str()), false, true);
+    CDbTableDefInfo t = UnitTable();
+    t.m_columns[0].m_bNullable = false;
+    t.m_primaryKey = {"Name"};
+    db.CreateTable(t);
+    CDbIndexInfo idx;
+    idx.m_strName = "Units";
+    idx.m_fields = {"Count", "Started"};
+    idx.m_descending = {false, true};
+    db.CreateIndex("Units", idx);
+    CDbColumnInfo added;
+    added.m_strName = "Extra";
+    added.m_nSqlType = DbSqlType::SmallInt;
+    db.AddColumn("Units", added);
+    db.CreateView("BigUnits", "SELECT Name FROM Units WHERE Capacity > 100");
+
+    auto tables = db.ListTables();
+    ASSERT_EQ(2u, tables.size());
+    EXPECT_EQ(CString("TABLE"), tables[0].m_strType);
+    EXPECT_EQ(CString("VIEW"), tables[1].m_strType);
+    EXPECT_TRUE(db.TableExists("units"));
+    EXPECT_FALSE(db.TableExists("Missing"));
+    auto cols = db.ListColumns("Units");
+    ASSERT_EQ(7u, cols.size());
+    EXPECT_FALSE(cols[0].m_bNullable);
+    EXPECT_EQ(DbSqlType::SmallInt, cols[6].m_nSqlType);
+    auto indexes = db.ListIndexes("Units");
+    ASSERT_EQ(2u, indexes.size());
+    EXPECT_TRUE(indexes[0].m_bPrimary);
+    EXPECT_EQ(std::vector<CString>{"Name"}, indexes[0].m_fields);
+    EXPECT_EQ(CString("Units index"), indexes[1].m_strName);  // named after the table
+    EXPECT_EQ((std::vector<CString>{"Count", "Started"}), indexes[1].m_fields);
+    EXPECT_EQ((std::vector<bool>{false, true}), indexes[1].m_descending);
+    db.DropView("BigUnits");
+    db.DropTable("Units");
+    db.DropTable("Units", true);  // already gone: nothing to do
+    EXPECT_TRUE(db.ListTables().empty());
+    EXPECT_NE(0, ThrownCode([&] { db.ListColumns("Units"); }));
+}
+
+TEST(DbConnection, OpenFailuresAreClear)
+{
+    CDbTestFolder dir;
+    CDbConnection db;
+    CString text;
+    EXPECT_EQ(CDbException::errorGeneric, ThrownCode([&] { db.OpenFile(CString(dir.File("none.db").c_str())); }, &text));
+    EXPECT_GE(text.Find("does not exist"), 0);
+    {
+        FILE* f = std::fopen(dir.File("junk.db").c_str(), "wb");
+        std::fputs("this is not a database file at all", f);
+        std::fclose(f);
+    }
+    EXPECT_NE(0, ThrownCode([&] { db.OpenFile(CString(dir.File("junk.db").c_str())); }));
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(CDbException::errorNotOpen, ThrownCode([&] { db.Execute("SELECT 1"); }));
+
+    // A file opened read-only refuses changes with its own code.
+    {
+        CDbConnection w;
+        w.OpenFile(CString(dir.File("ro.db").c_str()), false, true);
+        w.CreateTable(UnitTable());
+    }
+    db.OpenFile(CString(dir.File("ro.db").c_str()), true);
+    EXPECT_TRUE(db.IsReadOnly());
+    EXPECT_EQ(CDbException::errorReadOnly, ThrownCode([&] { db.Execute("DELETE FROM Units"); }));
+    EXPECT_EQ(CDbException::errorReadOnly, ThrownCode([&] { db.OpenTable("Units", true); }));
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "platform/afx/OleDateTime.h"
+#include "platform/db/DbConnectString.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbValue.h"
+
+TEST(DbDialect, OutputsPerBackEnd)
+{
+    const double ts = static_cast<double>(COleDateTime(2024, 2, 29, 6, 5, 4));
+    struct Case
+    {
+        CDbDialect dialect;
+        const char* quoted;
+        const char* top;
+        const char* like;
+        const char* dateLiteral;
+        const char* concat;
+    };
+    const Case cases[] = {
+        {CDbDialect(CDbDialect::dialectSqlite), "\"a\"\"b\"", "SELECT * FROM t LIMIT 5", "A%\\_x_", "'2024-02-29 06:05:04'", "a || b"},
+        {CDbDialect(CDbDialect::dialectAccess), "[a\"b]", "SELECT TOP 5 * FROM t", "A*_x?", "#2024-02-29 06:05:04#", "a + b"},
+        {CDbDialect(CDbDialect::dialectSqlServer), "[a\"b]", "SELECT TOP 5 * FROM t", "A%\\_x_", "{ts '2024-02-29 06:05:04'}", "a + b"},
+        {CDbDialect(CDbDialect::dialectOracle), "\"a\"\"b\"", "SELECT * FROM t FETCH FIRST 5 ROWS ONLY", "A%\\_x_",
+         "TIMESTAMP '2024-02-29 06:05:04'", "a || b"},
+        {CDbDialect(CDbDialect::dialectPostgreSql), "\"a\"\"b\"", "SELECT * FROM t LIMIT 5", "A%\\_x_",
+         "TIMESTAMP '2024-02-29 06:05:04'", "a || b"},
+        {CDbDialect(CDbDialect::dialectOdbc, "`"), "`a\"b`", "SELECT * FROM t", "A%\\_x_", "{ts '2024-02-29 06:05:04'}", "a || b"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dialect.GetName().GetString());
+        EXPECT_EQ(CString(c.quoted), c.dialect.QuoteIdentifier("a\"b"));
+        EXPECT_EQ(CString(c.top), c.dialect.SelectWithLimit("* FROM t", 5));
+        EXPECT_EQ(CString(c.like), c.dialect.MakeLikePattern("A*_x?"));
+        EXPECT_EQ(CString(c.dateLiteral), c.dialect.FormatDateLiteral(ts));
+        EXPECT_EQ(CString(c.concat), c.dialect.Concat({"a", "b"}));
+    }
+    // Closing delimiters inside a name are doubled, never left to end it.
+    EXPECT_EQ(CString("[x]];DROP]"), CDbDialect(CDbDialect::dialectSqlServer).QuoteIdentifier("x];DROP"));
+    EXPECT_EQ(CString("\"dbo\".\"T\""), CDbDialect(CDbDialect::dialectPostgreSql).QuoteQualifiedName("dbo.T"));
+    EXPECT_EQ(CString("{d '2024-02-29'}"), CDbDialect(CDbDialect::dialectOdbc).FormatDateLiteral(ts, DbSqlType::Date));
+    EXPECT_EQ(CString("#06:05:04#"), CDbDialect(CDbDialect::dialectAccess).FormatDateLiteral(ts, DbSqlType::Time));
+    EXPECT_EQ(CString("[[]a[#]b]"), CDbDialect(CDbDialect::dialectAccess).MakeLikePattern("[a#b]"));
+    EXPECT_EQ(CString("'it''s'"), CDbDialect().FormatTextLiteral("it's"));
+}
+
+TEST(DbDialect, TypeNamesAndDbmsNames)
+{
+    CDbColumnInfo text;
+    text.m_strName = "T";
+    text.m_nSqlType = DbSqlType::VarChar;
+    text.m_lSize = 300;  // beyond 255: written as 255
+    EXPECT_EQ(CString("TEXT(255)"), CDbDialect(CDbDialect::dialectAccess).GetTypeName(text));
+    EXPECT_EQ(CString("VARCHAR2(255)"), CDbDialect(CDbDialect::dialectOracle).GetTypeName(text));
+    text.m_lSize = 0;
+    EXPECT_EQ(CString("VARCHAR(255)"), CDbDialect(CDbDialect::dialectSqlite).GetTypeName(text));
+    CDbColumnInfo flag;
+    flag.m_nSqlType = DbSqlType::Bit;
+    EXPECT_EQ(CString("BOOLEAN"), CDbDialect(CDbDialect::dialectPostgreSql).GetTypeName(flag));
+    EXPECT_EQ(CDbDialect::dialectPostgreSql, CDbDialect::FromDbmsName("PostgreSQL", "\"").GetKind());
+    EXPECT_EQ(CDbDialect::dialectSqlite, CDbDialect::FromDbmsName("SQLite", "\"").GetKind());
+    EXPECT_EQ(CDbDialect::dialectSqlServer, CDbDialect::FromDbmsName("Microsoft SQL Server", "\"").GetKind());
+    // A blank quote answer (no delimited identifiers) falls back to the ANSI quote.
+    EXPECT_EQ(CString("\"x\""), CDbDialect::FromDbmsName("Other", " ").QuoteIdentifier("x"));
+}
+
+TEST(DbConnectString, EscapedPartsCannotAddKeys)
+{
+    const CString hostile = "secret;DSN=other;x={y}";
+    CString s = BuildConnectString({{"DSN", "Plant"}, {"UID", "me"}, {"PWD", hostile}});
+    EXPECT_EQ(CString("DSN=Plant;UID=me;PWD={secret;DSN=other;x={y}}}"), s);
+    CDbConnectParts parts;
+    ASSERT_TRUE(ParseConnectString(s, parts));
+    ASSERT_EQ(3u, parts.size());
+    EXPECT_EQ(hostile, FindConnectValue(parts, "pwd"));
+    EXPECT_EQ(CString("Plant"), FindConnectValue(parts, "DSN"));
+    CString masked = MaskConnectString(s);
+    EXPECT_LT(masked.Find("secret"), 0);
+    EXPECT_GE(masked.Find("PWD=*****"), 0);
+    // Framework and OLE DB forms.
+    ASSERT_TRUE(ParseConnectString("ODBC; Driver={Microsoft Access Driver (*.mdb)};DBQ=C:\\m\\a.mdb", parts));
+    EXPECT_EQ(CString("Microsoft Access Driver (*.mdb)"), FindConnectValue(parts, "DRIVER"));
+    EXPECT_EQ(CString("C:\\m\\a.mdb"), FindConnectValue(parts, "dbq"));
+    ASSERT_TRUE(ParseConnectString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"a;b.mdb\"", parts));
+    EXPECT_EQ(CString("a;b.mdb"), FindConnectValue(parts, "Data Source"));
+    EXPECT_FALSE(ParseConnectString("PWD={open", parts));
+}
+
+TEST(DbValue, DateTextsAndConversions)
+{
+    double d = 0;
+    ASSERT_TRUE(ParseDbDateTime("2021-12-02 13:45:10", d));
+    EXPECT_EQ(static_cast<double>(COleDateTime(2021, 12, 2, 13, 45, 10)), d);
+    ASSERT_TRUE(ParseDbDateTime("1850-01-31", d));
+    EXPECT_EQ(CString("1850-01-31 00:00:00"), FormatDbDateTime(d));
+    ASSERT_TRUE(ParseDbDateTime("12:30", d));
+    EXPECT_EQ(CString("1899-12-30 12:30:00"), FormatDbDateTime(d));
+    for (const char* bad : {"1900-01-00 00:00:00", "2021-13-01", "yesterday", "", "2021-12-02x"})
+        EXPECT_FALSE(ParseDbDateTime(bad, d)) << bad;
+    EXPECT_EQ(CString("0.1"), CDbValue(0.1).AsText());
+    EXPECT_EQ(2.5, CDbValue(" 2.5 ").AsDouble());
+    EXPECT_EQ(3, CDbValue("3.4").AsInt());
+    EXPECT_TRUE(CDbValue("True").AsBool());
+    EXPECT_EQ(0.0, CDbValue("n/a").AsDouble());
+    EXPECT_NE(CDbValue(1), CDbValue(1.0));  // kinds differ
+}
