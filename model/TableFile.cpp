@@ -1,6 +1,7 @@
 #include "model/TableFile.h"
 
 #include "platform/afx/File.h"
+#include "platform/os/Path.h"
 #include "util/PathUtils.h"
 
 IMPLEMENT_DYNAMIC(CTableFile, CObject)
@@ -54,9 +55,13 @@ void CTableFile::Relocate(const CString& strModelDir, const CString& strNewFolde
 
 COleDateTime GetFileModificationTime(const CString& strPath)
 {
+    // Source texts are kept in lower case; the file is found whatever the
+    // case of its name on disk.
+    CString resolved;
+    ResolvePathNoCase(strPath, resolved);
     CFileStatus status;
     COleDateTime result;
-    if (!CFile::GetStatus(strPath, status))
+    if (!CFile::GetStatus(resolved, status))
     {
         result.SetStatus(COleDateTime::null);
         return result;

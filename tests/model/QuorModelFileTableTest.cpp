@@ -100,20 +100,22 @@ TEST(QuorModelFileTable, ChangedSourcesAndTheMatrixDate)
 
     Touch(dir.m_path / "MpsProb.Mps", std::chrono::seconds(100));
     Touch(dir.m_path / "case.xls", std::chrono::seconds(10));
-    Touch(dir.m_path / "buy.xls", std::chrono::seconds(1000));
+    Touch(dir.m_path / "Data" / "Buy.xls", std::chrono::seconds(1000));
     model.m_tables.Add(new CQuorModelFileTable("CASE", "case.xls", true, TABLEKIND_MISCELLANEOUS,
                                                GetFileModificationTime(dir.Str() + "/case.xls")));
-    auto* buy = new CQuorModelFileTable("BUY", "buy.xls", true, TABLEKIND_SUPPLY_DEMAND,
-                                        GetFileModificationTime(dir.Str() + "/buy.xls"));
+    // The source text is lower case; the file on disk is not.
+    auto* buy = new CQuorModelFileTable("BUY", "Data\\Buy.xls", true, TABLEKIND_SUPPLY_DEMAND,
+                                        GetFileModificationTime(dir.Str() + "/data/buy.xls"));
+    ASSERT_EQ(buy->GetSource(0)->m_timeStamp.GetStatus(), COleDateTime::valid);
     model.m_tables.Add(buy);
     EXPECT_FALSE(model.IsMatrixOutOfDate()) << "only CASE is newer than the matrix";
     EXPECT_FALSE(buy->GetSource(0)->HasChanged(dir.Str()));
 
-    Touch(dir.m_path / "buy.xls", std::chrono::seconds(5));
+    Touch(dir.m_path / "Data" / "Buy.xls", std::chrono::seconds(5));
     EXPECT_TRUE(model.IsMatrixOutOfDate());
     EXPECT_TRUE(buy->GetSource(0)->HasChanged(dir.Str()));
 
-    fs::remove(dir.m_path / "buy.xls");
+    fs::remove(dir.m_path / "Data" / "Buy.xls");
     EXPECT_TRUE(buy->GetSource(0)->HasChanged(dir.Str())) << "valid stamp, file gone";
     COleDateTime nullStamp;
     nullStamp.SetStatus(COleDateTime::null);
