@@ -1,0 +1,108 @@
+#include "tables/worksheet/Excel5WksIO.h"
+
+#include "platform/workbook/CompoundFile.h"
+#include "tables/worksheet/WksRecords.h"
+#include "util/MessageBoxes.h"
+
+excel5WksIO::excel5WksIO(std::istream* stream, LPCTSTR path, LPCTSTR sheet) : excel4WksIO(path)
+{
+    m_nGeneration = 5;
+    std::vector<unsigned char> data;
+    if (!ReadWholeStream(stream, data))
+    {
+        Fail("the file could not be read");
+        return;
+    }
+    CCompoundFile container;
+    if (!CCompoundFile::HasSignature(data.data(), data.size()))
+    {
+        Fail("the file is not a compound document");
+        return;
+    }
+    if (!container.Open(data.data(), data.size()))
+    {
+        Fail("the compound document is damaged: " + container.GetErrorMessage());
+        return;
+    }
+    if (!container.HasStream("Book") || !container.ReadStream("Book", m_book) || m_book.size() < 4)
+    {
+        Fail("the workbook stream is missing or damaged");
+        return;
+    }
+    std::vector<WksRec::BookSheet> sheets;
+    if (!WksRec::ReadBookSheets(m_book.data(), m_book.size(), sheets))
+    {
+        m_book.clear();
+        Fail("the workbook stream is damaged or truncated");
+        return;
+    }
+    for (const auto& s : sheets)
+    {
+        m_sheetNames.push_back(s.name);
+        m_sheetOffsets.push_back(s.offset);
+    }
+    LoadSheet(CString(sheet ? sheet : ""));
+}
+
+BOOL excel5WksIO::LoadSheet(const CString& sheet)
+{
+    int index = -1;
+    if (sheet.IsEmpty())
+        index = m_sheetNames.empty() ? -1 : 0;
+    else
+        for (size_t i = 0; i < m_sheetNames.size() && index < 0; ++i)
+            if (m_sheetNames[i].CompareNoCase(sheet) == 0)
+                index = static_cast<int>(i);
+    if (index < 0)
+        return Fail(sheet.IsEmpty() ? CString("the workbook has no sheets") : "the workbook has no sheet \"" + sheet + "\"");
+    std::vector<unsigned char> merged;
+    if (!WksRec::BuildMergedSheetStream(m_book.data(), m_book.size(), m_sheetOffsets[static_cast<size_t>(index)], merged))
+        return Fail("the sheet \"" + m_sheetNames[static_cast<size_t>(index)] + "\" is damaged or truncated");
+    return LoadStore(std::move(merged));
+}
+
+void excel5WksIO::SelectSheet(const CString& sheet)
+{
+    if (m_book.empty())
+    {
+        Fail("the workbook stream was not read");
+        return;
+    }
+    if (m_bFailed)
+        return;
+    ResetState();
+    if (!LoadSheet(sheet))
+        return;
+    BeginRead();
+    InitColumnWidths();
+    ReadAllRecords();
+    RewindCursor();
+}
+
+BOOL excel5WksIO::Save(LPCTSTR)
+{
+    ShowNotice("Save not implemented", "Excel5");
+    return FALSE;
+}
+
+CString excel5WksIO::GetFormatText(int index)
+{
+    // The codes a spreadsheet's cell-format inquiry reports for the built-in
+    // number formats.
+    static const char* const codes[23] = {"G",  "F0", "F2", ",0", ",2", "C0", "C0-", "C2", "C2-", "P0", "P2", "S2",
+                                          "G",  "G",  "D4", "D1", "D2", "D3", "D7",  "D6", "D9",  "D8", "D4"};
+    if (index < 0 || index >= 23)
+        index = 0;
+    return CString(codes[index]);
+}
+
+int excel5WksIO::ClassifyFormat(int length, const char* text)
+{
+    if (length != 2 || !text || text[0] != 'D')
+        return 0;
+    if (text[1] >= '1' && text[1] <= '4')
+        return 0x100;
+    if (text[1] >= '6' && text[1] <= '9')
+        return 0x200;
+    return 0;
+}

@@ -1,0 +1,33 @@
+// BIFF5 workbook reader: the workbook stream ("Book") of a compound document.
+// For the chosen sheet it builds one merged stream (the workbook globals, then
+// the sheet's records) and reads that like a BIFF4 sheet. Read-only.
+#pragma once
+
+#include "tables/worksheet/Excel4WksIO.h"
+
+class excel5WksIO : public excel4WksIO
+{
+public:
+    // Reads the workbook stream and the sheet of that name (compared without
+    // regard to case; the first sheet when the name is empty). Any failure
+    // (not a compound document, no workbook stream, a damaged stream, no such
+    // sheet) sets the failed flag.
+    excel5WksIO(std::istream* stream, LPCTSTR path, LPCTSTR sheet);
+
+    void SelectSheet(const CString& sheet) override;
+    BOOL Save(LPCTSTR path) override;
+    BOOL CanSave() const override { return TRUE; } // the front end lets Save refuse
+    CString GetFormatText(int index) override;
+    int ClassifyFormat(int length, const char* text) override;
+    int IsBiff5() const override { return 1; }
+
+    // The sheet names of the workbook, in order.
+    const std::vector<CString>& GetSheetNames() const { return m_sheetNames; }
+
+private:
+    BOOL LoadSheet(const CString& sheet);
+
+    std::vector<unsigned char> m_book; // the whole workbook stream
+    std::vector<CString> m_sheetNames;
+    std::vector<uint32_t> m_sheetOffsets;
+};

@@ -1,0 +1,459 @@
+#include "tables/worksheet/WksFile.h"
+
+#include "platform/os/Path.h"
+#include "platform/workbook/CompoundFile.h"
+#include "tables/worksheet/Excel2WksIO.h"
+#include "tables/worksheet/Excel3WksIO.h"
+#include "tables/worksheet/Excel4WksIO.h"
+#include "tables/worksheet/Excel5WksIO.h"
+#include "tables/worksheet/WksCellValues.h"
+#include "tables/worksheet/WksRecords.h"
+#include "util/FileUtils.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+WksAutomationReaderFactory& AutomationFactory()
+{
+    static WksAutomationReaderFactory factory;
+    return factory;
+}
+
+struct WksCache
+{
+    std::unique_ptr<WksFile> file;
+    CString path;
+};
+
+WksCache& Cache()
+{
+    static WksCache cache;
+    return cache;
+}
+
+bool ReadFile(const CString& path, std::vector<unsigned char>& data)
+{
+    std::ifstream in(PathToUtf8(path), std::ios::binary);
+    if (!in)
+        return false;
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool StreamStartsWithBof5(CCompoundFile& container, const char* name)
+{
+    std::vector<unsigned char> stream;
+    if (!container.HasStream(name) || !container.ReadStream(name, stream) || stream.size() < 2)
+        return false;
+    return WksRec::U16(stream.data()) == WksRec::Bof5;
+}
+} // namespace
+
+const char* WksFormatName(int format)
+{
+    switch (format)
+    {
+    case WksFormatExcel2: return "Excel2";
+    case WksFormatExcel3: return "Excel3";
+    case WksFormatExcel4: return "Excel4";
+    case WksFormatExcel5: return "Excel5";
+    case WksFormatExcel8Actual: return "Excel8Actual";
+    case WksFormatExcel: return "Excel";
+    default: return "Unknown";
+    }
+}
+
+int WksDetectFormat(LPCTSTR path)
+{
+    std::ifstream in(PathToUtf8(CString(path ? path : "")), std::ios::binary);
+    if (!in)
+        return WksFormatUnknown;
+    unsigned char head[8] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    size_t got = static_cast<size_t>(in.gcount());
+    if (got >= 6)
+    {
+        switch (WksRec::U16(head))
+        {
+        case WksRec::Bof2: return WksFormatExcel2;
+        case WksRec::Bof3: return WksFormatExcel3;
+        case WksRec::Bof4: return WksFormatExcel4;
+        default: break;
+        }
+    }
+    if (!CCompoundFile::HasSignature(head, got))
+        return WksFormatExcel8Actual; // not a compound document: for the workbook layer to judge
+    std::vector<unsigned char> data;
+    if (!ReadFile(CString(path), data))
+        return WksFormatUnknown;
+    CCompoundFile container;
+    if (!container.Open(data.data(), data.size()))
+        return WksFormatUnknown;
+    if (StreamStartsWithBof5(container, "Book"))
+        return WksFormatExcel5;
+    if (StreamStartsWithBof5(container, "Workbook"))
+        return WksFormatExcel8Actual;
+    return WksFormatUnknown;
+}
+
+CString ReplaceFileExtension(LPCTSTR path, LPCTSTR extension)
+{
+    CString result(path ? path : "");
+    int dot = -1;
+    for (int i = result.GetLength() - 1; i >= 0; --i)
+    {
+        char c = result[i];
+        if (c == '\\' || c == '/')
+            break;
+        if (c == '.')
+        {
+            dot = i;
+            break;
+        }
+    }
+    if (dot < 0)
+        result += '.';
+    else
+        result = result.Left(dot + 1);
+    result += extension ? extension : "";
+    return result;
+}
+
+void SetWksAutomationReaderFactory(WksAutomationReaderFactory factory)
+{
+    AutomationFactory() = std::move(factory);
+}
+
+std::unique_ptr<WksFile> OpenWksFile(LPCTSTR path, LPCTSTR sheet, int mode)
+{
+    auto file = std::make_unique<WksFile>();
+    file->Open(path, sheet, mode);
+    return file;
+}
+
+WksFile::~WksFile() = default;
+
+void WksFile::SetError(const CString& reason)
+{
+    error = 1;
+    CString where = "\"" + path + "\"";
+    if (!m_strSheet.IsEmpty())
+        where += ", sheet \"" + m_strSheet + "\"";
+    m_strError = where + ": " + reason;
+}
+
+void WksFile::Open(LPCTSTR pathText, LPCTSTR sheet, int mode)
+{
+    m_reader.reset();
+    error = 0;
+    m_strError.Empty();
+    alwaysOne = 1;
+    needsExcel = 0;
+    path = CString(pathText ? pathText : "").Left(259);
+    m_strSheet = sheet ? sheet : "";
+    format = mode == WksOpenAutomation ? WksFormatExcel : WksDetectFormat(path);
+    readOnly = FileExists(path) && IsFileReadOnly(path) ? 1 : 0;
+    CreateReader(mode, m_strSheet);
+}
+
+void WksFile::CreateReader(int mode, const CString& sheet)
+{
+    if (format == WksFormatUnknown)
+    {
+        SetError(FileExists(path, TRUE) ? "the file is not a workbook this program can read" : "the file cannot be opened");
+        return;
+    }
+    if (format == WksFormatExcel8Actual || format == WksFormatExcel)
+    {
+        if (mode == WksOpenOwnReaders)
+        {
+            needsExcel = 1;
+            SetError("the workbook can only be read through the workbook library, which this open does not allow");
+            return;
+        }
+        if (!AutomationFactory())
+        {
+            SetError("no reader for this kind of workbook is available");
+            return;
+        }
+        m_reader = AutomationFactory()(path, sheet);
+        if (!m_reader || m_reader->Failed())
+        {
+            SetError(m_reader ? m_reader->GetErrorText() : CString("the workbook cannot be read"));
+            m_reader.reset();
+        }
+        return;
+    }
+
+    std::ifstream in(PathToUtf8(path), std::ios::binary);
+    if (!in)
+    {
+        SetError("the file cannot be opened");
+        return;
+    }
+    switch (format)
+    {
+    case WksFormatExcel2: m_reader = std::make_unique<excel2WksIO>(&in, path); break;
+    case WksFormatExcel3: m_reader = std::make_unique<excel3WksIO>(&in, path); break;
+    case WksFormatExcel4: m_reader = std::make_unique<excel4WksIO>(&in, path, sheet); break;
+    default: m_reader = std::make_unique<excel5WksIO>(&in, path, sheet); break;
+    }
+    if (!m_reader->Failed())
+    {
+        m_reader->BeginRead();
+        if (!m_reader->Failed())
+            m_reader->InitColumnWidths();
+        m_reader->ReadAllRecords();
+        m_reader->RewindCursor();
+    }
+    if (m_reader->Failed())
+    {
+        SetError(m_reader->GetErrorText());
+        m_reader.reset();
+    }
+}
+
+void WksFile::CloseWksFile()
+{
+    m_reader.reset();
+}
+
+void WksFile::WksSelectSheet(LPCTSTR sheet)
+{
+    if (!m_reader)
+        return;
+    m_strSheet = sheet ? sheet : "";
+    m_reader->SelectSheet(m_strSheet);
+    if (m_reader->Failed())
+        SetError(m_reader->GetErrorText());
+}
+
+void WksFile::Reopen()
+{
+    m_reader.reset();
+    error = 0;
+    m_strError.Empty();
+    m_strSheet.Empty();
+    int mode = format == WksFormatExcel || format == WksFormatExcel8Actual ? WksOpenAutomatic : WksOpenOwnReaders;
+    format = WksDetectFormat(path);
+    readOnly = FileExists(path) && IsFileReadOnly(path) ? 1 : 0;
+    CreateReader(mode, m_strSheet);
+}
+
+int WksFile::WksSaveFile(BOOL reopen, LPCTSTR backupExtension, LPCTSTR newPath)
+{
+    if (!WksCanSave())
+        return 0;
+    CString target = newPath && *newPath ? CString(newPath).Left(259) : path;
+    if (FileExists(target, TRUE) && IsFileReadOnly(target))
+        return 0;
+    CString temporary = ReplaceFileExtension(target, "$$$");
+    if (!m_reader->Save(temporary))
+        return 0;
+    if (backupExtension && *backupExtension && FileExists(target, TRUE))
+    {
+        CString backup = ReplaceFileExtension(target, backupExtension);
+        if (PathExists(backup))
+            RemovePath(backup);
+        if (!RenamePath(target, backup))
+        {
+            RemovePath(temporary);
+            return 0; // the old file stays as it was
+        }
+    }
+    // The rename replaces the target in one step, so a failure leaves it whole.
+    if (!RenamePath(temporary, target, TRUE))
+    {
+        RemovePath(temporary);
+        return 0;
+    }
+    path = target;
+    if (reopen)
+        Reopen();
+    return 1;
+}
+
+int WksFile::WksGetRowCount() const { return m_reader ? m_reader->GetRowCount() : 0; }
+int WksFile::WksGetColumnCount() const { return m_reader ? m_reader->GetColumnCount() : 0; }
+int WksFile::WksGetColumnWidth(int column) const { return m_reader ? m_reader->GetColumnWidth(column) : -1; }
+int WksFile::WksGetColumnStart(int column) const { return m_reader ? m_reader->GetColumnStart(column) : 0; }
+
+int WksFile::WksGetCellText(int row, int column, char* buffer, int length, int formatCode)
+{
+    if (!m_reader)
+    {
+        if (buffer && length > 0)
+            buffer[0] = 0;
+        return 0;
+    }
+    return m_reader->FormatCellText(row, column, buffer, length, formatCode);
+}
+
+int WksFile::WksGetCellDisplayText(int row, int column, char* buffer, int length, BOOL fitToWidth)
+{
+    if (!m_reader)
+    {
+        if (buffer && length > 0)
+            buffer[0] = 0;
+        return 0;
+    }
+    return m_reader->GetCellText(row, column, buffer, length, fitToWidth);
+}
+
+int WksFile::WksGetCellString(int row, int column, CString& text)
+{
+    char buffer[1024];
+    int flags = WksGetCellText(row, column, buffer, sizeof buffer, -3);
+    text = buffer;
+    return flags;
+}
+
+int WksFile::WksGetCellNumber(int row, int column, double& value)
+{
+    value = WKS_NO_NUMBER;
+    return m_reader ? m_reader->GetNumber(row, column, value) : 0;
+}
+
+int WksFile::WksGetCellValue(int row, int column, WksCellValue& value)
+{
+    double number;
+    int flags = WksGetCellNumber(row, column, number);
+    if (flags & WksFlags::Number)
+    {
+        value.value = number;
+        value.state = 0;
+    }
+    else
+    {
+        value.value = 0;
+        value.state = (flags & WksFlags::Text) ? 1 : 2;
+    }
+    return flags;
+}
+
+long long WksFile::WksGetCellTime(int row, int column)
+{
+    double number;
+    int flags = WksGetCellNumber(row, column, number);
+    return (flags & WksFlags::Number) ? ExcelSerialToTime(number) : 0;
+}
+
+BOOL WksFile::WksHasFormula(int row, int column) { return m_reader ? m_reader->HasFormula(row, column) : FALSE; }
+CString WksFile::WksGetFormula(int row, int column) { return m_reader ? m_reader->GetFormula(row, column) : CString(); }
+BOOL WksFile::WksFileHasFormulas() const { return m_reader ? m_reader->FileHasFormulas() : FALSE; }
+BOOL WksFile::WksIsModified() const { return m_reader ? m_reader->IsModified() : FALSE; }
+BOOL WksFile::WksCanSave() const { return m_reader ? m_reader->CanSave() : FALSE; }
+
+void WksFile::WksGetActiveCell(int& row, int& column)
+{
+    row = column = 0;
+    if (m_reader)
+        m_reader->GetActiveCell(row, column);
+}
+
+void WksFile::WksSetActiveCell(int row, int column)
+{
+    if (m_reader)
+        m_reader->SetActiveCell(row, column);
+}
+
+const char* WksFile::WksGetFormatName() const { return WksFormatName(format); }
+
+BOOL WksFile::WksPutNumber(int row, int column, double value, int formatCode)
+{
+    return m_reader ? m_reader->PutNumber(row, column, value, formatCode) : FALSE;
+}
+
+BOOL WksFile::WksPutNumber(int row, int column, const double* value)
+{
+    return value ? WksPutNumber(row, column, *value, -1) : FALSE;
+}
+
+BOOL WksFile::WksPutLabel(int row, int column, LPCTSTR text, int formatCode)
+{
+    return m_reader ? m_reader->PutLabel(row, column, text, formatCode) : FALSE;
+}
+
+BOOL WksFile::WksPutDate(int row, int column, double serial) { return WksPutNumber(row, column, serial, -4); }
+BOOL WksFile::WksPutTime(int row, int column, double serial) { return WksPutNumber(row, column, serial, -5); }
+
+BOOL WksFile::WksPutCellText(int row, int column, LPCTSTR text, int formatCode)
+{
+    CString value(text ? text : "");
+    char first = value.IsEmpty() ? 0 : value[0];
+    if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.')
+        return WksPutNumber(row, column, std::atof(value), formatCode == -2 ? -1 : formatCode);
+    if (formatCode == -2)
+    {
+        int alignment = 0;
+        switch (first)
+        {
+        case '"': alignment = 3; break;
+        case '\'': alignment = 0; break;
+        case '\\': alignment = 4; break;
+        case '^': alignment = 2; break;
+        default: return WksPutLabel(row, column, value, 0);
+        }
+        return WksPutLabel(row, column, value.Mid(1), alignment);
+    }
+    if (first == '\'')
+        value = value.Mid(1);
+    return WksPutLabel(row, column, value, formatCode);
+}
+
+void WksFile::WksSetColumnWidth(int column, int width)
+{
+    if (m_reader)
+        m_reader->SetColumnWidth(column, width);
+}
+
+void WksFile::WksSetCellFormat(int row, int column, int formatCode)
+{
+    if (m_reader)
+        m_reader->SetCellFormat(row, column, formatCode);
+}
+
+void WksFile::WksDiscardEdits()
+{
+    if (m_reader)
+        m_reader->DiscardEdits();
+}
+
+WksFile* WksFindCachedFile(LPCTSTR path, LPCTSTR sheet)
+{
+    WksCache& cache = Cache();
+    if (sheet && *sheet && cache.file && cache.path.CompareNoCase(path ? path : "") == 0)
+        return cache.file.get();
+    ReleaseWksFileCache(TRUE);
+    return nullptr;
+}
+
+WksFile* WksCacheFile(std::unique_ptr<WksFile>& file, LPCTSTR path, LPCTSTR sheet)
+{
+    WksCache& cache = Cache();
+    if (file && sheet && *sheet &&
+        (file->format == WksFormatExcel5 || file->format == WksFormatExcel8Actual || file->format == WksFormatExcel))
+    {
+        cache.file = std::move(file);
+        cache.path = path ? path : "";
+        return cache.file.get();
+    }
+    ReleaseWksFileCache(TRUE);
+    return nullptr;
+}
+
+void ReleaseWksFileCache(BOOL)
+{
+    // The cache owns its file, so releasing it always closes and deletes it.
+    WksCache& cache = Cache();
+    if (cache.file)
+        cache.file->CloseWksFile();
+    cache.file.reset();
+    cache.path.Empty();
+}
+
+BOOL WksHasCachedFile() { return Cache().file != nullptr; }
+WksFile* WksGetCachedFile() { return Cache().file.get(); }
