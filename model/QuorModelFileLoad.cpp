@@ -235,6 +235,14 @@ BOOL CQuorModelFile::LoadXml(const CString& strPath, BOOL bSkipExternalModels)
     }
     BOOL ok = ParseDocument(text, strPath, false);
     ApplyRecursionSettingsToXdr();
+    if (ok && m_loadWarnings.GetSize() > 0 && !m_bUnattended)
+    {
+        CString message;
+        message.Format("The model file %s was read with these problems:", strPath.GetString());
+        for (int i = 0; i < m_loadWarnings.GetSize(); ++i)
+            message += CString("\n\n") + m_loadWarnings[i];
+        ShowWarning(message);
+    }
     if (ok && WasFormulaRangeEmptied())
     {
         // A corrected formula range is written back at once. The connection

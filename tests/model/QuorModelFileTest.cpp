@@ -5,6 +5,7 @@
 
 #include "SettingsDirGuard.h"
 #include "platform/bridge/TextProtection.h"
+#include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +328,19 @@ TEST_F(ModelFileTest, WrongValueTypesAndSourcelessTablesAreReportedAndLoadingGoe
     ASSERT_NE(model->FindTable("LOST"), nullptr);
     EXPECT_EQ(model->FindTable("LOST")->GetSourceCount(), 0);
     EXPECT_EQ(model->FindTable("ADDITIVE")->m_nKind, TABLEKIND_BLENDING) << "forced after loading";
+
+    // Attended, the problems are shown once, together.
+    CHeadlessMessagePresenter presenter;
+    presenter.SetLogSink(nullptr);
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    EnableMessageBoxes(TRUE);
+    CQuorModelFile attended;
+    PlainForm(attended);
+    EXPECT_TRUE(attended.Load("Demo", Parent(), "Xls", "", TRUE, FALSE));
+    EnableMessageBoxes(FALSE);
+    SetMessagePresenter(previous);
+    ASSERT_EQ(presenter.GetMessages().size(), 1u);
+    EXPECT_NE(presenter.GetMessages()[0].text.Find("MAXPASS"), -1);
 
     // A setting this program does not know changes nothing but is written back.
     ASSERT_TRUE(model->Save("18.2.0", "", FALSE));
