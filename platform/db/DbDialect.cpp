@@ -322,7 +322,9 @@ bool CDbDialect::IsSystemTable(const CString& strName, const CString& strType) c
     lower.MakeLower();
     if (lower.Left(7) == "sqlite_")
         return true;
-    if (strName.Left(4) == "MSys")
+    // Access keeps its own objects as MSys* tables and the hidden queries of
+    // forms and reports as "~sq_*".
+    if (strName.Left(4) == "MSys" || strName.Left(4) == "~sq_")
         return true;
     return false;
 }
