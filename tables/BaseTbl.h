@@ -131,6 +131,10 @@ public:
                                    const CStringArray& targetPatterns);
     // A row of the array has a key cell carrying the changed mark.
     virtual BOOL HasChangedRows(const CIoRowArray& rows) const;
+    // What a worksheet reader reports of its sheet after Open: the sheet's
+    // column count and the name of the file format it detected.
+    virtual int GetSheetColumnCount() { return GetColumnCount(); }
+    virtual CString GetFormatName() const { return CString(); }
 
     // ---- common operations -------------------------------------------------
     BOOL SetExtractFields(const CString& strList);

@@ -1,0 +1,39 @@
+// Blank-padded fixed-width character fields (as the engine callbacks
+// exchange them), file paths built from directory, name and extension, and
+// the split of a path into its components.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Writes exactly nLength characters: the text, then blanks; no terminator.
+void StringToFixedChars(const CString& strText, char* pField, int nLength);
+// The characters up to the first zero byte or nLength, trailing white space
+// removed; a null field gives an empty text.
+CString& FixedCharsToString(const char* pField, int nLength, CString& strOut);
+
+// "PRN", or "LPT"/"COM" with one digit, without regard to case.
+BOOL IsDosDeviceName(const char* pszName);
+// Directory, a '\' unless it ends with one, the file name, and "." plus the
+// extension when one is given; a device name as file name stands alone.
+// The result is cut to fit the buffer (terminated).
+void BuildFilePath(char* pszDest, size_t nDestSize, const char* pszDirectory, const char* pszFileName,
+                   const char* pszExtension);
+
+// The pieces of a text before each separator (at most 255 characters each);
+// the text after the last separator is not kept.
+struct PathComponentList
+{
+    char separator = '\\';
+    int capacity = 0;
+    std::vector<std::string> pieces;
+    int count() const { return static_cast<int>(pieces.size()); }
+};
+void SplitPathComponents(PathComponentList& list, const char* pszText, char chSeparator);
+void FreePathComponents(PathComponentList& list);
+// Sorts with a comparison that ignores case.
+void SortStringsNoCase(std::vector<const char*>& strings);

@@ -1,0 +1,154 @@
+#include "tables/TableReaderFactory.h"
+
+#include <array>
+
+namespace
+{
+constexpr int kSourceKinds = 11;
+
+struct Registry
+{
+    std::array<TableReaderFactory, kSourceKinds> factories{};
+    DataRegionReaderFactory dataRegion = nullptr;
+    WorksheetTableReader worksheetRead = nullptr;
+};
+
+Registry& GetRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+// The part index goes into every row, column and cell a reader made without it.
+void StampPart(int nPart, CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows)
+{
+    if (nPart < 0)
+        return;
+    for (CColumnArray* columns : {&keyColumns, &dataColumns})
+        for (int i = 0; i < columns->GetSize(); ++i)
+        {
+            CColumn* c = columns->GetAt(i);
+            if (c->columnSources.empty())
+            {
+                c->columnSources.push_back(nPart);
+                c->columnPositions.push_back(c->columnPosition);
+            }
+        }
+    for (int r = 0; r < rows.GetSize(); ++r)
+    {
+        CIoRow* row = rows.GetAt(r);
+        if (row->rowSources.empty())
+        {
+            row->rowSources.push_back(nPart);
+            row->rowSheetRows.push_back(row->rowSheetRow);
+        }
+        for (CIoCellArray* cells : {&row->keyCells, &row->dataCells})
+            for (int i = 0; i < cells->GetSize(); ++i)
+                if (cells->GetAt(i) && cells->GetAt(i)->sourceIndex < 0)
+                    cells->GetAt(i)->sourceIndex = nPart;
+    }
+}
+} // namespace
+
+TableReaderFactory SetTableReaderFactory(int nSourceType, TableReaderFactory pfnFactory)
+{
+    if (nSourceType < 0 || nSourceType >= kSourceKinds)
+        return nullptr;
+    TableReaderFactory old = GetRegistry().factories[static_cast<size_t>(nSourceType)];
+    GetRegistry().factories[static_cast<size_t>(nSourceType)] = pfnFactory;
+    return old;
+}
+
+DataRegionReaderFactory SetDataRegionReaderFactory(DataRegionReaderFactory pfnFactory)
+{
+    DataRegionReaderFactory old = GetRegistry().dataRegion;
+    GetRegistry().dataRegion = pfnFactory;
+    return old;
+}
+
+WorksheetTableReader SetWorksheetTableReader(WorksheetTableReader pfnReader)
+{
+    WorksheetTableReader old = GetRegistry().worksheetRead;
+    GetRegistry().worksheetRead = pfnReader;
+    return old;
+}
+
+std::unique_ptr<CBaseTbl> CreateTableReader(int nSourceType, CIOOptions* pOptions, std::ostream* pLog)
+{
+    if (nSourceType < 0 || nSourceType >= kSourceKinds)
+        return nullptr;
+    TableReaderFactory factory = GetRegistry().factories[static_cast<size_t>(nSourceType)];
+    return factory ? factory(pOptions, pLog) : nullptr;
+}
+
+std::unique_ptr<CBaseTbl> CreateDataRegionReader(CIOOptions* pOptions, std::ostream* pLog,
+                                                 const CString& strBeginMarker, const CString& strEndMarker)
+{
+    DataRegionReaderFactory factory = GetRegistry().dataRegion;
+    return factory ? factory(pOptions, pLog, strBeginMarker, strEndMarker) : nullptr;
+}
+
+void SetTableReadOptions(CIOOptions& options)
+{
+    options.showErrors = 0;
+    options.createBackup = 0;
+    options.backupExtension = "BAK";
+}
+
+int RunTableRead(CBaseTbl& reader, CIoTableDescription& description, BOOL bWorksheet, const CString& strKeyFields,
+                 const CString& strKeyValues, const CString& strExtractFields, CString& strFormatName,
+                 CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows, int& nReadOnly,
+                 int& nHasFormulas, int& nOpenFlag)
+{
+    if (!reader.Open(description))
+        return 1;
+    nReadOnly = reader.GetSourceReadOnly();
+    nHasFormulas = reader.GetSourceHasFormulas();
+    nOpenFlag = reader.GetSourceOpenFlag();
+    if (bWorksheet)
+    {
+        description.sheetColumnCount = reader.GetSheetColumnCount();
+        description.sheetRowCount = reader.GetRowCount();
+        description.headerRow = reader.GetHeaderRow();
+        description.keyColumnIndex = reader.FindColumn("ROWNAMES");
+        description.endColumn = reader.GetFirstCommentColumn();
+        strFormatName = reader.GetFormatName();
+    }
+    if (!reader.SelectRows(rows, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields, nullptr, 0))
+    {
+        if (bWorksheet)
+            reader.Close(TRUE);
+        return 2;
+    }
+    if (bWorksheet)
+    {
+        description.rowsRead = rows.GetSize();
+        description.columnsRead = dataColumns.GetSize();
+        if (dataColumns.GetSize() > 0)
+            description.lastColumnPosition = dataColumns.GetAt(dataColumns.GetSize() - 1)->columnPosition;
+    }
+    if (!reader.Close(TRUE))
+        return 4;
+    return bWorksheet && reader.HasTypeMismatch() ? 21 : 0;
+}
+
+int ReadWorksheetTablePart(CIoTableDescription& description, int nPartIndex, const CString& strKeyFields,
+                           const CString& strKeyValues, const CString& strExtractFields, CString& strFormatName,
+                           CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows,
+                           CIoRowArray& specialRows, CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas,
+                           int& nOpenFlag, BOOL bKeepFormulas)
+{
+    if (WorksheetTableReader read = GetRegistry().worksheetRead)
+        return read(description, nPartIndex, strKeyFields, strKeyValues, strExtractFields, strFormatName,
+                    keyColumns, dataColumns, rows, specialRows, commentRows, nReadOnly, nHasFormulas, nOpenFlag,
+                    bKeepFormulas);
+    CIOOptions options;
+    SetTableReadOptions(options);
+    std::unique_ptr<CBaseTbl> reader = CreateTableReader(SourceWks, &options, nullptr);
+    if (!reader)
+        return 1;
+    int status = RunTableRead(*reader, description, TRUE, strKeyFields, strKeyValues, strExtractFields,
+                              strFormatName, keyColumns, dataColumns, rows, nReadOnly, nHasFormulas, nOpenFlag);
+    StampPart(nPartIndex, keyColumns, dataColumns, rows);
+    return status;
+}
