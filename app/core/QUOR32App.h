@@ -18,6 +18,9 @@
 
 class CQuorModelFile;
 class CQuorWinGlobalOptions;
+class CLPColIndex;
+class CLPRowColIndex;
+class CFixedMipVariableList;
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
 // It owns no window: the GUI's main frame is a separate object. This library
@@ -176,6 +179,34 @@ public:
     int m_nNumPreviewPages = 0; // print-preview page count ("PreviewPages")
     CUserToolList m_userTools;
     CString m_strShareDirectory; // the shared data folder, handed to child processes as SHAREDIR
+
+    // ---- Run control of the solve steps ----
+    // Held here for the solve steps of a run; written by the run routines and
+    // the solver library, which also defines GetCurrentCaseInfo.
+    CString m_modelDirectory;          // the model directory text handed to the solve steps
+    int m_solveCount = -1;             // raised before each optimization; -1 at each case start
+    int m_unchangedMipPasses = 0;      // consecutive MIP solves without a change of the integers
+    double m_mipObjective = 0.0;       // objective of the last successful global search
+    size_t m_matrixEntryLimit = 0;     // upper limit of the matrix entry estimate (0: none)
+    double m_firstConditionNumber = 1e30;
+    double m_lastConditionNumber = 1e30;
+    CString m_optimizerVersionText;    // the run's optimizer version
+    CString m_programVersionText;      // copied into every solver object
+    BOOL m_bRecursionPassDone = FALSE; // a recursion pass of the case has run
+    int m_recursionPass = -1;          // current recursion pass of the case, from 0
+    BOOL m_bStopAtIntegerSolution = FALSE; // end the MIP search at the next integer solution
+    double m_lastObjectiveValue = 0.0; // objective of the last solution file written
+    CString m_runIdText;               // RUNID of the older result tables
+    CString m_strCurrentCaseDescription;
+    // The column name index and the element index of the solver problem, and
+    // the integer columns fixed by the last MIP solve; made by the solver
+    // library, which supplies the deleters; null until first used.
+    std::unique_ptr<CLPColIndex, void (*)(CLPColIndex*)> m_columnNameIndex{nullptr, nullptr};
+    std::unique_ptr<CLPRowColIndex, void (*)(CLPRowColIndex*)> m_elementIndex{nullptr, nullptr};
+    std::unique_ptr<CFixedMipVariableList, void (*)(CFixedMipVariableList*)> m_fixedMipVariables{nullptr, nullptr};
+    // The number and description of the case being run; 0 and an empty text
+    // when none is current (defined in the solver library).
+    void GetCurrentCaseInfo(int& nCaseNumber, CString& strDescription) const;
 
     // Settings at start-up and exit (defined in the model library).
     // Loads the program options, the recent lists, the preview page count and the user tools.

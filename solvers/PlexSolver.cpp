@@ -1,0 +1,613 @@
+#include "solvers/PlexSolver.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/StatusDisplay.h"
+#include "formats/ModifyFile.h"
+#include "formats/SolutionFile.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/afx/Exception.h"
+#include "solvers/ModifyUpdate.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+
+namespace
+{
+
+CString VFormat(const char* format, va_list args)
+{
+    CString text;
+    text.FormatV(format, args);
+    return text;
+}
+
+const char* LpStatusName(int status)
+{
+    switch (status)
+    {
+    case 0: return "Optimization Failed";
+    case 1: return "Optimal Solution";
+    case 2: return "Unbounded Solution";
+    case 3: return "Infeasible Solution";
+    case 4: return "Infeasible or Unbounded";
+    case 6: return "Singularity Problems";
+    case 10: return "Iteration Limit Exceeded";
+    case 11: return "Time Limit Exceeded";
+    case 12: return "Objective Limit Exceeded";
+    default: return "Problem During Optimization";
+    }
+}
+
+const char* MipStatusName(int status)
+{
+    static const char* const texts[] = {"Optimal Integer Solution",
+                                        "Integer Solution Within Tolerance",
+                                        "Integer Infeasible",
+                                        "Mixed Integer Solution Limit Exceeded",
+                                        "Node Limit Exceeded - Integer Solution Exists",
+                                        "Node Limit Exceeded - No Integer Solution Exists",
+                                        "Tims Limit Exceeded - Integer Solution Exists",
+                                        "Time Limit Exceeded - No Integer Solution Exists",
+                                        "Unrecoverable Failure - Integer Solution Exists",
+                                        "Unrecoverable Failure - No Integer Solution Exists"};
+    return texts[status - 101];
+}
+
+bool IsSet(double v) { return v != CLpOptions::kUnsetDouble; }
+
+} // namespace
+
+CPlexSolver::CPlexSolver()
+{
+    m_versionText = theApp.m_programVersionText;
+}
+
+CPlexSolver::~CPlexSolver() = default;
+
+CString CPlexSolver::GetVersionText() { return CString(lp::LpSolver::Version()); }
+
+void CPlexSolver::Abort(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const CString text = VFormat(format, args);
+    va_end(args);
+    shutDown();
+    m_channel.Close();
+    AbortSolveStep(text);
+}
+
+void CPlexSolver::Warning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const CString text = VFormat(format, args);
+    va_end(args);
+    m_channel.Warning(text);
+}
+
+void CPlexSolver::StepSetup(const char* modelDirectory, const char* listing, const char* keyword)
+{
+    m_modelDirectory = modelDirectory ? modelDirectory : "";
+    m_step = ParseSolveStep(keyword);
+    SetStepFlags(*this, m_step);
+    m_nSos = 0;
+    m_updateCount = 0;
+    m_advancedBasisName.Empty();
+    m_optimalBasisName.Empty();
+    CString error;
+    if (!m_channel.Open(*this, CString(listing ? listing : ""), m_cplxWarnFile, error))
+        Abort("%s", (LPCTSTR)error);
+}
+
+void CPlexSolver::ReadOptions()
+{
+    CString error;
+    if (!ReadOptionFile(*this, true, [this](const CString& note) { printLog(note); }, error))
+        Abort("%s", (LPCTSTR)error);
+}
+
+void CPlexSolver::LogBanner()
+{
+    printLog("\f");
+    const CString version = GetVersionText();
+    theApp.m_optimizerVersionText = version;
+    Warning("DEDADI version %-26s DEDADI incorporates CPLEX version %s\n", (LPCTSTR)m_versionText, (LPCTSTR)version);
+}
+
+void CPlexSolver::PrintStepTime(const char* text) { Warning("%s", (LPCTSTR)FormatStepTime(text)); }
+
+void CPlexSolver::PrintOptimizationMethod(const char* text)
+{
+    if (m_bOptimizationMethodPrinted)
+        return;
+    m_bOptimizationMethodPrinted = TRUE;
+    Warning("%s\n", text);
+}
+
+void CPlexSolver::SetParameters()
+{
+    const CLpOptions& o = m_options;
+    const CModelSettingValues& s = CurrentModelSettings();
+    lp::LpOptions n;
+    SetParam(1001, 1);
+    int itlim = o.ICMAX;
+    if (itlim == CLpOptions::kUnsetInt)
+        itlim = std::max(10 * m_nRows, 100000);
+    SetParam(1020, itlim);
+    n.iterationLimit = itlim;
+    SetParam(1019, o.IFLOG == 0 ? 0 : (o.IFLOG == 1 || o.IFLOG == CLpOptions::kUnsetInt) ? 2 : 1);
+    if (o.IREINV > 0)
+        SetParam(1031, o.IREINV);
+    if (o.IPLIM > 0)
+        SetParam(1010, o.IPLIM);
+    if (o.ICRASH >= -1 && o.ICRASH <= 1)
+        SetParam(1007, o.ICRASH);
+    if (o.ISCALE >= -1 && o.ISCALE <= 1)
+    {
+        SetParam(1034, o.ISCALE);
+        n.scaling = o.ISCALE + 1;  // none, equilibrium, geometric
+    }
+    if ((o.IMETHOD == 0 || o.IMETHOD == 2) && o.IPRICE >= -1 && o.IPRICE <= 5)
+        SetParam(1029, o.IPRICE);
+    else if ((o.IMETHOD == 1 || o.IMETHOD == 3) && s.m_DPRIIND.GetValue() >= 0 && s.m_DPRIIND.GetValue() <= 4)
+        SetParam(1009, s.m_DPRIIND.GetValue());
+    if (o.IPERT == 0 || o.IPERT == 1)
+        SetParam(1027, o.IPERT);
+    const int preind = s.m_PREIND.GetValue() != 0 ? 1 : 0;
+    SetParam(1030, preind);
+    n.presolve = preind != 0;
+    if (IsSet(o.EPSOPT))
+    {
+        SetParam(1014, o.EPSOPT);
+        n.dualTolerance = o.EPSOPT;
+    }
+    if (IsSet(o.EPSRHS))
+    {
+        SetParam(1016, o.EPSRHS);
+        n.primalTolerance = o.EPSRHS;
+    }
+    if (IsSet(o.EPSMRK))
+        SetParam(1013, o.EPSMRK);
+    SetParam(1003, 1);
+    if (o.INODEMAX != CLpOptions::kUnsetInt)
+    {
+        SetParam(2017, o.INODEMAX);
+        n.nodeLimit = o.INODEMAX;
+    }
+    if (o.INODESEL == 0 || o.INODESEL == 1)
+        SetParam(2018, o.INODESEL);
+    if (o.IBRDIR >= -1 && o.IBRDIR <= 1)
+        SetParam(2001, o.IBRDIR);
+    if (o.IVARSEL >= -1 && o.IVARSEL <= 4)
+        SetParam(2028, o.IVARSEL);
+    const int heurfreq = s.m_HEURFREQ.GetValue();
+    if (heurfreq >= -1)
+    {
+        const int value = heurfreq > 0 ? s.m_IHEURFREQ.GetValue() : heurfreq;
+        SetParam(2031, value);
+        n.heuristics = value != -1;
+    }
+    if (o.ICLIQUE >= -1 && o.ICLIQUE <= 2)
+        SetParam(2003, o.ICLIQUE);
+    if (o.ICOVER >= -1 && o.ICOVER <= 2)
+        SetParam(2005, o.ICOVER);
+    const int cuts[][2] = {{2040, s.m_FLOWCOVERS.GetValue()},
+                           {2044, s.m_GUBCOVERS.GetValue()},
+                           {2041, s.m_IMPLBD.GetValue()},
+                           {2042, s.m_PROBE.GetValue()}};
+    for (const auto& c : cuts)
+        if (c[1] >= -1 && c[1] <= 2)
+            SetParam(c[0], c[1]);
+    if (o.INODEINF >= 0 && o.INODEINF <= 5)
+        SetParam(2012, o.INODEINF);
+    if (IsSet(o.INODEINT))
+        SetParam(2013, std::trunc(o.INODEINT));
+    if (IsSet(o.ISOLMAX))
+    {
+        SetParam(2015, std::trunc(o.ISOLMAX));
+        n.solutionLimit = static_cast<int>(std::trunc(o.ISOLMAX));
+    }
+    if (IsSet(o.EPSGAP))
+    {
+        SetParam(2009, o.EPSGAP);
+        n.relativeGap = o.EPSGAP;
+    }
+    if (IsSet(o.ABSGAP))
+    {
+        SetParam(2008, o.ABSGAP);
+        n.absoluteGap = o.ABSGAP;
+    }
+    if (IsSet(s.m_BTTOL.GetValue()))
+        SetParam(2002, s.m_BTTOL.GetValue());
+    if (IsSet(o.EPSINT))
+    {
+        SetParam(2010, o.EPSINT);
+        n.integerTolerance = o.EPSINT;
+    }
+    if (IsSet(o.LOWCUT))
+    {
+        SetParam(2006, o.LOWCUT);
+        n.cutoff = o.LOWCUT;
+    }
+    m_optimalityTolerance = IsSet(o.EPSOPT) ? o.EPSOPT : 1e-6;
+    m_feasibilityTolerance = IsSet(o.EPSRHS) ? o.EPSRHS : 1e-6;
+    SetSolverOptions(n);
+}
+
+void CPlexSolver::StatusText()
+{
+    if (m_step != SolveStep::MipSolve)
+        FetchSolution();
+    if (m_status == 5)
+        m_status = 1;
+    const int st = m_status;
+    if (st >= 101 && st <= 110)
+        Warning("%s\n", MipStatusName(st));
+    else if (st > 110)
+        Warning("Return code = %d Problems during optimization\n", st);
+    else if (st == 3)
+        Warning("Iteration: %5d    Scaled Infeas = %20.6f\n%s\n", m_iterations, m_objValue, LpStatusName(st));
+    else if (st < 13)
+        Warning("Iteration: %5d    Objective     = %20.6f\n%s\n", m_iterations, m_objValue, LpStatusName(st));
+    else
+        Warning("Iteration: %5d    Objective     = %20.6f\nReturn code = %d Problems during optimization\n",
+                m_iterations, m_objValue, st);
+}
+
+void CPlexSolver::ReadLoadBasis(const CString& path, int mode)
+{
+    if (!ReadBasisFile(path))
+    {
+        Warning("*** %s\n", (LPCTSTR)LastError());
+        return;
+    }
+    if (mode == 1)
+        Warning("\nBASIS file %s loaded\n\n", (LPCTSTR)path);
+}
+
+int CPlexSolver::OptimizeLp(lp::LpMethod method)
+{
+    SetEventHandler(m_channel.MakeEventHandler());
+    const int error = Optimize(method);
+    if (m_channel.StopRequested())
+    {
+        shutDown();
+        AfxThrowUserException();
+    }
+    return error;
+}
+
+void CPlexSolver::SolveAfterPresolveVerdict()
+{
+    // Presolve can only tell "infeasible or unbounded": solve again without
+    // it, so that the real status is known.
+    lp::LpOptions o = Solver().Options();
+    if (m_status == 4 && o.presolve)
+    {
+        o.presolve = false;
+        SetSolverOptions(o);
+        SetParam(1003, 0);
+        SetParam(1030, 0);
+        const int error = OptimizeLp(lp::LpMethod::Primal);
+        if (error)
+            Abort("During optimize. Error code = %d", error);
+    }
+}
+
+void CPlexSolver::ApplyModifyFile()
+{
+    CModifyUpdateContext context;
+    context.warning = [this](const CString& text) { Warning("*** %s\n", (LPCTSTR)text); };
+    context.log = [this](const CString& text) { printLog(text); };
+    context.stepTime = [this](const char* text) { PrintStepTime(text); };
+    CString abortText;
+    if (!ApplyModifyToPlex(*this, context, abortText))
+        Abort("%s", (LPCTSTR)abortText);
+}
+
+void CPlexSolver::FixMip(const std::vector<double>& x)
+{
+    // Periodic scheduling: compare with the previous integer solution and keep this one.
+    CFixedMipVariableList& fixed = FixedMipVariables();
+    if (IsPeriodicScheduleModel())
+    {
+        const double epsint = CurrentModelSettings().m_EPSINT.GetValue();
+        if (!fixed.m_items.empty())
+        {
+            bool changed = false;
+            for (const CFixedMipVariable& v : fixed.m_items)
+                if (v.m_index < m_nCols && std::fabs(x[v.m_index] - v.m_value) > epsint)
+                {
+                    changed = true;
+                    break;
+                }
+            if (changed)
+            {
+                Warning("Integer solution changed from previous pass\n");
+                theApp.m_unchangedMipPasses = 0;
+            }
+            else
+                ++theApp.m_unchangedMipPasses;
+        }
+        fixed.m_items.clear();
+        for (int j = 0; j < m_nCols; ++j)
+            if (m_ctype[j] != lp::kContinuous)
+                fixed.m_items.push_back({j, m_ctype[j], x[j], m_lb[j], m_ub[j]});
+    }
+    for (int j = 0; j < m_nCols; ++j)
+    {
+        if (m_ctype[j] == lp::kContinuous)
+            continue;
+        // Rounded to the nearest integer, negative values included.
+        const double v = std::floor(x[j] + 0.5);
+        m_ctype[j] = lp::kContinuous;
+        m_lb[j] = m_ub[j] = v;
+    }
+    if (!IsPeriodicScheduleModel())
+        m_bMipModel = FALSE;
+    for (int k = 0; k < static_cast<int>(m_sosInd.size()); ++k)
+    {
+        const int j = m_sosInd[k];
+        if (j >= 0 && j < m_nCols && x[j] <= m_feasibilityTolerance)
+            m_lb[j] = m_ub[j] = 0;
+    }
+}
+
+int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const char* keyword, bool fixedMip)
+{
+    ShowOptimizingStatus();
+    CQUOR32App& app = theApp;
+    const CModelSettingValues& settings = CurrentModelSettings();
+    try
+    {
+        StepSetup(modelDirectory, listing, keyword);
+        const bool mipForm = m_step == SolveStep::MipLoad || m_step == SolveStep::MipModel || m_step == SolveStep::MipSolve;
+        const CString saved = SavedProblemPath();
+        if (ModelFileExists(*this, kSavedProblemFile))
+        {
+            if (!restoreLpcommon(saved))
+                Abort("During %s: %s", "restoreLpcommon", (LPCTSTR)LastError());
+            if (m_step == SolveStep::MipSolve && fixedMip)
+            {
+                for (const CFixedMipVariable& v : FixedMipVariables().m_items)
+                    if (v.m_index >= 0 && v.m_index < m_nCols)
+                    {
+                        m_ctype[v.m_index] = v.m_type;
+                        m_lb[v.m_index] = v.m_lower;
+                        m_ub[v.m_index] = v.m_upper;
+                    }
+            }
+            if (m_step == SolveStep::MipSolve)
+            {
+                RelaxRColumnBounds();
+                DeleteModelFile(*this, "MODIFY.DAT");
+                DeleteModelFile(*this, "QUORSTEP.DAT");
+                ApplyTargets();
+            }
+            else if (m_step != SolveStep::Windup)
+            {
+                ApplyModifyFile();
+                if (app.m_bRecursionPassDone)
+                {
+                    ApplyTargets();
+                    ApplySimulatorUpdates(m_modelDirectory, "");
+                    ApplyDorfCoefficients();
+                }
+            }
+        }
+        else
+        {
+            m_bRestored = FALSE;
+            if (!legalMpsFile())
+                Abort("%s", kCorruptMatrixText);
+            m_entryLimit = app.m_matrixEntryLimit;
+            setReadLimits();
+            DeleteModelFile(*this, "BASIS.DAT");
+            LogBanner();
+            ReadOptions();
+            const CLpOptions options = m_options;
+            const CString advanced = m_advancedBasisName, optimal = m_optimalBasisName;
+            if (!ReadMpsFile(BuildPath("MPSPROB.MPS"), mipForm))
+                Abort("During %s\n%s", "mpsread", (LPCTSTR)LastError());
+            // The options belong to this step's file, whatever the reader reset.
+            m_options = options;
+            m_advancedBasisName = advanced;
+            m_optimalBasisName = optimal;
+            Warning("Selected objective sense: MAXIMIZE\n");
+            setupRowXref();
+            if (m_options.ICMAX == 0)
+                m_options.ICMAX = 100 * m_nRows;
+        }
+        // ILAST: 2 becomes 0, then anything above 1 is lowered by one.
+        if (m_options.ILAST == 2)
+            m_options.ILAST = 0;
+        if (m_options.ILAST > 1)
+            --m_options.ILAST;
+        for (int i = 0; i < m_nRows; ++i)
+            if (m_rngval[i] != 0)
+                m_sense[i] = 'R';
+
+        if (m_step != SolveStep::Windup && !saveLpcommon(saved))
+            Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
+        if (m_step == SolveStep::Load || m_step == SolveStep::MipLoad)
+        {
+            WriteNullSolutionFile();
+            printStats();
+            shutDown();
+            m_channel.Close();
+            return 1;
+        }
+        if (!m_bRestored)
+            printStats();
+
+        if (m_step == SolveStep::MipModel)
+        {
+            for (int j = 0; j < m_nCols; ++j)
+            {
+                if (m_ctype[j] == lp::kBinary)
+                {
+                    m_lb[j] = 0;
+                    m_ub[j] = 1;
+                }
+                if (m_ctype[j] == lp::kBinary || m_ctype[j] == lp::kInteger)
+                    m_ctype[j] = lp::kContinuous;
+            }
+        }
+        const bool mipOrder = m_step == SolveStep::MipSolve && ModelFileExists(*this, "MIPORD.DAT") &&
+                              ReadOrderFile(BuildPath("MIPORD.DAT"));
+        if (!LoadProblem(mipForm && m_step != SolveStep::MipModel))
+            Abort("During %s\n%s", "CPXcopylpwnames", (LPCTSTR)LastError());
+        SetParameters();
+        const int numInt = mipForm ? GetNumInt() + GetNumBin() : 0;
+
+        const CString basisDat = BuildPath("BASIS.DAT");
+        if (m_bRestored && ModelFileExists(*this, "BASIS.DAT"))
+            ReadLoadBasis(basisDat, 0);
+        else if (!m_advancedBasisName.IsEmpty())
+            ReadLoadBasis(BuildPath(m_advancedBasisName), 1);
+
+        if (m_step != SolveStep::Windup)
+            PrintStepTime("Start optimization     ");
+        ++app.m_solveCount;
+
+        const int imethod = m_options.IMETHOD;
+        const bool recursionDone = app.m_bRecursionPassDone != FALSE;
+        if (m_step == SolveStep::MipSolve && (numInt > 0 || m_nSos > 0))
+        {
+            if (mipOrder)
+                Warning("\n%s\n", "MIPORD file loaded");
+            SetEventHandler(m_channel.MakeEventHandler());
+            const int error = OptimizeMip();
+            if (m_channel.StopRequested())
+            {
+                shutDown();
+                AfxThrowUserException();
+            }
+            if (error >= 1 && error <= 99)
+            {
+                Warning("%s\n%s\n", "Problems during optimization", "Run aborted");
+                shutDown();
+                m_channel.Close();
+                return 0;
+            }
+            if (error)
+                Abort("During optimize. Error code = %d", error);
+            StatusText();
+            const int st = m_status;
+            if (st != 101 && st != 102 && st != 104 && st != 105 && st != 107 && st != 113)
+            {
+                Warning("Run aborted\n");
+                shutDown();
+                m_channel.Close();
+                return 0;
+            }
+            const std::vector<double> x = Solver().ColValues();
+            // The LP with the integer columns fixed at their values gives the duals.
+            for (int j = 0; j < m_nCols; ++j)
+                if (m_ctype[j] != lp::kContinuous)
+                {
+                    Solver().SetColType(j, lp::kContinuous);
+                    Solver().SetColBounds(j, x[j], x[j]);
+                }
+            for (int k = 0; k < static_cast<int>(m_sosInd.size()); ++k)
+            {
+                const int j = m_sosInd[k];
+                if (j >= 0 && j < m_nCols && x[j] <= m_feasibilityTolerance)
+                    Solver().SetColBounds(j, 0, 0);
+            }
+            const int mipStatus = m_status;
+            const double mipObjective = m_objValue;
+            if (OptimizeLp(lp::LpMethod::Primal))
+                Abort("During %s", "chgprobtype");
+            if (!WriteBasisFile(basisDat))
+                Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
+            if (!FetchSolution())
+                Abort("Allocating memory");
+            m_rawStatus = m_status;
+            if (m_status == 5)
+                m_status = 1;
+            WriteSolutionFile();
+            (void)mipStatus;
+            (void)mipObjective;
+            // Save the problem as read, with the integer columns fixed.
+            if (!restoreLpcommon(saved))
+                Abort("During %s: %s", "restoreLpcommon", (LPCTSTR)LastError());
+            FixMip(x);
+            if (!saveLpcommon(saved))
+                Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
+            shutDown();
+            m_channel.Close();
+            return 1;
+        }
+
+        lp::LpMethod method = lp::LpMethod::Primal;
+        const char* methodText = "Using primal simplex method";
+        if (imethod == 1)
+        {
+            method = lp::LpMethod::Dual;
+            methodText = "Using dual simplex method";
+        }
+        else if (imethod == 2 && !recursionDone)
+            methodText = "Using primal network extraction method";
+        else if (imethod == 3 && !recursionDone)
+        {
+            method = lp::LpMethod::Dual;
+            methodText = "Using dual network extraction method";
+        }
+        else if (imethod == 4 && m_step == SolveStep::MipModel && !recursionDone)
+        {
+            method = lp::LpMethod::Barrier;
+            methodText = "Using barrier method";
+        }
+        else if (imethod == 4 && m_step != SolveStep::MipModel && m_step != SolveStep::MipSolve &&
+                 app.m_solveCount < settings.m_MAXBAR.GetValue())
+        {
+            method = lp::LpMethod::Barrier;
+            methodText = "Using barrier method";
+        }
+        PrintOptimizationMethod(methodText);
+        const int error = OptimizeLp(method);
+        if (error)
+            Abort("During optimize. Error code = %d", error);
+        SolveAfterPresolveVerdict();
+
+        if (m_step != SolveStep::Windup)
+        {
+            StatusText();
+            if (!WriteBasisFile(basisDat))
+                Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
+        }
+        FetchSolution();
+        m_rawStatus = m_status;
+        if (m_status == 5)
+            m_status = 1;
+
+        if (m_step == SolveStep::Windup)
+        {
+            WriteSolutionFile();
+        }
+        else
+        {
+            if (!m_optimalBasisName.IsEmpty() && (m_options.ILAST >= 1 || !m_bRestored))
+            {
+                if (!WriteBasisFile(BuildPath(m_optimalBasisName)))
+                    Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
+                Warning("\n%s\n\n", "BASIS file written");
+            }
+            WriteSolutionFile();
+            PrintStepTime("End optimization       ");
+        }
+        shutDown();
+        m_channel.Close();
+        return m_status;
+    }
+    catch (CUserException* e)
+    {
+        e->Delete();
+        shutDown();
+        m_channel.Close();
+        return m_status;
+    }
+}

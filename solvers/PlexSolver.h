@@ -1,0 +1,69 @@
+// One solve step on the first solver path: restore or read the problem, apply
+// the update files, set the parameters from the option file, optimize as the
+// step keyword asks and leave the basis, the solution file and the saved
+// problem in the model directory.
+#pragma once
+
+#include "platform/lp/PlexLP.h"
+#include "solvers/SolverChannel.h"
+#include "solvers/SolverSupport.h"
+
+#include <map>
+
+class CPlexSolver : public CPlexLP
+{
+public:
+    CPlexSolver();
+    ~CPlexSolver() override;
+
+    // The step: the status word (1 optimal), 1 for a completed LOAD, MIPLOAD
+    // or MIPSOLVE, or 0 when the run must end.
+    int Solve(const char* modelDirectory, const char* listing, const char* keyword, bool fixedMip);
+    static CString GetVersionText();
+
+    // Formats the message, shuts the driver down, shows the message and ends
+    // the step with the user exception.
+    [[noreturn]] virtual void Abort(const char* format, ...);
+    // A run message that also goes to the iteration log.
+    virtual void Warning(const char* format, ...);
+    virtual void StepSetup(const char* modelDirectory, const char* listing, const char* keyword);
+    virtual void ReadOptions();
+
+    void LogBanner();
+    // Writes the text of the status word after an optimization (LP: the
+    // solution is fetched first).
+    void StatusText();
+    // The parameters from the option values and the model settings.
+    void SetParameters();
+    void PrintStepTime(const char* text);
+    void PrintOptimizationMethod(const char* text);
+
+    // Matrix updates on the restored problem.
+    void ApplyModifyFile();
+    void ApplyTargets() {}
+    void RelaxRColumnBounds() {}
+    void ApplySimulatorUpdates(const char* modelName, const char* suffix) {}
+    void ApplyDorfCoefficients() {}
+
+    void WriteSolutionFile();
+    void WriteNullSolutionFile();
+
+    void printLog(const char* text) override { m_channel.LogLine(text); }
+
+    // The parameters set for the step, by number (for the log and checks).
+    std::map<int, double> m_parameters;
+    SolveStep m_step = SolveStep::Lp;
+    int m_rawStatus = 0;
+    double m_optimalityTolerance = 1e-6;
+    double m_feasibilityTolerance = 1e-6;
+
+private:
+    void SetParam(int number, double value) { m_parameters[number] = value; }
+    int OptimizeLp(lp::LpMethod method);
+    void SolveAfterPresolveVerdict();
+    void FixMip(const std::vector<double>& x);
+    void ReadLoadBasis(const CString& path, int mode);
+    CString SavedProblemPath() const { return BuildPath(kSavedProblemFile); }
+
+    CSolverChannel m_channel;
+};

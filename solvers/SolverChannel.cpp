@@ -1,0 +1,110 @@
+#include "solvers/SolverChannel.h"
+
+#include "app/core/EventPump.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "platform/afx/Exception.h"
+#include "platform/lp/LpDriver.h"
+#include "util/MessageBoxes.h"
+
+#include <cstring>
+#include <strings.h>
+
+CSolverChannel::~CSolverChannel() { Close(); }
+
+BOOL CSolverChannel::Open(const CLpDriver& driver, const CString& listing, const char* warningFile, CString& error)
+{
+    Close();
+    if (!listing.IsEmpty() && strcasecmp(listing, "nul") != 0)
+    {
+        const std::string path = CLpDriver::FsPath(driver.BuildPath(listing));
+        m_log = std::fopen(path.c_str(), "ab");
+        if (!m_log)
+        {
+            error.Format("Error opening iteration log \"%s\"", (LPCTSTR)listing);
+            return FALSE;
+        }
+    }
+    if (warningFile && *warningFile)
+    {
+        const std::string path = CLpDriver::FsPath(driver.BuildPath(warningFile));
+        m_warn = std::fopen(path.c_str(), "ab");
+        if (!m_warn)
+        {
+            error.Format("Error opening warning file \"%s\"", warningFile);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+void CSolverChannel::Close()
+{
+    if (m_log)
+        std::fclose(m_log);
+    if (m_warn)
+        std::fclose(m_warn);
+    m_log = m_warn = nullptr;
+}
+
+void CSolverChannel::LogLine(const char* text)
+{
+    if (m_log && text)
+    {
+        std::fputs(text, m_log);
+        std::fflush(m_log);
+    }
+}
+
+void CSolverChannel::Warning(const char* text)
+{
+    if (!text)
+        return;
+    WriteRunMessage(text, static_cast<int>(std::strlen(text)), RUNMSG_INFO);
+    LogLine(text);
+}
+
+void CSolverChannel::WarningFile(const char* text)
+{
+    if (m_warn && text)
+    {
+        std::fputs(text, m_warn);
+        std::fflush(m_warn);
+    }
+    LogLine(text);
+}
+
+lp::LpSolver::EventHandler CSolverChannel::MakeEventHandler()
+{
+    m_stopRequested = false;
+    m_stoppedAtInteger = false;
+    m_lastPump = {};
+    return [this](lp::LpEvent event) {
+        // Pump at most every few milliseconds: a solve calls back at every iteration.
+        const auto now = std::chrono::steady_clock::now();
+        if (event == lp::LpEvent::IntegerSolution || now - m_lastPump >= std::chrono::milliseconds(20))
+        {
+            m_lastPump = now;
+            PumpMessages();
+        }
+        CQUOR32App& app = theApp;
+        if (app.m_bStopRequested)
+        {
+            m_stopRequested = true;
+            return lp::LpAction::Stop;
+        }
+        if (event == lp::LpEvent::IntegerSolution && app.m_bStopAtIntegerSolution)
+        {
+            app.m_bStopAtIntegerSolution = FALSE;
+            m_stoppedAtInteger = true;
+            return lp::LpAction::Stop;
+        }
+        return lp::LpAction::Continue;
+    };
+}
+
+void AbortSolveStep(const CString& message)
+{
+    ShowWarning(message);
+    AfxThrowUserException();
+}

@@ -1,0 +1,84 @@
+// What the two solve sequences share: the step keywords, the integer columns
+// fixed by a MIP solve, the option file reader, the model settings they read
+// and small file helpers for the model directory.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <functional>
+#include <vector>
+
+class CLpDriver;
+class CModelSettingValues;
+
+// The step keyword of a solve, compared without regard to case; any other
+// text (the empty one included) is an LP step.
+enum class SolveStep
+{
+    Lp,
+    Load,
+    MipLoad,
+    MipModel,
+    MipSolve,
+    Windup,
+};
+SolveStep ParseSolveStep(const char* keyword);
+
+// Sets the driver's keyword flags for the step (all others cleared).
+void SetStepFlags(CLpDriver& driver, SolveStep step);
+
+// An integer column fixed after a MIP solve, with what it had before.
+class CFixedMipVariable
+{
+public:
+    int m_index = 0;
+    char m_type = 'C';
+    double m_value = 0;
+    double m_lower = 0;
+    double m_upper = 0;
+};
+
+// The process-wide list of the columns fixed by the last MIP solve; it lets
+// the next MIP solve put them back.
+class CFixedMipVariableList
+{
+public:
+    std::vector<CFixedMipVariable> m_items;
+};
+// The application's list, made on first use.
+CFixedMipVariableList& FixedMipVariables();
+
+// The settings of the current model (the defaults when no model is open).
+const CModelSettingValues& CurrentModelSettings();
+// TRUE for a periodic model that schedules (model type 1 with scheduling on).
+BOOL IsPeriodicScheduleModel();
+// The scheduling flag of the open periodic model, set by the scheduling code.
+void SetPeriodicSchedulingFlag(BOOL bOn);
+
+// The engine's NTOL value: the number of simulation values out of tolerance
+// in the last pass. Without an engine nothing is out of tolerance.
+int GetNtolValue();
+
+// Reads CONFIG.LPS of the driver's model directory into its option values.
+// `cplex` takes every key, otherwise only the keys both paths read. A key
+// that no reader knows is ignored with a note through `note`. FALSE with
+// `error` when the file cannot be opened or a line has no '='.
+BOOL ReadOptionFile(CLpDriver& driver, bool cplex, const std::function<void(const CString&)>& note,
+                    CString& error);
+
+// Model-directory files: TRUE when the file exists (found without regard to
+// case); removal of an existing file.
+BOOL ModelFileExists(const CLpDriver& driver, const char* name);
+void DeleteModelFile(const CLpDriver& driver, const char* name);
+
+// "Optimizing ..." in the status bar.
+void ShowOptimizingStatus();
+
+// The time-stamp line "        <text> --> <date and time>\n".
+CString FormatStepTime(const char* text);
+
+// The saved problem of the run in the model directory.
+inline constexpr const char* kSavedProblemFile = "lpcommon.sol";
+inline constexpr const char* kCorruptMatrixText =
+    "Corrupt or missing MpsProb.mps file detected.\n\nPlease regenerate the model.";

@@ -1,0 +1,635 @@
+#include "solvers/XpressSolver.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "formats/SolutionFile.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/afx/Exception.h"
+#include "solvers/ModifyUpdate.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+namespace
+{
+
+CString VFormat(const char* format, va_list args)
+{
+    CString text;
+    text.FormatV(format, args);
+    return text;
+}
+
+bool IsSet(double v) { return v != 1e30; }
+
+CString Fmt(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    CString text = VFormat(format, args);
+    va_end(args);
+    return text;
+}
+
+} // namespace
+
+CXpressSolver::CXpressSolver()
+{
+    m_versionText = theApp.m_programVersionText;
+}
+
+CXpressSolver::~CXpressSolver() = default;
+
+CString CXpressSolver::GetVersionText() { return CString(lp::LpSolver::Version()); }
+
+void CXpressSolver::Abort(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const CString text = VFormat(format, args);
+    va_end(args);
+    ShutDown();
+    m_channel.Close();
+    AbortSolveStep(text);
+}
+
+void CXpressSolver::Warning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const CString text = VFormat(format, args);
+    va_end(args);
+    m_channel.Warning(text);
+}
+
+void CXpressSolver::WriteLogLine(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const CString text = VFormat(format, args);
+    va_end(args);
+    m_channel.LogLine(text);
+}
+
+void CXpressSolver::StepSetup(const char* modelDirectory, const char* listing, const char* keyword)
+{
+    m_modelDirectory = modelDirectory ? modelDirectory : "";
+    m_step = ParseSolveStep(keyword);
+    SetStepFlags(*this, m_step);
+    m_advancedBasisName.Empty();
+    m_optimalBasisName.Empty();
+    m_updateCount = 0;
+    CString error;
+    if (!m_channel.Open(*this, CString(listing ? listing : ""), "OPTWARN.LST", error))
+        Abort("%s", (LPCTSTR)error);
+}
+
+void CXpressSolver::ReadOptions()
+{
+    CString error;
+    if (!ReadOptionFile(*this, false, [this](const CString& note) { WriteLogLine("%s", (LPCTSTR)note); }, error))
+        Abort("%s", (LPCTSTR)error);
+}
+
+void CXpressSolver::PrintStepTime(const char* text) { Warning("%s", (LPCTSTR)FormatStepTime(text)); }
+
+void CXpressSolver::PrintOptimizationMethod(const char* text)
+{
+    if (m_bOptimizationMethodPrinted)
+        return;
+    m_bOptimizationMethodPrinted = TRUE;
+    Warning("%s\n", text);
+}
+
+void CXpressSolver::SetControls()
+{
+    const CModelSettingValues& s = CurrentModelSettings();
+    lp::LpOptions n = Solver().Options();
+    double itlim = s.m_MAXLPITER.GetValue();
+    if (itlim == 1e30)
+        itlim = std::max(10.0 * m_nRows, 100000.0);
+    itlim = std::min(std::trunc(itlim), 2147483647.0);
+    SetControl(8007, itlim);
+    n.iterationLimit = static_cast<int>(itlim);
+    SetControl(8275, s.m_MAXSCALEFACTOR.GetValue());
+    SetControl(8326, 0);
+    SetControl(8009, s.m_ITRLOG.GetValue());
+    SetControl(8012, s.m_CRASH.GetValue());
+    SetControl(8138, s.m_CUTSTRAT.GetValue());
+    // The objective and the other N rows are rows of this path's problem. The
+    // MIP search's cut generators lose the optimum on problems with free rows
+    // (a knapsack of five columns ends 14 % short with them), so the search
+    // runs without cuts here until the solver handles free rows itself.
+    n.cuts = false;
+    SetControl(8013, s.m_IPHSF.GetValue());
+    if (IsSet(s.m_ZTCOST.GetValue()))
+    {
+        SetControl(7006, s.m_ZTCOST.GetValue());
+        m_optimalityTolerance = s.m_ZTCOST.GetValue();
+    }
+    if (IsSet(s.m_ZTOLZE.GetValue()))
+    {
+        SetControl(7003, s.m_ZTOLZE.GetValue());
+        m_feasibilityTolerance = s.m_ZTOLZE.GetValue();
+    }
+    if (IsSet(s.m_ZTETA.GetValue()))
+        SetControl(7007, s.m_ZTETA.GetValue());
+    if (s.m_ZTOLPV.GetValue() <= 1e-6)
+        SetControl(7002, s.m_ZTOLPV.GetValue());
+    if (s.m_MAXNOD.GetValue() != -1000000)
+    {
+        SetControl(8018, s.m_MAXNOD.GetValue());
+        n.nodeLimit = s.m_MAXNOD.GetValue();
+    }
+    SetControl(8026, s.m_NDSEL1.GetValue());
+    SetControl(8027, s.m_NDSEL2.GetValue());
+    SetControl(8028, s.m_GPRINT.GetValue() == 4 ? -s.m_PrintNthNode.GetValue() : s.m_GPRINT.GetValue());
+    if (s.m_MAXSOL.GetValue() != -1000000)
+    {
+        SetControl(8021, s.m_MAXSOL.GetValue());
+        n.solutionLimit = s.m_MAXSOL.GetValue();
+    }
+    if (IsSet(s.m_N_OPTCR.GetValue()))
+    {
+        SetControl(7020, s.m_N_OPTCR.GetValue());
+        n.relativeGap = s.m_N_OPTCR.GetValue();
+    }
+    if (IsSet(s.m_N_OPTCA.GetValue()))
+    {
+        SetControl(7019, s.m_N_OPTCA.GetValue());
+        n.absoluteGap = s.m_N_OPTCA.GetValue();
+    }
+    if (IsSet(s.m_ZTOLIS.GetValue()))
+    {
+        SetControl(7009, s.m_ZTOLIS.GetValue());
+        n.integerTolerance = s.m_ZTOLIS.GetValue();
+    }
+    if (IsSet(s.m_CUTOFF.GetValue()))
+    {
+        SetControl(7013, s.m_CUTOFF.GetValue());
+        n.cutoff = s.m_CUTOFF.GetValue();
+    }
+    if (IsSet(s.m_ZTOLRI.GetValue()))
+        SetControl(7047, s.m_ZTOLRI.GetValue());
+    SetControl(8130, s.m_ITRACE.GetValue());
+    const int presolve = s.m_IFPRES.GetValue() ? -1 : 0;
+    SetControl(8011, presolve);
+    n.presolve = presolve != 0;
+    SetControl(7042, 0.01);
+    SetControl(8090, 1);
+    SetControl(8278, s.m_PARALLElMIP.GetValue() ? -1 : 1);
+    SetControl(8079, s.m_PARALLElMIP.GetValue() ? -1 : 1);
+    SetSolverOptions(n);
+}
+
+void CXpressSolver::ApplyModifyFile()
+{
+    CModifyUpdateContext context;
+    context.warning = [this](const CString& text) { Warning("*** %s\n", (LPCTSTR)text); };
+    context.log = [this](const CString& text) { WriteLogLine("%s", (LPCTSTR)text); };
+    context.stepTime = [this](const char* text) { PrintStepTime(text); };
+    CString abortText;
+    if (!ApplyModifyToXpress(*this, context, abortText))
+        Abort("%s", (LPCTSTR)abortText);
+}
+
+void CXpressSolver::ReadLoadBasis(const CString& path, int mode)
+{
+    if (theApp.m_solveCount + 1 < CurrentModelSettings().m_BASISOFF.GetValue())
+        return;
+    if (!ReadBasisFile(path))
+        Abort("During %s\n%s", "basisin", (LPCTSTR)LastError());
+    if (mode == 1)
+        Warning("\n%s\n\n", (LPCTSTR)Fmt("BASIS file %s loaded", (LPCTSTR)path));
+}
+
+void CXpressSolver::WriteBasis(const CString& path)
+{
+    if (!WriteBasisFile(path))
+        Abort("During %s\n%s", "basisout", (LPCTSTR)LastError());
+}
+
+int CXpressSolver::Optimize(const char* flags)
+{
+    SetEventHandler(m_channel.MakeEventHandler());
+    const int error = Maxim(flags);
+    if (m_channel.StopRequested())
+    {
+        ShutDown();
+        AfxThrowUserException();
+    }
+    return error;
+}
+
+void CXpressSolver::NegateDuals()
+{
+    for (double& d : m_pi)
+        d = -d;
+}
+
+void CXpressSolver::FixMip(const std::vector<double>& x)
+{
+    // The global entities: integer, binary and semi-continuous columns.
+    std::vector<int> entities;
+    for (int j = 0; j < m_nCols; ++j)
+        if (m_colType[j] != lp::kContinuous)
+            entities.push_back(j);
+    if (IsPeriodicScheduleModel())
+    {
+        CFixedMipVariableList& fixed = FixedMipVariables();
+        const double tol = CurrentModelSettings().m_ZTOLIS.GetValue();
+        if (!fixed.m_items.empty())
+        {
+            bool changed = false;
+            for (const CFixedMipVariable& v : fixed.m_items)
+                if (v.m_index < m_nCols && std::fabs(x[v.m_index] - v.m_value) > tol)
+                {
+                    changed = true;
+                    break;
+                }
+            if (changed)
+            {
+                Warning("Integer solution changed from previous pass\n");
+                theApp.m_unchangedMipPasses = 0;
+            }
+            else
+                ++theApp.m_unchangedMipPasses;
+        }
+        fixed.m_items.clear();
+        for (int j : entities)
+            fixed.m_items.push_back({j, 'B', x[j], m_lb[j], m_ub[j]});
+    }
+    for (int j : entities)
+    {
+        const double v = std::floor(x[j] + 0.5);
+        m_lb[j] = m_ub[j] = v;
+        Solver().SetColBounds(j, v, v);
+    }
+    const double ztolze = CurrentModelSettings().m_ZTOLZE.GetValue();
+    for (int j : m_sosInd)
+        if (j >= 0 && j < m_nCols && x[j] < 1.1 * ztolze)
+        {
+            m_lb[j] = m_ub[j] = 0;
+            Solver().SetColBounds(j, 0, 0);
+        }
+}
+
+int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const char* keyword, bool fixedMip)
+{
+    ShowOptimizingStatus();
+    CQUOR32App& app = theApp;
+    const CModelSettingValues& settings = CurrentModelSettings();
+    try
+    {
+        StepSetup(modelDirectory, listing, keyword);
+        const bool mipForm = m_step == SolveStep::MipLoad || m_step == SolveStep::MipModel || m_step == SolveStep::MipSolve;
+        const CString saved = BuildPath(kSavedProblemFile);
+        m_problemRead = false;
+        if (ModelFileExists(*this, kSavedProblemFile))
+        {
+            if (!restoreLpcommon(saved))
+                Abort("During %s: %s", "restoreLpcommon", (LPCTSTR)LastError());
+            if (m_step == SolveStep::MipSolve && fixedMip)
+            {
+                for (const CFixedMipVariable& v : FixedMipVariables().m_items)
+                    if (v.m_index >= 0 && v.m_index < m_nCols)
+                    {
+                        m_lb[v.m_index] = v.m_lower;
+                        m_ub[v.m_index] = v.m_upper;
+                    }
+            }
+            if (m_step == SolveStep::MipSolve)
+            {
+                RelaxRColumnBounds();
+                DeleteModelFile(*this, "MODIFY.DAT");
+                DeleteModelFile(*this, "QUORSTEP.DAT");
+                ApplyTargets();
+            }
+            else if (m_step != SolveStep::Windup)
+            {
+                ApplyModifyFile();
+                if (app.m_bRecursionPassDone)
+                {
+                    ApplyTargets();
+                    ApplySimulatorUpdates(m_modelDirectory, "");
+                    ApplyDorfCoefficients();
+                }
+            }
+        }
+        else
+        {
+            m_bRestored = FALSE;
+            m_entryLimit = app.m_matrixEntryLimit;
+            if (!legalMpsFile())
+                Abort("%s", kCorruptMatrixText);
+            setReadLimits();
+            DeleteModelFile(*this, "BASIS.DAT");
+            WriteLogLine("\f");
+            const CString version = GetVersionText();
+            app.m_optimizerVersionText = version;
+            Warning("QUOR version %s incorporates XPRESS version %s\n", (LPCTSTR)m_versionText, (LPCTSTR)version);
+            ReadOptions();
+            const CLpOptions options = m_options;
+            const CString advanced = m_advancedBasisName, optimal = m_optimalBasisName;
+            if (!ReadProblem(BuildPath("MPSPROB.MPS"), mipForm))
+                Abort("During input\n%s", (LPCTSTR)LastError());
+            m_options = options;
+            m_advancedBasisName = advanced;
+            m_optimalBasisName = optimal;
+            m_problemRead = true;
+            const int rowLimit = settings.m_LPMatrixRows.GetValue(), colLimit = settings.m_LPMatrixColumns.GetValue();
+            if (m_nRows > rowLimit || m_nCols > colLimit)
+            {
+                ShutDown();
+                CString text;
+                text.Format("*** %s\n", "ERROR. LP Matrix Row/Column Count Exceeded.");
+                WriteRunMessage(text, RUNMSG_ERROR);
+                text.Format("*** Rows=%d Max Rows=%d, Columns=%d Max Columns=%d.\n", m_nRows, rowLimit, m_nCols,
+                            colLimit);
+                WriteRunMessage(text, RUNMSG_ERROR);
+                text.Format("*** %s\n", "Increase LP Size Limit in General Setting.");
+                WriteRunMessage(text, RUNMSG_ERROR);
+                m_channel.Close();
+                return 0;
+            }
+            Warning("Selected objective sense: MAXIMIZE\n");
+        }
+        if (m_options.ILAST == 2)
+            m_options.ILAST = 0;
+        if (m_options.ILAST > 1)
+            --m_options.ILAST;
+        for (int i = 0; i < m_nRows; ++i)
+            if (m_range[i] != 0 && m_range[i] < 1e20 && m_rowType[i] != 'N')
+                m_rowType[i] = 'R';
+
+        if (m_step != SolveStep::Windup && !saveLpcommon(saved))
+            Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
+        if (m_step == SolveStep::Load || m_step == SolveStep::MipLoad)
+        {
+            m_lpStatus = 0;
+            if (!fileNullSolution())
+                Abort("%s", (LPCTSTR)LastError());
+            theApp.m_lastObjectiveValue = 0;
+            printStats();
+            ShutDown();
+            m_channel.Close();
+            return 1;
+        }
+        if (m_problemRead)
+            printStats();
+
+        SetControls();
+        bool hasEntities = false;
+        for (char t : m_colType)
+            hasEntities = hasEntities || t != lp::kContinuous;
+        for (auto [j, t] : m_colTypeChanges)
+            hasEntities = hasEntities || t != lp::kContinuous;
+        const bool global = m_step == SolveStep::MipSolve && (hasEntities || m_nSos > 0);
+        bool mipOrder = false;
+        if (global && ModelFileExists(*this, "MIPORD.DAT"))
+        {
+            if (!ReadDirectives(BuildPath("MIPORD.DAT")))
+                Abort("Reading directives file %s\n%s", (LPCTSTR)BuildPath("MIPORD.DAT"), (LPCTSTR)LastError());
+            mipOrder = true;
+        }
+        if (!(global ? LoadGlobal() : LoadLp()))
+            Abort("During %s\n%s", "XPRSloadlp", (LPCTSTR)LastError());
+        SetControls();
+
+        const CString basisDat = BuildPath("BASIS.DAT");
+        if (m_bRestored && ModelFileExists(*this, "BASIS.DAT"))
+            ReadLoadBasis(basisDat, 0);
+        else if (!m_advancedBasisName.IsEmpty())
+            ReadLoadBasis(BuildPath(m_advancedBasisName), 1);
+
+        if (m_step != SolveStep::Windup)
+            PrintStepTime("Start optimization     ");
+        ++app.m_solveCount;
+        if (app.m_solveCount >= settings.m_MAXPRES.GetValue())
+        {
+            lp::LpOptions o = Solver().Options();
+            o.presolve = false;
+            SetSolverOptions(o);
+            SetControl(8011, 0);
+        }
+
+        if (global)
+        {
+            lp::LpOptions o = Solver().Options();
+            o.presolve = settings.m_IFPRES.GetValue() != 0;
+            SetSolverOptions(o);
+            SetControl(8011, o.presolve ? -1 : 0);
+            if (mipOrder)
+                Warning("\n%s\n", "MIPORD file loaded");
+            // The relaxation first: it must be feasible.
+            if (Optimize("p"))
+                Abort("During optimize. Error code = %d", 1);
+            if (m_lpStatus != 1)
+            {
+                if (m_lpStatus == 2)
+                    Abort("%s \n%s %s", "During optimize.", "Problem is infeasible.",
+                          (LPCTSTR)Fmt("XPRS_LPSTATUS error code = %d", m_lpStatus));
+                Abort("%s %s", "During optimize.",
+                      (LPCTSTR)Fmt("XPRS_LPSTATUS error code = %d", m_lpStatus));
+            }
+            if (Optimize("pg"))
+                Abort("During optimize. Error code = %d", 1);
+            app.m_mipObjective = m_objValue;
+            if (m_mipStatus != 4 && m_mipStatus != 6)
+            {
+                Warning("Run aborted\n");
+                ShutDown();
+                m_channel.Close();
+                return 0;
+            }
+            if (!GetMipSol())
+                Abort("Getting solution");
+            const std::vector<double> x = m_x;
+            // The fixed problem: the integer columns at their rounded values, as an LP.
+            for (int j = 0; j < m_nCols; ++j)
+                if (m_colType[j] != lp::kContinuous)
+                    Solver().SetColType(j, lp::kContinuous);
+            FixMip(x);
+            if (Optimize("pl"))
+                Abort("During optimize. Error code = %d", 1);
+            WriteBasis(basisDat);
+            if (!GetLpSol())
+                Abort("Getting solution");
+            NegateDuals();
+            WriteSolutionFile();
+            if (!saveLpcommon(saved))
+                Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
+            ShutDown();
+            m_channel.Close();
+            return 1;
+        }
+
+        const int nialg = settings.m_NIALG.GetValue();
+        const char* flags = "pl";
+        if (nialg == 2)
+        {
+            PrintOptimizationMethod("Using dual simplex method");
+            flags = "dl";
+        }
+        else if (nialg == 4 && app.m_solveCount < settings.m_MAXNEWT.GetValue())
+        {
+            PrintOptimizationMethod("Using Newton-Barrier method");
+            flags = "bl";
+        }
+        else
+            PrintOptimizationMethod("Using primal simplex method");
+        if (Optimize(flags))
+            Abort("During optimize. Error code = %d", 1);
+
+        if (m_step != SolveStep::Windup && m_lpStatus == 1)
+            WriteBasis(basisDat);
+        GetLpSol();
+        NegateDuals();
+
+        if (m_step != SolveStep::Windup)
+        {
+            if (!m_optimalBasisName.IsEmpty() && (m_options.ILAST > 0 || m_problemRead))
+            {
+                const CString path = BuildPath(m_optimalBasisName);
+                WriteBasis(path);
+                Warning("\n%s\n\n", (LPCTSTR)Fmt("BASIS file %s saved", (LPCTSTR)path));
+            }
+            WriteSolutionFile();
+            PrintStepTime("End optimization       ");
+        }
+        ShutDown();
+        m_channel.Close();
+        return m_lpStatus;
+    }
+    catch (CUserException* e)
+    {
+        e->Delete();
+        m_channel.Close();
+        return m_lpStatus;
+    }
+}
+
+BOOL CXpressSolver::WriteSolutionHeader(std::FILE* fp) { return CXpressLP::WriteSolutionHeader(fp); }
+
+void CXpressSolver::WriteSolutionFile()
+{
+    if (m_bWindup)
+        return;
+    const double optTol = m_optimalityTolerance, feasTol = m_feasibilityTolerance;
+    int unbRow = -1, unbCol = -1;
+    if (m_lpStatus == 5)
+    {
+        const int v = GetUnbVec();
+        if (v >= 0 && v < m_nRows)
+            unbRow = v;
+        else if (v >= m_nRows)
+            unbCol = v - m_nRows;
+    }
+    SolutionHeader h;
+    h.rowRecords = m_nRows;
+    h.totalRecords = m_nRows + m_nCols;
+    h.nonzeros = static_cast<int>(m_matind.size());
+    h.iterations = m_iterations;
+    h.objective = m_objValue;
+    h.SetProblemStatus(m_lpStatus == 0   ? SolutionProblemStatus::NotStarted
+                       : m_lpStatus == 1 ? SolutionProblemStatus::Optimal
+                       : m_lpStatus == 2 ? SolutionProblemStatus::Infeasible
+                       : m_lpStatus == 5 ? SolutionProblemStatus::Unbounded
+                                         : SolutionProblemStatus::Other);
+    h.tolerance = optTol;
+    theApp.m_lastObjectiveValue = m_objValue;
+    CSolutionFileWriter w;
+    w.WriteSolutionHeader(h);
+
+    const bool have = m_x.size() == static_cast<size_t>(m_nCols) && m_slack.size() == static_cast<size_t>(m_nRows) &&
+                      m_pi.size() == static_cast<size_t>(m_nRows);
+    const int type = CurrentModelSettings().m_ModelType.GetValue();
+    const bool periodic = type == 1 || type == 3;
+    int firstObjfn = -1, lastObjfn = -1;
+    for (int i = 0; i < m_nRows; ++i)
+    {
+        const double rhs = m_rhs[i];
+        double slack = have ? m_slack[i] : 0.0;
+        if (i == 0)
+            slack = -m_objValue;
+        const double dual = have ? m_pi[i] : 0.0;
+        double lower = -kInf, upper = kInf;
+        int status = SOLSTAT_BASIC;
+        const bool tight = std::fabs(dual) >= optTol;
+        switch (m_rowType[i])
+        {
+        case 'N': status = SOLSTAT_FREE; break;
+        case 'L':
+            upper = rhs;
+            status = tight ? SOLSTAT_UPPER : SOLSTAT_BASIC;
+            break;
+        case 'G':
+            lower = rhs;
+            status = tight ? SOLSTAT_LOWER : SOLSTAT_BASIC;
+            break;
+        case 'E':
+            lower = upper = rhs;
+            status = SOLSTAT_FIXED;
+            if (periodic && std::strncmp(m_rowNames[i], "OBJFN00", 7) == 0)
+            {
+                if (firstObjfn < 0)
+                    firstObjfn = i;
+                lastObjfn = i;
+            }
+            break;
+        case 'R':
+            lower = rhs - m_range[i];
+            upper = rhs;
+            if (slack == 0)
+                status = tight ? SOLSTAT_UPPER : SOLSTAT_LOWER;
+            else
+                status = tight ? SOLSTAT_LOWER : SOLSTAT_BASIC;
+            break;
+        default: break;
+        }
+        const double activity = rhs - slack;
+        if (status != SOLSTAT_FREE && (activity > upper + feasTol || activity < lower - feasTol))
+            status = SOLSTAT_INFEASIBLE;
+        if (i == unbRow)
+            status = SOLSTAT_UNBOUNDED;
+        w.WriteSoln(i, m_rowNames[i], status, activity, slack, lower, upper, dual, 0);
+    }
+    for (int j = 0; j < m_nCols; ++j)
+    {
+        const double value = have ? m_x[j] : 0.0;
+        const double dj = have && j < static_cast<int>(m_dj.size()) ? m_dj[j] : 0.0;
+        int status;
+        if (std::fabs(dj) < optTol)
+            status = SOLSTAT_BASIC;
+        else if (m_lb[j] == m_ub[j])
+            status = SOLSTAT_FIXED;
+        else if (value <= m_lb[j] + feasTol)
+            status = SOLSTAT_LOWER;
+        else
+            status = SOLSTAT_UPPER;
+        if (value > m_ub[j] + feasTol || value < m_lb[j] - feasTol)
+            status = SOLSTAT_INFEASIBLE;
+        if (j == unbCol)
+            status = SOLSTAT_UNBOUNDED;
+        double objfn = 0;
+        if (periodic && firstObjfn >= 0)
+            for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k)
+            {
+                const int r = m_matind[k];
+                if (r >= firstObjfn && r <= lastObjfn && std::strncmp(m_rowNames[r], "OBJFN00", 7) == 0)
+                {
+                    objfn = m_matval[k];
+                    break;
+                }
+            }
+        double cost = 0;
+        for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k)
+            if (m_matind[k] == 0)
+                cost += m_matval[k];
+        w.WriteSoln(m_nRows + j, m_colNames[j], status, value, cost, m_lb[j], m_ub[j], dj, objfn);
+    }
+    CString error;
+    if (!w.Save(BuildPath(m_solutionFile), error))
+        Abort("%s", (LPCTSTR)error);
+}

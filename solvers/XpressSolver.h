@@ -1,0 +1,61 @@
+// One solve step on the second solver path: the same plan as the first path
+// (restore or read, update, set the controls, optimize by keyword, write the
+// basis, the solution file and the saved problem) in this path's conventions.
+#pragma once
+
+#include "platform/lp/XpressLP.h"
+#include "solvers/SolverChannel.h"
+#include "solvers/SolverSupport.h"
+
+#include <map>
+
+class CXpressSolver : public CXpressLP
+{
+public:
+    CXpressSolver();
+    ~CXpressSolver() override;
+
+    // The step: the LP status of the last solve (1 optimal, 2 infeasible,
+    // 5 unbounded, ...), 1 for a completed LOAD, MIPLOAD or MIPSOLVE, or 0
+    // when the run must end.
+    int Solve(const char* modelDirectory, const char* listing, const char* keyword, bool fixedMip);
+    static CString GetVersionText();
+
+    [[noreturn]] virtual void Abort(const char* format, ...);
+    virtual void Warning(const char* format, ...);
+    // A line to the iteration log only.
+    void WriteLogLine(const char* format, ...);
+    virtual void StepSetup(const char* modelDirectory, const char* listing, const char* keyword);
+    virtual void ReadOptions();
+    // The controls from the model settings.
+    void SetControls();
+    void PrintStepTime(const char* text);
+    void PrintOptimizationMethod(const char* text);
+
+    void ApplyModifyFile();
+    void ApplyTargets() {}
+    virtual void RelaxRColumnBounds() {}
+    virtual void ScaleRColumnBounds() {}
+    void ApplySimulatorUpdates(const char* modelName, const char* suffix) {}
+    void ApplyDorfCoefficients() {}
+
+    void WriteSolutionFile();
+    BOOL WriteSolutionHeader(std::FILE* fp) override;
+
+    void printLog(const char* text) override { m_channel.LogLine(text); }
+
+    // The controls set for the step, by number.
+    std::map<int, double> m_controls;
+    SolveStep m_step = SolveStep::Lp;
+
+private:
+    void SetControl(int number, double value) { m_controls[number] = value; }
+    int Optimize(const char* flags);
+    void ReadLoadBasis(const CString& path, int mode);
+    void WriteBasis(const CString& path);
+    void NegateDuals();
+    void FixMip(const std::vector<double>& x);
+
+    CSolverChannel m_channel;
+    bool m_problemRead = false;
+};
