@@ -486,3 +486,21 @@ TEST_F(ModelFileTest, VersionAndSettingsFromTextInMemory)
     EXPECT_EQ(model.m_tables.GetSize(), 0) << "only the version and the settings are read";
     EXPECT_FALSE(model.ReadVersionAndSettings("<QuorConfiguration>"));
 }
+
+TEST_F(ModelFileTest, ExternalModelsReadWithoutTheirEngineTravelAsAKeptSection)
+{
+    WriteAll(ModelFile(), FixtureText());
+    CQuorModelFile model;
+    model.m_bUnattended = true;
+    PlainForm(model);
+    ASSERT_TRUE(model.Load("Demo", Parent(), "Xls", "", TRUE, TRUE));
+    ASSERT_EQ(model.m_unknownSections.size(), 2u);
+    EXPECT_EQ(model.m_unknownSections[0].rfind("<ExternalModels>", 0), 0u);
+    ASSERT_TRUE(model.Save("18.2.0", "", FALSE));
+    const std::string text = ReadAll(ModelFile());
+    const size_t report = text.find("<ReportConfiguration>");
+    const size_t external = text.find("<ExternalModels>");
+    ASSERT_NE(external, std::string::npos);
+    EXPECT_GT(external, report) << "kept sections follow the report selection";
+    EXPECT_LT(external, text.find("<FutureSection"));
+}
