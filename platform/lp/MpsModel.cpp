@@ -34,7 +34,7 @@ double MpsModel::RowUpper(int i) const {
 }
 
 double MpsModel::ObjectiveConstant() const {
-  return objectiveRow >= 0 ? -rhs[objectiveRow] : 0.0;
+  return objectiveRow >= 0 ? rhs[objectiveRow] : 0.0;
 }
 
 LpProblem MpsModel::ToProblem(bool keepFreeRows, std::vector<int>* rowMap) const {

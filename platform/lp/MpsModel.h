@@ -44,7 +44,8 @@ struct MpsModel {
   // N unlimited. Infinite limits are -1e30 / 1e30.
   double RowLower(int i) const;
   double RowUpper(int i) const;
-  // The objective's constant term: minus the right-hand side of the objective row.
+  // The objective's constant term: the right-hand side of the objective row
+  // (glpsol reads it the same way; some readers take its negative).
   double ObjectiveConstant() const;
 
   // The neutral problem: the objective row becomes the objective; the other

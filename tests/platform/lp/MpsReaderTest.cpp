@@ -69,7 +69,7 @@ TEST(MpsReader, KeepsFileOrderZerosAndSplitColumns) {
   EXPECT_EQ(m.colLower[1], -1.0);
   EXPECT_EQ(m.colLower[2], -kInfinity);
   EXPECT_EQ(m.colUpper[2], kInfinity);
-  EXPECT_DOUBLE_EQ(m.ObjectiveConstant(), 3.5);
+  EXPECT_DOUBLE_EQ(m.ObjectiveConstant(), -3.5);
 
   std::vector<int> map;
   const LpProblem p = m.ToProblem(false, &map);

@@ -94,6 +94,7 @@ NetlibOutcome SolveNetlib(const NetlibProblem& problem, lp::LpMethod method) {
   lp::MpsModel model;
   if (!lp::MpsReader().Read(path, model, out.error)) return out;
   out.read = true;
+  out.objConstant = model.ObjectiveConstant();
   lp::LpSolver solver;
   if (!solver.Load(model.ToProblem())) {
     out.error = solver.LastError();

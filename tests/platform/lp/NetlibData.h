@@ -35,6 +35,7 @@ struct NetlibOutcome {
   lp::LpStatus status = lp::LpStatus::NotSolved;
   double objective = 0;
   int iterations = 0;
+  double objConstant = 0;  // the constant the objective includes
 };
 
 // Reads the problem with the solver's reader and solves it by `method`.

@@ -14,7 +14,7 @@ struct NetlibDeviation {
 };
 
 inline constexpr NetlibDeviation kNetlibDeviations[] = {
-    {"e226", -11.638929066, "the published value leaves out the objective constant (right-hand side -7.113 on the objective row)"},
+    {"e226", -25.864929066, "the published value leaves out the objective constant (right-hand side -7.113 on the objective row)"},
     {"80bau3b", 987224.19241, "published value is not optimal for this file; clp and glpsol both give 987224.1924"},
     {"greenbea", -72555248.130, "published value is not optimal for this file; clp and glpsol both give -72555248.13"},
     {"greenbeb", -4302260.2612, "published value is not optimal for this file; clp gives -4302260.261"},

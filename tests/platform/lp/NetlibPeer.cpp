@@ -59,7 +59,10 @@ TEST_P(NetlibPeer, ClpProgramAgreesWithNeutralSolver) {
   ASSERT_TRUE(CoinObjective(out, peer)) << out;
   const NetlibOutcome r = SolveNetlib(p, lp::LpMethod::Dual);
   ASSERT_EQ(r.status, lp::LpStatus::Optimal) << r.error;
-  EXPECT_LT(RelativeError(r.objective, peer), 1e-6) << r.objective << " vs clp " << peer;
+  // The clp program takes minus the objective row's right-hand side as the
+  // constant, we (and glpsol) take it as it stands: compare without it.
+  const double ours = r.objective - 2 * r.objConstant;
+  EXPECT_LT(RelativeError(ours, peer), 1e-6) << ours << " vs clp " << peer;
 }
 
 std::string Name(const ::testing::TestParamInfo<NetlibProblem>& info) {

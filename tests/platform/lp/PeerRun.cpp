@@ -53,11 +53,14 @@ bool GlpsolObjective(const std::string& solutionFile, double& objective, std::st
 }
 
 bool CoinObjective(const std::string& output, double& objective) {
-  const std::string key = "Objective value:";
-  const size_t at = output.rfind(key);
-  if (at == std::string::npos) return false;
-  std::istringstream f(output.substr(at + key.size()));
-  return static_cast<bool>(f >> objective);
+  // cbc: "Objective value: 13.00000000"; clp: "Optimal objective -464.7531429 - 5 iterations ...".
+  for (const std::string key : {"Objective value:", "Optimal objective "}) {
+    const size_t at = output.rfind(key);
+    if (at == std::string::npos) continue;
+    std::istringstream f(output.substr(at + key.size()));
+    if (f >> objective) return true;
+  }
+  return false;
 }
 
 }  // namespace lptest
