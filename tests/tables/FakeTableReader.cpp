@@ -126,6 +126,8 @@ BOOL CFakeGridTbl::ReadColumns()
             type = IOSQL_DATE;
         else if (name != "TEXT" && name != "ROWNAMES")
         {
+            // As the worksheet reader: a column that no data row decides is a number column.
+            type = IOSQL_DOUBLE;
             for (size_t r = 1; r < m_grid.size(); ++r)
             {
                 double d;

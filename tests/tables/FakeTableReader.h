@@ -1,7 +1,8 @@
 // An in-memory table reader for tests: sheets are grids of texts registered
-// by path and sheet name; row 0 holds the column names. A cell that parses
-// as a number is a number, an empty text is an empty cell, a column named
-// "Date" (any case) holds dates written YYYY-MM-DD. Rows whose first cell
+// by path and sheet name; row 0 holds the column names. A column is typed by
+// its first non-empty data cell (a number or a text; a number column when no
+// row decides), "TEXT" and "ROWNAMES" are text, a column named "Date" (any
+// case) holds dates written YYYY-MM-DD; an empty text is an empty cell. Rows whose first cell
 // begins with '*' are not data rows: the fake worksheet read hands them out
 // as special rows (7 characters ending in "CRD", or the *IFVT/*IIVT/*IFBP/
 // *IIBP prefixes) and comment rows, as the worksheet reader does.
