@@ -70,10 +70,7 @@ const CModelSettingValues& GetDefaultModelSettings()
     return defaults;
 }
 
-CQuorModelFile::CQuorModelFile()
-{
-    m_tables.m_bOwnsElements = TRUE;
-}
+CQuorModelFile::CQuorModelFile() = default;
 
 CQuorModelFile::~CQuorModelFile()
 {

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CXmlElement;
@@ -165,7 +166,8 @@ public:
     // --- Saving.
 
     // Copies the connection and the workbook extension into the settings and
-    // writes the model file. FALSE only when saving is not allowed.
+    // writes the model file. FALSE when saving is not allowed or the file
+    // could not be written (GetLastError tells why).
     BOOL Save(const CString& strVersion, const CString& strHeader, BOOL bBackups);
     // Writes the model file: TRUE when it was written or the model is
     // read-only, FALSE on every failure (GetLastError tells why). The old file
