@@ -73,8 +73,11 @@ double ReadFloat64LE(const char* bytes);
 // Reads the whole file at the program path. FALSE with `error` set when it
 // cannot be read; `missing` tells that it does not exist.
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool* missing = nullptr);
-// Writes the whole file through a temporary file and a rename.
-bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error);
+// Writes the whole file through a temporary file in the same folder and a
+// rename, so that a failed write leaves the old file as it was. The files of
+// a solve step are rewritten at every step and are not synced to the disk
+// (a sync costs more than a small solve); `durable` syncs file and folder.
+bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error, bool durable = false);
 // Appends to the file (created when missing).
 bool AppendToFile(const CString& path, std::string_view bytes, CString& error);
 

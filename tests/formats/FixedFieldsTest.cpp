@@ -63,3 +63,38 @@ TEST(FixedFields, FormattingIgnoresTheProcessLocale)
         GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked under the current one";
     EXPECT_EQ(ToNearestFloat(1e39), 3.40282347e38f);
 }
+
+#include "TestFolder.h"
+
+#include <filesystem>
+
+TEST(FixedFields, WholeFileWritesLeaveNoPartialFile)
+{
+    TestFolder dir;
+    CString err;
+    for (bool durable : {false, true})
+    {
+        ASSERT_TRUE(WriteWholeFile(dir.File("a.dat"), "first", err, durable)) << err.GetString();
+        ASSERT_TRUE(WriteWholeFile(dir.File("a.dat"), "second", err, durable)) << err.GetString();
+        std::string back;
+        ASSERT_TRUE(ReadWholeFile(dir.File("a.dat"), back, err));
+        EXPECT_EQ(back, "second");
+    }
+    // The target is a folder: the rename fails, the temporary file goes.
+    std::filesystem::create_directory(dir.File("sub").GetString());
+    EXPECT_FALSE(WriteWholeFile(dir.File("sub"), "x", err));
+    EXPECT_NE(err.Find("Error writing"), -1);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(dir.File("a.dat").GetString()).parent_path()))
+    {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 2);  // a.dat and sub
+    EXPECT_FALSE(WriteWholeFile("/nonexistent/dir/a.dat", "x", err));
+    EXPECT_TRUE(AppendToFile(dir.File("b.dat"), "1", err));
+    EXPECT_TRUE(AppendToFile(dir.File("b.dat"), "2", err));
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(dir.File("b.dat"), back, err));
+    EXPECT_EQ(back, "12");
+}
