@@ -2,6 +2,8 @@
 
 #include "formats/FixedFields.h"
 
+#include <cmath>
+
 using namespace formats;
 
 namespace {
@@ -85,6 +87,18 @@ CString SolutionHeader::ListingStatusText() const
     }
     return CString(std::string(TrimRightBlanks(statusText)));
 }
+
+bool IsSolutionPlusInfinity(double value)
+{
+    return value == 1e30 || value == static_cast<double>(1e30f);
+}
+
+bool IsSolutionMinusInfinity(double value)
+{
+    return value == -1e30 || value == -static_cast<double>(1e30f);
+}
+
+double SolutionValueCleaned(double value) { return std::fabs(value) <= 1e-7 ? 0.0 : value; }
 
 std::size_t SolutionHeaderBytes(SolutionLayout layout) { return Header1Bytes(layout) + Header2Bytes(layout); }
 
