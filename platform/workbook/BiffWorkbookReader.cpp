@@ -414,6 +414,26 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
     if (kind != 0x0010)
         return fail(WorkbookStatus::Damaged, "the sheet's data is not a worksheet");
 
+    // A first pass counts the cells, so that they are stored without regrowth.
+    {
+        size_t cells = 0;
+        int d = 1;
+        Record r;
+        for (size_t pos = rec.next; d > 0 && RecordAt(pos, r); pos = r.next)
+        {
+            if (r.type == RecBof)
+                ++d;
+            else if (r.type == RecEof)
+                --d;
+            else if (d == 1 && (r.type == RecMulRk || r.type == RecMulBlank))
+                cells += r.length / 2; // at least the cells it holds
+            else if (d == 1 && (r.type == RecNumber || r.type == RecRk || r.type == RecLabelSst || r.type == RecLabel ||
+                                r.type == RecRString || r.type == RecBoolErr || r.type == RecFormula || r.type == RecBlank))
+                ++cells;
+        }
+        sheet.ReserveCells(cells);
+    }
+
     const size_t rowCell = 6; // row, column and XF take 6 bytes in every cell record
     bool haveStdWidth = false;
     int depth = 1;

@@ -35,9 +35,8 @@ struct CWorkbookCell
     // workbook's date system; every other type 0.
     double m_dOleDate = 0.0;
     CString m_strText;
-    // The formula text without the leading '=' when the file keeps it (.xlsx);
-    // empty for binary workbooks and for the shared-formula followers.
-    CString m_strFormula;
+    // (The formula text, where the file keeps it, is held by the sheet:
+    // CWorkbookSheet::GetFormula.)
 
     bool IsEmpty() const { return m_type == WorkbookCellType::Empty; }
     bool IsNumeric() const { return m_type == WorkbookCellType::Number || m_type == WorkbookCellType::Date; }

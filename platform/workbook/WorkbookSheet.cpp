@@ -1,7 +1,5 @@
 #include "platform/workbook/WorkbookSheet.h"
 
-#include "platform/afx/Codepage.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -98,6 +96,18 @@ const CWorkbookCell* CWorkbookSheet::GetCell(int row, int column) const
     if (it == m_cells.end() || it->m_nRow != row || it->m_nColumn != column)
         return nullptr;
     return &*it;
+}
+
+CString CWorkbookSheet::GetFormula(int row, int column) const
+{
+    auto it = m_formulas.find(static_cast<int64_t>(row) * MaxColumns + column);
+    return it == m_formulas.end() ? CString() : it->second;
+}
+
+void CWorkbookSheet::SetFormula(int row, int column, CString&& text)
+{
+    if (!text.IsEmpty())
+        m_formulas[static_cast<int64_t>(row) * MaxColumns + column] = std::move(text);
 }
 
 BOOL CWorkbookSheet::GetDeclaredArea(int& firstRow, int& firstColumn, int& lastRow, int& lastColumn) const

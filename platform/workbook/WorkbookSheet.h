@@ -4,6 +4,8 @@
 
 #include "platform/workbook/WorkbookCell.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CWorkbookSheet
@@ -43,6 +45,11 @@ public:
     BOOL IsColumnHidden(int column) const;
     double GetDefaultColumnWidth() const { return m_dDefaultWidth; }
 
+    // The formula text without the leading '=' when the file keeps it (.xlsx);
+    // empty for binary workbooks, for the followers of a shared formula and
+    // for cells without a formula.
+    CString GetFormula(int row, int column) const;
+
     // Strict read of a key: the text of a text cell, or the general text of a
     // number. FALSE with a message naming workbook, sheet and cell when the text
     // has characters without a Windows-1252 byte (or the cell holds an error).
@@ -52,6 +59,7 @@ public:
     // Building, used by the readers.
     void AddCell(CWorkbookCell&& cell);
     void ReserveCells(size_t count) { m_cells.reserve(count); }
+    void SetFormula(int row, int column, CString&& text);
     void SetColumnWidth(int firstColumn, int lastColumn, double width, bool hidden);
     void SetDefaultColumnWidth(double width) { m_dDefaultWidth = width; }
     void SetDeclaredArea(int firstRow, int firstColumn, int lastRow, int lastColumn);
@@ -72,6 +80,7 @@ private:
     CString m_strWorkbookPath;
     CString m_strName;
     std::vector<CWorkbookCell> m_cells;
+    std::unordered_map<int64_t, CString> m_formulas; // by row * 16384 + column
     std::vector<ColumnRange> m_columns; // columns with their own width; a later range wins
     double m_dDefaultWidth = 9.140625;
     int m_nFirstRow = -1;

@@ -735,7 +735,7 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CWorkbookSheet& s
         {
             cell.m_bFormula = true;
             bool lossy;
-            cell.m_strFormula = ProgramText(fText, lossy);
+            sheet.SetFormula(row, col, ProgramText(fText, lossy));
         }
         long long styleIndex = 0;
         if (!style.empty() && !ParseInt(style.c_str(), styleIndex))

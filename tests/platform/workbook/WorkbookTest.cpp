@@ -209,7 +209,7 @@ TEST(Workbook, FormulaTextFromXlsx)
     ASSERT_TRUE(wb.Open(CString(DataDir + "lo-master.xlsx")));
     const CWorkbookSheet* sheet = wb.GetSheet("Data");
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->GetCell(1, 4)->m_strFormula.str(), "B2*2");
+    EXPECT_EQ(sheet->GetFormula(1, 4).str(), "B2*2");
     EXPECT_EQ(wb.GetFormat(), WorkbookFormat::Xlsx);
 }
 

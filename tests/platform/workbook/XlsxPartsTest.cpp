@@ -102,7 +102,7 @@ TEST(XlsxParts, CellForms)
     const CWorkbookCell* uncalculated = s->GetCell(3, 0);
     EXPECT_TRUE(uncalculated->m_bFormula);
     EXPECT_TRUE(uncalculated->IsEmpty());
-    EXPECT_EQ(uncalculated->m_strFormula.str(), "SUM(B1:B3)");
+    EXPECT_EQ(s->GetFormula(3, 0).str(), "SUM(B1:B3)");
     EXPECT_EQ(s->GetCell(3, 1)->m_type, WorkbookCellType::Error);
     EXPECT_EQ(s->GetCell(3, 1)->m_dValue, 0x17);
     EXPECT_TRUE(s->GetCell(3, 2)->GetBool());
