@@ -85,6 +85,17 @@ BOOL CLpDriver::ReadBasisFile(const CString& path) {
   return TRUE;
 }
 
+BOOL CLpDriver::readLoadBasis(const CString& path, int mode) {
+  (void)mode;
+  return ReadBasisFile(path);
+}
+
+void CLpDriver::PrintOptimzationMethod(const char* methodText) {
+  if (m_bOptimizationMethodPrinted) return;
+  m_bOptimizationMethodPrinted = TRUE;
+  printLog((std::string(methodText) + "\n").c_str());
+}
+
 void CLpDriver::shutDown() {
   // The solver keeps no open files; dropping its problem frees the memory of
   // the step. The problem arrays of the driver stay for the writers.

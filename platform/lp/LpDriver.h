@@ -89,6 +89,11 @@ class CLpDriver {
   // Basis files (the MPS basis layout). FALSE with LastError on failure.
   BOOL WriteBasisFile(const CString& path);
   BOOL ReadBasisFile(const CString& path);
+  // Loads a basis file as the start of the next solve (mode 0: BASIS.DAT,
+  // 1: the advanced basis; the mode only tells the caller's messages apart).
+  BOOL readLoadBasis(const CString& path, int mode);
+  // Writes the name of the optimization method to the log once per run.
+  void PrintOptimzationMethod(const char* methodText);
   CString LastError() const { return CString(m_lastError); }
   double m_objValue = 0;
   int m_iterations = 0;

@@ -59,6 +59,8 @@ struct LpSolver::Impl {
   bool stopRequested = false;
   std::vector<double> x, act, dual, rc;
   std::string error;
+  std::unique_ptr<ClpSimplex> tableau;  // unscaled copy with its factorization kept
+  std::vector<int> basics;
 
   class ClpEvents : public ClpEventHandler {
    public:
@@ -108,6 +110,8 @@ struct LpSolver::Impl {
     nodes = 0;
     unbRow = unbCol = -1;
     stopRequested = false;
+    tableau.reset();
+    basics.clear();
     x.clear();
     act.clear();
     dual.clear();
@@ -650,6 +654,61 @@ bool LpSolver::RhsRanging(std::vector<double>& lower, std::vector<double>& upper
       upper[i] = up[i] >= 1e29 ? kInfinity : limit + up[i];
     }
   }
+  return true;
+}
+
+namespace {
+
+// Builds the factorized copy on first use after an optimal LP.
+bool PrepareTableau(LpSolver::Impl& s) {
+  if (s.tableau) return true;
+  if (s.status != LpStatus::Optimal || !s.clp || s.structureChanged) {
+    s.error = "the tableau needs an optimal LP";
+    return false;
+  }
+  auto copy = std::make_unique<ClpSimplex>(*s.clp);
+  copy->setLogLevel(0);
+  copy->scaling(0);  // the tableau functions work on the unscaled problem
+  copy->primal(0, 1);  // from the optimal basis; keep the factorization
+  if (copy->status() != 0) {
+    s.error = "the tableau: the basis is not optimal";
+    return false;
+  }
+  s.basics.assign(copy->numberRows(), 0);
+  copy->getBasics(s.basics.data());
+  s.tableau = std::move(copy);
+  return true;
+}
+
+}  // namespace
+
+bool LpSolver::BasisHeader(std::vector<int>& header) {
+  if (!PrepareTableau(*m)) return false;
+  const int n = m->prob.numCols;
+  header.resize(m->basics.size());
+  for (size_t k = 0; k < header.size(); ++k) header[k] = m->basics[k] < n ? m->basics[k] : -(m->basics[k] - n + 1);
+  return true;
+}
+
+bool LpSolver::TableauColumn(int col, std::vector<double>& out) {
+  if (col < 0 || col >= m->prob.numCols) {
+    m->error = "column out of range";
+    return false;
+  }
+  if (!PrepareTableau(*m)) return false;
+  out.assign(m->prob.numRows, 0.0);
+  m->tableau->getBInvACol(col, out.data());
+  return true;
+}
+
+bool LpSolver::InverseColumn(int row, std::vector<double>& out) {
+  if (row < 0 || row >= m->prob.numRows) {
+    m->error = "row out of range";
+    return false;
+  }
+  if (!PrepareTableau(*m)) return false;
+  out.assign(m->prob.numRows, 0.0);
+  m->tableau->getBInvCol(row, out.data());
   return true;
 }
 

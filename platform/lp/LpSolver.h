@@ -86,11 +86,20 @@ class LpSolver {
   bool CostRanging(std::vector<double>& lower, std::vector<double>& upper);
   bool RhsRanging(std::vector<double>& lower, std::vector<double>& upper);
 
+  // The simplex tableau of an optimal LP basis. The slack of row i is the
+  // column +e_i (its value is the limit minus the activity). Positions follow
+  // BasisHeader: a column j, or -(i + 1) for the slack of row i.
+  bool BasisHeader(std::vector<int>& header);
+  bool TableauColumn(int col, std::vector<double>& out);  // B^-1 a_col
+  bool InverseColumn(int row, std::vector<double>& out);  // B^-1 e_row
+
   const std::string& LastError() const;
   static std::string Version();
 
+ public:
+  struct Impl;  // the solver library side, defined with the implementation
+
  private:
-  struct Impl;
   std::unique_ptr<Impl> m;
 };
 

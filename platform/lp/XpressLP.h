@@ -54,6 +54,8 @@ class CXpressLP : public CLpDriver {
 
   // Reads the matrix file (the marker byte required) into the arrays.
   BOOL ReadProblem(const CString& path, bool mip);
+  // The reader fills the arrays directly: nothing left to fetch.
+  BOOL GetProblemArrays() { return m_nRows > 0 ? TRUE : FALSE; }
   void ClearProblem();
   BOOL saveLpcommon(const CString& path);
   BOOL restoreLpcommon(const CString& path);

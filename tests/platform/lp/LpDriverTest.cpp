@@ -114,6 +114,31 @@ TEST_F(LpDriverTest, SecondPathConventions) {
   EXPECT_NEAR(d.m_pi[4], 1, 1e-9);
 }
 
+TEST_F(LpDriverTest, BasisFileStartsTheNextStep) {
+  Write("MPSPROB.MPS", kMatrix);
+  CPlexLP a;
+  Attach(a);
+  std::string log;
+  a.m_logSink = [&](const char* t) { log += t; };
+  ASSERT_TRUE(a.ReadMpsFile(a.BuildPath("MPSPROB.MPS"), false));
+  ASSERT_TRUE(a.LoadProblem(false));
+  CLpDriver::m_bOptimizationMethodPrinted = FALSE;
+  a.PrintOptimzationMethod("Using primal simplex method");
+  a.PrintOptimzationMethod("Using primal simplex method");
+  EXPECT_EQ(log, "Using primal simplex method\n");  // once per run
+  ASSERT_EQ(a.Optimize(lp::LpMethod::Primal), 0);
+  ASSERT_TRUE(a.WriteBasisFile(a.BuildPath("BASIS.DAT"))) << a.LastError();
+  CPlexLP b;
+  Attach(b);
+  ASSERT_TRUE(b.ReadMpsFile(b.BuildPath("MPSPROB.MPS"), false));
+  ASSERT_TRUE(b.LoadProblem(false));
+  ASSERT_TRUE(b.readLoadBasis(b.BuildPath("BASIS.DAT"), 0)) << b.LastError();
+  ASSERT_EQ(b.Optimize(lp::LpMethod::Primal), 0);
+  EXPECT_EQ(b.GetStat(), 1);
+  EXPECT_EQ(b.m_iterations, 0);
+  EXPECT_FALSE(b.readLoadBasis(b.BuildPath("NOBASIS.DAT"), 1));
+}
+
 TEST_F(LpDriverTest, SavedProblemIsExactAndRefusedWhenDamaged) {
   Write("MPSPROB.MPS", kMatrix);
   CPlexLP a;

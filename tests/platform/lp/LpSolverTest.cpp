@@ -174,6 +174,33 @@ TEST(LpSolver, CostAndRhsRanging) {
   EXPECT_GE(up[1], kInfinityThreshold);
 }
 
+TEST(LpSolver, TableauOfOptimalBasis) {
+  // Basis {y, slack of row 1}: B = [[1, 0], [3, 1]], B^-1 = [[1, 0], [-3, 1]].
+  for (ObjSense sense : {ObjSense::Maximize, ObjSense::Minimize}) {
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(SmallLp(sense)));
+    std::vector<int> header;
+    EXPECT_FALSE(solver.BasisHeader(header));  // no optimal basis yet
+    ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+    ASSERT_TRUE(solver.BasisHeader(header)) << solver.LastError();
+    ASSERT_EQ(header.size(), 2u);
+    const int py = header[0] == 1 ? 0 : 1;
+    ASSERT_EQ(header[py], 1);
+    ASSERT_EQ(header[1 - py], -2);  // the slack of row 1
+    std::vector<double> col;
+    ASSERT_TRUE(solver.TableauColumn(0, col));
+    EXPECT_NEAR(col[py], 1, 1e-12);
+    EXPECT_NEAR(col[1 - py], -2, 1e-12);
+    ASSERT_TRUE(solver.InverseColumn(0, col));
+    EXPECT_NEAR(col[py], 1, 1e-12);
+    EXPECT_NEAR(col[1 - py], -3, 1e-12);
+    ASSERT_TRUE(solver.InverseColumn(1, col));
+    EXPECT_NEAR(col[py], 0, 1e-12);
+    EXPECT_NEAR(col[1 - py], 1, 1e-12);
+    EXPECT_FALSE(solver.TableauColumn(5, col));
+  }
+}
+
 // max 5a + 4b + 3c  s.t. 2a + 3b + c <= 5, 4a + b + 2c <= 11, 3a + 4b + 2c <= 8, integers.
 LpProblem SmallMip() {
   LpProblem p;
