@@ -56,6 +56,10 @@ TEST(QuorModelFileTable, AddingSourcesKeepsOneEntryPerTextIgnoringCase)
     EXPECT_STREQ(table.GetSourceBracketPart(1), "");
     EXPECT_ANY_THROW(table.IsSourceEnabled(5)) << "a bad index is a programming error";
 
+    CTableFile moved("data\\buy.xls[buy]", true, COleDateTime());
+    moved.Relocate("C:\\Models\\Demo", "C:\\Models\\Demo\\Archive");
+    EXPECT_STREQ(moved.m_strSource, "Archive\\buy.xls[buy]") << "the new text keeps its case";
+
     CQuorModelFileTable empty("X");
     EXPECT_FALSE(empty.IsSourceEnabled(3)) << "no sources: FALSE, not an error";
     EXPECT_STREQ(empty.GetSourceText(0), "");
