@@ -28,7 +28,7 @@ public:
     // old bracket part. The new text is not lower-cased.
     void Relocate(const CString& strModelDir, const CString& strNewFolder);
 
-    // Copyable as a value; list owners hold pointers.
+    // Sources compare by their text, ignoring case.
     bool operator==(const CTableFile& other) const { return m_strSource.CompareNoCase(other.m_strSource) == 0; }
     bool operator<(const CTableFile& other) const { return m_strSource.CompareNoCase(other.m_strSource) < 0; }
 
