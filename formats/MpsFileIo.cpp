@@ -314,8 +314,8 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
     {
         const std::string_view line = lines[i];
         const int lineNo = static_cast<int>(i) + 1;
-        if (line.empty())
-            continue;
+        if (line.empty() || line[0] == '$')
+            continue;  // empty and comment lines change nothing
         if (line[0] != ' ')
         {
             if (StartsWith(line, "XLINEAR"))

@@ -25,7 +25,7 @@ std::string FormatMpsNumber(double value);
 // (set, row, value) and BOUNDS (type, set, column, value; FR and BV may omit
 // the value) are read, each record numbered in its list. Sections other than
 // these (NAME, ENDATA, SETS and unknown ones) are skipped, with a note for an
-// unknown one. At the end rows and columns are sorted by name, right-hand
+// unknown one. Comment lines ("*") leave the current section as it is. At the end rows and columns are sorted by name, right-hand
 // sides and ranges by row name, bounds by type and column; the coefficients of
 // a column keep the file order; a column whose records are not adjacent
 // becomes two columns.
@@ -50,7 +50,8 @@ std::string FormatMpsText(const CMpsFile& matrix, const char* name = "NexfToMps"
 // override, else an FX bound on a "Q" factor); rows whose names begin with "Q"
 // and have at least 10 characters are left out with their right-hand sides,
 // bounds of "Q" columns serve only as factor values, and "SOFTBND" rows and
-// terms are left out. Columns come out sorted by name and unique.
+// terms are left out. Columns come out sorted by name and unique. Comment
+// lines ("$") leave the current section as it is.
 // `initialValuesPath` may be empty. FALSE when the NEXF file cannot be opened
 // (the matrix untouched) or a record is damaged ("<path>(<line>): ...").
 BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialValuesPath, CString& error);

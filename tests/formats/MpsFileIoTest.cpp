@@ -180,6 +180,7 @@ TEST(MpsFileIo, NexfConversion)
         " L  QLONGNAME1  1.0  COLQ\n"                // a 10-character Q row: left out
         " L  QSHORTNM   1.0  COLX\n"                 // 9 characters: kept
         " E  SOFTBND1   1.0  COLX\n"
+        "$ a comment line changes nothing\n"
         " E  ROWA     0.1  COLY\n"
         " E  ROWA     0.2  COLY\n"                   // same row and column: added
         " E  ROWA     1.0  SOFTBNDC\n"
