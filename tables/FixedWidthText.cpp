@@ -24,17 +24,6 @@ CString& FixedCharsToString(const char* pField, int nLength, CString& strOut)
     return strOut;
 }
 
-BOOL IsDosDeviceName(const char* pszName)
-{
-    if (!pszName)
-        return FALSE;
-    if (strcasecmp(pszName, "PRN") == 0)
-        return TRUE;
-    if (std::strlen(pszName) != 4 || !std::isdigit(static_cast<unsigned char>(pszName[3])))
-        return FALSE;
-    return strncasecmp(pszName, "LPT", 3) == 0 || strncasecmp(pszName, "COM", 3) == 0;
-}
-
 void BuildFilePath(char* pszDest, size_t nDestSize, const char* pszDirectory, const char* pszFileName,
                    const char* pszExtension)
 {

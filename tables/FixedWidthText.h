@@ -5,6 +5,7 @@
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "util/ModelFolderFiles.h" // IsDosDeviceName
 
 #include <cstddef>
 #include <string>
@@ -16,8 +17,6 @@ void StringToFixedChars(const CString& strText, char* pField, int nLength);
 // removed; a null field gives an empty text.
 CString& FixedCharsToString(const char* pField, int nLength, CString& strOut);
 
-// "PRN", or "LPT"/"COM" with one digit, without regard to case.
-BOOL IsDosDeviceName(const char* pszName);
 // Directory, a '\' unless it ends with one, the file name, and "." plus the
 // extension when one is given; a device name as file name stands alone.
 // The result is cut to fit the buffer (terminated).
