@@ -207,6 +207,12 @@ public:
     // The number and description of the case being run; 0 and an empty text
     // when none is current (defined in the solver library).
     void GetCurrentCaseInfo(int& nCaseNumber, CString& strDescription) const;
+    // The two output-database texts of the run.
+    CString m_outputDatabaseTexts[2];
+    // TRUE when the run writes a results database: both output-database texts
+    // set, or HTML or text reports on in the current model (defined in the
+    // solver library).
+    BOOL IsResultsDatabaseOn() const;
 
     // Settings at start-up and exit (defined in the model library).
     // Loads the program options, the recent lists, the preview page count and the user tools.

@@ -1,0 +1,82 @@
+#include "solvers/LPCol.h"
+
+#include "app/core/QUOR32App.h"
+#include "model/settings/ModelSettingValues.h"
+#include "solvers/SolverSupport.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+void DeleteColIndex(CLPColIndex* p) { delete p; }
+void DeleteElementIndex(CLPRowColIndex* p) { delete p; }
+
+bool NameLess(const CLPCol& a, const CLPCol& b) { return std::strcmp(a.name, b.name) < 0; }
+
+} // namespace
+
+void CLPColIndex::Fill(const std::vector<CString>& columnNames)
+{
+    m_items.clear();
+    m_items.reserve(columnNames.size());
+    for (size_t j = 0; j < columnNames.size(); ++j)
+    {
+        CLPCol c;
+        c.name = columnNames[j];
+        c.name.TrimRight(' ');
+        c.column = static_cast<int>(j);
+        m_items.push_back(c);
+    }
+    std::stable_sort(m_items.begin(), m_items.end(), NameLess);
+}
+
+int CLPColIndex::Find(const CString& name) const
+{
+    CLPCol key;
+    key.name = name;
+    key.name.TrimRight(' ');
+    const auto it = std::lower_bound(m_items.begin(), m_items.end(), key, NameLess);
+    return it != m_items.end() && it->name == key.name ? it->column : -1;
+}
+
+int CLPColIndex::FindPrefix(const CString& prefix) const
+{
+    CLPCol key;
+    key.name = prefix;
+    const auto it = std::lower_bound(m_items.begin(), m_items.end(), key, NameLess);
+    if (it != m_items.end() && std::strncmp(it->name, prefix, prefix.GetLength()) == 0)
+        return it->column;
+    return -1;
+}
+
+CLPColIndex& ColumnNameIndex()
+{
+    CQUOR32App& app = theApp;
+    if (!app.m_columnNameIndex)
+        app.m_columnNameIndex = {new CLPColIndex, &DeleteColIndex};
+    return *app.m_columnNameIndex;
+}
+
+CLPRowColIndex& ElementIndex()
+{
+    CQUOR32App& app = theApp;
+    if (!app.m_elementIndex)
+        app.m_elementIndex = {new CLPRowColIndex, &DeleteElementIndex};
+    return *app.m_elementIndex;
+}
+
+void ClearSolverIndexes()
+{
+    ColumnNameIndex().RemoveAll();
+    ElementIndex().RemoveAll();
+}
+
+BOOL CQUOR32App::IsResultsDatabaseOn() const
+{
+    if (!m_outputDatabaseTexts[0].IsEmpty() && !m_outputDatabaseTexts[1].IsEmpty())
+        return TRUE;
+    const CModelSettingValues& s = CurrentModelSettings();
+    return (s.m_UseHtmlReportsOn.GetValue() || s.m_UseTxtReportsOn.GetValue()) ? TRUE : FALSE;
+}
