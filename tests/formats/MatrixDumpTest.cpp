@@ -133,6 +133,19 @@ TEST(MatrixDump, CplexShapeKeepsFreeRowsInPlace)
     EXPECT_EQ(m.m_Rows.GetSize(), 6);
     EXPECT_EQ(m.m_Bounds.GetSize(), 5);
 
+    // Without free rows the constrained rows follow the objective in their own order.
+    CplexShape noFree;
+    noFree.freeNames.clear();
+    noFree.kept.clear();
+    noFree.freeStart.clear();
+    noFree.freeCount.clear();
+    noFree.order.clear();
+    std::string plain;
+    ASSERT_TRUE(BuildMpsBcdDumpText(noFree.View(), plain, err));
+    EXPECT_EQ(plain.substr(0, plain.find("COLUMNS")),
+              "NAME          BCDOUT\nROWS\n N  OBJFN    \n L  ROWL     \n E  OBJFN00  \n E  OBJFN01  \n L  EpenrowA \n");
+    EXPECT_EQ(plain.find("NFREE"), std::string::npos);
+
     s.order[2] = 4;  // a row beyond the driver's capacity
     EXPECT_FALSE(BuildMpsBcdDumpText(s.View(), text, err));
     EXPECT_EQ(err, CString("rhs column coefficient 4 >= 4"));
