@@ -50,7 +50,7 @@ void excel2WksIO::ResetState()
     m_rowIndex.clear();
     m_edits.clear();
     m_nRows = m_nColumns = m_nFileRows = m_nFileColumns = 0;
-    m_bHasFormulas = m_bProtected = FALSE;
+    m_bHasFormulas = m_bProtected = m_bDate1904 = FALSE;
     ResetLookup();
 }
 
@@ -344,6 +344,10 @@ void excel2WksIO::BeginReadRecord(const unsigned char* rec, size_t pos)
             m_firstRowPos = pos;
         break;
     case Protect: m_bProtected = U16(body) == 1; break;
+    case DateMode:
+        if (BodyLength(rec) >= 2)
+            m_bDate1904 = U16(body) == 1;
+        break;
     case Format2:
     case Format4:
         if ((type == Format2) == (m_nGeneration <= 3))

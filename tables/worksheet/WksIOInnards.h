@@ -83,6 +83,8 @@ public:
     BOOL FileHasFormulas() const { return m_bHasFormulas; }
     BOOL IsModified() const { return !m_edits.empty(); }
     BOOL IsProtected() const { return m_bProtected; }
+    // TRUE when the workbook counts its serial days from 1904 (DATEMODE).
+    BOOL IsDate1904() const { return m_bDate1904; }
     const CString& GetPath() const { return m_strPath; }
     // Puts the record cursor on the first record and one record on.
     virtual void RewindCursor();
@@ -102,6 +104,7 @@ protected:
     int m_nFileColumns = 0;
     BOOL m_bHasFormulas = FALSE;
     BOOL m_bProtected = FALSE;
+    BOOL m_bDate1904 = FALSE;
 
     std::vector<int> m_widths;       // column widths in characters
     std::vector<int> m_columnStarts; // sum of the widths before each column

@@ -31,6 +31,7 @@ enum : uint16_t
     Eof = 0x000A,
     Protect = 0x0012,
     Selection = 0x001D,
+    DateMode = 0x0022,
     Format2 = 0x001E,
     FormatCount = 0x001F,
     ColWidth = 0x0024,

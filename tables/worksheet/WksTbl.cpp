@@ -1,0 +1,794 @@
+#include "tables/worksheet/WksTbl.h"
+
+#include "tables/IoCell.h"
+#include "tables/IoRow.h"
+#include "tables/TableReaderFactory.h"
+#include "tables/worksheet/WksData.h"
+#include "util/MessageBoxes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// A message of the string table, or the given text when the table has none.
+CString ResourceOr(UINT nID, const char* fallback)
+{
+    CString text = LoadResourceString(nID);
+    return text.IsEmpty() ? CString(fallback) : text;
+}
+
+CString Fill(const CString& pattern, const CString& s1, const CString& s2 = CString())
+{
+    CString out = pattern;
+    out.Replace("%1", s1);
+    out.Replace("%2", s2);
+    return out;
+}
+
+CString Number(int n)
+{
+    CString s;
+    s.Format("%d", n);
+    return s;
+}
+
+void TrimTrailingBlanks(char* text)
+{
+    size_t n = std::strlen(text);
+    while (n > 0 && text[n - 1] == ' ')
+        text[--n] = 0;
+}
+
+bool StartsWithNoCase(const CString& text, const char* prefix)
+{
+    int n = static_cast<int>(std::strlen(prefix));
+    return text.GetLength() >= n && text.Left(n).CompareNoCase(prefix) == 0;
+}
+} // namespace
+
+CWksTbl::CWksTbl(std::ostream* pLog, CIOOptions* pOptions, int nPartIndex)
+    : CBaseTbl(pLog, pOptions), m_partIndex(nPartIndex)
+{
+}
+
+CWksTbl::~CWksTbl() = default;
+
+void CWksTbl::CloseFile()
+{
+    if (m_pFile && m_pFile == WksGetCachedFile())
+    {
+        m_pFile = nullptr; // the cache keeps it
+        return;
+    }
+    if (m_ownedFile)
+        m_ownedFile->CloseWksFile();
+    m_ownedFile.reset();
+    m_pFile = nullptr;
+}
+
+BOOL CWksTbl::Open(const CIoTableDescription& description)
+{
+    m_description.Copy(description);
+    CString path = m_description.sourceText;
+    CString sheet = m_description.tableName;
+    m_isOpen = FALSE;
+    CloseFile();
+
+    if (m_useCache)
+    {
+        if (WksFile* cached = WksFindCachedFile(path, sheet))
+        {
+            cached->WksSelectSheet(sheet);
+            m_pFile = cached;
+        }
+    }
+    if (!m_pFile)
+    {
+        m_ownedFile = OpenWksFile(path, sheet, WksOpenAutomatic);
+        m_pFile = m_ownedFile.get();
+    }
+    if (m_pFile->error)
+    {
+        CString reason = m_pFile->GetErrorText();
+        if (m_useCache && m_pFile == WksGetCachedFile())
+            ReleaseWksFileCache(TRUE);
+        m_ownedFile.reset();
+        m_pFile = nullptr;
+        CString text = Fill(ResourceOr(10315, "Unable to open table [%1]"), path);
+        if (!reason.IsEmpty())
+            text += "\n" + reason;
+        return ReportError(text);
+    }
+    if (m_useCache && m_ownedFile)
+    {
+        if (WksFile* cached = WksCacheFile(m_ownedFile, path, sheet))
+            m_pFile = cached;
+        else
+            m_pFile = m_ownedFile.get();
+    }
+
+    m_readOnly = m_pFile->readOnly;
+    m_hasFormulas = m_pFile->WksFileHasFormulas();
+    m_openFlag = m_pFile->alwaysOne;
+
+    if (!LocateTable())
+        return ReportErrorId(10206);
+    if (!ReadColumns())
+        return ReportError(Fill(ResourceOr(10316, "An error occurred while trying to retrieve column information from table [%1]"), path));
+    m_description.tableLayout = m_layout;
+    m_isOpen = TRUE;
+    return TRUE;
+}
+
+BOOL CWksTbl::Close(BOOL bSave)
+{
+    if (!m_isOpen || !m_pFile)
+        return FALSE;
+    if (bSave && m_pFile->WksIsModified())
+    {
+        const char* backup = nullptr;
+        if (m_pOptions && m_pOptions->createBackup)
+            backup = m_pOptions->backupExtension.GetString();
+        if (!m_pFile->WksSaveFile(TRUE, backup, nullptr))
+            return ReportError("Unable to save [" + m_description.sourceText + "]");
+    }
+    if (!(m_useCache && m_pFile == WksGetCachedFile()))
+        CloseFile();
+    else
+        m_pFile = nullptr;
+    m_isOpen = FALSE;
+    return TRUE;
+}
+
+int CWksTbl::GetRowCount()
+{
+    return m_pFile ? m_pFile->WksGetRowCount() : 0;
+}
+
+int CWksTbl::GetCellText(int nRow, int nColumn, char* pszBuffer, int nLength)
+{
+    if (!pszBuffer || nLength <= 0)
+        return 0;
+    pszBuffer[0] = 0;
+    if (!m_pFile)
+        return 0;
+    int flags = m_pFile->WksGetCellText(nRow, nColumn, pszBuffer, nLength, -3);
+    TrimTrailingBlanks(pszBuffer);
+    return pszBuffer[0] ? flags : 0;
+}
+
+void CWksTbl::ReadFirstCell(int nLength)
+{
+    GetCellText(m_currentRow, 0, m_cellText, std::min(nLength, static_cast<int>(sizeof m_cellText)));
+}
+
+BOOL CWksTbl::IsPastEnd()
+{
+    return m_currentRow >= GetRowCount() || m_endOfRows;
+}
+
+BOOL CWksTbl::IsCommentRow(int nRow)
+{
+    char text[8];
+    GetCellText(nRow, 0, text, sizeof text);
+    return text[0] == '*';
+}
+
+BOOL CWksTbl::IsCurrentRowComment()
+{
+    return IsCommentRow(m_currentRow);
+}
+
+BOOL CWksTbl::MoveNext()
+{
+    for (;;)
+    {
+        BOOL atEnd = CBaseTbl::MoveNext();
+        if (atEnd || IsPastEnd())
+            return TRUE;
+        if (!IsCurrentRowComment())
+            return FALSE;
+    }
+}
+
+void CWksTbl::MovePrev()
+{
+    do
+        CBaseTbl::MovePrev();
+    while (!m_beforeFirstRow && m_currentRow >= 0 && IsCurrentRowComment());
+}
+
+BOOL CWksTbl::LocateTable()
+{
+    m_currentRow = 0;
+    m_currentColumn = 0;
+    m_endOfRows = FALSE;
+    int rows = GetRowCount();
+    int lastColumn = m_pFile->WksGetColumnCount() - 1;
+    ReadFirstCell();
+    CString first(m_cellText);
+    if (first.CompareNoCase("TABLE") == 0)
+    {
+        m_layout = 2;
+        do
+        {
+            if (m_currentRow + 1 >= rows)
+                break;
+            ++m_currentRow;
+            ReadFirstCell();
+        } while (m_cellText[0] == '*');
+    }
+    else if (m_cellText[0] && m_cellText[0] != '*')
+    {
+        m_layout = 0;
+    }
+    else
+    {
+        for (;;)
+        {
+            ReadFirstCell();
+            if (m_cellText[0] && m_cellText[0] != '*')
+            {
+                m_layout = 2;
+                break;
+            }
+            bool lastRow = m_currentRow + 1 >= rows;
+            if (m_cellText[0] == '*')
+            {
+                if (lastRow)
+                {
+                    m_layout = 2;
+                    break;
+                }
+                ++m_currentRow;
+                continue;
+            }
+            // An empty first cell: look right for a name.
+            int column = 0;
+            char text[256] = {};
+            while (column < lastColumn && !text[0])
+            {
+                ++column;
+                GetCellText(m_currentRow, column, text, sizeof text);
+            }
+            m_currentColumn = column;
+            bool blank = column == lastColumn && column > 1;
+            if (!blank || lastRow)
+            {
+                m_layout = 1;
+                break;
+            }
+            ++m_currentRow;
+        }
+    }
+    m_headerRow = m_currentRow;
+    m_currentColumn = 0;
+    MoveNext();
+    m_firstDataRow = m_currentRow;
+    m_endOfRows = FALSE;
+    return TRUE;
+}
+
+BOOL CWksTbl::ReadColumns()
+{
+    m_tableColumns.RemoveAll();
+    m_firstCommentColumn = -1;
+    int columns = m_pFile->WksGetColumnCount();
+    BOOL stopAtStar = m_pOptions ? m_pOptions->stopAtStarHeader : TRUE;
+    for (int i = 0; i < columns; ++i)
+    {
+        UINT width = static_cast<UINT>(std::max(m_pFile->WksGetColumnWidth(i), 0));
+        if (m_layout == 1 && i == 0)
+        {
+            m_tableColumns.Add(new CColumn("ROWNAMES", 0, width, 1, 0, m_partIndex, 0, 0));
+            continue;
+        }
+        char text[256];
+        if (GetCellText(m_headerRow, i, text, sizeof text) == 0)
+        {
+            CString warning;
+            warning.Format("%s %d,%d", LoadResourceString(10207).GetString(), m_headerRow + 1, i + 1);
+            ReportWarning(warning);
+            LogNoteId(10208);
+            break;
+        }
+        if (stopAtStar && text[0] == '*')
+        {
+            m_firstCommentColumn = i;
+            break;
+        }
+        m_tableColumns.Add(new CColumn(text, 0, width, 0, 1, m_partIndex, i, 0));
+    }
+    if (!TypeColumns())
+        return ReportErrorId(10217);
+    return TRUE;
+}
+
+int CWksTbl::GetCellKind(int nRow, int nColumn)
+{
+    if (!m_pFile)
+        return 0;
+    char text[3];
+    int flags = m_pFile->WksGetCellText(nRow, nColumn, text, sizeof text, -1);
+    if (flags & WksFlags::Text)
+        return text[0] ? IOSQL_CHAR : 0;
+    if ((flags & WksFlags::Date) && (flags & WksFlags::Time))
+        return IOSQL_TIMESTAMP;
+    if (flags & WksFlags::Date)
+        return IOSQL_DATE;
+    if (flags & WksFlags::Time)
+        return IOSQL_TIME;
+    if (flags & WksFlags::Number)
+        return IOSQL_DOUBLE;
+    return 0;
+}
+
+BOOL CWksTbl::TypeColumns()
+{
+    for (int c = 0; c < m_tableColumns.GetSize(); ++c)
+    {
+        CColumn* column = m_tableColumns.GetAt(c);
+        const CString& name = column->columnName;
+        short type = 0;
+        if (name == "DATETIMEID")
+            type = IOSQL_TIMESTAMP;
+        else if (name == "PRICE" || name == "IPRICE" || name == "VPRICE" || name == "COST" || name == "ICOST")
+            type = IOSQL_DECIMAL;
+        else if (name == "TEXT" && !m_bRegion) // data regions type TEXT from its data
+            type = IOSQL_CHAR;
+        else if (name.CompareNoCase("TIME") == 0 || name.CompareNoCase("STARTTIME") == 0 || name.CompareNoCase("STOPTIME") == 0)
+            type = IOSQL_TIME;
+        else if (name.CompareNoCase("DATE") == 0 || name.CompareNoCase("STARTDATE") == 0 || name.CompareNoCase("STOPDATE") == 0)
+            type = IOSQL_DATE;
+        else
+        {
+            MoveFirst();
+            while (!IsPastEnd())
+            {
+                char first[8];
+                GetCellText(m_currentRow, 0, first, sizeof first);
+                bool passOver = !first[0] || (m_bRegion ? (first[0] == '*' && !first[1]) : first[0] == '*');
+                if (!passOver)
+                {
+                    int kind = GetCellKind(m_currentRow, column->columnPosition);
+                    if (kind == IOSQL_CHAR)
+                    {
+                        char text[8];
+                        GetCellText(m_currentRow, column->columnPosition, text, sizeof text);
+                        if (text[0] && (m_bRegion || text[0] != '*'))
+                        {
+                            type = IOSQL_CHAR;
+                            break;
+                        }
+                    }
+                    else if (kind != 0)
+                    {
+                        type = static_cast<short>(kind);
+                        break;
+                    }
+                }
+                MoveNext();
+            }
+            if (type == 0)
+                type = IOSQL_DOUBLE;
+        }
+        column->sqlType = type;
+    }
+    MoveFirst();
+    return TRUE;
+}
+
+double CWksTbl::SerialToOleDate(double serial) const
+{
+    if (m_pFile && m_pFile->GetReader() && m_pFile->GetReader()->IsDate1904())
+        return serial + 1462;
+    // The 1900 system counts a 29 February 1900 that never was.
+    return serial < 60 ? serial + 1 : serial;
+}
+
+CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula)
+{
+    int sheetColumn = column.columnPosition;
+    int kind = GetCellKind(nRow, sheetColumn);
+    BOOL formula = FALSE;
+    CString formulaText;
+    if (bWithFormula && m_pFile->WksHasFormula(nRow, sheetColumn))
+    {
+        formula = TRUE;
+        formulaText = m_pFile->WksGetFormula(nRow, sheetColumn);
+    }
+    const char* pszFormula = formula ? formulaText.GetString() : nullptr;
+    CIoCell* cell = nullptr;
+    switch (column.sqlType)
+    {
+    case IOSQL_DECIMAL:
+    case IOSQL_DOUBLE:
+    case IOSQL_NUMERIC:
+    case IOSQL_FLOAT:
+    case IOSQL_REAL:
+    case IOSQL_INTEGER:
+    case IOSQL_SMALLINT: {
+        double value = 0;
+        m_pFile->WksGetCellNumber(nRow, sheetColumn, value);
+        BOOL isNumber = kind == IOSQL_DOUBLE;
+        cell = new CIoDoubleCell(isNumber ? value : 0.0, pszFormula, !isNumber, formula, m_partIndex);
+        break;
+    }
+    case IOSQL_DATE:
+    case IOSQL_TIME:
+    case IOSQL_TIMESTAMP: {
+        if (kind == 0 || kind == IOSQL_CHAR)
+        {
+            if (column.sqlType == IOSQL_DATE)
+                cell = new CIoDateCell(0.0, TRUE, formula, pszFormula, m_partIndex);
+            else if (column.sqlType == IOSQL_TIME)
+                cell = new CIoTimeCell(0.0, TRUE, formula, pszFormula, m_partIndex);
+            else
+                cell = new CIoTimeStampCell(0.0, TRUE, formula, pszFormula, m_partIndex);
+            break;
+        }
+        WksCellValue value;
+        m_pFile->WksGetCellValue(nRow, sheetColumn, value);
+        if (value.state != 0)
+        {
+            ReportWarning(Fill(ResourceOr(10332, "Invalid date/time cell encountered in row %1 col %2."), Number(nRow + 1),
+                               Number(sheetColumn + 1)));
+            cell = new CIoTimeStampCell(0.0, TRUE, formula, pszFormula, m_partIndex);
+            break;
+        }
+        double ole = SerialToOleDate(value.value);
+        if (kind == IOSQL_DATE)
+            cell = new CIoDateCell(ole, FALSE, formula, pszFormula, m_partIndex);
+        else if (kind == IOSQL_TIME)
+            cell = new CIoTimeCell(ole, FALSE, formula, pszFormula, m_partIndex);
+        else
+            cell = new CIoTimeStampCell(ole, FALSE, formula, pszFormula, m_partIndex);
+        break;
+    }
+    default: {
+        char text[256];
+        GetCellText(nRow, sheetColumn, text, sizeof text);
+        cell = new CIoStrCell(CString(text), pszFormula, kind != IOSQL_CHAR, formula, m_partIndex);
+        break;
+    }
+    }
+    cell->sheetRow = nRow;
+    cell->sheetColumn = sheetColumn;
+    return cell;
+}
+
+CIoCell* CWksTbl::BuildCellByKind(int nRow, int nSheetColumn)
+{
+    int kind = GetCellKind(nRow, nSheetColumn);
+    BOOL formula = m_pFile->WksHasFormula(nRow, nSheetColumn);
+    CString formulaText = formula ? m_pFile->WksGetFormula(nRow, nSheetColumn) : CString();
+    const char* pszFormula = formula ? formulaText.GetString() : nullptr;
+    CIoCell* cell;
+    if (kind == IOSQL_DOUBLE)
+    {
+        double value = 0;
+        m_pFile->WksGetCellNumber(nRow, nSheetColumn, value);
+        cell = new CIoDoubleCell(value, pszFormula, FALSE, formula, m_partIndex);
+    }
+    else if (kind == IOSQL_DATE || kind == IOSQL_TIME || kind == IOSQL_TIMESTAMP)
+    {
+        double value = 0;
+        m_pFile->WksGetCellNumber(nRow, nSheetColumn, value);
+        double ole = SerialToOleDate(value);
+        if (kind == IOSQL_DATE)
+            cell = new CIoDateCell(ole, FALSE, formula, pszFormula, m_partIndex);
+        else if (kind == IOSQL_TIME)
+            cell = new CIoTimeCell(ole, FALSE, formula, pszFormula, m_partIndex);
+        else
+            cell = new CIoTimeStampCell(ole, FALSE, formula, pszFormula, m_partIndex);
+    }
+    else
+    {
+        char text[256];
+        GetCellText(nRow, nSheetColumn, text, sizeof text);
+        cell = new CIoStrCell(CString(text), pszFormula, kind != IOSQL_CHAR, formula, m_partIndex);
+    }
+    cell->sheetRow = nRow;
+    cell->sheetColumn = nSheetColumn;
+    return cell;
+}
+
+CString CWksTbl::KeyCellText(int nRow, const CColumn& column, BOOL& bEmpty)
+{
+    int sheetColumn = column.columnPosition;
+    int kind = GetCellKind(nRow, sheetColumn);
+    char text[256] = {};
+    bEmpty = kind == 0;
+    if (bEmpty)
+        return CString();
+    switch (column.sqlType)
+    {
+    case IOSQL_DOUBLE:
+    case IOSQL_DECIMAL:
+        GetCellText(nRow, sheetColumn, text, sizeof text);
+        if (kind != IOSQL_DOUBLE)
+            m_typeMismatch = TRUE;
+        return CString(text);
+    case IOSQL_DATE:
+    case IOSQL_TIME:
+    case IOSQL_TIMESTAMP: {
+        std::unique_ptr<CIoCell> cell(BuildCell(nRow, column, FALSE));
+        CString value;
+        if (!cell->IsNull())
+            cell->FormatValue(value);
+        return value;
+    }
+    default:
+        GetCellText(nRow, sheetColumn, text, sizeof text);
+        if (kind != IOSQL_CHAR)
+            m_typeMismatch = TRUE;
+        return CString(text);
+    }
+}
+
+BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
+                         const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
+                         CStringArray* pKeyValuesOut, int nFlag)
+{
+    if (!SetExtractFields(strExtractFields))
+        return FALSE;
+    BOOL filter = !strKeyFields.IsEmpty() || !strKeyValues.IsEmpty();
+    if (filter)
+    {
+        if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
+            return ReportErrorId(10112);
+    }
+    else
+    {
+        m_keyFields.RemoveAll();
+        m_keyValues.RemoveAll();
+    }
+    if (pKeyValuesOut)
+        for (int i = 0; i < m_keyValues.GetSize(); ++i)
+            pKeyValuesOut->Add(m_keyValues.GetAt(i));
+    if (m_keyFields.GetSize() != m_keyValues.GetSize())
+        return ReportErrorId(10111);
+
+    CollectKeyColumns(keyColumns);
+    CollectDataColumns(dataColumns);
+    MoveFirst();
+    BOOL region = m_bRegion;
+    BOOL withFormula = m_keepFormulas || region;
+    int lastRow = region && m_lastDataRow >= -1 ? m_lastDataRow : GetRowCount() - 1;
+    int taken = 0;
+    while (!IsPastEnd() && m_currentRow <= lastRow)
+    {
+        BOOL take = TRUE;
+        if (filter)
+        {
+            BOOL allEmpty = TRUE;
+            int compared = 0;
+            BOOL mismatch = FALSE;
+            for (int k = 0; k < m_keyFields.GetSize() && !mismatch; ++k)
+            {
+                int index = m_keyFields.GetAt(k)->GetIndex();
+                if (index < 0)
+                    continue;
+                BOOL empty;
+                CString text = KeyCellText(m_currentRow, *m_tableColumns.GetAt(index), empty);
+                if (!empty)
+                    allEmpty = FALSE;
+                ++compared;
+                if (!MatchSelection(text, m_keyValues.GetAt(k)))
+                    mismatch = TRUE;
+            }
+            if (compared > 0 && allEmpty)
+            {
+                if (!region)
+                    ReportWarning(Fill(ResourceOr(10331, "Row %1 with all empty key values skipped."), Number(m_currentRow + 1)));
+                take = FALSE;
+            }
+            else
+            {
+                take = compared > 0 && !mismatch;
+            }
+        }
+        if (take)
+        {
+            auto* row = new CIoRow(m_currentRow, m_partIndex);
+            rows.Add(row);
+            for (int e = 0; e < m_extractFields.GetSize(); ++e)
+            {
+                int index = m_extractFields.GetAt(e)->GetIndex();
+                if (index >= 0)
+                    row->AppendDataCell(BuildCell(m_currentRow, *m_tableColumns.GetAt(index), withFormula));
+            }
+            for (int k = 0; k < m_keyFields.GetSize(); ++k)
+            {
+                int index = m_keyFields.GetAt(k)->GetIndex();
+                if (index < 0)
+                {
+                    auto* cell = new CIoStrCell(CString(), nullptr, TRUE, FALSE, m_partIndex);
+                    cell->ClearChanged();
+                    row->AppendKeyCell(cell);
+                }
+                else
+                {
+                    row->AppendKeyCell(BuildCell(m_currentRow, *m_tableColumns.GetAt(index), withFormula));
+                }
+            }
+            ++taken;
+        }
+        MoveNext();
+    }
+    if (taken == 0 && !region)
+        ReportWarningId(10106);
+    return TRUE;
+}
+
+BOOL CWksTbl::ReadStarredRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex, BOOL bSpecial)
+{
+    int keyIndex = FindColumn("ROWNAMES");
+    if (keyIndex < 0)
+        return TRUE; // no row names: no starred rows to tell apart
+    if (!SetKeyFields("ROWNAMES") || !SetExtractFields(strExtractFields))
+        return FALSE;
+    const CColumn& keyColumn = *m_tableColumns.GetAt(keyIndex);
+    int count = GetRowCount();
+    for (int r = 0; r < count; ++r)
+    {
+        if (GetCellKind(r, keyColumn.columnPosition) != IOSQL_CHAR)
+            continue;
+        char buffer[256];
+        GetCellText(r, keyColumn.columnPosition, buffer, sizeof buffer);
+        CString text(buffer);
+        if (text.IsEmpty() || text[0] != '*')
+            continue;
+        bool special = text.GetLength() == 7 ? text.Right(3).CompareNoCase("CRD") == 0
+                                             : (StartsWithNoCase(text, "*IFVT") || StartsWithNoCase(text, "*IIVT") ||
+                                                StartsWithNoCase(text, "*IFBP") || StartsWithNoCase(text, "*IIBP"));
+        if (special != static_cast<bool>(bSpecial))
+            continue;
+        auto* row = new CIoRow(r, nPartIndex);
+        rows.Add(row);
+        for (int e = 0; e < m_extractFields.GetSize(); ++e)
+        {
+            int index = m_extractFields.GetAt(e)->GetIndex();
+            if (index >= 0)
+                row->AppendDataCell(BuildCellByKind(r, m_tableColumns.GetAt(index)->columnPosition));
+        }
+        for (int k = 0; k < m_keyFields.GetSize(); ++k)
+        {
+            int index = m_keyFields.GetAt(k)->GetIndex();
+            if (index < 0)
+            {
+                auto* cell = new CIoStrCell(CString(), nullptr, TRUE, FALSE, nPartIndex);
+                cell->ClearChanged();
+                row->AppendKeyCell(cell);
+                continue;
+            }
+            int position = m_tableColumns.GetAt(index)->columnPosition;
+            if (GetCellKind(r, position) == IOSQL_CHAR)
+                row->AppendKeyCell(BuildCellByKind(r, position));
+        }
+    }
+    return TRUE;
+}
+
+BOOL CWksTbl::ReadCommentRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex)
+{
+    return ReadStarredRows(rows, strExtractFields, nPartIndex, FALSE);
+}
+
+BOOL CWksTbl::ReadSpecialRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex)
+{
+    return ReadStarredRows(rows, strExtractFields, nPartIndex, TRUE);
+}
+
+BOOL CWksTbl::IsCellEmpty(int nRow, int nColumn)
+{
+    double value;
+    return m_pFile ? (m_pFile->WksGetCellNumber(nRow, nColumn, value) & (WksFlags::Number | WksFlags::Text)) == 0 : TRUE;
+}
+
+BOOL CWksTbl::IsFormulaCell(int nRow, int nColumn)
+{
+    double value;
+    return m_pFile && (m_pFile->WksGetCellNumber(nRow, nColumn, value) & WksFlags::Formula) != 0;
+}
+
+BOOL CWksTbl::IsLockedCell(int nRow, int nColumn)
+{
+    double value;
+    return m_pFile && (m_pFile->WksGetCellNumber(nRow, nColumn, value) & WksFlags::Locked) != 0;
+}
+
+int CWksTbl::GetCellNumber(int nRow, int nColumn, double& value)
+{
+    value = WKS_NO_NUMBER;
+    return m_pFile ? m_pFile->WksGetCellNumber(nRow, nColumn, value) : 0;
+}
+
+int CWksTbl::FindColumnNoCase(const CString& strName) const
+{
+    for (int i = 0; i < m_tableColumns.GetSize(); ++i)
+        if (m_tableColumns.GetAt(i)->columnName.CompareNoCase(strName) == 0)
+            return i;
+    return -1;
+}
+
+int ReadWorksheetTable(CIoTableDescription& description, int nPartIndex, const CString& strKeyFields,
+                       const CString& strKeyValues, const CString& strExtractFields, CString& strFormatName,
+                       CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows,
+                       CIoRowArray& specialRows, CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas,
+                       int& nOpenFlag, BOOL bKeepFormulas)
+{
+    CIOOptions options;
+    SetTableReadOptions(options);
+    CWksTbl reader(nullptr, &options, nPartIndex);
+    if (!reader.Open(description))
+        return 1;
+    nReadOnly = reader.GetSourceReadOnly();
+    nHasFormulas = reader.GetSourceHasFormulas();
+    nOpenFlag = reader.GetSourceOpenFlag();
+    description.sheetColumnCount = reader.GetSheetColumnCount();
+    description.sheetRowCount = reader.GetRowCount();
+    description.headerRow = reader.GetHeaderRow();
+    description.keyColumnIndex = reader.FindColumn("ROWNAMES");
+    description.endColumn = reader.GetFirstCommentColumn();
+    description.tableLayout = reader.GetLayout();
+    strFormatName = reader.GetFormatName();
+
+    reader.SetKeepFormulas(bKeepFormulas);
+    if (!reader.SelectRows(rows, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields, nullptr,
+                           nPartIndex))
+    {
+        reader.Close(TRUE);
+        return 2;
+    }
+    description.rowsRead = rows.GetSize();
+    description.columnsRead = dataColumns.GetSize();
+    if (dataColumns.GetSize() > 0)
+        description.lastColumnPosition = dataColumns.GetAt(dataColumns.GetSize() - 1)->columnPosition;
+    if (bKeepFormulas && (!reader.ReadSpecialRows(specialRows, strExtractFields, nPartIndex) ||
+                          !reader.ReadCommentRows(commentRows, strExtractFields, nPartIndex)))
+    {
+        reader.Close(TRUE);
+        return 2;
+    }
+    if (!reader.Close(TRUE))
+        return 4;
+    return reader.HasTypeMismatch() ? 21 : 0;
+}
+
+int ReadWorksheetColumns(const CString& strPath, const CString& strSheet, CColumnArray& columns)
+{
+    CIOOptions options;
+    SetTableReadOptions(options);
+    CIoTableDescription description;
+    description.SetWksSource(strPath, strSheet, CString());
+    description.openReadOnly = 1;
+    CWksTbl reader(nullptr, &options);
+    if (!reader.Open(description))
+        return 1;
+    reader.CopyAllColumns(columns);
+    reader.Close(FALSE);
+    return 0;
+}
+
+namespace
+{
+std::unique_ptr<CBaseTbl> MakeWksTbl(CIOOptions* pOptions, std::ostream* pLog)
+{
+    return std::make_unique<CWksTbl>(pLog, pOptions);
+}
+
+std::unique_ptr<CBaseTbl> MakeWksData(CIOOptions* pOptions, std::ostream* pLog, const CString& strBegin,
+                                      const CString& strEnd)
+{
+    return std::make_unique<CWksData>(pLog, pOptions, strBegin, strEnd);
+}
+} // namespace
+
+void InstallWorksheetTableReaders()
+{
+    SetTableReaderFactory(SourceWks, &MakeWksTbl);
+    SetDataRegionReaderFactory(&MakeWksData);
+    SetWorksheetTableReader(&ReadWorksheetTable);
+}

@@ -1,0 +1,106 @@
+// The table reader for worksheet sources (source kind 0): one sheet opened
+// through the worksheet front end. It finds where the table starts (a
+// "TABLE" marker, a header row with an empty first cell, or the first row),
+// reads the header row into columns, types each column from its name or its
+// first deciding cell, and reads the data rows into typed cells that remember
+// their sheet position. Rows whose first cell begins with '*' are comment
+// rows; every other row down to the sheet's end is a data row, blank rows
+// included.
+#pragma once
+
+#include "tables/BaseTbl.h"
+#include "tables/worksheet/WksFile.h"
+
+#include <memory>
+
+class CIoCell;
+
+class CWksTbl : public CBaseTbl
+{
+public:
+    CWksTbl(std::ostream* pLog, CIOOptions* pOptions, int nPartIndex = -1);
+    ~CWksTbl() override;
+
+    int GetSourceType() const override { return 0; }
+    BOOL Open(const CIoTableDescription& description) override;
+    BOOL Close(BOOL bSave) override;
+    int GetRowCount() override;
+    int GetColumnCount() override { return m_tableColumns.GetSize(); }
+    BOOL IsAtLastRow() override { return m_currentRow + 1 >= GetRowCount(); }
+    BOOL IsAtLastColumn() override { return m_currentColumn + 1 >= GetColumnCount(); }
+    int GetPositionBase() const override { return 0; }
+    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
+                    const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
+                    CStringArray* pKeyValuesOut, int nFlag) override;
+    // Entry text of a cell, trailing blanks removed; the cell flags, 0 when the text is empty.
+    int GetCellText(int nRow, int nColumn, char* pszBuffer, int nLength) override;
+    BOOL MoveNext() override;
+    void MovePrev() override;
+    BOOL ReadColumns() override;
+    int GetSheetColumnCount() override { return m_pFile ? m_pFile->WksGetColumnCount() : 0; }
+    CString GetFormatName() const override { return m_pFile ? CString(m_pFile->WksGetFormatName()) : CString(); }
+
+    virtual BOOL IsPastEnd();
+    virtual BOOL IsCommentRow(int nRow);
+    virtual BOOL IsCurrentRowComment();
+    virtual BOOL LocateTable();
+
+    // The starred rows the data read leaves out: special rows ("*...CRD" of 7
+    // characters, "*IFVT", "*IIVT", "*IFBP", "*IIBP") and the other comment rows.
+    BOOL ReadCommentRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex);
+    BOOL ReadSpecialRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex);
+
+    // Cell helpers through the front end.
+    BOOL IsCellEmpty(int nRow, int nColumn);
+    BOOL IsFormulaCell(int nRow, int nColumn);
+    BOOL IsLockedCell(int nRow, int nColumn);
+    int GetCellNumber(int nRow, int nColumn, double& value);
+    int FindColumnNoCase(const CString& strName) const;
+    // Kind of a cell: 0 empty, 1 text, 8 number, 9 date, 10 time, 11 date and time.
+    int GetCellKind(int nRow, int nColumn);
+
+    void SetKeepFormulas(int nKeep) { m_keepFormulas = nKeep; }
+    void SetUseCache(BOOL bUse) { m_useCache = bUse; }
+    int GetLayout() const { return m_layout; }
+    WksFile* GetFile() const { return m_pFile; }
+
+protected:
+    // Types the columns from their names or their first deciding data cell.
+    virtual BOOL TypeColumns();
+    // Reads the first cell of the current row into the cell text.
+    void ReadFirstCell(int nLength = 256);
+    // A data cell of the column's type built from the sheet cell.
+    CIoCell* BuildCell(int nRow, const CColumn& column, BOOL bWithFormula);
+    // A cell typed by the sheet cell's own kind (comment and special rows).
+    CIoCell* BuildCellByKind(int nRow, int nSheetColumn);
+    // The serial day number of a date cell as days since 1899-12-30.
+    double SerialToOleDate(double serial) const;
+    CString KeyCellText(int nRow, const CColumn& column, BOOL& bEmpty);
+    BOOL ReadStarredRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex, BOOL bSpecial);
+    void CloseFile();
+
+    WksFile* m_pFile = nullptr;
+    std::unique_ptr<WksFile> m_ownedFile;
+    char m_cellText[256] = {};
+    int m_partIndex = -1;
+    int m_keepFormulas = 0;
+    int m_layout = 0;
+    // Data-region rules (CWksData): rows end after the last data row, a lone
+    // "*" marks a comment row, formulas are always taken, TEXT is typed from its data.
+    BOOL m_bRegion = FALSE;
+};
+
+// Reads one worksheet table in one go (see WorksheetTableReader). Status 0
+// read, 1 open failed, 2 selection failed, 4 close failed, 21 type mismatch.
+int ReadWorksheetTable(CIoTableDescription& description, int nPartIndex, const CString& strKeyFields,
+                       const CString& strKeyValues, const CString& strExtractFields, CString& strFormatName,
+                       CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows,
+                       CIoRowArray& specialRows, CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas,
+                       int& nOpenFlag, BOOL bKeepFormulas);
+
+// Lists a sheet table's columns; 0 on success, 1 when the table does not open.
+int ReadWorksheetColumns(const CString& strPath, const CString& strSheet, CColumnArray& columns);
+
+// Installs the worksheet readers (CWksTbl for source kind 0, CWksData for
+// data regions, ReadWorksheetTable) in the table library's reader registry.
+void InstallWorksheetTableReaders();

@@ -1,0 +1,376 @@
+#include "tables/worksheet/WksData.h"
+#include "tables/worksheet/WksRecords.h"
+#include "tables/worksheet/WksTbl.h"
+
+#include "tables/IoCell.h"
+#include "tables/IoRow.h"
+#include "tables/TableReaderFactory.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace WksRec;
+
+namespace
+{
+std::string DataPath(const char* name)
+{
+    return std::string(QUOR_TEST_DATA_DIR) + "/tables/" + name;
+}
+
+// Number formats of the sheets built below, by index.
+enum
+{
+    FmtGeneral,
+    FmtDate,
+    FmtTime,
+    FmtDateTime
+};
+
+struct SheetCell
+{
+    SheetCell(int r, int c, std::string t) : row(r), column(c), isText(true), text(std::move(t)) {}
+    SheetCell(int r, int c, double n, int f = FmtGeneral) : row(r), column(c), number(n), format(f) {}
+    int row, column;
+    bool isText = false;
+    std::string text;
+    double number = 0;
+    int format = FmtGeneral;
+};
+
+// Writes a small BIFF2 worksheet with the given cells.
+class SheetFile
+{
+public:
+    explicit SheetFile(const std::vector<SheetCell>& cells)
+    {
+        m_path = (fs::temp_directory_path() /
+                  ("quor-wkstbl-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count) + ".xls"))
+                     .string();
+        std::vector<unsigned char> out;
+        auto add = [&](uint16_t type, const std::vector<unsigned char>& body) {
+            auto rec = MakeRecord(type, body.data(), body.size());
+            out.insert(out.end(), rec.begin(), rec.end());
+        };
+        add(Bof2, {0, 0, 0x10, 0});
+        for (const char* f : {"General", "d-mmm-yy", "h:mm", "m/d/yy h:mm"})
+        {
+            std::vector<unsigned char> body = {static_cast<unsigned char>(std::strlen(f))};
+            body.insert(body.end(), f, f + std::strlen(f));
+            add(Format2, body);
+        }
+        for (const auto& c : cells)
+        {
+            std::vector<unsigned char> body(7);
+            PutU16(body.data(), static_cast<uint16_t>(c.row));
+            PutU16(body.data() + 2, static_cast<uint16_t>(c.column));
+            body[5] = static_cast<unsigned char>(c.format);
+            if (c.isText)
+            {
+                body.push_back(static_cast<unsigned char>(c.text.size()));
+                body.insert(body.end(), c.text.begin(), c.text.end());
+                add(Label2, body);
+            }
+            else
+            {
+                body.resize(15);
+                PutF64(body.data() + 7, c.number);
+                add(Number2, body);
+            }
+        }
+        add(Eof, {});
+        std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
+    }
+    ~SheetFile() { fs::remove(m_path); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    static inline int s_count = 0;
+};
+
+// Cells of rows given as texts: "" empty, "#n" a number n, anything else a label.
+std::vector<SheetCell> Rows(const std::vector<std::vector<std::string>>& rows)
+{
+    std::vector<SheetCell> cells;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+        {
+            const std::string& t = rows[r][c];
+            if (t.empty())
+                continue;
+            if (t[0] == '#')
+                cells.emplace_back(static_cast<int>(r), static_cast<int>(c), std::stod(t.substr(1)));
+            else
+                cells.emplace_back(static_cast<int>(r), static_cast<int>(c), t);
+        }
+    return cells;
+}
+
+struct Reader
+{
+    CIOOptions options;
+    std::ostringstream log;
+    std::unique_ptr<CWksTbl> table;
+
+    explicit Reader(const std::string& path, const char* sheet = "", bool region = false, const char* begin = "",
+                    const char* end = "")
+    {
+        SetTableReadOptions(options);
+        options.showErrors = 0;
+        if (region)
+            table = std::make_unique<CWksData>(&log, &options, begin, end);
+        else
+            table = std::make_unique<CWksTbl>(&log, &options);
+        table->SetUseCache(FALSE);
+        CIoTableDescription description;
+        description.SetWksSource(path.c_str(), sheet, "");
+        opened = table->Open(description);
+    }
+    BOOL opened = FALSE;
+
+    std::vector<std::string> Columns() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < table->GetTableColumns().GetSize(); ++i)
+            names.push_back(table->GetTableColumns().GetAt(i)->columnName.str());
+        return names;
+    }
+    short Type(const char* name) const
+    {
+        int i = table->FindColumn(name);
+        return i < 0 ? -99 : table->GetTableColumns().GetAt(i)->sqlType;
+    }
+};
+
+std::string Text(const CIoCell* cell)
+{
+    CString s;
+    cell->FormatValue(s);
+    return s.str();
+}
+} // namespace
+
+class WksTblTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { EnableMessageBoxes(FALSE); }
+    void TearDown() override { EnableMessageBoxes(TRUE); }
+};
+
+TEST_F(WksTblTest, HeaderRowOfEachLayout)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<std::string>> rows;
+        int layout, header, firstData;
+        std::vector<std::string> columns;
+    } cases[] = {
+        {"TABLE marker and starred rows", {{"table"}, {"*a"}, {"*b"}, {"ROWNAMES", "X"}, {"*c"}, {"R1", "#1"}}, 2, 3, 5,
+         {"ROWNAMES", "X"}},
+        {"empty first rows, name in B3", {{"", "", "", "zz"}, {}, {"", "X", "Y"}, {"R1", "#1", "#2"}}, 1, 2, 3,
+         {"ROWNAMES", "X", "Y"}},
+        {"two columns: the first row is the header", {{"", ""}, {}, {"", "X"}, {"R1", "#1"}}, 1, 0, 1, {"ROWNAMES"}},
+        {"plain header", {{"ROWNAMES", "TEXT", "DATE", "*notes", "X"}, {"R1", "t", "#43831", "n", "#1"}}, 0, 0, 1,
+         {"ROWNAMES", "TEXT", "DATE"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SheetFile sheet(Rows(c.rows));
+        Reader reader(sheet.Path());
+        ASSERT_TRUE(reader.opened) << reader.log.str();
+        EXPECT_EQ(reader.table->GetLayout(), c.layout);
+        EXPECT_EQ(reader.table->GetHeaderRow(), c.header);
+        EXPECT_EQ(reader.table->GetFirstDataRow(), c.firstData);
+        EXPECT_EQ(reader.Columns(), c.columns);
+    }
+    // The starred header stops the column list and marks the first comment column.
+    SheetFile sheet(Rows(cases[3].rows));
+    Reader reader(sheet.Path());
+    EXPECT_EQ(reader.table->GetFirstCommentColumn(), 3);
+}
+
+TEST_F(WksTblTest, ColumnTypes)
+{
+    std::vector<SheetCell> cells = Rows({{"ROWNAMES", "PRICE", "StartDate", "STAMP", "N", "T", "TEXT", "E"},
+                                         {"*skip", "#1", "", "", "abc", "#5", "#7"},
+                                         {"R1", "cheap", "", "", "", "", "#3"},
+                                         {"R2", "#2", "", "", "#4", "*x", ""},
+                                         {"R3", "", "", "", "", "word", ""}});
+    cells.emplace_back(2, 3, 44259.25, FmtDateTime);
+    SheetFile sheet(cells);
+    Reader reader(sheet.Path());
+    ASSERT_TRUE(reader.opened) << reader.log.str();
+    EXPECT_EQ(reader.Type("PRICE"), IOSQL_DECIMAL);      // by name, whatever the cells hold
+    EXPECT_EQ(reader.Type("StartDate"), IOSQL_DATE);     // by name, any case
+    EXPECT_EQ(reader.Type("STAMP"), IOSQL_TIMESTAMP);    // date and time format
+    EXPECT_EQ(reader.Type("N"), IOSQL_DOUBLE);           // the comment row's "abc" does not decide
+    EXPECT_EQ(reader.Type("T"), IOSQL_CHAR);             // "*x" passed over, "word" decides
+    EXPECT_EQ(reader.Type("TEXT"), IOSQL_CHAR);          // by name
+    EXPECT_EQ(reader.Type("E"), IOSQL_DOUBLE);           // nothing decides
+}
+
+TEST_F(WksTblTest, ModelTableRowsFromTheBiff5Workbook)
+{
+    Reader reader(DataPath("biff5.xls"), "Model");
+    ASSERT_TRUE(reader.opened) << reader.log.str();
+    EXPECT_EQ(reader.table->GetLayout(), 1);
+    EXPECT_EQ(reader.Columns(), (std::vector<std::string>{"ROWNAMES", "TEXT", "COL1", "COL2"}));
+    EXPECT_EQ(reader.table->GetFirstCommentColumn(), 4);
+    EXPECT_STREQ(reader.table->GetFormatName(), "Excel5");
+
+    CIoRowArray rows;
+    CColumnArray keyColumns, dataColumns;
+    ASSERT_TRUE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "*", "*", nullptr, 0));
+    // The comment row is skipped, the blank row is passed over with a warning.
+    ASSERT_EQ(rows.GetSize(), 3);
+    EXPECT_NE(reader.log.str().find("Row 5 with all empty key values skipped."), std::string::npos) << reader.log.str();
+    const CIoRow* row2 = rows.GetAt(1);
+    EXPECT_EQ(row2->rowSheetRow, 3);
+    EXPECT_EQ(Text(row2->keyCells.GetAt(0)), "ROW2");
+    ASSERT_EQ(row2->dataCells.GetSize(), 4);
+    EXPECT_EQ(Text(row2->dataCells.GetAt(1)), "second");
+    EXPECT_DOUBLE_EQ(row2->dataCells.GetAt(2)->GetDouble(), 3);
+    EXPECT_TRUE(row2->dataCells.GetAt(3)->IsNull()); // COL2 empty
+    EXPECT_EQ(row2->dataCells.GetAt(2)->sheetColumn, 2);
+    EXPECT_EQ(row2->dataCells.GetAt(2)->sheetRow, 3);
+    EXPECT_TRUE(reader.table->Close(TRUE));
+}
+
+TEST_F(WksTblTest, DatesAndKeyFilters)
+{
+    std::vector<SheetCell> cells = Rows({{"ROWNAMES", "DATE", "V"}, {"A1", "", "#1"}, {"B1", "", "#2"}, {"A2", "txt", "x"}});
+    cells.emplace_back(1, 1, 43831.0, FmtDate);
+    cells.emplace_back(2, 1, 43832.5, FmtDateTime);
+    SheetFile sheet(cells);
+    Reader reader(sheet.Path());
+    ASSERT_TRUE(reader.opened);
+    CIoRowArray rows;
+    CColumnArray keyColumns, dataColumns;
+    ASSERT_TRUE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "A*", "DATE,V", nullptr, 0));
+    ASSERT_EQ(rows.GetSize(), 2);
+    EXPECT_EQ(Text(rows.GetAt(0)->dataCells.GetAt(0)), "2020-01-01");
+    EXPECT_TRUE(rows.GetAt(1)->dataCells.GetAt(0)->IsNull()); // a text in a date column
+    EXPECT_TRUE(rows.GetAt(1)->dataCells.GetAt(1)->IsNull()); // a text in a number column
+    // A date key compared through its formatted value.
+    CIoRowArray byDate;
+    CColumnArray k2, d2;
+    ASSERT_TRUE(reader.table->SelectRows(byDate, k2, d2, "DATE", "2020-01-02*", "V", nullptr, 0));
+    ASSERT_EQ(byDate.GetSize(), 1);
+    EXPECT_DOUBLE_EQ(byDate.GetAt(0)->dataCells.GetAt(0)->GetDouble(), 2);
+    // Mismatched counts of key fields and values.
+    CIoRowArray none;
+    CColumnArray k3, d3;
+    EXPECT_FALSE(reader.table->SelectRows(none, k3, d3, "ROWNAMES,V", "A1", "V", nullptr, 0));
+}
+
+TEST_F(WksTblTest, CommentAndSpecialRows)
+{
+    SheetFile sheet(Rows({{"ROWNAMES", "X"},
+                          {"*CRUDE", "#1"},
+                          {"*ABCCRD", "#2"},
+                          {"*IFVT1", "#3"},
+                          {"*ifbpLONG", "#4"},
+                          {"R1", "#5"}}));
+    Reader reader(sheet.Path());
+    ASSERT_TRUE(reader.opened);
+    CIoRowArray comments, specials;
+    ASSERT_TRUE(reader.table->ReadCommentRows(comments, "*", 0));
+    ASSERT_TRUE(reader.table->ReadSpecialRows(specials, "*", 0));
+    ASSERT_EQ(comments.GetSize(), 1);
+    EXPECT_EQ(comments.GetAt(0)->rowSheetRow, 1);
+    ASSERT_EQ(specials.GetSize(), 3);
+    EXPECT_EQ(Text(specials.GetAt(0)->keyCells.GetAt(0)), "*ABCCRD");
+    EXPECT_EQ(specials.GetAt(2)->rowSheetRow, 4);
+}
+
+TEST_F(WksTblTest, ReadInOneGoWithStatus)
+{
+    InstallWorksheetTableReaders();
+    CIoTableDescription description;
+    description.SetWksSource(DataPath("biff5.xls").c_str(), "Model", "");
+    CString format;
+    CColumnArray keyColumns, dataColumns;
+    CIoRowArray rows, specials, comments;
+    int readOnly = -1, formulas = -1, openFlag = -1;
+    int status = ReadWorksheetTablePart(description, 1, "ROWNAMES", "*", "*", format, keyColumns, dataColumns, rows,
+                                        specials, comments, readOnly, formulas, openFlag, TRUE);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(format, "Excel5");
+    EXPECT_EQ(rows.GetSize(), 3);
+    EXPECT_EQ(comments.GetSize(), 1);
+    EXPECT_EQ(description.headerRow, 0);
+    EXPECT_EQ(description.keyColumnIndex, 0);
+    EXPECT_EQ(description.endColumn, 4);
+    EXPECT_EQ(description.rowsRead, 3);
+    EXPECT_EQ(openFlag, 1);
+    ReleaseWksFileCache(TRUE);
+
+    // A missing sheet and a damaged file: status 1, nothing read.
+    for (auto [file, sheet] : {std::pair{"biff5.xls", "Nowhere"}, std::pair{"biff2-truncated.xls", "Sheet1"}})
+    {
+        CIoTableDescription bad;
+        bad.SetWksSource(DataPath(file).c_str(), sheet, "");
+        CIoRowArray r, s, c;
+        CColumnArray k, d;
+        EXPECT_EQ(ReadWorksheetTablePart(bad, 0, "ROWNAMES", "*", "*", format, k, d, r, s, c, readOnly, formulas,
+                                         openFlag, FALSE),
+                  1)
+            << file;
+        EXPECT_EQ(r.GetSize(), 0);
+    }
+    ReleaseWksFileCache(TRUE);
+}
+
+TEST_F(WksTblTest, OpenFailureNamesFileAndSheet)
+{
+    Reader reader(DataPath("biff5.xls"), "Nowhere");
+    EXPECT_FALSE(reader.opened);
+    std::string log = reader.log.str();
+    EXPECT_NE(log.find("Unable to open table ["), std::string::npos) << log;
+    EXPECT_NE(log.find("Nowhere"), std::string::npos) << log;
+    EXPECT_NE(log.find("biff5.xls"), std::string::npos) << log;
+}
+
+TEST_F(WksTblTest, DataRegions)
+{
+    struct Case
+    {
+        const char* begin;
+        const char* end;
+        bool opens;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"DATA", "END", true, {"R1", "*total"}},         // a lone "*" is a comment, "*total" is data
+        {"DATA", "", true, {"R1", "*total", "END", "R9"}},
+        {"data", "", false, {}},                           // markers are matched in upper case only
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.begin) + "/" + c.end);
+        Reader reader(DataPath("biff5.xls"), "Region", true, c.begin, c.end);
+        ASSERT_EQ(static_cast<bool>(reader.opened), c.opens) << reader.log.str();
+        if (!c.opens)
+        {
+            EXPECT_NE(reader.log.str().find("Unable to find first data row in table."), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(reader.table->GetLayout(), 3);
+        EXPECT_EQ(reader.Columns(), (std::vector<std::string>{"ROWNAMES", "TEXT", "P1", "P2"}));
+        CIoRowArray rows;
+        CColumnArray keyColumns, dataColumns;
+        ASSERT_TRUE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "*", "*", nullptr, -1));
+        std::vector<std::string> keys;
+        for (int i = 0; i < rows.GetSize(); ++i)
+            keys.push_back(Text(rows.GetAt(i)->keyCells.GetAt(0)));
+        EXPECT_EQ(keys, c.keys);
+    }
+}
