@@ -95,7 +95,7 @@ bool ReadModifyFile(const CString& path, std::vector<ModifyRecord>& records, CSt
 std::string FormatModifyRecord(long row, long column, double value, const char* rowName, const char* columnName)
 {
     std::string v = FormatShortest(value);
-    for (int precision = 6; v.size() > 13 && precision >= 0; --precision)
+    for (int precision = 8; v.size() > 13 && precision >= 0; --precision)
         v = FormatExp(value, precision, true);
     std::string line = PadLeft(std::to_string(row), 7);
     line += ' ';

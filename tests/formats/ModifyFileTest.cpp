@@ -78,6 +78,7 @@ TEST(ModifyFile, RecordColumnsWrittenAndReadBack)
     EXPECT_EQ(FormatModifyRecord(3, 5, 2.5, "XBLN", "COLB"), "      3       5          2.5   XBLN      COLB");
     EXPECT_EQ(FormatModifyRecord(999998, 4, -1.0 / 3, "", "BVBLA"),
               " 999998       4-3.333333E-01             BVBLA");
+    EXPECT_EQ(FormatModifyRecord(1, 9, 1.0 / 3, "R", "C"), "      1       93.3333333E-01   R         C");
     // A hand-written line with every field in its columns, a short line and a comment.
     const std::string text =
         "* comment\n"
