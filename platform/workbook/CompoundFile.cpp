@@ -43,16 +43,18 @@ const unsigned char* CCompoundFile::Sector(uint32_t index) const
 bool CCompoundFile::ReadChain(uint32_t start, std::vector<uint32_t>& chain, const std::vector<uint32_t>& table,
                               size_t limit) const
 {
+    // Follows the chain to its end, or until `limit` sectors are taken (a
+    // stream needs no more than its size; extra sectors after them are left).
     chain.clear();
     uint32_t s = start;
-    while (s != EndOfChain)
+    while (s != EndOfChain && chain.size() < limit)
     {
-        if (s >= table.size() || chain.size() >= limit || chain.size() >= table.size())
+        if (s >= table.size() || chain.size() >= table.size())
             return false; // out of range, or a loop
         chain.push_back(s);
         s = table[s];
     }
-    return true;
+    return s == EndOfChain || chain.size() == limit;
 }
 
 BOOL CCompoundFile::Open(const unsigned char* data, size_t size)
@@ -140,7 +142,7 @@ BOOL CCompoundFile::Open(const unsigned char* data, size_t size)
 
     // Directory
     std::vector<uint32_t> chain;
-    if (!ReadChain(firstDir, chain, m_fat, m_sectorCount))
+    if (!ReadChain(firstDir, chain, m_fat, m_sectorCount + 1))
         return Fail("the compound file is damaged (directory chain)");
     if (chain.empty())
         return Fail("the compound file is damaged (no directory)");
@@ -197,7 +199,7 @@ BOOL CCompoundFile::Open(const unsigned char* data, size_t size)
     // Mini allocation table and the mini stream (held by the root entry).
     if (miniFatSectors > 0 && firstMiniFat != EndOfChain)
     {
-        if (!ReadChain(firstMiniFat, chain, m_fat, m_sectorCount))
+        if (!ReadChain(firstMiniFat, chain, m_fat, m_sectorCount + 1))
             return Fail("the compound file is damaged (mini allocation table)");
         for (uint32_t s : chain)
         {
@@ -221,7 +223,7 @@ bool CCompoundFile::ReadRegularStream(uint32_t start, uint64_t size, std::vector
         return false;
     const size_t needed = static_cast<size_t>((size + m_sectorSize - 1) / m_sectorSize);
     std::vector<uint32_t> chain;
-    if (!ReadChain(start, chain, m_fat, needed + 1) || chain.size() < needed)
+    if (!ReadChain(start, chain, m_fat, needed) || chain.size() < needed)
         return false;
     out.reserve(static_cast<size_t>(size));
     for (size_t i = 0; i < needed; ++i)
@@ -244,7 +246,7 @@ bool CCompoundFile::ReadMiniStream(uint32_t start, uint64_t size, std::vector<un
     if (needed > m_miniFat.size())
         return false;
     std::vector<uint32_t> chain;
-    if (!ReadChain(start, chain, m_miniFat, needed + 1) || chain.size() < needed)
+    if (!ReadChain(start, chain, m_miniFat, needed) || chain.size() < needed)
         return false;
     out.reserve(static_cast<size_t>(size));
     for (size_t i = 0; i < needed; ++i)
