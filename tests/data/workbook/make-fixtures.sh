@@ -32,4 +32,5 @@ $py "$here/save_with_password.py" "$here/lo-master.xlsx" "$here/encrypted.xls" s
 for f in "$here"/lo-*.xls "$here"/lo-*.xlsx "$here"/gn-*.xls "$here"/gn-*.xlsx; do
   $py "$here/dump.py" "$f" > "$f.dump"
 done
+rm -f "$here"/.~lock.*#   # left by an office that ended before removing it
 ls -l "$here"
