@@ -207,6 +207,10 @@ public:
     // Settings whose names this program does not know (written by a later
     // version), name and value as read; written back after the known ones.
     std::vector<std::pair<CString, CString>> m_unknownSettings;
+    // Protected setting values that did not open under the installation key,
+    // name and stored text: written back as they were while the setting keeps
+    // its default, so that a key problem never erases the stored value.
+    std::vector<std::pair<CString, CString>> m_unopenedProtectedSettings;
     int m_nModelsSourceCount = 0;
     int m_nSubmodsSourceCount = 0;
     int m_nAssayLibSourceCount = 0;

@@ -142,6 +142,7 @@ void CQuorModelFile::ResetForLoad()
     m_bModelTypeChanged = false;
     m_bCommonStartDateFilled = false;
     m_unknownSettings.clear();
+    m_unopenedProtectedSettings.clear();
     m_bTablesChanged = false;
     m_settings.m_list.AssignFrom(&GetDefaultModelSettings().m_list, -1);
     m_servers.DeleteAll();
@@ -294,6 +295,7 @@ BOOL CQuorModelFile::ParseDocument(const std::string& strText, const CString& st
 
     m_unknownSections.clear();
     m_unknownSettings.clear();
+    m_unopenedProtectedSettings.clear();
     if (!bSettingsOnly)
         m_externalModelsXml.clear();
     m_settingConvert.Attach(this);
@@ -403,9 +405,10 @@ void CQuorModelFile::ReadSettings(const CXmlElement& section, POSITION& cursor)
             {
                 CString warning;
                 warning.Format("The value of the setting %s in the model file cannot be opened; the setting keeps "
-                               "its default. %s",
+                               "its default and the stored value is kept unchanged in the file. %s",
                                name.GetString(), reason.GetString());
                 m_loadWarnings.Add(warning);
+                m_unopenedProtectedSettings.emplace_back(name, value);
                 continue;
             }
             value = plain;

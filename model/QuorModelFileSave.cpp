@@ -177,7 +177,7 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
     }
 
     CXmlElement settings = root.AddChild("Settings");
-    CQuorSettingXmlWriter writer(settings, GetDefaultModelSettings());
+    CQuorSettingXmlWriter writer(settings, GetDefaultModelSettings(), &m_unopenedProtectedSettings);
     m_settings.m_list.WriteAll(writer);
     errors.Append(writer.GetErrors());
     for (const auto& [name, value] : m_unknownSettings)

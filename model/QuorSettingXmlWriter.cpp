@@ -3,8 +3,9 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/bridge/TextProtection.h"
 
-CQuorSettingXmlWriter::CQuorSettingXmlWriter(const CXmlElement& settingsElement, const CModelSettingValues& defaults)
-    : m_settings(settingsElement), m_defaults(defaults.m_list)
+CQuorSettingXmlWriter::CQuorSettingXmlWriter(const CXmlElement& settingsElement, const CModelSettingValues& defaults,
+                                             const std::vector<std::pair<CString, CString>>* keptProtected)
+    : m_settings(settingsElement), m_defaults(defaults.m_list), m_keptProtected(keptProtected)
 {
 }
 
@@ -13,11 +14,22 @@ void CQuorSettingXmlWriter::WriteSettings(CSettingItem* pItem)
     if (!pItem || IsExcludedFromModelFile(pItem->GetName()))
         return;
     CString value = pItem->GetValueText();
-    if (const CSettingItem* def = m_defaults.FindFrom(pItem->GetName(), m_cursor))
-        if (def->GetValueText().Compare(value) == 0)
-            return;
-
     const CString& name = pItem->GetName();
+    if (const CSettingItem* def = m_defaults.FindFrom(name, m_cursor))
+        if (def->GetValueText().Compare(value) == 0)
+        {
+            if (m_keptProtected)
+                for (const auto& [keptName, keptText] : *m_keptProtected)
+                    if (keptName.Compare(name) == 0)
+                    {
+                        CXmlElement setting = m_settings.AddChild("Setting");
+                        setting.AddChild("Name").SetText(name);
+                        setting.AddChild("Value").SetText(keptText);
+                        return;
+                    }
+            return;
+        }
+
     if (name.CompareNoCase("DatabaseOutputConnection") == 0 || name.CompareNoCase("DbInfoPassword") == 0)
     {
         CString protectedValue, error;

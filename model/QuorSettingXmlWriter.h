@@ -8,12 +8,19 @@
 #include "platform/afx/StringArray.h"
 #include "platform/xml/XmlDocument.h"
 
+#include <utility>
+#include <vector>
+
 class CModelSettingValues;
 
 class CQuorSettingXmlWriter : public ISettingWriter
 {
 public:
-    CQuorSettingXmlWriter(const CXmlElement& settingsElement, const CModelSettingValues& defaults);
+    // `keptProtected` holds protected texts that could not be opened when the
+    // model was read: while such a setting still has its default value, its
+    // stored text is written back unchanged.
+    CQuorSettingXmlWriter(const CXmlElement& settingsElement, const CModelSettingValues& defaults,
+                          const std::vector<std::pair<CString, CString>>* keptProtected = nullptr);
 
     void WriteSettings(CSettingItem* pItem) override;
 
@@ -26,4 +33,5 @@ private:
     const CSettingItemList& m_defaults;
     POSITION m_cursor = nullptr;
     CStringArray m_errors;
+    const std::vector<std::pair<CString, CString>>* m_keptProtected;
 };

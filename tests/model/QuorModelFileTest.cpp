@@ -504,3 +504,22 @@ TEST_F(ModelFileTest, ExternalModelsReadWithoutTheirEngineTravelAsAKeptSection)
     EXPECT_GT(external, report) << "kept sections follow the report selection";
     EXPECT_LT(external, text.find("<FutureSection"));
 }
+
+TEST_F(ModelFileTest, ProtectedValueThatDoesNotOpenIsKeptUnchangedOnSave)
+{
+    // A password protected under another installation's key.
+    CString foreign, error;
+    ASSERT_TRUE(ProtectTextWithKey("secret", kKeyB, foreign, error)) << error.GetString();
+    std::string text = FixtureText();
+    const std::string anchor = "<Value>1/5/2026</Value>\n    </Setting>\n";
+    const size_t at = text.find(anchor);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + anchor.size(), std::string("    <Setting>\n      <Name>DbInfoPassword</Name>\n      <Value>") +
+                                        foreign.GetString() + "</Value>\n    </Setting>\n");
+    WriteAll(ModelFile(), text);
+
+    auto model = LoadPlain();
+    EXPECT_STREQ(model->m_settings.m_DbInfoPassword.GetValue(), "");
+    ASSERT_TRUE(model->Save("18.2.0", "", FALSE)) << model->GetLastError().GetString();
+    EXPECT_EQ(ReadAll(ModelFile()), text) << "the stored value must survive a key problem";
+}
