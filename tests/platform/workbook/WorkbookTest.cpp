@@ -118,6 +118,23 @@ TEST(WorkbookHelpers, CellNames)
         EXPECT_FALSE(ParseWorkbookCellName(bad, r, c)) << bad;
 }
 
+TEST(WorkbookHelpers, ColumnWidths)
+{
+    CWorkbookSheet sheet("book.xlsx", "S");
+    sheet.SetColumnWidth(0, 0, 9.140625, false); // the usual default: 8.43 shown
+    sheet.SetColumnWidth(2, 5, 20.0, true);
+    sheet.SetColumnWidth(4, 4, 3.0, false);       // a later range wins
+    EXPECT_DOUBLE_EQ(sheet.GetDisplayColumnWidth(0), 8.43);
+    EXPECT_DOUBLE_EQ(sheet.GetDisplayColumnWidth(2), 19.29);
+    EXPECT_DOUBLE_EQ(sheet.GetColumnWidth(4), 3.0);
+    EXPECT_TRUE(sheet.IsColumnHidden(5));
+    EXPECT_FALSE(sheet.IsColumnHidden(4));
+    EXPECT_DOUBLE_EQ(sheet.GetColumnWidth(9), sheet.GetDefaultColumnWidth());
+    CWorkbookSheet narrow("book.xlsx", "S");
+    narrow.SetColumnWidth(0, 0, 0.0, false);
+    EXPECT_DOUBLE_EQ(narrow.GetDisplayColumnWidth(0), 0.0);
+}
+
 class FixtureRead : public ::testing::TestWithParam<const char*>
 {
 };
