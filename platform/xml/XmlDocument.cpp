@@ -18,9 +18,9 @@
 
 namespace {
 
-const unsigned kLoadFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
+const unsigned kLoadFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
                             pugi::parse_doctype;
-const unsigned kFragmentFlags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
+const unsigned kFragmentFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
 
 pugi::xml_node Node(pugi::xml_node_struct* n)
 {

@@ -274,3 +274,14 @@ TEST(XmlDocument, NumbersAndLossyText)
     ASSERT_EQ(attrs.size(), 6u);
     EXPECT_EQ(attrs[0].first, "i");
 }
+
+// A value made of blanks only is data (a setting can hold it) and survives a round trip.
+TEST(XmlDocument, BlankOnlyTextIsKept)
+{
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromString("<Root><Value>   </Value><Other/></Root>"));
+    EXPECT_STREQ(doc.GetRoot().GetChildText("Value"), "   ");
+    CXmlDocument again;
+    ASSERT_TRUE(again.LoadFromString(doc.SaveToString()));
+    EXPECT_STREQ(again.GetRoot().GetChildText("Value"), "   ");
+}
