@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -100,7 +101,7 @@ short TypeOfStorage(int storage)
 {
     switch (storage)
     {
-    case SQLITE_INTEGER: return DbSqlType::BigInt;
+    case SQLITE_INTEGER: return DbSqlType::Integer;
     case SQLITE_FLOAT: return DbSqlType::Double;
     case SQLITE_BLOB: return DbSqlType::LongVarBinary;
     default: return DbSqlType::LongVarChar;
@@ -261,6 +262,46 @@ private:
     long long m_nChanges = -1;
 };
 
+// Jet's "SELECT [DISTINCT] TOP n ..." (the form the table readers use to
+// read a table's columns) as SQLite's "SELECT [DISTINCT] ... LIMIT n".
+CString RewriteTop(const CString& strSql)
+{
+    CString s = strSql;
+    s.TrimRight(" \t\r\n;");
+    int i = 0, n = s.GetLength();
+    auto skipBlanks = [&] {
+        while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
+            ++i;
+    };
+    auto word = [&](const char* w) {
+        int len = static_cast<int>(std::strlen(w));
+        if (s.Mid(i, len).CompareNoCase(w) != 0 || (i + len < n && (isalnum(static_cast<unsigned char>(s[i + len])) || s[i + len] == '_')))
+            return false;
+        i += len;
+        return true;
+    };
+    skipBlanks();
+    if (!word("SELECT"))
+        return strSql;
+    skipBlanks();
+    int afterSelect = i;
+    bool distinct = word("DISTINCT");
+    if (distinct)
+        skipBlanks();
+    int topAt = i;
+    if (!word("TOP"))
+        return strSql;
+    skipBlanks();
+    int digits = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    if (i == digits || i >= n || !(s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
+        return strSql;
+    CString count = s.Mid(digits, i - digits);
+    CString head = s.Left(afterSelect) + (distinct ? s.Mid(afterSelect, topAt - afterSelect) : CString());
+    return head + s.Mid(i + 1) + " LIMIT " + count;
+}
+
 class CSqliteBackend : public CDbBackend
 {
 public:
@@ -273,7 +314,7 @@ public:
 
     std::unique_ptr<CDbStatement> Prepare(const CString& strSql) override
     {
-        std::string u = Cp1252ToUtf8(strSql.str());
+        std::string u = Cp1252ToUtf8(RewriteTop(strSql).str());
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(m_db, u.c_str(), static_cast<int>(u.size() + 1), &stmt, &tail);

@@ -134,6 +134,12 @@ TEST(DbConnection, EditUpdateDeleteThroughTableRecordset)
     std::vector<std::pair<CString, long long>> want{{"U2", 20}, {"U3", 3}, {"U4", 40}};
     EXPECT_EQ(want, got);
 
+    // Jet's row limit reads as SQLite's; TOP as a name is left alone.
+    EXPECT_EQ(1, db.OpenRecordset("SELECT TOP 1 Name FROM Units ORDER BY Name DESC")->GetRecordCount());
+    EXPECT_EQ(CDbValue("U4"), db.QueryValue("select distinct top 2 Name from Units order by Name desc;"));
+    EXPECT_EQ(2, db.OpenRecordset("SELECT DISTINCT TOP 2 Name FROM Units")->GetRecordCount());
+    EXPECT_EQ(CDbValue(5), db.QueryValue("SELECT TOP FROM (SELECT 5 AS TOP)"));
+
     // A query's rows cannot be changed; a missing field is a clear error.
     EXPECT_EQ(CDbException::errorNotUpdatable, ThrownCode([&] { check->AddNew(); }));
     EXPECT_EQ(CDbException::errorBadField, ThrownCode([&] { check->GetValue("Nope"); }));
