@@ -518,6 +518,19 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CWorkbookSheet& s
     WorkbookStatus st = ReadPart(m_sheetParts[static_cast<size_t>(index)], text, message);
     if (st != WorkbookStatus::Ok)
         return fail(st, message);
+    return ReadSheetXml(text, sheet, warnings);
+}
+
+CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkbookSheet& sheet,
+                                                       std::vector<CString>& warnings) const
+{
+    SheetResult result;
+    CString message;
+    auto fail = [&](WorkbookStatus status, const CString& text) {
+        result.status = status;
+        result.message = text;
+        return result;
+    };
 
     // Sheets can be large: they are read in one pass without building a tree.
     // A cell takes 20 bytes of XML or more, which bounds the reservation;

@@ -26,6 +26,10 @@ public:
     const std::vector<CString>& GetSheetNames() const override { return m_sheetNames; }
     SheetResult ReadSheet(int index, CWorkbookSheet& sheet, std::vector<CString>& warnings) override;
 
+    // Reads the XML of a sheet part (parsed in place) with the workbook's
+    // shared strings and formats.
+    SheetResult ReadSheetXml(std::string& xml, CWorkbookSheet& sheet, std::vector<CString>& warnings) const;
+
     // Largest part (uncompressed) the reader accepts.
     static constexpr uint64_t MaxPartSize = 1024ull * 1024 * 1024;
 

@@ -31,4 +31,5 @@ void Replay(const char* folder, void (*body)(const uint8_t*, size_t))
 TEST(FuzzCorpusReplay, CompoundFile) { Replay("cfb", FuzzCompoundFileBytes); }
 TEST(FuzzCorpusReplay, BiffStream) { Replay("biff", FuzzBiffStream); }
 TEST(FuzzCorpusReplay, Xlsx) { Replay("xlsx", FuzzWorkbookBytes); }
+TEST(FuzzCorpusReplay, XlsxSheet) { Replay("xlsx-sheet", FuzzXlsxSheetXml); }
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/workbook/BiffWorkbookReader.h"
 #include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,5 +64,20 @@ inline void FuzzBiffStream(const uint8_t* data, size_t size)
             sheet.Finish();
             FuzzWalkSheet(sheet);
         }
+    }
+}
+
+// The XML of one sheet part, read without its package (zip checksums would
+// keep a fuzzer from reaching the sheet parser through whole packages).
+inline void FuzzXlsxSheetXml(const uint8_t* data, size_t size)
+{
+    CXlsxReader reader;
+    CWorkbookSheet sheet("fuzz", "fuzz");
+    std::vector<CString> warnings;
+    std::string xml(reinterpret_cast<const char*>(data), size);
+    if (reader.ReadSheetXml(xml, sheet, warnings).status == WorkbookStatus::Ok)
+    {
+        sheet.Finish();
+        FuzzWalkSheet(sheet);
     }
 }
