@@ -52,14 +52,6 @@ bool ReadLines(const CString& strPath, std::vector<std::string>& lines)
 }
 } // namespace
 
-CString ResolveExistingPath(const CString& strPath)
-{
-    if (strPath.IsEmpty())
-        return strPath;
-    CString resolved;
-    return ResolvePathNoCase(strPath, resolved) ? resolved : strPath;
-}
-
 // ---- entries ----------------------------------------------------------------------
 
 const CTabLibEntry* CTabLibArray::FindEntry(const CString& strTable) const

@@ -13,6 +13,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/StringArray.h"
 #include "tables/IoCellArray.h"
+#include "tables/TableText.h"
 
 #include <memory>
 
@@ -96,10 +97,6 @@ void ResolveTablibText(const CString& strRowName, const CString& strText, const 
 // Reads the TABLIB workbook (key "ROWNAMES", column "TEXT") into entries.
 void ReadTablibWorkbook(CTabLibArray& entries, const CString& strTablibPath, const CString& strSheet,
                         const CString& strRootFolder, const CString& strModelName, const CString& strExtension);
-
-// The path as the file system spells it when it exists there (every part
-// looked up without regard to case); otherwise the path as given.
-CString ResolveExistingPath(const CString& strPath);
 
 class CModelTableLibrary
 {

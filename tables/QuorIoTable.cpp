@@ -48,7 +48,7 @@ CString KeyText(const CIoRow& row)
 
 // A new cell of the given kind holding the part cell's value, with its
 // position and formula; null for a kind the merge does not handle.
-CIoCell* MakeMergeCell(const CIoCell& part, int nKind)
+CIoCell* MakeMergeCell(const CIoCell& part, int nKind, int nPart)
 {
     CIoCell* cell = nullptr;
     switch (nKind)
@@ -76,7 +76,7 @@ CIoCell* MakeMergeCell(const CIoCell& part, int nKind)
     default:
         return nullptr;
     }
-    cell->sourceIndex = part.sourceIndex;
+    cell->sourceIndex = part.sourceIndex >= 0 ? part.sourceIndex : nPart;
     cell->sheetRow = part.sheetRow;
     cell->sheetColumn = part.sheetColumn;
     if (part.IsFormula())
@@ -284,8 +284,8 @@ void CQuorIoTable::ReadParts(const CString& strTable, const CStringArray& paths,
             // A part that did not read is not merged: a table missing one of
             // its parts must not pass for a complete one.
             if (readStatus == 0)
-                readStatus = appendTable ? AppendPart(partColumns, partRows)
-                                         : MergePart(partColumns, partRows, partStarRows, strTable);
+                readStatus = appendTable ? AppendPart(index, partColumns, partRows)
+                                         : MergePart(index, partColumns, partRows, partStarRows, strTable);
             sheetName = sheets.GetAt(0);
         }
         AfterPartRead(paths.GetAt(i));
@@ -296,7 +296,7 @@ void CQuorIoTable::ReadParts(const CString& strTable, const CStringArray& paths,
 
 // ---- merging ----------------------------------------------------------------------
 
-int CQuorIoTable::MergePart(CColumnArray& partColumns, CIoRowArray& partRows, CIoRowArray& partStarRows,
+int CQuorIoTable::MergePart(int nPart, CColumnArray& partColumns, CIoRowArray& partRows, CIoRowArray& partStarRows,
                             const CString& strTable)
 {
     // 1. Columns: known ones record the part, new ones are appended.
@@ -307,22 +307,27 @@ int CQuorIoTable::MergePart(CColumnArray& partColumns, CIoRowArray& partRows, CI
         if (target >= 0)
         {
             CColumn* existing = dataColumns.GetAt(target);
-            existing->columnSources.push_back(column->GetLastSource());
+            existing->columnSources.push_back(nPart);
             existing->columnPositions.push_back(column->columnPosition);
         }
         else
-            dataColumns.Add(CopyPartColumn(*column, TRUE));
+        {
+            CColumn* added = CopyPartColumn(*column, FALSE);
+            added->columnSources.push_back(nPart);
+            added->columnPositions.push_back(column->columnPosition);
+            dataColumns.Add(added);
+        }
     }
     // 2. Blank cells for the new columns.
     PadRows(rows, dataColumns.GetSize());
-    int result = MergeRows(partColumns, partRows, rows, strTable, FALSE);
+    int result = MergeRows(nPart, partColumns, partRows, rows, strTable, FALSE);
     if (result != 0)
         return result;
     PadRows(starRows, dataColumns.GetSize());
-    return MergeRows(partColumns, partStarRows, starRows, strTable, TRUE);
+    return MergeRows(nPart, partColumns, partStarRows, starRows, strTable, TRUE);
 }
 
-int CQuorIoTable::MergeRows(CColumnArray& partColumns, CIoRowArray& partRows, CIoRowArray& targetRows,
+int CQuorIoTable::MergeRows(int nPart, CColumnArray& partColumns, CIoRowArray& partRows, CIoRowArray& targetRows,
                             const CString& strTable, BOOL bStarred)
 {
     const int textColumn = dataColumns.FindName("TEXT");
@@ -349,7 +354,7 @@ int CQuorIoTable::MergeRows(CColumnArray& partColumns, CIoRowArray& partRows, CI
         auto found = firstRow.find(rowName.str());
         if (found == firstRow.end())
         {
-            target = new CIoRow(partRow->rowSheetRow, partRow->GetLastSource());
+            target = new CIoRow(partRow->rowSheetRow, nPart);
             target->AppendKeyCell(new CIoStrCell(rowName, FALSE, FALSE));
             PadRow(*target, dataColumns.GetSize());
             firstRow.emplace(rowName.str(), targetRows.Add(target));
@@ -357,7 +362,7 @@ int CQuorIoTable::MergeRows(CColumnArray& partColumns, CIoRowArray& partRows, CI
         else
         {
             target = targetRows.GetAt(found->second);
-            target->rowSources.push_back(partRow->GetLastSource());
+            target->rowSources.push_back(nPart);
             target->rowSheetRows.push_back(partRow->rowSheetRow);
         }
         // 5.-7. The cells.
@@ -370,7 +375,7 @@ int CQuorIoTable::MergeRows(CColumnArray& partColumns, CIoRowArray& partRows, CI
             const int kind = bStarred ? partCell->GetSqlType() : partColumns.GetAt(j)->sqlType;
             if (bStarred && kind == IOSQL_DECIMAL)
                 return 30;
-            CIoCell* fresh = MakeMergeCell(*partCell, kind);
+            CIoCell* fresh = MakeMergeCell(*partCell, kind, nPart);
             if (!fresh)
                 return 30;
             const CIoCell* existing = target->dataCells.At(tc);
@@ -393,7 +398,7 @@ int CQuorIoTable::MergeRows(CColumnArray& partColumns, CIoRowArray& partRows, CI
     return 0;
 }
 
-int CQuorIoTable::AppendPart(CColumnArray& partColumns, CIoRowArray& partRows)
+int CQuorIoTable::AppendPart(int nPart, CColumnArray& partColumns, CIoRowArray& partRows)
 {
     for (int j = 0; j < partColumns.GetSize(); ++j)
         if (dataColumns.FindName(partColumns.GetAt(j)->columnName) < 0)
@@ -420,7 +425,7 @@ int CQuorIoTable::AppendPart(CColumnArray& partColumns, CIoRowArray& partRows)
             const CIoCell* partCell = partRow->dataCells.GetAt(j);
             if (!partCell || partCell->IsNull())
                 continue;
-            CIoCell* fresh = MakeMergeCell(*partCell, partColumns.GetAt(j)->sqlType);
+            CIoCell* fresh = MakeMergeCell(*partCell, partColumns.GetAt(j)->sqlType, nPart);
             if (!fresh)
                 return 30;
             row->dataCells.Replace(dataColumns.FindName(partColumns.GetAt(j)->columnName), fresh);

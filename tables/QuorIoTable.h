@@ -52,11 +52,11 @@ private:
                    const CString& strKeyColumn, const CString& strRowSelection, const CString& strColumnSelection,
                    const void* pFurther, BOOL bKeepFormulas);
     void AfterPartRead(const CString& strPath);
-    int MergePart(CColumnArray& partColumns, CIoRowArray& partRows, CIoRowArray& partStarRows,
+    int MergePart(int nPart, CColumnArray& partColumns, CIoRowArray& partRows, CIoRowArray& partStarRows,
                   const CString& strTable);
-    int MergeRows(CColumnArray& partColumns, CIoRowArray& partRows, CIoRowArray& targetRows,
+    int MergeRows(int nPart, CColumnArray& partColumns, CIoRowArray& partRows, CIoRowArray& targetRows,
                   const CString& strTable, BOOL bStarred);
-    int AppendPart(CColumnArray& partColumns, CIoRowArray& partRows);
+    int AppendPart(int nPart, CColumnArray& partColumns, CIoRowArray& partRows);
 
     int m_textColumn = -1;
 };

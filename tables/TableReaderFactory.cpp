@@ -1,6 +1,11 @@
 #include "tables/TableReaderFactory.h"
 
+#include "tables/TableText.h"
+
 #include <array>
+
+// Installs the readers built into this library (defined beside them).
+void InstallBuiltinTableReaders();
 
 namespace
 {
@@ -17,6 +22,17 @@ Registry& GetRegistry()
 {
     static Registry registry;
     return registry;
+}
+
+// The readers of this library are installed on first use of the registry,
+// before anyone can replace them (tests install their own on top).
+void EnsureInstalled()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    InstallBuiltinTableReaders();
 }
 
 // The part index goes into every row, column and cell a reader made without it.
@@ -52,6 +68,7 @@ void StampPart(int nPart, CColumnArray& keyColumns, CColumnArray& dataColumns, C
 
 TableReaderFactory SetTableReaderFactory(int nSourceType, TableReaderFactory pfnFactory)
 {
+    EnsureInstalled();
     if (nSourceType < 0 || nSourceType >= kSourceKinds)
         return nullptr;
     TableReaderFactory old = GetRegistry().factories[static_cast<size_t>(nSourceType)];
@@ -61,6 +78,7 @@ TableReaderFactory SetTableReaderFactory(int nSourceType, TableReaderFactory pfn
 
 DataRegionReaderFactory SetDataRegionReaderFactory(DataRegionReaderFactory pfnFactory)
 {
+    EnsureInstalled();
     DataRegionReaderFactory old = GetRegistry().dataRegion;
     GetRegistry().dataRegion = pfnFactory;
     return old;
@@ -68,6 +86,7 @@ DataRegionReaderFactory SetDataRegionReaderFactory(DataRegionReaderFactory pfnFa
 
 WorksheetTableReader SetWorksheetTableReader(WorksheetTableReader pfnReader)
 {
+    EnsureInstalled();
     WorksheetTableReader old = GetRegistry().worksheetRead;
     GetRegistry().worksheetRead = pfnReader;
     return old;
@@ -75,6 +94,7 @@ WorksheetTableReader SetWorksheetTableReader(WorksheetTableReader pfnReader)
 
 std::unique_ptr<CBaseTbl> CreateTableReader(int nSourceType, CIOOptions* pOptions, std::ostream* pLog)
 {
+    EnsureInstalled();
     if (nSourceType < 0 || nSourceType >= kSourceKinds)
         return nullptr;
     TableReaderFactory factory = GetRegistry().factories[static_cast<size_t>(nSourceType)];
@@ -84,6 +104,7 @@ std::unique_ptr<CBaseTbl> CreateTableReader(int nSourceType, CIOOptions* pOption
 std::unique_ptr<CBaseTbl> CreateDataRegionReader(CIOOptions* pOptions, std::ostream* pLog,
                                                  const CString& strBeginMarker, const CString& strEndMarker)
 {
+    EnsureInstalled();
     DataRegionReaderFactory factory = GetRegistry().dataRegion;
     return factory ? factory(pOptions, pLog, strBeginMarker, strEndMarker) : nullptr;
 }
@@ -138,6 +159,18 @@ int ReadWorksheetTablePart(CIoTableDescription& description, int nPartIndex, con
                            CIoRowArray& specialRows, CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas,
                            int& nOpenFlag, BOOL bKeepFormulas)
 {
+    EnsureInstalled();
+    // Workbook paths in model data are Windows-style and may differ in case
+    // from the file system: the reader opens the file as the file system
+    // spells it, and the description keeps the path as it was given.
+    const CString givenPath = description.sourceText;
+    description.sourceText = ResolveExistingPath(givenPath);
+    struct Restore
+    {
+        CIoTableDescription& d;
+        const CString& path;
+        ~Restore() { d.sourceText = path; }
+    } restore{description, givenPath};
     if (WorksheetTableReader read = GetRegistry().worksheetRead)
         return read(description, nPartIndex, strKeyFields, strKeyValues, strExtractFields, strFormatName,
                     keyColumns, dataColumns, rows, specialRows, commentRows, nReadOnly, nHasFormulas, nOpenFlag,

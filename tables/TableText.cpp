@@ -189,6 +189,16 @@ int CombineDateAndTime(const COleDateTime& dtDate, const COleDateTime& dtTime, C
     return 1;
 }
 
+// ---- paths --------------------------------------------------------------------
+
+CString ResolveExistingPath(const CString& strPath)
+{
+    if (strPath.IsEmpty())
+        return strPath;
+    CString resolved;
+    return ResolvePathNoCase(strPath, resolved) ? resolved : strPath;
+}
+
 // ---- system -------------------------------------------------------------------
 
 BOOL GetFreeDiskSpaceMB(const CString& strPath, DWORD& dwMegabytes)

@@ -39,6 +39,10 @@ void ParseTimeStampText(COleDateTime& dtOut, const CString& strText);
 void ParseTimeText(COleDateTime& dtOut, const CString& strText);
 int CombineDateAndTime(const COleDateTime& dtDate, const COleDateTime& dtTime, COleDateTime& dtOut);
 
+// Paths. The path as the file system spells it when it exists there (every
+// part looked up without regard to case); otherwise the path as given.
+CString ResolveExistingPath(const CString& strPath);
+
 // System.
 BOOL GetFreeDiskSpaceMB(const CString& strPath, DWORD& dwMegabytes);
 // Files here carry no version resource: empties the text and answers FALSE.

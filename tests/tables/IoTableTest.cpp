@@ -90,3 +90,34 @@ TEST_F(IoTableTest, FailedReadsGiveTheirStatus)
     CIoTable empty;
     EXPECT_EQ(empty.readStatus, -1);
 }
+
+#include "tables/AnyDataTable.h"
+
+namespace
+{
+CString g_begin, g_end;
+
+std::unique_ptr<CBaseTbl> MakeRegionReader(CIOOptions* pOptions, std::ostream* pLog, const CString& strBegin,
+                                           const CString& strEnd)
+{
+    g_begin = strBegin;
+    g_end = strEnd;
+    return std::make_unique<CFakeGridTbl>(pOptions, pLog);
+}
+} // namespace
+
+TEST_F(IoTableTest, DataRegionTableReadsEverythingBetweenItsMarkers)
+{
+    DataRegionReaderFactory old = SetDataRegionReaderFactory(MakeRegionReader);
+    {
+        CAnyDataTable region("C:\\m\\a.xls", "BOUNDS", "BEGINMATRIX", "ENDMATRIX", "X", "Y", "Z");
+        EXPECT_EQ(region.readStatus, 0);
+        EXPECT_EQ(g_begin, "BEGINMATRIX");
+        EXPECT_EQ(g_end, "ENDMATRIX");
+        EXPECT_EQ(region.GetRowCount(), 3); // the selection texts are not used: every row
+        EXPECT_EQ(region.GetHeaderRow(), 0);
+        CAnyDataTable missing("C:\\m\\a.xls", "NOSHEET", "", "", "");
+        EXPECT_EQ(missing.readStatus, 1);
+    }
+    SetDataRegionReaderFactory(old);
+}

@@ -1,0 +1,9 @@
+// The readers built into the table library, installed in the reader
+// registry on its first use.
+#include "tables/TableReaderFactory.h"
+#include "tables/worksheet/WksTbl.h"
+
+void InstallBuiltinTableReaders()
+{
+    InstallWorksheetTableReaders();
+}
