@@ -73,6 +73,9 @@ public:
     virtual BOOL HasFormula(int row, int column) = 0;
     virtual CString GetFormula(int row, int column) = 0;
     virtual BOOL CanSave() const { return TRUE; }
+    // TRUE when the cell's text had characters without a single byte (they
+    // read as '?'); only readers of Unicode workbooks can answer TRUE.
+    virtual BOOL IsTextLossy(int row, int column) { return FALSE; }
 
     BOOL Failed() const { return m_bFailed; }
     // Why the reader failed, without the file name ("" when it did not).

@@ -3,6 +3,7 @@
 #include "tables/IoCell.h"
 #include "tables/IoRow.h"
 #include "tables/TableReaderFactory.h"
+#include "tables/worksheet/Excel8WksIO.h"
 #include "tables/worksheet/WksData.h"
 #include "util/MessageBoxes.h"
 
@@ -72,6 +73,8 @@ BOOL CWksTbl::Open(const CIoTableDescription& description)
     m_description.Copy(description);
     CString path = m_description.sourceText;
     CString sheet = m_description.tableName;
+    SetSourceName(path);
+    SetTableName(sheet);
     m_isOpen = FALSE;
     CloseFile();
 
@@ -387,7 +390,7 @@ double CWksTbl::SerialToOleDate(double serial) const
     return serial < 60 ? serial + 1 : serial;
 }
 
-CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula)
+CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, BOOL bKey)
 {
     int sheetColumn = column.columnPosition;
     int kind = GetCellKind(nRow, sheetColumn);
@@ -455,7 +458,32 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula)
     }
     cell->sheetRow = nRow;
     cell->sheetColumn = sheetColumn;
+    if (!bKey && kind == IOSQL_CHAR && m_pFile->GetReader() && m_pFile->GetReader()->IsTextLossy(nRow, sheetColumn))
+    {
+        CString text;
+        text.Format("The text in table %s, row %d, column %d has characters that have no single-byte form; "
+                    "they were replaced by '?'.",
+                    GetSourceText().GetString(), nRow + 1, sheetColumn + 1);
+        ReportWarning(text);
+    }
     return cell;
+}
+
+BOOL CWksTbl::CheckKeyText(int nRow, const CIoCell* pCell)
+{
+    TWksIOInnards* reader = m_pFile ? m_pFile->GetReader() : nullptr;
+    if (!reader || pCell->IsNull() || !reader->IsTextLossy(nRow, pCell->sheetColumn))
+        return TRUE;
+    CString value;
+    pCell->FormatValue(value);
+    CString text;
+    text.Format("The key text in table %s, row %d, column %d has a character that has no single-byte form: %s",
+                GetSourceText().GetString(), nRow + 1, pCell->sheetColumn + 1, value.GetString());
+    // A refused key must reach the user even when the read runs with error
+    // boxes off and without a log.
+    if (!m_pOptions || !m_pOptions->showErrors)
+        ShowWarning(text.GetString());
+    return ReportError(text);
 }
 
 CIoCell* CWksTbl::BuildCellByKind(int nRow, int nSheetColumn)
@@ -610,7 +638,10 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
                 }
                 else
                 {
-                    row->AppendKeyCell(BuildCell(m_currentRow, *m_tableColumns.GetAt(index), withFormula));
+                    CIoCell* cell = BuildCell(m_currentRow, *m_tableColumns.GetAt(index), withFormula, TRUE);
+                    row->AppendKeyCell(cell);
+                    if (!CheckKeyText(m_currentRow, cell))
+                        return FALSE;
                 }
             }
             ++taken;
@@ -788,6 +819,9 @@ std::unique_ptr<CBaseTbl> MakeWksData(CIOOptions* pOptions, std::ostream* pLog, 
 
 void InstallWorksheetTableReaders()
 {
+    SetWksAutomationReaderFactory([](const CString& path, const CString& sheet) -> std::unique_ptr<TWksIOInnards> {
+        return std::make_unique<excel8WksIO>(path, sheet);
+    });
     SetTableReaderFactory(SourceWks, &MakeWksTbl);
     SetDataRegionReaderFactory(&MakeWksData);
     SetWorksheetTableReader(&ReadWorksheetTable);

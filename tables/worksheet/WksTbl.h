@@ -70,12 +70,14 @@ protected:
     // Reads the first cell of the current row into the cell text.
     void ReadFirstCell(int nLength = 256);
     // A data cell of the column's type built from the sheet cell.
-    CIoCell* BuildCell(int nRow, const CColumn& column, BOOL bWithFormula);
+    CIoCell* BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, BOOL bKey = FALSE);
     // A cell typed by the sheet cell's own kind (comment and special rows).
     CIoCell* BuildCellByKind(int nRow, int nSheetColumn);
     // The serial day number of a date cell as days since 1899-12-30.
     double SerialToOleDate(double serial) const;
     CString KeyCellText(int nRow, const CColumn& column, BOOL& bEmpty);
+    // Refuses a key whose text had characters without a single byte.
+    BOOL CheckKeyText(int nRow, const CIoCell* pCell);
     BOOL ReadStarredRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex, BOOL bSpecial);
     void CloseFile();
 
@@ -102,5 +104,7 @@ int ReadWorksheetTable(CIoTableDescription& description, int nPartIndex, const C
 int ReadWorksheetColumns(const CString& strPath, const CString& strSheet, CColumnArray& columns);
 
 // Installs the worksheet readers (CWksTbl for source kind 0, CWksData for
-// data regions, ReadWorksheetTable) in the table library's reader registry.
+// data regions, ReadWorksheetTable) in the table library's reader registry,
+// and the workbook library as the reader of the workbooks the binary
+// readers do not read (BIFF8 .xls, .xlsx).
 void InstallWorksheetTableReaders();

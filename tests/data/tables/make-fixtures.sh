@@ -13,7 +13,13 @@ export HOME=$work
 
 $py "$here/make-biff-fixtures.py"
 
-$py "$here/make_biff5_master.py" "$work/master.xlsx"
+# The same master as BIFF5 (read by the system's own readers), BIFF8 and xlsx
+# (read through the workbook library); openpyxl writes the Unicode workbook.
+$py "$here/make_biff5_master.py" "$work/master.xlsx" "$here/unicode.xlsx"
 ssconvert --recalc -T Gnumeric_Excel:excel_biff7 "$work/master.xlsx" "$here/biff5.xls" 2>/dev/null
-$py "$here/dump_xlrd.py" "$here/biff5.xls" > "$here/biff5.xls.xlrd.txt"
+ssconvert --recalc -T Gnumeric_Excel:excel_biff8 "$work/master.xlsx" "$here/biff8.xls" 2>/dev/null
+ssconvert --recalc -T Gnumeric_Excel:xlsx2 "$work/master.xlsx" "$here/gnumeric.xlsx" 2>/dev/null
+for f in biff5.xls biff8.xls gnumeric.xlsx; do
+  $py "$here/dump_xlrd.py" "$here/$f" > "$here/$f.xlrd.txt"
+done
 ls -l "$here"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the master workbook (xlsx, with openpyxl) that Gnumeric converts to
-the BIFF5 fixture. Argument: the output path."""
+the BIFF5, BIFF8 and xlsx fixtures, and a workbook whose keys and texts have
+characters outside Windows-1252. Arguments: the two output paths."""
 import datetime
 import sys
 
@@ -46,5 +47,16 @@ def main(path):
     wb.save(path)
 
 
+def unicode_book(path):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Model"
+    ws.append([None, "TEXT", "X"])
+    ws.append(["ROW1", "caf\u00e9 \u2192 bar", 1])
+    ws.append(["ROW\u03a9", "omega", 2])
+    wb.save(path)
+
+
 if __name__ == "__main__":
     main(sys.argv[1])
+    unicode_book(sys.argv[2])

@@ -1,6 +1,7 @@
 #include "tables/worksheet/WksFile.h"
 
 #include "platform/afx/String.h"
+#include "tables/worksheet/WksTbl.h"
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,10 @@ TEST(WksFileFixtures, MatchIndependentReader)
     } cases[] = {
         {"biff2.xls", WksFormatExcel2},  {"biff2-unordered.xls", WksFormatExcel2}, {"biff3.xls", WksFormatExcel3},
         {"biff4.xls", WksFormatExcel4},  {"biff5.xls", WksFormatExcel5},
+        // through the workbook library
+        {"biff8.xls", WksFormatExcel8Actual}, {"gnumeric.xlsx", WksFormatExcel8Actual},
     };
+    InstallWorksheetTableReaders();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
@@ -113,7 +117,7 @@ TEST(WksFileFixtures, MatchIndependentReader)
         {
             SCOPED_TRACE(sheet.name);
             // The BIFF2-4 worksheets have one unnamed sheet.
-            auto file = OpenWksFile(DataPath(c.file).c_str(), c.format == WksFormatExcel5 ? sheet.name.c_str() : "");
+            auto file = OpenWksFile(DataPath(c.file).c_str(), c.format >= WksFormatExcel5 ? sheet.name.c_str() : "");
             ASSERT_EQ(file->error, 0) << file->GetErrorText().GetString();
             EXPECT_EQ(file->format, c.format);
             EXPECT_GE(file->WksGetRowCount(), sheet.rows);

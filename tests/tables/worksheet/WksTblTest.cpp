@@ -218,14 +218,18 @@ TEST_F(WksTblTest, ColumnTypes)
     EXPECT_EQ(reader.Type("E"), IOSQL_DOUBLE);           // nothing decides
 }
 
-TEST_F(WksTblTest, ModelTableRowsFromTheBiff5Workbook)
+TEST_F(WksTblTest, ModelTableRowsFromEveryWorkbookFormat)
 {
-    Reader reader(DataPath("biff5.xls"), "Model");
+  InstallWorksheetTableReaders();
+  for (const char* file : {"biff5.xls", "biff8.xls", "gnumeric.xlsx"})
+  {
+    SCOPED_TRACE(file);
+    Reader reader(DataPath(file), "Model");
     ASSERT_TRUE(reader.opened) << reader.log.str();
     EXPECT_EQ(reader.table->GetLayout(), 1);
     EXPECT_EQ(reader.Columns(), (std::vector<std::string>{"ROWNAMES", "TEXT", "COL1", "COL2"}));
     EXPECT_EQ(reader.table->GetFirstCommentColumn(), 4);
-    EXPECT_STREQ(reader.table->GetFormatName(), "Excel5");
+    EXPECT_STREQ(reader.table->GetFormatName(), std::string(file) == "biff5.xls" ? "Excel5" : "Excel8Actual");
 
     CIoRowArray rows;
     CColumnArray keyColumns, dataColumns;
@@ -243,6 +247,33 @@ TEST_F(WksTblTest, ModelTableRowsFromTheBiff5Workbook)
     EXPECT_EQ(row2->dataCells.GetAt(2)->sheetColumn, 2);
     EXPECT_EQ(row2->dataCells.GetAt(2)->sheetRow, 3);
     EXPECT_TRUE(reader.table->Close(TRUE));
+  }
+}
+
+TEST_F(WksTblTest, KeysWithoutASingleByteFormAreRefused)
+{
+    InstallWorksheetTableReaders();
+    Reader reader(DataPath("unicode.xlsx"), "Model");
+    ASSERT_TRUE(reader.opened) << reader.log.str();
+    CIoRowArray rows;
+    CColumnArray keyColumns, dataColumns;
+    EXPECT_FALSE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "*", "*", nullptr, 0));
+    std::string log = reader.log.str();
+    EXPECT_NE(log.find("row 3, column 1 has a character that has no single-byte form"), std::string::npos) << log;
+    EXPECT_NE(log.find("unicode.xlsx"), std::string::npos) << log;
+    // The descriptive text of the row before is kept with a warning.
+    EXPECT_NE(log.find("row 2, column 2 has characters that have no single-byte form"), std::string::npos) << log;
+
+    CIoTableDescription description;
+    description.SetWksSource(DataPath("unicode.xlsx").c_str(), "Model", "");
+    CString format;
+    CColumnArray k, d;
+    CIoRowArray r, s, c;
+    int readOnly, formulas, openFlag;
+    EXPECT_EQ(ReadWorksheetTablePart(description, 0, "ROWNAMES", "*", "*", format, k, d, r, s, c, readOnly, formulas,
+                                     openFlag, FALSE),
+              2);
+    ReleaseWksFileCache(TRUE);
 }
 
 TEST_F(WksTblTest, DatesAndKeyFilters)

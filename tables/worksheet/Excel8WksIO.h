@@ -1,0 +1,49 @@
+// The worksheet reader for workbooks the binary readers do not read (BIFF8
+// .xls, .xlsx/.xlsm): one sheet of a workbook read whole by the workbook
+// library, answering the cell queries from its typed cells. Read-only: cell
+// writes and saving are refused.
+#pragma once
+
+#include "tables/worksheet/WksIOInnards.h"
+
+#include <memory>
+
+class CWorkbook;
+class CWorkbookSheet;
+struct CWorkbookCell;
+
+class excel8WksIO : public TWksIOInnards
+{
+public:
+    // Opens the workbook and selects the sheet (the first when the name is
+    // empty); a failure sets the failed flag with the workbook's message.
+    excel8WksIO(LPCTSTR path, LPCTSTR sheet);
+    ~excel8WksIO() override;
+
+    void SelectSheet(const CString& sheet) override;
+    void BeginRead() override {}
+    void ReadAllRecords() override {}
+    // Numbers, booleans (TRUE is -1) and dates (flags 0x380, the serial day
+    // number as stored) with 0x80; texts 0x40; empty and error cells 0.
+    int GetNumber(int row, int column, double& value) override;
+    int GetCellText(int row, int column, char* buffer, int size, BOOL useColumnWidth) override;
+    int FormatCellText(int row, int column, char* buffer, int size, int labelMode) override;
+    BOOL PutLabel(int, int, LPCTSTR, int) override { return FALSE; }
+    BOOL PutNumber(int, int, double, int) override { return FALSE; }
+    void SetCellFormat(int, int, int) override {}
+    BOOL Save(LPCTSTR) override { return FALSE; }
+    BOOL CanSave() const override { return FALSE; }
+    void GetActiveCell(int& row, int& column) override { row = column = 0; }
+    void SetActiveCell(int, int) override {}
+    int GetColumnWidth(int column) override;
+    void SetColumnWidth(int column, int width) override;
+    BOOL HasFormula(int row, int column) override;
+    CString GetFormula(int row, int column) override;
+    BOOL IsTextLossy(int row, int column) override;
+
+private:
+    const CWorkbookCell* Cell(int row, int column) const;
+
+    std::unique_ptr<CWorkbook> m_book;
+    const CWorkbookSheet* m_sheet = nullptr;
+};
