@@ -2,6 +2,7 @@
 // build tree (the shared data folder is read-only), with the published optima.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct NetlibProblem {
   int nonzeros = 0;
   double optimum = 0;
 };
+
+// Test parameters print as their name.
+inline void PrintTo(const NetlibProblem& p, std::ostream* os) { *os << p.name; }
 
 // Folder of the gzipped files and optima.csv.
 std::string NetlibSourceDir();
