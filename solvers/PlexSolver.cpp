@@ -6,6 +6,9 @@
 #include "formats/SolutionFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Exception.h"
+#include "formats/MatrixDump.h"
+#include "formats/PenaltyFile.h"
+#include "solvers/DriverMatrixView.h"
 #include "solvers/ModifyUpdate.h"
 
 #include <cmath>
@@ -307,6 +310,22 @@ void CPlexSolver::ApplyModifyFile()
         Abort("%s", (LPCTSTR)abortText);
 }
 
+void CPlexSolver::WritePenaltyFile()
+{
+    const CDriverMatrixView view(*this);
+    CString error;
+    if (!::WritePenaltyFile(BuildPath("penalty.dat"), view.View(), error))
+        Abort("%s", (LPCTSTR)error);
+}
+
+void CPlexSolver::WriteVrkMpsProb()
+{
+    const CDriverMatrixView view(*this);
+    CString error;
+    if (!::WriteVrkMpsProb(BuildPath("VRK_MPSPROB.MPS"), view.View(), error))
+        Abort("%s", (LPCTSTR)error);
+}
+
 void CPlexSolver::FixMip(const std::vector<double>& x)
 {
     // Periodic scheduling: compare with the previous integer solution and keep this one.
@@ -419,6 +438,7 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
             setupRowXref();
             if (m_options.ICMAX == 0)
                 m_options.ICMAX = 100 * m_nRows;
+            WritePenaltyFile();
         }
         // ILAST: 2 becomes 0, then anything above 1 is lowered by one.
         if (m_options.ILAST == 2)
@@ -460,6 +480,7 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
         if (!LoadProblem(mipForm && m_step != SolveStep::MipModel))
             Abort("During %s\n%s", "CPXcopylpwnames", (LPCTSTR)LastError());
         SetParameters();
+        const bool recursionDoneAtStart = app.m_bRecursionPassDone != FALSE;
         const int numInt = mipForm ? GetNumInt() + GetNumBin() : 0;
 
         const CString basisDat = BuildPath("BASIS.DAT");
@@ -468,6 +489,8 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
         else if (!m_advancedBasisName.IsEmpty())
             ReadLoadBasis(BuildPath(m_advancedBasisName), 1);
 
+        if (!recursionDoneAtStart && std::getenv("KRL_VRK"))
+            WriteVrkMpsProb();
         if (m_step != SolveStep::Windup)
             PrintStepTime("Start optimization     ");
         ++app.m_solveCount;

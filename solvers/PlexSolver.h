@@ -47,6 +47,9 @@ public:
 
     void WriteSolutionFile();
     void WriteNullSolutionFile();
+    // penalty.dat from the problem just read; VRK_MPSPROB.MPS.
+    void WritePenaltyFile();
+    void WriteVrkMpsProb();
 
     void printLog(const char* text) override { m_channel.LogLine(text); }
 

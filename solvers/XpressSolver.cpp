@@ -5,7 +5,12 @@
 #include "formats/SolutionFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Exception.h"
+#include "formats/MatrixDump.h"
+#include "formats/PenaltyFile.h"
+#include "solvers/DriverMatrixView.h"
 #include "solvers/ModifyUpdate.h"
+
+#include <cstdlib>
 
 #include <cmath>
 #include <cstdarg>
@@ -228,6 +233,22 @@ void CXpressSolver::NegateDuals()
         d = -d;
 }
 
+void CXpressSolver::WritePenaltyFile()
+{
+    const CDriverMatrixView view(*this);
+    CString error;
+    if (!::WritePenaltyFile(BuildPath("penalty.dat"), view.View(), error))
+        Abort("%s", (LPCTSTR)error);
+}
+
+void CXpressSolver::WriteVrkMpsProb()
+{
+    const CDriverMatrixView view(*this);
+    CString error;
+    if (!::WriteVrkMpsProb(BuildPath("VRK_MPSPROB.MPS"), view.View(), error))
+        Abort("%s", (LPCTSTR)error);
+}
+
 void CXpressSolver::FixMip(const std::vector<double>& x)
 {
     // The global entities: integer, binary and semi-continuous columns.
@@ -354,6 +375,7 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
                 return 0;
             }
             Warning("Selected objective sense: MAXIMIZE\n");
+            WritePenaltyFile();
         }
         if (m_options.ILAST == 2)
             m_options.ILAST = 0;
@@ -406,6 +428,8 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
         if (m_step != SolveStep::Windup)
             PrintStepTime("Start optimization     ");
         ++app.m_solveCount;
+        if (!app.m_bRecursionPassDone && std::getenv("KRL_VRK"))
+            WriteVrkMpsProb();
         if (app.m_solveCount >= settings.m_MAXPRES.GetValue())
         {
             lp::LpOptions o = Solver().Options();

@@ -40,6 +40,9 @@ public:
     void ApplyDorfCoefficients() {}
 
     void WriteSolutionFile();
+    // penalty.dat from the problem just read; VRK_MPSPROB.MPS.
+    void WritePenaltyFile();
+    void WriteVrkMpsProb();
     BOOL WriteSolutionHeader(std::FILE* fp) override;
 
     void printLog(const char* text) override { m_channel.LogLine(text); }

@@ -107,6 +107,7 @@ TEST(SolveLpSteps, KeywordsIgnoreCaseAndLoadWritesTheNullSolution) {
     EXPECT_EQ(SolveLp(folder.Dir(), "RUN.LST", "load", false), SOLVELP_OPTIMAL);
     EXPECT_FALSE(folder.Exists("BASIS.DAT"));
     EXPECT_TRUE(folder.Exists("lpcommon.sol"));
+    EXPECT_TRUE(folder.Exists("penalty.dat"));
     const std::string nullSolution = folder.Read("SOLUTION.FIL");
     SolutionFileData data;
     CString message;
