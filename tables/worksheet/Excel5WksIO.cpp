@@ -29,6 +29,18 @@ excel5WksIO::excel5WksIO(std::istream* stream, LPCTSTR path, LPCTSTR sheet) : ex
         Fail("the workbook stream is missing or damaged");
         return;
     }
+    LoadBook(CString(sheet ? sheet : ""));
+}
+
+excel5WksIO::excel5WksIO(std::vector<unsigned char>&& book, LPCTSTR path, LPCTSTR sheet) : excel4WksIO(path)
+{
+    m_nGeneration = 5;
+    m_book = std::move(book);
+    LoadBook(CString(sheet ? sheet : ""));
+}
+
+void excel5WksIO::LoadBook(const CString& sheet)
+{
     std::vector<WksRec::BookSheet> sheets;
     if (!WksRec::ReadBookSheets(m_book.data(), m_book.size(), sheets))
     {
@@ -41,7 +53,7 @@ excel5WksIO::excel5WksIO(std::istream* stream, LPCTSTR path, LPCTSTR sheet) : ex
         m_sheetNames.push_back(s.name);
         m_sheetOffsets.push_back(s.offset);
     }
-    LoadSheet(CString(sheet ? sheet : ""));
+    LoadSheet(sheet);
 }
 
 BOOL excel5WksIO::LoadSheet(const CString& sheet)

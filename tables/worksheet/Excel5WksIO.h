@@ -13,6 +13,8 @@ public:
     // (not a compound document, no workbook stream, a damaged stream, no such
     // sheet) sets the failed flag.
     excel5WksIO(std::istream* stream, LPCTSTR path, LPCTSTR sheet);
+    // The same from a workbook stream already taken out of its container.
+    excel5WksIO(std::vector<unsigned char>&& book, LPCTSTR path, LPCTSTR sheet);
 
     void SelectSheet(const CString& sheet) override;
     BOOL Save(LPCTSTR path) override;
@@ -26,6 +28,7 @@ public:
 
 private:
     BOOL LoadSheet(const CString& sheet);
+    void LoadBook(const CString& sheet);
 
     std::vector<unsigned char> m_book; // the whole workbook stream
     std::vector<CString> m_sheetNames;
