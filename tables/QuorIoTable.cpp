@@ -271,6 +271,14 @@ void CQuorIoTable::ReadParts(const CString& strTable, const CStringArray& paths,
                                                 formatName, keyColumns, dataColumns, rows, starRows, commentRows,
                                                 sourceReadOnly, sourceHasFormulas, sourceOpenFlag, bKeepFormulas);
             tableDescription.Copy(*part);
+            tableDescription.sheetRowCount = part->sheetRowCount;
+            tableDescription.sheetColumnCount = part->sheetColumnCount;
+            tableDescription.rowsRead = part->rowsRead;
+            tableDescription.columnsRead = part->columnsRead;
+            tableDescription.headerRow = part->headerRow;
+            tableDescription.keyColumnIndex = part->keyColumnIndex;
+            tableDescription.endColumn = part->endColumn;
+            tableDescription.lastColumnPosition = part->lastColumnPosition;
         }
         else
         {
@@ -406,20 +414,23 @@ int CQuorIoTable::AppendPart(int nPart, CColumnArray& partColumns, CIoRowArray& 
     PadRows(rows, dataColumns.GetSize());
 
     const int dateColumn = dataColumns.FindName("Date");
+    // Row name -> the rows that carry it, in row order.
+    std::unordered_map<std::string, std::vector<int>> rowsByName;
+    for (int r = 0; r < rows.GetSize(); ++r)
+        rowsByName[KeyText(*rows.GetAt(r)).str()].push_back(r);
+
     for (int p = 0; p < partRows.GetSize(); ++p)
     {
         CIoRow* partRow = partRows.GetAt(p);
         if (!partRow)
             continue;
         const CString rowName = KeyText(*partRow);
-        BOOL existedBefore = FALSE;
-        for (int r = 0; r < rows.GetSize() && !existedBefore; ++r)
-            existedBefore = KeyText(*rows.GetAt(r)) == rowName;
+        std::vector<int>& sameName = rowsByName[rowName.str()];
 
         auto* row = new CIoRow();
         row->AppendKeyCell(new CIoStrCell(rowName, FALSE, FALSE));
         PadRow(*row, dataColumns.GetSize());
-        const int newIndex = rows.Add(row);
+        rows.Add(row);
         for (int j = 0; j < partColumns.GetSize() && j < partRow->dataCells.GetSize(); ++j)
         {
             const CIoCell* partCell = partRow->dataCells.GetAt(j);
@@ -430,28 +441,25 @@ int CQuorIoTable::AppendPart(int nPart, CColumnArray& partColumns, CIoRowArray& 
                 return 30;
             row->dataCells.Replace(dataColumns.FindName(partColumns.GetAt(j)->columnName), fresh);
         }
-        if (dateColumn < 0 || !existedBefore)
-            continue;
-        const CIoCell* newDate = row->dataCells.At(dateColumn);
-        for (int r = 0; r < newIndex; ++r)
+        // The same row name and Date as a row already there: a warning, the row stays.
+        if (dateColumn >= 0 && !sameName.empty())
         {
-            const CIoRow* other = rows.GetAt(r);
-            if (KeyText(*other) != rowName)
-                continue;
-            const CIoCell* date = other->dataCells.At(dateColumn);
-            if (date->IsNull())
-                continue;
-            const bool equal = newDate->IsNull() ? false
-                                                 : EqualDateTimes(date->GetDateTimeValue(),
-                                                                  newDate->GetDateTimeValue());
-            if (equal)
+            const CIoCell* newDate = row->dataCells.At(dateColumn);
+            for (int r : sameName)
             {
-                CString source;
-                GetSourceText(source);
-                ShowDuplicateCoefficient(source, rowName, "Date");
-                break;
+                const CIoCell* date = rows.GetAt(r)->dataCells.At(dateColumn);
+                if (date->IsNull() || newDate->IsNull())
+                    continue;
+                if (EqualDateTimes(date->GetDateTimeValue(), newDate->GetDateTimeValue()))
+                {
+                    CString source;
+                    GetSourceText(source);
+                    ShowDuplicateCoefficient(source, rowName, "Date");
+                    break;
+                }
             }
         }
+        sameName.push_back(rows.GetSize() - 1);
     }
     return 0;
 }
