@@ -12,6 +12,13 @@
 namespace lp {
 namespace {
 
+// Name lookups by string_view without building a string each time.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+using NameMap = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
 enum class Section { None, Name, Rows, Columns, Rhs, Ranges, Bounds, Sos, ObjSense, ObjName, End };
 
 bool ParseNumber(std::string_view s, double& out) {
@@ -90,11 +97,11 @@ class Parser {
     return Fail("bad number \"" + std::string(s) + "\"");
   }
   int FindRow(std::string_view s) const {
-    auto it = rowMap.find(std::string(s));
+    auto it = rowMap.find(s);
     return it == rowMap.end() ? -1 : it->second;
   }
   int FindCol(std::string_view s) const {
-    auto it = colMap.find(std::string(s));
+    auto it = colMap.find(s);
     return it == colMap.end() ? -1 : it->second;
   }
   bool SectionLine(std::string_view line);
@@ -112,8 +119,8 @@ class Parser {
   int lineNo = 0;
   Section section = Section::None;
   std::vector<std::string_view> f;  // fields of the current record
-  std::unordered_map<std::string, int> rowMap;
-  std::unordered_map<std::string, int> colMap;
+  NameMap rowMap;
+  NameMap colMap;
   std::string objName;              // from OBJNAME
   // Entries as read: column, row, value, line.
   std::vector<int> tCol, tRow, tLine;
@@ -608,14 +615,20 @@ bool MpsReader::ReadText(const std::string& text, const std::string& displayName
 }
 
 bool MpsReader::Read(const std::string& path, MpsModel& model, std::string& error) const {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) {
     model = MpsModel();
     error = path + "(0): cannot open the file";
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  std::string text;
+  char buf[1 << 16];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, fp)) > 0) text.append(buf, got);
+  const bool bad = std::ferror(fp) != 0;
+  std::fclose(fp);
+  if (bad) {
+    model = MpsModel();
     error = path + "(0): read error";
     return false;
   }
