@@ -40,10 +40,13 @@ public:
 
     // Matrix updates on the restored problem.
     void ApplyModifyFile();
-    void ApplyTargets() {}
-    void RelaxRColumnBounds() {}
+    // 1 applied or nothing to do, 2 after a format or read error.
+    int ApplyTargets();
+    int ApplySxUpdates();
+    void RelaxRColumnBounds();
+    void ScaleRColumnBounds();
     void ApplySimulatorUpdates(const char* modelName, const char* suffix) {}
-    void ApplyDorfCoefficients() {}
+    int ApplyDorfCoefficients();
 
     void WriteSolutionFile();
     void WriteNullSolutionFile();

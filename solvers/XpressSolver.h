@@ -33,11 +33,13 @@ public:
     void PrintOptimizationMethod(const char* text);
 
     void ApplyModifyFile();
-    void ApplyTargets() {}
-    virtual void RelaxRColumnBounds() {}
-    virtual void ScaleRColumnBounds() {}
+    // 1 applied or nothing to do, 2 after a format or read error.
+    int ApplyTargets();
+    int ApplySxUpdates();
+    virtual void RelaxRColumnBounds();
+    virtual void ScaleRColumnBounds();
     void ApplySimulatorUpdates(const char* modelName, const char* suffix) {}
-    void ApplyDorfCoefficients() {}
+    int ApplyDorfCoefficients();
 
     void WriteSolutionFile();
     // penalty.dat from the problem just read; VRK_MPSPROB.MPS.

@@ -1,0 +1,182 @@
+// The further updates of a restored problem on both solver classes.
+#include "SolverTestSupport.h"
+
+#include "app/core/QUOR32App.h"
+#include "model/QuorModelFile.h"
+#include "solvers/LPCol.h"
+#include "solvers/PlexSolver.h"
+#include "solvers/SolverSupport.h"
+#include "solvers/XpressSolver.h"
+
+#include <gtest/gtest.h>
+
+using namespace solvertest;
+
+namespace {
+
+const char* const kMatrix =
+    "NAME          TARGETS\nROWS\n N  COST\n L  CAPA\n L  BLEND\nCOLUMNS\n"
+    "    COL1X     COST         1.0   CAPA         2.0\n"
+    "    COL1X     BLEND        1.0\n"
+    "    RVBLSUL   COST         0.0   BLEND        3.0\n"
+    "    OTHER     COST         1.0   CAPA         1.0\n"
+    "RHS\n    RHS       CAPA         4.0   BLEND        9.0\n"
+    "BOUNDS\n UP BND       COL1X        5.0\n UP BND       RVBLSUL      5.0\nENDATA\n";
+
+// Loads the matrix into a solver of the path (first: 0, second: 1) with its log in RUN.LST.
+template <class Solver>
+void Load(Solver& s, const ModelFolder& folder) {
+  s.StepSetup(folder.Dir(), "RUN.LST", "");
+  if constexpr (std::is_same_v<Solver, CPlexSolver>)
+    ASSERT_TRUE(s.ReadMpsFile(s.BuildPath("MPSPROB.MPS"), false)) << s.LastError().str();
+  else
+    ASSERT_TRUE(s.ReadProblem(s.BuildPath("MPSPROB.MPS"), false)) << s.LastError().str();
+}
+
+struct Settings {
+  int p4Option = 1;
+  double p4 = 10;
+  double relaxation = 1;
+  int sxDll = 1;
+};
+
+void Apply(const Settings& s) {
+  CModelSettingValues& v = theApp.m_model->m_settings;
+  v.m_P4Option.SetValue(s.p4Option);
+  v.m_P4.SetValue(s.p4);
+  v.m_TargetBoundRelaxation.SetValue(s.relaxation);
+  v.m_UseQuorSxDllOn.SetValue(s.sxDll);
+}
+
+TEST(MatrixTargets, RColumnBoundsFollowTheSettings) {
+  struct Case {
+    Settings settings;
+    bool scale;  // ScaleRColumnBounds, else RelaxRColumnBounds
+    double lower, upper;
+  } cases[] = {{{1, 10, 2, 1}, true, 0, 10},      {{1, 10, 1001, 1}, true, 0, 5},
+               {{1, 10, 1, 1}, true, -1e30, 1e30}, {{2, 10, 1, 1}, false, 0, 50},
+               {{3, 10, 1, 1}, false, 0, 5}};
+  ModelFolder folder("rcolumns");
+  std::string error;
+  ASSERT_TRUE(folder.WriteMatrix(kMatrix, error)) << error;
+  PrepareRun(SolverPath::First);
+  for (const Case& c : cases) {
+    Apply(c.settings);
+    CPlexSolver s;
+    Load(s, folder);
+    c.scale ? s.ScaleRColumnBounds() : s.RelaxRColumnBounds();
+    EXPECT_EQ(s.m_lb[1], c.lower);
+    EXPECT_EQ(s.m_ub[1], c.upper);
+    EXPECT_EQ(s.m_ub[0], 5);  // not an R column
+    s.shutDown();
+  }
+  Apply({});
+}
+
+TEST(MatrixTargets, TargetFileOfAScheduledPeriodicModelOnBothPaths) {
+  const std::string targets =
+      "UPBND     COL1              10\n"       // the first column beginning COL1
+      "OBJFN     OTHER            0.1\n"       // single precision
+      "CAPA      RHS1             6.5\n"
+      "BLEND     RVBLSUL          -2\n"        // sign change: logged, stored
+      "CAPA      RVBLSUL          7\n"         // no such coefficient
+      "MINOBJ    OTHER            1\n"         // no such row: silent
+      "\n";
+  for (int path = 0; path < 2; ++path) {
+    SCOPED_TRACE(path);
+    ModelFolder folder("targets");
+    std::string error;
+    ASSERT_TRUE(folder.WriteMatrix(kMatrix, error)) << error;
+    folder.Write("Target_Out.Txt", targets);
+    folder.Write("Target_Out.Old", "older");
+    PrepareRun(path == 0 ? SolverPath::First : SolverPath::Second);
+    theApp.m_model->m_settings.m_ModelType.SetValue(1);
+    SetPeriodicSchedulingFlag(TRUE);
+    Apply({1, 10, 1001, 0});
+    std::vector<double> ub, obj;
+    double rhs = 0, blend = 0;
+    if (path == 0) {
+      CPlexSolver s;
+      Load(s, folder);
+      EXPECT_EQ(s.ApplyTargets(), 1);
+      ub = s.m_ub;
+      obj = s.m_obj;
+      rhs = s.m_rhs[0];
+      blend = s.m_matval[s.m_matbeg[1]];
+      s.StepSetup(folder.Dir(), "nul", "");
+    } else {
+      CXpressSolver s;
+      Load(s, folder);
+      EXPECT_EQ(s.ApplyTargets(), 1);
+      ub = s.m_ub;
+      rhs = s.m_rhs[1];
+      // The objective is row 0 of the matrix on this path.
+      for (int k = s.m_matbeg[2]; k < s.m_matbeg[2] + s.m_matcnt[2]; ++k)
+        if (s.m_matind[k] == 0) obj = {0, 0, s.m_matval[k]};
+      for (int k = s.m_matbeg[1]; k < s.m_matbeg[1] + s.m_matcnt[1]; ++k)
+        if (s.m_matind[k] == 2) blend = s.m_matval[k];
+      s.StepSetup(folder.Dir(), "nul", "");
+    }
+    SetPeriodicSchedulingFlag(FALSE);
+    Apply({});
+    ASSERT_EQ(obj.size(), 3u);
+    EXPECT_EQ(ub[0], 10);
+    EXPECT_EQ(obj[2], static_cast<double>(-0.1f) * -1);  // run form negated the cost; the target sets it
+    EXPECT_EQ(rhs, 6.5);
+    EXPECT_EQ(blend, -2);
+    EXPECT_FALSE(folder.Exists("Target_Out.Txt"));
+    EXPECT_EQ(folder.Read("Target_Out.Old"), targets);
+    const std::string log = folder.Read("RUN.LST");
+    EXPECT_NE(log.find("*** Warning. Coefficient sign change at row BLEND column RVBLSUL"), std::string::npos) << log;
+    EXPECT_NE(log.find("*** Warning. Coefficient missing at row CAPA column RVBLSUL"), std::string::npos) << log;
+    EXPECT_EQ(log.find("MINOBJ"), std::string::npos);
+  }
+}
+
+TEST(MatrixTargets, TargetFileIsLeftAloneWithTheSimulatorSetting) {
+  ModelFolder folder("sxdll");
+  std::string error;
+  ASSERT_TRUE(folder.WriteMatrix(kMatrix, error)) << error;
+  folder.Write("Target_Out.Txt", "UPBND     COL1              10\n");
+  folder.Write("SxUpdates.Txt",
+               "BOUNDS\n UP BND       COL1X              3.0\n"
+               " FX BND       COL1X              1.0\n"
+               "ENDATA\n");
+  PrepareRun(SolverPath::First);
+  theApp.m_model->m_settings.m_ModelType.SetValue(1);
+  SetPeriodicSchedulingFlag(TRUE);
+  CPlexSolver s;
+  Load(s, folder);
+  EXPECT_EQ(s.ApplyTargets(), 1);
+  SetPeriodicSchedulingFlag(FALSE);
+  s.StepSetup(folder.Dir(), "nul", "");
+  EXPECT_EQ(s.m_ub[0], 3);
+  EXPECT_EQ(s.m_lb[0], 0);  // FX lines change nothing
+  EXPECT_TRUE(folder.Exists("Target_Out.Txt"));
+  EXPECT_TRUE(folder.Exists("SxUpdates.Old"));
+}
+
+TEST(MatrixTargets, DorfCoefficientsChangeExistingCoefficientsOnly) {
+  ModelFolder folder("dorf");
+  std::string error;
+  ASSERT_TRUE(folder.WriteMatrix(kMatrix, error)) << error;
+  folder.Write("DORFCOEFF.DAT",
+               " BLEND     RVBLSUL   4.5\n"
+               " CAPA      RVBLSUL   1.0\n"
+               " CAPA      NOCOLUMN  1.0\n");
+  PrepareRun(SolverPath::First);
+  ClearSolverIndexes();
+  CPlexSolver s;
+  Load(s, folder);
+  EXPECT_EQ(s.ApplyDorfCoefficients(), 1);
+  s.StepSetup(folder.Dir(), "nul", "");
+  EXPECT_EQ(s.m_matval[s.m_matbeg[1]], 4.5);
+  EXPECT_EQ(s.m_matcnt[1], 1);
+  const std::string log = folder.Read("RUN.LST");
+  EXPECT_NE(log.find("*** Warning. Coefficient missing at row CAPA column RVBLSUL"), std::string::npos) << log;
+  EXPECT_NE(log.find("*** Warning. Coefficient column NOCOLUMN missing at row CAPA"), std::string::npos) << log;
+  EXPECT_FALSE(ColumnNameIndex().IsEmpty());
+  ClearSolverIndexes();
+}
+
+}  // namespace
