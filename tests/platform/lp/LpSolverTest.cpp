@@ -297,22 +297,24 @@ LpProblem Transport(int n, bool integer) {
 }
 
 TEST(LpSolver, EventHandlerStopsLongSolves) {
-  LpSolver solver;
-  ASSERT_TRUE(solver.Load(Transport(60, false)));
-  LpOptions o;
-  o.presolve = false;
-  solver.SetOptions(o);
-  int calls = 0;
-  solver.SetEventHandler([&](LpEvent e) {
-    EXPECT_EQ(e, LpEvent::Iteration);
-    return ++calls >= 10 ? LpAction::Stop : LpAction::Continue;
-  });
-  EXPECT_EQ(solver.SolveLp(LpMethod::Primal), LpStatus::Stopped);
-  EXPECT_EQ(calls, 10);
-  EXPECT_LE(solver.Iterations(), 12);
-  // Without the stop the same problem solves.
-  solver.SetEventHandler({});
-  EXPECT_EQ(solver.SolveLp(LpMethod::Primal), LpStatus::Optimal);
+  for (LpMethod method : {LpMethod::Primal, LpMethod::Dual, LpMethod::Barrier}) {
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(Transport(60, false)));
+    LpOptions o;
+    o.presolve = false;
+    solver.SetOptions(o);
+    int calls = 0;
+    solver.SetEventHandler([&](LpEvent e) {
+      EXPECT_EQ(e, LpEvent::Iteration);
+      return ++calls >= 10 ? LpAction::Stop : LpAction::Continue;
+    });
+    EXPECT_EQ(solver.SolveLp(method), LpStatus::Stopped);
+    EXPECT_EQ(calls, 10);
+    if (method != LpMethod::Barrier) EXPECT_LE(solver.Iterations(), 12);
+    // Without the stop the same problem solves.
+    solver.SetEventHandler({});
+    EXPECT_EQ(solver.SolveLp(method), LpStatus::Optimal);
+  }
 }
 
 TEST(LpSolver, EventHandlerStopsMipAtFirstIntegerSolution) {
