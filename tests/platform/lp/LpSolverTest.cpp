@@ -310,7 +310,9 @@ TEST(LpSolver, EventHandlerStopsLongSolves) {
     });
     EXPECT_EQ(solver.SolveLp(method), LpStatus::Stopped);
     EXPECT_EQ(calls, 10);
-    if (method != LpMethod::Barrier) EXPECT_LE(solver.Iterations(), 12);
+    if (method != LpMethod::Barrier) {
+      EXPECT_LE(solver.Iterations(), 12);
+    }
     // Without the stop the same problem solves.
     solver.SetEventHandler({});
     EXPECT_EQ(solver.SolveLp(method), LpStatus::Optimal);
