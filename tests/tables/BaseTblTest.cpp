@@ -172,3 +172,19 @@ TEST(RowMatching, ResultColumnsMapOrAreAdded)
                   std::string::npos);
     }
 }
+
+TEST(ReaderCursor, FirstNextAndPrevious)
+{
+    OpenReader r({{"ROWNAMES", "A"}, {"R1", "1"}, {"R2", "2"}});
+    EXPECT_EQ(r.reader.MoveFirst(), 3); // the row count of the stored table
+    EXPECT_FALSE(r.reader.IsEof());
+    EXPECT_FALSE(r.reader.MoveNext()); // row 1 was not the last
+    EXPECT_TRUE(r.reader.MoveNext());  // row 2 was
+    EXPECT_TRUE(r.reader.IsEof());
+    r.reader.MovePrev();
+    EXPECT_FALSE(r.reader.IsEof());
+    EXPECT_FALSE(r.reader.IsBof());
+    r.reader.MovePrev();
+    r.reader.MovePrev(); // leaves the first data row
+    EXPECT_TRUE(r.reader.IsBof());
+}
