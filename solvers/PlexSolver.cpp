@@ -610,6 +610,7 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
         if (m_step == SolveStep::Windup)
         {
             WriteSolutionFile();
+            StoreRangeTables();
         }
         else
         {

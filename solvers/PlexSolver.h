@@ -49,6 +49,9 @@ public:
     int ApplyDorfCoefficients();
 
     void WriteSolutionFile();
+    // The range tables of the WINDUP step, when ranging is on and the run
+    // writes a results database.
+    void StoreRangeTables();
     void WriteNullSolutionFile();
     // penalty.dat from the problem just read; VRK_MPSPROB.MPS.
     void WritePenaltyFile();

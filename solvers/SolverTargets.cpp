@@ -1,5 +1,7 @@
 // The further updates of both solver classes over the shared implementation.
+#include "app/core/QUOR32App.h"
 #include "solvers/MatrixTargets.h"
+#include "solvers/RangeTables.h"
 #include "solvers/PlexSolver.h"
 #include "solvers/XpressSolver.h"
 
@@ -75,4 +77,105 @@ void CXpressSolver::ScaleRColumnBounds()
 {
     CTargetProblem p = TargetsOf(*this);
     ScaleRColumns(p);
+}
+
+void CPlexSolver::StoreRangeTables()
+{
+    if (!theApp.IsResultsDatabaseOn() || (m_options.RHSRANGE != 1 && m_options.COSTRANGE != 1))
+        return;
+    printLog("Creating Range Report\n");
+    const CString database = CurrentResultsDatabase(m_modelDirectory);
+    const std::vector<double>& activity = Solver().RowActivities();
+    std::vector<double> lo, up;
+    if (m_options.RHSRANGE == 1 && activity.size() == static_cast<size_t>(m_nRows) && Solver().RhsRanging(lo, up))
+    {
+        std::vector<CRangeRow> rows;
+        for (int p = 0; p < m_nRows; ++p)
+        {
+            CRangeRow r;
+            r.sequence = p + 1;
+            r.name = m_rowNames[p];
+            r.activity = activity[p];
+            const double rhs = m_rhs[p];
+            r.lower = m_sense[p] == 'L' ? -kInf : m_sense[p] == 'R' ? rhs + m_rngval[p] : rhs;
+            r.upper = m_sense[p] == 'G' ? kInf : rhs;
+            if (m_sense[p] != 'L' && m_sense[p] != 'G' && m_sense[p] != 'E' && m_sense[p] != 'R')
+                r.lower = -kInf, r.upper = kInf;
+            r.dual = p < static_cast<int>(m_pi.size()) ? -m_pi[p] : 0;
+            r.lowRange = lo[p];
+            r.highRange = up[p];
+            rows.push_back(r);
+        }
+        StoreRangeRows(database, rows);
+    }
+    if (m_options.COSTRANGE == 1 && m_x.size() == static_cast<size_t>(m_nCols) && Solver().CostRanging(lo, up))
+    {
+        std::vector<CRangeColumn> columns;
+        for (int j = 0; j < m_nCols; ++j)
+        {
+            CRangeColumn c;
+            c.sequence = j + m_nRows + 1;
+            c.name = m_colNames[j];
+            c.activity = m_x[j];
+            c.cost = m_obj[j];
+            c.lower = m_lb[j];
+            c.upper = m_ub[j];
+            c.dj = j < static_cast<int>(m_dj.size()) ? m_dj[j] : 0;
+            c.lowCost = lo[j];
+            c.highCost = up[j];
+            columns.push_back(c);
+        }
+        StoreRangeColumns(database, columns);
+    }
+}
+
+void CXpressSolver::StoreRangeTables()
+{
+    if (!theApp.IsResultsDatabaseOn() || (m_options.RHSRANGE != 1 && m_options.COSTRANGE != 1))
+        return;
+    WriteLogLine("%s\n", "Creating Range Report");
+    const CString database = CurrentResultsDatabase(m_modelDirectory);
+    const std::vector<double>& activity = Solver().RowActivities();
+    std::vector<double> lo, up;
+    if (m_options.RHSRANGE == 1 && activity.size() == static_cast<size_t>(m_nRows) && Solver().RhsRanging(lo, up))
+    {
+        std::vector<CRangeRow> rows;
+        for (int p = 0; p < m_nRows; ++p)
+        {
+            CRangeRow r;
+            r.sequence = p;
+            r.name = m_rowNames[p];
+            r.activity = activity[p];
+            const double rhs = m_rhs[p];
+            const char t = m_rowType[p];
+            r.lower = t == 'G' || t == 'E' ? rhs : t == 'R' ? rhs - m_range[p] : -kInf;
+            r.upper = t == 'L' || t == 'E' || t == 'R' ? rhs : kInf;
+            r.dual = p < static_cast<int>(m_pi.size()) ? m_pi[p] : 0;
+            r.lowRange = lo[p];
+            r.highRange = up[p];
+            rows.push_back(r);
+        }
+        StoreRangeRows(database, rows);
+    }
+    if (m_options.COSTRANGE == 1 && m_x.size() == static_cast<size_t>(m_nCols) && Solver().CostRanging(lo, up))
+    {
+        std::vector<CRangeColumn> columns;
+        for (int j = 0; j < m_nCols; ++j)
+        {
+            CRangeColumn c;
+            c.sequence = j + m_nRows;
+            c.name = m_colNames[j];
+            c.activity = m_x[j];
+            for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k)
+                if (m_matind[k] == 0)
+                    c.cost += m_matval[k];
+            c.lower = m_lb[j];
+            c.upper = m_ub[j];
+            c.dj = j < static_cast<int>(m_dj.size()) ? m_dj[j] : 0;
+            c.lowCost = lo[j];
+            c.highCost = up[j];
+            columns.push_back(c);
+        }
+        StoreRangeColumns(database, columns);
+    }
 }

@@ -522,6 +522,8 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
             WriteSolutionFile();
             PrintStepTime("End optimization       ");
         }
+        else
+            StoreRangeTables();
         ShutDown();
         m_channel.Close();
         return m_lpStatus;

@@ -5,6 +5,9 @@
 #include "NetlibData.h"
 #include "RunForm.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/ResultsDatabase.h"
+#include "app/core/Services.h"
+#include "model/settings/ModelSettingValues.h"
 #include "model/QuorModelFile.h"
 #include "solvers/LPCol.h"
 #include "solvers/ReceiptLp.h"
@@ -12,6 +15,8 @@
 #include "solvers/SolverSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace solvertest;
 
@@ -121,6 +126,72 @@ TEST(SolveStop, StopRequestEndsTheStepWithoutASolution) {
     EXPECT_FALSE(folder.Exists("BASIS.DAT"));
     // The next step solves normally.
     EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingResultsDb : public IResultsDatabase {
+ public:
+  std::vector<std::pair<CString, CResultsTable>>* tables = nullptr;
+  BOOL IsAvailable() override { return TRUE; }
+  BOOL WriteTable(const CString& db, const CResultsTable& t, BOOL) override { return AppendRows(db, t); }
+  BOOL AppendRows(const CString& db, const CResultsTable& t) override {
+    tables->push_back({db, t});
+    return TRUE;
+  }
+  BOOL ReadTable(const CString&, const CResultsQuery&, CResultsTable&) override { return FALSE; }
+  BOOL ListTables(const CString&, std::vector<CString>&) override { return FALSE; }
+  BOOL DropTables(const CString&, const std::vector<CString>&) override { return FALSE; }
+  BOOL RenameTable(const CString&, const CString&, const CString&) override { return FALSE; }
+  BOOL CompactDatabase(const CString&) override { return FALSE; }
+  BOOL GetNextSolutionId(const CString&, long&) override { return FALSE; }
+};
+
+const char* const kRanged =
+    "NAME          RANGED\nROWS\n N  COST\n L  LIM1\n G  LIM2\n N  FREE\nCOLUMNS\n"
+    "    X1        COST         1.0   LIM1         1.0\n"
+    "    X1        LIM2         1.0   FREE         1.0\n"
+    "    X2        COST         2.0   LIM1         1.0\n"
+    "RHS\n    RHS       LIM1         4.0   LIM2         1.0\nENDATA\n";
+
+TEST(RangeTables, WindupStoresRowAndCostRangesInTheResultsDatabase) {
+  for (SolverPath path : {SolverPath::First, SolverPath::Second}) {
+    SCOPED_TRACE(PathName(path));
+    ModelFolder folder("ranges");
+    std::string error;
+    ASSERT_TRUE(folder.WriteMatrix(kRanged, error)) << error;
+    folder.WriteConfig();
+    PrepareRun(path);
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_RangeReportOn.SetValue(1);
+    std::vector<std::pair<CString, CResultsTable>> tables;
+    auto db = std::make_unique<RecordingResultsDb>();
+    db->tables = &tables;
+    Services::Get().SetResultsDb(std::move(db));
+    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
+    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
+    EXPECT_TRUE(tables.empty());
+    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "WINDUP", false), SOLVELP_OPTIMAL);
+    Services::Get().SetResultsDb(nullptr);
+    s.m_RangeReportOn.SetValue(0);
+    ASSERT_EQ(tables.size(), 2u);
+    const CResultsTable& rhs = tables[0].second;
+    EXPECT_EQ(rhs.m_strName, "PrRangeRHS");
+    EXPECT_NE(tables[0].first.Find("Results.Mdb"), -1);
+    // First path: the constrained rows only; second path: every row.
+    ASSERT_EQ(rhs.m_rows.size(), path == SolverPath::First ? 2u : 4u);
+    const auto& lim1 = rhs.m_rows[path == SolverPath::First ? 0 : 1];
+    EXPECT_EQ(std::get<CString>(lim1[rhs.FindColumn("Name")]), "LIM1");
+    EXPECT_EQ(std::get<double>(lim1[rhs.FindColumn("LoRHS")]), -1e20);
+    EXPECT_EQ(std::get<double>(lim1[rhs.FindColumn("HiRHS")]), 4.0);
+    const CResultsTable& cost = tables[1].second;
+    EXPECT_EQ(cost.m_strName, "PrRangeCost");
+    ASSERT_EQ(cost.m_rows.size(), 2u);
+    EXPECT_EQ(std::get<long long>(cost.m_rows[0][cost.FindColumn("SequenceID")]), path == SolverPath::First ? 3 : 4);
+    EXPECT_EQ(std::get<double>(cost.m_rows[0][cost.FindColumn("Cost")]), -1.0);
   }
 }
 
