@@ -3,11 +3,13 @@
 #include "tables/IoCell.h"
 #include "tables/IoRow.h"
 #include "tables/TableReaderFactory.h"
+#include "tables/Wildcard.h"
 #include "tables/worksheet/Excel8WksIO.h"
 #include "tables/worksheet/WksData.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -825,4 +827,423 @@ void InstallWorksheetTableReaders()
     SetTableReaderFactory(SourceWks, &MakeWksTbl);
     SetDataRegionReaderFactory(&MakeWksData);
     SetWorksheetTableReader(&ReadWorksheetTable);
+}
+
+// ---- writes ---------------------------------------------------------------------
+
+double CWksTbl::OleDateToSerial(double ole) const
+{
+    if (m_pFile && m_pFile->GetReader() && m_pFile->GetReader()->IsDate1904())
+        return ole - 1462;
+    return ole < 61 ? ole - 1 : ole;
+}
+
+UINT CWksTbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL bTimeColumn)
+{
+    int type = cell.GetSqlType();
+    switch (type)
+    {
+    case IOSQL_CHAR:
+    case IOSQL_VARCHAR:
+    case IOSQL_LONGVARCHAR: {
+        CString text;
+        cell.FormatValue(text);
+        return m_pFile->WksPutLabel(nRow, nSheetColumn, text, -1) ? 0 : 10110;
+    }
+    case IOSQL_NUMERIC:
+    case IOSQL_DECIMAL:
+    case IOSQL_INTEGER:
+    case IOSQL_SMALLINT:
+    case IOSQL_FLOAT:
+    case IOSQL_REAL:
+    case IOSQL_DOUBLE:
+    case IOSQL_BIT:
+    case IOSQL_TINYINT: return m_pFile->WksPutNumber(nRow, nSheetColumn, cell.GetAsDouble(), -1) ? 0 : 10110;
+    case IOSQL_DATE:
+    case IOSQL_TIME:
+    case IOSQL_TIMESTAMP: {
+        COleDateTime value = cell.GetDateTimeValue();
+        if (value.GetStatus() != COleDateTime::valid)
+            return 10074;
+        double serial = OleDateToSerial(static_cast<double>(value));
+        BOOL asTime = type == IOSQL_TIME || (type == IOSQL_TIMESTAMP && bTimeColumn);
+        BOOL ok = asTime ? m_pFile->WksPutTime(nRow, nSheetColumn, serial) : m_pFile->WksPutDate(nRow, nSheetColumn, serial);
+        return ok ? 0 : 10110;
+    }
+    default: return 10110;
+    }
+}
+
+BOOL CWksTbl::BuildSheetKeyRow(int nRow, CIoRow& keyRow)
+{
+    for (int k = 0; k < m_keyFields.GetSize(); ++k)
+    {
+        int index = m_keyFields.GetAt(k)->GetIndex();
+        if (index < 0)
+        {
+            auto* cell = new CIoStrCell(CString(), nullptr, TRUE, FALSE, m_partIndex);
+            cell->ClearChanged();
+            keyRow.AppendKeyCell(cell);
+            continue;
+        }
+        const CColumn& column = *m_tableColumns.GetAt(index);
+        switch (column.sqlType)
+        {
+        case IOSQL_CHAR:
+        case IOSQL_VARCHAR:
+        case IOSQL_LONGVARCHAR:
+        case IOSQL_DECIMAL:
+        case IOSQL_DOUBLE: keyRow.AppendKeyCell(BuildCell(nRow, column, FALSE, TRUE)); break;
+        case IOSQL_DATE:
+        case IOSQL_TIME:
+        case IOSQL_TIMESTAMP: {
+            int kind = GetCellKind(nRow, column.columnPosition);
+            if (kind == IOSQL_CHAR)
+            {
+                char text[256];
+                GetCellText(nRow, column.columnPosition, text, sizeof text);
+                keyRow.AppendKeyCell(new CIoTimeStampCell(text, TRUE, FALSE, nullptr, m_partIndex));
+                break;
+            }
+            WksCellValue value;
+            m_pFile->WksGetCellValue(nRow, column.columnPosition, value);
+            if (kind != 0 && value.state != 0)
+                return ReportErrorWithName(10265, column.columnName);
+            keyRow.AppendKeyCell(BuildCell(nRow, column, FALSE, TRUE));
+            break;
+        }
+        default: return ReportErrorId(10001);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CWksTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
+                             const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
+                             const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                             int nFilter, UINT& nMessageId)
+{
+    nMessageId = 10214;
+    if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
+    {
+        nMessageId = 10112;
+        return FALSE;
+    }
+    if (m_keyFields.GetSize() != m_keyValues.GetSize())
+    {
+        nMessageId = 10111;
+        return FALSE;
+    }
+    if (!SetResultFields(strResultFields))
+    {
+        nMessageId = 10109;
+        return FALSE;
+    }
+    BOOL allowColumns = m_pOptions && m_pOptions->allowColumnAdditions;
+    if (m_resultFields.GetSize() != extractColumns.GetSize() && !allowColumns)
+    {
+        nMessageId = 10115;
+        return FALSE;
+    }
+    if (m_keyValues.GetSize() != sourceKeyValues.GetSize())
+    {
+        nMessageId = 10114;
+        return FALSE;
+    }
+    if (!PrepareResultColumns(extractColumns, strResultFields, CString()))
+        return FALSE;
+    // Columns added to the sheet just now: their sheet position.
+    for (int i = 0; i < m_resultColumns.GetSize(); ++i)
+    {
+        CColumn* column = m_resultColumns.GetAt(i);
+        if (column->columnPosition < 0)
+        {
+            int index = FindColumn(column->columnName);
+            if (index >= 0)
+                column->columnPosition = m_tableColumns.GetAt(index)->columnPosition;
+        }
+    }
+
+    BOOL replace = m_pOptions && m_pOptions->replaceExisting;
+    BOOL append = m_pOptions && m_pOptions->appendRows;
+    BOOL matchedAny = FALSE;
+    auto writeResults = [&](int sheetRow, CIoRow& source) -> BOOL {
+        for (int i = 0; i < m_resultColumns.GetSize(); ++i)
+        {
+            const CColumn* column = m_resultColumns.GetAt(i);
+            if (!column->IsPresent() || column->columnPosition < 0 || i >= source.dataCells.GetSize())
+                continue;
+            CIoCell* cell = source.dataCells.GetAt(i);
+            if (!cell)
+                continue;
+            if (!replace)
+                cell->ClearChanged();
+            if (cell->IsNull())
+                continue;
+            UINT failure = PutCellValue(sheetRow, column->columnPosition, *cell, column->sqlType == IOSQL_TIME);
+            if (failure == 10074)
+                return ReportErrorWithName(10074, column->columnName);
+            if (failure)
+            {
+                nMessageId = failure;
+                return FALSE;
+            }
+        }
+        return TRUE;
+    };
+
+    if (append)
+    {
+        m_currentRow = GetRowCount();
+    }
+    else
+    {
+        for (MoveFirst(); !IsPastEnd(); MoveNext())
+        {
+            CIoRow keyRow(m_currentRow, m_partIndex);
+            if (!BuildSheetKeyRow(m_currentRow, keyRow))
+                return FALSE;
+            int match = FindMatchingRow(sourceRows, keyRow, sourceKeySelections, m_keyValues);
+            if (match < 0)
+            {
+                if (replace)
+                {
+                    CString text = ResourceOr(10333, "No match for:");
+                    for (int k = 0; k < m_keyFields.GetSize(); ++k)
+                    {
+                        if (m_keyFields.GetAt(k)->GetIndex() < 0)
+                            continue;
+                        CString value;
+                        keyRow.keyCells.GetAt(k)->FormatValue(value);
+                        text += " [" + value + "]";
+                    }
+                    ReportWarning(text);
+                }
+                continue;
+            }
+            matchedAny = TRUE;
+            CIoRow& source = *sourceRows.GetAt(match);
+            if (!replace)
+                source.ClearKeyChanged();
+            if (!writeResults(m_currentRow, source))
+                return FALSE;
+        }
+    }
+    if (replace || (m_pOptions && m_pOptions->updateExistingOnly))
+        return TRUE;
+    BOOL allowRows = !m_pOptions || m_pOptions->allowRowAdditions;
+    if (!matchedAny && !allowRows)
+    {
+        nMessageId = append ? 10266 : 10108;
+        return FALSE;
+    }
+    if (HasChangedRows(sourceRows) && !allowRows)
+    {
+        nMessageId = 10267;
+        return FALSE;
+    }
+    int row = std::max(m_currentRow, GetRowCount());
+    for (int r = 0; r < sourceRows.GetSize(); ++r)
+    {
+        CIoRow& source = *sourceRows.GetAt(r);
+        if (!source.HasChangedKeyCell())
+            continue;
+        if (!writeResults(row, source))
+            return FALSE;
+        CIoRow keyRow;
+        BuildTargetKeyRow(source, keyRow, sourceKeySelections, m_keyValues);
+        CString note = Fill(ResourceOr(10334, "Row %1 Key Value added:"), Number(row + 1));
+        for (int k = 0; k < m_keyFields.GetSize() && k < keyRow.keyCells.GetSize(); ++k)
+        {
+            int index = m_keyFields.GetAt(k)->GetIndex();
+            const CIoCell* cell = keyRow.keyCells.GetAt(k);
+            if (index < 0 || !cell || cell->IsNull())
+                continue;
+            const CColumn& column = *m_tableColumns.GetAt(index);
+            if (UINT failure = PutCellValue(row, column.columnPosition, *cell, column.sqlType == IOSQL_TIME))
+            {
+                if (failure == 10074)
+                    return ReportErrorWithName(10074, column.columnName);
+                nMessageId = failure;
+                return FALSE;
+            }
+            CString value;
+            cell->FormatValue(value);
+            note += " [" + value + "]";
+        }
+        source.ClearKeyChanged();
+        LogNote(note);
+        ++row;
+    }
+    m_currentRow = row;
+    return TRUE;
+}
+
+BOOL CWksTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                         const CIoCell& value, UINT& nMessageId)
+{
+    nMessageId = 10216;
+    if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
+    {
+        nMessageId = 10112;
+        return FALSE;
+    }
+    if (!SetResultFields(strResultFields))
+    {
+        nMessageId = 10109;
+        return FALSE;
+    }
+    if (!AddMissingResultColumns(value))
+        return FALSE;
+    BOOL matched = FALSE;
+    for (MoveFirst(); !IsPastEnd(); MoveNext())
+    {
+        int compared = 0;
+        BOOL match = TRUE;
+        for (int k = 0; k < m_keyFields.GetSize() && k < m_keyValues.GetSize() && match; ++k)
+        {
+            int index = m_keyFields.GetAt(k)->GetIndex();
+            if (index < 0)
+                continue;
+            const CColumn& column = *m_tableColumns.GetAt(index);
+            CString text;
+            if (GetCellKind(m_currentRow, column.columnPosition) != 0)
+            {
+                if (column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME || column.sqlType == IOSQL_TIMESTAMP)
+                {
+                    std::unique_ptr<CIoCell> cell(BuildCell(m_currentRow, column, FALSE, TRUE));
+                    if (!cell->IsNull())
+                        cell->FormatValue(text);
+                }
+                else
+                {
+                    char buffer[256];
+                    GetCellText(m_currentRow, column.columnPosition, buffer, sizeof buffer);
+                    text = buffer;
+                }
+            }
+            ++compared;
+            match = MatchWildcard(text.GetString(), m_keyValues.GetAt(k).GetString()) != 0;
+        }
+        if (!match || compared == 0)
+            continue;
+        matched = TRUE;
+        for (int i = 0; i < m_resultFields.GetSize(); ++i)
+        {
+            int index = m_resultFields.GetAt(i)->GetIndex();
+            if (index < 0)
+                return ReportErrorFormat1(10329, m_resultFields.GetAt(i)->GetNameText());
+            const CColumn& column = *m_tableColumns.GetAt(index);
+            int type = value.GetSqlType();
+            BOOL asTime = type == IOSQL_TIME;
+            UINT failure = PutCellValue(m_currentRow, column.columnPosition, value, asTime);
+            if (failure == 10074)
+                return ReportErrorWithName(10074, column.columnName);
+            if (failure)
+            {
+                nMessageId = failure;
+                return FALSE;
+            }
+        }
+    }
+    if (!matched)
+        ReportWarningId(10108);
+    return TRUE;
+}
+
+BOOL CWksTbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields)
+{
+    if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
+        return ReportErrorId(10112);
+    if (m_keyFields.GetSize() != m_keyValues.GetSize())
+        return ReportErrorId(10111);
+    if (!SetResultFields(strResultFields))
+        return ReportErrorId(10109);
+    for (int i = 0; i < m_resultFields.GetSize(); ++i)
+        if (m_resultFields.GetAt(i)->GetIndex() < 0)
+            return ReportErrorFormat1(10122, m_resultFields.GetAt(i)->GetNameText());
+    BOOL matched = FALSE;
+    for (MoveFirst(); !IsPastEnd(); MoveNext())
+    {
+        BOOL match = TRUE;
+        for (int k = 0; k < m_keyFields.GetSize() && match; ++k)
+        {
+            int index = m_keyFields.GetAt(k)->GetIndex();
+            if (index < 0)
+                continue;
+            const CColumn& column = *m_tableColumns.GetAt(index);
+            const CString& key = m_keyValues.GetAt(k);
+            int kind = GetCellKind(m_currentRow, column.columnPosition);
+            if (key == "NULL")
+            {
+                match = kind == 0;
+                continue;
+            }
+            if (key == "NOT NULL")
+            {
+                match = kind != 0;
+                continue;
+            }
+            switch (column.sqlType)
+            {
+            case IOSQL_CHAR:
+            case IOSQL_VARCHAR:
+            case IOSQL_LONGVARCHAR: {
+                char text[256];
+                GetCellText(m_currentRow, column.columnPosition, text, sizeof text);
+                match = MatchSelection(text, key);
+                break;
+            }
+            case IOSQL_DECIMAL:
+            case IOSQL_DOUBLE: {
+                double number;
+                match = kind == IOSQL_DOUBLE && GetCellNumber(m_currentRow, column.columnPosition, number) &&
+                        number == std::atof(key);
+                break;
+            }
+            case IOSQL_DATE:
+            case IOSQL_TIME:
+            case IOSQL_TIMESTAMP: {
+                if (kind == IOSQL_CHAR || kind == 0)
+                {
+                    match = FALSE;
+                    break;
+                }
+                std::unique_ptr<CIoCell> cell(BuildCell(m_currentRow, column, FALSE, TRUE));
+                CString text;
+                cell->FormatValue(text);
+                match = MatchSelection(text, key);
+                break;
+            }
+            default: return ReportErrorId(10110);
+            }
+        }
+        if (!match)
+            continue;
+        matched = TRUE;
+        for (int i = 0; i < m_resultFields.GetSize(); ++i)
+        {
+            const CColumn& column = *m_tableColumns.GetAt(m_resultFields.GetAt(i)->GetIndex());
+            const char* text = column.columnPosition == 0 && m_layout != 0 ? "*" : "";
+            m_pFile->WksPutLabel(m_currentRow, column.columnPosition, text, -1);
+        }
+    }
+    if (!matched)
+        ReportWarningId(10061);
+    return TRUE;
+}
+
+int CWksTbl::AddColumn(const CColumn& column)
+{
+    if (!m_pFile)
+        return -1;
+    int position = m_pFile->WksGetColumnCount();
+    if (!m_pFile->WksPutLabel(m_headerRow, position, column.columnName, static_cast<int>(column.auxValue)))
+        return -1;
+    auto* added = new CColumn(column);
+    added->columnPosition = position;
+    added->columnAdded = 1;
+    int index = m_tableColumns.Add(added);
+    LogNoteFormat1(10147, column.columnName);
+    return index;
 }

@@ -40,6 +40,17 @@ public:
     int GetSheetColumnCount() override { return m_pFile ? m_pFile->WksGetColumnCount() : 0; }
     CString GetFormatName() const override { return m_pFile ? CString(m_pFile->WksGetFormatName()) : CString(); }
 
+    // Writes: merging source rows into the sheet, one value into the matching
+    // rows, blanking the matching rows, a new column at the sheet's right.
+    BOOL ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
+                        const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
+                        const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                        int nFilter, UINT& nMessageId) override;
+    BOOL UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                    const CIoCell& value, UINT& nMessageId) override;
+    BOOL DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields) override;
+    int AddColumn(const CColumn& column) override;
+
     virtual BOOL IsPastEnd();
     virtual BOOL IsCommentRow(int nRow);
     virtual BOOL IsCurrentRowComment();
@@ -79,6 +90,12 @@ protected:
     // Refuses a key whose text had characters without a single byte.
     BOOL CheckKeyText(int nRow, const CIoCell* pCell);
     BOOL ReadStarredRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex, BOOL bSpecial);
+    // Writes a cell value into the sheet by its SQL type; 0 written, else the
+    // message id of the failure (an invalid date, a type with no sheet form).
+    UINT PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL bTimeColumn);
+    // The key cells of a sheet row for matching; FALSE after reporting a failure.
+    BOOL BuildSheetKeyRow(int nRow, CIoRow& keyRow);
+    double OleDateToSerial(double ole) const;
     void CloseFile();
 
     WksFile* m_pFile = nullptr;

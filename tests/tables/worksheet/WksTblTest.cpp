@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -404,4 +405,112 @@ TEST_F(WksTblTest, DataRegions)
             keys.push_back(Text(rows.GetAt(i)->keyCells.GetAt(0)));
         EXPECT_EQ(keys, c.keys);
     }
+}
+
+namespace
+{
+std::vector<std::vector<std::string>> ReadBack(const std::string& path)
+{
+    Reader reader(path);
+    std::vector<std::vector<std::string>> out;
+    CIoRowArray rows;
+    CColumnArray keyColumns, dataColumns;
+    if (!reader.opened || !reader.table->SelectRows(rows, keyColumns, dataColumns, "", "", "*", nullptr, 0))
+        return out;
+    for (int r = 0; r < rows.GetSize(); ++r)
+    {
+        std::vector<std::string> cells;
+        for (int c = 0; c < rows.GetAt(r)->dataCells.GetSize(); ++c)
+        {
+            const CIoCell* cell = rows.GetAt(r)->dataCells.GetAt(c);
+            cells.push_back(cell->IsNull() ? "" : Text(cell));
+        }
+        out.push_back(cells);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(WksTblTest, UpdateAndDeleteRowsAreSaved)
+{
+    SheetFile sheet(Rows({{"ROWNAMES", "X", "NAME"}, {"A1", "#1", "a"}, {"B1", "#2", "b"}, {"A2", "#3", "c"}}));
+    {
+        Reader reader(sheet.Path());
+        ASSERT_TRUE(reader.opened);
+        UINT id = 0;
+        ASSERT_TRUE(reader.table->UpdateRows("ROWNAMES", "A*", "X", CIoDoubleCell(9.5, FALSE, FALSE), id));
+        ASSERT_TRUE(reader.table->DeleteRows("ROWNAMES", "B1", "NAME"));
+        // Nothing matches: a warning, no failure.
+        ASSERT_TRUE(reader.table->DeleteRows("ROWNAMES", "Z*", "NAME"));
+        EXPECT_NE(reader.log.str().find("No Matching Values Found For Deletion"), std::string::npos);
+        ASSERT_TRUE(reader.table->Close(TRUE));
+    }
+    auto rows = ReadBack(sheet.Path());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"A1", "9.500000", "a"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"B1", "2.000000", ""}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"A2", "9.500000", "c"}));
+
+    // Deleting the row-name column of a table found after a marker writes "*",
+    // which turns the row into a comment row.
+    SheetFile marked(Rows({{"TABLE"}, {"ROWNAMES", "X"}, {"A1", "#1"}, {"B1", "#2"}}));
+    {
+        Reader reader(marked.Path());
+        ASSERT_TRUE(reader.opened);
+        ASSERT_EQ(reader.table->GetLayout(), 2);
+        ASSERT_TRUE(reader.table->DeleteRows("ROWNAMES", "A1", "ROWNAMES,X"));
+        ASSERT_TRUE(reader.table->Close(TRUE));
+    }
+    rows = ReadBack(marked.Path());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "B1");
+}
+
+TEST_F(WksTblTest, MergeSourceRowsIntoTheSheet)
+{
+    SheetFile sheet(Rows({{"ROWNAMES", "X"}, {"A1", "#1"}, {"B1", "#2"}}));
+    Reader reader(sheet.Path());
+    ASSERT_TRUE(reader.opened);
+    // Source rows: A1 (updates the sheet row), C1 (added), with a new column Y.
+    CIoRowArray source;
+    for (auto [key, x, y] : {std::tuple{"A1", 10.0, 100.0}, std::tuple{"C1", 30.0, 300.0}})
+    {
+        auto* row = new CIoRow(-1);
+        row->AppendKeyCell(new CIoStrCell(key, FALSE, FALSE));
+        row->AppendDataCell(new CIoDoubleCell(x, FALSE, FALSE));
+        row->AppendDataCell(new CIoDoubleCell(y, FALSE, FALSE));
+        source.Add(row);
+    }
+    CColumnArray extract;
+    extract.AddDoubleColumn("X");
+    extract.AddDoubleColumn("Y");
+    CStringArray sourceSelections, sourceValues;
+    sourceSelections.Add("*");
+    sourceValues.Add("*");
+    UINT id = 0;
+    ASSERT_TRUE(reader.table->ReadUpdateRows(source, sourceSelections, sourceValues, extract, "ROWNAMES", "*", "X,Y", 0,
+                                             id))
+        << reader.log.str() << " message " << id;
+    EXPECT_NE(reader.log.str().find("Row 4 Key Value added: [C1]"), std::string::npos) << reader.log.str();
+    ASSERT_TRUE(reader.table->Close(TRUE));
+
+    auto rows = ReadBack(sheet.Path());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"A1", "10.000000", "100.000000"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"B1", "2.000000", ""}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"C1", "30.000000", "300.000000"}));
+
+    // Without row additions the unplaced row fails the merge with its message id.
+    SheetFile other(Rows({{"ROWNAMES", "X"}, {"A1", "#1"}}));
+    Reader strict(other.Path());
+    ASSERT_TRUE(strict.opened);
+    strict.options.allowRowAdditions = 0;
+    for (int i = 0; i < source.GetSize(); ++i)
+        for (int k = 0; k < source.GetAt(i)->keyCells.GetSize(); ++k)
+            source.GetAt(i)->keyCells.GetAt(k)->cellFlags |= CellChanged;
+    CColumnArray extractX;
+    extractX.AddDoubleColumn("X");
+    EXPECT_FALSE(strict.table->ReadUpdateRows(source, sourceSelections, sourceValues, extractX, "ROWNAMES", "*", "X", 0,
+                                              id));
+    EXPECT_EQ(id, 10267u);
 }
