@@ -67,10 +67,13 @@ TEST_F(ModelWorkbookTest, PartsMergeIntoOneTable)
     CQuorIoTable t = Read("CAPS");
     ASSERT_EQ(t.readStatus, 0);
     EXPECT_TRUE(Messages().empty());
-    // ROWNAMES, TEXT, MIN, MAX from book1 (the starred header ends its columns), CAP from book2.
+    // ROWNAMES, TEXT, MIN, MAX from book1 (the starred header ends its columns), CAP from
+    // book2 (its "!" column is a comment column, not read).
     ASSERT_EQ(t.GetColumnCount(), 5);
     EXPECT_EQ(t.GetColumnNameText(4), "CAP");
     EXPECT_EQ(t.FindColumn("X"), -1);
+    EXPECT_EQ(t.FindColumn("!remark"), -1);
+    EXPECT_EQ(t.GetColumnPositions("MIN"), (std::vector<int>{2, 3}));
     ASSERT_EQ(t.GetRowCount(), 3);
     CString name;
     t.GetRowName(name, 2);

@@ -5,7 +5,8 @@ Gnumeric. Argument: the folder to write to.
 
 book1 and book2 hold the parts of the same model tables:
   CAPS     equal values, a row and a column only in book2, a comment row and
-           a column after a starred header in book1, a special *...CRD row
+           a column after a starred header in book1, a special *...CRD row,
+           a "!" comment column in book2
   DUP      the same coefficient with different values (a duplicate)
   PDIST    the same, in a table where the first part wins
   RECEIVE  the same row name and Date in both books
@@ -52,9 +53,9 @@ def main(folder):
         ("RECEIVE", [["ROWNAMES", "Date", "QTY"], ["R1", d1, 5]]),
     ])
     book(os.path.join(folder, "book2.xlsx"), [
-        ("CAPS", [["ROWNAMES", "TEXT", "MIN", "CAP"],
-                  ["R1", "first", 1.0000001, 100],
-                  ["R3", "three", 3, 30]]),
+        ("CAPS", [["ROWNAMES", "TEXT", "!remark", "MIN", "CAP"],
+                  ["R1", "first", "not read", 1.0000001, 100],
+                  ["R3", "three", None, 3, 30]]),
         ("DUP", [["ROWNAMES", "MIN"], ["R1", 2]]),
         ("PDIST", [["ROWNAMES", "MIN"], ["R1", 2]]),
         ("RECEIVE", [["ROWNAMES", "Date", "QTY"], ["R1", d1, 7], ["R1", d2, 8]]),
