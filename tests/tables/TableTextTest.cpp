@@ -180,3 +180,22 @@ TEST(FixedWidthText, FieldsAndPaths)
     SplitPathComponents(list, "C:\\Models\\Base", '\\');
     EXPECT_EQ(list.count(), 2);
 }
+
+#include "tables/TableFonts.h"
+
+TEST(TableFonts, Descriptions)
+{
+    LOGFONT bold = BoldSerifLogFont(-12);
+    EXPECT_STREQ(bold.lfFaceName, "Times New Roman");
+    EXPECT_EQ(bold.lfWeight, 700);
+    EXPECT_EQ(bold.lfPitchAndFamily, 0x12);
+    LOGFONT noFace = FaceLogFont(nullptr, 10, 400);
+    EXPECT_STREQ(noFace.lfFaceName, " ");
+    EXPECT_EQ(noFace.lfCharSet, 1);
+    EXPECT_EQ(FaceLogFont("Arial", 10, 400).lfCharSet, 0);
+    LOGFONT sized = LogFontFromDescriptionSized("-13 7 0 0 400 0 0 0 0 3 2 1 34 Arial", 20, 700);
+    EXPECT_EQ(sized.lfHeight, 20);
+    EXPECT_EQ(sized.lfWidth, 0);
+    EXPECT_EQ(sized.lfWeight, 700);
+    EXPECT_STREQ(sized.lfFaceName, "Arial");
+}
