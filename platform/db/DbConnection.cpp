@@ -1,6 +1,7 @@
 #include "platform/db/DbConnection.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/db/DbBackend.h"
@@ -9,8 +10,99 @@
 #include "platform/db/DbRecordset.h"
 #include "platform/os/Path.h"
 
+namespace
+{
+// Every open connection on an SQLite file, for FlushSharingConnections.
+std::vector<CDbConnection*>& FileConnections()
+{
+    static std::vector<CDbConnection*> connections;
+    return connections;
+}
+
+std::string FileKey(const CString& strPath)
+{
+    std::string path = PathToUtf8(strPath);
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+}  // namespace
+
 CDbConnection::CDbConnection() = default;
-CDbConnection::~CDbConnection() = default;
+
+void CDbConnection::FlushSharingConnections()
+{
+    if (m_strFileKey.empty())
+        return;
+    for (CDbConnection* other : FileConnections())
+        if (other != this && other->m_strFileKey == m_strFileKey)
+            other->FlushWrites();
+}
+
+CDbConnection::~CDbConnection()
+{
+    try
+    {
+        Close();
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
+}
+
+void CDbConnection::RegisterRecordset(CDbRecordset* pRecordset)
+{
+    m_recordsets.push_back(pRecordset);
+}
+
+void CDbConnection::UnregisterRecordset(CDbRecordset* pRecordset)
+{
+    std::erase(m_recordsets, pRecordset);
+}
+
+void CDbConnection::NoteRecordsetWrite()
+{
+    if (!m_backend || m_bInTransaction || m_bAccessInput || m_backend->IsReadOnly() ||
+        m_backend->GetDialect().GetKind() != CDbDialect::dialectSqlite)
+        return;
+    if (m_bImplicitTrans && m_nImplicitRows >= 10000)
+        FlushWrites();
+    if (!m_bImplicitTrans)
+    {
+        m_backend->BeginTrans();
+        m_bImplicitTrans = true;
+        m_nImplicitRows = 0;
+    }
+    ++m_nImplicitRows;
+}
+
+void CDbConnection::FlushWrites()
+{
+    if (!m_bImplicitTrans || !m_backend)
+        return;
+    m_bImplicitTrans = false;
+    m_nImplicitRows = 0;
+    try
+    {
+        m_backend->CommitTrans();
+    }
+    catch (CDbException*)
+    {
+        try
+        {
+            m_backend->Rollback();
+        }
+        catch (CDbException* e2)
+        {
+            e2->Delete();
+        }
+        throw;
+    }
+}
 
 CDbConnection::FileKind CDbConnection::DetectFileKind(const CString& strPath)
 {
@@ -46,6 +138,9 @@ void CDbConnection::OpenFile(const CString& strPath, bool bReadOnly, bool bCreat
         ThrowDbException(CDbException::errorGeneric,
                          "Unable to open database [" + strPath + "]: the file is not a database this program can read.");
     m_backend = OpenSqliteBackend(strPath, bReadOnly, bCreate);
+    m_strFileKey = FileKey(strPath);
+    FileConnections().push_back(this);
+    FlushSharingConnections();
 }
 
 void CDbConnection::OpenOdbc(const CString& strConnect, bool bReadOnly, const CString& strDescription, long nLoginTimeout)
@@ -70,6 +165,18 @@ void CDbConnection::OpenDsn(const CString& strDsn, const CString& strUser, const
 
 void CDbConnection::Close()
 {
+    for (CDbRecordset* rs : m_recordsets)
+        rs->DetachConnection();
+    m_recordsets.clear();
+    CDbException* pFlushError = nullptr;
+    try
+    {
+        FlushWrites();
+    }
+    catch (CDbException* e)
+    {
+        pFlushError = e;
+    }
     if (m_backend && m_bInTransaction)
     {
         try
@@ -82,8 +189,13 @@ void CDbConnection::Close()
         }
     }
     m_backend.reset();
+    if (!m_strFileKey.empty())
+        std::erase(FileConnections(), this);
+    m_strFileKey.clear();
     m_bAccessInput = false;
     m_bInTransaction = false;
+    if (pFlushError)
+        throw pFlushError;  // rows that could not be stored are not passed over in silence
 }
 
 CDbBackend& CDbConnection::GetBackend() const
@@ -124,6 +236,7 @@ void CDbConnection::RequireWritable() const
 
 long long CDbConnection::Execute(const CString& strSql, const std::vector<CDbValue>& params)
 {
+    FlushSharingConnections();
     auto st = GetBackend().Prepare(strSql);
     st->Execute(params);
     return st->GetRowsAffected();
@@ -131,6 +244,7 @@ long long CDbConnection::Execute(const CString& strSql, const std::vector<CDbVal
 
 CDbValue CDbConnection::QueryValue(const CString& strSql, const std::vector<CDbValue>& params)
 {
+    FlushSharingConnections();
     auto st = GetBackend().Prepare(strSql);
     st->Execute(params);
     std::vector<CDbValue> row;
@@ -142,6 +256,7 @@ CDbValue CDbConnection::QueryValue(const CString& strSql, const std::vector<CDbV
 std::unique_ptr<CDbRecordset> CDbConnection::OpenRecordset(const CString& strSql, const std::vector<CDbValue>& params,
                                                            long nMaxRows)
 {
+    FlushSharingConnections();
     auto st = GetBackend().Prepare(strSql);
     st->Execute(params);
     auto rs = std::make_unique<CDbRecordset>(*this, CDbRecordset::modeSnapshot, CString(), strSql);
@@ -159,6 +274,7 @@ std::unique_ptr<CDbRecordset> CDbConnection::OpenRecordset(const CString& strSql
 
 std::unique_ptr<CDbRecordset> CDbConnection::OpenTable(const CString& strTable, bool bAppendOnly)
 {
+    FlushSharingConnections();
     CDbBackend& b = GetBackend();
     const CDbDialect& d = b.GetDialect();
     CString quoted = d.QuoteQualifiedName(strTable);
@@ -301,6 +417,7 @@ void CDbConnection::BeginTrans()
 {
     if (m_bInTransaction)
         ThrowDbException(CDbException::errorBadArgument, "A transaction is already running on this connection.");
+    FlushWrites();
     GetBackend().BeginTrans();
     m_bInTransaction = true;
 }

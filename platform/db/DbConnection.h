@@ -9,6 +9,7 @@
 // The DAO-, ADO- and framework-ODBC-shaped classes all sit on this class.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/db/DbDialect.h"
@@ -82,7 +83,11 @@ public:
     void CreateView(const CString& strName, const CString& strSelectSql);
     void DropView(const CString& strName, bool bIfExists = false);
 
-    // Transactions (one level).
+    // Transactions (one level). Rows added or changed through recordsets
+    // outside a transaction are grouped into one transaction that is
+    // committed when a recordset closes, a transaction starts, the
+    // connection closes, or every 10000 rows; without it each row would
+    // wait for its own write to disk.
     void BeginTrans();
     void CommitTrans();
     void Rollback();
@@ -90,10 +95,23 @@ public:
 
     CDbBackend& GetBackend() const;
 
+    // Used by CDbRecordset.
+    void NoteRecordsetWrite();
+    void FlushWrites();
+    void RegisterRecordset(CDbRecordset* pRecordset);
+    void UnregisterRecordset(CDbRecordset* pRecordset);
+
 private:
     void RequireWritable() const;
+    // Commits what other connections of this process hold back on the same
+    // file, so that this one sees their rows and is not kept waiting.
+    void FlushSharingConnections();
 
     std::unique_ptr<CDbBackend> m_backend;
     bool m_bAccessInput = false;
     bool m_bInTransaction = false;
+    bool m_bImplicitTrans = false;
+    long m_nImplicitRows = 0;
+    std::vector<CDbRecordset*> m_recordsets;
+    std::string m_strFileKey;  // the SQLite file's real path; empty for other sources
 };

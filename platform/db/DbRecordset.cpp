@@ -5,8 +5,31 @@
 #include "platform/db/DbException.h"
 
 CDbRecordset::CDbRecordset(CDbConnection& connection, Mode mode, const CString& strTable, const CString& strSql)
-    : m_connection(connection), m_mode(mode), m_strTable(strTable), m_strSql(strSql)
+    : m_pConnection(&connection), m_mode(mode), m_strTable(strTable), m_strSql(strSql)
 {
+    connection.RegisterRecordset(this);
+}
+
+CDbRecordset::~CDbRecordset()
+{
+    if (!m_pConnection)
+        return;
+    m_pConnection->UnregisterRecordset(this);
+    try
+    {
+        m_pConnection->FlushWrites();
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();  // the connection reports it again when it closes
+    }
+}
+
+CDbConnection& CDbRecordset::Connection() const
+{
+    if (!m_pConnection || !m_pConnection->IsOpen())
+        ThrowDbException(CDbException::errorNotOpen, "The database of this recordset is closed.");
+    return *m_pConnection;
 }
 
 void CDbRecordset::SetColumns(std::vector<CDbColumnInfo> columns, int nHidden)
@@ -14,7 +37,7 @@ void CDbRecordset::SetColumns(std::vector<CDbColumnInfo> columns, int nHidden)
     m_columns = std::move(columns);
     m_identity.clear();
     if (nHidden > 0)
-        m_identity = m_connection.GetRowIdentity(m_strTable);
+        m_identity = Connection().GetRowIdentity(m_strTable);
     m_identity.resize(static_cast<size_t>(nHidden));
 }
 
@@ -97,7 +120,7 @@ void CDbRecordset::Move(long nRows)
 
 bool CDbRecordset::CanAppend() const
 {
-    return m_mode != modeSnapshot && m_connection.IsOpen() && !m_connection.IsReadOnly();
+    return m_mode != modeSnapshot && m_pConnection && m_pConnection->IsOpen() && !m_pConnection->IsReadOnly();
 }
 
 bool CDbRecordset::CanUpdate() const
@@ -109,14 +132,15 @@ void CDbRecordset::RequireChangeable() const
 {
     if (m_mode == modeSnapshot)
         ThrowDbException(CDbException::errorNotUpdatable, "The records of a query cannot be changed.");
-    if (m_connection.IsReadOnly())
+    CDbConnection& connection = Connection();
+    if (connection.IsReadOnly())
     {
-        if (m_connection.IsAccessInput())
+        if (connection.IsAccessInput())
             ThrowDbException(CDbException::errorReadOnly,
-                             "The Access database [" + m_connection.GetName() +
+                             "The Access database [" + connection.GetName() +
                                  "] is read-only here: a planner's Access input is read, never changed. "
                                  "Write the data to another database instead.");
-        ThrowDbException(CDbException::errorReadOnly, "The database [" + m_connection.GetName() + "] is open read-only.");
+        ThrowDbException(CDbException::errorReadOnly, "The database [" + connection.GetName() + "] is open read-only.");
     }
 }
 
@@ -168,7 +192,7 @@ void CDbRecordset::CancelUpdate()
 
 CString CDbRecordset::WhereIdentity(std::vector<CDbValue>& params, const std::vector<CDbValue>& row) const
 {
-    const CDbDialect& d = m_connection.GetDialect();
+    const CDbDialect& d = Connection().GetDialect();
     CString where = " WHERE ";
     for (size_t i = 0; i < m_identity.size(); ++i)
     {
@@ -185,7 +209,8 @@ void CDbRecordset::Update()
     if (m_editMode == editNone)
         ThrowDbException(CDbException::errorBadArgument, "Update without AddNew or Edit.");
     RequireChangeable();
-    const CDbDialect& d = m_connection.GetDialect();
+    Connection().NoteRecordsetWrite();
+    const CDbDialect& d = Connection().GetDialect();
     CString table = d.QuoteQualifiedName(m_strTable);
     std::vector<CDbValue> params;
     if (m_editMode == editAdd)
@@ -201,7 +226,7 @@ void CDbRecordset::Update()
         }
         CString sql = names.IsEmpty() ? "INSERT INTO " + table + " DEFAULT VALUES"
                                       : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
-        m_connection.Execute(sql, params);
+        Connection().Execute(sql, params);
         if (m_mode == modeTable)
         {
             // Keep the new row visible to this recordset, with the values that
@@ -210,7 +235,7 @@ void CDbRecordset::Update()
             for (const auto& id : m_identity)
             {
                 if (id == "rowid")
-                    row.push_back(m_connection.QueryValue("SELECT last_insert_rowid()"));
+                    row.push_back(Connection().QueryValue("SELECT last_insert_rowid()"));
                 else
                 {
                     int f = GetFieldIndex(id);
@@ -235,7 +260,7 @@ void CDbRecordset::Update()
         if (!sets.IsEmpty())
         {
             CString sql = "UPDATE " + table + " SET " + sets + WhereIdentity(params, row);
-            long long n = m_connection.Execute(sql, params);
+            long long n = Connection().Execute(sql, params);
             if (n == 0)
                 ThrowDbException(CDbException::errorNoCurrentRecord,
                                  "The record of [" + m_strTable + "] was deleted or changed by another user.");
@@ -260,9 +285,10 @@ void CDbRecordset::Delete()
         ThrowDbException(CDbException::errorNotUpdatable,
                          "The rows of [" + m_strTable + "] cannot be deleted one by one: the table has no primary key.");
     RequireCurrent();
+    Connection().NoteRecordsetWrite();
     std::vector<CDbValue> params;
-    CString sql = "DELETE FROM " + m_connection.GetDialect().QuoteQualifiedName(m_strTable) +
+    CString sql = "DELETE FROM " + Connection().GetDialect().QuoteQualifiedName(m_strTable) +
                   WhereIdentity(params, m_rows[static_cast<size_t>(m_nPos)]);
-    m_connection.Execute(sql, params);
+    Connection().Execute(sql, params);
     m_rows.erase(m_rows.begin() + m_nPos);
 }

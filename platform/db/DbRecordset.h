@@ -30,6 +30,10 @@ public:
 
     // Made by CDbConnection::OpenRecordset and OpenTable.
     CDbRecordset(CDbConnection& connection, Mode mode, const CString& strTable, const CString& strSql);
+    // Commits the rows this recordset added or changed.
+    ~CDbRecordset();
+    CDbRecordset(const CDbRecordset&) = delete;
+    CDbRecordset& operator=(const CDbRecordset&) = delete;
 
     Mode GetMode() const { return m_mode; }
     CString GetTableName() const { return m_strTable; }
@@ -69,6 +73,8 @@ public:
     // Used by the connection while loading.
     void SetColumns(std::vector<CDbColumnInfo> columns, int nHidden);
     void AppendRow(std::vector<CDbValue> row) { m_rows.push_back(std::move(row)); }
+    // Called by the connection when it closes: later changes fail cleanly.
+    void DetachConnection() { m_pConnection = nullptr; }
 
 private:
     int RequireField(int nIndex) const;
@@ -76,8 +82,9 @@ private:
     void RequireCurrent() const;
     void RequireChangeable() const;
     CString WhereIdentity(std::vector<CDbValue>& params, const std::vector<CDbValue>& row) const;
+    CDbConnection& Connection() const;
 
-    CDbConnection& m_connection;
+    CDbConnection* m_pConnection;
     Mode m_mode;
     CString m_strTable;
     CString m_strSql;

@@ -96,7 +96,9 @@ TEST(AccessInput, ReadsBothFilesLikeMdbExport)
         EXPECT_EQ(MdbTables(path), names);
         auto rs = db.OpenRecordset("SELECT * FROM " + db.GetDialect().QuoteIdentifier(c.table));
         if (c.rows)
+        {
             EXPECT_EQ(c.rows, rs->GetRecordCount());
+        }
         EXPECT_EQ(MdbExport(path, c.table), Export(*rs));
     }
 }

@@ -272,3 +272,41 @@ TEST(DbConnection, OpenFailuresAreClear)
     EXPECT_EQ(CDbException::errorReadOnly, ThrownCode([&] { db.Execute("DELETE FROM Units"); }));
     EXPECT_EQ(CDbException::errorReadOnly, ThrownCode([&] { db.OpenTable("Units", true); }));
 }
+
+// Rows added through recordsets are grouped into transactions for speed;
+// another connection on the same file still sees every row at once, and
+// closing the writing connection keeps them.
+TEST(DbConnection, GroupedWritesAreVisibleAndKept)
+{
+    CDbTestFolder dir;
+    CString path(dir.File("grouped.db").c_str());
+    CDbConnection writer;
+    writer.OpenFile(path, false, true);
+    writer.CreateTable(UnitTable());
+    auto rs = writer.OpenTable("Units", true);
+    for (int i = 0; i < 2500; ++i)
+    {
+        rs->AddNew();
+        rs->SetValue("Count", CDbValue(i));
+        rs->Update();
+    }
+    CDbConnection reader;
+    reader.OpenFile(path, true);
+    EXPECT_EQ(2500, reader.QueryValue("SELECT COUNT(*) FROM Units").AsInt());
+    rs->AddNew();
+    rs->SetValue("Count", CDbValue(-1));
+    rs->Update();
+    EXPECT_EQ(2501, reader.QueryValue("SELECT COUNT(*) FROM Units").AsInt());
+    // An explicit transaction keeps its own meaning after grouped rows.
+    rs->AddNew();
+    rs->Update();
+    writer.BeginTrans();
+    writer.Execute("DELETE FROM Units");
+    writer.Rollback();
+    writer.Close();
+    // The recordset outlives its connection without harm.
+    CString text;
+    EXPECT_EQ(CDbException::errorNotOpen, ThrownCode([&] { rs->AddNew(); }, &text));
+    rs.reset();
+    EXPECT_EQ(2502, reader.QueryValue("SELECT COUNT(*) FROM Units").AsInt());
+}

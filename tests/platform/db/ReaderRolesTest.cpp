@@ -125,7 +125,9 @@ TEST(ReaderRoles, SameTableSameRowsThroughEveryRole)
     EXPECT_EQ(dao, ReadOdbcClasses(BuildConnectString({{"Driver", "Microsoft Access Driver (*.mdb)"}, {"DBQ", path}}), sql));
     EXPECT_EQ(dao, ReadAdo("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + EscapeConnectValue(path), sql));
     if (std::system("odbcinst -q -d -n SQLite3 >/dev/null 2>&1") == 0)
+    {
         EXPECT_EQ(dao, ReadOdbcClasses(BuildConnectString({{"DRIVER", "SQLite3"}, {"Database", path}}), sql));
+    }
 }
 
 TEST(ReaderRoles, AccessInputThroughFrameworkAndAdoRolesIsReadOnly)
