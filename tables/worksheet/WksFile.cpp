@@ -154,6 +154,11 @@ void WksFile::Open(LPCTSTR pathText, LPCTSTR sheet, int mode)
     needsExcel = 0;
     path = CString(pathText ? pathText : "").Left(259);
     m_strSheet = sheet ? sheet : "";
+    // Paths in model data are often written in another letter case than the
+    // file on disk has.
+    CString resolved;
+    if (!path.IsEmpty() && !PathExists(path) && ResolvePathNoCase(path, resolved))
+        path = resolved;
     format = mode == WksOpenAutomation ? WksFormatExcel : WksDetectFormat(path);
     readOnly = FileExists(path) && IsFileReadOnly(path) ? 1 : 0;
     CreateReader(mode, m_strSheet);

@@ -310,6 +310,17 @@ TEST(WksFileBadInput, RefusedWithAMessage)
     EXPECT_EQ(plain->format, WksFormatExcel8Actual);
 }
 
+TEST(WksFileFixtures, PathInAnotherLetterCase)
+{
+    TempFolder tmp;
+    tmp.Copy("biff2.xls", "Plan.XLS");
+    CString given(tmp.Path("plan.xls").c_str());
+    auto file = OpenWksFile(given, "");
+    ASSERT_EQ(file->error, 0) << file->GetErrorText().GetString();
+    EXPECT_EQ(file->format, WksFormatExcel2);
+    EXPECT_NE(file->path.Find("Plan.XLS"), -1);
+}
+
 TEST(WksFileEdits, Biff2EditsSavedInPlace)
 {
     TempFolder tmp;
