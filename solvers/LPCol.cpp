@@ -51,6 +51,28 @@ int CLPColIndex::FindPrefix(const CString& prefix) const
     return -1;
 }
 
+namespace
+{
+
+bool RowColLess(const CLPRowCol& a, const CLPRowCol& b)
+{
+    const int c = std::strcmp(a.name, b.name);
+    return c != 0 ? c < 0 : a.column < b.column;
+}
+
+} // namespace
+
+void CLPRowColIndex::Sort() { std::stable_sort(m_items.begin(), m_items.end(), RowColLess); }
+
+const CLPRowCol* CLPRowColIndex::Find(const CString& name, int column) const
+{
+    CLPRowCol key;
+    key.name = name;
+    key.column = column;
+    const auto it = std::lower_bound(m_items.begin(), m_items.end(), key, RowColLess);
+    return it != m_items.end() && !RowColLess(key, *it) ? &*it : nullptr;
+}
+
 CLPColIndex& ColumnNameIndex()
 {
     CQUOR32App& app = theApp;

@@ -35,21 +35,28 @@ private:
     std::vector<CLPCol> m_items;
 };
 
-// One coefficient of the problem: row name, column name and its position in
-// the driver's element arrays.
+// One entry of the element index: a record's row name (with the name suffix
+// of a global model), the column's position, the row's position (-1 when no
+// row of that name exists) and the coefficient's position in the element
+// arrays (-1 when the column has no coefficient in that row).
 class CLPRowCol
 {
 public:
-    CString row;
-    CString column;
-    int element = 0;
+    CString name;
+    int column = 0;
+    int row = -1;
+    int element = -1;
 };
 
+// Sorted by name, then column, whenever it is searched.
 class CLPRowColIndex
 {
 public:
     bool IsEmpty() const { return m_items.empty(); }
     void RemoveAll() { m_items.clear(); }
+    void Sort();
+    // The entry of (name, column), or null.
+    const CLPRowCol* Find(const CString& name, int column) const;
     std::vector<CLPRowCol> m_items;
 };
 

@@ -126,6 +126,8 @@ CTargetProblem CTargetProblem::Of(CXpressLP& lp)
     return p;
 }
 
+void SetProblemObjective(CTargetProblem& p, int column, double value) { SetObjective(p, column, value); }
+
 void RelaxRColumns(CTargetProblem& p)
 {
     const CModelSettingValues& s = CurrentModelSettings();

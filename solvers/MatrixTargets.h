@@ -43,4 +43,6 @@ int ApplySxUpdateFile(CTargetProblem& p);
 // 1 when read to its end, 2 when missing or damaged.
 int ApplyDorfCoefficientFile(CTargetProblem& p);
 void RelaxRColumns(CTargetProblem& p);
+// Sets a column's objective coefficient in the problem's own convention.
+void SetProblemObjective(CTargetProblem& p, int column, double value);
 void ScaleRColumns(CTargetProblem& p);

@@ -45,7 +45,7 @@ public:
     int ApplySxUpdates();
     void RelaxRColumnBounds();
     void ScaleRColumnBounds();
-    void ApplySimulatorUpdates(const char* modelName, const char* suffix) {}
+    int ApplySimulatorUpdates(const char* modelName, const char* suffix);
     int ApplyDorfCoefficients();
 
     void WriteSolutionFile();

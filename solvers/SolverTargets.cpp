@@ -2,6 +2,7 @@
 #include "app/core/QUOR32App.h"
 #include "solvers/MatrixTargets.h"
 #include "solvers/RangeTables.h"
+#include "solvers/SimulatorUpdates.h"
 #include "solvers/PlexSolver.h"
 #include "solvers/XpressSolver.h"
 
@@ -178,4 +179,16 @@ void CXpressSolver::StoreRangeTables()
         }
         StoreRangeColumns(database, columns);
     }
+}
+
+int CPlexSolver::ApplySimulatorUpdates(const char* modelName, const char* suffix)
+{
+    CTargetProblem p = TargetsOf(*this);
+    return ApplySimulatorUpdateFiles(p, modelName, suffix);
+}
+
+int CXpressSolver::ApplySimulatorUpdates(const char* modelName, const char* suffix)
+{
+    CTargetProblem p = TargetsOf(*this);
+    return ApplySimulatorUpdateFiles(p, modelName, suffix);
 }

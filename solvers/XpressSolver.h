@@ -38,7 +38,7 @@ public:
     int ApplySxUpdates();
     virtual void RelaxRColumnBounds();
     virtual void ScaleRColumnBounds();
-    void ApplySimulatorUpdates(const char* modelName, const char* suffix) {}
+    int ApplySimulatorUpdates(const char* modelName, const char* suffix);
     int ApplyDorfCoefficients();
 
     void WriteSolutionFile();

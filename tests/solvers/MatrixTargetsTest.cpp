@@ -3,7 +3,9 @@
 
 #include "app/core/QUOR32App.h"
 #include "model/QuorModelFile.h"
+#include "model/Server.h"
 #include "solvers/LPCol.h"
+#include "solvers/SimulatorUpdates.h"
 #include "solvers/PlexSolver.h"
 #include "solvers/SolverSupport.h"
 #include "solvers/XpressSolver.h"
@@ -177,6 +179,96 @@ TEST(MatrixTargets, DorfCoefficientsChangeExistingCoefficientsOnly) {
   EXPECT_NE(log.find("*** Warning. Coefficient column NOCOLUMN missing at row CAPA"), std::string::npos) << log;
   EXPECT_FALSE(ColumnNameIndex().IsEmpty());
   ClearSolverIndexes();
+}
+
+TEST(SimulatorUpdates, ServerAnswersChangeTheProblemAndAreKeptOnTheModel) {
+  const std::string answers =
+      "UPBND     COL1X     2.5\n"
+      "BLEND     RVBLSUL   0.1\n"
+      "CAPA      RVBLSUL   3\n"       // the row has no coefficient in the column: W3
+      "NOROW     OTHER     1\n"       // W2
+      "BLEND     NOCOL     1\n"       // W1
+      "RETURN    CODE      0\n"       // recorded only
+      "PRICE     OTHER     5\n"       // a P row: recorded only
+      "MESSAGE   hello from the simulator\n"
+      "\n";
+  for (int path = 0; path < 2; ++path) {
+    SCOPED_TRACE(path);
+    ModelFolder folder("simulator");
+    std::string error;
+    ASSERT_TRUE(folder.WriteMatrix(kMatrix, error)) << error;
+    folder.Write("SIM_Out.txt", answers);
+    PrepareRun(path == 0 ? SolverPath::First : SolverPath::Second);
+    ClearSolverIndexes();
+    CQuorModelFile& model = *theApp.m_model;
+    model.m_strModelDir = folder.Dir();
+    theApp.m_modelDirectory = folder.Dir();
+    theApp.m_recursionPass = 0;
+    model.m_servers.Add(new CServer("SIM.xls"));
+    std::vector<double> ub;
+    double blend = 0;
+    int result = 0;
+    if (path == 0) {
+      CPlexSolver s;
+      Load(s, folder);
+      result = s.ApplySimulatorUpdates(folder.Dir(), "");
+      ub = s.m_ub;
+      blend = s.m_matval[s.m_matbeg[1]];
+      s.StepSetup(folder.Dir(), "nul", "");
+    } else {
+      CXpressSolver s;
+      Load(s, folder);
+      result = s.ApplySimulatorUpdates(folder.Dir(), "");
+      ub = s.m_ub;
+      for (int k = s.m_matbeg[1]; k < s.m_matbeg[1] + s.m_matcnt[1]; ++k)
+        if (s.m_matind[k] == 2) blend = s.m_matval[k];
+      s.StepSetup(folder.Dir(), "nul", "");
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ub[0], 2.5);
+    EXPECT_EQ(blend, static_cast<double>(0.1f));
+    const std::string log = folder.Read("RUN.LST");
+    EXPECT_NE(log.find("*** Warning. Coefficient missing at row CAPA column RVBLSUL"), std::string::npos) << log;
+    EXPECT_NE(log.find("*** Warning. Coefficient row NOROW missing at column OTHER"), std::string::npos) << log;
+    EXPECT_NE(log.find("*** Warning. Coefficient column NOCOL missing at row BLEND"), std::string::npos) << log;
+    // Every value is kept, sorted by row and column name.
+    ASSERT_EQ(model.m_siOutputValues.GetSize(), 7);
+    EXPECT_EQ(model.m_siOutputValues.GetAt(0)->m_strText1, "BLEND");
+    EXPECT_EQ(model.m_siOutputValues.GetAt(6)->m_strText1, "UPBND");
+    EXPECT_FALSE(ElementIndex().IsEmpty());
+    model.m_servers.DeleteAll();
+    model.m_siOutputValues.DeleteAll();
+    ClearSolverIndexes();
+    theApp.m_recursionPass = -1;
+  }
+}
+
+TEST(SimulatorUpdates, PassWindowAndShortLines) {
+  ModelFolder folder("simwindow");
+  std::string error;
+  ASSERT_TRUE(folder.WriteMatrix(kMatrix, error)) << error;
+  folder.Write("SIM_Out.txt", "UPBND     COL1X     2.5\nSHORT\n");
+  PrepareRun(SolverPath::First);
+  ClearSolverIndexes();
+  CQuorModelFile& model = *theApp.m_model;
+  model.m_strModelDir = folder.Dir();
+  model.m_servers.Add(new CServer("SIM.xls"));
+  model.m_settings.m_MINSIPASS.SetValue(3);
+  CPlexSolver s;
+  Load(s, folder);
+  theApp.m_recursionPass = 1;  // the second pass: before the window
+  EXPECT_EQ(s.ApplySimulatorUpdates(folder.Dir(), ""), 1);
+  EXPECT_EQ(s.m_ub[0], 5);
+  theApp.m_recursionPass = 2;
+  EXPECT_EQ(s.ApplySimulatorUpdates(folder.Dir(), ""), 2);  // the short line stops it
+  EXPECT_EQ(s.m_ub[0], 2.5);                                  // the line before it stays applied
+  EXPECT_EQ(ShownMessages().size(), 1u);
+  s.StepSetup(folder.Dir(), "nul", "");
+  model.m_settings.m_MINSIPASS.SetValue(-1000000);
+  model.m_servers.DeleteAll();
+  model.m_siOutputValues.DeleteAll();
+  ClearSolverIndexes();
+  theApp.m_recursionPass = -1;
 }
 
 }  // namespace
