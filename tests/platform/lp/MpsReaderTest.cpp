@@ -82,6 +82,13 @@ TEST(MpsReader, KeepsFileOrderZerosAndSplitColumns) {
   EXPECT_EQ(p.rowUpper[2], 7.0);
   const LpProblem withFree = m.ToProblem(true);
   EXPECT_EQ(withFree.numRows, 4);
+
+  // A first capacity far below the entry count only starts the arrays.
+  MpsReadOptions tight;
+  tight.entryCapacityLimit = 1;
+  const MpsModel grown = MustRead(kSmall, tight);
+  EXPECT_EQ(grown.NumEntries(), 10);
+  EXPECT_EQ(grown.value, m.value);
 }
 
 TEST(MpsReader, RangesFollowTheSignRules) {
