@@ -21,6 +21,7 @@ class CQuorWinGlobalOptions;
 class CLPColIndex;
 class CLPRowColIndex;
 class CFixedMipVariableList;
+class CCaseState;
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
 // It owns no window: the GUI's main frame is a separate object. This library
@@ -213,6 +214,14 @@ public:
     // set, or HTML or text reports on in the current model (defined in the
     // solver library).
     BOOL IsResultsDatabaseOn() const;
+
+    // ---- Case definitions and scenario logic ----
+    // The case working state: the raw and assembled case lists
+    // (m_arrRawCases, m_arrLocalRawCases, m_arrAssembledCases), the current
+    // case (m_pCurrentCase) and the scenario conditions (m_aScenarioLogic).
+    // Made by the case library (GetCaseState in cases/CaseState.h), which
+    // supplies the deleter; null until first used.
+    std::unique_ptr<CCaseState, void (*)(CCaseState*)> m_caseState{nullptr, nullptr};
 
     // Settings at start-up and exit (defined in the model library).
     // Loads the program options, the recent lists, the preview page count and the user tools.

@@ -1,0 +1,72 @@
+// The program's case working state: the raw and assembled case lists, the
+// current case, the scenario conditions and the model context the case code
+// reads. The application object holds one (CQUOR32App::m_caseState); tests
+// make their own.
+#pragma once
+
+#include "cases/AssembledCase.h"
+#include "cases/CaseRecords.h"
+#include "cases/RawCase.h"
+#include "platform/afx/Array.h"
+#include "platform/afx/StringList.h"
+
+#include <vector>
+
+class CQUOR32App;
+class CQuorModelFile;
+class CScenarioExecutionLogic;
+
+// One entry of a global model's MODELS list: the row tag and the local model's name.
+struct CLocalModel
+{
+    CString m_strTag;
+    CString m_strName;
+};
+
+using CScenarioLogicArray = CAutoDestructArray<CPtrArray, CScenarioExecutionLogic*>;
+
+class CCaseState
+{
+public:
+    CCaseState();
+    ~CCaseState();
+    CCaseState(const CCaseState&) = delete;
+    CCaseState& operator=(const CCaseState&) = delete;
+
+    // --- Model context (not owned).
+    CQuorModelFile* m_pModel = nullptr;                 // the current model
+    std::vector<CQuorModelFile*> m_arrLocalModelFiles;  // local models of a global model
+    std::vector<CLocalModel> m_arrLocalModels;          // the MODELS list (tag, local model name)
+    CStringArray m_arrPeriods;                          // the model's period tags
+    int m_nAnalysisKind = 0; // 0 none, 1 parametric, 2 goal programming, 3 ranging, 4 basket reduction
+
+    // --- Case lists.
+    BOOL m_bReadCaseTables = TRUE; // switch of the case machinery
+    CRawCaseArray m_arrRawCases;
+    CRawCaseArray m_arrLocalRawCases;
+    CAssembledCaseArray m_arrAssembledCases;
+    CAssembledCase* m_pCurrentCase = nullptr; // the case being run or served (not owned)
+    CArray<int, int> m_arrSelectedCases;
+    CInvolvedCaseArray m_arrInvolvedCases;
+    BasicCaseInfoList m_matrixGeneratorCases;
+
+    // The MODELS case list: local model names and their default case numbers.
+    CStringList m_lstModelsCaseModels;
+    CArray<int, int> m_pnModelsCases;
+
+    // Scenario conditions, sorted by case number, then formula.
+    CScenarioLogicArray m_aScenarioLogic;
+
+    // The current model's name; empty without a model.
+    CString GetModelName() const;
+    BOOL IsGlobalModel() const;
+    // The current model when the name matches it (ignoring case), else the
+    // local model of that name, else null.
+    CQuorModelFile* FindModelByName(const CString& strName) const;
+    // An integer setting of the current model (0 without a model).
+    int GetIntSetting(const char* pszName) const;
+    BOOL IsModelInDatabase() const;
+};
+
+// The application's case state, made on first use.
+CCaseState& GetCaseState(CQUOR32App& app);
