@@ -510,3 +510,25 @@ TEST(WksFileCache, OneCachedWorkbook)
     EXPECT_NE(b2, nullptr);
     EXPECT_FALSE(WksHasCachedFile());
 }
+
+// Password-protected workbooks (made by the workbook library's fixture script):
+// an .xlsx package in a compound file (no workbook stream: not a workbook the
+// worksheet readers know) and an .xls with a FILEPASS record (refused by the
+// workbook library with its reason).
+TEST(WksFileBadInput, PasswordProtectedWorkbooks)
+{
+    InstallWorksheetTableReaders();
+    std::string folder = std::string(QUOR_TEST_DATA_DIR) + "/workbook/";
+    auto package = OpenWksFile((folder + "encrypted.xlsx").c_str(), "Sheet1");
+    EXPECT_EQ(package->error, 1);
+    EXPECT_EQ(package->format, WksFormatUnknown);
+    EXPECT_NE(package->GetErrorText().Find("encrypted.xlsx"), -1);
+
+    auto xls = OpenWksFile((folder + "encrypted.xls").c_str(), "Sheet1");
+    EXPECT_EQ(xls->error, 1);
+    EXPECT_EQ(xls->format, WksFormatExcel8Actual);
+    CString text = xls->GetErrorText();
+    text.MakeLower();
+    EXPECT_NE(text.Find("password"), -1) << xls->GetErrorText().GetString();
+    EXPECT_NE(text.Find("sheet1"), -1);
+}
