@@ -74,12 +74,12 @@ void CSolverChannel::WarningFile(const char* text)
     LogLine(text);
 }
 
-lp::LpSolver::EventHandler CSolverChannel::MakeEventHandler()
+lp::LpSolver::EventHandler CSolverChannel::MakeEventHandler(bool clearIntegerRequest)
 {
     m_stopRequested = false;
     m_stoppedAtInteger = false;
     m_lastPump = {};
-    return [this](lp::LpEvent event) {
+    return [this, clearIntegerRequest](lp::LpEvent event) {
         // Pump at most every few milliseconds: a solve calls back at every iteration.
         const auto now = std::chrono::steady_clock::now();
         if (event == lp::LpEvent::IntegerSolution || now - m_lastPump >= std::chrono::milliseconds(20))
@@ -95,7 +95,8 @@ lp::LpSolver::EventHandler CSolverChannel::MakeEventHandler()
         }
         if (event == lp::LpEvent::IntegerSolution && app.m_bStopAtIntegerSolution)
         {
-            app.m_bStopAtIntegerSolution = FALSE;
+            if (clearIntegerRequest)
+                app.m_bStopAtIntegerSolution = FALSE;
             m_stoppedAtInteger = true;
             return lp::LpAction::Stop;
         }

@@ -35,8 +35,9 @@ public:
 
     // The event handler for the neutral solver. A stop request of the run
     // ends the solve (StopRequested tells it afterwards); the request to end
-    // a MIP search at the next integer solution is taken and cleared.
-    lp::LpSolver::EventHandler MakeEventHandler();
+    // a MIP search at the next integer solution is taken (and cleared when
+    // `clearIntegerRequest` is set; the second path leaves it for the user).
+    lp::LpSolver::EventHandler MakeEventHandler(bool clearIntegerRequest = true);
     bool StopRequested() const { return m_stopRequested; }
     bool StoppedAtInteger() const { return m_stoppedAtInteger; }
 

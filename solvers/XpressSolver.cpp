@@ -217,7 +217,7 @@ void CXpressSolver::WriteBasis(const CString& path)
 
 int CXpressSolver::Optimize(const char* flags)
 {
-    SetEventHandler(m_channel.MakeEventHandler());
+    SetEventHandler(m_channel.MakeEventHandler(false));
     const int error = Maxim(flags);
     if (m_channel.StopRequested())
     {

@@ -5,6 +5,9 @@
 #include "SolverTestSupport.h"
 
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "model/QuorModelFile.h"
 #include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"
 #include "solvers/SolveLp.h"
@@ -137,6 +140,28 @@ TEST(SolveLpSteps, KeywordsIgnoreCaseAndLoadWritesTheNullSolution) {
     EXPECT_FALSE(folder.Exists("BASIS.DAT"));
     EXPECT_NE(folder.Read("RUN.LST").find("Start optimization"), std::string::npos);
   }
+}
+
+TEST(SolveLpSteps, SecondPathRefusesAMatrixAboveTheSizeLimit) {
+  ModelFolder folder("sizelimit");
+  std::string error;
+  ASSERT_TRUE(folder.WriteMatrix(kTiny, error)) << error;
+  folder.WriteConfig();
+  PrepareRun(SolverPath::Second);
+  theApp.m_model->m_settings.m_LPMatrixRows.SetValue(3);  // the matrix has 4 rows
+  auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+  ASSERT_NE(log, nullptr);
+  log->ClearLines();
+  EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_FAILED);
+  theApp.m_model->m_settings.m_LPMatrixRows.SetValue(100000);
+  std::vector<CString> errors;
+  for (const RunLogLine& l : log->GetLines())
+    if (l.severity == RUNMSG_ERROR) errors.push_back(CString(l.text).TrimRight());
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "*** ERROR. LP Matrix Row/Column Count Exceeded.");
+  EXPECT_EQ(errors[1], "*** Rows=4 Max Rows=3, Columns=3 Max Columns=100000.");
+  EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_FALSE(folder.Exists("lpcommon.sol"));
 }
 
 TEST(SolveLpSteps, MatrixWithoutMarkerByteEndsTheRunWithAMessage) {
@@ -283,6 +308,25 @@ TEST(SolveLpMip, ProtocolSolvesTheRelaxationThenKeepsTheIntegersFixed) {
     const std::string solution = folder.Read("SOLUTION.FIL");
     ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "WINDUP", true), SOLVELP_OPTIMAL);
     EXPECT_EQ(folder.Read("SOLUTION.FIL"), solution);
+  }
+}
+
+TEST(SolveLpMip, StopAtIntegerSolutionEndsTheSearchWithTheSolutionFound) {
+  for (SolverPath path : kPaths) {
+    SCOPED_TRACE(PathName(path));
+    ModelFolder folder("mipstop");
+    std::string error;
+    ASSERT_TRUE(folder.WriteMatrix(kSmallMip, error)) << error;
+    folder.WriteConfig();
+    PrepareRun(path);
+    ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPLOAD", false), SOLVELP_OPTIMAL);
+    theApp.m_bStopAtIntegerSolution = TRUE;
+    ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPSOLVE", false), SOLVELP_OPTIMAL);
+    EXPECT_GT(theApp.m_lastObjectiveValue, 0);
+    EXPECT_LE(theApp.m_lastObjectiveValue, kMipOptimum + 1e-7);
+    // The first path takes the request; the second leaves it set.
+    EXPECT_EQ(theApp.m_bStopAtIntegerSolution, path == SolverPath::First ? FALSE : TRUE);
+    theApp.m_bStopAtIntegerSolution = FALSE;
   }
 }
 
