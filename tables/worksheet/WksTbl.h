@@ -66,6 +66,11 @@ public:
     BOOL IsFormulaCell(int nRow, int nColumn);
     BOOL IsLockedCell(int nRow, int nColumn);
     int GetCellNumber(int nRow, int nColumn, double& value);
+    BOOL HasFormula(int nRow, int nColumn) { return m_pFile && m_pFile->WksHasFormula(nRow, nColumn); }
+    CString GetFormula(int nRow, int nColumn) { return m_pFile ? m_pFile->WksGetFormula(nRow, nColumn) : CString(); }
+    // Cell writes keeping the cell's format; FALSE when the reader refuses them.
+    BOOL PutNumber(int nRow, int nColumn, double value) { return m_pFile && m_pFile->WksPutNumber(nRow, nColumn, value, -1); }
+    BOOL PutLabel(int nRow, int nColumn, LPCTSTR text) { return m_pFile && m_pFile->WksPutLabel(nRow, nColumn, text, -1); }
     int FindColumnNoCase(const CString& strName) const;
     // Kind of a cell: 0 empty, 1 text, 8 number, 9 date, 10 time, 11 date and time.
     int GetCellKind(int nRow, int nColumn);

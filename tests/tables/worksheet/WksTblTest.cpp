@@ -193,6 +193,20 @@ TEST_F(WksTblTest, HeaderRowOfEachLayout)
         EXPECT_EQ(reader.table->GetFirstDataRow(), c.firstData);
         EXPECT_EQ(reader.Columns(), c.columns);
     }
+    // A sheet without cells: one row and one column, no rows read, no failure.
+    {
+        SheetFile empty({});
+        auto file = OpenWksFile(empty.Path().c_str(), "");
+        ASSERT_EQ(file->error, 0);
+        EXPECT_EQ(file->WksGetRowCount(), 1);
+        EXPECT_EQ(file->WksGetColumnCount(), 1);
+        Reader reader(empty.Path());
+        ASSERT_TRUE(reader.opened);
+        CIoRowArray rows;
+        CColumnArray keyColumns, dataColumns;
+        EXPECT_TRUE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "*", "*", nullptr, 0));
+        EXPECT_EQ(rows.GetSize(), 0);
+    }
     // The starred header stops the column list and marks the first comment column.
     SheetFile sheet(Rows(cases[3].rows));
     Reader reader(sheet.Path());
