@@ -63,9 +63,11 @@ std::string MdbTables(const CString& file)
     return out;
 }
 
+// mdbtools and the shared Access files (kept beside the repository) are both needed.
 bool HaveMdbTools()
 {
-    return std::system("command -v mdb-export >/dev/null 2>&1") == 0;
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen((kAccessDir + "DateTestDatabase.mdb").GetString(), "rb"), std::fclose);
+    return f && std::system("command -v mdb-export >/dev/null 2>&1") == 0;
 }
 }  // namespace
 

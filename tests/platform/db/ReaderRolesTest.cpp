@@ -132,9 +132,9 @@ TEST(ReaderRoles, SameTableSameRowsThroughEveryRole)
 
 TEST(ReaderRoles, AccessInputThroughFrameworkAndAdoRolesIsReadOnly)
 {
-    if (std::system("command -v mdb-export >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "mdbtools is not installed";
     const CString mdb = QUOR_SOURCE_DIR "/../shared/data/access/DateTestDatabase.mdb";
+    if (std::system("command -v mdb-export >/dev/null 2>&1") != 0 || CDbConnection::DetectFileKind(mdb) != CDbConnection::fileAccess)
+        GTEST_SKIP() << "mdbtools or the shared Access files are missing";
     CDatabase db;
     db.Open(nullptr, FALSE, FALSE, "ODBC; Driver={Microsoft Access Driver (*.mdb)};DBQ=" + mdb);
     EXPECT_FALSE(db.CanUpdate());
