@@ -46,5 +46,10 @@ function(quor_tests label)
   if(Q_PEER)
     list(APPEND labels peer)
   endif()
-  gtest_discover_tests(${exe} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+  # A list of labels does not survive gtest_discover_tests' PROPERTIES, so the
+  # labels are set by a script that runs after the discovered tests are added.
+  gtest_discover_tests(${exe} TEST_LIST ${exe}_TESTS DISCOVERY_TIMEOUT 60)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
+  file(WRITE ${script} "set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${labels}\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
