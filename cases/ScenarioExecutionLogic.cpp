@@ -120,7 +120,12 @@ CString RewritePiece(const CString& piece, const char* op, int pos, const CStrin
     int as, ae, bs, be;
     Balance(aText, as, ae);
     Balance(bText, bs, be);
-    const CString A = aText.Mid(as, ae - as), B = bText.Mid(bs, be - bs);
+    CString A = aText.Mid(as, ae - as), B = bText.Mid(bs, be - bs);
+    // Blanks around an operand stay outside the rewritten text.
+    while (bs < be && bText[bs] == ' ')
+        ++bs;
+    A.Trim();
+    B.Trim();
     const CString plus = "(( " + B + ") + " + t + " ) ";
     const CString minus = "(( " + B + ") - " + t + " ) ";
     const CString head = aText.Left(as), tail = bText.Mid(be);

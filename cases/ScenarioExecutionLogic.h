@@ -80,6 +80,9 @@ public:
     // Copy of the condition's result text; empty when it has none.
     CString GetResultText() const { return m_strResultText; }
     const std::vector<CScenarioReference>& GetReferences() const { return m_references; }
+    // The text and position of the last compile error.
+    const CString& GetCompileError() const { return m_strCompileError; }
+    int GetCompileErrorPosition() const { return m_nCompileErrorPos; }
 
     // Tolerance rewrite, tokenizing, name grammar and postfix order. On any
     // error: false, the error text and its position (nOut).
