@@ -24,6 +24,14 @@ void SetAtomicWriteFailureForTesting(bool fail) { g_failBeforeRename = fail; }
 
 bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err, unsigned mode)
 {
+    // Only a regular file is ever replaced: renaming over a device or a
+    // folder would destroy something that is not ours to write.
+    struct stat st{};
+    if (::stat(utf8Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    {
+        err = "cannot replace " + utf8Path + ": it is not a regular file";
+        return false;
+    }
     static std::atomic<unsigned> counter{0};
     const std::string tmp = utf8Path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));

@@ -44,5 +44,9 @@ TEST(AtomicFile, ReplacesOrLeavesTheOldFileWhole)
     // A folder that does not exist is reported, not created.
     EXPECT_FALSE(WriteFileAtomically((dir / "missing" / "x").string(), "x", err));
     EXPECT_FALSE(err.empty());
+
+    // Devices and folders are never replaced.
+    EXPECT_FALSE(WriteFileAtomically("/dev/null", "x", err));
+    EXPECT_FALSE(WriteFileAtomically(dir.string(), "x", err));
     std::filesystem::remove_all(dir);
 }
