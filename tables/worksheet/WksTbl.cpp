@@ -314,10 +314,15 @@ int CWksTbl::GetCellKind(int nRow, int nColumn)
 {
     if (!m_pFile)
         return 0;
-    char text[3];
-    int flags = m_pFile->WksGetCellText(nRow, nColumn, text, sizeof text, -1);
+    // The flags alone tell the kind; only a text needs its first characters.
+    double value;
+    int flags = m_pFile->WksGetCellNumber(nRow, nColumn, value);
     if (flags & WksFlags::Text)
+    {
+        char text[3];
+        m_pFile->WksGetCellText(nRow, nColumn, text, sizeof text, -1);
         return text[0] ? IOSQL_CHAR : 0;
+    }
     if ((flags & WksFlags::Date) && (flags & WksFlags::Time))
         return IOSQL_TIMESTAMP;
     if (flags & WksFlags::Date)
