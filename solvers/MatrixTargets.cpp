@@ -218,7 +218,7 @@ int ApplyTargetFile(CTargetProblem& p)
     const std::time_t now = std::time(nullptr);
     std::tm tmNow{};
     localtime_r(&now, &tmNow);
-    std::strftime(stamp, sizeof stamp, "%A, %B %d, %Y %H:%M:%S", &tmNow);
+    std::strftime(stamp, sizeof stamp, "%A, %B %d, %Y, %H:%M:%S", &tmNow);
     p.warning(Fmt("Commence SX Matrix Updates      --> %s\n", stamp));
     ScaleRColumns(p);
     std::string text;
@@ -300,7 +300,7 @@ int ApplyDorfCoefficientFile(CTargetProblem& p)
     if (!formats::ReadWholeFile(path, text, error))
         return 2;
     CLPColIndex& index = ColumnNameIndex();
-    if (index.IsEmpty())
+    if (index.IsEmpty() || index.Items().size() != p.colNames->size())
         index.Fill(*p.colNames);
     int lineNo = 0;
     for (std::string_view line : formats::SplitLines(text))

@@ -567,7 +567,9 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
 
         lp::LpMethod method = lp::LpMethod::Primal;
         const char* methodText = "Using primal simplex method";
-        if (imethod == 1)
+        if (m_step == SolveStep::MipSolve)
+            ;  // a MIP step without integer columns or sets: primal simplex
+        else if (imethod == 1)
         {
             method = lp::LpMethod::Dual;
             methodText = "Using dual simplex method";

@@ -146,7 +146,8 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
         const CServer* server = model->m_servers.GetAt(sv);
         if (!server || !server->m_nEnabled)
             continue;
-        if (columns.IsEmpty())
+        // An index left from another problem (its size differs) is built again.
+        if (columns.IsEmpty() || columns.Items().size() != p.colNames->size())
         {
             Services::Get().status().SetStatusText("Sorting LP Columns...");
             columns.Fill(*p.colNames);

@@ -137,7 +137,7 @@ CString FormatStepTime(const char* text)
     const std::time_t now = std::time(nullptr);
     std::tm tmNow{};
     localtime_r(&now, &tmNow);
-    std::strftime(stamp, sizeof stamp, "%A, %B %d, %Y %H:%M:%S", &tmNow);
+    std::strftime(stamp, sizeof stamp, "%A, %B %d, %Y, %H:%M:%S", &tmNow);
     CString line;
     line.Format("        %s --> %s\n", text ? text : "", stamp);
     return line;

@@ -506,7 +506,7 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
         if (Optimize(flags))
             Abort("During optimize. Error code = %d", 1);
 
-        if (m_step != SolveStep::Windup && m_lpStatus == 1)
+        if (m_step != SolveStep::Windup)
             WriteBasis(basisDat);
         GetLpSol();
         NegateDuals();
