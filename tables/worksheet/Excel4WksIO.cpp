@@ -23,5 +23,6 @@ excel4WksIO::excel4WksIO(std::istream* stream, LPCTSTR path, LPCTSTR sheet) : ex
         Fail("the workbook has no sheet \"" + name + "\"");
         return;
     }
+    m_bBundleSheet = TRUE;
     LoadStore(std::move(sheetData));
 }

@@ -18,7 +18,7 @@ public:
 
     void SelectSheet(const CString& sheet) override;
     BOOL Save(LPCTSTR path) override;
-    BOOL CanSave() const override { return TRUE; } // the front end lets Save refuse
+    BOOL CanSave() const override { return TRUE; } // Save itself refuses, with its message
     CString GetFormatText(int index) override;
     int ClassifyFormat(int length, const char* text) override;
     int IsBiff5() const override { return 1; }

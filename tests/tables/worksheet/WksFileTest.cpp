@@ -242,6 +242,16 @@ TEST(WksFileFixtures, Biff4Bundle)
     EXPECT_NE(named->GetErrorText().Find("Alpha"), -1);
     auto missing = OpenWksFile(DataPath("biff4-bundle.xlw").c_str(), "Gamma");
     EXPECT_EQ(missing->error, 1);
+
+    // A bundle sheet is not written back on its own: the other sheets would be lost.
+    TempFolder tmp;
+    std::string path = tmp.Copy("biff4-bundle.xlw", "book.xlw");
+    auto edited = OpenWksFile(path.c_str(), "Beta");
+    ASSERT_EQ(edited->error, 0);
+    ASSERT_TRUE(edited->WksPutNumber(0, 0, 1.0));
+    EXPECT_FALSE(edited->WksCanSave());
+    EXPECT_EQ(edited->WksSaveFile(TRUE, nullptr, nullptr), 0);
+    EXPECT_EQ(ReadBytes(path), ReadBytes(DataPath("biff4-bundle.xlw")));
 }
 
 TEST(WksFileFixtures, Biff5SheetsAndSelection)
