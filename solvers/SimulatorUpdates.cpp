@@ -260,6 +260,13 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
             {
                 r = known->row;
                 e = known->element;
+                // An element that no longer lies in its column (the column moved) is looked up again.
+                const int begin = (*p.matbeg)[j], end = begin + (*p.matcnt)[j];
+                if (e >= 0 && (e < begin || e >= end || (*p.matind)[e] != r))
+                {
+                    r = e = -1;
+                    walk(pendingEntries);
+                }
             }
             else
                 walk(pendingEntries);
