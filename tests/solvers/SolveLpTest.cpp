@@ -179,6 +179,28 @@ TEST(SolveLpSteps, MatrixWithoutMarkerByteEndsTheRunWithAMessage) {
   }
 }
 
+TEST(SolveLpSteps, DamagedMatrixIsRefusedWithFileAndLine) {
+  for (SolverPath path : kPaths) {
+    SCOPED_TRACE(PathName(path));
+    ModelFolder folder("damaged");
+    std::string error;
+    ASSERT_TRUE(folder.WriteMatrix(kTiny, error)) << error;
+    std::string text = folder.Read("MPSPROB.MPS");
+    const size_t at = text.find("RHS\n");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, "SOMETHING\n");  // an unknown section
+    folder.Write("MPSPROB.MPS", text);
+    folder.WriteConfig();
+    PrepareRun(path);
+    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_FAILED);
+    const std::vector<CString> shown = ShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].Find("MPSPROB.MPS("), -1) << shown[0].str();
+    EXPECT_NE(shown[0].Find("SOMETHING"), -1) << shown[0].str();
+    EXPECT_FALSE(folder.Exists("lpcommon.sol"));
+  }
+}
+
 std::string Record(long row, long col, double value, const char* rowName, const char* colName) {
   return FormatModifyRecord(row, col, value, rowName, colName) + "\n";
 }
