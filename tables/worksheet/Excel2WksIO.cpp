@@ -659,7 +659,7 @@ int excel2WksIO::GetCellText(int row, int column, char* buffer, int size, BOOL u
         int alignment, formatIndex;
         bool locked;
         GetCellFormat(cell.rec, alignment, locked, formatIndex);
-        CString format = GetFormatText(formatIndex);
+        CString format = GetDisplayFormatText(formatIndex);
         int width = useColumnWidth ? GetColumnWidth(column) : size;
         WksFormatNumber(format.GetString(), format.GetLength(), value, width, buffer, size);
     }

@@ -33,6 +33,8 @@ public:
 
     // Text of the number format `index`; empty when there is none.
     virtual CString GetFormatText(int index);
+    // The format text a display text is made with.
+    virtual CString GetDisplayFormatText(int index) { return GetFormatText(index); }
     // 0x100 (date) and/or 0x200 (time) for a number format text.
     virtual int ClassifyFormat(int length, const char* text);
     virtual int IsBiff5() const { return 0; }

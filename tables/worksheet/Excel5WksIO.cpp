@@ -1,6 +1,7 @@
 #include "tables/worksheet/Excel5WksIO.h"
 
 #include "platform/workbook/CompoundFile.h"
+#include "tables/worksheet/WksCellValues.h"
 #include "tables/worksheet/WksRecords.h"
 #include "util/MessageBoxes.h"
 
@@ -99,6 +100,23 @@ BOOL excel5WksIO::Save(LPCTSTR)
 
 CString excel5WksIO::GetFormatText(int index)
 {
+    if (!m_bFormatsRead)
+    {
+        m_bFormatsRead = true;
+        size_t end = m_firstCellPos != NPOS ? m_firstCellPos : m_eofPos;
+        for (size_t pos = 0; pos != NPOS && pos < end; pos = NextPosition(pos))
+        {
+            const unsigned char* rec = RecordAt(pos);
+            if (WksRec::Type(rec) == WksRec::Format4)
+                m_customFormats[WksRec::U16(rec + 4)] = CString(reinterpret_cast<const char*>(rec + 7), rec[6]);
+        }
+    }
+    if (index >= 23)
+    {
+        auto it = m_customFormats.find(index);
+        if (it != m_customFormats.end())
+            return it->second;
+    }
     // The codes a spreadsheet's cell-format inquiry reports for the built-in
     // number formats.
     static const char* const codes[23] = {"G",  "F0", "F2", ",0", ",2", "C0", "C0-", "C2", "C2-", "P0", "P2", "S2",
@@ -108,8 +126,30 @@ CString excel5WksIO::GetFormatText(int index)
     return CString(codes[index]);
 }
 
+CString excel5WksIO::GetDisplayFormatText(int index)
+{
+    CString code = GetFormatText(index);
+    if (index >= 23 && code != "G")
+        return code; // the workbook's own format
+    if (code.GetLength() >= 2 && code.FindOneOf("F,CPS") == 0 && code[1] >= '0' && code[1] <= '9')
+    {
+        int decimals = code[1] - '0';
+        CString pattern("0");
+        if (decimals > 0)
+            pattern += "." + CString('0', decimals);
+        return pattern;
+    }
+    return CString("G");
+}
+
 int excel5WksIO::ClassifyFormat(int length, const char* text)
 {
+    CString format(text ? text : "", text ? length : 0);
+    bool code = false;
+    for (int i = 0; i < 23 && !code; ++i)
+        code = format == GetFormatText(i);
+    if (!code)
+        return ClassifyFormatText(length, text); // a format text of the workbook
     if (length != 2 || !text || text[0] != 'D')
         return 0;
     if (text[1] >= '1' && text[1] <= '4')

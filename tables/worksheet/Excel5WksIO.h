@@ -5,6 +5,8 @@
 
 #include "tables/worksheet/Excel4WksIO.h"
 
+#include <map>
+
 class excel5WksIO : public excel4WksIO
 {
 public:
@@ -19,7 +21,14 @@ public:
     void SelectSheet(const CString& sheet) override;
     BOOL Save(LPCTSTR path) override;
     BOOL CanSave() const override { return TRUE; } // Save itself refuses, with its message
+    // The built-in formats answer their cell-format codes ("F2", "D4", ...);
+    // a format the workbook defines itself (a FORMAT record whose index is
+    // not a built-in one) answers its own text, so that its dates and times
+    // are known as such.
     CString GetFormatText(int index) override;
+    // Codes of fixed, comma, currency, percent and scientific formats are
+    // shown with their decimals; date codes as general numbers.
+    CString GetDisplayFormatText(int index) override;
     int ClassifyFormat(int length, const char* text) override;
     int IsBiff5() const override { return 1; }
 
@@ -33,4 +42,6 @@ private:
     std::vector<unsigned char> m_book; // the whole workbook stream
     std::vector<CString> m_sheetNames;
     std::vector<uint32_t> m_sheetOffsets;
+    std::map<int, CString> m_customFormats; // FORMAT records of the workbook by index
+    bool m_bFormatsRead = false;
 };

@@ -150,12 +150,8 @@ TEST(WksFileFixtures, MatchIndependentReader)
                     {
                         EXPECT_TRUE(flags & 0x80);
                         EXPECT_DOUBLE_EQ(number, ToDouble(e.value));
-                        // xlrd's date kind comes from the same number formats;
-                        // the BIFF5 reader knows only the built-in ones.
-                        if (c.format != WksFormatExcel5)
-                        {
-                            EXPECT_EQ((flags & 0x300) != 0, e.kind == "date");
-                        }
+                        // xlrd's date kind comes from the same number formats.
+                        EXPECT_EQ((flags & 0x300) != 0, e.kind == "date");
                     }
                 }
         }
@@ -262,6 +258,14 @@ TEST(WksFileFixtures, Biff5SheetsAndSelection)
     CString text;
     file->WksGetCellString(0, 1, text);
     EXPECT_EQ(text, "TEXT");
+    // Built-in formats by their codes: fixed with two decimals, a time; the
+    // workbook's own date format.
+    auto values = OpenWksFile(DataPath("biff5.xls").c_str(), "Values");
+    char buffer[64];
+    EXPECT_EQ(values->WksGetCellDisplayText(1, 1, buffer, sizeof buffer, FALSE) & 0x80, 0x80);
+    EXPECT_STREQ(buffer, "3.14");
+    EXPECT_EQ(values->WksGetCellText(2, 2, buffer, sizeof buffer, -1) & 0x300, 0x200);
+    EXPECT_EQ(values->WksGetCellText(1, 2, buffer, sizeof buffer, -1) & 0x300, 0x100);
     file->WksSelectSheet("Region");
     ASSERT_EQ(file->error, 0);
     file->WksGetCellString(1, 0, text);
