@@ -3,7 +3,10 @@
 #include "tables/TableReaderFactory.h"
 #include "tables/worksheet/WksTbl.h"
 
+void InstallDatabaseTableReaders();
+
 void InstallBuiltinTableReaders()
 {
     InstallWorksheetTableReaders();
+    InstallDatabaseTableReaders();
 }

@@ -1,0 +1,8 @@
+// Installs the dBase and database table readers in the reader registry.
+#include "tables/DbfTbl.h"
+#include "tables/TableReaderFactory.h"
+
+void InstallDatabaseTableReaders()
+{
+    SetTableReaderFactory(SourceDbf, &MakeDbfTbl);
+}
