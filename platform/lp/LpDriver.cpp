@@ -1,5 +1,7 @@
 #include "platform/lp/LpDriver.h"
 
+#include "formats/SolutionFile.h"
+
 #include "platform/lp/LpBinaryFile.h"
 #include "platform/lp/MpsReader.h"
 #include "platform/os/Path.h"
@@ -117,23 +119,11 @@ BOOL CLpDriver::writeQuorMsg(const char* text, const char* fileName) {
 
 BOOL CLpDriver::WriteSoln(std::FILE* fp, int index, const char* name, int status, double v1, double v2, double v3,
                           double v4, double v5, double v6) {
-  unsigned char rec[41];
-  std::memcpy(rec, &index, 4);
-  char nm[9];
-  std::memset(nm, ' ', sizeof nm);
-  if (name) {
-    const size_t n = std::min<size_t>(std::strlen(name), 9);
-    std::memcpy(nm, name, n);
-  }
-  std::memcpy(rec + 4, nm, 9);
-  std::memcpy(rec + 13, &status, 4);
-  auto activity = [](double v) -> double { return v <= -1e20 ? -1e30 : (v >= 1e20 ? 1e30 : v); };
-  const double values[6] = {activity(v1), v2, v3 <= -1e10 ? -1e30 : v3, v4 >= 1e10 ? 1e30 : v4, v5, v6};
-  for (int k = 0; k < 6; ++k) {
-    const float f = static_cast<float>(values[k]);
-    std::memcpy(rec + 17 + 4 * k, &f, 4);
-  }
-  return std::fwrite(rec, 1, sizeof rec, fp) == sizeof rec ? TRUE : FALSE;
+  // One record of the solution file, encoded by the shared solution-file writer.
+  CSolutionFileWriter record;
+  record.WriteSoln(index, name, status, v1, v2, v3, v4, v5, v6);
+  const std::string& bytes = record.Bytes();
+  return std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size() ? TRUE : FALSE;
 }
 
 void CLpDriver::extract(char* target, const char* line, int position, int n) {

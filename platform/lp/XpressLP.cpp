@@ -1,5 +1,7 @@
 #include "platform/lp/XpressLP.h"
 
+#include "formats/SolutionFile.h"
+
 #include "platform/lp/LpBinaryFile.h"
 #include "platform/lp/MpsModel.h"
 
@@ -318,32 +320,22 @@ BOOL CXpressLP::ReadDirectives(const CString& path) {
 }
 
 BOOL CXpressLP::WriteSolutionHeader(std::FILE* fp) {
-  unsigned char h1[72];
-  const std::int32_t rows = m_nRows, total = m_nRows + m_nCols, nz = static_cast<std::int32_t>(m_matind.size()),
-                     iters = m_iterations;
-  std::memcpy(h1, &rows, 4);
-  std::memcpy(h1 + 4, &total, 4);
-  std::memcpy(h1 + 8, &nz, 4);
-  std::memcpy(h1 + 12, &iters, 4);
-  const float obj = static_cast<float>(m_objValue);
-  std::memcpy(h1 + 16, &obj, 4);
-  const char* code = m_lpStatus == 1 ? "OP" : m_lpStatus == 5 ? "UN" : "NO";
-  if (m_lpStatus == 0) std::memset(h1 + 20, 0, 2);
-  else std::memcpy(h1 + 20, code, 2);
-  std::memcpy(h1 + 22, " Problem Status:", 16);
-  std::memset(h1 + 38, ' ', 5);
-  const char* text = m_lpStatus == 1   ? "Unique OPTIMAL Basic Solution"
-                     : m_lpStatus == 2 ? "INFEASIBLE Problem"
-                     : m_lpStatus == 5 ? "UNBOUNDED Objective Function"
-                                       : "NON-OPTIMAL Solution";
-  std::memset(h1 + 43, ' ', 29);
-  std::memcpy(h1 + 43, text, std::strlen(text));
-  unsigned char h2[32];
-  const float tol = static_cast<float>(m_optimalityTolerance);
-  std::memcpy(h2, &tol, 4);
-  std::memset(h2 + 4, ' ', 28);
-  return (std::fwrite(h1, 1, sizeof h1, fp) == sizeof h1 && std::fwrite(h2, 1, sizeof h2, fp) == sizeof h2) ? TRUE
-                                                                                                          : FALSE;
+  SolutionHeader h;
+  h.rowRecords = m_nRows;
+  h.totalRecords = m_nRows + m_nCols;
+  h.nonzeros = static_cast<std::int32_t>(m_matind.size());
+  h.iterations = m_iterations;
+  h.objective = m_objValue;
+  if (m_lpStatus != 0) h.statusCode = m_lpStatus == 1 ? "OP" : m_lpStatus == 5 ? "UN" : "NO";
+  h.statusText = m_lpStatus == 1   ? "Unique OPTIMAL Basic Solution"
+                 : m_lpStatus == 2 ? "INFEASIBLE Problem"
+                 : m_lpStatus == 5 ? "UNBOUNDED Objective Function"
+                                   : "NON-OPTIMAL Solution";
+  h.tolerance = m_optimalityTolerance;
+  CSolutionFileWriter header;
+  header.WriteSolutionHeader(h);
+  const std::string& bytes = header.Bytes();
+  return std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size() ? TRUE : FALSE;
 }
 
 BOOL CXpressLP::fileNullSolution() {
