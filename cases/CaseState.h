@@ -17,7 +17,7 @@ class CQuorModelFile;
 class CScenarioExecutionLogic;
 
 // One entry of a global model's MODELS list: the row tag and the local model's name.
-struct CLocalModel
+struct CCaseLocalModel
 {
     CString m_strTag;
     CString m_strName;
@@ -36,7 +36,7 @@ public:
     // --- Model context (not owned).
     CQuorModelFile* m_pModel = nullptr;                 // the current model
     std::vector<CQuorModelFile*> m_arrLocalModelFiles;  // local models of a global model
-    std::vector<CLocalModel> m_arrLocalModels;          // the MODELS list (tag, local model name)
+    std::vector<CCaseLocalModel> m_arrLocalModels;          // the MODELS list (tag, local model name)
     CStringArray m_arrPeriods;                          // the model's period tags
     int m_nAnalysisKind = 0; // 0 none, 1 parametric, 2 goal programming, 3 ranging, 4 basket reduction
 
