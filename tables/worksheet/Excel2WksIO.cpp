@@ -122,7 +122,7 @@ bool excel2WksIO::IsValidRecord(const unsigned char* rec) const
     case BoolErr: return cellOk(8);
     case Formula3:
     case Formula4: return cellOk(14);
-    case Formula2: return m_nGeneration != 5 || cellOk(14);
+    case Formula2: return cellOk(14); // a cell record in every generation from BIFF3 on
     case String: return length >= 2 && 2u + U16(body) <= length;
     case ColInfo: return length >= 6;
     case Dimensions: return length >= 8;
