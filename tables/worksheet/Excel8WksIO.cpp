@@ -40,7 +40,15 @@ void excel8WksIO::SelectSheet(const CString& sheet)
         Fail("the workbook is not open");
         return;
     }
+    // One sheet is held at a time: the one read before is let go.
+    int index = sheet.IsEmpty() ? 0 : m_book->FindSheet(sheet);
+    if (m_sheetIndex >= 0 && m_sheetIndex != index)
+        m_book->ReleaseSheet(m_sheetIndex);
+    m_sheet = nullptr;
+    m_sheetIndex = -1;
     m_sheet = m_book->GetSheet(sheet);
+    if (m_sheet)
+        m_sheetIndex = index;
     m_widths.clear();
     if (!m_sheet)
     {

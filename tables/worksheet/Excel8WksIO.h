@@ -46,4 +46,5 @@ private:
 
     std::unique_ptr<CWorkbook> m_book;
     const CWorkbookSheet* m_sheet = nullptr;
+    int m_sheetIndex = -1;
 };
