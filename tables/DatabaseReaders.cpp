@@ -1,8 +1,10 @@
 // Installs the dBase and database table readers in the reader registry.
 #include "tables/DbfTbl.h"
+#include "tables/MfcOdbcTbl.h"
 #include "tables/TableReaderFactory.h"
 
 void InstallDatabaseTableReaders()
 {
     SetTableReaderFactory(SourceDbf, &MakeDbfTbl);
+    SetTableReaderFactory(SourceDao, &MakeMfcOdbcTbl);
 }
