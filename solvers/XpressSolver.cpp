@@ -122,11 +122,6 @@ void CXpressSolver::SetControls()
     SetControl(8009, s.m_ITRLOG.GetValue());
     SetControl(8012, s.m_CRASH.GetValue());
     SetControl(8138, s.m_CUTSTRAT.GetValue());
-    // The objective and the other N rows are rows of this path's problem. The
-    // MIP search's cut generators lose the optimum on problems with free rows
-    // (a knapsack of five columns ends 14 % short with them), so the search
-    // runs without cuts here until the solver handles free rows itself.
-    n.cuts = false;
     SetControl(8013, s.m_IPHSF.GetValue());
     if (IsSet(s.m_ZTCOST.GetValue()))
     {

@@ -396,6 +396,13 @@ LpStatus LpSolver::SolveMip() {
     }
   s.ClearResults();
   std::unique_ptr<ClpSimplex> base = s.BuildClp();
+  // Free rows (both limits infinite) constrain nothing, but the branch-and-cut
+  // search mishandles them in its cut generators and can lose the optimum, so
+  // they leave the search model. Row activities are recomputed from the columns.
+  std::vector<int> freeRows;
+  for (int i = 0; i < p.numRows; ++i)
+    if (IsInfinite(p.rowLower[i]) && IsInfinite(p.rowUpper[i])) freeRows.push_back(i);
+  if (!freeRows.empty()) base->deleteRows(static_cast<int>(freeRows.size()), freeRows.data());
   s.ApplyLpOptions(*base);
   OsiClpSolverInterface osi(base.get(), false);
   for (int j = 0; j < p.numCols; ++j)
