@@ -1,4 +1,5 @@
 // Installs the dBase and database table readers in the reader registry.
+#include "tables/AdoTbl.h"
 #include "tables/DbfTbl.h"
 #include "tables/MfcOdbcTbl.h"
 #include "tables/TableReaderFactory.h"
@@ -7,4 +8,5 @@ void InstallDatabaseTableReaders()
 {
     SetTableReaderFactory(SourceDbf, &MakeDbfTbl);
     SetTableReaderFactory(SourceDao, &MakeMfcOdbcTbl);
+    SetTableReaderFactory(SourceAdo, &MakeAdoTbl);
 }
