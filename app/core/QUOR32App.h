@@ -22,6 +22,8 @@ class CLPColIndex;
 class CLPRowColIndex;
 class CFixedMipVariableList;
 class CCaseState;
+class CQuorPeriodList;
+class CLocalModelLists;
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
 // It owns no window: the GUI's main frame is a separate object. This library
@@ -222,6 +224,43 @@ public:
     // Made by the case library (GetCaseState in cases/CaseState.h), which
     // supplies the deleter; null until first used.
     std::unique_ptr<CCaseState, void (*)(CCaseState*)> m_caseState{nullptr, nullptr};
+
+    // ---- Opening a model (defined in the model library) ----
+    // The periods of the current model, and the local models of a global
+    // model with their model files, the submodel texts and the conversion
+    // file list; made by the model library (GetPeriodList,
+    // GetLocalModelLists), which supplies the deleters; null until then.
+    std::unique_ptr<CQuorPeriodList, void (*)(CQuorPeriodList*)> m_periods{nullptr, nullptr};
+    std::unique_ptr<CLocalModelLists, void (*)(CLocalModelLists*)> m_localModels{nullptr, nullptr};
+    bool m_bUnattended = false;             // no question is ever asked
+    bool m_bModelReadOnly = false;          // the user refused the conversion
+    bool m_bConversionAccepted = false;     // an earlier version's model file may be read
+    bool m_bArchiveBeforeConversion = false;
+    bool m_bOpenedFromArchive = false;
+    bool m_bModelFileSavingEnabled = true;
+    int m_nNonlinearMode = 0;               // 2 UseVenkMGOn, 1 UseQlavOn, else 0
+
+    // Makes the model named by the options HomeDirectory and Model current.
+    BOOL LoadModel();
+    CString GetTableLibraryExtension();
+    CString GetProfitLabel();
+    void ClearTableMapCaches();
+    void LoadLocalModels();
+    BOOL ReadLocalModelList(CQuorModelFile& mainModel);
+    BOOL LoadLocalModelFiles();
+    void UpdateGlobalRecurseSetting();
+    void InitRecursionMode();
+    void CheckLocalModelCapsRowNames();
+    BOOL ReadPeriodsTable();
+    int FindPeriod(const CString& strName);
+    int GetPeriodIndex(const CString& strName);
+    CString GetPeriodNameList();
+    void ReadSubmodelTexts();
+    BOOL HasSubmodel(const CString& strModel, const CString& strTag);
+    // Conversion of a model of the older layout into the given model file.
+    BOOL ConvertLegacyModel(const CString& strModelName, CQuorModelFile& model, CQuorWinGlobalOptions& options);
+    void CopySolverOptionsToModel(CQuorModelFile& model, const CQuorWinGlobalOptions& options);
+    BOOL ImportReportFormatTable(CQuorModelFile& model, BOOL bShowMessage);
 
     // Settings at start-up and exit (defined in the model library).
     // Loads the program options, the recent lists, the preview page count and the user tools.

@@ -1,0 +1,73 @@
+#include "model/ModelOpenLists.h"
+
+#include "app/core/QUOR32App.h"
+#include "model/QuorModelFile.h"
+
+CQuorPeriod* CQuorPeriodList::Find(const CString& strName) const
+{
+    const int nIndex = IndexOf(strName);
+    return nIndex < 0 ? nullptr : m_periods.GetAt(nIndex);
+}
+
+int CQuorPeriodList::IndexOf(const CString& strName) const
+{
+    for (int i = 0; i < m_periods.GetSize(); ++i)
+        if (m_periods.GetAt(i)->name.Compare(strName) == 0)
+            return i;
+    return -1;
+}
+
+CLocalModelLists::CLocalModelLists() = default;
+CLocalModelLists::~CLocalModelLists() = default;
+
+CLocalModel* CLocalModelLists::FindByCode(const CString& strCode) const
+{
+    for (int i = 0; i < m_localModelList.GetSize(); ++i)
+        if (m_localModelList.GetAt(i)->CodeString.Compare(strCode) == 0)
+            return m_localModelList.GetAt(i);
+    return nullptr;
+}
+
+CQuorModelFile* CLocalModelLists::FindFile(const CString& strName, bool bNoCase) const
+{
+    for (int i = 0; i < m_localModelFiles.GetSize(); ++i)
+    {
+        CQuorModelFile* pFile = m_localModelFiles.GetAt(i);
+        const int cmp = bNoCase ? pFile->m_strModelName.CompareNoCase(strName) : pFile->m_strModelName.Compare(strName);
+        if (cmp == 0)
+            return pFile;
+    }
+    return nullptr;
+}
+
+void CLocalModelLists::DeleteLocalModelFiles()
+{
+    m_localModelFiles.DeleteAll();
+}
+
+namespace {
+void DeletePeriodList(CQuorPeriodList* p)
+{
+    delete p;
+}
+void DeleteLocalModelLists(CLocalModelLists* p)
+{
+    delete p;
+}
+} // namespace
+
+CQuorPeriodList& GetPeriodList(CQUOR32App& app)
+{
+    if (!app.m_periods)
+        app.m_periods = std::unique_ptr<CQuorPeriodList, void (*)(CQuorPeriodList*)>(new CQuorPeriodList,
+                                                                                      &DeletePeriodList);
+    return *app.m_periods;
+}
+
+CLocalModelLists& GetLocalModelLists(CQUOR32App& app)
+{
+    if (!app.m_localModels)
+        app.m_localModels = std::unique_ptr<CLocalModelLists, void (*)(CLocalModelLists*)>(new CLocalModelLists,
+                                                                                            &DeleteLocalModelLists);
+    return *app.m_localModels;
+}

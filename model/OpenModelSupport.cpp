@@ -1,0 +1,87 @@
+#include "model/OpenModelSupport.h"
+
+#include "model/QuorModelFile.h"
+#include "resources/StringTable.h"
+#include "tables/QuorIoTable.h"
+#include "tables/TableSourceList.h"
+
+#include <mutex>
+
+namespace {
+
+const StringTableEntry kModelOpeningStrings[] = {
+    {IDS_LOCAL_CAPS_ROWNAMES, "Please check the ROWNAMES of table CAPS for local models.\nThe length can not exceed 4 "
+                              "characters long for local models."},
+    {IDS_CONVERSION_REQUIRED_ARCHIVE,
+     "A model conversion is required to use this version of QUOR. Once converted, you will not be able to use it "
+     "with earlier versions of QUOR.\n\nPlease choose \"OK\" to continue."},
+    {IDS_CONVERTING_MODEL, "Converting Model"},
+    {IDS_CONVERT_CONTINUE, "Continue"},
+    {IDS_CONVERT_ARCHIVE, "Archive"},
+    {IDS_CONVERSION_QUESTION,
+     "A model conversion is required to use this version of QUOR.  Once converted, the model cannot be used with "
+     "earlier versions of QUOR.\n\nChoose \"Continue\" to proceed with the model conversion (no backward "
+     "compatibility).\nChoose \"Archive\" to save a copy of this model and then proceed with the conversion.\nChoose "
+     "\"Cancel\" to abort the conversion and select a different model."},
+    {IDS_CANCEL_BUTTON, "Cancel"},
+    {IDS_ORIGINAL_SAVE_ERROR, "Error occurred while saving the original model file."},
+    {IDS_PROFIT, "Profit"},
+    {IDS_PROFIT_THOUSANDS, "k"},
+    {IDS_LEGACY_TABLE_MISSING,
+     "Unable to find table in model: %1\n\n%2\n\nThis error usually occurs because an invalid specification in "
+     "table TABLIB.\n\nAbort model conversion?\n\nIt is STRONGLY recommended that you answer Yes! "},
+    {IDS_MODEL_CONVERSION_ERROR, "Model Conversion Error"},
+    {IDS_LEGACY_SETUP_INVALID, "Table SETUP in model %1 is invalid.\n\nAbort model conversion? "},
+    {IDS_RFORMAT_IMPORTED,
+     "The Report Format settings have been imported from the RFORMAT table into the \"Report Format\" section of "
+     "the General Model Specific Settings.\n\nThe RFORMAT table is no longer used."},
+    {IDS_MODEL_FOLDER_MISSING, "The model folder %1 does not exist or is not a folder."},
+    {IDS_MODEL_WORKBOOKS_MISSING, "The model file of %1 names workbooks that do not exist:\n\n%2"},
+};
+
+} // namespace
+
+void InstallModelOpeningStrings()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Ids the built-in table already holds keep their text.
+        for (const StringTableEntry& entry : kModelOpeningStrings)
+            if (!FindStringResource(entry.nID))
+                AddStringTableEntries(&entry, 1);
+    });
+}
+
+void InstallModelTableReaders()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        CQuorModelFile::SetIndexTableReader([](const CString& strPath, const CString& strPart, CStringArray& rows) {
+            std::unique_ptr<CQuorIoTable> table = ReadTableFromSource(strPart, strPath, strPart);
+            if (table->GetReadStatus() != 0)
+                return FALSE;
+            for (int i = 0; i < table->GetRowCount(); ++i)
+            {
+                CString name;
+                table->GetRowName(name, i);
+                rows.Add(name);
+            }
+            return TRUE;
+        });
+    });
+}
+
+std::unique_ptr<CQuorIoTable> ReadModelTable(const CString& strTable, const CQuorModelFile& model)
+{
+    CTableSourceListOf<CQuorModelFile> sources(model);
+    return std::make_unique<CQuorIoTable>(strTable, &sources, nullptr);
+}
+
+std::unique_ptr<CQuorIoTable> ReadTableFromSource(const CString& strTable, const CString& strPath,
+                                                  const CString& strPart)
+{
+    CStringArray paths, sheets;
+    paths.Add(strPath);
+    sheets.Add(strPart);
+    return std::make_unique<CQuorIoTable>(strTable, paths, sheets, "ROWNAMES", "*", "*", nullptr);
+}

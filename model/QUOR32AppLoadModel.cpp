@@ -1,0 +1,287 @@
+// Opening a model: CQUOR32App::LoadModel and the small operations on the
+// opened model (table-library extension, profit caption, table-data caches).
+#include "app/core/FrameNotifications.h"
+#include "app/core/ModelDatabase.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "model/ApplicationModel.h"
+#include "model/ModelOpenLists.h"
+#include "model/OpenModelSupport.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+#include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
+#include "util/MessagePresenter.h"
+#include "util/ModelFolderFiles.h"
+#include "util/SystemUtils.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kOriginalModelFileName = "QuorModel.original";
+constexpr int kArchiveButton = 59150;
+
+// Copies the model file to its saved copy; an existing copy is replaced.
+BOOL CopyModelFile(const CString& strFrom, const CString& strTo)
+{
+    std::ifstream in(PathToUtf8(strFrom), std::ios::binary);
+    std::string bytes;
+    if (in)
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!in.good() && !in.eof())
+        return FALSE;
+    if (!in || !WriteFileAtomically(PathToUtf8(strTo), bytes, error))
+    {
+        CString text;
+        AfxFormatString1(text, IDS_UNABLE_TO_COPY_MODEL, strTo.GetString());
+        ShowInformation(text);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Applies the machine's hardware thread count to a processor setting pair.
+void AdjustProcessorPair(CSettingInt& number, CSettingInt& listIndex, int nThreads)
+{
+    const int n = nThreads;
+    if (n <= 0)
+        return;
+    if (listIndex.GetValue() == 0 || listIndex.GetValue() >= n || number.GetValue() < 1 || number.GetValue() >= n)
+    {
+        number.SetValue(n);
+        listIndex.SetValue(0);
+        return;
+    }
+    if (listIndex.GetValue() >= 1 && listIndex.GetValue() <= n - 1)
+        number.SetValue(n - listIndex.GetValue());
+}
+
+// Enabled sources of the model's tables whose workbooks do not exist, each once.
+CString ListMissingWorkbooks(const CQuorModelFile& model)
+{
+    CString list;
+    CStringArray seen;
+    for (int i = 0; i < model.m_tables.GetSize(); ++i)
+    {
+        const CQuorModelFileTable* table = model.m_tables.GetAt(i);
+        for (int s = 0; s < table->GetSourceCount(); ++s)
+        {
+            if (!table->IsSourceEnabled(s))
+                continue;
+            const CString path = table->GetSourceFullPath(model.m_strModelDir, s);
+            if (FileExists(path, TRUE))
+                continue;
+            bool listed = false;
+            for (int k = 0; k < seen.GetSize() && !listed; ++k)
+                listed = seen.GetAt(k).CompareNoCase(path) == 0;
+            if (listed)
+                continue;
+            seen.Add(path);
+            list += path + "\n";
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+void ApplyProcessorCounts(CModelSettingValues& settings, int nThreads)
+{
+    AdjustProcessorPair(settings.m_VENK_GO_NumberOfProcessors, settings.m_VENK_GO_ProcessorListIndex, nThreads);
+    AdjustProcessorPair(settings.m_VENK_CaseStackNumberOfProcessors, settings.m_VENK_CaseStackProcessorListIndex,
+                        nThreads);
+}
+
+CString CQUOR32App::GetTableLibraryExtension()
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    if (options.HomeDirectory.IsEmpty() || options.Model.IsEmpty())
+        return options.SpreadSheetExt;
+    const CString folder = JoinDirectoryAndFile(options.HomeDirectory, options.Model);
+    CString resolved = folder;
+    ResolvePathNoCase(folder, resolved);
+    return FindTablibFileExtension(PathToUtf8(resolved).c_str(), options.SpreadSheetExt);
+}
+
+CString CQUOR32App::GetProfitLabel()
+{
+    InstallModelOpeningStrings();
+    CQuorModelFile& model = CreateApplicationModel(*this);
+    return LoadResourceString(IDS_PROFIT) + ", " + model.m_settings.m_MONEY.GetValue() +
+           LoadResourceString(IDS_PROFIT_THOUSANDS) + "/" + model.m_settings.m_TIME.GetValue();
+}
+
+void CQUOR32App::ClearTableMapCaches()
+{
+    CQuorModelFile& model = CreateApplicationModel(*this);
+    model.m_tableDataCache.FreeFileBuffer();
+    model.m_tableDataStreamCache.FreeFileBuffer();
+    if (model.IsGlobalModel())
+    {
+        CLocalModelLists& lists = GetLocalModelLists(*this);
+        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        {
+            lists.m_localModelFiles.GetAt(i)->m_tableDataCache.FreeFileBuffer();
+            lists.m_localModelFiles.GetAt(i)->m_tableDataStreamCache.FreeFileBuffer();
+        }
+    }
+}
+
+BOOL CQUOR32App::LoadModel()
+{
+    InstallModelOpeningStrings();
+    InstallModelTableReaders();
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    CQuorModelFile& model = CreateApplicationModel(*this);
+    CLocalModelLists& lists = GetLocalModelLists(*this);
+
+    // 1. What belonged to the previous model.
+    UpdateModelTreeView(TRUE, TRUE);
+    model.m_tableDataCache.FreeFileBuffer();
+    model.m_tableDataStreamCache.FreeFileBuffer();
+    lists.m_localModelNames.RemoveAll();
+    lists.DeleteLocalModelFiles();
+
+    // 2. No model named.
+    if (options.Model.IsEmpty())
+        return FALSE;
+    g_strHomeDirectory = options.HomeDirectory;
+    g_strCurrentModel = options.Model;
+    const CString modelDir = JoinDirectoryAndFile(options.HomeDirectory, options.Model);
+
+    // 4. Keep a copy of the model file as it was found.
+    const CString modelFilePath = JoinDirectoryAndFile(modelDir, CQuorModelFile::kModelFileName);
+    const BOOL modelFileExists = FileExists(modelFilePath, TRUE);
+    if (modelFileExists &&
+        !CopyModelFile(modelFilePath, JoinDirectoryAndFile(modelDir, kOriginalModelFileName)))
+    {
+        ShowWarningId(IDS_ORIGINAL_SAVE_ERROR);
+        return FALSE;
+    }
+
+    // 5.-7. Prepare the model file object.
+    model.m_bUnattended = m_bUnattended;
+    model.m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
+    model.m_pOwnerModel = &model;
+    const BOOL protectedOrMissing = CQuorModelFile::IsModelFileTextProtected(modelFilePath);
+    m_bModelReadOnly = false;
+    model.m_bReadOnly = false;
+
+    // 8. May a model file of an earlier version be converted?
+    auto accept = [&](bool bAccepted) {
+        m_bConversionAccepted = bAccepted;
+        model.m_bConversionAccepted = bAccepted;
+    };
+    if (m_bUnattended)
+        accept(true);
+    else if (m_bOpenedFromArchive)
+    {
+        if (!protectedOrMissing)
+            ShowNoticeId(IDS_CONVERSION_REQUIRED_ARCHIVE);
+        m_bOpenedFromArchive = false;
+        model.m_bOpenedByFileType = false;
+        accept(true);
+    }
+    else if (protectedOrMissing || m_bArchiveBeforeConversion)
+        accept(true);
+    else
+    {
+        ThreeButtonRequest question;
+        question.caption = LoadResourceString(IDS_CONVERTING_MODEL);
+        question.text = LoadResourceString(IDS_CONVERSION_QUESTION);
+        question.yesText = LoadResourceString(IDS_CONVERT_CONTINUE);
+        question.noText = LoadResourceString(IDS_CONVERT_ARCHIVE);
+        question.cancelText = LoadResourceString(IDS_CANCEL_BUTTON);
+        question.unattendedResult = IDOK;
+        const int answer = Services::Get().messages().AskThreeButtons(question);
+        if (answer == IDOK || answer == IDYES)
+            accept(true);
+        else if (answer == IDNO || answer == kArchiveButton)
+        {
+            // Archiving a model is not available in this build: the model is
+            // not converted, and stays read-only rather than changed unarchived.
+            WriteRunMessage(CString("Archiving a model before its conversion is not available; the model is opened "
+                                    "read-only."),
+                            RUNMSG_WARNING);
+            accept(false);
+            m_bModelReadOnly = true;
+            model.m_bReadOnly = true;
+        }
+        else
+        {
+            accept(false);
+            if (answer == IDCANCEL)
+            {
+                m_bModelReadOnly = true;
+                model.m_bReadOnly = true;
+            }
+        }
+    }
+
+    // 9. Read the model file; convert an older-layout model.
+    if (!DirectoryExists(modelDir))
+    {
+        CString text;
+        AfxFormatString1(text, IDS_MODEL_FOLDER_MISSING, modelDir.GetString());
+        ShowWarning(text);
+        return FALSE;
+    }
+    const BOOL ok = model.Load(options.Model, options.HomeDirectory, GetTableLibraryExtension(), CString(), 0, 0);
+    if (!ok)
+    {
+        if (!model.GetLastError().IsEmpty())
+            WriteRunMessage(model.GetLastError(), RUNMSG_ERROR);
+        return FALSE;
+    }
+    if (!modelFileExists && !ConvertLegacyModel(options.Model, model, options))
+        return FALSE;
+
+    // 10. and 16.: a model stored in a model database.
+    if (model.m_dbConnection.GetKind() != 0)
+    {
+        CString error;
+        if (!Services::Get().modelDb().OpenModelDatabase(model.m_strModelName, error) && !error.IsEmpty())
+            WriteRunMessage(error, RUNMSG_ERROR);
+        Services::Get().modelDb().CloseModelDatabase(model.m_strModelName);
+    }
+
+    // 11.-13.
+    CModelSettingValues& settings = model.m_settings;
+    m_nNonlinearMode = settings.m_UseVenkMGOn.GetValue() ? 2 : (settings.m_UseQlavOn.GetValue() ? 1 : 0);
+    settings.m_CaseRemoteXml.SetValue("");
+
+    // 17. RFORMAT not yet taken over.
+    const CString pas = settings.m_PAS.GetValue();
+    if (!pas.IsEmpty() && pas[0] == '?')
+        ImportReportFormatTable(model, TRUE);
+
+    // 18.-19.
+    if (settings.m_UseCplex.GetValue() == -1234)
+        settings.m_UseCplex.SetValue(0);
+    ApplyProcessorCounts(settings, m_nHardwareThreads);
+
+    // Workbooks that the model file names but that are missing.
+    const CString missing = ListMissingWorkbooks(model);
+    if (!missing.IsEmpty())
+    {
+        CString text;
+        AfxFormatString2(text, IDS_MODEL_WORKBOOKS_MISSING, model.m_strModelName.GetString(), missing.GetString());
+        WriteRunMessage(text, RUNMSG_WARNING);
+        ShowWarning(text);
+    }
+
+    // 20.-22.
+    Services::Get().frame().ShowScheduleButtons();
+    SetModelEnvironmentVariables();
+    RefreshModelTree();
+    LoadLocalModels();
+    return TRUE;
+}

@@ -1,0 +1,356 @@
+// Local models of a global model, periods and submodel texts: what the model
+// trees rebuild every time they are filled.
+#include "app/core/QUOR32App.h"
+#include "model/ApplicationModel.h"
+#include "model/ModelOpenLists.h"
+#include "model/OpenModelSupport.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "tables/QuorIoTable.h"
+#include "tables/worksheet/WksFile.h"
+#include "app/core/RunLog.h"
+#include "resources/StringIds.h"
+#include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
+
+#include <memory>
+
+namespace {
+
+bool IsPeriodicType(int nType)
+{
+    return nType == MODELTYPE_PERIODIC || nType == MODELTYPE_GLOBAL_PERIODIC;
+}
+
+// The submodel rows of one model's SUBMODS table appended to the list.
+void AppendSubmodelTexts(const CQuorModelFile& model, CLocalModelLists& lists)
+{
+    ReleaseWksFileCache();
+    std::unique_ptr<CQuorIoTable> table = ReadModelTable("SUBMODS", model);
+    if (table->GetReadStatus() != 0)
+        return;
+    for (int i = 0; i < table->GetRowCount(); ++i)
+    {
+        auto* entry = new CSubmodelText;
+        entry->model = model.m_strModelName;
+        table->GetRowName(entry->tag, i);
+        entry->text = table->GetRowText(i);
+        lists.m_submodelTexts.Add(entry);
+    }
+}
+
+} // namespace
+
+void CQUOR32App::InitRecursionMode()
+{
+    const CModelSettingValues& settings = CreateApplicationModel(*this).m_settings;
+    m_bRecursionAutomatic = (settings.m_MANUAL.GetValue() != 1 || settings.m_UseQlavOn.GetValue() != 0) ? TRUE : FALSE;
+}
+
+void CQUOR32App::LoadLocalModels()
+{
+    InstallModelTableReaders();
+    CQuorModelFile& model = CreateApplicationModel(*this);
+    CLocalModelLists& lists = GetLocalModelLists(*this);
+
+    InitRecursionMode();
+    lists.m_localModelCodes.RemoveAll();
+    lists.m_localModelNames.RemoveAll();
+    lists.m_reportedLocalModelNames.RemoveAll();
+    ReleaseWksFileCache();
+
+    if (model.IsGlobalModel())
+    {
+        ReadLocalModelList(model);
+        for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
+        {
+            const CLocalModel* entry = lists.m_localModelList.GetAt(i);
+            lists.m_localModelCodes.Add(entry->CodeString);
+            lists.m_localModelNames.Add(entry->TextString);
+            if (entry->ReportFlag)
+                lists.m_reportedLocalModelNames.Add(entry->TextString);
+        }
+        if (!LoadLocalModelFiles())
+        {
+            ReleaseWksFileCache();
+            return;
+        }
+    }
+    ReadPeriodsTable();
+    ReadSubmodelTexts();
+    ReleaseWksFileCache();
+}
+
+BOOL CQUOR32App::ReadLocalModelList(CQuorModelFile& mainModel)
+{
+    CLocalModelLists& lists = GetLocalModelLists(*this);
+    lists.m_localModelList.DeleteAll();
+    if (!mainModel.IsGlobalModel())
+        return TRUE;
+
+    std::unique_ptr<CQuorIoTable> table = ReadModelTable("MODELS", mainModel);
+    if (table->GetReadStatus() != 0)
+        return lists.m_localModelList.GetSize() > 0;
+
+    const int reportColumn = table->FindColumn("REPORT");
+    for (int i = 0; i < table->GetRowCount(); ++i)
+    {
+        CString key;
+        table->GetRowName(key, i);
+        CLocalModel* entry = lists.FindByCode(key);
+        if (!entry)
+        {
+            entry = new CLocalModel;
+            lists.m_localModelList.Add(entry);
+        }
+        entry->CodeString = key;
+        entry->TextString = table->GetRowText(i);
+        if (reportColumn >= 0)
+        {
+            const double value = table->IsNull(i, reportColumn) ? 0.0 : table->GetDouble(i, reportColumn);
+            entry->ReportFlag = (!table->IsNull(i, reportColumn) && value != 1e30 && value != 0.0) ? 1 : 0;
+        }
+        else
+            entry->ReportFlag = 1;
+    }
+    return TRUE;
+}
+
+BOOL CQUOR32App::LoadLocalModelFiles()
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    CQuorModelFile& mainModel = CreateApplicationModel(*this);
+    CLocalModelLists& lists = GetLocalModelLists(*this);
+    const CString extension = GetTableLibraryExtension();
+
+    for (int i = 0; i < lists.m_localModelNames.GetSize(); ++i)
+    {
+        const CString name = lists.m_localModelNames.GetAt(i);
+        bool converted = false;
+        bool conversionFailed = false;
+        CQuorModelFile* file = lists.FindFile(name, true);
+        std::unique_ptr<CQuorModelFile> created;
+        if (!file)
+        {
+            created = std::make_unique<CQuorModelFile>();
+            file = created.get();
+            file->m_bOwnsExternalModelEngine = false;
+            file->m_bConversionAccepted = mainModel.m_bConversionAccepted;
+            file->m_bArchiveBeforeConversion = mainModel.m_bArchiveBeforeConversion;
+            const CString modelFile =
+                options.HomeDirectory + "\\" + name + "\\" + CQuorModelFile::kModelFileName;
+            const BOOL existed = FileExists(modelFile, TRUE);
+            const BOOL loaded = file->Load(name, options.HomeDirectory, extension, CString(), 0, 0);
+            if (!loaded || !existed)
+            {
+                // No model file, or one that cannot be read: the local model
+                // of the older layout is converted.
+                if (!loaded)
+                    WriteRunMessage(file->GetLastError(), RUNMSG_ERROR);
+                if (ConvertLegacyModel(name, *file, options))
+                    converted = true;
+                else
+                {
+                    conversionFailed = true;
+                    file->m_bSaveAllowed = false;
+                }
+                if (!loaded)
+                {
+                    // The model file exists but was not read: never overwrite it.
+                    file->m_bSaveAllowed = false;
+                    conversionFailed = true;
+                }
+            }
+        }
+        const CString pas = file->m_settings.m_PAS.GetValue();
+        if (!pas.IsEmpty() && pas[0] == '?' && ImportReportFormatTable(*file, TRUE))
+            converted = true;
+        if (converted && !conversionFailed && m_bModelFileSavingEnabled && file->m_bSaveAllowed)
+            file->Save(m_strVersion, LoadResourceString(IDS_FILE_MAINTAINED_BY_QUOR), 0);
+        if (created || !lists.FindFile(name, false))
+        {
+            file->SetModelType(MODELTYPE_STANDARD);
+            if (IsPeriodicType(mainModel.m_settings.m_ModelType.GetValue()))
+                file->SetModelType(MODELTYPE_PERIODIC);
+            if (created)
+                lists.m_localModelFiles.Add(created.release());
+        }
+        for (int k = 0; k < lists.m_localModelList.GetSize(); ++k)
+        {
+            const CLocalModel* entry = lists.m_localModelList.GetAt(k);
+            if (entry->TextString.Compare(name) == 0)
+            {
+                file->m_settings.m_DatabaseModelID.SetValue(entry->LocalModelID);
+                break;
+            }
+        }
+        file->m_dbConnection.CopyFrom(mainModel.m_dbConnection);
+    }
+    UpdateGlobalRecurseSetting();
+    return TRUE;
+}
+
+void CQUOR32App::UpdateGlobalRecurseSetting()
+{
+    CQuorModelFile& mainModel = CreateApplicationModel(*this);
+    if (!mainModel.IsGlobalModel())
+        return;
+    CLocalModelLists& lists = GetLocalModelLists(*this);
+    int recurse = 0;
+    for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        if (lists.m_localModelFiles.GetAt(i)->m_settings.m_RECURSE.GetValue() != 0)
+            recurse = 1;
+    mainModel.m_settings.m_RECURSE.SetValue(recurse);
+}
+
+void CQUOR32App::CheckLocalModelCapsRowNames()
+{
+    InstallModelOpeningStrings();
+    CQuorModelFile& mainModel = CreateApplicationModel(*this);
+    if (!mainModel.IsGlobalModel())
+        return;
+    CLocalModelLists& lists = GetLocalModelLists(*this);
+    for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+    {
+        const CQuorModelFile* file = lists.m_localModelFiles.GetAt(i);
+        if (!file->HasEnabledTable("CAPS"))
+            continue;
+        std::unique_ptr<CQuorIoTable> table = ReadModelTable("CAPS", *file);
+        if (table->GetReadStatus() != 0)
+            continue;
+        for (int r = 0; r < table->GetRowCount(); ++r)
+        {
+            CString name;
+            table->GetRowName(name, r);
+            if (name.GetLength() > 20)
+            {
+                // One message per local model, then the next local model is
+                // checked in full.
+                ShowWarningId(IDS_LOCAL_CAPS_ROWNAMES);
+                break;
+            }
+        }
+    }
+}
+
+// ---- Periods and submodel texts ---------------------------------------------
+
+BOOL CQUOR32App::ReadPeriodsTable()
+{
+    CQuorModelFile& model = CreateApplicationModel(*this);
+    CQuorPeriodList& periods = GetPeriodList(*this);
+    periods.m_periods.DeleteAll();
+    if (!IsPeriodicType(model.m_settings.m_ModelType.GetValue()))
+    {
+        periods.m_nPeriodCount = 0;
+        return TRUE;
+    }
+
+    ReleaseWksFileCache();
+    std::unique_ptr<CQuorIoTable> table = ReadModelTable("PERIODS", model);
+    const bool read = table->GetReadStatus() == 0;
+    if (!read && periods.m_periods.GetSize() == 0)
+    {
+        periods.m_nPeriodCount = 0;
+        return FALSE;
+    }
+
+    const int textColumn = read ? table->FindColumn("TEXT") : -1;
+    const int lenColumn = read ? table->FindColumn("LEN") : -1;
+    const int pvfColumn = read ? table->FindColumn("PVF") : -1;
+    const int recurseColumn = read ? table->FindColumn("RECURSE") : -1;
+    const int mipColumn = read ? table->FindColumn("MIP") : -1;
+    const int dateColumn = read ? table->FindColumn("StartDate") : -1;
+    const int rows = read ? table->GetRowCount() : 0;
+    for (int i = 0; i < rows; ++i)
+    {
+        CString name;
+        table->GetRowName(name, i);
+        name.TrimRight(' ');
+        if (name.IsEmpty())
+            continue;
+        CQuorPeriod* period = periods.Find(name);
+        if (!period)
+        {
+            period = new CQuorPeriod(name);
+            periods.m_periods.Add(period);
+        }
+        if (textColumn >= 0 && !table->IsNull(i, textColumn))
+        {
+            CString text;
+            table->GetText(text, i, textColumn);
+            period->text = text.GetLength() > 8 ? text.Left(8) : text;
+        }
+        if (lenColumn >= 0 && !table->IsNull(i, lenColumn))
+            period->length = table->GetDouble(i, lenColumn);
+        if (pvfColumn >= 0 && !table->IsNull(i, pvfColumn))
+            period->pvf = table->GetDouble(i, pvfColumn);
+        if (recurseColumn >= 0)
+            period->recurse = table->IsNull(i, recurseColumn) ? 0 : (table->GetDouble(i, recurseColumn) != 0.0);
+        if (mipColumn >= 0)
+            period->mip = table->IsNull(i, mipColumn) ? 0 : (table->GetDouble(i, mipColumn) != 0.0);
+        if (dateColumn >= 0 && !table->IsNull(i, dateColumn))
+            table->GetDateTime(period->startDate, i, dateColumn);
+        else
+            period->startDate.SetStatus(COleDateTime::invalid);
+    }
+
+    const BYTE recurseDefault = model.m_settings.m_RECURSE.GetValue() != 0 ? 1 : 0;
+    for (int i = 0; i < periods.m_periods.GetSize(); ++i)
+    {
+        if (mipColumn < 0)
+            periods.m_periods.GetAt(i)->mip = 1;
+        if (recurseColumn < 0)
+            periods.m_periods.GetAt(i)->recurse = recurseDefault;
+    }
+    periods.m_nPeriodCount = static_cast<int>(periods.m_periods.GetSize());
+    return TRUE;
+}
+
+int CQUOR32App::FindPeriod(const CString& strName)
+{
+    const int nIndex = GetPeriodIndex(strName);
+    return nIndex < 0 ? -1 : nIndex + 1;
+}
+
+int CQUOR32App::GetPeriodIndex(const CString& strName)
+{
+    return GetPeriodList(*this).IndexOf(strName);
+}
+
+CString CQUOR32App::GetPeriodNameList()
+{
+    // Extended-tag aliases are not applied here: the extended-tag processor
+    // is not part of this build.
+    CString list;
+    const CQuorPeriodList& periods = GetPeriodList(*this);
+    for (int i = 0; i < periods.m_periods.GetSize(); ++i)
+    {
+        if (i > 0)
+            list += ":";
+        list += periods.m_periods.GetAt(i)->name;
+    }
+    return list;
+}
+
+void CQUOR32App::ReadSubmodelTexts()
+{
+    CLocalModelLists& lists = GetLocalModelLists(*this);
+    lists.m_submodelTexts.DeleteAll();
+    AppendSubmodelTexts(CreateApplicationModel(*this), lists);
+    for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        AppendSubmodelTexts(*lists.m_localModelFiles.GetAt(i), lists);
+}
+
+BOOL CQUOR32App::HasSubmodel(const CString& strModel, const CString& strTag)
+{
+    const CLocalModelLists& lists = GetLocalModelLists(*this);
+    for (int i = 0; i < lists.m_submodelTexts.GetSize(); ++i)
+    {
+        const CSubmodelText* entry = lists.m_submodelTexts.GetAt(i);
+        if (entry->model.Compare(strModel) == 0 && entry->tag.Compare(strTag) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}

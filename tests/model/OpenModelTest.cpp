@@ -1,0 +1,316 @@
+// Opening the example models: periods, local models, submodel texts, the
+// conversion of an older-layout model and the messages of folders that
+// cannot be opened.
+#include "app/core/QUOR32App.h"
+#include "model/ApplicationModel.h"
+#include "model/LegacyModelConversion.h"
+#include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include "SettingsDirGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Answers the three-button question as told; records everything else.
+class CAnsweringPresenter : public CHeadlessMessagePresenter
+{
+public:
+    int AskThreeButtons(const ThreeButtonRequest& request) override
+    {
+        CHeadlessMessagePresenter::AskThreeButtons(request);
+        return m_answer;
+    }
+    int ShowMessageBox(const MessageBoxRequest& request) override
+    {
+        const int unattended = CHeadlessMessagePresenter::ShowMessageBox(request);
+        return (request.style & 0xF) == MB_YESNO ? m_yesNoAnswer : unattended;
+    }
+    int m_answer = IDOK;
+    int m_yesNoAnswer = IDNO;
+};
+
+class OpenModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "quor-open-model-XXXXXX").string();
+        m_home = ::mkdtemp(pattern.data());
+        for (const char* name : {"Refinery", "Periodic", "Global", "NorthPlant", "SouthPlant", "Legacy"})
+        {
+            fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / name, m_home / name, fs::copy_options::recursive);
+            fs::remove(m_home / name / "QuorModel.original");
+        }
+        m_presenter.SetLogSink(nullptr);
+        m_previous = SetMessagePresenter(&m_presenter);
+        EnableMessageBoxes(TRUE);
+        theApp.m_bUnattended = true;
+        GetProgramOptions().HomeDirectory = CString(m_home.string().c_str());
+    }
+    void TearDown() override
+    {
+        EnableMessageBoxes(FALSE);
+        SetMessagePresenter(m_previous);
+        theApp.m_bUnattended = false;
+        std::error_code ec;
+        fs::remove_all(m_home, ec);
+    }
+
+    BOOL Open(const char* model)
+    {
+        GetProgramOptions().Model = model;
+        return theApp.LoadModel();
+    }
+    CQuorModelFile& Model() { return CreateApplicationModel(theApp); }
+    CLocalModelLists& Lists() { return GetLocalModelLists(theApp); }
+    CQuorPeriodList& Periods() { return GetPeriodList(theApp); }
+
+    std::vector<std::string> SubmodelTexts()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < Lists().m_submodelTexts.GetSize(); ++i)
+        {
+            const CSubmodelText* t = Lists().m_submodelTexts.GetAt(i);
+            out.push_back((t->model + "/" + t->tag + "=" + t->text).str());
+        }
+        return out;
+    }
+
+    std::vector<std::string> Texts()
+    {
+        std::vector<std::string> out;
+        for (const MessageBoxRequest& m : m_presenter.GetMessages())
+            out.push_back(m.text.str());
+        return out;
+    }
+
+    SettingsDirGuard m_settingsDir;
+    fs::path m_home;
+    CAnsweringPresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+};
+
+TEST_F(OpenModelTest, StandardModelOpensWithoutPeriodsAndKeepsAnOriginalCopy)
+{
+    ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
+    EXPECT_TRUE(Texts().empty()) << Texts().front();
+    EXPECT_TRUE(m_presenter.GetQuestions().empty()) << "unattended: never asked";
+    EXPECT_EQ(ReadAll(m_home / "Refinery" / "QuorModel.original"), ReadAll(m_home / "Refinery" / "QuorModel.qorx"));
+    EXPECT_EQ(Model().m_settings.m_ModelType.GetValue(), MODELTYPE_STANDARD);
+    EXPECT_EQ(Periods().m_nPeriodCount, 0);
+    EXPECT_EQ(Lists().m_localModelFiles.GetSize(), 0);
+    EXPECT_EQ(SubmodelTexts(), (std::vector<std::string>{"Refinery/SCDU=Crude distillation",
+                                                         "Refinery/SFCC=Fluid catalytic cracker"}));
+    EXPECT_TRUE(theApp.HasSubmodel("Refinery", "SFCC"));
+    EXPECT_FALSE(theApp.HasSubmodel("refinery", "SFCC"));
+    EXPECT_STREQ(theApp.GetProfitLabel(), "Profit, $k/DAY");
+}
+
+TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
+{
+    ASSERT_TRUE(Open("Periodic"));
+    ASSERT_EQ(Periods().m_nPeriodCount, 3);
+    const CQuorPeriod* p1 = Periods().m_periods.GetAt(0);
+    EXPECT_STREQ(p1->text, "January ") << "descriptions are cut to 8 characters";
+    EXPECT_DOUBLE_EQ(p1->length, 31.0);
+    EXPECT_DOUBLE_EQ(Periods().m_periods.GetAt(2)->pvf, 0.98);
+    EXPECT_EQ(p1->mip, 1) << "no MIP column: every period is mixed-integer";
+    EXPECT_EQ(p1->recurse, 0) << "no RECURSE column: the setting RECURSE (0) decides";
+    EXPECT_EQ(p1->startDate.GetStatus(), COleDateTime::valid);
+    EXPECT_EQ(p1->startDate.GetYear(), 2025);
+    EXPECT_EQ(Periods().m_periods.GetAt(1)->startDate.GetMonth(), 2);
+    EXPECT_STREQ(theApp.GetPeriodNameList(), "P1:P2:P3");
+    EXPECT_EQ(theApp.FindPeriod("P2"), 2);
+    EXPECT_EQ(theApp.GetPeriodIndex("P2"), 1);
+    EXPECT_EQ(theApp.FindPeriod("p2"), -1);
+    EXPECT_EQ(theApp.GetPeriodIndex("P9"), -1);
+
+    // Opening a standard model afterwards drops the periods.
+    ASSERT_TRUE(Open("Refinery"));
+    EXPECT_EQ(Periods().m_nPeriodCount, 0);
+    EXPECT_STREQ(theApp.GetPeriodNameList(), "");
+}
+
+TEST_F(OpenModelTest, GlobalModelLoadsItsLocalModels)
+{
+    ASSERT_TRUE(Open("Global")) << (Texts().empty() ? "" : Texts().front());
+    CLocalModelLists& lists = Lists();
+    ASSERT_EQ(lists.m_localModelNames.GetSize(), 2);
+    EXPECT_STREQ(lists.m_localModelNames[0], "NorthPlant");
+    EXPECT_STREQ(lists.m_localModelCodes[1], "S");
+    ASSERT_EQ(lists.m_reportedLocalModelNames.GetSize(), 1) << "REPORT 0 is not reported";
+    EXPECT_STREQ(lists.m_reportedLocalModelNames[0], "NorthPlant");
+    ASSERT_EQ(lists.m_localModelFiles.GetSize(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const CQuorModelFile* local = lists.m_localModelFiles.GetAt(i);
+        EXPECT_EQ(local->m_settings.m_ModelType.GetValue(), MODELTYPE_STANDARD);
+        EXPECT_FALSE(local->m_bOwnsExternalModelEngine);
+        EXPECT_TRUE(local->HasEnabledTable("CAPS"));
+    }
+    EXPECT_EQ(SubmodelTexts(), (std::vector<std::string>{"Global/SBLD=Global blending",
+                                                         "NorthPlant/SREF=NorthPlant main unit",
+                                                         "SouthPlant/SCRK=SouthPlant main unit"}));
+    // Short row names in the local CAPS tables: no message.
+    theApp.CheckLocalModelCapsRowNames();
+    EXPECT_TRUE(Texts().empty());
+    // The local model files were only read.
+    EXPECT_FALSE(fs::exists(m_home / "NorthPlant" / "QuorModel.original"));
+}
+
+TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)
+{
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(m_home / "Legacy"))
+        before[entry.path().filename().string()] = ReadAll(entry.path());
+
+    ASSERT_TRUE(Open("Legacy"));
+    CQuorModelFile& model = Model();
+    const CModelSettingValues& s = model.m_settings;
+    // quormodl.ini
+    EXPECT_EQ(s.m_ValidationSummaryOn.GetValue(), 0);
+    EXPECT_EQ(s.m_CreateMpsprobBcdOn.GetValue(), 0);
+    EXPECT_STREQ(s.m_CaseStack.GetValue(), "BASE");
+    EXPECT_EQ(s.m_CaseStackOn.GetValue(), 4);
+    EXPECT_STREQ(s.m_FullSolutionReport.GetValue(), "") << "present and empty empties it";
+    EXPECT_STREQ(s.m_IterationLog.GetValue(), "itlog.lst");
+    // SETUP
+    EXPECT_STREQ(s.m_TITLE1.GetValue(), "Older refinery");
+    EXPECT_STREQ(s.m_MONEY.GetValue(), "EUR");
+    EXPECT_STREQ(s.m_MSCALETEXT.GetValue(), "EUR");
+    EXPECT_STREQ(s.m_TIME.GetValue(), "HRS");
+    EXPECT_DOUBLE_EQ(s.m_PERIODTIME.GetValue(), 24.0);
+    EXPECT_DOUBLE_EQ(s.m_FSMALL.GetValue(), 0.005);
+    EXPECT_DOUBLE_EQ(s.m_FSMALL2.GetValue(), 0.05);
+    EXPECT_EQ(s.m_BLNREP.GetValue(), 1);
+    // RECURSE
+    EXPECT_EQ(s.m_MAXPASS.GetValue(), 12);
+    EXPECT_DOUBLE_EQ(s.m_xdr.m_XDR_VirtualPoolingPenalty.GetValue(), 5.0);
+    EXPECT_DOUBLE_EQ(s.m_DTOL.GetValue(), GetDefaultModelSettings().m_DTOL.GetValue() * 0.01);
+    // Table list: TABLIB entries, a table file of the folder, the submodel of SUBMODS.
+    ASSERT_NE(model.FindTable("BUY"), nullptr);
+    EXPECT_STREQ(model.FindTable("BUY")->GetSourceText(0), "tables.xls[buy]");
+    EXPECT_EQ(model.FindTable("BUY")->m_nKind, TABLEKIND_SUPPLY_DEMAND);
+    ASSERT_EQ(model.FindTable("CAPS")->GetSourceCount(), 1);
+    EXPECT_STREQ(model.FindTable("CAPS")->GetSourceText(0), "caps.xls");
+    ASSERT_NE(model.FindTable("SCDU"), nullptr);
+    EXPECT_EQ(model.FindTable("SCDU")->m_nKind, TABLEKIND_SUBMODEL_TABLE);
+    EXPECT_EQ(model.FindTable("SELL")->GetSourceCount(), 1);
+    EXPECT_EQ(model.FindTable("PERIODS")->GetSourceCount(), 0);
+    EXPECT_EQ(model.FindTable("SETUP"), nullptr) << "option tables become settings";
+    EXPECT_EQ(model.m_nSubmodsSourceCount, 1);
+    EXPECT_EQ(model.m_nModelsSourceCount, 0);
+    EXPECT_EQ(s.m_ModelType.GetValue(), MODELTYPE_STANDARD);
+    // The files taken over are listed for the result dialog.
+    const CStringArray& files = Lists().m_conversionFiles;
+    ASSERT_EQ(files.GetSize(), 3);
+    EXPECT_NE(files[0].Find("TABLIB.xls"), -1) << files[0].GetString();
+    EXPECT_NE(files[1].Find("Options.xls[SETUP]"), -1) << files[1].GetString();
+    EXPECT_NE(files[2].Find("Options.xls[RECURSE]"), -1) << files[2].GetString();
+    ASSERT_EQ(m_presenter.GetDialogs().size(), 1u);
+    EXPECT_TRUE(m_presenter.GetQuestions().empty());
+    EXPECT_TRUE(Texts().empty()) << Texts().front();
+    // The submodel text comes through the converted table list.
+    EXPECT_EQ(SubmodelTexts(), (std::vector<std::string>{"Legacy/SCDU=Crude distillation"}));
+
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(m_home / "Legacy"))
+        after[entry.path().filename().string()] = ReadAll(entry.path());
+    EXPECT_EQ(before, after) << "the older files are only read, and no model file is written";
+}
+
+TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
+{
+    // No such folder.
+    EXPECT_FALSE(Open("Nowhere"));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("does not exist"), std::string::npos) << Texts()[0];
+    m_presenter.Clear();
+
+    // No model name at all.
+    EXPECT_FALSE(Open(""));
+
+    // A model file naming workbooks that are not there: opened, with the paths listed once.
+    fs::remove(m_home / "Refinery" / "Submodels.xlsx");
+    ASSERT_TRUE(Open("Refinery"));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("names workbooks that do not exist"), std::string::npos) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("submodels.xlsx"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(Texts()[0].find("submodels.xlsx"), Texts()[0].rfind("submodels.xlsx")) << "each path once";
+    m_presenter.Clear();
+
+    // An older-layout folder whose TABLIB names a missing workbook: the
+    // conversion question; Yes stops the opening.
+    fs::remove(m_home / "Legacy" / "Tables.xls");
+    m_presenter.m_yesNoAnswer = IDYES;
+    EXPECT_FALSE(Open("Legacy"));
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_NE(Texts()[0].find("Unable to find table in model: Legacy"), std::string::npos) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("tables.xls"), std::string::npos) << "the missing workbook is named";
+}
+
+TEST_F(OpenModelTest, ConversionQuestionForAPlainModelFile)
+{
+    theApp.m_bUnattended = false;
+    // Continue: converted and read.
+    m_presenter.m_answer = IDOK;
+    ASSERT_TRUE(Open("Refinery"));
+    ASSERT_EQ(m_presenter.GetQuestions().size(), 1u);
+    EXPECT_STREQ(m_presenter.GetQuestions()[0].caption, "Converting Model");
+    EXPECT_FALSE(theApp.m_bModelReadOnly);
+
+    // Cancel: not read, read-only, not open.
+    m_presenter.Clear();
+    m_presenter.m_answer = IDCANCEL;
+    EXPECT_FALSE(Open("Refinery"));
+    EXPECT_TRUE(theApp.m_bModelReadOnly);
+    EXPECT_TRUE(Model().m_bReadOnly);
+}
+
+TEST(ProcessorCounts, FollowTheMachine)
+{
+    struct Case
+    {
+        int number, index, wantNumber, wantIndex;
+    };
+    const Case cases[] = {{2, 3, 5, 3}, {8, 3, 8, 0}, {4, 0, 8, 0}, {0, 2, 8, 0}, {3, 9, 8, 0}};
+    for (const Case& c : cases)
+    {
+        CModelSettingValues s;
+        s.m_VENK_GO_NumberOfProcessors.SetValue(c.number);
+        s.m_VENK_GO_ProcessorListIndex.SetValue(c.index);
+        ApplyProcessorCounts(s, 8);
+        EXPECT_EQ(s.m_VENK_GO_NumberOfProcessors.GetValue(), c.wantNumber) << c.number << "/" << c.index;
+        EXPECT_EQ(s.m_VENK_GO_ProcessorListIndex.GetValue(), c.wantIndex) << c.number << "/" << c.index;
+    }
+}
+
+TEST(ReportFormatImport, StandardModelOnlyClearsTheMarker)
+{
+    CQuorModelFile model;
+    ASSERT_STREQ(model.m_settings.m_PAS.GetValue(), "?1111111");
+    EXPECT_TRUE(theApp.ImportReportFormatTable(model, TRUE));
+    EXPECT_STREQ(model.m_settings.m_PAS.GetValue(), "11111111");
+}
+
+} // namespace
