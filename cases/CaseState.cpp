@@ -2,7 +2,10 @@
 
 #include "app/core/QUOR32App.h"
 #include "cases/ScenarioExecutionLogic.h"
+#include "model/LocalModel.h"
+#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorPeriod.h"
 
 #include <cstdlib>
 
@@ -52,11 +55,30 @@ BOOL CCaseState::IsModelInDatabase() const
 CCaseState& GetCaseState(CQUOR32App& app)
 {
     if (!app.m_caseState)
-    {
         app.m_caseState = std::unique_ptr<CCaseState, void (*)(CCaseState*)>(new CCaseState,
                                                                              [](CCaseState* p) { delete p; });
-        if (app.m_model)
-            app.m_caseState->m_pModel = app.m_model.get();
-    }
+    RefreshCaseContext(app, *app.m_caseState);
     return *app.m_caseState;
+}
+
+void RefreshCaseContext(CQUOR32App& app, CCaseState& state)
+{
+    state.m_pModel = app.m_model.get();
+    state.m_nAnalysisKind = app.m_nAnalysisKind;
+    state.m_arrLocalModelFiles.clear();
+    state.m_arrLocalModels.clear();
+    state.m_arrPeriods.RemoveAll();
+    if (app.m_localModels)
+    {
+        const CLocalModelLists& lists = *app.m_localModels;
+        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+            state.m_arrLocalModelFiles.push_back(lists.m_localModelFiles[i]);
+        for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
+            if (const CLocalModel* p = lists.m_localModelList[i])
+                state.m_arrLocalModels.push_back({p->CodeString, p->TextString});
+    }
+    if (app.m_periods)
+        for (int i = 0; i < app.m_periods->m_periods.GetSize(); ++i)
+            if (const CQuorPeriod* p = app.m_periods->m_periods[i])
+                state.m_arrPeriods.Add(p->name);
 }

@@ -68,5 +68,8 @@ public:
     BOOL IsModelInDatabase() const;
 };
 
-// The application's case state, made on first use.
+// The application's case state, made on first use; its model context (the
+// current model, the local models and the periods) is taken from the
+// application on every call.
 CCaseState& GetCaseState(CQUOR32App& app);
+void RefreshCaseContext(CQUOR32App& app, CCaseState& state);
