@@ -1,5 +1,13 @@
 #include "model/ModelSummary.h"
 
+#include "app/core/QUOR32App.h"
+#include "model/ApplicationModel.h"
+#include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/os/Path.h"
+#include "util/FileUtils.h"
+
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/TableFile.h"
@@ -109,4 +117,126 @@ CString FormatModelSummary(const CQuorModelFile& model)
         }
     }
     return out;
+}
+
+namespace
+{
+// TRUE when the folder holds a model file, or the files of an older-layout model.
+BOOL LooksLikeModelFolder(const CString& strFolder)
+{
+    CString found;
+    for (const char* name : {CQuorModelFile::kModelFileName, "quormodl.ini"})
+        if (FindFileInFolder(strFolder, name, found))
+            return TRUE;
+    for (const char* ext : {"xls", "xlsx", "xlsm", "wk1", "wk3", "wk4", "xlw"})
+    {
+        CString name;
+        name.Format("TABLIB.%s", ext);
+        if (FindFileInFolder(strFolder, name, found))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+const char* YesNo(int n)
+{
+    return n ? "yes" : "no";
+}
+} // namespace
+
+BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CString& strError)
+{
+    strText.Empty();
+    CString folder = strModelDir;
+    while (folder.GetLength() > 1 && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
+        folder = folder.Left(folder.GetLength() - 1);
+    if (!DirectoryExists(folder))
+    {
+        strError.Format("%s is not a folder.", folder.GetString());
+        return FALSE;
+    }
+    if (!LooksLikeModelFolder(folder))
+    {
+        strError.Format("%s is not a model folder: it holds no model file (%s) and no model of the older layout "
+                        "(quormodl.ini or TABLIB).",
+                        folder.GetString(), CQuorModelFile::kModelFileName);
+        return FALSE;
+    }
+    const CString name = LastComponent(folder);
+    CString home = folder.Left(folder.GetLength() - name.GetLength());
+    while (home.GetLength() > 1 && (home.Right(1) == "/" || home.Right(1) == "\\"))
+        home = home.Left(home.GetLength() - 1);
+    if (home.IsEmpty())
+        home = ".";
+
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    options.HomeDirectory = home;
+    options.Model = name;
+    if (options.SpreadSheetExt.IsEmpty())
+        options.SpreadSheetExt = "xls";
+    theApp.m_bUnattended = true;
+    theApp.m_bModelFileSavingEnabled = false;
+    if (!theApp.LoadModel())
+    {
+        const CString reason = CreateApplicationModel(theApp).GetLastError();
+        strError.Format("the model %s could not be opened%s%s", name.GetString(), reason.IsEmpty() ? "." : ": ",
+                        reason.GetString());
+        return FALSE;
+    }
+
+    const CQuorModelFile& model = CreateApplicationModel(theApp);
+    static const char* const kTypeNames[] = {"standard", "periodic", "global", "global periodic"};
+    const int type = model.m_settings.m_ModelType.GetValue();
+    CString out = FormatModelSummary(model);
+    CString line;
+    line.Format("\nModel type: %d (%s)\n", type, type >= 0 && type <= 3 ? kTypeNames[type] : "unknown");
+    out += line;
+
+    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    line.Format("\nPeriods (%d):\n", periods.m_nPeriodCount);
+    out += line;
+    for (int i = 0; i < periods.m_periods.GetSize(); ++i)
+    {
+        const CQuorPeriod* p = periods.m_periods.GetAt(i);
+        CString date = p->startDate.GetStatus() == COleDateTime::valid ? p->startDate.Format("%Y-%m-%d") : CString("-");
+        line.Format("  %-8s %-8s length %g  pvf %g  start %s  recursion %s  MIP %s\n", p->name.GetString(),
+                    p->text.GetString(), p->length, p->pvf, date.GetString(), YesNo(p->recurse), YesNo(p->mip));
+        out += line;
+    }
+
+    const CLocalModelLists& lists = GetLocalModelLists(theApp);
+    line.Format("\nLocal models (%d):\n", static_cast<int>(lists.m_localModelList.GetSize()));
+    out += line;
+    for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
+    {
+        const CLocalModel* local = lists.m_localModelList.GetAt(i);
+        const CQuorModelFile* file = nullptr;
+        for (int k = 0; k < lists.m_localModelFiles.GetSize() && !file; ++k)
+            if (lists.m_localModelFiles.GetAt(k)->m_strModelName.CompareNoCase(local->TextString) == 0)
+                file = lists.m_localModelFiles.GetAt(k);
+        int nTables = 0;
+        for (int k = 0; file && k < file->m_tables.GetSize(); ++k)
+            if (file->m_tables.GetAt(k)->GetSourceCount() > 0)
+                ++nTables;
+        line.Format("  %-6s %-16s reported %s  %d tables with sources\n", local->CodeString.GetString(),
+                    local->TextString.GetString(), YesNo(local->ReportFlag), nTables);
+        out += line;
+    }
+
+    line.Format("\nSubmodels (%d):\n", static_cast<int>(lists.m_submodelTexts.GetSize()));
+    out += line;
+    for (int i = 0; i < lists.m_submodelTexts.GetSize(); ++i)
+    {
+        const CSubmodelText* t = lists.m_submodelTexts.GetAt(i);
+        line.Format("  %-16s %-8s %s\n", t->model.GetString(), t->tag.GetString(), t->text.GetString());
+        out += line;
+    }
+    if (lists.m_conversionFiles.GetSize() > 0)
+    {
+        out += "\nConverted from the older layout; files taken over into the settings:\n";
+        for (int i = 0; i < lists.m_conversionFiles.GetSize(); ++i)
+            out += "  " + lists.m_conversionFiles.GetAt(i) + "\n";
+    }
+    strText = out;
+    return TRUE;
 }

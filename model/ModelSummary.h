@@ -21,3 +21,11 @@ BOOL WriteModelSummary(const CString& strModelDir, CString& strText, CString& st
 
 // The summary of a model file object that has been loaded.
 CString FormatModelSummary(const CQuorModelFile& model);
+
+// Opens the model folder as the application's current model (the program
+// options HomeDirectory and Model point at it; CQUOR32App::LoadModel, run
+// unattended, with model-file saving off) and writes the summary of the
+// opened model: the model file's summary, then the periods, the local
+// models and the submodel texts. FALSE, with the reason in strError, when
+// the folder is not a model folder or the model could not be opened.
+BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CString& strError);

@@ -1,9 +1,11 @@
 // Entry point of the planning workstation.
 //
-// Given a model folder (or its model file), the program reads the model file,
-// without changing it, and prints the model's tables with their sources and
-// the settings that differ from the defaults. Model runs come later; the
-// program never pretends to have run anything.
+// Given a model folder (or its model file), the program opens the model as
+// the workstation does (a model of the older layout is converted in memory;
+// no model file is written) and prints the model's tables with their sources,
+// the settings that differ from the defaults, the periods, the local models
+// and the submodels. Model runs come later; the program never pretends to
+// have run anything.
 #include "app/core/EventPump.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -34,9 +36,10 @@ void PrintUsage(std::FILE* out)
     std::fprintf(out,
                  "Usage: quorwin [OPTION]... [MODEL-FOLDER-OR-FILE]\n"
                  "Refinery and petrochemical planning workstation.\n"
-                 "With a model folder (or its QuorModel.qorx), prints the model's tables,\n"
-                 "their sources and the settings that differ from the defaults; the model\n"
-                 "file is only read.\n"
+                 "With a model folder (or its QuorModel.qorx), opens the model and prints\n"
+                 "its tables, their sources, the settings that differ from the defaults,\n"
+                 "its periods, local models and submodels; the model file is only read\n"
+                 "(a copy of it is kept as QuorModel.original).\n"
                  "\n"
                  "  -h, --help     show this help and exit\n"
                  "  -V, --version  show the program version and exit\n"
@@ -141,7 +144,7 @@ int main(int argc, char** argv)
     const CString folder = ModelFolderOfArgument(CString(Utf8ToCp1252(paths[0])));
     CString summary;
     CString error;
-    if (!WriteModelSummary(folder, summary, error))
+    if (!OpenModelAndWriteSummary(folder, summary, error))
     {
         std::fprintf(stderr, "quorwin: %s: %s\n", paths[0].c_str(), Cp1252ToUtf8(error.str()).c_str());
         return kExitNotDone;

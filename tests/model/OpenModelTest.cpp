@@ -4,6 +4,7 @@
 #include "app/core/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/LegacyModelConversion.h"
+#include "model/ModelSummary.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -285,6 +286,26 @@ TEST_F(OpenModelTest, ConversionQuestionForAPlainModelFile)
     EXPECT_FALSE(Open("Refinery"));
     EXPECT_TRUE(theApp.m_bModelReadOnly);
     EXPECT_TRUE(Model().m_bReadOnly);
+}
+
+TEST_F(OpenModelTest, SummaryOfAnOpenedModelListsLocalModelsAndPeriods)
+{
+    CString text, error;
+    ASSERT_TRUE(OpenModelAndWriteSummary(CString((m_home / "Global").string().c_str()), text, error))
+        << error.GetString();
+    for (const char* expected : {"Model type: 2 (global)", "Local models (2):", "NorthPlant", "reported no",
+                                 "SouthPlant       SCRK"})
+        EXPECT_NE(text.Find(expected), -1) << expected << "\n" << text.GetString();
+    ASSERT_TRUE(OpenModelAndWriteSummary(CString((m_home / "Periodic").string().c_str()), text, error));
+    EXPECT_NE(text.Find("Periods (3):"), -1);
+    EXPECT_NE(text.Find("start 2025-02-01"), -1) << text.GetString();
+
+    fs::create_directories(m_home / "Empty");
+    EXPECT_FALSE(OpenModelAndWriteSummary(CString((m_home / "Empty").string().c_str()), text, error));
+    EXPECT_NE(error.Find("is not a model folder"), -1) << error.GetString();
+    EXPECT_FALSE(OpenModelAndWriteSummary(CString((m_home / "Missing").string().c_str()), text, error));
+    EXPECT_NE(error.Find("is not a folder"), -1) << error.GetString();
+    theApp.m_bModelFileSavingEnabled = true;
 }
 
 TEST(ProcessorCounts, FollowTheMachine)
