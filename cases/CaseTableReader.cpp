@@ -7,6 +7,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/TableFile.h"
+#include "smc/SubmodelNames.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "tables/worksheet/WksFile.h"
@@ -774,8 +775,11 @@ BOOL ReadModelsCaseList(CCaseState& state)
 BOOL ReadCaseTables(CCaseState& state, const CQuorModelFile& model, CRawCaseArray& cases, BOOL bLocalRead)
 {
     RegisterCaseStrings();
+    CStringList submodelList;
+    ListSubmodelNames(submodelList, model);
     CStringArray submodels;
-    model.GetSubmodelTableNames(submodels);
+    for (POSITION pos = submodelList.GetHeadPosition(); pos;)
+        submodels.Add(submodelList.GetNext(pos));
     BOOL bDefaults = FALSE;
     if (model.IsGlobalModel())
         bDefaults = ReadModelsCaseList(state);
