@@ -2,6 +2,7 @@
 #include "tables/AdoTbl.h"
 #include "tables/DbfTbl.h"
 #include "tables/MfcOdbcTbl.h"
+#include "tables/OdbcTbl.h"
 #include "tables/TableReaderFactory.h"
 
 void InstallDatabaseTableReaders()
@@ -9,4 +10,5 @@ void InstallDatabaseTableReaders()
     SetTableReaderFactory(SourceDbf, &MakeDbfTbl);
     SetTableReaderFactory(SourceDao, &MakeMfcOdbcTbl);
     SetTableReaderFactory(SourceAdo, &MakeAdoTbl);
+    SetTableReaderFactory(SourceOdbc, &MakeOdbcTbl);
 }

@@ -1,0 +1,181 @@
+#include "tables/OdbcTbl.h"
+
+#include "DbTestFile.h"
+#include "tables/MfcOdbcTbl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+bool HaveSqliteOdbc() { return std::system("odbcinst -q -d -n SQLite3 >/dev/null 2>&1") == 0; }
+
+// A user data source "QuorTables" on the test file, through the SQLite ODBC
+// driver, in an odbc.ini of the test's own (the user's is left alone).
+class OdbcSource
+{
+public:
+    explicit OdbcSource(const CDbTestFile& file)
+    {
+        const CString ini = file.Other("odbc.ini");
+        std::ofstream(ini.GetString()) << "[QuorTables]\nDriver=SQLite3\nDatabase=" << file.Path().GetString() << "\n";
+        const char* old = std::getenv("ODBCINI");
+        m_had = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv("ODBCINI", ini.GetString(), 1);
+    }
+    ~OdbcSource()
+    {
+        if (m_had)
+            setenv("ODBCINI", m_old.c_str(), 1);
+        else
+            unsetenv("ODBCINI");
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+CIoTableDescription* DsnTable(const char* dsn, const CString& table)
+{
+    auto* d = new CIoTableDescription;
+    d->sourceType = SourceOdbc;
+    d->dataSourceName = dsn;
+    d->userName = "planner";
+    d->passwordText = "s3cret";
+    d->tableName = table;
+    return d;
+}
+
+} // namespace
+
+TEST(OdbcTbl, ReadsTypedRowsThroughTheDriverManager)
+{
+    if (!HaveSqliteOdbc())
+        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    CDbTestFile file;
+    OdbcSource source(file);
+    std::unique_ptr<CIoTableDescription> d(DsnTable("QuorTables", "Crude Prices"));
+    CColumnArray keys, data;
+    CIoRowArray rows;
+    ASSERT_EQ(0, ReadTableOdbc(*d, "ROWNAMES", "P*", "PRICE,QTY,DAY,R", keys, data, rows));
+    ASSERT_EQ(2, rows.GetSize());
+    EXPECT_EQ(IOSQL_DOUBLE, data.At(0)->sqlType);
+    EXPECT_EQ(IOSQL_INTEGER, data.At(1)->sqlType);
+    EXPECT_EQ(IOSQL_TIMESTAMP, data.At(2)->sqlType);
+    const CIoRow& p1 = *rows.At(0);
+    EXPECT_STREQ("P1", p1.keyCells.At(0)->GetStr());
+    EXPECT_DOUBLE_EQ(12.5, p1.dataCells.At(0)->GetDouble());
+    EXPECT_EQ(3, p1.dataCells.At(1)->GetLong());
+    CString day;
+    p1.dataCells.At(2)->FormatValue(day);
+    EXPECT_STREQ("2024-02-29 10:30:00", day);
+    EXPECT_FLOAT_EQ(2.0f, static_cast<float>(p1.dataCells.At(3)->GetAsDouble()));
+    const CIoRow& p2 = *rows.At(1);
+    EXPECT_TRUE(p2.dataCells.At(0)->IsNull());
+    EXPECT_TRUE(p2.dataCells.At(2)->IsNull());
+
+    // A value with quotes, brackets and semicolons selects its own row.
+    ASSERT_EQ(0, ReadTableOdbc(*d, "ROWNAMES", CDbTestFile::Hostile(), "PRICE", keys, data, rows));
+    ASSERT_EQ(1, rows.GetSize());
+    EXPECT_STREQ(CDbTestFile::Hostile(), rows.At(0)->keyCells.At(0)->GetStr());
+
+    // Missing data source and missing table: the open fails.
+    std::unique_ptr<CIoTableDescription> noDsn(DsnTable("NoSuchQuorDsn", "Crude Prices"));
+    EXPECT_EQ(1, ReadTableOdbc(*noDsn, "ROWNAMES", "*", "PRICE", keys, data, rows));
+    std::unique_ptr<CIoTableDescription> noTable(DsnTable("QuorTables", "Nope"));
+    EXPECT_EQ(1, ReadTableOdbc(*noTable, "ROWNAMES", "*", "PRICE", keys, data, rows));
+
+    CColumnArray listed;
+    EXPECT_EQ(0, ListOdbcTableColumns("Crude Prices", "QuorTables", "", "", listed));
+    EXPECT_EQ(6, listed.GetSize());
+    CStringArray names, descriptions;
+    EXPECT_TRUE(ListOdbcDataSources(names, descriptions, FALSE));
+    bool found = false;
+    for (int i = 0; i < names.GetSize(); ++i)
+        found = found || names.GetAt(i) == "QuorTables";
+    EXPECT_TRUE(found);
+}
+
+TEST(OdbcTbl, WritesThroughBoundStatements)
+{
+    if (!HaveSqliteOdbc())
+        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    CDbTestFile file;
+    OdbcSource source(file);
+    CIOOptions options;
+    options.showErrors = 0;
+    std::unique_ptr<CIoTableDescription> d(DsnTable("QuorTables", "Crude Prices"));
+    {
+        CODBCTbl t(nullptr, &options);
+        ASSERT_TRUE(t.Open(*d));
+        EXPECT_STREQ("\"", t.GetIdentifierQuote());
+        EXPECT_FALSE(t.GetSqlTypeName(IOSQL_INTEGER).IsEmpty());
+        UINT id = 0;
+        EXPECT_TRUE(t.UpdateRows("ROWNAMES", "P1", "PRICE", CIoDoubleCell(99.0, FALSE, FALSE), id));
+        EXPECT_TRUE(t.DeleteRows("ROWNAMES", CDbTestFile::Hostile(), "*"));
+        // A key field that names no column cannot select rows to change.
+        EXPECT_FALSE(t.DeleteRows("NOPE", "P2", "*"));
+        t.Close(TRUE);
+    }
+    CColumnArray keys, data;
+    CIoRowArray rows;
+    ASSERT_EQ(0, ReadTableOdbc(*d, "ROWNAMES", "*", "PRICE", keys, data, rows));
+    ASSERT_EQ(2, rows.GetSize());
+    EXPECT_DOUBLE_EQ(99.0, rows.At(0)->dataCells.At(0)->GetDouble());
+
+    // A new table with a hostile name and value.
+    {
+        CODBCTbl t(nullptr, &options);
+        ASSERT_TRUE(t.Open(*d));
+        t.SetTableName("New \"Table\"; x");
+        CColumnArray k, v;
+        k.AddCharColumn("ROWNAMES", 0);
+        v.AddDoubleColumn("V");
+        CIoRowArray newRows;
+        auto* row = new CIoRow;
+        row->AppendKeyCell(new CIoStrCell(CDbTestFile::Hostile(), FALSE, FALSE));
+        row->AppendDataCell(new CIoDoubleCell(2.5, FALSE, FALSE));
+        newRows.Add(row);
+        ASSERT_TRUE(t.CreateTable(newRows, k, v, CString()));
+        t.Close(TRUE);
+    }
+    std::unique_ptr<CIoTableDescription> n(DsnTable("QuorTables", "New \"Table\"; x"));
+    ASSERT_EQ(0, ReadTableOdbc(*n, "ROWNAMES", "*", "V", keys, data, rows));
+    ASSERT_EQ(1, rows.GetSize());
+    EXPECT_STREQ(CDbTestFile::Hostile(), rows.At(0)->keyCells.At(0)->GetStr());
+    EXPECT_DOUBLE_EQ(2.5, rows.At(0)->dataCells.At(0)->GetDouble());
+}
+
+TEST(OdbcTbl, TypeInformationSubstitutes)
+{
+    // No INTEGER in the catalogue: REAL stands in for it.
+    class Catalogue : public CODBCTbl
+    {
+    public:
+        Catalogue() : CODBCTbl(nullptr, &m_options) {}
+        void Add(const char* name, short type)
+        {
+            auto* info = new CIoSqlTypeInfo;
+            std::strcpy(info->typeName.data(), name);
+            info->dataType = type;
+            const_cast<CIoSqlTypeInfoArray&>(GetTypeInfo()).Add(info);
+        }
+        CIOOptions m_options;
+    } t;
+    EXPECT_TRUE(t.GetSqlTypeName(IOSQL_INTEGER).IsEmpty());
+    t.Add("VARCHAR", IOSQL_VARCHAR);
+    t.Add("REAL", IOSQL_REAL);
+    t.Add("DOUBLE", IOSQL_DOUBLE);
+    EXPECT_STREQ("REAL", t.GetSqlTypeName(IOSQL_INTEGER));
+    EXPECT_STREQ("DOUBLE", t.GetSqlTypeName(IOSQL_FLOAT));
+    EXPECT_STREQ("VARCHAR", t.GetSqlTypeName(IOSQL_CHAR));
+    EXPECT_STREQ("VARCHAR", t.GetSqlTypeName(IOSQL_TIMESTAMP));
+    EXPECT_STREQ("{ts '2024-02-29 10:30:00'}", t.FormatLiteral("2024-02-29 10:30:00", IOSQL_TIMESTAMP));
+    EXPECT_STREQ("{d '2024-02-29'}", t.FormatLiteral("2024-02-29", IOSQL_TIMESTAMP));
+}
