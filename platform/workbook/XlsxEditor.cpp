@@ -1184,6 +1184,114 @@ BOOL CXlsxEditor::SetCellFormat(int sheet, int row, int column, WorkbookAlign al
     return TRUE;
 }
 
+BOOL CXlsxEditor::SetCellFill(int sheet, int row, int column, const char* argb)
+{
+    if (!m_bOpen || sheet < 0 || sheet >= GetSheetCount() || m_impl->sheets[sheet].part.empty())
+        return Fail("No such worksheet.");
+    Impl& im = *m_impl;
+    pugi::xml_document* st = im.stylesPart.empty() ? nullptr : im.Doc(im.stylesPart);
+    if (!st)
+    {
+        // Gives the package its styles first.
+        if (!SetCellFormat(sheet, row, column, WorkbookAlign::Keep, -2))
+            return FALSE;
+        st = im.Doc(im.stylesPart);
+    }
+    pugi::xml_node root = Root(*st);
+    pugi::xml_node fills = Child(root, "fills");
+    pugi::xml_node xfs = Child(root, "cellXfs");
+    if (!fills || !xfs)
+        return Fail("The workbook's styles have no fills or cell formats.");
+    std::string pre = Prefix(root);
+    int fillId = 0;
+    if (argb)
+    {
+        pugi::xml_document scratch;
+        pugi::xml_node fill = scratch.append_child((pre + "fill").c_str());
+        pugi::xml_node pf = fill.append_child((pre + "patternFill").c_str());
+        pf.append_attribute("patternType") = "solid";
+        pf.append_child((pre + "fgColor").c_str()).append_attribute("rgb") = argb;
+        pf.append_child((pre + "bgColor").c_str()).append_attribute("indexed") = 64;
+        std::string want = NodeXml(fill);
+        int i = 0;
+        fillId = -1;
+        for (pugi::xml_node f : fills.children())
+            if (Is(f, "fill"))
+            {
+                if (NodeXml(f) == want)
+                    fillId = i;
+                ++i;
+            }
+        if (fillId < 0)
+        {
+            fills.append_copy(fill);
+            fillId = i;
+            if (!fills.attribute("count"))
+                fills.append_attribute("count");
+            fills.attribute("count") = i + 1;
+            im.Touch(im.stylesPart);
+        }
+    }
+    pugi::xml_node c = im.GetOrCreateCell(sheet, row, column);
+    std::vector<pugi::xml_node> list;
+    for (pugi::xml_node x : xfs.children())
+        if (Is(x, "xf"))
+            list.push_back(x);
+    int index = c.attribute("s").as_int(0);
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        index = 0;
+    pugi::xml_document scratch;
+    pugi::xml_node cand = scratch.append_copy(list[index]);
+    if (!cand.attribute("fillId"))
+        cand.append_attribute("fillId");
+    cand.attribute("fillId") = fillId;
+    if (!cand.attribute("applyFill"))
+        cand.append_attribute("applyFill");
+    cand.attribute("applyFill") = "1";
+    std::string want = NodeXml(cand);
+    int found = -1;
+    for (size_t i = 0; i < list.size() && found < 0; ++i)
+        if (NodeXml(list[i]) == want)
+            found = static_cast<int>(i);
+    if (found < 0)
+    {
+        xfs.append_copy(cand);
+        found = static_cast<int>(list.size());
+        if (!xfs.attribute("count"))
+            xfs.append_attribute("count");
+        xfs.attribute("count") = found + 1;
+        im.Touch(im.stylesPart);
+    }
+    if (!c.attribute("s"))
+        c.insert_attribute_after("s", c.attribute("r"));
+    c.attribute("s") = found;
+    im.Touch(im.sheets[sheet].part);
+    m_bModified = TRUE;
+    return TRUE;
+}
+
+BOOL CXlsxEditor::ClearSheet(int sheet)
+{
+    if (!m_bOpen || sheet < 0 || sheet >= GetSheetCount() || m_impl->sheets[sheet].part.empty())
+        return Fail("No such worksheet.");
+    Impl& im = *m_impl;
+    pugi::xml_document* d = im.Doc(im.sheets[sheet].part);
+    if (!d)
+        return Fail("The sheet is not readable XML.");
+    pugi::xml_node root = Root(*d);
+    pugi::xml_node data = Child(root, "sheetData");
+    while (data.first_child())
+        data.remove_child(data.first_child());
+    for (const char* e : {"mergeCells", "hyperlinks", "autoFilter"})
+        if (pugi::xml_node n = Child(root, e))
+            root.remove_child(n);
+    im.sheets[sheet].rowsIndexed = false;
+    im.RecomputeDimension(sheet);
+    im.Touch(im.sheets[sheet].part);
+    m_bModified = TRUE;
+    return TRUE;
+}
+
 BOOL CXlsxEditor::SetColumnWidth(int sheet, int column, double width)
 {
     if (!m_bOpen || sheet < 0 || sheet >= GetSheetCount() || m_impl->sheets[sheet].part.empty())

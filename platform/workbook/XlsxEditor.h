@@ -109,6 +109,11 @@ public:
     // Alignment and number of decimals of a cell (creating it blank when
     // absent): decimals -2 keeps the number format, -1 is General, 0-15 fixed.
     BOOL SetCellFormat(int sheet, int row, int column, WorkbookAlign align, int decimals = -2);
+    // Fills a cell with a solid colour ("FFFFFF00", ARGB), or takes the fill
+    // away (nullptr); the cell is created blank when absent.
+    BOOL SetCellFill(int sheet, int row, int column, const char* argb);
+    // Clears every cell of a sheet (values and formats) and its merged cells.
+    BOOL ClearSheet(int sheet);
     // Width in characters as the column-width box shows it.
     BOOL SetColumnWidth(int sheet, int column, double width);
 
