@@ -27,7 +27,7 @@ password = sys.argv[3]
 pipe = "wbfix%d" % os.getpid()
 office = subprocess.Popen(["soffice", "--headless", "--invisible", "--norestore",
                            "--accept=pipe,name=%s;urp;" % pipe],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
 try:
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
@@ -52,4 +52,9 @@ finally:
     try:
         office.wait(timeout=20)
     except subprocess.TimeoutExpired:
-        office.kill()
+        pass
+    # The launcher may leave the office process itself behind: end the group.
+    try:
+        os.killpg(office.pid, 15)
+    except ProcessLookupError:
+        pass
