@@ -24,6 +24,9 @@ class CFixedMipVariableList;
 class CCaseState;
 class CQuorPeriodList;
 class CLocalModelLists;
+struct QuorEngineHostArea;
+class CEngineLibraries;
+class CEngineMessageList;
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
 // It owns no window: the GUI's main frame is a separate object. This library
@@ -271,6 +274,22 @@ public:
     void SetModelEnvironmentVariables();
     // Adds the path, made absolute, to the recent model list when it exists.
     void AddToRecentFileList(LPCTSTR lpszPathName);
+
+    // ---- Engine host services (defined in the engine library) ----
+    // The host callback table with the engine parameter block behind it, the
+    // loaded engine libraries and the engine's messages of the run; made by
+    // the engine library (GetHostArea, GetEngineLibraries,
+    // GetEngineMessages), which supplies the deleters; null until first used.
+    std::unique_ptr<QuorEngineHostArea, void (*)(QuorEngineHostArea*)> m_hostCallbacks{nullptr, nullptr};
+    std::unique_ptr<CEngineLibraries, void (*)(CEngineLibraries*)> m_hEngineLibraries{nullptr, nullptr};
+    std::unique_ptr<CEngineMessageList, void (*)(CEngineMessageList*)> m_engineMessages{nullptr, nullptr};
+    bool m_bNonlinearSolveRunning = false; // set while a nonlinear solve runs
+    // Run status the engine reports (with m_nCurrentCaseNumber, m_dObjective
+    // and m_strRunStatus): recursion pass count, items out of tolerance and
+    // the engine's four progress counters.
+    int m_nStatusPassCount = 0;
+    int m_nStatusItemsOutOfTolerance = 0;
+    int m_aStatusCounters[4] = {0, 0, 0, 0};
 };
 
 // The program's one application object, made on first use.

@@ -1,0 +1,202 @@
+#include "engine/EngineLibraries.h"
+
+#include "app/core/QUOR32App.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Path.h"
+#include "util/MessageBoxes.h"
+
+#include <dlfcn.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+void DeleteLibraries(CEngineLibraries* libraries)
+{
+    std::default_delete<CEngineLibraries>()(libraries);
+}
+
+const char* EditionWord(EngineEdition edition)
+{
+    switch (edition)
+    {
+    case EngineEdition::Global: return "MQRS";
+    case EngineEdition::Periodic: return "PQRS";
+    case EngineEdition::GlobalPeriodic: return "XQRS";
+    default: return "QUOR";
+    }
+}
+
+CString Replace(CString text, const char* placeholder, const CString& value)
+{
+    text.Replace(placeholder, value);
+    return text;
+}
+
+template <class Fn>
+void Bind(void* address, Fn& entry)
+{
+    entry = reinterpret_cast<Fn>(address);
+}
+
+}  // namespace
+
+CEngineLibrary::~CEngineLibrary()
+{
+    Close();
+}
+
+BOOL CEngineLibrary::Open(const CString& path, CString& error)
+{
+    Close();
+    m_handle = ::dlopen(PathToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m_handle == nullptr)
+    {
+        const char* reason = ::dlerror();
+        error = reason != nullptr ? CString(reason) : CString("cannot load ") + path;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CEngineLibrary::Close()
+{
+    if (m_handle != nullptr)
+        ::dlclose(m_handle);
+    m_handle = nullptr;
+}
+
+void* CEngineLibrary::Resolve(const char* name) const
+{
+    return m_handle != nullptr ? ::dlsym(m_handle, name) : nullptr;
+}
+
+CString CEngineLibraries::GetLibraryPath()
+{
+    CString path;
+    if (GetEnvironmentVariable("QUOR_ENGINE_LIBRARY", path) && !path.IsEmpty())
+        return path;
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    CString folder = n > 0 ? PathFromUtf8(std::string_view(exe, static_cast<std::size_t>(n))) : CString(".");
+    int cut = folder.ReverseFind('/');
+    folder = cut >= 0 ? folder.Left(cut) : CString(".");
+    return folder + "/libquorengine.so";
+}
+
+BOOL CEngineLibraries::IsLoaded(EngineEdition edition) const
+{
+    return m_slots[static_cast<int>(edition)].library.IsOpen();
+}
+
+const EngineEntries& CEngineLibraries::Entries(EngineEdition edition) const
+{
+    return m_slots[static_cast<int>(edition)].entries;
+}
+
+void CEngineLibraries::ReleaseEdition(EngineEdition edition)
+{
+    Slot& slot = m_slots[static_cast<int>(edition)];
+    slot.entries = EngineEntries{};
+    slot.library.Close();
+}
+
+BOOL CEngineLibraries::LoadEdition(EngineEdition edition)
+{
+    Slot& slot = m_slots[static_cast<int>(edition)];
+    if (slot.library.IsOpen())
+        return TRUE;
+    const CString word = EditionWord(edition);
+
+    CString reason;
+    if (!slot.library.Open(GetLibraryPath(), reason))
+    {
+        m_lastError = Replace("Error loading %1.dll", "%1", word);
+        ShowWarning(m_lastError);
+        ReleaseEdition(edition);
+        return FALSE;
+    }
+
+    const char* const* names = nullptr;
+    std::size_t count = 0;
+    switch (edition)
+    {
+    case EngineEdition::Standard: names = entrynames::kStandard; count = std::size(entrynames::kStandard); break;
+    case EngineEdition::Global: names = entrynames::kGlobal; count = std::size(entrynames::kGlobal); break;
+    case EngineEdition::Periodic: names = entrynames::kPeriodic; count = std::size(entrynames::kPeriodic); break;
+    case EngineEdition::GlobalPeriodic:
+        names = entrynames::kGlobalPeriodic;
+        count = std::size(entrynames::kGlobalPeriodic);
+        break;
+    }
+
+    EngineEntries e;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        CString name = names[i];
+        void* address = slot.library.Resolve(names[i]);
+        if (address == nullptr)
+        {
+            m_lastError = Replace("GetProcAddress failed for the %1 function.\n\nThis error should only occur if an "
+                                  "incorrect or corrupted DLL has been loaded.",
+                                  "%1", name);
+            ShowWarning(m_lastError);
+            ReleaseEdition(edition);
+            return FALSE;
+        }
+        CString entry = name.Left(4) == word ? name.Mid(4) : name;
+        if (entry == "DLLVERSION")
+            Bind(address, e.version);
+        else if (entry == "VS1")
+            Bind(address, e.validate);
+        else if (entry == "MG1")
+            Bind(address, e.generate);
+        else if (entry == "REC1")
+            Bind(address, e.recurse);
+        else if (entry == "RW1")
+            Bind(address, e.report);
+        else if (entry == "CAS1")
+            Bind(address, e.nextCase);
+        else if (entry == "LS1")
+            Bind(address, e.listing);
+        else if (entry == "SERVERVALUE")
+        {
+            if (edition == EngineEdition::Periodic || edition == EngineEdition::GlobalPeriodic)
+                Bind(address, e.periodServerValue);
+            else
+                Bind(address, e.serverValue);
+        }
+        else if (name == "DODBLOCAL" || name == "DODBGLOBAL")
+            e.resultsExport = address;
+        else if (name == "SKEDBLDMIPORD")
+            e.scheduleMipOrder = address;
+        else if (name == "SKEDBLDMODIFY")
+            e.scheduleModify = address;
+    }
+
+    const float version = e.version != nullptr ? e.version() : 0.0f;
+    if (version != kQuorEngineVersion)
+    {
+        CString found, expected;
+        found.Format("%.3f", static_cast<double>(version));
+        expected.Format("%.3f", static_cast<double>(kQuorEngineVersion));
+        CString text = "Incorrect %1version %2 detected.\n\nVersion %3 expected.";
+        text = Replace(text, "%1", word + ".DLL");
+        text = Replace(text, "%2", found);
+        text = Replace(text, "%3", expected);
+        m_lastError = text;
+        ShowWarning(m_lastError);
+        ReleaseEdition(edition);
+        return FALSE;
+    }
+    slot.entries = e;
+    return TRUE;
+}
+
+CEngineLibraries& GetEngineLibraries()
+{
+    CQUOR32App& app = theApp;
+    if (!app.m_hEngineLibraries)
+        app.m_hEngineLibraries = {new CEngineLibraries, &DeleteLibraries};
+    return *app.m_hEngineLibraries;
+}

@@ -1,0 +1,70 @@
+#include "engine/HostCallbackTable.h"
+
+#include "app/core/QUOR32App.h"
+#include "engine/EngineMessages.h"
+#include "engine/HostFileServices.h"
+#include "engine/HostRunControl.h"
+#include "engine/HostSmallServices.h"
+
+#include <memory>
+
+namespace {
+void DeleteHostArea(QuorEngineHostArea* area)
+{
+    std::default_delete<QuorEngineHostArea>()(area);
+}
+}  // namespace
+
+void FillHostCallbackTable(QuorHostCallbackTable& t)
+{
+    t = QuorHostCallbackTable{};
+    t.WriteRunMessage = &HostWriteRunMessage;
+    t.HostShowStatusText = &::HostShowStatusText;
+    t.HostGetFileInfo = &::HostGetFileInfo;
+    t.HostDirectoryExists = &::HostDirectoryExists;
+    t.HostFindFirstFile = &::HostFindFirstFile;
+    t.HostFindNextFile = &::HostFindNextFile;
+    t.HostSetCurrentDirectory = &::HostSetCurrentDirectory;
+    t.HostGetDate = &::HostGetDate;
+    t.HostGetTime = &::HostGetTime;
+    t.HostGetCurrentDirectory = &::HostGetCurrentDirectory;
+    t.HostRenameFile = &::HostRenameFile;
+    t.HostFindClose = &::HostFindClose;
+    t.HostGetEnvironmentVariable = &::HostGetEnvironmentVariable;
+    t.HostGetModuleFileName = &::HostGetModuleFileName;
+    t.HostBeep = &::HostBeep;
+    t.HostAskYesNo = &::HostAskYesNo;
+    t.HostWaitForOk = &::HostWaitForOk;
+    t.HostAbortRun = &::HostAbortRun;
+    t.PumpMessages = &::HostPumpMessages;
+    t.HostCheckNonlinearSolve = &::HostCheckNonlinearSolve;
+    t.HostShowMessage = &::HostShowMessage;
+    t.HostCreateFile = &::HostCreateFile;
+    t.HostOpenFile = &::HostOpenFile;
+    t.HostCloseFile = &::HostCloseFile;
+    t.HostDeleteFile = &::HostDeleteFile;
+    t.HostReadFile = &::HostReadFile;
+    t.HostWriteFile = &::HostWriteFile;
+    t.HostSeekFile = &::HostSeekFile;
+    t.HostCharToOem = &::HostCharToOem;
+    t.HostGetDateTimeText = &::HostGetDateTimeText;
+    t.AddEngineMessage = &::AddEngineMessage;
+    t.HostSortArray = &::HostSortArray;
+    t.HostReportRunStatus = &::HostReportRunStatus;
+    t.HostLoadString = &::HostLoadString;
+    t.HostFormatEngineMessage = &::HostFormatEngineMessage;
+    t.HostReturnZero92 = &::HostReturnZero;
+    t.HostReturnZero93 = &::HostReturnZero;
+    t.HostReturnZero94 = &::HostReturnZero;
+}
+
+QuorEngineHostArea& GetHostArea()
+{
+    CQUOR32App& app = theApp;
+    if (!app.m_hostCallbacks)
+    {
+        app.m_hostCallbacks = {new QuorEngineHostArea{}, &DeleteHostArea};
+        FillHostCallbackTable(app.m_hostCallbacks->callbacks);
+    }
+    return *app.m_hostCallbacks;
+}
