@@ -3,6 +3,7 @@
 #include "app/core/QUOR32App.h"
 #include "engine/EngineMessages.h"
 #include "engine/HostFileServices.h"
+#include "engine/HostModelServices.h"
 #include "engine/HostRunControl.h"
 #include "engine/HostSmallServices.h"
 
@@ -48,6 +49,10 @@ void FillHostCallbackTable(QuorHostCallbackTable& t)
     t.HostSeekFile = &::HostSeekFile;
     t.HostCharToOem = &::HostCharToOem;
     t.HostGetDateTimeText = &::HostGetDateTimeText;
+    t.HostFillServerOutputFileList = &::HostFillServerOutputFileList;
+    t.HostNextServerOutputFile = &::HostNextServerOutputFile;
+    t.HostRunShortcutDistillation = &::HostRunShortcutDistillation;
+    t.HostGetLocalModelName = &::HostGetLocalModelName;
     t.AddEngineMessage = &::AddEngineMessage;
     t.HostSortArray = &::HostSortArray;
     t.HostReportRunStatus = &::HostReportRunStatus;

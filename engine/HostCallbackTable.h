@@ -6,7 +6,8 @@
 
 // Stores the address of each host service into its slot. Slots 2 to 14 stay
 // null, and so do the slots whose services are not available in this build
-// (tables, cases, servers, results tables, formulas, tag mapping); an engine
+// (tables, cases, the server exchange, results tables, formulas, tag
+// mapping, external models, spreadsheet writers); an engine
 // must not call a null slot.
 void FillHostCallbackTable(QuorHostCallbackTable& table);
 

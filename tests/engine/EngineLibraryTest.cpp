@@ -7,6 +7,7 @@
 #include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/HostFileServices.h"
+#include "engine/HostModelServices.h"
 #include "engine/HostRunControl.h"
 #include "util/MessageBoxes.h"
 
@@ -158,6 +159,8 @@ TEST_F(EngineLibraryTest, EntriesAreBoundAndTheEditionIsLoadedOnce)
     float value = 0;
     e.serverValue("NTOL            ", kServerValueNameWidth, &value);
     EXPECT_FLOAT_EQ(value, 0.5f);
+    GetHostArea().parameters.modelType = 0;
+    EXPECT_FLOAT_EQ(GetNtolValue(), 0.5f);
     EXPECT_TRUE(GetEngineLibraries().LoadEdition(EngineEdition::Standard));
 }
 

@@ -1,0 +1,178 @@
+#include "engine/HostModelServices.h"
+
+#include "app/core/CrudeDistillationModel.h"
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "engine/EngineLibraries.h"
+#include "engine/HostCallbackTable.h"
+#include "model/LocalModel.h"
+#include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+#include "model/Server.h"
+#include "util/ModelFolderFiles.h"
+
+#include <vector>
+
+namespace {
+
+CString LastPathPart(CString path)
+{
+    path.TrimRight("\\/");
+    int cut = path.ReverseFind('/');
+    int back = path.ReverseFind('\\');
+    if (back > cut)
+        cut = back;
+    return cut >= 0 ? path.Mid(cut + 1) : path;
+}
+
+// Hands out the first pending path: 0 when one was copied (and taken off the
+// list), 1 when the list is empty. A path that does not fit the engine's
+// buffer is reported and taken off the list, never cut.
+int HandOutPendingPath(CQuorModelFile& model, char* path)
+{
+    CStringArray& pending = model.m_pendingServerOutputFiles;
+    while (pending.GetSize() > 0)
+    {
+        CString first = pending[0];
+        pending.RemoveAt(0);
+        if (engtext::ToTerminated(path, kHostPathWidth, first.GetString()))
+            return 0;
+        WriteRunMessage("Server output file path too long for the engine: " + first, RUNMSG_ERROR);
+    }
+    return 1;
+}
+
+std::vector<CString> Tags(const char* tags8, int count)
+{
+    std::vector<CString> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(engtext::FromField(tags8 + static_cast<std::size_t>(i) * 8, 8));
+    return out;
+}
+
+}  // namespace
+
+CQuorModelFile* FindEngineModel(const CString& name)
+{
+    CQUOR32App& app = theApp;
+    if (name.IsEmpty() || !app.m_model)
+        return nullptr;
+    const CQuorModelFile& main = *app.m_model;
+    if ((!main.m_strModelName.IsEmpty() && name.CompareNoCase(main.m_strModelName) == 0) ||
+        (!main.m_strModelDir.IsEmpty() && name.CompareNoCase(LastPathPart(main.m_strModelDir)) == 0))
+        return app.m_model.get();
+    if (!app.m_localModels)
+        return nullptr;
+    return app.m_localModels->FindFile(name, true);
+}
+
+extern "C" {
+
+int HostFillServerOutputFileList(char* path, const char* modelName256)
+{
+    const CString name = engtext::FromField(modelName256, kModelNameWidth);
+    CQuorModelFile* model = FindEngineModel(name);
+    if (model == nullptr)
+        return 1;
+    model->m_pendingServerOutputFiles.RemoveAll();
+    for (INT_PTR i = 0; i < model->m_servers.GetSize(); ++i)
+    {
+        const CServer* server = model->m_servers.GetAt(i);
+        if (server != nullptr && server->m_nEnabled)
+            model->m_pendingServerOutputFiles.Add(GetModelFilePathIn(name, server->GetOutputFileName()));
+    }
+    return HandOutPendingPath(*model, path);
+}
+
+int HostNextServerOutputFile(char* path, const char* modelName256)
+{
+    CQuorModelFile* model = FindEngineModel(engtext::FromField(modelName256, kModelNameWidth));
+    return model == nullptr ? 1 : HandOutPendingPath(*model, path);
+}
+
+int HostRunShortcutDistillation(const char* modelName256, int inputCount, const char* inputTags8,
+                                const float* inputValues, int outputCount, const char* outputTags8,
+                                float* outputValues)
+{
+    if (inputCount < 1 || outputCount < 1 || inputTags8 == nullptr || inputValues == nullptr ||
+        outputTags8 == nullptr || outputValues == nullptr)
+        return -2;
+    const CString name = engtext::FromField(modelName256, kModelNameWidth);
+    if (FindEngineModel(name) == nullptr)
+        return -1;
+    std::vector<double> inputs(inputValues, inputValues + inputCount);
+    std::vector<double> outputs;
+    int result = Services::Get().crudeModel().RunForTags(name, Tags(inputTags8, inputCount), inputs,
+                                                         Tags(outputTags8, outputCount), outputs);
+    for (int i = 0; i < outputCount && i < static_cast<int>(outputs.size()); ++i)
+        outputValues[i] = formats::ToNearestFloat(outputs[static_cast<std::size_t>(i)]);
+    return result;
+}
+
+int HostGetLocalModelName(const char* code1, char* name256)
+{
+    const CString code = engtext::FromField(code1, 1);
+    if (code.IsEmpty())
+        return 0;
+    CQUOR32App& app = theApp;
+    if (app.m_localModels)
+    {
+        IExtendedTagLookup& tags = Services::Get().tags();
+        const bool extended = tags.IsActive() != FALSE;
+        const auto& list = app.m_localModels->m_localModelList;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        {
+            const CLocalModel* local = list.GetAt(i);
+            if (local == nullptr)
+                continue;
+            CString candidate = local->CodeString;
+            if (extended)
+            {
+                BOOL found = FALSE;
+                CString alias = tags.FindExtendedTag(TagKind::Plant, candidate, found);
+                if (found)
+                    candidate = alias;
+            }
+            if (candidate == code)
+            {
+                engtext::ToField(name256, kModelNameWidth, local->TextString.GetString());
+                return 1;
+            }
+        }
+    }
+    engtext::ToField(name256, kModelNameWidth, "");
+    return 0;
+}
+
+}  // extern "C"
+
+float GetNtolValue()
+{
+    const QuorEngineParameterBlock& pb = GetHostArea().parameters;
+    CEngineLibraries& libraries = GetEngineLibraries();
+    char name[kServerValueNameWidth];
+    engtext::ToField(name, kServerValueNameWidth, "NTOL");
+    const int type = pb.modelType;
+    if (type == 1 || type == 3 || type == 4)
+    {
+        const EngineEdition edition = type == 3 ? EngineEdition::GlobalPeriodic : EngineEdition::Periodic;
+        const auto entry = libraries.Entries(edition).periodServerValue;
+        float largest = 0.0f;
+        for (int period = 1; entry != nullptr && period <= pb.periodCount; ++period)
+        {
+            float value = 0.0f;
+            entry(name, kServerValueNameWidth, period, &value);
+            if (value > largest)
+                largest = value;
+        }
+        return largest;
+    }
+    const EngineEdition edition = type == 2 ? EngineEdition::Global : EngineEdition::Standard;
+    const auto entry = libraries.Entries(edition).serverValue;
+    float value = 0.0f;
+    if (entry != nullptr)
+        entry(name, kServerValueNameWidth, &value);
+    return value;
+}
