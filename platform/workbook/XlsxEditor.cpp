@@ -222,6 +222,8 @@ bool ConvertWithOffice(const CString& office, const std::string& source, const s
     std::vector<std::string> args = {"--headless", "--norestore", "--nologo", "--nodefault",
                                      "-env:UserInstallation=file://" + profileDir, "--convert-to", target,
                                      "--outdir", outDir, source};
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
     CProcess proc;
     ProcessOptions opt;
     opt.stdinFromNull = TRUE;
