@@ -438,28 +438,7 @@ struct CXlsxEditor::Impl
         pugi::xml_node cell = before ? rowNode.insert_child_before((pre + "c").c_str(), before)
                                      : rowNode.append_child((pre + "c").c_str());
         cell.append_attribute("r") = WorkbookCellRef(row, col).c_str();
-        ExpandDimension(s, row, col);
         return cell;
-    }
-
-    void ExpandDimension(int s, int row, int col)
-    {
-        pugi::xml_node dim = Child(Root(*Doc(sheets[s].part)), "dimension");
-        if (!dim)
-            return;
-        int r1, c1, r2, c2;
-        if (!ParseWorkbookRange(dim.attribute("ref").value(), r1, c1, r2, c2))
-            r1 = r2 = row, c1 = c2 = col;
-        bool wasEmpty = Rows(s).size() <= 1 && r1 == 0 && c1 == 0 && r2 == 0 && c2 == 0;
-        if (wasEmpty)
-            r1 = r2 = row, c1 = c2 = col;
-        r1 = std::min(r1, row);
-        c1 = std::min(c1, col);
-        r2 = std::max(r2, row);
-        c2 = std::max(c2, col);
-        if (!dim.attribute("ref"))
-            dim.append_attribute("ref");
-        dim.attribute("ref") = WorkbookRangeRef(r1, c1, r2, c2).c_str();
     }
 
     void RecomputeDimension(int s)
@@ -935,13 +914,29 @@ BOOL CXlsxEditor::RenameSheet(int sheet, const CString& name)
         return Fail("Unable to rename the sheet to " + name + ": the workbook already has a sheet of that name.");
     Impl& im = *m_impl;
     pugi::xml_document* wb = im.Doc(im.workbookPart);
+    // Formulas and names that point at the sheet would be left naming a
+    // sheet that no longer exists: such a rename is refused.
+    const std::string& old = im.sheets[sheet].name;
+    auto mentions = [&](const std::string& text) {
+        std::string low = Lower(text);
+        return low.find(Lower(old) + "!") != std::string::npos || low.find("'" + Lower(old) + "'!") != std::string::npos;
+    };
+    bool referenced = false;
+    for (pugi::xml_node dn : Child(Root(*wb), "definedNames").children())
+        referenced = referenced || mentions(dn.text().get());
+    for (size_t s = 0; s < im.sheets.size() && !referenced; ++s)
+        if (!im.sheets[s].part.empty() && im.Doc(im.sheets[s].part))
+            for (auto& [r, rowNode] : im.Rows(static_cast<int>(s)))
+                for (pugi::xml_node c : rowNode.children())
+                    if (pugi::xml_node f = Child(c, "f"); f && mentions(f.text().get()))
+                        referenced = true;
+    if (referenced)
+        return Fail("Unable to rename the sheet " + GetSheetName(sheet) + ": formulas or names refer to it.");
     int i = 0;
     std::string utf8 = Cp1252ToUtf8(name.str());
     for (pugi::xml_node s : Child(Root(*wb), "sheets").children())
         if (Is(s, "sheet") && i++ == sheet)
             s.attribute("name") = utf8.c_str();
-    // Formulas naming the sheet keep their old text: a new sheet rename is
-    // meant for sheets nothing refers to yet.
     im.sheets[sheet].name = utf8;
     im.Touch(im.workbookPart);
     m_bModified = TRUE;
@@ -1956,6 +1951,10 @@ BOOL CXlsxEditor::SaveToMemory(std::vector<unsigned char>& bytes)
             }
         }
     }
+    // The used area of every edited sheet.
+    for (size_t i = 0; i < im.sheets.size(); ++i)
+        if (Impl::Part* p = im.sheets[i].part.empty() ? nullptr : im.FindPart(im.sheets[i].part); p && p->dirty && p->doc)
+            im.RecomputeDimension(static_cast<int>(i));
     std::vector<std::string> serialized(im.parts.size());
     std::vector<std::pair<std::string, const std::string*>> list;
     for (size_t i = 0; i < im.parts.size(); ++i)

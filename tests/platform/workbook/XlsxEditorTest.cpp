@@ -564,6 +564,25 @@ TEST(XlsxEditor, XlsWithoutLibreOfficeIsRefused)
     EXPECT_FALSE(fs::exists(dir.path / "new.xls"));
 }
 
+TEST(XlsxEditor, UsedAreaAndRenames)
+{
+    CXlsxEditor ed;
+    ASSERT_TRUE(ed.CreateNew("One"));
+    ASSERT_EQ(ed.AddSheet("Two"), 1);
+    ed.SetNumber(0, 0, 0, 1);
+    ed.SetNumber(0, 0, 1, 2);
+    ed.SetNumber(1, 4, 2, 3);
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(ed.SaveToMemory(bytes));
+    EXPECT_NE(ReadPart(bytes, "xl/worksheets/sheet1.xml").find("<dimension ref=\"A1:B1\"/>"), std::string::npos);
+    EXPECT_NE(ReadPart(bytes, "xl/worksheets/sheet2.xml").find("<dimension ref=\"C5\"/>"), std::string::npos);
+    // A sheet nothing refers to may be renamed; one a formula names may not.
+    ASSERT_TRUE(ed.RenameSheet(1, "Second"));
+    ASSERT_TRUE(ed.SetFormula(0, 1, 0, "Second!C5*2"));
+    EXPECT_FALSE(ed.RenameSheet(1, "Third"));
+    EXPECT_EQ(ed.GetSheetName(1), CString("Second"));
+}
+
 TEST(XlsxEditor, BadInput)
 {
     CXlsxEditor ed;
