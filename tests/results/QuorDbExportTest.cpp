@@ -1,0 +1,230 @@
+#include "results/QuorDbExport.h"
+
+#include "cases/AssembledCase.h"
+#include "formats/FixedFields.h"
+#include "formats/TableFilTable.h"
+#include "model/QuorModelFile.h"
+#include "smc/export/QuorSMCExport.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace formats;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtureDir = QUOR_TEST_DATA_DIR "/formats/tablecache";
+
+class ExportFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string templ = (fs::temp_directory_path() / "quor-results-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        m_base = templ;
+        fs::create_directories(m_base / "MODEL");
+        m_presenter.SetLogSink({});
+        m_previous = SetMessagePresenter(&m_presenter);
+        m_model.m_strModelName = "MODEL";
+        m_model.m_settings.m_ModelTables.SetValue(10);
+        m_export.m_strBaseDirectory = CString(m_base.string());
+        m_export.m_pMainModel = &m_model;
+    }
+    void TearDown() override
+    {
+        SetMessagePresenter(m_previous);
+        std::error_code ec;
+        fs::remove_all(m_base, ec);
+    }
+    void CopyFixture(const char* name, const char* as)
+    {
+        fs::copy_file(kFixtureDir / name, m_base / "MODEL" / as, fs::copy_options::overwrite_existing);
+    }
+    void WriteFile(const char* name, const std::string& bytes)
+    {
+        std::ofstream(m_base / "MODEL" / name, std::ios::binary) << bytes;
+    }
+
+    fs::path m_base;
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    CQuorModelFile m_model;
+    CQuorDbExport m_export;
+};
+
+}  // namespace
+
+TEST(QuorDbExportPaths, MakeFullPath)
+{
+    struct Case
+    {
+        const char* dir;
+        const char* name;
+        const char* ext;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"C:\\run", "tables.map", nullptr, "C:\\run\\tables.map"},
+        {"C:\\run", "D:\\x\\f", nullptr, "D:\\x\\f"},
+        {"C:\\run", "\\\\srv\\s\\f", "lst", "\\\\srv\\s\\f.lst"},
+        {"C:\\run", "a", ".lst", "C:\\run\\a.lst"},
+        {"C:\\run", "a", "lst", "C:\\run\\a.lst"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeFullPath(c.dir, c.name, c.ext), c.want) << c.name;
+    EXPECT_EQ(MakeFullPathInDir("C:\\run", "MODEL", "tables.fil", nullptr), "C:\\run\\MODEL\\tables.fil");
+}
+
+TEST_F(ExportFixture, ClassicCacheReadFromTheRunDirectory)
+{
+    // Files spelled in another letter case are found.
+    CopyFixture("tables.map", "TABLES.MAP");
+    CopyFixture("tables.fil", "Tables.Fil");
+    ASSERT_TRUE(m_export.ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
+    TableCacheFacts facts;
+    ReadTableCacheFacts(m_export.GetTableMapCache(&m_model).m_TableMapSummary, facts);
+    EXPECT_TRUE(facts.recursionFileExists);
+    ASSERT_EQ(facts.utilities.size(), 1u);
+
+    CTableFilTable t;
+    ASSERT_TRUE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
+    float v = 0;
+    EXPECT_FALSE(t.GetCellValue("CRUDE1", "COST", v));
+    EXPECT_EQ(v, 12.5f);
+
+    // ROWS with 9-byte names only for a global periodic model.
+    m_model.m_settings.m_ModelType.SetValue(3);
+    ASSERT_TRUE(m_export.ReadFilTable("ROWS", &m_model, t, TRUE));
+    EXPECT_EQ(t.m_arrRowNames[2], "LONGROWNM");
+
+    EXPECT_FALSE(m_export.ReadFilTable("BUY", nullptr, t, TRUE));
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+
+    // A table the index does not hold: message with reporting, none without.
+    EXPECT_FALSE(m_export.ReadFilTable("NOPE", &m_model, t, FALSE));
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+    EXPECT_FALSE(m_export.ReadFilTable("NOPE", &m_model, t, TRUE));
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("NOPE"), -1);
+    EXPECT_EQ(t.m_strName, "NOPE");
+    EXPECT_EQ(t.GetRowCount(), 0);
+}
+
+TEST_F(ExportFixture, DamagedClassicCacheIsReportedAndNothingIsPassedOn)
+{
+    CopyFixture("tables.map", "tables.map");
+    std::ifstream in(kFixtureDir / "tables.fil", std::ios::binary);
+    const std::string fil((std::istreambuf_iterator<char>(in)), {});
+    WriteFile("tables.fil", fil.substr(0, 420));  // BUY's block cut short
+    CTableFilTable t;
+    EXPECT_FALSE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
+    EXPECT_EQ(t.GetRowCount(), 0);
+    EXPECT_EQ(t.m_arrValues.GetSize(), 0);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("tables.fil"), -1);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("damaged"), -1);
+
+    // An index that claims more tables than the model holds.
+    m_model.m_settings.m_ModelTables.SetValue(1);
+    EXPECT_FALSE(m_export.ReadTableMap(&m_model, FALSE, TRUE));
+    EXPECT_TRUE(m_export.GetTableMapCache(&m_model).m_arrTableMap.empty());
+    EXPECT_EQ(m_presenter.GetMessages().size(), 2u);
+
+    // No index at all.
+    fs::remove(m_base / "MODEL" / "tables.map");
+    EXPECT_FALSE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
+    EXPECT_NE(m_presenter.GetMessages().back().text.Find("tables.map"), -1);
+}
+
+TEST_F(ExportFixture, PerCaseCacheTakesChangedTablesFromTheCaseRecord)
+{
+    for (const char* f : {"tables002.map", "tables002.fil", "tables002rec.map", "tables002rec.fil"})
+        CopyFixture(f, f);
+    m_model.m_settings.m_UseVenkMGOn.SetValue(1);
+    CAssembledCaseArray cases;
+    auto add = [&](int nCase, int nModifies, BYTE bFlagA) {
+        auto* p = new CAssembledCase(nCase, "MODEL");
+        p->m_nModifies = nModifies;
+        p->m_bFlagA = bFlagA;
+        cases.Add(p);
+    };
+    add(1, 0, 0);
+    add(2, 1, 1);
+    add(3, 2, 0);
+    add(5, 4, 0);
+    add(4, 0, 0);
+    add(7, 8, 0);
+    add(8, 7, 0);  // a loop of MODIFIES
+    cases.Sort(&ElementCompare<CAssembledCase>);
+    m_export.m_pAssembledCases = &cases;
+
+    const std::pair<int, int> serving[] = {{3, 2}, {2, 2}, {5, 0}, {7, 0}, {9, 0}};
+    for (auto [nCase, nServing] : serving)
+    {
+        m_export.m_nCase = nCase;
+        EXPECT_EQ(m_export.GetMatrixCaseNumber(), nServing) << nCase;
+    }
+
+    m_export.m_nCase = 3;
+    ASSERT_TRUE(m_export.ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
+    EXPECT_EQ(m_model.m_nonlinearVars.NameList(4).GetCount(), 1);
+    EXPECT_EQ(m_model.m_nonlinearVars.NameList(1).GetCount(), 2);
+    EXPECT_EQ(m_export.GetTableMapCache(&m_model).m_nonlinearValueMap.at("m2").second, 20);
+
+    CTableFilTable t;
+    ASSERT_TRUE(m_export.ReadFilTable("BUY", &m_model, t, TRUE)) << m_export.GetLastError().GetString();
+    EXPECT_EQ(t.FindRow("CRUDE9"), 1);  // the case's own BUY
+    ASSERT_TRUE(m_export.ReadFilTable("SELL", &m_model, t, TRUE));
+    EXPECT_EQ(t.FindRow("DIESEL"), 1);  // the serving case's SELL
+
+    // The serving case itself reads its own files.
+    m_export.m_nCase = 2;
+    ASSERT_TRUE(m_export.ReadTableMap(&m_model, FALSE, TRUE));
+    ASSERT_TRUE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
+    EXPECT_EQ(t.m_arrRowTexts[0], "Br\xe9sil");
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+
+    // A case served by case 2 without a record in case 2's record files.
+    add(6, 2, 0);
+    cases.Sort(&ElementCompare<CAssembledCase>);
+    m_export.m_nCase = 6;
+    EXPECT_FALSE(m_export.ReadTableMap(&m_model, FALSE, TRUE));
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("tables002rec.map"), -1);
+
+    CArray<int, int> keys;
+    int nCount = 0;
+    ASSERT_TRUE(m_export.ListCaseRecordKeys(CString((m_base / "MODEL" / "tables002rec.fil").string()), nCount, keys));
+    EXPECT_EQ(nCount, 2);
+}
+
+TEST(QuorSMCExport, ReadsTheFolderCacheAndReportsThroughItsCallback)
+{
+    std::string templ = (fs::temp_directory_path() / "quor-smc-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    const fs::path dir = templ;
+    fs::copy_file(kFixtureDir / "tables002.map", dir / "tables000.map");
+    fs::copy_file(kFixtureDir / "tables002.fil", dir / "tables000.fil");
+    std::vector<CString> progress;
+    {
+        CQuorSMCExport smc(CString(dir.string()), [&](const CString& s) { progress.push_back(s); });
+        CTableFilTable t;
+        ASSERT_TRUE(smc.ReadTable("SELL", t)) << smc.GetLastError().GetString();
+        EXPECT_EQ(t.GetRowCount(), 2);
+        EXPECT_FALSE(smc.ReadTable("NOPE", t));
+        EXPECT_EQ(progress.back(), "Entry for table NOPE missing in table map. Regenerate matrix");
+
+        fs::remove(dir / "tables000.fil");
+        smc.ClearTableMap(smc.m_pMainModel);
+        EXPECT_FALSE(smc.ReadTable("SELL", t));
+        EXPECT_NE(progress.back().Find("Unable to open the file: "), -1);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
