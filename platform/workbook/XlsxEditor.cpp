@@ -5,6 +5,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/workbook/FormulaReferences.h"
+#include "platform/workbook/Workbook.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -655,6 +656,11 @@ BOOL CXlsxEditor::Open(const CString& path)
     static const unsigned char kCompound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), kCompound, 8) == 0)
     {
+        CWorkbook probe;
+        if (!probe.OpenMemory(bytes.data(), bytes.size(), path))
+            return Fail(probe.GetStatus() == WorkbookStatus::PasswordProtected
+                            ? "The workbook " + path + " is protected by a password and cannot be edited."
+                            : probe.GetErrorMessage());
         CString office = FindOfficeProgram();
         if (office.IsEmpty())
             return Fail("The workbook " + path +
@@ -1446,7 +1452,8 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
     static const std::pair<const char*, const char*> kRefused[] = {
         {"conditionalFormatting", "conditional formats"}, {"dataValidations", "data validations"},
         {"tableParts", "tables"},  {"legacyDrawing", "comments"},
-        {"drawing", "drawings or charts"}, {"scenarios", "scenarios"}, {"dataConsolidate", "a consolidation"}};
+        {"drawing", "drawings or charts"}, {"scenarios", "scenarios"}, {"dataConsolidate", "a consolidation"},
+        {"protectedRanges", "protected ranges"}};
     for (const auto& [element, label] : kRefused)
         if (Child(root, element))
             return Fail(refuse + "the sheet has " + label + ", whose references cannot be shifted.");
@@ -1803,6 +1810,40 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
             if (!cols.first_child())
                 root.remove_child(cols);
         }
+    // Manual page breaks follow their rows or columns; ranges of ignored
+    // error checks only silence warnings and are dropped.
+    if (pugi::xml_node breaks = Child(root, rows ? "rowBreaks" : "colBreaks"))
+    {
+        int n = 0;
+        for (pugi::xml_node b = breaks.first_child(); b;)
+        {
+            pugi::xml_node next = b.next_sibling();
+            if (Is(b, "brk"))
+            {
+                int id = b.attribute("id").as_int();
+                int r = rows ? id : 0, c = rows ? 0 : id;
+                if (!moved(r, c))
+                    breaks.remove_child(b);
+                else
+                {
+                    b.attribute("id") = rows ? r : c;
+                    ++n;
+                }
+            }
+            b = next;
+        }
+        if (n == 0)
+            root.remove_child(breaks);
+        else
+        {
+            if (breaks.attribute("count"))
+                breaks.attribute("count") = n;
+            if (breaks.attribute("manualBreakCount"))
+                breaks.attribute("manualBreakCount") = n;
+        }
+    }
+    if (pugi::xml_node ignored = Child(root, "ignoredErrors"))
+        root.remove_child(ignored);
     im.RecomputeDimension(sheet);
     im.Touch(im.sheets[sheet].part);
     for (int s : changedSheets)

@@ -467,6 +467,21 @@ TEST(XlsxEditor, UnshiftableConstructsAreRefused)
         EXPECT_EQ(ed.GetFormula(0, 0, 1), CString("SUM(A1:A5)"));
         EXPECT_FALSE(ed.IsModified());
     }
+    {
+        // Page breaks follow their rows; protected ranges are refused.
+        CXlsxEditor ed;
+        OpenFixture(ed, Fixture("<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"1\" man=\"1\"/>"
+                                "<brk id=\"4\" man=\"1\"/></rowBreaks>"));
+        ASSERT_TRUE(ed.InsertRows(0, 2, 3));
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(ed.SaveToMemory(bytes));
+        EXPECT_NE(ReadPart(bytes, "xl/worksheets/sheet1.xml").find("<brk id=\"1\" man=\"1\"/><brk id=\"7\" man=\"1\"/>"),
+                  std::string::npos);
+        CXlsxEditor prot;
+        OpenFixture(prot, Fixture("<protectedRanges><protectedRange sqref=\"A1:A3\" name=\"p\"/></protectedRanges>"));
+        EXPECT_FALSE(prot.DeleteRows(0, 0, 1));
+        EXPECT_NE(prot.GetErrorMessage().Find("protected ranges"), -1);
+    }
     // An array formula may move whole, never be cut or partly overwritten.
     auto parts = Fixture();
     std::string& data = parts["xl/worksheets/sheet1.xml"];
@@ -586,6 +601,8 @@ TEST(XlsxEditor, UsedAreaAndRenames)
 TEST(XlsxEditor, BadInput)
 {
     CXlsxEditor ed;
+    EXPECT_FALSE(ed.Open(CString(QUOR_TEST_DATA_DIR) + "/workbook/encrypted.xlsx"));
+    EXPECT_NE(ed.GetErrorMessage().Find("password"), -1) << ed.GetErrorMessage().str();
     std::vector<unsigned char> junk = {'n', 'o', 't', ' ', 'z', 'i', 'p'};
     EXPECT_FALSE(ed.OpenMemory(junk, "junk.xlsx"));
     EXPECT_NE(ed.GetErrorMessage().Find("junk.xlsx"), -1);
