@@ -4,6 +4,7 @@
 #include "resources/StringTable.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
+#include "tables/worksheet/WksFile.h"
 
 #include <mutex>
 
@@ -35,6 +36,13 @@ const StringTableEntry kModelOpeningStrings[] = {
     {IDS_RFORMAT_IMPORTED,
      "The Report Format settings have been imported from the RFORMAT table into the \"Report Format\" section of "
      "the General Model Specific Settings.\n\nThe RFORMAT table is no longer used."},
+    {IDS_DATA_ASSISTANT_ERROR, "An internal Data Assistant error has occurred."},
+    {IDS_MIXED_ROWNAMES, "Mixed numeric/text data cells in ROWNAMES column"},
+    {IDS_REQUIRED_COLUMN_MISSING, "Required column missing"},
+    {IDS_NO_COLUMNS_DETECTED,
+     "No columns were detected in the table.\n\nPlease make sure that there are no blank rows in the table."},
+    {IDS_SERVERS_IMPORTED,
+     "The following SERVERS tables were imported into the model file:\n\n%1\n\nYou may now delete these tables."},
     {IDS_MODEL_FOLDER_MISSING, "The model folder %1 does not exist or is not a folder."},
     {IDS_MODEL_WORKBOOKS_MISSING, "The model file of %1 names workbooks that do not exist:\n\n%2"},
 };
@@ -57,7 +65,9 @@ void InstallModelTableReaders()
     static std::once_flag once;
     std::call_once(once, [] {
         CQuorModelFile::SetIndexTableReader([](const CString& strPath, const CString& strPart, CStringArray& rows) {
+            ReleaseWksFileCache();
             std::unique_ptr<CQuorIoTable> table = ReadTableFromSource(strPart, strPath, strPart);
+            ReleaseWksFileCache();
             if (table->GetReadStatus() != 0)
                 return FALSE;
             for (int i = 0; i < table->GetRowCount(); ++i)

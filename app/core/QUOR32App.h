@@ -27,6 +27,7 @@ class CLocalModelLists;
 struct QuorEngineHostArea;
 class CEngineLibraries;
 class CEngineMessageList;
+class CCrdAllocList;
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
 // It owns no window: the GUI's main frame is a separate object. This library
@@ -235,6 +236,8 @@ public:
     // GetLocalModelLists), which supplies the deleters; null until then.
     std::unique_ptr<CQuorPeriodList, void (*)(CQuorPeriodList*)> m_periods{nullptr, nullptr};
     std::unique_ptr<CLocalModelLists, void (*)(CLocalModelLists*)> m_localModels{nullptr, nullptr};
+    // The crude units of CRDALLOC with their crudes (GetCrudeAllocations).
+    std::unique_ptr<CCrdAllocList, void (*)(CCrdAllocList*)> m_crudeAllocations{nullptr, nullptr};
     bool m_bUnattended = false;             // no question is ever asked
     bool m_bModelReadOnly = false;          // the user refused the conversion
     bool m_bConversionAccepted = false;     // an earlier version's model file may be read
@@ -264,6 +267,13 @@ public:
     BOOL ConvertLegacyModel(const CString& strModelName, CQuorModelFile& model, CQuorWinGlobalOptions& options);
     void CopySolverOptionsToModel(CQuorModelFile& model, const CQuorWinGlobalOptions& options);
     BOOL ImportReportFormatTable(CQuorModelFile& model, BOOL bShowMessage);
+    // Model type changes of the current model: set, save, open again.
+    void ConvertToGlobalPeriodicModel();
+    void ConvertToGlobalModel();
+    void ConvertToPeriodicModel();
+    void ConvertToStandardModel();
+    // Saves the main and every local model file while model-file saving is enabled.
+    BOOL SaveAllModelFiles();
 
     // Settings at start-up and exit (defined in the model library).
     // Loads the program options, the recent lists, the preview page count and the user tools.

@@ -2,6 +2,7 @@
 // conversion of an older-layout model and the messages of folders that
 // cannot be opened.
 #include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/LegacyModelConversion.h"
 #include "model/ModelSummary.h"
@@ -63,6 +64,7 @@ protected:
             fs::remove(m_home / name / "QuorModel.original");
         }
         m_presenter.SetLogSink(nullptr);
+        Services::Get(); // made first: making the services installs their own presenter
         m_previous = SetMessagePresenter(&m_presenter);
         EnableMessageBoxes(TRUE);
         theApp.m_bUnattended = true;
