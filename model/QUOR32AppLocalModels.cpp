@@ -4,6 +4,7 @@
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
+#include "model/PeriodCaseChanges.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -15,8 +16,15 @@
 #include "util/MessageBoxes.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
+
+PeriodCaseChangesProvider& Provider()
+{
+    static PeriodCaseChangesProvider provider;
+    return provider;
+}
 
 bool IsPeriodicType(int nType)
 {
@@ -41,6 +49,16 @@ void AppendSubmodelTexts(const CQuorModelFile& model, CLocalModelLists& lists)
 }
 
 } // namespace
+
+void SetPeriodCaseChangesProvider(PeriodCaseChangesProvider provider)
+{
+    Provider() = std::move(provider);
+}
+
+const PeriodCaseChangesProvider& GetPeriodCaseChangesProvider()
+{
+    return Provider();
+}
 
 void CQUOR32App::InitRecursionMode()
 {
@@ -296,12 +314,50 @@ BOOL CQUOR32App::ReadPeriodsTable()
             period->startDate.SetStatus(COleDateTime::invalid);
     }
 
+    bool recurseSeen = recurseColumn >= 0;
+    bool mipSeen = mipColumn >= 0;
+
+    // The case being applied.
+    PeriodCaseChanges changes;
+    if (Provider() && Provider()(changes))
+    {
+        for (const PeriodCaseValue& value : changes.values)
+        {
+            CQuorPeriod* period = periods.Find(value.row);
+            if (!period)
+            {
+                period = new CQuorPeriod(value.row);
+                periods.m_periods.Add(period);
+            }
+            const BYTE flag = (value.number != 0.0 && value.number != 1e30) ? 1 : 0;
+            if (value.column == "LEN")
+                period->length = value.number;
+            else if (value.column == "PVF")
+                period->pvf = value.number;
+            else if (value.column == "RECURSE")
+            {
+                period->recurse = flag;
+                recurseSeen = true;
+            }
+            else if (value.column == "MIP")
+            {
+                period->mip = flag;
+                mipSeen = true;
+            }
+            else if (value.column == "StartDate")
+                period->startDate = COleDateTime(value.number);
+        }
+        for (const PeriodCaseText& text : changes.texts)
+            if (CQuorPeriod* period = periods.Find(text.row))
+                period->text = text.text;
+    }
+
     const BYTE recurseDefault = model.m_settings.m_RECURSE.GetValue() != 0 ? 1 : 0;
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
     {
-        if (mipColumn < 0)
+        if (!mipSeen)
             periods.m_periods.GetAt(i)->mip = 1;
-        if (recurseColumn < 0)
+        if (!recurseSeen)
             periods.m_periods.GetAt(i)->recurse = recurseDefault;
     }
     periods.m_nPeriodCount = static_cast<int>(periods.m_periods.GetSize());

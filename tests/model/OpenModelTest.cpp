@@ -6,6 +6,7 @@
 #include "model/ApplicationModel.h"
 #include "model/LegacyModelConversion.h"
 #include "model/ModelSummary.h"
+#include "model/PeriodCaseChanges.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -147,6 +148,28 @@ TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
     EXPECT_EQ(theApp.GetPeriodIndex("P2"), 1);
     EXPECT_EQ(theApp.FindPeriod("p2"), -1);
     EXPECT_EQ(theApp.GetPeriodIndex("P9"), -1);
+
+    // The case being applied changes PERIODS: a value for an unknown period
+    // makes it, a text for an unknown one is ignored, a case text is kept whole.
+    SetPeriodCaseChangesProvider([](PeriodCaseChanges& changes) {
+        changes.values = {{"P4", "LEN", 10.0}, {"P1", "MIP", 1.0}, {"P2", "RECURSE", 1e30}};
+        changes.texts = {{"P2", "February, long text"}, {"P9", "ignored"}};
+        return true;
+    });
+    const BOOL read = theApp.ReadPeriodsTable();
+    SetPeriodCaseChangesProvider(nullptr);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(Periods().m_nPeriodCount, 4);
+    const CQuorPeriod* p4 = Periods().m_periods.GetAt(3);
+    EXPECT_STREQ(p4->name, "P4");
+    EXPECT_DOUBLE_EQ(p4->length, 10.0);
+    EXPECT_DOUBLE_EQ(p4->pvf, 1.0);
+    EXPECT_STREQ(p4->text, "");
+    EXPECT_EQ(Periods().m_periods.GetAt(0)->mip, 1);
+    EXPECT_EQ(Periods().m_periods.GetAt(2)->mip, 0) << "the case gave a MIP column: no default of 1";
+    EXPECT_EQ(Periods().m_periods.GetAt(1)->recurse, 0) << "1e30 is off";
+    EXPECT_STREQ(Periods().m_periods.GetAt(1)->text, "February, long text");
+    EXPECT_EQ(theApp.FindPeriod("P9"), -1);
 
     // Opening a standard model afterwards drops the periods.
     ASSERT_TRUE(Open("Refinery"));

@@ -1,0 +1,35 @@
+// What the case being applied changes in the PERIODS table, as the periods
+// reader needs it. The case library lies above the model library, so it
+// installs a provider (SetPeriodCaseChangesProvider) that answers from the
+// case being applied; without one, or outside a run, no case changes PERIODS.
+#pragma once
+
+#include "platform/afx/String.h"
+
+#include <functional>
+#include <vector>
+
+struct PeriodCaseValue
+{
+    CString row;
+    CString column;
+    double number = 0.0;
+};
+
+struct PeriodCaseText
+{
+    CString row;
+    CString text;
+};
+
+struct PeriodCaseChanges
+{
+    std::vector<PeriodCaseValue> values; // in the case's order
+    std::vector<PeriodCaseText> texts;
+};
+
+// Fills the changes and answers TRUE when a case is being applied and it
+// modifies PERIODS; FALSE otherwise.
+using PeriodCaseChangesProvider = std::function<bool(PeriodCaseChanges& changes)>;
+void SetPeriodCaseChangesProvider(PeriodCaseChangesProvider provider);
+const PeriodCaseChangesProvider& GetPeriodCaseChangesProvider();
