@@ -5,6 +5,7 @@
 #include "app/core/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/CrudeReferenceTables.h"
+#include "model/ExternalModelWorksheet.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -255,3 +256,16 @@ TEST_F(ReferenceTablesTest, ModelTypeChangesSaveAndReopen)
 }
 
 } // namespace
+
+TEST(ExternalModelWorksheet, BadSheetAndMissingEngineAreReported)
+{
+    CQuorModelFile model;
+    const CString workbook = QUOR_TEST_DATA_DIR "/model/open/Fixtures.xlsx";
+    CString error;
+    EXPECT_FALSE(ReadExternalModelWorksheet(model, "B1", workbook, "NoSuchSheet", error));
+    EXPECT_STREQ(error, "Worksheet [NoSuchSheet] is empty or bad.");
+    EXPECT_FALSE(ReadExternalModelWorksheet(model, "B1", QUOR_TEST_DATA_DIR "/model/open/none.xlsx", "CAPS", error));
+    EXPECT_STREQ(error, "Worksheet [CAPS] is empty or bad.");
+    EXPECT_FALSE(ReadExternalModelWorksheet(model, "B1", workbook, "CAPS", error));
+    EXPECT_NE(error.Find("not available"), -1) << error.GetString();
+}
