@@ -285,6 +285,22 @@ TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
     EXPECT_EQ(Texts()[0].find("submodels.xlsx"), Texts()[0].rfind("submodels.xlsx")) << "each path once";
     m_presenter.Clear();
 
+    // The saved copy cannot be written: messages 882 and 61451, the model is not read.
+    fs::create_directories(m_home / "Periodic" / "QuorModel.original" / "blocker");
+    EXPECT_FALSE(Open("Periodic"));
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_NE(Texts()[0].find("Unable to copy files to model"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(Texts()[1], "Error occurred while saving the original model file.");
+    m_presenter.Clear();
+
+    // A model file that cannot be read is not replaced by a conversion of
+    // older files: the opening fails and the file stays as it was.
+    const fs::path broken = m_home / "NorthPlant" / "QuorModel.qorx";
+    { std::ofstream(broken, std::ios::binary | std::ios::trunc) << "<QuorConfiguration><Tables>"; }
+    EXPECT_FALSE(Open("NorthPlant"));
+    EXPECT_EQ(ReadAll(broken), "<QuorConfiguration><Tables>");
+    m_presenter.Clear();
+
     // An older-layout folder whose TABLIB names a missing workbook: the
     // conversion question; Yes stops the opening.
     fs::remove(m_home / "Legacy" / "Tables.xls");
