@@ -1,5 +1,7 @@
 #include "tables/DatabaseConnectionInfo.h"
 
+#include "tables/DataSourceLists.h"
+
 namespace {
 
 const char* const kKindNames[] = {"NOT", "Access", "UserDSN", "SystemDSN", "FileDSN", "SQLServer", "Oracle", "QuorEE"};
@@ -29,10 +31,10 @@ void CDatabaseConnectionInfo::SetDbSourceKind(int nKind)
     case DBSOURCE_USER_DSN:
     case DBSOURCE_SYSTEM_DSN:
     case DBSOURCE_FILE_DSN:
-        // The driver behind a DSN is not looked up here: the category stays
-        // "other" until the connection code derives it.
         if (m_strDataSource.IsEmpty() || m_nCategory < DBCATEGORY_ACCESS)
             m_nCategory = DBCATEGORY_OTHER;
+        if (!m_strDataSource.IsEmpty())
+            DeriveCategoryFromDsn();
         break;
     case DBSOURCE_QUOREE:
         if (m_strDataSource.IsEmpty())
@@ -105,4 +107,57 @@ void CDatabaseConnectionInfo::DeriveCategoryFromProvider()
         provider = provider.Left(semi);
     if (provider.Find("SQLOLEDB") >= 0 || provider.Find("SQLNCLI") >= 0 || provider.Find("SQLSRV") >= 0)
         m_nCategory = DBCATEGORY_SQLSERVER;
+}
+
+void CDatabaseConnectionInfo::DeriveCategoryFromDsn()
+{
+    if (m_nCategory != DBCATEGORY_OTHER || (m_nKind != DBSOURCE_USER_DSN && m_nKind != DBSOURCE_SYSTEM_DSN))
+        return;
+    CString driver;
+    if (!GetDsnDriverDescription(m_strDataSource, m_nKind == DBSOURCE_SYSTEM_DSN, driver))
+        return;
+    driver.MakeUpper();
+    if (driver.Find("ACCESS") >= 0)
+        m_nCategory = DBCATEGORY_ACCESS;
+    else if (driver.Find("ORACLE") >= 0)
+        m_nCategory = DBCATEGORY_ORACLE;
+    else
+        m_nCategory = DBCATEGORY_SQLSERVER;
+}
+
+CString CDatabaseConnectionInfo::GetDisplayText() const
+{
+    if (m_nKind == DBSOURCE_NOT || m_nKind == DBSOURCE_ACCESS)
+        return m_strDataSource;
+    CString text = GetKindName() + ": " + m_strDataSource;
+    if (m_nKind == DBSOURCE_SQLSERVER)
+        text += "\\" + m_strDatabase;
+    return text;
+}
+
+CString FormatDbSourceDisplayText(int nKind, const CString& strSource, const CString& strDatabase)
+{
+    CString text = CDatabaseConnectionInfo::GetKindName(nKind) + ": " + strSource;
+    if (nKind == DBSOURCE_SQLSERVER)
+        text += "\\" + strDatabase;
+    return text;
+}
+
+CString CDatabaseConnectionInfo::BuildConcatSql(const CString& p1, const CString& p2, const CString& p3,
+                                                const CString& p4, const CString& p5, const CString& p6,
+                                                const CString& p7) const
+{
+    const CString op = m_nCategory == DBCATEGORY_ACCESS || m_nCategory == DBCATEGORY_SQLSERVER ? "+" : "||";
+    const CString* parts[] = {&p1, &p2, &p3, &p4, &p5, &p6, &p7};
+    int n = 2;
+    for (int i = 6; i >= 2; --i)
+        if (!parts[i]->IsEmpty())
+        {
+            n = i + 1;
+            break;
+        }
+    CString out = p1;
+    for (int i = 1; i < n; ++i)
+        out += " " + op + " " + *parts[i];
+    return out;
 }

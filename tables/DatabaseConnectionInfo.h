@@ -63,6 +63,21 @@ public:
     CString GetModelDbLabel() const;
     CString GetModelDbConnectionString() const;
 
+    // The source as the settings show it: the source alone for kinds 0 and
+    // 1, else the kind name, ": " and the source (and "\" and the database
+    // for kind 5).
+    CString GetDisplayText() const;
+    // The SQL expression that joins two to seven texts with the category's
+    // concatenation operator ("+" for Access and SQL Server, "||" else); the
+    // parts are SQL expressions and are used as given.
+    CString BuildConcatSql(const CString& p1, const CString& p2, const CString& p3 = CString(),
+                           const CString& p4 = CString(), const CString& p5 = CString(),
+                           const CString& p6 = CString(), const CString& p7 = CString()) const;
+    // The category of a user (kind 2) or system (kind 3) data source from
+    // the description of its driver: Access 2, Oracle 4, else SQL Server 3.
+    // Acts only while the category is "other or not yet known".
+    void DeriveCategoryFromDsn();
+
     CString m_strUserName;
     CString m_strPassword;
     CString m_strDatabase;
@@ -79,3 +94,6 @@ private:
     int m_nCategory = DBCATEGORY_UNSET;
     CString m_strDataSource;
 };
+
+// The display text of loose values: always the kind name, ": " and the source.
+CString FormatDbSourceDisplayText(int nKind, const CString& strSource, const CString& strDatabase);

@@ -13,15 +13,19 @@ namespace {
 
 bool HaveSqliteOdbc() { return std::system("odbcinst -q -d -n SQLite3 >/dev/null 2>&1") == 0; }
 
-// A user data source "QuorTables" on the test file, through the SQLite ODBC
-// driver, in an odbc.ini of the test's own (the user's is left alone).
+// A user data source on the test file, through the SQLite ODBC driver, in an
+// odbc.ini of the test's own (the user's is left alone). The driver manager
+// keeps what it read of data sources for a while: each source has a new name.
 class OdbcSource
 {
 public:
     explicit OdbcSource(const CDbTestFile& file)
     {
+        static int count = 0;
+        m_name.Format("QuorTables%d", ++count);
         const CString ini = file.Other("odbc.ini");
-        std::ofstream(ini.GetString()) << "[QuorTables]\nDriver=SQLite3\nDatabase=" << file.Path().GetString() << "\n";
+        std::ofstream(ini.GetString()) << "[" << m_name.GetString() << "]\nDriver=SQLite3\nDatabase="
+                                       << file.Path().GetString() << "\n";
         const char* old = std::getenv("ODBCINI");
         m_had = old != nullptr;
         if (old)
@@ -36,12 +40,15 @@ public:
             unsetenv("ODBCINI");
     }
 
+    const CString& Name() const { return m_name; }
+
 private:
     bool m_had = false;
     std::string m_old;
+    CString m_name;
 };
 
-CIoTableDescription* DsnTable(const char* dsn, const CString& table)
+CIoTableDescription* DsnTable(const CString& dsn, const CString& table)
 {
     auto* d = new CIoTableDescription;
     d->sourceType = SourceOdbc;
@@ -60,7 +67,7 @@ TEST(OdbcTbl, ReadsTypedRowsThroughTheDriverManager)
         GTEST_SKIP() << "the SQLite ODBC driver is not installed";
     CDbTestFile file;
     OdbcSource source(file);
-    std::unique_ptr<CIoTableDescription> d(DsnTable("QuorTables", "Crude Prices"));
+    std::unique_ptr<CIoTableDescription> d(DsnTable(source.Name(), "Crude Prices"));
     CColumnArray keys, data;
     CIoRowArray rows;
     ASSERT_EQ(0, ReadTableOdbc(*d, "ROWNAMES", "P*", "PRICE,QTY,DAY,R", keys, data, rows));
@@ -88,17 +95,17 @@ TEST(OdbcTbl, ReadsTypedRowsThroughTheDriverManager)
     // Missing data source and missing table: the open fails.
     std::unique_ptr<CIoTableDescription> noDsn(DsnTable("NoSuchQuorDsn", "Crude Prices"));
     EXPECT_EQ(1, ReadTableOdbc(*noDsn, "ROWNAMES", "*", "PRICE", keys, data, rows));
-    std::unique_ptr<CIoTableDescription> noTable(DsnTable("QuorTables", "Nope"));
+    std::unique_ptr<CIoTableDescription> noTable(DsnTable(source.Name(), "Nope"));
     EXPECT_EQ(1, ReadTableOdbc(*noTable, "ROWNAMES", "*", "PRICE", keys, data, rows));
 
     CColumnArray listed;
-    EXPECT_EQ(0, ListOdbcTableColumns("Crude Prices", "QuorTables", "", "", listed));
+    EXPECT_EQ(0, ListOdbcTableColumns("Crude Prices", source.Name(), "", "", listed));
     EXPECT_EQ(6, listed.GetSize());
     CStringArray names, descriptions;
     EXPECT_TRUE(ListOdbcDataSources(names, descriptions, FALSE));
     bool found = false;
     for (int i = 0; i < names.GetSize(); ++i)
-        found = found || names.GetAt(i) == "QuorTables";
+        found = found || names.GetAt(i) == source.Name();
     EXPECT_TRUE(found);
 }
 
@@ -110,7 +117,7 @@ TEST(OdbcTbl, WritesThroughBoundStatements)
     OdbcSource source(file);
     CIOOptions options;
     options.showErrors = 0;
-    std::unique_ptr<CIoTableDescription> d(DsnTable("QuorTables", "Crude Prices"));
+    std::unique_ptr<CIoTableDescription> d(DsnTable(source.Name(), "Crude Prices"));
     {
         CODBCTbl t(nullptr, &options);
         ASSERT_TRUE(t.Open(*d));
@@ -145,7 +152,7 @@ TEST(OdbcTbl, WritesThroughBoundStatements)
         ASSERT_TRUE(t.CreateTable(newRows, k, v, CString()));
         t.Close(TRUE);
     }
-    std::unique_ptr<CIoTableDescription> n(DsnTable("QuorTables", "New \"Table\"; x"));
+    std::unique_ptr<CIoTableDescription> n(DsnTable(source.Name(), "New \"Table\"; x"));
     ASSERT_EQ(0, ReadTableOdbc(*n, "ROWNAMES", "*", "V", keys, data, rows));
     ASSERT_EQ(1, rows.GetSize());
     EXPECT_STREQ(CDbTestFile::Hostile(), rows.At(0)->keyCells.At(0)->GetStr());
