@@ -267,6 +267,22 @@ TEST(OleExcelWriter, BlocksAndTables)
     EXPECT_EQ(s->GetCell(13, 1)->m_strText, CString("+inf"));
 }
 
+TEST(OleExcelWriter, XlsWithoutLibreOfficeIsRefused)
+{
+    TempDir dir;
+    CXlsxEditor::SetOfficeProgramForTesting("/nonexistent/soffice");
+    OleExcelWriter w("S");
+    EXPECT_FALSE(w.Open(dir.File("old.xls")));
+    EXPECT_NE(w.GetErrorText().Find("LibreOffice"), -1);
+    WksWriter ww(WksWriter::WorkbookMode);
+    ASSERT_EQ(ww.WksWriterCreate(dir.File("old.xls")), 0);
+    ww.WksWriterWriteNumber(0, 0, 1, 0);
+    EXPECT_NE(ww.WksWriterClose(), 0);
+    EXPECT_NE(ww.GetErrorText().Find("LibreOffice"), -1);
+    CXlsxEditor::SetOfficeProgramForTesting("");
+    EXPECT_FALSE(fs::exists(dir.path / "old.xls"));
+}
+
 TEST(OleExcelWriter, OutsideTheBufferThrows)
 {
     OleExcelWriter w("");
