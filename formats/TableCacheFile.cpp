@@ -386,6 +386,11 @@ bool CheckEntry(const CTableMap& entry, CString& error, const CString& source)
         error = DamagedTable(source, entry.m_strName, "has a negative position or size in the index");
         return false;
     }
+    if (static_cast<std::uint64_t>(entry.m_nRows) * static_cast<std::uint64_t>(entry.m_nColumns) > INT32_MAX)
+    {
+        error = DamagedTable(source, entry.m_strName, "has more cells than a table can hold");
+        return false;
+    }
     return true;
 }
 
@@ -1103,6 +1108,34 @@ bool WriteCaseRecord(const CString& strPath, std::int32_t nKey, std::string_view
     AppendInt32LE(out, static_cast<std::int32_t>(bytes.size()));
     out.append(bytes);
     return WriteWholeFile(missing ? strPath : resolved, out, error);
+}
+
+namespace {
+
+CString CaseFilePath(const CString& strFolder, CaseTableFileRole role, int nCase)
+{
+    return strFolder + "\\" + CaseTableFileName(role, nCase);
+}
+
+}  // namespace
+
+bool WriteCaseTableCache(const CString& strFolder, int nCase, const std::vector<const CTableFilTable*>& tables,
+                         const CTableMapSummary* pSummary, const CaseTrailerLists* pLists, CString& error)
+{
+    std::string index, data;
+    return BuildCaseTableCache(tables, pSummary, pLists, index, data, error) &&
+           WriteWholeFile(CaseFilePath(strFolder, CaseTableFileRole::Data, nCase), data, error) &&
+           WriteWholeFile(CaseFilePath(strFolder, CaseTableFileRole::Index, nCase), index, error);
+}
+
+bool WriteCaseTableRecord(const CString& strFolder, int nServingCase, int nCase,
+                          const std::vector<const CTableFilTable*>& tables, const CTableMapSummary* pSummary,
+                          const CaseTrailerLists* pLists, CString& error)
+{
+    std::string index, data;
+    return BuildCaseTableCache(tables, pSummary, pLists, index, data, error) &&
+           WriteCaseRecord(CaseFilePath(strFolder, CaseTableFileRole::RecordData, nServingCase), nCase, data, error) &&
+           WriteCaseRecord(CaseFilePath(strFolder, CaseTableFileRole::RecordIndex, nServingCase), nCase, index, error);
 }
 
 std::string OemToAnsi(std::string_view oem)

@@ -152,6 +152,16 @@ bool ListCaseRecordKeys(std::string_view fileBytes, std::vector<std::int32_t>& k
 // new record, keeping the others in order.
 bool WriteCaseRecord(const CString& strPath, std::int32_t nKey, std::string_view bytes, CString& error);
 
+// Writes case nCase's own index (with the trailer when a summary is given)
+// and data file into the folder, data first.
+bool WriteCaseTableCache(const CString& strFolder, int nCase, const std::vector<const CTableFilTable*>& tables,
+                         const CTableMapSummary* pSummary, const CaseTrailerLists* pLists, CString& error);
+// Writes the tables case nCase changed as its records in the record files of
+// the case whose matrix serves it.
+bool WriteCaseTableRecord(const CString& strFolder, int nServingCase, int nCase,
+                          const std::vector<const CTableFilTable*>& tables, const CTableMapSummary* pSummary,
+                          const CaseTrailerLists* pLists, CString& error);
+
 // Row texts of the per-case form are in the OEM code page 437.
 std::string OemToAnsi(std::string_view oem);
 std::string AnsiToOem(std::string_view ansi);

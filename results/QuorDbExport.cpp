@@ -295,6 +295,7 @@ BOOL CQuorDbExport::ReadCaseTableMap(CQuorModelFile* pModel, BOOL bSummary, BOOL
         MakeCaseFilePath(pModel, strModel, CaseTableFileName(CaseTableFileRole::Index, nServing));
     std::string indexBytes, trailerStream;
     std::size_t trailerOffset = 0;
+    CString trailerPath = strIndexPath;
     if (nServing == m_nCase)
     {
         if (!ReadResolved(strIndexPath, indexBytes))
@@ -319,6 +320,7 @@ BOOL CQuorDbExport::ReadCaseTableMap(CQuorModelFile* pModel, BOOL bSummary, BOOL
             return ReportFileFailure(strRecordPath, m_strLastError);
         trailerStream = record;
         trailerOffset = offset;
+        trailerPath = strRecordPath;
         if (!ReadResolved(strIndexPath, indexBytes))
             return ReportFileFailure(strIndexPath, CString());
         offset = 0;
@@ -331,11 +333,8 @@ BOOL CQuorDbExport::ReadCaseTableMap(CQuorModelFile* pModel, BOOL bSummary, BOOL
 
     CString error;
     if (!ParseCaseTrailer(trailerStream, trailerOffset, cache.m_TableMapSummary, cache.m_caseTrailerLists, error,
-                          strIndexPath))
-    {
-        m_strLastError = error;
-        return FALSE;
-    }
+                          trailerPath))
+        return ReportFileFailure(trailerPath, error);
     // The nonlinear lists the trailer refills.
     CQLAV_Vars& vars = pModel->m_nonlinearVars;
     for (int n : {1, 3, 4, 6, 7, 8, 9, 10, 12})
@@ -391,7 +390,7 @@ BOOL CQuorDbExport::ReadFilTable(const CString& strTable, CQuorModelFile* pModel
     CString error;
     const int nWidth = TableCacheNameWidth(strTable, pModel->m_settings.m_ModelType.GetValue());
     if (!ReadClassicTableBlock(strPath, *pEntry, nWidth, table, error))
-        return ReportFileFailure(strPath, error.Find("damaged") >= 0 ? error : CString());
+        return ReportFileFailure(strPath, error.Find("Unable to open the file") == 0 ? CString() : error);
     return TRUE;
 }
 

@@ -228,3 +228,57 @@ TEST(QuorSMCExport, ReadsTheFolderCacheAndReportsThroughItsCallback)
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
+
+TEST_F(ExportFixture, PerCaseCacheWrittenByTheEngineWriterIsReadBack)
+{
+    const CString folder = CString((m_base / "MODEL").string());
+    CTableFilTable buy, sell, buyCase;
+    buy.Reset("BUY");
+    buy.m_arrRowNames.Add("CRUDE1");
+    buy.m_arrColumnNames.Add("COST");
+    buy.m_arrValues.Add(10);
+    sell.Reset("SELL");
+    sell.m_arrColumnNames.Add("PRICE");
+    buyCase.Reset("BUY");
+    buyCase.m_arrRowNames.Add("CRUDE1");
+    buyCase.m_arrColumnNames.Add("COST");
+    buyCase.m_arrValues.Add(12);
+    TableCacheFacts facts;
+    facts.streams = {{"abc", 0.8, 1, 0}};
+    facts.volumeWeightBasis = 1;
+    CTableMapSummary summary;
+    CString error;
+    ASSERT_TRUE(BuildTableMapSummary(facts, summary, error));
+    ASSERT_TRUE(WriteCaseTableCache(folder, 1, {&buy, &sell}, &summary, nullptr, error)) << error.GetString();
+    ASSERT_TRUE(WriteCaseTableRecord(folder, 1, 4, {&buyCase}, &summary, nullptr, error)) << error.GetString();
+
+    m_model.m_settings.m_UseVenkMGOn.SetValue(1);
+    CAssembledCaseArray cases;
+    auto* p1 = new CAssembledCase(1, "MODEL");
+    p1->m_bFlagA = 1;
+    auto* p4 = new CAssembledCase(4, "MODEL");
+    p4->m_nModifies = 1;
+    cases.Add(p1);
+    cases.Add(p4);
+    m_export.m_pAssembledCases = &cases;
+    CTableFilTable t;
+    for (auto [nCase, fWant] : {std::pair{4, 12.0f}, {1, 10.0f}})
+    {
+        m_export.m_nCase = nCase;
+        ASSERT_TRUE(m_export.ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
+        EXPECT_EQ(m_export.GetTableMapCache(&m_model).m_TableMapSummary.m_nWord1, 1);
+        ASSERT_TRUE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
+        EXPECT_EQ(t.m_arrValues[0], fWant) << nCase;
+        ASSERT_TRUE(m_export.ReadFilTable("SELL", &m_model, t, TRUE));
+    }
+
+    // A trailer cut short: the index stays, the summary is refused with a message.
+    std::ifstream in(m_base / "MODEL" / "tables001.map", std::ios::binary);
+    const std::string index((std::istreambuf_iterator<char>(in)), {});
+    WriteFile("tables001.map", index.substr(0, index.size() - 6));
+    EXPECT_FALSE(m_export.ReadTableMap(&m_model, TRUE, TRUE));
+    EXPECT_FALSE(m_export.GetTableMapCache(&m_model).m_arrTableMap.empty());
+    EXPECT_EQ(m_export.GetTableMapCache(&m_model).m_TableMapSummary.m_nCodes, 0);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("tables001.map"), -1);
+}
