@@ -290,6 +290,9 @@ struct CXlsxEditor::Impl
         std::string part;
         bool rowsIndexed = false;
         std::map<int, pugi::xml_node> rows;
+        // Ranges of the array formulas, kept while the rows are indexed.
+        bool arraysKnown = false;
+        std::vector<std::array<int, 4>> arrays;
     };
 
     std::vector<Part> parts;
@@ -560,9 +563,13 @@ struct CXlsxEditor::Impl
     }
 
     // The array formula ranges of a sheet.
-    std::vector<std::array<int, 4>> ArrayRanges(int s)
+    const std::vector<std::array<int, 4>>& ArrayRanges(int s)
     {
-        std::vector<std::array<int, 4>> out;
+        Sheet& sh = sheets[s];
+        if (sh.arraysKnown && sh.rowsIndexed)
+            return sh.arrays;
+        std::vector<std::array<int, 4>>& out = sh.arrays;
+        out.clear();
         for (auto& [r, rowNode] : Rows(s))
             for (pugi::xml_node c : rowNode.children())
             {
@@ -573,6 +580,7 @@ struct CXlsxEditor::Impl
                     (a[0] != a[2] || a[1] != a[3]))
                     out.push_back(a);
             }
+        sh.arraysKnown = true;
         return out;
     }
 };
@@ -1289,6 +1297,7 @@ BOOL CXlsxEditor::ClearSheet(int sheet)
         if (pugi::xml_node n = Child(root, e))
             root.remove_child(n);
     im.sheets[sheet].rowsIndexed = false;
+    im.sheets[sheet].arraysKnown = false;
     im.RecomputeDimension(sheet);
     im.Touch(im.sheets[sheet].part);
     m_bModified = TRUE;
@@ -1681,6 +1690,7 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
         }
     }
     im.sheets[sheet].rowsIndexed = false;
+    im.sheets[sheet].arraysKnown = false;
     // Shared formula ranges, from the members' new places.
     for (auto& [key, ref] : sharedRefs)
         for (auto& [id, g] : im.SharedGroups(key.first))

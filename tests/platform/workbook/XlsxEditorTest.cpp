@@ -579,6 +579,19 @@ TEST(XlsxEditor, XlsWithoutLibreOfficeIsRefused)
     EXPECT_FALSE(fs::exists(dir.path / "new.xls"));
 }
 
+TEST(XlsxEditor, ArrayRangesFollowInsertsForLaterWrites)
+{
+    auto parts = Fixture();
+    std::string& data = parts["xl/worksheets/sheet1.xml"];
+    data.replace(data.find("<c r=\"B1\"><f>SUM(A1:A5)</f>"), 26, "<c r=\"B1\"><f t=\"array\" ref=\"B1:B3\">A1:A3*2</f>");
+    CXlsxEditor ed;
+    OpenFixture(ed, parts);
+    EXPECT_TRUE(ed.SetNumber(0, 3, 1, 1)); // below the array: allowed
+    ASSERT_TRUE(ed.InsertRows(0, 0, 2));
+    EXPECT_TRUE(ed.SetNumber(0, 1, 1, 1));  // above it now
+    EXPECT_FALSE(ed.SetNumber(0, 4, 1, 1)); // inside its new place
+}
+
 TEST(XlsxEditor, UsedAreaAndRenames)
 {
     CXlsxEditor ed;
