@@ -152,6 +152,14 @@ TEST_F(EngineLibraryTest, AbortUnwindsToTheHostAndLeaksNothing)
     EXPECT_EQ(Generate("FILES").result, 0);
 }
 
+TEST_F(EngineLibraryTest, AnExceptionFromTheEngineFailsTheCallInsteadOfTheProgram)
+{
+    EngineCallResult r = Generate("THROW");
+    EXPECT_TRUE(r.aborted);
+    EXPECT_EQ(r.failure, "engine failure");
+    EXPECT_EQ(LiveEngineResources(), 0);
+}
+
 TEST_F(EngineLibraryTest, EntriesAreBoundAndTheEditionIsLoadedOnce)
 {
     const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,11 @@ ENGINE_EXPORT int QUORMG1(const char*, int, const char* model, int modelLength, 
         return ExercisePump(*cb);
     if (exercise == "ABORT")
         return ExerciseAbort(*cb, *pb);
+    if (exercise == "THROW")
+    {
+        Resource held;
+        throw std::runtime_error("engine failure");
+    }
     return -1;
 }
 
