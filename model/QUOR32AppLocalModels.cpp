@@ -14,6 +14,8 @@
 #include "resources/StringIds.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
+#include "util/PathUtils.h"
 
 #include <memory>
 #include <utility>
@@ -204,6 +206,9 @@ BOOL CQUOR32App::LoadLocalModelFiles()
             }
         }
         file->m_dbConnection.CopyFrom(mainModel.m_dbConnection);
+        if (file->m_dbConnection.GetKind() == DBSOURCE_ACCESS)
+            file->m_dbConnection.SetDbSourceName(
+                GetModelFilePath(GetPathFileName(file->m_dbConnection.GetDataSource())));
     }
     UpdateGlobalRecurseSetting();
     return TRUE;
