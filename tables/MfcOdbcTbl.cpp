@@ -8,6 +8,8 @@
 #include "tables/TableReaderFactory.h"
 #include "util/MessageBoxes.h"
 
+#include <functional>
+
 IMPLEMENT_DYNAMIC(CMfcOdbcTbl, CSqlTbl)
 
 namespace {
@@ -422,6 +424,157 @@ BOOL CMfcOdbcTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyV
     if (!db)
         return ReportError(Fill(10314, m_sourceName));
     return ExecuteStatement(BuildUpdateSql(db->GetDialect(), m_tableName, value), 10347);
+}
+
+BOOL CMfcOdbcTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
+                                 const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
+                                 const CString& strKeyFields, const CString& strKeyValues,
+                                 const CString& strResultFields, int, UINT& nMessageId)
+{
+    nMessageId = 10214;
+    if (!SetKeyFields(strKeyFields))
+        return ReportErrorId(10112);
+    if (!SetKeyValues(strKeyValues))
+        return ReportErrorId(10113);
+    if (m_keyFields.GetSize() != m_keyValues.GetSize())
+        return ReportErrorId(10111);
+    if (!SetResultFields(strResultFields))
+        return ReportErrorId(10109);
+    const BOOL allowColumns = m_pOptions && m_pOptions->allowColumnAdditions;
+    if (m_resultFields.GetSize() != extractColumns.GetSize() && !allowColumns)
+        return ReportErrorId(10115);
+    if (!HasChangedRows(sourceRows))
+        return ReportErrorId(10107);
+    if (sourceKeyValues.GetSize() != m_keyValues.GetSize())
+        return ReportErrorId(10114);
+    if (!PrepareResultColumns(extractColumns, strResultFields, CString()))
+        return FALSE;
+    CDbConnection* db = GetDbConnection();
+    if (!db)
+        return ReportError(Fill(10314, m_sourceName));
+    const CDbDialect& dialect = db->GetDialect();
+    const BOOL replace = m_pOptions && m_pOptions->replaceExisting;
+    const BOOL append = m_pOptions && m_pOptions->appendRows;
+    const BOOL allowRows = !m_pOptions || m_pOptions->allowRowAdditions;
+
+    auto keyRowFrom = [&](CIoRow& row, const std::function<CDbValue(int)>& valueOf) {
+        for (int k = 0; k < m_keyFields.GetSize(); ++k)
+        {
+            const int index = m_keyFields.At(k)->GetIndex();
+            CIoCell* cell = index < 0 ? nullptr : MakeCellFromDbValue(valueOf(k), m_tableColumns.At(index)->sqlType);
+            if (!cell)
+            {
+                cell = new CIoStrCell(CString(), TRUE, FALSE);
+                cell->ClearChanged();
+            }
+            row.AppendKeyCell(cell);
+        }
+    };
+
+    BOOL matchedAny = FALSE;
+    if (!append)
+    {
+        const CSqlStatement select = BuildSelectKeysSql(dialect, m_tableName);
+        LogNote(DescribeStatement(select));
+        std::unique_ptr<CDbRecordset> rs;
+        try
+        {
+            rs = db->OpenRecordset(select.text, select.params);
+        }
+        catch (CDbException* e)
+        {
+            return ReportDatabaseException(e, 10315, m_tableName, select.text);
+        }
+        std::vector<int> matches;
+        std::vector<std::unique_ptr<CIoRow>> targets;
+        for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext())
+        {
+            auto work = std::make_unique<CIoRow>();
+            int field = 0;
+            keyRowFrom(*work, [&](int) { return rs->GetValue(field++); });
+            const int match = FindMatchingRow(sourceRows, *work, sourceKeySelections, m_keyValues);
+            if (match < 0)
+            {
+                if (replace)
+                {
+                    CString text = "No target key match for";
+                    for (int k = 0; k < work->keyCells.GetSize(); ++k)
+                        if (work->keyCells.At(k)->IsChanged())
+                        {
+                            CString v;
+                            work->keyCells.At(k)->FormatValue(v);
+                            text += " [" + v + "] ";
+                        }
+                    ReportWarning(text);
+                }
+                continue;
+            }
+            matchedAny = TRUE;
+            matches.push_back(match);
+            targets.push_back(std::move(work));
+        }
+        rs.reset();
+        for (size_t m = 0; m < matches.size(); ++m)
+        {
+            CIoRow& source = *sourceRows.At(matches[m]);
+            CIoRow keyRow;
+            BuildTargetKeyRow(source, keyRow, sourceKeySelections, m_keyValues);
+            if (!ExecuteStatement(BuildUpdateRowSql(dialect, m_tableName, source, keyRow), 10347))
+                return FALSE;
+            // An updated row is not inserted again below.
+            if (!replace)
+                source.ClearAllChanged();
+        }
+    }
+    if (replace)
+        return TRUE;
+    if (!matchedAny && !allowRows && !append)
+        return ReportErrorId(10106);
+    if (HasChangedRows(sourceRows) && !allowRows)
+        return ReportErrorId(10116);
+
+    // Insertion of the rows still marked changed.
+    CColumnArray insertKeys;
+    for (int k = 0; k < m_keyFields.GetSize(); ++k)
+    {
+        const int index = m_keyFields.At(k)->GetIndex();
+        if (index >= 0)
+            insertKeys.Add(new CColumn(*m_tableColumns.At(index)));
+        else
+        {
+            auto* missing = new CColumn(CString(), IOSQL_CHAR, 1, 0, 1, 0);
+            missing->MarkMissing();
+            insertKeys.Add(missing);
+        }
+    }
+    for (int r = 0; r < m_resultColumns.GetSize(); ++r)
+        for (int k = 0; k < insertKeys.GetSize(); ++k)
+            if (insertKeys.At(k)->IsPresent() && m_resultColumns.At(r)->columnName == insertKeys.At(k)->columnName)
+                m_resultColumns.At(r)->MarkMissing();
+    for (int r = 0; r < sourceRows.GetSize(); ++r)
+    {
+        CIoRow& source = *sourceRows.At(r);
+        if (!source.HasChangedKeyCell())
+            continue;
+        CIoRow work;
+        BuildTargetKeyRow(source, work, sourceKeySelections, m_keyValues);
+        for (int d = 0; d < source.dataCells.GetSize(); ++d)
+            work.dataCells.Add(source.dataCells.GetAt(d));
+        const CSqlStatement insert = BuildInsertSql(dialect, m_tableName, work, insertKeys, m_resultColumns, FALSE);
+        // The data cells belong to the source row.
+        for (int d = 0; d < work.dataCells.GetSize(); ++d)
+            work.dataCells.SetAt(d, nullptr);
+        work.dataCells.RemoveAll();
+        if (!ExecuteStatement(insert, 10346))
+            return FALSE;
+        for (int k = 0; k < work.keyCells.GetSize(); ++k)
+        {
+            CString v;
+            work.keyCells.At(k)->FormatValue(v);
+            LogNote("Key Value Added: [" + v + "]");
+        }
+    }
+    return TRUE;
 }
 
 BOOL CMfcOdbcTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)

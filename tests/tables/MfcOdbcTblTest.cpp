@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -197,4 +198,40 @@ TEST(MfcOdbcTbl, ReadsAccessInputFiles)
     EXPECT_FALSE(t.DeleteRows("Asset No", "30050", "*"));
     t.Close(TRUE);
     EXPECT_EQ(CountExportRows(accdb, "Asset Items"), r.rows.GetSize());
+}
+
+TEST(MfcOdbcTbl, MergesSourceRowsIntoTheTable)
+{
+    CDbTestFile file;
+    CIOOptions options;
+    options.showErrors = 0;
+    CMfcOdbcTbl t(nullptr, &options);
+    std::unique_ptr<CIoTableDescription> d(FileTable(file.Path(), "Crude Prices"));
+    ASSERT_TRUE(t.Open(*d));
+    CIoRowArray source;
+    for (const char* name : {"P1", "P9"})
+    {
+        auto* row = new CIoRow;
+        row->AppendKeyCell(new CIoStrCell(name, FALSE, FALSE));
+        row->AppendDataCell(new CIoDoubleCell(50.0, FALSE, FALSE));
+        source.Add(row);
+    }
+    CStringArray selections, values;
+    selections.Add("*");
+    values.Add("*");
+    CColumnArray extract;
+    extract.AddDoubleColumn("PRICE");
+    UINT id = 0;
+    ASSERT_TRUE(t.ReadUpdateRows(source, selections, values, extract, "ROWNAMES", "*", "PRICE", 0, id));
+    t.Close(TRUE);
+
+    Read r(*d, "ROWNAMES", "P*", "PRICE");
+    ASSERT_EQ(0, r.status);
+    ASSERT_EQ(3, r.rows.GetSize());
+    std::map<std::string, double> prices;
+    for (int i = 0; i < r.rows.GetSize(); ++i)
+        prices[r.rows.At(i)->keyCells.At(0)->GetStr()] = r.rows.At(i)->dataCells.At(0)->GetAsDouble();
+    EXPECT_DOUBLE_EQ(50.0, prices["P1"]);
+    EXPECT_DOUBLE_EQ(50.0, prices["P9"]);
+    EXPECT_TRUE(prices.count("P2"));
 }
