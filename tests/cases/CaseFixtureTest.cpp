@@ -256,3 +256,28 @@ TEST(AssayRecords, MovingEntriesAndBuildingSources)
     const AssayPropertyFormula f = MakeAssayPropertyFormula("SUL", "", "", false, {}, {});
     EXPECT_TRUE(f.m_vecRanges.empty());
 }
+
+TEST_F(CaseFixtureTest, ModelsCaseListOfAGlobalModel)
+{
+    m_model.m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
+    // No MODELS table: FALSE and the list stays as it was.
+    m_state.m_lstModelsCaseModels.AddTail("KEEP");
+    EXPECT_FALSE(ReadModelsCaseList(m_state));
+    EXPECT_EQ(m_state.m_lstModelsCaseModels.GetCount(), 1);
+
+    AddTable("MODELS", "models.xlsx[models]");
+    ASSERT_TRUE(ReadModelsCaseList(m_state));
+    ASSERT_EQ(m_state.m_lstModelsCaseModels.GetCount(), 1); // the row without a CASE value is skipped
+    EXPECT_EQ(m_state.m_lstModelsCaseModels.GetHead(), "LOCALA");
+    EXPECT_EQ(m_state.m_pnModelsCases[0], 2);
+
+    // Every case of the global CASE table gets the default link.
+    AddTable("BUY", nullptr);
+    AddTable("CAPS", nullptr);
+    AddTable("CASE", "caseblock.xlsx[caseblock]");
+    ASSERT_TRUE(ReadRawCases(m_state, m_model, m_state.m_arrRawCases, m_state.m_arrLocalRawCases));
+    const CRawCase* c2 = FindRawCase(m_state.m_arrRawCases, 2, "M");
+    ASSERT_EQ(c2->m_arrLocalModifies.GetSize(), 1);
+    EXPECT_EQ(c2->m_arrLocalModifies[0]->m_strModel, "LOCALA");
+    EXPECT_EQ(c2->m_arrLocalModifies[0]->m_nLocalCase, 2);
+}

@@ -51,7 +51,14 @@ CRU,Crude unit,,100,
 VAC,Vacuum,10,50,
 CSV
 
-for f in caseblock casedb caps; do
+# MODELS of a global model: default local cases in the CASE column.
+cat > "$tmp/models.csv" <<'CSV'
+ROWNAMES,TEXT,CASE
+A,LOCALA,2.7
+B,LOCALB,
+CSV
+
+for f in caseblock casedb caps models; do
     soffice --headless --convert-to xlsx:"Calc MS Excel 2007 XML" --outdir "$tmp" "$tmp/$f.csv" >/dev/null 2>&1
     cp "$tmp/$f.xlsx" "./$f.xlsx"
 done
