@@ -765,6 +765,124 @@ BOOL CODBCTbl::DeleteRowList(CIoRowArray& rows)
     return TRUE;
 }
 
+BOOL CODBCTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
+                              const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
+                              const CString& strKeyFields, const CString& strKeyValues,
+                              const CString& strResultFields, int, UINT& nMessageId)
+{
+    nMessageId = 10214;
+    if (!SetKeyFields(strKeyFields))
+        return FailWithMessage(10112, TRUE);
+    if (!SetKeyValues(strKeyValues))
+        return FailWithMessage(10113, TRUE);
+    if (m_keyFields.GetSize() != m_keyValues.GetSize())
+        return FailWithMessage(10111, TRUE);
+    if (!SetResultFields(strResultFields))
+        return FailWithMessage(10109, TRUE);
+    if (m_resultFields.GetSize() != extractColumns.GetSize() && !(m_pOptions && m_pOptions->allowColumnAdditions))
+        return FailWithMessage(10115, TRUE);
+    if (!HasChangedRows(sourceRows))
+        return FailWithMessage(10107, TRUE);
+    if (sourceKeyValues.GetSize() != m_keyValues.GetSize())
+        return FailWithMessage(10114, TRUE);
+    if (!PrepareResultColumns(extractColumns, strResultFields, CString()))
+        return FALSE;
+    const BOOL replace = m_pOptions && m_pOptions->replaceExisting;
+    const BOOL append = m_pOptions && m_pOptions->appendRows;
+    const BOOL allowRows = !m_pOptions || m_pOptions->allowRowAdditions;
+    const BOOL updateOnly = m_pOptions && m_pOptions->updateExistingOnly;
+
+    BOOL matchedAny = FALSE;
+    if (!append)
+    {
+        // The stored keys, read as rows of key cells only.
+        m_extractFields.RemoveAll();
+        CIoRowArray targets;
+        if (!Execute(BuildSelectKeysSql(m_dialect, m_tableName)))
+            return ReportOdbcError(TRUE, 10149);
+        for (;;)
+        {
+            SQLRETURN rc = SQLFetch(m_hstmt);
+            if (rc == SQL_NO_DATA)
+                break;
+            if (!Ok(rc) || !StoreRow(targets))
+                return ReportOdbcError(TRUE, 0);
+        }
+        SQLFreeStmt(m_hstmt, SQL_UNBIND);
+        if (!Ok(SQLFreeStmt(m_hstmt, SQL_CLOSE)))
+            return ReportOdbcError(TRUE, 10091);
+        std::vector<int> matches;
+        for (int t = 0; t < targets.GetSize(); ++t)
+        {
+            const int match = FindMatchingRow(sourceRows, *targets.At(t), sourceKeySelections, m_keyValues);
+            if (match < 0)
+                continue;
+            matchedAny = TRUE;
+            matches.push_back(match);
+        }
+        for (int match : matches)
+        {
+            CIoRow& source = *sourceRows.At(match);
+            CIoRow keyRow;
+            BuildTargetKeyRow(source, keyRow, sourceKeySelections, m_keyValues);
+            const CSqlStatement update = BuildUpdateRowSql(m_dialect, m_tableName, source, keyRow);
+            if (update.IsEmpty())
+                continue;
+            if (!Execute(update))
+                LogNoteId(10328); // the merge goes on with the other rows
+            else if (!replace)
+                source.ClearAllChanged();
+        }
+    }
+    if (replace || updateOnly)
+        return TRUE;
+    if (!matchedAny && !allowRows && !append)
+        return FailWithMessage(10106, TRUE);
+    if (HasChangedRows(sourceRows) && !allowRows)
+        return FailWithMessage(10116, TRUE);
+
+    CColumnArray insertKeys;
+    for (int k = 0; k < m_keyFields.GetSize(); ++k)
+    {
+        const int index = m_keyFields.At(k)->GetIndex();
+        if (index >= 0)
+            insertKeys.Add(new CColumn(*m_tableColumns.At(index)));
+        else
+        {
+            auto* missing = new CColumn(CString(), IOSQL_CHAR, 1, 0, 1, 0);
+            missing->MarkMissing();
+            insertKeys.Add(missing);
+        }
+    }
+    for (int r = 0; r < m_resultColumns.GetSize(); ++r)
+        for (int k = 0; k < insertKeys.GetSize(); ++k)
+            if (insertKeys.At(k)->IsPresent() && m_resultColumns.At(r)->columnName == insertKeys.At(k)->columnName)
+                m_resultColumns.At(r)->MarkMissing();
+    for (int r = 0; r < sourceRows.GetSize(); ++r)
+    {
+        CIoRow& source = *sourceRows.At(r);
+        if (!source.HasChangedKeyCell())
+            continue;
+        CIoRow work;
+        BuildTargetKeyRow(source, work, sourceKeySelections, m_keyValues);
+        for (int d = 0; d < source.dataCells.GetSize(); ++d)
+            work.dataCells.Add(source.dataCells.GetAt(d));
+        const CSqlStatement insert = BuildInsertSql(m_dialect, m_tableName, work, insertKeys, m_resultColumns, FALSE);
+        // The data cells belong to the source row.
+        for (int d = 0; d < work.dataCells.GetSize(); ++d)
+            work.dataCells.SetAt(d, nullptr);
+        if (!ExecuteOrReport(insert, 10203))
+            return FALSE;
+        for (int k = 0; k < work.keyCells.GetSize(); ++k)
+        {
+            CString v;
+            work.keyCells.At(k)->FormatValue(v);
+            LogNote("Key Value Added: [" + v + "]");
+        }
+    }
+    return TRUE;
+}
+
 BOOL CODBCTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)
 {
     CString keys;

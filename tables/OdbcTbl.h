@@ -32,6 +32,12 @@ public:
     BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
                     const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
                     CStringArray* pKeyValuesOut, int nFlag) override;
+    // Merges source rows into the stored table: matching rows are updated,
+    // the others inserted (as the options allow).
+    BOOL ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
+                        const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
+                        const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                        int nFilter, UINT& nMessageId) override;
     BOOL UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns) override;
     BOOL UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
                     const CIoCell& value, UINT& nMessageId) override;

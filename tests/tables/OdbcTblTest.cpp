@@ -186,3 +186,45 @@ TEST(OdbcTbl, TypeInformationSubstitutes)
     EXPECT_STREQ("{ts '2024-02-29 10:30:00'}", t.FormatLiteral("2024-02-29 10:30:00", IOSQL_TIMESTAMP));
     EXPECT_STREQ("{d '2024-02-29'}", t.FormatLiteral("2024-02-29", IOSQL_TIMESTAMP));
 }
+
+TEST(OdbcTbl, MergesSourceRowsIntoTheTable)
+{
+    if (!HaveSqliteOdbc())
+        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    CDbTestFile file;
+    OdbcSource source(file);
+    CIOOptions options;
+    options.showErrors = 0;
+    std::unique_ptr<CIoTableDescription> d(DsnTable(source.Name(), "Crude Prices"));
+    {
+        CODBCTbl t(nullptr, &options);
+        ASSERT_TRUE(t.Open(*d));
+        CIoRowArray rows;
+        for (const char* name : {"P1", "P9"})
+        {
+            auto* row = new CIoRow;
+            row->AppendKeyCell(new CIoStrCell(name, FALSE, FALSE));
+            row->AppendDataCell(new CIoDoubleCell(50.0, FALSE, FALSE));
+            rows.Add(row);
+        }
+        CStringArray selections, values;
+        selections.Add("*");
+        values.Add("*");
+        CColumnArray extract;
+        extract.AddDoubleColumn("PRICE");
+        UINT id = 0;
+        ASSERT_TRUE(t.ReadUpdateRows(rows, selections, values, extract, "ROWNAMES", "*", "PRICE", 0, id));
+        t.Close(TRUE);
+    }
+    CColumnArray keys, data;
+    CIoRowArray rows;
+    ASSERT_EQ(0, ReadTableOdbc(*d, "ROWNAMES", "P*", "PRICE", keys, data, rows));
+    ASSERT_EQ(3, rows.GetSize());
+    for (int i = 0; i < rows.GetSize(); ++i)
+    {
+        if (CString(rows.At(i)->keyCells.At(0)->GetStr()) != "P2")
+        {
+            EXPECT_DOUBLE_EQ(50.0, rows.At(i)->dataCells.At(0)->GetAsDouble()) << rows.At(i)->keyCells.At(0)->GetStr();
+        }
+    }
+}
