@@ -20,7 +20,9 @@ Services& Services::Get()
 
 Services::Services()
 {
-    ResetToHeadless();
+    // The message presenter lives in util and may have been installed before
+    // the services were first used: keep it rather than replacing it.
+    ResetAllButMessages();
 }
 
 Services::~Services()
@@ -98,6 +100,11 @@ void Services::SetMessages(std::unique_ptr<IMessagePresenter> impl)
 void Services::ResetToHeadless()
 {
     SetMessages(nullptr);
+    ResetAllButMessages();
+}
+
+void Services::ResetAllButMessages()
+{
     SetRunLog(nullptr);
     SetStatus(nullptr);
     SetFrame(nullptr);

@@ -63,6 +63,7 @@ public:
 
 private:
     Services();
+    void ResetAllButMessages();
 
     std::unique_ptr<IRunLog> m_runLog;
     std::unique_ptr<IStatusDisplay> m_status;
