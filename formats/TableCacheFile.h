@@ -19,7 +19,7 @@
 // names, then K int32 byte positions, rows, columns and row-text flags,
 // followed by the per-case trailer; a block is int32 L + L bytes of R
 // zero-terminated row names, the same for the C column names, for flagged
-// blocks the same for the row texts (in the OEM code page 437), then R x C
+// blocks the same for the row texts (in the OEM code page), then R x C
 // float32. A case that reuses another case's matrix keeps its changed tables
 // in records (int32 key = case number, int32 length, bytes) of the serving
 // case's case-record files.
@@ -162,7 +162,7 @@ bool WriteCaseTableRecord(const CString& strFolder, int nServingCase, int nCase,
                           const std::vector<const CTableFilTable*>& tables, const CTableMapSummary* pSummary,
                           const CaseTrailerLists* pLists, CString& error);
 
-// Row texts of the per-case form are in the OEM code page 437.
+// Row texts of the per-case form are in the OEM code page (850).
 std::string OemToAnsi(std::string_view oem);
 std::string AnsiToOem(std::string_view ansi);
 

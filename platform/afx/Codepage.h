@@ -33,3 +33,8 @@ std::wstring Cp1252ToWide(std::string_view cp1252);
 void AppendUtf8(std::string& out, char32_t cp);
 // Decodes one code point at `pos`, advancing it; invalid input yields U+FFFD.
 char32_t DecodeUtf8(std::string_view s, size_t& pos);
+
+// The OEM code page of the engine's text files (code page 850) to and from
+// Windows-1252; a character the target has no byte for becomes '?'.
+std::string OemToCp1252(std::string_view oem);
+std::string Cp1252ToOem(std::string_view cp1252);

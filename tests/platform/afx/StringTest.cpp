@@ -344,3 +344,10 @@ TEST(Codepage, RoundTripAllBytes)
     EXPECT_EQ(back, all);
     EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");
 }
+
+TEST(Codepage, OemCodePage850)
+{
+    // é, ø and the no-break space have OEM bytes; the euro sign has none.
+    EXPECT_EQ(Cp1252ToOem("a\xE9\xF8\xA0\x80"), "a\x82\x9B\xFF?");
+    EXPECT_EQ(OemToCp1252("a\x82\x9B\xFF\xB0"), "a\xE9\xF8\xA0?");
+}
