@@ -89,6 +89,6 @@ class CIoTableDescriptionArray : public CIoOwningArray<CIoTableDescription>
 
 // Decodes a source specification: a kind word ("PI", "WKS", "DBF", "DAO",
 // "ODBC", "OLE2", case-sensitive) with, for the kinds that need them, a
-// parenthesised comma list of parts. TRUE when the specification is complete;
+// parenthesised comma list of parts. TRUE when the source text is complete;
 // the kind is left at 6 for an unknown word.
 BOOL DecodeSourceSpec(const CString& strSpec, CStringArray& parts, int& nSourceType);
