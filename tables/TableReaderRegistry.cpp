@@ -1,5 +1,6 @@
 // The readers built into the table library, installed in the reader
 // registry on its first use.
+#include "tables/Excel5Tbl.h"
 #include "tables/TableReaderFactory.h"
 #include "tables/worksheet/WksTbl.h"
 
@@ -9,4 +10,5 @@ void InstallBuiltinTableReaders()
 {
     InstallWorksheetTableReaders();
     InstallDatabaseTableReaders();
+    InstallExcel5TableReader();
 }
