@@ -91,6 +91,30 @@ CString ListMissingWorkbooks(const CQuorModelFile& model)
     return list;
 }
 
+// Opens the model's database, reads its settings and closes it again. A
+// failure to open is noted and the reading goes on (it reports its own
+// reason); a failure to read stops the opening with a warning naming the model.
+BOOL ReadSettingsFromModelDb(CQuorModelFile& model)
+{
+    IModelDatabase& db = Services::Get().modelDb();
+    const CString name = model.m_strModelName;
+    CString error;
+    if (!db.OpenModelDatabase(name, error) && !error.IsEmpty())
+        WriteRunMessage(error, RUNMSG_ERROR);
+    error.Empty();
+    if (!db.ReadSettingsFromModelDatabase(name, model.m_settings.m_DatabaseModelID.GetValue(), error))
+    {
+        CString text = "The settings of model " + name + " could not be read from its model database.";
+        if (!error.IsEmpty())
+            text += "\n" + error;
+        WriteRunMessage(text, RUNMSG_ERROR);
+        ShowWarning(text);
+        db.CloseModelDatabase(name);
+        return FALSE;
+    }
+    return db.CloseModelDatabase(name);
+}
+
 } // namespace
 
 void ApplyProcessorCounts(CModelSettingValues& settings, int nThreads)
@@ -244,19 +268,15 @@ BOOL CQUOR32App::LoadModel()
     if (!modelFileExists && !ConvertLegacyModel(options.Model, model, options))
         return FALSE;
 
-    // 10. and 16.: a model stored in a model database.
-    if (model.m_dbConnection.GetKind() != 0)
-    {
-        CString error;
-        if (!Services::Get().modelDb().OpenModelDatabase(model.m_strModelName, error) && !error.IsEmpty())
-            WriteRunMessage(error, RUNMSG_ERROR);
-        Services::Get().modelDb().CloseModelDatabase(model.m_strModelName);
-    }
-
     // 11.-13.
     CModelSettingValues& settings = model.m_settings;
     m_nNonlinearMode = settings.m_UseVenkMGOn.GetValue() ? 2 : (settings.m_UseQlavOn.GetValue() ? 1 : 0);
     settings.m_CaseRemoteXml.SetValue("");
+
+    // 16. A model stored in a model database takes its settings from there;
+    // without them the model is not opened (its workbook settings would be stale).
+    if (model.m_dbConnection.GetKind() != 0 && !ReadSettingsFromModelDb(model))
+        return FALSE;
 
     // 17. RFORMAT not yet taken over.
     const CString pas = settings.m_PAS.GetValue();

@@ -37,3 +37,11 @@ BOOL CUnavailableModelDatabase::SaveSettingsToModelDatabase(const CString& model
     ReportNotAvailable(kService, CString("saving the settings of model " + modelName).GetString());
     return FALSE;
 }
+
+BOOL CUnavailableModelDatabase::ReadSettingsFromModelDatabase(const CString& modelName, long, CString& error)
+{
+    CString operation = "reading the settings of model " + modelName;
+    error = FormatNotAvailable(kService, operation.GetString());
+    ReportNotAvailable(kService, operation.GetString());
+    return FALSE;
+}

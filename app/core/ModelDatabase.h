@@ -19,6 +19,9 @@ public:
                            CString& error) = 0;
     // Writes the model's settings into its model database.
     virtual BOOL SaveSettingsToModelDatabase(const CString& modelName) = 0;
+    // Reads the settings kept under modelId in the model's database into the
+    // opened model; error receives the reason on failure.
+    virtual BOOL ReadSettingsFromModelDatabase(const CString& modelName, long modelId, CString& error) = 0;
 };
 
 class CUnavailableModelDatabase : public IModelDatabase
@@ -30,4 +33,5 @@ public:
     BOOL CloseModelDatabase(const CString& modelName) override;
     BOOL ReadTable(const CString& modelName, const CString& tableName, CResultsTable& out, CString& error) override;
     BOOL SaveSettingsToModelDatabase(const CString& modelName) override;
+    BOOL ReadSettingsFromModelDatabase(const CString& modelName, long modelId, CString& error) override;
 };

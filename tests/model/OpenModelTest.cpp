@@ -1,6 +1,7 @@
 // Opening the example models: periods, local models, submodel texts, the
 // conversion of an older-layout model and the messages of folders that
 // cannot be opened.
+#include "app/core/FrameNotifications.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "model/ApplicationModel.h"
@@ -18,11 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -376,3 +380,67 @@ TEST(ReportFormatImport, StandardModelOnlyClearsTheMarker)
 }
 
 } // namespace
+
+namespace {
+
+// Records the frame notifications in the order they arrive.
+class CRecordingFrame : public CHeadlessFrameNotifications
+{
+public:
+    explicit CRecordingFrame(std::vector<std::string>& calls) : m_calls(calls) {}
+    void UpdateModelTreeView(BOOL resetAll, BOOL clearCombo) override
+    {
+        m_calls.push_back("UpdateModelTreeView " + std::to_string(resetAll) + std::to_string(clearCombo));
+    }
+    void RefreshModelTree(int mode, int hint) override
+    {
+        m_calls.push_back("RefreshModelTree " + std::to_string(mode) + " " + std::to_string(hint));
+    }
+    void ShowScheduleButtons() override { m_calls.push_back("ShowScheduleButtons"); }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
+} // namespace
+
+TEST_F(OpenModelTest, OpeningTellsTheFrameInOrder)
+{
+    std::vector<std::string> calls;
+    Services::Get().SetFrame(std::make_unique<CRecordingFrame>(calls));
+    const BOOL ok = Open("Refinery");
+    Services::Get().SetFrame(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(calls, (std::vector<std::string>{"UpdateModelTreeView 11", "ShowScheduleButtons",
+                                               "RefreshModelTree 0 " + std::to_string(TREEHINT_RELOAD)}));
+
+    // A model that cannot be opened still clears the trees of the previous one.
+    calls.clear();
+    Services::Get().SetFrame(std::make_unique<CRecordingFrame>(calls));
+    EXPECT_FALSE(Open("Nowhere"));
+    Services::Get().SetFrame(nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"UpdateModelTreeView 11"}));
+}
+
+TEST_F(OpenModelTest, DatabaseModelWithoutAModelDatabaseFailsWithAMessage)
+{
+    // The Refinery model marked as kept in an Access model database.
+    const fs::path file = m_home / "Refinery" / "QuorModel.qorx";
+    std::string xml = ReadAll(file);
+    const std::string marker = "<Settings>";
+    const size_t at = xml.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    xml.insert(at + marker.size(), "<Setting><Name>DbInfoDatabaseType</Name><Value>1</Value></Setting>");
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << xml; }
+
+    std::vector<std::string> calls;
+    Services::Get().SetFrame(std::make_unique<CRecordingFrame>(calls));
+    const BOOL ok = Open("Refinery");
+    Services::Get().SetFrame(nullptr);
+    EXPECT_FALSE(ok) << "not opened as an empty model";
+    EXPECT_EQ(Model().m_dbConnection.GetKind(), 1);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("settings of model Refinery could not be read"), std::string::npos) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("not available"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ShowScheduleButtons"), 0) << "the trees are not refreshed";
+}
