@@ -18,7 +18,8 @@ class ICaseWorkbookWriter
 {
 public:
     virtual ~ICaseWorkbookWriter() = default;
-    // Creates the workbook at the path, replacing a file of that name.
+    // Creates the workbook at the path, or opens the workbook of that name for
+    // editing (the default .xlsx writer: cases/XlsxCaseWorkbookWriter.h).
     virtual BOOL Create(const CString& strPath) = 0;
     virtual void WriteText(int nRow, int nColumn, const CString& strText, BOOL bLeftAligned) = 0;
     virtual void WriteNumber(int nRow, int nColumn, double dValue) = 0;
