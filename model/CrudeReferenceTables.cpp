@@ -1,6 +1,7 @@
 #include "model/CrudeReferenceTables.h"
 
 #include "app/core/QUOR32App.h"
+#include "app/core/ExtendedTagLookup.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "model/ApplicationModel.h"
@@ -154,6 +155,17 @@ BOOL ReadPoolNames(const CQuorModelFile& model, CStringArray& poolNames)
         if (!listed)
             poolNames.Add(name);
     }
+    return TRUE;
+}
+
+BOOL ReadPoolNames(const CQuorModelFile& model)
+{
+    CStringArray poolNames;
+    if (!ReadPoolNames(model, poolNames))
+        return FALSE;
+    IExtendedTagLookup& tags = Services::Get().tags();
+    for (int i = 0; i < poolNames.GetSize(); ++i)
+        tags.AddPoolName(poolNames.GetAt(i));
     return TRUE;
 }
 

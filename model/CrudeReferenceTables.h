@@ -37,6 +37,8 @@ BOOL ReadCrudeAllocations(CQUOR32App& app);
 BOOL IsCrudeAllocated(CQUOR32App& app, const CString& strCrude);
 // Adds the pools of the model's VPOOL to the list (each text once).
 BOOL ReadPoolNames(const CQuorModelFile& model, CStringArray& poolNames);
+// Adds the pools of the model's VPOOL to the extended-tag processor's pool-name list.
+BOOL ReadPoolNames(const CQuorModelFile& model);
 // Adds or completes the cuts of CRDCUTS (of every local model for a global model).
 BOOL LoadCrudeCutDefinitions(CQUOR32App& app, CCrdCutList& cuts, const CQuorModelFile& model);
 // Adds the crude-unit names of CRDCUTS to the list.

@@ -42,6 +42,9 @@ public:
     virtual CString FindExtendedTag(TagKind kind, const CString& shortTag, BOOL& found) = 0;
     // The short tag of an extended tag; found as above.
     virtual CString FindShortTag(TagKind kind, const CString& extendedTag, BOOL& found) = 0;
+    // Adds a pool name to the processor's pool-name list unless the list
+    // already holds the same text.
+    virtual void AddPoolName(const CString& poolName) = 0;
 };
 
 class CIdentityTagLookup : public IExtendedTagLookup
@@ -61,4 +64,6 @@ public:
         found = FALSE;
         return extendedTag;
     }
+    // Without a processor there is no pool-name list to fill.
+    void AddPoolName(const CString&) override {}
 };

@@ -1,6 +1,7 @@
 // Crude allocation, pool and crude-cut tables, the SERVERS import, the
 // RFORMAT import, the local CAPS check, the MODELS report flags and the
 // model type changes, on a workbook written by Gnumeric.
+#include "app/core/ExtendedTagLookup.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "model/ApplicationModel.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,17 @@ std::string ReadAll(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Records the pool names handed to the extended-tag processor.
+class CPoolRecordingTags : public CIdentityTagLookup
+{
+public:
+    explicit CPoolRecordingTags(std::vector<std::string>& names) : m_names(names) {}
+    void AddPoolName(const CString& poolName) override { m_names.push_back(poolName.str()); }
+
+private:
+    std::vector<std::string>& m_names;
+};
 
 class ReferenceTablesTest : public ::testing::Test
 {
@@ -122,6 +135,14 @@ TEST_F(ReferenceTablesTest, CrudeAllocationsPoolsAndCuts)
     ASSERT_EQ(pools.GetSize(), 3);
     EXPECT_STREQ(pools[1], "B:");
     EXPECT_STREQ(pools[2], "P1");
+
+    // The same pools reach the extended-tag processor's list.
+    std::vector<std::string> added;
+    Services::Get().SetTags(std::make_unique<CPoolRecordingTags>(added));
+    const BOOL poolsRead = ReadPoolNames(Model());
+    Services::Get().SetTags(nullptr);
+    ASSERT_TRUE(poolsRead);
+    EXPECT_EQ(added, (std::vector<std::string>{"B:", "P1", "P2"}));
 
     CCrdCutList cuts;
     ASSERT_TRUE(LoadCrudeCutDefinitions(theApp, cuts, Model()));
