@@ -1,6 +1,10 @@
 #include "tables/Excel5Tbl.h"
 
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "tables/IoCell.h"
+#include "tables/IoRow.h"
+#include "tables/worksheet/WksFile.h"
 #include "tables/TableReaderFactory.h"
 #include "util/MessageBoxes.h"
 
@@ -12,6 +16,14 @@ CString ResourceOr(UINT nID, const char* fallback)
 {
     CString text = LoadResourceString(nID);
     return text.IsEmpty() ? CString(fallback) : text;
+}
+
+CString Fill(const CString& pattern, const CString& s1, const CString& s2 = CString())
+{
+    CString out = pattern;
+    out.Replace("%1", s1);
+    out.Replace("%2", s2);
+    return out;
 }
 
 std::unique_ptr<CBaseTbl> MakeExcel5Tbl(CIOOptions* pOptions, std::ostream* pLog)
@@ -29,6 +41,7 @@ CExcel5Tbl::~CExcel5Tbl() = default;
 BOOL CExcel5Tbl::Open(const CIoTableDescription& description)
 {
     m_tableEndRow = -1;
+    m_editor.reset();
     CString sheet = description.tableName;
     if (!sheet.IsEmpty())
     {
@@ -81,6 +94,149 @@ BOOL CExcel5Tbl::SelectSheet(const CString& strSheet)
     description.Copy(m_description);
     description.tableName = strSheet;
     return Open(description);
+}
+
+BOOL CExcel5Tbl::Close(BOOL bSave)
+{
+    if (!m_isOpen)
+        return FALSE;
+    std::unique_ptr<CXlsxEditor> editor = std::move(m_editor);
+    CString path = m_description.sourceText;
+    if (!CWksTbl::Close(FALSE))
+        return FALSE;
+    if (!bSave || !editor || !editor->IsModified())
+        return TRUE;
+    // The cached copy of the workbook no longer matches the saved file.
+    if (WksFile* cached = WksGetCachedFile(); cached && WksFindCachedFile(path, m_tableName) == cached)
+        ReleaseWksFileCache(TRUE);
+    if (!editor->Save())
+    {
+        CString text = CString("An error occurred while trying to save the workbook.");
+        if (!editor->GetErrorMessage().IsEmpty())
+            text += "\n" + editor->GetErrorMessage();
+        return ReportError(text);
+    }
+    return TRUE;
+}
+
+BOOL CExcel5Tbl::WriteCell(int nSheet, int nRow, int nColumn, const CIoCell& cell)
+{
+    BOOL ok = FALSE;
+    if (cell.IsNull())
+        ok = m_editor->ClearCell(nSheet, nRow, nColumn);
+    else
+    {
+        switch (cell.GetSqlType())
+        {
+        case IOSQL_CHAR:
+        case IOSQL_VARCHAR:
+        case IOSQL_LONGVARCHAR: {
+            // A text cell keeps a text of digits as it is (leading zeros included).
+            CString text;
+            cell.FormatValue(text);
+            ok = m_editor->SetText(nSheet, nRow, nColumn, text);
+            break;
+        }
+        case IOSQL_NUMERIC:
+        case IOSQL_DECIMAL:
+        case IOSQL_INTEGER:
+        case IOSQL_SMALLINT:
+        case IOSQL_FLOAT:
+        case IOSQL_REAL:
+        case IOSQL_DOUBLE:
+        case IOSQL_BIT:
+        case IOSQL_TINYINT: ok = m_editor->SetNumber(nSheet, nRow, nColumn, cell.GetAsDouble()); break;
+        case IOSQL_DATE:
+        case IOSQL_TIME:
+        case IOSQL_TIMESTAMP: {
+            COleDateTime value = cell.GetDateTimeValue();
+            if (value.GetStatus() != COleDateTime::valid)
+            {
+                CString r, c;
+                r.Format("%d", nRow + 1);
+                c.Format("%d", nColumn + 1);
+                ReportError(Fill(ResourceOr(10332, "Invalid date/time cell encountered in row %1 col %2."), r, c));
+                return FALSE;
+            }
+            ok = m_editor->SetNumber(nSheet, nRow, nColumn, OleDateToSerial(static_cast<double>(value)));
+            break;
+        }
+        default: return ReportError(CString("Unsupported SQL data type encountered."));
+        }
+    }
+    if (!ok)
+        return ReportError(Fill("Unable to update table [%1]", m_description.sourceText) + "\n" +
+                           m_editor->GetErrorMessage());
+    return TRUE;
+}
+
+BOOL CExcel5Tbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)
+{
+    if (!m_isOpen)
+        return FALSE;
+    // Sheet column of each data column; -1 for a column the table does not have.
+    std::vector<int> sheetColumns;
+    BOOL any = FALSE;
+    for (int j = 0; j < dataColumns.GetSize(); ++j)
+    {
+        int index = FindColumn(dataColumns.GetAt(j)->columnName);
+        int position = index < 0 ? -1 : m_tableColumns.GetAt(index)->columnPosition;
+        if (index >= 0 && position < 0)
+            position = index;
+        sheetColumns.push_back(position);
+        any = any || position >= 0;
+    }
+    if (!any)
+        return ReportError(ResourceOr(10109, "Can Not Find Result Column."));
+
+    if (!m_editor)
+    {
+        m_editor = std::make_unique<CXlsxEditor>();
+        if (!m_editor->Open(m_description.sourceText))
+        {
+            CString text = Fill(ResourceOr(10315, "Unable to open table [%1]"), m_description.sourceText);
+            if (!m_editor->GetErrorMessage().IsEmpty())
+                text += "\n" + m_editor->GetErrorMessage();
+            m_editor.reset();
+            return ReportError(text);
+        }
+    }
+    int sheet = m_tableName.IsEmpty() ? 0 : m_editor->FindSheet(m_tableName);
+    if (sheet < 0)
+        return ReportError(ResourceOr(10077, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
+
+    auto writeRow = [&](const CIoRow& row, int sheetRow) {
+        for (int j = 0; j < static_cast<int>(sheetColumns.size()) && j < row.dataCells.GetSize(); ++j)
+        {
+            if (sheetColumns[j] >= 0 && !WriteCell(sheet, sheetRow, sheetColumns[j], *row.dataCells.GetAt(j)))
+                return FALSE;
+        }
+        return TRUE;
+    };
+    int appended = 0;
+    for (int i = 0; i < rows.GetSize(); ++i)
+    {
+        const CIoRow* row = rows.GetAt(i);
+        if (row->rowSheetRow < 0)
+            ++appended;
+        else if (!writeRow(*row, row->rowSheetRow))
+            return FALSE;
+    }
+    if (appended > 0)
+    {
+        int at = GetRowCount();
+        // Rows below the table (after its blank row) move down rather than being overwritten.
+        if (at < CWksTbl::GetRowCount() && !m_editor->InsertRows(sheet, at, appended))
+            return ReportError(Fill("Unable to update table [%1]", m_description.sourceText) +
+                               "\n" + m_editor->GetErrorMessage());
+        for (int i = 0; i < rows.GetSize(); ++i)
+        {
+            const CIoRow* row = rows.GetAt(i);
+            if (row->rowSheetRow < 0 && !writeRow(*row, at++))
+                return FALSE;
+        }
+    }
+    return TRUE;
 }
 
 void InstallExcel5TableReader()

@@ -8,6 +8,10 @@
 
 #include "tables/worksheet/WksTbl.h"
 
+#include <memory>
+
+class CXlsxEditor;
+
 class CExcel5Tbl : public CWksTbl
 {
 public:
@@ -16,8 +20,17 @@ public:
 
     int GetSourceType() const override { return 4; }
     BOOL Open(const CIoTableDescription& description) override;
+    // Saves the workbook when cells were written and the save flag is set;
+    // without the flag the written cells are dropped.
+    BOOL Close(BOOL bSave) override;
     // Rows of the table: up to its first row with an empty first cell.
     int GetRowCount() override;
+    // Writes each row's data cells into the table columns of the same names:
+    // a row that has a sheet row at that row, the others after the table's
+    // last row (rows are inserted there when the sheet goes on below, so
+    // nothing below the table is overwritten). Columns not in the table are
+    // left out. The workbook is saved by Close.
+    BOOL UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns) override;
     // Selects another sheet of the same workbook; FALSE for an empty name or
     // a sheet that is not there.
     virtual BOOL SelectSheet(const CString& strSheet);
@@ -25,6 +38,10 @@ public:
 private:
     // Sets the table end from the first data row down.
     void FindTableEnd();
+    // Writes one cell by its value kind; FALSE after reporting a failure.
+    BOOL WriteCell(int nSheet, int nRow, int nColumn, const CIoCell& cell);
+
+    std::unique_ptr<CXlsxEditor> m_editor;
 
     int m_tableEndRow = -1;
 };

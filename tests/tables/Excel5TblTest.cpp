@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -34,7 +36,7 @@ struct Read
     CIoRowArray rows;
     CColumnArray keyColumns, dataColumns;
 
-    Read(int kind, const char* file, const char* sheet)
+    Read(int kind, const std::string& file, const char* sheet)
     {
         InstallWorksheetTableReaders();
         InstallExcel5TableReader();
@@ -42,7 +44,7 @@ struct Read
         options.showErrors = 0;
         table = CreateTableReader(kind, &options, &log);
         CIoTableDescription description;
-        description.SetWksSource(DataPath(file).c_str(), sheet, "");
+        description.SetWksSource((file.find('/') == std::string::npos ? DataPath(file.c_str()) : file).c_str(), sheet, "");
         if (auto* wks = dynamic_cast<CWksTbl*>(table.get()))
             wks->SetUseCache(FALSE);
         opened = table->Open(description);
@@ -131,4 +133,77 @@ TEST(Excel5TblTest, SelectSheetSwitchesToAnotherSheet)
     ASSERT_EQ(excel.rows.GetSize(), 2);
     EXPECT_EQ(Text(excel.rows.GetAt(1)->keyCells.GetAt(0)), "CRUDE2");
     EXPECT_FALSE(reader->SelectSheet("Nope"));
+}
+
+namespace
+{
+// A copy of a fixture workbook under the temp folder, removed at the end.
+struct WorkbookCopy
+{
+    std::filesystem::path dir;
+    std::string path;
+    explicit WorkbookCopy(const char* file)
+    {
+        dir = std::filesystem::temp_directory_path() / ("quor-excel5-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        path = (dir / file).string();
+        std::filesystem::copy_file(DataPath(file), path, std::filesystem::copy_options::overwrite_existing);
+    }
+    ~WorkbookCopy()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+std::vector<std::string> ReadAll(int kind, const std::string& path)
+{
+    Read read(kind, path.c_str(), "Model");
+    EXPECT_TRUE(read.opened) << read.log.str();
+    if (!read.opened || !read.Select("ROWNAMES"))
+        return {};
+    return RowTexts(read.rows, read.rows.GetSize());
+}
+} // namespace
+
+TEST(Excel5TblTest, UpdatedRowsAreWrittenAndReadBack)
+{
+    WorkbookCopy copy("gnumeric.xlsx");
+    const std::vector<std::string> before = ReadAll(SourceWks, copy.path);
+    ASSERT_EQ(before.size(), 3u);
+    {
+        Read excel(SourceExcel5, copy.path.c_str(), "Model");
+        ASSERT_TRUE(excel.opened) << excel.log.str();
+        ASSERT_TRUE(excel.Select("ROWNAMES"));
+        ASSERT_EQ(excel.dataColumns.GetSize(), 4); // ROWNAMES, TEXT, COL1, COL2
+        excel.rows.GetAt(0)->dataCells.GetAt(2)->SetNumber(42);
+        auto* added = new CIoRow(-1);
+        added->AppendDataCell(new CIoStrCell("NEW", FALSE, FALSE));
+        added->AppendDataCell(new CIoStrCell("007", FALSE, FALSE));
+        added->AppendDataCell(new CIoDoubleCell(1.5, FALSE, FALSE));
+        added->AppendDataCell(new CIoDoubleCell(0, TRUE, FALSE));
+        excel.rows.Add(added);
+        ASSERT_TRUE(excel.table->UpdateAllRows(excel.rows, excel.keyColumns, excel.dataColumns)) << excel.log.str();
+        ASSERT_TRUE(excel.table->Close(TRUE)) << excel.log.str();
+    }
+    // The new row goes after the table's last row; ROW3 below the blank row moves down, kept.
+    const std::vector<std::string> after = ReadAll(SourceExcel5, copy.path);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_NE(after[0].find("|42"), std::string::npos) << after[0];
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2].substr(0, after[2].find('|', 2)), "4|NEW");
+    EXPECT_NE(after[2].find("|007|1.5"), std::string::npos) << after[2];
+    const std::vector<std::string> all = ReadAll(SourceWks, copy.path);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[3].substr(all[3].find('|')), before[2].substr(before[2].find('|')));
+
+    // Without the save flag nothing is written.
+    {
+        Read excel(SourceExcel5, copy.path.c_str(), "Model");
+        ASSERT_TRUE(excel.Select("ROWNAMES"));
+        excel.rows.GetAt(0)->dataCells.GetAt(2)->SetNumber(7);
+        ASSERT_TRUE(excel.table->UpdateAllRows(excel.rows, excel.keyColumns, excel.dataColumns));
+        ASSERT_TRUE(excel.table->Close(FALSE));
+    }
+    EXPECT_EQ(ReadAll(SourceExcel5, copy.path), after);
 }
