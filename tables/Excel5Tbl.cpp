@@ -170,6 +170,56 @@ BOOL CExcel5Tbl::WriteCell(int nSheet, int nRow, int nColumn, const CIoCell& cel
     return TRUE;
 }
 
+int CExcel5Tbl::EditSheet()
+{
+    if (!m_editor)
+    {
+        m_editor = std::make_unique<CXlsxEditor>();
+        if (!m_editor->Open(m_description.sourceText))
+        {
+            CString text = Fill(ResourceOr(10315, "Unable to open table [%1]"), m_description.sourceText);
+            if (!m_editor->GetErrorMessage().IsEmpty())
+                text += "\n" + m_editor->GetErrorMessage();
+            m_editor.reset();
+            ReportError(text);
+            return -1;
+        }
+    }
+    int sheet = m_tableName.IsEmpty() ? 0 : m_editor->FindSheet(m_tableName);
+    if (sheet < 0)
+        ReportError(ResourceOr(10077, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
+    return sheet;
+}
+
+BOOL CExcel5Tbl::RemoveRows(CIoRowArray& rows, int nMode)
+{
+    if (!m_isOpen || (nMode != 0 && nMode != 2))
+        return FALSE;
+    int sheet = EditSheet();
+    if (sheet < 0)
+        return FALSE;
+    SortRowsBySheetRow(rows);
+    for (int i = rows.GetSize() - 1; i >= 0; --i)
+    {
+        int row = rows.GetAt(i)->rowSheetRow;
+        if (row < 0)
+            continue;
+        BOOL ok;
+        if (nMode == 0)
+        {
+            char text[256];
+            GetCellText(row, 0, text, sizeof text);
+            ok = text[0] == '*' || m_editor->SetText(sheet, row, 0, CString("*") + text);
+        }
+        else
+            ok = m_editor->DeleteRows(sheet, row, 1);
+        if (!ok)
+            return ReportError(Fill("Unable to update table [%1]", m_description.sourceText) + "\n" +
+                               m_editor->GetErrorMessage());
+    }
+    return TRUE;
+}
+
 BOOL CExcel5Tbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)
 {
     if (!m_isOpen)
@@ -189,21 +239,9 @@ BOOL CExcel5Tbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CCol
     if (!any)
         return ReportError(ResourceOr(10109, "Can Not Find Result Column."));
 
-    if (!m_editor)
-    {
-        m_editor = std::make_unique<CXlsxEditor>();
-        if (!m_editor->Open(m_description.sourceText))
-        {
-            CString text = Fill(ResourceOr(10315, "Unable to open table [%1]"), m_description.sourceText);
-            if (!m_editor->GetErrorMessage().IsEmpty())
-                text += "\n" + m_editor->GetErrorMessage();
-            m_editor.reset();
-            return ReportError(text);
-        }
-    }
-    int sheet = m_tableName.IsEmpty() ? 0 : m_editor->FindSheet(m_tableName);
+    int sheet = EditSheet();
     if (sheet < 0)
-        return ReportError(ResourceOr(10077, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
+        return FALSE;
 
     auto writeRow = [&](const CIoRow& row, int sheetRow) {
         for (int j = 0; j < static_cast<int>(sheetColumns.size()) && j < row.dataCells.GetSize(); ++j)

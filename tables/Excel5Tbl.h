@@ -31,6 +31,10 @@ public:
     // nothing below the table is overwritten). Columns not in the table are
     // left out. The workbook is saved by Close.
     BOOL UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns) override;
+    // Removes the listed rows (sorted by sheet row): mode 0 comments each out
+    // ("*" before its first cell's text), mode 2 deletes its sheet row. Mode 1
+    // (moving the table cells up) is not available here and answers FALSE.
+    BOOL RemoveRows(CIoRowArray& rows, int nMode) override;
     // Selects another sheet of the same workbook; FALSE for an empty name or
     // a sheet that is not there.
     virtual BOOL SelectSheet(const CString& strSheet);
@@ -39,6 +43,8 @@ private:
     // Sets the table end from the first data row down.
     void FindTableEnd();
     // Writes one cell by its value kind; FALSE after reporting a failure.
+    // The editor of the workbook, opened on first use; the sheet index, -1 after reporting a failure.
+    int EditSheet();
     BOOL WriteCell(int nSheet, int nRow, int nColumn, const CIoCell& cell);
 
     std::unique_ptr<CXlsxEditor> m_editor;

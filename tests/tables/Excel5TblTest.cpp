@@ -207,3 +207,34 @@ TEST(Excel5TblTest, UpdatedRowsAreWrittenAndReadBack)
     }
     EXPECT_EQ(ReadAll(SourceExcel5, copy.path), after);
 }
+
+TEST(Excel5TblTest, RemovedRowsAreCommentedOutOrDeleted)
+{
+    WorkbookCopy copy("gnumeric.xlsx");
+    auto remove = [&](int sheetRow, int mode) {
+        Read excel(SourceExcel5, copy.path.c_str(), "Model");
+        EXPECT_TRUE(excel.opened) << excel.log.str();
+        CIoRowArray listed;
+        listed.Add(new CIoRow(sheetRow));
+        BOOL ok = excel.table->RemoveRows(listed, mode);
+        EXPECT_TRUE(excel.table->Close(TRUE)) << excel.log.str();
+        return ok;
+    };
+    EXPECT_FALSE(remove(1, 1)); // moving table cells up is not available
+    ASSERT_TRUE(remove(3, 0));  // ROW2 becomes *ROW2 and is passed over
+    std::vector<std::string> rows = ReadAll(SourceExcel5, copy.path);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].substr(0, 7), "1|ROW1|");
+    {
+        Read wks(SourceWks, copy.path.c_str(), "Model");
+        char text[32];
+        ASSERT_TRUE(wks.opened);
+        static_cast<CWksTbl*>(wks.table.get())->GetCellText(3, 0, text, sizeof text);
+        EXPECT_STREQ(text, "*ROW2");
+    }
+    ASSERT_TRUE(remove(1, 2)); // the sheet row of ROW1 goes; ROW3 moves up with the rest
+    EXPECT_TRUE(ReadAll(SourceExcel5, copy.path).empty());
+    rows = ReadAll(SourceWks, copy.path);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].substr(0, 7), "4|ROW3|");
+}
