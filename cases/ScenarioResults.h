@@ -46,6 +46,9 @@ public:
     virtual ~IScenarioResults() = default;
     // The stored result of the case; null when there is none.
     virtual const CScenarioCaseResult* FindCaseResult(int nCase) const = 0;
+    // Why the last FindCaseResult gave null, when the source knows more than
+    // "no result"; empty otherwise.
+    virtual CString GetLastError() const { return CString(); }
 };
 
 class CInMemoryScenarioResults : public IScenarioResults
