@@ -5,6 +5,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "model/AnalysisResultTables.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
@@ -272,6 +273,9 @@ BOOL CQUOR32App::LoadModel()
     CModelSettingValues& settings = model.m_settings;
     m_nNonlinearMode = settings.m_UseVenkMGOn.GetValue() ? 2 : (settings.m_UseQlavOn.GetValue() ? 1 : 0);
     settings.m_CaseRemoteXml.SetValue("");
+
+    // 15.
+    UpgradeAnalysisResultTables(model);
 
     // 16. A model stored in a model database takes its settings from there;
     // without them the model is not opened (its workbook settings would be stale).
