@@ -1,6 +1,7 @@
 #include "tables/Excel5Tbl.h"
 
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/WorkbookSheet.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/IoCell.h"
 #include "tables/IoRow.h"
@@ -42,12 +43,14 @@ BOOL CExcel5Tbl::Open(const CIoTableDescription& description)
 {
     m_tableEndRow = -1;
     m_editor.reset();
+    m_workbook = std::make_unique<CWorkbook>();
     CString sheet = description.tableName;
-    if (!sheet.IsEmpty())
+    // A workbook that does not open is reported by the worksheet open below.
+    if (!m_workbook->Open(description.sourceText))
+        m_workbook.reset();
+    if (!sheet.IsEmpty() && m_workbook)
     {
-        // A workbook that does not open is reported by the worksheet open below.
-        CWorkbook workbook;
-        if (workbook.Open(description.sourceText) && workbook.FindSheet(sheet) < 0)
+        if (m_workbook->FindSheet(sheet) < 0)
         {
             m_description.Copy(description);
             SetSourceName(description.sourceText);
@@ -96,10 +99,48 @@ BOOL CExcel5Tbl::SelectSheet(const CString& strSheet)
     return Open(description);
 }
 
+BOOL CExcel5Tbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
+                            const CString& strKeyFields, const CString& strKeyValues,
+                            const CString& strExtractFields, CStringArray* pKeyValuesOut, int nFlag)
+{
+    int first = rows.GetSize();
+    BOOL ok = CWksTbl::SelectRows(rows, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields,
+                                  pKeyValuesOut, nFlag);
+    if (ok)
+        FixBooleanCells(rows, first);
+    return ok;
+}
+
+void CExcel5Tbl::FixBooleanCells(CIoRowArray& rows, int nFirst)
+{
+    if (!m_workbook)
+        return;
+    const CWorkbookSheet* sheet = m_workbook->GetSheet(m_tableName);
+    if (!sheet)
+        return;
+    auto fix = [&](CIoCellArray& cells) {
+        for (int i = 0; i < cells.GetSize(); ++i)
+        {
+            CIoCell* cell = cells.GetAt(i);
+            if (!cell || cell->IsNull() || cell->sheetRow < 0 || cell->sheetColumn < 0 || cell->GetAsDouble() != -1.0)
+                continue;
+            const CWorkbookCell* source = sheet->GetCell(cell->sheetRow, cell->sheetColumn);
+            if (source && source->m_type == WorkbookCellType::Boolean)
+                cell->SetNumber(1.0);
+        }
+    };
+    for (int r = nFirst; r < rows.GetSize(); ++r)
+    {
+        fix(rows.GetAt(r)->keyCells);
+        fix(rows.GetAt(r)->dataCells);
+    }
+}
+
 BOOL CExcel5Tbl::Close(BOOL bSave)
 {
     if (!m_isOpen)
         return FALSE;
+    m_workbook.reset();
     std::unique_ptr<CXlsxEditor> editor = std::move(m_editor);
     CString path = m_description.sourceText;
     if (!CWksTbl::Close(FALSE))

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CWorkbook;
 class CXlsxEditor;
 
 class CExcel5Tbl : public CWksTbl
@@ -20,6 +21,10 @@ public:
 
     int GetSourceType() const override { return 4; }
     BOOL Open(const CIoTableDescription& description) override;
+    // As the worksheet reader, except that a TRUE cell reads as 1 (not -1).
+    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
+                    const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
+                    CStringArray* pKeyValuesOut, int nFlag) override;
     // Saves the workbook when cells were written and the save flag is set;
     // without the flag the written cells are dropped.
     BOOL Close(BOOL bSave) override;
@@ -47,6 +52,10 @@ private:
     int EditSheet();
     BOOL WriteCell(int nSheet, int nRow, int nColumn, const CIoCell& cell);
 
+    // Sets TRUE cells of the selected rows to 1.
+    void FixBooleanCells(CIoRowArray& rows, int nFirst);
+
+    std::unique_ptr<CWorkbook> m_workbook;
     std::unique_ptr<CXlsxEditor> m_editor;
 
     int m_tableEndRow = -1;

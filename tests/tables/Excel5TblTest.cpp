@@ -238,3 +238,23 @@ TEST(Excel5TblTest, RemovedRowsAreCommentedOutOrDeleted)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].substr(0, 7), "4|ROW3|");
 }
+
+TEST(Excel5TblTest, TrueCellsReadAsOne)
+{
+    const std::string path = std::string(QUOR_TEST_DATA_DIR) + "/workbook/lo-master.xlsx";
+    auto flags = [&](int kind) {
+        Read read(kind, path, "Data");
+        EXPECT_TRUE(read.opened) << read.log.str();
+        std::vector<double> out;
+        if (read.opened && read.table->SelectRows(read.rows, read.keyColumns, read.dataColumns, "Value", "*", "Flag",
+                                                  nullptr, 0))
+        {
+            for (int i = 0; i < read.rows.GetSize(); ++i)
+                out.push_back(read.rows.GetAt(i)->dataCells.GetAt(0)->GetAsDouble());
+        }
+        return out;
+    };
+    EXPECT_EQ(flags(SourceExcel5), (std::vector<double>{1, 0, 1, 0, 1, 0}));
+    // The worksheet reader keeps its own reading of TRUE.
+    EXPECT_EQ(flags(SourceWks).front(), -1);
+}
