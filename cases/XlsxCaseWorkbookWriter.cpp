@@ -2,6 +2,7 @@
 
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "util/MessageBoxes.h"
 
 #include <utility>
 
@@ -101,5 +102,11 @@ BOOL AddCasesFromXml(const std::string& strXml, const CString& strWorkbook, CStr
                      const CQuorModelFile& model)
 {
     std::unique_ptr<ICaseWorkbookWriter> writer = CreateCaseWorkbookWriter();
-    return AddCasesFromXml(strXml, strWorkbook, strSheetName, model, *writer);
+    if (AddCasesFromXml(strXml, strWorkbook, strSheetName, model, *writer))
+        return TRUE;
+    // A workbook that was created but could not be written or saved says why.
+    const auto* xlsx = dynamic_cast<const CXlsxCaseWorkbookWriter*>(writer.get());
+    if (xlsx && !strSheetName.IsEmpty() && !xlsx->GetErrorMessage().IsEmpty())
+        ShowWarning(xlsx->GetErrorMessage());
+    return FALSE;
 }

@@ -113,9 +113,11 @@ void ExpectSameCases(const CRawCaseArray& want, const CRawCaseArray& got)
 
 TEST_F(XlsxCaseWriterTest, WrittenWorkbookReadsBackAsTheSameCases)
 {
+    // A bare workbook name goes into the model folder.
     CString sheet;
-    ASSERT_TRUE(AddCasesFromXml(kDoc, Path(), sheet, m_model)) << LastMessage().GetString();
+    ASSERT_TRUE(AddCasesFromXml(kDoc, "out.xlsx", sheet, m_model)) << LastMessage().GetString();
     EXPECT_EQ(sheet, "Sheet1");
+    ASSERT_TRUE(std::filesystem::exists(m_dir / "out.xlsx"));
 
     CRawCaseArray want;
     ASSERT_TRUE(ReadCasesXml(kDoc, "M", want));
