@@ -1,5 +1,7 @@
 #include "tables/Excel5Tbl.h"
 
+#include "platform/workbook/XlsxEditor.h"
+
 #include "tables/IoCell.h"
 #include "tables/IoRow.h"
 #include "tables/TableReaderFactory.h"
@@ -257,4 +259,22 @@ TEST(Excel5TblTest, TrueCellsReadAsOne)
     EXPECT_EQ(flags(SourceExcel5), (std::vector<double>{1, 0, 1, 0, 1, 0}));
     // The worksheet reader keeps its own reading of TRUE.
     EXPECT_EQ(flags(SourceWks).front(), -1);
+}
+
+TEST(Excel5TblTest, OneCellSheetIsAnEmptyTable)
+{
+    WorkbookCopy copy("gnumeric.xlsx");
+    const std::string path = (copy.dir / "one-cell.xlsx").string();
+    {
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.CreateNew("Only"));
+        ASSERT_TRUE(editor.SetText(0, 0, 0, "NAME"));
+        ASSERT_TRUE(editor.SaveAs(path.c_str())) << editor.GetErrorMessage().str();
+    }
+    Read excel(SourceExcel5, path, "Only");
+    ASSERT_TRUE(excel.opened) << excel.log.str();
+    ASSERT_EQ(excel.table->GetColumnCount(), 1);
+    EXPECT_TRUE(excel.Select("NAME")) << excel.log.str();
+    EXPECT_EQ(excel.rows.GetSize(), 0);
+    EXPECT_TRUE(excel.table->Close(FALSE));
 }
