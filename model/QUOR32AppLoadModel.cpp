@@ -3,6 +3,7 @@
 #include "app/core/FrameNotifications.h"
 #include "app/core/ModelDatabase.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/ResultsDatabase.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "model/AnalysisResultTables.h"
@@ -170,6 +171,7 @@ BOOL CQUOR32App::LoadModel()
 
     // 1. What belonged to the previous model.
     UpdateModelTreeView(TRUE, TRUE);
+    Services::Get().resultsDb().DisconnectServerStore();
     model.m_tableDataCache.FreeFileBuffer();
     model.m_tableDataStreamCache.FreeFileBuffer();
     lists.m_localModelNames.RemoveAll();

@@ -28,6 +28,9 @@ public:
     virtual BOOL CompactDatabase(const CString& database) = 0;
     // The next free solution id of the database.
     virtual BOOL GetNextSolutionId(const CString& database, long& solutionId) = 0;
+    // Disconnects the SQL Server results store and releases its connection
+    // when it is connected; otherwise nothing (headless: never connected).
+    virtual void DisconnectServerStore() {}
 };
 
 // Answers every request with a failure and says so in the run log.

@@ -3,6 +3,7 @@
 // cannot be opened.
 #include "app/core/FrameNotifications.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/ResultsDatabase.h"
 #include "app/core/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/LegacyModelConversion.h"
@@ -402,16 +403,29 @@ private:
     std::vector<std::string>& m_calls;
 };
 
+// Records the disconnection of the server store.
+class CRecordingResultsDb : public CUnavailableResultsDatabase
+{
+public:
+    explicit CRecordingResultsDb(std::vector<std::string>& calls) : m_calls(calls) {}
+    void DisconnectServerStore() override { m_calls.push_back("DisconnectServerStore"); }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
 } // namespace
 
 TEST_F(OpenModelTest, OpeningTellsTheFrameInOrder)
 {
     std::vector<std::string> calls;
     Services::Get().SetFrame(std::make_unique<CRecordingFrame>(calls));
+    Services::Get().SetResultsDb(std::make_unique<CRecordingResultsDb>(calls));
     const BOOL ok = Open("Refinery");
     Services::Get().SetFrame(nullptr);
+    Services::Get().SetResultsDb(nullptr);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(calls, (std::vector<std::string>{"UpdateModelTreeView 11", "ShowScheduleButtons",
+    EXPECT_EQ(calls, (std::vector<std::string>{"UpdateModelTreeView 11", "DisconnectServerStore", "ShowScheduleButtons",
                                                "RefreshModelTree 0 " + std::to_string(TREEHINT_RELOAD)}));
 
     // A model that cannot be opened still clears the trees of the previous one.
