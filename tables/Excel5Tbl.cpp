@@ -7,6 +7,7 @@
 #include "tables/IoRow.h"
 #include "tables/worksheet/WksFile.h"
 #include "tables/TableReaderFactory.h"
+#include "tables/Wildcard.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>
@@ -230,6 +231,75 @@ int CExcel5Tbl::EditSheet()
     if (sheet < 0)
         ReportError(ResourceOr(10077, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
     return sheet;
+}
+
+BOOL CExcel5Tbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues,
+                            const CString& strResultFields, const CIoCell& value, UINT& nMessageId)
+{
+    nMessageId = 10216;
+    if (!m_isOpen)
+        return FALSE;
+    if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
+    {
+        nMessageId = 10112;
+        return FALSE;
+    }
+    if (!SetResultFields(strResultFields))
+    {
+        nMessageId = 10109;
+        return FALSE;
+    }
+    for (int i = 0; i < m_resultFields.GetSize(); ++i)
+    {
+        if (m_resultFields.GetAt(i)->GetIndex() < 0)
+            return ReportErrorFormat1(10329, m_resultFields.GetAt(i)->GetNameText());
+    }
+    int sheet = EditSheet();
+    if (sheet < 0)
+        return FALSE;
+    BOOL matched = FALSE;
+    for (MoveFirst(); !IsPastEnd(); MoveNext())
+    {
+        int compared = 0;
+        BOOL match = TRUE;
+        for (int k = 0; k < m_keyFields.GetSize() && k < m_keyValues.GetSize() && match; ++k)
+        {
+            int index = m_keyFields.GetAt(k)->GetIndex();
+            if (index < 0)
+                continue;
+            const CColumn& column = *m_tableColumns.GetAt(index);
+            CString text;
+            if (GetCellKind(m_currentRow, column.columnPosition) != 0)
+            {
+                if (column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME || column.sqlType == IOSQL_TIMESTAMP)
+                {
+                    std::unique_ptr<CIoCell> cell(BuildCell(m_currentRow, column, FALSE, TRUE));
+                    if (!cell->IsNull())
+                        cell->FormatValue(text);
+                }
+                else
+                {
+                    char buffer[256];
+                    GetCellText(m_currentRow, column.columnPosition, buffer, sizeof buffer);
+                    text = buffer;
+                }
+            }
+            ++compared;
+            match = MatchWildcard(text.GetString(), m_keyValues.GetAt(k).GetString()) != 0;
+        }
+        if (!match || compared == 0)
+            continue;
+        matched = TRUE;
+        for (int i = 0; i < m_resultFields.GetSize(); ++i)
+        {
+            const CColumn& column = *m_tableColumns.GetAt(m_resultFields.GetAt(i)->GetIndex());
+            if (!WriteCell(sheet, m_currentRow, column.columnPosition, value))
+                return FALSE;
+        }
+    }
+    if (!matched)
+        ReportWarningId(10108);
+    return TRUE;
 }
 
 BOOL CExcel5Tbl::RemoveRows(CIoRowArray& rows, int nMode)

@@ -36,6 +36,10 @@ public:
     // nothing below the table is overwritten). Columns not in the table are
     // left out. The workbook is saved by Close.
     BOOL UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns) override;
+    // Sets the result fields to the sample value in every row whose keys
+    // match; every result field must name a table column.
+    BOOL UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                    const CIoCell& value, UINT& nMessageId) override;
     // Removes the listed rows (sorted by sheet row): mode 0 comments each out
     // ("*" before its first cell's text), mode 2 deletes its sheet row. Mode 1
     // (moving the table cells up) is not available here and answers FALSE.

@@ -278,3 +278,22 @@ TEST(Excel5TblTest, OneCellSheetIsAnEmptyTable)
     EXPECT_EQ(excel.rows.GetSize(), 0);
     EXPECT_TRUE(excel.table->Close(FALSE));
 }
+
+TEST(Excel5TblTest, OneValueIntoTheMatchingRows)
+{
+    WorkbookCopy copy("gnumeric.xlsx");
+    {
+        Read excel(SourceExcel5, copy.path.c_str(), "Model");
+        ASSERT_TRUE(excel.opened);
+        UINT id = 0;
+        CIoDoubleCell value(8.5, FALSE, FALSE);
+        EXPECT_FALSE(excel.table->UpdateRows("ROWNAMES", "ROW2", "NOPE", value, id));
+        EXPECT_NE(excel.log.str().find("NOPE"), std::string::npos) << excel.log.str();
+        ASSERT_TRUE(excel.table->UpdateRows("ROWNAMES", "ROW2", "COL2", value, id)) << excel.log.str() << id;
+        ASSERT_TRUE(excel.table->Close(TRUE)) << excel.log.str();
+    }
+    const std::vector<std::string> rows = ReadAll(SourceWks, copy.path);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(rows[1].find("|8.5"), std::string::npos) << rows[1];
+    EXPECT_EQ(rows[0].find("|8.5"), std::string::npos) << rows[0];
+}
