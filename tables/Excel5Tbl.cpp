@@ -43,6 +43,7 @@ CExcel5Tbl::~CExcel5Tbl() = default;
 BOOL CExcel5Tbl::Open(const CIoTableDescription& description)
 {
     m_tableEndRow = -1;
+    m_insertedRows = 0;
     m_editor.reset();
     m_workbook = std::make_unique<CWorkbook>();
     CString sheet = description.tableName;
@@ -300,6 +301,29 @@ BOOL CExcel5Tbl::UpdateRows(const CString& strKeyFields, const CString& strKeyVa
     if (!matched)
         ReportWarningId(10108);
     return TRUE;
+}
+
+UINT CExcel5Tbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL)
+{
+    int type = cell.GetSqlType();
+    if ((type == IOSQL_DATE || type == IOSQL_TIME || type == IOSQL_TIMESTAMP) && !cell.IsNull() &&
+        cell.GetDateTimeValue().GetStatus() != COleDateTime::valid)
+        return 10074;
+    int sheet = EditSheet();
+    if (sheet < 0)
+        return 10110;
+    int next = m_tableEndRow + m_insertedRows;
+    if (m_tableEndRow >= 0 && nRow >= next && m_tableEndRow < CWksTbl::GetRowCount())
+    {
+        if (!m_editor->InsertRows(sheet, next, nRow - next + 1))
+        {
+            ReportError(Fill("Unable to update table [%1]", m_description.sourceText) + "\n" +
+                        m_editor->GetErrorMessage());
+            return 10110;
+        }
+        m_insertedRows = nRow - m_tableEndRow + 1;
+    }
+    return WriteCell(sheet, nRow, nSheetColumn, cell) ? 0 : 10110;
 }
 
 BOOL CExcel5Tbl::RemoveRows(CIoRowArray& rows, int nMode)

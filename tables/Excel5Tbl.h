@@ -48,6 +48,11 @@ public:
     // a sheet that is not there.
     virtual BOOL SelectSheet(const CString& strSheet);
 
+protected:
+    // Cell writes of the merge go to the workbook editor; a row written past
+    // the table's end is inserted first when the sheet goes on below it.
+    UINT PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL bTimeColumn) override;
+
 private:
     // Sets the table end from the first data row down.
     void FindTableEnd();
@@ -63,6 +68,8 @@ private:
     std::unique_ptr<CXlsxEditor> m_editor;
 
     int m_tableEndRow = -1;
+    // Rows inserted at the table's end by the merge.
+    int m_insertedRows = 0;
 };
 
 // Installs CExcel5Tbl as the reader of source kind 4.

@@ -97,7 +97,7 @@ protected:
     BOOL ReadStarredRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex, BOOL bSpecial);
     // Writes a cell value into the sheet by its SQL type; 0 written, else the
     // message id of the failure (an invalid date, a type with no sheet form).
-    UINT PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL bTimeColumn);
+    virtual UINT PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL bTimeColumn);
     // The key cells of a sheet row for matching; FALSE after reporting a failure.
     BOOL BuildSheetKeyRow(int nRow, CIoRow& keyRow);
     double OleDateToSerial(double ole) const;

@@ -297,3 +297,37 @@ TEST(Excel5TblTest, OneValueIntoTheMatchingRows)
     EXPECT_NE(rows[1].find("|8.5"), std::string::npos) << rows[1];
     EXPECT_EQ(rows[0].find("|8.5"), std::string::npos) << rows[0];
 }
+
+TEST(Excel5TblTest, MergedSourceRowsUpdateAndAppend)
+{
+    WorkbookCopy copy("gnumeric.xlsx");
+    {
+        Read excel(SourceExcel5, copy.path.c_str(), "Model");
+        ASSERT_TRUE(excel.opened);
+        CIoRowArray source;
+        for (auto [key, x] : {std::pair{"ROW1", 11.0}, std::pair{"ROW9", 99.0}})
+        {
+            auto* row = new CIoRow(-1);
+            row->AppendKeyCell(new CIoStrCell(key, FALSE, FALSE));
+            row->AppendDataCell(new CIoDoubleCell(x, FALSE, FALSE));
+            source.Add(row);
+        }
+        CColumnArray extract;
+        extract.AddDoubleColumn("COL1");
+        CStringArray selections, values;
+        selections.Add("*");
+        values.Add("*");
+        UINT id = 0;
+        ASSERT_TRUE(excel.table->ReadUpdateRows(source, selections, values, extract, "ROWNAMES", "*", "COL1", 0, id))
+            << excel.log.str() << " message " << id;
+        EXPECT_NE(excel.log.str().find("Row 5 Key Value added: [ROW9]"), std::string::npos) << excel.log.str();
+        ASSERT_TRUE(excel.table->Close(TRUE)) << excel.log.str();
+    }
+    const std::vector<std::string> rows = ReadAll(SourceWks, copy.path);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].substr(0, 7), "1|ROW1|");
+    EXPECT_NE(rows[0].find("|11"), std::string::npos) << rows[0];
+    EXPECT_EQ(rows[2].substr(0, 7), "4|ROW9|");
+    EXPECT_NE(rows[2].find("|99"), std::string::npos) << rows[2];
+    EXPECT_EQ(rows[3].substr(0, 7), "6|ROW3|"); // moved down, not overwritten
+}
