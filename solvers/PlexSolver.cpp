@@ -10,6 +10,7 @@
 #include "formats/PenaltyFile.h"
 #include "solvers/DriverMatrixView.h"
 #include "solvers/ModifyUpdate.h"
+#include "solvers/SimulatorUpdates.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -257,6 +258,16 @@ void CPlexSolver::StatusText()
     else
         Warning("Iteration: %5d    Objective     = %20.6f\nReturn code = %d Problems during optimization\n",
                 m_iterations, m_objValue, st);
+    // The condition number of the optimal basis, asked for by IKAPPA 1 and
+    // always shown after singularity problems (when a basis is available).
+    double kappa = 0;
+    if (st < 101 && (st == 6 || m_options.IKAPPA == 1) && Solver().BasisConditionNumber(kappa))
+    {
+        Warning("Matrix condition number           = %20.1E\n", kappa);
+        theApp.m_lastConditionNumber = kappa;
+        if (theApp.m_firstConditionNumber == 1e30)
+            theApp.m_firstConditionNumber = kappa;
+    }
 }
 
 void CPlexSolver::ReadLoadBasis(const CString& path, int mode)
@@ -411,7 +422,8 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
                 if (app.m_bRecursionPassDone)
                 {
                     ApplyTargets();
-                    ApplySimulatorUpdates(m_modelDirectory, "");
+                    for (const auto& [name, suffix] : SimulatorUpdateModels(m_modelDirectory))
+                        ApplySimulatorUpdates(name, suffix);
                     ApplyDorfCoefficients();
                 }
             }

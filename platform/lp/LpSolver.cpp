@@ -719,6 +719,31 @@ bool LpSolver::InverseColumn(int row, std::vector<double>& out) {
   return true;
 }
 
+bool LpSolver::BasisConditionNumber(double& kappa) {
+  std::vector<int> header;
+  if (!BasisHeader(header)) return false;
+  const LpProblem& p = m->prob;
+  double normB = 0;
+  for (int h : header) {
+    double sum = 1.0;  // a slack column +e_i
+    if (h >= 0) {
+      sum = 0;
+      for (int k = p.colStart[h]; k < p.colStart[h + 1]; ++k) sum += std::fabs(p.value[k]);
+    }
+    normB = std::max(normB, sum);
+  }
+  double normInv = 0;
+  std::vector<double> column;
+  for (int i = 0; i < p.numRows; ++i) {
+    if (!InverseColumn(i, column)) return false;
+    double sum = 0;
+    for (double v : column) sum += std::fabs(v);
+    normInv = std::max(normInv, sum);
+  }
+  kappa = normB * normInv;
+  return true;
+}
+
 const std::string& LpSolver::LastError() const { return m->error; }
 
 std::string LpSolver::Version() {

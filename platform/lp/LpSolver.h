@@ -92,6 +92,10 @@ class LpSolver {
   bool BasisHeader(std::vector<int>& header);
   bool TableauColumn(int col, std::vector<double>& out);  // B^-1 a_col
   bool InverseColumn(int row, std::vector<double>& out);  // B^-1 e_row
+  // The 1-norm condition number ||B||_1 * ||B^-1||_1 of the optimal basis
+  // matrix B (structural columns and +e_i slacks, unscaled). ||B^-1||_1 is
+  // computed exactly from the columns of B^-1. False without an optimal LP.
+  bool BasisConditionNumber(double& kappa);
 
   const std::string& LastError() const;
   static std::string Version();

@@ -352,4 +352,33 @@ TEST(SolveLpMip, StopAtIntegerSolutionEndsTheSearchWithTheSolutionFound) {
   }
 }
 
+TEST(SolveLpResults, ConditionNumberOfTheOptimalBasisWhenAskedFor) {
+  // max x + y (negated in the matrix, as runs hand it over), x + 2y <= 4, x <= 3:
+  // basis {x, y}, B = [[1, 2], [1, 0]],
+  // B^-1 = [[0, 1], [0.5, -0.5]]: ||B||_1 = 2, ||B^-1||_1 = 1.5, condition number 3.
+  const char* const matrix =
+      "NAME          KAPPA\nROWS\n N  OBJFN\n L  ROW1\n L  ROW2\nCOLUMNS\n"
+      "    X         OBJFN       -1.0   ROW1         1.0\n"
+      "    X         ROW2         1.0\n"
+      "    Y         OBJFN       -1.0   ROW1         2.0\n"
+      "RHS\n    RHS       ROW1         4.0   ROW2         3.0\nENDATA\n";
+  for (const char* kappaLine : {"IKAPPA = 1\n", ""}) {
+    SCOPED_TRACE(kappaLine);
+    ModelFolder folder("kappa");
+    std::string error;
+    ASSERT_TRUE(folder.WriteMatrix(matrix, error)) << error;
+    folder.WriteConfig(kappaLine);
+    PrepareRun(SolverPath::First);
+    theApp.m_firstConditionNumber = theApp.m_lastConditionNumber = 1e30;
+    ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "LOAD", false), SOLVELP_OPTIMAL);
+    ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "", false), SOLVELP_OPTIMAL);
+    const bool asked = *kappaLine != '\0';
+    const std::string log = folder.Read("RUN.LST");
+    EXPECT_EQ(log.find("Matrix condition number           =              3.0E+00") != std::string::npos, asked)
+        << log;
+    for (double kappa : {theApp.m_lastConditionNumber, theApp.m_firstConditionNumber})
+      EXPECT_NEAR(kappa, asked ? 3.0 : 1e30, 1e-9);
+  }
+}
+
 }  // namespace

@@ -201,6 +201,17 @@ TEST(LpSolver, TableauOfOptimalBasis) {
   }
 }
 
+TEST(LpSolver, BasisConditionNumber) {
+  // The same basis: ||B||_1 = max(1 + 3, 1) = 4, ||B^-1||_1 = max(1 + 3, 1) = 4.
+  LpSolver solver;
+  ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
+  double kappa = 0;
+  EXPECT_FALSE(solver.BasisConditionNumber(kappa));  // no optimal basis yet
+  ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+  ASSERT_TRUE(solver.BasisConditionNumber(kappa)) << solver.LastError();
+  EXPECT_NEAR(kappa, 16, 1e-9);
+}
+
 // max 5a + 4b + 3c  s.t. 2a + 3b + c <= 5, 4a + b + 2c <= 11, 3a + 4b + 2c <= 8, integers.
 LpProblem SmallMip() {
   LpProblem p;
