@@ -5,6 +5,7 @@
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "formats/FixedFields.h"
+#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
 #include "model/SiOutputValue.h"
@@ -100,7 +101,26 @@ CQuorModelFile* FindModelByName(const CString& name)
         (!app.m_model->m_strModelDir.IsEmpty() && name.CompareNoCase(app.m_model->m_strModelDir) == 0) ||
         (!app.m_model->m_strModelName.IsEmpty() && name.CompareNoCase(app.m_model->m_strModelName) == 0))
         return app.m_model.get();
+    // A local model of the open global model.
+    if (app.m_localModels)
+        return app.m_localModels->FindFile(name, true);
     return nullptr;
+}
+
+std::vector<std::pair<CString, CString>> SimulatorUpdateModels(const CString& modelDirectory)
+{
+    CQUOR32App& app = theApp;
+    std::vector<std::pair<CString, CString>> models;
+    if (app.m_model && app.m_model->IsGlobalModel() && app.m_localModels)
+    {
+        const auto& list = app.m_localModels->m_localModelList;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+            if (const CLocalModel* local = list.GetAt(i))
+                models.emplace_back(local->TextString, local->CodeString);
+        return models;
+    }
+    models.emplace_back(modelDirectory, CString());
+    return models;
 }
 
 int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const CString& nameSuffix)
@@ -124,7 +144,8 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
         return 1;
 
     const bool firstPass = pass == 0;
-    const bool global = model->IsGlobalModel() != FALSE;
+    // The suffixes apply in the matrix of a global model: the main model says so.
+    const bool global = (app.m_model ? app.m_model->IsGlobalModel() : model->IsGlobalModel()) != FALSE;
     SortOutputValues(*model);
     std::vector<std::unique_ptr<CSiOutputValue>> pendingValues;
     std::vector<CLPRowCol> pendingEntries;

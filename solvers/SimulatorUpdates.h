@@ -6,12 +6,21 @@
 
 #include "platform/afx/String.h"
 
+#include <utility>
+#include <vector>
+
 class CQuorModelFile;
 struct CTargetProblem;
 
 // The main model for the step's model directory (or the model of that name);
 // null when there is none.
 CQuorModelFile* FindModelByName(const CString& name);
+
+// The models whose servers a step reads, with the name suffix of each: for a
+// global model every local model in order (its name and its model code, which
+// ends its matrix names); for any other model the step's model directory with
+// an empty suffix.
+std::vector<std::pair<CString, CString>> SimulatorUpdateModels(const CString& modelDirectory);
 
 // 1 when done or nothing to do, 2 when a server's file could not be read or
 // held a short line (the operation stopped there).

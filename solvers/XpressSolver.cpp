@@ -9,6 +9,7 @@
 #include "formats/PenaltyFile.h"
 #include "solvers/DriverMatrixView.h"
 #include "solvers/ModifyUpdate.h"
+#include "solvers/SimulatorUpdates.h"
 
 #include <cstdlib>
 
@@ -328,7 +329,8 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
                 if (app.m_bRecursionPassDone)
                 {
                     ApplyTargets();
-                    ApplySimulatorUpdates(m_modelDirectory, "");
+                    for (const auto& [name, suffix] : SimulatorUpdateModels(m_modelDirectory))
+                        ApplySimulatorUpdates(name, suffix);
                     ApplyDorfCoefficients();
                 }
             }

@@ -2,6 +2,8 @@
 #include "SolverTestSupport.h"
 
 #include "app/core/QUOR32App.h"
+#include "model/LocalModel.h"
+#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
 #include "solvers/LPCol.h"
@@ -269,6 +271,75 @@ TEST(SimulatorUpdates, PassWindowAndShortLines) {
   model.m_siOutputValues.DeleteAll();
   ClearSolverIndexes();
   theApp.m_recursionPass = -1;
+}
+
+TEST(SimulatorUpdates, GlobalModelReadsEveryLocalModelWithItsSuffix) {
+  // Two local models, codes A and B, each answering for its own COL1 and CAP row.
+  const char* const matrix =
+      "NAME          GLOBAL\nROWS\n N  COST\n L  CAPA\n L  CAPB\nCOLUMNS\n"
+      "    COL1A     COST         1.0   CAPA         2.0\n"
+      "    COL1B     COST         1.0   CAPB         2.0\n"
+      "RHS\n    RHS       CAPA         4.0   CAPB         4.0\n"
+      "BOUNDS\n UP BND       COL1A        5.0\n UP BND       COL1B        5.0\nENDATA\n";
+  ModelFolder folder("simglobal"), east("simglobal-east"), west("simglobal-west");
+  std::string error;
+  ASSERT_TRUE(folder.WriteMatrix(matrix, error)) << error;
+  east.Write("SIM_Out.txt", "UPBND     COL1      2.5\nCAP       COL1      7\n");
+  west.Write("SIM_Out.txt", "UPBND     COL1      3.5\nCAP       COL1      8\n");
+  PrepareRun(SolverPath::First);
+  ClearSolverIndexes();
+  CQuorModelFile& model = *theApp.m_model;
+  model.m_strModelDir = folder.Dir();
+  theApp.m_modelDirectory = folder.Dir();
+  theApp.m_recursionPass = 0;
+  const int oldType = model.m_settings.m_ModelType.GetValue();
+  model.m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
+  CLocalModelLists& lists = GetLocalModelLists(theApp);
+  const struct {
+    const char* name;
+    const char* code;
+    const ModelFolder* dir;
+  } locals[] = {{"EAST", "A", &east}, {"WEST", "B", &west}};
+  for (const auto& l : locals) {
+    auto entry = std::make_unique<CLocalModel>();
+    entry->TextString = l.name;
+    entry->CodeString = l.code;
+    lists.m_localModelList.Add(entry.release());
+    auto file = std::make_unique<CQuorModelFile>();
+    file->m_strModelName = l.name;
+    file->m_strModelDir = l.dir->Dir();
+    file->m_servers.Add(new CServer("SIM.xls"));
+    lists.m_localModelFiles.Add(file.release());
+  }
+
+  const auto targets = SimulatorUpdateModels(folder.Dir());
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[1].first, "WEST");
+  EXPECT_EQ(targets[1].second, "B");
+  CPlexSolver s;
+  Load(s, folder);
+  for (const auto& [name, suffix] : targets) EXPECT_EQ(s.ApplySimulatorUpdates(name, suffix), 1);
+  EXPECT_EQ(s.m_ub[0], 2.5);
+  EXPECT_EQ(s.m_ub[1], 3.5);
+  EXPECT_EQ(s.m_matval[s.m_matbeg[0] + s.m_matcnt[0] - 1], 7.0);  // CAPA in COL1A
+  EXPECT_EQ(s.m_matval[s.m_matbeg[1] + s.m_matcnt[1] - 1], 8.0);  // CAPB in COL1B
+  // The values are kept on each local model under the names as read.
+  CQuorModelFile* westFile = lists.FindFile("WEST", false);
+  ASSERT_NE(westFile, nullptr);
+  ASSERT_EQ(westFile->m_siOutputValues.GetSize(), 2);
+  EXPECT_EQ(westFile->m_siOutputValues.GetAt(1)->m_strText2, "COL1");
+  s.StepSetup(folder.Dir(), "nul", "");
+
+  lists.m_localModelList.DeleteAll();
+  lists.DeleteLocalModelFiles();
+  model.m_settings.m_ModelType.SetValue(oldType);
+  ClearSolverIndexes();
+  theApp.m_recursionPass = -1;
+  // Any other model: the step's model directory once, without a suffix.
+  const auto single = SimulatorUpdateModels(folder.Dir());
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_EQ(single[0].first, folder.Dir());
+  EXPECT_TRUE(single[0].second.IsEmpty());
 }
 
 }  // namespace
