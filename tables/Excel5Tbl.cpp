@@ -323,6 +323,8 @@ UINT CExcel5Tbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, B
         }
         m_insertedRows = nRow - m_tableEndRow + 1;
     }
+    if ((type == IOSQL_CHAR || type == IOSQL_VARCHAR) && !cell.IsNull() && *cell.GetValueText() == 0)
+        return m_editor->ClearCell(sheet, nRow, nSheetColumn) ? 0 : 10110;
     return WriteCell(sheet, nRow, nSheetColumn, cell) ? 0 : 10110;
 }
 

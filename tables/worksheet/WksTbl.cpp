@@ -1230,7 +1230,8 @@ BOOL CWksTbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValue
         {
             const CColumn& column = *m_tableColumns.GetAt(m_resultFields.GetAt(i)->GetIndex());
             const char* text = column.columnPosition == 0 && m_layout != 0 ? "*" : "";
-            m_pFile->WksPutLabel(m_currentRow, column.columnPosition, text, -1);
+            if (PutCellValue(m_currentRow, column.columnPosition, CIoStrCell(text, FALSE, FALSE), FALSE) != 0)
+                return ReportError("Unable to update table [" + m_description.sourceText + "]");
         }
     }
     if (!matched)

@@ -331,3 +331,26 @@ TEST(Excel5TblTest, MergedSourceRowsUpdateAndAppend)
     EXPECT_NE(rows[2].find("|99"), std::string::npos) << rows[2];
     EXPECT_EQ(rows[3].substr(0, 7), "6|ROW3|"); // moved down, not overwritten
 }
+
+TEST(Excel5TblTest, DeletedRowsAreBlankedAndStarred)
+{
+    WorkbookCopy copy("gnumeric.xlsx");
+    {
+        Read excel(SourceExcel5, copy.path.c_str(), "Model");
+        ASSERT_TRUE(excel.opened);
+        ASSERT_TRUE(excel.table->DeleteRows("ROWNAMES", "ROW2", "ROWNAMES,COL1")) << excel.log.str();
+        ASSERT_TRUE(excel.table->Close(TRUE)) << excel.log.str();
+    }
+    const std::vector<std::string> rows = ReadAll(SourceExcel5, copy.path);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].substr(0, 7), "1|ROW1|");
+    Read wks(SourceWks, copy.path.c_str(), "Model");
+    ASSERT_TRUE(wks.opened);
+    auto* table = static_cast<CWksTbl*>(wks.table.get());
+    char text[32];
+    table->GetCellText(3, 0, text, sizeof text);
+    EXPECT_STREQ(text, "*");
+    EXPECT_TRUE(table->IsCellEmpty(3, 2)); // COL1 cleared
+    table->GetCellText(3, 1, text, sizeof text);
+    EXPECT_STREQ(text, "second"); // not a result field
+}
