@@ -328,6 +328,24 @@ UINT CExcel5Tbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, B
     return WriteCell(sheet, nRow, nSheetColumn, cell) ? 0 : 10110;
 }
 
+BOOL CExcel5Tbl::RenameColumn(const CString& strName, const CString& strNewName)
+{
+    int index = m_isOpen ? FindColumn(strName) : -1;
+    if (index < 0)
+        return ReportError(Fill(ResourceOr(10268, "Unable to locate specified column [%1] in table %2"), strName,
+                                GetSourceText()));
+    int sheet = EditSheet();
+    if (sheet < 0)
+        return FALSE;
+    CColumn* column = m_tableColumns.GetAt(index);
+    int position = column->columnPosition < 0 ? index : column->columnPosition;
+    if (!m_editor->SetText(sheet, GetHeaderRow(), position, strNewName))
+        return ReportError(Fill("Unable to update table [%1]", m_description.sourceText) + "\n" +
+                           m_editor->GetErrorMessage());
+    column->columnName = strNewName;
+    return TRUE;
+}
+
 BOOL CExcel5Tbl::RemoveRows(CIoRowArray& rows, int nMode)
 {
     if (!m_isOpen || (nMode != 0 && nMode != 2))

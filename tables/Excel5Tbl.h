@@ -40,6 +40,8 @@ public:
     // match; every result field must name a table column.
     BOOL UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
                     const CIoCell& value, UINT& nMessageId) override;
+    // Gives a table column a new name in its header cell (a name of digits stays text).
+    BOOL RenameColumn(const CString& strName, const CString& strNewName) override;
     // Removes the listed rows (sorted by sheet row): mode 0 comments each out
     // ("*" before its first cell's text), mode 2 deletes its sheet row. Mode 1
     // (moving the table cells up) is not available here and answers FALSE.

@@ -354,3 +354,22 @@ TEST(Excel5TblTest, DeletedRowsAreBlankedAndStarred)
     table->GetCellText(3, 1, text, sizeof text);
     EXPECT_STREQ(text, "second"); // not a result field
 }
+
+TEST(Excel5TblTest, RenamedColumnIsWrittenToItsHeaderCell)
+{
+    WorkbookCopy copy("gnumeric.xlsx");
+    {
+        Read excel(SourceExcel5, copy.path.c_str(), "Model");
+        ASSERT_TRUE(excel.opened);
+        EXPECT_FALSE(excel.table->RenameColumn("NOPE", "X"));
+        EXPECT_NE(excel.log.str().find("Unable to locate specified column [NOPE]"), std::string::npos)
+            << excel.log.str();
+        ASSERT_TRUE(excel.table->RenameColumn("COL1", "2024")) << excel.log.str();
+        EXPECT_EQ(excel.table->FindColumn("2024"), 2);
+        ASSERT_TRUE(excel.table->Close(TRUE));
+    }
+    Read again(SourceExcel5, copy.path, "Model");
+    ASSERT_TRUE(again.opened) << again.log.str();
+    EXPECT_EQ(again.table->FindColumn("2024"), 2);
+    EXPECT_EQ(again.table->FindColumn("COL1"), -1);
+}
