@@ -1,5 +1,7 @@
 #include "util/FileUtils.h"
 
+#include "platform/os/NameFold.h"
+
 #include "platform/os/Path.h"
 #include "util/PathUtils.h"
 
@@ -12,22 +14,6 @@
 namespace
 {
 BrowseForFolderHook g_browseForFolderHook = nullptr;
-
-unsigned char FoldChar(unsigned char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return static_cast<unsigned char>(c - 'a' + 'A');
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<unsigned char>(c - 0x20);
-    switch (c)
-    {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
-    }
-}
 
 bool MatchFrom(const char* name, const char* pattern)
 {
@@ -42,8 +28,8 @@ bool MatchFrom(const char* name, const char* pattern)
             resume = name;
         }
         else if (*pattern == '?' ||
-                 (*pattern && FoldChar(static_cast<unsigned char>(*pattern)) ==
-                                  FoldChar(static_cast<unsigned char>(*name))))
+                 (*pattern && quor_os::FoldCp1252(static_cast<unsigned char>(*pattern)) ==
+                                  quor_os::FoldCp1252(static_cast<unsigned char>(*name))))
         {
             ++pattern;
             ++name;
