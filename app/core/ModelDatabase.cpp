@@ -45,3 +45,13 @@ BOOL CUnavailableModelDatabase::ReadSettingsFromModelDatabase(const CString& mod
     ReportNotAvailable(kService, operation.GetString());
     return FALSE;
 }
+
+int CUnavailableModelDatabase::ReadExpertRules(const CString& modelName, const CString& tableName, int, int, int,
+                                               int, int, const char*, const char*, int* rows, char*, float*,
+                                               const int*, const int*)
+{
+    if (rows != nullptr)
+        *rows = 0;
+    ReportNotAvailable(kService, CString("reading table " + tableName + " of model " + modelName).GetString());
+    return 20;
+}
