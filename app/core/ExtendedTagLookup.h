@@ -45,6 +45,19 @@ public:
     // Adds a pool name to the processor's pool-name list unless the list
     // already holds the same text.
     virtual void AddPoolName(const CString& poolName) = 0;
+
+    // Names of the table reader. A four-letter name beginning with "S" other
+    // than "SELL" becomes its extended sales name; any other name is kept.
+    virtual CString ExpandSellTag(const CString& tableName) = 0;
+    // The extended form of a column key of a table (BOUNDS-style entries).
+    virtual CString ExpandBoundsTableEntry(const CString& key, const CString& tableName, BOOL submodelTable,
+                                           int modelType, BOOL preserveOrigTags, BOOL modelInDatabase) = 0;
+    // The extended form of a row key or row text of a table.
+    virtual CString ExpandTableEntry(const CString& key, const CString& tableName, BOOL submodelTable,
+                                     int modelType, BOOL preserveOrigTags, BOOL modelInDatabase,
+                                     BOOL tableInSettingsList) = 0;
+    // Adds the aliases of the pools of the VPOOL table just read.
+    virtual void AddVpoolAliases(BOOL preserveOrigTags) = 0;
 };
 
 class CIdentityTagLookup : public IExtendedTagLookup
@@ -66,4 +79,9 @@ public:
     }
     // Without a processor there is no pool-name list to fill.
     void AddPoolName(const CString&) override {}
+    CString ExpandSellTag(const CString& tableName) override { return tableName; }
+    CString ExpandBoundsTableEntry(const CString& key, const CString&, BOOL, int, BOOL, BOOL) override { return key; }
+    CString ExpandTableEntry(const CString& key, const CString&, BOOL, int, BOOL, BOOL, BOOL) override { return key; }
+    // Without a processor there are no alias dictionaries.
+    void AddVpoolAliases(BOOL) override {}
 };

@@ -300,6 +300,19 @@ public:
     int m_nStatusPassCount = 0;
     int m_nStatusItemsOutOfTolerance = 0;
     int m_aStatusCounters[4] = {0, 0, 0, 0};
+
+    // ---- Table requests (defined in the engine library) ----
+    // The two models of an open model comparison and the one (1 or 2) whose
+    // tables are being read; both null outside a comparison. Not owned: the
+    // comparison command owns them while the comparison is open.
+    CQuorModelFile* m_pCompareModel1 = nullptr;
+    CQuorModelFile* m_pCompareModel2 = nullptr;
+    int m_nCompareModelSelector = 0;
+    // Set while the model's tables are exported to the extended-tag workbook.
+    bool m_bInputImageExportRunning = false;
+    // TRUE when the model is standard or periodic and the table name is one
+    // of the model file's table names (exact, case-sensitive).
+    BOOL IsTableInSettingsList(const CString& tableName, const CQuorModelFile& model) const;
 };
 
 // The program's one application object, made on first use.
