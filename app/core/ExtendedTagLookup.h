@@ -58,6 +58,17 @@ public:
                                      BOOL tableInSettingsList) = 0;
     // Adds the aliases of the pools of the VPOOL table just read.
     virtual void AddVpoolAliases(BOOL preserveOrigTags) = 0;
+
+    // Names of the engine's services. The short code of a stream or property
+    // name, a new one made and stored for an unknown name; reserved names
+    // come back unchanged.
+    virtual CString GetStreamAlias(const CString& name, BOOL preserveOrigTags) = 0;
+    // The short name ("S" and the submodel's code) of a submodel table.
+    virtual CString GetShortSalesName(const CString& name, BOOL preserveOrigTags) = 0;
+    // The long tag-mapping text of a row or column name of a table, as the
+    // results tables and reports show it.
+    virtual CString MapRowNameToTag(const CString& tableName, const CString& rowName, int flag) = 0;
+    virtual CString MapColumnNameToTag(const CString& tableName, const CString& columnName, int flag) = 0;
 };
 
 class CIdentityTagLookup : public IExtendedTagLookup
@@ -84,4 +95,8 @@ public:
     CString ExpandTableEntry(const CString& key, const CString&, BOOL, int, BOOL, BOOL, BOOL) override { return key; }
     // Without a processor there are no alias dictionaries.
     void AddVpoolAliases(BOOL) override {}
+    CString GetStreamAlias(const CString& name, BOOL) override { return name; }
+    CString GetShortSalesName(const CString& name, BOOL) override { return name; }
+    CString MapRowNameToTag(const CString&, const CString& rowName, int) override { return rowName; }
+    CString MapColumnNameToTag(const CString&, const CString& columnName, int) override { return columnName; }
 };
