@@ -1,5 +1,6 @@
 #include "platform/workbook/FormulaReferences.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -146,6 +147,15 @@ bool RewriteArea(RefPart& p1, RefPart& p2, bool onShiftSheet, const Context& ctx
         if (!onShiftSheet)
             return true;
         const WorkbookShift& sh = *ctx.shift;
+        if (sh.bandFirst >= 0)
+        {
+            // Only the band moves: a whole row or column reference, or an
+            // area reaching outside the band, keeps its place.
+            int lo = sh.rows ? std::min(p1.col, p2.col) : std::min(p1.row, p2.row);
+            int hi = sh.rows ? std::max(p1.col, p2.col) : std::max(p1.row, p2.row);
+            if (lo < 0 || lo < sh.bandFirst || hi > sh.bandLast)
+                return true;
+        }
         if (sh.rows)
         {
             if (p1.row < 0)

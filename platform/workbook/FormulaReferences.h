@@ -19,6 +19,12 @@ struct WorkbookShift
     bool rows = true;    // rows, else columns
     int at = 0;          // zero-based first row or column inserted or deleted
     int count = 0;       // > 0 inserted, < 0 deleted
+    // A band of the other dimension (columns for a row shift) that alone
+    // moves, as deleting cells with the cells below moving up does; -1 for
+    // whole rows or columns. A reference lying wholly inside the band moves,
+    // one outside it or reaching past its edges stays as it is.
+    int bandFirst = -1;
+    int bandLast = -1;
 };
 
 // Rewrites `formula` for `shift`. `hostSheet` is the sheet the formula lives

@@ -1425,6 +1425,13 @@ BOOL CXlsxEditor::DeleteRows(int sheet, int row, int count)
     return Structural(sheet, true, row, -count);
 }
 
+BOOL CXlsxEditor::DeleteCellsShiftUp(int sheet, int row, int count, int firstColumn, int lastColumn)
+{
+    if (count <= 0 || firstColumn < 0 || lastColumn < firstColumn || lastColumn >= WorkbookMaxColumns)
+        return Fail("Unable to delete cells: the position or count is outside the sheet.");
+    return Structural(sheet, true, row, -count, firstColumn, lastColumn);
+}
+
 BOOL CXlsxEditor::InsertColumns(int sheet, int column, int count)
 {
     return Structural(sheet, false, column, count);
@@ -1435,8 +1442,9 @@ BOOL CXlsxEditor::DeleteColumns(int sheet, int column, int count)
     return Structural(sheet, false, column, -count);
 }
 
-BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
+BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFirst, int bandLast)
 {
+    const bool band = bandFirst >= 0;
     if (!m_bOpen || sheet < 0 || sheet >= GetSheetCount() || m_impl->sheets[sheet].part.empty())
         return Fail("No such worksheet.");
     int limit = rows ? WorkbookMaxRows : WorkbookMaxColumns;
@@ -1444,7 +1452,9 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
     CString sheetName = GetSheetName(sheet);
     CString refuse;
     refuse.Format("Unable to %s %s on sheet %s: ", count > 0 ? "insert" : "delete", what, (LPCTSTR)sheetName);
-    if (count == 0 || at < 0 || at >= limit || (count < 0 && at - count > limit))
+    if (band)
+        refuse.Format("Unable to delete cells on sheet %s: ", (LPCTSTR)sheetName);
+    if (count == 0 || (band && count > 0) || at < 0 || at >= limit || (count < 0 && at - count > limit))
         return Fail(refuse + "the position or count is outside the sheet.");
     Impl& im = *m_impl;
     for (size_t s = 0; s < im.sheets.size(); ++s)
@@ -1455,6 +1465,15 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
     shift.rows = rows;
     shift.at = at;
     shift.count = count;
+    shift.bandFirst = bandFirst;
+    shift.bandLast = band ? bandLast : -1;
+    // Where the other dimension of a range [lo, hi] lies against the band:
+    // 0 wholly inside (or no band), 1 wholly outside, 2 across an edge.
+    auto bandSide = [&](int lo, int hi) {
+        if (!band || (lo >= bandFirst && hi <= bandLast))
+            return 0;
+        return hi < bandFirst || lo > bandLast ? 1 : 2;
+    };
 
     // What cannot be shifted is refused before anything changes.
     pugi::xml_node root = Root(*im.Doc(im.sheets[sheet].part));
@@ -1505,8 +1524,31 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
         if (last >= at && last + count >= limit)
             return Fail(refuse + "cells would be pushed off the end of the sheet.");
     }
+    if (band)
+    {
+        // Ranges reaching across the band's edges at or below the deleted
+        // rows would be torn apart: refused, as nothing can shift them.
+        auto across = [&](const char* text) {
+            int r1, c1, r2, c2;
+            return ParseWorkbookRange(text, r1, c1, r2, c2) && std::max(r1, r2) >= at &&
+                   bandSide(std::min(c1, c2), std::max(c1, c2)) == 2;
+        };
+        for (const char* element : {"mergeCells", "hyperlinks"})
+            for (pugi::xml_node m : Child(root, element).children())
+                if (across(m.attribute("ref").value()))
+                    return Fail(refuse + "the range " + CString(m.attribute("ref").value()) +
+                                " reaches across the edge of the deleted cells.");
+        if (pugi::xml_node af = Child(root, "autoFilter"); af && across(af.attribute("ref").value()))
+            return Fail(refuse + "the auto filter reaches across the edge of the deleted cells.");
+        for (const auto& a : im.ArrayRanges(sheet))
+            if (a[2] >= at && bandSide(a[1], a[3]) == 2)
+                return Fail(refuse + "it would cut through the array formula in " +
+                            CString(WorkbookRangeRef(a[0], a[1], a[2], a[3])) + ".");
+    }
     for (const auto& a : im.ArrayRanges(sheet))
     {
+        if (bandSide(a[1], a[3]) == 1)
+            continue;
         int lo = rows ? a[0] : a[1], hi = rows ? a[2] : a[3];
         bool cut = count > 0 ? (at > lo && at <= hi)
                              : !(at - count - 1 < lo || at > hi) && !(at <= lo && at - count - 1 >= hi);
@@ -1521,6 +1563,8 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
 
     // New position of a cell of the shifted sheet; false when deleted.
     auto moved = [&](int& r, int& c) {
+        if (band && (c < bandFirst || c > bandLast))
+            return true;
         int& v = rows ? r : c;
         if (count > 0)
         {
@@ -1653,8 +1697,80 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
         dn.text().set(text.c_str());
 
     // Move the cells of the shifted sheet.
+    if (band)
+    {
+        // From the top down: the cells of the band in deleted rows go, those
+        // below move up into rows whose band cells have already left.
+        std::vector<std::pair<int, pugi::xml_node>> ordered(rowMap.begin(), rowMap.end());
+        pugi::xml_node data = im.SheetData(sheet);
+        std::string pre = Prefix(data);
+        for (auto& [r, rowNode] : ordered)
+        {
+            std::vector<pugi::xml_node> cells;
+            for (pugi::xml_node c : rowNode.children())
+            {
+                int r0, c0;
+                if (Is(c, "c") && ParseCellRef(c.attribute("r").value(), r0, c0) && c0 >= bandFirst && c0 <= bandLast)
+                    cells.push_back(c);
+            }
+            if (cells.empty())
+                continue;
+            rowNode.remove_attribute("spans");
+            int target = r;
+            int c0 = bandFirst;
+            // A row left without cells or attributes of its own goes.
+            auto dropIfBare = [&](pugi::xml_node n) {
+                if (!n.first_child() && !n.first_attribute().next_attribute())
+                {
+                    rowMap.erase(r);
+                    data.remove_child(n);
+                }
+            };
+            if (!moved(target, c0))
+            {
+                for (pugi::xml_node c : cells)
+                    rowNode.remove_child(c);
+                dropIfBare(rowNode);
+                continue;
+            }
+            if (target == r)
+                continue;
+            pugi::xml_node to;
+            if (auto it = rowMap.find(target); it != rowMap.end())
+                to = it->second;
+            else
+            {
+                auto next = rowMap.upper_bound(target);
+                to = next != rowMap.end() ? data.insert_child_before((pre + "row").c_str(), next->second)
+                                          : data.append_child((pre + "row").c_str());
+                to.append_attribute("r") = target + 1;
+                rowMap[target] = to;
+            }
+            to.remove_attribute("spans");
+            for (pugi::xml_node c : cells)
+            {
+                int rr, cc;
+                ParseCellRef(c.attribute("r").value(), rr, cc);
+                pugi::xml_node before;
+                for (pugi::xml_node o : to.children())
+                {
+                    int orr, occ;
+                    if (Is(o, "c") && ParseCellRef(o.attribute("r").value(), orr, occ) && occ > cc)
+                    {
+                        before = o;
+                        break;
+                    }
+                }
+                pugi::xml_node m = before ? to.insert_move_before(c, before) : to.append_move(c);
+                m.attribute("r") = WorkbookCellRef(target, cc).c_str();
+            }
+            dropIfBare(rowNode);
+        }
+    }
     for (auto& [r, rowNode] : rowMap)
     {
+        if (band)
+            break;
         if (rows)
         {
             int rr = r, cc = 0;
@@ -1714,6 +1830,11 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
         int r1, c1, r2, c2;
         if (!ParseWorkbookRange(text, r1, c1, r2, c2))
             return true; // left as it is
+        if (bandSide(std::min(c1, c2), std::max(c1, c2)) != 0)
+        {
+            out = text; // outside the band (across it was refused above)
+            return true;
+        }
         int& a = rows ? r1 : c1;
         int& b = rows ? r2 : c2;
         int lo = a, hi = b;
@@ -1822,7 +1943,7 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count)
         }
     // Manual page breaks follow their rows or columns; ranges of ignored
     // error checks only silence warnings and are dropped.
-    if (pugi::xml_node breaks = Child(root, rows ? "rowBreaks" : "colBreaks"))
+    if (pugi::xml_node breaks = band ? pugi::xml_node() : Child(root, rows ? "rowBreaks" : "colBreaks"))
     {
         int n = 0;
         for (pugi::xml_node b = breaks.first_child(); b;)

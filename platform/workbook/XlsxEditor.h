@@ -129,6 +129,13 @@ public:
 
     BOOL InsertRows(int sheet, int row, int count);
     BOOL DeleteRows(int sheet, int row, int count);
+    // Deletes the cells of rows row..row+count-1 in columns firstColumn..lastColumn;
+    // the cells below them in those columns move up. References wholly
+    // inside the columns move with the cells (to deleted cells they become
+    // #REF!); others keep their place. Merged cells, hyperlinks, the auto
+    // filter or an array formula reaching across the columns' edges below
+    // the first deleted row make the edit fail, leaving the workbook unchanged.
+    BOOL DeleteCellsShiftUp(int sheet, int row, int count, int firstColumn, int lastColumn);
     BOOL InsertColumns(int sheet, int column, int count);
     BOOL DeleteColumns(int sheet, int column, int count);
 
@@ -141,7 +148,7 @@ public:
 
 private:
     BOOL Fail(const CString& message);
-    BOOL Structural(int sheet, bool rows, int at, int count);
+    BOOL Structural(int sheet, bool rows, int at, int count, int bandFirst = -1, int bandLast = -1);
 
     std::unique_ptr<Impl> m_impl;
     CString m_strPath;

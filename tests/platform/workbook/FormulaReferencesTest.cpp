@@ -67,6 +67,30 @@ TEST(FormulaReferences, ShiftTable)
     EXPECT_EQ(out, "A2+Data!A3");
 }
 
+TEST(FormulaReferences, BandDeleteMovesOnlyReferencesInsideTheBand)
+{
+    // Rows 2 and 3 of columns A:C deleted, the cells below moving up.
+    WorkbookShift band = On(true, 1, -2);
+    band.bandFirst = 0;
+    band.bandLast = 2;
+    const std::pair<const char*, const char*> cases[] = {
+        {"A5+C4", "A3+C2"},
+        {"A2+B3", "#REF!+#REF!"},
+        {"D5+A1", "D5+A1"},                  // outside the band, and above it
+        {"SUM(A1:C6)", "SUM(A1:C4)"},        // inside: shrinks
+        {"SUM(B4:$C$9)", "SUM(B2:$C$7)"},
+        {"SUM(A1:D6)", "SUM(A1:D6)"},        // reaches past the band: stays
+        {"4:6+A:A", "4:6+A:A"},              // whole rows and columns stay
+        {"Other!A5+Data!A5", "Other!A5+Data!A3"},
+    };
+    for (const auto& [formula, expected] : cases)
+    {
+        std::string out, err;
+        ASSERT_TRUE(ShiftFormulaReferences(formula, "Data", band, out, err)) << formula << ": " << err;
+        EXPECT_EQ(out, expected) << formula;
+    }
+}
+
 TEST(FormulaReferences, RefusedConstructs)
 {
     const char* refused[][2] = {

@@ -417,6 +417,43 @@ TEST(XlsxEditor, DeleteRowsShrinksOrBreaksReferences)
     EXPECT_EQ(ed2.GetFormula(1, 1, 0), CString("SUM(Data!A:A)"));
 }
 
+TEST(XlsxEditor, DeletedCellsMoveTheCellsBelowUp)
+{
+    CXlsxEditor ed;
+    OpenFixture(ed, Fixture());
+    // A2:C3 deleted: A4:C5 move up, D:F stay.
+    ASSERT_TRUE(ed.DeleteCellsShiftUp(0, 1, 2, 0, 2)) << ed.GetErrorMessage().str();
+    EXPECT_EQ(ed.GetCellXml(0, 1, 0), "<c r=\"A2\" s=\"1\"><v>40</v></c>");
+    EXPECT_EQ(ed.GetCellXml(0, 2, 0), "<c r=\"A3\" s=\"1\"><v>50</v></c>");
+    EXPECT_TRUE(ed.GetCellXml(0, 3, 0).empty());
+    EXPECT_EQ(ed.GetFormula(0, 0, 1), CString("SUM(A1:A3)"));
+    EXPECT_EQ(ed.GetFormula(0, 1, 2), CString("A2*2")); // the member of C4, now in C2
+    EXPECT_EQ(ed.GetFormula(0, 2, 2), CString("A3*2"));
+    EXPECT_FALSE(ed.HasFormula(0, 3, 2));
+    EXPECT_EQ(ed.GetFormula(1, 0, 0), CString("Data!#REF!+Data!A2"));
+    EXPECT_EQ(ed.GetFormula(1, 1, 0), CString("SUM(Data!A:A)"));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(ed.SaveToMemory(bytes));
+    std::string data = ReadPart(bytes, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(data.find("<mergeCell ref=\"D1:E2\"/><mergeCell ref=\"D4:E5\"/>"), std::string::npos) << data;
+    EXPECT_EQ(data.find("<row r=\"5\""), std::string::npos) << data; // emptied rows go
+    EXPECT_NE(ReadPart(bytes, "xl/workbook.xml").find(">Data!$A$1:$A$3<"), std::string::npos);
+    CWorkbook wb;
+    ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "band.xlsx")) << wb.GetErrorMessage().str();
+    const CWorkbookSheet* s = wb.GetSheet("Data");
+    ASSERT_NE(s, nullptr);
+    EXPECT_DOUBLE_EQ(s->GetCell(2, 0)->m_dValue, 50);
+    EXPECT_EQ(s->GetCell(0, 5)->m_strText, CString("label"));
+
+    // A merge reaching across the band's edge below the deleted rows is refused, nothing changed.
+    CXlsxEditor ed2;
+    OpenFixture(ed2, Fixture());
+    EXPECT_FALSE(ed2.DeleteCellsShiftUp(0, 1, 1, 0, 3));
+    EXPECT_NE(ed2.GetErrorMessage().Find("D1:E2 reaches across"), -1) << ed2.GetErrorMessage().str();
+    EXPECT_FALSE(ed2.IsModified());
+    EXPECT_EQ(ed2.GetFormula(0, 0, 1), CString("SUM(A1:A5)"));
+}
+
 TEST(XlsxEditor, ColumnInsertAndDelete)
 {
     CXlsxEditor ed;
