@@ -5,6 +5,7 @@
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "model/ApplicationModel.h"
+#include "model/ModelDatabaseReads.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
 #include "model/QuorModelFile.h"
@@ -258,6 +259,8 @@ BOOL ReadCrudeCutsTable(CQUOR32App& app, const CQuorModelFile* pModel, CStringAr
         models = ModelsOf(app, mainModel);
     for (const CQuorModelFile* current : models)
     {
+        if (!ReadCrudeUnitSubmodelsFromModelDatabase(*current, names))
+            return FALSE;
         ReleaseWksFileCache();
         std::unique_ptr<CQuorIoTable> table;
         const ReadOutcome outcome = ReadReferenceTable("CRDCUTS", *current, table);

@@ -44,6 +44,8 @@ public:
     CDestructableTypedPtrArray<CPtrArray, CSubmodelText*> m_submodelTexts{TRUE};
     // Older files whose contents the last conversion took over.
     CStringArray m_conversionFiles;
+    // MODELGUID of a main model kept in a model database; empty otherwise.
+    CString m_strModelGuid;
 
     CLocalModel* FindByCode(const CString& strCode) const;
     // The model file of that model name (ignoring case when bNoCase), or null.

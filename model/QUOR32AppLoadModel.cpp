@@ -8,6 +8,8 @@
 #include "app/core/Services.h"
 #include "model/AnalysisResultTables.h"
 #include "model/ApplicationModel.h"
+#include "model/CrudeReferenceTables.h"
+#include "model/ModelDatabaseReads.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
 #include "model/ProgramSettings.h"
@@ -270,6 +272,15 @@ BOOL CQUOR32App::LoadModel()
     }
     if (!modelFileExists && !ConvertLegacyModel(options.Model, model, options))
         return FALSE;
+
+    // 10. A model kept in a model database: its crude pools bring its crude-unit
+    // submodels and assay tables in line; the lists themselves are not kept.
+    if (model.m_dbConnection.GetKind() != DBSOURCE_NOT)
+    {
+        CCrdCutList cuts;
+        CStringArray columnTags, crudes;
+        ReadCrudePoolsFromModelDatabase(model, cuts, columnTags, crudes);
+    }
 
     // 11.-13.
     CModelSettingValues& settings = model.m_settings;

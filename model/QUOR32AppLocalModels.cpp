@@ -2,6 +2,7 @@
 // trees rebuild every time they are filled.
 #include "app/core/QUOR32App.h"
 #include "model/ApplicationModel.h"
+#include "model/ModelDatabaseReads.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
 #include "model/PeriodCaseChanges.h"
@@ -97,6 +98,7 @@ void CQUOR32App::LoadLocalModels()
             return;
         }
     }
+    ReadModelGuidFromModelDatabase(*this, model);
     ReadPeriodsTable();
     ReadSubmodelTexts();
     ReleaseWksFileCache();
@@ -108,6 +110,8 @@ BOOL CQUOR32App::ReadLocalModelList(CQuorModelFile& mainModel)
     lists.m_localModelList.DeleteAll();
     if (!mainModel.IsGlobalModel())
         return TRUE;
+    if (!ReadLocalModelsFromModelDatabase(mainModel, lists))
+        return FALSE;
 
     std::unique_ptr<CQuorIoTable> table = ReadModelTable("MODELS", mainModel);
     if (table->GetReadStatus() != 0)
@@ -149,12 +153,15 @@ BOOL CQUOR32App::LoadLocalModelFiles()
         const CString name = lists.m_localModelNames.GetAt(i);
         bool converted = false;
         bool conversionFailed = false;
+        bool loadFailed = false;
         CQuorModelFile* file = lists.FindFile(name, true);
-        std::unique_ptr<CQuorModelFile> created;
-        if (!file)
+        const bool created = file == nullptr;
+        if (created)
         {
-            created = std::make_unique<CQuorModelFile>();
-            file = created.get();
+            // Listed at once, so that the model database finds the local
+            // model by its name when it reads its settings.
+            file = new CQuorModelFile;
+            lists.m_localModelFiles.Add(file);
             file->m_bOwnsExternalModelEngine = false;
             file->m_bConversionAccepted = mainModel.m_bConversionAccepted;
             file->m_bArchiveBeforeConversion = mainModel.m_bArchiveBeforeConversion;
@@ -162,6 +169,7 @@ BOOL CQUOR32App::LoadLocalModelFiles()
                 options.HomeDirectory + "\\" + name + "\\" + CQuorModelFile::kModelFileName;
             const BOOL existed = FileExists(modelFile, TRUE);
             const BOOL loaded = file->Load(name, options.HomeDirectory, extension, CString(), 0, 0);
+            loadFailed = !loaded;
             if (!loaded || !existed)
             {
                 // No model file, or one that cannot be read: the local model
@@ -183,6 +191,19 @@ BOOL CQUOR32App::LoadLocalModelFiles()
                 }
             }
         }
+        const CLocalModel* listed = nullptr;
+        for (int k = 0; k < lists.m_localModelList.GetSize() && !listed; ++k)
+            if (lists.m_localModelList.GetAt(k)->TextString.Compare(name) == 0)
+                listed = lists.m_localModelList.GetAt(k);
+        if (mainModel.m_dbConnection.GetKind() != DBSOURCE_NOT && !loadFailed)
+        {
+            // The id the model database gave the local model names its
+            // settings; the one its model file holds is used without it.
+            const long modelId = (listed && listed->LocalModelID != -1) ? listed->LocalModelID
+                                                                       : file->m_settings.m_DatabaseModelID.GetValue();
+            if (!ReadLocalModelSettingsFromModelDatabase(mainModel, *file, modelId))
+                return FALSE;
+        }
         const CString pas = file->m_settings.m_PAS.GetValue();
         if (!pas.IsEmpty() && pas[0] == '?' && ImportReportFormatTable(*file, TRUE))
             converted = true;
@@ -193,18 +214,9 @@ BOOL CQUOR32App::LoadLocalModelFiles()
             file->SetModelType(MODELTYPE_STANDARD);
             if (IsPeriodicType(mainModel.m_settings.m_ModelType.GetValue()))
                 file->SetModelType(MODELTYPE_PERIODIC);
-            if (created)
-                lists.m_localModelFiles.Add(created.release());
         }
-        for (int k = 0; k < lists.m_localModelList.GetSize(); ++k)
-        {
-            const CLocalModel* entry = lists.m_localModelList.GetAt(k);
-            if (entry->TextString.Compare(name) == 0)
-            {
-                file->m_settings.m_DatabaseModelID.SetValue(entry->LocalModelID);
-                break;
-            }
-        }
+        if (listed)
+            file->m_settings.m_DatabaseModelID.SetValue(listed->LocalModelID);
         file->m_dbConnection.CopyFrom(mainModel.m_dbConnection);
         if (file->m_dbConnection.GetKind() == DBSOURCE_ACCESS)
             file->m_dbConnection.SetDbSourceName(
@@ -270,6 +282,11 @@ BOOL CQUOR32App::ReadPeriodsTable()
         return TRUE;
     }
 
+    if (!ReadPeriodsFromModelDatabase(*this, model))
+    {
+        periods.m_nPeriodCount = static_cast<int>(periods.m_periods.GetSize());
+        return FALSE;
+    }
     ReleaseWksFileCache();
     std::unique_ptr<CQuorIoTable> table = ReadModelTable("PERIODS", model);
     const bool read = table->GetReadStatus() == 0;

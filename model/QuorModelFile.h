@@ -185,6 +185,9 @@ public:
 
     CStringArray m_assayTableNames;
     int m_nAssayNameSource = 0;
+    // SUBMODELID of the crude-unit submodels of a model kept in a model
+    // database, as its crude pools were last read.
+    CArray<LONG, LONG> m_crudeUnitSubmodelIds;
     bool m_bSaveAllowed = true;
     bool m_bCommonStartDateFilled = false;
     bool m_bTablesChanged = false;

@@ -152,6 +152,7 @@ void CQuorModelFile::ResetForLoad()
     m_nModelsSourceCount = 0;
     m_nSubmodsSourceCount = 0;
     m_nAssayLibSourceCount = 0;
+    m_crudeUnitSubmodelIds.RemoveAll();
     m_strLastError.Empty();
     m_loadWarnings.RemoveAll();
     m_bLoadFailed = false;

@@ -5,6 +5,15 @@
 namespace
 {
 const char kService[] = "The model database";
+
+// Reports that the read was not done and gives the reason in error.
+BOOL NotRead(const char* what, const CString& modelName, CString& error)
+{
+    CString operation = CString("reading ") + what + " of model " + modelName;
+    error = FormatNotAvailable(kService, operation.GetString());
+    ReportNotAvailable(kService, operation.GetString());
+    return FALSE;
+}
 }
 
 BOOL CUnavailableModelDatabase::OpenModelDatabase(const CString& modelName, CString& error)
@@ -54,4 +63,38 @@ int CUnavailableModelDatabase::ReadExpertRules(const CString& modelName, const C
         *rows = 0;
     ReportNotAvailable(kService, CString("reading table " + tableName + " of model " + modelName).GetString());
     return 20;
+}
+
+BOOL CUnavailableModelDatabase::ReadModelsList(const CString& modelName, long, std::vector<ModelDbLocalModel>& out,
+                                               CString& error)
+{
+    out.clear();
+    return NotRead("the local models", modelName, error);
+}
+
+BOOL CUnavailableModelDatabase::ReadModelGuid(const CString& modelName, long, CString& guid, CString& error)
+{
+    guid.Empty();
+    return NotRead("the model GUID", modelName, error);
+}
+
+BOOL CUnavailableModelDatabase::ReadCrudePools(const CString& modelName, long, BOOL, ModelDbCrudePools& out,
+                                               CString& error)
+{
+    out = ModelDbCrudePools();
+    return NotRead("the crude pools", modelName, error);
+}
+
+BOOL CUnavailableModelDatabase::ReadCrudeUnitTags(const CString& modelName, long, std::vector<CString>& tags,
+                                                  CString& error)
+{
+    tags.clear();
+    return NotRead("the crude-unit submodels", modelName, error);
+}
+
+BOOL CUnavailableModelDatabase::ReadPeriods(const CString& modelName, long, std::vector<ModelDbPeriod>& out,
+                                            CString& error)
+{
+    out.clear();
+    return NotRead("the periods", modelName, error);
 }

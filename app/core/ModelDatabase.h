@@ -3,7 +3,56 @@
 
 #include "app/core/ResultsTable.h"
 
-// Models are named by their model name (the name of their folder).
+#include <vector>
+
+// One local model of a global model as the model database lists it (EE_MODELS
+// with its node and the local model's index entry). A record whose name is not
+// a text keeps its code alone: empty name, not reported, id -1.
+struct ModelDbLocalModel
+{
+    CString code;           // NODETAG: the local model's code
+    CString name;           // MODELNAME of the local model: its folder name
+    BYTE reportFlag = 0;    // REPORTFLAG given and not 0
+    LONG localModelId = -1; // LOCALMODELID; -1 when none is given
+};
+
+// One crude of the crude pools: the pools of the crude units it feeds and its
+// running number among the crudes of cut type 2.
+struct ModelDbCrudeCut
+{
+    CString name;               // MATERIALTAG
+    std::vector<LONG> pools;    // distinct pool numbers 1 to 36, in order of first appearance
+    bool cutNumberRead = false; // a cut type was read for the crude
+    LONG cutNumber = -1;        // when read: the running number of cut type 2, else -1
+};
+
+// What the crude pools of one model hold (EE_SUBMODELS, EE_CRUDEPOOLS, EE_CRUDES).
+struct ModelDbCrudePools
+{
+    std::vector<LONG> crudeUnitSubmodelIds; // SUBMODELID of the crude-unit submodels, in result order
+    std::vector<ModelDbCrudeCut> cuts;      // each crude with pool rows once, in order of first appearance
+    std::vector<CString> columnTags;        // distinct crude-unit column tags
+    std::vector<CString> crudes;            // distinct crudes of EE_CRUDES
+};
+
+// One period row of the model database (EE_PERIODS with EE_PERIODCASES).
+struct ModelDbPeriod
+{
+    CString tag;
+    CString description;
+    double length = 1.0;
+    double pvf = 1.0;
+    bool recurse = false;
+    bool mip = false;
+    double startDate = 0.0;     // OLE date
+    bool startDateValid = true; // FALSE when the row gives no start date
+};
+
+// Models are named by their model name (the name of their folder). The reads
+// below run on the database the caller opened with OpenModelDatabase under
+// the same name; modelId is the model's DatabaseModelID. Each fills its out
+// values only from what it read, and FALSE with the reason in error means the
+// read failed (what was read before the failure may be in the out values).
 class IModelDatabase
 {
 public:
@@ -21,7 +70,26 @@ public:
     virtual BOOL SaveSettingsToModelDatabase(const CString& modelName) = 0;
     // Reads the settings kept under modelId in the model's database into the
     // opened model; error receives the reason on failure.
+    // A local model's settings are read under its own name and id from the
+    // database of its main model, which the caller has opened; the local
+    // model's file is then among the application's local model files.
     virtual BOOL ReadSettingsFromModelDatabase(const CString& modelName, long modelId, CString& error) = 0;
+    // The local models of a global model, in the order the database gives them.
+    virtual BOOL ReadModelsList(const CString& modelName, long modelId, std::vector<ModelDbLocalModel>& out,
+                                CString& error) = 0;
+    // The model's GUID (MODELGUID of EE_MODELINDEX); empty when it has none.
+    virtual BOOL ReadModelGuid(const CString& modelName, long modelId, CString& guid, CString& error) = 0;
+    // The model's crude-unit submodels, crude pools and crudes. bExtendedTags:
+    // crude-unit column tags are the full submodel tags, else the tags
+    // without their first character.
+    virtual BOOL ReadCrudePools(const CString& modelName, long modelId, BOOL bExtendedTags, ModelDbCrudePools& out,
+                                CString& error) = 0;
+    // The tags of the model's crude-unit submodels, each once, in result order.
+    virtual BOOL ReadCrudeUnitTags(const CString& modelName, long modelId, std::vector<CString>& tags,
+                                   CString& error) = 0;
+    // The model's periods, one per period row, in result order.
+    virtual BOOL ReadPeriods(const CString& modelName, long modelId, std::vector<ModelDbPeriod>& out,
+                             CString& error) = 0;
     // Reads the expert rules of the model into the engine's named-column
     // buffers: the engine names its number and text columns (nameWidth
     // characters each, optional where the flag is nonzero), the rows go into
@@ -44,6 +112,15 @@ public:
     BOOL ReadTable(const CString& modelName, const CString& tableName, CResultsTable& out, CString& error) override;
     BOOL SaveSettingsToModelDatabase(const CString& modelName) override;
     BOOL ReadSettingsFromModelDatabase(const CString& modelName, long modelId, CString& error) override;
+    BOOL ReadModelsList(const CString& modelName, long modelId, std::vector<ModelDbLocalModel>& out,
+                        CString& error) override;
+    BOOL ReadModelGuid(const CString& modelName, long modelId, CString& guid, CString& error) override;
+    BOOL ReadCrudePools(const CString& modelName, long modelId, BOOL bExtendedTags, ModelDbCrudePools& out,
+                        CString& error) override;
+    BOOL ReadCrudeUnitTags(const CString& modelName, long modelId, std::vector<CString>& tags,
+                           CString& error) override;
+    BOOL ReadPeriods(const CString& modelName, long modelId, std::vector<ModelDbPeriod>& out,
+                     CString& error) override;
     // Reports the service as not available and answers 20 (nothing read).
     int ReadExpertRules(const CString& modelName, const CString& tableName, int numberColumns, int textColumns,
                         int nameWidth, int textWidth, int maxRows, const char* numberNames, const char* textNames,

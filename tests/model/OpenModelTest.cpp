@@ -2,10 +2,13 @@
 // conversion of an older-layout model and the messages of folders that
 // cannot be opened.
 #include "app/core/FrameNotifications.h"
+#include "app/core/ModelDatabase.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/ResultsDatabase.h"
 #include "app/core/Services.h"
 #include "model/ApplicationModel.h"
+#include "model/CrudeReferenceTables.h"
+#include "model/ModelDatabaseReads.h"
 #include "model/LegacyModelConversion.h"
 #include "model/ModelSummary.h"
 #include "model/PeriodCaseChanges.h"
@@ -457,4 +460,252 @@ TEST_F(OpenModelTest, DatabaseModelWithoutAModelDatabaseFailsWithAMessage)
     EXPECT_NE(Texts()[0].find("settings of model Refinery could not be read"), std::string::npos) << Texts()[0];
     EXPECT_NE(Texts()[0].find("not available"), std::string::npos) << Texts()[0];
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "ShowScheduleButtons"), 0) << "the trees are not refreshed";
+}
+
+namespace {
+
+// Marks a model folder's model file as kept in an Access model database under that id.
+void MarkAsDatabaseModel(const fs::path& folder, int modelId)
+{
+    const fs::path file = folder / "QuorModel.qorx";
+    std::string xml = ReadAll(file);
+    const std::string marker = "<Settings>";
+    const size_t at = xml.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    xml.insert(at + marker.size(), "<Setting><Name>DbInfoDatabaseType</Name><Value>1</Value></Setting>"
+                                   "<Setting><Name>DatabaseModelID</Name><Value>" +
+                                       std::to_string(modelId) + "</Value></Setting>");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << xml;
+}
+
+// A model database that answers from fixed data and records every call.
+class CRecordingModelDb : public CUnavailableModelDatabase
+{
+public:
+    explicit CRecordingModelDb(std::vector<std::string>& calls) : m_calls(calls) {}
+
+    BOOL IsAvailable() override { return TRUE; }
+    BOOL OpenModelDatabase(const CString& name, CString&) override { return Record("Open " + name.str()); }
+    BOOL IsModelDatabaseOpen(const CString&) override { return FALSE; }
+    BOOL CloseModelDatabase(const CString& name) override { return Record("Close " + name.str()); }
+    BOOL ReadSettingsFromModelDatabase(const CString& name, long id, CString&) override
+    {
+        Record("ReadSettings " + name.str() + " " + std::to_string(id));
+        // The settings land in the model file of that name.
+        CQuorModelFile& main = CreateApplicationModel(theApp);
+        CQuorModelFile* file = main.m_strModelName == name ? &main : GetLocalModelLists(theApp).FindFile(name, false);
+        if (!file)
+            return FALSE;
+        file->m_settings.m_RECURSE.SetValue(name == "SouthPlant" ? 1 : 0);
+        return TRUE;
+    }
+    BOOL ReadModelsList(const CString& name, long id, std::vector<ModelDbLocalModel>& out, CString&) override
+    {
+        Record("ReadModelsList " + name.str() + " " + std::to_string(id));
+        out = m_models;
+        return TRUE;
+    }
+    BOOL ReadModelGuid(const CString& name, long id, CString& guid, CString&) override
+    {
+        Record("ReadModelGuid " + name.str() + " " + std::to_string(id));
+        guid = "{0F1E2D3C}";
+        return TRUE;
+    }
+    BOOL ReadCrudePools(const CString& name, long id, BOOL bExtendedTags, ModelDbCrudePools& out, CString&) override
+    {
+        Record("ReadCrudePools " + name.str() + " " + std::to_string(id) + (bExtendedTags ? " extended" : ""));
+        out = m_pools[name.str()];
+        return TRUE;
+    }
+    BOOL ReadCrudeUnitTags(const CString& name, long id, std::vector<CString>& tags, CString&) override
+    {
+        Record("ReadCrudeUnitTags " + name.str() + " " + std::to_string(id));
+        tags = {"CD1", "CD2"};
+        return TRUE;
+    }
+    BOOL ReadPeriods(const CString& name, long id, std::vector<ModelDbPeriod>& out, CString& error) override
+    {
+        Record("ReadPeriods " + name.str() + " " + std::to_string(id));
+        out = m_periods;
+        if (m_bFailPeriods)
+            error = "connection lost";
+        return !m_bFailPeriods;
+    }
+
+    std::vector<ModelDbLocalModel> m_models;
+    std::map<std::string, ModelDbCrudePools> m_pools;
+    std::vector<ModelDbPeriod> m_periods;
+    bool m_bFailPeriods = false;
+
+private:
+    BOOL Record(const std::string& call)
+    {
+        m_calls.push_back(call);
+        return TRUE;
+    }
+    std::vector<std::string>& m_calls;
+};
+
+} // namespace
+
+TEST_F(OpenModelTest, GlobalDatabaseModelReadsItsListsFromTheModelDatabase)
+{
+    MarkAsDatabaseModel(m_home / "Global", 7);
+    std::vector<std::string> calls;
+    auto db = std::make_unique<CRecordingModelDb>(calls);
+    // The database lists the two plants with other report flags than MODELS.
+    db->m_models = {{"N", "NorthPlant", 0, 11}, {"S", "SouthPlant", 1, 12}};
+    ModelDbCrudePools pools;
+    pools.crudeUnitSubmodelIds = {3, 5};
+    db->m_pools["Global"] = pools;
+    Services::Get().SetModelDb(std::move(db));
+    const BOOL ok = Open("Global");
+    Services::Get().SetModelDb(nullptr);
+    ASSERT_TRUE(ok) << (Texts().empty() ? "" : Texts().front());
+    EXPECT_TRUE(Texts().empty()) << Texts().front();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "Open Global", "ReadCrudePools Global 7", "Close Global",         // crude pools
+                         "Open Global", "ReadSettings Global 7", "Close Global",           // main settings
+                         "Open Global", "ReadModelsList Global 7", "Close Global",         // local models
+                         "Open Global", "ReadSettings NorthPlant 11", "Close Global",      // their settings
+                         "Open Global", "ReadSettings SouthPlant 12", "Close Global",      //
+                         "Open Global", "ReadModelGuid Global 7", "Close Global"}));       // GUID
+
+    // The crude pools rebuilt the crude-unit submodels of the model.
+    ASSERT_EQ(Model().m_crudeUnitSubmodelIds.GetSize(), 2);
+    EXPECT_EQ(Model().m_crudeUnitSubmodelIds[1], 5);
+    // One entry per code: the MODELS table's report flags win, the ids stay.
+    CLocalModelLists& lists = Lists();
+    ASSERT_EQ(lists.m_localModelList.GetSize(), 2);
+    ASSERT_EQ(lists.m_reportedLocalModelNames.GetSize(), 1);
+    EXPECT_STREQ(lists.m_reportedLocalModelNames[0], "NorthPlant");
+    ASSERT_EQ(lists.m_localModelFiles.GetSize(), 2);
+    const CQuorModelFile* south = lists.m_localModelFiles.GetAt(1);
+    EXPECT_STREQ(south->m_strModelName, "SouthPlant");
+    EXPECT_EQ(south->m_settings.m_DatabaseModelID.GetValue(), 12);
+    EXPECT_EQ(south->m_dbConnection.GetKind(), DBSOURCE_ACCESS);
+    // The settings read for SouthPlant reached its model file and the global RECURSE.
+    EXPECT_EQ(south->m_settings.m_RECURSE.GetValue(), 1);
+    EXPECT_EQ(Model().m_settings.m_RECURSE.GetValue(), 1);
+    EXPECT_STREQ(lists.m_strModelGuid, "{0F1E2D3C}");
+
+    // A file-based model reads nothing from the model database and has no GUID.
+    calls.clear();
+    Services::Get().SetModelDb(std::make_unique<CRecordingModelDb>(calls));
+    ASSERT_TRUE(Open("Refinery"));
+    Services::Get().SetModelDb(nullptr);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_STREQ(Lists().m_strModelGuid, "");
+}
+
+TEST_F(OpenModelTest, DatabasePeriodsComeBeforeThePeriodsTable)
+{
+    MarkAsDatabaseModel(m_home / "Periodic", 4);
+    std::vector<std::string> calls;
+    auto owned = std::make_unique<CRecordingModelDb>(calls);
+    CRecordingModelDb* db = owned.get();
+    ModelDbPeriod p0;
+    p0.tag = "P0";
+    p0.description = "Opening stock period";
+    p0.length = 5.0;
+    p0.startDateValid = false;
+    ModelDbPeriod p1;
+    p1.tag = "P1";
+    p1.length = 99.0;
+    p1.recurse = true;
+    db->m_periods = {p0, p1};
+    Services::Get().SetModelDb(std::move(owned));
+    const BOOL ok = Open("Periodic");
+    ASSERT_TRUE(ok) << (Texts().empty() ? "" : Texts().front());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ReadPeriods Periodic 4"), calls.end());
+
+    // P0 from the database first, then the table's periods; P1 takes the table's values.
+    EXPECT_STREQ(theApp.GetPeriodNameList(), "P0:P1:P2:P3");
+    const CQuorPeriod* first = Periods().m_periods.GetAt(0);
+    EXPECT_STREQ(first->text, "Opening stock period") << "database descriptions are kept whole";
+    EXPECT_DOUBLE_EQ(first->length, 5.0);
+    EXPECT_EQ(first->startDate.GetStatus(), COleDateTime::invalid);
+    EXPECT_DOUBLE_EQ(Periods().m_periods.GetAt(1)->length, 31.0);
+    EXPECT_EQ(Periods().m_periods.GetAt(1)->recurse, 0) << "no RECURSE column: the setting decides for every period";
+
+    // A database that fails the read ends the period reading with FALSE.
+    db->m_bFailPeriods = true;
+    db->m_periods = {p0};
+    EXPECT_FALSE(theApp.ReadPeriodsTable());
+    Services::Get().SetModelDb(nullptr);
+    EXPECT_EQ(Periods().m_nPeriodCount, 1) << "what was read before the failure stays";
+}
+
+TEST(ModelDatabaseCrudePools, AddToTheCrudeReferenceLists)
+{
+    std::vector<std::string> calls;
+    auto owned = std::make_unique<CRecordingModelDb>(calls);
+    ModelDbCrudePools north;
+    north.crudeUnitSubmodelIds = {1};
+    north.cuts = {{"ARL", {3, 7}, true, 1}, {"BRT", {4}, true, -1}, {"WTI", {}, false, -1}};
+    north.columnTags = {"CD1"};
+    north.crudes = {"ARL", "BRT", "WTI", "KIR"};
+    ModelDbCrudePools south;
+    south.crudeUnitSubmodelIds = {9};
+    south.cuts = {{"ARL", {7, 2}, true, 2}, {"BRT", {5}, false, -1}};
+    south.columnTags = {"CD1", "CD2"};
+    south.crudes = {"ARL"};
+    owned->m_pools["NorthPlant"] = north;
+    owned->m_pools["SouthPlant"] = south;
+    Services::Get().SetModelDb(std::move(owned));
+
+    CQuorModelFile northModel, southModel;
+    northModel.m_strModelName = "NorthPlant";
+    southModel.m_strModelName = "SouthPlant";
+    for (CQuorModelFile* m : {&northModel, &southModel})
+        m->m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
+    southModel.m_settings.m_UseExtendedTagsOn.SetValue(1);
+    southModel.m_crudeUnitSubmodelIds.Add(42);
+
+    CCrdCutList cuts;
+    CStringArray tags, crudes;
+    EXPECT_TRUE(ReadCrudePoolsFromModelDatabase(northModel, cuts, tags, crudes));
+    EXPECT_TRUE(ReadCrudePoolsFromModelDatabase(southModel, cuts, tags, crudes));
+    CStringArray unitNames;
+    unitNames.Add(CString("CD2"));
+    EXPECT_TRUE(ReadCrudeCutsTable(theApp, &northModel, unitNames));
+    Services::Get().SetModelDb(nullptr);
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"Open NorthPlant", "ReadCrudePools NorthPlant -1", "Close NorthPlant",
+                                               "Open SouthPlant", "ReadCrudePools SouthPlant -1 extended",
+                                               "Close SouthPlant", "Open NorthPlant", "ReadCrudeUnitTags NorthPlant -1",
+                                               "Close NorthPlant"}));
+    ASSERT_EQ(cuts.GetSize(), 3);
+    struct Want
+    {
+        const char* name;
+        LONG sequence;
+        std::vector<LONG> numbers;
+    };
+    const Want want[] = {{"ARL", 2, {3, 7, 2}}, {"BRT", -1, {4, 5}}, {"WTI", -1, {}}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const CCrdCut* cut = cuts.GetAt(i);
+        EXPECT_STREQ(cut->name, want[i].name);
+        EXPECT_EQ(cut->sequence, want[i].sequence) << want[i].name << ": the later model's cut number wins";
+        std::vector<LONG> numbers;
+        for (int k = 0; k < cut->numbers.GetSize(); ++k)
+            numbers.push_back(cut->numbers[k]);
+        EXPECT_EQ(numbers, want[i].numbers) << want[i].name;
+    }
+    ASSERT_EQ(tags.GetSize(), 2);
+    EXPECT_STREQ(tags[1], "CD2");
+    ASSERT_EQ(crudes.GetSize(), 4);
+    ASSERT_EQ(southModel.m_crudeUnitSubmodelIds.GetSize(), 1) << "rebuilt, not added to";
+    EXPECT_EQ(southModel.m_crudeUnitSubmodelIds[0], 9);
+    ASSERT_EQ(unitNames.GetSize(), 2) << "CD2 was listed already";
+    EXPECT_STREQ(unitNames[1], "CD1");
+
+    // Headless: the crude pools are not read, and the caller's lists stay as they were.
+    CQuorModelFile plain;
+    EXPECT_TRUE(ReadCrudePoolsFromModelDatabase(plain, cuts, tags, crudes)) << "not kept in a model database";
+    EXPECT_FALSE(ReadCrudePoolsFromModelDatabase(northModel, cuts, tags, crudes));
+    EXPECT_EQ(cuts.GetSize(), 3);
+    EXPECT_EQ(northModel.m_crudeUnitSubmodelIds.GetSize(), 0);
 }

@@ -105,6 +105,12 @@ TEST_F(ServicesTest, NotAvailableServicesFailAndSaySo)
     CString error;
     std::vector<double> outputs{5.0};
     std::vector<double> calibration[4];
+    std::vector<ModelDbLocalModel> localModels(1);
+    CString guid = "stale";
+    ModelDbCrudePools pools;
+    pools.crudes = {"stale"};
+    std::vector<CString> unitTags{"stale"};
+    std::vector<ModelDbPeriod> periods(1);
 
     // Each call must fail, and each must leave exactly one error in the run log
     // that names the service.
@@ -121,6 +127,11 @@ TEST_F(ServicesTest, NotAvailableServicesFailAndSaySo)
         {"model database", [&] { return s.modelDb().CloseModelDatabase("M1"); }},
         {"model database", [&] { return s.modelDb().ReadTable("M1", "BUY", out, error); }},
         {"model database", [&] { return s.modelDb().SaveSettingsToModelDatabase("M1"); }},
+        {"model database", [&] { return s.modelDb().ReadModelsList("M1", 7, localModels, error); }},
+        {"model database", [&] { return s.modelDb().ReadModelGuid("M1", 7, guid, error); }},
+        {"model database", [&] { return s.modelDb().ReadCrudePools("M1", 7, FALSE, pools, error); }},
+        {"model database", [&] { return s.modelDb().ReadCrudeUnitTags("M1", 7, unitTags, error); }},
+        {"model database", [&] { return s.modelDb().ReadPeriods("M1", 7, periods, error); }},
         {"input image", [&] { return s.inputImage().WriteTable("M1", "/m/M1", 1, table); }},
         {"input image", [&] { return s.inputImage().Finish("M1"); }},
         {"external model", [&] { return s.externalModels().StartEngine("/m/M1"); }},
@@ -154,6 +165,11 @@ TEST_F(ServicesTest, NotAvailableServicesFailAndSaySo)
     EXPECT_TRUE(out.m_columns.empty());
     EXPECT_TRUE(out.m_rows.empty());
     EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(localModels.empty());
+    EXPECT_TRUE(guid.IsEmpty());
+    EXPECT_TRUE(pools.crudes.empty());
+    EXPECT_TRUE(unitTags.empty());
+    EXPECT_TRUE(periods.empty());
     EXPECT_EQ(id, 0);
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_EQ(outputs, (std::vector<double>{1e30, 1e30}));
