@@ -300,6 +300,14 @@ public:
     int m_nStatusPassCount = 0;
     int m_nStatusItemsOutOfTolerance = 0;
     int m_aStatusCounters[4] = {0, 0, 0, 0};
+    // The model title kept when a run is prepared (TITLE1 to TITLE3 joined);
+    // the SETUP table writes it back into the current model's settings.
+    CString m_strModelTitle;
+    // Ignores an empty title or one longer than 72 characters (FALSE);
+    // otherwise removes trailing blanks and stores characters 1-24, 25-48 and
+    // 49-72 in TITLE1, TITLE2 and TITLE3 of the current model (a part the
+    // title does not reach becomes empty). Defined in the engine library.
+    BOOL SetModelTitle(const CString& title);
 
     // ---- Table requests (defined in the engine library) ----
     // The two models of an open model comparison and the one (1 or 2) whose
