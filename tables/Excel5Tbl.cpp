@@ -11,6 +11,9 @@
 #include "util/MessageBoxes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
 
 namespace
 {
@@ -44,6 +47,8 @@ BOOL CExcel5Tbl::Open(const CIoTableDescription& description)
 {
     m_tableEndRow = -1;
     m_insertedRows = 0;
+    m_sheetMissing = FALSE;
+    m_newWorkbook = FALSE;
     m_editor.reset();
     m_workbook = std::make_unique<CWorkbook>();
     CString sheet = description.tableName;
@@ -58,6 +63,16 @@ BOOL CExcel5Tbl::Open(const CIoTableDescription& description)
             SetSourceName(description.sourceText);
             SetTableName(sheet);
             m_isOpen = FALSE;
+            if (description.tableLayout >= 0 && description.tableLayout <= 2)
+            {
+                // A table layout names what to create: the next write makes the sheet.
+                CloseFile();
+                m_tableColumns.RemoveAll();
+                m_layout = description.tableLayout;
+                m_sheetMissing = TRUE;
+                m_isOpen = TRUE;
+                return TRUE;
+            }
             CString text = ResourceOr(10077, "Unable to find the specified worksheet name ");
             text += "[" + sheet + "]";
             ReportError(text);
@@ -91,6 +106,210 @@ int CExcel5Tbl::GetRowCount()
     return m_tableEndRow < 0 ? fileRows : std::min(fileRows, m_tableEndRow);
 }
 
+BOOL CExcel5Tbl::OpenTable(const CString& strSource, const CString& strSpec, const CString& strTable, int nFlag)
+{
+    if (m_isOpen)
+        Close(FALSE);
+    m_workbook.reset();
+    m_editor.reset();
+    CloseFile();
+    m_tableColumns.RemoveAll();
+    m_sheetMissing = FALSE;
+    m_newWorkbook = FALSE;
+    m_tableEndRow = -1;
+    m_insertedRows = 0;
+    m_layout = nFlag >= 0 && nFlag <= 2 ? nFlag : 0;
+    m_description.sourceText = strSource;
+    m_description.tableName = strTable;
+    m_description.tableLayout = m_layout;
+    SetSourceName(strSource);
+    SetTableName(strTable);
+    if (!ParseSourceSpec(strSpec))
+        return FALSE;
+    m_description.saveFileFormat = GetSaveFormat();
+    m_isOpen = TRUE;
+    return TRUE;
+}
+
+BOOL CExcel5Tbl::ReportEditFailure()
+{
+    return ReportError(Fill("Unable to update table [%1]", m_description.sourceText) + "\n" +
+                       (m_editor ? m_editor->GetErrorMessage() : CString()));
+}
+
+BOOL CExcel5Tbl::OpenEditor()
+{
+    if (m_editor)
+        return TRUE;
+    m_editor = std::make_unique<CXlsxEditor>();
+    if (m_editor->Open(m_description.sourceText))
+        return TRUE;
+    CString text = Fill(ResourceOr(10315, "Unable to open table [%1]"), m_description.sourceText);
+    if (!m_editor->GetErrorMessage().IsEmpty())
+        text += "\n" + m_editor->GetErrorMessage();
+    m_editor.reset();
+    return ReportError(text);
+}
+
+int CExcel5Tbl::LastTableColumn() const
+{
+    int last = -1;
+    for (int i = 0; i < m_tableColumns.GetSize(); ++i)
+    {
+        int position = m_tableColumns.GetAt(i)->columnPosition;
+        last = std::max(last, position < 0 ? i : position);
+    }
+    return last;
+}
+
+BOOL CExcel5Tbl::WriteNewCell(int nSheet, int nRow, int nColumn, const CColumn& column, const CIoCell& cell)
+{
+    int type = column.sqlType;
+    if (type == 0 || (type <= -2 && type >= -5) || type < -7 || type > 12)
+        return ReportError(CString("Unsupported SQL data type encountered."));
+    int cellType = cell.GetSqlType();
+    BOOL isDate = cellType == IOSQL_DATE || cellType == IOSQL_TIME || cellType == IOSQL_TIMESTAMP;
+    if (!isDate || (type != IOSQL_DATE && type != IOSQL_TIME && type != IOSQL_TIMESTAMP))
+        return WriteCell(nSheet, nRow, nColumn, cell);
+    COleDateTime value = cell.GetDateTimeValue();
+    if (value.GetStatus() != COleDateTime::valid)
+        return ReportErrorWithName(10074, column.columnName);
+    // The part the column holds: a date column its day, a time column its
+    // time of day; a timestamp column keeps both (whatever its name).
+    int kind = type;
+    if (type == IOSQL_TIMESTAMP)
+    {
+        short named = ColumnTypeForName(column.columnName);
+        if (named == IOSQL_DATE || named == IOSQL_TIME)
+            kind = named;
+    }
+    double serial = OleDateToSerial(static_cast<double>(value));
+    if (kind == IOSQL_DATE)
+        serial = std::floor(serial);
+    else if (kind == IOSQL_TIME)
+        serial -= std::floor(serial);
+    // A new sheet has no formats: the cell is shown (and read back) as what it holds.
+    const int format = kind == IOSQL_DATE ? 14 : kind == IOSQL_TIME ? 21 : 22;
+    if (!m_editor->SetNumber(nSheet, nRow, nColumn, serial) ||
+        !m_editor->SetBuiltinNumberFormat(nSheet, nRow, nColumn, format))
+        return ReportEditFailure();
+    return TRUE;
+}
+
+BOOL CExcel5Tbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
+                             const CString& strTitle)
+{
+    if (!m_isOpen)
+        return FALSE;
+    const CString path = m_description.sourceText;
+    int sheet = -1;
+    if (m_sheetMissing)
+    {
+        if (!OpenEditor())
+            return FALSE;
+        sheet = m_editor->AddSheet(m_tableName);
+        if (sheet < 0)
+            return ReportEditFailure();
+    }
+    else
+    {
+        // The file at the path is replaced when Close writes the new
+        // workbook, in one step; one held open by another program is
+        // refused now, before anything is written.
+        CString lockMessage;
+        if (IsWorkbookLockedByOther(path, lockMessage))
+            return ReportError(Fill("Could not delete old file %1 before creating new file: ", path) + lockMessage);
+        m_editor = std::make_unique<CXlsxEditor>();
+        if (!m_editor->CreateNew(m_tableName.IsEmpty() ? CString("Sheet1") : m_tableName))
+            return ReportEditFailure();
+        m_newWorkbook = TRUE;
+        sheet = 0;
+    }
+
+    // The present columns, key columns first, at sheet columns 0, 1, ...
+    struct Target
+    {
+        const CColumn* column;
+        BOOL key;
+        int index;
+    };
+    std::vector<Target> targets;
+    for (int k = 0; k < keyColumns.GetSize(); ++k)
+        if (keyColumns.GetAt(k)->IsPresent())
+            targets.push_back({keyColumns.GetAt(k), TRUE, k});
+    for (int d = 0; d < dataColumns.GetSize(); ++d)
+        if (dataColumns.GetAt(d)->IsPresent())
+            targets.push_back({dataColumns.GetAt(d), FALSE, d});
+    const int columns = static_cast<int>(targets.size());
+
+    int row = 0;
+    auto title = [&](int r, int c, const CString& text) {
+        return c >= columns || m_editor->SetText(sheet, r, c, text) || ReportEditFailure();
+    };
+    CString name = m_tableName;
+    if (name.IsEmpty())
+        name = CString(std::filesystem::path(path.str()).stem().string());
+    CString created = strTitle;
+    if (m_pOptions && m_pOptions->writeTimeStamp)
+    {
+        char stamp[64] = {};
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(stamp, sizeof stamp, " %x %X", &local);
+        created = ResourceOr(10256, "Created by RAREDEVE") + stamp;
+    }
+    if (m_layout == 1)
+    {
+        if (!title(0, 0, "* " + ResourceOr(10076, "*TABLE")) || !title(0, 1, name) ||
+            (!created.IsEmpty() && !title(0, 2, created)) || !title(1, 0, "*"))
+            return FALSE;
+        row = 2;
+    }
+    else if (m_layout == 2)
+    {
+        if (!title(0, 0, "*TABLE") || (dataColumns.GetSize() > 0 && !title(0, 1, name)) ||
+            !title(1, 0, "* " + created) || !title(2, 0, "*"))
+            return FALSE;
+        row = 3;
+    }
+
+    for (int c = 0; c < columns; ++c)
+    {
+        const CColumn& column = *targets[c].column;
+        CString header = column.columnName;
+        if (m_layout == 1 && targets[c].key && header == "ROWNAMES")
+            header.Empty();
+        if (!header.IsEmpty() && !m_editor->SetText(sheet, row, c, header))
+            return ReportEditFailure();
+        if (column.columnSize > 0 && !m_editor->SetColumnWidth(sheet, c, std::min<double>(column.columnSize, 255)))
+            return ReportEditFailure();
+    }
+    ++row;
+
+    for (int r = 0; r < rows.GetSize(); ++r, ++row)
+    {
+        const CIoRow& source = *rows.GetAt(r);
+        for (int c = 0; c < columns; ++c)
+        {
+            const CIoCellArray& cells = targets[c].key ? source.keyCells : source.dataCells;
+            if (targets[c].index >= cells.GetSize())
+                continue;
+            const CIoCell* cell = cells.GetAt(targets[c].index);
+            if (!cell || cell->IsNull() || cell->IsPlaceholder())
+                continue;
+            if (!WriteNewCell(sheet, row, c, *targets[c].column, *cell))
+                return FALSE;
+        }
+    }
+    m_sheetMissing = FALSE;
+    if (m_tableName.IsEmpty())
+        LogNote(Fill("Table created: %1", path));
+    else
+        LogNote(Fill("Table created: %1[%2]", path, m_tableName));
+    return TRUE;
+}
+
 BOOL CExcel5Tbl::SelectSheet(const CString& strSheet)
 {
     if (strSheet.IsEmpty())
@@ -98,6 +317,7 @@ BOOL CExcel5Tbl::SelectSheet(const CString& strSheet)
     CIoTableDescription description;
     description.Copy(m_description);
     description.tableName = strSheet;
+    description.tableLayout = -1; // a sheet to switch to, not one to create
     return Open(description);
 }
 
@@ -105,6 +325,8 @@ BOOL CExcel5Tbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumn
                             const CString& strKeyFields, const CString& strKeyValues,
                             const CString& strExtractFields, CStringArray* pKeyValuesOut, int nFlag)
 {
+    if (!m_pFile)
+        return ReportError(ResourceOr(10077, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
     int first = rows.GetSize();
     BOOL ok = CWksTbl::SelectRows(rows, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields,
                                   pKeyValuesOut, nFlag);
@@ -145,14 +367,25 @@ BOOL CExcel5Tbl::Close(BOOL bSave)
     m_workbook.reset();
     std::unique_ptr<CXlsxEditor> editor = std::move(m_editor);
     CString path = m_description.sourceText;
-    if (!CWksTbl::Close(FALSE))
-        return FALSE;
-    if (!bSave || !editor || !editor->IsModified())
+    const BOOL newWorkbook = m_newWorkbook;
+    m_newWorkbook = FALSE;
+    m_sheetMissing = FALSE;
+    if (m_pFile)
+    {
+        if (!CWksTbl::Close(FALSE))
+            return FALSE;
+    }
+    else
+        m_isOpen = FALSE; // a table to be created: no sheet was read
+    // A new workbook is written whatever the save flag; edits only with it.
+    if (!editor || (!newWorkbook && (!bSave || !editor->IsModified())))
         return TRUE;
     // The cached copy of the workbook no longer matches the saved file.
     if (WksFile* cached = WksGetCachedFile(); cached && WksFindCachedFile(path, m_tableName) == cached)
         ReleaseWksFileCache(TRUE);
-    if (!editor->Save())
+    if (newWorkbook)
+        ReleaseWksFileCache(TRUE);
+    if (!(newWorkbook ? editor->SaveAs(path) : editor->Save()))
     {
         CString text = CString("An error occurred while trying to save the workbook.");
         if (!editor->GetErrorMessage().IsEmpty())
@@ -348,11 +581,12 @@ BOOL CExcel5Tbl::RenameColumn(const CString& strName, const CString& strNewName)
 
 BOOL CExcel5Tbl::RemoveRows(CIoRowArray& rows, int nMode)
 {
-    if (!m_isOpen || (nMode != 0 && nMode != 2))
+    if (!m_isOpen || nMode < 0 || nMode > 2 || !SheetReadable())
         return FALSE;
     int sheet = EditSheet();
     if (sheet < 0)
         return FALSE;
+    const int lastColumn = LastTableColumn();
     SortRowsBySheetRow(rows);
     for (int i = rows.GetSize() - 1; i >= 0; --i)
     {
@@ -366,18 +600,216 @@ BOOL CExcel5Tbl::RemoveRows(CIoRowArray& rows, int nMode)
             GetCellText(row, 0, text, sizeof text);
             ok = text[0] == '*' || m_editor->SetText(sheet, row, 0, CString("*") + text);
         }
+        else if (nMode == 1)
+            ok = lastColumn < 0 || m_editor->DeleteCellsShiftUp(sheet, row, 1, 0, lastColumn);
         else
             ok = m_editor->DeleteRows(sheet, row, 1);
         if (!ok)
-            return ReportError(Fill("Unable to update table [%1]", m_description.sourceText) + "\n" +
-                               m_editor->GetErrorMessage());
+            return ReportEditFailure();
     }
     return TRUE;
+}
+
+BOOL CExcel5Tbl::SheetReadable()
+{
+    if (m_pFile)
+        return TRUE;
+    return ReportError(ResourceOr(10077, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
+}
+
+BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows)
+{
+    CString fields, values;
+    for (int k = 0; k < m_keyFields.GetSize(); ++k)
+    {
+        fields += (k ? "," : "") + m_keyFields.GetAt(k)->GetNameText();
+        values += k ? ",*" : "*";
+    }
+    if (fields.IsEmpty())
+        return ReportErrorId(10112);
+    return DeleteRowList(rows, fields, values, 1);
+}
+
+BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows, const CString& strKeyFields, const CString& strKeyValues, int nMode)
+{
+    if (!m_isOpen || nMode < 0 || nMode > 2 || !SheetReadable())
+        return FALSE;
+    if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
+        return ReportErrorId(10112);
+    if (m_keyFields.GetSize() != m_keyValues.GetSize())
+        return ReportErrorId(10111);
+    if (!SetResultFields(strKeyFields))
+        return ReportErrorId(10109);
+    for (int k = 0; k < m_keyFields.GetSize(); ++k)
+        if (m_keyFields.GetAt(k)->GetIndex() < 0)
+            return ReportError(Fill("Can Not Find Result Column [%1].", m_keyFields.GetAt(k)->GetNameText()));
+    if (GetFirstDataRow() < 0 || GetFirstDataRow() >= GetRowCount())
+    {
+        ReportErrorId(10061);
+        return TRUE;
+    }
+    int sheet = EditSheet();
+    if (sheet < 0)
+        return FALSE;
+    const int lastColumn = LastTableColumn();
+
+    // The key texts of each given row that still waits for its sheet row.
+    auto givenTexts = [](const CIoRow& row) {
+        std::vector<CString> texts;
+        for (int k = 0; k < row.keyCells.GetSize(); ++k)
+        {
+            CString text;
+            const CIoCell* cell = row.keyCells.GetAt(k);
+            if (cell && !cell->IsNull())
+                cell->FormatValue(text);
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    // Sheet rows deleted so far: the editor's rows below them moved up,
+    // while the sheet read here keeps its rows.
+    int deleted = 0;
+    BOOL any = FALSE;
+    const int rowCount = GetRowCount();
+    for (int row = GetFirstDataRow(); row < rowCount; ++row)
+    {
+        if (IsCommentRow(row))
+            continue;
+        std::vector<CString> texts;
+        BOOL admitted = TRUE;
+        for (int k = 0; k < m_keyFields.GetSize() && admitted; ++k)
+        {
+            const CColumn& column = *m_tableColumns.GetAt(m_keyFields.GetAt(k)->GetIndex());
+            char buffer[256];
+            GetCellText(row, column.columnPosition, buffer, sizeof buffer);
+            texts.push_back(CString(buffer));
+            const CString& value = m_keyValues.GetAt(k);
+            if (value == "NULL")
+                admitted = buffer[0] == 0;
+            else if (value == "NOT NULL")
+                admitted = buffer[0] != 0;
+        }
+        if (!admitted)
+            continue;
+        CIoRow* match = nullptr;
+        for (int i = 0; i < rows.GetSize() && !match; ++i)
+        {
+            CIoRow* given = rows.GetAt(i);
+            if (given->HasChangedKeyCell() && givenTexts(*given) == texts)
+                match = given;
+        }
+        if (!match)
+            continue;
+        match->ClearAllChanged();
+        any = TRUE;
+        const int at = row - deleted;
+        BOOL ok = TRUE;
+        if (nMode == 0)
+        {
+            for (int k = 0; k < m_keyFields.GetSize() && ok; ++k)
+            {
+                const CColumn& column = *m_tableColumns.GetAt(m_keyFields.GetAt(k)->GetIndex());
+                if (column.columnPosition == 0 && m_layout != 0)
+                {
+                    char buffer[256];
+                    GetCellText(row, 0, buffer, sizeof buffer);
+                    ok = m_editor->SetText(sheet, at, 0, CString("*") + buffer);
+                }
+                else
+                    ok = m_editor->ClearCell(sheet, at, column.columnPosition);
+            }
+        }
+        else
+        {
+            ok = nMode == 1 ? m_editor->DeleteCellsShiftUp(sheet, at, 1, 0, lastColumn)
+                            : m_editor->DeleteRows(sheet, at, 1);
+            ++deleted;
+        }
+        if (!ok)
+            return ReportEditFailure();
+    }
+    if (!any)
+        ReportErrorId(10061);
+    return TRUE;
+}
+
+BOOL CExcel5Tbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
+                                const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
+                                const CString& strKeyFields, const CString& strKeyValues,
+                                const CString& strResultFields, int nFilter, UINT& nMessageId)
+{
+    if (!m_isOpen)
+        return FALSE;
+    if (!m_sheetMissing)
+    {
+        nMessageId = 10214;
+        return SheetReadable() &&
+               CWksTbl::ReadUpdateRows(sourceRows, sourceKeySelections, sourceKeyValues, extractColumns,
+                                       strKeyFields, strKeyValues, strResultFields, nFilter, nMessageId);
+    }
+    // The new sheet takes the key fields, typed after the first source
+    // row's key cells, then the extracted columns.
+    CColumnArray keyColumns;
+    int start = 0;
+    for (int k = 0;; ++k)
+    {
+        CString name = strKeyFields.Tokenize(",", start);
+        if (start < 0)
+            break;
+        name.Trim();
+        const CIoCell* sample =
+            sourceRows.GetSize() > 0 && k < sourceRows.GetAt(0)->keyCells.GetSize() ? sourceRows.GetAt(0)->keyCells.GetAt(k) : nullptr;
+        short type = sample ? static_cast<short>(sample->GetSqlType()) : static_cast<short>(IOSQL_CHAR);
+        keyColumns.Add(new CColumn(name, type, type == IOSQL_CHAR ? 16 : 12, 0, 1, 0));
+    }
+    if (!CreateTable(sourceRows, keyColumns, extractColumns, CString()))
+    {
+        nMessageId = 10214;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CExcel5Tbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields)
+{
+    return m_isOpen && SheetReadable() && CWksTbl::DeleteRows(strKeyFields, strKeyValues, strResultFields);
+}
+
+int CExcel5Tbl::AddColumn(const CColumn& column)
+{
+    if (!m_isOpen || !SheetReadable())
+        return -1;
+    int sheet = EditSheet();
+    if (sheet < 0)
+        return -1;
+    const int position = LastTableColumn() + 1;
+    // Cells right of the table move right; a sheet ending at the table needs no insert.
+    if (position < CWksTbl::GetSheetColumnCount() && !m_editor->InsertColumns(sheet, position, 1))
+    {
+        ReportEditFailure();
+        return -1;
+    }
+    if (!m_editor->SetText(sheet, GetHeaderRow(), position, column.columnName) ||
+        (column.columnSize > 0 && !m_editor->SetColumnWidth(sheet, position, std::min<double>(column.columnSize, 255))))
+    {
+        ReportEditFailure();
+        return -1;
+    }
+    auto* added = new CColumn(column);
+    added->columnPosition = position;
+    added->columnAdded = 1;
+    int index = m_tableColumns.Add(added);
+    LogNoteFormat1(10147, column.columnName);
+    return index;
 }
 
 BOOL CExcel5Tbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)
 {
     if (!m_isOpen)
+        return FALSE;
+    if (m_sheetMissing)
+        return CreateTable(rows, keyColumns, dataColumns, CString());
+    if (!SheetReadable())
         return FALSE;
     // Sheet column of each data column; -1 for a column the table does not have.
     std::vector<int> sheetColumns;

@@ -20,7 +20,18 @@ public:
     ~CExcel5Tbl() override;
 
     int GetSourceType() const override { return 4; }
+    // A sheet that is not in the workbook opens, with a table layout of 0, 1
+    // or 2 given, as a sheet to be created by the next write.
     BOOL Open(const CIoTableDescription& description) override;
+    // The target of a new table: nothing is opened, CreateTable makes a new
+    // workbook (nFlag is the table layout: 0 normal, 1 QUOR, 2 ZIZ).
+    BOOL OpenTable(const CString& strSource, const CString& strSpec, const CString& strTable, int nFlag) override;
+    // Writes a new table: in a new workbook after OpenTable, or in a new sheet
+    // of the workbook when Open found the sheet missing. Title rows by the
+    // layout, the column-name row, then the rows. The workbook is written by
+    // Close; a file already at the path is replaced only then, as a whole.
+    BOOL CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
+                     const CString& strTitle) override;
     // As the worksheet reader, except that a TRUE cell reads as 1 (not -1).
     BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
                     const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
@@ -43,9 +54,30 @@ public:
     // Gives a table column a new name in its header cell (a name of digits stays text).
     BOOL RenameColumn(const CString& strName, const CString& strNewName) override;
     // Removes the listed rows (sorted by sheet row): mode 0 comments each out
-    // ("*" before its first cell's text), mode 2 deletes its sheet row. Mode 1
-    // (moving the table cells up) is not available here and answers FALSE.
+    // ("*" before its first cell's text), mode 1 deletes the row's table cells
+    // (the cells below in the table's columns move up), mode 2 deletes its
+    // sheet row. References to moved cells follow them.
     BOOL RemoveRows(CIoRowArray& rows, int nMode) override;
+    // Deletes the sheet rows whose key-field texts equal those of a given row
+    // that still has a changed key cell (each given row deletes one sheet row
+    // and loses its changed marks). A key value "NULL" admits only an empty
+    // key cell, "NOT NULL" only a filled one. Modes as RemoveRows, except
+    // that mode 0 clears the key cells ("*" and the text in the first column
+    // of a QUOR or ZIZ table).
+    BOOL DeleteRowList(CIoRowArray& rows, const CString& strKeyFields, const CString& strKeyValues, int nMode);
+    // The same with the key fields of the last selection, every key value
+    // "*", mode 1.
+    BOOL DeleteRowList(CIoRowArray& rows) override;
+    // A new sheet column right after the last table column (the cells to its
+    // right move right), its header cell named; the new column's index, -1
+    // on failure.
+    int AddColumn(const CColumn& column) override;
+    BOOL DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields) override;
+    // With the sheet missing, the merge creates it from the source rows.
+    BOOL ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
+                        const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
+                        const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                        int nFilter, UINT& nMessageId) override;
     // Selects another sheet of the same workbook; FALSE for an empty name or
     // a sheet that is not there.
     virtual BOOL SelectSheet(const CString& strSheet);
@@ -62,12 +94,26 @@ private:
     // The editor of the workbook, opened on first use; the sheet index, -1 after reporting a failure.
     int EditSheet();
     BOOL WriteCell(int nSheet, int nRow, int nColumn, const CIoCell& cell);
+    // Opens the editor on the workbook file; FALSE after reporting a failure.
+    BOOL OpenEditor();
+    // One cell of a new table by its column's type; FALSE after reporting.
+    BOOL WriteNewCell(int nSheet, int nRow, int nColumn, const CColumn& column, const CIoCell& cell);
+    // The sheet column of the last table column.
+    int LastTableColumn() const;
+    BOOL ReportEditFailure();
+    // FALSE after reporting when no sheet was read (a table still to be created).
+    BOOL SheetReadable();
 
     // Sets TRUE cells of the selected rows to 1.
     void FixBooleanCells(CIoRowArray& rows, int nFirst);
 
     std::unique_ptr<CWorkbook> m_workbook;
     std::unique_ptr<CXlsxEditor> m_editor;
+
+    // Open found the named sheet missing: the next write creates it.
+    BOOL m_sheetMissing = FALSE;
+    // CreateTable made a new workbook, which Close writes to the path.
+    BOOL m_newWorkbook = FALSE;
 
     int m_tableEndRow = -1;
     // Rows inserted at the table's end by the merge.

@@ -1071,6 +1071,18 @@ BOOL CXlsxEditor::WriteColumnBlock(int sheet, int column, int firstRow, const st
 
 BOOL CXlsxEditor::SetCellFormat(int sheet, int row, int column, WorkbookAlign align, int decimals)
 {
+    return ApplyCellFormat(sheet, row, column, align, decimals, -1);
+}
+
+BOOL CXlsxEditor::SetBuiltinNumberFormat(int sheet, int row, int column, int numFmtId)
+{
+    if (numFmtId < 0 || numFmtId > 163)
+        return Fail("Not a built-in number format.");
+    return ApplyCellFormat(sheet, row, column, WorkbookAlign::Keep, -2, numFmtId);
+}
+
+BOOL CXlsxEditor::ApplyCellFormat(int sheet, int row, int column, WorkbookAlign align, int decimals, int builtinId)
+{
     if (!m_bOpen || sheet < 0 || sheet >= GetSheetCount() || m_impl->sheets[sheet].part.empty())
         return Fail("No such worksheet.");
     Impl& im = *m_impl;
@@ -1113,9 +1125,9 @@ BOOL CXlsxEditor::SetCellFormat(int sheet, int row, int column, WorkbookAlign al
         index = 0;
     pugi::xml_document scratch;
     pugi::xml_node cand = scratch.append_copy(list[index]);
-    if (decimals >= -1)
+    if (decimals >= -1 || builtinId >= 0)
     {
-        int fmtId = decimals < 0 ? 0 : decimals == 0 ? 1 : decimals == 2 ? 2 : -1;
+        int fmtId = builtinId >= 0 ? builtinId : decimals < 0 ? 0 : decimals == 0 ? 1 : decimals == 2 ? 2 : -1;
         if (fmtId < 0)
         {
             std::string code = "0." + std::string(static_cast<size_t>(std::min(decimals, 15)), '0');

@@ -109,6 +109,9 @@ public:
     // Alignment and number of decimals of a cell (creating it blank when
     // absent): decimals -2 keeps the number format, -1 is General, 0-15 fixed.
     BOOL SetCellFormat(int sheet, int row, int column, WorkbookAlign align, int decimals = -2);
+    // Gives a cell one of the built-in number formats (14 a date, 21 a time
+    // of day, 22 a date and time), creating it blank when absent.
+    BOOL SetBuiltinNumberFormat(int sheet, int row, int column, int numFmtId);
     // Fills a cell with a solid colour ("FFFFFF00", ARGB), or takes the fill
     // away (nullptr); the cell is created blank when absent.
     BOOL SetCellFill(int sheet, int row, int column, const char* argb);
@@ -148,6 +151,7 @@ public:
 
 private:
     BOOL Fail(const CString& message);
+    BOOL ApplyCellFormat(int sheet, int row, int column, WorkbookAlign align, int decimals, int builtinId);
     BOOL Structural(int sheet, bool rows, int at, int count, int bandFirst = -1, int bandLast = -1);
 
     std::unique_ptr<Impl> m_impl;

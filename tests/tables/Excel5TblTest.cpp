@@ -1,5 +1,8 @@
 #include "tables/Excel5Tbl.h"
 
+#include "platform/os/AtomicFile.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/WorkbookSheet.h"
 #include "platform/workbook/XlsxEditor.h"
 
 #include "tables/IoCell.h"
@@ -10,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace
@@ -222,7 +227,7 @@ TEST(Excel5TblTest, RemovedRowsAreCommentedOutOrDeleted)
         EXPECT_TRUE(excel.table->Close(TRUE)) << excel.log.str();
         return ok;
     };
-    EXPECT_FALSE(remove(1, 1)); // moving table cells up is not available
+    EXPECT_FALSE(remove(1, 3)); // no such mode
     ASSERT_TRUE(remove(3, 0));  // ROW2 becomes *ROW2 and is passed over
     std::vector<std::string> rows = ReadAll(SourceExcel5, copy.path);
     ASSERT_EQ(rows.size(), 1u);
@@ -372,4 +377,312 @@ TEST(Excel5TblTest, RenamedColumnIsWrittenToItsHeaderCell)
     ASSERT_TRUE(again.opened) << again.log.str();
     EXPECT_EQ(again.table->FindColumn("2024"), 2);
     EXPECT_EQ(again.table->FindColumn("COL1"), -1);
+}
+
+namespace
+{
+// Key column ROWNAMES and data columns TEXT, X, DAY; two rows.
+struct NewTableData
+{
+    CIoRowArray rows;
+    CColumnArray keys, data;
+    NewTableData()
+    {
+        keys.AddCharColumn("ROWNAMES", 8);
+        data.AddCharColumn("TEXT", 8);
+        data.AddDoubleColumn("X");
+        data.AddDateColumn("DAY");
+        const char* names[] = {"R1", "R2"};
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* row = new CIoRow(-1);
+            row->AppendKeyCell(new CIoStrCell(names[i], FALSE, FALSE));
+            row->AppendDataCell(new CIoStrCell(i == 0 ? "007" : "b", FALSE, FALSE));
+            row->AppendDataCell(new CIoDoubleCell(1.5 + i, i == 1, FALSE)); // R2's X is null
+            COleDateTime day(2024, 3, 1 + i, 0, 0, 0);
+            row->AppendDataCell(new CIoDateCell(day, FALSE, FALSE));
+            rows.Add(row);
+        }
+    }
+};
+
+struct Writer
+{
+    CIOOptions options;
+    std::ostringstream log;
+    CExcel5Tbl table{&log, &options};
+    Writer()
+    {
+        SetTableReadOptions(options);
+        options.showErrors = 0;
+        options.writeTimeStamp = 0;
+    }
+};
+
+std::string CellText(const CWorkbookSheet* sheet, int row, int column)
+{
+    const CWorkbookCell* cell = sheet ? sheet->GetCell(row, column) : nullptr;
+    return cell ? cell->m_strText.str() : std::string();
+}
+} // namespace
+
+TEST(Excel5TblTest, NewTableInANewWorkbookReadsBackInEachLayout)
+{
+    WorkbookCopy dir("gnumeric.xlsx");
+    // layout, rows above the names row, first title cell
+    const std::tuple<int, int, const char*> layouts[] = {{0, 0, "ROWNAMES"}, {1, 2, "* *TABLE"}, {2, 3, "*TABLE"}};
+    for (auto [layout, above, first] : layouts)
+    {
+        SCOPED_TRACE(layout);
+        const std::string path = (dir.dir / ("new" + std::to_string(layout) + ".xlsx")).string();
+        {
+            NewTableData in;
+            Writer w;
+            ASSERT_TRUE(w.table.OpenTable(path.c_str(), "OLE2(Excel5,Excel5)", "Prices", layout)) << w.log.str();
+            ASSERT_TRUE(w.table.CreateTable(in.rows, in.keys, in.data, "My title")) << w.log.str();
+            EXPECT_FALSE(std::filesystem::exists(path)); // written by Close
+            ASSERT_TRUE(w.table.Close(FALSE)) << w.log.str();
+            EXPECT_NE(w.log.str().find("Table created: " + path + "[Prices]"), std::string::npos) << w.log.str();
+        }
+        CWorkbook book;
+        ASSERT_TRUE(book.Open(path.c_str())) << book.GetErrorMessage().str();
+        const CWorkbookSheet* sheet = book.GetSheet("Prices");
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(CellText(sheet, 0, 0), first);
+        if (layout == 1)
+        {
+            EXPECT_EQ(CellText(sheet, 0, 1), "Prices");
+            EXPECT_EQ(CellText(sheet, 0, 2), "My title");
+            EXPECT_EQ(CellText(sheet, 1, 0), "*");
+            EXPECT_EQ(CellText(sheet, above, 0), ""); // the row-name column has no name
+        }
+        if (layout == 2)
+        {
+            EXPECT_EQ(CellText(sheet, 1, 0), "* My title");
+        }
+
+        Read back(SourceExcel5, path, "Prices");
+        ASSERT_TRUE(back.opened) << back.log.str();
+        EXPECT_EQ(static_cast<CWksTbl*>(back.table.get())->GetLayout(), layout);
+        ASSERT_TRUE(back.Select("ROWNAMES")) << back.log.str();
+        EXPECT_EQ(RowTexts(back.rows, 2),
+                  (std::vector<std::string>{std::to_string(above + 1) + "|R1|R1|007|1.500000|2024-03-01 00:00:00",
+                                            std::to_string(above + 2) + "|R2|R2|b|<null>|2024-03-02 00:00:00"}))
+            << back.log.str();
+    }
+}
+
+TEST(Excel5TblTest, NewTableInANewSheetKeepsTheOtherSheets)
+{
+    WorkbookCopy copy("gnumeric.xlsx");
+    // Without a table layout a missing sheet is an error, with one it is created.
+    Read unset(SourceExcel5, copy.path, "Prices");
+    EXPECT_FALSE(unset.opened);
+    {
+        NewTableData in;
+        Writer w;
+        CIoTableDescription description;
+        description.SetWksSource(copy.path.c_str(), "Prices", "");
+        description.tableLayout = 1;
+        ASSERT_TRUE(w.table.Open(description)) << w.log.str();
+        CIoRowArray none;
+        CColumnArray k, d;
+        EXPECT_FALSE(w.table.SelectRows(none, k, d, "ROWNAMES", "*", "*", nullptr, 0));
+        ASSERT_TRUE(w.table.UpdateAllRows(in.rows, in.keys, in.data)) << w.log.str();
+        ASSERT_TRUE(w.table.Close(TRUE)) << w.log.str();
+    }
+    Read back(SourceExcel5, copy.path, "prices");
+    ASSERT_TRUE(back.opened) << back.log.str();
+    ASSERT_TRUE(back.Select("ROWNAMES"));
+    ASSERT_EQ(back.rows.GetSize(), 2);
+    EXPECT_EQ(RowTexts(back.rows, 1)[0], "3|R1|R1|007|1.500000|2024-03-01 00:00:00");
+    EXPECT_EQ(ReadAll(SourceExcel5, copy.path).size(), 2u); // the Model sheet as it was
+}
+
+TEST(Excel5TblTest, NewWorkbookSaveFailureOrLockKeepsTheOldFile)
+{
+    WorkbookCopy copy("gnumeric.xlsx");
+    auto bytes = [&] {
+        std::ifstream in(copy.path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string original = bytes();
+    {
+        NewTableData in;
+        Writer w;
+        ASSERT_TRUE(w.table.OpenTable(copy.path.c_str(), "OLE2(Excel5,Excel5)", "Prices", 0));
+        ASSERT_TRUE(w.table.CreateTable(in.rows, in.keys, in.data, ""));
+        SetAtomicWriteFailureForTesting(true);
+        BOOL closed = w.table.Close(TRUE);
+        SetAtomicWriteFailureForTesting(false);
+        EXPECT_FALSE(closed);
+        EXPECT_NE(w.log.str().find("An error occurred while trying to save the workbook."), std::string::npos)
+            << w.log.str();
+    }
+    EXPECT_EQ(bytes(), original);
+    // Open in another program: refused before anything is written.
+    const std::filesystem::path lock = copy.dir / (".~lock." + std::filesystem::path(copy.path).filename().string() + "#");
+    std::ofstream(lock) << "someone";
+    for (int layout : {-1, 1})
+    {
+        NewTableData in;
+        Writer w;
+        BOOL created;
+        if (layout < 0)
+        {
+            ASSERT_TRUE(w.table.OpenTable(copy.path.c_str(), "OLE2(Excel5,Excel5)", "Prices", 0));
+            created = w.table.CreateTable(in.rows, in.keys, in.data, "");
+        }
+        else
+        {
+            CIoTableDescription description;
+            description.SetWksSource(copy.path.c_str(), "Prices", "");
+            description.tableLayout = layout;
+            ASSERT_TRUE(w.table.Open(description)) << w.log.str();
+            created = w.table.CreateTable(in.rows, in.keys, in.data, "");
+        }
+        EXPECT_FALSE(created);
+        EXPECT_NE(w.log.str().find(".~lock."), std::string::npos) << w.log.str();
+        w.table.Close(TRUE);
+    }
+    EXPECT_EQ(bytes(), original);
+}
+
+namespace
+{
+// Sheet "T" (normal layout): KEY, A, B in columns A:C over rows 1-5, a note
+// in E beside the table (D empty), and formulas in G referring to the cells.
+std::string MakeFormulaTable(const std::filesystem::path& dir)
+{
+    const std::string path = (dir / "formulas.xlsx").string();
+    CXlsxEditor ed;
+    EXPECT_TRUE(ed.CreateNew("T"));
+    const char* keys[] = {"KEY", "K1", "K2", "K3", "K4"};
+    for (int r = 0; r < 5; ++r)
+    {
+        ed.SetText(0, r, 0, keys[r]);
+        if (r == 0)
+        {
+            ed.SetText(0, 0, 1, "A");
+            ed.SetText(0, 0, 2, "B");
+        }
+        else
+        {
+            ed.SetNumber(0, r, 1, r * 10);
+            ed.SetNumber(0, r, 2, r * 100);
+        }
+        ed.SetText(0, r, 4, CString("note") + keys[r]);
+    }
+    ed.SetFormula(0, 0, 6, "B5");          // K4's A
+    ed.SetFormula(0, 1, 6, "SUM(B2:C5)");  // the whole data block
+    ed.SetFormula(0, 2, 6, "E5");          // beside the table: stays
+    ed.SetFormula(0, 3, 6, "B3");          // K2's A
+    EXPECT_TRUE(ed.SaveAs(path.c_str())) << ed.GetErrorMessage().str();
+    return path;
+}
+} // namespace
+
+TEST(Excel5TblTest, TableCellsDeletedWithReferencesShifted)
+{
+    WorkbookCopy dir("gnumeric.xlsx");
+    const std::string path = MakeFormulaTable(dir.dir);
+    // mode 1 removal of K2 (sheet row 2), then DeleteRowList of K3 by its key (mode 1 as well).
+    {
+        Read t(SourceExcel5, path, "T");
+        ASSERT_TRUE(t.opened) << t.log.str();
+        auto* reader = static_cast<CExcel5Tbl*>(t.table.get());
+        CIoRowArray listed;
+        listed.Add(new CIoRow(2));
+        ASSERT_TRUE(reader->RemoveRows(listed, 1)) << t.log.str();
+        ASSERT_TRUE(reader->Close(TRUE)) << t.log.str();
+    }
+    {
+        Read t(SourceExcel5, path, "T");
+        ASSERT_TRUE(t.opened) << t.log.str();
+        auto* reader = static_cast<CExcel5Tbl*>(t.table.get());
+        CIoRowArray given;
+        for (const char* key : {"K3", "K9"})
+        {
+            auto* row = new CIoRow(-1);
+            row->AppendKeyCell(new CIoStrCell(key, FALSE, FALSE));
+            given.Add(row);
+        }
+        ASSERT_TRUE(reader->DeleteRowList(given, "KEY", "*", 1)) << t.log.str();
+        EXPECT_FALSE(given.GetAt(0)->HasChangedKeyCell()); // K3 found
+        EXPECT_TRUE(given.GetAt(1)->HasChangedKeyCell());  // K9 is not there
+        ASSERT_TRUE(reader->Close(TRUE)) << t.log.str();
+    }
+    Read t(SourceExcel5, path, "T");
+    ASSERT_TRUE(t.opened);
+    ASSERT_TRUE(t.Select("KEY"));
+    EXPECT_EQ(RowTexts(t.rows, 5), (std::vector<std::string>{"1|K1|K1|10.000000|100.000000", "2|K4|K4|40.000000|400.000000"}));
+    CXlsxEditor ed;
+    ASSERT_TRUE(ed.Open(path.c_str()));
+    EXPECT_EQ(ed.GetFormula(0, 0, 6), CString("B3"));
+    EXPECT_EQ(ed.GetFormula(0, 1, 6), CString("SUM(B2:C3)"));
+    EXPECT_EQ(ed.GetFormula(0, 2, 6), CString("E5"));
+    EXPECT_EQ(ed.GetFormula(0, 3, 6), CString("#REF!"));
+    CWorkbook book;
+    ASSERT_TRUE(book.Open(path.c_str()));
+    const CWorkbookSheet* sheet = book.GetSheet("T");
+    EXPECT_EQ(CellText(sheet, 2, 4), "noteK2"); // the column beside the table kept its rows
+    EXPECT_EQ(CellText(sheet, 4, 4), "noteK4");
+}
+
+TEST(Excel5TblTest, DeleteRowListModesAndKeyRules)
+{
+    WorkbookCopy dir("gnumeric.xlsx");
+    const std::string path = MakeFormulaTable(dir.dir);
+    {
+        Read t(SourceExcel5, path, "T");
+        auto* reader = static_cast<CExcel5Tbl*>(t.table.get());
+        CIoRowArray given;
+        for (const char* key : {"K1", "K4"})
+        {
+            auto* row = new CIoRow(-1);
+            row->AppendKeyCell(new CIoStrCell(key, FALSE, FALSE));
+            given.Add(row);
+        }
+        EXPECT_FALSE(reader->DeleteRowList(given, "NOPE", "*", 2));
+        EXPECT_TRUE(reader->DeleteRowList(given, "KEY", "NULL", 2)); // admits no filled key: nothing deleted
+        EXPECT_NE(t.log.str().find("No Matching Values Found For Deletion"), std::string::npos) << t.log.str();
+        ASSERT_TRUE(reader->DeleteRowList(given, "KEY", "NOT NULL", 0)) << t.log.str();
+        ASSERT_TRUE(reader->Close(TRUE)) << t.log.str();
+    }
+    CWorkbook book;
+    ASSERT_TRUE(book.Open(path.c_str()));
+    const CWorkbookSheet* sheet = book.GetSheet("T");
+    // Mode 0 of a normal table clears the key cells and keeps the rest.
+    EXPECT_EQ(CellText(sheet, 1, 0), "");
+    EXPECT_EQ(CellText(sheet, 4, 0), "");
+    EXPECT_EQ(CellText(sheet, 2, 0), "K2");
+    ASSERT_NE(sheet->GetCell(1, 1), nullptr);
+    EXPECT_DOUBLE_EQ(sheet->GetCell(1, 1)->m_dValue, 10);
+}
+
+TEST(Excel5TblTest, AddedColumnGoesRightOfTheTable)
+{
+    WorkbookCopy dir("gnumeric.xlsx");
+    const std::string path = MakeFormulaTable(dir.dir);
+    {
+        Read t(SourceExcel5, path, "T");
+        ASSERT_TRUE(t.opened);
+        CColumn column("NEWCOL", IOSQL_DOUBLE, 14, 0, 1, 0);
+        int index = t.table->AddColumn(column);
+        ASSERT_EQ(index, 3) << t.log.str();
+        EXPECT_NE(t.log.str().find("[NEWCOL] column added to Target Table."), std::string::npos);
+        EXPECT_EQ(t.table->GetTableColumns().GetAt(index)->columnPosition, 3);
+        UINT id = 0;
+        ASSERT_TRUE(t.table->UpdateRows("KEY", "K2", "NEWCOL", CIoDoubleCell(5, FALSE, FALSE), id)) << t.log.str();
+        ASSERT_TRUE(t.table->Close(TRUE)) << t.log.str();
+    }
+    Read t(SourceExcel5, path, "T");
+    ASSERT_TRUE(t.opened);
+    ASSERT_EQ(t.table->FindColumn("NEWCOL"), 3);
+    ASSERT_TRUE(t.Select("KEY"));
+    EXPECT_EQ(RowTexts(t.rows, 2)[1], "2|K2|K2|20.000000|200.000000|5.000000");
+    CXlsxEditor ed;
+    ASSERT_TRUE(ed.Open(path.c_str()));
+    EXPECT_EQ(ed.GetFormula(0, 2, 7), CString("F5")); // formulas moved right with their references
+    EXPECT_EQ(ed.GetFormula(0, 0, 7), CString("B5"));
 }
