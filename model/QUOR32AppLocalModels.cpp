@@ -79,6 +79,8 @@ void CQUOR32App::LoadLocalModels()
     lists.m_localModelCodes.RemoveAll();
     lists.m_localModelNames.RemoveAll();
     lists.m_reportedLocalModelNames.RemoveAll();
+    // The GUID of the previous model never outlives a fill that stops early.
+    lists.m_strModelGuid.Empty();
     ReleaseWksFileCache();
 
     if (model.IsGlobalModel())
@@ -202,7 +204,12 @@ BOOL CQUOR32App::LoadLocalModelFiles()
             const long modelId = (listed && listed->LocalModelID != -1) ? listed->LocalModelID
                                                                        : file->m_settings.m_DatabaseModelID.GetValue();
             if (!ReadLocalModelSettingsFromModelDatabase(mainModel, *file, modelId))
+            {
+                // A local model made here without its settings is not kept.
+                if (created)
+                    lists.m_localModelFiles.DeleteAt(static_cast<int>(lists.m_localModelFiles.GetSize()) - 1);
                 return FALSE;
+            }
         }
         const CString pas = file->m_settings.m_PAS.GetValue();
         if (!pas.IsEmpty() && pas[0] == '?' && ImportReportFormatTable(*file, TRUE))

@@ -491,6 +491,8 @@ public:
     BOOL ReadSettingsFromModelDatabase(const CString& name, long id, CString&) override
     {
         Record("ReadSettings " + name.str() + " " + std::to_string(id));
+        if (name == m_failSettingsOf)
+            return FALSE;
         // The settings land in the model file of that name.
         CQuorModelFile& main = CreateApplicationModel(theApp);
         CQuorModelFile* file = main.m_strModelName == name ? &main : GetLocalModelLists(theApp).FindFile(name, false);
@@ -536,6 +538,7 @@ public:
     std::map<std::string, ModelDbCrudePools> m_pools;
     std::vector<ModelDbPeriod> m_periods;
     bool m_bFailPeriods = false;
+    CString m_failSettingsOf;
 
 private:
     BOOL Record(const std::string& call)
@@ -589,6 +592,22 @@ TEST_F(OpenModelTest, GlobalDatabaseModelReadsItsListsFromTheModelDatabase)
     EXPECT_EQ(south->m_settings.m_RECURSE.GetValue(), 1);
     EXPECT_EQ(Model().m_settings.m_RECURSE.GetValue(), 1);
     EXPECT_STREQ(lists.m_strModelGuid, "{0F1E2D3C}");
+
+    // Settings of a local model that cannot be read: a warning naming it, the
+    // local model is not kept, and nothing further is read.
+    calls.clear();
+    auto failing = std::make_unique<CRecordingModelDb>(calls);
+    failing->m_failSettingsOf = "SouthPlant";
+    Services::Get().SetModelDb(std::move(failing));
+    EXPECT_TRUE(Open("Global"));
+    Services::Get().SetModelDb(nullptr);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("settings of model SouthPlant could not be read"), std::string::npos) << Texts()[0];
+    ASSERT_EQ(Lists().m_localModelFiles.GetSize(), 1);
+    EXPECT_STREQ(Lists().m_localModelFiles.GetAt(0)->m_strModelName, "NorthPlant");
+    EXPECT_EQ(calls.back(), "ReadSettings SouthPlant -1") << "no GUID read; without a database id the file's own";
+    EXPECT_STREQ(Lists().m_strModelGuid, "");
+    m_presenter.Clear();
 
     // A file-based model reads nothing from the model database and has no GUID.
     calls.clear();
