@@ -2,10 +2,14 @@
 
 #include "app/core/QUOR32App.h"
 #include "engine/EngineMessages.h"
+#include "engine/HostCaseServices.h"
 #include "engine/HostFileServices.h"
 #include "engine/HostModelServices.h"
+#include "engine/HostModelTableList.h"
+#include "engine/HostPropertyFormulas.h"
 #include "engine/HostRunControl.h"
 #include "engine/HostSmallServices.h"
+#include "engine/HostTagServices.h"
 
 #include <memory>
 
@@ -61,6 +65,21 @@ void FillHostCallbackTable(QuorHostCallbackTable& t)
     t.HostReturnZero92 = &::HostReturnZero;
     t.HostReturnZero93 = &::HostReturnZero;
     t.HostReturnZero94 = &::HostReturnZero;
+    t.HostGetFirstCase = &::HostGetFirstCase;
+    t.HostGetNextCase = &::HostGetNextCase;
+    t.HostLookUpCase = &::HostLookUpCase;
+    t.HostGetCaseTitle = &::HostGetCaseTitle;
+    t.HostGetCaseTableData = &::HostGetCaseTableData;
+    t.HostGetCurrentCaseNumber = &::HostGetCurrentCaseNumber;
+    t.HostIsCurrentCaseExpert = &::HostIsCurrentCaseExpert;
+    t.HostGetCurrentCaseOrNone = &::HostGetCurrentCaseOrNone;
+    t.GetModelTableList = &::GetModelTableList;
+    t.HostGetRowTag = &::HostGetRowTag;
+    t.HostGetColumnTag = &::HostGetColumnTag;
+    t.HostGetPropertyFormula = &::HostGetPropertyFormula;
+    t.HostEvaluatePropertyFormula = &::HostEvaluatePropertyFormula;
+    t.HostListPropertyFormulas = &::HostListPropertyFormulas;
+    t.HostCountPropertyFormulas = &::HostCountPropertyFormulas;
 }
 
 QuorEngineHostArea& GetHostArea()
