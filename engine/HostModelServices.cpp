@@ -7,12 +7,22 @@
 #include "app/core/Services.h"
 #include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
+#include "engine/ServerPass.h"
+#include "engine/SimulatorFile.h"
 #include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
+#include "model/SiOutputValue.h"
+#include "platform/afx/File.h"
+#include "tables/IoTable.h"
+#include "tables/IoTableDescription.h"
+#include "tables/ModelTableLibrary.h"
+#include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -50,6 +60,46 @@ std::vector<CString> Tags(const char* tags8, int count)
     for (int i = 0; i < count; ++i)
         out.push_back(engtext::FromField(tags8 + static_cast<std::size_t>(i) * 8, 8));
     return out;
+}
+
+// The folder name of a model: the current model folder for the main model,
+// else the model's own name.
+CString ModelFolderName(const CQuorModelFile& model, bool main)
+{
+    if (main && !g_strCurrentModel.IsEmpty())
+        return g_strCurrentModel;
+    if (!model.m_strModelName.IsEmpty())
+        return model.m_strModelName;
+    return LastPathPart(model.m_strModelDir);
+}
+
+void WriteSiUpdateFile(const CQuorModelFile& model, bool main)
+{
+    const CString folder = ModelFolderName(model, main);
+    std::remove(CFile::ToNativePath(GetModelFilePathIn(folder, "SI_Updates", ".txt")).c_str());
+    if (model.m_siOutputValues.GetSize() == 0)
+        return;
+    CSimulatorFile file;
+    if (!file.Open("SI_Updates", CString(), folder, 0, FALSE))
+    {
+        CString text;
+        AfxFormatString1(text, 728, "SI_Updates");
+        WriteRunMessage(text, RUNMSG_WARNING);
+        ShowWarningFormat1(728, "SI_Updates");
+        return;
+    }
+    for (INT_PTR i = 0; i < model.m_siOutputValues.GetSize(); ++i)
+    {
+        const CSiOutputValue* v = model.m_siOutputValues.GetAt(i);
+        if (v == nullptr || v->m_strText1.IsEmpty() || v->m_strText2.IsEmpty())
+            continue;
+        if (!file.WriteValue(v->m_strText1, v->m_strText2, v->m_dValue))
+            break;
+    }
+    file.Close();
+    if (file.GetError() != 0)
+        WriteRunMessage("The simulation-interface update file could not be written completely: " + file.GetPath(),
+                        RUNMSG_ERROR);
 }
 
 }  // namespace
@@ -109,6 +159,35 @@ int HostRunShortcutDistillation(const char* modelName256, int inputCount, const 
     for (int i = 0; i < outputCount && i < static_cast<int>(outputs.size()); ++i)
         outputValues[i] = formats::ToNearestFloat(outputs[static_cast<std::size_t>(i)]);
     return result;
+}
+
+int HostRunShortcutDistillationCalibration(const char* modelName256, int firstCount, const char* firstTags8,
+                                           int secondCount, const char* secondTags8, float* values1,
+                                           float* values2, float* values3, float* values4)
+{
+    if (firstCount < 1 || secondCount < 1 || firstTags8 == nullptr || secondTags8 == nullptr ||
+        values1 == nullptr || values2 == nullptr || values3 == nullptr || values4 == nullptr)
+        return -2;
+    const CString name = engtext::FromField(modelName256, kModelNameWidth);
+    if (FindEngineModel(name) == nullptr)
+        return -1;
+    float* arrays[4] = {values1, values2, values3, values4};
+    std::vector<double> values[4];
+    for (int a = 0; a < 4; ++a)
+        values[a].assign(arrays[a], arrays[a] + secondCount);
+    Services::Get().crudeModel().RunCalibration(name, Tags(firstTags8, firstCount), Tags(secondTags8, secondCount),
+                                                values);
+    // Streams the calibration did not reach keep what the engine passed.
+    for (int a = 0; a < 4; ++a)
+        for (int i = 0; i < secondCount && i < static_cast<int>(values[a].size()); ++i)
+            arrays[a][i] = formats::ToNearestFloat(values[a][static_cast<std::size_t>(i)]);
+    return 0;
+}
+
+int HostWriteSiUpdates()
+{
+    WriteSiUpdateFiles();
+    return 0;
 }
 
 int HostGetLocalModelName(const char* code1, char* name256)
@@ -175,4 +254,51 @@ float GetNtolValue()
     if (entry != nullptr)
         entry(name, kServerValueNameWidth, &value);
     return value;
+}
+
+BOOL WriteSiUpdateFiles()
+{
+    AddServerPassStrings();
+    CQUOR32App& app = theApp;
+    if (app.m_model)
+        WriteSiUpdateFile(*app.m_model, true);
+    if (app.m_localModels)
+    {
+        const auto& files = app.m_localModels->m_localModelFiles;
+        for (INT_PTR i = 0; i < files.GetSize(); ++i)
+            if (const CQuorModelFile* local = files.GetAt(i))
+                WriteSiUpdateFile(*local, false);
+    }
+    return TRUE;
+}
+
+BOOL ReadTanksTableStartTime(const CString& modelPath, COleDateTime& start)
+{
+    if (modelPath.IsEmpty())
+        return FALSE;
+    CZizTablib library(modelPath);
+    CString file, sheet;
+    if (!library.FindTable("Tanks", file, sheet))
+        return FALSE;
+    CIoTable table(file, sheet.IsEmpty() ? CString("Tanks") : sheet, "Code", "*", "*", SourceWks);
+    if (table.GetReadStatus() != 0 || table.GetRowCount() < 1)
+        return FALSE;
+    const int dateColumn = table.FindColumn("Date");
+    if (dateColumn < 0 || table.IsNull(0, dateColumn))
+        return FALSE;
+    auto serial = [&table](int column) {
+        const double date = static_cast<double>(static_cast<DATE>(table.rows.GetDataDateTime(0, column)));
+        return date != 0.0 ? date : table.GetDouble(0, column);
+    };
+    double result = serial(dateColumn);
+    const int timeColumn = table.FindColumn("Time");
+    if (timeColumn >= 0)
+    {
+        if (table.IsNull(0, timeColumn))
+            return FALSE;
+        const double time = serial(timeColumn);
+        result = std::floor(result) + (time - std::floor(time));
+    }
+    start = COleDateTime(result);
+    return TRUE;
 }

@@ -1,0 +1,27 @@
+#include "engine/SpyroFurnaceLibrary.h"
+
+#include "app/core/NotAvailable.h"
+
+namespace {
+std::unique_ptr<ISpyroFurnaceLibrary>& Installed()
+{
+    static std::unique_ptr<ISpyroFurnaceLibrary> library = std::make_unique<CUnavailableSpyroFurnaceLibrary>();
+    return library;
+}
+}  // namespace
+
+BOOL CUnavailableSpyroFurnaceLibrary::Load()
+{
+    ReportNotAvailable("The furnace-model library", "the furnace-model server was not run");
+    return FALSE;
+}
+
+ISpyroFurnaceLibrary& GetSpyroFurnaceLibrary()
+{
+    return *Installed();
+}
+
+void SetSpyroFurnaceLibrary(std::unique_ptr<ISpyroFurnaceLibrary> library)
+{
+    Installed() = library ? std::move(library) : std::make_unique<CUnavailableSpyroFurnaceLibrary>();
+}
