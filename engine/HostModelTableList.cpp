@@ -131,6 +131,8 @@ void AppendDatabaseCatalogue(const CQuorModelFile& model, int modelType, NameWri
         if (!present)
             names.Add(submodel->m_strTag);
     }
+    // The further tables the model file names (the assay tables of ASSAYLIB).
+    names.Append(model.m_assayTableNames);
     const bool periodic = modelType == MODELTYPE_PERIODIC || modelType == MODELTYPE_GLOBAL_PERIODIC;
     const bool global = modelType == MODELTYPE_GLOBAL || modelType == MODELTYPE_GLOBAL_PERIODIC;
     if (periodic)

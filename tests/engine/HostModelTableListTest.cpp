@@ -141,11 +141,13 @@ TEST_F(HostModelTableListTest, CurrentCaseTablesAndDatabaseCatalogueAreAppended)
 
     theApp.m_model->m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
     theApp.m_model->m_databaseSubmodels.Add(new CDatabaseSubmodel("1", "SCDU", "Crude unit"));
+    theApp.m_model->m_assayTableNames.Add("ARAB");
     const Names withCatalogue = List();
     ASSERT_GT(withCatalogue.size(), 5u);
     EXPECT_EQ(withCatalogue[4], "VPOOL") << "the catalogue follows the listed tables";
     EXPECT_EQ(std::count(withCatalogue.begin(), withCatalogue.end(), "BUY"), 1) << "no name twice";
-    EXPECT_EQ(withCatalogue.back(), "SCDU") << "the submodels follow the fixed catalogue";
+    EXPECT_EQ(withCatalogue[withCatalogue.size() - 2], "SCDU") << "the submodels follow the fixed catalogue";
+    EXPECT_EQ(withCatalogue.back(), "ARAB") << "then the model's further tables";
     EXPECT_EQ(std::count(withCatalogue.begin(), withCatalogue.end(), "CRDMIX"), 1);
 }
 
