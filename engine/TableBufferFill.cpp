@@ -1,0 +1,564 @@
+#include "engine/TableBufferFill.h"
+
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseSheet.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTable.h"
+#include "engine/HostSmallServices.h"
+#include "engine/TableRequestStrings.h"
+#include "formats/FixedFields.h"
+#include "model/QuorModelFile.h"
+#include "tables/worksheet/WksFile.h"
+#include "util/MessageBoxes.h"
+#include "util/TimingTrace.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kCellTextLength = 256;
+
+BOOL IsOneOf(const CString& name, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (name == n)
+            return TRUE;
+    return FALSE;
+}
+
+// The key cut to the width and blank-padded, as it stands in a buffer.
+std::string PadKey(const CString& key, int width)
+{
+    std::string out;
+    formats::AppendBlankPadded(out, key.str(), static_cast<std::size_t>(width));
+    return out;
+}
+
+void PutEntry(char* buffer, int index, int width, std::string_view text)
+{
+    if (buffer == nullptr || width <= 0)
+        return;
+    engtext::ToField(buffer + static_cast<std::ptrdiff_t>(index) * width, width, text);
+}
+
+void SetErrorKey(const EngineTableRequest& req, std::string_view text)
+{
+    engtext::ToField(req.errorKey8, 8, text);
+}
+
+void SetErrorColumn(const EngineTableRequest& req, std::string_view text)
+{
+    engtext::ToField(req.errorColumn8, 8, text);
+}
+
+std::string FormatCount(const char* format, int value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+// The first three characters of a text, trailing blanks removed.
+CString FirstThree(const CString& text)
+{
+    CString s = text.Left(3);
+    s.TrimRight(" ");
+    return s;
+}
+
+long long Cells(int rows, int columns)
+{
+    return static_cast<long long>(rows) * static_cast<long long>(columns);
+}
+
+// Name expansions of the worksheet path and the case values.
+class NameExpander
+{
+public:
+    explicit NameExpander(const TableFillContext& ctx) : m_ctx(ctx)
+    {
+        if (ctx.model)
+        {
+            m_submodel = ctx.model->IsSubmodelTable(ctx.tableName);
+            m_modelType = ctx.model->m_settings.m_ModelType.GetValue();
+            m_preserve = ctx.model->m_settings.m_PreserveOrigTagsOn.GetValue() != 0;
+            m_inDatabase = ctx.model->m_dbConnection.IsModelDatabase();
+        }
+    }
+    CString Column(const CString& key) const
+    {
+        if (!m_ctx.expandNames)
+            return key;
+        return Services::Get().tags().ExpandBoundsTableEntry(key, m_ctx.tableName, m_submodel, m_modelType,
+                                                             m_preserve, m_inDatabase);
+    }
+    CString Row(const CString& key) const
+    {
+        if (!m_ctx.expandNames || m_ctx.tableName == "RFG")
+            return key;
+        return Services::Get().tags().ExpandTableEntry(key, m_ctx.tableName, m_submodel, m_modelType, m_preserve,
+                                                       m_inDatabase, m_ctx.inList);
+    }
+    CString Text(const CString& text) const
+    {
+        if (!m_ctx.expandNames || !IsOneOf(m_ctx.tableName, {"ALTTAGS", "LOCTAGS", "RFG"}))
+            return text;
+        return Services::Get().tags().ExpandTableEntry(text, m_ctx.tableName, FALSE, m_modelType, m_preserve,
+                                                       m_inDatabase, m_ctx.inList);
+    }
+
+private:
+    const TableFillContext& m_ctx;
+    BOOL m_submodel = FALSE;
+    int m_modelType = 0;
+    BOOL m_preserve = FALSE;
+    BOOL m_inDatabase = FALSE;
+};
+
+// Reads the cell's text (at most length - 1 characters); answers its flags.
+int CellText(WksFile& wks, int row, int column, int length, CString& text)
+{
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+    const int flags = wks.WksGetCellText(row, column, buffer.data(), length, -3);
+    buffer[static_cast<std::size_t>(length)] = '\0';
+    text = buffer.data();
+    return flags;
+}
+
+// A cell holding a formula: flagged by the reader, or known to the workbook.
+BOOL IsFormula(WksFile& wks, int row, int column, int flags)
+{
+    return (flags & WksFlags::Formula) != 0 || wks.WksHasFormula(row, column);
+}
+
+// Finds the header row; -1 with the result code in `result` when there is none.
+int FindHeaderRow(WksFile& wks, int& result)
+{
+    CTimingTrace trace("Loop> Find the first row");
+    const int rowCount = wks.WksGetRowCount();
+    const int columnCount = wks.WksGetColumnCount();
+    for (int r = 0; r < rowCount; ++r)
+    {
+        CString first;
+        CellText(wks, r, 0, kCellTextLength, first);
+        first.TrimRight(" ");
+        if (first.Left(1) == "*")
+            continue;
+        if (first == "ROWNAMES")
+            return r;
+        CString label;
+        label.Format("Loop> %s row %d", first.GetString(), r);
+        CTimingTrace rowTrace(label.GetString());
+        for (int c = 0; c < columnCount; ++c)
+        {
+            CString cell;
+            CellText(wks, r, c, kCellTextLength, cell);
+            if (!FirstThree(cell).IsEmpty())
+            {
+                if (!first.IsEmpty())
+                {
+                    result = TABLE_NOT_ROWNAMES;
+                    return -1;
+                }
+                return r;
+            }
+        }
+    }
+    result = columnCount == 1 ? TABLE_EMPTY_SHEET : TABLE_NO_HEADER;
+    return -1;
+}
+
+} // namespace
+
+BOOL IsTableRequestUsable(const EngineTableRequest& req, CString& reason)
+{
+    reason.Empty();
+    if (req.maxRows < 0 || req.maxColumns < 0 || req.valueCapacity < 0)
+        reason = "a capacity is negative";
+    else if (req.rowKeyWidth < 1 || req.rowKeyWidth > kMaxTableFieldWidth || req.columnKeyWidth < 1 ||
+             req.columnKeyWidth > kMaxTableFieldWidth)
+        reason = "a key width is not between 1 and 255";
+    else if (req.textWidth < 0 || req.textWidth > kMaxTableFieldWidth)
+        reason = "the text width is not between 0 and 255";
+    else if (!req.rows || !req.columns || !req.textColumns)
+        reason = "an out-cell is missing";
+    else if ((req.maxRows > 0 && !req.rowKeys) || (req.maxRows > 0 && req.textWidth > 0 && !req.texts) ||
+             (req.maxColumns > 0 && !req.columnKeys) || (req.valueCapacity > 0 && !req.values))
+        reason = "a buffer is missing";
+    return reason.IsEmpty();
+}
+
+int FindFixedLengthKey(const char* key, const char* buffer, int count, int width)
+{
+    if (key == nullptr || buffer == nullptr || width <= 0)
+        return -1;
+    for (int i = 0; i < count; ++i)
+        if (std::memcmp(buffer + static_cast<std::ptrdiff_t>(i) * width, key, static_cast<std::size_t>(width)) == 0)
+            return i;
+    return -1;
+}
+
+int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillContext& ctx)
+{
+    const NameExpander expand(ctx);
+    int result = TABLE_OK;
+    const int headerRow = FindHeaderRow(wks, result);
+    if (headerRow < 0)
+        return result;
+
+    const int rowCount = wks.WksGetRowCount();
+    const int columnCount = wks.WksGetColumnCount();
+    int& rows = *req.rows;
+    int& columns = *req.columns;
+
+    // --- Column keys.
+    struct SheetColumn
+    {
+        int sheetColumn;
+        int index; // column of the buffers
+        std::string key;
+    };
+    std::vector<SheetColumn> dataColumns;
+    std::vector<std::string> sheetKeys;
+    CStringArray newKeys;
+    int textColumn = -1;
+    {
+        CTimingTrace trace("Loop> Get Column Names");
+        for (int c = 1; c < columnCount; ++c)
+        {
+            CString header;
+            const int flags = CellText(wks, headerRow, c, kCellTextLength, header);
+            if (IsFormula(wks, headerRow, c, flags))
+                return TABLE_HEADER_FORMULA;
+            header.TrimRight(" ");
+            if (header.IsEmpty() || header.Left(1) == "*")
+                break;
+            if (header.GetAt(0) == ' ')
+            {
+                SetErrorKey(req, PadKey(header, req.columnKeyWidth));
+                return TABLE_BLANK_COLUMN_KEY;
+            }
+            if (header.GetAt(0) == '!')
+                continue;
+            // TEXT is recognised before the key is cut, so that a narrow
+            // column-key width does not turn it into a data column.
+            const CString expanded = expand.Column(header);
+            const CString key = expanded.Left(req.columnKeyWidth);
+            if (expanded == "TEXT")
+            {
+                if (textColumn >= 0)
+                    return TABLE_SECOND_TEXT_COLUMN;
+                textColumn = c;
+                *req.textColumns = 1;
+                continue;
+            }
+            const std::string padded = PadKey(key, req.columnKeyWidth);
+            {
+                CTimingTrace dupTrace("Loop> ii");
+                for (const std::string& seen : sheetKeys)
+                    if (seen == padded)
+                    {
+                        SetErrorKey(req, padded);
+                        return TABLE_DUPLICATE_COLUMN;
+                    }
+            }
+            sheetKeys.push_back(padded);
+            int index = FindFixedLengthKey(padded.c_str(), req.columnKeys, columns, req.columnKeyWidth);
+            if (index < 0 && !ctx.merge)
+            {
+                if (columns >= req.maxColumns)
+                {
+                    SetErrorKey(req, FormatCount("%3d", req.maxColumns));
+                    return TABLE_TOO_MANY_COLUMNS;
+                }
+                // Appending a column to rows already delivered would change
+                // the row stride: only the first source has no rows yet.
+                PutEntry(req.columnKeys, columns, req.columnKeyWidth, padded);
+                index = columns++;
+            }
+            else if (index < 0)
+            {
+                index = columns + static_cast<int>(newKeys.GetSize());
+                newKeys.Add(CString(padded.c_str()));
+            }
+            dataColumns.push_back({c, index, padded});
+        }
+        if (newKeys.GetSize() > 0)
+        {
+            const int added = AppendColumnsToEngineTable(newKeys, req.columnKeyWidth, req.valueCapacity,
+                                                         req.maxColumns, rows, columns, req.columnKeys, req.values);
+            if (added == TABLE_TOO_MANY_COLUMNS)
+                SetErrorKey(req, FormatCount("%3d", req.maxColumns));
+            if (added != 0)
+                return added;
+        }
+    }
+    if (ctx.severalSources ? (dataColumns.empty() && textColumn < 0) : (columns == 0 && *req.textColumns == 0))
+        return TABLE_NO_HEADER;
+
+    // --- Rows.
+    CTimingTrace trace("Loop> Read Row Names");
+    const BOOL reuseRows = IsOneOf(ctx.tableName, {"MSGSUP", "DISPLAY"});
+    const BOOL keepFirstValue = IsOneOf(ctx.tableName, {"PDIST", "PGUESS", "NCRDCUTS", "TESTRUN"});
+    for (int r = headerRow + 1; r < rowCount; ++r)
+    {
+        if (IsSheetRowEmpty(r, wks))
+            continue;
+        CString first;
+        const int flags = CellText(wks, r, 0, kCellTextLength, first);
+        if (IsFormula(wks, r, 0, flags))
+        {
+            // The formula itself when it has no value to show.
+            SetErrorKey(req, first.IsEmpty() ? wks.WksGetFormula(r, 0).str() : first.str());
+            return TABLE_ROWKEY_FORMULA;
+        }
+        if (!(flags & WksFlags::Text) || first.Left(1) == "*")
+            continue;
+        first.TrimRight(" ");
+        if (first == "#QUOREND")
+            break;
+        CString key = expand.Row(first);
+        if (key.Left(1) == " ")
+        {
+            SetErrorKey(req, key.str());
+            return TABLE_BLANK_ROW_KEY;
+        }
+        const std::string padded = PadKey(key.Left(req.rowKeyWidth), req.rowKeyWidth);
+        int row = FindFixedLengthKey(padded.c_str(), req.rowKeys, rows, req.rowKeyWidth);
+        if (row >= 0 && !ctx.merge && !reuseRows)
+        {
+            SetErrorKey(req, padded);
+            return TABLE_DUPLICATE_ROW;
+        }
+        const BOOL newRow = row < 0;
+        if (newRow)
+        {
+            if (rows >= req.maxRows)
+            {
+                SetErrorKey(req, FormatCount("%3d", req.maxRows));
+                return TABLE_TOO_MANY_ROWS;
+            }
+            if (Cells(rows + 1, columns) > req.valueCapacity)
+            {
+                SetErrorKey(req, FormatCount("%8d", r + 1));
+                return TABLE_VALUES_FULL;
+            }
+            row = rows++;
+            PutEntry(req.rowKeys, row, req.rowKeyWidth, padded);
+        }
+
+        // Row text: a row met again in a sheet without TEXT keeps its text.
+        if (textColumn < 0)
+        {
+            if (newRow)
+                PutEntry(req.texts, row, req.textWidth, "");
+        }
+        else
+        {
+            CString text;
+            const int textFlags = CellText(wks, r, textColumn, req.textWidth + 1, text);
+            if (IsFormula(wks, r, textColumn, textFlags))
+            {
+                SetErrorKey(req, padded);
+                SetErrorColumn(req, "TEXT");
+                return TABLE_TEXT_FORMULA;
+            }
+            PutEntry(req.texts, row, req.textWidth, expand.Text(text).str());
+        }
+
+        for (const SheetColumn& col : dataColumns)
+        {
+            double value = 1e30;
+            const int cellFlags = wks.WksGetCellNumber(r, col.sheetColumn, value);
+            if ((cellFlags & WksFlags::Text) && !IsFormula(wks, r, col.sheetColumn, cellFlags))
+            {
+                CString cell;
+                CellText(wks, r, col.sheetColumn, kCellTextLength, cell);
+                const CString three = FirstThree(cell);
+                if (!three.IsEmpty() && three.GetAt(0) != '*')
+                {
+                    SetErrorKey(req, padded);
+                    SetErrorColumn(req, col.key);
+                    return TABLE_VALUE_IS_TEXT;
+                }
+                continue;
+            }
+            if (value == 1e30)
+                continue;
+            if (std::fabs(value) > 1e30)
+                ctx.valueOutOfRange = TRUE;
+            const float stored = formats::ToNearestFloat(value);
+            float& cell = req.values[Cells(row, columns) + col.index];
+            if (ctx.merge && cell != kQuorMissingValue)
+            {
+                if (std::fabs(stored - cell) < 1e-6f || keepFirstValue)
+                    continue;
+                SetErrorKey(req, padded);
+                SetErrorColumn(req, col.key);
+                return TABLE_MERGE_CONFLICT;
+            }
+            cell = stored;
+        }
+    }
+    return TABLE_OK;
+}
+
+CAssembledCase* FindCaseForTable(const CString& modelName, BOOL mainModel)
+{
+    CCaseState& state = GetCaseState(theApp);
+    CAssembledCase* current = state.m_pCurrentCase;
+    if (mainModel)
+        return current;
+    if (current)
+    {
+        for (INT_PTR i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
+        {
+            CAssembledCase* c = state.m_arrAssembledCases[i];
+            if (c && c->m_nCase == current->m_nCase && !c->m_strModel.IsEmpty() && c->m_strModel == modelName &&
+                c->m_bFlagB)
+                return c;
+        }
+        return nullptr;
+    }
+    // A local model that runs cases of its own: its current case number is
+    // kept beside its name in the MODELS case list.
+    int index = 0;
+    int caseNumber = -1;
+    for (POSITION pos = state.m_lstModelsCaseModels.GetHeadPosition(); pos; ++index)
+    {
+        const CString& name = state.m_lstModelsCaseModels.GetNext(pos);
+        if (name == modelName)
+        {
+            if (index < state.m_pnModelsCases.GetSize())
+                caseNumber = state.m_pnModelsCases[index];
+            break;
+        }
+    }
+    if (caseNumber < 0)
+        return nullptr;
+    for (INT_PTR i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
+    {
+        CAssembledCase* c = state.m_arrAssembledCases[i];
+        if (c && c->m_nCase == caseNumber && c->m_strModel == modelName)
+            return c;
+    }
+    return nullptr;
+}
+
+int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableFillContext& ctx)
+{
+    if (pCase == nullptr)
+        return TABLE_OK;
+    CCaseTable* table = FindCaseTable(pCase->m_arrTables, ctx.tableName);
+    if (table == nullptr)
+        return TABLE_OK;
+    const NameExpander expand(ctx);
+    int& rows = *req.rows;
+    int& columns = *req.columns;
+
+    if (table->m_bReplace || table->m_bReplaceAll)
+    {
+        rows = 0;
+        columns = 0;
+        if (table->m_arrTexts.GetSize() == 0)
+            *req.textColumns = 0;
+        for (int i = 0; i < req.valueCapacity; ++i)
+            req.values[i] = kQuorMissingValue;
+    }
+
+    // The column keys of the changes, found or added.
+    std::vector<std::string> columnKeys;
+    {
+        CTimingTrace trace("Loop> i(add extra columns)");
+        CStringArray newKeys;
+        for (INT_PTR i = 0; i < table->m_arrValues.GetSize(); ++i)
+        {
+            const CCaseValue* v = table->m_arrValues[i];
+            if (i == 0)
+            {
+                EnsureTableRequestStrings();
+                CString message;
+                AfxFormatString1(message, kIdsMergingCaseValues, ctx.tableName.GetString());
+                WriteRunMessage(message, RUNMSG_INFO);
+            }
+            if (v->m_strColumn == "DUMMY")
+            {
+                columnKeys.emplace_back();
+                continue;
+            }
+            const std::string padded = PadKey(expand.Column(v->m_strColumn).Left(req.columnKeyWidth),
+                                              req.columnKeyWidth);
+            columnKeys.push_back(padded);
+            if (FindFixedLengthKey(padded.c_str(), req.columnKeys, columns, req.columnKeyWidth) >= 0)
+                continue;
+            BOOL noted = FALSE;
+            for (INT_PTR k = 0; k < newKeys.GetSize() && !noted; ++k)
+                noted = newKeys[k] == padded.c_str();
+            if (!noted)
+                newKeys.Add(CString(padded.c_str()));
+        }
+        if (newKeys.GetSize() + columns > req.maxColumns)
+        {
+            SetErrorKey(req, FormatCount("%3d", req.maxColumns));
+            return TABLE_TOO_MANY_COLUMNS;
+        }
+        const int added = AppendColumnsToEngineTable(newKeys, req.columnKeyWidth, req.valueCapacity, req.maxColumns,
+                                                     rows, columns, req.columnKeys, req.values);
+        if (added != 0)
+            return added;
+    }
+
+    CTimingTrace trace("Loop> i4");
+    const BOOL hasTexts = table->m_arrTexts.GetSize() > 0;
+    for (INT_PTR i = 0; i < table->m_arrValues.GetSize(); ++i)
+    {
+        const CCaseValue* v = table->m_arrValues[i];
+        const std::string rowKey = PadKey(expand.Row(v->m_strRow).Left(req.rowKeyWidth), req.rowKeyWidth);
+        int row = FindFixedLengthKey(rowKey.c_str(), req.rowKeys, rows, req.rowKeyWidth);
+        if (row < 0)
+        {
+            if (rows >= req.maxRows)
+            {
+                SetErrorKey(req, FormatCount("%3d", req.maxRows));
+                return TABLE_TOO_MANY_ROWS;
+            }
+            if (Cells(rows + 1, columns) > req.valueCapacity)
+            {
+                SetErrorKey(req, FormatCount("%8d", static_cast<int>(i + 1)));
+                return TABLE_VALUES_FULL;
+            }
+            row = rows++;
+            PutEntry(req.rowKeys, row, req.rowKeyWidth, rowKey);
+            PutEntry(req.texts, row, req.textWidth, "");
+        }
+        if (hasTexts)
+        {
+            if (const CCaseText* text = table->FindText(v->m_strRow))
+            {
+                PutEntry(req.texts, row, req.textWidth, text->m_strText.str());
+                if (req.textWidth > 0)
+                    *req.textColumns = 1;
+            }
+        }
+        if (columnKeys[static_cast<std::size_t>(i)].empty())
+            continue; // DUMMY: the row only
+        const int column =
+            FindFixedLengthKey(columnKeys[static_cast<std::size_t>(i)].c_str(), req.columnKeys, columns,
+                               req.columnKeyWidth);
+        if (column < 0)
+            continue;
+        if (std::fabs(v->m_dValue) > 1e30)
+            ctx.valueOutOfRange = TRUE;
+        req.values[Cells(row, columns) + column] =
+            v->m_dValue == 1e30 ? kQuorMissingValue : formats::ToNearestFloat(v->m_dValue);
+    }
+    return TABLE_OK;
+}
