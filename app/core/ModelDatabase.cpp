@@ -98,3 +98,11 @@ BOOL CUnavailableModelDatabase::ReadPeriods(const CString& modelName, long, std:
     out.clear();
     return NotRead("the periods", modelName, error);
 }
+
+int CUnavailableModelDatabase::ReadTableIntoRequest(const CString& modelName, const CString& tableName, int, int,
+                                                    int, int, int, int, int*, int*, int*, char*, char*, char*,
+                                                    float*, char*, char*)
+{
+    ReportNotAvailable(kService, CString("reading table " + tableName + " of model " + modelName).GetString());
+    return 10;
+}

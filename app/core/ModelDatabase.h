@@ -100,6 +100,16 @@ public:
                                 int textColumns, int nameWidth, int textWidth, int maxRows, const char* numberNames,
                                 const char* textNames, int* rows, char* texts, float* values,
                                 const int* numberOptional, const int* textOptional) = 0;
+    // Delivers one input table of the model into the engine's table buffers
+    // (the capacities, widths, out-cells, buffers and error fields of the
+    // table request). Rows already delivered are merged by key. Answers 0
+    // when delivered, else the result code of the table request (10 for a
+    // database error).
+    virtual int ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows,
+                                     int maxColumns, int valueCapacity, int rowKeyWidth, int columnKeyWidth,
+                                     int textWidth, int* rows, int* columns, int* textColumns, char* rowKeys,
+                                     char* columnKeys, char* texts, float* values, char* errorKey8,
+                                     char* errorColumn8) = 0;
 };
 
 class CUnavailableModelDatabase : public IModelDatabase
@@ -126,4 +136,9 @@ public:
                         int nameWidth, int textWidth, int maxRows, const char* numberNames, const char* textNames,
                         int* rows, char* texts, float* values, const int* numberOptional,
                         const int* textOptional) override;
+    // Reports the service as not available and answers 10 (nothing delivered).
+    int ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows, int maxColumns,
+                             int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
+                             int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                             float* values, char* errorKey8, char* errorColumn8) override;
 };
