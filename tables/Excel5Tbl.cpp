@@ -1,5 +1,8 @@
 #include "tables/Excel5Tbl.h"
 
+#include "app/core/RunLog.h"
+#include "platform/workbook/DispatchDriver.h"
+
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookSheet.h"
 #include "platform/workbook/XlsxEditor.h"
@@ -867,4 +870,6 @@ BOOL CExcel5Tbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CCol
 void InstallExcel5TableReader()
 {
     SetTableReaderFactory(SourceExcel5, &MakeExcel5Tbl);
+    // What the workbook automation layer does instead of a spreadsheet program goes to the run log.
+    SetAutomationLogHook([](const CString& text) { WriteRunMessage(text, RUNMSG_INFO); });
 }

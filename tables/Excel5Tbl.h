@@ -120,5 +120,6 @@ private:
     int m_insertedRows = 0;
 };
 
-// Installs CExcel5Tbl as the reader of source kind 4.
+// Installs CExcel5Tbl as the reader of source kind 4, and the run log as the
+// log of the workbook automation layer.
 void InstallExcel5TableReader();
