@@ -118,14 +118,28 @@ CQuorModelFile* FindEngineModel(const CString& name)
     return app.m_localModels->FindFile(name, true);
 }
 
+CString EngineModelFolderName(const CString& name, const CQuorModelFile& model)
+{
+    CQUOR32App& app = theApp;
+    if (&model == app.m_model.get() && !g_strCurrentModel.IsEmpty() && name.CompareNoCase(g_strCurrentModel) == 0)
+        return g_strCurrentModel;
+    if (!model.m_strModelName.IsEmpty() && name.CompareNoCase(model.m_strModelName) == 0)
+        return model.m_strModelName;
+    const CString folder = LastPathPart(model.m_strModelDir);
+    if (!folder.IsEmpty() && name.CompareNoCase(folder) == 0)
+        return folder;
+    return name;
+}
+
 extern "C" {
 
 int HostFillServerOutputFileList(char* path, const char* modelName256)
 {
-    const CString name = engtext::FromField(modelName256, kModelNameWidth);
+    CString name = engtext::FromField(modelName256, kModelNameWidth);
     CQuorModelFile* model = FindEngineModel(name);
     if (model == nullptr)
         return 1;
+    name = EngineModelFolderName(name, *model);
     model->m_pendingServerOutputFiles.RemoveAll();
     for (INT_PTR i = 0; i < model->m_servers.GetSize(); ++i)
     {

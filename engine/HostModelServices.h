@@ -46,6 +46,11 @@ BOOL ReadTanksTableStartTime(const CString& modelPath, COleDateTime& start);
 // local model of that name (both compared without regard to case); null when
 // there is none.
 CQuorModelFile* FindEngineModel(const CString& name);
+// The folder name to use for files of the model the engine named: the
+// spelling the program knows (current model folder or model name) when the
+// engine's name matches it without regard to case, so that files are found
+// on a case-sensitive file system; else the engine's name.
+CString EngineModelFolderName(const CString& name, const CQuorModelFile& model);
 
 // The NTOL server value of the engine edition the run uses: the largest value
 // over the periods for periodic models (from 0), the single value otherwise;

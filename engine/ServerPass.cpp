@@ -586,7 +586,7 @@ int RunServerPass(int periods, const CString& modelName, const ServerPassEnviron
     CQuorModelFile* model = FindEngineModel(modelName);
     if (model == nullptr || model->m_servers.GetSize() == 0)
         return 0;
-    CPass pass(periods, modelName, *model, environment);
+    CPass pass(periods, EngineModelFolderName(modelName, *model), *model, environment);
     return pass.Run();
 }
 

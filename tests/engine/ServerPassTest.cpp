@@ -5,6 +5,8 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "engine/EngineLibraries.h"
+#include "engine/HostCallbackTable.h"
 #include "engine/HostModelServices.h"
 #include "engine/ServerPass.h"
 #include "engine/ServerWorkbooks.h"
@@ -476,3 +478,20 @@ TEST_F(ServerPassTest, CalibrationChecksCountsAndModelAndKeepsUnreachedValues)
     EXPECT_EQ(v[3][1], 8.0f);
     EXPECT_EQ(v[0][0], 1.0f);
 }
+
+#ifdef QUOR_TEST_ENGINE_PATH
+TEST_F(ServerPassTest, EngineCallsThePassThroughItsSlotAndValuesComeFromTheEngine)
+{
+    ::setenv("QUOR_ENGINE_LIBRARY", QUOR_TEST_ENGINE_PATH, 1);
+    ASSERT_TRUE(GetEngineLibraries().LoadEdition(EngineEdition::Standard)) << GetEngineLibraries().GetLastError();
+    GetHostArea().parameters.modelType = 0;
+    AddServer("SRV.xlsx[Input]", 1);
+    std::string name = "m1"; // the engine may spell the model name in another case
+    name.resize(256, ' ');
+    EXPECT_EQ(HostRunSpyroExchange(0, name.data()), 1);
+    // The test engine answers 0.5 for every tag and as NTOL.
+    const std::string input = ReadText(ModelFile("SRV_Input_Inp.txt"));
+    EXPECT_EQ(input.substr(0, 32), ValueLine("FEED1", " +5.000000e-01").substr(0, 32));
+    EXPECT_NE(input.find(ValueLine("NOVALUE", " +5.000000e-01")), std::string::npos) << input;
+}
+#endif
