@@ -1,0 +1,396 @@
+#include "engine/HostWorkbookServices.h"
+
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/WorkbookSheet.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "tables/ColumnArray.h"
+#include "tables/IoRowArray.h"
+#include "tables/excel/OleExcelWriter.h"
+#include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kNameField = 64;
+
+// The engine's writers by number (index 0 is writer 1). Only the numbers
+// cross the boundary; the writers stay here.
+std::array<std::unique_ptr<OleExcelWriter>, kExcelWriterCount>& Writers()
+{
+    static std::array<std::unique_ptr<OleExcelWriter>, kExcelWriterCount> writers;
+    return writers;
+}
+
+void CloseWriter(std::unique_ptr<OleExcelWriter>& writer)
+{
+    if (!writer)
+        return;
+    writer->Close();
+    writer.reset();
+}
+
+CString LastBackslashPart(const CString& path)
+{
+    const int cut = path.ReverseFind('\\');
+    return cut >= 0 ? path.Mid(cut + 1) : path;
+}
+
+// A text of an engine buffer that may be NUL-terminated or blank-padded:
+// the bytes up to the first NUL, trailing blanks removed.
+CString TerminatedText(const char* text)
+{
+    if (text == nullptr)
+        return CString();
+    CString out(text);
+    out.TrimRight();
+    return out;
+}
+
+char* Field(char* fields, int index)
+{
+    return fields + static_cast<std::size_t>(index) * kNameField;
+}
+
+// The key name without its first dotted part.
+CString ShortNameOf(const CString& keyName)
+{
+    const int dot = keyName.Find('.');
+    return dot >= 0 ? keyName.Mid(dot + 1) : CString();
+}
+
+CString FirstDottedPart(const CString& keyName)
+{
+    const int dot = keyName.Find('.');
+    return dot >= 0 ? keyName.Left(dot) : keyName;
+}
+
+bool IsControlVariable(const CExternalModelVariable& v)
+{
+    return v.blockControl && (v.type == 1 || v.type == 2);
+}
+
+const CExternalModelVariable* FindVariable(const std::vector<CExternalModelVariable>& variables,
+                                           const CString& keyName)
+{
+    for (const CExternalModelVariable& v : variables)
+        if (v.keyName.Compare(keyName) == 0)
+            return &v;
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, int row, int column, double value,
+                               const char* text)
+{
+    if (writer < 1 || writer > kExcelWriterCount)
+        return 1;
+    auto& writers = Writers();
+    std::unique_ptr<OleExcelWriter>& slot = writers[static_cast<std::size_t>(writer - 1)];
+    try
+    {
+        switch (operation)
+        {
+        case kExcelWriterOpen:
+        {
+            CloseWriter(slot);
+            const CString name = TerminatedText(fileName);
+            if (name.IsEmpty())
+                return 1;
+            auto created = std::make_unique<OleExcelWriter>(LastBackslashPart(name));
+            if (!created->Open(g_strHomeDirectory + "\\" + name))
+                return 1;
+            slot = std::move(created);
+            return 0;
+        }
+        case kExcelWriterClose:
+            if (!slot)
+                return 2;
+            CloseWriter(slot);
+            return 0;
+        case kExcelWriterText:
+            if (!slot)
+                return 2;
+            slot->WriteText(row, column, TerminatedText(text), FALSE);
+            return 0;
+        case kExcelWriterNumber:
+        case kExcelWriterNumberOrBlank:
+            if (!slot)
+                return 2;
+            slot->WriteNumber(row, column, value, -1);
+            return 0;
+        case kExcelWriterCloseAll:
+            CloseAllHostExcelWriters();
+            return 0;
+        case kExcelWriterBlank:
+            if (!slot)
+                return 2;
+            slot->WriteText(row, column, "", FALSE);
+            return 0;
+        default:
+            return 3;
+        }
+    }
+    catch (...)
+    {
+        // A cell outside the sheet's range: nothing written.
+        return 2;
+    }
+}
+
+void CloseAllHostExcelWriters()
+{
+    for (auto& slot : Writers())
+        CloseWriter(slot);
+}
+
+extern "C" void HostCountExternalControlVariables(const char*, int* count)
+{
+    if (count == nullptr)
+        return;
+    CString block;
+    std::vector<CExternalModelVariable> variables;
+    if (!Services::Get().externalModels().GetPlanningBlock(block, variables))
+    {
+        *count = 0;
+        return;
+    }
+    int n = 0;
+    for (const CExternalModelVariable& v : variables)
+        if (IsControlVariable(v))
+            ++n;
+    *count = n;
+}
+
+extern "C" void HostGetExternalControlVariables(const char*, char* shortNames64, char* planningNames64, int* types,
+                                                float* minima, float* maxima, float* startupTimes,
+                                                float* startupCosts, float* shutdownTimes, float* shutdownCosts)
+{
+    CString block;
+    std::vector<CExternalModelVariable> variables;
+    if (!Services::Get().externalModels().GetPlanningBlock(block, variables))
+        return;
+    auto initialOf = [&](const CString& part, const char* item) {
+        CString key;
+        key.Format("%s.%s.%s", block.GetString(), part.GetString(), item);
+        const CExternalModelVariable* found = FindVariable(variables, key);
+        return found != nullptr ? static_cast<float>(found->initial) : 0.0f;
+    };
+    int i = 0;
+    for (const CExternalModelVariable& v : variables)
+    {
+        if (!IsControlVariable(v))
+            continue;
+        const CString shortName = ShortNameOf(v.keyName);
+        CString planning = v.planningName;
+        if (planning.IsEmpty() || planning.CompareNoCase(v.nameText) == 0)
+            planning = shortName;
+        if (shortNames64 != nullptr)
+            engtext::ToField(Field(shortNames64, i), kNameField, shortName.str());
+        if (planningNames64 != nullptr)
+            engtext::ToField(Field(planningNames64, i), kNameField, planning.str());
+        if (types != nullptr)
+            types[i] = v.type;
+        if (minima != nullptr)
+            minima[i] = static_cast<float>(v.minimum);
+        if (maxima != nullptr)
+            maxima[i] = static_cast<float>(v.maximum);
+        const CString part = FirstDottedPart(v.keyName);
+        if (startupTimes != nullptr)
+            startupTimes[i] = initialOf(part, "STARTUPTIME");
+        if (startupCosts != nullptr)
+            startupCosts[i] = initialOf(part, "STARTUPCOST");
+        if (shutdownTimes != nullptr)
+            shutdownTimes[i] = initialOf(part, "SHUTDOWNTIME");
+        if (shutdownCosts != nullptr)
+            shutdownCosts[i] = initialOf(part, "SHUTDOWNCOST");
+        ++i;
+    }
+}
+
+extern "C" void HostListExternalPlanningNames(const char*, char* names64, int* capacityInCountOut)
+{
+    if (capacityInCountOut == nullptr)
+        return;
+    const int capacity = *capacityInCountOut;
+    CString block;
+    std::vector<CExternalModelVariable> variables;
+    if (!Services::Get().externalModels().GetPlanningBlock(block, variables))
+    {
+        *capacityInCountOut = 0;
+        return;
+    }
+    const CString prefix = block + ".";
+    std::vector<CString> listed;
+    for (const CExternalModelVariable& v : variables)
+    {
+        if (static_cast<int>(listed.size()) >= capacity || names64 == nullptr)
+            break;
+        if (v.planningName.IsEmpty() || v.planningName.CompareNoCase(v.nameText) == 0)
+            continue;
+        CString name = v.planningName;
+        if (name.GetLength() >= prefix.GetLength() && name.Left(prefix.GetLength()).CompareNoCase(prefix) == 0)
+            name = name.Mid(prefix.GetLength());
+        name.MakeUpper();
+        bool known = false;
+        for (const CString& l : listed)
+            known = known || l == name;
+        if (known)
+            continue;
+        engtext::ToField(Field(names64, static_cast<int>(listed.size())), kNameField, name.str());
+        listed.push_back(name);
+    }
+    *capacityInCountOut = static_cast<int>(listed.size());
+}
+
+extern "C" void HostSetExternalPlanningName(const char*, const char* variable64, const char* planningName64)
+{
+    CString block;
+    std::vector<CExternalModelVariable> variables;
+    if (!Services::Get().externalModels().GetPlanningBlock(block, variables) || variables.empty())
+        return;
+    CString key;
+    key.Format("%s.%s", block.GetString(), engtext::FromField(variable64, kNameField).GetString());
+    if (FindVariable(variables, key) == nullptr)
+        return;
+    Services::Get().externalModels().SetPlanningName(key, engtext::FromField(planningName64, kNameField));
+}
+
+BOOL WriteSpyroOutputSheet(const CString& workbookPath, const CIoRowArray& outputRows,
+                           const CColumnArray& outputColumns, CString& error)
+{
+    error.Empty();
+    try
+    {
+        CWorkbook reader;
+        if (!reader.Open(workbookPath))
+        {
+            error = reader.GetErrorMessage();
+            ShowWarning(error);
+            return FALSE;
+        }
+        int sheetIndex = -1;
+        for (int s = 0; s < reader.GetSheetCount() && sheetIndex < 0; ++s)
+            if (reader.GetSheetName(s).CompareNoCase("SpyroOut") == 0)
+                sheetIndex = s;
+        if (sheetIndex < 0)
+            sheetIndex = reader.GetSheetCount() - 1;
+        const CWorkbookSheet* sheet = sheetIndex >= 0 ? reader.GetSheet(sheetIndex) : nullptr;
+        if (sheet == nullptr)
+        {
+            error = "The workbook " + workbookPath + " has no sheet to write the furnace results into.";
+            return FALSE;
+        }
+        auto textOf = [&](int row, int column) {
+            const CWorkbookCell* cell = sheet->GetCell(row, column);
+            return cell != nullptr && cell->m_type == WorkbookCellType::Text ? cell->m_strText : CString();
+        };
+        const int lastRow = sheet->GetLastRow();
+        const int lastColumn = sheet->GetLastColumn();
+        int header = -1;
+        for (int r = 0; r <= lastRow && header < 0; ++r)
+        {
+            const CWorkbookCell* first = sheet->GetCell(r, 0);
+            const bool starred = first != nullptr && first->m_type == WorkbookCellType::Text &&
+                                 first->m_strText.Left(1) == "*";
+            if (!starred)
+                header = r;
+        }
+        if (header < 0)
+        {
+            error = "The furnace results sheet has no header row.";
+            return FALSE;
+        }
+        int itemColumn = -1;
+        std::vector<int> columnOf(static_cast<std::size_t>(outputColumns.GetSize()), -1);
+        for (int c = 0; c <= lastColumn; ++c)
+        {
+            const CString heading = textOf(header, c);
+            if (heading == "Item" && itemColumn < 0)
+                itemColumn = c;
+            for (int j = 0; j < outputColumns.GetSize(); ++j)
+                if (columnOf[static_cast<std::size_t>(j)] < 0 && heading.Compare(outputColumns.At(j)->columnName) == 0)
+                    columnOf[static_cast<std::size_t>(j)] = c;
+        }
+        if (itemColumn < 0)
+        {
+            error = "The furnace results sheet has no \"Item\" column.";
+            return FALSE;
+        }
+        // The sheet row of each output row, by its item number.
+        std::vector<int> rowOf(static_cast<std::size_t>(outputRows.GetSize()), -1);
+        for (int r = header; r <= lastRow; ++r)
+        {
+            const CWorkbookCell* item = sheet->GetCell(r, itemColumn);
+            if (item == nullptr || !item->IsNumeric())
+                continue;
+            for (int o = 0; o < outputRows.GetSize(); ++o)
+                if (outputRows.GetKeyDouble(o, 0) == item->m_dValue)
+                {
+                    if (rowOf[static_cast<std::size_t>(o)] < 0)
+                        rowOf[static_cast<std::size_t>(o)] = r;
+                    break;
+                }
+        }
+        // Everything is checked before the first cell is written.
+        for (int o = 0; o < outputRows.GetSize(); ++o)
+            if (rowOf[static_cast<std::size_t>(o)] < 0)
+            {
+                CString key;
+                outputRows.GetKeyText(key, o, 0);
+                error = "The furnace results sheet has no row for item " + key + ".";
+                return FALSE;
+            }
+        for (int j = 0; j < outputColumns.GetSize(); ++j)
+            if (columnOf[static_cast<std::size_t>(j)] < 0)
+            {
+                error = "The furnace results sheet has no column " + outputColumns.At(j)->columnName + ".";
+                return FALSE;
+            }
+        const CString sheetName = reader.GetSheetName(sheetIndex);
+        reader.Close();
+
+        CXlsxEditor editor;
+        if (!editor.Open(workbookPath))
+        {
+            error = editor.GetErrorMessage();
+            ShowWarning(error);
+            return FALSE;
+        }
+        const int target = editor.FindSheet(sheetName);
+        for (int o = 0; o < outputRows.GetSize(); ++o)
+            for (int j = 0; j < outputColumns.GetSize(); ++j)
+            {
+                const int c = columnOf[static_cast<std::size_t>(j)];
+                if (c == itemColumn)
+                    continue;
+                if (!editor.SetNumber(target, rowOf[static_cast<std::size_t>(o)], c, outputRows.GetDataDouble(o, j)))
+                {
+                    error = editor.GetErrorMessage();
+                    ShowWarning(error);
+            return FALSE;
+                }
+            }
+        if (!editor.Save())
+        {
+            error = editor.GetErrorMessage();
+            ShowWarning(error);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    catch (...)
+    {
+        if (error.IsEmpty())
+            error = "The furnace results could not be written into " + workbookPath + ".";
+        ShowWarning(error);
+        return FALSE;
+    }
+}
