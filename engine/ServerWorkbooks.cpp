@@ -13,7 +13,7 @@ std::unique_ptr<IServerWorkbooks>& Installed()
 
 int CUnavailableServerWorkbooks::OpenServer(const CServer& server, const CString&, const CString& workbookPath)
 {
-    CString operation = "the simulation server " + server.m_strSpreadSheetFile + " (" + workbookPath + ") was not run";
+    CString operation = "running the simulation server " + server.m_strSpreadSheetFile + " (" + workbookPath + ")";
     ReportNotAvailable("Workbook simulation servers (a spreadsheet program to recalculate and run macros)",
                        operation.GetString());
     return -1;

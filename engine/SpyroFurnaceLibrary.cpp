@@ -12,7 +12,7 @@ std::unique_ptr<ISpyroFurnaceLibrary>& Installed()
 
 BOOL CUnavailableSpyroFurnaceLibrary::Load()
 {
-    ReportNotAvailable("The furnace-model library", "the furnace-model server was not run");
+    ReportNotAvailable("The furnace-model library", "running the furnace-model server");
     return FALSE;
 }
 
