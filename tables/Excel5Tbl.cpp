@@ -52,6 +52,7 @@ BOOL CExcel5Tbl::Open(const CIoTableDescription& description)
     m_insertedRows = 0;
     m_sheetMissing = FALSE;
     m_newWorkbook = FALSE;
+    m_rowsMoved = FALSE;
     m_editor.reset();
     m_workbook = std::make_unique<CWorkbook>();
     CString sheet = description.tableName;
@@ -119,6 +120,7 @@ BOOL CExcel5Tbl::OpenTable(const CString& strSource, const CString& strSpec, con
     m_tableColumns.RemoveAll();
     m_sheetMissing = FALSE;
     m_newWorkbook = FALSE;
+    m_rowsMoved = FALSE;
     m_tableEndRow = -1;
     m_insertedRows = 0;
     m_layout = nFlag >= 0 && nFlag <= 2 ? nFlag : 0;
@@ -474,7 +476,7 @@ BOOL CExcel5Tbl::UpdateRows(const CString& strKeyFields, const CString& strKeyVa
                             const CString& strResultFields, const CIoCell& value, UINT& nMessageId)
 {
     nMessageId = 10216;
-    if (!m_isOpen)
+    if (!m_isOpen || !SheetReadable() || !RowsInPlace())
         return FALSE;
     if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
     {
@@ -551,6 +553,7 @@ UINT CExcel5Tbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, B
     int next = m_tableEndRow + m_insertedRows;
     if (m_tableEndRow >= 0 && nRow >= next && m_tableEndRow < CWksTbl::GetRowCount())
     {
+        m_rowsMoved = TRUE;
         if (!m_editor->InsertRows(sheet, next, nRow - next + 1))
         {
             ReportError(Fill("Unable to update table [%1]", m_description.sourceText) + "\n" +
@@ -584,7 +587,7 @@ BOOL CExcel5Tbl::RenameColumn(const CString& strName, const CString& strNewName)
 
 BOOL CExcel5Tbl::RemoveRows(CIoRowArray& rows, int nMode)
 {
-    if (!m_isOpen || nMode < 0 || nMode > 2 || !SheetReadable())
+    if (!m_isOpen || nMode < 0 || nMode > 2 || !SheetReadable() || !RowsInPlace())
         return FALSE;
     int sheet = EditSheet();
     if (sheet < 0)
@@ -607,10 +610,20 @@ BOOL CExcel5Tbl::RemoveRows(CIoRowArray& rows, int nMode)
             ok = lastColumn < 0 || m_editor->DeleteCellsShiftUp(sheet, row, 1, 0, lastColumn);
         else
             ok = m_editor->DeleteRows(sheet, row, 1);
+        m_rowsMoved = m_rowsMoved || nMode != 0;
         if (!ok)
             return ReportEditFailure();
     }
     return TRUE;
+}
+
+BOOL CExcel5Tbl::RowsInPlace()
+{
+    if (!m_rowsMoved)
+        return TRUE;
+    return ReportError(Fill("Rows of table [%1] were inserted or deleted in this edit; close the table and open it "
+                            "again before changing its rows further.",
+                            m_description.sourceText));
 }
 
 BOOL CExcel5Tbl::SheetReadable()
@@ -635,7 +648,7 @@ BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows)
 
 BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows, const CString& strKeyFields, const CString& strKeyValues, int nMode)
 {
-    if (!m_isOpen || nMode < 0 || nMode > 2 || !SheetReadable())
+    if (!m_isOpen || nMode < 0 || nMode > 2 || !SheetReadable() || !RowsInPlace())
         return FALSE;
     if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
         return ReportErrorId(10112);
@@ -727,6 +740,7 @@ BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows, const CString& strKeyFields, c
             ok = nMode == 1 ? m_editor->DeleteCellsShiftUp(sheet, at, 1, 0, lastColumn)
                             : m_editor->DeleteRows(sheet, at, 1);
             ++deleted;
+            m_rowsMoved = TRUE;
         }
         if (!ok)
             return ReportEditFailure();
@@ -746,7 +760,7 @@ BOOL CExcel5Tbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sou
     if (!m_sheetMissing)
     {
         nMessageId = 10214;
-        return SheetReadable() &&
+        return SheetReadable() && RowsInPlace() &&
                CWksTbl::ReadUpdateRows(sourceRows, sourceKeySelections, sourceKeyValues, extractColumns,
                                        strKeyFields, strKeyValues, strResultFields, nFilter, nMessageId);
     }
@@ -775,7 +789,7 @@ BOOL CExcel5Tbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sou
 
 BOOL CExcel5Tbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields)
 {
-    return m_isOpen && SheetReadable() && CWksTbl::DeleteRows(strKeyFields, strKeyValues, strResultFields);
+    return m_isOpen && SheetReadable() && RowsInPlace() && CWksTbl::DeleteRows(strKeyFields, strKeyValues, strResultFields);
 }
 
 int CExcel5Tbl::AddColumn(const CColumn& column)
@@ -812,7 +826,7 @@ BOOL CExcel5Tbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CCol
         return FALSE;
     if (m_sheetMissing)
         return CreateTable(rows, keyColumns, dataColumns, CString());
-    if (!SheetReadable())
+    if (!SheetReadable() || !RowsInPlace())
         return FALSE;
     // Sheet column of each data column; -1 for a column the table does not have.
     std::vector<int> sheetColumns;
@@ -854,6 +868,7 @@ BOOL CExcel5Tbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CCol
     {
         int at = GetRowCount();
         // Rows below the table (after its blank row) move down rather than being overwritten.
+        m_rowsMoved = m_rowsMoved || at < CWksTbl::GetRowCount();
         if (at < CWksTbl::GetRowCount() && !m_editor->InsertRows(sheet, at, appended))
             return ReportError(Fill("Unable to update table [%1]", m_description.sourceText) +
                                "\n" + m_editor->GetErrorMessage());

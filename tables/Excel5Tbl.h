@@ -103,6 +103,9 @@ private:
     BOOL ReportEditFailure();
     // FALSE after reporting when no sheet was read (a table still to be created).
     BOOL SheetReadable();
+    // FALSE after reporting when rows were inserted or deleted since Open:
+    // the sheet read at Open no longer tells where the rows are.
+    BOOL RowsInPlace();
 
     // Sets TRUE cells of the selected rows to 1.
     void FixBooleanCells(CIoRowArray& rows, int nFirst);
@@ -114,6 +117,8 @@ private:
     BOOL m_sheetMissing = FALSE;
     // CreateTable made a new workbook, which Close writes to the path.
     BOOL m_newWorkbook = FALSE;
+    // Rows were inserted or deleted in the editor since Open.
+    BOOL m_rowsMoved = FALSE;
 
     int m_tableEndRow = -1;
     // Rows inserted at the table's end by the merge.

@@ -548,6 +548,22 @@ TEST(Excel5TblTest, NewWorkbookSaveFailureOrLockKeepsTheOldFile)
     EXPECT_EQ(bytes(), original);
 }
 
+TEST(Excel5TblTest, NewSheetInAnXlsWithoutLibreOfficeIsRefused)
+{
+    WorkbookCopy copy("biff8.xls");
+    CXlsxEditor::SetOfficeProgramForTesting("/nonexistent/soffice");
+    NewTableData in;
+    Writer w;
+    CIoTableDescription description;
+    description.SetWksSource(copy.path.c_str(), "Prices", "");
+    description.tableLayout = 0;
+    BOOL created = w.table.Open(description) && w.table.CreateTable(in.rows, in.keys, in.data, "");
+    CXlsxEditor::SetOfficeProgramForTesting("");
+    EXPECT_FALSE(created);
+    EXPECT_NE(w.log.str().find("LibreOffice"), std::string::npos) << w.log.str();
+    w.table.Close(TRUE);
+}
+
 namespace
 {
 // Sheet "T" (normal layout): KEY, A, B in columns A:C over rows 1-5, a note
@@ -594,6 +610,9 @@ TEST(Excel5TblTest, TableCellsDeletedWithReferencesShifted)
         CIoRowArray listed;
         listed.Add(new CIoRow(2));
         ASSERT_TRUE(reader->RemoveRows(listed, 1)) << t.log.str();
+        // The rows read at Open no longer match the sheet: a further row change is refused.
+        EXPECT_FALSE(reader->RemoveRows(listed, 0));
+        EXPECT_NE(t.log.str().find("open it again"), std::string::npos) << t.log.str();
         ASSERT_TRUE(reader->Close(TRUE)) << t.log.str();
     }
     {
