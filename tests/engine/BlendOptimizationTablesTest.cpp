@@ -1,6 +1,8 @@
 // Slot 49: blend-optimizer and expert-rule tables delivered in the columns
 // the engine names, read from workbooks made here with the xlsx writer.
+#include "app/core/ExtendedTagLookup.h"
 #include "app/core/InputImage.h"
+#include "app/core/ModelDatabase.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -121,6 +123,33 @@ public:
     }
     std::vector<std::string> tables;
     std::vector<int> rows;
+};
+
+class RecordingModelDatabase : public CUnavailableModelDatabase
+{
+public:
+    int ReadExpertRules(const CString& modelName, const CString& tableName, int, int, int, int, int maxRows,
+                        const char*, const char*, int* rows, char*, float*, const int*, const int*) override
+    {
+        calls.push_back(modelName.str() + "/" + tableName.str() + "/" + std::to_string(maxRows));
+        *rows = 0;
+        return 0;
+    }
+    std::vector<std::string> calls;
+};
+
+// Marks the entries it expands with the table text it was given.
+class MarkingTagLookup : public CIdentityTagLookup
+{
+public:
+    CString ExpandBoundsTableEntry(const CString& key, const CString& table, BOOL, int, BOOL, BOOL) override
+    {
+        return "C:" + table + ":" + key;
+    }
+    CString ExpandTableEntry(const CString& key, const CString& table, BOOL, int, BOOL, BOOL, BOOL) override
+    {
+        return "R:" + table + ":" + key;
+    }
 };
 
 class BlendOptimizationTablesTest : public ::testing::Test
@@ -436,4 +465,61 @@ TEST_F(BlendOptimizationTablesTest, TwoSourcesAreReadFromTheCombinedWorkbook)
     EXPECT_EQ(text.str(), "T2");
     combined->WksGetCellString(3, 2, text);
     EXPECT_EQ(text.str(), "");
+}
+
+TEST_F(BlendOptimizationTablesTest, DatabaseModelsComparisonsAndTheInputImage)
+{
+    WriteSheets(m_dir / "tanks.xlsx", {{"Tanks", kTanks}});
+    AddTable("ZBL_Tanks", {"tanks.xlsx[Tanks]"});
+    AddTable("EXPERT", {"receive_buy.xlsx[EXPERT]"});
+    Request req;
+    req.textNames = {"Tank"};
+    req.numberNames = {"Capacity"};
+
+    // While a model comparison is open nothing is delivered.
+    CQuorModelFile other;
+    theApp.m_pCompareModel1 = &other;
+    theApp.m_pCompareModel2 = &other;
+    EXPECT_EQ(req.Read("ZBLTnks"), 10);
+    theApp.m_pCompareModel1 = theApp.m_pCompareModel2 = nullptr;
+
+    // An input image that cannot be written fails the read.
+    theApp.m_model->m_settings.m_SaveInputToSpreadsheetsOn.SetValue(1);
+    EXPECT_EQ(req.Read("ZBLTnks"), 20) << "the headless input image is not available";
+    theApp.m_model->m_settings.m_SaveInputToSpreadsheetsOn.SetValue(0);
+
+    // A database model: an enabled workbook source is read; a table whose
+    // only source is a receipts file, or that has none, comes from the
+    // model database.
+    auto db = std::make_unique<RecordingModelDatabase>();
+    RecordingModelDatabase* recorded = db.get();
+    Services::Get().SetModelDb(std::move(db));
+    theApp.m_model->m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
+    EXPECT_EQ(req.Read("ZBLTnks"), 0);
+    EXPECT_EQ(req.rows, 2);
+    EXPECT_TRUE(recorded->calls.empty());
+    EXPECT_EQ(req.Read("EXPERT"), 0);
+    EXPECT_EQ(req.Read("ZBLQual"), 0);
+    EXPECT_EQ(recorded->calls, (std::vector<std::string>{"BLENDM/EXPERT/40", "BLENDM/ZBL_Qualities/40"}));
+}
+
+TEST_F(BlendOptimizationTablesTest, ExtendedTagsTranslateRowAndColumnEntries)
+{
+    WriteSheets(m_dir / "targets.xlsx",
+                {{"Targets", {{std::string("Name"), std::string("Table"), std::string("RowName"), std::string("ColumnName")},
+                              {std::string("a"), std::string("BOUNDS"), std::string("r1"), std::string("c1")}}}});
+    AddTable("ZBL_Blend_Targets", {"targets.xlsx[Targets]"});
+    Services::Get().SetTags(std::make_unique<MarkingTagLookup>());
+    Request req;
+    req.textWidth = 20;
+    req.textNames = {"RowName", "Table", "ColumnName", "Name"};
+    req.numberNames = {};
+    ASSERT_EQ(req.Read("ZBLTarg"), 0);
+    EXPECT_EQ(req.Trimmed(0, 0), "r1") << "extended tags are off";
+
+    theApp.m_model->m_settings.m_UseExtendedTagsOn.SetValue(1);
+    ASSERT_EQ(req.Read("ZBLTarg"), 0);
+    EXPECT_EQ(req.Trimmed(0, 0), "R::r1") << "no table column requested before it";
+    EXPECT_EQ(req.Trimmed(0, 2), "C:BOUNDS:c1");
+    EXPECT_EQ(req.Trimmed(0, 3), "a");
 }
