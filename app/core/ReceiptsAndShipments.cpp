@@ -1,0 +1,39 @@
+#include "app/core/ReceiptsAndShipments.h"
+
+#include "app/core/NotAvailable.h"
+
+namespace {
+
+std::unique_ptr<IReceiptsAndShipments>& Installed()
+{
+    static std::unique_ptr<IReceiptsAndShipments> readers = std::make_unique<CUnavailableReceiptsAndShipments>();
+    return readers;
+}
+
+const char kService[] = "Reading receipts and shipments";
+
+}  // namespace
+
+BOOL CUnavailableReceiptsAndShipments::ReadReceipts(const CString& modelName, std::vector<RawReceipt>&,
+                                                    CString& error)
+{
+    error = FormatNotAvailable(kService, CString("the BUY table from the receipts of model " + modelName).GetString());
+    return FALSE;
+}
+
+BOOL CUnavailableReceiptsAndShipments::ReadShipments(const CString& modelName, std::vector<RawShipment>&,
+                                                     CString& error)
+{
+    error = FormatNotAvailable(kService, CString("the SELL table from the shipments of model " + modelName).GetString());
+    return FALSE;
+}
+
+IReceiptsAndShipments& GetReceiptsAndShipments()
+{
+    return *Installed();
+}
+
+void SetReceiptsAndShipments(std::unique_ptr<IReceiptsAndShipments> readers)
+{
+    Installed() = readers ? std::move(readers) : std::make_unique<CUnavailableReceiptsAndShipments>();
+}
