@@ -36,8 +36,9 @@ BOOL ReadCrudePoolsFromModelDatabase(CQuorModelFile& model, CCrdCutList& cuts, C
                                      CStringArray& crudes);
 
 // Appends the local models that the model database lists for the global main
-// model to the MODELS list (codes listed twice once). FALSE with a warning
-// when the list could not be read.
+// model to the MODELS list, as the database gives them (the MODELS table is
+// merged into them by code afterwards). FALSE with a warning when the list
+// could not be read.
 BOOL ReadLocalModelsFromModelDatabase(const CQuorModelFile& mainModel, CLocalModelLists& lists);
 
 // Reads a local model's settings under modelId from its main model's
