@@ -175,6 +175,31 @@ TEST(XlsxEditorOffice, ShiftedFormulasRecalculateToExpectedValues)
         EXPECT_EQ(rows[r].size() > 2 ? rows[r][2] : std::string(), column[r]) << "row " << r + 1;
 }
 
+TEST(XlsxEditorOffice, CellsDeletedWithShiftUpRecalculateToExpectedValues)
+{
+    if (CXlsxEditor::FindOfficeProgram().IsEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    TempDir dir;
+    CXlsxEditor ed;
+    ASSERT_TRUE(ed.OpenMemory(MakePackage(Fixture()), "fixture.xlsx"));
+    ASSERT_TRUE(ed.DeleteCellsShiftUp(0, 1, 2, 0, 0)) << ed.GetErrorMessage().str(); // A2:A3
+    fs::path book = dir.path / "band.xlsx";
+    ASSERT_TRUE(ed.SaveAs(CString(book.string())));
+    ASSERT_TRUE(Convert(dir.path, book, "csv"));
+    auto rows = ReadCsv(dir.path / "out" / "band.csv");
+    ASSERT_GE(rows.size(), 5u);
+    ASSERT_GE(rows[0].size(), 7u);
+    // Column A is 10, 40, 50: B1 = SUM(A1:A3), G2 = SUM(Total over A1:A3);
+    // G1 reads Other!A1, which referred to a deleted cell.
+    EXPECT_EQ(rows[0][1], "100");
+    EXPECT_EQ(rows[1][6], "100");
+    EXPECT_EQ(rows[0][6].substr(0, 1), "#") << rows[0][6]; // an error value
+    // Column C stayed in place; its references into A followed the cells.
+    const char* column[] = {"20", "#REF!", "#REF!", "80", "100"};
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(rows[r].size() > 2 ? rows[r][2] : std::string(), column[r]) << "row " << r + 1;
+}
+
 TEST(XlsxEditorOffice, XlsEditedThroughConversions)
 {
     if (CXlsxEditor::FindOfficeProgram().IsEmpty())
