@@ -8,6 +8,7 @@
 #include "app/core/Services.h"
 #include "cases/CaseState.h"
 #include "engine/CombinedTableWorkbook.h"
+#include "engine/TableRequestStrings.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
@@ -391,8 +392,9 @@ extern "C" int HostReadBlendOptimizationTables(const char* tableName8, const cha
 
     if (!FileExists(path))
     {
+        EnsureTableRequestStrings();
         CString message;
-        FormatResourceString4(message, 2510, path, table, shownSheet, "");
+        FormatResourceString4(message, kIdsTableFileMissing, path, table, shownSheet, "");
         WriteRunMessage(message, RUNMSG_ERROR);
         return 20;
     }

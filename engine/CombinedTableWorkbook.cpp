@@ -17,7 +17,6 @@ namespace {
 
 const StringTableEntry kBlendTableStrings[] = {
     {371, "  *** ERROR.   %1 table %2[%3] is missing required column %4."},
-    {2510, "  *** ERROR.   The workbook %1 of the table was not found."},
     {15026, "An internal Data Assistant error has occurred."},
     {15289, "Mixed numeric/text data cells in ROWNAMES column"},
     {62540, "Combined Table Created from Individual %s Tables"},

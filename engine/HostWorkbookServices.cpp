@@ -1,38 +1,74 @@
 #include "engine/HostWorkbookServices.h"
 
 #include "app/core/ExternalModels.h"
+#include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookSheet.h"
+#include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/ColumnArray.h"
 #include "tables/IoRowArray.h"
-#include "tables/excel/OleExcelWriter.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kNameField = 64;
 
+// One spreadsheet writer of the engine: a new .xlsx workbook of one sheet,
+// saved when the writer closes (an existing file of that name is replaced
+// only then, and only by a complete workbook).
+class EngineWorkbookWriter
+{
+public:
+    explicit EngineWorkbookWriter(const CString& sheetName) : m_sheet(sheetName.IsEmpty() ? CString("Sheet1") : sheetName) {}
+
+    BOOL Open(const CString& path)
+    {
+        CString why;
+        std::filesystem::path p(PathToUtf8(path));
+        std::filesystem::path folder = p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+        if (IsWorkbookLockedByOther(path, why) || access(folder.c_str(), W_OK) != 0)
+            return FALSE;
+        // A sheet name the workbook refuses falls back to the default one.
+        if (!m_workbook.CreateNew(m_sheet) && !m_workbook.CreateNew("Sheet1"))
+            return FALSE;
+        m_path = path;
+        return TRUE;
+    }
+    BOOL WriteText(int row, int column, const CString& text) { return m_workbook.SetText(0, row, column, text); }
+    BOOL WriteNumber(int row, int column, double value) { return m_workbook.SetNumber(0, row, column, value); }
+    BOOL WriteBlank(int row, int column) { return m_workbook.ClearCell(0, row, column); }
+    BOOL Close() { return m_workbook.SaveAs(m_path); }
+
+private:
+    CString m_sheet;
+    CString m_path;
+    CXlsxEditor m_workbook;
+};
+
 // The engine's writers by number (index 0 is writer 1). Only the numbers
 // cross the boundary; the writers stay here.
-std::array<std::unique_ptr<OleExcelWriter>, kExcelWriterCount>& Writers()
+std::array<std::unique_ptr<EngineWorkbookWriter>, kExcelWriterCount>& Writers()
 {
-    static std::array<std::unique_ptr<OleExcelWriter>, kExcelWriterCount> writers;
+    static std::array<std::unique_ptr<EngineWorkbookWriter>, kExcelWriterCount> writers;
     return writers;
 }
 
-void CloseWriter(std::unique_ptr<OleExcelWriter>& writer)
+void CloseWriter(std::unique_ptr<EngineWorkbookWriter>& writer)
 {
     if (!writer)
         return;
-    writer->Close();
+    if (!writer->Close())
+        WriteRunMessage(CString("A workbook written by the engine could not be saved."), RUNMSG_ERROR);
     writer.reset();
 }
 
@@ -93,7 +129,7 @@ extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, 
     if (writer < 1 || writer > kExcelWriterCount)
         return 1;
     auto& writers = Writers();
-    std::unique_ptr<OleExcelWriter>& slot = writers[static_cast<std::size_t>(writer - 1)];
+    std::unique_ptr<EngineWorkbookWriter>& slot = writers[static_cast<std::size_t>(writer - 1)];
     try
     {
         switch (operation)
@@ -104,7 +140,7 @@ extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, 
             const CString name = TerminatedText(fileName);
             if (name.IsEmpty())
                 return 1;
-            auto created = std::make_unique<OleExcelWriter>(LastBackslashPart(name));
+            auto created = std::make_unique<EngineWorkbookWriter>(LastBackslashPart(name));
             if (!created->Open(g_strHomeDirectory + "\\" + name))
                 return 1;
             slot = std::move(created);
@@ -118,29 +154,26 @@ extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, 
         case kExcelWriterText:
             if (!slot)
                 return 2;
-            slot->WriteText(row, column, TerminatedText(text), FALSE);
-            return 0;
+            return slot->WriteText(row, column, TerminatedText(text)) ? 0 : 2;
         case kExcelWriterNumber:
         case kExcelWriterNumberOrBlank:
             if (!slot)
                 return 2;
-            slot->WriteNumber(row, column, value, -1);
-            return 0;
+            return slot->WriteNumber(row, column, value) ? 0 : 2;
         case kExcelWriterCloseAll:
             CloseAllHostExcelWriters();
             return 0;
         case kExcelWriterBlank:
             if (!slot)
                 return 2;
-            slot->WriteText(row, column, "", FALSE);
-            return 0;
+            return slot->WriteBlank(row, column) ? 0 : 2;
         default:
             return 3;
         }
     }
     catch (...)
     {
-        // A cell outside the sheet's range: nothing written.
+        // Nothing is written when the workbook library gives up on a cell.
         return 2;
     }
 }

@@ -74,6 +74,7 @@ TEST_F(HostExcelWriterTest, WritesCellsIntoWorkbooksReadBack)
     EXPECT_EQ(HostExcelWriter(kExcelWriterText, 3, nullptr, 0, 0, 0, "Yield   "), 0);
     EXPECT_EQ(HostExcelWriter(kExcelWriterNumber, 3, nullptr, 1, 0, 12.5, nullptr), 0);
     EXPECT_EQ(HostExcelWriter(kExcelWriterNumberOrBlank, 3, nullptr, 1, 1, -3.0, nullptr), 0);
+    EXPECT_EQ(HostExcelWriter(kExcelWriterNumber, 3, nullptr, 1, 2, 98.0, nullptr), 0);
     EXPECT_EQ(HostExcelWriter(kExcelWriterBlank, 3, nullptr, 1, 2, 99.0, nullptr), 0);
     EXPECT_EQ(HostExcelWriter(kExcelWriterClose, 3, nullptr, 0, 0, 0, nullptr), 0);
 
@@ -89,7 +90,7 @@ TEST_F(HostExcelWriterTest, WritesCellsIntoWorkbooksReadBack)
     ASSERT_NE(CellOf(second, 1, 1), nullptr);
     EXPECT_EQ(CellOf(second, 1, 1)->m_dValue, -3.0);
     const CWorkbookCell* blank = CellOf(second, 1, 2);
-    EXPECT_TRUE(blank == nullptr || blank->IsEmpty() || blank->m_strText.IsEmpty()) << "no value in a blank cell";
+    EXPECT_TRUE(blank == nullptr || blank->IsEmpty()) << "the blank clears what was written";
 }
 
 TEST_F(HostExcelWriterTest, BadNumbersAndOperationsGiveTheirCodes)
