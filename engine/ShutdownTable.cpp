@@ -6,6 +6,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "resources/StringTable.h"
+#include "tables/IoCell.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "tables/TableText.h"
@@ -56,6 +57,33 @@ CString FormatG(double value)
     CString text;
     text.Format("%g", value);
     return text;
+}
+
+// The date-time of a cell: a date or time cell as read, a number as the day
+// count it stands for; FALSE for a text or an invalid date.
+bool CellDateTime(const CIoTable& table, int row, int column, COleDateTime& out)
+{
+    switch (table.GetCellSqlType(row, column))
+    {
+    case IOSQL_NUMERIC:
+    case IOSQL_DECIMAL:
+    case IOSQL_INTEGER:
+    case IOSQL_SMALLINT:
+    case IOSQL_FLOAT:
+    case IOSQL_REAL:
+    case IOSQL_DOUBLE:
+    case IOSQL_TINYINT:
+        out = COleDateTime(table.GetDouble(row, column));
+        break;
+    case IOSQL_CHAR:
+    case IOSQL_VARCHAR:
+    case IOSQL_LONGVARCHAR:
+        return false;
+    default:
+        table.GetDateTime(out, row, column);
+        break;
+    }
+    return out.GetStatus() == COleDateTime::valid;
 }
 
 void ResetCounts(const EngineTableRequest& req)
@@ -224,22 +252,17 @@ int BuildShutdownPseudoTable(CQuorModelFile& model, const EngineTableRequest& re
     for (int r = 0; r < table.GetRowCount(); ++r)
     {
         ShutdownEntry e;
-        if (!table.IsNull(r, dateColumn))
+        COleDateTime start;
+        if (!table.IsNull(r, dateColumn) && CellDateTime(table, r, dateColumn, start))
         {
-            COleDateTime start;
-            table.GetDateTime(start, r, dateColumn);
-            e.usable = start.GetStatus() == COleDateTime::valid;
-            if (e.usable && timeColumn >= 0)
+            e.usable = true;
+            if (timeColumn >= 0)
             {
-                e.usable = false;
-                if (!table.IsNull(r, timeColumn))
-                {
-                    COleDateTime time, combined;
-                    table.GetDateTime(time, r, timeColumn);
-                    CombineDateAndTime(start, time, combined);
-                    e.usable = time.GetStatus() == COleDateTime::valid && combined.GetStatus() == COleDateTime::valid;
-                    start = combined;
-                }
+                COleDateTime time, combined;
+                e.usable = !table.IsNull(r, timeColumn) && CellDateTime(table, r, timeColumn, time) &&
+                           CombineDateAndTime(start, time, combined) != 0 &&
+                           combined.GetStatus() == COleDateTime::valid;
+                start = combined;
             }
             e.start = start;
         }

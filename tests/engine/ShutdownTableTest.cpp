@@ -9,13 +9,18 @@
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
 #include "platform/afx/OleDateTime.h"
+#include "platform/os/Path.h"
+#include "tables/excel/WksWriter.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -192,4 +197,72 @@ TEST_F(ShutdownTableTest, ModelWithoutShutdownTableGetsAnEmptyTable)
     EXPECT_TRUE(b.GuardsIntact());
     theApp.m_periods.reset();
     theApp.m_model.reset();
+}
+
+TEST_F(ShutdownTableTest, ReadFromTheModelsWorkbook)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quor-shutdown-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // Writes a one-sheet workbook of the given rows (texts, or numbers when they parse).
+    auto write = [&](const char* name, const std::vector<std::vector<std::string>>& rows) {
+        const CString path = PathFromUtf8((dir / name).string());
+        WksWriter writer(WksWriter::WorkbookMode);
+        EXPECT_EQ(writer.WksWriterCreate(path), 0);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+            {
+                const std::string& cell = rows[r][c];
+                char* end = nullptr;
+                const double number = std::strtod(cell.c_str(), &end);
+                if (cell.empty())
+                    continue;
+                if (*end == '\0')
+                    writer.WksWriterWriteNumber(int(r), int(c), number, -1);
+                else
+                    writer.WksWriterWriteText(int(r), int(c), cell.c_str(), TRUE);
+            }
+        EXPECT_EQ(writer.WksWriterClose(), 0);
+        return path;
+    };
+    const std::string march5 = std::to_string(Date(5));
+    const CString good = write("good.xlsx", {{"Unit", "Date", "Time", "Days"},
+                                             {"CDU", march5, "0.5", "4"},
+                                             {"FCC", march5, "", "4"},   // no time: ignored
+                                             {"VDU", "soon", "0.5", "4"}}); // not a date: ignored
+    const CString missing = write("missing.xlsx", {{"Unit", "Date"}, {"CDU", march5}});
+
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_settings.m_CommonStartDate.SetValue(COleDateTime(2026, 3, 1, 0, 0, 0));
+    for (double length : {7.0, 14.0})
+    {
+        auto* period = new CQuorPeriod(length == 7.0 ? "1" : "2");
+        period->length = length;
+        GetPeriodList(theApp).m_periods.Add(period);
+    }
+    auto* table = new CQuorModelFileTable("SHUTDOWN", 0);
+    table->AddSourceText(good, true, COleDateTime());
+    model.m_tables.Add(table);
+    model.SortTables();
+
+    PseudoTableBuffers b(10, 10, 100);
+    ASSERT_EQ(BuildShutdownPseudoTable(model, b.req), 0);
+    ASSERT_EQ(b.rows, 1);
+    EXPECT_EQ(b.RowKey(0), Padded("CDU", 8));
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 2.5f / 7);
+    EXPECT_FLOAT_EQ(b.Value(0, 1), 1.5f / 14);
+
+    model.RemoveAllTableSources("SHUTDOWN");
+    table->AddSourceText(missing, true, COleDateTime());
+    PseudoTableBuffers none(10, 10, 100);
+    EXPECT_EQ(BuildShutdownPseudoTable(model, none.req), 10);
+    EXPECT_EQ(none.rows, 0);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_EQ(m_presenter.GetMessages()[0].text.Find("Required column Days is missing in "), 0)
+        << m_presenter.GetMessages()[0].text.GetString();
+
+    theApp.m_periods.reset();
+    theApp.m_model.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
