@@ -207,6 +207,19 @@ BOOL CExcel5Tbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColum
     if (!m_isOpen)
         return FALSE;
     const CString path = m_description.sourceText;
+    // Only workbooks are written here (as .xlsx, or .xls through LibreOffice);
+    // a text, database or other program's format is refused rather than
+    // given workbook contents under its name.
+    static const int kWorkbookFormats[] = {-1, 16, 27, 29, 33, 35, 39, 51, 56, -4143};
+    if (std::find(std::begin(kWorkbookFormats), std::end(kWorkbookFormats), GetSaveFormat()) ==
+        std::end(kWorkbookFormats))
+    {
+        CString code;
+        code.Format("%d", GetSaveFormat());
+        return ReportError(Fill("Unable to create table [%1]: save format %2 is not a workbook format; only "
+                                "workbooks can be written.",
+                                path, code));
+    }
     int sheet = -1;
     if (m_sheetMissing)
     {

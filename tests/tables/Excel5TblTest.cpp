@@ -520,6 +520,16 @@ TEST(Excel5TblTest, NewWorkbookSaveFailureOrLockKeepsTheOldFile)
             << w.log.str();
     }
     EXPECT_EQ(bytes(), original);
+    {
+        // A save format that is not a workbook is refused, the file kept.
+        NewTableData in;
+        Writer w;
+        ASSERT_TRUE(w.table.OpenTable(copy.path.c_str(), "OLE2(Excel5,CSV)", "Prices", 0));
+        EXPECT_FALSE(w.table.CreateTable(in.rows, in.keys, in.data, ""));
+        EXPECT_NE(w.log.str().find("save format 6 is not a workbook format"), std::string::npos) << w.log.str();
+        EXPECT_TRUE(w.table.Close(TRUE));
+    }
+    EXPECT_EQ(bytes(), original);
     // Open in another program: refused before anything is written.
     const std::filesystem::path lock = copy.dir / (".~lock." + std::filesystem::path(copy.path).filename().string() + "#");
     std::ofstream(lock) << "someone";
