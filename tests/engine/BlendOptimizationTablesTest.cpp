@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <unistd.h>
@@ -465,6 +466,14 @@ TEST_F(BlendOptimizationTablesTest, TwoSourcesAreReadFromTheCombinedWorkbook)
     EXPECT_EQ(text.str(), "T2");
     combined->WksGetCellString(3, 2, text);
     EXPECT_EQ(text.str(), "");
+    combined.reset();
+
+    // A combined workbook another program holds open is not written: the
+    // engine gets an empty table, never the stale one.
+    std::ofstream(m_dir / ".~lock.ZBL_Tanks_NEW.Xlsx#") << "other";
+    ASSERT_EQ(req.Read("ZBLTnks"), 0);
+    EXPECT_EQ(req.rows, 0);
+    EXPECT_EQ(req.Text(0, 0), std::string(12, ' '));
 }
 
 TEST_F(BlendOptimizationTablesTest, DatabaseModelsComparisonsAndTheInputImage)
