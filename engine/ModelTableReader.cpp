@@ -1,0 +1,441 @@
+#include "engine/ModelTableReader.h"
+
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/InputImage.h"
+#include "app/core/ModelDatabase.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/ResultsTable.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTable.h"
+#include "engine/PseudoTables.h"
+#include "engine/TableBufferFill.h"
+#include "engine/TableRequestStrings.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "model/TableFile.h"
+#include "platform/os/Path.h"
+#include "tables/worksheet/WksFile.h"
+#include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
+#include "util/TimingTrace.h"
+
+#include <cmath>
+#include <memory>
+
+BOOL CQUOR32App::IsTableInSettingsList(const CString& tableName, const CQuorModelFile& model) const
+{
+    const int type = model.m_settings.m_ModelType.GetValue();
+    if (type != MODELTYPE_STANDARD && type != MODELTYPE_PERIODIC)
+        return FALSE;
+    CStringArray names;
+    model.GetTableNames(names);
+    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+        if (names[i] == tableName)
+            return TRUE;
+    return FALSE;
+}
+
+namespace
+{
+
+BOOL UsesExtendedTags(const CQuorModelFile& model)
+{
+    return model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+}
+
+BOOL IsPeriodicType(const CQuorModelFile& model)
+{
+    const int type = model.m_settings.m_ModelType.GetValue();
+    return type == MODELTYPE_PERIODIC || type == MODELTYPE_GLOBAL_PERIODIC;
+}
+
+// The table comes from the model database when the model is kept in one and
+// no enabled source of its own (other than the workbooks written from the
+// receipts) lists it.
+BOOL TableComesFromDatabase(const CQuorModelFile& model, const CString& tableName)
+{
+    if (!model.m_dbConnection.IsModelDatabase())
+        return FALSE;
+    const CQuorModelFileTable* entry = model.FindTable(tableName == "BLNALL" ? CString("BLNPROP") : tableName);
+    if (entry == nullptr)
+        return TRUE;
+    for (int i = 0; i < entry->GetSourceCount(); ++i)
+    {
+        CString file = entry->GetSourceFilePart(i);
+        file.MakeUpper();
+        if (file.Left(11) == "RECEIVE_BUY" || file.Left(14) == "RECEIVE_CRDMIX")
+            continue;
+        if (entry->IsSourceEnabled(i))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// The path with its extension replaced by the other workbook format's: "xls"
+// for an "Xlsx" model, "xlsx" for an "Xls" one; empty without a dot.
+CString OtherFormatPath(const CString& path, const CString& workbookFormat)
+{
+    const int dot = path.ReverseFind('.');
+    if (dot < 0)
+        return CString();
+    return path.Left(dot + 1) + (workbookFormat == "Xlsx" ? "xls" : "xlsx");
+}
+
+// Two paths name the same file: compared ignoring case, with either folder
+// separator.
+BOOL IsSamePath(CString a, CString b)
+{
+    a.Replace('\\', '/');
+    b.Replace('\\', '/');
+    return a.CompareNoCase(b) == 0;
+}
+
+// Removes every source of the entry whose full path is the path (ignoring
+// case), from the last to the first.
+void RemoveSourcesWithPath(CQuorModelFile& model, CQuorModelFileTable& entry, const CString& path, BOOL releaseCache)
+{
+    if (path.IsEmpty())
+        return;
+    for (int i = entry.GetSourceCount() - 1; i >= 0; --i)
+    {
+        CTableFile* source = entry.GetSource(i);
+        if (source && IsSamePath(source->GetFullPath(model.GetModelDirectory()), path))
+        {
+            entry.RemoveSource(source);
+            if (releaseCache)
+                ReleaseWksFileCache(TRUE);
+        }
+    }
+}
+
+// Brings the source list of one generated table up to date: the same
+// workbook in the other format goes, the new one is added when it was
+// written, a stale one goes when it was not. `scopes` are the three
+// timing-trace labels (other format Xlsx, other format Xls, failed path).
+void UpdateGeneratedSource(CQuorModelFile& model, const char* tableName, BOOL written, BOOL add, const CString& path,
+                           double timeStamp, const char* const scopes[3])
+{
+    CQuorModelFileTable* entry = model.FindTable(tableName);
+    if (entry == nullptr)
+        return;
+    const CString format = model.GetWorkbookExtension();
+    {
+        CTimingTrace trace(format == "Xlsx" ? scopes[0] : scopes[1]);
+        RemoveSourcesWithPath(model, *entry, OtherFormatPath(path, format), TRUE);
+    }
+    if (written)
+    {
+        if (add && !path.IsEmpty())
+            entry->AddSource(path, CString(), model.GetModelDirectory(), true, COleDateTime(timeStamp));
+    }
+    else
+    {
+        CTimingTrace trace(scopes[2]);
+        RemoveSourcesWithPath(model, *entry, path, FALSE);
+    }
+}
+
+void MaintainGeneratedWorkbooks(CQuorModelFile& model, const CString& tableName)
+{
+    static const char* const kBuy[3] = {"Loop> Removing Table Files1", "Loop> Removing Table Files2",
+                                        "Loop> Removing Table Files3"};
+    static const char* const kCrdmix[3] = {"Loop> Removing Table Files4", "Loop> Removing Table Files5",
+                                           "Loop> Removing Table Files6"};
+    static const char* const kSell[3] = {"Loop> Removing Table Files7", "Loop> Removing Table Files8",
+                                         "Loop> Removing Table Files9"};
+    if (tableName == "BUY")
+    {
+        const GeneratedTableWorkbook buy = BuildBuyFromReceiptsPseudoTable(model);
+        UpdateGeneratedSource(model, "BUY", buy.success, TRUE, buy.path, buy.timeStamp, kBuy);
+        UpdateGeneratedSource(model, "CRDMIX", buy.success, buy.hasCrdmix, buy.crdmixPath, buy.timeStamp, kCrdmix);
+    }
+    else
+    {
+        const GeneratedTableWorkbook sell = BuildSellFromShipmentsPseudoTable(model);
+        UpdateGeneratedSource(model, "SELL", sell.success, TRUE, sell.path, sell.timeStamp, kSell);
+    }
+}
+
+// Records the finished table in the input image when an image is being made
+// (the input-image service is installed, or the tables are being exported);
+// TRUE when no image is asked for or the table was written.
+BOOL WriteTableToInputImage(CQuorModelFile& model, const CString& tableName, const EngineTableRequest& req)
+{
+    IInputImage& image = Services::Get().inputImage();
+    if (!image.IsAvailable() && !theApp.m_bInputImageExportRunning)
+        return TRUE;
+    CResultsTable table;
+    table.m_strName = tableName;
+    table.m_columns.push_back({"ROWNAMES", ColumnType::Text, req.rowKeyWidth});
+    const BOOL hasText = *req.textColumns > 0 && req.textWidth > 0;
+    if (hasText)
+        table.m_columns.push_back({"TEXT", ColumnType::Text, req.textWidth});
+    for (int c = 0; c < *req.columns; ++c)
+        table.m_columns.push_back(
+            {engtext::FromField(req.columnKeys + static_cast<std::ptrdiff_t>(c) * req.columnKeyWidth,
+                                req.columnKeyWidth),
+             ColumnType::Double, 0});
+    for (int r = 0; r < *req.rows; ++r)
+    {
+        std::vector<CResultsValue>& row = table.AddRow();
+        std::size_t k = 0;
+        row[k++] = engtext::FromField(req.rowKeys + static_cast<std::ptrdiff_t>(r) * req.rowKeyWidth, req.rowKeyWidth);
+        if (hasText)
+            row[k++] = engtext::FromField(req.texts + static_cast<std::ptrdiff_t>(r) * req.textWidth, req.textWidth);
+        for (int c = 0; c < *req.columns; ++c, ++k)
+        {
+            const float v = req.values[static_cast<long long>(r) * *req.columns + c];
+            if (v != kQuorMissingValue)
+                row[k] = static_cast<double>(v);
+        }
+    }
+    CCaseState& state = GetCaseState(theApp);
+    const int caseNumber = state.m_pCurrentCase ? state.m_pCurrentCase->m_nCase : 0;
+    return image.WriteTable(model.m_strModelName, model.GetModelDirectory(), caseNumber, table);
+}
+
+BOOL SourceFileExists(const CString& path)
+{
+    if (FileExists(path))
+        return TRUE;
+    CString resolved;
+    return ResolvePathNoCase(path, resolved) && FileExists(resolved);
+}
+
+// Reads the table's sources in order into the buffers.
+int ReadSources(const CStringArray& paths, const CStringArray& sheets, const EngineTableRequest& req,
+                TableFillContext& ctx)
+{
+    CTimingTrace trace("Loop> Opening File & Getting Data");
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i)
+    {
+        const CString& path = paths[i];
+        const CString sheet = i < sheets.GetSize() ? sheets[i] : CString();
+        if (!SourceFileExists(path))
+        {
+            EnsureTableRequestStrings();
+            CString message;
+            AfxFormatString1(message, kIdsTableFileMissing, path.GetString());
+            WriteRunMessage(message, RUNMSG_ERROR);
+            return TABLE_FILE_ERROR;
+        }
+        if (options.PrintFileNamesToLog)
+        {
+            CString line = ctx.tableName;
+            while (line.GetLength() < 8)
+                line += ' ';
+            line += ": " + path;
+            if (!sheet.IsEmpty())
+                line += "[" + sheet + "]";
+            WriteRunMessage(line, RUNMSG_INFO);
+        }
+
+        std::unique_ptr<WksFile> owned;
+        WksFile* wks = WksFindCachedFile(path, sheet);
+        if (wks)
+        {
+            wks->WksSelectSheet(sheet);
+            if (wks->error)
+            {
+                WriteRunMessage(wks->GetErrorText(), RUNMSG_ERROR);
+                ReleaseWksFileCache(TRUE);
+                return TABLE_FILE_ERROR;
+            }
+        }
+        else
+        {
+            owned = OpenWksFile(path, sheet, options.WorkbookIoMode);
+            if (owned->error)
+            {
+                CString reason = owned->GetErrorText();
+                if (reason.IsEmpty())
+                    reason = "The table file " + path + " could not be opened.";
+                WriteRunMessage(reason, RUNMSG_ERROR);
+                return TABLE_FILE_ERROR;
+            }
+        }
+        WksFile& front = wks ? *wks : *owned;
+        if (front.WksGetRowCount() == 0 && front.WksGetColumnCount() == 0)
+        {
+            if (wks)
+                ReleaseWksFileCache(TRUE);
+            return TABLE_EMPTY_SHEET;
+        }
+        if (owned)
+        {
+            // The cache takes the file, or hands it back when it keeps none of this kind.
+            if (WksFile* cached = WksCacheFile(owned, path, sheet))
+                wks = cached;
+        }
+        WksFile& file = wks ? *wks : *owned;
+        ctx.severalSources = paths.GetSize() > 1;
+        const int result = FillTableFromSheet(file, req, ctx);
+        if (result != TABLE_OK)
+            return result;
+        // A file the cache did not keep is closed here (owned goes out of scope).
+        ctx.merge = TRUE;
+    }
+    return TABLE_OK;
+}
+
+int ReadTable(const char* tableNameField, const char* modelName256, const EngineTableRequest& req, int inputImage)
+{
+    CQUOR32App& app = theApp;
+    const BOOL comparing = app.m_pCompareModel1 != nullptr && app.m_pCompareModel2 != nullptr;
+    CString tableName = engtext::FromField(tableNameField, comparing ? req.rowKeyWidth : 8);
+    CString modelName = engtext::FromField(modelName256, kModelNameWidth);
+    if (modelName.IsEmpty() && app.m_model)
+        modelName = app.m_model->m_strModelName;
+
+    // The model.
+    CQuorModelFile* model = nullptr;
+    BOOL mainModel = FALSE;
+    if (comparing)
+    {
+        if (app.m_nCompareModelSelector == 1 && modelName.CompareNoCase(app.m_pCompareModel1->m_strModelName) == 0)
+            model = app.m_pCompareModel1;
+        else if (app.m_nCompareModelSelector == 2 &&
+                 modelName.CompareNoCase(app.m_pCompareModel2->m_strModelName) == 0)
+            model = app.m_pCompareModel2;
+    }
+    else
+    {
+        mainModel = app.m_model && modelName.CompareNoCase(app.m_model->m_strModelName) == 0;
+        model = GetCaseState(app).FindModelByName(modelName);
+    }
+    if (model == nullptr)
+    {
+        WriteRunMessage("Table " + tableName + ": there is no model named " + modelName + ".", RUNMSG_ERROR);
+        return TABLE_NOT_FOUND;
+    }
+
+    // Pseudo-tables built from the settings.
+    {
+        CTimingTrace trace("BuildPseudo.Table");
+        if (tableName == "SETUP")
+            return BuildSetupPseudoTable(model->m_settings, modelName, req);
+        if (tableName == "RECURSE")
+            return BuildRecursePseudoTable(model->m_settings, modelName, req, TRUE);
+        if (tableName == "BLNPROP")
+            return BuildBlnallPseudoTable(modelName, req);
+        if (tableName == "SHUTDOWN")
+            return BuildShutdownPseudoTable(*model, req);
+        if (tableName == "RFORMAT")
+            return BuildRformatPseudoTable(*model, req);
+    }
+
+    // The model database.
+    if (TableComesFromDatabase(*model, tableName))
+    {
+        const int result = Services::Get().modelDb().ReadTableIntoRequest(
+            model->m_strModelName, tableName, req.maxRows, req.maxColumns, req.valueCapacity, req.rowKeyWidth,
+            req.columnKeyWidth, req.textWidth, req.rows, req.columns, req.textColumns, req.rowKeys, req.columnKeys,
+            req.texts, req.values, req.errorKey8, req.errorColumn8);
+        if (result != TABLE_OK)
+            return result;
+    }
+
+    TableFillContext ctx;
+    ctx.modelName = modelName;
+    ctx.model = model;
+    ctx.merge = *req.rows > 0;
+    ctx.inList = UsesExtendedTags(*model) ? app.IsTableInSettingsList(tableName, *model) : FALSE;
+    ctx.expandNames = app.m_model && UsesExtendedTags(*app.m_model) && !app.m_bInputImageExportRunning && !comparing;
+
+    if (app.m_model && UsesExtendedTags(*app.m_model))
+        tableName = Services::Get().tags().ExpandSellTag(tableName);
+    if (app.m_model && IsPeriodicType(*app.m_model) && (tableName == "BUY" || tableName == "SELL"))
+        MaintainGeneratedWorkbooks(*model, tableName);
+    if (tableName == "BLNALL")
+        tableName = "BLNPROP";
+    ctx.tableName = tableName;
+
+    // The sources.
+    CStringArray paths, sheets;
+    model->GetTableSources(tableName, paths, sheets);
+    if (!ReadSchedulingProductTable(*model, tableName, paths, sheets))
+        return TABLE_NOT_FOUND;
+
+    CAssembledCase* current = GetCaseState(app).m_pCurrentCase;
+    if (paths.GetSize() == 0 && !ctx.merge)
+    {
+        // Only a table that the current case changes is delivered without a source.
+        if (current == nullptr)
+            return TABLE_NOT_FOUND;
+        CString label = "Loop> Searching for " + tableName;
+        CTimingTrace trace(label.GetString());
+        if (FindCaseTable(current->m_arrTables, tableName) == nullptr)
+            return TABLE_NOT_FOUND;
+    }
+    else
+    {
+        const int result = ReadSources(paths, sheets, req, ctx);
+        if (result != TABLE_OK)
+            return result;
+    }
+
+    const int merged = MergeCaseValues(FindCaseForTable(modelName, mainModel), req, ctx);
+    if (merged != TABLE_OK)
+        return merged;
+
+    if (tableName == "VPOOL")
+        Services::Get().tags().AddVpoolAliases(model->m_settings.m_PreserveOrigTagsOn.GetValue() != 0);
+
+    if (inputImage != 0 && !WriteTableToInputImage(*model, tableName, req))
+        return TABLE_FILE_ERROR;
+
+    return ctx.valueOutOfRange ? TABLE_VALUE_OUT_OF_RANGE : TABLE_OK;
+}
+
+} // namespace
+
+extern "C" int ReadModelTable(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
+                              int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
+                              int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                              float* values, char* errorKey8, char* errorColumn8, int inputImage)
+{
+    CString label = "Read Table-> " + CString(tableName ? engtext::FromField(tableName, 8) : CString());
+    CTimingTrace trace(label.GetString());
+
+    EngineTableRequest req;
+    req.maxRows = maxRows;
+    req.maxColumns = maxColumns;
+    req.valueCapacity = valueCapacity;
+    req.rowKeyWidth = rowKeyWidth;
+    req.columnKeyWidth = columnKeyWidth;
+    req.textWidth = textWidth;
+    req.rows = rows;
+    req.columns = columns;
+    req.textColumns = textColumns;
+    req.rowKeys = rowKeys;
+    req.columnKeys = columnKeys;
+    req.texts = texts;
+    req.values = values;
+    req.errorKey8 = errorKey8;
+    req.errorColumn8 = errorColumn8;
+
+    CString reason;
+    if (tableName == nullptr)
+        reason = "the table name is missing";
+    else
+        IsTableRequestUsable(req, reason);
+    if (!reason.IsEmpty())
+    {
+        // Nothing is written into a request that cannot be filled safely.
+        WriteRunMessage("The request for table " + label.Mid(13) + " was refused: " + reason + ".", RUNMSG_ERROR);
+        return TABLE_BAD_REQUEST;
+    }
+
+    *rows = 0;
+    *columns = 0;
+    *textColumns = 0;
+    for (int i = 0; i < valueCapacity; ++i)
+        values[i] = kQuorMissingValue;
+    return ReadTable(tableName, modelName256, req, inputImage);
+}

@@ -1,0 +1,444 @@
+// The table request: workbook sources of a small model made at test time,
+// read sheet by sheet into the caller's buffers, merged, and overlaid with
+// the current case's values.
+#include "ModelTableFixture.h"
+
+#include "app/core/InputImage.h"
+#include "app/core/ModelDatabase.h"
+#include "engine/ModelTableReader.h"
+#include "engine/PseudoTables.h"
+#include "engine/TableBufferFill.h"
+#include "util/ModelFolderFiles.h"
+
+#include <gtest/gtest.h>
+
+using tablefixture::Buffers;
+using tablefixture::Padded;
+using tablefixture::Sheet;
+
+namespace {
+
+class ModelTableReaderTest : public tablefixture::ModelTableFixture
+{
+};
+
+}  // namespace
+
+TEST_F(ModelTableReaderTest, DeliversKeysTextsAndValuesWithTheCommentRules)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}},
+             {{"BUY",
+               {{"* Purchases of the fixture model"},
+                {},
+                {"ROWNAMES", "TEXT", "COST", "MIN", "!note", "MAX", "*", "IGNORED"},
+                {"ANS", "Alaska North Slope", "20", "0", "cheap", "100", "", "7"},
+                {"* XX", "commented out", "1"},
+                {"NSF", "North Sea Forties", "22.5", "", "", "80"},
+                {"123", "a number key is no row", "1"},
+                {"#QUOREND"},
+                {"AFTER", "after the end", "1"}}}});
+    Buffers b;
+    ASSERT_EQ(b.Read("BUY"), 0);
+    ASSERT_EQ(b.rows, 2);
+    ASSERT_EQ(b.columns, 3);
+    EXPECT_EQ(b.textColumns, 1);
+    EXPECT_EQ(b.ColumnKey(0), Padded("COST", 8));
+    EXPECT_EQ(b.ColumnKey(1), Padded("MIN", 8));
+    EXPECT_EQ(b.ColumnKey(2), Padded("MAX", 8));
+    EXPECT_EQ(b.RowKey(0), Padded("ANS", 8));
+    EXPECT_EQ(b.RowKey(1), Padded("NSF", 8));
+    EXPECT_EQ(b.Text(0), Padded("Alaska North Slope", 24));
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
+    EXPECT_FLOAT_EQ(b.Value(0, 1), 0.0f);
+    EXPECT_FLOAT_EQ(b.Value(0, 2), 100.0f);
+    EXPECT_FLOAT_EQ(b.Value(1, 0), 22.5f);
+    EXPECT_EQ(b.Value(1, 1), 1e30f) << "an empty cell stays missing";
+    EXPECT_EQ(b.values[6], 1e30f) << "the rest of the value buffer holds the missing mark";
+    EXPECT_TRUE(b.GuardsIntact());
+}
+
+TEST_F(ModelTableReaderTest, ResultCodesOfABadSheet)
+{
+    struct Case
+    {
+        const char* name;
+        Sheet sheet;
+        int maxRows, maxColumns, valueCapacity;
+        int result;
+        const char* errorKey;
+        const char* errorColumn;
+    };
+    const Case cases[] = {
+        {"not ROWNAMES", {{"PLANT", "X"}}, 10, 10, 100, 1, "", ""},
+        {"no header", {{"*a", "b"}}, 10, 10, 100, 2, "", ""},
+        {"no header, one column", {{"*a"}}, 10, 10, 100, 100, "", ""},
+        {"header formula", {{"ROWNAMES", "=\"A\""}}, 10, 10, 100, 3, "", ""},
+        {"two TEXT columns", {{"ROWNAMES", "TEXT", "TEXT"}}, 10, 10, 100, 4, "", ""},
+        {"TEXT formula", {{"ROWNAMES", "TEXT", "A"}, {"R1", "=\"t\"", "1"}}, 10, 10, 100, 5, "R1", "TEXT"},
+        {"text value", {{"ROWNAMES", "A"}, {"R1", "abc"}}, 10, 10, 100, 6, "R1", "A"},
+        {"row-key formula", {{"ROWNAMES", "A"}, {"=\"R1\"", "1"}}, 10, 10, 100, 8, "=\"R1\"", ""},
+        {"too many rows", {{"ROWNAMES", "A"}, {"R1", "1"}, {"R2", "2"}}, 1, 10, 100, 12, "  1", ""},
+        {"too many columns", {{"ROWNAMES", "A", "B"}, {"R1", "1", "2"}}, 10, 1, 100, 13, "  1", ""},
+        {"values full", {{"ROWNAMES", "A", "B"}, {"R1", "1", "2"}, {"R2", "3", "4"}}, 10, 10, 3, 14, "       3", ""},
+        {"duplicate column", {{"ROWNAMES", "A", "A"}}, 10, 10, 100, 15, "A", ""},
+        {"duplicate row", {{"ROWNAMES", "A"}, {"R1", "1"}, {"R1", "2"}}, 10, 10, 100, 16, "R1", ""},
+        {"duplicate after cut", {{"ROWNAMES", "A"}, {"LONGKEY1AB", "1"}, {"LONGKEY1XY", "2"}}, 10, 10, 100, 16,
+         "LONGKEY1", ""},
+        {"blank row key", {{"ROWNAMES", "A"}, {" R1", "1"}}, 10, 10, 100, 21, " R1", ""},
+        {"blank column key", {{"ROWNAMES", " A"}}, 10, 10, 100, 22, " A", ""},
+        {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, 121, "", ""},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CString table = "T" + CString(std::to_string(n).c_str());
+        const CString file = "bad" + CString(std::to_string(n++).c_str()) + ".xlsx";
+        AddTable(table, {{file, "S"}}, {{"S", c.sheet}});
+        Buffers b(c.maxRows, c.maxColumns, c.valueCapacity);
+        EXPECT_EQ(b.Read(table), c.result);
+        EXPECT_EQ(b.ErrorKey(), Padded(c.errorKey, 8));
+        EXPECT_EQ(b.ErrorColumn(), Padded(c.errorColumn, 8));
+        EXPECT_TRUE(b.GuardsIntact());
+    }
+}
+
+TEST_F(ModelTableReaderTest, MissingTablesFilesAndModels)
+{
+    AddTable("GONE", {{"missing.xlsx", "S"}}, {});
+    AddTable("EMPTY", {{"empty.xlsx", "S"}}, {{"S", {}}});
+    AddTable("UNLISTED", {}, {});
+    Buffers b;
+    EXPECT_EQ(b.Read("NOSUCH"), 10) << "a table the model does not list";
+    EXPECT_EQ(b.Read("UNLISTED"), 10) << "a table without a source that no case changes";
+    EXPECT_EQ(b.Read("BUY", "OTHERMODEL"), 10);
+    ClearLog();
+    EXPECT_EQ(b.Read("GONE"), 20);
+    EXPECT_TRUE(LogHas("missing.xlsx")) << "message 2510 names the missing file";
+    EXPECT_EQ(b.Read("EMPTY"), 100);
+
+    // A file that is no workbook.
+    WriteFile("broken.xlsx", "this is not a workbook");
+    AddTable("BROKEN", {{"broken.xlsx", "S"}}, {});
+    ClearLog();
+    EXPECT_EQ(b.Read("BROKEN"), 20);
+    EXPECT_TRUE(LogHas("broken.xlsx"));
+    EXPECT_TRUE(b.GuardsIntact());
+}
+
+TEST_F(ModelTableReaderTest, ImpossibleCapacitiesAreRefusedWithoutAWrite)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "A"}, {"R1", "1"}}}});
+    struct Case
+    {
+        const char* name;
+        int maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth, textWidth;
+    };
+    const Case cases[] = {
+        {"negative rows", -1, 10, 100, 8, 8, 24},   {"negative values", 10, 10, -5, 8, 8, 24},
+        {"zero row-key width", 10, 10, 100, 0, 8, 24}, {"negative column-key width", 10, 10, 100, 8, -8, 24},
+        {"negative text width", 10, 10, 100, 8, 8, -1}, {"width above 255", 10, 10, 100, 300, 8, 24},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Buffers b(10, 10, 100);
+        b.rows = b.columns = b.textColumns = -7;
+        ClearLog();
+        const int result = ReadModelTable("BUY     ", "", c.maxRows, c.maxColumns, c.valueCapacity, c.rowKeyWidth,
+                                          c.columnKeyWidth, c.textWidth, &b.rows, &b.columns, &b.textColumns,
+                                          b.RowKeys(), b.ColumnKeys(), b.Texts(), b.Values(), b.error1, b.error2, 0);
+        EXPECT_EQ(result, 9);
+        EXPECT_EQ(b.rows, -7) << "not even the out-cells are touched";
+        EXPECT_EQ(b.values[0], -1.0f);
+        EXPECT_TRUE(b.Untouched());
+        EXPECT_TRUE(LogHas("BUY"));
+    }
+    // Missing buffers behind positive capacities.
+    int rows = 0, columns = 0, textColumns = 0;
+    EXPECT_EQ(ReadModelTable("BUY     ", "", 10, 10, 100, 8, 8, 24, &rows, &columns, &textColumns, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, 0),
+              9);
+}
+
+TEST_F(ModelTableReaderTest, KeysAndTextsAreCutToTheCallersWidths)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}},
+             {{"BUY", {{"ROWNAMES", "TEXT", "LONGCOLUMN"}, {"LONGKEY1", "Alaska crude", "1.5"}, {"AB", "x", "2"}}}});
+    Buffers b(2, 1, 2, /*rowKeyWidth*/ 4, /*columnKeyWidth*/ 3, /*textWidth*/ 5);
+    ASSERT_EQ(b.Read("BUY"), 0);
+    EXPECT_EQ(b.RowKey(0), "LONG");
+    EXPECT_EQ(b.RowKey(1), "AB  ");
+    EXPECT_EQ(b.ColumnKey(0), "LON");
+    EXPECT_EQ(b.Text(0), "Alask");
+    EXPECT_EQ(b.Text(1), "x    ");
+    EXPECT_FLOAT_EQ(b.Value(1, 0), 2.0f);
+    EXPECT_TRUE(b.GuardsIntact()) << "entries of exactly the width have no NUL after them";
+}
+
+TEST_F(ModelTableReaderTest, TwoSourcesMergeByKey)
+{
+    AddTable("BUY", {{"a.xlsx", "BUY"}, {"b.xlsx", "BUY"}},
+             {{"BUY", {{"ROWNAMES", "TEXT", "COST", "MIN"}, {"ANS", "Alaska", "20", "1"}, {"NSF", "Forties", "22"}}}});
+    WriteWorkbook("b.xlsx", {{"BUY",
+                              {{"ROWNAMES", "MAX", "COST"},
+                               {"NSF", "80", "22.0000001"},
+                               {"BRT", "50"},
+                               {"ANS", "", "20"}}}});
+    Buffers b;
+    ASSERT_EQ(b.Read("BUY"), 0);
+    ASSERT_EQ(b.rows, 3);
+    ASSERT_EQ(b.columns, 3);
+    EXPECT_EQ(b.ColumnKey(2), Padded("MAX", 8)) << "a column of the second source is added";
+    EXPECT_EQ(b.RowKey(2), Padded("BRT", 8));
+    EXPECT_EQ(b.Text(0), Padded("Alaska", 24)) << "a source without TEXT keeps the first source's texts";
+    EXPECT_EQ(b.Text(2), Padded("", 24));
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
+    EXPECT_FLOAT_EQ(b.Value(0, 1), 1.0f);
+    EXPECT_EQ(b.Value(0, 2), 1e30f);
+    EXPECT_FLOAT_EQ(b.Value(1, 0), 22.0f) << "a value within 1e-6 keeps the first";
+    EXPECT_FLOAT_EQ(b.Value(1, 2), 80.0f);
+    EXPECT_FLOAT_EQ(b.Value(2, 2), 50.0f);
+    EXPECT_EQ(b.Value(2, 0), 1e30f);
+
+    // A conflicting value fails the merge, except in the tables that keep the first.
+    for (const char* table : {"BUY2", "PGUESS"})
+    {
+        SCOPED_TRACE(table);
+        const CString first = CString(table) + "a.xlsx";
+        const CString second = CString(table) + "b.xlsx";
+        AddTable(table, {{first, "S"}, {second, "S"}}, {{"S", {{"ROWNAMES", "C"}, {"R1", "1.0"}}}});
+        WriteWorkbook(second, {{"S", {{"ROWNAMES", "C"}, {"R1", "1.1"}}}});
+        Buffers m;
+        if (CString(table) == "PGUESS")
+        {
+            EXPECT_EQ(m.Read(table), 0);
+            EXPECT_FLOAT_EQ(m.Value(0, 0), 1.0f);
+        }
+        else
+        {
+            EXPECT_EQ(m.Read(table), 18);
+            EXPECT_EQ(m.ErrorKey(), Padded("R1", 8));
+            EXPECT_EQ(m.ErrorColumn(), Padded("C", 8));
+        }
+    }
+}
+
+TEST_F(ModelTableReaderTest, MsgsupMayRepeatARowAndTheLaterValuesWin)
+{
+    AddTable("MSGSUP", {{"m.xlsx", "MSGSUP"}},
+             {{"MSGSUP", {{"ROWNAMES", "TEXT", "ON"}, {"W100", "first", "1"}, {"W100", "again", "0"}}}});
+    Buffers b;
+    ASSERT_EQ(b.Read("MSGSUP"), 0);
+    EXPECT_EQ(b.rows, 1);
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 0.0f);
+    EXPECT_EQ(b.Text(0), Padded("again", 24));
+}
+
+TEST_F(ModelTableReaderTest, TheCurrentCaseIsLaidOverTheSources)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}},
+             {{"BUY", {{"ROWNAMES", "TEXT", "COST", "MAX"}, {"ANS", "Alaska", "20", "100"}, {"NSF", "Forties", "22"}}}});
+    CAssembledCase& c = SetCurrentCase(2);
+    CCaseTable& t = AddCaseTable(c, "BUY");
+    AddCaseValue(t, "ANS", "COST", 30);
+    AddCaseValue(t, "NSF", "MAX", 1e30);    // EMPTY clears a value
+    AddCaseValue(t, "BRT", "FIX", 7);       // a new row and a new column
+    AddCaseValue(t, "DUM", "DUMMY", 0);     // a row only
+    AddCaseText(t, "BRT", "Brent blend");
+    ClearLog();
+    Buffers b;
+    ASSERT_EQ(b.Read("BUY"), 0);
+    EXPECT_TRUE(LogHas("Merging case values for table: BUY"));
+    ASSERT_EQ(b.rows, 4);
+    ASSERT_EQ(b.columns, 3);
+    EXPECT_EQ(b.ColumnKey(2), Padded("FIX", 8));
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 30.0f);
+    EXPECT_FLOAT_EQ(b.Value(0, 1), 100.0f);
+    EXPECT_EQ(b.Value(0, 2), 1e30f) << "the added column is missing in the sheet's rows";
+    EXPECT_EQ(b.Value(1, 1), 1e30f);
+    EXPECT_EQ(b.RowKey(2), Padded("BRT", 8));
+    EXPECT_EQ(b.Text(2), Padded("Brent blend", 24));
+    EXPECT_FLOAT_EQ(b.Value(2, 2), 7.0f);
+    EXPECT_EQ(b.RowKey(3), Padded("DUM", 8));
+    EXPECT_EQ(b.Value(3, 0), 1e30f);
+    EXPECT_EQ(b.Text(3), Padded("", 24));
+
+    // REPLACE: only the case's rows and values.
+    t.m_bReplace = 1;
+    ASSERT_EQ(b.Read("BUY"), 0);
+    EXPECT_EQ(b.rows, 4);
+    EXPECT_EQ(b.RowKey(0), Padded("ANS", 8));
+    EXPECT_EQ(b.ColumnKey(0), Padded("COST", 8));
+    EXPECT_EQ(b.columns, 3);
+    EXPECT_EQ(b.Value(0, 1), 1e30f) << "the sheet's MAX of ANS is gone";
+
+    // A table without a source is delivered from the case alone; without
+    // the case it is not found.
+    AddTable("CAPS", {}, {});
+    CCaseTable& caps = AddCaseTable(c, "CAPS");
+    AddCaseValue(caps, "CDU", "MAX", 120);
+    ASSERT_EQ(b.Read("CAPS"), 0);
+    EXPECT_EQ(b.rows, 1);
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 120.0f);
+    ClearCurrentCase();
+    EXPECT_EQ(b.Read("CAPS"), 10);
+
+    // A case that adds more rows than the caller can take.
+    CAssembledCase& big = SetCurrentCase(3);
+    CCaseTable& more = AddCaseTable(big, "BUY");
+    AddCaseValue(more, "X1", "COST", 1);
+    AddCaseValue(more, "X2", "COST", 1);
+    Buffers small(3, 10, 100);
+    EXPECT_EQ(small.Read("BUY"), 12);
+    EXPECT_EQ(small.ErrorKey(), Padded("  3", 8));
+    EXPECT_TRUE(small.GuardsIntact());
+}
+
+TEST_F(ModelTableReaderTest, BlnallIsReadFromTheSourcesOfBlnprop)
+{
+    AddTable("BLNPROP", {{"blend.xlsx", "BLNPROP"}},
+             {{"BLNPROP", {{"ROWNAMES", "TEXT", "SPG"}, {"LSR", "Light naphtha", "0.66"}}}});
+    Buffers b;
+    ASSERT_EQ(b.Read("BLNALL"), 0);
+    ASSERT_EQ(b.rows, 1);
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 0.66f);
+}
+
+TEST_F(ModelTableReaderTest, AModelKeptInADatabaseAsksTheModelDatabase)
+{
+    // Headless, the model database is not available: the request fails with
+    // its code instead of delivering an empty table.
+    Model().m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
+    AddTable("CAPS", {}, {});
+    Buffers b;
+    ClearLog();
+    EXPECT_EQ(b.Read("CAPS"), 10);
+    EXPECT_TRUE(LogHas("not available"));
+    // A table with a workbook source of its own is read from the workbook.
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
+    EXPECT_EQ(b.Read("BUY"), 0);
+    Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
+}
+
+TEST(FindFixedLengthKey, FindsTheFirstExactEntry)
+{
+    const char buffer[] = "AB  CD  AB  ";
+    EXPECT_EQ(FindFixedLengthKey("AB  ", buffer, 3, 4), 0);
+    EXPECT_EQ(FindFixedLengthKey("CD  ", buffer, 3, 4), 1);
+    EXPECT_EQ(FindFixedLengthKey("CD  ", buffer, 1, 4), -1) << "only the first count entries";
+    EXPECT_EQ(FindFixedLengthKey("ab  ", buffer, 3, 4), -1) << "byte for byte";
+}
+
+TEST_F(ModelTableReaderTest, PseudoTablesAreBuiltWithoutOpeningAWorkbook)
+{
+    // BLNPROP's source is missing: the request never opens it.
+    AddTable("BLNPROP", {{"missing.xlsx", "BLNPROP"}}, {});
+    Buffers b;
+    ASSERT_EQ(b.Read("BLNPROP"), 0);
+    ASSERT_EQ(b.rows, 1);
+    EXPECT_EQ(b.RowKey(0), Padded("BLNALL", 8));
+    EXPECT_EQ(b.Read("BLNALL"), 20) << "BLNALL reads BLNPROP's sources";
+    Buffers setup(100, 10, 1000);
+    ASSERT_EQ(setup.Read("SETUP"), 0);
+    EXPECT_GT(setup.rows, 0);
+}
+
+namespace {
+
+// An input image that records the tables it is given, or refuses them.
+class RecordingInputImage : public IInputImage
+{
+public:
+    RecordingInputImage(std::vector<CResultsTable>* tables, BOOL accept) : m_tables(tables), m_accept(accept) {}
+    BOOL IsAvailable() override { return TRUE; }
+    BOOL WriteTable(const CString&, const CString&, int, const CResultsTable& table) override
+    {
+        m_tables->push_back(table);
+        return m_accept;
+    }
+    BOOL Finish(const CString&) override { return TRUE; }
+
+private:
+    std::vector<CResultsTable>* m_tables;
+    BOOL m_accept;
+};
+
+}  // namespace
+
+TEST_F(ModelTableReaderTest, TheFinishedTableGoesToTheInputImage)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}},
+             {{"BUY", {{"ROWNAMES", "TEXT", "COST"}, {"ANS", "Alaska", "20"}, {"NSF", "Forties"}}}});
+    std::vector<CResultsTable> tables;
+    Services::Get().SetInputImage(std::make_unique<RecordingInputImage>(&tables, TRUE));
+    Buffers b;
+    EXPECT_EQ(b.Read("BUY"), 0);
+    ASSERT_EQ(tables.size(), 1u);
+    const CResultsTable& t = tables[0];
+    EXPECT_EQ(t.m_strName, "BUY");
+    ASSERT_EQ(t.m_columns.size(), 3u);
+    EXPECT_EQ(t.m_columns[1].name, "TEXT");
+    EXPECT_EQ(t.m_columns[2].name, "COST");
+    ASSERT_EQ(t.m_rows.size(), 2u);
+    EXPECT_EQ(std::get<CString>(t.m_rows[0][0]), "ANS");
+    EXPECT_EQ(std::get<double>(t.m_rows[0][2]), 20.0);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(t.m_rows[1][2])) << "a missing value is an empty cell";
+
+    Services::Get().SetInputImage(std::make_unique<RecordingInputImage>(&tables, FALSE));
+    EXPECT_EQ(b.Read("BUY"), 20) << "a table the input image could not take";
+    Services::Get().SetInputImage(nullptr);
+}
+
+TEST_F(ModelTableReaderTest, AModelComparisonReadsTheSelectedModel)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
+    CQuorModelFile other;
+    other.m_strModelName = "OTHER";
+    other.m_strModelDir = m_dir.string().c_str();
+    other.m_tables.Add(new CQuorModelFileTable("BUY", "other.xlsx[BUY]", true, 0, COleDateTime()));
+    WriteWorkbook("other.xlsx", {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "25"}}}});
+    theApp.m_pCompareModel1 = &Model();
+    theApp.m_pCompareModel2 = &other;
+
+    Buffers b;
+    theApp.m_nCompareModelSelector = 1;
+    EXPECT_EQ(b.Read("BUY", "tblmodel"), 0);
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
+    EXPECT_EQ(b.Read("BUY", "OTHER"), 10) << "the other model is not selected";
+    theApp.m_nCompareModelSelector = 2;
+    EXPECT_EQ(b.Read("BUY", "OTHER"), 0);
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 25.0f);
+
+    theApp.m_pCompareModel1 = nullptr;
+    theApp.m_pCompareModel2 = nullptr;
+    theApp.m_nCompareModelSelector = 0;
+}
+
+TEST_F(ModelTableReaderTest, APeriodicModelDropsABuyWorkbookThatCouldNotBeWritten)
+{
+    // The generated workbooks are written into the model's folder under the home directory.
+    const CString home = g_strHomeDirectory;
+    g_strHomeDirectory = m_dir.parent_path().string().c_str();
+    Model().m_strModelName = m_dir.filename().string().c_str();
+    Model().m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
+    Model().m_strWorkbookExt = "xlsx";
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
+    // Headless there are no receipts: the generated workbook is not written.
+    const GeneratedTableWorkbook generated = BuildBuyFromReceiptsPseudoTable(Model());
+    ASSERT_FALSE(generated.success);
+    ASSERT_FALSE(generated.path.IsEmpty());
+    const int dot = generated.path.ReverseFind('.');
+    ASSERT_GT(dot, 0);
+    CQuorModelFileTable* buy = Model().FindTable("BUY");
+    const CString folder = Model().GetModelDirectory();
+    buy->AddSource(generated.path, CString(), folder, true, COleDateTime());                   // stale
+    buy->AddSource(generated.path.Left(dot + 1) + "xls", CString(), folder, true, COleDateTime()); // other format
+    ASSERT_EQ(buy->GetSourceCount(), 3);
+
+    Buffers b;
+    ASSERT_EQ(b.Read("BUY"), 0) << "read from the remaining source";
+    EXPECT_EQ(buy->GetSourceCount(), 1);
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
+    g_strHomeDirectory = home;
+}
