@@ -48,6 +48,7 @@ public:
     BOOL WriteNumber(int row, int column, double value) { return m_workbook.SetNumber(0, row, column, value); }
     BOOL WriteBlank(int row, int column) { return m_workbook.ClearCell(0, row, column); }
     BOOL Close() { return m_workbook.SaveAs(m_path); }
+    const CString& GetErrorText() const { return m_workbook.GetErrorMessage(); }
 
 private:
     CString m_sheet;
@@ -63,13 +64,16 @@ std::array<std::unique_ptr<EngineWorkbookWriter>, kExcelWriterCount>& Writers()
     return writers;
 }
 
-void CloseWriter(std::unique_ptr<EngineWorkbookWriter>& writer)
+// Saves and drops the writer; FALSE when its workbook could not be saved.
+bool CloseWriter(std::unique_ptr<EngineWorkbookWriter>& writer)
 {
     if (!writer)
-        return;
-    if (!writer->Close())
-        WriteRunMessage(CString("A workbook written by the engine could not be saved."), RUNMSG_ERROR);
+        return true;
+    const bool saved = writer->Close();
+    if (!saved)
+        WriteRunMessage("A workbook written by the engine could not be saved: " + writer->GetErrorText(), RUNMSG_ERROR);
     writer.reset();
+    return saved;
 }
 
 CString LastBackslashPart(const CString& path)
@@ -149,8 +153,7 @@ extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, 
         case kExcelWriterClose:
             if (!slot)
                 return 2;
-            CloseWriter(slot);
-            return 0;
+            return CloseWriter(slot) ? 0 : 1;
         case kExcelWriterText:
             if (!slot)
                 return 2;
@@ -161,8 +164,7 @@ extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, 
                 return 2;
             return slot->WriteNumber(row, column, value) ? 0 : 2;
         case kExcelWriterCloseAll:
-            CloseAllHostExcelWriters();
-            return 0;
+            return CloseAllHostExcelWriters() ? 0 : 1;
         case kExcelWriterBlank:
             if (!slot)
                 return 2;
@@ -178,10 +180,12 @@ extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, 
     }
 }
 
-void CloseAllHostExcelWriters()
+BOOL CloseAllHostExcelWriters()
 {
+    bool saved = true;
     for (auto& slot : Writers())
-        CloseWriter(slot);
+        saved = CloseWriter(slot) && saved;
+    return saved;
 }
 
 extern "C" void HostCountExternalControlVariables(const char*, int* count)

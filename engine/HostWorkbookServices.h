@@ -24,9 +24,10 @@ enum HostExcelWriterOperation
 inline constexpr int kExcelWriterCount = 10;
 
 extern "C" {
-// Slot 39. 0 done; 1 writer number outside 1 to 10, or the open failed;
-// 2 no writer open under that number (or its write was refused); 3 unknown
-// operation. Rows and columns are zero-based. The open names the file
+// Slot 39. 0 done; 1 writer number outside 1 to 10, or the open failed, or
+// a workbook could not be saved when its writer closed (the run log says
+// why); 2 no writer open under that number (or its write was refused);
+// 3 unknown operation. Rows and columns are zero-based. The open names the file
 // relative to the home directory (the program's HomeDirectory option).
 int HostExcelWriter(int operation, int writer, const char* fileName, int row, int column, double value,
                     const char* text);
@@ -40,8 +41,9 @@ void HostGetExternalControlVariables(const char* model256, char* shortNames64, c
                                      float* shutdownTimes, float* shutdownCosts);
 }
 
-// Closes every spreadsheet writer the engine left open (as operation 5).
-void CloseAllHostExcelWriters();
+// Closes every spreadsheet writer the engine left open (as operation 5);
+// FALSE when a workbook could not be saved.
+BOOL CloseAllHostExcelWriters();
 
 // Writes the output rows of the furnace exchange into the sheet "SpyroOut"
 // (any case; else the last sheet) of the workbook at `workbookPath`: the

@@ -120,6 +120,12 @@ TEST_F(HostExcelWriterTest, BadNumbersAndOperationsGiveTheirCodes)
     EXPECT_EQ(HostExcelWriter(kExcelWriterNumber, 6, nullptr, -1, 0, 1.0, nullptr), 2);
     EXPECT_EQ(HostExcelWriter(kExcelWriterOpen, 7, "nofolder\\seven.xlsx", 0, 0, 0, nullptr), 1);
     EXPECT_EQ(HostExcelWriter(kExcelWriterText, 7, nullptr, 0, 0, 0, "t"), 2);
+
+    // A workbook that cannot be saved when its writer closes is reported.
+    std::ofstream(m_home / ".~lock.six.xlsx#") << "other";
+    EXPECT_EQ(HostExcelWriter(kExcelWriterClose, 6, nullptr, 0, 0, 0, nullptr), 1);
+    EXPECT_FALSE(fs::exists(m_home / "six.xlsx"));
+    EXPECT_EQ(HostExcelWriter(kExcelWriterClose, 6, nullptr, 0, 0, 0, nullptr), 2) << "the writer is gone";
 }
 
 namespace {
