@@ -250,7 +250,7 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
                 continue;
             // TEXT is recognised before the key is cut, so that a narrow
             // column-key width does not turn it into a data column.
-            const CString expanded = expand.Column(header);
+            const CString expanded = header == "TEXT" ? header : expand.Column(header);
             const CString key = expanded.Left(req.columnKeyWidth);
             if (expanded == "TEXT")
             {

@@ -3,6 +3,7 @@
 // the current case's values.
 #include "ModelTableFixture.h"
 
+#include "app/core/ExtendedTagLookup.h"
 #include "app/core/InputImage.h"
 #include "app/core/ModelDatabase.h"
 #include "engine/ModelTableReader.h"
@@ -441,4 +442,53 @@ TEST_F(ModelTableReaderTest, APeriodicModelDropsABuyWorkbookThatCouldNotBeWritte
     EXPECT_EQ(buy->GetSourceCount(), 1);
     EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
     g_strHomeDirectory = home;
+}
+
+namespace {
+
+// Extended tags that mark what they expanded.
+class MarkingTagLookup : public CIdentityTagLookup
+{
+public:
+    int* vpoolCalls;
+    explicit MarkingTagLookup(int* calls) : vpoolCalls(calls) {}
+    using CIdentityTagLookup::ExpandTableEntry;
+    CString ExpandSellTag(const CString& name) override { return name == "SGAS" ? CString("SGASOLIN") : name; }
+    CString ExpandBoundsTableEntry(const CString& key, const CString&, BOOL, int, BOOL, BOOL) override
+    {
+        return "c" + key;
+    }
+    CString ExpandTableEntry(const CString& key, const CString&, BOOL, int, BOOL, BOOL, BOOL) override
+    {
+        return "r" + key;
+    }
+    void AddVpoolAliases(BOOL) override { ++*vpoolCalls; }
+};
+
+}  // namespace
+
+TEST_F(ModelTableReaderTest, ExtendedTagsExpandNamesAsTheTableAsks)
+{
+    int vpoolCalls = 0;
+    Services::Get().SetTags(std::make_unique<MarkingTagLookup>(&vpoolCalls));
+    Model().m_settings.m_UseExtendedTagsOn.SetValue(1);
+    const Sheet sheet = {{"ROWNAMES", "TEXT", "A"}, {"K", "text", "1"}};
+    AddTable("SGASOLIN", {{"sales.xlsx", "S"}}, {{"S", sheet}});
+    AddTable("ALTTAGS", {{"alt.xlsx", "S"}}, {{"S", sheet}});
+    AddTable("RFG", {{"rfg.xlsx", "S"}}, {{"S", sheet}});
+    AddTable("VPOOL", {{"vpool.xlsx", "S"}}, {{"S", sheet}});
+    Buffers b;
+    ASSERT_EQ(b.Read("SGAS"), 0) << "a sales table is read under its extended name";
+    EXPECT_EQ(b.RowKey(0), Padded("rK", 8));
+    EXPECT_EQ(b.ColumnKey(0), Padded("cA", 8));
+    EXPECT_EQ(b.Text(0), Padded("text", 24)) << "texts of most tables stay as they are";
+    ASSERT_EQ(b.Read("ALTTAGS"), 0);
+    EXPECT_EQ(b.Text(0), Padded("rtext", 24));
+    ASSERT_EQ(b.Read("RFG"), 0);
+    EXPECT_EQ(b.RowKey(0), Padded("K", 8)) << "RFG row keys are not expanded";
+    EXPECT_EQ(b.Text(0), Padded("rtext", 24));
+    EXPECT_EQ(vpoolCalls, 0);
+    ASSERT_EQ(b.Read("VPOOL"), 0);
+    EXPECT_EQ(vpoolCalls, 1);
+    Services::Get().SetTags(nullptr);
 }
