@@ -10,6 +10,7 @@
 #include "engine/HostRunControl.h"
 #include "engine/HostSmallServices.h"
 #include "engine/HostTagServices.h"
+#include "engine/ModelTableReader.h"
 
 #include <memory>
 
@@ -56,6 +57,7 @@ void FillHostCallbackTable(QuorHostCallbackTable& t)
     t.HostFillServerOutputFileList = &::HostFillServerOutputFileList;
     t.HostNextServerOutputFile = &::HostNextServerOutputFile;
     t.HostRunShortcutDistillation = &::HostRunShortcutDistillation;
+    t.ReadModelTable = &::ReadModelTable;
     t.HostGetLocalModelName = &::HostGetLocalModelName;
     t.AddEngineMessage = &::AddEngineMessage;
     t.HostSortArray = &::HostSortArray;

@@ -4,6 +4,7 @@
 // chosen exercise held, else the number of the first check that failed.
 #include "formats/engine/EngineContract.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -148,6 +149,75 @@ int ExerciseMessages(QuorHostCallbackTable& cb)
     return 0;
 }
 
+// Tables: the fixture's BUY table through slot 48 (ANS and NSF with COST,
+// MIN and MAX; NSF has no MIN), a request too small for it, a table the model
+// does not have and a request with an impossible width. Buffers carry guard
+// bytes that the host must never touch.
+int ExerciseTables(QuorHostCallbackTable& cb)
+{
+    if (cb.ReadModelTable == nullptr)
+        return 1;
+    constexpr int kGuard = 8;
+    std::vector<char> rowKeys(10 * 8 + kGuard, '#'), columnKeys(5 * 8 + kGuard, '#'), texts(10 * 24 + kGuard, '#');
+    std::vector<float> values(50 + kGuard, -2.0f);
+    char error1[8], error2[8];
+    char model[kModelNameWidth];
+    Field(model, kModelNameWidth, "");
+    int rows = -1, columns = -1, textColumns = -1;
+    auto guardsIntact = [&](int maxRows, int maxColumns, int capacity) {
+        for (std::size_t i = static_cast<std::size_t>(maxRows * 8); i < rowKeys.size(); ++i)
+            if (rowKeys[i] != '#')
+                return false;
+        for (std::size_t i = static_cast<std::size_t>(maxColumns * 8); i < columnKeys.size(); ++i)
+            if (columnKeys[i] != '#')
+                return false;
+        for (std::size_t i = static_cast<std::size_t>(maxRows * 24); i < texts.size(); ++i)
+            if (texts[i] != '#')
+                return false;
+        for (std::size_t i = static_cast<std::size_t>(capacity); i < values.size(); ++i)
+            if (values[i] != -2.0f)
+                return false;
+        return true;
+    };
+    int result = cb.ReadModelTable("BUY     ", model, 10, 5, 50, 8, 8, 24, &rows, &columns, &textColumns,
+                                   rowKeys.data(), columnKeys.data(), texts.data(), values.data(), error1, error2, 1);
+    if (result != 0)
+        return 2;
+    if (rows != 2 || columns != 3 || textColumns != 1)
+        return 3;
+    if (std::memcmp(rowKeys.data(), "ANS     NSF     ", 16) != 0 ||
+        std::memcmp(columnKeys.data(), "COST    MIN     MAX     ", 24) != 0)
+        return 4;
+    if (std::memcmp(texts.data(), "Alaska North Slope      ", 24) != 0)
+        return 5;
+    if (values[0] != 20.0f || values[2] != 100.0f || values[3] != 22.5f || values[4] != 1e30f || values[49] != 1e30f)
+        return 6;
+    if (!guardsIntact(10, 5, 50))
+        return 7;
+
+    // One row of room: 12, the capacity in the error field, nothing past it.
+    std::fill(values.begin(), values.end(), -2.0f);
+    for (std::vector<char>* v : {&rowKeys, &columnKeys, &texts})
+        std::fill(v->begin(), v->end(), '#');
+    result = cb.ReadModelTable("BUY     ", model, 1, 5, 3, 8, 8, 24, &rows, &columns, &textColumns, rowKeys.data(),
+                               columnKeys.data(), texts.data(), values.data(), error1, error2, 1);
+    if (result != 12 || std::memcmp(error1, "  1     ", 8) != 0 || rows != 1)
+        return 8;
+    if (!guardsIntact(1, 5, 3))
+        return 9;
+
+    if (cb.ReadModelTable("NOSUCH  ", model, 10, 5, 50, 8, 8, 24, &rows, &columns, &textColumns, rowKeys.data(),
+                          columnKeys.data(), texts.data(), values.data(), error1, error2, 1) != 10)
+        return 10;
+    std::fill(values.begin(), values.end(), -2.0f);
+    rows = -1;
+    if (cb.ReadModelTable("BUY     ", model, 10, 5, 50, 0, 8, 24, &rows, &columns, &textColumns, rowKeys.data(),
+                          columnKeys.data(), texts.data(), values.data(), error1, error2, 1) != 9 ||
+        rows != -1 || values[0] != -2.0f)
+        return 11;
+    return 0;
+}
+
 // Stop: pump until the host answers stop; answer how many pumps it took.
 int ExercisePump(QuorHostCallbackTable& cb)
 {
@@ -191,6 +261,8 @@ ENGINE_EXPORT int QUORMG1(const char*, int, const char* model, int modelLength, 
         return ExerciseCapacities(*cb);
     if (exercise == "MESSAGES")
         return ExerciseMessages(*cb);
+    if (exercise == "TABLES")
+        return ExerciseTables(*cb);
     if (exercise == "PUMP")
         return ExercisePump(*cb);
     if (exercise == "ABORT")
