@@ -9,9 +9,13 @@
 #include "engine/ModelTableReader.h"
 #include "engine/PseudoTables.h"
 #include "engine/TableBufferFill.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "util/ModelFolderFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using tablefixture::Buffers;
 using tablefixture::Padded;
@@ -38,8 +42,11 @@ TEST_F(ModelTableReaderTest, DeliversKeysTextsAndValuesWithTheCommentRules)
                 {"123", "a number key is no row", "1"},
                 {"#QUOREND"},
                 {"AFTER", "after the end", "1"}}}});
+    GetProgramOptions().PrintFileNamesToLog = 1;
     Buffers b;
     ASSERT_EQ(b.Read("BUY"), 0);
+    GetProgramOptions().PrintFileNamesToLog = 0;
+    EXPECT_TRUE(LogHas("BUY     : ")) << "the source is named in the run log";
     ASSERT_EQ(b.rows, 2);
     ASSERT_EQ(b.columns, 3);
     EXPECT_EQ(b.textColumns, 1);
@@ -491,4 +498,51 @@ TEST_F(ModelTableReaderTest, ExtendedTagsExpandNamesAsTheTableAsks)
     ASSERT_EQ(b.Read("VPOOL"), 0);
     EXPECT_EQ(vpoolCalls, 1);
     Services::Get().SetTags(nullptr);
+}
+
+namespace {
+
+// A model database that delivers one row of BUY: ANS with COST 20.
+class OneRowModelDatabase : public CUnavailableModelDatabase
+{
+public:
+    int ReadTableIntoRequest(const CString&, const CString& tableName, int maxRows, int maxColumns, int, int,
+                             int, int, int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys,
+                             char* texts, float* values, char*, char*) override
+    {
+        if (tableName != "BUY" || maxRows < 1 || maxColumns < 1)
+            return 10;
+        std::memcpy(rowKeys, "ANS     ", 8);
+        std::memcpy(columnKeys, "COST    ", 8);
+        std::memset(texts, ' ', 24);
+        std::memcpy(texts, "from the database", 17);
+        values[0] = 20.0f;
+        *rows = 1;
+        *columns = 1;
+        *textColumns = 1;
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(ModelTableReaderTest, AWorkbookIsMergedIntoWhatTheModelDatabaseDelivered)
+{
+    Services::Get().SetModelDb(std::make_unique<OneRowModelDatabase>());
+    Model().m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
+    // The receipts workbook is the table's only source: the database is asked first.
+    AddTable("BUY", {{"receive_buy.xlsx", "S"}},
+             {{"S", {{"ROWNAMES", "MAX", "COST"}, {"NSF", "80", "22"}, {"ANS", "100", "20"}}}});
+    Buffers b;
+    ASSERT_EQ(b.Read("BUY"), 0);
+    ASSERT_EQ(b.rows, 2);
+    ASSERT_EQ(b.columns, 2);
+    EXPECT_EQ(b.ColumnKey(1), Padded("MAX", 8));
+    EXPECT_EQ(b.RowKey(1), Padded("NSF", 8));
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
+    EXPECT_FLOAT_EQ(b.Value(0, 1), 100.0f);
+    EXPECT_FLOAT_EQ(b.Value(1, 0), 22.0f);
+    EXPECT_FLOAT_EQ(b.Value(1, 1), 80.0f);
+    Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
+    Services::Get().SetModelDb(nullptr);
 }
