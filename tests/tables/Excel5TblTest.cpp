@@ -499,6 +499,37 @@ TEST(Excel5TblTest, NewTableInANewSheetKeepsTheOtherSheets)
     EXPECT_EQ(ReadAll(SourceExcel5, copy.path).size(), 2u); // the Model sheet as it was
 }
 
+TEST(Excel5TblTest, MergeIntoAMissingSheetCreatesIt)
+{
+    WorkbookCopy copy("gnumeric.xlsx");
+    {
+        Writer w;
+        CIoTableDescription description;
+        description.SetWksSource(copy.path.c_str(), "Merged", "");
+        description.tableLayout = 0;
+        ASSERT_TRUE(w.table.Open(description)) << w.log.str();
+        CIoRowArray source;
+        for (auto [key, x] : {std::pair{"A1", 1.0}, std::pair{"A2", 2.0}})
+        {
+            auto* row = new CIoRow(-1);
+            row->AppendKeyCell(new CIoStrCell(key, FALSE, FALSE));
+            row->AppendDataCell(new CIoDoubleCell(x, FALSE, FALSE));
+            source.Add(row);
+        }
+        CColumnArray extract;
+        extract.AddDoubleColumn("X");
+        CStringArray selections, values;
+        UINT id = 0;
+        ASSERT_TRUE(w.table.ReadUpdateRows(source, selections, values, extract, "NAME", "*", "X", 0, id))
+            << w.log.str();
+        ASSERT_TRUE(w.table.Close(TRUE)) << w.log.str();
+    }
+    Read back(SourceExcel5, copy.path, "Merged");
+    ASSERT_TRUE(back.opened) << back.log.str();
+    ASSERT_TRUE(back.Select("NAME"));
+    EXPECT_EQ(RowTexts(back.rows, 3), (std::vector<std::string>{"1|A1|A1|1.000000", "2|A2|A2|2.000000"}));
+}
+
 TEST(Excel5TblTest, NewWorkbookSaveFailureOrLockKeepsTheOldFile)
 {
     WorkbookCopy copy("gnumeric.xlsx");
