@@ -37,7 +37,8 @@ public:
                     const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
                     CStringArray* pKeyValuesOut, int nFlag) override;
     // Saves the workbook when cells were written and the save flag is set;
-    // without the flag the written cells are dropped.
+    // without the flag the written cells are dropped. A new workbook made by
+    // CreateTable is written to its path whatever the flag.
     BOOL Close(BOOL bSave) override;
     // Rows of the table: up to its first row with an empty first cell.
     int GetRowCount() override;
