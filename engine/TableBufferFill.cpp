@@ -5,6 +5,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "cases/AssembledCase.h"
+#include "cases/CaseAssembly.h"
 #include "cases/CaseSheet.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
@@ -448,7 +449,12 @@ CAssembledCase* FindCaseForTable(const CString& modelName, BOOL mainModel)
     {
         CAssembledCase* c = state.m_arrAssembledCases[i];
         if (c && c->m_nCase == caseNumber && c->m_strModel == modelName)
+        {
+            // Its modifications are built on first use.
+            if (!c->m_bFlagB)
+                BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *c);
             return c;
+        }
     }
     return nullptr;
 }

@@ -546,3 +546,33 @@ TEST_F(ModelTableReaderTest, AWorkbookIsMergedIntoWhatTheModelDatabaseDelivered)
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
     Services::Get().SetModelDb(nullptr);
 }
+
+TEST_F(ModelTableReaderTest, TheCaseOfALocalModel)
+{
+    CCaseState& state = GetCaseState(theApp);
+    auto add = [&](int number, const char* model, BYTE built) {
+        auto* c = new CAssembledCase(number, model);
+        c->m_bFlagB = built;
+        state.m_arrAssembledCases.Add(c);
+        return c;
+    };
+    CAssembledCase* mainCase = add(2, "TBLMODEL", 1);
+    add(2, "LOCAL1", 0);
+    CAssembledCase* local2 = add(2, "LOCAL1", 1);
+    CAssembledCase* local5 = add(5, "LOCAL1", 0);
+
+    // With a current case: the same number, the local model's name, assembled.
+    state.m_pCurrentCase = mainCase;
+    EXPECT_EQ(FindCaseForTable("TBLMODEL", TRUE), mainCase);
+    EXPECT_EQ(FindCaseForTable("LOCAL1", FALSE), local2);
+    EXPECT_EQ(FindCaseForTable("LOCAL2", FALSE), nullptr);
+
+    // Without one: the local model's own case number from the MODELS case list.
+    state.m_pCurrentCase = nullptr;
+    EXPECT_EQ(FindCaseForTable("LOCAL1", FALSE), nullptr);
+    state.m_lstModelsCaseModels.AddTail("LOCAL1");
+    state.m_pnModelsCases.Add(5);
+    EXPECT_EQ(FindCaseForTable("LOCAL1", FALSE), local5);
+    state.m_lstModelsCaseModels.RemoveAll();
+    state.m_pnModelsCases.RemoveAll();
+}
