@@ -1,6 +1,7 @@
 #include "engine/HostCallbackTable.h"
 
 #include "app/core/QUOR32App.h"
+#include "engine/BlendOptimizationTables.h"
 #include "engine/EngineMessages.h"
 #include "engine/HostCaseServices.h"
 #include "engine/HostFileServices.h"
@@ -9,6 +10,7 @@
 #include "engine/HostPropertyFormulas.h"
 #include "engine/HostRunControl.h"
 #include "engine/HostSmallServices.h"
+#include "engine/HostWorkbookServices.h"
 #include "engine/HostTagServices.h"
 #include "engine/ModelTableReader.h"
 
@@ -67,6 +69,12 @@ void FillHostCallbackTable(QuorHostCallbackTable& t)
     t.HostReturnZero92 = &::HostReturnZero;
     t.HostReturnZero93 = &::HostReturnZero;
     t.HostReturnZero94 = &::HostReturnZero;
+    t.HostReadBlendOptimizationTables = &::HostReadBlendOptimizationTables;
+    t.HostExcelWriter = &::HostExcelWriter;
+    t.HostListExternalPlanningNames = &::HostListExternalPlanningNames;
+    t.HostSetExternalPlanningName = &::HostSetExternalPlanningName;
+    t.HostCountExternalControlVariables = &::HostCountExternalControlVariables;
+    t.HostGetExternalControlVariables = &::HostGetExternalControlVariables;
     t.HostGetFirstCase = &::HostGetFirstCase;
     t.HostGetNextCase = &::HostGetNextCase;
     t.HostLookUpCase = &::HostLookUpCase;
