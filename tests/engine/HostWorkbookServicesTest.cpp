@@ -2,6 +2,8 @@
 // and control variables (slots 16 to 19) and the furnace results sheet.
 #include "app/core/ExternalModels.h"
 #include "app/core/Services.h"
+#include "engine/BlendOptimizationTables.h"
+#include "engine/HostCallbackTable.h"
 #include "engine/HostWorkbookServices.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookSheet.h"
@@ -294,4 +296,15 @@ TEST_F(SpyroOutputSheetTest, WritesTheOutputRowsIntoTheirItemRows)
     EXPECT_FALSE(WriteSpyroOutputSheet(path.string().c_str(), unknown, columns, error));
     EXPECT_NE(error.Find("99"), -1) << error.str();
     EXPECT_EQ(Bytes(path), before);
+}
+
+TEST(HostWorkbookSlotsTest, ServicesSitInTheirSlots)
+{
+    const QuorHostCallbackTable& t = GetHostArea().callbacks;
+    EXPECT_EQ(t.HostListExternalPlanningNames, &HostListExternalPlanningNames);
+    EXPECT_EQ(t.HostSetExternalPlanningName, &HostSetExternalPlanningName);
+    EXPECT_EQ(t.HostCountExternalControlVariables, &HostCountExternalControlVariables);
+    EXPECT_EQ(t.HostGetExternalControlVariables, &HostGetExternalControlVariables);
+    EXPECT_EQ(t.HostExcelWriter, &HostExcelWriter);
+    EXPECT_EQ(t.HostReadBlendOptimizationTables, &HostReadBlendOptimizationTables);
 }
