@@ -2,15 +2,18 @@
 
 #include "model/QuorModelFile.h"
 #include "resources/StringTable.h"
+#include "tables/IoCell.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "tables/excel/WksWriter.h"
+#include "tables/worksheet/WksFile.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 #include "util/TimingTrace.h"
 
-#include <iterator>
+#include <memory>
 #include <mutex>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -20,6 +23,25 @@ const StringTableEntry kBlendTableStrings[] = {
     {15026, "An internal Data Assistant error has occurred."},
     {15289, "Mixed numeric/text data cells in ROWNAMES column"},
     {62540, "Combined Table Created from Individual %s Tables"},
+};
+
+// One cell of the combined table: empty, a number (dates as day numbers
+// with the time as the fraction) or a text.
+using Value = std::variant<std::monostate, double, CString>;
+
+struct CombinedTable
+{
+    std::vector<CString> columns;
+    std::vector<std::vector<Value>> rows;
+
+    int Column(const CString& name)
+    {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].Compare(name) == 0)
+                return static_cast<int>(c);
+        columns.push_back(name);
+        return static_cast<int>(columns.size()) - 1;
+    }
 };
 
 enum class Kind
@@ -41,9 +63,127 @@ Kind KindOf(const CString& name, const CStringArray& textNames, const CStringArr
     return Kind::None;
 }
 
-CombinedTableWorkbookResult EndWith0()
+// A table with a key column: every source read and merged by the key with
+// the table reader's merge rules. FALSE after a warning when it failed.
+BOOL ReadKeyedTable(const CQuorModelFile& model, const CString& tableName, const CString& keyColumn,
+                    const CStringArray& textNames, const CStringArray& numberNames, CombinedTable& out)
 {
-    return CombinedTableWorkbookResult{};
+    CTableSourceListOf<CQuorModelFile> sources(model);
+    CQuorIoTable table(tableName, "*", "*", &sources, nullptr, keyColumn, FALSE);
+    switch (table.GetReadStatus())
+    {
+    case 1:
+        return FALSE;
+    case 2:
+        ShowWarningWithDetail(10262, table.sourceName, table.sheetName);
+        return FALSE;
+    case 4:
+        ShowWarningId(15026);
+        return FALSE;
+    case 21:
+        ShowWarningWithDetail(15289, table.sourceName, table.sheetName);
+        return FALSE;
+    default:
+        break;
+    }
+    const int columnCount = table.GetColumnCount();
+    std::vector<Kind> kinds;
+    for (int c = 0; c < columnCount; ++c)
+    {
+        out.columns.push_back(table.GetColumnNameText(c));
+        kinds.push_back(KindOf(out.columns.back(), textNames, numberNames));
+    }
+    for (int r = 0; r < table.GetRowCount(); ++r)
+    {
+        std::vector<Value>& row = out.rows.emplace_back(static_cast<std::size_t>(columnCount));
+        for (int c = 0; c < columnCount; ++c)
+        {
+            const Kind kind = kinds[static_cast<std::size_t>(c)];
+            if (kind == Kind::None || table.IsNull(r, c))
+                continue;
+            Value& cell = row[static_cast<std::size_t>(c)];
+            const int type = table.GetCellSqlType(r, c);
+            const bool textCell = type == IOSQL_CHAR || type == IOSQL_VARCHAR || type == IOSQL_LONGVARCHAR;
+            const bool dateCell = type == IOSQL_DATE || type == IOSQL_TIME || type == IOSQL_TIMESTAMP;
+            if (kind == Kind::Text || textCell)
+            {
+                // A text under a number column stays a text, so that the
+                // read of the combined workbook reports it.
+                CString text;
+                table.GetText(text, r, c);
+                cell = text;
+            }
+            else if (kind == Kind::Date && dateCell)
+            {
+                COleDateTime when;
+                table.GetDateTime(when, r, c);
+                cell = static_cast<double>(static_cast<DATE>(when));
+            }
+            else
+                cell = table.GetDouble(r, c);
+        }
+    }
+    return TRUE;
+}
+
+// A table without a key column (several rows may share their first cell):
+// the rows of every source appended in the sources' order, the columns
+// joined by their headings. FALSE after a warning when a source could not be
+// read.
+BOOL ReadAppendedTable(const CQuorModelFile& model, const CString& tableName, CombinedTable& out)
+{
+    CStringArray paths, sheets;
+    if (!model.GetTableSources(tableName, paths, sheets))
+        return FALSE;
+    for (INT_PTR s = 0; s < paths.GetSize() && s < sheets.GetSize(); ++s)
+    {
+        std::unique_ptr<WksFile> file = OpenWksFile(paths[s], sheets[s]);
+        if (file->error)
+        {
+            ShowWarningWithDetail(10262, paths[s], sheets[s]);
+            return FALSE;
+        }
+        auto text = [&](int row, int column) {
+            CString t;
+            file->WksGetCellString(row, column, t);
+            t.TrimRight();
+            return t;
+        };
+        const int rowCount = file->WksGetRowCount();
+        const int columnCount = file->WksGetColumnCount();
+        int heading = 0;
+        while (heading < rowCount && text(heading, 0).Left(1) == "*")
+            ++heading;
+        if (heading >= rowCount || text(heading, 0).IsEmpty())
+            continue; // no table on this sheet: nothing to add
+        std::vector<int> target;
+        for (int c = 0; c < columnCount; ++c)
+        {
+            const CString name = text(heading, c);
+            if (name.IsEmpty() || name[0] == '*')
+                break;
+            target.push_back(out.Column(name));
+        }
+        for (int r = heading + 1; r < rowCount; ++r)
+        {
+            const CString first = text(r, 0);
+            if (first.IsEmpty() || first[0] == '*')
+                continue;
+            std::vector<Value>& row = out.rows.emplace_back();
+            for (std::size_t c = 0; c < target.size(); ++c)
+            {
+                if (row.size() <= static_cast<std::size_t>(target[c]))
+                    row.resize(static_cast<std::size_t>(target[c]) + 1);
+                double number = 0;
+                const int flags = file->WksGetCellNumber(r, static_cast<int>(c), number);
+                if (flags & WksFlags::Number)
+                    row[static_cast<std::size_t>(target[c])] = number;
+                else if (!text(r, static_cast<int>(c)).IsEmpty())
+                    row[static_cast<std::size_t>(target[c])] = text(r, static_cast<int>(c));
+            }
+        }
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -63,24 +203,12 @@ CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& mod
                                                        const CStringArray& numberNames)
 {
     EnsureBlendTableStrings();
-    CTableSourceListOf<CQuorModelFile> sources(model);
-    CQuorIoTable table(tableName, "*", "*", &sources, nullptr, GetTableKeyColumnName(tableName), FALSE);
-    switch (table.GetReadStatus())
-    {
-    case 1:
-        return EndWith0();
-    case 2:
-        ShowWarningWithDetail(10262, table.sourceName, table.sheetName);
-        return EndWith0();
-    case 4:
-        ShowWarningId(15026);
-        return EndWith0();
-    case 21:
-        ShowWarningWithDetail(15289, table.sourceName, table.sheetName);
-        return EndWith0();
-    default:
-        break;
-    }
+    CombinedTable table;
+    const CString keyColumn = GetTableKeyColumnName(tableName);
+    const BOOL read = keyColumn.IsEmpty() ? ReadAppendedTable(model, tableName, table)
+                                          : ReadKeyedTable(model, tableName, keyColumn, textNames, numberNames, table);
+    if (!read)
+        return CombinedTableWorkbookResult{};
 
     const CString newName = tableName + "_NEW";
     const CString path = GetModelFilePathIn(modelName, newName, model.GetWorkbookExtension());
@@ -89,11 +217,10 @@ CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& mod
     if (writer.WksWriterCreate(path) != 0)
     {
         ShowWarningFormat1(733, path);
-        return EndWith0();
+        return CombinedTableWorkbookResult{};
     }
 
-    // The merged table's columns (the key column among them).
-    const int columnCount = table.GetColumnCount();
+    const int columnCount = static_cast<int>(table.columns.size());
     std::vector<int> columns(static_cast<size_t>(columnCount)), widths(static_cast<size_t>(columnCount), 9);
     for (int c = 0; c < columnCount; ++c)
         columns[static_cast<size_t>(c)] = c;
@@ -110,36 +237,25 @@ CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& mod
         CTimingTrace trace("Loop> i(write column headings)");
         for (int c = 0; c < columnCount; ++c)
         {
-            CString name = table.GetColumnNameText(c);
-            writer.WksWriterWriteText(2, c, name, TRUE);
-            kinds[static_cast<size_t>(c)] = KindOf(name, textNames, numberNames);
+            writer.WksWriterWriteText(2, c, table.columns[static_cast<size_t>(c)], TRUE);
+            kinds[static_cast<size_t>(c)] = KindOf(table.columns[static_cast<size_t>(c)], textNames, numberNames);
         }
     }
     {
         CTimingTrace trace("Loop> i(write rows)");
-        for (int r = 0; r < table.GetRowCount(); ++r)
+        for (std::size_t r = 0; r < table.rows.size(); ++r)
         {
-            for (int c = 0; c < columnCount; ++c)
+            const std::vector<Value>& row = table.rows[r];
+            const int sheetRow = static_cast<int>(r) + 3;
+            for (int c = 0; c < columnCount && c < static_cast<int>(row.size()); ++c)
             {
-                const Kind kind = kinds[static_cast<size_t>(c)];
-                if (kind == Kind::None)
+                if (kinds[static_cast<size_t>(c)] == Kind::None)
                     continue;
-                if (table.IsNull(r, c))
-                    continue;
-                if (kind == Kind::Text)
-                {
-                    CString text;
-                    table.GetText(text, r, c);
-                    writer.WksWriterWriteText(r + 3, c, text, TRUE);
-                }
-                else if (kind == Kind::Number)
-                    writer.WksWriterWriteNumber(r + 3, c, table.GetDouble(r, c), -1);
-                else
-                {
-                    COleDateTime when;
-                    table.GetDateTime(when, r, c);
-                    writer.WksWriterWriteNumber(r + 3, c, static_cast<double>(static_cast<DATE>(when)), -1);
-                }
+                const Value& cell = row[static_cast<size_t>(c)];
+                if (const double* number = std::get_if<double>(&cell))
+                    writer.WksWriterWriteNumber(sheetRow, c, *number, -1);
+                else if (const CString* text = std::get_if<CString>(&cell))
+                    writer.WksWriterWriteText(sheetRow, c, *text, TRUE);
             }
         }
     }
@@ -148,7 +264,7 @@ CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& mod
     if (writer.WksWriterClose() != 0 || writer.GetError() != 0)
     {
         ShowWarningFormat1(733, path);
-        return EndWith0();
+        return CombinedTableWorkbookResult{};
     }
 
     CombinedTableWorkbookResult result;

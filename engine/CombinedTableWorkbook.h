@@ -21,7 +21,10 @@ struct CombinedTableWorkbookResult
 };
 
 // Reads the table from every source the model lists for it and writes the
-// combined workbook in the folder of the model named `modelName`. The
+// combined workbook in the folder of the model named `modelName`. A table
+// with a key column (GetTableKeyColumnName) is merged by its key; the rows of
+// a table without one are appended source after source, so that rows sharing
+// their first cell (a blend and each of its components) are all kept. The
 // requested names (the engine's text columns, then its number columns) give
 // the columns their kinds; columns not requested are written with their
 // heading only.

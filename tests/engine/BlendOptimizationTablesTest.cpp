@@ -426,8 +426,8 @@ TEST_F(BlendOptimizationTablesTest, PeriodPlaceholdersByTable)
 TEST_F(BlendOptimizationTablesTest, TwoSourcesAreReadFromTheCombinedWorkbook)
 {
     WriteSheets(m_dir / "tanks_a.xlsx",
-                {{"Tanks", {{std::string("Tank"), std::string("Capacity"), std::string("Note")},
-                            {std::string("T1"), 100.0, std::string("first")}}}});
+                {{"Tanks", {{std::string("Tank"), std::string("Capacity"), std::string("Note"), std::string("Date")},
+                            {std::string("T1"), 100.0, std::string("first"), 45000.75}}}});
     WriteSheets(m_dir / "tanks_b.xlsx",
                 {{"Tanks", {{std::string("Tank"), std::string("Capacity"), std::string("Note")},
                             {std::string("T2"), 200.0, std::string("second")}}}});
@@ -439,13 +439,15 @@ TEST_F(BlendOptimizationTablesTest, TwoSourcesAreReadFromTheCombinedWorkbook)
 
     Request req;
     req.textNames = {"Tank"};
-    req.numberNames = {"Capacity"};
+    req.numberNames = {"Capacity", "Date"};
     ASSERT_EQ(req.Read("ZBLTnks"), 0);
     ASSERT_EQ(req.rows, 2);
     EXPECT_EQ(req.Trimmed(0, 0), "T1");
     EXPECT_EQ(req.Trimmed(1, 0), "T2");
     EXPECT_EQ(req.Value(0, 0), 100.0f);
     EXPECT_EQ(req.Value(1, 0), 200.0f);
+    EXPECT_EQ(req.Value(0, 1), 45000.75f) << "a number under Date keeps its value";
+    EXPECT_EQ(req.Value(1, 1), 1e30f);
     ASSERT_EQ(recorded->tables.size(), 1u);
     EXPECT_EQ(recorded->tables[0], "ZBL_Tanks_NEW");
     EXPECT_EQ(recorded->rows[0], 2);
@@ -531,4 +533,42 @@ TEST_F(BlendOptimizationTablesTest, ExtendedTagsTranslateRowAndColumnEntries)
     EXPECT_EQ(req.Trimmed(0, 0), "R::r1") << "no table column requested before it";
     EXPECT_EQ(req.Trimmed(0, 2), "C:BOUNDS:c1");
     EXPECT_EQ(req.Trimmed(0, 3), "a");
+}
+
+TEST_F(BlendOptimizationTablesTest, LocalModelsAndDateColumnsOfACombinedTable)
+{
+    // A local model of a global model is read from its own sources.
+    const fs::path localDir = m_home / "LOCALA";
+    fs::create_directories(localDir);
+    WriteSheets(localDir / "mix_a.xlsx",
+                {{"Mix", {{std::string("Blend"), std::string("Date"), std::string("Share")},
+                          {std::string("B1"), 45000.5, 0.25}}}});
+    WriteSheets(localDir / "mix_b.xlsx",
+                {{"Mix", {{std::string("Blend"), std::string("Date"), std::string("Share")},
+                          {std::string("B2"), 45001.25, 0.75}}}});
+    CLocalModelLists& lists = GetLocalModelLists(theApp);
+    auto* local = new CQuorModelFile;
+    local->m_strModelName = "LOCALA";
+    local->m_strModelDir = localDir.string().c_str();
+    local->m_strWorkbookExt = "xlsx";
+    auto* mix = new CQuorModelFileTable("ZBL_Blend_Mix", TABLEKIND_MULTIBLEND);
+    mix->AddSourceText("mix_a.xlsx[Mix]", true, COleDateTime());
+    mix->AddSourceText("mix_b.xlsx[Mix]", true, COleDateTime());
+    local->m_tables.Add(mix);
+    local->SortTables();
+    lists.m_localModelNames.Add("LOCALA");
+    lists.m_localModelFiles.Add(local);
+
+    Request req;
+    req.textNames = {"Blend"};
+    req.numberNames = {"Share", "Date"};
+    EXPECT_EQ(req.Read("ZBLBMix", "LOCALB"), 10);
+    ASSERT_EQ(req.Read("ZBLBMix", "locala"), 0);
+    ASSERT_EQ(req.rows, 2);
+    EXPECT_EQ(req.Trimmed(1, 0), "B2");
+    EXPECT_EQ(req.Value(0, 0), 0.25f);
+    EXPECT_EQ(req.Value(0, 1), 45000.5f) << "a date as its day number with the time as the fraction";
+    EXPECT_EQ(req.Value(1, 1), 45001.25f);
+    EXPECT_TRUE(fs::exists(localDir / "ZBL_Blend_Mix_NEW.Xlsx")) << "in the local model's folder";
+    theApp.m_localModels.reset();
 }
