@@ -13,6 +13,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/afx/Exception.h"
 #include "tables/worksheet/WksFile.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -315,10 +317,11 @@ void FindExpertPeriodPlaceholders(const CString& tableName, const CString& rowEn
         columnFlag = FALSE;
 }
 
-extern "C" int HostReadBlendOptimizationTables(const char* tableName8, const char* modelName256, int n, int a,
-                                               int nameWidth, int w, int c, const char* numberNames,
-                                               const char* textNames, int* rows, char* texts, float* values,
-                                               const int* numberOptional, const int* textOptional)
+namespace {
+
+int ReadBlendTable(const char* tableName8, const char* modelName256, int n, int a, int nameWidth, int w, int c,
+                   const char* numberNames, const char* textNames, int* rows, char* texts, float* values,
+                   const int* numberOptional, const int* textOptional)
 {
     EnsureBlendTableStrings();
     // Every capacity is checked before anything is written.
@@ -616,4 +619,33 @@ extern "C" int HostReadBlendOptimizationTables(const char* tableName8, const cha
     if (!fitted)
         return 12;
     return beyondRange ? 121 : 0;
+}
+
+}  // namespace
+
+extern "C" int HostReadBlendOptimizationTables(const char* tableName8, const char* modelName256, int n, int a,
+                                               int nameWidth, int w, int c, const char* numberNames,
+                                               const char* textNames, int* rows, char* texts, float* values,
+                                               const int* numberOptional, const int* textOptional)
+{
+    // A failure inside the table library ends this read with a result code
+    // (the rows stored so far stay counted) instead of unwinding the engine.
+    CString reason;
+    try
+    {
+        return ReadBlendTable(tableName8, modelName256, n, a, nameWidth, w, c, numberNames, textNames, rows, texts,
+                              values, numberOptional, textOptional);
+    }
+    catch (CException* e)
+    {
+        auto owned = AfxDeleteOnExit(e);
+        reason = e->GetErrorText();
+    }
+    catch (const std::exception& e)
+    {
+        reason = e.what();
+    }
+    ReleaseWksFileCache(TRUE);
+    WriteRunMessage("Table " + engtext::FromField(tableName8, 8) + " could not be read: " + reason, RUNMSG_ERROR);
+    return 20;
 }

@@ -5,6 +5,7 @@
 #include "app/core/Services.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookSheet.h"
+#include "platform/afx/Exception.h"
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/ColumnArray.h"
@@ -13,6 +14,7 @@
 #include "util/ModelFolderFiles.h"
 
 #include <array>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -173,9 +175,14 @@ extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, 
             return 3;
         }
     }
-    catch (...)
+    catch (CException* e)
     {
         // Nothing is written when the workbook library gives up on a cell.
+        e->Delete();
+        return 2;
+    }
+    catch (const std::exception&)
+    {
         return 2;
     }
 }
@@ -423,7 +430,14 @@ BOOL WriteSpyroOutputSheet(const CString& workbookPath, const CIoRowArray& outpu
         }
         return TRUE;
     }
-    catch (...)
+    catch (CException* e)
+    {
+        error = e->GetErrorText();
+        e->Delete();
+        ShowWarning(error);
+        return FALSE;
+    }
+    catch (const std::exception&)
     {
         if (error.IsEmpty())
             error = "The furnace results could not be written into " + workbookPath + ".";

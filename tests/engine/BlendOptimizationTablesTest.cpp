@@ -286,6 +286,7 @@ TEST_F(BlendOptimizationTablesTest, ResultCodesOfBadSheetsAndRequests)
     for (const char* sheet : {"Head1", "Comments", "NumHead", "TextNum", "Gap", "Huge", "Empty", "Three"})
         AddTable(sheet, {(std::string("codes.xlsx[") + sheet + "]").c_str()});
     AddTable("NoFile", {"nofile.xlsx[Tanks]"});
+    AddTable("NoSheet", {"codes.xlsx[Absent]"});
 
     struct Case
     {
@@ -298,7 +299,7 @@ TEST_F(BlendOptimizationTablesTest, ResultCodesOfBadSheetsAndRequests)
         {"Head1", 40, 1, 0},      {"Comments", 40, 2, 0}, {"NumHead", 40, 3, 0},
         {"TextNum", 40, 5, 0},  {"Gap", 40, 7, 1},         {"Huge", 40, 121, 2},
         {"Empty", 40, 100, 0},       {"Three", 2, 12, 2},       {"NoFile", 40, 20, 0},
-        {"Unknown", 40, 10, 0},
+        {"NoSheet", 40, 20, 0},      {"Unknown", 40, 10, 0},
     };
     for (const Case& c : cases)
     {
