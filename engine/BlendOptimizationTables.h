@@ -14,8 +14,8 @@ extern "C" {
 // to read; 12 more rows than the capacity (the rows stored stay); 20 the
 // workbook is missing or unreadable, or the input image failed; 33 a required
 // column is missing; 100 the sheet is empty; 121 delivered with a value
-// beyond 1e30; -1 an impossible request (counts, widths or buffers), nothing
-// written.
+// beyond 1e30; 9 an impossible request (counts, widths or buffers), nothing
+// written (the code the table request of slot 48 gives for the same fault).
 int HostReadBlendOptimizationTables(const char* tableName8, const char* modelName256, int numberColumns,
                                     int textColumns, int nameWidth, int textWidth, int cellCapacity,
                                     const char* numberNames, const char* textNames, int* rows, char* texts,
@@ -23,7 +23,7 @@ int HostReadBlendOptimizationTables(const char* tableName8, const char* modelNam
 }
 
 // Result of a request whose counts, widths or buffers are impossible.
-inline constexpr int kBlendTableBadRequest = -1;
+inline constexpr int kBlendTableBadRequest = 9;
 
 // The long name of a blend-optimizer table the engine names by its short
 // name ("ZBLTnks" -> "ZBL_Tanks"; exact comparison); any other name as given.
