@@ -6,6 +6,7 @@
 #include "engine/HostCaseServices.h"
 #include "engine/HostFileServices.h"
 #include "engine/HostModelServices.h"
+#include "engine/HostResultTables.h"
 #include "engine/HostModelTableList.h"
 #include "engine/HostPropertyFormulas.h"
 #include "engine/HostRunControl.h"
@@ -90,6 +91,26 @@ void FillHostCallbackTable(QuorHostCallbackTable& t)
     t.HostEvaluatePropertyFormula = &::HostEvaluatePropertyFormula;
     t.HostListPropertyFormulas = &::HostListPropertyFormulas;
     t.HostCountPropertyFormulas = &::HostCountPropertyFormulas;
+    t.DbOpenTable = &::DbOpenTable;
+    t.DbDefineTextField = &::DbDefineTextField;
+    t.DbDefineDoubleField = &::DbDefineDoubleField;
+    t.DbEndDefineFields = &::DbEndDefineFields;
+    t.DbAddNewRecord = &::DbAddNewRecord;
+    t.DbSetTextValue = &::DbSetTextValue;
+    t.DbSetDoubleValue = &::DbSetDoubleValue;
+    t.DbUpdateRecord = &::DbUpdateRecord;
+    t.DbDefineMemoField = &::DbDefineMemoField;
+    t.DbDefineShortIntegerField = &::DbDefineShortIntegerField;
+    t.DbDefineLongIntegerField = &::DbDefineLongIntegerField;
+    t.DbDefineDateField = &::DbDefineDateField;
+    t.DbDefineTimeField = &::DbDefineTimeField;
+    t.DbDefineTimeStampField = &::DbDefineTimeStampField;
+    t.DbSetShortIntegerValue = &::DbSetShortIntegerValue;
+    t.DbSetIntegerValue = &::DbSetIntegerValue;
+    t.DbSetDateTimeValue = &::DbSetDateTimeValue;
+    t.HostGetTableHandleField = &::HostGetTableHandleField;
+    t.HostSetTableHandleField = &::HostSetTableHandleField;
+    t.HostWriteSettingsToResultsDatabase = &::HostWriteSettingsToResultsDatabase;
 }
 
 QuorEngineHostArea& GetHostArea()

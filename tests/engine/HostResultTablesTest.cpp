@@ -3,6 +3,7 @@
 #include "app/core/ResultTableWriter.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "engine/HostCallbackTable.h"
 #include "engine/HostResultTables.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
@@ -159,6 +160,14 @@ TEST_F(HostResultTablesTest, WithoutAResultsDatabaseEverySlotFailsAndTheOpenIsLo
     HostSetTableHandleField(0, 5);
 
     EXPECT_EQ(HostWriteSettingsToResultsDatabase(1, 46000.0, m_main.data()), 2);
+
+    // The slots are in the table the engine receives.
+    const QuorHostCallbackTable& t = GetHostArea().callbacks;
+    EXPECT_EQ(t.DbOpenTable, &DbOpenTable);
+    EXPECT_EQ(t.DbSetDateTimeValue, &DbSetDateTimeValue);
+    EXPECT_EQ(t.HostGetTableHandleField, &HostGetTableHandleField);
+    EXPECT_EQ(t.HostSetTableHandleField, &HostSetTableHandleField);
+    EXPECT_EQ(t.HostWriteSettingsToResultsDatabase, &HostWriteSettingsToResultsDatabase);
 
 }
 
