@@ -3,7 +3,11 @@
 // SHUTDOWN table, and the generated workbooks of receipts and shipments and of
 // the scheduling product. Every builder fills the request as an ordinary table
 // (names and texts blank-padded to their widths, no NUL, values as floats,
-// 1e30 where nothing is written) and returns 0, or 12 when the rows do not fit.
+// 1e30 where nothing is written) and returns 0, or 12 when the rows do not fit
+// (the rows written so far stay counted), 13 when the column names and 14 when
+// the values do not fit. Every capacity is checked before a write: a width
+// below 1 or a missing buffer counts as no room. SHUTDOWN answers 10 when it
+// delivers nothing (no periods, an unreadable table, too many shutdown days).
 #pragma once
 #include "engine/TableRequest.h"
 #include "platform/afx/String.h"
