@@ -12,6 +12,7 @@
 #include "engine/HostRunControl.h"
 #include "engine/HostSmallServices.h"
 #include "engine/HostWorkbookServices.h"
+#include "engine/ServerPass.h"
 #include "engine/HostTagServices.h"
 #include "engine/ModelTableReader.h"
 
@@ -60,6 +61,9 @@ void FillHostCallbackTable(QuorHostCallbackTable& t)
     t.HostFillServerOutputFileList = &::HostFillServerOutputFileList;
     t.HostNextServerOutputFile = &::HostNextServerOutputFile;
     t.HostRunShortcutDistillation = &::HostRunShortcutDistillation;
+    t.HostRunSpyroExchange = &::HostRunSpyroExchange;
+    t.HostRunShortcutDistillationCalibration = &::HostRunShortcutDistillationCalibration;
+    t.HostWriteSiUpdates = &::HostWriteSiUpdates;
     t.ReadModelTable = &::ReadModelTable;
     t.HostGetLocalModelName = &::HostGetLocalModelName;
     t.AddEngineMessage = &::AddEngineMessage;

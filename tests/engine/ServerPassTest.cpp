@@ -486,9 +486,13 @@ TEST_F(ServerPassTest, EngineCallsThePassThroughItsSlotAndValuesComeFromTheEngin
     ASSERT_TRUE(GetEngineLibraries().LoadEdition(EngineEdition::Standard)) << GetEngineLibraries().GetLastError();
     GetHostArea().parameters.modelType = 0;
     AddServer("SRV.xlsx[Input]", 1);
+    const QuorHostCallbackTable& table = GetHostArea().callbacks;
+    ASSERT_EQ(table.HostRunSpyroExchange, &HostRunSpyroExchange);
+    EXPECT_EQ(table.HostRunShortcutDistillationCalibration, &HostRunShortcutDistillationCalibration);
+    EXPECT_EQ(table.HostWriteSiUpdates, &HostWriteSiUpdates);
     std::string name = "m1"; // the engine may spell the model name in another case
     name.resize(256, ' ');
-    EXPECT_EQ(HostRunSpyroExchange(0, name.data()), 1);
+    EXPECT_EQ(table.HostRunSpyroExchange(0, name.data()), 1);
     // The test engine answers 0.5 for every tag and as NTOL.
     const std::string input = ReadText(ModelFile("SRV_Input_Inp.txt"));
     EXPECT_EQ(input.substr(0, 32), ValueLine("FEED1", " +5.000000e-01").substr(0, 32));
