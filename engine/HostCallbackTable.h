@@ -4,11 +4,9 @@
 
 #include "formats/engine/EngineContract.h"
 
-// Stores the address of each host service into its slot. Slots 2 to 14 stay
-// null, and so do the slots whose services are not available in this build
-// (tables, cases, the server exchange, results tables, formulas, tag
-// mapping, external models, spreadsheet writers); an engine
-// must not call a null slot.
+// Stores the address of each host service into its slot. Every slot from 15
+// to 99 is filled (services whose subsystem is not present answer their
+// failure codes); slots 2 to 14 stay null and an engine must not call them.
 void FillHostCallbackTable(QuorHostCallbackTable& table);
 
 // The application's host area (callback table and parameter block), made and

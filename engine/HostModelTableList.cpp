@@ -7,6 +7,7 @@
 #include "cases/CaseState.h"
 #include "engine/HostCaseServices.h"
 #include "engine/HostModelServices.h"
+#include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
 
 #include <cstring>
@@ -17,7 +18,6 @@
 
 namespace {
 
-PeriodicScheduleQuery g_periodicScheduleQuery = nullptr;
 
 // One candidate table while the list is built.
 struct CTableWorkbook
@@ -151,11 +151,6 @@ void AppendDatabaseCatalogue(const CQuorModelFile& model, int modelType, NameWri
 
 }  // namespace
 
-void SetPeriodicScheduleQuery(PeriodicScheduleQuery query)
-{
-    g_periodicScheduleQuery = query;
-}
-
 int FindFixedName(const CString& name, const char* fields, int count, int width)
 {
     if (fields == nullptr || width <= 0)
@@ -185,7 +180,7 @@ int GetModelTableList(const char* modelName256, char* names8, int capacity)
     const bool periodic = modelType == MODELTYPE_PERIODIC || modelType == MODELTYPE_GLOBAL_PERIODIC;
     const bool global = modelType == MODELTYPE_GLOBAL || modelType == MODELTYPE_GLOBAL_PERIODIC;
     const bool scheduleModel =
-        modelType == MODELTYPE_PERIODIC && g_periodicScheduleQuery && g_periodicScheduleQuery(*model);
+        IsPeriodicScheduleModel(*model) != FALSE;
 
     std::vector<CTableWorkbook> candidates;
     for (int t = 0; t < model->m_tables.GetSize(); ++t)

@@ -19,12 +19,6 @@ int GetModelTableList(const char* modelName256, char* names8, int capacity);
 
 class CQuorModelFile;
 
-// Whether a model is a periodic model that schedules (the scheduling
-// extension is on); only such a model lists its SHUTDOWN table. The
-// application installs the scheduling code's answer; without one no model
-// schedules.
-using PeriodicScheduleQuery = bool (*)(const CQuorModelFile& model);
-void SetPeriodicScheduleQuery(PeriodicScheduleQuery query);
 
 // The index of the first of the first `count` fields whose text (up to its
 // first NUL or `width` characters, trailing blanks removed) equals the name

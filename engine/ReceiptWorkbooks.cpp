@@ -10,6 +10,7 @@
 #include "engine/PseudoTables.h"
 #include "model/CrudeReferenceTables.h"
 #include "model/ModelOpenLists.h"
+#include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
 #include "tables/excel/WksWriter.h"
@@ -196,6 +197,11 @@ GeneratedTableWorkbook BuildBuyFromReceiptsPseudoTable(CQuorModelFile& model)
     const CString extension = model.GetWorkbookExtension();
     result.path = GetModelFilePathIn(model.m_strModelName, "RECEIVE_BUY", extension);
     result.crdmixPath = GetModelFilePathIn(model.m_strModelName, "RECEIVE_CRDMIX", extension);
+
+    // A scheduling periodic model may have changed its tank designations
+    // since the model was opened: read them again from CRDALLOC.
+    if (IsPeriodicScheduleModel(model))
+        ReadCrudeAllocations(theApp);
 
     SpreadHorizon h;
     if (!MakeHorizon(model, h))

@@ -4,6 +4,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
+#include "engine/HostModelServices.h"
 #include "formats/FixedFields.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -137,7 +138,7 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
         return 1;
     if (IsSet(maxPass) && pass >= maxPass)
         return 1;
-    const float ntol = static_cast<float>(GetNtolValue());
+    const float ntol = GetNtolValue();
     if (IsSet(s.m_LSINTOL.GetValue()) && static_cast<float>(s.m_LSINTOL.GetValue()) >= ntol)
         return 1;
     if (IsSet(s.m_GSINTOL.GetValue()) && static_cast<float>(s.m_GSINTOL.GetValue()) >= ntol)

@@ -19,8 +19,6 @@
 namespace
 {
 
-BOOL g_bPeriodicScheduling = FALSE;
-
 void DeleteFixedMipList(CFixedMipVariableList* p) { delete p; }
 
 // atoi: leading blanks, a sign, digits; what follows is ignored; 0 when none.
@@ -101,15 +99,6 @@ const CModelSettingValues& CurrentModelSettings()
         return app.m_model->m_settings;
     return GetDefaultModelSettings();
 }
-
-BOOL IsPeriodicScheduleModel()
-{
-    return CurrentModelSettings().m_ModelType.GetValue() == 1 && g_bPeriodicScheduling;
-}
-
-void SetPeriodicSchedulingFlag(BOOL bOn) { g_bPeriodicScheduling = bOn; }
-
-int GetNtolValue() { return 0; }
 
 void CQUOR32App::GetCurrentCaseInfo(int& nCaseNumber, CString& strDescription) const
 {

@@ -3,6 +3,7 @@
 // and small file helpers for the model directory.
 #pragma once
 
+#include "model/PeriodicScheduling.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -51,14 +52,7 @@ CFixedMipVariableList& FixedMipVariables();
 
 // The settings of the current model (the defaults when no model is open).
 const CModelSettingValues& CurrentModelSettings();
-// TRUE for a periodic model that schedules (model type 1 with scheduling on).
-BOOL IsPeriodicScheduleModel();
-// The scheduling flag of the open periodic model, set by the scheduling code.
-void SetPeriodicSchedulingFlag(BOOL bOn);
 
-// The engine's NTOL value: the number of simulation values out of tolerance
-// in the last pass. Without an engine nothing is out of tolerance.
-int GetNtolValue();
 
 // Reads CONFIG.LPS of the driver's model directory into its option values.
 // `cplex` takes every key, otherwise only the keys both paths read. A key

@@ -6,6 +6,7 @@
 #include "cases/CaseState.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/HostModelTableList.h"
+#include "model/PeriodicScheduling.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 
@@ -38,7 +39,7 @@ protected:
         theApp.m_caseState.reset();
         theApp.m_model.reset();
         Services::Get().SetTags(nullptr);
-        SetPeriodicScheduleQuery(nullptr);
+        SetPeriodicSchedulingFlag(FALSE);
     }
 
     static void AddTables(const std::vector<TableSpec>& tables)
@@ -106,7 +107,7 @@ TEST_F(HostModelTableListTest, SourcesKindsAndModelTypeDecideWhatIsListed)
 
     theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
     EXPECT_EQ(List(), (Names{"SETUP", "RECURSE", "BLNALL", "BUY", "PINV", "RFORMAT", "SELL", "SPREAD", "CRDMIX"}));
-    SetPeriodicScheduleQuery([](const CQuorModelFile&) { return true; });
+    SetPeriodicSchedulingFlag(TRUE);
     EXPECT_EQ(List(),
               (Names{"SETUP", "RECURSE", "BLNALL", "BUY", "PINV", "RFORMAT", "SELL", "SHUTDOWN", "SPREAD", "CRDMIX"}));
 

@@ -1,0 +1,23 @@
+#include "model/PeriodicScheduling.h"
+
+#include "app/core/QUOR32App.h"
+#include "model/QuorModelFile.h"
+
+namespace {
+BOOL g_bPeriodicScheduling = FALSE;
+}
+
+void SetPeriodicSchedulingFlag(BOOL bOn) { g_bPeriodicScheduling = bOn ? TRUE : FALSE; }
+
+BOOL IsPeriodicSchedulingOn() { return g_bPeriodicScheduling; }
+
+BOOL IsPeriodicScheduleModel(const CQuorModelFile& model)
+{
+    return model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC && g_bPeriodicScheduling;
+}
+
+BOOL IsPeriodicScheduleModel()
+{
+    CQUOR32App& app = theApp;
+    return app.m_model && IsPeriodicScheduleModel(*app.m_model);
+}

@@ -1,0 +1,14 @@
+// The scheduling switch of a periodic model: the scheduling code turns it on
+// while the open periodic model schedules; the solvers, the table list and
+// the generated receipt tables ask it.
+#pragma once
+#include "platform/afx/Types.h"
+
+class CQuorModelFile;
+
+void SetPeriodicSchedulingFlag(BOOL bOn);
+BOOL IsPeriodicSchedulingOn();
+// TRUE for a periodic model (type 1) while scheduling is on.
+BOOL IsPeriodicScheduleModel(const CQuorModelFile& model);
+// The same for the application's current model (FALSE without one).
+BOOL IsPeriodicScheduleModel();
