@@ -1,14 +1,9 @@
 #include "app/core/ReceiptsAndShipments.h"
 
 #include "app/core/NotAvailable.h"
+#include "app/core/Services.h"
 
 namespace {
-
-std::unique_ptr<IReceiptsAndShipments>& Installed()
-{
-    static std::unique_ptr<IReceiptsAndShipments> readers = std::make_unique<CUnavailableReceiptsAndShipments>();
-    return readers;
-}
 
 const char kService[] = "Reading receipts and shipments";
 
@@ -30,10 +25,10 @@ BOOL CUnavailableReceiptsAndShipments::ReadShipments(const CString& modelName, s
 
 IReceiptsAndShipments& GetReceiptsAndShipments()
 {
-    return *Installed();
+    return Services::Get().receiptsAndShipments();
 }
 
 void SetReceiptsAndShipments(std::unique_ptr<IReceiptsAndShipments> readers)
 {
-    Installed() = readers ? std::move(readers) : std::make_unique<CUnavailableReceiptsAndShipments>();
+    Services::Get().SetReceiptsAndShipments(std::move(readers));
 }

@@ -1,16 +1,7 @@
 #include "app/core/ResultTableWriter.h"
 
 #include "app/core/RunLog.h"
-
-namespace {
-
-std::unique_ptr<IResultTableWriter>& Installed()
-{
-    static std::unique_ptr<IResultTableWriter> writer = std::make_unique<CUnavailableResultTableWriter>();
-    return writer;
-}
-
-}  // namespace
+#include "app/core/Services.h"
 
 ResultTableHandle CUnavailableResultTableWriter::OpenTable(const CString& table, const CString& /*model*/)
 {
@@ -21,10 +12,10 @@ ResultTableHandle CUnavailableResultTableWriter::OpenTable(const CString& table,
 
 IResultTableWriter& GetResultTableWriter()
 {
-    return *Installed();
+    return Services::Get().resultTables();
 }
 
 void SetResultTableWriter(std::unique_ptr<IResultTableWriter> writer)
 {
-    Installed() = writer ? std::move(writer) : std::make_unique<CUnavailableResultTableWriter>();
+    Services::Get().SetResultTables(std::move(writer));
 }

@@ -70,7 +70,7 @@ public:
     void SetHandleField(ResultTableHandle, int) override {}
 };
 
-// The installed writer (the unavailable one until the results subsystem
+// The installed writer, kept by the services registry (the unavailable one until the results subsystem
 // installs its own). Install on the user-interface thread before a run;
 // null installs the unavailable writer again.
 IResultTableWriter& GetResultTableWriter();

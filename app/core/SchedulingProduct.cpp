@@ -1,16 +1,7 @@
 #include "app/core/SchedulingProduct.h"
 
 #include "app/core/NotAvailable.h"
-
-namespace {
-
-std::unique_ptr<ISchedulingProduct>& Installed()
-{
-    static std::unique_ptr<ISchedulingProduct> product = std::make_unique<CUnavailableSchedulingProduct>();
-    return product;
-}
-
-}  // namespace
+#include "app/core/Services.h"
 
 SchedulingProductStep CUnavailableSchedulingProduct::ReadTable(const CString& /*processName*/,
                                                                const CString& tableName,
@@ -22,10 +13,10 @@ SchedulingProductStep CUnavailableSchedulingProduct::ReadTable(const CString& /*
 
 ISchedulingProduct& GetSchedulingProduct()
 {
-    return *Installed();
+    return Services::Get().schedulingProduct();
 }
 
 void SetSchedulingProduct(std::unique_ptr<ISchedulingProduct> product)
 {
-    Installed() = product ? std::move(product) : std::make_unique<CUnavailableSchedulingProduct>();
+    Services::Get().SetSchedulingProduct(std::move(product));
 }

@@ -7,8 +7,11 @@
 #include "app/core/FrameNotifications.h"
 #include "app/core/InputImage.h"
 #include "app/core/ModelDatabase.h"
+#include "app/core/ReceiptsAndShipments.h"
+#include "app/core/ResultTableWriter.h"
 #include "app/core/ResultsDatabase.h"
 #include "app/core/RunLog.h"
+#include "app/core/SchedulingProduct.h"
 #include "app/core/StatusDisplay.h"
 #include "util/MessagePresenter.h"
 
@@ -42,6 +45,9 @@ IInputImage& Services::inputImage() { return *m_inputImage; }
 IExternalModels& Services::externalModels() { return *m_externalModels; }
 ICrudeDistillationModel& Services::crudeModel() { return *m_crudeModel; }
 IMessagePresenter& Services::messages() { return GetMessagePresenter(); }
+IResultTableWriter& Services::resultTables() { return *m_resultTables; }
+ISchedulingProduct& Services::schedulingProduct() { return *m_schedulingProduct; }
+IReceiptsAndShipments& Services::receiptsAndShipments() { return *m_receiptsAndShipments; }
 
 namespace
 {
@@ -89,6 +95,18 @@ void Services::SetCrudeModel(std::unique_ptr<ICrudeDistillationModel> impl)
 {
     Install<ICrudeDistillationModel, CUnavailableCrudeDistillationModel>(m_crudeModel, std::move(impl));
 }
+void Services::SetResultTables(std::unique_ptr<IResultTableWriter> impl)
+{
+    Install<IResultTableWriter, CUnavailableResultTableWriter>(m_resultTables, std::move(impl));
+}
+void Services::SetSchedulingProduct(std::unique_ptr<ISchedulingProduct> impl)
+{
+    Install<ISchedulingProduct, CUnavailableSchedulingProduct>(m_schedulingProduct, std::move(impl));
+}
+void Services::SetReceiptsAndShipments(std::unique_ptr<IReceiptsAndShipments> impl)
+{
+    Install<IReceiptsAndShipments, CUnavailableReceiptsAndShipments>(m_receiptsAndShipments, std::move(impl));
+}
 
 void Services::SetMessages(std::unique_ptr<IMessagePresenter> impl)
 {
@@ -115,4 +133,7 @@ void Services::ResetAllButMessages()
     SetInputImage(nullptr);
     SetExternalModels(nullptr);
     SetCrudeModel(nullptr);
+    SetResultTables(nullptr);
+    SetSchedulingProduct(nullptr);
+    SetReceiptsAndShipments(nullptr);
 }

@@ -14,6 +14,9 @@ class IInputImage;
 class IExternalModels;
 class ICrudeDistillationModel;
 class IMessagePresenter;
+class IResultTableWriter;
+class ISchedulingProduct;
+class IReceiptsAndShipments;
 
 // Holds the current implementation of each shared service. It starts with the
 // headless implementations (an unattended run's answers, or "not available");
@@ -40,6 +43,9 @@ public:
     IExternalModels& externalModels();
     ICrudeDistillationModel& crudeModel();
     IMessagePresenter& messages();
+    IResultTableWriter& resultTables();
+    ISchedulingProduct& schedulingProduct();
+    IReceiptsAndShipments& receiptsAndShipments();
 
     // Each setter installs an implementation; null installs the headless one.
     void SetRunLog(std::unique_ptr<IRunLog> impl);
@@ -53,6 +59,9 @@ public:
     void SetExternalModels(std::unique_ptr<IExternalModels> impl);
     void SetCrudeModel(std::unique_ptr<ICrudeDistillationModel> impl);
     void SetMessages(std::unique_ptr<IMessagePresenter> impl);
+    void SetResultTables(std::unique_ptr<IResultTableWriter> impl);
+    void SetSchedulingProduct(std::unique_ptr<ISchedulingProduct> impl);
+    void SetReceiptsAndShipments(std::unique_ptr<IReceiptsAndShipments> impl);
 
     // Installs the headless implementation of every service.
     void ResetToHeadless();
@@ -75,5 +84,8 @@ private:
     std::unique_ptr<IInputImage> m_inputImage;
     std::unique_ptr<IExternalModels> m_externalModels;
     std::unique_ptr<ICrudeDistillationModel> m_crudeModel;
+    std::unique_ptr<IResultTableWriter> m_resultTables;
+    std::unique_ptr<ISchedulingProduct> m_schedulingProduct;
+    std::unique_ptr<IReceiptsAndShipments> m_receiptsAndShipments;
     std::unique_ptr<IMessagePresenter> m_messages; // installed in the util library while set
 };
