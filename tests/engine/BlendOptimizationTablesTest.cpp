@@ -17,6 +17,7 @@
 #include "tables/worksheet/WksFile.h"
 #include "tables/worksheet/WksTbl.h"
 #include "util/ModelFolderFiles.h"
+#include "tests/engine/EngineTestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -159,10 +160,7 @@ protected:
     void SetUp() override
     {
         InstallWorksheetTableReaders();
-        Services::Get().ResetToHeadless();
-        auto log = std::make_unique<CHeadlessRunLog>();
-        m_log = log.get();
-        Services::Get().SetRunLog(std::move(log));
+        m_log = ResetServicesWithRecordingRunLog();
         char pattern[] = "/tmp/quorblendXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_home = pattern;

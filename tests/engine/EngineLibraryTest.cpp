@@ -3,6 +3,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "resources/StringTable.h"
 #include "engine/EngineLibraries.h"
 #include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
@@ -114,7 +115,7 @@ TEST_F(EngineLibraryTest, HostNeverWritesPastTheEnginesBuffers)
     SetLoadStringHook(&OkString);
     EngineCallResult r = Generate("CAPACITY");
     EXPECT_EQ(r.result, 0) << "number of the first failed check in the engine";
-    SetLoadStringHook(nullptr);
+    InstallStringTable(); // the program's table again for the tests that follow
     ::unsetenv("QUORTESTVAR");
 }
 

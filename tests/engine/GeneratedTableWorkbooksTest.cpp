@@ -17,6 +17,7 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
+#include "tests/engine/EngineTestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,7 @@ class GeneratedTableWorkbooksTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Services::Get().ResetToHeadless();
-        auto log = std::make_unique<CHeadlessRunLog>();
-        m_log = log.get();
-        Services::Get().SetRunLog(std::move(log));
+        m_log = ResetServicesWithRecordingRunLog();
         m_presenter.SetLogSink(nullptr);
         m_previousPresenter = SetMessagePresenter(&m_presenter);
         EnableMessageBoxes(TRUE);

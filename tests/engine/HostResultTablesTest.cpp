@@ -7,6 +7,7 @@
 #include "engine/HostResultTables.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
+#include "tests/engine/EngineTestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +105,7 @@ class HostResultTablesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Services::Get().ResetToHeadless();
-        auto log = std::make_unique<CHeadlessRunLog>();
-        m_log = log.get();
-        Services::Get().SetRunLog(std::move(log));
+        m_log = ResetServicesWithRecordingRunLog();
         CQuorModelFile& model = CreateApplicationModel(theApp);
         model.m_strModelName = "MAIN";
     }

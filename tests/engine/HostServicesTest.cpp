@@ -1,6 +1,7 @@
 // The host callback services called directly, as an engine would call them.
 #include "app/core/QUOR32App.h"
 #include "app/core/RunRecords.h"
+#include "resources/StringTable.h"
 #include "engine/EngineMessages.h"
 #include "engine/HostFileServices.h"
 #include "engine/HostRunControl.h"
@@ -348,7 +349,7 @@ TEST(SmallServices, FormatEngineMessage)
               0);
     EXPECT_STREQ(out, "SKIP");
     theApp.m_aSuppressedWarnings.DeleteAll();
-    SetLoadStringHook(nullptr);
+    InstallStringTable(); // the program's table again for the tests that follow
 }
 
 TEST(SmallServices, LoadStringAndReturnZero)
@@ -361,5 +362,5 @@ TEST(SmallServices, LoadStringAndReturnZero)
     EXPECT_EQ(std::string(field, 10), "W919*** Wa");
     EXPECT_EQ(field[10], '#');
     EXPECT_EQ(HostReturnZero(), 0);
-    SetLoadStringHook(nullptr);
+    InstallStringTable(); // the program's table again for the tests that follow
 }

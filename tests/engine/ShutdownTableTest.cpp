@@ -15,6 +15,7 @@
 #include "tables/excel/WksWriter.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
+#include "tests/engine/EngineTestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,7 @@ class ShutdownTableTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Services::Get().ResetToHeadless();
-        auto log = std::make_unique<CHeadlessRunLog>();
-        m_log = log.get();
-        Services::Get().SetRunLog(std::move(log));
+        m_log = ResetServicesWithRecordingRunLog();
         m_presenter.SetLogSink(nullptr);
         m_previous = SetMessagePresenter(&m_presenter);
         EnableMessageBoxes(TRUE);

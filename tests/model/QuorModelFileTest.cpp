@@ -62,6 +62,7 @@ protected:
     {
         CQuorModelFile::SetAfterTemporaryWriteHook(nullptr);
         ResetInstallationKeyCache();
+        EnableMessageBoxes(TRUE); // the program's default for the tests that follow
     }
 
     fs::path ModelFile() const { return m_dir / "QuorModel.qorx"; }

@@ -71,7 +71,7 @@ protected:
     }
     void TearDown() override
     {
-        EnableMessageBoxes(FALSE);
+        EnableMessageBoxes(TRUE); // the program's default for the tests that follow
         SetMessagePresenter(m_previous);
         theApp.m_bUnattended = false;
         std::error_code ec;

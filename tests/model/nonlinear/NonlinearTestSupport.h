@@ -4,6 +4,7 @@
 
 #include "platform/xml/XmlDocument.h"
 #include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ inline CXmlElement LoadSection(CXmlDocument& doc, const std::string& text, LPCTS
     return doc.GetRoot().GetChild(sectionName);
 }
 
-// Records what is shown while it lives; notices need a main window to show.
+// Records what is shown while it lives, with message boxes on whatever an
+// earlier test left; notices need a main window to show.
 class CapturedMessages
 {
 public:
@@ -35,8 +37,14 @@ public:
         m_presenter.SetHasMainWindow(TRUE);
         m_presenter.SetLogSink({});
         m_previous = SetMessagePresenter(&m_presenter);
+        m_previousEnabled = AreMessageBoxesEnabled();
+        EnableMessageBoxes(TRUE);
     }
-    ~CapturedMessages() { SetMessagePresenter(m_previous); }
+    ~CapturedMessages()
+    {
+        EnableMessageBoxes(m_previousEnabled);
+        SetMessagePresenter(m_previous);
+    }
     CapturedMessages(const CapturedMessages&) = delete;
     CapturedMessages& operator=(const CapturedMessages&) = delete;
 
@@ -46,4 +54,5 @@ public:
 private:
     CHeadlessMessagePresenter m_presenter;
     IMessagePresenter* m_previous = nullptr;
+    BOOL m_previousEnabled = TRUE;
 };
