@@ -1,0 +1,151 @@
+// The committed example models opened as the program opens them, and every
+// table the engine would ask for (the host's table list) read through the
+// table request: each is delivered, with its row and column keys in place.
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "engine/HostModelServices.h"
+#include "engine/HostModelTableList.h"
+#include "engine/ModelTableReader.h"
+#include "model/ApplicationModel.h"
+#include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+#include "tests/engine/EngineTestServices.h"
+#include "tests/model/SettingsDirGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Delivered
+{
+    int result = -1;
+    int rows = 0, columns = 0, textColumns = 0;
+    std::vector<std::string> rowKeys, columnKeys;
+};
+
+Delivered Request(const std::string& table, const std::string& model)
+{
+    constexpr int kRows = 2000, kColumns = 400, kValues = kRows * kColumns, kKey = 8, kText = 24;
+    std::string name(8, ' ');
+    name.replace(0, std::min<std::size_t>(8, table.size()), table.substr(0, 8));
+    std::string modelField(kModelNameWidth, ' ');
+    modelField.replace(0, model.size(), model);
+    std::vector<char> rowKeys(kRows * kKey), columnKeys(kColumns * kKey), texts(kRows * kText);
+    std::vector<float> values(kValues);
+    char error1[8], error2[8];
+    Delivered d;
+    d.result = ReadModelTable(name.data(), modelField.data(), kRows, kColumns, kValues, kKey, kKey, kText, &d.rows,
+                              &d.columns, &d.textColumns, rowKeys.data(), columnKeys.data(), texts.data(),
+                              values.data(), error1, error2, 0);
+    for (int r = 0; r < d.rows && r < kRows; ++r)
+        d.rowKeys.emplace_back(rowKeys.data() + r * kKey, kKey);
+    for (int c = 0; c < d.columns && c < kColumns; ++c)
+        d.columnKeys.emplace_back(columnKeys.data() + c * kKey, kKey);
+    return d;
+}
+
+std::vector<std::string> TableList(const std::string& model)
+{
+    std::string modelField(kModelNameWidth, ' ');
+    modelField.replace(0, model.size(), model);
+    std::vector<char> names(500 * kTableListNameWidth);
+    const int count = GetModelTableList(modelField.data(), names.data(), 500);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+    {
+        out.push_back(engtext::FromField(names.data() + i * kTableListNameWidth, kTableListNameWidth).str());
+    }
+    return out;
+}
+
+class ExampleModelTablesTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        m_log = ResetServicesWithRecordingRunLog();
+        std::string pattern = (fs::temp_directory_path() / "quor-example-tables-XXXXXX").string();
+        m_home = ::mkdtemp(pattern.data());
+        for (const char* name : {"Refinery", "Periodic", "Global", "NorthPlant", "SouthPlant"})
+        {
+            fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / name, m_home / name, fs::copy_options::recursive);
+            fs::remove(m_home / name / "QuorModel.original");
+        }
+        m_presenter.SetLogSink(nullptr);
+        m_previous = SetMessagePresenter(&m_presenter);
+        theApp.m_bUnattended = true;
+        GetProgramOptions().HomeDirectory = CString(m_home.string().c_str());
+    }
+    void TearDown() override
+    {
+        SetMessagePresenter(m_previous);
+        theApp.m_bUnattended = false;
+        Services::Get().ResetToHeadless();
+        std::error_code ec;
+        fs::remove_all(m_home, ec);
+    }
+
+    SettingsDirGuard m_settingsDir;
+    CHeadlessRunLog* m_log = nullptr;
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    fs::path m_home;
+};
+
+// The generated receipt and shipment tables of a periodic model need the
+// receipts service, which a headless run does not have.
+bool NeedsAbsentService(const std::string& table)
+{
+    return table == "BUY" || table == "SELL" || table == "CRDMIX";
+}
+
+TEST_P(ExampleModelTablesTest, EveryListedTableIsDelivered)
+{
+    GetProgramOptions().Model = GetParam();
+    ASSERT_TRUE(theApp.LoadModel());
+    std::vector<std::string> models{GetParam()};
+    for (int i = 0; i < GetLocalModelLists(theApp).m_localModelFiles.GetSize(); ++i)
+        models.push_back(GetLocalModelLists(theApp).m_localModelFiles[i]->m_strModelName.str());
+
+    for (const std::string& model : models)
+    {
+        const std::vector<std::string> tables = TableList(model);
+        ASSERT_FALSE(tables.empty()) << model;
+        int read = 0;
+        for (const std::string& table : tables)
+        {
+            const CQuorModelFile* file = FindEngineModel(CString(model.c_str()));
+            ASSERT_NE(file, nullptr) << model;
+            const bool pseudo = table == "SETUP" || table == "RECURSE" || table == "BLNALL" || table == "RFORMAT";
+            if (!pseudo && file->FindTable(CString(table.c_str())) == nullptr)
+                continue; // listed for the engine, but this model has none
+            if (NeedsAbsentService(table) && file->m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC)
+                continue;
+            const Delivered d = Request(table, model);
+            EXPECT_EQ(d.result, 0) << model << " " << table;
+            if (d.result == 0 && table != "BLNALL" && table != "RFORMAT")
+            {
+                EXPECT_GT(d.rows, 0) << model << " " << table;
+                for (const std::string& key : d.rowKeys)
+                    EXPECT_NE(key[0], ' ') << model << " " << table;
+            }
+            ++read;
+        }
+        EXPECT_GT(read, 3) << model;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleModelTablesTest, ::testing::Values("Refinery", "Periodic", "Global"));
+
+}  // namespace
