@@ -512,34 +512,7 @@ BOOL CExcel5Tbl::UpdateRows(const CString& strKeyFields, const CString& strKeyVa
     BOOL matched = FALSE;
     for (MoveFirst(); !IsPastEnd(); MoveNext())
     {
-        int compared = 0;
-        BOOL match = TRUE;
-        for (int k = 0; k < m_keyFields.GetSize() && k < m_keyValues.GetSize() && match; ++k)
-        {
-            int index = m_keyFields.GetAt(k)->GetIndex();
-            if (index < 0)
-                continue;
-            const CColumn& column = *m_tableColumns.GetAt(index);
-            CString text;
-            if (GetCellKind(m_currentRow, column.columnPosition) != 0)
-            {
-                if (column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME || column.sqlType == IOSQL_TIMESTAMP)
-                {
-                    std::unique_ptr<CIoCell> cell(BuildCell(m_currentRow, column, FALSE, TRUE));
-                    if (!cell->IsNull())
-                        cell->FormatValue(text);
-                }
-                else
-                {
-                    char buffer[256];
-                    GetCellText(m_currentRow, column.columnPosition, buffer, sizeof buffer);
-                    text = buffer;
-                }
-            }
-            ++compared;
-            match = MatchWildcard(text.GetString(), m_keyValues.GetAt(k).GetString()) != 0;
-        }
-        if (!match || compared == 0)
+        if (!CurrentRowMatchesKeys())
             continue;
         matched = TRUE;
         for (int i = 0; i < m_resultFields.GetSize(); ++i)

@@ -1084,6 +1084,40 @@ BOOL CWksTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& source
     return TRUE;
 }
 
+// TRUE when the current row matches every key value (wildcards allowed) on
+// the key columns that exist, and at least one key was compared.
+BOOL CWksTbl::CurrentRowMatchesKeys()
+{
+    int compared = 0;
+    BOOL match = TRUE;
+    for (int k = 0; k < m_keyFields.GetSize() && k < m_keyValues.GetSize() && match; ++k)
+    {
+        int index = m_keyFields.GetAt(k)->GetIndex();
+        if (index < 0)
+            continue;
+        const CColumn& column = *m_tableColumns.GetAt(index);
+        CString text;
+        if (GetCellKind(m_currentRow, column.columnPosition) != 0)
+        {
+            if (column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME || column.sqlType == IOSQL_TIMESTAMP)
+            {
+                std::unique_ptr<CIoCell> cell(BuildCell(m_currentRow, column, FALSE, TRUE));
+                if (!cell->IsNull())
+                    cell->FormatValue(text);
+            }
+            else
+            {
+                char buffer[256];
+                GetCellText(m_currentRow, column.columnPosition, buffer, sizeof buffer);
+                text = buffer;
+            }
+        }
+        ++compared;
+        match = MatchWildcard(text.GetString(), m_keyValues.GetAt(k).GetString()) != 0;
+    }
+    return match && compared > 0;
+}
+
 BOOL CWksTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
                          const CIoCell& value, UINT& nMessageId)
 {
@@ -1103,34 +1137,7 @@ BOOL CWksTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValue
     BOOL matched = FALSE;
     for (MoveFirst(); !IsPastEnd(); MoveNext())
     {
-        int compared = 0;
-        BOOL match = TRUE;
-        for (int k = 0; k < m_keyFields.GetSize() && k < m_keyValues.GetSize() && match; ++k)
-        {
-            int index = m_keyFields.GetAt(k)->GetIndex();
-            if (index < 0)
-                continue;
-            const CColumn& column = *m_tableColumns.GetAt(index);
-            CString text;
-            if (GetCellKind(m_currentRow, column.columnPosition) != 0)
-            {
-                if (column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME || column.sqlType == IOSQL_TIMESTAMP)
-                {
-                    std::unique_ptr<CIoCell> cell(BuildCell(m_currentRow, column, FALSE, TRUE));
-                    if (!cell->IsNull())
-                        cell->FormatValue(text);
-                }
-                else
-                {
-                    char buffer[256];
-                    GetCellText(m_currentRow, column.columnPosition, buffer, sizeof buffer);
-                    text = buffer;
-                }
-            }
-            ++compared;
-            match = MatchWildcard(text.GetString(), m_keyValues.GetAt(k).GetString()) != 0;
-        }
-        if (!match || compared == 0)
+        if (!CurrentRowMatchesKeys())
             continue;
         matched = TRUE;
         for (int i = 0; i < m_resultFields.GetSize(); ++i)

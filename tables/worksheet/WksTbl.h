@@ -87,6 +87,8 @@ protected:
     void ReadFirstCell(int nLength = 256);
     // A data cell of the column's type built from the sheet cell.
     CIoCell* BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, BOOL bKey = FALSE);
+    // Whether the current row matches the key values of the last selection.
+    BOOL CurrentRowMatchesKeys();
     // A cell typed by the sheet cell's own kind (comment and special rows).
     CIoCell* BuildCellByKind(int nRow, int nSheetColumn);
     // The serial day number of a date cell as days since 1899-12-30.
