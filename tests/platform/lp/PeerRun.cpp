@@ -2,6 +2,9 @@
 
 #include "platform/os/Process.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,7 +15,8 @@ std::string RunPeer(const std::string& program, const std::vector<std::string>& 
                     std::string& error) {
   CProcess::Options o;
   o.workingDirectory = CString(workDir);
-  const std::string outFile = workDir + "/peer-output.txt";
+  // One output file per test process: ctest runs several peers in the same folder.
+  const std::string outFile = workDir + "/peer-output-" + program + "-" + std::to_string(::getpid()) + ".txt";
   o.stdoutFile = CString(outFile);
   o.stderrFile = CString(outFile);
   o.stdinFromNull = TRUE;
@@ -24,8 +28,12 @@ std::string RunPeer(const std::string& program, const std::vector<std::string>& 
     error = program + " did not run: " + why.str() + " (scripts/setup installs it)";
     return {};
   }
-  std::ifstream in(outFile, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::string text;
+  {
+    std::ifstream in(outFile, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::remove(outFile.c_str());
   if (code != 0) {
     error = program + " exited with " + std::to_string(code) + ": " + text.substr(0, 400);
     return {};
