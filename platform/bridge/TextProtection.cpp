@@ -1,5 +1,6 @@
 #include "platform/bridge/TextProtection.h"
 
+#include "platform/os/HexDigits.h"
 #include "platform/os/SettingsStore.h"
 
 #include <openssl/evp.h>
@@ -130,24 +131,13 @@ bool Base64Decode(const char* p, size_t n, std::vector<unsigned char>& out)
     return true;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool KeyBytes(const CString& strKey, unsigned char (&key)[kKeyBytes])
 {
     if (!IsValidProtectionKey(strKey))
         return false;
     const char* p = strKey.GetString();
     for (size_t i = 0; i < kKeyBytes; ++i)
-        key[i] = static_cast<unsigned char>(HexValue(p[2 * i]) * 16 + HexValue(p[2 * i + 1]));
+        key[i] = static_cast<unsigned char>(HexDigitValue(p[2 * i]) * 16 + HexDigitValue(p[2 * i + 1]));
     return true;
 }
 
@@ -282,7 +272,7 @@ BOOL IsValidProtectionKey(const CString& strKey)
         return FALSE;
     const char* p = strKey.GetString();
     for (int i = 0; i < 64; ++i)
-        if (HexValue(p[i]) < 0)
+        if (HexDigitValue(p[i]) < 0)
             return FALSE;
     return TRUE;
 }

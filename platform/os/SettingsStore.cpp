@@ -3,6 +3,7 @@
 #include "platform/os/AtomicFile.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/os/HexDigits.h"
 #include "platform/os/NameFold.h"
 
 #include <fcntl.h>
@@ -187,17 +188,6 @@ std::string Quote(const std::string& cp1252)
     return out;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Converts a piece of UTF-8 text to Windows-1252; false when it is not valid
 // UTF-8 or holds a character the code page lacks.
 bool FromUtf8(std::string_view utf8, std::string& out)
@@ -247,8 +237,8 @@ bool Unquote(const std::string& s, size_t& pos, std::string& out, std::string& e
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
         case 'x': {
-            int hi = pos < s.size() ? HexDigit(s[pos]) : -1;
-            int lo = pos + 1 < s.size() ? HexDigit(s[pos + 1]) : -1;
+            int hi = pos < s.size() ? HexDigitValue(s[pos]) : -1;
+            int lo = pos + 1 < s.size() ? HexDigitValue(s[pos + 1]) : -1;
             if (hi < 0 || lo < 0) {
                 err = "bad \\x escape";
                 return false;
@@ -288,7 +278,7 @@ bool ParseHexBytes(std::string_view s, std::string& out)
     for (;;) {
         if (pos + 2 > s.size())
             return false;
-        int hi = HexDigit(s[pos]), lo = HexDigit(s[pos + 1]);
+        int hi = HexDigitValue(s[pos]), lo = HexDigitValue(s[pos + 1]);
         if (hi < 0 || lo < 0)
             return false;
         out += static_cast<char>(hi * 16 + lo);

@@ -1,6 +1,7 @@
 #include "platform/workbook/XlsxReader.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/os/HexDigits.h"
 #include "platform/workbook/NumberFormatKind.h"
 #include "platform/workbook/XmlScanner.h"
 
@@ -96,17 +97,6 @@ bool ParseXml(pugi::xml_document& doc, std::string& text)
     return static_cast<bool>(r);
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Undoes the _xHHHH_ escapes that the format uses for characters XML cannot
 // carry, then converts to Windows-1252.
 CString ProgramText(const std::string& utf8, bool& lossy)
@@ -133,7 +123,7 @@ CString ProgramText(const std::string& utf8, bool& lossy)
                 bool ok = true;
                 for (size_t k = 2; k < 6; ++k)
                 {
-                    int d = HexDigit(utf8[i + k]);
+                    int d = HexDigitValue(utf8[i + k]);
                     ok = ok && d >= 0;
                     v = v * 16 + (d < 0 ? 0 : d);
                 }
