@@ -107,10 +107,14 @@ CString ShortNameOf(const CString& keyName)
     return dot >= 0 ? keyName.Mid(dot + 1) : CString();
 }
 
-CString FirstDottedPart(const CString& keyName)
+// The unit part of a variable: the first dotted part of its short name, when
+// the short name has more than one part; empty otherwise (the variable names
+// no unit, so it has no start-up or shut-down variables).
+CString UnitPartOf(const CString& keyName)
 {
-    const int dot = keyName.Find('.');
-    return dot >= 0 ? keyName.Left(dot) : keyName;
+    const CString shortName = ShortNameOf(keyName);
+    const int dot = shortName.Find('.');
+    return dot >= 0 ? shortName.Left(dot) : CString();
 }
 
 bool IsControlVariable(const CExternalModelVariable& v)
@@ -222,6 +226,8 @@ extern "C" void HostGetExternalControlVariables(const char*, char* shortNames64,
     if (!Services::Get().externalModels().GetPlanningBlock(block, variables))
         return;
     auto initialOf = [&](const CString& part, const char* item) {
+        if (part.IsEmpty())
+            return 0.0f;
         CString key;
         key.Format("%s.%s.%s", block.GetString(), part.GetString(), item);
         const CExternalModelVariable* found = FindVariable(variables, key);
@@ -246,7 +252,7 @@ extern "C" void HostGetExternalControlVariables(const char*, char* shortNames64,
             minima[i] = static_cast<float>(v.minimum);
         if (maxima != nullptr)
             maxima[i] = static_cast<float>(v.maximum);
-        const CString part = FirstDottedPart(v.keyName);
+        const CString part = UnitPartOf(v.keyName);
         if (startupTimes != nullptr)
             startupTimes[i] = initialOf(part, "STARTUPTIME");
         if (startupCosts != nullptr)

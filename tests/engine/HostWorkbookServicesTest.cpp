@@ -207,7 +207,7 @@ TEST(HostExternalModelsTest, ControlVariablesAndPlanningNames)
     EXPECT_EQ(types[1], 2);
     EXPECT_EQ(mins[0], 1.0f);
     EXPECT_EQ(maxs[0], 9.0f);
-    EXPECT_EQ(upTime[0], 4.0f) << "BLK.<first part>.STARTUPTIME";
+    EXPECT_EQ(upTime[0], 0.0f) << "BLK.FEED names no unit, so the block name is not taken for one";
     EXPECT_EQ(upCost[0], 0.0f) << "a start-up variable that is not there";
 
     // Listed once in upper case without the block prefix; empty and own-name
@@ -236,6 +236,38 @@ TEST(HostExternalModelsTest, ControlVariablesAndPlanningNames)
     listed = 4;
     HostListExternalPlanningNames(model.data(), names.data(), &listed);
     EXPECT_EQ(listed, 0);
+}
+
+// The start-up and shut-down values of a control variable come from the
+// variables of its unit: the first part of its name after the block name.
+TEST(HostExternalModelsTest, StartUpAndShutDownValuesAreThoseOfTheVariablesUnit)
+{
+    auto fake = std::make_unique<FakeExternalModels>();
+    fake->m_variables = {
+        Variable("BLK.U1.FEED", "", TRUE, 1),
+        Variable("BLK.U1.STARTUPTIME", "", FALSE, 0, 4.0),
+        Variable("BLK.U1.STARTUPCOST", "", FALSE, 0, 5.0),
+        Variable("BLK.U1.SHUTDOWNTIME", "", FALSE, 0, 6.0),
+        Variable("BLK.U1.SHUTDOWNCOST", "", FALSE, 0, 7.0),
+        Variable("BLK.BLK.STARTUPTIME", "", FALSE, 0, 9.0),
+        Variable("BLK.U2.A.FLOW", "", TRUE, 2),
+        Variable("BLK.U2.STARTUPTIME", "", FALSE, 0, 3.0),
+    };
+    Services::Get().SetExternalModels(std::move(fake));
+    std::string model(256, ' ');
+    std::vector<char> shortNames(2 * 64, '#'), planning(2 * 64, '#');
+    int types[2];
+    float mins[2], maxs[2], upTime[2], upCost[2], downTime[2], downCost[2];
+    HostGetExternalControlVariables(model.data(), shortNames.data(), planning.data(), types, mins, maxs, upTime,
+                                    upCost, downTime, downCost);
+    EXPECT_EQ(FieldAt(shortNames, 0), "U1.FEED");
+    EXPECT_EQ(upTime[0], 4.0f);
+    EXPECT_EQ(upCost[0], 5.0f);
+    EXPECT_EQ(downTime[0], 6.0f);
+    EXPECT_EQ(downCost[0], 7.0f);
+    EXPECT_EQ(upTime[1], 3.0f) << "only the first part of U2.A.FLOW names the unit";
+    EXPECT_EQ(upCost[1], 0.0f);
+    Services::Get().ResetToHeadless();
 }
 
 using SpyroOutputSheetTest = TempHome;
