@@ -56,12 +56,16 @@ BOOL IsPeriodicType(const CQuorModelFile& model)
 
 // The table comes from the model database when the model is kept in one and
 // no enabled source of its own (other than the workbooks written from the
-// receipts) lists it.
+// receipts) lists it. The model file lists a sales table under its extended
+// name when the model uses extended tags.
 BOOL TableComesFromDatabase(const CQuorModelFile& model, const CString& tableName)
 {
     if (!model.m_dbConnection.IsModelDatabase())
         return FALSE;
-    const CQuorModelFileTable* entry = model.FindTable(tableName == "BLNALL" ? CString("BLNPROP") : tableName);
+    CString listed = tableName == "BLNALL" ? CString("BLNPROP") : tableName;
+    if (UsesExtendedTags(model))
+        listed = Services::Get().tags().ExpandSellTag(listed);
+    const CQuorModelFileTable* entry = model.FindTable(listed);
     if (entry == nullptr)
         return TRUE;
     for (int i = 0; i < entry->GetSourceCount(); ++i)

@@ -500,6 +500,23 @@ TEST_F(ModelTableReaderTest, ExtendedTagsExpandNamesAsTheTableAsks)
     Services::Get().SetTags(nullptr);
 }
 
+// A model kept in the model database looks its tables up in the model file
+// under the names the reader reads them by: a sales table with a workbook
+// source of its own is read from the workbook, not from the database.
+TEST_F(ModelTableReaderTest, ADatabaseModelReadsASalesTableFromItsWorkbookUnderItsExtendedName)
+{
+    int vpoolCalls = 0;
+    Services::Get().SetTags(std::make_unique<MarkingTagLookup>(&vpoolCalls));
+    Model().m_settings.m_UseExtendedTagsOn.SetValue(1);
+    Model().m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
+    AddTable("SGASOLIN", {{"sales.xlsx", "S"}}, {{"S", {{"ROWNAMES", "A"}, {"K", "1"}}}});
+    Buffers b;
+    EXPECT_EQ(b.Read("SGAS"), 0) << "the unavailable model database is not asked";
+    EXPECT_EQ(b.rows, 1);
+    Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
+    Services::Get().SetTags(nullptr);
+}
+
 namespace {
 
 // A model database that delivers one row of BUY: ANS with COST 20.
