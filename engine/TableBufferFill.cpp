@@ -17,9 +17,13 @@
 #include "util/MessageBoxes.h"
 #include "util/TimingTrace.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -80,6 +84,49 @@ long long Cells(int rows, int columns)
     return static_cast<long long>(rows) * static_cast<long long>(columns);
 }
 
+// Where each key of a packed key buffer stands: the first of the entries that
+// hold it, as FindFixedLengthKey finds it, without searching the buffer. It
+// refers to the buffer's bytes, so it is valid while the entries it holds are
+// not rewritten; every key appended to the buffer is told to it (Added), and
+// a buffer that is emptied needs a new index.
+class PackedKeyIndex
+{
+public:
+    PackedKeyIndex(const char* buffer, int count, int width) : m_buffer(buffer), m_width(width)
+    {
+        if (buffer == nullptr || width <= 0)
+            return;
+        m_first.reserve(static_cast<std::size_t>(count) * 2);
+        for (int i = 0; i < count; ++i)
+            m_first.emplace(Entry(i), i); // an entry met again keeps its first position
+    }
+    // Position of the first entry equal to the key (width bytes), or -1.
+    int Find(const std::string& key) const
+    {
+        if (m_buffer == nullptr || m_width <= 0 || key.size() < static_cast<std::size_t>(m_width))
+            return -1;
+        const auto it = m_first.find(std::string_view(key.data(), static_cast<std::size_t>(m_width)));
+        return it == m_first.end() ? -1 : it->second;
+    }
+    // The entry at `index` was just written.
+    void Added(int index)
+    {
+        if (m_buffer != nullptr && m_width > 0)
+            m_first.emplace(Entry(index), index);
+    }
+
+private:
+    std::string_view Entry(int index) const
+    {
+        return std::string_view(m_buffer + static_cast<std::ptrdiff_t>(index) * m_width,
+                                static_cast<std::size_t>(m_width));
+    }
+
+    const char* m_buffer;
+    int m_width;
+    std::unordered_map<std::string_view, int> m_first;
+};
+
 // Name expansions of the worksheet path and the case values.
 class NameExpander
 {
@@ -124,12 +171,15 @@ private:
     BOOL m_inDatabase = FALSE;
 };
 
-// Reads the cell's text (at most length - 1 characters); answers its flags.
+// Reads the cell's text (at most length - 1 characters, length at most
+// kCellTextLength); answers its flags.
 int CellText(WksFile& wks, int row, int column, int length, CString& text)
 {
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
-    const int flags = wks.WksGetCellText(row, column, buffer.data(), length, -3);
-    buffer[static_cast<std::size_t>(length)] = '\0';
+    std::array<char, kCellTextLength + 1> buffer;
+    const std::size_t n = static_cast<std::size_t>(std::min(length, kCellTextLength));
+    std::memset(buffer.data(), 0, n + 1);
+    const int flags = wks.WksGetCellText(row, column, buffer.data(), static_cast<int>(n), -3);
+    buffer[n] = '\0';
     text = buffer.data();
     return flags;
 }
@@ -309,6 +359,7 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
     CTimingTrace trace("Loop> Read Row Names");
     const BOOL reuseRows = IsOneOf(ctx.tableName, {"MSGSUP", "DISPLAY"});
     const BOOL keepFirstValue = IsOneOf(ctx.tableName, {"PDIST", "PGUESS", "NCRDCUTS", "TESTRUN"});
+    PackedKeyIndex rowIndex(req.rowKeys, rows, req.rowKeyWidth);
     for (int r = headerRow + 1; r < rowCount; ++r)
     {
         if (IsSheetRowEmpty(r, wks))
@@ -333,7 +384,7 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             return TABLE_BLANK_ROW_KEY;
         }
         const std::string padded = PadKey(key.Left(req.rowKeyWidth), req.rowKeyWidth);
-        int row = FindFixedLengthKey(padded.c_str(), req.rowKeys, rows, req.rowKeyWidth);
+        int row = rowIndex.Find(padded);
         if (row >= 0 && !ctx.merge && !reuseRows)
         {
             SetErrorKey(req, padded);
@@ -354,6 +405,7 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             }
             row = rows++;
             PutEntry(req.rowKeys, row, req.rowKeyWidth, padded);
+            rowIndex.Added(row);
         }
 
         // Row text: a row met again in a sheet without TEXT keeps its text.
@@ -524,11 +576,12 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
 
     CTimingTrace trace("Loop> i4");
     const BOOL hasTexts = table->m_arrTexts.GetSize() > 0;
+    PackedKeyIndex rowIndex(req.rowKeys, rows, req.rowKeyWidth);
     for (INT_PTR i = 0; i < table->m_arrValues.GetSize(); ++i)
     {
         const CCaseValue* v = table->m_arrValues[i];
         const std::string rowKey = PadKey(expand.Row(v->m_strRow).Left(req.rowKeyWidth), req.rowKeyWidth);
-        int row = FindFixedLengthKey(rowKey.c_str(), req.rowKeys, rows, req.rowKeyWidth);
+        int row = rowIndex.Find(rowKey);
         if (row < 0)
         {
             if (rows >= req.maxRows)
@@ -543,6 +596,7 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
             }
             row = rows++;
             PutEntry(req.rowKeys, row, req.rowKeyWidth, rowKey);
+            rowIndex.Added(row);
             PutEntry(req.texts, row, req.textWidth, "");
         }
         if (hasTexts)

@@ -593,3 +593,59 @@ TEST_F(ModelTableReaderTest, TheCaseOfALocalModel)
     state.m_lstModelsCaseModels.RemoveAll();
     state.m_pnModelsCases.RemoveAll();
 }
+
+namespace {
+
+// A model database that delivers BUY with the row key ANS twice (COST 20,
+// then 30) and a row LONGKEY1 (COST 5).
+class RepeatedRowModelDatabase : public CUnavailableModelDatabase
+{
+public:
+    int ReadTableIntoRequest(const CString&, const CString& tableName, int maxRows, int maxColumns, int, int,
+                             int, int, int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys,
+                             char* texts, float* values, char*, char*) override
+    {
+        if (tableName != "BUY" || maxRows < 3 || maxColumns < 1)
+            return 10;
+        std::memcpy(rowKeys, "ANS     ANS     LONGKEY1", 24);
+        std::memcpy(columnKeys, "COST    ", 8);
+        std::memset(texts, ' ', 3 * 24);
+        values[0] = 20.0f;
+        values[1] = 30.0f;
+        values[2] = 5.0f;
+        *rows = 3;
+        *columns = 1;
+        *textColumns = 0;
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(ModelTableReaderTest, RowsMergeIntoTheFirstDeliveredRowOfTheirKeyCutToTheWidth)
+{
+    Services::Get().SetModelDb(std::make_unique<RepeatedRowModelDatabase>());
+    Model().m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
+    AddTable("BUY", {{"receive_buy.xlsx", "S"}},
+             {{"S", {{"ROWNAMES", "COST", "MAX"}, {"ANS", "20", "100"}, {"LONGKEY1XY", "5", "7"}}}});
+    CAssembledCase& c = SetCurrentCase(1);
+    CCaseTable& t = AddCaseTable(c, "BUY");
+    AddCaseValue(t, "ANS", "MAX", 110);
+    AddCaseValue(t, "LONGKEY1ZZ", "MAX", 8);
+    Buffers b;
+    ASSERT_EQ(b.Read("BUY"), 0) << "ANS of the workbook agrees with the first ANS, not the second";
+    ASSERT_EQ(b.rows, 3);
+    ASSERT_EQ(b.columns, 2);
+    EXPECT_FLOAT_EQ(b.Value(0, 1), 110.0f);
+    EXPECT_EQ(b.Value(1, 1), 1e30f) << "the repeated row is left alone";
+    EXPECT_FLOAT_EQ(b.Value(1, 0), 30.0f);
+    EXPECT_FLOAT_EQ(b.Value(2, 1), 8.0f) << "keys that differ after the width are one row";
+
+    // A workbook value that disagrees with the first row of its key.
+    WriteWorkbook("receive_buy.xlsx", {{"S", {{"ROWNAMES", "COST"}, {"ANS", "30"}}}});
+    ReleaseWksFileCache(TRUE);
+    EXPECT_EQ(b.Read("BUY"), 18);
+    EXPECT_EQ(b.ErrorKey(), Padded("ANS", 8));
+    Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
+    Services::Get().SetModelDb(nullptr);
+}
