@@ -11,6 +11,10 @@
 // Each benchmark reports rows/s and cells/s delivered, and a label with a
 // checksum of everything delivered (out-cells, keys, texts, values), so that
 // two builds can be compared for identical results.
+//
+// Run by hand: BUILD/bench/engine/bench_engine_table_request, or with
+// --benchmark_filter=size:0 (or 1, 2) for one size; writing the workbook of
+// the 10000-row size takes a minute or two before its first read.
 
 #include <benchmark/benchmark.h>
 
