@@ -92,8 +92,18 @@ const CWorkbookCell* CWorkbookSheet::GetCell(int row, int column) const
     CWorkbookCell key;
     key.m_nRow = row;
     key.m_nColumn = column;
-    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), key, CellBefore);
-    if (it == m_cells.end() || it->m_nRow != row || it->m_nColumn != column)
+    auto first = m_cells.begin();
+    auto last = m_cells.end();
+    if (!m_rowStart.empty())
+    {
+        if (row < m_nFirstRow || row > m_nLastRow)
+            return nullptr;
+        const size_t r = static_cast<size_t>(row - m_nFirstRow);
+        first = m_cells.begin() + m_rowStart[r];
+        last = m_cells.begin() + m_rowStart[r + 1];
+    }
+    auto it = std::lower_bound(first, last, key, CellBefore);
+    if (it == last || it->m_nRow != row || it->m_nColumn != column)
         return nullptr;
     return &*it;
 }
@@ -211,6 +221,7 @@ void CWorkbookSheet::AddCell(CWorkbookCell&& cell)
     if (!m_cells.empty() && !CellBefore(m_cells.back(), cell))
         m_bSorted = false;
     m_cells.push_back(std::move(cell));
+    m_rowStart.clear(); // the row index is rebuilt by Finish
 }
 
 void CWorkbookSheet::SetColumnWidth(int firstColumn, int lastColumn, double width, bool hidden)
@@ -252,5 +263,21 @@ void CWorkbookSheet::Finish()
     {
         m_nFirstColumn = std::min(m_nFirstColumn, cell.m_nColumn);
         m_nLastColumn = std::max(m_nLastColumn, cell.m_nColumn);
+    }
+
+    // The row index, unless the rows are so sparse that it would outgrow the
+    // cells themselves (a lone cell far down the sheet).
+    m_rowStart.clear();
+    const size_t rows = static_cast<size_t>(m_nLastRow - m_nFirstRow) + 1;
+    if (rows <= 4 * m_cells.size() + 1024 && m_cells.size() < UINT32_MAX)
+    {
+        m_rowStart.resize(rows + 1);
+        size_t next = 0;
+        for (size_t r = 0; r <= rows; ++r)
+        {
+            while (next < m_cells.size() && static_cast<size_t>(m_cells[next].m_nRow - m_nFirstRow) < r)
+                ++next;
+            m_rowStart[r] = static_cast<uint32_t>(next);
+        }
     }
 }

@@ -80,6 +80,10 @@ private:
     CString m_strWorkbookPath;
     CString m_strName;
     std::vector<CWorkbookCell> m_cells;
+    // Index of the first cell of each row from m_nFirstRow (one more entry
+    // than rows: the end); built by Finish for sheets whose rows are not too
+    // sparse, so that a cell look-up searches one row only. Empty otherwise.
+    std::vector<uint32_t> m_rowStart;
     std::unordered_map<int64_t, CString> m_formulas; // by row * 16384 + column
     std::vector<ColumnRange> m_columns; // columns with their own width; a later range wins
     double m_dDefaultWidth = 9.140625;
