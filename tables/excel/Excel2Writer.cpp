@@ -1,6 +1,6 @@
 #include "tables/excel/Excel2Writer.h"
 
-#include "reports/TableData.h"
+#include "tables/excel/TableData.h"
 #include "tables/excel/WksWriter.h"
 #include "util/MessageBoxes.h"
 

@@ -3,7 +3,7 @@
 #include "platform/afx/Exception.h"
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"
-#include "reports/TableData.h"
+#include "tables/excel/TableData.h"
 
 #include <algorithm>
 #include <filesystem>

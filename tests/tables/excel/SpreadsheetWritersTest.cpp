@@ -8,7 +8,7 @@
 #include "platform/afx/Exception.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxEditor.h"
-#include "reports/TableData.h"
+#include "tables/excel/TableData.h"
 #include "tables/worksheet/WksFile.h"
 
 #include <gtest/gtest.h>

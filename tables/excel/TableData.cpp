@@ -1,4 +1,4 @@
-#include "reports/TableData.h"
+#include "tables/excel/TableData.h"
 
 #include "platform/afx/Exception.h"
 
