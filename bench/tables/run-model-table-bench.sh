@@ -7,6 +7,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?build directory}
 sheets=${2:-200}
 rows=${3:-500}
+# The peer and the tools this comparison runs; scripts/setup installs them.
+missing=()
+[ -x /usr/bin/python3 ] || missing+=(python3)
+[ -x /usr/bin/python3 ] && ! /usr/bin/python3 -c 'import openpyxl' 2>/dev/null && missing+=(python3-openpyxl)
+command -v bc >/dev/null || missing+=(bc)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "run-model-table-bench.sh: missing ${missing[*]} (run scripts/setup)" >&2
+  exit 2
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 book="$work/bench.xlsx"

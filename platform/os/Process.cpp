@@ -5,11 +5,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -186,6 +190,50 @@ CProcess::WaitResult CProcess::Wait(DWORD timeoutMs)
         m_error = "no process was started";
         return WaitFailed;
     }
+    if (timeoutMs != INFINITE && timeoutMs > 0) {
+        // A descriptor of the child becomes readable the moment it ends, so
+        // the wait with a time limit sleeps in poll and wakes at once.
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
+        if (fd >= 0) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+            int ready = 0;
+            for (;;) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                pollfd p{fd, POLLIN, 0};
+                ready = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+                if (ready >= 0 || errno != EINTR)
+                    break;
+            }
+            ::close(fd);
+            if (ready == 0)
+                return TimedOut;
+            // Ended (or poll failed): collect it below.
+        } else if (errno != ESRCH) {
+            return WaitPolling(timeoutMs);
+        }
+    }
+    const int flags = timeoutMs == 0 ? WNOHANG : 0;
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(m_pid, &status, flags);
+        if (r == m_pid) {
+            Reaped(status);
+            return Exited;
+        }
+        if (r == 0)
+            return TimedOut;
+        if (errno == EINTR)
+            continue;
+        m_error = ErrnoText("cannot wait for the process", errno);
+        m_running = false;
+        return WaitFailed;
+    }
+}
+
+CProcess::WaitResult CProcess::WaitPolling(DWORD timeoutMs)
+{
+    // For kernels without process descriptors: ask with growing pauses.
     auto start = std::chrono::steady_clock::now();
     auto pause = std::chrono::microseconds(200);
     for (;;) {
@@ -200,11 +248,9 @@ CProcess::WaitResult CProcess::Wait(DWORD timeoutMs)
             m_running = false;
             return WaitFailed;
         }
-        if (timeoutMs != INFINITE) {
-            auto elapsed = std::chrono::steady_clock::now() - start;
-            if (elapsed >= std::chrono::milliseconds(timeoutMs))
-                return TimedOut;
-        }
+        auto elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed >= std::chrono::milliseconds(timeoutMs))
+            return TimedOut;
         std::this_thread::sleep_for(pause);
         if (pause < std::chrono::milliseconds(20))
             pause *= 2;

@@ -47,7 +47,8 @@ public:
     // The same with the program and arguments already in UTF-8.
     BOOL StartUtf8(const std::string& program, const std::vector<std::string>& args, const Options& options = Options());
 
-    // Waits up to `timeoutMs` milliseconds (INFINITE waits for ever).
+    // Waits up to `timeoutMs` milliseconds (INFINITE waits for ever). The
+    // wait blocks on the child and returns as soon as it has ended.
     WaitResult Wait(DWORD timeoutMs = INFINITE);
     BOOL IsRunning();
     // Ends the process (and its group) at once and collects it.
@@ -69,6 +70,7 @@ public:
 
 private:
     void Reaped(int status);
+    WaitResult WaitPolling(DWORD timeoutMs);
 
     int m_pid = -1;
     bool m_running = false;

@@ -84,6 +84,29 @@ TEST(Process, TimeOutAndKill)
     EXPECT_NE(err.Find("did not end in time"), -1);
 }
 
+TEST(Process, ChildEndingDuringATimedWaitIsCollected)
+{
+    // Time-limited waits that run out, then one the child ends during: the
+    // exit code arrives, and later waits answer at once.
+    CProcess p;
+    ASSERT_TRUE(p.Start("/bin/sh", {"-c", "sleep 0.3; exit 5"}));
+    EXPECT_EQ(p.Wait(0), CProcess::TimedOut);
+    EXPECT_EQ(p.Wait(1), CProcess::TimedOut);
+    ASSERT_EQ(p.Wait(60000), CProcess::Exited);
+    DWORD code = 0;
+    ASSERT_TRUE(p.GetExitCode(code));
+    EXPECT_EQ(code, 5u);
+    EXPECT_EQ(p.Wait(0), CProcess::Exited);
+    EXPECT_EQ(p.Wait(INFINITE), CProcess::Exited);
+    EXPECT_FALSE(p.IsRunning());
+
+    CProcess q;
+    ASSERT_TRUE(q.Start("/bin/sh", {"-c", "exit 3"}));
+    ASSERT_EQ(q.Wait(INFINITE), CProcess::Exited);
+    ASSERT_TRUE(q.GetExitCode(code));
+    EXPECT_EQ(code, 3u);
+}
+
 TEST(Process, StartFailuresAreReported)
 {
     CProcess p;
