@@ -1454,41 +1454,153 @@ BOOL CXlsxEditor::DeleteColumns(int sheet, int column, int count)
     return Structural(sheet, false, column, -count);
 }
 
-BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFirst, int bandLast)
+namespace
 {
-    const bool band = bandFirst >= 0;
-    if (!m_bOpen || sheet < 0 || sheet >= GetSheetCount() || m_impl->sheets[sheet].part.empty())
-        return Fail("No such worksheet.");
-    int limit = rows ? WorkbookMaxRows : WorkbookMaxColumns;
-    const char* what = rows ? "rows" : "columns";
-    CString sheetName = GetSheetName(sheet);
-    CString refuse;
-    refuse.Format("Unable to %s %s on sheet %s: ", count > 0 ? "insert" : "delete", what, (LPCTSTR)sheetName);
-    if (band)
-        refuse.Format("Unable to delete cells on sheet %s: ", (LPCTSTR)sheetName);
-    if (count == 0 || (band && count > 0) || at < 0 || at >= limit || (count < 0 && at - count > limit))
-        return Fail(refuse + "the position or count is outside the sheet.");
-    Impl& im = *m_impl;
-    for (size_t s = 0; s < im.sheets.size(); ++s)
-        if (!im.sheets[s].part.empty() && !im.Doc(im.sheets[s].part))
-            return Fail(refuse + "the part of sheet " + GetSheetName(static_cast<int>(s)) + " is not readable XML.");
-    WorkbookShift shift;
-    shift.sheet = im.sheets[sheet].name;
-    shift.rows = rows;
-    shift.at = at;
-    shift.count = count;
-    shift.bandFirst = bandFirst;
-    shift.bandLast = band ? bandLast : -1;
+// One insert or delete of rows or columns on a sheet, or a deletion of cells
+// whose cells below move up (the "band" of columns that alone moves). The
+// checks come first and change nothing; a step that refuses returns its
+// reason, and an empty text lets the edit go on. Apply then makes every
+// change the plan holds.
+class CStructuralEdit
+{
+public:
+    CStructuralEdit(CXlsxEditor::Impl& im, int sheet, bool rows, int at, int count, int bandFirst, int bandLast)
+        : im(im), sheet(sheet), rows(rows), at(at), count(count), band(bandFirst >= 0), bandFirst(bandFirst),
+          bandLast(bandLast), limit(rows ? WorkbookMaxRows : WorkbookMaxColumns)
+    {
+        shift.sheet = im.sheets[sheet].name;
+        shift.rows = rows;
+        shift.at = at;
+        shift.count = count;
+        shift.bandFirst = bandFirst;
+        shift.bandLast = band ? bandLast : -1;
+        root = Root(*im.Doc(im.sheets[sheet].part));
+        wbRoot = Root(*im.Doc(im.workbookPart));
+    }
+
+    // Parts whose references cannot be shifted: on the sheet, in the
+    // workbook, in charts and on other sheets.
+    CString RefuseUnshiftableParts();
+    // Edits that would push cells off the sheet, tear a range apart across
+    // the band's edges, cut through an array formula or move a data table.
+    CString RefuseBrokenRanges();
+    // The new text of every formula and defined name, worked out before
+    // anything changes.
+    CString PlanFormulas();
+    void Apply();
+
+private:
+    CString SheetName(size_t s) const { return CString(Utf8ToCp1252(im.sheets[s].name)); }
     // Where the other dimension of a range [lo, hi] lies against the band:
     // 0 wholly inside (or no band), 1 wholly outside, 2 across an edge.
-    auto bandSide = [&](int lo, int hi) {
-        if (!band || (lo >= bandFirst && hi <= bandLast))
-            return 0;
-        return hi < bandFirst || lo > bandLast ? 1 : 2;
-    };
+    int BandSide(int lo, int hi) const;
+    // New position of a cell of the shifted sheet; false when deleted.
+    bool Moved(int& r, int& c) const;
+    // A range held by the sheet after the edit; false when all of it goes.
+    bool ShiftRange(const char* text, std::string& out) const;
 
-    // What cannot be shifted is refused before anything changes.
-    pugi::xml_node root = Root(*im.Doc(im.sheets[sheet].part));
+    CString PlanCellFormulas(int si);
+    CString PlanSharedFormulas(int si);
+    CString PlanDefinedNames();
+
+    void ApplyFormulaTexts();
+    void MoveBandCells();
+    void MoveCells();
+    void DropRowIfBare(int r, pugi::xml_node rowNode, pugi::xml_node data);
+    void UpdateFormulaRanges();
+    void ShiftMergedCells();
+    void ShiftHyperlinks();
+    void ShiftAutoFilter();
+    void ShiftColumnWidths();
+    void ShiftPageBreaks();
+
+    CXlsxEditor::Impl& im;
+    const int sheet;
+    const bool rows;
+    const int at;
+    const int count;
+    const bool band;
+    const int bandFirst;
+    const int bandLast;
+    const int limit;
+    WorkbookShift shift;
+    pugi::xml_node root;   // of the shifted sheet
+    pugi::xml_node wbRoot; // of the workbook
+
+    // The plan made by PlanFormulas.
+    std::vector<std::pair<pugi::xml_node, std::string>> plainTexts;    // <f> nodes, new text
+    std::vector<std::pair<pugi::xml_node, std::string>> sharedMasters; // master <f>, new text (ref later)
+    std::map<std::pair<int, int>, std::vector<std::pair<pugi::xml_node, std::string>>> expandedTexts;
+    std::map<std::pair<int, int>, std::string> sharedRefs;
+    std::vector<std::pair<pugi::xml_node, std::string>> nameTexts;
+    std::set<int> changedSheets;
+};
+
+int CStructuralEdit::BandSide(int lo, int hi) const
+{
+    if (!band || (lo >= bandFirst && hi <= bandLast))
+        return 0;
+    return hi < bandFirst || lo > bandLast ? 1 : 2;
+}
+
+bool CStructuralEdit::Moved(int& r, int& c) const
+{
+    if (band && (c < bandFirst || c > bandLast))
+        return true;
+    int& v = rows ? r : c;
+    if (count > 0)
+    {
+        if (v >= at)
+            v += count;
+        return true;
+    }
+    int e = at - count - 1;
+    if (v >= at && v <= e)
+        return false;
+    if (v > e)
+        v += count;
+    return true;
+}
+
+bool CStructuralEdit::ShiftRange(const char* text, std::string& out) const
+{
+    int r1, c1, r2, c2;
+    if (!ParseWorkbookRange(text, r1, c1, r2, c2))
+        return true; // left as it is
+    if (BandSide(std::min(c1, c2), std::max(c1, c2)) != 0)
+    {
+        out = text; // outside the band (across it was refused before)
+        return true;
+    }
+    int& a = rows ? r1 : c1;
+    int& b = rows ? r2 : c2;
+    int lo = a, hi = b;
+    if (count > 0)
+    {
+        if (lo >= at)
+            lo += count;
+        if (hi >= at)
+            hi += count;
+        hi = std::min(hi, limit - 1);
+    }
+    else
+    {
+        int e = at - count - 1;
+        if (lo >= at && hi <= e)
+            return false;
+        int nlo = lo < at ? lo : (lo > e ? lo + count : at);
+        int nhi = hi < at ? hi : (hi > e ? hi + count : at - 1);
+        lo = nlo;
+        hi = nhi;
+    }
+    a = lo;
+    b = hi;
+    out = WorkbookRangeRef(r1, c1, r2, c2);
+    return true;
+}
+
+CString CStructuralEdit::RefuseUnshiftableParts()
+{
     static const std::pair<const char*, const char*> kRefused[] = {
         {"conditionalFormatting", "conditional formats"}, {"dataValidations", "data validations"},
         {"tableParts", "tables"},  {"legacyDrawing", "comments"},
@@ -1496,16 +1608,15 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFi
         {"protectedRanges", "protected ranges"}};
     for (const auto& [element, label] : kRefused)
         if (Child(root, element))
-            return Fail(refuse + "the sheet has " + label + ", whose references cannot be shifted.");
-    pugi::xml_node wbRoot = Root(*im.Doc(im.workbookPart));
+            return CString("the sheet has ") + label + ", whose references cannot be shifted.";
     if (Child(wbRoot, "pivotCaches"))
-        return Fail(refuse + "the workbook has pivot tables, whose sources cannot be shifted.");
+        return "the workbook has pivot tables, whose sources cannot be shifted.";
     std::string quoted = "'" + shift.sheet + "'!";
     std::string plain = shift.sheet + "!";
     for (auto& p : im.parts)
         if (Lower(p.name).starts_with("xl/charts/") &&
             (p.bytes.find(plain) != std::string::npos || p.bytes.find(quoted) != std::string::npos))
-            return Fail(refuse + "a chart refers to the sheet, and its references cannot be shifted.");
+            return "a chart refers to the sheet, and its references cannot be shifted.";
     for (size_t s = 0; s < im.sheets.size(); ++s)
     {
         if (static_cast<int>(s) == sheet || im.sheets[s].part.empty())
@@ -1517,12 +1628,15 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFi
                 {
                     std::string xml = NodeXml(n);
                     if (xml.find(plain) != std::string::npos || xml.find(quoted) != std::string::npos)
-                        return Fail(refuse + "sheet " + GetSheetName(static_cast<int>(s)) +
-                                    " has conditional formats or validations that refer to it.");
+                        return "sheet " + SheetName(s) + " has conditional formats or validations that refer to it.";
                 }
     }
+    return CString();
+}
+
+CString CStructuralEdit::RefuseBrokenRanges()
+{
     auto& rowMap = im.Rows(sheet);
-    auto posOf = [&](int r, int c) { return rows ? r : c; };
     if (count > 0)
     {
         int last = -1;
@@ -1531,10 +1645,10 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFi
             {
                 int rr, cc;
                 if (Is(c, "c") && ParseCellRef(c.attribute("r").value(), rr, cc))
-                    last = std::max(last, posOf(rr, cc));
+                    last = std::max(last, rows ? rr : cc);
             }
         if (last >= at && last + count >= limit)
-            return Fail(refuse + "cells would be pushed off the end of the sheet.");
+            return "cells would be pushed off the end of the sheet.";
     }
     if (band)
     {
@@ -1543,250 +1657,294 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFi
         auto across = [&](const char* text) {
             int r1, c1, r2, c2;
             return ParseWorkbookRange(text, r1, c1, r2, c2) && std::max(r1, r2) >= at &&
-                   bandSide(std::min(c1, c2), std::max(c1, c2)) == 2;
+                   BandSide(std::min(c1, c2), std::max(c1, c2)) == 2;
         };
         for (const char* element : {"mergeCells", "hyperlinks"})
             for (pugi::xml_node m : Child(root, element).children())
                 if (across(m.attribute("ref").value()))
-                    return Fail(refuse + "the range " + CString(m.attribute("ref").value()) +
-                                " reaches across the edge of the deleted cells.");
+                    return "the range " + CString(m.attribute("ref").value()) +
+                           " reaches across the edge of the deleted cells.";
         if (pugi::xml_node af = Child(root, "autoFilter"); af && across(af.attribute("ref").value()))
-            return Fail(refuse + "the auto filter reaches across the edge of the deleted cells.");
+            return "the auto filter reaches across the edge of the deleted cells.";
         for (const auto& a : im.ArrayRanges(sheet))
-            if (a[2] >= at && bandSide(a[1], a[3]) == 2)
-                return Fail(refuse + "it would cut through the array formula in " +
-                            CString(WorkbookRangeRef(a[0], a[1], a[2], a[3])) + ".");
+            if (a[2] >= at && BandSide(a[1], a[3]) == 2)
+                return "it would cut through the array formula in " +
+                       CString(WorkbookRangeRef(a[0], a[1], a[2], a[3])) + ".";
     }
     for (const auto& a : im.ArrayRanges(sheet))
     {
-        if (bandSide(a[1], a[3]) == 1)
+        if (BandSide(a[1], a[3]) == 1)
             continue;
         int lo = rows ? a[0] : a[1], hi = rows ? a[2] : a[3];
         bool cut = count > 0 ? (at > lo && at <= hi)
                              : !(at - count - 1 < lo || at > hi) && !(at <= lo && at - count - 1 >= hi);
         if (cut)
-            return Fail(refuse + "it would cut through the array formula in " +
-                        CString(WorkbookRangeRef(a[0], a[1], a[2], a[3])) + ".");
+            return "it would cut through the array formula in " +
+                   CString(WorkbookRangeRef(a[0], a[1], a[2], a[3])) + ".";
     }
     for (auto& [r, rowNode] : rowMap)
         for (pugi::xml_node c : rowNode.children())
             if (pugi::xml_node f = Child(c, "f"); f && std::strcmp(f.attribute("t").value(), "dataTable") == 0)
-                return Fail(refuse + "the sheet has a data table, whose references cannot be shifted.");
+                return "the sheet has a data table, whose references cannot be shifted.";
+    return CString();
+}
 
-    // New position of a cell of the shifted sheet; false when deleted.
-    auto moved = [&](int& r, int& c) {
-        if (band && (c < bandFirst || c > bandLast))
-            return true;
-        int& v = rows ? r : c;
-        if (count > 0)
-        {
-            if (v >= at)
-                v += count;
-            return true;
-        }
-        int e = at - count - 1;
-        if (v >= at && v <= e)
-            return false;
-        if (v > e)
-            v += count;
-        return true;
-    };
-
-    // Every formula's new text, computed before anything changes.
-    std::vector<std::pair<pugi::xml_node, std::string>> plainTexts;    // <f> nodes, new text
-    std::vector<std::pair<pugi::xml_node, std::string>> sharedMasters; // master <f>, new text (ref later)
-    std::map<std::pair<int, int>, std::vector<std::pair<pugi::xml_node, std::string>>> expandedTexts;
-    std::map<std::pair<int, int>, std::string> sharedRefs;
-    std::set<int> changedSheets;
-    std::string err;
+CString CStructuralEdit::PlanFormulas()
+{
     for (size_t s = 0; s < im.sheets.size(); ++s)
     {
         if (im.sheets[s].part.empty())
             continue;
         int si = static_cast<int>(s);
-        const char* host = im.sheets[s].name.c_str();
-        bool same = si == sheet;
-        for (auto& [r, rowNode] : im.Rows(si))
-            for (pugi::xml_node c : rowNode.children())
-            {
-                pugi::xml_node f = Child(c, "f");
-                if (!f || std::strcmp(f.attribute("t").value(), "shared") == 0)
-                    continue;
-                int rr, cc;
-                ParseCellRef(c.attribute("r").value(), rr, cc);
-                if (same && !moved(rr, cc))
-                    continue;
-                std::string out;
-                if (!ShiftFormulaReferences(f.text().get(), host, shift, out, err))
-                    return Fail(refuse + "the formula in " + GetSheetName(si) + "!" +
-                                CString(c.attribute("r").value()) + " cannot be shifted: " + CString(err) + ".");
-                if (out != f.text().get())
-                    changedSheets.insert(si);
-                plainTexts.push_back({f, out});
-            }
-        for (auto& [id, g] : im.SharedGroups(si))
+        CString why = PlanCellFormulas(si);
+        if (why.IsEmpty())
+            why = PlanSharedFormulas(si);
+        if (!why.IsEmpty())
+            return why;
+    }
+    return PlanDefinedNames();
+}
+
+// Formulas of their own (not shared) on one sheet; on the shifted sheet,
+// those of deleted cells go with their cells.
+CString CStructuralEdit::PlanCellFormulas(int si)
+{
+    const char* host = im.sheets[si].name.c_str();
+    bool same = si == sheet;
+    std::string err;
+    for (auto& [r, rowNode] : im.Rows(si))
+        for (pugi::xml_node c : rowNode.children())
         {
-            pugi::xml_node mf = Child(g.master, "f");
-            std::string masterText = mf.text().get();
-            int mr = g.members[0].second.first, mc = g.members[0].second.second;
-            std::vector<std::pair<pugi::xml_node, std::string>> texts;
-            std::vector<std::pair<int, int>> newPos;
-            bool expand = false;
-            for (auto& m : g.members)
-            {
-                std::string actual, shifted;
-                if (!OffsetFormulaReferences(masterText, m.second.first - mr, m.second.second - mc, actual, err) ||
-                    !ShiftFormulaReferences(actual, host, shift, shifted, err))
-                    return Fail(refuse + "the formula in " + GetSheetName(si) + "!" +
-                                CString(m.first.attribute("r").value()) + " cannot be shifted: " + CString(err) + ".");
-                int nr = m.second.first, nc = m.second.second;
-                bool alive = !same || moved(nr, nc);
-                if (!alive)
-                {
-                    if (m.first == g.master)
-                        expand = true;
-                    continue;
-                }
-                texts.push_back({Child(m.first, "f"), shifted});
-                newPos.push_back({nr, nc});
-            }
-            if (!expand && !texts.empty())
-            {
-                // Kept shared only when every member still reads as the
-                // master's new text moved to its new place.
-                for (size_t k = 1; k < texts.size() && !expand; ++k)
-                {
-                    std::string expect;
-                    if (!OffsetFormulaReferences(texts[0].second, newPos[k].first - newPos[0].first,
-                                                 newPos[k].second - newPos[0].second, expect, err) ||
-                        expect != texts[k].second)
-                        expand = true;
-                }
-            }
-            if (expand || (!texts.empty() && texts[0].second != masterText))
+            pugi::xml_node f = Child(c, "f");
+            if (!f || std::strcmp(f.attribute("t").value(), "shared") == 0)
+                continue;
+            int rr, cc;
+            ParseCellRef(c.attribute("r").value(), rr, cc);
+            if (same && !Moved(rr, cc))
+                continue;
+            std::string out;
+            if (!ShiftFormulaReferences(f.text().get(), host, shift, out, err))
+                return "the formula in " + SheetName(si) + "!" + CString(c.attribute("r").value()) +
+                       " cannot be shifted: " + CString(err) + ".";
+            if (out != f.text().get())
                 changedSheets.insert(si);
-            if (expand)
-                expandedTexts[{si, id}] = texts;
-            else if (!texts.empty())
+            plainTexts.push_back({f, out});
+        }
+    return CString();
+}
+
+// Shared formulas of one sheet: a group stays shared with a new range when
+// its members still read as the master's new text moved to their places;
+// else (or when the master is deleted) every member gets its own text.
+CString CStructuralEdit::PlanSharedFormulas(int si)
+{
+    const char* host = im.sheets[si].name.c_str();
+    bool same = si == sheet;
+    std::string err;
+    for (auto& [id, g] : im.SharedGroups(si))
+    {
+        pugi::xml_node mf = Child(g.master, "f");
+        std::string masterText = mf.text().get();
+        int mr = g.members[0].second.first, mc = g.members[0].second.second;
+        std::vector<std::pair<pugi::xml_node, std::string>> texts;
+        std::vector<std::pair<int, int>> newPos;
+        bool expand = false;
+        for (auto& m : g.members)
+        {
+            std::string actual, shifted;
+            if (!OffsetFormulaReferences(masterText, m.second.first - mr, m.second.second - mc, actual, err) ||
+                !ShiftFormulaReferences(actual, host, shift, shifted, err))
+                return "the formula in " + SheetName(si) + "!" + CString(m.first.attribute("r").value()) +
+                       " cannot be shifted: " + CString(err) + ".";
+            int nr = m.second.first, nc = m.second.second;
+            bool alive = !same || Moved(nr, nc);
+            if (!alive)
             {
-                int r1 = WorkbookMaxRows, c1 = WorkbookMaxColumns, r2 = -1, c2 = -1;
-                for (auto& p : newPos)
-                {
-                    r1 = std::min(r1, p.first);
-                    r2 = std::max(r2, p.first);
-                    c1 = std::min(c1, p.second);
-                    c2 = std::max(c2, p.second);
-                }
-                sharedMasters.push_back({mf, texts[0].second});
-                sharedRefs[{si, id}] = WorkbookRangeRef(r1, c1, r2, c2);
+                if (m.first == g.master)
+                    expand = true;
+                continue;
+            }
+            texts.push_back({Child(m.first, "f"), shifted});
+            newPos.push_back({nr, nc});
+        }
+        if (!expand && !texts.empty())
+        {
+            for (size_t k = 1; k < texts.size() && !expand; ++k)
+            {
+                std::string expect;
+                if (!OffsetFormulaReferences(texts[0].second, newPos[k].first - newPos[0].first,
+                                             newPos[k].second - newPos[0].second, expect, err) ||
+                    expect != texts[k].second)
+                    expand = true;
             }
         }
+        if (expand || (!texts.empty() && texts[0].second != masterText))
+            changedSheets.insert(si);
+        if (expand)
+            expandedTexts[{si, id}] = texts;
+        else if (!texts.empty())
+        {
+            int r1 = WorkbookMaxRows, c1 = WorkbookMaxColumns, r2 = -1, c2 = -1;
+            for (auto& p : newPos)
+            {
+                r1 = std::min(r1, p.first);
+                r2 = std::max(r2, p.first);
+                c1 = std::min(c1, p.second);
+                c2 = std::max(c2, p.second);
+            }
+            sharedMasters.push_back({mf, texts[0].second});
+            sharedRefs[{si, id}] = WorkbookRangeRef(r1, c1, r2, c2);
+        }
     }
-    std::vector<std::pair<pugi::xml_node, std::string>> nameTexts;
+    return CString();
+}
+
+CString CStructuralEdit::PlanDefinedNames()
+{
+    std::string err;
     for (pugi::xml_node dn : Child(wbRoot, "definedNames").children())
     {
         if (!Is(dn, "definedName"))
             continue;
         std::string out;
         if (!ShiftFormulaReferences(dn.text().get(), nullptr, shift, out, err))
-            return Fail(refuse + "the defined name " + CString(dn.attribute("name").value()) +
-                        " cannot be shifted: " + CString(err) + ".");
+            return "the defined name " + CString(dn.attribute("name").value()) + " cannot be shifted: " +
+                   CString(err) + ".";
         if (out != dn.text().get())
             nameTexts.push_back({dn, out});
     }
+    return CString();
+}
 
-    // Apply.
+void CStructuralEdit::Apply()
+{
+    ApplyFormulaTexts();
+    if (band)
+        MoveBandCells();
+    else
+        MoveCells();
+    im.sheets[sheet].rowsIndexed = false;
+    im.sheets[sheet].arraysKnown = false;
+    UpdateFormulaRanges();
+    ShiftMergedCells();
+    ShiftHyperlinks();
+    ShiftAutoFilter();
+    if (!rows)
+        ShiftColumnWidths();
+    if (!band)
+        ShiftPageBreaks();
+    // Ranges of ignored error checks only silence warnings and are dropped.
+    if (pugi::xml_node ignored = Child(root, "ignoredErrors"))
+        root.remove_child(ignored);
+    im.RecomputeDimension(sheet);
+    im.Touch(im.sheets[sheet].part);
+    for (int s : changedSheets)
+        im.Touch(im.sheets[s].part);
+    if (!nameTexts.empty())
+        im.Touch(im.workbookPart);
+}
+
+void CStructuralEdit::ApplyFormulaTexts()
+{
     for (auto& [f, text] : plainTexts)
         if (text != f.text().get())
             f.text().set(text.c_str());
     for (auto& [key, texts] : expandedTexts)
         for (auto& [f, text] : texts)
-            Impl::SetPlainFormula(f, text);
+            CXlsxEditor::Impl::SetPlainFormula(f, text);
     for (auto& [f, text] : sharedMasters)
         if (text != f.text().get())
             f.text().set(text.c_str());
     for (auto& [dn, text] : nameTexts)
         dn.text().set(text.c_str());
+}
 
-    // Move the cells of the shifted sheet.
-    if (band)
+// A row left without cells or attributes of its own (but its "r") goes.
+void CStructuralEdit::DropRowIfBare(int r, pugi::xml_node rowNode, pugi::xml_node data)
+{
+    if (!rowNode.first_child() && !rowNode.first_attribute().next_attribute())
     {
-        // From the top down: the cells of the band in deleted rows go, those
-        // below move up into rows whose band cells have already left.
-        std::vector<std::pair<int, pugi::xml_node>> ordered(rowMap.begin(), rowMap.end());
-        pugi::xml_node data = im.SheetData(sheet);
-        std::string pre = Prefix(data);
-        for (auto& [r, rowNode] : ordered)
-        {
-            std::vector<pugi::xml_node> cells;
-            for (pugi::xml_node c : rowNode.children())
-            {
-                int r0, c0;
-                if (Is(c, "c") && ParseCellRef(c.attribute("r").value(), r0, c0) && c0 >= bandFirst && c0 <= bandLast)
-                    cells.push_back(c);
-            }
-            if (cells.empty())
-                continue;
-            rowNode.remove_attribute("spans");
-            int target = r;
-            int c0 = bandFirst;
-            // A row left without cells or attributes of its own goes.
-            auto dropIfBare = [&](pugi::xml_node n) {
-                if (!n.first_child() && !n.first_attribute().next_attribute())
-                {
-                    rowMap.erase(r);
-                    data.remove_child(n);
-                }
-            };
-            if (!moved(target, c0))
-            {
-                for (pugi::xml_node c : cells)
-                    rowNode.remove_child(c);
-                dropIfBare(rowNode);
-                continue;
-            }
-            if (target == r)
-                continue;
-            pugi::xml_node to;
-            if (auto it = rowMap.find(target); it != rowMap.end())
-                to = it->second;
-            else
-            {
-                auto next = rowMap.upper_bound(target);
-                to = next != rowMap.end() ? data.insert_child_before((pre + "row").c_str(), next->second)
-                                          : data.append_child((pre + "row").c_str());
-                to.append_attribute("r") = target + 1;
-                rowMap[target] = to;
-            }
-            to.remove_attribute("spans");
-            for (pugi::xml_node c : cells)
-            {
-                int rr, cc;
-                ParseCellRef(c.attribute("r").value(), rr, cc);
-                pugi::xml_node before;
-                for (pugi::xml_node o : to.children())
-                {
-                    int orr, occ;
-                    if (Is(o, "c") && ParseCellRef(o.attribute("r").value(), orr, occ) && occ > cc)
-                    {
-                        before = o;
-                        break;
-                    }
-                }
-                pugi::xml_node m = before ? to.insert_move_before(c, before) : to.append_move(c);
-                m.attribute("r") = WorkbookCellRef(target, cc).c_str();
-            }
-            dropIfBare(rowNode);
-        }
+        im.Rows(sheet).erase(r);
+        data.remove_child(rowNode);
     }
-    for (auto& [r, rowNode] : rowMap)
+}
+
+// From the top down: the cells of the band in deleted rows go, those below
+// move up into rows whose band cells have already left.
+void CStructuralEdit::MoveBandCells()
+{
+    auto& rowMap = im.Rows(sheet);
+    std::vector<std::pair<int, pugi::xml_node>> ordered(rowMap.begin(), rowMap.end());
+    pugi::xml_node data = im.SheetData(sheet);
+    std::string pre = Prefix(data);
+    for (const auto& entry : ordered)
     {
-        if (band)
-            break;
+        const int r = entry.first;
+        pugi::xml_node rowNode = entry.second;
+        std::vector<pugi::xml_node> cells;
+        for (pugi::xml_node c : rowNode.children())
+        {
+            int r0, c0;
+            if (Is(c, "c") && ParseCellRef(c.attribute("r").value(), r0, c0) && c0 >= bandFirst && c0 <= bandLast)
+                cells.push_back(c);
+        }
+        if (cells.empty())
+            continue;
+        rowNode.remove_attribute("spans");
+        int target = r;
+        int c0 = bandFirst;
+        if (!Moved(target, c0))
+        {
+            for (pugi::xml_node c : cells)
+                rowNode.remove_child(c);
+            DropRowIfBare(r, rowNode, data);
+            continue;
+        }
+        if (target == r)
+            continue;
+        pugi::xml_node to;
+        if (auto it = rowMap.find(target); it != rowMap.end())
+            to = it->second;
+        else
+        {
+            auto next = rowMap.upper_bound(target);
+            to = next != rowMap.end() ? data.insert_child_before((pre + "row").c_str(), next->second)
+                                      : data.append_child((pre + "row").c_str());
+            to.append_attribute("r") = target + 1;
+            rowMap[target] = to;
+        }
+        to.remove_attribute("spans");
+        for (pugi::xml_node c : cells)
+        {
+            int rr, cc;
+            ParseCellRef(c.attribute("r").value(), rr, cc);
+            pugi::xml_node before;
+            for (pugi::xml_node o : to.children())
+            {
+                int orr, occ;
+                if (Is(o, "c") && ParseCellRef(o.attribute("r").value(), orr, occ) && occ > cc)
+                {
+                    before = o;
+                    break;
+                }
+            }
+            pugi::xml_node m = before ? to.insert_move_before(c, before) : to.append_move(c);
+            m.attribute("r") = WorkbookCellRef(target, cc).c_str();
+        }
+        DropRowIfBare(r, rowNode, data);
+    }
+}
+
+// Whole rows or columns: rows are renumbered (or removed), cells of deleted
+// columns removed and the others renamed.
+void CStructuralEdit::MoveCells()
+{
+    for (auto& [r, rowNode] : im.Rows(sheet))
+    {
         if (rows)
         {
             int rr = r, cc = 0;
-            if (!moved(rr, cc))
+            if (!Moved(rr, cc))
             {
                 rowNode.parent().remove_child(rowNode);
                 continue;
@@ -1808,7 +1966,7 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFi
                 int r0, c0;
                 if (Is(c, "c") && ParseCellRef(c.attribute("r").value(), r0, c0))
                 {
-                    if (!moved(r0, c0))
+                    if (!Moved(r0, c0))
                         rowNode.remove_child(c);
                     else
                         c.attribute("r") = WorkbookCellRef(r0, c0).c_str();
@@ -1817,182 +1975,193 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFi
             }
         }
     }
-    im.sheets[sheet].rowsIndexed = false;
-    im.sheets[sheet].arraysKnown = false;
-    // Shared formula ranges, from the members' new places.
+}
+
+// Shared formula ranges from the members' new places; array formula ranges
+// of the shifted sheet.
+void CStructuralEdit::UpdateFormulaRanges()
+{
     for (auto& [key, ref] : sharedRefs)
         for (auto& [id, g] : im.SharedGroups(key.first))
             if (id == key.second)
                 Child(g.master, "f").attribute("ref") = ref.c_str();
-    // Array formula ranges of the sheet.
     for (auto& [r, rowNode] : im.Rows(sheet))
         for (pugi::xml_node c : rowNode.children())
-            if (pugi::xml_node f = Child(c, "f"); f && f.attribute("ref") && std::strcmp(f.attribute("t").value(), "array") == 0)
+            if (pugi::xml_node f = Child(c, "f");
+                f && f.attribute("ref") && std::strcmp(f.attribute("t").value(), "array") == 0)
             {
                 int r1, c1, r2, c2;
                 if (ParseWorkbookRange(f.attribute("ref").value(), r1, c1, r2, c2))
                 {
-                    moved(r1, c1);
-                    moved(r2, c2);
+                    Moved(r1, c1);
+                    Moved(r2, c2);
                     f.attribute("ref") = WorkbookRangeRef(r1, c1, r2, c2).c_str();
                 }
             }
-    // Ranges held by the sheet: merged cells, hyperlinks, the auto filter.
-    auto shiftRange = [&](const char* text, std::string& out) {
-        int r1, c1, r2, c2;
-        if (!ParseWorkbookRange(text, r1, c1, r2, c2))
-            return true; // left as it is
-        if (bandSide(std::min(c1, c2), std::max(c1, c2)) != 0)
-        {
-            out = text; // outside the band (across it was refused above)
-            return true;
-        }
-        int& a = rows ? r1 : c1;
-        int& b = rows ? r2 : c2;
-        int lo = a, hi = b;
-        if (count > 0)
-        {
-            if (lo >= at)
-                lo += count;
-            if (hi >= at)
-                hi += count;
-            hi = std::min(hi, limit - 1);
-        }
-        else
-        {
-            int e = at - count - 1;
-            if (lo >= at && hi <= e)
-                return false;
-            int nlo = lo < at ? lo : (lo > e ? lo + count : at);
-            int nhi = hi < at ? hi : (hi > e ? hi + count : at - 1);
-            lo = nlo;
-            hi = nhi;
-        }
-        a = lo;
-        b = hi;
-        out = WorkbookRangeRef(r1, c1, r2, c2);
-        return true;
-    };
-    if (pugi::xml_node merges = Child(root, "mergeCells"))
+}
+
+// Merged cells wholly deleted, or shrunk to one cell, go.
+void CStructuralEdit::ShiftMergedCells()
+{
+    pugi::xml_node merges = Child(root, "mergeCells");
+    if (!merges)
+        return;
+    int n = 0;
+    for (pugi::xml_node m = merges.first_child(); m;)
     {
-        int n = 0;
-        for (pugi::xml_node m = merges.first_child(); m;)
+        pugi::xml_node next = m.next_sibling();
+        if (Is(m, "mergeCell"))
         {
-            pugi::xml_node next = m.next_sibling();
-            if (Is(m, "mergeCell"))
+            std::string out;
+            int r1, c1, r2, c2;
+            if (!ShiftRange(m.attribute("ref").value(), out) || !ParseWorkbookRange(out, r1, c1, r2, c2) ||
+                (r1 == r2 && c1 == c2))
+                merges.remove_child(m);
+            else
             {
-                std::string out;
-                int r1, c1, r2, c2;
-                if (!shiftRange(m.attribute("ref").value(), out) || !ParseWorkbookRange(out, r1, c1, r2, c2) ||
-                    (r1 == r2 && c1 == c2))
-                    merges.remove_child(m);
-                else
-                {
-                    m.attribute("ref") = out.c_str();
-                    ++n;
-                }
+                m.attribute("ref") = out.c_str();
+                ++n;
             }
-            m = next;
         }
-        if (n == 0)
-            root.remove_child(merges);
-        else if (merges.attribute("count"))
-            merges.attribute("count") = n;
+        m = next;
     }
-    if (pugi::xml_node links = Child(root, "hyperlinks"))
+    if (n == 0)
+        root.remove_child(merges);
+    else if (merges.attribute("count"))
+        merges.attribute("count") = n;
+}
+
+// Hyperlinks move with their cells, and so does a location inside the workbook.
+void CStructuralEdit::ShiftHyperlinks()
+{
+    pugi::xml_node links = Child(root, "hyperlinks");
+    if (!links)
+        return;
+    std::string err;
+    for (pugi::xml_node h = links.first_child(); h;)
     {
-        for (pugi::xml_node h = links.first_child(); h;)
+        pugi::xml_node next = h.next_sibling();
+        if (Is(h, "hyperlink"))
         {
-            pugi::xml_node next = h.next_sibling();
-            if (Is(h, "hyperlink"))
+            std::string out = h.attribute("ref").value();
+            if (!ShiftRange(h.attribute("ref").value(), out))
+                links.remove_child(h);
+            else
             {
-                std::string out = h.attribute("ref").value();
-                if (!shiftRange(h.attribute("ref").value(), out))
-                    links.remove_child(h);
-                else
-                {
-                    h.attribute("ref") = out.c_str();
-                    std::string loc;
-                    if (h.attribute("location") &&
-                        ShiftFormulaReferences(h.attribute("location").value(), shift.sheet.c_str(), shift, loc, err))
-                        h.attribute("location") = loc.c_str();
-                }
+                h.attribute("ref") = out.c_str();
+                std::string loc;
+                if (h.attribute("location") &&
+                    ShiftFormulaReferences(h.attribute("location").value(), shift.sheet.c_str(), shift, loc, err))
+                    h.attribute("location") = loc.c_str();
             }
-            h = next;
         }
-        if (!links.first_child())
-            root.remove_child(links);
+        h = next;
     }
-    if (pugi::xml_node af = Child(root, "autoFilter"))
+    if (!links.first_child())
+        root.remove_child(links);
+}
+
+void CStructuralEdit::ShiftAutoFilter()
+{
+    pugi::xml_node af = Child(root, "autoFilter");
+    if (!af)
+        return;
+    std::string out = af.attribute("ref").value();
+    if (!ShiftRange(af.attribute("ref").value(), out))
+        root.remove_child(af);
+    else
+        af.attribute("ref") = out.c_str();
+}
+
+void CStructuralEdit::ShiftColumnWidths()
+{
+    pugi::xml_node cols = Child(root, "cols");
+    if (!cols)
+        return;
+    for (pugi::xml_node col = cols.first_child(); col;)
     {
-        std::string out = af.attribute("ref").value();
-        if (!shiftRange(af.attribute("ref").value(), out))
-            root.remove_child(af);
-        else
-            af.attribute("ref") = out.c_str();
-    }
-    if (!rows)
-        if (pugi::xml_node cols = Child(root, "cols"))
+        pugi::xml_node next = col.next_sibling();
+        if (Is(col, "col"))
         {
-            for (pugi::xml_node col = cols.first_child(); col;)
+            int lo = col.attribute("min").as_int() - 1, hi = col.attribute("max").as_int() - 1;
+            if (!ShiftColumnSpan(lo, hi, at, count))
+                cols.remove_child(col);
+            else
             {
-                pugi::xml_node next = col.next_sibling();
-                if (Is(col, "col"))
-                {
-                    int lo = col.attribute("min").as_int() - 1, hi = col.attribute("max").as_int() - 1;
-                    if (!ShiftColumnSpan(lo, hi, at, count))
-                        cols.remove_child(col);
-                    else
-                    {
-                        col.attribute("min") = lo + 1;
-                        col.attribute("max") = hi + 1;
-                    }
-                }
-                col = next;
+                col.attribute("min") = lo + 1;
+                col.attribute("max") = hi + 1;
             }
-            if (!cols.first_child())
-                root.remove_child(cols);
         }
-    // Manual page breaks follow their rows or columns; ranges of ignored
-    // error checks only silence warnings and are dropped.
-    if (pugi::xml_node breaks = band ? pugi::xml_node() : Child(root, rows ? "rowBreaks" : "colBreaks"))
+        col = next;
+    }
+    if (!cols.first_child())
+        root.remove_child(cols);
+}
+
+// Manual page breaks follow their rows or columns.
+void CStructuralEdit::ShiftPageBreaks()
+{
+    pugi::xml_node breaks = Child(root, rows ? "rowBreaks" : "colBreaks");
+    if (!breaks)
+        return;
+    int n = 0;
+    for (pugi::xml_node b = breaks.first_child(); b;)
     {
-        int n = 0;
-        for (pugi::xml_node b = breaks.first_child(); b;)
+        pugi::xml_node next = b.next_sibling();
+        if (Is(b, "brk"))
         {
-            pugi::xml_node next = b.next_sibling();
-            if (Is(b, "brk"))
+            int id = b.attribute("id").as_int();
+            int r = rows ? id : 0, c = rows ? 0 : id;
+            if (!Moved(r, c))
+                breaks.remove_child(b);
+            else
             {
-                int id = b.attribute("id").as_int();
-                int r = rows ? id : 0, c = rows ? 0 : id;
-                if (!moved(r, c))
-                    breaks.remove_child(b);
-                else
-                {
-                    b.attribute("id") = rows ? r : c;
-                    ++n;
-                }
+                b.attribute("id") = rows ? r : c;
+                ++n;
             }
-            b = next;
         }
-        if (n == 0)
-            root.remove_child(breaks);
-        else
-        {
-            if (breaks.attribute("count"))
-                breaks.attribute("count") = n;
-            if (breaks.attribute("manualBreakCount"))
-                breaks.attribute("manualBreakCount") = n;
-        }
+        b = next;
     }
-    if (pugi::xml_node ignored = Child(root, "ignoredErrors"))
-        root.remove_child(ignored);
-    im.RecomputeDimension(sheet);
-    im.Touch(im.sheets[sheet].part);
-    for (int s : changedSheets)
-        im.Touch(im.sheets[s].part);
-    if (!nameTexts.empty())
-        im.Touch(im.workbookPart);
+    if (n == 0)
+        root.remove_child(breaks);
+    else
+    {
+        if (breaks.attribute("count"))
+            breaks.attribute("count") = n;
+        if (breaks.attribute("manualBreakCount"))
+            breaks.attribute("manualBreakCount") = n;
+    }
+}
+} // namespace
+
+BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFirst, int bandLast)
+{
+    const bool band = bandFirst >= 0;
+    if (!m_bOpen || sheet < 0 || sheet >= GetSheetCount() || m_impl->sheets[sheet].part.empty())
+        return Fail("No such worksheet.");
+    int limit = rows ? WorkbookMaxRows : WorkbookMaxColumns;
+    const char* what = rows ? "rows" : "columns";
+    CString sheetName = GetSheetName(sheet);
+    CString refuse;
+    refuse.Format("Unable to %s %s on sheet %s: ", count > 0 ? "insert" : "delete", what, (LPCTSTR)sheetName);
+    if (band)
+        refuse.Format("Unable to delete cells on sheet %s: ", (LPCTSTR)sheetName);
+    if (count == 0 || (band && count > 0) || at < 0 || at >= limit || (count < 0 && at - count > limit))
+        return Fail(refuse + "the position or count is outside the sheet.");
+    Impl& im = *m_impl;
+    for (size_t s = 0; s < im.sheets.size(); ++s)
+        if (!im.sheets[s].part.empty() && !im.Doc(im.sheets[s].part))
+            return Fail(refuse + "the part of sheet " + GetSheetName(static_cast<int>(s)) + " is not readable XML.");
+
+    CStructuralEdit edit(im, sheet, rows, at, count, bandFirst, bandLast);
+    CString why = edit.RefuseUnshiftableParts();
+    if (why.IsEmpty())
+        why = edit.RefuseBrokenRanges();
+    if (why.IsEmpty())
+        why = edit.PlanFormulas();
+    if (!why.IsEmpty())
+        return Fail(refuse + why);
+    edit.Apply();
     m_bModified = TRUE;
     return TRUE;
 }
