@@ -4,7 +4,11 @@ make-examples.sh has Gnumeric write the workbooks the examples use from them.
 Argument: the folder to write to. One master per workbook, named
 <model>__<workbook>.xlsx.
 
-Refinery     a standard model: supply, demand, capacities and two submodels
+Refinery     the example refinery of tests/data/refinery/README.md: crudes,
+             a crude unit, a reformer and a cracker with capacities and
+             utilities, gasoline and diesel specification blends (sulfur
+             blended by weight), a fuel oil formula blend, product sales and
+             six cases; tests/data/refinery/Refinery.mod is its MathProg twin
 Periodic     a periodic model with three periods
 Global       a global model whose MODELS table names two local models,
 NorthPlant   and SouthPlant (each a model folder of its own)
@@ -53,17 +57,131 @@ def caps(rows):
     return ("CAPS", [["ROWNAMES", "TEXT", "MIN", "MAX"]] + rows)
 
 
-def main(out):
-    book(os.path.join(out, "Refinery__Refinery.xlsx"), supply(70.0) + [
-        caps([["CCDU", "Crude unit", 0, 150], ["CFCC", "Cat cracker", None, 45]]),
-        submodels([("SCDU", "Crude distillation"), ("SFCC", "Fluid catalytic cracker")]),
+# The example refinery, table by table from the statement in
+# tests/data/refinery/README.md. Submodel columns are operating modes: +1 in
+# the feed's VBAL row, yields negative, utilities used positive (made:
+# negative), +1 in the unit's CCAP row, the operating cost negative in OBJFN.
+def refinery(out):
+    book(os.path.join(out, "Refinery__Refinery.xlsx"), [
+        ("BUY", [["ROWNAMES", "TEXT", "COST", "MIN", "MAX"],
+                 ["LCR", "Light sweet crude", 80.0, None, 90],
+                 ["HCR", "Heavy sour crude", 70.0, 20, 100]]),
+        ("SELL", [["ROWNAMES", "TEXT", "PRICE", "MIN", "MAX"],
+                  ["BUT", "LPG (butanes)", 55.0, None, 6],
+                  ["LNA", "Light naphtha", 72.0, None, None],
+                  ["HNA", "Heavy naphtha", 70.0, None, None],
+                  ["KER", "Jet (kerosene)", 104.0, None, 10],
+                  ["LGO", "High-sulfur gasoil", 88.0, None, None],
+                  ["VGO", "Vacuum gasoil", 74.0, None, None],
+                  ["SLR", "Slurry oil", 50.0, None, None],
+                  ["RGS", "Regular gasoline", 98.0, 20, None],
+                  ["PGS", "Premium gasoline", 106.0, None, 25],
+                  ["DSL", "Diesel", 102.0, None, None],
+                  ["FOL", "Fuel oil", 62.0, None, None]]),
+        ("UTILBUY", [["ROWNAMES", "TEXT", "COST", "MAX"],
+                     ["FUL", "Fuel, bbl fuel-oil equivalent", 45.0, None],
+                     ["POW", "Power, MWh", 90.0, None],
+                     ["STM", "Steam, t", 18.0, None]]),
+        ("UTILSEL", [["ROWNAMES", "TEXT", "PRICE", "MAX"],
+                     ["STM", "Steam export, t", 6.0, 2]]),
+        caps([["CCDU", "Crude unit", 60, 150], ["CRFM", "Reformer", None, 18],
+              ["CFCC", "Cracker", None, 30]]),
+        submodels([("SCDU", "Crude unit"), ("SRFM", "Reformer"), ("SFCC", "Cracker")]),
+        ("ROWS", [["ROWNAMES", "TEXT", "PURCLCR", "PURCHCR", "RHS"],
+                  ["LCRDMIX", "Heavy crude at most 60% of crude", -0.6, 0.4, 0]]),
+        ("BOUNDS", [["ROWNAMES", "TEXT", "MIN", "MAX"],
+                    ["SFCCDST", "Cracker distillate mode", None, 12]]),
     ])
     book(os.path.join(out, "Refinery__Submodels.xlsx"), [
-        ("SCDU", [["ROWNAMES", "TEXT", "ANS", "BRT"], ["VBALLPG", "LPG yield", -0.02, -0.03],
-                  ["VBALNAP", "Naphtha yield", -0.25, -0.27], ["CCAPCDU", "Crude capacity", 1, 1]]),
-        ("SFCC", [["ROWNAMES", "TEXT", "FCC"], ["VBALGSL", "Gasoline yield", -0.55],
-                  ["CCAPFCC", "FCC capacity", 1]]),
+        ("SCDU", [["ROWNAMES", "TEXT", "LCR", "HCR"],
+                  ["VBALLCR", "Light crude feed", 1, None],
+                  ["VBALHCR", "Heavy crude feed", None, 1],
+                  ["VBALBUT", "Butanes", -0.03, -0.015],
+                  ["VBALLNA", "Light naphtha", -0.10, -0.06],
+                  ["VBALHNA", "Heavy naphtha", -0.17, -0.11],
+                  ["VBALKER", "Kerosene", -0.13, -0.10],
+                  ["VBALLGO", "Light gasoil", -0.22, -0.19],
+                  ["VBALVGO", "Vacuum gasoil", -0.24, -0.26],
+                  ["VBALRES", "Residue", -0.10, -0.26],
+                  ["CCAPCDU", "Crude unit capacity", 1, 1],
+                  ["UBALFUL", "Fuel", 0.018, 0.020],
+                  ["UBALPOW", "Power", 0.0015, 0.0018],
+                  ["UBALSTM", "Steam", 0.010, 0.012],
+                  ["OBJFN", "Operating cost", -0.60, -0.70]]),
+        ("SRFM", [["ROWNAMES", "TEXT", "LSV", "HSV"],
+                  ["VBALHNA", "Heavy naphtha feed", 1, 1],
+                  ["VBALRFL", "Reformate, low severity", -0.86, None],
+                  ["VBALRFH", "Reformate, high severity", None, -0.80],
+                  ["VBALBUT", "Butanes", -0.06, -0.08],
+                  ["CCAPRFM", "Reformer capacity", 1, 1],
+                  ["UBALFUL", "Fuel", 0.050, 0.065],
+                  ["UBALPOW", "Power", 0.004, 0.005],
+                  ["UBALSTM", "Steam", 0.020, 0.025],
+                  ["OBJFN", "Operating cost", -1.20, -1.60]]),
+        ("SFCC", [["ROWNAMES", "TEXT", "GSL", "DST"],
+                  ["VBALVGO", "Vacuum gasoil feed", 1, 1],
+                  ["VBALBUT", "Butanes", -0.16, -0.10],
+                  ["VBALFCN", "Cracked naphtha", -0.56, -0.44],
+                  ["VBALLCO", "Light cycle oil", -0.17, -0.30],
+                  ["VBALSLR", "Slurry oil", -0.08, -0.10],
+                  ["CCAPFCC", "Cracker capacity", 1, 1],
+                  ["UBALFUL", "Fuel", 0.010, 0.010],
+                  ["UBALPOW", "Power", 0.006, 0.005],
+                  ["UBALSTM", "Steam made", -0.040, -0.035],
+                  ["OBJFN", "Operating cost", -2.00, -1.80]]),
     ])
+    book(os.path.join(out, "Refinery__Blending.xlsx"), [
+        ("BLENDS", [["ROWNAMES", "TEXT", "SPEC", "FORM"],
+                    ["RGS", "Regular gasoline", 1, None],
+                    ["PGS", "Premium gasoline", 1, None],
+                    ["DSL", "Diesel", 1, None],
+                    ["FOL", "Fuel oil", None, 1]]),
+        ("BLNMIX", [["ROWNAMES", "TEXT", "RGS", "PGS", "DSL", "FOL"],
+                    ["BUT", "Butanes", 1, 1, None, None],
+                    ["LNA", "Light naphtha", 1, 1, None, None],
+                    ["RFL", "Reformate, low severity", 1, 1, None, None],
+                    ["RFH", "Reformate, high severity", 1, 1, None, None],
+                    ["FCN", "Cracked naphtha", 1, 1, None, None],
+                    ["KER", "Kerosene", None, None, 1, None],
+                    ["LGO", "Light gasoil", None, None, 1, None],
+                    ["LCO", "Light cycle oil", None, None, 1, 0.15],
+                    ["RES", "Residue", None, None, None, 0.85]]),
+        ("BLNSPEC", [["ROWNAMES", "TEXT", "RGS", "PGS", "DSL"],
+                     ["NRON", "Octane, minimum", 91, 95, None],
+                     ["XRVP", "Vapour pressure, maximum", 9, 9, None],
+                     ["XSUL", "Sulfur ppm by weight, maximum", 100, 100, 3500],
+                     ["NCET", "Cetane, minimum", None, None, 46],
+                     ["XSPG", "Specific gravity, maximum", None, None, 0.86]]),
+        ("BLNPROP", [["ROWNAMES", "TEXT", "RON", "RVP", "SUL", "CET", "SPG"],
+                     ["BUT", "Butanes", 93, 52, 5, None, 0.58],
+                     ["LNA", "Light naphtha", 68, 12, 60, None, 0.66],
+                     ["RFL", "Reformate, low severity", 92, 4.5, 1, None, 0.79],
+                     ["RFH", "Reformate, high severity", 98, 4.0, 1, None, 0.82],
+                     ["FCN", "Cracked naphtha", 91, 6.5, 250, None, 0.75],
+                     ["KER", "Kerosene", None, None, 1500, 45, 0.80],
+                     ["LGO", "Light gasoil", None, None, 4500, 52, 0.85],
+                     ["LCO", "Light cycle oil", None, None, 6000, 24, 0.93]]),
+        ("WSPECS", [["ROWNAMES", "TEXT"], ["SUL", "Sulfur"]]),
+        ("SCALE", [["ROWNAMES", "TEXT", "SCALE"], ["SUL", "Sulfur rows in thousands", 0.001]]),
+    ])
+    book(os.path.join(out, "Refinery__Cases.xlsx"), [
+        ("CASE", [["* Each case changes one number of the base case"],
+                  ["CASE 1", "Base"],
+                  ["CASE 2", "Heavy crude at 76 $/bbl"],
+                  ["TABLE", "BUY"], ["ROWNAMES", "COST"], ["HCR", 76.0],
+                  ["CASE 3", "Reformer capacity 22 bbl/day"],
+                  ["TABLE", "CAPS"], ["ROWNAMES", "MAX"], ["CRFM", 22],
+                  ["CASE 4", "Diesel sulfur at most 3000 ppm by weight"],
+                  ["TABLE", "BLNSPEC"], ["ROWNAMES", "DSL"], ["XSUL", 3000],
+                  ["CASE 5", "At most 50 bbl/day of light crude"],
+                  ["TABLE", "BUY"], ["ROWNAMES", "MAX"], ["LCR", 50],
+                  ["CASE 6", "Cracker gasoline mode yields 0.60 cracked naphtha"],
+                  ["TABLE", "SFCC"], ["ROWNAMES", "GSL"], ["VBALFCN", -0.60]]),
+    ])
+
+
+def main(out):
+    refinery(out)
     d = datetime.datetime
     book(os.path.join(out, "Periodic__Periodic.xlsx"), supply(72.0) + [
         ("PERIODS", [["ROWNAMES", "TEXT", "LEN", "PVF", "StartDate"],
