@@ -1,4 +1,4 @@
-#include "smc/SubmodelNames.h"
+#include "model/SubmodelNames.h"
 
 #include "model/QuorModelFile.h"
 #include "tables/DatabaseSubmodel.h"
