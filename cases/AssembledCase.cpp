@@ -1,6 +1,7 @@
 #include "cases/AssembledCase.h"
 
 #include "cases/CaseStrings.h"
+#include "cases/SubmodelRowsEntries.h"
 #include "util/MessageBoxes.h"
 
 #include <memory>
@@ -54,83 +55,45 @@ BOOL CAssembledCase::ApplySubmodelTables(const CStringArray& submodelTables, CSt
     strMessage.Empty();
     const char p = m_chPeriod;
     const bool bCasePeriod = HasPeriod();
-    for (int t = 0; t < m_arrTables.GetSize(); ++t)
-    {
-        CCaseTable* pTable = m_arrTables[t];
-        bool bSubmodel = false;
-        for (int k = 0; k < submodelTables.GetSize() && !bSubmodel; ++k)
-            bSubmodel = submodelTables[k] == pTable->m_strName;
-        if (!bSubmodel)
-            continue;
-        for (int i = pTable->m_arrValues.GetSize() - 1; i >= 0; --i)
+    // An entry's own period code goes to its 7-character keys; else the
+    // case's, unless a period-specific twin of the entry keeps it general.
+    const auto addPeriod = [p, bCasePeriod](const CCaseTable& table, const CCaseValue& v, const CCaseTable& rows,
+                                            CCaseValue& copy) {
+        const char q = v.m_chPeriod;
+        if (q != ' ' && q != 0)
         {
-            CCaseValue* v = pTable->m_arrValues[i];
-            if (v->m_strColumn == "DUMMY" || (v->m_strColumn.GetLength() != 4 && !bCasePeriod))
-                continue;
-            CCaseTable* pRows = FindCaseTable(m_arrTables, "ROWS");
-            if (!pRows)
-            {
-                pRows = new CCaseTable("ROWS", m_nCase);
-                m_arrTables.Add(pRows);
-                m_arrTables.Sort(m_arrTables.m_pfnCompare);
-                for (int k = 0; k < m_arrTables.GetSize(); ++k)
-                    if (m_arrTables[k] == pTable)
-                        t = k;
-            }
-            auto pCopy = std::make_unique<CCaseValue>(*v);
-            pCopy->m_strColumn = pTable->m_strName + v->m_strColumn;
-            if (pCopy->m_strRow == "OBJFN")
-                pCopy->m_strRow = "OBJFN00";
-            const char q = v->m_chPeriod;
-            if (q != ' ' && q != 0)
-            {
-                if (pCopy->m_strRow.GetLength() == 7)
-                    pCopy->m_strRow += q;
-                if (pCopy->m_strColumn.GetLength() == 7)
-                    pCopy->m_strColumn += q;
-            }
-            else if (bCasePeriod)
-            {
-                // A period-specific twin of the entry keeps this one general.
-                bool bTwin = false;
-                const CString strCol3 = pCopy->m_strColumn.Mid(pTable->m_strName.GetLength(), 3);
-                for (int k = 0; k < pTable->m_arrValues.GetSize() && !bTwin; ++k)
-                {
-                    const CCaseValue* w = pTable->m_arrValues[k];
-                    bTwin = w != v && w->m_chPeriod == p && w->m_strRow == pCopy->m_strRow.Left(7) &&
-                            w->m_strColumn == strCol3;
-                }
-                for (int k = 0; k < pRows->m_arrValues.GetSize() && !bTwin; ++k)
-                {
-                    const CCaseValue* w = pRows->m_arrValues[k];
-                    bTwin = w->m_chPeriod == p && w->m_strRow.Left(7) == pCopy->m_strRow &&
-                            w->m_strColumn.Left(7) == pCopy->m_strColumn;
-                }
-                if (!bTwin)
-                {
-                    if (pCopy->m_strRow.GetLength() == 7)
-                        pCopy->m_strRow += p;
-                    if (pCopy->m_strColumn.GetLength() == 7)
-                        pCopy->m_strColumn += p;
-                }
-            }
-            else if (pCopy->m_strRow.GetLength() == 7)
-            {
-                pCopy->m_strRow += pCopy->m_strColumn[pCopy->m_strColumn.GetLength() - 1];
-            }
-            if (CCaseValue* pOld = pRows->FindValue(pCopy->m_strRow, pCopy->m_strColumn))
-            {
-                CString strText = FormatCaseString(IDS_CASE_ROWS_CONFLICT, pOld->m_strRow, pOld->m_strColumn,
-                                                   pTable->m_strName, GetCaseNumberText());
-                strText += FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, DoubleText(pOld->m_dValue),
-                                            DoubleText(pCopy->m_dValue));
-                return ShowWarning(strText);
-            }
-            pRows->m_arrValues.Add(pCopy.release());
-            pTable->m_arrValues.DeleteAt(i);
+            if (copy.m_strRow.GetLength() == 7)
+                copy.m_strRow += q;
+            if (copy.m_strColumn.GetLength() == 7)
+                copy.m_strColumn += q;
+            return true;
         }
-    }
-    return TRUE;
+        if (!bCasePeriod)
+            return false;
+        bool bTwin = false;
+        const CString strCol3 = copy.m_strColumn.Mid(table.m_strName.GetLength(), 3);
+        for (int k = 0; k < table.m_arrValues.GetSize() && !bTwin; ++k)
+        {
+            const CCaseValue* w = table.m_arrValues[k];
+            bTwin = w != &v && w->m_chPeriod == p && w->m_strRow == copy.m_strRow.Left(7) && w->m_strColumn == strCol3;
+        }
+        for (int k = 0; k < rows.m_arrValues.GetSize() && !bTwin; ++k)
+        {
+            const CCaseValue* w = rows.m_arrValues[k];
+            bTwin = w->m_chPeriod == p && w->m_strRow.Left(7) == copy.m_strRow &&
+                    w->m_strColumn.Left(7) == copy.m_strColumn;
+        }
+        if (!bTwin)
+        {
+            if (copy.m_strRow.GetLength() == 7)
+                copy.m_strRow += p;
+            if (copy.m_strColumn.GetLength() == 7)
+                copy.m_strColumn += p;
+        }
+        return true;
+    };
+    return MoveSubmodelEntriesToRows(m_arrTables, m_nCase, GetCaseNumberText(), submodelTables, bCasePeriod,
+                                     addPeriod);
 }
 
 CAssembledCase* FindAssembledCase(const CAssembledCaseArray& cases, int nCase, const CString& strModel)

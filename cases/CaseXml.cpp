@@ -3,6 +3,7 @@
 #include "cases/CaseAssembly.h"
 #include "cases/CaseStrings.h"
 #include "model/QuorModelFile.h"
+#include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
 #include "tables/IoTable.h"
 #include "util/MessageBoxes.h"
@@ -287,12 +288,7 @@ BOOL AddCasesFromXml(const std::string& strXml, const CString& strWorkbook, CStr
     CString path = strWorkbook;
     const bool bAbsolute = (path.GetLength() > 1 && path[1] == ':') || path.Left(2) == "\\\\" || path.Left(1) == "/";
     if (!bAbsolute)
-    {
-        CString dir = model.GetModelDirectory();
-        if (!dir.IsEmpty() && dir[dir.GetLength() - 1] != '\\' && dir[dir.GetLength() - 1] != '/')
-            dir += "\\";
-        path = dir + path;
-    }
+        path = JoinPath(model.GetModelDirectory(), path);
     // Nobody can intervene while boxes are suppressed: the retry is bounded.
     for (int attempt = 0; attempt < 3; ++attempt)
     {

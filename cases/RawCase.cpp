@@ -1,6 +1,7 @@
 #include "cases/RawCase.h"
 
 #include "cases/CaseStrings.h"
+#include "cases/SubmodelRowsEntries.h"
 #include "util/MessageBoxes.h"
 
 #include <initializer_list>
@@ -145,58 +146,18 @@ void CRawCase::AddBoundPartners()
 BOOL CRawCase::MoveSubmodelEntriesToRows(const CStringArray& submodelTables, CString& strMessage)
 {
     strMessage.Empty();
-    for (int t = 0; t < m_arrTables.GetSize(); ++t)
-    {
-        CCaseTable* pTable = m_arrTables[t];
-        bool bSubmodel = false;
-        for (int k = 0; k < submodelTables.GetSize() && !bSubmodel; ++k)
-            bSubmodel = submodelTables[k] == pTable->m_strName;
-        if (!bSubmodel)
-            continue;
-        for (int i = pTable->m_arrValues.GetSize() - 1; i >= 0; --i)
-        {
-            CCaseValue* v = pTable->m_arrValues[i];
-            if (v->m_strColumn == "DUMMY" || (v->m_strColumn.GetLength() != 4 && !HasPeriod()))
-                continue;
-            CCaseTable* pRows = FindCaseTable(m_arrTables, "ROWS");
-            if (!pRows)
-            {
-                pRows = new CCaseTable("ROWS", m_nCase);
-                m_arrTables.Add(pRows);
-                m_arrTables.Sort(m_arrTables.m_pfnCompare);
-                // Keep our place: the table being walked may have moved.
-                for (int k = 0; k < m_arrTables.GetSize(); ++k)
-                    if (m_arrTables[k] == pTable)
-                        t = k;
-            }
-            auto pCopy = std::make_unique<CCaseValue>(*v);
-            pCopy->m_strColumn = pTable->m_strName + v->m_strColumn;
-            if (pCopy->m_strRow == "OBJFN")
-                pCopy->m_strRow = "OBJFN00";
-            if (HasPeriod())
-            {
-                if (pCopy->m_strRow.GetLength() == 7)
-                    pCopy->m_strRow += m_chPeriod;
-                if (pCopy->m_strColumn.GetLength() == 7)
-                    pCopy->m_strColumn += m_chPeriod;
-            }
-            else if (pCopy->m_strRow.GetLength() == 7)
-            {
-                pCopy->m_strRow += pCopy->m_strColumn[pCopy->m_strColumn.GetLength() - 1];
-            }
-            if (CCaseValue* pOld = pRows->FindValue(pCopy->m_strRow, pCopy->m_strColumn))
-            {
-                CString strText = FormatCaseString(IDS_CASE_ROWS_CONFLICT, pOld->m_strRow, pOld->m_strColumn,
-                                                   pTable->m_strName, GetCaseNumberText());
-                strText += FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, DoubleText(pOld->m_dValue),
-                                            DoubleText(pCopy->m_dValue));
-                return ShowWarning(strText);
-            }
-            pRows->m_arrValues.Add(pCopy.release());
-            pTable->m_arrValues.DeleteAt(i);
-        }
-    }
-    return TRUE;
+    // The case's period code goes to every 7-character key.
+    const auto addPeriod = [this](const CCaseTable&, const CCaseValue&, const CCaseTable&, CCaseValue& copy) {
+        if (!HasPeriod())
+            return false;
+        if (copy.m_strRow.GetLength() == 7)
+            copy.m_strRow += m_chPeriod;
+        if (copy.m_strColumn.GetLength() == 7)
+            copy.m_strColumn += m_chPeriod;
+        return true;
+    };
+    return ::MoveSubmodelEntriesToRows(m_arrTables, m_nCase, GetCaseNumberText(), submodelTables, HasPeriod(),
+                                       addPeriod);
 }
 
 CRawCase* FindRawCase(const CRawCaseArray& cases, int nCase, const CString& strModel)

@@ -1103,7 +1103,7 @@ namespace {
 
 CString CaseFilePath(const CString& strFolder, CaseTableFileRole role, int nCase)
 {
-    return strFolder + "\\" + CaseTableFileName(role, nCase);
+    return JoinPath(strFolder, CaseTableFileName(role, nCase));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/Path.h"
 #include "tables/QuorIoTable.h"
 #include "tables/worksheet/WksFile.h"
 #include "app/core/RunLog.h"
@@ -168,7 +169,7 @@ BOOL CQUOR32App::LoadLocalModelFiles()
             file->m_bConversionAccepted = mainModel.m_bConversionAccepted;
             file->m_bArchiveBeforeConversion = mainModel.m_bArchiveBeforeConversion;
             const CString modelFile =
-                options.HomeDirectory + "\\" + name + "\\" + CQuorModelFile::kModelFileName;
+                JoinPath(JoinPath(options.HomeDirectory, name), CQuorModelFile::kModelFileName);
             const BOOL existed = FileExists(modelFile, TRUE);
             const BOOL loaded = file->Load(name, options.HomeDirectory, extension, CString(), 0, 0);
             loadFailed = !loaded;

@@ -2,6 +2,7 @@
 
 #include "model/nonlinear/ExternalModelEngine.h"
 #include "platform/os/Environment.h"
+#include "platform/os/Path.h"
 #include "util/FileUtils.h"
 #include "util/PathUtils.h"
 
@@ -228,8 +229,8 @@ BOOL CQuorModelFile::IsMatrixOutOfDate() const
 {
     if (m_bTablesChanged)
         return TRUE;
-    CString matrix = m_strModelDir + "\\" +
-                     (m_settings.m_UseVenkMGOn.GetValue() > 0 ? CString("Nexf_new.Qvt") : CString("MpsProb.Mps"));
+    CString matrix = JoinPath(m_strModelDir, m_settings.m_UseVenkMGOn.GetValue() > 0 ? CString("Nexf_new.Qvt")
+                                                                                    : CString("MpsProb.Mps"));
     COleDateTime matrixTime = GetFileModificationTime(matrix);
     if (matrixTime.GetStatus() == COleDateTime::null)
         return TRUE;

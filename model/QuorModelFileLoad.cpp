@@ -162,7 +162,7 @@ void CQuorModelFile::SetPaths(const CString& strModelName, const CString& strMod
 {
     m_strModelName = strModelName;
     m_strModelDir = strModelDir;
-    m_strModelFilePath = m_strModelDir + "\\" + kModelFileName;
+    m_strModelFilePath = JoinPath(m_strModelDir, kModelFileName);
 }
 
 BOOL CQuorModelFile::FailLoad(const CString& strMessage)
@@ -180,7 +180,7 @@ BOOL CQuorModelFile::Load(const CString& strModelName, const CString& strParentD
     CTimingTrace trace("Load Model File");
     m_reportSelectionXml.clear();
     ResetForLoad();
-    SetPaths(strModelName, strParentDir + "\\" + strModelName);
+    SetPaths(strModelName, JoinPath(strParentDir, strModelName));
     if (FileExists(m_strModelFilePath, TRUE))
     {
         DeleteUserEquations();

@@ -45,10 +45,9 @@ BOOL CTableFile::HasChanged(const CString& strModelDir) const
 void CTableFile::Relocate(const CString& strModelDir, const CString& strNewFolder)
 {
     CString part = GetBracketPart();
-    CString folder = strNewFolder;
-    if (folder.IsEmpty() || (folder.Right(1) != "\\" && folder.Right(1) != "/"))
-        folder += "\\";
-    CString newPath = folder + GetPathFileName(GetFullPath(strModelDir));
+    // An empty folder still puts a separator before the name.
+    const CString folder = strNewFolder.IsEmpty() ? CString("\\") : strNewFolder;
+    CString newPath = JoinPath(folder, GetPathFileName(GetFullPath(strModelDir)));
     CString file = MakeRelativePath(strModelDir, newPath);
     MakeSourceText(file, part, m_strSource);
 }

@@ -45,7 +45,7 @@ CString MakeFullPath(const CString& strDirectory, const CString& strFileName, LP
     CString strPath;
     const bool bAbsolute = (strFileName.GetLength() >= 2 && strFileName[1] == ':') ||
                            (strFileName.GetLength() >= 2 && strFileName[0] == '\\' && strFileName[1] == '\\');
-    strPath = bAbsolute ? strFileName : strDirectory + "\\" + strFileName;
+    strPath = bAbsolute ? strFileName : JoinPath(strDirectory, strFileName);
     if (pszExtension)
     {
         if (pszExtension[0] != '.')
@@ -232,7 +232,7 @@ CString CQuorDbExport::MakeCaseFilePath(const CQuorModelFile* pModel, const CStr
                                         const CString& strFileName) const
 {
     if (m_nExportKind == EXPORT_SMC && pModel)
-        return pModel->m_strModelDir + "\\" + strFileName;
+        return JoinPath(pModel->m_strModelDir, strFileName);
     return MakeFullPathInDir(m_strBaseDirectory, strModelName, strFileName, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/ResultsDatabase.h"
 #include "app/core/Services.h"
 #include "model/settings/ModelSettingValues.h"
+#include "platform/os/Path.h"
 #include "solvers/SolverSupport.h"
 
 namespace
@@ -50,10 +51,7 @@ std::vector<CResultsValue>& AddIds(CResultsTable& t, int sequence, const CString
 
 CString CurrentResultsDatabase(const CString& modelDirectory)
 {
-    CString path = modelDirectory;
-    if (!path.IsEmpty() && path.Right(1) != "/" && path.Right(1) != "\\")
-        path += "/";
-    return path + CString(CurrentModelSettings().m_DatabaseOutputFile.GetValue());
+    return JoinPath(modelDirectory, CString(CurrentModelSettings().m_DatabaseOutputFile.GetValue()));
 }
 
 BOOL StoreRangeRows(const CString& database, const std::vector<CRangeRow>& rows)

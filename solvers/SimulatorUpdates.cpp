@@ -11,6 +11,7 @@
 #include "model/Server.h"
 #include "model/SiOutputValue.h"
 #include "platform/lp/LpDriver.h"
+#include "platform/os/Path.h"
 #include "solvers/LPCol.h"
 #include "solvers/MatrixTargets.h"
 #include "solvers/SolverSupport.h"
@@ -174,10 +175,7 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
             Services::Get().status().SetStatusText("Sorting LP Columns...");
             columns.Fill(*p.colNames);
         }
-        CString path = folder;
-        if (!path.IsEmpty() && path.Right(1) != "/" && path.Right(1) != "\\")
-            path += "/";
-        path += server->GetOutputFileName();
+        const CString path = JoinPath(folder, server->GetOutputFileName());
         std::string text;
         CString error;
         if (!formats::ReadWholeFile(path, text, error))

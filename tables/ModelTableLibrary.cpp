@@ -20,13 +20,6 @@ IMPLEMENT_DYNAMIC(CTable, CObject)
 
 namespace
 {
-CString WithSeparator(const CString& strFolder)
-{
-    if (strFolder.IsEmpty() || IsPathSeparator(strFolder[strFolder.GetLength() - 1]))
-        return strFolder;
-    return strFolder + "\\";
-}
-
 // The folder of a file path, ending with its separator.
 CString FolderOf(const CString& strPath)
 {
@@ -152,7 +145,7 @@ CTable::CTable(const CString& strPath, const CString& strLabel, const CString& s
     if (!drive.IsEmpty())
         directory = FolderOf(strPath);
     else
-        directory = WithSeparator(strDefaultDirectory);
+        directory = WithTrailingSeparator(strDefaultDirectory);
     fullPath = directory + fileName;
 }
 
@@ -164,7 +157,7 @@ CFolderTableArray::CFolderTableArray(const CString& strModelFolder, const CStrin
     : CFolderTableArray()
 {
     CStringArray subfolders;
-    ScanTableDirectory(WithSeparator(strModelFolder) + "*." + strExtension, strModelFolder, *this, subfolders);
+    ScanTableDirectory(JoinPath(strModelFolder, "*." + strExtension), strModelFolder, *this, subfolders);
 }
 
 const CTable* CFolderTableArray::FindName(const CString& strName) const
@@ -214,8 +207,8 @@ void ResolveTablibText(const CString& strRowName, const CString& strText, const 
                        const CString& strModelName, const CString& strExtension, CString& strPath,
                        CString& strSheet)
 {
-    const CString modelFolder = WithSeparator(strRootFolder) + strModelName;
-    const CString defaultFile = WithSeparator(modelFolder) + strRowName + "." + strExtension;
+    const CString modelFolder = JoinPath(strRootFolder, strModelName);
+    const CString defaultFile = JoinPath(modelFolder, strRowName + "." + strExtension);
     strSheet.Empty();
     CString text = strText;
     int bracket = text.Find('[');
@@ -239,7 +232,7 @@ void ResolveTablibText(const CString& strRowName, const CString& strText, const 
     }
     CString candidate = text.Find('\\') >= 0 ? text : MakeAbsolutePath(strRootFolder.GetString(), text.GetString());
     if (!text.IsEmpty() && IsDirectoryPath(ResolveExistingPath(candidate)))
-        strPath = WithSeparator(candidate) + strRowName + "." + strExtension;
+        strPath = JoinPath(candidate, strRowName + "." + strExtension);
     else if (text.Find(':') >= 0)
         strPath = text;
     else if (text.IsEmpty())
@@ -280,7 +273,7 @@ CModelTableLibrary::~CModelTableLibrary() = default;
 
 CString CModelTableLibrary::GetModelFolder() const
 {
-    return WithSeparator(m_rootFolder) + m_modelName;
+    return JoinPath(m_rootFolder, m_modelName);
 }
 
 void CModelTableLibrary::Load()

@@ -98,8 +98,7 @@ CString MakeBackupFileName(LPCTSTR pszPath, LPCTSTR pszSuffix)
     const CString extension = GetPathExtension(pszPath);
     if (directory.IsEmpty() || title.IsEmpty())
         return CString();
-    const char* separator = IsPathSeparator(directory[directory.GetLength() - 1]) ? "" : "\\";
-    const CString stem = directory + separator + title + "_" + (pszSuffix ? pszSuffix : "");
+    const CString stem = JoinPath(directory, title + "_" + (pszSuffix ? pszSuffix : ""));
 
     CString candidate = stem + "." + extension;
     for (int counter = 1; FileExists(candidate, FALSE); ++counter)

@@ -228,13 +228,7 @@ CString JoinDirectoryAndFile(LPCTSTR pszDirectory, LPCTSTR pszFileName)
     CString name = pszFileName;
     if (IsDosDeviceName(name))
         return name;
-    CString path = pszDirectory;
-    if (path.IsEmpty())
-        return name;
-    if (!IsPathSeparator(path[path.GetLength() - 1]))
-        path += '\\';
-    path += name;
-    return path;
+    return JoinPath(pszDirectory, name);
 }
 
 CString GetHomeDirectoryPath(LPCTSTR pszName)
@@ -259,16 +253,13 @@ CString ResolveFilePath(LPCTSTR pszDirectory, LPCTSTR pszFileName, LPCTSTR pszEx
 {
     CString name = pszFileName;
     CString path;
+    const CString directory = pszDirectory;
     if (IsAbsoluteName(name))
         path = name;
+    else if (directory.IsEmpty())
+        path = "\\" + name; // no directory yet: the name still follows a separator
     else
-    {
-        path = pszDirectory;
-        // A directory that already ends with a separator gets no second one.
-        if (path.IsEmpty() || !IsPathSeparator(path[path.GetLength() - 1]))
-            path += '\\';
-        path += name;
-    }
+        path = JoinPath(directory, name);
     AppendExtension(path, pszExtension);
     return path;
 }

@@ -29,14 +29,6 @@ bool IsRootedSource(const CString& s)
     return s.Find(':') >= 0 || (!s.IsEmpty() && s[0] == '/') || (s.GetLength() >= 2 && s[0] == '\\' && s[1] == '\\');
 }
 
-CString WithSeparator(const char* pszFolder)
-{
-    CString folder(pszFolder);
-    if (!folder.IsEmpty() && !IsSep(folder[folder.GetLength() - 1]))
-        folder += '\\';
-    return folder;
-}
-
 struct SplitPath
 {
     CString drive, dir, fname, ext;
@@ -168,7 +160,7 @@ const DWORD kMinorVersion = 0;
 
 BOOL FindFileExtension(CString& strExtension, const char* pszFolder, const char* pszName)
 {
-    const CString folder = WithSeparator(pszFolder);
+    const CString folder = WithTrailingSeparator(CString(pszFolder));
     const CString name(pszName);
     if (FileFound(folder + name + "." + strExtension))
         return TRUE;
@@ -241,10 +233,7 @@ BOOL ResolveTableSourcePath(const char* pszSource, char* pszPath, int nPathSize,
         const CString candidate = HasSep(source) ? source : def.drive + ParentFolder(def.dir) + source;
         if (DirectoryFound(candidate))
         {
-            path = candidate;
-            if (path.IsEmpty() || !IsSep(path[path.GetLength() - 1]))
-                path += '\\';
-            path += def.fname + def.ext;
+            path = candidate.IsEmpty() ? "\\" + def.fname + def.ext : JoinPath(candidate, def.fname + def.ext);
         }
         else if (IsRootedSource(source))
         {
@@ -265,6 +254,7 @@ BOOL BuildTableSourcePath(const char* pszName, const char* pszSource, const char
                           const char* pszSubfolder, const char* pszExtension, char* pszPath, int nPathSize,
                           char* pszTable, int nTableSize)
 {
+    // Every part follows a separator, also when the folder or subfolder is empty.
     const CString def = CString(pszFolder) + "\\" + CString(pszSubfolder) + "\\" + CString(pszName)
         + CString(pszExtension);
     if (!CopyOut(pszPath, nPathSize, def))

@@ -20,13 +20,7 @@ namespace
 {
 CString InDirectory(const CString& directory, const char* name)
 {
-    if (directory.IsEmpty())
-        return CString(name);
-    CString path = directory;
-    const char last = path[path.GetLength() - 1];
-    if (last != '\\' && last != '/')
-        path += "\\";
-    return path + name;
+    return JoinPath(directory, name);
 }
 
 // The data file as it is spelt in the folder (found without regard to case),

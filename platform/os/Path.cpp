@@ -245,3 +245,17 @@ BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
         return FALSE;
     return ::rename(a.c_str(), b.c_str()) == 0;
 }
+
+CString WithTrailingSeparator(const CString& folder)
+{
+    if (folder.IsEmpty() || IsSep(folder[folder.GetLength() - 1]))
+        return folder;
+    return folder + "\\";
+}
+
+CString JoinPath(const CString& folder, const CString& name)
+{
+    if (folder.IsEmpty())
+        return name;
+    return WithTrailingSeparator(folder) + name;
+}

@@ -140,3 +140,31 @@ TEST(Path, FileOperations)
     EXPECT_FALSE(PathExists(folder + "\\a"));
     EXPECT_FALSE(RemovePathTree(folder + "\\a"));
 }
+
+TEST(Path, JoinAddsOneSeparatorInTheProgramsStyle)
+{
+    struct Case
+    {
+        const char* folder;
+        const char* name;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {"C:\\Quor\\Demo", "mpsprob.mps", "C:\\Quor\\Demo\\mpsprob.mps"},
+        {"C:\\Quor\\Demo\\", "mpsprob.mps", "C:\\Quor\\Demo\\mpsprob.mps"},
+        {"/home/u/quor/", "Demo", "/home/u/quor/Demo"},
+        {"/home/u/quor", "Demo", "/home/u/quor\\Demo"},
+        {"", "Demo", "Demo"},
+        {"C:\\Quor", "", "C:\\Quor\\"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
+        EXPECT_EQ(JoinPath(c.folder, c.name), c.joined);
+    }
+    EXPECT_EQ(WithTrailingSeparator(""), "");
+    EXPECT_EQ(WithTrailingSeparator("C:\\Quor"), "C:\\Quor\\");
+    EXPECT_EQ(WithTrailingSeparator("/tmp/"), "/tmp/");
+    // A joined path reaches the same file whichever separators it mixes.
+    EXPECT_EQ(PathToUtf8(JoinPath("/home/u/quor", "Demo")), "/home/u/quor/Demo");
+}
