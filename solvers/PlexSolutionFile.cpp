@@ -53,7 +53,7 @@ void CPlexSolver::WriteNullSolutionFile()
     for (int j = 0; j < m_nCols; ++j)
         w.WriteSoln(rowRecords + j, m_colNames[j], SOLSTAT_FREE, 0, 0, 0, 0, 0, 0);
     CString error;
-    if (!w.Save(BuildPath("SOLUTION.FIL"), error))
+    if (!w.Save(BuildPath(kSolutionFile), error))
         Abort("%s", (LPCTSTR)error);
 }
 
@@ -174,6 +174,6 @@ void CPlexSolver::WriteSolutionFile()
         w.WriteSoln(rowRecords + j, m_colNames[j], status, value, m_obj[j], m_lb[j], m_ub[j], dj, objfn);
     }
     CString error;
-    if (!w.Save(BuildPath("SOLUTION.FIL"), error))
+    if (!w.Save(BuildPath(kSolutionFile), error))
         Abort("%s", (LPCTSTR)error);
 }

@@ -74,5 +74,7 @@ CString FormatStepTime(const char* text);
 
 // The saved problem of the run in the model directory.
 inline constexpr const char* kSavedProblemFile = "lpcommon.sol";
+// The solution file every LP or MIP step leaves in the model directory.
+inline constexpr const char* kSolutionFile = "SOLUTION.FIL";
 inline constexpr const char* kCorruptMatrixText =
     "Corrupt or missing MpsProb.mps file detected.\n\nPlease regenerate the model.";

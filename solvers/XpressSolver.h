@@ -9,6 +9,8 @@
 
 #include <map>
 
+struct SolutionHeader;
+
 class CXpressSolver : public CXpressLP
 {
 public:
@@ -48,7 +50,11 @@ public:
     // penalty.dat from the problem just read; VRK_MPSPROB.MPS.
     void WritePenaltyFile();
     void WriteVrkMpsProb();
-    BOOL WriteSolutionHeader(std::FILE* fp) override;
+    // The null solution of LOAD and MIPLOAD: every row and column with
+    // status 1 and all values 0.
+    void WriteNullSolutionFile();
+    // The two header records from the LP status and the counts.
+    SolutionHeader SolutionFileHeader() const;
 
     void printLog(const char* text) override { m_channel.LogLine(text); }
 

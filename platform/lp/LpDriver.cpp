@@ -1,7 +1,5 @@
 #include "platform/lp/LpDriver.h"
 
-#include "formats/SolutionFile.h"
-
 #include "platform/lp/LpBinaryFile.h"
 #include "platform/lp/MpsReader.h"
 #include "platform/os/Path.h"
@@ -115,15 +113,6 @@ BOOL CLpDriver::writeQuorMsg(const char* text, const char* fileName) {
   const size_t n = std::strlen(text);
   const bool ok = std::fwrite(text, 1, n, fp) == n;
   return (std::fclose(fp) == 0 && ok) ? TRUE : FALSE;
-}
-
-BOOL CLpDriver::WriteSoln(std::FILE* fp, int index, const char* name, int status, double v1, double v2, double v3,
-                          double v4, double v5, double v6) {
-  // One record of the solution file, encoded by the shared solution-file writer.
-  CSolutionFileWriter record;
-  record.WriteSoln(index, name, status, v1, v2, v3, v4, v5, v6);
-  const std::string& bytes = record.Bytes();
-  return std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size() ? TRUE : FALSE;
 }
 
 void CLpDriver::extract(char* target, const char* line, int position, int n) {

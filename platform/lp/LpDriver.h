@@ -1,7 +1,8 @@
 // The part the two LP driver classes (CPlexLP, CXpressLP) share: the model
 // directory and step state, the option values of the option file, the neutral
-// solver behind them, the solution values, the saved-problem container, the
-// solution record writer and the small text helpers the solve sequences use.
+// solver behind them, the solution values, the saved-problem container and
+// the small text helpers the solve sequences use. The solution file is written
+// above this layer, from the solution values the drivers hold.
 //
 // Infinite limits in the driver's arrays are -1e20 and 1e20.
 #pragma once
@@ -115,13 +116,6 @@ class CLpDriver {
   virtual void printLog(const char* text);
   // Replaces the driver's message file in the model directory with `text`.
   BOOL writeQuorMsg(const char* text, const char* fileName);
-
-  // --- Solution file records -------------------------------------------------
-  // Appends one 41-byte record: index, name (9 bytes), status, six values as
-  // floats. Activities beyond +-1e20, lower limits at or below -1e10 and upper
-  // limits at or above 1e10 become -+1e30.
-  static BOOL WriteSoln(std::FILE* fp, int index, const char* name, int status, double v1, double v2, double v3,
-                        double v4, double v5, double v6);
 
   // --- Text helpers ----------------------------------------------------------
   // Copies the field of `n` characters at `position` (0-based) of `line` into

@@ -1,7 +1,5 @@
 #include "platform/lp/XpressLP.h"
 
-#include "formats/SolutionFile.h"
-
 #include "platform/lp/LpBinaryFile.h"
 #include "platform/lp/MpsModel.h"
 
@@ -9,7 +7,6 @@
 #include <cstring>
 
 CString CXpressLP::m_quorMsgFile = "QUORMSG.LST";
-CString CXpressLP::m_solutionFile = "SOLUTION.FIL";
 
 namespace {
 
@@ -317,40 +314,6 @@ int CXpressLP::GetUnbVec() const {
 
 BOOL CXpressLP::ReadDirectives(const CString& path) {
   return ReadOrderFile(path, m_colNames, false, m_priority);
-}
-
-BOOL CXpressLP::WriteSolutionHeader(std::FILE* fp) {
-  SolutionHeader h;
-  h.rowRecords = m_nRows;
-  h.totalRecords = m_nRows + m_nCols;
-  h.nonzeros = static_cast<std::int32_t>(m_matind.size());
-  h.iterations = m_iterations;
-  h.objective = m_objValue;
-  if (m_lpStatus != 0) h.statusCode = m_lpStatus == 1 ? "OP" : m_lpStatus == 5 ? "UN" : "NO";
-  h.statusText = m_lpStatus == 1   ? "Unique OPTIMAL Basic Solution"
-                 : m_lpStatus == 2 ? "INFEASIBLE Problem"
-                 : m_lpStatus == 5 ? "UNBOUNDED Objective Function"
-                                   : "NON-OPTIMAL Solution";
-  h.tolerance = m_optimalityTolerance;
-  CSolutionFileWriter header;
-  header.WriteSolutionHeader(h);
-  const std::string& bytes = header.Bytes();
-  return std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size() ? TRUE : FALSE;
-}
-
-BOOL CXpressLP::fileNullSolution() {
-  const std::string path = FsPath(BuildPath(m_solutionFile));
-  std::FILE* fp = std::fopen(path.c_str(), "wb");
-  if (!fp) {
-    m_lastError = "Error opening \"" + path + "\"";
-    return FALSE;
-  }
-  bool ok = WriteSolutionHeader(fp) == TRUE;
-  for (int i = 0; ok && i < m_nRows; ++i) ok = WriteSoln(fp, i, m_rowNames[i], 1, 0, 0, 0, 0, 0, 0) == TRUE;
-  for (int j = 0; ok && j < m_nCols; ++j) ok = WriteSoln(fp, m_nRows + j, m_colNames[j], 1, 0, 0, 0, 0, 0, 0) == TRUE;
-  ok = std::fclose(fp) == 0 && ok;
-  if (!ok) m_lastError = "Error writing \"" + path + "\"";
-  return ok ? TRUE : FALSE;
 }
 
 CString CXpressLP::StatsText() const {

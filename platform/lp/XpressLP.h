@@ -17,7 +17,6 @@
 
 #include "platform/lp/LpDriver.h"
 
-#include <cstdio>
 #include <vector>
 
 class CXpressLP : public CLpDriver {
@@ -50,7 +49,6 @@ class CXpressLP : public CLpDriver {
   double m_optimalityTolerance = 1e-6;
   double m_feasibilityTolerance = 1e-6;
   static CString m_quorMsgFile;
-  static CString m_solutionFile;
 
   // Reads the matrix file (the marker byte required) into the arrays.
   BOOL ReadProblem(const CString& path, bool mip);
@@ -77,11 +75,6 @@ class CXpressLP : public CLpDriver {
   int GetUnbVec() const;
   // Reads MIPORD.DAT (smaller numbers branch first) into m_priority.
   BOOL ReadDirectives(const CString& path);
-  // The null solution file: header and a record for every row and column,
-  // status 1, all values 0.
-  BOOL fileNullSolution();
-  // Writes the two header records of the solution file.
-  virtual BOOL WriteSolutionHeader(std::FILE* fp);
   CString StatsText() const;
   void printStats() { printLog(StatsText()); }
 

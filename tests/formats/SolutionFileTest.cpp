@@ -205,3 +205,29 @@ TEST(SolutionFile, DamagedFilesAreRefusedAndUnknownStatusReadsAsSeven)
     }
     EXPECT_FALSE(ReadSolutionFile("/nonexistent/SOLUTION.FIL", d, err));
 }
+
+TEST(SolutionFile, RecordLimitConversions)
+{
+    // Infinite limits handed as -+1e20 (and beyond) become -+1e30; limits
+    // short of 1e10 stay as they are; names are cut to 9 characters.
+    CSolutionFileWriter w;
+    w.WriteSoln(7, "LONGNAME123", 4, -1e20, -1e25, -1e10, 1e10, 2.5, 0.1);
+    w.WriteSoln(8, "R", 5, 1e21, 0, -9e9, 9e9, 0, 0);
+    const std::string& r = w.Bytes();
+    ASSERT_EQ(r.size(), 82u);
+    auto f = [&](int record, int k) {
+        float x;
+        std::memcpy(&x, r.data() + 41 * record + 17 + 4 * k, 4);
+        return x;
+    };
+    EXPECT_EQ(r.substr(4, 9), "LONGNAME1");
+    EXPECT_EQ(f(0, 0), -1e30f);
+    EXPECT_EQ(f(0, 1), -1e25f);
+    EXPECT_EQ(f(0, 2), -1e30f);
+    EXPECT_EQ(f(0, 3), 1e30f);
+    EXPECT_EQ(f(0, 4), 2.5f);
+    EXPECT_EQ(f(0, 5), 0.1f);
+    EXPECT_EQ(f(1, 0), 1e30f);
+    EXPECT_EQ(f(1, 2), -9e9f);
+    EXPECT_EQ(f(1, 3), 9e9f);
+}

@@ -323,57 +323,6 @@ TEST_F(LpDriverTest, OrderFilePriorities) {
   EXPECT_EQ(c.m_priority, (std::vector<int>{-10, -5, 1000}));  // unchanged
 }
 
-TEST_F(LpDriverTest, SolutionRecordsAndNullSolution) {
-  Write("MPSPROB.MPS", kMatrix);
-  CXpressLP x;
-  Attach(x);
-  ASSERT_TRUE(x.ReadProblem(x.BuildPath("MPSPROB.MPS"), false));
-  ASSERT_TRUE(x.fileNullSolution()) << x.LastError();
-  std::ifstream in(m_dir / "SOLUTION.FIL", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_EQ(bytes.size(), 104u + 41u * (5 + 3));
-  std::int32_t v;
-  std::memcpy(&v, bytes.data(), 4);
-  EXPECT_EQ(v, 5);
-  std::memcpy(&v, bytes.data() + 4, 4);
-  EXPECT_EQ(v, 8);
-  EXPECT_EQ(bytes.substr(20, 2), std::string(2, '\0'));  // not started: no code
-  EXPECT_EQ(bytes.substr(22, 16), " Problem Status:");
-  EXPECT_EQ(bytes.substr(43, 29), "NON-OPTIMAL Solution         ");
-  EXPECT_EQ(bytes.substr(104 + 4, 9), "OBJFN    ");
-  std::memcpy(&v, bytes.data() + 104 + 41 * 5, 4);
-  EXPECT_EQ(v, 5);  // first column record
-  EXPECT_EQ(bytes.substr(104 + 41 * 5 + 4, 9), "X        ");
-  std::memcpy(&v, bytes.data() + 104 + 41 * 5 + 13, 4);
-  EXPECT_EQ(v, 1);
-
-  // The record writer's limit conversions.
-  const std::string rec = (m_dir / "rec.bin").string();
-  std::FILE* fp = std::fopen(rec.c_str(), "wb");
-  ASSERT_TRUE(fp);
-  ASSERT_TRUE(CLpDriver::WriteSoln(fp, 7, "LONGNAME123", 4, -1e20, -1e25, -1e10, 1e10, 2.5, 0.1));
-  ASSERT_TRUE(CLpDriver::WriteSoln(fp, 8, "R", 5, 1e21, 0, -9e9, 9e9, 0, 0));
-  std::fclose(fp);
-  std::ifstream rin(rec, std::ios::binary);
-  const std::string r((std::istreambuf_iterator<char>(rin)), {});
-  ASSERT_EQ(r.size(), 82u);
-  auto f = [&](int record, int k) {
-    float x;
-    std::memcpy(&x, r.data() + 41 * record + 17 + 4 * k, 4);
-    return x;
-  };
-  EXPECT_EQ(r.substr(4, 9), "LONGNAME1");
-  EXPECT_EQ(f(0, 0), -1e30f);
-  EXPECT_EQ(f(0, 1), -1e25f);
-  EXPECT_EQ(f(0, 2), -1e30f);
-  EXPECT_EQ(f(0, 3), 1e30f);
-  EXPECT_EQ(f(0, 4), 2.5f);
-  EXPECT_EQ(f(0, 5), 0.1f);
-  EXPECT_EQ(f(1, 0), 1e30f);
-  EXPECT_EQ(f(1, 2), -9e9f);
-  EXPECT_EQ(f(1, 3), 9e9f);
-}
-
 TEST(LpDriverHelpers, TextConversions) {
   double v;
   struct Num { const char* text; BOOL ok; double value; } nums[] = {
