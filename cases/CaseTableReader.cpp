@@ -194,24 +194,45 @@ BOOL CCaseSheetReader::ReadSheet(const ICaseSheet& sheet, const CCaseSheetSource
     return TRUE;
 }
 
+// What reading one CASE block keeps from row to row.
+struct CCaseSheetReader::CBlock
+{
+    const CCaseSheetSource& src;
+    const CString& file;
+    const CString& sh;
+    CString strModel;
+    int nCase = 0;
+    CString strCase;
+    CRawCase* own = nullptr;     // the block's case of this model
+    CRawCase* current = nullptr; // the case rows go to (a MODEL row switches it)
+    CCaseTable* table = nullptr;
+    CStringArray columns;        // headings of the current table, ROWNAMES first
+    BOOL bGlobal = FALSE;
+    BOOL bExtendedTags = FALSE;
+
+    explicit CBlock(const CCaseSheetSource& source) : src(source), file(source.m_strFile), sh(source.m_strSheet) {}
+    void EndTable()
+    {
+        table = nullptr;
+        columns.RemoveAll();
+    }
+};
+
 BOOL CCaseSheetReader::ReadBlock(const ICaseSheet& sheet, int nCaseRow, int nEnd, const CCaseSheetSource& src)
 {
-    const CString& file = src.m_strFile;
-    const CString& sh = src.m_strSheet;
-    const CString strModel = m_model.m_strModelName;
+    CBlock b(src);
+    b.strModel = m_model.m_strModelName;
     const CString caseCell = TrimmedRight(sheet.GetText(nCaseRow, 0));
-    const int nCase = ParseLeadingInt(caseCell.Mid(4));
-    if (nCase < 1 || nCase > 999)
-        return Fail(FormatCaseString(IDS_CASE_INVALID_CASE, caseCell, file, sh));
-    const CString strCase = IntText(nCase);
-    CRawCase* own = FindOrAdd(nCase, strModel, sheet.GetText(nCaseRow, 1).Left(72));
-    CRawCase* current = own;
-    CCaseTable* table = nullptr;
-    CStringArray columns;
+    b.nCase = ParseLeadingInt(caseCell.Mid(4));
+    if (b.nCase < 1 || b.nCase > 999)
+        return Fail(FormatCaseString(IDS_CASE_INVALID_CASE, caseCell, b.file, b.sh));
+    b.strCase = IntText(b.nCase);
+    b.own = FindOrAdd(b.nCase, b.strModel, sheet.GetText(nCaseRow, 1).Left(72));
+    b.current = b.own;
     if (nCaseRow == sheet.GetRowCount() - 1)
         return TRUE;
-    const BOOL bGlobal = m_model.IsGlobalModel();
-    const BOOL bExtendedTags = m_model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+    b.bGlobal = m_model.IsGlobalModel();
+    b.bExtendedTags = m_model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
 
     for (int r = nCaseRow + 1; r < nEnd; ++r)
     {
@@ -221,295 +242,377 @@ BOOL CCaseSheetReader::ReadBlock(const ICaseSheet& sheet, int nCaseRow, int nEnd
         if (!t0.IsEmpty() && t0[0] == '*')
             continue;
         const CString row = RowText(r);
+        BOOL ok = TRUE;
         if (t0 == "IGNORE" || t0 == "GENERATE" || t0 == "EXPERT" || t0 == "FBR")
         {
-            (t0 == "IGNORE" ? current->m_bIgnore : t0 == "GENERATE" ? current->m_bGenerate
-                                                  : t0 == "EXPERT"  ? current->m_bExpert
-                                                                    : current->m_bFbr) = 1;
-            table = nullptr;
-            columns.RemoveAll();
+            CRawCase& c = *b.current;
+            (t0 == "IGNORE" ? c.m_bIgnore : t0 == "GENERATE" ? c.m_bGenerate : t0 == "EXPERT" ? c.m_bExpert : c.m_bFbr) = 1;
+            b.EndTable();
         }
         else if (StartsWith(t0, "MODIFIES"))
-        {
-            const int n = ParseLeadingInt(t0.Mid(8));
-            if (n < 1 || n > 999)
-                return Fail(FormatCaseString(IDS_CASE_INVALID_MODIFIES, t0, file, sh));
-            if (n >= nCase)
-                return Fail(FormatCaseString(IDS_CASE_MODIFIES_GREATER, t0, file, sh, strCase));
-            if (current->m_nModifies != -1 && current->m_nModifies != n)
-                return Fail(FormatCaseString(IDS_CASE_MODIFIES_DIFFERENT, t0, row, IntText(current->m_nModifies),
-                                             strCase, file, sh));
-            current->m_nModifies = n;
-            table = nullptr;
-            columns.RemoveAll();
-        }
+            ok = ReadModifiesRow(b, t0, row);
         else if (t0 == "LOADSOL" || t0 == "SAVESOL" || t0 == "LOADXLP" || t0 == "SAVEXLP")
-        {
-            double d = 0;
-            if (!ReadSolutionCell(sheet, r, 1, d))
-                continue;
-            const double t = std::trunc(d);
-            if (!(t >= 0 && t <= 999))
-            {
-                CString strNumber;
-                strNumber.Format("%.0f", t);
-                return Fail(FormatCaseString(IDS_CASE_SOLUTION_INVALID, strNumber, row, strCase, file, sh));
-            }
-            const int n = static_cast<int>(t);
-            (t0 == "LOADSOL" ? current->m_nLoadSol : t0 == "SAVESOL" ? current->m_nSaveSol
-                                                 : t0 == "LOADXLP" ? current->m_nLoadXlp
-                                                                   : current->m_nSaveXlp) = n;
-        }
+            ok = ReadSolutionRow(b, sheet, r, t0, row);
         else if (StartsWith(t0, "PERIOD") && t0 != "PERIODTIME" && t0 != "PeriodLength")
-        {
-            const CString code = TrimmedBoth(t0.Mid(6));
-            bool bKnown = false;
-            for (int i = 0; i < m_state.m_arrPeriods.GetSize() && !bKnown; ++i)
-                bKnown = m_state.m_arrPeriods[i] == code;
-            if (code.GetLength() != 1 || !bKnown)
-                return Fail(FormatCaseString(IDS_CASE_PERIOD_INVALID, t0, row, strCase, file, sh));
-            if (current->HasPeriod() && current->m_chPeriod != code[0])
-                return Fail(FormatCaseString(IDS_CASE_PERIOD_DIFFERENT, t0, row, CString(current->m_chPeriod),
-                                             strCase, file, sh));
-            current->m_chPeriod = code[0];
-            table = nullptr;
-            columns.RemoveAll();
-        }
+            ok = ReadPeriodRow(b, t0, row);
         else if (t0 == "MODEL")
-        {
-            if (!bGlobal)
-                continue;
-            CString name = TrimmedRight(sheet.GetText(r, 1));
-            if (name.IsEmpty())
-                continue;
-            int nLocalCase = -1;
-            double d = 0;
-            if (ReadSolutionCell(sheet, r, 2, d) && d != kNone && d > 0 && d < 2147483647.0)
-                nLocalCase = static_cast<int>(d);
-            if (name.CompareNoCase(strModel) != 0)
-            {
-                for (const CCaseLocalModel& lm : m_state.m_arrLocalModels)
-                {
-                    if (lm.m_strTag == name)
-                    {
-                        name = lm.m_strName;
-                        break;
-                    }
-                }
-                bool bLoaded = false;
-                for (const CQuorModelFile* p : m_state.m_arrLocalModelFiles)
-                    bLoaded = bLoaded || (p && p->m_strModelName.CompareNoCase(name) == 0);
-                if (!bLoaded)
-                    return Fail(FormatCaseString(IDS_CASE_MODEL_INVALID, name, row, strCase, file, sh));
-            }
-            CRawCase* local = FindOrAdd(nCase, name, "");
-            if (nLocalCase > 0)
-            {
-                own->m_arrLocalModifies.Add(new CLocalModelCaseModify(name, nCase, nLocalCase));
-                if (local != own)
-                    local->m_arrLocalModifies.Add(new CLocalModelCaseModify(name, nCase, nLocalCase));
-            }
-            if (local != own)
-            {
-                local->m_bExpert = own->m_bExpert;
-                local->m_bFbr = own->m_bFbr;
-                local->m_bFlag4 = own->m_bFlag4;
-                local->m_bGenerate = own->m_bGenerate;
-                local->m_bIgnore = own->m_bIgnore;
-                local->m_chPeriod = own->m_chPeriod;
-                local->m_nLoadSol = own->m_nLoadSol;
-                local->m_nLoadXlp = own->m_nLoadXlp;
-                local->m_nModifies = own->m_nModifies;
-                local->m_nSaveSol = own->m_nSaveSol;
-                local->m_nSaveXlp = own->m_nSaveXlp;
-            }
-            current = local;
-            columns.RemoveAll();
-        }
+            ok = ReadModelRow(b, sheet, r, row);
         else if (StartsWith(t0, "TABLE") || StartsWith(t0, "REPLACE"))
-        {
-            const CString name = TrimmedRight(sheet.GetText(r, 1).Left(72));
-            if (name.IsEmpty())
-                return Fail(FormatCaseString(IDS_CASE_TABLE_EMPTY, strCase, file, sh));
-            if (name != "SETTINGS" && name != "BLNALL" && !IsModelTable(m_state, m_model, name))
-                return Fail(FormatCaseString(IDS_CASE_TABLE_INVALID, name, strCase, file, sh));
-            table = FindOrAddCaseTable(current->m_arrTables, name, nCase);
-            if (t0 == "REPLACEALL")
-                table->m_bReplaceAll = 1;
-            else if (StartsWith(t0, "REPLACE"))
-                table->m_bReplace = 1;
-            if ((table->m_bReplace || table->m_bReplaceAll) &&
-                (name == "PERIODS" || name == "ASSAYLIB" || name == "MODELS" || name == "SUBMODS"))
-                return Fail(FormatCaseString(IDS_CASE_REPLACE_INVALID, name, strCase, file, sh));
-            columns.RemoveAll();
-        }
+            ok = ReadTableRow(b, sheet, r, t0);
         else if (t0.IsEmpty() || t0 == "ROWNAMES")
-        {
-            if (columns.GetSize() > 0)
-                return Fail(FormatCaseString(IDS_CASE_DUPLICATE_HEADER, strCase, row, file, sh));
-            columns.Add("ROWNAMES");
-            for (int c = 1; c < sheet.GetColumnCount(); ++c)
-            {
-                const CString name = TrimmedBoth(sheet.GetText(r, c).Left(255));
-                if (name.IsEmpty() || name[0] == '*')
-                    break;
-                if (name[0] != '!')
-                    for (int k = 0; k < columns.GetSize(); ++k)
-                        if (columns[k] == name)
-                            return Fail(FormatCaseString(IDS_CASE_DUPLICATE_COLUMN, name, row, strCase, file, sh));
-                columns.Add(name);
-            }
-        }
+            ok = ReadHeadingRow(b, sheet, r, row);
         else
-        {
-            if (!table || columns.GetSize() < 2)
-                return Fail(FormatCaseString(IDS_CASE_TABLE_MISSING, row, strCase, file, sh));
-            bool bSubmodel = false;
-            for (int k = 0; k < m_submodels.GetSize() && !bSubmodel; ++k)
-                bSubmodel = m_submodels[k] == table->m_strName;
-            if (!bExtendedTags && bSubmodel && t0.GetLength() >= 8 && t0[0] != 'P')
-            {
-                CString where = file;
-                if (!sh.IsEmpty())
-                    where += "[" + sh + "]";
-                ShowWarning(FormatCaseString(IDS_CASE_SUBMODEL_ROW_SKIPPED, row, table->m_strName, strCase, where));
-                continue;
-            }
-            ++m_nDataRows;
-            const CString rowName = t0;
-            for (int j = 1; j < columns.GetSize(); ++j)
-            {
-                const CString& col = columns[j];
-                if (table->m_strName == "SETTINGS")
-                {
-                    const CString text = col == "TEXT" ? TrimmedRight(sheet.GetText(r, j)) : CString();
-                    const double number = col == "VALUE" ? sheet.GetNumber(r, j) : kNone;
-                    if (text.IsEmpty() && number == kNone)
-                        continue;
-                    CCaseSetting* old = FindSetting(*current, rowName);
-                    if (!old)
-                    {
-                        current->m_arrSettings.Add(new CCaseSetting(rowName, text, number, src.m_pSource));
-                        continue;
-                    }
-                    CString rowLabel;
-                    rowLabel.Format("%d %s", r + 1, (LPCTSTR)rowName);
-                    if (!m_bLocalRead && !text.IsEmpty() && !old->m_strText.IsEmpty() && old->m_strText != text)
-                        return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, rowLabel, strCase, file, sh) +
-                                    FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, old->m_strText, text));
-                    if (!m_bLocalRead && number != kNone && old->m_dValue != kNone && old->m_dValue != number)
-                        return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, rowLabel, strCase, file, sh) +
-                                    FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, DoubleText(old->m_dValue),
-                                                     DoubleText(number)));
-                    if (!text.IsEmpty())
-                        old->m_strText = text;
-                    if (number != kNone)
-                        old->m_dValue = number;
-                    continue;
-                }
-                if (col[0] == '!')
-                    continue;
-                if (col == "TEXT")
-                {
-                    const CString text = TrimmedRight(sheet.GetText(r, j).Left(1023));
-                    if (text.IsEmpty())
-                        continue;
-                    CCaseText made(rowName, text, src.m_nSourceId, table->m_strName);
-                    if (CCaseText* old = table->FindText(rowName))
-                        old->m_strText = made.m_strText;
-                    else
-                    {
-                        table->m_arrTexts.Add(new CCaseText(made));
-                        table->m_arrValues.Add(new CCaseValue(rowName, "DUMMY", kNone, src.m_pSource, m_nDataRows));
-                    }
-                    continue;
-                }
-                const CString cellText = sheet.GetText(r, j).Left(7);
-                if (HasIllegalCharacters(cellText))
-                {
-                    CString msg;
-                    msg.Format("  *** Warning.  Error in %s table. Value %s contains illegal characters, ignoring: found in "
-                               "case %s, table %s, column %s.",
-                               "CASE", (LPCTSTR)cellText, (LPCTSTR)strCase, (LPCTSTR)table->m_strName, (LPCTSTR)col);
-                    WriteRunMessage(msg, 1);
-                    ShowWarning(TrimmedBoth(msg));
-                }
-                double value;
-                if (TrimmedRight(cellText).CompareNoCase("EMPTY") == 0)
-                {
-                    current->m_bGenerate = 1;
-                    if (current->m_arrStrings.GetSize() == 0)
-                        current->m_arrStrings.Add(
-                            FormatCaseString(IDS_CASE_COLUMN_ROW, col, rowName.Left(20), table->m_strName, strCase));
-                    value = kNone;
-                }
-                else
-                {
-                    value = sheet.GetNumber(r, j);
-                    if (value == kNone)
-                        continue;
-                }
-                auto* v = new CCaseValue(rowName, col, value, src.m_pSource, m_nDataRows,
-                                         current->HasPeriod() ? current->m_chPeriod : ' ');
-                CCaseValue* old = table->FindValue(rowName, col);
-                if (!old)
-                    table->m_arrValues.Add(v);
-                else
-                {
-                    const double oldValue = old->m_dValue;
-                    delete v;
-                    if (oldValue != value && !m_bLocalRead)
-                        return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, row, strCase, file, sh) +
-                                    FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, ValueText(oldValue), ValueText(value)) +
-                                    FormatCaseString(IDS_CASE_OFFENDING_COLUMN) + col);
-                }
-            }
-        }
+            ok = ReadDataRow(b, sheet, r, t0, row);
+        if (!ok)
+            return FALSE;
     }
     if (m_bModelsDefaults)
+        AddModelsDefaults(*b.current);
+    return TRUE;
+}
+
+BOOL CCaseSheetReader::ReadModifiesRow(CBlock& b, const CString& t0, const CString& row)
+{
+    const int n = ParseLeadingInt(t0.Mid(8));
+    if (n < 1 || n > 999)
+        return Fail(FormatCaseString(IDS_CASE_INVALID_MODIFIES, t0, b.file, b.sh));
+    if (n >= b.nCase)
+        return Fail(FormatCaseString(IDS_CASE_MODIFIES_GREATER, t0, b.file, b.sh, b.strCase));
+    if (b.current->m_nModifies != -1 && b.current->m_nModifies != n)
+        return Fail(FormatCaseString(IDS_CASE_MODIFIES_DIFFERENT, t0, row, IntText(b.current->m_nModifies),
+                                     b.strCase, b.file, b.sh));
+    b.current->m_nModifies = n;
+    b.EndTable();
+    return TRUE;
+}
+
+BOOL CCaseSheetReader::ReadSolutionRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& t0,
+                                       const CString& row)
+{
+    double d = 0;
+    if (!ReadSolutionCell(sheet, r, 1, d))
+        return TRUE;
+    const double t = std::trunc(d);
+    if (!(t >= 0 && t <= 999))
     {
-        POSITION pos = m_state.m_lstModelsCaseModels.GetHeadPosition();
-        for (int i = 0; pos; ++i)
+        CString strNumber;
+        strNumber.Format("%.0f", t);
+        return Fail(FormatCaseString(IDS_CASE_SOLUTION_INVALID, strNumber, row, b.strCase, b.file, b.sh));
+    }
+    const int n = static_cast<int>(t);
+    CRawCase& c = *b.current;
+    (t0 == "LOADSOL" ? c.m_nLoadSol : t0 == "SAVESOL" ? c.m_nSaveSol : t0 == "LOADXLP" ? c.m_nLoadXlp : c.m_nSaveXlp) = n;
+    return TRUE;
+}
+
+BOOL CCaseSheetReader::ReadPeriodRow(CBlock& b, const CString& t0, const CString& row)
+{
+    const CString code = TrimmedBoth(t0.Mid(6));
+    bool bKnown = false;
+    for (int i = 0; i < m_state.m_arrPeriods.GetSize() && !bKnown; ++i)
+        bKnown = m_state.m_arrPeriods[i] == code;
+    if (code.GetLength() != 1 || !bKnown)
+        return Fail(FormatCaseString(IDS_CASE_PERIOD_INVALID, t0, row, b.strCase, b.file, b.sh));
+    if (b.current->HasPeriod() && b.current->m_chPeriod != code[0])
+        return Fail(FormatCaseString(IDS_CASE_PERIOD_DIFFERENT, t0, row, CString(b.current->m_chPeriod), b.strCase,
+                                     b.file, b.sh));
+    b.current->m_chPeriod = code[0];
+    b.EndTable();
+    return TRUE;
+}
+
+// A MODEL row of a global model: the rows after it go to the case of that
+// local model, which starts with the block's flags and numbers.
+BOOL CCaseSheetReader::ReadModelRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& row)
+{
+    if (!b.bGlobal)
+        return TRUE;
+    CString name = TrimmedRight(sheet.GetText(r, 1));
+    if (name.IsEmpty())
+        return TRUE;
+    int nLocalCase = -1;
+    double d = 0;
+    if (ReadSolutionCell(sheet, r, 2, d) && d != kNone && d > 0 && d < 2147483647.0)
+        nLocalCase = static_cast<int>(d);
+    if (name.CompareNoCase(b.strModel) != 0)
+    {
+        for (const CCaseLocalModel& lm : m_state.m_arrLocalModels)
         {
-            const CString name = m_state.m_lstModelsCaseModels.GetNext(pos);
-            if (!HasLinkFor(*current, name) && i < m_state.m_pnModelsCases.GetSize())
-                current->m_arrLocalModifies.Add(new CLocalModelCaseModify(name, current->m_nCase, m_state.m_pnModelsCases[i]));
+            if (lm.m_strTag == name)
+            {
+                name = lm.m_strName;
+                break;
+            }
         }
+        bool bLoaded = false;
+        for (const CQuorModelFile* p : m_state.m_arrLocalModelFiles)
+            bLoaded = bLoaded || (p && p->m_strModelName.CompareNoCase(name) == 0);
+        if (!bLoaded)
+            return Fail(FormatCaseString(IDS_CASE_MODEL_INVALID, name, row, b.strCase, b.file, b.sh));
+    }
+    CRawCase* own = b.own;
+    CRawCase* local = FindOrAdd(b.nCase, name, "");
+    if (nLocalCase > 0)
+    {
+        own->m_arrLocalModifies.Add(new CLocalModelCaseModify(name, b.nCase, nLocalCase));
+        if (local != own)
+            local->m_arrLocalModifies.Add(new CLocalModelCaseModify(name, b.nCase, nLocalCase));
+    }
+    if (local != own)
+    {
+        local->m_bExpert = own->m_bExpert;
+        local->m_bFbr = own->m_bFbr;
+        local->m_bFlag4 = own->m_bFlag4;
+        local->m_bGenerate = own->m_bGenerate;
+        local->m_bIgnore = own->m_bIgnore;
+        local->m_chPeriod = own->m_chPeriod;
+        local->m_nLoadSol = own->m_nLoadSol;
+        local->m_nLoadXlp = own->m_nLoadXlp;
+        local->m_nModifies = own->m_nModifies;
+        local->m_nSaveSol = own->m_nSaveSol;
+        local->m_nSaveXlp = own->m_nSaveXlp;
+    }
+    b.current = local;
+    b.columns.RemoveAll();
+    return TRUE;
+}
+
+// TABLE, REPLACE or REPLACEALL opens a table of the current case.
+BOOL CCaseSheetReader::ReadTableRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& t0)
+{
+    const CString name = TrimmedRight(sheet.GetText(r, 1).Left(72));
+    if (name.IsEmpty())
+        return Fail(FormatCaseString(IDS_CASE_TABLE_EMPTY, b.strCase, b.file, b.sh));
+    if (name != "SETTINGS" && name != "BLNALL" && !IsModelTable(m_state, m_model, name))
+        return Fail(FormatCaseString(IDS_CASE_TABLE_INVALID, name, b.strCase, b.file, b.sh));
+    b.table = FindOrAddCaseTable(b.current->m_arrTables, name, b.nCase);
+    if (t0 == "REPLACEALL")
+        b.table->m_bReplaceAll = 1;
+    else if (StartsWith(t0, "REPLACE"))
+        b.table->m_bReplace = 1;
+    if ((b.table->m_bReplace || b.table->m_bReplaceAll) &&
+        (name == "PERIODS" || name == "ASSAYLIB" || name == "MODELS" || name == "SUBMODS"))
+        return Fail(FormatCaseString(IDS_CASE_REPLACE_INVALID, name, b.strCase, b.file, b.sh));
+    b.columns.RemoveAll();
+    return TRUE;
+}
+
+// The column headings of the current table, up to the first empty or
+// commented heading.
+BOOL CCaseSheetReader::ReadHeadingRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& row)
+{
+    if (b.columns.GetSize() > 0)
+        return Fail(FormatCaseString(IDS_CASE_DUPLICATE_HEADER, b.strCase, row, b.file, b.sh));
+    b.columns.Add("ROWNAMES");
+    for (int c = 1; c < sheet.GetColumnCount(); ++c)
+    {
+        const CString name = TrimmedBoth(sheet.GetText(r, c).Left(255));
+        if (name.IsEmpty() || name[0] == '*')
+            break;
+        if (name[0] != '!')
+            for (int k = 0; k < b.columns.GetSize(); ++k)
+                if (b.columns[k] == name)
+                    return Fail(FormatCaseString(IDS_CASE_DUPLICATE_COLUMN, name, row, b.strCase, b.file, b.sh));
+        b.columns.Add(name);
     }
     return TRUE;
 }
 
+BOOL CCaseSheetReader::ReadDataRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& t0, const CString& row)
+{
+    if (!b.table || b.columns.GetSize() < 2)
+        return Fail(FormatCaseString(IDS_CASE_TABLE_MISSING, row, b.strCase, b.file, b.sh));
+    bool bSubmodel = false;
+    for (int k = 0; k < m_submodels.GetSize() && !bSubmodel; ++k)
+        bSubmodel = m_submodels[k] == b.table->m_strName;
+    if (!b.bExtendedTags && bSubmodel && t0.GetLength() >= 8 && t0[0] != 'P')
+    {
+        CString where = b.file;
+        if (!b.sh.IsEmpty())
+            where += "[" + b.sh + "]";
+        ShowWarning(FormatCaseString(IDS_CASE_SUBMODEL_ROW_SKIPPED, row, b.table->m_strName, b.strCase, where));
+        return TRUE;
+    }
+    ++m_nDataRows;
+    for (int j = 1; j < b.columns.GetSize(); ++j)
+    {
+        const CString& col = b.columns[j];
+        BOOL ok = TRUE;
+        if (b.table->m_strName == "SETTINGS")
+            ok = ReadSettingCell(b, sheet, r, j, t0);
+        else if (col[0] == '!')
+            continue;
+        else if (col == "TEXT")
+            ReadTextCell(b, sheet, r, j, t0);
+        else
+            ok = ReadValueCell(b, sheet, r, j, t0, row);
+        if (!ok)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// A cell of a SETTINGS table: TEXT and VALUE columns give a setting's text
+// and number; given again, they must agree with the earlier ones.
+BOOL CCaseSheetReader::ReadSettingCell(CBlock& b, const ICaseSheet& sheet, int r, int j, const CString& rowName)
+{
+    const CString& col = b.columns[j];
+    const CString text = col == "TEXT" ? TrimmedRight(sheet.GetText(r, j)) : CString();
+    const double number = col == "VALUE" ? sheet.GetNumber(r, j) : kNone;
+    if (text.IsEmpty() && number == kNone)
+        return TRUE;
+    CCaseSetting* old = FindSetting(*b.current, rowName);
+    if (!old)
+    {
+        b.current->m_arrSettings.Add(new CCaseSetting(rowName, text, number, b.src.m_pSource));
+        return TRUE;
+    }
+    CString rowLabel;
+    rowLabel.Format("%d %s", r + 1, (LPCTSTR)rowName);
+    if (!m_bLocalRead && !text.IsEmpty() && !old->m_strText.IsEmpty() && old->m_strText != text)
+        return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, rowLabel, b.strCase, b.file, b.sh) +
+                    FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, old->m_strText, text));
+    if (!m_bLocalRead && number != kNone && old->m_dValue != kNone && old->m_dValue != number)
+        return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, rowLabel, b.strCase, b.file, b.sh) +
+                    FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, DoubleText(old->m_dValue), DoubleText(number)));
+    if (!text.IsEmpty())
+        old->m_strText = text;
+    if (number != kNone)
+        old->m_dValue = number;
+    return TRUE;
+}
+
+// A TEXT cell: a later text of the row replaces the earlier one.
+void CCaseSheetReader::ReadTextCell(CBlock& b, const ICaseSheet& sheet, int r, int j, const CString& rowName)
+{
+    const CString text = TrimmedRight(sheet.GetText(r, j).Left(1023));
+    if (text.IsEmpty())
+        return;
+    CCaseText made(rowName, text, b.src.m_nSourceId, b.table->m_strName);
+    if (CCaseText* old = b.table->FindText(rowName))
+        old->m_strText = made.m_strText;
+    else
+    {
+        b.table->m_arrTexts.Add(new CCaseText(made));
+        b.table->m_arrValues.Add(new CCaseValue(rowName, "DUMMY", kNone, b.src.m_pSource, m_nDataRows));
+    }
+}
+
+// A number cell; EMPTY marks the case for generation, and a value given
+// again must agree with the earlier one (except in a local read).
+BOOL CCaseSheetReader::ReadValueCell(CBlock& b, const ICaseSheet& sheet, int r, int j, const CString& rowName,
+                                     const CString& row)
+{
+    const CString& col = b.columns[j];
+    CRawCase* current = b.current;
+    CCaseTable* table = b.table;
+    const CString cellText = sheet.GetText(r, j).Left(7);
+    if (HasIllegalCharacters(cellText))
+    {
+        CString msg;
+        msg.Format("  *** Warning.  Error in %s table. Value %s contains illegal characters, ignoring: found in "
+                   "case %s, table %s, column %s.",
+                   "CASE", (LPCTSTR)cellText, (LPCTSTR)b.strCase, (LPCTSTR)table->m_strName, (LPCTSTR)col);
+        WriteRunMessage(msg, 1);
+        ShowWarning(TrimmedBoth(msg));
+    }
+    double value;
+    if (TrimmedRight(cellText).CompareNoCase("EMPTY") == 0)
+    {
+        current->m_bGenerate = 1;
+        if (current->m_arrStrings.GetSize() == 0)
+            current->m_arrStrings.Add(
+                FormatCaseString(IDS_CASE_COLUMN_ROW, col, rowName.Left(20), table->m_strName, b.strCase));
+        value = kNone;
+    }
+    else
+    {
+        value = sheet.GetNumber(r, j);
+        if (value == kNone)
+            return TRUE;
+    }
+    CCaseValue* old = table->FindValue(rowName, col);
+    if (!old)
+    {
+        table->m_arrValues.Add(new CCaseValue(rowName, col, value, b.src.m_pSource, m_nDataRows,
+                                              current->HasPeriod() ? current->m_chPeriod : ' '));
+        return TRUE;
+    }
+    const double oldValue = old->m_dValue;
+    if (oldValue != value && !m_bLocalRead)
+        return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, row, b.strCase, b.file, b.sh) +
+                    FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, ValueText(oldValue), ValueText(value)) +
+                    FormatCaseString(IDS_CASE_OFFENDING_COLUMN) + col);
+    return TRUE;
+}
+
+// The MODELS case list of a global model links the case to each listed
+// model's case, unless the block linked that model already.
+void CCaseSheetReader::AddModelsDefaults(CRawCase& c)
+{
+    POSITION pos = m_state.m_lstModelsCaseModels.GetHeadPosition();
+    for (int i = 0; pos; ++i)
+    {
+        const CString name = m_state.m_lstModelsCaseModels.GetNext(pos);
+        if (!HasLinkFor(c, name) && i < m_state.m_pnModelsCases.GetSize())
+            c.m_arrLocalModifies.Add(new CLocalModelCaseModify(name, c.m_nCase, m_state.m_pnModelsCases[i]));
+    }
+}
+
+namespace
+{
+const char* const kDatabaseHeadings[] = {"CASE",  "TITLE", "MODIFIES", "GENERATE", "EXPERT",  "FBR",
+                                         "TABLE", "COLUMN", "ROW",     "VALUE",    "TEXT",    "PERIOD",
+                                         "REPLACE", "REPLACEALL", "MODEL", "MODEL_CASE"};
+} // namespace
+
+// What reading a sheet of the database layout keeps from row to row.
+struct CCaseSheetReader::CDatabaseSheet
+{
+    enum Heading
+    {
+        CASE, TITLE, MODIFIES, GENERATE, EXPERT, FBR, TABLE, COLUMN, ROW, VALUE, TEXT, PERIOD, REPLACE, REPLACEALL,
+        MODEL, MODEL_CASE, COUNT
+    };
+
+    const ICaseSheet& sheet;
+    const CCaseSheetSource& src;
+    const CString& file;
+    const CString& sh;
+    CString strModel;
+    int col[COUNT];       // column of each heading, -1 when absent
+    int nPrevCase = -1;
+    CString strPrevModel;
+    CRawCase* rowCase = nullptr;  // case of the row's model
+    CRawCase* mainCase = nullptr; // case of this model with the same number
+    CString strTable;
+    CCaseTable* table = nullptr;
+
+    CDatabaseSheet(const ICaseSheet& s, const CCaseSheetSource& source)
+        : sheet(s), src(source), file(source.m_strFile), sh(source.m_strSheet)
+    {
+        for (int& c : col)
+            c = -1;
+    }
+    CString Text(int r, int k) const { return col[k] < 0 ? CString() : TrimmedRight(sheet.GetText(r, col[k])); }
+    double Number(int r, int k) const { return col[k] < 0 ? kNone : sheet.GetNumber(r, col[k]); }
+};
+
 BOOL CCaseSheetReader::ReadDatabaseFormat(const ICaseSheet& sheet, int nHeader, const CCaseSheetSource& src)
 {
-    const CString& file = src.m_strFile;
-    const CString& sh = src.m_strSheet;
-    const CString strModel = m_model.m_strModelName;
-    const char* const kHeadings[] = {"CASE", "TITLE", "MODIFIES", "GENERATE", "EXPERT", "FBR", "TABLE", "COLUMN",
-                                     "ROW", "VALUE", "TEXT", "PERIOD", "REPLACE", "REPLACEALL", "MODEL", "MODEL_CASE"};
-    enum { CASE, TITLE, MODIFIES, GENERATE, EXPERT, FBR, TABLE, COLUMN, ROW, VALUE, TEXT, PERIOD, REPLACE, REPLACEALL,
-           MODEL, MODEL_CASE, COUNT };
-    int col[COUNT];
-    for (int& c : col)
-        c = -1;
+    CDatabaseSheet d(sheet, src);
+    d.strModel = m_model.m_strModelName;
     for (int c = 0; c < sheet.GetColumnCount(); ++c)
     {
         const CString h = sheet.GetText(nHeader, c);
-        for (int k = 0; k < COUNT; ++k)
-            if (h == kHeadings[k])
-                col[k] = c; // the last occurrence counts
+        for (int k = 0; k < CDatabaseSheet::COUNT; ++k)
+            if (h == kDatabaseHeadings[k])
+                d.col[k] = c; // the last occurrence counts
     }
-    for (int k : {CASE, TABLE, COLUMN, ROW, VALUE})
-        if (col[k] < 0)
-            return Fail(FormatCaseString(IDS_CASE_DB_MISSING_COLUMN, file, sh, kHeadings[k]));
-    auto text = [&](int r, int k) { return col[k] < 0 ? CString() : TrimmedRight(sheet.GetText(r, col[k])); };
-    auto number = [&](int r, int k) { return col[k] < 0 ? kNone : sheet.GetNumber(r, col[k]); };
-
-    int nPrevCase = -1;
-    CString strPrevModel;
-    CRawCase* rowCase = nullptr;
-    CRawCase* mainCase = nullptr;
-    CString strTable;
-    CCaseTable* table = nullptr;
+    for (int k : {CDatabaseSheet::CASE, CDatabaseSheet::TABLE, CDatabaseSheet::COLUMN, CDatabaseSheet::ROW,
+                  CDatabaseSheet::VALUE})
+        if (d.col[k] < 0)
+            return Fail(FormatCaseString(IDS_CASE_DB_MISSING_COLUMN, d.file, d.sh, kDatabaseHeadings[k]));
     for (int r = nHeader + 1; r < sheet.GetRowCount(); ++r)
     {
         if (IsSheetRowEmpty(r, sheet))
@@ -517,214 +620,278 @@ BOOL CCaseSheetReader::ReadDatabaseFormat(const ICaseSheet& sheet, int nHeader, 
         const CString c0 = sheet.GetText(r, 0);
         if (!c0.IsEmpty() && c0[0] == '*')
             continue;
-        const CString row = RowText(r);
-        const CString caseText = text(r, CASE);
-        if (caseText.IsEmpty())
-            return Fail(FormatCaseString(IDS_CASE_DB_CASE_REQUIRED, file, sh));
-        const int nCase = ParseLeadingInt(caseText);
-        if (nCase < 1 || nCase > 999)
-            return Fail(FormatCaseString(IDS_CASE_DB_CASE_INVALID, caseText, file, sh));
-        const CString strCase = IntText(nCase);
-        CString rowModel = text(r, MODEL);
-        if (rowModel.IsEmpty())
-            rowModel = strModel;
-        else
-        {
-            for (const CCaseLocalModel& lm : m_state.m_arrLocalModels)
-            {
-                if (lm.m_strTag == rowModel)
-                {
-                    rowModel = lm.m_strName;
-                    break;
-                }
-            }
-            if (rowModel != strModel)
-            {
-                bool bLoaded = false;
-                for (const CQuorModelFile* p : m_state.m_arrLocalModelFiles)
-                    bLoaded = bLoaded || (p && p->m_strModelName == rowModel);
-                if (!bLoaded)
-                    return Fail(FormatCaseString(IDS_CASE_DB_MODEL_INVALID, rowModel, row, file));
-            }
-        }
-        if (!rowCase || nCase != nPrevCase || rowModel != strPrevModel)
-        {
-            rowCase = FindOrAdd(nCase, rowModel, "");
-            mainCase = FindOrAdd(nCase, strModel, "");
-            strTable.Empty();
-            table = nullptr;
-            nPrevCase = nCase;
-            strPrevModel = rowModel;
-        }
-        const CString title = text(r, TITLE);
-        if (!title.IsEmpty())
-        {
-            rowCase->m_strName = title;
-            if (mainCase->m_strName.IsEmpty())
-                mainCase->m_strName = title;
-        }
-        const CString modifies = text(r, MODIFIES);
-        if (!modifies.IsEmpty())
-        {
-            const int n = ParseLeadingInt(modifies);
-            if (n < 1 || n > 999)
-                return Fail(FormatCaseString(IDS_CASE_INVALID_MODIFIES, modifies, file, sh));
-            if (n >= nCase)
-                return Fail(FormatCaseString(IDS_CASE_MODIFIES_GREATER, modifies, file, sh, strCase));
-            if (rowCase->m_nModifies != -1 && rowCase->m_nModifies != n)
-                return Fail(FormatCaseString(IDS_CASE_MODIFIES_DIFFERENT, modifies, row, IntText(rowCase->m_nModifies),
-                                             strCase, file, sh));
-            rowCase->m_nModifies = n;
-        }
-        const double modelCase = number(r, MODEL_CASE);
-        if (modelCase != kNone && modelCase > 0 && modelCase < 2147483647.0)
-            mainCase->m_arrLocalModifies.Add(new CLocalModelCaseModify(rowModel, nCase, static_cast<int>(modelCase)));
-        if (!text(r, GENERATE).IsEmpty())
-            rowCase->m_bGenerate = 1;
-        if (!text(r, EXPERT).IsEmpty())
-            rowCase->m_bExpert = 1;
-        if (!text(r, FBR).IsEmpty())
-            rowCase->m_bFbr = 1;
+        if (!ReadDatabaseRow(d, r))
+            return FALSE;
+    }
+    return m_model.IsGlobalModel() ? AddModelsTableDefaults(src) : TRUE;
+}
 
-        const CString tableCell = text(r, TABLE);
-        const CString column = text(r, COLUMN);
-        const CString rowKey = text(r, ROW);
-        const CString valueText = text(r, VALUE);
-        if (tableCell == "SETTINGS")
+// One change: its case (and model), the case's own fields, then the setting
+// or table value and the period.
+BOOL CCaseSheetReader::ReadDatabaseRow(CDatabaseSheet& d, int r)
+{
+    using H = CDatabaseSheet;
+    const CString row = RowText(r);
+    const CString caseText = d.Text(r, H::CASE);
+    if (caseText.IsEmpty())
+        return Fail(FormatCaseString(IDS_CASE_DB_CASE_REQUIRED, d.file, d.sh));
+    const int nCase = ParseLeadingInt(caseText);
+    if (nCase < 1 || nCase > 999)
+        return Fail(FormatCaseString(IDS_CASE_DB_CASE_INVALID, caseText, d.file, d.sh));
+    const CString strCase = IntText(nCase);
+    CString rowModel;
+    if (!ResolveDatabaseModel(d, r, rowModel))
+        return FALSE;
+    if (!d.rowCase || nCase != d.nPrevCase || rowModel != d.strPrevModel)
+    {
+        d.rowCase = FindOrAdd(nCase, rowModel, "");
+        d.mainCase = FindOrAdd(nCase, d.strModel, "");
+        d.strTable.Empty();
+        d.table = nullptr;
+        d.nPrevCase = nCase;
+        d.strPrevModel = rowModel;
+    }
+    if (!ReadDatabaseCaseFields(d, r, nCase, rowModel))
+        return FALSE;
+    bool bRowDone = false;
+    const BOOL ok = d.Text(r, H::TABLE) == "SETTINGS" ? ReadDatabaseSetting(d, r, strCase, bRowDone)
+                                                      : ReadDatabaseValue(d, r, nCase, bRowDone);
+    if (!ok)
+        return FALSE;
+    if (bRowDone)
+        return TRUE;
+    const CString period = d.Text(r, H::PERIOD);
+    if (!period.IsEmpty())
+    {
+        CRawCase* rowCase = d.rowCase;
+        if (rowCase->HasPeriod() && rowCase->m_chPeriod != period[0])
+            return Fail(FormatCaseString(IDS_CASE_PERIOD_DIFFERENT, period, row, CString(rowCase->m_chPeriod), strCase,
+                                         d.file, d.sh));
+        rowCase->m_chPeriod = period[0];
+    }
+    return TRUE;
+}
+
+// The row's model: this model without a MODEL cell, else the named (or
+// tagged) local model, which must be loaded.
+BOOL CCaseSheetReader::ResolveDatabaseModel(const CDatabaseSheet& d, int r, CString& rowModel)
+{
+    rowModel = d.Text(r, CDatabaseSheet::MODEL);
+    if (rowModel.IsEmpty())
+    {
+        rowModel = d.strModel;
+        return TRUE;
+    }
+    for (const CCaseLocalModel& lm : m_state.m_arrLocalModels)
+    {
+        if (lm.m_strTag == rowModel)
         {
-            double value = kNone;
-            CString settingText;
-            if (valueText == "EMPTY")
-                settingText = "EMPTY";
-            else if (!valueText.IsEmpty())
-            {
-                value = number(r, VALUE);
-                if (value == kNone)
-                    settingText = valueText;
-            }
-            else if (col[TEXT] >= 0)
-                settingText = text(r, TEXT);
-            if (settingText.IsEmpty() && value == kNone)
-                continue;
-            CCaseSetting* old = FindSetting(*rowCase, rowKey);
-            if (!old)
-                rowCase->m_arrSettings.Add(new CCaseSetting(rowKey, settingText, value, src.m_pSource));
-            else
-            {
-                const CString rowLabel = row + " SETTINGS";
-                if (!settingText.IsEmpty())
-                {
-                    if (!old->m_strText.IsEmpty() && old->m_strText != settingText && !m_bLocalRead)
-                        return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, rowLabel, strCase, file, sh) +
-                                    FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, old->m_strText, settingText));
-                    old->m_strText = settingText;
-                }
-                if (value != kNone)
-                {
-                    if (old->m_dValue == kNone || old->m_dValue == value || m_bLocalRead)
-                        old->m_dValue = value;
-                    else
-                        return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, rowLabel, strCase, file, sh) +
-                                    FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, DoubleText(old->m_dValue),
-                                                     DoubleText(value)));
-                }
-            }
-        }
-        else
-        {
-            if (!tableCell.IsEmpty() && tableCell != strTable)
-            {
-                strTable = tableCell;
-                table = FindOrAddCaseTable(rowCase->m_arrTables, strTable, nCase);
-            }
-            double value;
-            if (valueText == "EMPTY")
-            {
-                rowCase->m_bGenerate = 1;
-                if (rowCase->m_arrStrings.GetSize() == 0)
-                    rowCase->m_arrStrings.Add(FormatCaseString(IDS_CASE_COLUMN_ROW, column, rowKey, strTable, strCase));
-                value = kNone;
-            }
-            else
-                value = number(r, VALUE);
-            const CString textCell = col[TEXT] < 0 ? CString() : sheet.GetText(r, col[TEXT]);
-            if (column.IsEmpty() && rowKey.IsEmpty() && value == kNone)
-                continue;
-            if (!table)
-                return Fail(FormatCaseString(IDS_CASE_DB_VALUE_REQUIRED, "TABLE", row, strCase, file, sh));
-            if (column.IsEmpty())
-                return Fail(FormatCaseString(IDS_CASE_DB_VALUE_REQUIRED, "COLUMN", row, strCase, file, sh));
-            if (rowKey.IsEmpty())
-                return Fail(FormatCaseString(IDS_CASE_DB_VALUE_REQUIRED, "ROW", row, strCase, file, sh));
-            if (column == "TEXT")
-            {
-                CCaseText made(rowKey, textCell, src.m_nSourceId, table->m_strName);
-                if (CCaseText* old = table->FindText(rowKey))
-                    old->m_strText = made.m_strText;
-                else
-                {
-                    table->m_arrTexts.Add(new CCaseText(made));
-                    table->m_arrValues.Add(new CCaseValue(rowKey, "DUMMY", kNone, src.m_pSource, r));
-                }
-                continue;
-            }
-            if (CCaseValue* old = table->FindValue(rowKey, column))
-            {
-                if (old->m_dValue != value)
-                    return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, row, strCase, file, sh) +
-                                FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, DoubleText(old->m_dValue), DoubleText(value)));
-                // the same value given again is kept once
-            }
-            else
-                table->m_arrValues.Add(new CCaseValue(rowKey, column, value, src.m_pSource, r));
-            if (number(r, REPLACE) != kNone)
-                table->m_bReplace = 1;
-            if (number(r, REPLACEALL) != kNone)
-                table->m_bReplaceAll = 1;
-        }
-        const CString period = text(r, PERIOD);
-        if (!period.IsEmpty())
-        {
-            if (rowCase->HasPeriod() && rowCase->m_chPeriod != period[0])
-                return Fail(FormatCaseString(IDS_CASE_PERIOD_DIFFERENT, period, row, CString(rowCase->m_chPeriod),
-                                             strCase, file, sh));
-            rowCase->m_chPeriod = period[0];
+            rowModel = lm.m_strName;
+            break;
         }
     }
+    if (rowModel == d.strModel)
+        return TRUE;
+    bool bLoaded = false;
+    for (const CQuorModelFile* p : m_state.m_arrLocalModelFiles)
+        bLoaded = bLoaded || (p && p->m_strModelName == rowModel);
+    if (!bLoaded)
+        return Fail(FormatCaseString(IDS_CASE_DB_MODEL_INVALID, rowModel, RowText(r), d.file));
+    return TRUE;
+}
 
-    // MODELS defaults of a global model.
-    if (m_model.IsGlobalModel())
+// TITLE, MODIFIES, MODEL_CASE and the GENERATE, EXPERT and FBR flags.
+BOOL CCaseSheetReader::ReadDatabaseCaseFields(CDatabaseSheet& d, int r, int nCase, const CString& rowModel)
+{
+    using H = CDatabaseSheet;
+    CRawCase* rowCase = d.rowCase;
+    const CString title = d.Text(r, H::TITLE);
+    if (!title.IsEmpty())
     {
-        CTableSourceListOf<CQuorModelFile> sources(m_model);
-        CQuorIoTable models("MODELS", &sources, nullptr);
-        const int status = models.GetReadStatus();
-        if (status == 2 || status == 4 || status == 21)
-            return ShowWarningWithDetail(IDS_CASE_RETRIEVE_FAILED, file, sh);
-        int nCaseColumn = -1;
-        for (int c = 0; c < models.GetColumnCount(); ++c)
-            if (models.GetColumnNameText(c) == "CASE")
-                nCaseColumn = c;
-        if (nCaseColumn > 0)
+        rowCase->m_strName = title;
+        if (d.mainCase->m_strName.IsEmpty())
+            d.mainCase->m_strName = title;
+    }
+    const CString modifies = d.Text(r, H::MODIFIES);
+    if (!modifies.IsEmpty())
+    {
+        const CString strCase = IntText(nCase);
+        const int n = ParseLeadingInt(modifies);
+        if (n < 1 || n > 999)
+            return Fail(FormatCaseString(IDS_CASE_INVALID_MODIFIES, modifies, d.file, d.sh));
+        if (n >= nCase)
+            return Fail(FormatCaseString(IDS_CASE_MODIFIES_GREATER, modifies, d.file, d.sh, strCase));
+        if (rowCase->m_nModifies != -1 && rowCase->m_nModifies != n)
+            return Fail(FormatCaseString(IDS_CASE_MODIFIES_DIFFERENT, modifies, RowText(r),
+                                         IntText(rowCase->m_nModifies), strCase, d.file, d.sh));
+        rowCase->m_nModifies = n;
+    }
+    const double modelCase = d.Number(r, H::MODEL_CASE);
+    if (modelCase != kNone && modelCase > 0 && modelCase < 2147483647.0)
+        d.mainCase->m_arrLocalModifies.Add(new CLocalModelCaseModify(rowModel, nCase, static_cast<int>(modelCase)));
+    if (!d.Text(r, H::GENERATE).IsEmpty())
+        rowCase->m_bGenerate = 1;
+    if (!d.Text(r, H::EXPERT).IsEmpty())
+        rowCase->m_bExpert = 1;
+    if (!d.Text(r, H::FBR).IsEmpty())
+        rowCase->m_bFbr = 1;
+    return TRUE;
+}
+
+// A SETTINGS row: VALUE gives the number (or, when not a number, the text),
+// else TEXT gives the text; given again, they must agree with the earlier
+// ones. A row with neither ends there (bRowDone).
+BOOL CCaseSheetReader::ReadDatabaseSetting(CDatabaseSheet& d, int r, const CString& strCase, bool& bRowDone)
+{
+    using H = CDatabaseSheet;
+    const CString rowKey = d.Text(r, H::ROW);
+    const CString valueText = d.Text(r, H::VALUE);
+    double value = kNone;
+    CString settingText;
+    if (valueText == "EMPTY")
+        settingText = "EMPTY";
+    else if (!valueText.IsEmpty())
+    {
+        value = d.Number(r, H::VALUE);
+        if (value == kNone)
+            settingText = valueText;
+    }
+    else if (d.col[H::TEXT] >= 0)
+        settingText = d.Text(r, H::TEXT);
+    if (settingText.IsEmpty() && value == kNone)
+    {
+        bRowDone = true;
+        return TRUE;
+    }
+    CRawCase* rowCase = d.rowCase;
+    CCaseSetting* old = FindSetting(*rowCase, rowKey);
+    if (!old)
+    {
+        rowCase->m_arrSettings.Add(new CCaseSetting(rowKey, settingText, value, d.src.m_pSource));
+        return TRUE;
+    }
+    const CString rowLabel = RowText(r) + " SETTINGS";
+    if (!settingText.IsEmpty())
+    {
+        if (!old->m_strText.IsEmpty() && old->m_strText != settingText && !m_bLocalRead)
+            return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, rowLabel, strCase, d.file, d.sh) +
+                        FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, old->m_strText, settingText));
+        old->m_strText = settingText;
+    }
+    if (value != kNone)
+    {
+        if (old->m_dValue == kNone || old->m_dValue == value || m_bLocalRead)
+            old->m_dValue = value;
+        else
+            return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, rowLabel, strCase, d.file, d.sh) +
+                        FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, DoubleText(old->m_dValue), DoubleText(value)));
+    }
+    return TRUE;
+}
+
+// A table row: TABLE (kept from the rows before when empty), COLUMN, ROW and
+// VALUE, or the row's text for the column TEXT. A row with no column, row
+// or value, and a text row, end there (bRowDone).
+BOOL CCaseSheetReader::ReadDatabaseValue(CDatabaseSheet& d, int r, int nCase, bool& bRowDone)
+{
+    using H = CDatabaseSheet;
+    const CString row = RowText(r);
+    const CString strCase = IntText(nCase);
+    const CString tableCell = d.Text(r, H::TABLE);
+    const CString column = d.Text(r, H::COLUMN);
+    const CString rowKey = d.Text(r, H::ROW);
+    const CString valueText = d.Text(r, H::VALUE);
+    CRawCase* rowCase = d.rowCase;
+    if (!tableCell.IsEmpty() && tableCell != d.strTable)
+    {
+        d.strTable = tableCell;
+        d.table = FindOrAddCaseTable(rowCase->m_arrTables, d.strTable, nCase);
+    }
+    double value;
+    if (valueText == "EMPTY")
+    {
+        rowCase->m_bGenerate = 1;
+        if (rowCase->m_arrStrings.GetSize() == 0)
+            rowCase->m_arrStrings.Add(FormatCaseString(IDS_CASE_COLUMN_ROW, column, rowKey, d.strTable, strCase));
+        value = kNone;
+    }
+    else
+        value = d.Number(r, H::VALUE);
+    const CString textCell = d.col[H::TEXT] < 0 ? CString() : d.sheet.GetText(r, d.col[H::TEXT]);
+    if (column.IsEmpty() && rowKey.IsEmpty() && value == kNone)
+    {
+        bRowDone = true;
+        return TRUE;
+    }
+    CCaseTable* table = d.table;
+    if (!table)
+        return Fail(FormatCaseString(IDS_CASE_DB_VALUE_REQUIRED, "TABLE", row, strCase, d.file, d.sh));
+    if (column.IsEmpty())
+        return Fail(FormatCaseString(IDS_CASE_DB_VALUE_REQUIRED, "COLUMN", row, strCase, d.file, d.sh));
+    if (rowKey.IsEmpty())
+        return Fail(FormatCaseString(IDS_CASE_DB_VALUE_REQUIRED, "ROW", row, strCase, d.file, d.sh));
+    if (column == "TEXT")
+    {
+        CCaseText made(rowKey, textCell, d.src.m_nSourceId, table->m_strName);
+        if (CCaseText* old = table->FindText(rowKey))
+            old->m_strText = made.m_strText;
+        else
         {
-            m_state.m_lstModelsCaseModels.RemoveAll();
-            m_state.m_pnModelsCases.RemoveAll();
-            for (int i = 0; i < models.GetRowCount(); ++i)
+            table->m_arrTexts.Add(new CCaseText(made));
+            table->m_arrValues.Add(new CCaseValue(rowKey, "DUMMY", kNone, d.src.m_pSource, r));
+        }
+        bRowDone = true;
+        return TRUE;
+    }
+    if (CCaseValue* old = table->FindValue(rowKey, column))
+    {
+        if (old->m_dValue != value)
+            return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, row, strCase, d.file, d.sh) +
+                        FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, DoubleText(old->m_dValue), DoubleText(value)));
+        // the same value given again is kept once
+    }
+    else
+        table->m_arrValues.Add(new CCaseValue(rowKey, column, value, d.src.m_pSource, r));
+    if (d.Number(r, H::REPLACE) != kNone)
+        table->m_bReplace = 1;
+    if (d.Number(r, H::REPLACEALL) != kNone)
+        table->m_bReplaceAll = 1;
+    return TRUE;
+}
+
+// The MODELS case list of a global model links every case read to each
+// listed model's case, unless the case linked that model already.
+BOOL CCaseSheetReader::AddModelsTableDefaults(const CCaseSheetSource& src)
+{
+    CTableSourceListOf<CQuorModelFile> sources(m_model);
+    CQuorIoTable models("MODELS", &sources, nullptr);
+    const int status = models.GetReadStatus();
+    if (status == 2 || status == 4 || status == 21)
+        return ShowWarningWithDetail(IDS_CASE_RETRIEVE_FAILED, src.m_strFile, src.m_strSheet);
+    int nCaseColumn = -1;
+    for (int c = 0; c < models.GetColumnCount(); ++c)
+        if (models.GetColumnNameText(c) == "CASE")
+            nCaseColumn = c;
+    if (nCaseColumn > 0)
+    {
+        m_state.m_lstModelsCaseModels.RemoveAll();
+        m_state.m_pnModelsCases.RemoveAll();
+        for (int i = 0; i < models.GetRowCount(); ++i)
+        {
+            if (models.IsNull(i, nCaseColumn))
+                continue;
+            m_state.m_lstModelsCaseModels.AddTail(models.GetRowText(i));
+            m_state.m_pnModelsCases.Add(static_cast<int>(models.GetDouble(i, nCaseColumn)));
+        }
+        for (int k = 0; k < m_cases.GetSize(); ++k)
+        {
+            CRawCase* c = m_cases[k];
+            POSITION pos = m_state.m_lstModelsCaseModels.GetHeadPosition();
+            for (int i = 0; pos; ++i)
             {
-                if (models.IsNull(i, nCaseColumn))
-                    continue;
-                m_state.m_lstModelsCaseModels.AddTail(models.GetRowText(i));
-                m_state.m_pnModelsCases.Add(static_cast<int>(models.GetDouble(i, nCaseColumn)));
-            }
-            for (int k = 0; k < m_cases.GetSize(); ++k)
-            {
-                CRawCase* c = m_cases[k];
-                POSITION pos = m_state.m_lstModelsCaseModels.GetHeadPosition();
-                for (int i = 0; pos; ++i)
-                {
-                    const CString name = m_state.m_lstModelsCaseModels.GetNext(pos);
-                    if (!HasLinkFor(*c, name))
-                        c->m_arrLocalModifies.Add(new CLocalModelCaseModify(name, c->m_nCase, m_state.m_pnModelsCases[i]));
-                }
+                const CString name = m_state.m_lstModelsCaseModels.GetNext(pos);
+                if (!HasLinkFor(*c, name))
+                    c->m_arrLocalModifies.Add(new CLocalModelCaseModify(name, c->m_nCase, m_state.m_pnModelsCases[i]));
             }
         }
     }

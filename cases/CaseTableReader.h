@@ -37,7 +37,32 @@ public:
     int GetDataRowCount() const { return m_nDataRows; }
 
 private:
+    struct CBlock;
+    struct CDatabaseSheet;
+
+    // The block layout: a CASE row and the rows up to nEnd, one step per
+    // kind of row and per kind of table cell.
     BOOL ReadBlock(const ICaseSheet& sheet, int nCaseRow, int nEnd, const CCaseSheetSource& source);
+    BOOL ReadModifiesRow(CBlock& b, const CString& t0, const CString& row);
+    BOOL ReadSolutionRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& t0, const CString& row);
+    BOOL ReadPeriodRow(CBlock& b, const CString& t0, const CString& row);
+    BOOL ReadModelRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& row);
+    BOOL ReadTableRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& t0);
+    BOOL ReadHeadingRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& row);
+    BOOL ReadDataRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& t0, const CString& row);
+    BOOL ReadSettingCell(CBlock& b, const ICaseSheet& sheet, int r, int j, const CString& rowName);
+    void ReadTextCell(CBlock& b, const ICaseSheet& sheet, int r, int j, const CString& rowName);
+    BOOL ReadValueCell(CBlock& b, const ICaseSheet& sheet, int r, int j, const CString& rowName, const CString& row);
+    void AddModelsDefaults(CRawCase& c);
+
+    // The database layout, one step per part of a row.
+    BOOL ReadDatabaseRow(CDatabaseSheet& d, int r);
+    BOOL ResolveDatabaseModel(const CDatabaseSheet& d, int r, CString& rowModel);
+    BOOL ReadDatabaseCaseFields(CDatabaseSheet& d, int r, int nCase, const CString& rowModel);
+    BOOL ReadDatabaseSetting(CDatabaseSheet& d, int r, const CString& strCase, bool& bRowDone);
+    BOOL ReadDatabaseValue(CDatabaseSheet& d, int r, int nCase, bool& bRowDone);
+    BOOL AddModelsTableDefaults(const CCaseSheetSource& source);
+
     CRawCase* FindOrAdd(int nCase, const CString& strModel, const CString& strName);
     BOOL Fail(const CString& strText);
 

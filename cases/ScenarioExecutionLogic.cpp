@@ -4,9 +4,11 @@
 #include "cases/CaseState.h"
 #include "cases/CaseStrings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CScenarioExecutionLogic, CExpEval)
 
@@ -113,30 +115,90 @@ int FindOperator(const CString& piece, const char* op)
     return -1;
 }
 
-CString RewritePiece(const CString& piece, const char* op, int pos, const CString& t)
+// A text being built with, for every character, its offset in the text it
+// was made from; inserted characters take the offset they stand in for.
+struct SourcedText
+{
+    CString text;
+    std::vector<int> origin;
+
+    // Characters copied from offset `from` on.
+    void Copy(const CString& s, int from)
+    {
+        text += s;
+        for (int i = 0; i < s.GetLength(); ++i)
+            origin.push_back(from + i);
+    }
+    // Characters that were not in the source, standing for offset `at`.
+    void Insert(const CString& s, int at)
+    {
+        text += s;
+        origin.insert(origin.end(), static_cast<std::size_t>(s.GetLength()), at);
+    }
+};
+
+// Offset of the first character that CString::Trim keeps, from `start`.
+int FirstKept(const CString& s, int start, int end)
+{
+    while (start < end && std::isspace(static_cast<unsigned char>(s[start])))
+        ++start;
+    return start;
+}
+
+// Appends the rewritten piece; `base` is the piece's offset in the condition.
+void RewritePiece(const CString& piece, int base, const char* op, int pos, const CString& t, SourcedText& out)
 {
     const int len = static_cast<int>(std::strlen(op));
     const CString aText = piece.Left(pos), bText = piece.Mid(pos + len);
+    const int bBase = base + pos + len;
     int as, ae, bs, be;
     Balance(aText, as, ae);
     Balance(bText, bs, be);
     CString A = aText.Mid(as, ae - as), B = bText.Mid(bs, be - bs);
+    const int aAt = base + FirstKept(aText, as, ae);
+    const int bAt = bBase + FirstKept(bText, bs, be);
     // Blanks around an operand stay outside the rewritten text.
     while (bs < be && bText[bs] == ' ')
         ++bs;
     A.Trim();
     B.Trim();
-    const CString plus = "(( " + B + ") + " + t + " ) ";
-    const CString minus = "(( " + B + ") - " + t + " ) ";
-    const CString head = aText.Left(as), tail = bText.Mid(be);
+    const int opAt = base + pos;
+    auto widened = [&](const char* sign) {
+        out.Insert("(( ", bAt);
+        out.Copy(B, bAt);
+        out.Insert(CString(") ") + sign + " " + t + " ) ", opAt);
+    };
+    auto compare = [&](const char* cmp, const char* sign) {
+        out.Copy(A, aAt);
+        out.Insert(cmp, opAt);
+        widened(sign);
+    };
     const CString opText = op;
-    if (opText == "<=" || opText == "<")
-        return aText + opText + bText.Left(bs) + plus + tail;
-    if (opText == ">=" || opText == ">")
-        return aText + opText + bText.Left(bs) + minus + tail;
+    if (opText == "<=" || opText == "<" || opText == ">=" || opText == ">")
+    {
+        out.Copy(aText, base);
+        out.Copy(opText, opAt);
+        out.Copy(bText.Left(bs), bBase);
+        widened(opText[0] == '<' ? "+" : "-");
+        out.Copy(bText.Mid(be), bBase + be);
+        return;
+    }
+    out.Copy(aText.Left(as), base);
+    out.Insert("( ", aAt);
     if (opText == "==")
-        return head + "( " + A + " <= " + plus + " && " + A + " >= " + minus + " )" + tail;
-    return head + "( " + A + " >= " + plus + " || " + A + " <= " + minus + " )" + tail;
+    {
+        compare(" <= ", "+");
+        out.Insert(" && ", opAt);
+        compare(" >= ", "-");
+    }
+    else
+    {
+        compare(" >= ", "+");
+        out.Insert(" || ", opAt);
+        compare(" <= ", "-");
+    }
+    out.Insert(" )", opAt);
+    out.Copy(bText.Mid(be), bBase + be);
 }
 
 const CScenarioPeriodResult* FindPeriod(const CScenarioNodeResult& node, const CString& strPeriod)
@@ -266,7 +328,17 @@ int CScenarioExecutionLogic::ParseName(const CString& strName, CScenarioReferenc
 
 bool CScenarioExecutionLogic::ExpandTolerance(const CString& strCondition, const CString& strTolerance, CString& strOut)
 {
+    std::vector<int> origin;
+    return ExpandTolerance(strCondition, strTolerance, strOut, origin);
+}
+
+bool CScenarioExecutionLogic::ExpandTolerance(const CString& strCondition, const CString& strTolerance, CString& strOut,
+                                              std::vector<int>& origin)
+{
     strOut = strCondition;
+    origin.clear();
+    for (int i = 0; i < strCondition.GetLength(); ++i)
+        origin.push_back(i);
     CString t = strTolerance;
     t.Trim();
     char* end = nullptr;
@@ -274,7 +346,7 @@ bool CScenarioExecutionLogic::ExpandTolerance(const CString& strCondition, const
     if (t.IsEmpty() || (end && *end == '\0' && d == 0.0))
         return true;
     static const char* const kOps[] = {"<=", ">=", "<", ">", "==", "!="};
-    CString out;
+    SourcedText out;
     int start = 0;
     const int n = strCondition.GetLength();
     for (int i = 0; i <= n; ++i)
@@ -297,12 +369,20 @@ bool CScenarioExecutionLogic::ExpandTolerance(const CString& strCondition, const
             found = op;
             pos = p;
         }
-        out += found ? piece.Left(ps) + RewritePiece(inner, found, pos, strTolerance) + piece.Mid(pe) : piece;
+        if (found)
+        {
+            out.Copy(piece.Left(ps), start);
+            RewritePiece(inner, start + ps, found, pos, strTolerance, out);
+            out.Copy(piece.Mid(pe), start + pe);
+        }
+        else
+            out.Copy(piece, start);
         if (i < n)
-            out += strCondition[i];
+            out.Copy(CString(strCondition[i]), i);
         start = i + 1;
     }
-    strOut = out;
+    strOut = out.text;
+    origin = std::move(out.origin);
     return true;
 }
 
@@ -370,12 +450,20 @@ bool CScenarioExecutionLogic::Compile(int& nOut)
         return fail(FormatCaseString(IDS_SCENARIO_EMPTY), 0);
     if (trimmed[0] == ':')
         return fail(FormatCaseString(IDS_SCENARIO_LEADING_COLON), 0);
-    if (!ExpandTolerance(m_strCondition, m_strTolerance, m_strModifiedExpression))
+    std::vector<int> origin;
+    if (!ExpandTolerance(m_strCondition, m_strTolerance, m_strModifiedExpression, origin))
         return fail(FormatCaseString(IDS_SCENARIO_TWO_OPERATORS), 0);
+    // Positions found in the rewritten text are reported in the planner's text.
+    auto inCondition = [&](int pos) {
+        if (pos < 0)
+            return pos;
+        return pos < static_cast<int>(origin.size()) ? origin[static_cast<std::size_t>(pos)]
+                                                     : m_strCondition.GetLength();
+    };
     SetExpression(m_strModifiedExpression);
     int nPos = -1;
     if (CompileWithCode(nPos) != ErrNone)
-        return fail(GetErrorMessage(), GetErrorPosition());
+        return fail(GetErrorMessage(), inCondition(GetErrorPosition()));
     for (int i = 0; i < GetTokenCount(); ++i)
     {
         const CToken* tok = GetToken(i);
@@ -394,7 +482,7 @@ bool CScenarioExecutionLogic::Compile(int& nOut)
                 text = FormatCaseString(id, tok->m_pVariable->m_strName);
             if (text.IsEmpty())
                 text = FormatCaseString(IDS_SCENARIO_BAD_NAME, tok->m_pVariable->m_strName);
-            return fail(text, tok->m_nPos);
+            return fail(text, inCondition(tok->m_nPos));
         }
     }
     for (int i = 0; i < GetVariableCount(); ++i)

@@ -114,6 +114,10 @@ public:
     static int ParseName(const CString& strName, CScenarioReference& ref, bool bStrict);
     // The tolerance rewrite; false (message 2588) when a piece holds two comparisons.
     static bool ExpandTolerance(const CString& strCondition, const CString& strTolerance, CString& strOut);
+    // The same, with the offset in the condition of every character of the
+    // rewritten text (inserted text takes the offset of its operand or operator).
+    static bool ExpandTolerance(const CString& strCondition, const CString& strTolerance, CString& strOut,
+                                std::vector<int>& origin);
 
 protected:
     void Tokenize(const char* pszText) override;

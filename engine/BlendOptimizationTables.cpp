@@ -319,306 +319,402 @@ void FindExpertPeriodPlaceholders(const CString& tableName, const CString& rowEn
 
 namespace {
 
-int ReadBlendTable(const char* tableName8, const char* modelName256, int n, int a, int nameWidth, int w, int c,
-                   const char* numberNames, const char* textNames, int* rows, char* texts, float* values,
-                   const int* numberOptional, const int* textOptional)
+// A step that lets the read go on; any other value is the result.
+constexpr int kGoOn = -1;
+
+// One blend-table read: the request, the source it reads and what the
+// steps found so far.
+struct BlendRead
 {
-    EnsureBlendTableStrings();
-    // Every capacity is checked before anything is written.
+    // The request.
+    int n = 0;
+    int a = 0;
+    int nameWidth = 0;
+    int w = 0;
+    const char* numberNames = nullptr;
+    const char* textNames = nullptr;
+    int* rows = nullptr;
+    const int* numberOptional = nullptr;
+    const int* textOptional = nullptr;
+    Buffers b;
+    CString table;
+    CString modelName;
+    CStringArray numberList, textList;
+
+    // The source.
+    ModelChoice choice;
+    CString path;
+    CString sheet;
+    CString shownSheet;
+    std::unique_ptr<WksFile> owned;
+    WksFile* file = nullptr;
+    int sheetRows = 0;
+    int sheetColumns = 0;
+
+    // The layout found in the sheet.
+    int headingRow = -1;
+    int lastNamed = -1;
+    bool hasLastNamed = false;
+    std::vector<int> numberSource; // sheet column of each number column, -1 when absent
+    std::vector<int> textSource;   // sheet column of each text column, -1 when absent
+
+    int rowCount = 0;
+    bool beyondRange = false;
+
+    CString CellText(int row, int column, int& flags) const
+    {
+        CString text;
+        flags = file->WksGetCellString(row, column, text);
+        return TrimmedRight(text);
+    }
+};
+
+// Every capacity is checked before anything is written; then the buffers
+// are cleared (missing values, blank texts).
+int CheckBlendRequest(BlendRead& rd, const char* tableName8, const char* modelName256, int c, char* texts,
+                      float* values)
+{
+    const int n = rd.n, a = rd.a, w = rd.w;
     const int maxRows = (a > 0 && c >= 0) ? c / a : 0;
     const bool impossible =
-        rows == nullptr || tableName8 == nullptr || modelName256 == nullptr || n < 0 || a < 1 || nameWidth < 1 ||
-        w < 1 || c < 0 || (n > 0 && (numberNames == nullptr || (c > 0 && values == nullptr))) ||
-        textNames == nullptr || (maxRows > 0 && texts == nullptr) ||
+        rd.rows == nullptr || tableName8 == nullptr || modelName256 == nullptr || n < 0 || a < 1 ||
+        rd.nameWidth < 1 || w < 1 || c < 0 || (n > 0 && (rd.numberNames == nullptr || (c > 0 && values == nullptr))) ||
+        rd.textNames == nullptr || (maxRows > 0 && texts == nullptr) ||
         static_cast<std::int64_t>(n) * c > INT32_MAX ||
         static_cast<std::int64_t>(maxRows) * a * w > INT32_MAX;
-    if (rows != nullptr)
-        *rows = 0;
+    if (rd.rows != nullptr)
+        *rd.rows = 0;
     if (impossible)
     {
         WriteRunMessage(CString("Blend-optimisation table request refused: impossible counts, widths or buffers."),
                         RUNMSG_ERROR);
         return kBlendTableBadRequest;
     }
-    Buffers b;
-    b.n = n;
-    b.a = a;
-    b.w = w;
-    b.maxRows = maxRows;
-    b.texts = texts;
-    b.values = values;
+    rd.b.n = n;
+    rd.b.a = a;
+    rd.b.w = w;
+    rd.b.maxRows = maxRows;
+    rd.b.texts = texts;
+    rd.b.values = values;
     for (std::int64_t i = 0; i < static_cast<std::int64_t>(n) * c; ++i)
         values[i] = kQuorMissingValue;
     if (maxRows > 0)
         std::memset(texts, ' ', static_cast<std::size_t>(maxRows) * static_cast<std::size_t>(a) * static_cast<std::size_t>(w));
+    rd.table = MapBlendOptimizationTableName(engtext::FromField(tableName8, 8));
+    rd.modelName = engtext::FromField(modelName256, kModelNameWidth);
+    return kGoOn;
+}
 
-    CString table = MapBlendOptimizationTableName(engtext::FromField(tableName8, 8));
-    const CString modelName = engtext::FromField(modelName256, kModelNameWidth);
-    ReleaseWksFileCache(TRUE);
-
+// The workbook and sheet the table is read from: the model's one source, or
+// a workbook combining its several sources. A model kept in the model
+// database without a workbook source of the table reads it from there.
+int ChooseBlendSource(BlendRead& rd)
+{
     CQUOR32App& app = theApp;
-    // Column names are read here already: the combined workbook needs them.
-    CStringArray numberList, textList;
-    {
-        CTimingTrace trace("Loop> i(Extract Column Names)");
-        NameList(numberNames, n, nameWidth, numberList);
-        NameList(textNames, a, nameWidth, textList);
-    }
-
     if (app.m_pCompareModel1 != nullptr && app.m_pCompareModel2 != nullptr)
         return 10;
-    ModelChoice choice;
-    if (!ChooseModel(modelName, table, choice))
+    if (!ChooseModel(rd.modelName, rd.table, rd.choice))
         return 10;
-    CQuorModelFile& model = *choice.model;
-
-    if (model.m_dbConnection.IsModelDatabase() && !HasQualifyingFileSource(model, table))
-        return Services::Get().modelDb().ReadExpertRules(choice.name, table, n, a, nameWidth, w, maxRows,
-                                                         numberNames, textNames, rows, texts, values,
-                                                         numberOptional, textOptional);
-
-    if (choice.paths.GetSize() == 0)
+    CQuorModelFile& model = *rd.choice.model;
+    if (model.m_dbConnection.IsModelDatabase() && !HasQualifyingFileSource(model, rd.table))
+        return Services::Get().modelDb().ReadExpertRules(rd.choice.name, rd.table, rd.n, rd.a, rd.nameWidth, rd.w,
+                                                         rd.b.maxRows, rd.numberNames, rd.textNames, rd.rows,
+                                                         rd.b.texts, rd.b.values, rd.numberOptional, rd.textOptional);
+    if (rd.choice.paths.GetSize() == 0)
         return 10;
-    CString path = choice.paths[0];
-    CString sheet = choice.sheets[0];
-    CString shownSheet = sheet;
-    if (choice.paths.GetSize() > 1)
+    rd.path = rd.choice.paths[0];
+    rd.sheet = rd.choice.sheets[0];
+    rd.shownSheet = rd.sheet;
+    if (rd.choice.paths.GetSize() > 1)
     {
-        CombinedTableWorkbookResult combined = WriteCombinedTableWorkbook(model, choice.name, table, textList, numberList);
+        CombinedTableWorkbookResult combined =
+            WriteCombinedTableWorkbook(model, rd.choice.name, rd.table, rd.textList, rd.numberList);
         if (!combined.written)
             return combined.code;
-        path = combined.path;
-        sheet.Empty();
-        shownSheet = combined.shownSheet;
-        table += "_NEW";
+        rd.path = combined.path;
+        rd.sheet.Empty();
+        rd.shownSheet = combined.shownSheet;
+        rd.table += "_NEW";
     }
-
-    if (!FileExists(path))
+    if (!FileExists(rd.path))
     {
         EnsureTableRequestStrings();
         CString message;
-        FormatResourceString4(message, kIdsTableFileMissing, path, table, shownSheet, "");
+        FormatResourceString4(message, kIdsTableFileMissing, rd.path, rd.table, rd.shownSheet, "");
         WriteRunMessage(message, RUNMSG_ERROR);
         return 20;
     }
     if (app.m_options && app.m_options->PrintFileNamesToLog)
     {
-        CString line = table;
+        CString line = rd.table;
         while (line.GetLength() < 8)
             line += ' ';
-        line += ": " + path;
-        if (!shownSheet.IsEmpty())
-            line += "[" + shownSheet + "]";
+        line += ": " + rd.path;
+        if (!rd.shownSheet.IsEmpty())
+            line += "[" + rd.shownSheet + "]";
         WriteRunMessage(line, RUNMSG_INFO);
     }
+    return kGoOn;
+}
 
-    // Open the workbook: the cached one when it is the same sheet's workbook.
-    std::unique_ptr<WksFile> owned;
-    WksFile* file = nullptr;
-    if (!sheet.IsEmpty())
+// Opens the workbook: the cached one when it is the same sheet's workbook;
+// one opened here is cached for the requests that follow.
+int OpenBlendWorkbook(BlendRead& rd)
+{
+    CQUOR32App& app = theApp;
+    if (!rd.sheet.IsEmpty())
     {
-        file = WksFindCachedFile(path, sheet);
-        if (file != nullptr)
-            file->WksSelectSheet(sheet);
+        rd.file = WksFindCachedFile(rd.path, rd.sheet);
+        if (rd.file != nullptr)
+            rd.file->WksSelectSheet(rd.sheet);
     }
-    if (file == nullptr)
+    if (rd.file == nullptr)
     {
         const int mode = app.m_options ? app.m_options->WorkbookIoMode : WksOpenAutomatic;
-        owned = OpenWksFile(path, sheet, mode);
-        file = owned.get();
+        rd.owned = OpenWksFile(rd.path, rd.sheet, mode);
+        rd.file = rd.owned.get();
     }
-    if (file->error)
+    if (rd.file->error)
     {
-        CString reason = file->GetErrorText();
-        if (file == WksGetCachedFile())
+        CString reason = rd.file->GetErrorText();
+        if (rd.file == WksGetCachedFile())
             ReleaseWksFileCache(TRUE);
         if (!reason.IsEmpty())
-            WriteRunMessage(table + ": " + reason, RUNMSG_ERROR);
+            WriteRunMessage(rd.table + ": " + reason, RUNMSG_ERROR);
         return 20;
     }
-    const int sheetRows = file->WksGetRowCount();
-    const int sheetColumns = file->WksGetColumnCount();
-    if (sheetRows <= 0 && sheetColumns <= 0)
+    rd.sheetRows = rd.file->WksGetRowCount();
+    rd.sheetColumns = rd.file->WksGetColumnCount();
+    if (rd.sheetRows <= 0 && rd.sheetColumns <= 0)
         return 100;
-    if (owned && !sheet.IsEmpty())
+    if (rd.owned && !rd.sheet.IsEmpty())
     {
-        if (WksFile* cached = WksCacheFile(owned, path, sheet))
-            file = cached;
+        if (WksFile* cached = WksCacheFile(rd.owned, rd.path, rd.sheet))
+            rd.file = cached;
         else
-            file = owned.get();
+            rd.file = rd.owned.get();
     }
+    return kGoOn;
+}
 
-    auto cellText = [&](int row, int column, int& flags) {
-        CString text;
-        flags = file->WksGetCellString(row, column, text);
-        return TrimmedRight(text);
-    };
-
-    std::vector<int> numberSource(static_cast<std::size_t>(n), -1);
-    std::vector<int> textSource(static_cast<std::size_t>(a), -1);
-
-    int headingRow = -1;
+// The heading row is the first row that is not a comment.
+int FindBlendHeadingRow(BlendRead& rd)
+{
+    CTimingTrace trace("Loop> i(Find First Row)");
+    for (int r = 0; r < rd.sheetRows && rd.headingRow < 0; ++r)
     {
-        CTimingTrace trace("Loop> i(Find First Row)");
-        for (int r = 0; r < sheetRows && headingRow < 0; ++r)
-        {
-            int flags = 0;
-            if (cellText(r, 0, flags).Left(1) != "*")
-                headingRow = r;
-        }
-        if (headingRow < 0)
-            return 2;
         int flags = 0;
-        if (cellText(headingRow, 0, flags).IsEmpty())
-            return 1;
+        if (rd.CellText(r, 0, flags).Left(1) != "*")
+            rd.headingRow = r;
     }
+    if (rd.headingRow < 0)
+        return 2;
+    int flags = 0;
+    if (rd.CellText(rd.headingRow, 0, flags).IsEmpty())
+        return 1;
+    return kGoOn;
+}
 
-    int lastNamed = -1;
-    bool hasLastNamed = false;
+// Matches the headings, up to the first empty or commented one, with the
+// columns requested (the first heading of each name counts).
+int MatchBlendColumns(BlendRead& rd)
+{
+    CTimingTrace trace("Loop> i(Get Column Names)");
+    rd.numberSource.assign(static_cast<std::size_t>(rd.n), -1);
+    rd.textSource.assign(static_cast<std::size_t>(rd.a), -1);
+    for (int col = 0; col < rd.sheetColumns; ++col)
     {
-        CTimingTrace trace("Loop> i(Get Column Names)");
-        for (int col = 0; col < sheetColumns; ++col)
+        int flags = 0;
+        CString heading = rd.CellText(rd.headingRow, col, flags);
+        if (flags & WksFlags::Number)
+            return 3;
+        if (heading.IsEmpty() || heading[0] == '*')
         {
-            int flags = 0;
-            CString heading = cellText(headingRow, col, flags);
-            if (flags & WksFlags::Number)
-                return 3;
-            if (heading.IsEmpty() || heading[0] == '*')
+            rd.lastNamed = col - 1;
+            rd.hasLastNamed = true;
+            break;
+        }
+        for (int i = 0; i < rd.a; ++i)
+            if (rd.textSource[static_cast<std::size_t>(i)] < 0 && heading.Compare(rd.textList[i]) == 0)
             {
-                lastNamed = col - 1;
-                hasLastNamed = true;
+                rd.textSource[static_cast<std::size_t>(i)] = col;
                 break;
             }
-            for (int i = 0; i < a; ++i)
-                if (textSource[static_cast<std::size_t>(i)] < 0 && heading.Compare(textList[i]) == 0)
-                {
-                    textSource[static_cast<std::size_t>(i)] = col;
-                    break;
-                }
-            for (int j = 0; j < n; ++j)
-                if (numberSource[static_cast<std::size_t>(j)] < 0 && heading.Compare(numberList[j]) == 0)
-                {
-                    numberSource[static_cast<std::size_t>(j)] = col;
-                    break;
-                }
+        for (int j = 0; j < rd.n; ++j)
+            if (rd.numberSource[static_cast<std::size_t>(j)] < 0 && heading.Compare(rd.numberList[j]) == 0)
+            {
+                rd.numberSource[static_cast<std::size_t>(j)] = col;
+                break;
+            }
+    }
+    return kGoOn;
+}
+
+// A column the request does not mark optional must be in the sheet.
+int CheckRequiredBlendColumns(const BlendRead& rd)
+{
+    CTimingTrace trace("Loop> i(Checking Req Columns)");
+    auto missing = [&](const CString& column) {
+        CString message;
+        FormatResourceString4(message, 371, rd.table, rd.path, rd.shownSheet, column);
+        WriteRunMessage(message, RUNMSG_ERROR);
+        return 33;
+    };
+    for (int i = 0; i < rd.a; ++i)
+        if (rd.textSource[static_cast<std::size_t>(i)] < 0 && (rd.textOptional == nullptr || rd.textOptional[i] == 0))
+            return missing(rd.textList[i]);
+    for (int j = 0; j < rd.n; ++j)
+        if (rd.numberSource[static_cast<std::size_t>(j)] < 0 &&
+            (rd.numberOptional == nullptr || rd.numberOptional[j] == 0))
+            return missing(rd.numberList[j]);
+    return kGoOn;
+}
+
+// One data row into the buffers: texts (tags expanded when the model uses
+// extended tags), then numbers; a number column holding text ends the read.
+int ReadBlendRow(BlendRead& rd, int r, BOOL extendedTags, int modelType, BOOL preserveTags, BOOL inDatabase)
+{
+    CString tableText;
+    for (int i = 0; i < rd.a; ++i)
+    {
+        const int col = rd.textSource[static_cast<std::size_t>(i)];
+        CString text;
+        if (col >= 0)
+        {
+            int cellFlags = 0;
+            text = rd.CellText(r, col, cellFlags).Left(rd.w);
+            const CString& name = rd.textList[i];
+            if (extendedTags && name.Find("Column") >= 0)
+                text = Services::Get().tags().ExpandBoundsTableEntry(text, tableText, FALSE, modelType, preserveTags,
+                                                                     inDatabase).Left(rd.w);
+            else if (extendedTags && name.Find("Row") >= 0)
+                text = Services::Get().tags().ExpandTableEntry(text, tableText, FALSE, modelType, preserveTags,
+                                                               inDatabase, FALSE).Left(rd.w);
+            if (name.Find("Table") >= 0)
+                tableText = text;
+        }
+        rd.b.SetText(rd.rowCount, i, text);
+    }
+    for (int j = 0; j < rd.n; ++j)
+    {
+        const int col = rd.numberSource[static_cast<std::size_t>(j)];
+        if (col < 0)
+            continue;
+        double number = 0;
+        const int cellFlags = rd.file->WksGetCellNumber(r, col, number);
+        if (cellFlags & WksFlags::Number)
+        {
+            if (number > 1e30 || number < -1e30)
+                rd.beyondRange = true;
+            rd.b.Value(rd.rowCount, j) = formats::ToNearestFloat(number);
+            continue;
+        }
+        int textFlags = 0;
+        if (!rd.CellText(r, col, textFlags).IsEmpty())
+        {
+            *rd.rows = rd.rowCount;
+            return 5;
         }
     }
+    return kGoOn;
+}
 
-    {
-        CTimingTrace trace("Loop> i(Checking Req Columns)");
-        auto missing = [&](const CString& column) {
-            CString message;
-            FormatResourceString4(message, 371, table, path, shownSheet, column);
-            WriteRunMessage(message, RUNMSG_ERROR);
-            return 33;
-        };
-        for (int i = 0; i < a; ++i)
-            if (textSource[static_cast<std::size_t>(i)] < 0 && (textOptional == nullptr || textOptional[i] == 0))
-                return missing(textList[i]);
-        for (int j = 0; j < n; ++j)
-            if (numberSource[static_cast<std::size_t>(j)] < 0 &&
-                (numberOptional == nullptr || numberOptional[j] == 0))
-                return missing(numberList[j]);
-    }
-
+// The rows below the heading row: comments skipped, a row without a first
+// cell allowed only when its named columns are empty too.
+int ReadBlendRows(BlendRead& rd)
+{
+    CQUOR32App& app = theApp;
+    const CQuorModelFile& model = *rd.choice.model;
     const BOOL extendedTags = app.m_model && app.m_model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
     const int modelType = model.m_settings.m_ModelType.GetValue();
     const BOOL preserveTags = model.m_settings.m_PreserveOrigTagsOn.GetValue() != 0;
     const BOOL inDatabase = model.m_dbConnection.IsModelDatabase();
-    bool beyondRange = false;
-    int rowCount = 0;
+    CTimingTrace trace("Loop> i(Read Data)");
+    for (int r = rd.headingRow + 1; r < rd.sheetRows; ++r)
     {
-        CTimingTrace trace("Loop> i(Read Data)");
-        for (int r = headingRow + 1; r < sheetRows; ++r)
+        int flags = 0;
+        const CString first = rd.CellText(r, 0, flags);
+        if (first.IsEmpty())
         {
-            int flags = 0;
-            const CString first = cellText(r, 0, flags);
-            if (first.IsEmpty())
-            {
-                if (!hasLastNamed)
-                    continue;
-                for (int col = 1; col <= lastNamed; ++col)
-                {
-                    int cellFlags = 0;
-                    if (!cellText(r, col, cellFlags).IsEmpty() || (cellFlags & WksFlags::Number))
-                    {
-                        *rows = rowCount;
-                        return 7;
-                    }
-                }
+            if (!rd.hasLastNamed)
                 continue;
-            }
-            if (first[0] == '*')
-                continue;
-            if (rowCount >= maxRows)
+            for (int col = 1; col <= rd.lastNamed; ++col)
             {
-                *rows = rowCount;
-                return 12;
-            }
-            CString tableText;
-            for (int i = 0; i < a; ++i)
-            {
-                const int col = textSource[static_cast<std::size_t>(i)];
-                CString text;
-                if (col >= 0)
+                int cellFlags = 0;
+                if (!rd.CellText(r, col, cellFlags).IsEmpty() || (cellFlags & WksFlags::Number))
                 {
-                    int cellFlags = 0;
-                    text = cellText(r, col, cellFlags).Left(w);
-                    const CString& name = textList[i];
-                    if (extendedTags && name.Find("Column") >= 0)
-                        text = Services::Get().tags().ExpandBoundsTableEntry(text, tableText, FALSE, modelType,
-                                                                             preserveTags, inDatabase).Left(w);
-                    else if (extendedTags && name.Find("Row") >= 0)
-                        text = Services::Get().tags().ExpandTableEntry(text, tableText, FALSE, modelType,
-                                                                       preserveTags, inDatabase, FALSE).Left(w);
-                    if (name.Find("Table") >= 0)
-                        tableText = text;
-                }
-                b.SetText(rowCount, i, text);
-            }
-            for (int j = 0; j < n; ++j)
-            {
-                const int col = numberSource[static_cast<std::size_t>(j)];
-                if (col < 0)
-                    continue;
-                double number = 0;
-                const int cellFlags = file->WksGetCellNumber(r, col, number);
-                if (cellFlags & WksFlags::Number)
-                {
-                    if (number > 1e30 || number < -1e30)
-                        beyondRange = true;
-                    b.Value(rowCount, j) = formats::ToNearestFloat(number);
-                    continue;
-                }
-                int textFlags = 0;
-                if (!cellText(r, col, textFlags).IsEmpty())
-                {
-                    *rows = rowCount;
-                    return 5;
+                    *rd.rows = rd.rowCount;
+                    return 7;
                 }
             }
-            ++rowCount;
-            *rows = rowCount;
+            continue;
         }
+        if (first[0] == '*')
+            continue;
+        if (rd.rowCount >= rd.b.maxRows)
+        {
+            *rd.rows = rd.rowCount;
+            return 12;
+        }
+        if (int code = ReadBlendRow(rd, r, extendedTags, modelType, preserveTags, inDatabase); code != kGoOn)
+            return code;
+        ++rd.rowCount;
+        *rd.rows = rd.rowCount;
     }
-    if (file != WksGetCachedFile())
-        owned.reset();
+    return kGoOn;
+}
 
+int ReadBlendTable(const char* tableName8, const char* modelName256, int n, int a, int nameWidth, int w, int c,
+                   const char* numberNames, const char* textNames, int* rows, char* texts, float* values,
+                   const int* numberOptional, const int* textOptional)
+{
+    EnsureBlendTableStrings();
+    BlendRead rd;
+    rd.n = n;
+    rd.a = a;
+    rd.nameWidth = nameWidth;
+    rd.w = w;
+    rd.numberNames = numberNames;
+    rd.textNames = textNames;
+    rd.rows = rows;
+    rd.numberOptional = numberOptional;
+    rd.textOptional = textOptional;
+    if (int code = CheckBlendRequest(rd, tableName8, modelName256, c, texts, values); code != kGoOn)
+        return code;
+    ReleaseWksFileCache(TRUE);
+    // Column names are read here already: the combined workbook needs them.
+    {
+        CTimingTrace trace("Loop> i(Extract Column Names)");
+        NameList(numberNames, n, nameWidth, rd.numberList);
+        NameList(textNames, a, nameWidth, rd.textList);
+    }
+    for (int (*step)(BlendRead&) : {ChooseBlendSource, OpenBlendWorkbook, FindBlendHeadingRow, MatchBlendColumns})
+        if (int code = step(rd); code != kGoOn)
+            return code;
+    if (int code = CheckRequiredBlendColumns(rd); code != kGoOn)
+        return code;
+    if (int code = ReadBlendRows(rd); code != kGoOn)
+        return code;
+    if (rd.file != WksGetCachedFile())
+        rd.owned.reset();
+
+    const CQuorModelFile& model = *rd.choice.model;
     BOOL fitted = TRUE;
     {
         CTimingTrace trace("Loop> i(Expert Table)");
-        if (table == "EXPERT" && IsCaseCurrent())
-            fitted = ExpandExpertRulesPerPeriod(b, rowCount, modelType == MODELTYPE_GLOBAL_PERIODIC);
-        *rows = rowCount;
+        if (rd.table == "EXPERT" && IsCaseCurrent())
+            fitted = ExpandExpertRulesPerPeriod(rd.b, rd.rowCount,
+                                                model.m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC);
+        *rows = rd.rowCount;
     }
     {
         CTimingTrace trace("Loop> i(Read Data)");
-        if (!WriteInputImageTable(model, choice.name, table, numberList, textList, rowCount, b))
+        if (!WriteInputImageTable(model, rd.choice.name, rd.table, rd.numberList, rd.textList, rd.rowCount, rd.b))
             return 20;
     }
     if (!fitted)
         return 12;
-    return beyondRange ? 121 : 0;
+    return rd.beyondRange ? 121 : 0;
 }
 
 }  // namespace

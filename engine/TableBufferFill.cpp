@@ -289,14 +289,19 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             const int flags = CellText(wks, headerRow, c, kCellTextLength, header);
             if (IsFormula(wks, headerRow, c, flags))
                 return TABLE_HEADER_FORMULA;
-            header.TrimRight(" ");
-            if (header.IsEmpty() || header.Left(1) == "*")
+            if (header.Left(1) == "*")
                 break;
-            if (header.GetAt(0) == ' ')
+            // A heading that starts with a blank (one of blanks only too) is
+            // refused rather than read as the end of the columns.
+            if (header.Left(1) == " ")
             {
+                header.TrimRight(" ");
                 SetErrorKey(req, PadKey(header, req.columnKeyWidth));
                 return TABLE_BLANK_COLUMN_KEY;
             }
+            header.TrimRight(" ");
+            if (header.IsEmpty())
+                break;
             if (header.GetAt(0) == '!')
                 continue;
             // TEXT is recognised before the key is cut, so that a narrow
@@ -383,6 +388,12 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             SetErrorKey(req, key.str());
             return TABLE_BLANK_ROW_KEY;
         }
+        // A full table takes no further row, even one it already holds.
+        if (rows >= req.maxRows)
+        {
+            SetErrorKey(req, FormatCount("%3d", req.maxRows));
+            return TABLE_TOO_MANY_ROWS;
+        }
         const std::string padded = PadKey(key.Left(req.rowKeyWidth), req.rowKeyWidth);
         int row = rowIndex.Find(padded);
         if (row >= 0 && !ctx.merge && !reuseRows)
@@ -390,14 +401,9 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             SetErrorKey(req, padded);
             return TABLE_DUPLICATE_ROW;
         }
-        const BOOL newRow = row < 0;
-        if (newRow)
+        if (row < 0)
         {
-            if (rows >= req.maxRows)
-            {
-                SetErrorKey(req, FormatCount("%3d", req.maxRows));
-                return TABLE_TOO_MANY_ROWS;
-            }
+            // The row number as the workbook shows it (from 1).
             if (Cells(rows + 1, columns) > req.valueCapacity)
             {
                 SetErrorKey(req, FormatCount("%8d", r + 1));
@@ -408,12 +414,10 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             rowIndex.Added(row);
         }
 
-        // Row text: a row met again in a sheet without TEXT keeps its text.
+        // Row text: a sheet without TEXT blanks the texts of the rows it
+        // holds, those an earlier source gave too.
         if (textColumn < 0)
-        {
-            if (newRow)
-                PutEntry(req.texts, row, req.textWidth, "");
-        }
+            PutEntry(req.texts, row, req.textWidth, "");
         else
         {
             CString text;
@@ -580,15 +584,16 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
     for (INT_PTR i = 0; i < table->m_arrValues.GetSize(); ++i)
     {
         const CCaseValue* v = table->m_arrValues[i];
+        // A full table takes no further change, even one to a row it holds.
+        if (rows >= req.maxRows)
+        {
+            SetErrorKey(req, FormatCount("%3d", req.maxRows));
+            return TABLE_TOO_MANY_ROWS;
+        }
         const std::string rowKey = PadKey(expand.Row(v->m_strRow).Left(req.rowKeyWidth), req.rowKeyWidth);
         int row = rowIndex.Find(rowKey);
         if (row < 0)
         {
-            if (rows >= req.maxRows)
-            {
-                SetErrorKey(req, FormatCount("%3d", req.maxRows));
-                return TABLE_TOO_MANY_ROWS;
-            }
             if (Cells(rows + 1, columns) > req.valueCapacity)
             {
                 SetErrorKey(req, FormatCount("%8d", static_cast<int>(i + 1)));

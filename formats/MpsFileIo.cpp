@@ -150,8 +150,7 @@ BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix
                 error = FileLineMessage(path, lineNo, "unknown bound type \"" + std::string(f[0]) + "\"");
                 return FALSE;
             }
-            const bool valueOptional = type == MPSBOUND_FR || type == MPSBOUND_BV;
-            if (!(valueOptional && f.size() == 3))
+            if (!(MpsBoundValueOptional(type) && f.size() == 3))
             {
                 if (!need(4, "a bound (type, set, column, value)") || !number(f[3], v))
                     return FALSE;
@@ -401,7 +400,7 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
             const int type = f.empty() ? -1 : MpsBoundTypeCode(std::string(f[0]).c_str());
             if (type < 0)
                 return fail("unknown bound type \"" + std::string(f.empty() ? std::string_view() : f[0]) + "\"");
-            if (f.size() < 4 && !(f.size() == 3 && (type == MPSBOUND_FR || type == MPSBOUND_BV)))
+            if (f.size() < 4 && !(f.size() == 3 && MpsBoundValueOptional(type)))
                 return fail("record has too few fields (type, set, column, value)");
             if (f.size() >= 4 && !ParseDoubleField(f[3], v))
                 return fail("value \"" + std::string(f[3]) + "\" is not a number");

@@ -62,12 +62,19 @@ enum MpsBoundType
     MPSBOUND_UI = 6,
     MPSBOUND_BV = 7,
     MPSBOUND_SC = 8,
+    MPSBOUND_MI = 9,  // lower bound minus infinity
+    MPSBOUND_PL = 10, // upper bound plus infinity
 };
 
-// "NA", "LO", ... for the codes 0 to 8; null for any other code.
+// "NA", "LO", ... for the codes 0 to 10; null for any other code.
 const char* MpsBoundTypeText(int type);
-// The code of a bound type text; -1 for a text outside the nine.
+// The code of a bound type text; -1 for a text outside the eleven.
 int MpsBoundTypeCode(const char* text);
+// Types whose record may leave out the value (it is not used).
+inline bool MpsBoundValueOptional(int type)
+{
+    return type == MPSBOUND_FR || type == MPSBOUND_BV || type == MPSBOUND_MI || type == MPSBOUND_PL;
+}
 
 class CMpsBound : public CObject
 {

@@ -98,6 +98,8 @@ CString ListMissingWorkbooks(const CQuorModelFile& model)
 // Opens the model's database, reads its settings and closes it again. A
 // failure to open is noted and the reading goes on (it reports its own
 // reason); a failure to read stops the opening with a warning naming the model.
+// A connection found unusable (a failed enterprise connection) reads nothing:
+// the model keeps the settings of its file.
 BOOL ReadSettingsFromModelDb(CQuorModelFile& model)
 {
     IModelDatabase& db = Services::Get().modelDb();
@@ -106,7 +108,8 @@ BOOL ReadSettingsFromModelDb(CQuorModelFile& model)
     if (!db.OpenModelDatabase(name, error) && !error.IsEmpty())
         WriteRunMessage(error, RUNMSG_ERROR);
     error.Empty();
-    if (!db.ReadSettingsFromModelDatabase(name, model.m_settings.m_DatabaseModelID.GetValue(), error))
+    if (model.m_dbConnection.m_bConnectionUsable &&
+        !db.ReadSettingsFromModelDatabase(name, model.m_settings.m_DatabaseModelID.GetValue(), error))
     {
         CString text = "The settings of model " + name + " could not be read from its model database.";
         if (!error.IsEmpty())

@@ -30,25 +30,6 @@ bool IsProtectedSetting(const CString& strName)
     return strName.CompareNoCase("DatabaseOutputConnection") == 0 || strName.CompareNoCase("DbInfoPassword") == 0;
 }
 
-// A version text is one or more groups of digits separated by full stops.
-bool IsKnownVersionForm(const CString& strVersion)
-{
-    const std::string& s = strVersion.str();
-    if (s.empty())
-        return true;
-    bool digit = false;
-    for (char c : s)
-    {
-        if (std::isdigit(static_cast<unsigned char>(c)))
-            digit = true;
-        else if (c == '.' && digit)
-            digit = false;
-        else
-            return false;
-    }
-    return digit;
-}
-
 // The first character of a file's text, decoding a byte-order mark.
 int FirstCharacter(const std::string& bytes)
 {
@@ -276,23 +257,6 @@ BOOL CQuorModelFile::ParseDocument(const std::string& strText, const CString& st
         return FailLoad(message);
     }
     CXmlElement root = doc.GetRoot();
-
-    // A version text this program cannot compare would make the settings
-    // conversion guess: refuse the file before anything is taken from it.
-    CXmlElement versionElement = root.GetChild("Version");
-    if (versionElement)
-    {
-        CString version = versionElement.GetText();
-        version.Trim();
-        if (!IsKnownVersionForm(version))
-        {
-            CString message;
-            message.Format("The model file %s has the version \"%s\", which this program does not know. The file "
-                           "was not read.",
-                           strSourceName.GetString(), version.GetString());
-            return FailLoad(message);
-        }
-    }
 
     m_unknownSections.clear();
     m_unknownSettings.clear();

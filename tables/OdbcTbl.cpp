@@ -841,46 +841,8 @@ BOOL CODBCTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourc
     if (HasChangedRows(sourceRows) && !allowRows)
         return FailWithMessage(10116, TRUE);
 
-    CColumnArray insertKeys;
-    for (int k = 0; k < m_keyFields.GetSize(); ++k)
-    {
-        const int index = m_keyFields.At(k)->GetIndex();
-        if (index >= 0)
-            insertKeys.Add(new CColumn(*m_tableColumns.At(index)));
-        else
-        {
-            auto* missing = new CColumn(CString(), IOSQL_CHAR, 1, 0, 1, 0);
-            missing->MarkMissing();
-            insertKeys.Add(missing);
-        }
-    }
-    for (int r = 0; r < m_resultColumns.GetSize(); ++r)
-        for (int k = 0; k < insertKeys.GetSize(); ++k)
-            if (insertKeys.At(k)->IsPresent() && m_resultColumns.At(r)->columnName == insertKeys.At(k)->columnName)
-                m_resultColumns.At(r)->MarkMissing();
-    for (int r = 0; r < sourceRows.GetSize(); ++r)
-    {
-        CIoRow& source = *sourceRows.At(r);
-        if (!source.HasChangedKeyCell())
-            continue;
-        CIoRow work;
-        BuildTargetKeyRow(source, work, sourceKeySelections, m_keyValues);
-        for (int d = 0; d < source.dataCells.GetSize(); ++d)
-            work.dataCells.Add(source.dataCells.GetAt(d));
-        const CSqlStatement insert = BuildInsertSql(m_dialect, m_tableName, work, insertKeys, m_resultColumns, FALSE);
-        // The data cells belong to the source row.
-        for (int d = 0; d < work.dataCells.GetSize(); ++d)
-            work.dataCells.SetAt(d, nullptr);
-        if (!ExecuteOrReport(insert, 10203))
-            return FALSE;
-        for (int k = 0; k < work.keyCells.GetSize(); ++k)
-        {
-            CString v;
-            work.keyCells.At(k)->FormatValue(v);
-            LogNote("Key Value Added: [" + v + "]");
-        }
-    }
-    return TRUE;
+    return InsertChangedRows(m_dialect, sourceRows, sourceKeySelections,
+                             [this](const CSqlStatement& insert) { return ExecuteOrReport(insert, 10203); });
 }
 
 BOOL CODBCTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)

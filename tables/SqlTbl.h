@@ -10,6 +10,7 @@
 #include "platform/db/DbValue.h"
 #include "tables/BaseTbl.h"
 
+#include <functional>
 #include <vector>
 
 // One statement: its text with "?" for every value, and the values in order.
@@ -85,6 +86,14 @@ public:
     static CString DescribeStatement(const CSqlStatement& stmt);
 
 protected:
+    // Inserts every source row whose key cells carry the changed mark: its
+    // key cells translated to the target key pattern, then its data cells.
+    // Result columns that are key columns too are left out of the insert.
+    // `execute` sends one statement and reports its failure; the first
+    // failure ends the insertion (FALSE). Each inserted key is logged.
+    BOOL InsertChangedRows(const CDbDialect& dialect, CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
+                           const std::function<BOOL(const CSqlStatement&)>& execute);
+
     // One key-field condition; FALSE when the field gives none.
     BOOL AppendKeyCondition(const CDbDialect& dialect, CSqlStatement& stmt, const CString& strName, int nType,
                             const CString& strValue) const;

@@ -125,6 +125,31 @@ TEST(ScenarioCondition, MalformedConditionsAreRefusedWithTheirMessage)
     EXPECT_TRUE(twice.Compile(pos));
 }
 
+TEST(ScenarioCondition, ErrorPositionsAreThoseOfTheConditionTextWithOrWithoutATolerance)
+{
+    struct Row
+    {
+        const char* condition;
+        int position;
+    } rows[] = {
+        {"OBJFN <= 10 && FOO > 1", 15},
+        {"OBJFN == 10 && PURC:ANS > 1", 15}, // "==" grows the first piece the most
+        {"(OBJFN != 2) || Base:Parent:OBJFN > 0", 16},
+        {"OBJFN >= 1 # 2", 11},
+    };
+    for (const Row& r : rows)
+        for (const char* tolerance : {"", "0.5"})
+        {
+            SCOPED_TRACE(std::string(r.condition) + " / tolerance " + tolerance);
+            CScenarioExecutionLogic logic(r.condition, 1);
+            logic.SetSelFormulaTolerance(tolerance);
+            int pos = -1;
+            EXPECT_FALSE(logic.Compile(pos));
+            EXPECT_EQ(pos, r.position);
+            EXPECT_EQ(logic.GetCompileErrorPosition(), r.position);
+        }
+}
+
 TEST(ScenarioCondition, UnsolvedCaseNeverMeets)
 {
     CScenarioExecutionLogic logic("Parent:OBJFN > (-1)", 9);

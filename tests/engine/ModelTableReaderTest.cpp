@@ -94,6 +94,7 @@ TEST_F(ModelTableReaderTest, ResultCodesOfABadSheet)
          "LONGKEY1", ""},
         {"blank row key", {{"ROWNAMES", "A"}, {" R1", "1"}}, 10, 10, 100, 21, " R1", ""},
         {"blank column key", {{"ROWNAMES", " A"}}, 10, 10, 100, 22, " A", ""},
+        {"column key of blanks only", {{"ROWNAMES", "A", "   ", "B"}, {"R1", "1", "", "2"}}, 10, 10, 100, 22, "", ""},
         {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, 121, "", ""},
     };
     int n = 0;
@@ -199,7 +200,8 @@ TEST_F(ModelTableReaderTest, TwoSourcesMergeByKey)
     ASSERT_EQ(b.columns, 3);
     EXPECT_EQ(b.ColumnKey(2), Padded("MAX", 8)) << "a column of the second source is added";
     EXPECT_EQ(b.RowKey(2), Padded("BRT", 8));
-    EXPECT_EQ(b.Text(0), Padded("Alaska", 24)) << "a source without TEXT keeps the first source's texts";
+    EXPECT_EQ(b.Text(0), Padded("", 24)) << "a source without TEXT blanks the texts of the rows it holds";
+    EXPECT_EQ(b.Text(1), Padded("", 24));
     EXPECT_EQ(b.Text(2), Padded("", 24));
     EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
     EXPECT_FLOAT_EQ(b.Value(0, 1), 1.0f);
@@ -241,6 +243,30 @@ TEST_F(ModelTableReaderTest, MsgsupMayRepeatARowAndTheLaterValuesWin)
     EXPECT_EQ(b.rows, 1);
     EXPECT_FLOAT_EQ(b.Value(0, 0), 0.0f);
     EXPECT_EQ(b.Text(0), Padded("again", 24));
+}
+
+TEST_F(ModelTableReaderTest, AFullTableTakesNoFurtherRowEvenOneItHolds)
+{
+    // A sheet that repeats a row of MSGSUP (which may repeat rows), and a
+    // second source and a case that change a row already delivered.
+    AddTable("MSGSUP", {{"m.xlsx", "MSGSUP"}}, {{"MSGSUP", {{"ROWNAMES", "ON"}, {"W100", "1"}, {"W100", "0"}}}});
+    AddTable("BUY", {{"a.xlsx", "S"}, {"b.xlsx", "S"}}, {{"S", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
+    WriteWorkbook("b.xlsx", {{"S", {{"ROWNAMES", "MAX"}, {"ANS", "80"}}}});
+    AddTable("SELL", {{"s.xlsx", "S"}}, {{"S", {{"ROWNAMES", "PRICE"}, {"LPG", "300"}}}});
+    CAssembledCase& c = SetCurrentCase(2);
+    AddCaseValue(AddCaseTable(c, "SELL"), "LPG", "PRICE", 310);
+    for (const char* table : {"MSGSUP", "BUY", "SELL"})
+    {
+        SCOPED_TRACE(table);
+        Buffers full(1, 10, 100);
+        EXPECT_EQ(full.Read(table), 12);
+        EXPECT_EQ(full.ErrorKey(), Padded("  1", 8));
+        EXPECT_EQ(full.rows, 1);
+        EXPECT_TRUE(full.GuardsIntact());
+        Buffers room(2, 10, 100);
+        EXPECT_EQ(room.Read(table), 0);
+        EXPECT_EQ(room.rows, 1);
+    }
 }
 
 TEST_F(ModelTableReaderTest, TheCurrentCaseIsLaidOverTheSources)

@@ -117,7 +117,8 @@ TEST(MpsFileIo, DamagedRecordsNameFileAndLine)
         {"COLUMNS\n    C1  R1\n", "m.mps(2): record has too few fields"},
         {"COLUMNS\n    C1  R1  1.5x\n", "m.mps(2): value \"1.5x\" is not a number"},
         {"RHS\n    RHS1 R1 abc\n", "m.mps(2): value \"abc\" is not a number"},
-        {"BOUNDS\n MI BND1 C1 0\n", "m.mps(2): unknown bound type \"MI\""},
+        {"BOUNDS\n XX BND1 C1 0\n", "m.mps(2): unknown bound type \"XX\""},
+        {"BOUNDS\n mi BND1 C1 0\n", "m.mps(2): unknown bound type \"mi\""},
         {"BOUNDS\n UP BND1 C1\n", "m.mps(2): record has too few fields"},
         {"ROWS\n N " + std::string(256, 'A') + "\n", "m.mps(2): a field is longer than 255 characters"},
     };
@@ -132,6 +133,49 @@ TEST(MpsFileIo, DamagedRecordsNameFileAndLine)
     CString err;
     EXPECT_FALSE(ReadMpsFile("/nonexistent/m.mps", m, err));
     EXPECT_EQ(m.m_strFileName, CString("/nonexistent/m.mps"));
+}
+
+TEST(MpsFileIo, EveryStandardBoundTypeIsReadWithItsMeaning)
+{
+    // Types that need no value may leave it out; the others must give it.
+    const std::string text = "ROWS\n N  OBJFN\nCOLUMNS\n    X  OBJFN  1\nBOUNDS\n"
+                             " UP BND1 XUP 4\n LO BND1 XLO -2\n FX BND1 XFX 3\n FR BND1 XFR\n MI BND1 XMI\n"
+                             " PL BND1 XPL\n BV BND1 XBV\n LI BND1 XLI 1\n UI BND1 XUI 9\n SC BND1 XSC 5\n"
+                             " MI BND1 XM2 0\n";
+    const std::pair<const char*, int> expected[] = {
+        {"XUP", MPSBOUND_UP}, {"XLO", MPSBOUND_LO}, {"XFX", MPSBOUND_FX}, {"XFR", MPSBOUND_FR},
+        {"XMI", MPSBOUND_MI}, {"XPL", MPSBOUND_PL}, {"XBV", MPSBOUND_BV}, {"XLI", MPSBOUND_LI},
+        {"XUI", MPSBOUND_UI}, {"XSC", MPSBOUND_SC}, {"XM2", MPSBOUND_MI}};
+    CMpsFile m;
+    CString err;
+    ASSERT_TRUE(ParseMpsText(text, "b.mps", m, err)) << err.GetString();
+    ASSERT_EQ(m.m_Bounds.GetSize(), 11);
+    auto typeOf = [](const CMpsFile& f, const char* column) {
+        for (int i = 0; i < f.m_Bounds.GetSize(); ++i)
+            if (f.m_Bounds[i]->m_strColumn == column)
+                return f.m_Bounds[i]->m_nType;
+        return -1;
+    };
+    for (const auto& [column, type] : expected)
+        EXPECT_EQ(typeOf(m, column), type) << column;
+
+    // Written back they keep their type text, and read again their meaning.
+    const std::string written = FormatMpsText(m, "b");
+    EXPECT_NE(written.find(" MI BND1      XMI"), std::string::npos) << written;
+    EXPECT_NE(written.find(" PL BND1      XPL"), std::string::npos) << written;
+    CMpsFile back;
+    ASSERT_TRUE(ParseMpsText(written, "b2.mps", back, err)) << err.GetString();
+    for (const auto& [column, type] : expected)
+        EXPECT_EQ(typeOf(back, column), type) << column;
+
+    // The NEXF reader takes the same types.
+    CMpsFile nexf;
+    TestFolder dir;
+    WriteText(dir.File("b.nexf"), "XLINEAR\n N  OBJFN  1.0  X\nBOUNDS\n MI BND1 X\n PL BND1 Y 0\n");
+    ASSERT_TRUE(ReadNexfFile(dir.File("b.nexf"), nexf, "", err)) << err.GetString();
+    ASSERT_EQ(nexf.m_Bounds.GetSize(), 2);
+    EXPECT_EQ(typeOf(nexf, "X"), MPSBOUND_MI);
+    EXPECT_EQ(typeOf(nexf, "Y"), MPSBOUND_PL);
 }
 
 TEST(MpsFileIo, WriterLayoutAndReadBack)

@@ -485,7 +485,13 @@ public:
     explicit CRecordingModelDb(std::vector<std::string>& calls) : m_calls(calls) {}
 
     BOOL IsAvailable() override { return TRUE; }
-    BOOL OpenModelDatabase(const CString& name, CString&) override { return Record("Open " + name.str()); }
+    BOOL OpenModelDatabase(const CString& name, CString&) override
+    {
+        // A failed enterprise connection marks the model's connection unusable.
+        if (m_bConnectionFails)
+            CreateApplicationModel(theApp).m_dbConnection.m_bConnectionUsable = false;
+        return Record("Open " + name.str());
+    }
     BOOL IsModelDatabaseOpen(const CString&) override { return FALSE; }
     BOOL CloseModelDatabase(const CString& name) override { return Record("Close " + name.str()); }
     BOOL ReadSettingsFromModelDatabase(const CString& name, long id, CString&) override
@@ -538,6 +544,7 @@ public:
     std::map<std::string, ModelDbCrudePools> m_pools;
     std::vector<ModelDbPeriod> m_periods;
     bool m_bFailPeriods = false;
+    bool m_bConnectionFails = false;
     CString m_failSettingsOf;
 
 private:
@@ -616,6 +623,21 @@ TEST_F(OpenModelTest, GlobalDatabaseModelReadsItsListsFromTheModelDatabase)
     Services::Get().SetModelDb(nullptr);
     EXPECT_TRUE(calls.empty()) << calls.front();
     EXPECT_STREQ(Lists().m_strModelGuid, "");
+}
+
+TEST_F(OpenModelTest, AnUnusableConnectionReadsNoSettingsFromTheModelDatabase)
+{
+    MarkAsDatabaseModel(m_home / "Refinery", 9);
+    std::vector<std::string> calls;
+    auto db = std::make_unique<CRecordingModelDb>(calls);
+    db->m_bConnectionFails = true;
+    Services::Get().SetModelDb(std::move(db));
+    const BOOL ok = Open("Refinery");
+    Services::Get().SetModelDb(nullptr);
+    ASSERT_TRUE(ok) << (Texts().empty() ? "" : Texts().front());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ReadSettings Refinery 9"), 0);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Close Refinery"), calls.end()) << "the database is closed again";
+    EXPECT_EQ(Model().m_settings.m_DatabaseModelID.GetValue(), 9) << "the settings of the model file stay";
 }
 
 TEST_F(OpenModelTest, DatabasePeriodsComeBeforeThePeriodsTable)

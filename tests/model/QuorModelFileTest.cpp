@@ -277,12 +277,9 @@ TEST_F(ModelFileTest, BadFilesFailWithAMessageAndAreNeverOverwritten)
         std::string text;
         const char* messagePart;
     };
-    std::string unknownVersion = fixture;
-    unknownVersion.replace(unknownVersion.find("18.2.0"), 6, "18.x-beta");
     const Case cases[] = {
         {"not XML", "<this is not xml", "not a valid XML document"},
         {"truncated", fixture.substr(0, fixture.size() / 2), "not a valid XML document"},
-        {"unknown version", unknownVersion, "18.x-beta"},
         {"neither XML nor protected", "hello", "neither an XML document nor a protected model file"},
         {"empty", "", "empty"},
     };
@@ -295,6 +292,39 @@ TEST_F(ModelFileTest, BadFilesFailWithAMessageAndAreNeverOverwritten)
         EXPECT_FALSE(model->Save("18.2.0", "", TRUE));
         EXPECT_EQ(ReadAll(ModelFile()), c.text);
         EXPECT_FALSE(fs::exists(m_dir / "QuorModel.Bak"));
+    }
+}
+
+TEST_F(ModelFileTest, AnyVersionTextOpensAndComparesAsText)
+{
+    // A version with words after the numbers opens; the settings conversion
+    // compares it with "17.9.0" as text.
+    struct Case
+    {
+        const char* version;
+        int include; // QLAV_IncludeInfeasibilityBreakers after loading
+        int option;  // QLAV_InfeasibilityBreakersOption after loading
+    };
+    const Case cases[] = {
+        {"17.9.0 SP1", 4, 0}, // not older than 17.9.0: stored as it stands
+        {"17.8.5 SP1", 1, 1}, // older: the old value 4 becomes option 1
+        {"Release 9", 4, 0},  // "R" sorts after "1": later
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        WriteAll(ModelFile(), std::string(R"(<?xml version="1.0"?>
+<QuorConfiguration>
+  <Version>)") + c.version + R"(</Version>
+  <Settings>
+    <Setting><Name>QLAV_IncludeInfeasibilityBreakers</Name><Value>4</Value></Setting>
+  </Settings>
+</QuorConfiguration>
+)");
+        auto model = LoadPlain();
+        EXPECT_STREQ(model->m_strVersion, c.version);
+        EXPECT_EQ(model->m_settings.m_QLAV_IncludeInfeasibilityBreakers.GetValue(), c.include);
+        EXPECT_EQ(model->m_settings.m_QLAV_InfeasibilityBreakersOption.GetValue(), c.option);
     }
 }
 
