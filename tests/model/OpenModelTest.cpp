@@ -131,8 +131,8 @@ TEST_F(OpenModelTest, StandardModelOpensWithoutPeriodsAndKeepsAnOriginalCopy)
     EXPECT_EQ(Model().m_settings.m_ModelType.GetValue(), MODELTYPE_STANDARD);
     EXPECT_EQ(Periods().m_nPeriodCount, 0);
     EXPECT_EQ(Lists().m_localModelFiles.GetSize(), 0);
-    EXPECT_EQ(SubmodelTexts(), (std::vector<std::string>{"Refinery/SCDU=Crude distillation",
-                                                         "Refinery/SFCC=Fluid catalytic cracker"}));
+    EXPECT_EQ(SubmodelTexts(), (std::vector<std::string>{"Refinery/SCDU=Crude unit", "Refinery/SRFM=Reformer",
+                                                         "Refinery/SFCC=Cracker"}));
     EXPECT_TRUE(theApp.HasSubmodel("Refinery", "SFCC"));
     EXPECT_FALSE(theApp.HasSubmodel("refinery", "SFCC"));
     EXPECT_STREQ(theApp.GetProfitLabel(), "Profit, $k/DAY");
