@@ -8,6 +8,7 @@
 #include "platform/lp/LpSolver.h"
 #include "platform/lp/MpsReader.h"
 #include "platform/os/Process.h"
+#include "tests/support/TestData.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kProblems[] = {"25fv47", "80bau3b", "bnl2",   "cycle",  "d2q06c",  "degen3",  "fit2d",
-                                 "fit2p",  "greenbea", "maros_r7", "pilot87", "pilotnov", "sctap3", "stocfor2",
+                                 "fit2p",  "greenbea", "maros-r7", "pilot87", "pilotnov", "sctap3", "stocfor2",
                                  "ship12l", "woodw",  "wood1p", "czprob", "perold"};
 
 std::string Decompressed(const std::string& name) {
@@ -33,10 +34,12 @@ std::string Decompressed(const std::string& name) {
   const fs::path target = dir / (name + ".mps");
   if (fs::exists(target)) return target.string();
   fs::create_directories(dir);
-  const std::string source =
-      (fs::path(QUOR_SOURCE_DIR).parent_path() / "shared" / "data" / "netlib" / (name + ".mps.gz")).string();
+  const std::string source = testsupport::TestDataFile("netlib/" + name + ".mps.gz").string();
   gzFile gz = gzopen(source.c_str(), "rb");
-  if (!gz) return {};
+  if (!gz) {
+    std::fprintf(stderr, "missing test data: %s\n", source.c_str());
+    return {};
+  }
   std::FILE* out = std::fopen(target.c_str(), "wb");
   char buf[1 << 16];
   int got;
@@ -97,10 +100,7 @@ void ClpProgram(benchmark::State& state, std::string path, std::string name) {
 int main(int argc, char** argv) {
   for (const char* name : kProblems) {
     const std::string path = Decompressed(name);
-    if (path.empty()) {
-      std::fprintf(stderr, "netlib %s not found\n", name);
-      continue;
-    }
+    if (path.empty()) return 1;  // Decompressed said what is missing
     benchmark::RegisterBenchmark(("ReadSolve/ours/" + std::string(name)).c_str(), Ours, path, std::string(name))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ReadSolve/clp_program/" + std::string(name)).c_str(), ClpProgram, path,
