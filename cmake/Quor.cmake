@@ -6,7 +6,11 @@
 #
 # quor_tests(<label> SOURCES <files...> [DEPS <targets...>] [SLOW])
 #   One GoogleTest executable per folder, its tests labelled <label>
-#   (and "slow" when SLOW is given, which keeps them out of scripts/test).
+#   (and "slow" when SLOW is given, which keeps them out of scripts/test;
+#   "peer" when PEER is given: tests that run an outside program and may skip
+#   when it is not installed). Every such executable links quor_test_support
+#   (tests/support); QUOR_TEST_DATA_DIR is the folder testsupport::TestDataDir()
+#   gives.
 
 set(QUOR_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
@@ -34,7 +38,7 @@ function(quor_tests label)
   endif()
   add_executable(${exe} ${Q_SOURCES})
   target_compile_options(${exe} PRIVATE ${QUOR_WARNINGS})
-  target_link_libraries(${exe} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${Q_DEPS} quor_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -9,6 +9,7 @@
 //
 //   build/bench/lp/bench_lp_netlib [--benchmark_filter=...]
 #include "platform/os/Process.h"
+#include "tests/support/TestData.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -61,7 +62,7 @@ struct Problem {
 // The `count` largest problems (by the size of the MPS file).
 std::vector<Problem> LargestProblems(size_t count) {
   std::vector<Problem> all;
-  const fs::path dir = fs::path(QUOR_TEST_DATA_DIR) / "netlib";
+  const fs::path dir = testsupport::TestDataFile("netlib");
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     const std::string file = e.path().filename().string();
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<Problem> problems = LargestProblems(count);
   if (problems.empty()) {
-    std::fprintf(stderr, "bench_lp_netlib: no problems in %s/netlib\n", QUOR_TEST_DATA_DIR);
+    std::fprintf(stderr, "bench_lp_netlib: no problems in %s\n", testsupport::TestDataFile("netlib").c_str());
     return 2;
   }
   for (const Problem& p : problems) {

@@ -4,6 +4,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "tables/IoTable.h"
+#include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessagePresenter.h"
 
@@ -270,10 +271,8 @@ TEST(CaseXml, SubmodelCaseDocumentIsWellFormed)
     const auto path = dir / "case.xml";
     std::ofstream(path) << xml;
     const std::string cmd = "xmllint --noout " + path.string() + " 2>/dev/null";
-    if (std::system("xmllint --version >/dev/null 2>&1") == 0)
-    {
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
+    ASSERT_TRUE(testsupport::HasProgram("xmllint", "libxml2-utils"));
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
     CRawCaseArray cases;
     ASSERT_TRUE(ReadCasesXml(xml, "M", cases));
     ASSERT_EQ(cases.GetSize(), 2);

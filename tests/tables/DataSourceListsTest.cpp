@@ -7,6 +7,7 @@
 #include "tables/DbSourceConnections.h"
 #include "tables/TableSources.h"
 #include "util/MessagePresenter.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -249,8 +250,10 @@ TEST(TableSources, SheetsAndTablesOfFiles)
     EXPECT_EQ((std::vector<CString>{"Crude Prices", "Cheap"}), Items(names));
     EXPECT_FALSE(ListFileTables(file.Other("none.accdb"), names, FALSE));
 
-    const CString accdb = QUOR_SOURCE_DIR "/../shared/data/access/ASampleDatabase.accdb";
-    if (std::system("command -v mdb-tables >/dev/null 2>&1") == 0 && std::filesystem::exists(accdb.GetString()))
+    const CString accdb(testsupport::TestDataFile("access/ASampleDatabase.accdb").string());
+    ASSERT_TRUE(testsupport::HasTestData(accdb.GetString()));
+    ASSERT_TRUE(testsupport::HasProgram("mdb-tables", "mdbtools"));
+    ASSERT_TRUE(testsupport::HasOdbcDriver("MDBTools", "odbc-mdbtools"));
     {
         EXPECT_TRUE(ListFileTables(accdb, names, FALSE));
         // User tables and queries, not the catalogue's own tables.

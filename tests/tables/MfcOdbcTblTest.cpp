@@ -5,6 +5,7 @@
 #include "platform/db/DbRecordset.h"
 #include "tables/IoTable.h"
 #include "tables/TableReaderFactory.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ CIoTableDescription* FileTable(const CString& path, const CString& table)
     return d;
 }
 
-const CString kAccessDir = QUOR_SOURCE_DIR "/../shared/data/access/";
+const CString kAccessDir = CString(testsupport::TestDataFile("access/").string());
 
 int CountExportRows(const CString& file, const char* table)
 {
@@ -179,8 +180,10 @@ TEST(MfcOdbcTbl, WritesThroughBoundStatements)
 TEST(MfcOdbcTbl, ReadsAccessInputFiles)
 {
     const CString accdb = kAccessDir + "ASampleDatabase.accdb";
-    if (std::system("command -v mdb-export >/dev/null 2>&1") != 0 || CountExportRows(accdb, "Asset Items") < 0)
-        GTEST_SKIP() << "mdbtools or the shared Access files are missing";
+    ASSERT_TRUE(testsupport::HasTestData(accdb.GetString()));
+    ASSERT_TRUE(testsupport::HasProgram("mdb-export", "mdbtools"));
+    ASSERT_TRUE(testsupport::HasOdbcDriver("MDBTools", "odbc-mdbtools"));
+    ASSERT_GE(CountExportRows(accdb, "Asset Items"), 0) << "mdb-export cannot read " << accdb;
     std::unique_ptr<CIoTableDescription> d(FileTable(accdb, "Asset Items"));
     Read r(*d, "Asset No", "*", "Make,Warranty");
     ASSERT_EQ(0, r.status);

@@ -2,6 +2,7 @@
 
 #include "DbTestFile.h"
 #include "tables/MfcOdbcTbl.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-bool HaveSqliteOdbc() { return std::system("odbcinst -q -d -n SQLite3 >/dev/null 2>&1") == 0; }
+::testing::AssertionResult HaveSqliteOdbc() { return testsupport::HasOdbcDriver("SQLite3", "libsqliteodbc"); }
 
 // A user data source on the test file, through the SQLite ODBC driver, in an
 // odbc.ini of the test's own (the user's is left alone). The driver manager
@@ -63,8 +64,7 @@ CIoTableDescription* DsnTable(const CString& dsn, const CString& table)
 
 TEST(OdbcTbl, ReadsTypedRowsThroughTheDriverManager)
 {
-    if (!HaveSqliteOdbc())
-        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    ASSERT_TRUE(HaveSqliteOdbc());
     CDbTestFile file;
     OdbcSource source(file);
     std::unique_ptr<CIoTableDescription> d(DsnTable(source.Name(), "Crude Prices"));
@@ -111,8 +111,7 @@ TEST(OdbcTbl, ReadsTypedRowsThroughTheDriverManager)
 
 TEST(OdbcTbl, WritesThroughBoundStatements)
 {
-    if (!HaveSqliteOdbc())
-        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    ASSERT_TRUE(HaveSqliteOdbc());
     CDbTestFile file;
     OdbcSource source(file);
     CIOOptions options;
@@ -189,8 +188,7 @@ TEST(OdbcTbl, TypeInformationSubstitutes)
 
 TEST(OdbcTbl, MergesSourceRowsIntoTheTable)
 {
-    if (!HaveSqliteOdbc())
-        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    ASSERT_TRUE(HaveSqliteOdbc());
     CDbTestFile file;
     OdbcSource source(file);
     CIOOptions options;

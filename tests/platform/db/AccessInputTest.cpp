@@ -7,10 +7,11 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "tests/support/TestData.h"
 
 namespace
 {
-const CString kAccessDir = QUOR_SOURCE_DIR "/../shared/data/access/";
+const CString kAccessDir = CString(testsupport::TestDataFile("access/").string());
 
 // What mdb-export prints for a table: a header line and one line per row.
 std::string MdbExport(const CString& file, const char* table)
@@ -63,18 +64,21 @@ std::string MdbTables(const CString& file)
     return out;
 }
 
-// mdbtools and the shared Access files (kept beside the repository) are both needed.
-bool HaveMdbTools()
+// mdbtools (the reader and the reference) and the two Access files of tests/data.
+::testing::AssertionResult HaveMdbTools()
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen((kAccessDir + "DateTestDatabase.mdb").GetString(), "rb"), std::fclose);
-    return f && std::system("command -v mdb-export >/dev/null 2>&1") == 0;
+    for (const char* file : {"DateTestDatabase.mdb", "ASampleDatabase.accdb"})
+        if (auto has = testsupport::HasTestData((kAccessDir + file).GetString()); !has)
+            return has;
+    if (auto has = testsupport::HasProgram("mdb-export", "mdbtools"); !has)
+        return has;
+    return testsupport::HasOdbcDriver("MDBTools", "odbc-mdbtools");
 }
 }  // namespace
 
 TEST(AccessInput, ReadsBothFilesLikeMdbExport)
 {
-    if (!HaveMdbTools())
-        GTEST_SKIP() << "mdbtools is not installed";
+    ASSERT_TRUE(HaveMdbTools());
     struct Case
     {
         const char* file;
@@ -107,8 +111,7 @@ TEST(AccessInput, ReadsBothFilesLikeMdbExport)
 
 TEST(AccessInput, TypedColumnsAndParameters)
 {
-    if (!HaveMdbTools())
-        GTEST_SKIP() << "mdbtools is not installed";
+    ASSERT_TRUE(HaveMdbTools());
     CDbConnection db;
     db.OpenFile(kAccessDir + "ASampleDatabase.accdb");
     auto cols = db.ListColumns("Asset Items");
@@ -133,8 +136,7 @@ TEST(AccessInput, TypedColumnsAndParameters)
 
 TEST(AccessInput, WritesAreRefusedWithAClearMessage)
 {
-    if (!HaveMdbTools())
-        GTEST_SKIP() << "mdbtools is not installed";
+    ASSERT_TRUE(HaveMdbTools());
     CDbConnection db;
     db.OpenFile(kAccessDir + "DateTestDatabase.mdb");
     auto refused = [&](auto fn) {

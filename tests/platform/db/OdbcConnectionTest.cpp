@@ -6,12 +6,13 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
 #include "DbTestFolder.h"
+#include "tests/support/TestData.h"
 
 namespace
 {
-bool HaveSqliteOdbc()
+::testing::AssertionResult HaveSqliteOdbc()
 {
-    return std::system("odbcinst -q -d -n SQLite3 >/dev/null 2>&1") == 0;
+    return testsupport::HasOdbcDriver("SQLite3", "libsqliteodbc");
 }
 
 std::vector<std::vector<CDbValue>> Rows(CDbRecordset& rs)
@@ -31,8 +32,7 @@ std::vector<std::vector<CDbValue>> Rows(CDbRecordset& rs)
 // ODBC and the native back end gives the same typed rows.
 TEST(OdbcConnection, SqliteDriverRoundTripMatchesNativeReader)
 {
-    if (!HaveSqliteOdbc())
-        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    ASSERT_TRUE(HaveSqliteOdbc());
     CDbTestFolder dir;
     CString file(dir.File("odbc test.db").c_str());
     const double when = static_cast<double>(COleDateTime(1999, 12, 31, 23, 59, 58));

@@ -11,6 +11,7 @@
 #include "platform/db/DbVariant.h"
 #include "platform/db/Recordset.h"
 #include "DbTestFolder.h"
+#include "tests/support/TestData.h"
 
 namespace
 {
@@ -124,17 +125,17 @@ TEST(ReaderRoles, SameTableSameRowsThroughEveryRole)
     EXPECT_TRUE(dao[1][1].IsNull());
     EXPECT_EQ(dao, ReadOdbcClasses(BuildConnectString({{"Driver", "Microsoft Access Driver (*.mdb)"}, {"DBQ", path}}), sql));
     EXPECT_EQ(dao, ReadAdo("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + EscapeConnectValue(path), sql));
-    if (std::system("odbcinst -q -d -n SQLite3 >/dev/null 2>&1") == 0)
-    {
-        EXPECT_EQ(dao, ReadOdbcClasses(BuildConnectString({{"DRIVER", "SQLite3"}, {"Database", path}}), sql));
-    }
+    ASSERT_TRUE(testsupport::HasOdbcDriver("SQLite3", "libsqliteodbc"));
+    EXPECT_EQ(dao, ReadOdbcClasses(BuildConnectString({{"DRIVER", "SQLite3"}, {"Database", path}}), sql));
 }
 
 TEST(ReaderRoles, AccessInputThroughFrameworkAndAdoRolesIsReadOnly)
 {
-    const CString mdb = QUOR_SOURCE_DIR "/../shared/data/access/DateTestDatabase.mdb";
-    if (std::system("command -v mdb-export >/dev/null 2>&1") != 0 || CDbConnection::DetectFileKind(mdb) != CDbConnection::fileAccess)
-        GTEST_SKIP() << "mdbtools or the shared Access files are missing";
+    const CString mdb(testsupport::TestDataFile("access/DateTestDatabase.mdb").string());
+    ASSERT_TRUE(testsupport::HasTestData(mdb.GetString()));
+    ASSERT_TRUE(testsupport::HasProgram("mdb-export", "mdbtools"));
+    ASSERT_TRUE(testsupport::HasOdbcDriver("MDBTools", "odbc-mdbtools"));
+    ASSERT_EQ(CDbConnection::fileAccess, CDbConnection::DetectFileKind(mdb));
     CDatabase db;
     db.Open(nullptr, FALSE, FALSE, "ODBC; Driver={Microsoft Access Driver (*.mdb)};DBQ=" + mdb);
     EXPECT_FALSE(db.CanUpdate());

@@ -1,5 +1,7 @@
 #include "NetlibData.h"
 
+#include "tests/support/TestData.h"
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -13,7 +15,7 @@ namespace fs = std::filesystem;
 namespace lptest {
 
 std::string NetlibSourceDir() {
-  return (fs::path(QUOR_SOURCE_DIR).parent_path() / "shared" / "data" / "netlib").string();
+  return testsupport::TestDataFile("netlib").string();
 }
 
 std::vector<NetlibProblem> NetlibProblems() {

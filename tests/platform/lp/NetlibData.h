@@ -1,5 +1,5 @@
 // Netlib LP files for the solver tests: decompressed on first use into the
-// build tree (the shared data folder is read-only), with the published optima.
+// build tree (tests/data keeps them compressed), with the published optima.
 #pragma once
 
 #include <ostream>
@@ -19,7 +19,7 @@ struct NetlibProblem {
 // Test parameters print as their name.
 inline void PrintTo(const NetlibProblem& p, std::ostream* os) { *os << p.name; }
 
-// Folder of the gzipped files and optima.csv.
+// Folder of the gzipped files and optima.csv: tests/data/netlib.
 std::string NetlibSourceDir();
 // Every problem of optima.csv; empty when the data is not there.
 std::vector<NetlibProblem> NetlibProblems();

@@ -19,7 +19,7 @@ NetlibProblem Find(const std::string& name) {
 }
 
 TEST(Netlib, DataIsPresent) {
-  // The whole set is listed; an empty list means the shared data is missing.
+  // The whole set is listed; an empty list means tests/data/netlib is missing.
   EXPECT_GE(NetlibProblems().size(), 80u) << "no optima.csv under " << NetlibSourceDir();
 }
 

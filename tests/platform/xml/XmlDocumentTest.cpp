@@ -1,4 +1,5 @@
 #include "platform/xml/XmlDocument.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,14 @@ void WriteAll(const std::string& file, const std::string& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// Checks a file with xmllint when it is installed; true when fine or not checked.
-bool XmlLintAccepts(const std::string& file)
+// Checks a file with xmllint; a failure names the file, or the missing program.
+::testing::AssertionResult XmlLintAccepts(const std::string& file)
 {
-    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
-        return true;
-    return std::system(("xmllint --noout '" + file + "'").c_str()) == 0;
+    if (auto has = testsupport::HasProgram("xmllint", "libxml2-utils"); !has)
+        return has;
+    if (std::system(("xmllint --noout '" + file + "'").c_str()) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "xmllint rejects " << file;
 }
 
 std::string Utf16(const std::string& ascii, bool bigEndian, bool bom)

@@ -1,0 +1,55 @@
+#include "tests/support/TestData.h"
+
+#include <cstdlib>
+
+namespace testsupport
+{
+
+std::filesystem::path TestDataDir()
+{
+    return std::filesystem::path(QUOR_TEST_DATA_DIR);
+}
+
+std::filesystem::path TestDataFile(const std::string& relative)
+{
+    return TestDataDir() / relative;
+}
+
+::testing::AssertionResult HasTestData(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "missing test data: " << path.string()
+                                         << " (tests/data belongs to the checkout; is the clone complete?)";
+}
+
+namespace
+{
+// The text inside single quotes for the shell: every ' becomes '\''.
+std::string ShellQuoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+} // namespace
+
+::testing::AssertionResult HasProgram(const std::string& program, const std::string& package)
+{
+    if (std::system(("command -v " + ShellQuoted(program) + " >/dev/null 2>&1").c_str()) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "missing program: " << program << " (Debian package " << package
+                                         << "; scripts/setup installs it)";
+}
+
+::testing::AssertionResult HasOdbcDriver(const std::string& driver, const std::string& package)
+{
+    if (std::system(("odbcinst -q -d -n " + ShellQuoted(driver) + " >/dev/null 2>&1").c_str()) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "missing ODBC driver: " << driver << " (Debian package " << package
+                                         << "; scripts/setup installs it)";
+}
+
+} // namespace testsupport

@@ -1,0 +1,32 @@
+// Where the tests find the project's test data (tests/data of the checkout),
+// and checks that name what a test needs but does not find: a data file, a
+// program or an ODBC driver that scripts/setup installs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport
+{
+
+// The tests/data folder of the checkout the tests were built from.
+std::filesystem::path TestDataDir();
+
+// A path below tests/data, e.g. TestDataFile("netlib/afiro.mps.gz").
+std::filesystem::path TestDataFile(const std::string& relative);
+
+// Success when the file or folder exists; otherwise a failure naming it.
+// Use as ASSERT_TRUE(HasTestData(path)).
+::testing::AssertionResult HasTestData(const std::filesystem::path& path);
+
+// Success when the program is found on PATH; otherwise a failure naming it
+// and the Debian package that brings it (see scripts/debian-packages.txt).
+::testing::AssertionResult HasProgram(const std::string& program, const std::string& package);
+
+// Success when unixODBC knows the driver by that name; otherwise a failure
+// naming the driver and its package.
+::testing::AssertionResult HasOdbcDriver(const std::string& driver, const std::string& package);
+
+} // namespace testsupport
