@@ -7,13 +7,6 @@
 
 namespace
 {
-bool CellStartEmpty(const CString& text)
-{
-    CString s = text.Left(3);
-    s.TrimRight();
-    return s.IsEmpty();
-}
-
 // Reads the whole text as a number ("C" rules); false when it is not one.
 bool ReadWholeNumber(const char* psz, double& d)
 {
@@ -30,15 +23,9 @@ bool ReadWholeNumber(const char* psz, double& d)
 BOOL IsSheetRowEmpty(int nRow, const ICaseSheet& sheet)
 {
     for (int c = 0; c < sheet.GetColumnCount(); ++c)
-        if (!CellStartEmpty(sheet.GetText(nRow, c)))
+        if (!IsSheetCellStartEmpty(sheet.GetText(nRow, c)))
             return FALSE;
     return TRUE;
-}
-
-BOOL IsSheetRowEmpty(int nRow, WksFile& wks)
-{
-    CWksCaseSheet sheet(wks);
-    return IsSheetRowEmpty(nRow, sheet);
 }
 
 int CWksCaseSheet::GetRowCount() const

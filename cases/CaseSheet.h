@@ -22,10 +22,9 @@ public:
     virtual double GetNumber(int nRow, int nColumn) const = 0;
 };
 
-// TRUE when the first 3 characters of every cell of the row, trailing blanks
-// removed, are empty.
+// TRUE when every cell of the row is blank, by the worksheet rule
+// (IsSheetCellStartEmpty in tables/worksheet/WksFile.h).
 BOOL IsSheetRowEmpty(int nRow, const ICaseSheet& sheet);
-BOOL IsSheetRowEmpty(int nRow, WksFile& wks);
 
 // The open sheet of the worksheet front end.
 class CWksCaseSheet : public ICaseSheet

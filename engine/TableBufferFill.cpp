@@ -6,7 +6,6 @@
 #include "app/core/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
-#include "cases/CaseSheet.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 #include "engine/HostSmallServices.h"

@@ -316,6 +316,25 @@ int WksFile::WksGetCellString(int row, int column, CString& text)
     return flags;
 }
 
+BOOL IsSheetCellStartEmpty(const CString& text)
+{
+    CString start = text.Left(3);
+    start.TrimRight();
+    return start.IsEmpty();
+}
+
+BOOL IsSheetRowEmpty(int nRow, WksFile& wks)
+{
+    CString text;
+    for (int c = 0; c < wks.WksGetColumnCount(); ++c)
+    {
+        wks.WksGetCellString(nRow, c, text);
+        if (!IsSheetCellStartEmpty(text))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 int WksFile::WksGetCellNumber(int row, int column, double& value)
 {
     value = WKS_NO_NUMBER;

@@ -117,6 +117,12 @@ const char* WksFormatName(int format);
 // the last one not followed by a folder separator; without one a dot is added.
 CString ReplaceFileExtension(LPCTSTR path, LPCTSTR extension);
 
+// TRUE when a cell's text counts as blank for the table and case readers:
+// its first 3 characters, trailing blanks removed, are empty.
+BOOL IsSheetCellStartEmpty(const CString& text);
+// TRUE when every cell of the row is blank (IsSheetCellStartEmpty).
+BOOL IsSheetRowEmpty(int nRow, WksFile& wks);
+
 // The reader for workbooks only automation reads (formats 5 and 6): set by
 // the workbook layer; without one such workbooks fail to open.
 using WksAutomationReaderFactory = std::function<std::unique_ptr<TWksIOInnards>(const CString& path, const CString& sheet)>;

@@ -395,6 +395,28 @@ TEST(WksFileEdits, Biff2EditsSavedInPlace)
     EXPECT_EQ(cellsAt11, 1);
 }
 
+// A cell is blank for the readers when its first 3 characters are blanks,
+// whatever follows; a row is blank when all its cells are.
+TEST(WksFileEdits, BlankRowsByTheFirstThreeCharacters)
+{
+    const std::pair<const char*, BOOL> cells[] = {
+        {"", TRUE}, {"   ", TRUE}, {"   x", TRUE}, {"  x", FALSE}, {"x  ", FALSE}, {"*", FALSE}};
+    for (const auto& [text, blank] : cells)
+        EXPECT_EQ(IsSheetCellStartEmpty(text), blank) << '"' << text << '"';
+
+    TempFolder tmp;
+    std::string path = tmp.Copy("biff2.xls", "rows.xls");
+    auto file = OpenWksFile(path.c_str(), "");
+    ASSERT_EQ(file->error, 0);
+    const int row = file->WksGetRowCount();
+    const int lastColumn = file->WksGetColumnCount() - 1;
+    ASSERT_TRUE(file->WksPutLabel(row, 0, "   note", -1));
+    ASSERT_TRUE(file->WksPutLabel(row + 1, lastColumn, "  x", -1));
+    EXPECT_TRUE(IsSheetRowEmpty(row, *file));
+    EXPECT_FALSE(IsSheetRowEmpty(row + 1, *file));
+    EXPECT_FALSE(IsSheetRowEmpty(0, *file));
+}
+
 TEST(WksFileEdits, Biff3FormatsAndIndexRecord)
 {
     TempFolder tmp;
