@@ -431,6 +431,8 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
         else
         {
             m_bRestored = FALSE;
+            if (settings.m_UseQlavOn.GetValue() == 0)
+                RowRecordIndex().Release();
             if (!legalMpsFile())
                 Abort("%s", kCorruptMatrixText);
             m_entryLimit = app.m_matrixEntryLimit;
@@ -452,6 +454,10 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
                 m_options.ICMAX = 100 * m_nRows;
             WritePenaltyFile();
         }
+        // The row-record cross reference of the solution writer, kept while
+        // the run does not use the SLP solver.
+        if (settings.m_UseQlavOn.GetValue() == 0 && !RowRecordIndex().IsAllocated())
+            RowRecordIndex().Allocate(m_nRows + m_nFreeRows);
         // ILAST: 2 becomes 0, then anything above 1 is lowered by one.
         if (m_options.ILAST == 2)
             m_options.ILAST = 0;
