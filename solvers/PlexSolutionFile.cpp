@@ -85,17 +85,24 @@ void CPlexSolver::WriteSolutionFile()
     auto x = [&](int j) { return haveSolution ? m_x[j] : 0.0; };
     int index = 1, freeRow = 0;
     int firstObjfn = -1, lastObjfn = -1;
+    CRowRecordIndex& xref = RowRecordIndex();
+    auto keepIndex = [&](std::vector<int>& entries, int row, int record) {
+        if (xref.IsAllocated() && row >= 0 && row < static_cast<int>(entries.size()))
+            entries[row] = record;
+    };
     for (int p : m_rowOrder)
     {
         if (p < 0)
         {
             const int f = freeRow++;
+            keepIndex(xref.m_free, f, index);
             double activity = 0;
             for (int k = m_freeRowBeg[f]; k < m_freeRowBeg[f] + m_freeRowCnt[f]; ++k)
                 activity += m_freeRowVal[k] * x(m_freeRowInd[k]);
             w.WriteSoln(index++, m_freeRowNames[f], SOLSTAT_FREE, activity, -activity, -kInf, kInf, 0, 0);
             continue;
         }
+        keepIndex(xref.m_constrained, p, index);
         const double rhs = m_rhs[p];
         double slack = haveSolution ? m_slack[p] : 0.0;
         const double dual = haveSolution ? m_pi[p] : 0.0;

@@ -19,13 +19,6 @@
 namespace
 {
 
-CString VFormat(const char* format, va_list args)
-{
-    CString text;
-    text.FormatV(format, args);
-    return text;
-}
-
 const char* LpStatusName(int status)
 {
     switch (status)
@@ -62,7 +55,7 @@ bool IsSet(double v) { return v != CLpOptions::kUnsetDouble; }
 
 } // namespace
 
-CPlexSolver::CPlexSolver()
+CPlexSolver::CPlexSolver() : m_support(*this)
 {
     m_versionText = theApp.m_programVersionText;
 }
@@ -75,34 +68,24 @@ void CPlexSolver::Abort(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const CString text = VFormat(format, args);
+    const CString text = FormatArgs(format, args);
     va_end(args);
-    shutDown();
-    m_channel.Close();
-    AbortSolveStep(text);
+    m_support.Abort(text);
 }
 
 void CPlexSolver::Warning(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const CString text = VFormat(format, args);
+    const CString text = FormatArgs(format, args);
     va_end(args);
-    m_channel.Warning(text);
+    m_support.Warning(text);
 }
 
 void CPlexSolver::StepSetup(const char* modelDirectory, const char* listing, const char* keyword)
 {
-    m_modelDirectory = modelDirectory ? modelDirectory : "";
-    m_step = ParseSolveStep(keyword);
-    SetStepFlags(*this, m_step);
     m_nSos = 0;
-    m_updateCount = 0;
-    m_advancedBasisName.Empty();
-    m_optimalBasisName.Empty();
-    CString error;
-    if (!m_channel.Open(*this, CString(listing ? listing : ""), m_cplxWarnFile, error))
-        Abort("%s", (LPCTSTR)error);
+    m_step = m_support.Begin(modelDirectory, listing, keyword, m_cplxWarnFile);
 }
 
 void CPlexSolver::ReadOptions()
@@ -120,15 +103,9 @@ void CPlexSolver::LogBanner()
     Warning("DEDADI version %-26s DEDADI incorporates CPLEX version %s\n", (LPCTSTR)m_versionText, (LPCTSTR)version);
 }
 
-void CPlexSolver::PrintStepTime(const char* text) { Warning("%s", (LPCTSTR)FormatStepTime(text)); }
+void CPlexSolver::PrintStepTime(const char* text) { m_support.PrintStepTime(text); }
 
-void CPlexSolver::PrintOptimizationMethod(const char* text)
-{
-    if (m_bOptimizationMethodPrinted)
-        return;
-    m_bOptimizationMethodPrinted = TRUE;
-    Warning("%s\n", text);
-}
+void CPlexSolver::PrintOptimizationMethod(const char* text) { m_support.PrintOptimizationMethod(text); }
 
 void CPlexSolver::SetParameters()
 {
@@ -283,13 +260,9 @@ void CPlexSolver::ReadLoadBasis(const CString& path, int mode)
 
 int CPlexSolver::OptimizeLp(lp::LpMethod method)
 {
-    SetEventHandler(m_channel.MakeEventHandler());
+    m_support.WatchSolve(true);
     const int error = Optimize(method);
-    if (m_channel.StopRequested())
-    {
-        shutDown();
-        AfxThrowUserException();
-    }
+    m_support.EndIfStopRequested();
     return error;
 }
 
@@ -321,55 +294,24 @@ void CPlexSolver::ApplyModifyFile()
         Abort("%s", (LPCTSTR)abortText);
 }
 
-void CPlexSolver::WritePenaltyFile()
-{
-    const CDriverMatrixView view(*this);
-    CString error;
-    if (!::WritePenaltyFile(BuildPath("penalty.dat"), view.View(), error))
-        Abort("%s", (LPCTSTR)error);
-}
+void CPlexSolver::WritePenaltyFile() { m_support.WritePenaltyFile(CDriverMatrixView(*this).View()); }
 
-void CPlexSolver::WriteVrkMpsProb()
-{
-    const CDriverMatrixView view(*this);
-    CString error;
-    if (!::WriteVrkMpsProb(BuildPath("VRK_MPSPROB.MPS"), view.View(), error))
-        Abort("%s", (LPCTSTR)error);
-}
+void CPlexSolver::WriteVrkMpsProb() { m_support.WriteVrkMpsProb(CDriverMatrixView(*this).View()); }
 
 void CPlexSolver::FixMip(const std::vector<double>& x)
 {
     // Periodic scheduling: compare with the previous integer solution and keep this one.
-    CFixedMipVariableList& fixed = FixedMipVariables();
-    if (IsPeriodicScheduleModel())
-    {
-        const double epsint = CurrentModelSettings().m_EPSINT.GetValue();
-        if (!fixed.m_items.empty())
-        {
-            bool changed = false;
-            for (const CFixedMipVariable& v : fixed.m_items)
-                if (v.m_index < m_nCols && std::fabs(x[v.m_index] - v.m_value) > epsint)
-                {
-                    changed = true;
-                    break;
-                }
-            if (changed)
-            {
-                Warning("Integer solution changed from previous pass\n");
-                theApp.m_unchangedMipPasses = 0;
-            }
-            else
-                ++theApp.m_unchangedMipPasses;
-        }
-        fixed.m_items.clear();
-        for (int j = 0; j < m_nCols; ++j)
-            if (m_ctype[j] != lp::kContinuous)
-                fixed.m_items.push_back({j, m_ctype[j], x[j], m_lb[j], m_ub[j]});
-    }
+    std::vector<int> columns;
+    std::vector<char> types;
     for (int j = 0; j < m_nCols; ++j)
+        if (m_ctype[j] != lp::kContinuous)
+        {
+            columns.push_back(j);
+            types.push_back(m_ctype[j]);
+        }
+    m_support.RememberIntegerSolution(x, columns, types, m_lb, m_ub, CurrentModelSettings().m_EPSINT.GetValue());
+    for (int j : columns)
     {
-        if (m_ctype[j] == lp::kContinuous)
-            continue;
         // Rounded to the nearest integer, negative values included.
         const double v = std::floor(x[j] + 0.5);
         m_ctype[j] = lp::kContinuous;
@@ -385,267 +327,288 @@ void CPlexSolver::FixMip(const std::vector<double>& x)
     }
 }
 
+bool CPlexSolver::IsMipForm() const
+{
+    return m_step == SolveStep::MipLoad || m_step == SolveStep::MipModel || m_step == SolveStep::MipSolve;
+}
+
+void CPlexSolver::RestoreSavedProblem(bool fixedMip)
+{
+    if (!restoreLpcommon(SavedProblemPath()))
+        Abort("During %s: %s", "restoreLpcommon", (LPCTSTR)LastError());
+    if (m_step == SolveStep::MipSolve && fixedMip)
+    {
+        for (const CFixedMipVariable& v : FixedMipVariables().m_items)
+            if (v.m_index >= 0 && v.m_index < m_nCols)
+            {
+                m_ctype[v.m_index] = v.m_type;
+                m_lb[v.m_index] = v.m_lower;
+                m_ub[v.m_index] = v.m_upper;
+            }
+    }
+}
+
+void CPlexSolver::ApplyUpdateFiles()
+{
+    if (m_step == SolveStep::MipSolve)
+    {
+        RelaxRColumnBounds();
+        DeleteModelFile(*this, "MODIFY.DAT");
+        DeleteModelFile(*this, "QUORSTEP.DAT");
+        ApplyTargets();
+    }
+    else if (m_step != SolveStep::Windup)
+    {
+        ApplyModifyFile();
+        if (theApp.m_bRecursionPassDone)
+        {
+            ApplyTargets();
+            for (const auto& [name, suffix] : SimulatorUpdateModels(m_modelDirectory))
+                ApplySimulatorUpdates(name, suffix);
+            ApplyDorfCoefficients();
+        }
+    }
+}
+
+void CPlexSolver::ReadMatrixFile()
+{
+    m_bRestored = FALSE;
+    if (CurrentModelSettings().m_UseQlavOn.GetValue() == 0)
+        RowRecordIndex().Release();
+    if (!legalMpsFile())
+        Abort("%s", kCorruptMatrixText);
+    m_entryLimit = theApp.m_matrixEntryLimit;
+    setReadLimits();
+    DeleteModelFile(*this, "BASIS.DAT");
+    LogBanner();
+    ReadOptions();
+    const CLpOptions options = m_options;
+    const CString advanced = m_advancedBasisName, optimal = m_optimalBasisName;
+    if (!ReadMpsFile(BuildPath("MPSPROB.MPS"), IsMipForm()))
+        Abort("During %s\n%s", "mpsread", (LPCTSTR)LastError());
+    // The options belong to this step's file, whatever the reader reset.
+    m_options = options;
+    m_advancedBasisName = advanced;
+    m_optimalBasisName = optimal;
+    Warning("Selected objective sense: MAXIMIZE\n");
+    setupRowXref();
+    if (m_options.ICMAX == 0)
+        m_options.ICMAX = 100 * m_nRows;
+    WritePenaltyFile();
+}
+
+void CPlexSolver::PrepareLoadedProblem()
+{
+    // The row-record cross reference of the solution writer, kept while
+    // the run does not use the SLP solver.
+    if (CurrentModelSettings().m_UseQlavOn.GetValue() == 0 && !RowRecordIndex().IsAllocated())
+        RowRecordIndex().Allocate(m_nRows + m_nFreeRows);
+    m_support.AdjustLastBasisOption();
+    for (int i = 0; i < m_nRows; ++i)
+        if (m_rngval[i] != 0)
+            m_sense[i] = 'R';
+    if (m_step != SolveStep::Windup && !saveLpcommon(SavedProblemPath()))
+        Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
+}
+
+void CPlexSolver::RelaxIntegerColumns()
+{
+    for (int j = 0; j < m_nCols; ++j)
+    {
+        if (m_ctype[j] == lp::kBinary)
+        {
+            m_lb[j] = 0;
+            m_ub[j] = 1;
+        }
+        if (m_ctype[j] == lp::kBinary || m_ctype[j] == lp::kInteger)
+            m_ctype[j] = lp::kContinuous;
+    }
+}
+
+void CPlexSolver::LoadStartingBasis()
+{
+    if (m_bRestored && ModelFileExists(*this, "BASIS.DAT"))
+        ReadLoadBasis(BuildPath("BASIS.DAT"), 0);
+    else if (!m_advancedBasisName.IsEmpty())
+        ReadLoadBasis(BuildPath(m_advancedBasisName), 1);
+}
+
+int CPlexSolver::SolveMipStep(bool mipOrder)
+{
+    if (mipOrder)
+        Warning("\n%s\n", "MIPORD file loaded");
+    m_support.WatchSolve(true);
+    const int error = OptimizeMip();
+    m_support.EndIfStopRequested();
+    if (error >= 1 && error <= 99)
+    {
+        Warning("%s\n%s\n", "Problems during optimization", "Run aborted");
+        return 0;
+    }
+    if (error)
+        Abort("During optimize. Error code = %d", error);
+    StatusText();
+    const int st = m_status;
+    if (st != 101 && st != 102 && st != 104 && st != 105 && st != 107 && st != 113)
+    {
+        Warning("Run aborted\n");
+        return 0;
+    }
+    const std::vector<double> x = Solver().ColValues();
+    SolveFixedMip(x);
+    // Save the problem as read, with the integer columns fixed.
+    if (!restoreLpcommon(SavedProblemPath()))
+        Abort("During %s: %s", "restoreLpcommon", (LPCTSTR)LastError());
+    FixMip(x);
+    if (!saveLpcommon(SavedProblemPath()))
+        Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
+    return 1;
+}
+
+void CPlexSolver::SolveFixedMip(const std::vector<double>& x)
+{
+    // The LP with the integer columns fixed at their values gives the duals.
+    for (int j = 0; j < m_nCols; ++j)
+        if (m_ctype[j] != lp::kContinuous)
+        {
+            Solver().SetColType(j, lp::kContinuous);
+            Solver().SetColBounds(j, x[j], x[j]);
+        }
+    for (int k = 0; k < static_cast<int>(m_sosInd.size()); ++k)
+    {
+        const int j = m_sosInd[k];
+        if (j >= 0 && j < m_nCols && x[j] <= m_feasibilityTolerance)
+            Solver().SetColBounds(j, 0, 0);
+    }
+    if (OptimizeLp(lp::LpMethod::Primal))
+        Abort("During %s", "chgprobtype");
+    if (!WriteBasisFile(BuildPath("BASIS.DAT")))
+        Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
+    if (!FetchSolution())
+        Abort("Allocating memory");
+    m_rawStatus = m_status;
+    if (m_status == 5)
+        m_status = 1;
+    WriteSolutionFile();
+}
+
+lp::LpMethod CPlexSolver::ChooseLpMethod()
+{
+    const int imethod = m_options.IMETHOD;
+    const bool recursionDone = theApp.m_bRecursionPassDone != FALSE;
+    lp::LpMethod method = lp::LpMethod::Primal;
+    const char* methodText = "Using primal simplex method";
+    if (m_step == SolveStep::MipSolve)
+        ;  // a MIP step without integer columns or sets: primal simplex
+    else if (imethod == 1)
+    {
+        method = lp::LpMethod::Dual;
+        methodText = "Using dual simplex method";
+    }
+    else if (imethod == 2 && !recursionDone)
+        methodText = "Using primal network extraction method";
+    else if (imethod == 3 && !recursionDone)
+    {
+        method = lp::LpMethod::Dual;
+        methodText = "Using dual network extraction method";
+    }
+    else if (imethod == 4 && m_step == SolveStep::MipModel && !recursionDone)
+    {
+        method = lp::LpMethod::Barrier;
+        methodText = "Using barrier method";
+    }
+    else if (imethod == 4 && m_step != SolveStep::MipModel && m_step != SolveStep::MipSolve &&
+             theApp.m_solveCount < CurrentModelSettings().m_MAXBAR.GetValue())
+    {
+        method = lp::LpMethod::Barrier;
+        methodText = "Using barrier method";
+    }
+    PrintOptimizationMethod(methodText);
+    return method;
+}
+
+int CPlexSolver::SolveLpStep()
+{
+    const int error = OptimizeLp(ChooseLpMethod());
+    if (error)
+        Abort("During optimize. Error code = %d", error);
+    SolveAfterPresolveVerdict();
+
+    if (m_step != SolveStep::Windup)
+    {
+        StatusText();
+        if (!WriteBasisFile(BuildPath("BASIS.DAT")))
+            Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
+    }
+    FetchSolution();
+    m_rawStatus = m_status;
+    if (m_status == 5)
+        m_status = 1;
+
+    if (m_step == SolveStep::Windup)
+    {
+        WriteSolutionFile();
+        StoreRangeTables();
+        return m_status;
+    }
+    if (!m_optimalBasisName.IsEmpty() && (m_options.ILAST >= 1 || !m_bRestored))
+    {
+        if (!WriteBasisFile(BuildPath(m_optimalBasisName)))
+            Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
+        Warning("\n%s\n\n", "BASIS file written");
+    }
+    WriteSolutionFile();
+    PrintStepTime("End optimization       ");
+    return m_status;
+}
+
 int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const char* keyword, bool fixedMip)
 {
     ShowOptimizingStatus();
-    CQUOR32App& app = theApp;
-    const CModelSettingValues& settings = CurrentModelSettings();
+    CSolveStepSupport::CEndOfStep end(m_support);
     try
     {
         StepSetup(modelDirectory, listing, keyword);
-        const bool mipForm = m_step == SolveStep::MipLoad || m_step == SolveStep::MipModel || m_step == SolveStep::MipSolve;
-        const CString saved = SavedProblemPath();
         if (ModelFileExists(*this, kSavedProblemFile))
         {
-            if (!restoreLpcommon(saved))
-                Abort("During %s: %s", "restoreLpcommon", (LPCTSTR)LastError());
-            if (m_step == SolveStep::MipSolve && fixedMip)
-            {
-                for (const CFixedMipVariable& v : FixedMipVariables().m_items)
-                    if (v.m_index >= 0 && v.m_index < m_nCols)
-                    {
-                        m_ctype[v.m_index] = v.m_type;
-                        m_lb[v.m_index] = v.m_lower;
-                        m_ub[v.m_index] = v.m_upper;
-                    }
-            }
-            if (m_step == SolveStep::MipSolve)
-            {
-                RelaxRColumnBounds();
-                DeleteModelFile(*this, "MODIFY.DAT");
-                DeleteModelFile(*this, "QUORSTEP.DAT");
-                ApplyTargets();
-            }
-            else if (m_step != SolveStep::Windup)
-            {
-                ApplyModifyFile();
-                if (app.m_bRecursionPassDone)
-                {
-                    ApplyTargets();
-                    for (const auto& [name, suffix] : SimulatorUpdateModels(m_modelDirectory))
-                        ApplySimulatorUpdates(name, suffix);
-                    ApplyDorfCoefficients();
-                }
-            }
+            RestoreSavedProblem(fixedMip);
+            ApplyUpdateFiles();
         }
         else
-        {
-            m_bRestored = FALSE;
-            if (!legalMpsFile())
-                Abort("%s", kCorruptMatrixText);
-            m_entryLimit = app.m_matrixEntryLimit;
-            setReadLimits();
-            DeleteModelFile(*this, "BASIS.DAT");
-            LogBanner();
-            ReadOptions();
-            const CLpOptions options = m_options;
-            const CString advanced = m_advancedBasisName, optimal = m_optimalBasisName;
-            if (!ReadMpsFile(BuildPath("MPSPROB.MPS"), mipForm))
-                Abort("During %s\n%s", "mpsread", (LPCTSTR)LastError());
-            // The options belong to this step's file, whatever the reader reset.
-            m_options = options;
-            m_advancedBasisName = advanced;
-            m_optimalBasisName = optimal;
-            Warning("Selected objective sense: MAXIMIZE\n");
-            setupRowXref();
-            if (m_options.ICMAX == 0)
-                m_options.ICMAX = 100 * m_nRows;
-            WritePenaltyFile();
-        }
-        // ILAST: 2 becomes 0, then anything above 1 is lowered by one.
-        if (m_options.ILAST == 2)
-            m_options.ILAST = 0;
-        if (m_options.ILAST > 1)
-            --m_options.ILAST;
-        for (int i = 0; i < m_nRows; ++i)
-            if (m_rngval[i] != 0)
-                m_sense[i] = 'R';
-
-        if (m_step != SolveStep::Windup && !saveLpcommon(saved))
-            Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
+            ReadMatrixFile();
+        PrepareLoadedProblem();
         if (m_step == SolveStep::Load || m_step == SolveStep::MipLoad)
         {
             WriteNullSolutionFile();
             printStats();
-            shutDown();
-            m_channel.Close();
             return 1;
         }
         if (!m_bRestored)
             printStats();
 
         if (m_step == SolveStep::MipModel)
-        {
-            for (int j = 0; j < m_nCols; ++j)
-            {
-                if (m_ctype[j] == lp::kBinary)
-                {
-                    m_lb[j] = 0;
-                    m_ub[j] = 1;
-                }
-                if (m_ctype[j] == lp::kBinary || m_ctype[j] == lp::kInteger)
-                    m_ctype[j] = lp::kContinuous;
-            }
-        }
+            RelaxIntegerColumns();
         const bool mipOrder = m_step == SolveStep::MipSolve && ModelFileExists(*this, "MIPORD.DAT") &&
                               ReadOrderFile(BuildPath("MIPORD.DAT"));
-        if (!LoadProblem(mipForm && m_step != SolveStep::MipModel))
+        if (!LoadProblem(IsMipForm() && m_step != SolveStep::MipModel))
             Abort("During %s\n%s", "CPXcopylpwnames", (LPCTSTR)LastError());
         SetParameters();
-        const bool recursionDoneAtStart = app.m_bRecursionPassDone != FALSE;
-        const int numInt = mipForm ? GetNumInt() + GetNumBin() : 0;
-
-        const CString basisDat = BuildPath("BASIS.DAT");
-        if (m_bRestored && ModelFileExists(*this, "BASIS.DAT"))
-            ReadLoadBasis(basisDat, 0);
-        else if (!m_advancedBasisName.IsEmpty())
-            ReadLoadBasis(BuildPath(m_advancedBasisName), 1);
-
+        const bool recursionDoneAtStart = theApp.m_bRecursionPassDone != FALSE;
+        const int numInt = IsMipForm() ? GetNumInt() + GetNumBin() : 0;
+        LoadStartingBasis();
         if (!recursionDoneAtStart && std::getenv("KRL_VRK"))
             WriteVrkMpsProb();
         if (m_step != SolveStep::Windup)
             PrintStepTime("Start optimization     ");
-        ++app.m_solveCount;
+        ++theApp.m_solveCount;
 
-        const int imethod = m_options.IMETHOD;
-        const bool recursionDone = app.m_bRecursionPassDone != FALSE;
         if (m_step == SolveStep::MipSolve && (numInt > 0 || m_nSos > 0))
-        {
-            if (mipOrder)
-                Warning("\n%s\n", "MIPORD file loaded");
-            SetEventHandler(m_channel.MakeEventHandler());
-            const int error = OptimizeMip();
-            if (m_channel.StopRequested())
-            {
-                shutDown();
-                AfxThrowUserException();
-            }
-            if (error >= 1 && error <= 99)
-            {
-                Warning("%s\n%s\n", "Problems during optimization", "Run aborted");
-                shutDown();
-                m_channel.Close();
-                return 0;
-            }
-            if (error)
-                Abort("During optimize. Error code = %d", error);
-            StatusText();
-            const int st = m_status;
-            if (st != 101 && st != 102 && st != 104 && st != 105 && st != 107 && st != 113)
-            {
-                Warning("Run aborted\n");
-                shutDown();
-                m_channel.Close();
-                return 0;
-            }
-            const std::vector<double> x = Solver().ColValues();
-            // The LP with the integer columns fixed at their values gives the duals.
-            for (int j = 0; j < m_nCols; ++j)
-                if (m_ctype[j] != lp::kContinuous)
-                {
-                    Solver().SetColType(j, lp::kContinuous);
-                    Solver().SetColBounds(j, x[j], x[j]);
-                }
-            for (int k = 0; k < static_cast<int>(m_sosInd.size()); ++k)
-            {
-                const int j = m_sosInd[k];
-                if (j >= 0 && j < m_nCols && x[j] <= m_feasibilityTolerance)
-                    Solver().SetColBounds(j, 0, 0);
-            }
-            const int mipStatus = m_status;
-            const double mipObjective = m_objValue;
-            if (OptimizeLp(lp::LpMethod::Primal))
-                Abort("During %s", "chgprobtype");
-            if (!WriteBasisFile(basisDat))
-                Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
-            if (!FetchSolution())
-                Abort("Allocating memory");
-            m_rawStatus = m_status;
-            if (m_status == 5)
-                m_status = 1;
-            WriteSolutionFile();
-            (void)mipStatus;
-            (void)mipObjective;
-            // Save the problem as read, with the integer columns fixed.
-            if (!restoreLpcommon(saved))
-                Abort("During %s: %s", "restoreLpcommon", (LPCTSTR)LastError());
-            FixMip(x);
-            if (!saveLpcommon(saved))
-                Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
-            shutDown();
-            m_channel.Close();
-            return 1;
-        }
-
-        lp::LpMethod method = lp::LpMethod::Primal;
-        const char* methodText = "Using primal simplex method";
-        if (m_step == SolveStep::MipSolve)
-            ;  // a MIP step without integer columns or sets: primal simplex
-        else if (imethod == 1)
-        {
-            method = lp::LpMethod::Dual;
-            methodText = "Using dual simplex method";
-        }
-        else if (imethod == 2 && !recursionDone)
-            methodText = "Using primal network extraction method";
-        else if (imethod == 3 && !recursionDone)
-        {
-            method = lp::LpMethod::Dual;
-            methodText = "Using dual network extraction method";
-        }
-        else if (imethod == 4 && m_step == SolveStep::MipModel && !recursionDone)
-        {
-            method = lp::LpMethod::Barrier;
-            methodText = "Using barrier method";
-        }
-        else if (imethod == 4 && m_step != SolveStep::MipModel && m_step != SolveStep::MipSolve &&
-                 app.m_solveCount < settings.m_MAXBAR.GetValue())
-        {
-            method = lp::LpMethod::Barrier;
-            methodText = "Using barrier method";
-        }
-        PrintOptimizationMethod(methodText);
-        const int error = OptimizeLp(method);
-        if (error)
-            Abort("During optimize. Error code = %d", error);
-        SolveAfterPresolveVerdict();
-
-        if (m_step != SolveStep::Windup)
-        {
-            StatusText();
-            if (!WriteBasisFile(basisDat))
-                Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
-        }
-        FetchSolution();
-        m_rawStatus = m_status;
-        if (m_status == 5)
-            m_status = 1;
-
-        if (m_step == SolveStep::Windup)
-        {
-            WriteSolutionFile();
-            StoreRangeTables();
-        }
-        else
-        {
-            if (!m_optimalBasisName.IsEmpty() && (m_options.ILAST >= 1 || !m_bRestored))
-            {
-                if (!WriteBasisFile(BuildPath(m_optimalBasisName)))
-                    Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
-                Warning("\n%s\n\n", "BASIS file written");
-            }
-            WriteSolutionFile();
-            PrintStepTime("End optimization       ");
-        }
-        shutDown();
-        m_channel.Close();
-        return m_status;
+            return SolveMipStep(mipOrder);
+        return SolveLpStep();
     }
     catch (CUserException* e)
     {
         e->Delete();
-        shutDown();
-        m_channel.Close();
         return m_status;
     }
 }

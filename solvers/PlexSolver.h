@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/lp/PlexLP.h"
+#include "solvers/SolveStepSupport.h"
 #include "solvers/SolverChannel.h"
 #include "solvers/SolverSupport.h"
 
@@ -57,7 +58,7 @@ public:
     void WritePenaltyFile();
     void WriteVrkMpsProb();
 
-    void printLog(const char* text) override { m_channel.LogLine(text); }
+    void printLog(const char* text) override { m_support.LogLine(text); }
 
     // The parameters set for the step, by number (for the log and checks).
     std::map<int, double> m_parameters;
@@ -74,5 +75,28 @@ private:
     void ReadLoadBasis(const CString& path, int mode);
     CString SavedProblemPath() const { return BuildPath(kSavedProblemFile); }
 
-    CSolverChannel m_channel;
+    // The steps of Solve, in their order.
+    bool IsMipForm() const;
+    // The problem saved by the previous step, with the fixed integer columns
+    // put back for a MIPSOLVE that asks for it.
+    void RestoreSavedProblem(bool fixedMip);
+    // The pending update files on a restored problem, as the step asks.
+    void ApplyUpdateFiles();
+    // MPSPROB.MPS with the option file, the banner and penalty.dat.
+    void ReadMatrixFile();
+    // Row-record cross reference, last-basis option, ranged rows, and the
+    // problem saved for the next step.
+    void PrepareLoadedProblem();
+    // MIPMODEL: integer and binary columns become continuous.
+    void RelaxIntegerColumns();
+    void LoadStartingBasis();
+    // MIPSOLVE with integer columns or sets: 1 done, 0 when the run must end.
+    int SolveMipStep(bool mipOrder);
+    // The LP with the integer columns fixed, its basis and solution file.
+    void SolveFixedMip(const std::vector<double>& x);
+    lp::LpMethod ChooseLpMethod();
+    // The LP steps and WINDUP: the status word.
+    int SolveLpStep();
+
+    CSolveStepSupport m_support;
 };

@@ -92,6 +92,12 @@ CFixedMipVariableList& FixedMipVariables()
     return *app.m_fixedMipVariables;
 }
 
+CRowRecordIndex& RowRecordIndex()
+{
+    static CRowRecordIndex index;
+    return index;
+}
+
 const CModelSettingValues& CurrentModelSettings()
 {
     CQUOR32App& app = theApp;

@@ -50,6 +50,38 @@ public:
 // The application's list, made on first use.
 CFixedMipVariableList& FixedMipVariables();
 
+// The record index in SOLUTION.FIL of every row of the first solver path's
+// last solution: constrained rows by row number, free rows by their place in
+// the free-row list (-1 until written). The first path's solve step keeps it
+// while the run does not use the SLP solver; its solution writer fills it and
+// the matrix-to-tables writers read it.
+class CRowRecordIndex
+{
+public:
+    std::vector<int> m_constrained;
+    std::vector<int> m_free;
+
+    bool IsAllocated() const { return m_allocated; }
+    // One entry per row of the problem in each array, all -1.
+    void Allocate(int rows)
+    {
+        m_constrained.assign(static_cast<size_t>(rows > 0 ? rows : 0), -1);
+        m_free.assign(static_cast<size_t>(rows > 0 ? rows : 0), -1);
+        m_allocated = true;
+    }
+    void Release()
+    {
+        m_constrained.clear();
+        m_free.clear();
+        m_allocated = false;
+    }
+
+private:
+    bool m_allocated = false;
+};
+// The process-wide cross reference, made on first use.
+CRowRecordIndex& RowRecordIndex();
+
 // The settings of the current model (the defaults when no model is open).
 const CModelSettingValues& CurrentModelSettings();
 

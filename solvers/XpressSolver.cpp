@@ -20,27 +20,20 @@
 namespace
 {
 
-CString VFormat(const char* format, va_list args)
-{
-    CString text;
-    text.FormatV(format, args);
-    return text;
-}
-
 bool IsSet(double v) { return v != 1e30; }
 
 CString Fmt(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    CString text = VFormat(format, args);
+    CString text = FormatArgs(format, args);
     va_end(args);
     return text;
 }
 
 } // namespace
 
-CXpressSolver::CXpressSolver()
+CXpressSolver::CXpressSolver() : m_support(*this)
 {
     m_versionText = theApp.m_programVersionText;
 }
@@ -53,42 +46,32 @@ void CXpressSolver::Abort(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const CString text = VFormat(format, args);
+    const CString text = FormatArgs(format, args);
     va_end(args);
-    ShutDown();
-    m_channel.Close();
-    AbortSolveStep(text);
+    m_support.Abort(text);
 }
 
 void CXpressSolver::Warning(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const CString text = VFormat(format, args);
+    const CString text = FormatArgs(format, args);
     va_end(args);
-    m_channel.Warning(text);
+    m_support.Warning(text);
 }
 
 void CXpressSolver::WriteLogLine(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const CString text = VFormat(format, args);
+    const CString text = FormatArgs(format, args);
     va_end(args);
-    m_channel.LogLine(text);
+    m_support.LogLine(text);
 }
 
 void CXpressSolver::StepSetup(const char* modelDirectory, const char* listing, const char* keyword)
 {
-    m_modelDirectory = modelDirectory ? modelDirectory : "";
-    m_step = ParseSolveStep(keyword);
-    SetStepFlags(*this, m_step);
-    m_advancedBasisName.Empty();
-    m_optimalBasisName.Empty();
-    m_updateCount = 0;
-    CString error;
-    if (!m_channel.Open(*this, CString(listing ? listing : ""), "OPTWARN.LST", error))
-        Abort("%s", (LPCTSTR)error);
+    m_step = m_support.Begin(modelDirectory, listing, keyword, "OPTWARN.LST");
 }
 
 void CXpressSolver::ReadOptions()
@@ -98,15 +81,9 @@ void CXpressSolver::ReadOptions()
         Abort("%s", (LPCTSTR)error);
 }
 
-void CXpressSolver::PrintStepTime(const char* text) { Warning("%s", (LPCTSTR)FormatStepTime(text)); }
+void CXpressSolver::PrintStepTime(const char* text) { m_support.PrintStepTime(text); }
 
-void CXpressSolver::PrintOptimizationMethod(const char* text)
-{
-    if (m_bOptimizationMethodPrinted)
-        return;
-    m_bOptimizationMethodPrinted = TRUE;
-    Warning("%s\n", text);
-}
+void CXpressSolver::PrintOptimizationMethod(const char* text) { m_support.PrintOptimizationMethod(text); }
 
 void CXpressSolver::SetControls()
 {
@@ -213,13 +190,9 @@ void CXpressSolver::WriteBasis(const CString& path)
 
 int CXpressSolver::Optimize(const char* flags)
 {
-    SetEventHandler(m_channel.MakeEventHandler(false));
+    m_support.WatchSolve(false);
     const int error = Maxim(flags);
-    if (m_channel.StopRequested())
-    {
-        ShutDown();
-        AfxThrowUserException();
-    }
+    m_support.EndIfStopRequested();
     return error;
 }
 
@@ -229,21 +202,9 @@ void CXpressSolver::NegateDuals()
         d = -d;
 }
 
-void CXpressSolver::WritePenaltyFile()
-{
-    const CDriverMatrixView view(*this);
-    CString error;
-    if (!::WritePenaltyFile(BuildPath("penalty.dat"), view.View(), error))
-        Abort("%s", (LPCTSTR)error);
-}
+void CXpressSolver::WritePenaltyFile() { m_support.WritePenaltyFile(CDriverMatrixView(*this).View()); }
 
-void CXpressSolver::WriteVrkMpsProb()
-{
-    const CDriverMatrixView view(*this);
-    CString error;
-    if (!::WriteVrkMpsProb(BuildPath("VRK_MPSPROB.MPS"), view.View(), error))
-        Abort("%s", (LPCTSTR)error);
-}
+void CXpressSolver::WriteVrkMpsProb() { m_support.WriteVrkMpsProb(CDriverMatrixView(*this).View()); }
 
 void CXpressSolver::FixMip(const std::vector<double>& x)
 {
@@ -252,31 +213,8 @@ void CXpressSolver::FixMip(const std::vector<double>& x)
     for (int j = 0; j < m_nCols; ++j)
         if (m_colType[j] != lp::kContinuous)
             entities.push_back(j);
-    if (IsPeriodicScheduleModel())
-    {
-        CFixedMipVariableList& fixed = FixedMipVariables();
-        const double tol = CurrentModelSettings().m_ZTOLIS.GetValue();
-        if (!fixed.m_items.empty())
-        {
-            bool changed = false;
-            for (const CFixedMipVariable& v : fixed.m_items)
-                if (v.m_index < m_nCols && std::fabs(x[v.m_index] - v.m_value) > tol)
-                {
-                    changed = true;
-                    break;
-                }
-            if (changed)
-            {
-                Warning("Integer solution changed from previous pass\n");
-                theApp.m_unchangedMipPasses = 0;
-            }
-            else
-                ++theApp.m_unchangedMipPasses;
-        }
-        fixed.m_items.clear();
-        for (int j : entities)
-            fixed.m_items.push_back({j, 'B', x[j], m_lb[j], m_ub[j]});
-    }
+    m_support.RememberIntegerSolution(x, entities, std::vector<char>(entities.size(), 'B'), m_lb, m_ub,
+                                      CurrentModelSettings().m_ZTOLIS.GetValue());
     for (int j : entities)
     {
         const double v = std::floor(x[j] + 0.5);
@@ -292,117 +230,232 @@ void CXpressSolver::FixMip(const std::vector<double>& x)
         }
 }
 
+bool CXpressSolver::IsMipForm() const
+{
+    return m_step == SolveStep::MipLoad || m_step == SolveStep::MipModel || m_step == SolveStep::MipSolve;
+}
+
+void CXpressSolver::RestoreSavedProblem(bool fixedMip)
+{
+    if (!restoreLpcommon(BuildPath(kSavedProblemFile)))
+        Abort("During %s: %s", "restoreLpcommon", (LPCTSTR)LastError());
+    if (m_step == SolveStep::MipSolve && fixedMip)
+    {
+        for (const CFixedMipVariable& v : FixedMipVariables().m_items)
+            if (v.m_index >= 0 && v.m_index < m_nCols)
+            {
+                m_lb[v.m_index] = v.m_lower;
+                m_ub[v.m_index] = v.m_upper;
+            }
+    }
+}
+
+void CXpressSolver::ApplyUpdateFiles()
+{
+    if (m_step == SolveStep::MipSolve)
+    {
+        RelaxRColumnBounds();
+        DeleteModelFile(*this, "MODIFY.DAT");
+        DeleteModelFile(*this, "QUORSTEP.DAT");
+        ApplyTargets();
+    }
+    else if (m_step != SolveStep::Windup)
+    {
+        ApplyModifyFile();
+        if (theApp.m_bRecursionPassDone)
+        {
+            ApplyTargets();
+            for (const auto& [name, suffix] : SimulatorUpdateModels(m_modelDirectory))
+                ApplySimulatorUpdates(name, suffix);
+            ApplyDorfCoefficients();
+        }
+    }
+}
+
+bool CXpressSolver::ReadMatrixFile()
+{
+    m_bRestored = FALSE;
+    m_entryLimit = theApp.m_matrixEntryLimit;
+    if (!legalMpsFile())
+        Abort("%s", kCorruptMatrixText);
+    setReadLimits();
+    DeleteModelFile(*this, "BASIS.DAT");
+    WriteLogLine("\f");
+    const CString version = GetVersionText();
+    theApp.m_optimizerVersionText = version;
+    Warning("QUOR version %s incorporates XPRESS version %s\n", (LPCTSTR)m_versionText, (LPCTSTR)version);
+    ReadOptions();
+    const CLpOptions options = m_options;
+    const CString advanced = m_advancedBasisName, optimal = m_optimalBasisName;
+    if (!ReadProblem(BuildPath("MPSPROB.MPS"), IsMipForm()))
+        Abort("During input\n%s", (LPCTSTR)LastError());
+    m_options = options;
+    m_advancedBasisName = advanced;
+    m_optimalBasisName = optimal;
+    m_problemRead = true;
+    const CModelSettingValues& settings = CurrentModelSettings();
+    const int rowLimit = settings.m_LPMatrixRows.GetValue(), colLimit = settings.m_LPMatrixColumns.GetValue();
+    if (m_nRows > rowLimit || m_nCols > colLimit)
+    {
+        ShutDown();
+        CString text;
+        text.Format("*** %s\n", "ERROR. LP Matrix Row/Column Count Exceeded.");
+        WriteRunMessage(text, RUNMSG_ERROR);
+        text.Format("*** Rows=%d Max Rows=%d, Columns=%d Max Columns=%d.\n", m_nRows, rowLimit, m_nCols, colLimit);
+        WriteRunMessage(text, RUNMSG_ERROR);
+        text.Format("*** %s\n", "Increase LP Size Limit in General Setting.");
+        WriteRunMessage(text, RUNMSG_ERROR);
+        return false;
+    }
+    Warning("Selected objective sense: MAXIMIZE\n");
+    WritePenaltyFile();
+    return true;
+}
+
+void CXpressSolver::PrepareLoadedProblem()
+{
+    m_support.AdjustLastBasisOption();
+    for (int i = 0; i < m_nRows; ++i)
+        if (m_range[i] != 0 && m_range[i] < 1e20 && m_rowType[i] != 'N')
+            m_rowType[i] = 'R';
+    if (m_step != SolveStep::Windup && !saveLpcommon(BuildPath(kSavedProblemFile)))
+        Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
+}
+
+bool CXpressSolver::HasGlobalEntities() const
+{
+    bool hasEntities = false;
+    for (char t : m_colType)
+        hasEntities = hasEntities || t != lp::kContinuous;
+    for (auto [j, t] : m_colTypeChanges)
+        hasEntities = hasEntities || t != lp::kContinuous;
+    return hasEntities || m_nSos > 0;
+}
+
+void CXpressSolver::LoadStartingBasis()
+{
+    if (m_bRestored && ModelFileExists(*this, "BASIS.DAT"))
+        ReadLoadBasis(BuildPath("BASIS.DAT"), 0);
+    else if (!m_advancedBasisName.IsEmpty())
+        ReadLoadBasis(BuildPath(m_advancedBasisName), 1);
+}
+
+int CXpressSolver::SolveGlobalStep(bool mipOrder)
+{
+    lp::LpOptions o = Solver().Options();
+    o.presolve = CurrentModelSettings().m_IFPRES.GetValue() != 0;
+    SetSolverOptions(o);
+    SetControl(8011, o.presolve ? -1 : 0);
+    if (mipOrder)
+        Warning("\n%s\n", "MIPORD file loaded");
+    // The relaxation first: it must be feasible.
+    if (Optimize("p"))
+        Abort("During optimize. Error code = %d", 1);
+    if (m_lpStatus != 1)
+    {
+        if (m_lpStatus == 2)
+            Abort("%s \n%s %s", "During optimize.", "Problem is infeasible.",
+                  (LPCTSTR)Fmt("XPRS_LPSTATUS error code = %d", m_lpStatus));
+        Abort("%s %s", "During optimize.", (LPCTSTR)Fmt("XPRS_LPSTATUS error code = %d", m_lpStatus));
+    }
+    if (Optimize("pg"))
+        Abort("During optimize. Error code = %d", 1);
+    theApp.m_mipObjective = m_objValue;
+    if (m_mipStatus != 4 && m_mipStatus != 6)
+    {
+        Warning("Run aborted\n");
+        return 0;
+    }
+    if (!GetMipSol())
+        Abort("Getting solution");
+    const std::vector<double> x = m_x;
+    // The fixed problem: the integer columns at their rounded values, as an LP.
+    for (int j = 0; j < m_nCols; ++j)
+        if (m_colType[j] != lp::kContinuous)
+            Solver().SetColType(j, lp::kContinuous);
+    FixMip(x);
+    if (Optimize("pl"))
+        Abort("During optimize. Error code = %d", 1);
+    WriteBasis(BuildPath("BASIS.DAT"));
+    if (!GetLpSol())
+        Abort("Getting solution");
+    NegateDuals();
+    WriteSolutionFile();
+    if (!saveLpcommon(BuildPath(kSavedProblemFile)))
+        Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
+    return 1;
+}
+
+const char* CXpressSolver::ChooseLpFlags()
+{
+    const CModelSettingValues& settings = CurrentModelSettings();
+    const int nialg = settings.m_NIALG.GetValue();
+    if (nialg == 2)
+    {
+        PrintOptimizationMethod("Using dual simplex method");
+        return "dl";
+    }
+    if (nialg == 4 && theApp.m_solveCount < settings.m_MAXNEWT.GetValue())
+    {
+        PrintOptimizationMethod("Using Newton-Barrier method");
+        return "bl";
+    }
+    PrintOptimizationMethod("Using primal simplex method");
+    return "pl";
+}
+
+int CXpressSolver::SolveLpStep()
+{
+    if (Optimize(ChooseLpFlags()))
+        Abort("During optimize. Error code = %d", 1);
+    if (m_step != SolveStep::Windup)
+        WriteBasis(BuildPath("BASIS.DAT"));
+    GetLpSol();
+    NegateDuals();
+    if (m_step == SolveStep::Windup)
+    {
+        StoreRangeTables();
+        return m_lpStatus;
+    }
+    if (!m_optimalBasisName.IsEmpty() && (m_options.ILAST > 0 || m_problemRead))
+    {
+        const CString path = BuildPath(m_optimalBasisName);
+        WriteBasis(path);
+        Warning("\n%s\n\n", (LPCTSTR)Fmt("BASIS file %s saved", (LPCTSTR)path));
+    }
+    WriteSolutionFile();
+    PrintStepTime("End optimization       ");
+    return m_lpStatus;
+}
+
 int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const char* keyword, bool fixedMip)
 {
     ShowOptimizingStatus();
-    CQUOR32App& app = theApp;
-    const CModelSettingValues& settings = CurrentModelSettings();
+    CSolveStepSupport::CEndOfStep end(m_support);
     try
     {
         StepSetup(modelDirectory, listing, keyword);
-        const bool mipForm = m_step == SolveStep::MipLoad || m_step == SolveStep::MipModel || m_step == SolveStep::MipSolve;
-        const CString saved = BuildPath(kSavedProblemFile);
         m_problemRead = false;
         if (ModelFileExists(*this, kSavedProblemFile))
         {
-            if (!restoreLpcommon(saved))
-                Abort("During %s: %s", "restoreLpcommon", (LPCTSTR)LastError());
-            if (m_step == SolveStep::MipSolve && fixedMip)
-            {
-                for (const CFixedMipVariable& v : FixedMipVariables().m_items)
-                    if (v.m_index >= 0 && v.m_index < m_nCols)
-                    {
-                        m_lb[v.m_index] = v.m_lower;
-                        m_ub[v.m_index] = v.m_upper;
-                    }
-            }
-            if (m_step == SolveStep::MipSolve)
-            {
-                RelaxRColumnBounds();
-                DeleteModelFile(*this, "MODIFY.DAT");
-                DeleteModelFile(*this, "QUORSTEP.DAT");
-                ApplyTargets();
-            }
-            else if (m_step != SolveStep::Windup)
-            {
-                ApplyModifyFile();
-                if (app.m_bRecursionPassDone)
-                {
-                    ApplyTargets();
-                    for (const auto& [name, suffix] : SimulatorUpdateModels(m_modelDirectory))
-                        ApplySimulatorUpdates(name, suffix);
-                    ApplyDorfCoefficients();
-                }
-            }
+            RestoreSavedProblem(fixedMip);
+            ApplyUpdateFiles();
         }
-        else
-        {
-            m_bRestored = FALSE;
-            m_entryLimit = app.m_matrixEntryLimit;
-            if (!legalMpsFile())
-                Abort("%s", kCorruptMatrixText);
-            setReadLimits();
-            DeleteModelFile(*this, "BASIS.DAT");
-            WriteLogLine("\f");
-            const CString version = GetVersionText();
-            app.m_optimizerVersionText = version;
-            Warning("QUOR version %s incorporates XPRESS version %s\n", (LPCTSTR)m_versionText, (LPCTSTR)version);
-            ReadOptions();
-            const CLpOptions options = m_options;
-            const CString advanced = m_advancedBasisName, optimal = m_optimalBasisName;
-            if (!ReadProblem(BuildPath("MPSPROB.MPS"), mipForm))
-                Abort("During input\n%s", (LPCTSTR)LastError());
-            m_options = options;
-            m_advancedBasisName = advanced;
-            m_optimalBasisName = optimal;
-            m_problemRead = true;
-            const int rowLimit = settings.m_LPMatrixRows.GetValue(), colLimit = settings.m_LPMatrixColumns.GetValue();
-            if (m_nRows > rowLimit || m_nCols > colLimit)
-            {
-                ShutDown();
-                CString text;
-                text.Format("*** %s\n", "ERROR. LP Matrix Row/Column Count Exceeded.");
-                WriteRunMessage(text, RUNMSG_ERROR);
-                text.Format("*** Rows=%d Max Rows=%d, Columns=%d Max Columns=%d.\n", m_nRows, rowLimit, m_nCols,
-                            colLimit);
-                WriteRunMessage(text, RUNMSG_ERROR);
-                text.Format("*** %s\n", "Increase LP Size Limit in General Setting.");
-                WriteRunMessage(text, RUNMSG_ERROR);
-                m_channel.Close();
-                return 0;
-            }
-            Warning("Selected objective sense: MAXIMIZE\n");
-            WritePenaltyFile();
-        }
-        if (m_options.ILAST == 2)
-            m_options.ILAST = 0;
-        if (m_options.ILAST > 1)
-            --m_options.ILAST;
-        for (int i = 0; i < m_nRows; ++i)
-            if (m_range[i] != 0 && m_range[i] < 1e20 && m_rowType[i] != 'N')
-                m_rowType[i] = 'R';
-
-        if (m_step != SolveStep::Windup && !saveLpcommon(saved))
-            Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
+        else if (!ReadMatrixFile())
+            return 0;
+        PrepareLoadedProblem();
         if (m_step == SolveStep::Load || m_step == SolveStep::MipLoad)
         {
             m_lpStatus = 0;
             WriteNullSolutionFile();
             printStats();
-            ShutDown();
-            m_channel.Close();
             return 1;
         }
         if (m_problemRead)
             printStats();
 
         SetControls();
-        bool hasEntities = false;
-        for (char t : m_colType)
-            hasEntities = hasEntities || t != lp::kContinuous;
-        for (auto [j, t] : m_colTypeChanges)
-            hasEntities = hasEntities || t != lp::kContinuous;
-        const bool global = m_step == SolveStep::MipSolve && (hasEntities || m_nSos > 0);
+        const bool global = m_step == SolveStep::MipSolve && HasGlobalEntities();
         bool mipOrder = false;
         if (global && ModelFileExists(*this, "MIPORD.DAT"))
         {
@@ -413,120 +466,25 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
         if (!(global ? LoadGlobal() : LoadLp()))
             Abort("During %s\n%s", "XPRSloadlp", (LPCTSTR)LastError());
         SetControls();
-
-        const CString basisDat = BuildPath("BASIS.DAT");
-        if (m_bRestored && ModelFileExists(*this, "BASIS.DAT"))
-            ReadLoadBasis(basisDat, 0);
-        else if (!m_advancedBasisName.IsEmpty())
-            ReadLoadBasis(BuildPath(m_advancedBasisName), 1);
+        LoadStartingBasis();
 
         if (m_step != SolveStep::Windup)
             PrintStepTime("Start optimization     ");
-        ++app.m_solveCount;
-        if (!app.m_bRecursionPassDone && std::getenv("KRL_VRK"))
+        ++theApp.m_solveCount;
+        if (!theApp.m_bRecursionPassDone && std::getenv("KRL_VRK"))
             WriteVrkMpsProb();
-        if (app.m_solveCount >= settings.m_MAXPRES.GetValue())
+        if (theApp.m_solveCount >= CurrentModelSettings().m_MAXPRES.GetValue())
         {
             lp::LpOptions o = Solver().Options();
             o.presolve = false;
             SetSolverOptions(o);
             SetControl(8011, 0);
         }
-
-        if (global)
-        {
-            lp::LpOptions o = Solver().Options();
-            o.presolve = settings.m_IFPRES.GetValue() != 0;
-            SetSolverOptions(o);
-            SetControl(8011, o.presolve ? -1 : 0);
-            if (mipOrder)
-                Warning("\n%s\n", "MIPORD file loaded");
-            // The relaxation first: it must be feasible.
-            if (Optimize("p"))
-                Abort("During optimize. Error code = %d", 1);
-            if (m_lpStatus != 1)
-            {
-                if (m_lpStatus == 2)
-                    Abort("%s \n%s %s", "During optimize.", "Problem is infeasible.",
-                          (LPCTSTR)Fmt("XPRS_LPSTATUS error code = %d", m_lpStatus));
-                Abort("%s %s", "During optimize.",
-                      (LPCTSTR)Fmt("XPRS_LPSTATUS error code = %d", m_lpStatus));
-            }
-            if (Optimize("pg"))
-                Abort("During optimize. Error code = %d", 1);
-            app.m_mipObjective = m_objValue;
-            if (m_mipStatus != 4 && m_mipStatus != 6)
-            {
-                Warning("Run aborted\n");
-                ShutDown();
-                m_channel.Close();
-                return 0;
-            }
-            if (!GetMipSol())
-                Abort("Getting solution");
-            const std::vector<double> x = m_x;
-            // The fixed problem: the integer columns at their rounded values, as an LP.
-            for (int j = 0; j < m_nCols; ++j)
-                if (m_colType[j] != lp::kContinuous)
-                    Solver().SetColType(j, lp::kContinuous);
-            FixMip(x);
-            if (Optimize("pl"))
-                Abort("During optimize. Error code = %d", 1);
-            WriteBasis(basisDat);
-            if (!GetLpSol())
-                Abort("Getting solution");
-            NegateDuals();
-            WriteSolutionFile();
-            if (!saveLpcommon(saved))
-                Abort("During %s: %s", "saveLpcommon", (LPCTSTR)LastError());
-            ShutDown();
-            m_channel.Close();
-            return 1;
-        }
-
-        const int nialg = settings.m_NIALG.GetValue();
-        const char* flags = "pl";
-        if (nialg == 2)
-        {
-            PrintOptimizationMethod("Using dual simplex method");
-            flags = "dl";
-        }
-        else if (nialg == 4 && app.m_solveCount < settings.m_MAXNEWT.GetValue())
-        {
-            PrintOptimizationMethod("Using Newton-Barrier method");
-            flags = "bl";
-        }
-        else
-            PrintOptimizationMethod("Using primal simplex method");
-        if (Optimize(flags))
-            Abort("During optimize. Error code = %d", 1);
-
-        if (m_step != SolveStep::Windup)
-            WriteBasis(basisDat);
-        GetLpSol();
-        NegateDuals();
-
-        if (m_step != SolveStep::Windup)
-        {
-            if (!m_optimalBasisName.IsEmpty() && (m_options.ILAST > 0 || m_problemRead))
-            {
-                const CString path = BuildPath(m_optimalBasisName);
-                WriteBasis(path);
-                Warning("\n%s\n\n", (LPCTSTR)Fmt("BASIS file %s saved", (LPCTSTR)path));
-            }
-            WriteSolutionFile();
-            PrintStepTime("End optimization       ");
-        }
-        else
-            StoreRangeTables();
-        ShutDown();
-        m_channel.Close();
-        return m_lpStatus;
+        return global ? SolveGlobalStep(mipOrder) : SolveLpStep();
     }
     catch (CUserException* e)
     {
         e->Delete();
-        m_channel.Close();
         return m_lpStatus;
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/lp/XpressLP.h"
+#include "solvers/SolveStepSupport.h"
 #include "solvers/SolverChannel.h"
 #include "solvers/SolverSupport.h"
 
@@ -56,7 +57,7 @@ public:
     // The two header records from the LP status and the counts.
     SolutionHeader SolutionFileHeader() const;
 
-    void printLog(const char* text) override { m_channel.LogLine(text); }
+    void printLog(const char* text) override { m_support.LogLine(text); }
 
     // The controls set for the step, by number.
     std::map<int, double> m_controls;
@@ -70,6 +71,26 @@ private:
     void NegateDuals();
     void FixMip(const std::vector<double>& x);
 
-    CSolverChannel m_channel;
+    // The steps of Solve, in their order.
+    bool IsMipForm() const;
+    // The problem saved by the previous step, with the fixed integer columns'
+    // bounds put back for a MIPSOLVE that asks for it.
+    void RestoreSavedProblem(bool fixedMip);
+    // The pending update files on a restored problem, as the step asks.
+    void ApplyUpdateFiles();
+    // MPSPROB.MPS with the option file, the banner and penalty.dat; false
+    // when the matrix is above the size limit (the run must end).
+    bool ReadMatrixFile();
+    // Last-basis option, ranged rows, and the problem saved for the next step.
+    void PrepareLoadedProblem();
+    bool HasGlobalEntities() const;
+    void LoadStartingBasis();
+    // MIPSOLVE with global entities: 1 done, 0 when the run must end.
+    int SolveGlobalStep(bool mipOrder);
+    const char* ChooseLpFlags();
+    // The LP steps and WINDUP: the LP status.
+    int SolveLpStep();
+
+    CSolveStepSupport m_support;
     bool m_problemRead = false;
 };

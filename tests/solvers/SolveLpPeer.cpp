@@ -3,9 +3,11 @@
 #include "NetlibData.h"
 #include "PeerRun.h"
 #include "RunForm.h"
+#include "SolutionFileFixtures.h"
 #include "SolverTestSupport.h"
 
 #include "app/core/QUOR32App.h"
+#include "formats/SolutionFile.h"
 #include "solvers/SolveLp.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,40 @@ TEST(SolveLpPeer, GlpsolAgreesOnTheRunFormOfSmallNetlibProblems) {
       const NetlibRun run = SolveNetlibThroughSolveLp(name, path);
       ASSERT_EQ(run.result, SOLVELP_OPTIMAL) << run.error;
       EXPECT_LT(lptest::RelativeError(run.objective, peer), 1e-6) << run.objective << " vs glpsol " << peer;
+    }
+  }
+}
+
+TEST(SolveLpPeer, GlpsolAgreesOnTheSolutionFileFixtures) {
+  // The objectives the writer tests work with, and the solution file's
+  // objective record and header on both paths.
+  struct Case {
+    const char* mps;
+    double objective;
+  } cases[] = {{kWriterLp, kWriterLpObjective}, {kPeriodicLp, kPeriodicLpObjective}};
+  for (const Case& c : cases) {
+    ModelFolder folder("glpk-writer");
+    std::string error;
+    ASSERT_TRUE(folder.WriteMatrix(c.mps, error)) << error;
+    const std::string out =
+        lptest::RunPeer("glpsol", {"--freemps", "MPSPROB.MPS", "--max", "-w", "glpsol.sol"}, folder.Path(), error);
+    ASSERT_FALSE(out.empty()) << error;
+    double peer = 0;
+    std::string status;
+    ASSERT_TRUE(lptest::GlpsolObjective(folder.File("glpsol.sol"), peer, status)) << out;
+    EXPECT_NEAR(peer, c.objective, 1e-9);
+    for (SolverPath path : {SolverPath::First, SolverPath::Second}) {
+      SCOPED_TRACE(PathName(path));
+      folder.Remove("lpcommon.sol");
+      folder.WriteConfig();
+      PrepareRun(path);
+      ASSERT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
+      ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
+      SolutionFileData data;
+      CString message;
+      ASSERT_TRUE(ReadSolutionFile(CString(folder.File("SOLUTION.FIL")), data, message)) << message.str();
+      EXPECT_NEAR(data.header.objective, peer, 1e-5);
+      EXPECT_NEAR(data.records[0].values[0], peer, 1e-5);
     }
   }
 }
