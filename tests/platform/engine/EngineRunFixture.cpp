@@ -2,6 +2,9 @@
 
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTable.h"
 #include "engine/EngineLibraries.h"
 #include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
@@ -56,6 +59,7 @@ void EngineRunFixture::SetUp()
 
 void EngineRunFixture::TearDown()
 {
+    ClearCurrentCase();
     GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
     GetEngineMessages().RemoveAll();
     ReleaseWksFileCache(TRUE);
@@ -89,6 +93,37 @@ bool EngineRunFixture::OpenModel(const std::string& name)
     p.modelTables = 500;
     theApp.SetIdle(FALSE);  // a run is active
     return true;
+}
+
+void EngineRunFixture::SetCurrentCase(int number, const std::vector<CaseCell>& cells)
+{
+    CCaseState& state = GetCaseState(theApp);
+    auto* c = new CAssembledCase(number, theApp.m_model->m_strModelName);
+    for (const CaseCell& cell : cells)
+    {
+        CCaseTable* table = nullptr;
+        for (int i = 0; i < c->m_arrTables.GetSize(); ++i)
+            if (c->m_arrTables[i]->m_strName == cell.table)
+                table = c->m_arrTables[i];
+        if (table == nullptr)
+        {
+            table = new CCaseTable(cell.table);
+            c->m_arrTables.Add(table);
+        }
+        table->m_arrValues.Add(new CCaseValue(cell.row, cell.column, cell.value, nullptr,
+                                              static_cast<int>(table->m_arrValues.GetSize())));
+    }
+    state.m_arrAssembledCases.Add(c);
+    state.m_pCurrentCase = c;
+}
+
+void EngineRunFixture::ClearCurrentCase()
+{
+    if (!theApp.m_model)
+        return;
+    CCaseState& state = GetCaseState(theApp);
+    state.m_pCurrentCase = nullptr;
+    state.m_arrAssembledCases.DeleteAll();
 }
 
 std::string EngineRunFixture::Read(const std::string& name) const

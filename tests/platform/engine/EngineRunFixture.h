@@ -56,6 +56,18 @@ protected:
     // The messages as text, one a line, for a failed expectation.
     std::string MessageText() const;
 
+    // Makes case `number` current with the given cell values (table, row,
+    // column, value), as the host's case walk does before QUORCAS1.
+    struct CaseCell
+    {
+        const char* table;
+        const char* row;
+        const char* column;
+        double value;
+    };
+    void SetCurrentCase(int number, const std::vector<CaseCell>& cells);
+    void ClearCurrentCase();
+
     SettingsDirGuard m_settingsDir;
     CHeadlessMessagePresenter m_presenter;
     IMessagePresenter* m_previous = nullptr;
