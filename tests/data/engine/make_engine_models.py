@@ -8,6 +8,13 @@ openpyxl, one sheet per table.
             column (X + number), the objective negated under OBJFN (the
             engine maximises), right-hand sides under RHS, bounds in BOUNDS.
   tiny    - a two-column LP of the same form, small enough to check by hand.
+  standard - a small refinery in the standard model's tables (crude purchase,
+            a distillation and a reformer submodel with capacities and a
+            utility, a specification blend with a volume and a weight-blended
+            quality and a scaled quality, a formula blend, product sales); its
+            MathProg twin standard.mod, written separately from the same
+            statement, is solved by glpsol for the base and for one change of
+            each kind, and the optima are kept in standard-expected.csv.
 
 Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
 The folders are written under tests/data/engine/models/.
@@ -165,9 +172,125 @@ def tiny_model():
     write_model(os.path.join(MODELS, "tiny"), [("ROWS", 5, rows), ("BOUNDS", 5, bounds)], [("ModelType", 0)])
 
 
+STANDARD_TABLES = [
+    ("BUY", 8, [["ROWNAMES", "TEXT", "COST", "MIN", "MAX"],
+                ["ANS", "Alaska North Slope", 40, None, 100]]),
+    ("UTILBUY", 8, [["ROWNAMES", "TEXT", "COST"],
+                    ["POW", "Power", 0.05]]),
+    ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MIN", "MAX"],
+                 ["GSL", "Gasoline", 90, None, None],
+                 ["DSL", "Diesel", 80, None, None],
+                 ["FOL", "Fuel oil", 50, None, None]]),
+    ("CAPS", 9, [["ROWNAMES", "TEXT", "MIN", "MAX"],
+                 ["CCDU", "Crude unit", None, 80],
+                 ["CRFM", "Reformer", None, 15]]),
+    ("SUBMODS", 9, [["ROWNAMES", "TEXT"],
+                    ["SCDU", "Crude distillation"],
+                    ["SRFM", "Reformer"]]),
+    ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS"],
+                 ["VBALANS", "feed", 1],
+                 ["VBALLN", "light naphtha", -0.3],
+                 ["VBALHN", "heavy naphtha", -0.2],
+                 ["VBALDSL", "distillate", -0.3],
+                 ["VBALRES", "residue", -0.2],
+                 ["CCAPCDU", "capacity", 1],
+                 ["UBALPOW", "power", 0.1],
+                 ["OBJFN", "operating cost", -0.5]]),
+    ("SRFM", 7, [["ROWNAMES", "TEXT", "HN"],
+                 ["VBALHN", "feed", 1],
+                 ["VBALRFT", "reformate", -0.85],
+                 ["CCAPRFM", "capacity", 1],
+                 ["UBALPOW", "power", 2],
+                 ["OBJFN", "operating cost", -1]]),
+    ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"],
+                   ["GSL", "Gasoline", 1],
+                   ["FOL", "Fuel oil", None]]),
+    ("BLNMIX", 3, [["ROWNAMES", "TEXT", "GSL", "FOL"],
+                   ["LN", "light naphtha", 1, None],
+                   ["RFT", "reformate", 1, None],
+                   ["RES", "residue", None, 0.8],
+                   ["DSL", "distillate", None, 0.2]]),
+    ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GSL"],
+                    ["NRON", "minimum octane", 90],
+                    ["XSUL", "maximum sulphur (weight)", 0.015]]),
+    ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SPG", "RON", "SUL"],
+                    ["LN", "light naphtha", 0.66, 70, 0.02],
+                    ["RFT", "reformate", 0.78, 98, 0.001],
+                    ["RES", "residue", 0.95, None, 3.5],
+                    ["DSL", "distillate", 0.85, None, 0.3]]),
+    ("SCALE", 3, [["ROWNAMES", "SCALE"],
+                  ["RON", 0.1]]),
+]
+
+# One change of each kind: (name, table, row, column, value, MathProg parameter, value).
+STANDARD_CASES = [
+    ("price", "SELL", "GSL", "PRICE", 95, "price_gsl", 95),
+    ("bound", "BUY", "ANS", "MAX", 70, "max_ans", 70),
+    ("capacity", "CAPS", "CRFM", "MAX", 12, "cap_rfm", 12),
+    ("spec", "BLNSPEC", "NRON", "GSL", 92, "min_ron", 92),
+    ("yield", "SCDU", "VBALHN", "ANS", -0.18, "yield_hn", 0.18),
+]
+
+
+def glpsol_objective(model, data_text):
+    """The optimum glpsol finds for the model with its data and the case's."""
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        data = os.path.join(tmp, "case.dat")
+        out = os.path.join(tmp, "out.txt")
+        with open(data, "w") as f:
+            f.write(data_text)
+        subprocess.run(["glpsol", "-m", model, "-d", os.path.join(HERE, "standard.dat"), "-d", data, "-o", out],
+                       check=True, capture_output=True)
+        for line in open(out):
+            if line.startswith("Objective:"):
+                return float(line.split("=")[1].split()[0])
+    raise SystemExit("glpsol gave no objective")
+
+
+def standard_model():
+    folder = os.path.join(MODELS, "standard")
+    write_model(folder, STANDARD_TABLES, [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+    model = os.path.join(HERE, "standard.mod")
+    rows = [("base", "", "", "", "", "", "")] + STANDARD_CASES
+    with open(os.path.join(HERE, "standard-expected.csv"), "w", newline="\n") as f:
+        f.write("case,table,row,column,value,objective\n")
+        for name, table, row, column, value, param, pvalue in rows:
+            data = "data;\n" + ("param %s := %s;\n" % (param, pvalue) if param else "") + "end;\n"
+            f.write("%s,%s,%s,%s,%s,%.10g\n" % (name, table, row, column, value, glpsol_objective(model, data)))
+
+
+def standard_with_errors():
+    """The standard model with one fault of each kind the engine reports."""
+    import copy
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in STANDARD_TABLES}
+    tables["BLNMIX"][1].append(["XYZ", "nothing supplies it", 1, None])          # BLNMIX XYZ GSL
+    tables["BLNPROP"][1].append(["XYZ", "", 0.7, 80, 0.01])
+    tables["BLNPROP"][1][2][3] = None                                             # RFT has no RON
+    tables["SCDU"][1][0].append("LONGX")                                          # no vector code
+    for row in tables["SCDU"][1][1:]:
+        row.append(None)
+    tables["SCDU"][1][1][-1] = 1
+    tables["SUBMODS"][1].append(["SMIS", "its table is missing"])                 # SUBMODS SMIS
+    tables["BUY"][1].append(["NAP", "nothing consumes it", 30, None, 10])         # warning only
+    tables["SELL"][1][2][2] = "eighty"                                            # text for a number
+    tables["BLENDS"][1].append(["EMP", "no components", 1])                       # BLNMIX EMP missing
+    tables["ROWS"] = [5, [["ROWNAMES", "TEXT", "SCDUANS", "RHS"],
+                          ["QBAD", "unknown row type", 1, 10]]]                   # ROWS QBAD
+    tables["BOUNDS"] = [5, [["ROWNAMES", "MIN", "MAX"],
+                            ["SCDUANS", None, 90],
+                            ["SCDUANS", None, 95]]]                               # duplicate row
+    write_model(os.path.join(MODELS, "standard-errors"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+
+
 def main():
     netlib = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests", "data", "netlib")
     tiny_model()
+    standard_model()
+    standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")
         if not os.path.exists(source):
