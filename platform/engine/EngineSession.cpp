@@ -6,12 +6,14 @@
 #include "formats/SolutionFile.h"
 #include "platform/engine/CaseComparison.h"
 #include "platform/engine/EngineResult.h"
+#include "platform/engine/FlowsheetOutput.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
 #include "platform/engine/ReportWriter.h"
 #include "platform/engine/TableCacheOutput.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <strings.h>
@@ -191,7 +193,33 @@ int EngineSession::Recurse(const std::string& passCode)
     std::string error;
     if (!WriteCaseState(m_host.CurrentCase(), 1, error))
         return FileError(error);
+    WriteFlowsheet(solution);
     return ENGINE_OK;
+}
+
+void EngineSession::WriteFlowsheet(const SolutionFileData& solution) const
+{
+    GeneratedModel model;
+    std::vector<EngineIssue> issues;
+    if (ModelGenerator(m_host).Generate(model, issues) != ENGINE_OK || !model.standardModel)
+        return;
+    const int current = m_host.CurrentCase();
+    const formats::FlowsheetData data =
+        BuildFlowsheet(model, solution, m_host.ModelName(), current >= 0 ? "Case " + std::to_string(current) : "Base",
+                       Stamp());
+    std::vector<std::string> names = {runfiles::kFlowsheet};
+    if (current >= 0)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, runfiles::kFlowsheetOfCase, current);
+        names.push_back(name);
+    }
+    for (const std::string& name : names)
+    {
+        CString err;
+        if (!formats::WriteFlowsheetFile(Path(m_host.RunFile(name)), data, err))
+            m_host.Report({false, err.str(), "", "", ""});
+    }
 }
 
 std::string EngineSession::ListingPath(const std::string& listing) const

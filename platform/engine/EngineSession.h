@@ -6,6 +6,7 @@
 // for the solver to read.
 #pragma once
 
+#include "formats/SolutionFile.h"
 #include "platform/engine/EngineHost.h"
 #include "platform/engine/GeneratedModel.h"
 
@@ -35,6 +36,9 @@ private:
     std::string ListingPath(const std::string& listing) const;
     bool AppendListing(const std::string& path, const std::string& text) const;
     int FileError(const std::string& what) const;
+    // The flowsheet data file of the solved case (Result.flo and, with a
+    // current case, Resul%03d.flo); a failure is a warning.
+    void WriteFlowsheet(const SolutionFileData& solution) const;
 
     const EngineHost& m_host;
 };

@@ -7,7 +7,9 @@
 // it; a model with faults gets each fault named and no matrix.
 #include "EngineRunFixture.h"
 
+#include "formats/FixedFields.h"
 #include "formats/SolutionFile.h"
+#include "formats/TableCacheFile.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +200,48 @@ TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)
     EXPECT_EQ(Generate().result, 2);
     for (const char* file : {"MPSPROB.MPS", "tables.map", "tables.fil", "Vtworg.dat"})
         EXPECT_FALSE(Exists(file)) << file;
+}
+
+TEST_F(StandardModel, TheSolvedCaseLeavesItsFlowsheetAndTheCacheTrailerDescribesTheModel)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+    const std::string flo = Read("Result.flo");
+    ASSERT_FALSE(flo.empty());
+    EXPECT_EQ(flo.rfind("VERSION 6.210\n", 0), 0u);
+    // Crude from purchases to the crude unit: 75 at both ends, in the columns the reader takes.
+    const std::string link = "BUY   SCDU    ANS        75.0000        75.0000\n";
+    EXPECT_NE(flo.find("LINKS\n"), std::string::npos);
+    EXPECT_NE(flo.find(link), std::string::npos) << flo;
+    EXPECT_NE(flo.find("SCDU   0 Crude distillation"), std::string::npos) << flo;
+    EXPECT_NE(flo.find("LN  vtw         0.1047"), std::string::npos) << flo;
+    EXPECT_EQ(flo.substr(flo.size() - 7), "ENDATA\n");
+
+    // The trailer of tables.map: streams with volume flag 1 and the very
+    // factor of the weight rows (SPG x VTW), the units of SUBMODS, volume basis.
+    std::string map;
+    CString error;
+    ASSERT_TRUE(formats::ReadWholeFile(CString(File("tables.map").c_str()), map, error));
+    CTableMapSummary summary;
+    ASSERT_NE(formats::ReadClassicTrailer(map, 500, summary, error), formats::TrailerResult::Damaged) << error.str();
+    TableCacheFacts facts;
+    ReadTableCacheFacts(summary, facts);
+    bool sawLn = false;
+    for (const TableCacheStream& s : facts.streams)
+    {
+        EXPECT_EQ(s.volumeFlag, 1) << s.tag.str();
+        if (s.tag == "LN")
+        {
+            sawLn = true;
+            EXPECT_NEAR(s.vtw, 0.66 * 0.1587, 1e-6);
+        }
+    }
+    EXPECT_TRUE(sawLn);
+    ASSERT_EQ(facts.processUnits.size(), 2u);
+    EXPECT_EQ(facts.processUnits[0].name, "SCDU");
+    EXPECT_EQ(facts.volumeWeightBasis, 1);
+    ASSERT_EQ(facts.utilities.size(), 1u);
+    EXPECT_EQ(facts.utilities[0], "POW");
 }
