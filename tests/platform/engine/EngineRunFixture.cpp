@@ -72,10 +72,11 @@ void EngineRunFixture::TearDown()
     fs::remove_all(m_home, ec);
 }
 
-bool EngineRunFixture::OpenModel(const std::string& name)
+bool EngineRunFixture::OpenModel(const std::string& name, const fs::path& from)
 {
     m_model = name;
-    fs::copy(fs::path(QUOR_TEST_DATA_DIR) / "engine" / "models" / name, Folder(), fs::copy_options::recursive);
+    const fs::path source = from.empty() ? fs::path(QUOR_TEST_DATA_DIR) / "engine" / "models" / name : from;
+    fs::copy(source, Folder(), fs::copy_options::recursive);
     GetProgramOptions().HomeDirectory = CString(m_home.string().c_str());
     GetProgramOptions().Model = CString(name.c_str());
     if (!theApp.LoadModel())

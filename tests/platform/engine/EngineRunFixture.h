@@ -31,8 +31,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Copies the model folder and opens it; false when it cannot be opened.
-    bool OpenModel(const std::string& name);
+    // Copies the model folder (from tests/data/engine/models, or from the
+    // folder given) and opens it; false when it cannot be opened.
+    bool OpenModel(const std::string& name, const std::filesystem::path& from = {});
     std::filesystem::path Folder() const { return m_home / m_model; }
     std::string File(const std::string& name) const { return (Folder() / name).string(); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Folder() / name); }
