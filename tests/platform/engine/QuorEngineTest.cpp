@@ -273,3 +273,31 @@ TEST_F(QuorEngineRun, SmallEntriesAnswerAsTheirCallersExpect)
     EXPECT_EQ(dodb(std::string(256, ' ').c_str(), 256, &status, &GetHostArea().callbacks, 0), 0);
     ::dlclose(lib);
 }
+
+TEST_F(QuorEngineRun, TheMatrixListingListsEveryCoefficient)
+{
+    ASSERT_TRUE(OpenModel("tiny"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    auto padded = [](const char* text, int width) {
+        std::string s(text);
+        s.resize(static_cast<std::size_t>(width), ' ');
+        return s;
+    };
+    const std::string model = padded("tiny", kModelNameWidth), listing = padded("MATRIX.LST", kListingNameWidth);
+    const std::string order = padded("FILE", 4), file = padded("MPSPROB.MPS", 256);
+    QuorEngineHostArea& area = GetHostArea();
+    const EngineCallResult r = CallEngineEntry([&] {
+        return e.listing(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
+                         kListingNameWidth, order.data(), 4, file.data(), 256, &area.callbacks, &area.parameters);
+    });
+    EXPECT_EQ(r.result, 0) << MessageText();
+    const std::string text = Read("MATRIX.LST");
+    EXPECT_NE(text.find("3 rows, 2 columns"), std::string::npos) << text;
+    const std::size_t objective = text.find("X1        OBJFN");
+    const std::size_t capacity = text.find("X1        LCAP");
+    ASSERT_NE(objective, std::string::npos) << text;
+    ASSERT_NE(capacity, std::string::npos) << text;
+    EXPECT_LT(objective, capacity) << "file order";
+    EXPECT_NE(text.find("X2        LRES              3.000000"), std::string::npos) << text;
+}
