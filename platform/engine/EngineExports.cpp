@@ -1,0 +1,332 @@
+// The entries of every edition of the engine library, exported with C
+// linkage under their undecorated names. One library serves all editions:
+// the standard entries (QUOR...) work on models of type 0; the periodic
+// (PQRS...), global (MQRS...) and global periodic (XQRS...) entries answer
+// "not in this edition yet" with their failure code until those model types
+// are built, so that no edition ever hands the solver a wrong matrix.
+#include "formats/engine/EngineContract.h"
+#include "platform/engine/EngineHost.h"
+#include "platform/engine/EngineResult.h"
+#include "platform/engine/EngineSession.h"
+
+#include <cstring>
+#include <string>
+
+#define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
+
+extern "C" void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b, const int* ldb,
+                       int* info);
+
+namespace {
+
+using qengine::EngineHost;
+using qengine::EngineSession;
+
+constexpr int kStandardModel = 0;
+
+// The standard entries refuse a model of another type, which belongs to
+// another edition.
+bool WrongModelType(const EngineHost& host)
+{
+    if (host.ModelType() == kStandardModel)
+        return false;
+    host.Report({true, "model type " + std::to_string(host.ModelType()) + " is not in this edition yet", "", "", ""});
+    return true;
+}
+
+int NotInEdition(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model,
+                 int modelLength, const char* entry)
+{
+    if (callbacks == nullptr || parameters == nullptr)
+        return qengine::ENGINE_NOT_IN_EDITION;
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    host.Report({true, std::string(entry) + ": not in this edition yet", "", "", ""});
+    return qengine::ENGINE_NOT_IN_EDITION;
+}
+
+std::string Field(const char* text, int length)
+{
+    return engtext::FromField(text, length).str();
+}
+
+}  // namespace
+
+// --- Standard edition --------------------------------------------------------
+
+ENGINE_EXPORT float QUORDLLVERSION()
+{
+    return kQuorEngineVersion;
+}
+
+ENGINE_EXPORT int QUORMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
+                          QuorEngineParameterBlock* parameters)
+{
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (WrongModelType(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    return EngineSession(host).Generate();
+}
+
+ENGINE_EXPORT int QUORREC1(const char*, int, const char* model, int modelLength, const char*, int,
+                           const char* passCode, int passCodeLength, QuorHostCallbackTable* callbacks,
+                           QuorEngineParameterBlock* parameters)
+{
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (WrongModelType(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    std::string code(passCode != nullptr ? passCode : "", passCode != nullptr ? std::max(passCodeLength, 0) : 0);
+    code.resize(kPassCodeWidth, ' ');
+    return EngineSession(host).Recurse(code);
+}
+
+ENGINE_EXPORT int QUORCAS1(const char*, int, const char* model, int modelLength, const char*, int,
+                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
+{
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (WrongModelType(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    return EngineSession(host).NextCase();
+}
+
+ENGINE_EXPORT int QUORVS1(const char*, int, const char* model, int modelLength, const char* listing,
+                          int listingLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
+{
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (WrongModelType(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    return EngineSession(host).Validate(Field(listing, listingLength));
+}
+
+ENGINE_EXPORT int QUORRW1(const char*, int, const char* model, int modelLength, const char* listing,
+                          int listingLength, const char* kind, int kindLength, const char* text1, int text1Length,
+                          const char* text2, int text2Length, const char* text3, int text3Length, const char* text4,
+                          int text4Length, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
+{
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (WrongModelType(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length), Field(text3, text3Length),
+                                  Field(text4, text4Length)};
+    return EngineSession(host).Report(Field(listing, listingLength), Field(kind, kindLength), texts);
+}
+
+ENGINE_EXPORT int QUORLS1(const char*, int, const char* model, int modelLength, const char* listing,
+                          int listingLength, const char* code4, int code4Length, const char* text, int textLength,
+                          QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
+{
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    return EngineSession(host).ListMatrix(Field(listing, listingLength), Field(code4, code4Length),
+                                          Field(text, textLength));
+}
+
+// The items out of tolerance of the last recursion pass: the generated
+// matrix recurses nothing yet, so none.
+ENGINE_EXPORT int QUORSERVERVALUE(const char*, int, float* value)
+{
+    if (value != nullptr)
+        *value = 0.0f;
+    return 0;
+}
+
+// The older result tables: written when the run records need them.
+ENGINE_EXPORT int DODBLOCAL(const char*, int, int*, QuorHostCallbackTable*, QuorHandle)
+{
+    return 0;
+}
+
+// The dense solve: A x = b with one right-hand side, A column by column.
+ENGINE_EXPORT int LAPACK(int* n, int* nrhs, double* a, double* b, int* pivots)
+{
+    if (n == nullptr || nrhs == nullptr || a == nullptr || b == nullptr || pivots == nullptr || *n <= 0 || *nrhs <= 0)
+        return 1;
+    int info = 0;
+    dgesv_(n, nrhs, a, n, pivots, b, n, &info);
+    return info == 0 ? 0 : 1;
+}
+
+// --- Global edition ----------------------------------------------------------
+
+ENGINE_EXPORT float MQRSDLLVERSION()
+{
+    return kQuorEngineVersion;
+}
+ENGINE_EXPORT int MQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* cb,
+                          QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "MQRSMG1");
+}
+ENGINE_EXPORT int MQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
+                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "MQRSREC1");
+}
+ENGINE_EXPORT int MQRSCAS1(const char*, int, const char* model, int modelLength, const char*, int,
+                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "MQRSCAS1");
+}
+ENGINE_EXPORT int MQRSVS1(const char*, int, const char* model, int modelLength, const char*, int,
+                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "MQRSVS1");
+}
+ENGINE_EXPORT int MQRSRW1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
+                          const char*, int, const char*, int, const char*, int, const char*, int,
+                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "MQRSRW1");
+}
+ENGINE_EXPORT int MQRSSERVERVALUE(const char*, int, float* value)
+{
+    if (value != nullptr)
+        *value = 0.0f;
+    return 0;
+}
+ENGINE_EXPORT int DODBGLOBAL(const char*, int, QuorHostCallbackTable*, QuorHandle)
+{
+    return 0;
+}
+
+// --- Periodic edition --------------------------------------------------------
+
+ENGINE_EXPORT float PQRSDLLVERSION()
+{
+    return kQuorEngineVersion;
+}
+ENGINE_EXPORT int PQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* cb,
+                          QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "PQRSMG1");
+}
+ENGINE_EXPORT int PQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
+                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "PQRSREC1");
+}
+ENGINE_EXPORT int PQRSCAS1(const char*, int, const char* model, int modelLength, const char*, int,
+                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "PQRSCAS1");
+}
+ENGINE_EXPORT int PQRSVS1(const char*, int, const char* model, int modelLength, const char*, int,
+                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "PQRSVS1");
+}
+ENGINE_EXPORT int PQRSRW1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
+                          const char*, int, const char*, int, const char*, int, const char*, int,
+                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "PQRSRW1");
+}
+ENGINE_EXPORT int PQRSSERVERVALUE(const char*, int, int, float* value)
+{
+    if (value != nullptr)
+        *value = 0.0f;
+    return 0;
+}
+// The scheduling phase's entries: failure until scheduling is built.
+ENGINE_EXPORT int SKEDBLDMIPORD(const char* model, int modelLength, QuorHostCallbackTable* cb,
+                                QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "SKEDBLDMIPORD");
+}
+ENGINE_EXPORT int SKEDBLDMODIFY(const char* model, int modelLength, QuorHostCallbackTable* cb,
+                                QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "SKEDBLDMODIFY");
+}
+
+// --- Global periodic edition -------------------------------------------------
+
+ENGINE_EXPORT float XQRSDLLVERSION()
+{
+    return kQuorEngineVersion;
+}
+ENGINE_EXPORT int XQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* cb,
+                          QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "XQRSMG1");
+}
+ENGINE_EXPORT int XQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
+                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "XQRSREC1");
+}
+ENGINE_EXPORT int XQRSCAS1(const char*, int, const char* model, int modelLength, const char*, int,
+                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "XQRSCAS1");
+}
+ENGINE_EXPORT int XQRSVS1(const char*, int, const char* model, int modelLength, const char*, int,
+                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "XQRSVS1");
+}
+ENGINE_EXPORT int XQRSRW1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
+                          const char*, int, const char*, int, const char*, int, const char*, int,
+                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+{
+    return NotInEdition(cb, pb, model, modelLength, "XQRSRW1");
+}
+ENGINE_EXPORT int XQRSSERVERVALUE(const char*, int, int, float* value)
+{
+    if (value != nullptr)
+        *value = 0.0f;
+    return 0;
+}
+
+// --- Blend correlations: none until they are built ---------------------------
+
+ENGINE_EXPORT int VENKDORFINITIALIZE(const char*, int, int*, QuorHandle)
+{
+    return 0;
+}
+ENGINE_EXPORT int VENKDORFADDEQUATION(const void*, const void*, const void*, const void*, const void*, const void*)
+{
+    return 1;
+}
+// No correlation: no input and no output names.
+ENGINE_EXPORT int VENKDORFSETCALC(int*, const char*, int, const char*, int, char* outputNames, int outputLength,
+                                  int*, char* inputNames, int inputLength, int*, int*, void*, int* nameLength)
+{
+    if (outputNames != nullptr && outputLength > 0)
+        std::memset(outputNames, ' ', static_cast<std::size_t>(outputLength));
+    if (inputNames != nullptr && inputLength > 0)
+        std::memset(inputNames, ' ', static_cast<std::size_t>(inputLength));
+    if (nameLength != nullptr)
+        *nameLength = 0;
+    return 1;
+}
+ENGINE_EXPORT int VENKDORFDOCALC(int*, int*, int*, const char*, int, const char*, int, const double*, double*, void*)
+{
+    return 1;
+}
+ENGINE_EXPORT int VENKDORFRELEASE()
+{
+    return 0;
+}
+ENGINE_EXPORT int VENKDORFMULTIPLANTINITIALIZE(int*)
+{
+    return 0;
+}
+ENGINE_EXPORT int VENKDORFMULTIPLANTADD(const char*, int, const char*, int)
+{
+    return 0;
+}
+ENGINE_EXPORT int VENKDORFMULTIPLANTRELEASE()
+{
+    return 0;
+}

@@ -1,0 +1,254 @@
+#include "platform/engine/EngineHost.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+
+namespace fs = std::filesystem;
+
+namespace qengine {
+namespace {
+
+constexpr int kKeyWidth = 8;
+constexpr int kTextWidth = 24;
+constexpr int kMaxRows = 4'000'000;
+constexpr int kMaxColumns = 1'000'000;
+
+std::string Trimmed(const char* field, std::size_t width)
+{
+    std::size_t n = strnlen(field, width);
+    while (n > 0 && field[n - 1] == ' ')
+        --n;
+    return std::string(field, n);
+}
+
+std::string Padded(const std::string& text, std::size_t width)
+{
+    std::string s = text.substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+
+const char* HostCodeText(int code)
+{
+    switch (code)
+    {
+    case 1: return "the first row is not a ROWNAMES row";
+    case 2: return "the table has no header row";
+    case 3: return "a header cell holds a formula";
+    case 4: return "a second TEXT column";
+    case 5: return "a TEXT cell holds a formula";
+    case 6: return "text where a number belongs";
+    case 8: return "a row key holds a formula";
+    case 15: return "a duplicate column";
+    case 16: return "a duplicate row";
+    case 18: return "sources of the table disagree";
+    case 20: return "a source of the table cannot be read";
+    case 21: return "a blank row key";
+    case 22: return "a blank column key";
+    case 100: return "an empty sheet";
+    default: return "the table cannot be read";
+    }
+}
+
+}  // namespace
+
+std::string IssuePlace(const EngineIssue& issue)
+{
+    std::string s;
+    auto add = [&](const char* label, const std::string& value) {
+        if (value.empty())
+            return;
+        if (!s.empty())
+            s += ", ";
+        s += label;
+        s += ' ';
+        s += value;
+    };
+    add("table", issue.table);
+    add("row", issue.row);
+    add("column", issue.column);
+    return s;
+}
+
+EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters,
+                       const char* modelName, int modelNameLength)
+    : m_callbacks(callbacks), m_parameters(parameters), m_modelName(engtext::FromField(modelName, modelNameLength).str())
+{
+    if (m_parameters == nullptr)
+        return;
+    const std::string home = Trimmed(m_parameters->homeDirectory, sizeof(m_parameters->homeDirectory));
+    fs::path folder = m_modelName;
+    if (folder.is_relative())
+        folder = (home.empty() ? fs::current_path() : fs::path(home)) / folder;
+    m_folder = folder.lexically_normal().string();
+    while (m_folder.size() > 1 && m_folder.back() == '/')
+        m_folder.pop_back();
+}
+
+std::string EngineHost::RunFile(const std::string& name) const
+{
+    const fs::path exact = fs::path(m_folder) / name;
+    std::error_code ec;
+    if (fs::exists(exact, ec))
+        return exact.string();
+    for (const fs::directory_entry& e : fs::directory_iterator(m_folder, ec))
+    {
+        const std::string found = e.path().filename().string();
+        if (found.size() == name.size() && ::strcasecmp(found.c_str(), name.c_str()) == 0)
+            return e.path().string();
+    }
+    return exact.string();
+}
+
+bool EngineHost::RunFileExists(const std::string& name) const
+{
+    std::error_code ec;
+    return fs::exists(RunFile(name), ec);
+}
+
+void EngineHost::RemoveRunFile(const std::string& name) const
+{
+    std::error_code ec;
+    fs::remove(RunFile(name), ec);
+}
+
+bool EngineHost::StopRequested() const
+{
+    return m_callbacks->PumpMessages != nullptr && m_callbacks->PumpMessages() != 0;
+}
+
+std::vector<std::string> EngineHost::TableList() const
+{
+    std::vector<std::string> out;
+    if (m_callbacks->GetModelTableList == nullptr)
+        return out;
+    const std::string model = Padded(m_modelName, kModelNameWidth);
+    int capacity = 512;
+    for (;;)
+    {
+        std::vector<char> names(static_cast<std::size_t>(capacity) * kKeyWidth, ' ');
+        const int count = m_callbacks->GetModelTableList(model.c_str(), names.data(), capacity);
+        if (count >= capacity && capacity < 65536)
+        {
+            capacity *= 4;  // the list may have been cut: ask again with more room
+            continue;
+        }
+        for (int i = 0; i < count && i < capacity; ++i)
+            out.push_back(Trimmed(names.data() + static_cast<std::size_t>(i) * kKeyWidth, kKeyWidth));
+        return out;
+    }
+}
+
+int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vector<EngineIssue>& issues) const
+{
+    if (m_callbacks->ReadModelTable == nullptr)
+        return 10;
+    const std::string tableField = Padded(name, kKeyWidth);
+    const std::string model = Padded(m_modelName, kModelNameWidth);
+    int maxRows = std::max(m_parameters->tableRows, 256);
+    int maxColumns = std::max(m_parameters->tableColumns, 64);
+    long long valueCapacity = std::max<long long>(m_parameters->tableRowColumns, 1LL * maxRows * 16);
+    for (;;)
+    {
+        std::vector<char> rowKeys(static_cast<std::size_t>(maxRows) * kKeyWidth, ' ');
+        std::vector<char> columnKeys(static_cast<std::size_t>(maxColumns) * kKeyWidth, ' ');
+        std::vector<char> texts(static_cast<std::size_t>(maxRows) * kTextWidth, ' ');
+        std::vector<float> values(static_cast<std::size_t>(valueCapacity), InputTable::kMissing);
+        char errorKey[8], errorColumn[8];
+        std::memset(errorKey, ' ', 8);
+        std::memset(errorColumn, ' ', 8);
+        int rows = 0, columns = 0, textColumns = 0;
+        const int code = m_callbacks->ReadModelTable(
+            tableField.c_str(), model.c_str(), maxRows, maxColumns, static_cast<int>(valueCapacity), kKeyWidth,
+            kKeyWidth, kTextWidth, &rows, &columns, &textColumns, rowKeys.data(), columnKeys.data(), texts.data(),
+            values.data(), errorKey, errorColumn, 0);
+        if (code == 12 && maxRows < kMaxRows)
+        {
+            maxRows *= 4;
+            valueCapacity = std::max<long long>(valueCapacity, 1LL * maxRows * std::max(columns, 1));
+            continue;
+        }
+        if (code == 13 && maxColumns < kMaxColumns)
+        {
+            maxColumns *= 4;
+            continue;
+        }
+        if (code == 14 && valueCapacity < (1LL << 30))
+        {
+            valueCapacity *= 4;
+            continue;
+        }
+        if (code != 0 && code != 121)
+        {
+            if (code != 10)
+                issues.push_back({true, HostCodeText(code), name, Trimmed(errorKey, 8), Trimmed(errorColumn, 8)});
+            return code;
+        }
+        if (code == 121)
+            issues.push_back({false, "a value beyond the range of the tables was read", name, "", ""});
+        std::vector<std::string> rowNames, columnNames, rowTexts;
+        rows = std::clamp(rows, 0, maxRows);
+        columns = std::clamp(columns, 0, maxColumns);
+        for (int r = 0; r < rows; ++r)
+        {
+            rowNames.push_back(Trimmed(rowKeys.data() + static_cast<std::size_t>(r) * kKeyWidth, kKeyWidth));
+            rowTexts.push_back(Trimmed(texts.data() + static_cast<std::size_t>(r) * kTextWidth, kTextWidth));
+        }
+        for (int c = 0; c < columns; ++c)
+            columnNames.push_back(Trimmed(columnKeys.data() + static_cast<std::size_t>(c) * kKeyWidth, kKeyWidth));
+        const std::size_t cells = std::min<std::size_t>(static_cast<std::size_t>(rows) * columns, values.size());
+        values.resize(cells);
+        table = InputTable(name, std::move(rowNames), std::move(columnNames), std::move(rowTexts), std::move(values));
+        return 0;
+    }
+}
+
+void EngineHost::Report(const EngineIssue& issue) const
+{
+    const std::string place = IssuePlace(issue);
+    const std::string line =
+        std::string(issue.error ? "*** Error: " : "*** Warning: ") + issue.text + (place.empty() ? "" : " (" + place + ")");
+    Log(line, 1);
+    if (m_callbacks->AddEngineMessage == nullptr)
+        return;
+    const std::string message = Padded(issue.text, 256);
+    const std::string tableLine = Padded(issue.table, kEngineMessageLineWidth);
+    const std::string row = Padded(issue.row, 8);
+    const std::string column = Padded(issue.column, 8);
+    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const char* code = issue.error ? "E100" : "W100";
+    m_callbacks->AddEngineMessage(code, message.c_str(), issue.table.empty() ? 0 : 1, tableLine.c_str(), row.c_str(),
+                                  column.c_str(), model.c_str(), 0);
+}
+
+void EngineHost::Log(const std::string& text, int severity) const
+{
+    if (m_callbacks->WriteRunMessage != nullptr)
+        m_callbacks->WriteRunMessage(text.c_str(), static_cast<int>(text.size()), severity);
+}
+
+std::string EngineHost::DisplayName(const std::string& kind, const std::string& table, const std::string& name) const
+{
+    if (m_callbacks->HostFormatEngineMessage == nullptr || name.empty())
+        return name;
+    char out[kFormattedMessageWidth + 1];
+    std::memset(out, 0, sizeof out);
+    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string k = Padded(kind, 8), t = Padded(table, 8), n = Padded(name, 8);
+    const std::string empty(8, ' ');
+    if (m_callbacks->HostFormatEngineMessage(1, 0, model.c_str(), out, k.c_str(), t.c_str(), n.c_str(), empty.c_str(),
+                                             empty.c_str(), empty.c_str(), empty.c_str(), empty.c_str(),
+                                             empty.c_str(), empty.c_str()) != 0)
+        return name;
+    const std::string text = Trimmed(out, kFormattedMessageWidth);
+    return text.empty() ? name : text;
+}
+
+int EngineHost::CurrentCase() const
+{
+    return m_callbacks->HostGetCurrentCaseOrNone != nullptr ? m_callbacks->HostGetCurrentCaseOrNone() : -1;
+}
+
+}  // namespace qengine

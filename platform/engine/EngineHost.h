@@ -1,0 +1,78 @@
+// The engine's side of the host: everything the engine asks of the program
+// goes through the callback table the entry received (tables, the table
+// list, messages, the pump, the current case), and every run file lives in
+// the model folder named by the parameter block's run directory and the
+// model name. The object holds no host resource, so an abort thrown through
+// the engine (slot 35) leaves nothing behind.
+#pragma once
+
+#include "formats/engine/EngineContract.h"
+#include "platform/engine/InputTable.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qengine {
+
+// An error or warning about the input, with where it was found.
+struct EngineIssue
+{
+    bool error = true;
+    std::string text;
+    std::string table;
+    std::string row;
+    std::string column;
+};
+
+class EngineHost
+{
+public:
+    EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* modelName,
+               int modelNameLength);
+
+    bool IsUsable() const { return m_callbacks != nullptr && m_parameters != nullptr; }
+    const QuorEngineParameterBlock& Parameters() const { return *m_parameters; }
+    int ModelType() const { return m_parameters->modelType; }
+    const std::string& ModelName() const { return m_modelName; }
+    // The model folder: the model name under the run directory (or the name
+    // itself when it is an absolute path).
+    const std::string& Folder() const { return m_folder; }
+    // The path of a run file in the model folder: an existing file of that
+    // name in any spelling of letters, else the name as given.
+    std::string RunFile(const std::string& name) const;
+    bool RunFileExists(const std::string& name) const;
+    void RemoveRunFile(const std::string& name) const;
+
+    // Asks the host to handle its events; true when it answers "stop".
+    bool StopRequested() const;
+
+    // The model's table list (slot 79).
+    std::vector<std::string> TableList() const;
+    // Reads a table through slot 48, growing the buffers until it fits.
+    // The host's result code: 0 (also for a value beyond the float range,
+    // with a warning), 10 when the model has no such table, another code
+    // with an error naming the table and the place the host reported.
+    int ReadTable(const std::string& name, InputTable& table, std::vector<EngineIssue>& issues) const;
+
+    // Reports through slot 57 (table, row, column) and the run log (slot 0).
+    void Report(const EngineIssue& issue) const;
+    void Log(const std::string& text, int severity = 0) const;
+    // The text of message 1 of slot 91 for a name (its display form); the
+    // name itself when the host has no text for it.
+    std::string DisplayName(const std::string& kind, const std::string& table, const std::string& name) const;
+
+    // The current case (slot 98): its number, or -1 when there is none.
+    int CurrentCase() const;
+
+private:
+    QuorHostCallbackTable* m_callbacks;
+    QuorEngineParameterBlock* m_parameters;
+    std::string m_modelName;
+    std::string m_folder;
+};
+
+// "table T, row R, column C" for the parts that are set.
+std::string IssuePlace(const EngineIssue& issue);
+
+}  // namespace qengine

@@ -1,0 +1,338 @@
+#include "platform/engine/EngineSession.h"
+
+#include "formats/FixedFields.h"
+#include "formats/MpsFileIo.h"
+#include "formats/ModifyFile.h"
+#include "formats/SolutionFile.h"
+#include "platform/engine/CaseComparison.h"
+#include "platform/engine/EngineResult.h"
+#include "platform/engine/FlowsheetOutput.h"
+#include "platform/engine/ModelGenerator.h"
+#include "platform/engine/ModelIndexFile.h"
+#include "platform/engine/ReportWriter.h"
+#include "platform/engine/TableCacheOutput.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <strings.h>
+
+namespace fs = std::filesystem;
+
+namespace qengine {
+namespace {
+
+CString Path(const std::string& s)
+{
+    return CString(s.c_str());
+}
+
+std::string Stamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+int CountErrors(const std::vector<EngineIssue>& issues)
+{
+    return static_cast<int>(std::count_if(issues.begin(), issues.end(), [](const EngineIssue& i) { return i.error; }));
+}
+
+}  // namespace
+
+void EngineSession::ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames) const
+{
+    for (EngineIssue issue : issues)
+    {
+        if (viaDisplayNames)
+        {
+            issue.row = m_host.DisplayName(" r", issue.table, issue.row);
+            issue.column = m_host.DisplayName(" c", issue.table, issue.column);
+        }
+        m_host.Report(issue);
+    }
+}
+
+int EngineSession::FileError(const std::string& what) const
+{
+    m_host.Report({true, what, "", "", ""});
+    return ENGINE_FILE_ERROR;
+}
+
+void EngineSession::RemoveGeneratedFiles() const
+{
+    for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
+                             runfiles::kBaseModify, runfiles::kRecurse})
+        m_host.RemoveRunFile(name);
+}
+
+bool EngineSession::WriteCache(const GeneratedModel& model, std::string& error) const
+{
+    const int capacity = m_host.Parameters().modelTables > 0 ? m_host.Parameters().modelTables : 500;
+    return WriteTableCache(m_host.RunFile(runfiles::kTableMap), m_host.RunFile(runfiles::kTableFile), model, capacity,
+                           m_host.ModelType(), m_host.RunFileExists(runfiles::kRecursion), error);
+}
+
+bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error) const
+{
+    const std::string text = "QUOR CASE STATE 1\ncase " + std::to_string(caseNumber) + "\npass " +
+                             std::to_string(pass) + "\n";
+    CString err;
+    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), text, err))
+    {
+        error = err.str();
+        return false;
+    }
+    return true;
+}
+
+int EngineSession::Generate()
+{
+    m_host.Log("Matrix generation of " + m_host.ModelName());
+    GeneratedModel model;
+    std::vector<EngineIssue> issues;
+    const int result = ModelGenerator(m_host).Generate(model, issues);
+    ReportIssues(issues);
+    if (result != ENGINE_OK)
+    {
+        RemoveGeneratedFiles();
+        m_host.Log(result == ENGINE_STOPPED ? "Matrix generation stopped"
+                                            : "Matrix generation failed: " + std::to_string(CountErrors(issues)) +
+                                                  " errors in the tables",
+                   1);
+        return result;
+    }
+    CString err;
+    std::string error;
+    const std::string matrixPath = m_host.RunFile(runfiles::kMatrix);
+    if (!formats::WriteEngineMatrix(Path(matrixPath), model.matrix.ToFile(m_host.ModelName(), Stamp()), err))
+    {
+        RemoveGeneratedFiles();
+        return FileError(err.str());
+    }
+    if (!WriteCache(model, error) || !ModelIndexFile::Write(m_host.RunFile(runfiles::kModelIndex), model.matrix, error))
+    {
+        RemoveGeneratedFiles();
+        return FileError(error);
+    }
+    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kBaseModify)),
+                                 "* The base problem: the base matrix itself, no modifications\n", err))
+    {
+        RemoveGeneratedFiles();
+        return FileError(err.str());
+    }
+    if (!WriteCaseState(m_host.CurrentCase(), 0, error))
+        return FileError(error);
+    m_host.RemoveRunFile(runfiles::kRecurse);
+    m_host.Log("Matrix generated: " + std::to_string(model.matrix.RowCount()) + " rows, " +
+               std::to_string(model.matrix.ColumnCount()) + " columns, " +
+               std::to_string(model.matrix.NonZeroCount()) + " coefficients");
+    return ENGINE_OK;
+}
+
+int EngineSession::NextCase()
+{
+    const int current = m_host.CurrentCase();
+    if (current < 0)
+    {
+        m_host.RemoveRunFile(runfiles::kModify);
+        return ENGINE_OK;
+    }
+    LpMatrix base;
+    std::string error;
+    if (!ModelIndexFile::Read(m_host.RunFile(runfiles::kModelIndex), base, error))
+        return FileError(std::string(runfiles::kModelIndex) + ": " + error);
+    GeneratedModel model;
+    std::vector<EngineIssue> issues;
+    const int result = ModelGenerator(m_host).Generate(model, issues);
+    ReportIssues(issues);
+    if (result != ENGINE_OK)
+        return result;
+    // The results of the case describe the case: its tables go into the cache.
+    if (!WriteCache(model, error))
+        return FileError(error);
+    const CaseDifferences diff = CompareWithBase(base, model.matrix);
+    if (!diff.structure.empty())
+    {
+        ReportIssues(diff.structure);
+        m_host.Log("Case " + std::to_string(current) + " skipped: it needs structure the base matrix lacks", 1);
+        return ENGINE_SKIP;
+    }
+    CString err;
+    std::vector<ModifyRecord> records = diff.records;
+    if (records.empty())
+    {
+        if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kModify)), "* No changes from the base problem\n",
+                                     err))
+            return FileError(err.str());
+    }
+    else if (!WriteModifyFile(Path(m_host.RunFile(runfiles::kModify)), records, err))
+        return FileError(err.str());
+    if (!WriteCaseState(current, 0, error))
+        return FileError(error);
+    m_host.Log("Case " + std::to_string(current) + ": " + std::to_string(records.size()) + " modifications");
+    return ENGINE_OK;
+}
+
+int EngineSession::Recurse(const std::string& passCode)
+{
+    if (passCode == kPassExit)
+        return ENGINE_OK;
+    // One pass: the generated matrix holds no recursed item, so the first
+    // solve is final and no further pass is asked for.
+    m_host.RemoveRunFile(runfiles::kRecurse);
+    SolutionFileData solution;
+    CString err;
+    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+        return FileError(err.str());
+    std::string error;
+    if (!WriteCaseState(m_host.CurrentCase(), 1, error))
+        return FileError(error);
+    WriteFlowsheet(solution);
+    return ENGINE_OK;
+}
+
+void EngineSession::WriteFlowsheet(const SolutionFileData& solution) const
+{
+    GeneratedModel model;
+    std::vector<EngineIssue> issues;
+    if (ModelGenerator(m_host).Generate(model, issues) != ENGINE_OK || !model.standardModel)
+        return;
+    const int current = m_host.CurrentCase();
+    const formats::FlowsheetData data =
+        BuildFlowsheet(model, solution, m_host.ModelName(), current >= 0 ? "Case " + std::to_string(current) : "Base",
+                       Stamp());
+    std::vector<std::string> names = {runfiles::kFlowsheet};
+    if (current >= 0)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, runfiles::kFlowsheetOfCase, current);
+        names.push_back(name);
+    }
+    for (const std::string& name : names)
+    {
+        CString err;
+        if (!formats::WriteFlowsheetFile(Path(m_host.RunFile(name)), data, err))
+            m_host.Report({false, err.str(), "", "", ""});
+    }
+}
+
+std::string EngineSession::ListingPath(const std::string& listing) const
+{
+    if (listing.empty() || ::strcasecmp(listing.c_str(), kNullListingName) == 0)
+        return std::string();
+    const fs::path p(listing);
+    return p.is_absolute() ? listing : (fs::path(m_host.Folder()) / p).string();
+}
+
+bool EngineSession::AppendListing(const std::string& path, const std::string& text) const
+{
+    CString err;
+    if (formats::AppendToFile(Path(path), text, err))
+        return true;
+    m_host.Report({true, err.str(), "", "", ""});
+    return false;
+}
+
+int EngineSession::Report(const std::string& listing, const std::string& kind, const std::string texts[4])
+{
+    const std::string path = ListingPath(listing);
+    if (path.empty())
+        return ENGINE_OK;
+    ReportKind k;
+    if (kind == "SUMMARY")
+        k = ReportKind::Summary;
+    else if (kind == "FULL")
+        k = ReportKind::Full;
+    else if (kind == "BOTH")
+        k = ReportKind::Both;
+    else
+    {
+        m_host.Report({false, "the report " + kind + " is not in this edition yet", "", "", ""});
+        return ENGINE_OK;
+    }
+    GeneratedModel model;
+    std::vector<EngineIssue> issues;
+    if (ModelGenerator(m_host).Generate(model, issues) != ENGINE_OK)
+    {
+        ReportIssues(issues);
+        return ENGINE_SKIP;
+    }
+    SolutionFileData solution;
+    CString err;
+    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    {
+        m_host.Report({true, err.str(), "", "", ""});
+        return ENGINE_SKIP;
+    }
+    ReportContext context;
+    context.modelName = m_host.ModelName();
+    context.caseNumber = m_host.CurrentCase();
+    for (int i = 0; i < 4; ++i)
+        context.texts[i] = texts[i];
+    return AppendListing(path, WriteReport(k, model, solution, context)) ? ENGINE_OK : ENGINE_SKIP;
+}
+
+int EngineSession::Validate(const std::string& listing)
+{
+    GeneratedModel model;
+    std::vector<EngineIssue> issues;
+    const int result = ModelGenerator(m_host).Generate(model, issues);
+    ReportIssues(issues, true);
+    const int errors = CountErrors(issues);
+    const int warnings = static_cast<int>(issues.size()) - errors;
+    std::string summary = "\nVALIDATION SUMMARY   Model " + m_host.ModelName() + "\n";
+    summary += "  Tables read " + std::to_string(model.tables.size()) + ", errors " + std::to_string(errors) +
+               ", warnings " + std::to_string(warnings) + "\n";
+    for (const EngineIssue& i : issues)
+        summary += std::string(i.error ? "  Error    " : "  Warning  ") + i.text + " (" + IssuePlace(i) + ")\n";
+    const std::string path = ListingPath(listing);
+    if (!path.empty())
+        AppendListing(path, summary);
+    if (result == ENGINE_STOPPED)
+        return ENGINE_STOPPED;
+    return errors > 0 ? ENGINE_INPUT_ERROR : ENGINE_OK;
+}
+
+int EngineSession::ListMatrix(const std::string& listing, const std::string& order, const std::string& matrixFile)
+{
+    const std::string path = ListingPath(listing);
+    const std::string file = matrixFile.empty() ? std::string(runfiles::kMatrix) : matrixFile;
+    CMpsFile matrix;
+    CString err;
+    if (!ReadMpsFile(Path(m_host.RunFile(file)), matrix, err))
+        return FileError(err.str());
+    struct Entry
+    {
+        std::string column, row;
+        double value;
+        int columnIndex;
+    };
+    std::vector<Entry> entries;
+    for (int j = 0; j < matrix.m_Cols.GetSize(); ++j)
+    {
+        const CMpsCol& c = *matrix.m_Cols[j];
+        for (int k = 0; k < c.m_Values.GetSize(); ++k)
+            entries.push_back({c.m_strName.str(), c.m_Values[k]->m_strName.str(), c.m_Values[k]->m_dValue,
+                               c.m_nIndex * 1'000'000 + k});
+    }
+    if (order.rfind("ALPH", 0) != 0)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.columnIndex < b.columnIndex; });
+    std::string text = "\nMATRIX LISTING   " + file + "   " + std::to_string(matrix.m_Rows.GetSize()) + " rows, " +
+                       std::to_string(matrix.m_Cols.GetSize()) + " columns\n  Column    Row        Value\n";
+    for (const Entry& e : entries)
+        text += "  " + e.column + std::string(e.column.size() < 10 ? 10 - e.column.size() : 1, ' ') + e.row +
+                std::string(e.row.size() < 10 ? 10 - e.row.size() : 1, ' ') + FormatListingNumber(e.value, 6, 16) +
+                "\n";
+    if (path.empty())
+        return ENGINE_OK;
+    return AppendListing(path, text) ? ENGINE_OK : ENGINE_FILE_ERROR;
+}
+
+}  // namespace qengine

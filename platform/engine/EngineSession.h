@@ -1,0 +1,46 @@
+// One call of an engine entry: the work behind QUORMG1 (generation and the
+// run files), QUORCAS1 (a case as modifications), QUORREC1 (a recursion
+// pass), QUORRW1 (listings), QUORVS1 (validation) and QUORLS1 (matrix
+// listing), over the host of that call. Every file is written whole under a
+// temporary name, and a failed generation leaves no matrix or cache behind
+// for the solver to read.
+#pragma once
+
+#include "formats/SolutionFile.h"
+#include "platform/engine/EngineHost.h"
+#include "platform/engine/GeneratedModel.h"
+
+#include <string>
+#include <vector>
+
+namespace qengine {
+
+class EngineSession
+{
+public:
+    explicit EngineSession(const EngineHost& host) : m_host(host) {}
+
+    int Generate();
+    int NextCase();
+    int Recurse(const std::string& passCode);
+    int Report(const std::string& listing, const std::string& kind, const std::string texts[4]);
+    int Validate(const std::string& listing);
+    int ListMatrix(const std::string& listing, const std::string& order, const std::string& matrixFile);
+
+private:
+    void ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames = false) const;
+    bool WriteCache(const GeneratedModel& model, std::string& error) const;
+    void RemoveGeneratedFiles() const;
+    bool WriteCaseState(int caseNumber, int pass, std::string& error) const;
+    // The listing's path in the model folder; empty for "NUL".
+    std::string ListingPath(const std::string& listing) const;
+    bool AppendListing(const std::string& path, const std::string& text) const;
+    int FileError(const std::string& what) const;
+    // The flowsheet data file of the solved case (Result.flo and, with a
+    // current case, Resul%03d.flo); a failure is a warning.
+    void WriteFlowsheet(const SolutionFileData& solution) const;
+
+    const EngineHost& m_host;
+};
+
+}  // namespace qengine

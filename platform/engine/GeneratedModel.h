@@ -1,0 +1,67 @@
+// What one generation produced: the matrix, every table it read (for the
+// table cache and for a later case's comparison), and the facts of the
+// standard model that the listings, the cache trailer and the flowsheet file
+// describe (streams, utilities, units, capacities, blends).
+#pragma once
+
+#include "platform/engine/InputTable.h"
+#include "platform/engine/LpMatrix.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qengine {
+
+struct BlendSpec
+{
+    std::string quality;  // q
+    char kind = 'N';      // N minimum, X maximum
+    double value = 0;     // S
+    double scale = 1;
+    bool byWeight = false;
+    std::string row;      // N/X + q + b
+};
+
+struct Blend
+{
+    std::string name;
+    bool formula = false;
+    std::vector<std::string> components;
+    std::vector<double> fractions;  // formula blends: BLNMIX fraction per component
+    std::vector<BlendSpec> specs;
+};
+
+struct Capacity
+{
+    std::string unit;     // c (three characters)
+    std::string row;      // CCAP + c
+    double min = -kInfinity, max = kInfinity;
+};
+
+struct GeneratedModel
+{
+    LpMatrix matrix;
+    std::deque<InputTable> tables;         // in the order read (stable addresses)
+    std::vector<std::string> streams;      // every stream met (VBAL rows), in order
+    std::map<std::string, double> vtw;     // stream -> volume-to-weight factor (when known)
+    std::vector<std::string> utilities;    // UBAL rows
+    std::vector<std::string> units;        // SUBMODS rows (S + xxx)
+    std::vector<std::string> purchases;    // PURC columns
+    std::vector<std::string> sales;        // SELL columns
+    std::vector<Capacity> capacities;
+    std::vector<Blend> blends;
+    bool volumeBasis = true;
+    bool standardModel = false;            // any table of the standard model was generated
+
+    const InputTable* FindTable(const std::string& name) const
+    {
+        for (const InputTable& t : tables)
+            if (t.Name() == name)
+                return &t;
+        return nullptr;
+    }
+};
+
+}  // namespace qengine

@@ -1,0 +1,39 @@
+#include "platform/engine/InputTable.h"
+
+namespace qengine {
+
+InputTable::InputTable(std::string name, std::vector<std::string> rows, std::vector<std::string> columns,
+                       std::vector<std::string> texts, std::vector<float> values)
+    : m_name(std::move(name)), m_rows(std::move(rows)), m_columns(std::move(columns)), m_texts(std::move(texts)),
+      m_values(std::move(values))
+{
+    m_texts.resize(m_rows.size());
+    m_values.resize(m_rows.size() * m_columns.size(), kMissing);
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_rowIndex.emplace(m_rows[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        m_columnIndex.emplace(m_columns[i], static_cast<int>(i));
+}
+
+int InputTable::FindRow(const std::string& name) const
+{
+    const auto it = m_rowIndex.find(name);
+    return it == m_rowIndex.end() ? -1 : it->second;
+}
+
+int InputTable::FindColumn(const std::string& name) const
+{
+    const auto it = m_columnIndex.find(name);
+    return it == m_columnIndex.end() ? -1 : it->second;
+}
+
+bool InputTable::Get(const std::string& row, const std::string& column, double& value) const
+{
+    const int r = FindRow(row), c = FindColumn(column);
+    if (!Has(r, c))
+        return false;
+    value = Value(r, c);
+    return true;
+}
+
+}  // namespace qengine

@@ -1,0 +1,51 @@
+// One input table as the host delivered it through the table request: row
+// keys, column keys, row texts and the values row by row (1e30 where a cell
+// is empty). Names are compared exactly, as the matrix names are.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qengine {
+
+class InputTable
+{
+public:
+    static constexpr float kMissing = 1e30f;
+
+    InputTable() = default;
+    InputTable(std::string name, std::vector<std::string> rows, std::vector<std::string> columns,
+               std::vector<std::string> texts, std::vector<float> values);
+
+    const std::string& Name() const { return m_name; }
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    int ColumnCount() const { return static_cast<int>(m_columns.size()); }
+    const std::string& Row(int r) const { return m_rows[static_cast<std::size_t>(r)]; }
+    const std::string& Column(int c) const { return m_columns[static_cast<std::size_t>(c)]; }
+    const std::string& Text(int r) const { return m_texts[static_cast<std::size_t>(r)]; }
+    const std::vector<std::string>& Rows() const { return m_rows; }
+    const std::vector<std::string>& Columns() const { return m_columns; }
+    const std::vector<std::string>& Texts() const { return m_texts; }
+    const std::vector<float>& Values() const { return m_values; }
+
+    int FindRow(const std::string& name) const;
+    int FindColumn(const std::string& name) const;
+    bool Has(int r, int c) const { return r >= 0 && c >= 0 && Raw(r, c) != kMissing; }
+    double Value(int r, int c) const { return static_cast<double>(Raw(r, c)); }
+    // The cell by names; false when the row, the column or the value is missing.
+    bool Get(const std::string& row, const std::string& column, double& value) const;
+
+private:
+    float Raw(int r, int c) const
+    {
+        return m_values[static_cast<std::size_t>(r) * m_columns.size() + static_cast<std::size_t>(c)];
+    }
+
+    std::string m_name;
+    std::vector<std::string> m_rows, m_columns, m_texts;
+    std::vector<float> m_values;
+    std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
+};
+
+}  // namespace qengine

@@ -1,0 +1,657 @@
+#include "platform/engine/ModelGenerator.h"
+
+#include "platform/engine/EngineResult.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qengine {
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+bool IsAttributeRow(const std::string& row)
+{
+    return row == "TYPE" || row == "AREA" || row == "PHASE" || row == "EQUATION" || StartsWith(row, "SEASON");
+}
+
+bool IsEmissionRow(const std::string& row)
+{
+    static const char* const kRows[] = {"XVOC", "XTOX", "XNOX", "XEXB", "XEXT", "XCNX", "XTHC", "XPOT"};
+    for (const char* r : kRows)
+        if (row == r)
+            return true;
+    return false;
+}
+
+constexpr const char* kComponentTable = "BLNXXX";  // how messages name the component qualities
+
+}  // namespace
+
+void ModelGenerator::Error(const std::string& text, const std::string& table, const std::string& row,
+                           const std::string& column)
+{
+    m_issues->push_back({true, text, table, row, column});
+}
+
+void ModelGenerator::Warning(const std::string& text, const std::string& table, const std::string& row,
+                             const std::string& column)
+{
+    m_issues->push_back({false, text, table, row, column});
+}
+
+void ModelGenerator::Pump()
+{
+    if (m_host.StopRequested())
+        throw Stopped{};
+}
+
+const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
+{
+    if (!pseudo && m_listed.count(name) == 0)
+        return nullptr;
+    if (const InputTable* done = m_model->FindTable(name))
+        return done;
+    Pump();
+    InputTable table;
+    const int code = m_host.ReadTable(name, table, *m_issues);
+    if (code != 0)
+        return nullptr;
+    m_model->tables.push_back(std::move(table));
+    return &m_model->tables.back();
+}
+
+double ModelGenerator::Setting(const std::string& name, double fallback) const
+{
+    if (m_setup == nullptr || m_setup->ColumnCount() == 0)
+        return fallback;
+    const int r = m_setup->FindRow(name);
+    return m_setup->Has(r, 0) ? m_setup->Value(r, 0) : fallback;
+}
+
+int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& issues)
+{
+    m_model = &model;
+    m_issues = &issues;
+    try
+    {
+        Pump();
+        for (const std::string& name : m_host.TableList())
+            m_listed.insert(name);
+        ReadSettings();
+        GeneratePurchasesAndSales("BUY", "PURC", "VBAL", true);
+        GeneratePurchasesAndSales("SELL", "SELL", "VBAL", false);
+        GeneratePurchasesAndSales("UTILBUY", "PURC", "UBAL", true);
+        GeneratePurchasesAndSales("UTILSEL", "SELL", "UBAL", false);
+        GenerateCapacities();
+        GenerateSubmodels();
+        GenerateBlends();
+        GenerateRowsTable();
+        GenerateBoundsTable();
+        CheckBalances();
+        Read("RECURSE", true);
+    }
+    catch (const Stopped&)
+    {
+        return ENGINE_STOPPED;
+    }
+    for (const EngineIssue& i : issues)
+        if (i.error)
+            return ENGINE_INPUT_ERROR;
+    return ENGINE_OK;
+}
+
+void ModelGenerator::ReadSettings()
+{
+    m_setup = Read("SETUP", true);
+    m_fixBalances = Setting("FIXBAL", 0) != 0;
+    m_vtw = Setting("VTW", 1);
+    m_model->volumeBasis = Setting("VOLBASIS", 0) != 0;
+}
+
+int ModelGenerator::Balance(const std::string& prefix, const std::string& stream)
+{
+    LpMatrix& m = m_model->matrix;
+    const std::string name = prefix + stream;
+    int r = m.FindRow(name);
+    if (r < 0)
+    {
+        r = m.AddRow(name, m_fixBalances ? 'E' : 'L');
+        (prefix == "VBAL" ? m_model->streams : m_model->utilities).push_back(stream);
+    }
+    return r;
+}
+
+int ModelGenerator::ObjectiveRowOf(const std::string& name) const
+{
+    return name == "OBJFN" || name == "OBJFN00" ? 0 : -1;
+}
+
+void ModelGenerator::ApplyBoundCell(LpColumn& column, const std::string& kind, double value)
+{
+    if (kind == "MIN")
+        column.lower = value <= -kInfinity ? -kInfinity : value;
+    else if (kind == "MAX")
+        column.upper = value >= kInfinity ? kInfinity : value;
+    else if (kind == "FIX")
+        column.lower = column.upper = value;
+    else if (kind == "FREE" && value != 0)
+        column.lower = -kInfinity;
+}
+
+void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char* columnPrefix,
+                                               const char* balancePrefix, bool purchase)
+{
+    const InputTable* t = Read(tableName, false);
+    if (t == nullptr)
+        return;
+    m_model->standardModel = true;
+    LpMatrix& m = m_model->matrix;
+    const int price = t->FindColumn(purchase ? "COST" : "PRICE");
+    const int wgt = t->FindColumn("WGT");
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& s = t->Row(r);
+        if (t->Has(r, wgt))
+        {
+            Error("a weight-basis purchase or sale is not supported yet", tableName, s, "WGT");
+            continue;
+        }
+        m.SetOrigin(tableName, s, purchase ? "COST" : "PRICE");
+        const int col = m.AddColumn(columnPrefix + s);
+        const double value = t->Has(r, price) ? t->Value(r, price) : 0.0;
+        m.Set(col, 0, purchase ? -value : value);
+        m.Set(col, Balance(balancePrefix, s), purchase ? -1.0 : 1.0);
+        for (const char* kind : {"MIN", "MAX", "FIX"})
+        {
+            const int c = t->FindColumn(kind);
+            if (t->Has(r, c))
+                ApplyBoundCell(m.Column(col), kind, t->Value(r, c));
+        }
+        (purchase ? m_model->purchases : m_model->sales).push_back(columnPrefix + s);
+    }
+}
+
+void ModelGenerator::GenerateCapacities()
+{
+    const InputTable* t = Read("CAPS", false);
+    if (t == nullptr)
+        return;
+    m_model->standardModel = true;
+    LpMatrix& m = m_model->matrix;
+    const int cMin = t->FindColumn("MIN"), cMax = t->FindColumn("MAX"), cFix = t->FindColumn("FIX");
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& name = t->Row(r);
+        if (name.size() != 4 || name[0] != 'C')
+        {
+            Error("a capacity row is named C and a three-character unit code", "CAPS", name);
+            continue;
+        }
+        Capacity cap;
+        cap.unit = name.substr(1);
+        cap.row = "CCAP" + cap.unit;
+        const bool hasMin = t->Has(r, cMin), hasMax = t->Has(r, cMax), hasFix = t->Has(r, cFix);
+        m.SetOrigin("CAPS", name, "");
+        const int row = m.AddRow(cap.row, 'N');
+        LpRow& lr = m.Row(row);
+        if (hasFix)
+        {
+            lr.type = 'E';
+            lr.rhs = t->Value(r, cFix);
+            cap.min = cap.max = lr.rhs;
+        }
+        else if (hasMax)
+        {
+            lr.type = 'L';
+            lr.rhs = t->Value(r, cMax);
+            cap.max = lr.rhs;
+            if (hasMin)
+            {
+                cap.min = t->Value(r, cMin);
+                if (cap.min > cap.max)
+                    Error("the capacity's minimum lies above its maximum", "CAPS", name, "MIN");
+                lr.hasRange = true;
+                lr.range = cap.max - cap.min;
+            }
+        }
+        else if (hasMin)
+        {
+            lr.type = 'G';
+            lr.rhs = t->Value(r, cMin);
+            cap.min = lr.rhs;
+        }
+        m_model->capacities.push_back(cap);
+    }
+}
+
+void ModelGenerator::GenerateSubmodels()
+{
+    const InputTable* submods = Read("SUBMODS", false);
+    if (submods == nullptr)
+        return;
+    m_model->standardModel = true;
+    for (int r = 0; r < submods->RowCount(); ++r)
+    {
+        const std::string unit = submods->Row(r);
+        if (unit == "SELL")
+        {
+            Error("SELL cannot be a submodel: it is the sales table", "SUBMODS", unit);
+            continue;
+        }
+        if (unit.size() < 2 || unit[0] != 'S')
+        {
+            Error("a submodel is named S and its code", "SUBMODS", unit);
+            continue;
+        }
+        if (unit == "Szzz")
+        {
+            Warning("the submodel name Szzz is reserved; the row is skipped", "SUBMODS", unit);
+            continue;
+        }
+        if (m_listed.count(unit) == 0)
+        {
+            Error("the submodel's table is missing from the model", "SUBMODS", unit);
+            continue;
+        }
+        const InputTable* t = Read(unit, false);
+        if (t == nullptr)
+            continue;
+        m_model->units.push_back(unit);
+        GenerateSubmodel(unit, *t);
+    }
+}
+
+void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable& t)
+{
+    LpMatrix& m = m_model->matrix;
+    std::vector<int> columnOf(static_cast<std::size_t>(t.ColumnCount()), -1);
+    for (int c = 0; c < t.ColumnCount(); ++c)
+    {
+        const std::string& vector = t.Column(c);
+        if (vector.size() >= 1 && vector.size() <= 3)
+        {
+            m.SetOrigin(unit, "", vector);
+            columnOf[static_cast<std::size_t>(c)] = m.AddColumn(unit + vector);
+            continue;
+        }
+        for (int r = 0; r < t.RowCount(); ++r)
+            if (t.Has(r, c))
+            {
+                Error("a submodel column needs a vector code of one to three characters", unit, t.Row(r), vector);
+                break;
+            }
+    }
+    for (int r = 0; r < t.RowCount(); ++r)
+    {
+        const std::string& name = t.Row(r);
+        if (name == "TEXT")
+            continue;
+        m.SetOrigin(unit, name, "");
+        const bool bound = name == "FIX" || name == "FREE" || name == "MIN" || name == "MAX";
+        int row = -1;
+        if (bound)
+            ;
+        else if (ObjectiveRowOf(name) == 0)
+            row = 0;
+        else if (StartsWith(name, "VBAL") || StartsWith(name, "UBAL"))
+            row = Balance(name.substr(0, 4), name.substr(4));
+        else if (StartsWith(name, "CCAP"))
+        {
+            row = m.FindRow(name);
+            if (row < 0)
+            {
+                row = m.AddRow(name, 'N');
+                m_model->capacities.push_back({name.substr(4), name, -kInfinity, kInfinity});
+            }
+        }
+        else if (StartsWith(name, "WBAL") || name[0] == 'Z' || name[0] == 'I')
+        {
+            Error("this kind of submodel row is not supported yet", unit, name);
+            continue;
+        }
+        else if (name[0] == 'R')
+        {
+            Error("recursion rows are not supported yet", unit, name);
+            continue;
+        }
+        else if (name[0] == 'E' || name[0] == 'L' || name[0] == 'G')
+        {
+            row = m.FindRow(name);
+            if (row < 0)
+                row = m.AddRow(name, name[0]);
+        }
+        else if (name[0] == 'P')
+        {
+            if (name.size() < 7 || name.size() > 8)
+            {
+                Error("a report row has 7 or 8 characters", unit, name);
+                continue;
+            }
+            row = m.AddRow(name, 'N');
+        }
+        else
+        {
+            Error("unknown kind of submodel row", unit, name);
+            continue;
+        }
+        for (int c = 0; c < t.ColumnCount(); ++c)
+        {
+            const int col = columnOf[static_cast<std::size_t>(c)];
+            if (col < 0 || !t.Has(r, c))
+                continue;
+            if (bound)
+                ApplyBoundCell(m.Column(col), name, t.Value(r, c));
+            else
+                m.Set(col, row, t.Value(r, c));
+        }
+    }
+}
+
+void ModelGenerator::GenerateBlends()
+{
+    const InputTable* blends = Read("BLENDS", false);
+    if (blends == nullptr)
+        return;
+    m_model->standardModel = true;
+    LpMatrix& m = m_model->matrix;
+    const int cSpec = blends->FindColumn("SPEC"), cForm = blends->FindColumn("FORM");
+    if (cSpec < 0 && cForm < 0)
+    {
+        Error("the blends table needs a SPEC or a FORM column", "BLENDS", "", "SPEC");
+        return;
+    }
+    const InputTable* blnmix = Read("BLNMIX", false);
+    const InputTable* blnall = Read("BLNALL", true);
+    for (int r = 0; r < blends->RowCount(); ++r)
+    {
+        Blend b;
+        b.name = blends->Row(r);
+        const bool spec = blends->Has(r, cSpec), form = blends->Has(r, cForm);
+        if (cSpec >= 0 && cForm >= 0 && spec == form)
+        {
+            Error(spec ? "a blend cannot be both a specification and a formula blend"
+                       : "a blend must be a specification or a formula blend",
+                  "BLENDS", b.name, "SPEC");
+            continue;
+        }
+        if (cSpec < 0 && !form)
+        {
+            Error("a blend must be a specification or a formula blend", "BLENDS", b.name, "FORM");
+            continue;
+        }
+        b.formula = cSpec >= 0 ? !spec : true;
+        const int mixColumn = blnmix != nullptr ? blnmix->FindColumn(b.name) : -1;
+        for (int c = 0; mixColumn >= 0 && c < blnmix->RowCount(); ++c)
+            if (blnmix->Has(c, mixColumn))
+            {
+                b.components.push_back(blnmix->Row(c));
+                b.fractions.push_back(blnmix->Value(c, mixColumn));
+            }
+        if (b.components.empty())
+        {
+            Error("a blend without components", "BLNMIX", "", b.name);
+            continue;
+        }
+        m.SetOrigin("BLENDS", b.name, "");
+        const int out = Balance("VBAL", b.name);
+        if (b.formula)
+        {
+            const int col = m.AddColumn("FBLN" + b.name);
+            m.Set(col, 0, 0.0);
+            for (std::size_t i = 0; i < b.components.size(); ++i)
+                m.Set(col, Balance("VBAL", b.components[i]), b.fractions[i]);
+            m.Set(col, out, -1.0);
+        }
+        else
+        {
+            const int evbl = m.AddRow("EVBL" + b.name, 'E');
+            for (const std::string& c : b.components)
+            {
+                m.SetOrigin("BLNMIX", c, b.name);
+                const int col = m.AddColumn("B" + c + b.name);
+                m.Set(col, Balance("VBAL", c), 1.0);
+                m.Set(col, evbl, 1.0);
+            }
+            const int total = m.AddColumn("BVBL" + b.name);
+            m.Set(total, evbl, -1.0);
+            m.Set(total, out, -1.0);
+        }
+        m_model->blends.push_back(std::move(b));
+    }
+    for (const std::string& s : m_model->streams)
+    {
+        double spg = 0;
+        if (blnall != nullptr && blnall->Get(s, "SPG", spg))
+            m_model->vtw[s] = spg * m_vtw;
+    }
+    if (const InputTable* blnspec = Read("BLNSPEC", false))
+        GenerateSpecificationRows(*blnspec, blnall);
+}
+
+void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall)
+{
+    LpMatrix& m = m_model->matrix;
+    const InputTable* scale = Read("SCALE", false);
+    const InputTable* wspecs = Read("WSPECS", false);
+    auto byWeight = [&](const std::string& q) {
+        if (wspecs == nullptr || wspecs->RowCount() == 0)
+            return q == "SUL" || q == "BTU";
+        return wspecs->FindRow(q) >= 0;
+    };
+    for (int c = 0; c < blnspec.ColumnCount(); ++c)
+    {
+        const std::string& name = blnspec.Column(c);
+        auto it = std::find_if(m_model->blends.begin(), m_model->blends.end(),
+                               [&](const Blend& b) { return b.name == name; });
+        if (it == m_model->blends.end() || it->formula)
+        {
+            Error("specifications of product groups are not supported yet", "BLNSPEC", "", name);
+            continue;
+        }
+        Blend& b = *it;
+        for (int r = 0; r < blnspec.RowCount(); ++r)
+        {
+            const std::string& row = blnspec.Row(r);
+            if (!blnspec.Has(r, c) || IsAttributeRow(row))
+                continue;
+            if (IsEmissionRow(row))
+            {
+                Error("emission specifications are not supported yet", "BLNSPEC", row, name);
+                continue;
+            }
+            if (row[0] == 'P')
+                continue;  // a reported quality needs no matrix row
+            if ((row[0] != 'N' && row[0] != 'X') || row.size() < 2)
+            {
+                Error("a specification row is N or X and a quality", "BLNSPEC", row, name);
+                continue;
+            }
+            BlendSpec spec;
+            spec.kind = row[0];
+            spec.quality = row.substr(1);
+            spec.value = blnspec.Value(r, c);
+            spec.row = row + b.name;
+            double sc = 1;
+            if (scale != nullptr && scale->Get(spec.quality, "SCALE", sc) && sc > 0)
+                spec.scale = sc;
+            spec.byWeight = byWeight(spec.quality);
+            std::vector<double> p(b.components.size()), f(b.components.size(), 1.0);
+            bool complete = true;
+            for (std::size_t i = 0; i < b.components.size(); ++i)
+            {
+                if (blnall == nullptr || !blnall->Get(b.components[i], spec.quality, p[i]))
+                {
+                    Error("a component has no value of the specified quality", kComponentTable, b.components[i],
+                          spec.quality);
+                    complete = false;
+                    continue;
+                }
+                if (spec.byWeight)
+                {
+                    double spg = 0;
+                    if (blnall == nullptr || !blnall->Get(b.components[i], "SPG", spg))
+                    {
+                        Error("a component of a weight-blended quality has no specific gravity", kComponentTable,
+                              b.components[i], "SPG");
+                        complete = false;
+                        continue;
+                    }
+                    f[i] = spg * m_vtw;
+                }
+            }
+            if (!complete)
+                continue;
+            m.SetOrigin("BLNSPEC", row, name);
+            const int specRow = m.AddRow(spec.row, spec.kind == 'N' ? 'L' : 'G');
+            int total = m.FindColumn("BVBL" + b.name);
+            if (spec.byWeight)
+            {
+                const int ewbl = m.AddRow("EWBL" + b.name, 'E');
+                total = m.FindColumn("BWBL" + b.name);
+                if (total < 0)
+                {
+                    total = m.AddColumn("BWBL" + b.name);
+                    m.Set(total, ewbl, -1.0);
+                    for (std::size_t i = 0; i < b.components.size(); ++i)
+                        m.Set(m.FindColumn("B" + b.components[i] + b.name), ewbl, f[i]);
+                }
+            }
+            m.Set(total, specRow, spec.scale * spec.value);
+            for (std::size_t i = 0; i < b.components.size(); ++i)
+                m.Set(m.FindColumn("B" + b.components[i] + b.name), specRow, -spec.scale * p[i] * f[i]);
+            b.specs.push_back(spec);
+        }
+    }
+}
+
+void ModelGenerator::GenerateRowsTable()
+{
+    const InputTable* t = Read("ROWS", false);
+    if (t == nullptr)
+        return;
+    LpMatrix& m = m_model->matrix;
+    static const char* const kReserved[] = {"USER", "MIN", "MAX", "FIX", "FREE", "SLACK", "RHS"};
+    std::vector<int> columnOf(static_cast<std::size_t>(t->ColumnCount()), -1);
+    for (int c = 0; c < t->ColumnCount(); ++c)
+    {
+        const std::string& name = t->Column(c);
+        if (std::find_if(std::begin(kReserved), std::end(kReserved), [&](const char* k) { return name == k; }) !=
+            std::end(kReserved))
+            continue;
+        if (name.size() > 8)
+        {
+            Error("a matrix column name has at most 8 characters", "ROWS", "", name);
+            continue;
+        }
+        m.SetOrigin("ROWS", "", name);
+        columnOf[static_cast<std::size_t>(c)] = m.AddColumn(name);
+        if (m.ColumnCount() - m_columnsAtLastPump >= 1000)
+        {
+            m_columnsAtLastPump = static_cast<std::size_t>(m.ColumnCount());
+            Pump();
+        }
+    }
+    const int cRhs = t->FindColumn("RHS"), cSlack = t->FindColumn("SLACK");
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& name = t->Row(r);
+        int row = ObjectiveRowOf(name);
+        if (row < 0)
+            row = m.FindRow(name);
+        if (row < 0)
+        {
+            const char letter = name.empty() ? ' ' : name[0];
+            if (letter != 'E' && letter != 'L' && letter != 'G' && letter != 'P')
+            {
+                Error("the row is not in the matrix and its first letter gives no row type", "ROWS", name);
+                continue;
+            }
+            if (name.size() > 8)
+            {
+                Error("a matrix row name has at most 8 characters", "ROWS", name);
+                continue;
+            }
+            m.SetOrigin("ROWS", name, "");
+            row = m.AddRow(name, letter == 'P' ? 'N' : letter);
+        }
+        if (t->Has(r, cSlack))
+            Error("slack columns of user rows are not supported yet", "ROWS", name, "SLACK");
+        LpRow& lr = m.Row(row);
+        for (const auto& [flag, type] : {std::pair{"MIN", 'G'}, {"MAX", 'L'}, {"FIX", 'E'}, {"FREE", 'N'}})
+        {
+            const int c = t->FindColumn(flag);
+            if (row != 0 && t->Has(r, c) && t->Value(r, c) != 0)
+                lr.type = type;
+        }
+        if (row != 0 && t->Has(r, cRhs))
+            lr.rhs = t->Value(r, cRhs);
+        for (int c = 0; c < t->ColumnCount(); ++c)
+        {
+            const int col = columnOf[static_cast<std::size_t>(c)];
+            if (col >= 0 && t->Has(r, c))
+                m.Set(col, row, t->Value(r, c));
+        }
+    }
+}
+
+void ModelGenerator::GenerateBoundsTable()
+{
+    const InputTable* t = Read("BOUNDS", false);
+    if (t == nullptr)
+        return;
+    LpMatrix& m = m_model->matrix;
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const int col = m.FindColumn(t->Row(r));
+        if (col < 0)
+        {
+            Error("the bounded column is not in the matrix", "BOUNDS", t->Row(r));
+            continue;
+        }
+        for (const char* kind : {"FREE", "MIN", "MAX", "FIX"})
+        {
+            const int c = t->FindColumn(kind);
+            if (t->Has(r, c))
+                ApplyBoundCell(m.Column(col), kind, t->Value(r, c));
+        }
+        const LpColumn& lc = m.Column(col);
+        if (lc.lower > lc.upper)
+            Error("the column's lower bound lies above its upper bound", "BOUNDS", t->Row(r), "MIN");
+    }
+}
+
+void ModelGenerator::CheckBalances()
+{
+    if (m_model->standardModel && !m_model->volumeBasis)
+        Error("weight-basis models are not supported yet (SETUP VOLBASIS is 0)", "SETUP", "VOLBASIS");
+    const LpMatrix& m = m_model->matrix;
+    std::vector<char> consumed(static_cast<std::size_t>(m.RowCount()), 0), supplied(consumed);
+    for (int j = 0; j < m.ColumnCount(); ++j)
+        for (const auto& [r, v] : m.Column(j).entries)
+        {
+            if (v > 0)
+                consumed[static_cast<std::size_t>(r)] = 1;
+            else if (v < 0)
+                supplied[static_cast<std::size_t>(r)] = 1;
+        }
+    for (const std::string& col : m_model->purchases)
+    {
+        const std::string stream = col.substr(4);
+        const int r = m.FindRow("VBAL" + stream);
+        if (r >= 0 && !consumed[static_cast<std::size_t>(r)])
+            Warning("nothing consumes the purchased stream", "BUY", stream);
+    }
+    for (const Blend& b : m_model->blends)
+        for (const std::string& c : b.components)
+        {
+            const int r = m.FindRow("VBAL" + c);
+            if (r >= 0 && !supplied[static_cast<std::size_t>(r)])
+                Error("nothing supplies the blend component", "BLNMIX", c, b.name);
+        }
+}
+
+}  // namespace qengine

@@ -1,0 +1,66 @@
+// The matrix generation: reads the model's tables through the host and
+// builds the LP of the standard model (purchases and sales, balances,
+// capacities, submodels, specification and formula blends) and of the
+// generic tables ROWS and BOUNDS, one phase per table family. Every error in
+// the input is collected with its table, row and column; the caller writes
+// no file when there is one.
+#pragma once
+
+#include "platform/engine/EngineHost.h"
+#include "platform/engine/GeneratedModel.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qengine {
+
+class ModelGenerator
+{
+public:
+    explicit ModelGenerator(const EngineHost& host) : m_host(host) {}
+
+    // ENGINE_OK, ENGINE_INPUT_ERROR (issues hold at least one error) or
+    // ENGINE_STOPPED (the pump answered stop).
+    int Generate(GeneratedModel& model, std::vector<EngineIssue>& issues);
+
+private:
+    struct Stopped
+    {
+    };
+
+    const InputTable* Read(const std::string& name, bool pseudo);
+    void Pump();
+    void Error(const std::string& text, const std::string& table, const std::string& row = "",
+               const std::string& column = "");
+    void Warning(const std::string& text, const std::string& table, const std::string& row = "",
+                 const std::string& column = "");
+
+    void ReadSettings();
+    void GeneratePurchasesAndSales(const char* table, const char* columnPrefix, const char* balancePrefix,
+                                   bool purchase);
+    void GenerateCapacities();
+    void GenerateSubmodels();
+    void GenerateSubmodel(const std::string& unit, const InputTable& table);
+    void GenerateBlends();
+    void GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall);
+    void GenerateRowsTable();
+    void GenerateBoundsTable();
+    void CheckBalances();
+
+    int Balance(const std::string& prefix, const std::string& stream);
+    int ObjectiveRowOf(const std::string& name) const;
+    double Setting(const std::string& name, double fallback) const;
+    void ApplyBoundCell(LpColumn& column, const std::string& kind, double value);
+
+    const EngineHost& m_host;
+    GeneratedModel* m_model = nullptr;
+    std::vector<EngineIssue>* m_issues = nullptr;
+    std::set<std::string> m_listed;
+    const InputTable* m_setup = nullptr;
+    bool m_fixBalances = false;
+    double m_vtw = 1;
+    std::size_t m_columnsAtLastPump = 0;
+};
+
+}  // namespace qengine

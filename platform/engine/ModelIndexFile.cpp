@@ -1,0 +1,188 @@
+#include "platform/engine/ModelIndexFile.h"
+
+#include "formats/FixedFields.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace qengine {
+namespace {
+
+constexpr char kMagic[8] = {'Q', 'E', 'N', 'G', 'I', 'D', 'X', '\0'};
+
+class Writer
+{
+public:
+    void Int(std::int32_t v) { Raw(&v, sizeof v); }
+    void Double(double v) { Raw(&v, sizeof v); }
+    void Text(const std::string& s)
+    {
+        Int(static_cast<std::int32_t>(s.size()));
+        m_bytes.append(s);
+    }
+    void Raw(const void* p, std::size_t n) { m_bytes.append(static_cast<const char*>(p), n); }
+    std::string& Bytes() { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+class Reader
+{
+public:
+    explicit Reader(const std::string& bytes) : m_bytes(bytes) {}
+    bool Int(std::int32_t& v) { return Raw(&v, sizeof v); }
+    bool Double(double& v) { return Raw(&v, sizeof v); }
+    bool Count(std::int32_t& v, std::size_t minBytesEach)
+    {
+        return Int(v) && v >= 0 && static_cast<std::size_t>(v) * minBytesEach <= m_bytes.size() - m_pos;
+    }
+    bool Text(std::string& s)
+    {
+        std::int32_t n = 0;
+        if (!Count(n, 1))
+            return false;
+        s.assign(m_bytes, m_pos, static_cast<std::size_t>(n));
+        m_pos += static_cast<std::size_t>(n);
+        return true;
+    }
+    bool Raw(void* p, std::size_t n)
+    {
+        if (m_bytes.size() - m_pos < n)
+            return false;
+        std::memcpy(p, m_bytes.data() + m_pos, n);
+        m_pos += n;
+        return true;
+    }
+
+private:
+    const std::string& m_bytes;
+    std::size_t m_pos = 0;
+};
+
+}  // namespace
+
+std::string ModelIndexFile::Build(const LpMatrix& m)
+{
+    Writer w;
+    w.Raw(kMagic, sizeof kMagic);
+    w.Int(kVersion);
+    w.Int(m.RowCount());
+    for (int i = 0; i < m.RowCount(); ++i)
+    {
+        const LpRow& r = m.Row(i);
+        w.Text(r.name);
+        w.Int(r.type);
+        w.Double(r.rhs);
+        w.Int(r.hasRange ? 1 : 0);
+        w.Double(r.range);
+    }
+    w.Int(m.ColumnCount());
+    for (int j = 0; j < m.ColumnCount(); ++j)
+    {
+        const LpColumn& c = m.Column(j);
+        w.Text(c.name);
+        w.Double(c.lower);
+        w.Double(c.upper);
+        w.Int(static_cast<std::int32_t>(c.entries.size()));
+        for (const auto& [row, value] : c.entries)
+        {
+            w.Int(row);
+            w.Double(value);
+        }
+    }
+    return std::move(w.Bytes());
+}
+
+bool ModelIndexFile::Parse(const std::string& bytes, LpMatrix& m, std::string& error)
+{
+    m = LpMatrix();
+    Reader rd(bytes);
+    char magic[sizeof kMagic];
+    std::int32_t version = 0, rows = 0, columns = 0;
+    if (!rd.Raw(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || !rd.Int(version) ||
+        version != kVersion)
+    {
+        error = "not a model index of this engine version";
+        return false;
+    }
+    if (!rd.Count(rows, 24))
+    {
+        error = "the model index is cut short";
+        return false;
+    }
+    for (std::int32_t i = 0; i < rows; ++i)
+    {
+        LpRow r;
+        std::int32_t type = 0, ranged = 0;
+        if (!rd.Text(r.name) || !rd.Int(type) || !rd.Double(r.rhs) || !rd.Int(ranged) || !rd.Double(r.range))
+        {
+            error = "the model index is cut short in its rows";
+            return false;
+        }
+        const int index = m.AddRow(r.name, static_cast<char>(type));
+        LpRow& lr = m.Row(index);
+        lr.type = static_cast<char>(type);
+        lr.rhs = r.rhs;
+        lr.hasRange = ranged != 0;
+        lr.range = r.range;
+    }
+    if (!rd.Count(columns, 24))
+    {
+        error = "the model index is cut short";
+        return false;
+    }
+    for (std::int32_t j = 0; j < columns; ++j)
+    {
+        std::string name;
+        double lower = 0, upper = 0;
+        std::int32_t entries = 0;
+        if (!rd.Text(name) || !rd.Double(lower) || !rd.Double(upper) || !rd.Count(entries, 12))
+        {
+            error = "the model index is cut short in its columns";
+            return false;
+        }
+        const int col = m.AddColumn(name);
+        LpColumn& c = m.Column(col);
+        c.lower = lower;
+        c.upper = upper;
+        c.entries.reserve(static_cast<std::size_t>(entries));
+        for (std::int32_t k = 0; k < entries; ++k)
+        {
+            std::int32_t row = 0;
+            double value = 0;
+            if (!rd.Int(row) || !rd.Double(value) || row < 0 || row >= m.RowCount())
+            {
+                error = "the model index holds a damaged coefficient";
+                return false;
+            }
+            c.entries.emplace_back(row, value);
+        }
+    }
+    return true;
+}
+
+bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std::string& error)
+{
+    CString err;
+    if (!formats::WriteWholeFile(CString(path.c_str()), Build(matrix), err))
+    {
+        error = err.str();
+        return false;
+    }
+    return true;
+}
+
+bool ModelIndexFile::Read(const std::string& path, LpMatrix& matrix, std::string& error)
+{
+    std::string bytes;
+    CString err;
+    if (!formats::ReadWholeFile(CString(path.c_str()), bytes, err))
+    {
+        error = err.str();
+        return false;
+    }
+    return Parse(bytes, matrix, error);
+}
+
+}  // namespace qengine

@@ -1,0 +1,29 @@
+// Vtworg.dat, the engine's model index: the base matrix as generated (row
+// and column order, types, right-hand sides, ranges, bounds and every
+// coefficient), so that a case can be compared with the base and turned into
+// MODIFY.DAT records numbered in matrix-file order. Binary, little-endian,
+// opening with a magic text and a version word; the host saves and restores
+// it with the base case. Recursion data (pools, estimates, distributions)
+// gets its own section when recursion is built.
+#pragma once
+
+#include "platform/engine/LpMatrix.h"
+
+#include <string>
+
+namespace qengine {
+
+class ModelIndexFile
+{
+public:
+    static constexpr int kVersion = 1;
+
+    static std::string Build(const LpMatrix& matrix);
+    // False with `error` for a file that is not a model index of this
+    // version or is cut short.
+    static bool Parse(const std::string& bytes, LpMatrix& matrix, std::string& error);
+    static bool Write(const std::string& path, const LpMatrix& matrix, std::string& error);
+    static bool Read(const std::string& path, LpMatrix& matrix, std::string& error);
+};
+
+}  // namespace qengine

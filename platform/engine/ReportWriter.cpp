@@ -1,0 +1,197 @@
+#include "platform/engine/ReportWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace qengine {
+namespace {
+
+std::string Pad(const std::string& s, std::size_t width)
+{
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+class SolutionIndex
+{
+public:
+    explicit SolutionIndex(const SolutionFileData& data)
+    {
+        for (std::size_t i = 0; i < data.records.size(); ++i)
+        {
+            const bool row = static_cast<int>(i) < data.RowCount();
+            (row ? m_rows : m_columns)[data.records[i].name.str()] = &data.records[i];
+        }
+    }
+    const SolutionRecord* Row(const std::string& name) const { return Find(m_rows, name); }
+    const SolutionRecord* Column(const std::string& name) const { return Find(m_columns, name); }
+    double Activity(const std::string& column) const
+    {
+        const SolutionRecord* r = Column(column);
+        return r ? SolutionValueCleaned(r->values[0]) : 0.0;
+    }
+
+private:
+    using Map = std::map<std::string, const SolutionRecord*>;
+    static const SolutionRecord* Find(const Map& m, const std::string& name)
+    {
+        const auto it = m.find(name);
+        return it == m.end() ? nullptr : it->second;
+    }
+    Map m_rows, m_columns;
+};
+
+std::string Limit(double value)
+{
+    return std::fabs(value) >= 1e30 ? std::string(12, ' ') : FormatListingNumber(value, 2, 12);
+}
+
+void WriteHeader(std::string& out, const char* title, const ReportContext& c, const SolutionFileData& s)
+{
+    out += "\n";
+    out += title;
+    out += "   Model " + c.modelName;
+    if (c.caseNumber >= 0)
+        out += "   Case " + std::to_string(c.caseNumber);
+    out += "\n";
+    for (const std::string& t : c.texts)
+        if (!t.empty())
+            out += t + "\n";
+    out += "Objective function value " + FormatListingNumber(s.header.objective, 4, 16) + "   " +
+           s.header.ListingStatusText().str() + "\n";
+}
+
+void WriteTrade(std::string& out, const char* title, const std::vector<std::string>& columns,
+                const GeneratedModel& model, const SolutionIndex& sol, bool purchase)
+{
+    if (columns.empty())
+        return;
+    out += "\n";
+    out += title;
+    out += "\n  Stream     Quantity        Price        Amount\n";
+    double total = 0;
+    for (const std::string& name : columns)
+    {
+        const int j = model.matrix.FindColumn(name);
+        const double* c = j >= 0 ? model.matrix.Find(j, 0) : nullptr;
+        const double price = c ? (purchase ? -*c : *c) : 0.0;
+        const double quantity = sol.Activity(name);
+        total += price * quantity;
+        out += "  " + Pad(name.substr(4), 6) + FormatListingNumber(quantity, 3, 12) + FormatListingNumber(price, 4, 13) +
+               FormatListingNumber(price * quantity, 2, 14) + "\n";
+    }
+    out += "  Total" + std::string(26, ' ') + FormatListingNumber(total, 2, 14) + "\n";
+}
+
+void WriteCapacities(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
+{
+    if (model.capacities.empty())
+        return;
+    out += "\nCAPACITIES\n  Unit          Use         Min         Max    Marginal\n";
+    for (const Capacity& c : model.capacities)
+    {
+        const SolutionRecord* r = sol.Row(c.row);
+        const double use = r ? SolutionValueCleaned(r->values[0]) : 0.0;
+        const double marginal = r ? SolutionValueCleaned(r->values[4]) : 0.0;
+        out += "  " + Pad(c.unit, 4) + FormatListingNumber(use, 3, 13) + Limit(c.min) + Limit(c.max) +
+               FormatListingNumber(marginal, 4, 12) + "\n";
+    }
+}
+
+void WriteBlendQualities(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
+{
+    bool any = false;
+    for (const Blend& b : model.blends)
+        any = any || !b.specs.empty();
+    if (!any)
+        return;
+    out += "\nBLEND QUALITIES\n  Blend Quality Kind        Spec       Value\n";
+    for (const Blend& b : model.blends)
+        for (const BlendSpec& s : b.specs)
+        {
+            const double quantity = sol.Activity((s.byWeight ? "BWBL" : "BVBL") + b.name);
+            const SolutionRecord* r = sol.Row(s.row);
+            std::string value = "           -";
+            if (r != nullptr && quantity > 1e-9)
+            {
+                const int row = model.matrix.FindRow(s.row);
+                const double rhs = row >= 0 ? model.matrix.Row(row).rhs : 0.0;
+                const double slack = rhs - SolutionValueCleaned(r->values[0]);
+                value = FormatListingNumber(slack / quantity / s.scale + s.value, 4, 12);
+            }
+            out += "  " + Pad(b.name, 6) + Pad(s.quality, 8) + (s.kind == 'N' ? "MIN " : "MAX ") +
+                   FormatListingNumber(s.value, 4, 12) + value + "\n";
+        }
+}
+
+void WriteSubmodels(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
+{
+    for (const std::string& unit : model.units)
+    {
+        out += "\nSUBMODEL " + unit + "\n  Vector     Activity\n";
+        for (int j = 0; j < model.matrix.ColumnCount(); ++j)
+        {
+            const std::string& name = model.matrix.Column(j).name;
+            if (name.size() > unit.size() && name.compare(0, unit.size(), unit) == 0)
+                out += "  " + Pad(name.substr(unit.size()), 6) + FormatListingNumber(sol.Activity(name), 3, 13) + "\n";
+        }
+    }
+}
+
+void WriteRecipes(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
+{
+    for (const Blend& b : model.blends)
+    {
+        out += "\nBLEND " + b.name + (b.formula ? " (formula)" : "") + "\n  Component   Quantity\n";
+        for (std::size_t i = 0; i < b.components.size(); ++i)
+        {
+            const std::string& c = b.components[i];
+            const double q = b.formula ? b.fractions[i] * sol.Activity("FBLN" + b.name) : sol.Activity("B" + c + b.name);
+            out += "  " + Pad(c, 9) + FormatListingNumber(q, 3, 12) + "\n";
+        }
+    }
+}
+
+}  // namespace
+
+std::string FormatListingNumber(double value, int decimals, int width)
+{
+    char buf[64];
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
+        value = 0;  // no "-0.00"
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("*");
+    return s.size() >= static_cast<std::size_t>(width) ? " " + s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string WriteReport(ReportKind kind, const GeneratedModel& model, const SolutionFileData& solution,
+                        const ReportContext& context)
+{
+    const SolutionIndex sol(solution);
+    std::string out;
+    auto summary = [&] {
+        WriteHeader(out, "SUMMARY REPORT", context, solution);
+        WriteTrade(out, "PURCHASES", model.purchases, model, sol, true);
+        WriteTrade(out, "SALES", model.sales, model, sol, false);
+        WriteCapacities(out, model, sol);
+        WriteBlendQualities(out, model, sol);
+        out += "\nRECURSION  passes " + std::to_string(context.recursionPasses) + ", items out of tolerance " +
+               std::to_string(context.itemsOutOfTolerance) + "\n";
+    };
+    auto full = [&] {
+        WriteHeader(out, "FULL REPORT", context, solution);
+        WriteSubmodels(out, model, sol);
+        WriteRecipes(out, model, sol);
+    };
+    if (kind != ReportKind::Full)
+        summary();
+    if (kind != ReportKind::Summary)
+    {
+        if (kind == ReportKind::Full)
+            summary();
+        full();
+    }
+    return out;
+}
+
+}  // namespace qengine

@@ -1,0 +1,302 @@
+#!/usr/bin/python3
+"""Makes the model folders of the engine library's tests: each folder holds a
+QuorModel.qorx listing its tables and one workbook (Tables.xlsx) written with
+openpyxl, one sheet per table.
+
+  netlib  - Netlib LP problems given only as ROWS and BOUNDS tables: every
+            matrix row a ROWS row (E/L/G + number), every column a ROWS
+            column (X + number), the objective negated under OBJFN (the
+            engine maximises), right-hand sides under RHS, bounds in BOUNDS.
+  tiny    - a two-column LP of the same form, small enough to check by hand.
+  standard - a small refinery in the standard model's tables (crude purchase,
+            a distillation and a reformer submodel with capacities and a
+            utility, a specification blend with a volume and a weight-blended
+            quality and a scaled quality, a formula blend, product sales); its
+            MathProg twin standard.mod, written separately from the same
+            statement, is solved by glpsol for the base and for one change of
+            each kind, and the optima are kept in standard-expected.csv.
+
+Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
+The folders are written under tests/data/engine/models/.
+"""
+import gzip
+import os
+import sys
+from xml.sax.saxutils import escape
+
+from openpyxl import Workbook
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+MODELS = os.path.join(HERE, "models")
+NETLIB_PROBLEMS = ["afiro", "sc50a", "sc50b", "adlittle", "blend", "share2b", "stocfor1"]
+
+
+def write_model(folder, tables, settings):
+    """tables: list of (name, kind, rows) with rows a list of cell lists."""
+    os.makedirs(folder, exist_ok=True)
+    wb = Workbook()
+    wb.remove(wb.active)
+    for name, _kind, rows in tables:
+        ws = wb.create_sheet(name)
+        for row in rows:
+            ws.append(row)
+    wb.save(os.path.join(folder, "Tables.xlsx"))
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!--This file is maintained by QUOR.  Do not modify this file!-->",
+             "<QuorConfiguration>", "  <Version>18.2.0</Version>", "  <Tables>"]
+    for name, kind, _rows in tables:
+        lines += ["    <Table>", "      <Name>%s</Name>" % name,
+                  "      <File>Tables.xlsx[%s]</File>" % name,
+                  "      <Enabled>1</Enabled>", "      <TableType>%d</TableType>" % kind, "    </Table>"]
+    lines += ["  </Tables>", "  <Settings>"]
+    for key, value in settings:
+        lines += ["    <Setting>", "      <Name>%s</Name>" % key,
+                  "      <Value>%s</Value>" % escape(str(value)), "    </Setting>"]
+    lines += ["  </Settings>", "</QuorConfiguration>", ""]
+    with open(os.path.join(folder, "QuorModel.qorx"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines))
+
+
+def read_free_mps(path):
+    """A free-format MPS reader for the Netlib files used here: ROWS,
+    COLUMNS (integer markers refused), RHS, RANGES and BOUNDS."""
+    opener = gzip.open if path.endswith(".gz") else open
+    rows, types, cols, coef = [], {}, [], {}
+    rhs, ranges, bounds = {}, {}, {}
+    objective = None
+    section = None
+    with opener(path, "rt") as f:
+        for line in f:
+            if not line.strip() or line.startswith("*"):
+                continue
+            if not line[0].isspace():
+                section = line.split()[0]
+                continue
+            p = line.split()
+            if section == "ROWS":
+                t, name = p[0], p[1]
+                if t == "N":
+                    if objective is None:
+                        objective = name
+                    continue
+                rows.append(name)
+                types[name] = t
+            elif section == "COLUMNS":
+                if "'MARKER'" in p:
+                    raise SystemExit("integer columns are not an LP: " + path)
+                c = p[0]
+                if not cols or cols[-1] != c:
+                    cols.append(c)
+                for k in range(1, len(p) - 1, 2):
+                    coef[(p[k], c)] = float(p[k + 1])
+            elif section in ("RHS", "RANGES"):
+                # The set name may be left out (an even number of fields).
+                target = rhs if section == "RHS" else ranges
+                for k in range(len(p) % 2, len(p) - 1, 2):
+                    target[p[k]] = float(p[k + 1])
+            elif section == "BOUNDS":
+                kind, col = p[0], p[2]
+                value = float(p[3]) if len(p) > 3 else None
+                lo, up = bounds.get(col, (0.0, None))
+                if kind == "UP":
+                    up = value
+                elif kind == "LO":
+                    lo = value
+                elif kind == "FX":
+                    lo = up = value
+                elif kind == "FR":
+                    lo, up = None, None
+                elif kind == "MI":
+                    lo = None
+                elif kind == "PL":
+                    up = None
+                else:
+                    raise SystemExit("bound type %s not handled: %s" % (kind, path))
+                bounds[col] = (lo, up)
+    return objective, rows, types, cols, coef, rhs, ranges, bounds
+
+
+def number(v):
+    return int(v) if float(v).is_integer() and abs(v) < 1e15 else v
+
+
+def netlib_model(name, source):
+    objective, rows, types, cols, coef, rhs, ranges, bounds = read_free_mps(source)
+    colname = {c: "X%06d" % (i + 1) for i, c in enumerate(cols)}
+    matrix_rows = []  # (engine row name, original row, type, rhs)
+    for i, r in enumerate(rows):
+        t = types[r]
+        b = rhs.get(r, 0.0)
+        if r in ranges:
+            # A ranged row becomes two rows, one per limit.
+            rg = ranges[r]
+            if t == "E":
+                lo, up = (b, b + rg) if rg >= 0 else (b + rg, b)
+            elif t == "L":
+                lo, up = b - abs(rg), b
+            else:
+                lo, up = b, b + abs(rg)
+            matrix_rows.append(("G%06d" % (i + 1), r, "G", lo))
+            matrix_rows.append(("L%06d" % (i + 1), r, "L", up))
+        else:
+            matrix_rows.append(("%s%06d" % (t, i + 1), r, t, b))
+    header = ["ROWNAMES"] + [colname[c] for c in cols] + ["RHS"]
+    table = [header]
+    obj = ["OBJFN"] + [number(-coef[(objective, c)]) if (objective, c) in coef else None for c in cols] + [None]
+    table.append(obj)
+    for engine_name, r, _t, b in matrix_rows:
+        table.append([engine_name] + [number(coef[(r, c)]) if (r, c) in coef else None for c in cols] +
+                     [number(b) if b != 0 else None])
+    tables = [("ROWS", 5, table)]
+    if bounds:
+        btable = [["ROWNAMES", "MIN", "MAX", "FREE"]]
+        for c in cols:
+            if c not in bounds:
+                continue
+            lo, up = bounds[c]
+            btable.append([colname[c], None if lo is None or lo == 0 else number(lo),
+                           None if up is None else number(up), 1 if lo is None else None])
+        tables.append(("BOUNDS", 5, btable))
+    write_model(os.path.join(MODELS, "netlib-" + name), tables, [("ModelType", 0)])
+
+
+def tiny_model():
+    # maximise 3 X1 + 2 X2  s.t.  X1 + X2 <= 4,  X1 + 3 X2 <= 6,  X1 <= 3
+    # optimum 11 at X1 = 3, X2 = 1
+    rows = [["ROWNAMES", "TEXT", "X1", "X2", "RHS"],
+            ["OBJFN", "profit", 3, 2, None],
+            ["LCAP", "capacity", 1, 1, 4],
+            ["LRES", "resource", 1, 3, 6]]
+    bounds = [["ROWNAMES", "MIN", "MAX"], ["X1", None, 3]]
+    write_model(os.path.join(MODELS, "tiny"), [("ROWS", 5, rows), ("BOUNDS", 5, bounds)], [("ModelType", 0)])
+
+
+STANDARD_TABLES = [
+    ("BUY", 8, [["ROWNAMES", "TEXT", "COST", "MIN", "MAX"],
+                ["ANS", "Alaska North Slope", 40, None, 100]]),
+    ("UTILBUY", 8, [["ROWNAMES", "TEXT", "COST"],
+                    ["POW", "Power", 0.05]]),
+    ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MIN", "MAX"],
+                 ["GSL", "Gasoline", 90, None, None],
+                 ["DSL", "Diesel", 80, None, None],
+                 ["FOL", "Fuel oil", 50, None, None]]),
+    ("CAPS", 9, [["ROWNAMES", "TEXT", "MIN", "MAX"],
+                 ["CCDU", "Crude unit", None, 80],
+                 ["CRFM", "Reformer", None, 15]]),
+    ("SUBMODS", 9, [["ROWNAMES", "TEXT"],
+                    ["SCDU", "Crude distillation"],
+                    ["SRFM", "Reformer"]]),
+    ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS"],
+                 ["VBALANS", "feed", 1],
+                 ["VBALLN", "light naphtha", -0.3],
+                 ["VBALHN", "heavy naphtha", -0.2],
+                 ["VBALDSL", "distillate", -0.3],
+                 ["VBALRES", "residue", -0.2],
+                 ["CCAPCDU", "capacity", 1],
+                 ["UBALPOW", "power", 0.1],
+                 ["OBJFN", "operating cost", -0.5]]),
+    ("SRFM", 7, [["ROWNAMES", "TEXT", "HN"],
+                 ["VBALHN", "feed", 1],
+                 ["VBALRFT", "reformate", -0.85],
+                 ["CCAPRFM", "capacity", 1],
+                 ["UBALPOW", "power", 2],
+                 ["OBJFN", "operating cost", -1]]),
+    ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"],
+                   ["GSL", "Gasoline", 1],
+                   ["FOL", "Fuel oil", None]]),
+    ("BLNMIX", 3, [["ROWNAMES", "TEXT", "GSL", "FOL"],
+                   ["LN", "light naphtha", 1, None],
+                   ["RFT", "reformate", 1, None],
+                   ["RES", "residue", None, 0.8],
+                   ["DSL", "distillate", None, 0.2]]),
+    ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GSL"],
+                    ["NRON", "minimum octane", 90],
+                    ["XSUL", "maximum sulphur (weight)", 0.015]]),
+    ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SPG", "RON", "SUL"],
+                    ["LN", "light naphtha", 0.66, 70, 0.02],
+                    ["RFT", "reformate", 0.78, 98, 0.001],
+                    ["RES", "residue", 0.95, None, 3.5],
+                    ["DSL", "distillate", 0.85, None, 0.3]]),
+    ("SCALE", 3, [["ROWNAMES", "SCALE"],
+                  ["RON", 0.1]]),
+]
+
+# One change of each kind: (name, table, row, column, value, MathProg parameter, value).
+STANDARD_CASES = [
+    ("price", "SELL", "GSL", "PRICE", 95, "price_gsl", 95),
+    ("bound", "BUY", "ANS", "MAX", 70, "max_ans", 70),
+    ("capacity", "CAPS", "CRFM", "MAX", 12, "cap_rfm", 12),
+    ("spec", "BLNSPEC", "NRON", "GSL", 92, "min_ron", 92),
+    ("yield", "SCDU", "VBALHN", "ANS", -0.18, "yield_hn", 0.18),
+]
+
+
+def glpsol_objective(model, data_text):
+    """The optimum glpsol finds for the model with its data and the case's."""
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        data = os.path.join(tmp, "case.dat")
+        out = os.path.join(tmp, "out.txt")
+        with open(data, "w") as f:
+            f.write(data_text)
+        subprocess.run(["glpsol", "-m", model, "-d", os.path.join(HERE, "standard.dat"), "-d", data, "-o", out],
+                       check=True, capture_output=True)
+        for line in open(out):
+            if line.startswith("Objective:"):
+                return float(line.split("=")[1].split()[0])
+    raise SystemExit("glpsol gave no objective")
+
+
+def standard_model():
+    folder = os.path.join(MODELS, "standard")
+    write_model(folder, STANDARD_TABLES, [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+    model = os.path.join(HERE, "standard.mod")
+    rows = [("base", "", "", "", "", "", "")] + STANDARD_CASES
+    with open(os.path.join(HERE, "standard-expected.csv"), "w", newline="\n") as f:
+        f.write("case,table,row,column,value,objective\n")
+        for name, table, row, column, value, param, pvalue in rows:
+            data = "data;\n" + ("param %s := %s;\n" % (param, pvalue) if param else "") + "end;\n"
+            f.write("%s,%s,%s,%s,%s,%.10g\n" % (name, table, row, column, value, glpsol_objective(model, data)))
+
+
+def standard_with_errors():
+    """The standard model with one fault of each kind the engine reports."""
+    import copy
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in STANDARD_TABLES}
+    tables["BLNMIX"][1].append(["XYZ", "nothing supplies it", 1, None])          # BLNMIX XYZ GSL
+    tables["BLNPROP"][1].append(["XYZ", "", 0.7, 80, 0.01])
+    tables["BLNPROP"][1][2][3] = None                                             # RFT has no RON
+    tables["SCDU"][1][0].append("LONGX")                                          # no vector code
+    for row in tables["SCDU"][1][1:]:
+        row.append(None)
+    tables["SCDU"][1][1][-1] = 1
+    tables["SUBMODS"][1].append(["SMIS", "its table is missing"])                 # SUBMODS SMIS
+    tables["BUY"][1].append(["NAP", "nothing consumes it", 30, None, 10])         # warning only
+    tables["SELL"][1][2][2] = "eighty"                                            # text for a number
+    tables["BLENDS"][1].append(["EMP", "no components", 1])                       # BLNMIX EMP missing
+    tables["ROWS"] = [5, [["ROWNAMES", "TEXT", "SCDUANS", "RHS"],
+                          ["QBAD", "unknown row type", 1, 10]]]                   # ROWS QBAD
+    tables["BOUNDS"] = [5, [["ROWNAMES", "MIN", "MAX"],
+                            ["SCDUANS", None, 90],
+                            ["SCDUANS", None, 95]]]                               # duplicate row
+    write_model(os.path.join(MODELS, "standard-errors"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+
+
+def main():
+    netlib = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests", "data", "netlib")
+    tiny_model()
+    standard_model()
+    standard_with_errors()
+    for name in NETLIB_PROBLEMS:
+        source = os.path.join(netlib, name + ".mps.gz")
+        if not os.path.exists(source):
+            source = os.path.join(netlib, name + ".mps")
+        netlib_model(name, source)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,57 @@
+/* A small refinery, written from its statement (not from the tables):
+   crude ANS is bought (cost 40, at most 100) and distilled (at most 80,
+   operating cost 0.5, power 0.1 per unit) into light naphtha 30 %, heavy
+   naphtha 20 %, distillate 30 % and residue 20 %. Heavy naphtha is reformed
+   (at most 15, operating cost 1, power 2 per unit) into reformate 85 %.
+   Power costs 0.05. Gasoline is a specification blend of light naphtha and
+   reformate: octane at least 90 by volume, sulphur at most 0.015 by weight
+   (weights are volume x specific gravity x 0.1587). Fuel oil is a formula
+   blend of 80 % residue and 20 % distillate. Gasoline sells at 90, diesel
+   (distillate) at 80, fuel oil at 50. Surplus of any stream may be left.
+   Maximise the margin. */
+
+param price_gsl default 90;
+param max_ans default 100;
+param cap_rfm default 15;
+param min_ron default 90;
+param yield_hn default 0.2;
+param vtw := 0.1587;
+
+set COMP := {"LN", "RFT"};
+param ron{COMP};
+param sul{COMP};
+param spg{COMP};
+
+var buy_ans >= 0, <= max_ans;
+var cdu >= 0;
+var rfm >= 0;
+var power >= 0;
+var mix{COMP} >= 0;     /* gasoline recipe */
+var gasoline >= 0;      /* blended */
+var sell_gsl >= 0;
+var sell_dsl >= 0;
+var fuel >= 0;          /* formula blend */
+var sell_fol >= 0;
+
+maximize margin: price_gsl * sell_gsl + 80 * sell_dsl + 50 * sell_fol
+    - 40 * buy_ans - 0.5 * cdu - 1 * rfm - 0.05 * power;
+
+s.t. crude:      cdu <= buy_ans;
+s.t. cdu_cap:    cdu <= 80;
+s.t. rfm_cap:    rfm <= cap_rfm;
+s.t. ln:         mix["LN"] <= 0.3 * cdu;
+s.t. hn:         rfm <= yield_hn * cdu;
+s.t. dsl:        sell_dsl + 0.2 * fuel <= 0.3 * cdu;
+s.t. res:        0.8 * fuel <= 0.2 * cdu;
+s.t. rft:        mix["RFT"] <= 0.85 * rfm;
+s.t. pow:        0.1 * cdu + 2 * rfm <= power;
+s.t. gsl_total:  gasoline = sum{c in COMP} mix[c];
+s.t. gsl_sold:   sell_gsl <= gasoline;
+s.t. fol_sold:   sell_fol <= fuel;
+s.t. octane:     sum{c in COMP} ron[c] * mix[c] >= min_ron * gasoline;
+s.t. sulphur:    sum{c in COMP} sul[c] * spg[c] * vtw * mix[c]
+                 <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c];
+
+solve;
+
+end;

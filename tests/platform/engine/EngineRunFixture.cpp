@@ -1,0 +1,240 @@
+#include "EngineRunFixture.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTable.h"
+#include "engine/EngineLibraries.h"
+#include "engine/EngineMessages.h"
+#include "engine/HostCallbackTable.h"
+#include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "solvers/SolveLp.h"
+#include "tables/worksheet/WksFile.h"
+#include "tables/worksheet/WksTbl.h"
+#include "util/MessageBoxes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace enginetest {
+
+const char* EngineLibraryPath()
+{
+    return QUOR_ENGINE_LIBRARY_PATH;
+}
+
+namespace {
+
+std::string Padded(const std::string& s, int width)
+{
+    std::string out = s.substr(0, static_cast<std::size_t>(width));
+    out.resize(static_cast<std::size_t>(width), ' ');
+    return out;
+}
+
+}  // namespace
+
+void EngineRunFixture::SetUp()
+{
+    Services::Get().ResetToHeadless();
+    InstallWorksheetTableReaders();
+    m_presenter.SetLogSink(nullptr);
+    m_previous = SetMessagePresenter(&m_presenter);
+    EnableMessageBoxes(FALSE);
+    theApp.m_bUnattended = true;
+    std::string pattern = (fs::temp_directory_path() / "quor-qengine-XXXXXX").string();
+    m_home = ::mkdtemp(pattern.data());
+    ::setenv("QUOR_ENGINE_LIBRARY", EngineLibraryPath(), 1);
+    ASSERT_TRUE(GetEngineLibraries().LoadEdition(EngineEdition::Standard)) << GetEngineLibraries().GetLastError();
+    GetEngineMessages().RemoveAll();
+}
+
+void EngineRunFixture::TearDown()
+{
+    ClearCurrentCase();
+    GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+    GetEngineMessages().RemoveAll();
+    ReleaseWksFileCache(TRUE);
+    SetMessagePresenter(m_previous);
+    EnableMessageBoxes(TRUE);
+    theApp.m_bUnattended = false;
+    theApp.SetIdle(TRUE);
+    Services::Get().ResetToHeadless();
+    std::error_code ec;
+    fs::remove_all(m_home, ec);
+}
+
+bool EngineRunFixture::OpenModel(const std::string& name, const fs::path& from)
+{
+    m_model = name;
+    const fs::path source = from.empty() ? fs::path(QUOR_TEST_DATA_DIR) / "engine" / "models" / name : from;
+    fs::copy(source, Folder(), fs::copy_options::recursive);
+    GetProgramOptions().HomeDirectory = CString(m_home.string().c_str());
+    GetProgramOptions().Model = CString(name.c_str());
+    if (!theApp.LoadModel())
+        return false;
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseCplex.SetValue(1);
+    s.m_IMETHOD.SetValue(0);
+    s.m_NIALG.SetValue(3);
+    s.m_LPMatrixRows.SetValue(100000);
+    s.m_LPMatrixColumns.SetValue(100000);
+    QuorEngineParameterBlock& p = GetHostArea().parameters;
+    std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
+    std::strncpy(p.homeDirectory, m_home.c_str(), sizeof p.homeDirectory - 1);
+    p.modelType = 0;
+    p.modelTables = 500;
+    theApp.SetIdle(FALSE);  // a run is active
+    return true;
+}
+
+void EngineRunFixture::SetCurrentCase(int number, const std::vector<CaseCell>& cells)
+{
+    CCaseState& state = GetCaseState(theApp);
+    auto* c = new CAssembledCase(number, theApp.m_model->m_strModelName);
+    for (const CaseCell& cell : cells)
+    {
+        CCaseTable* table = nullptr;
+        for (int i = 0; i < c->m_arrTables.GetSize(); ++i)
+            if (c->m_arrTables[i]->m_strName == cell.table)
+                table = c->m_arrTables[i];
+        if (table == nullptr)
+        {
+            table = new CCaseTable(cell.table);
+            c->m_arrTables.Add(table);
+        }
+        table->m_arrValues.Add(new CCaseValue(cell.row, cell.column, cell.value, nullptr,
+                                              static_cast<int>(table->m_arrValues.GetSize())));
+    }
+    state.m_arrAssembledCases.Add(c);
+    state.m_pCurrentCase = c;
+}
+
+void EngineRunFixture::ClearCurrentCase()
+{
+    if (!theApp.m_model)
+        return;
+    CCaseState& state = GetCaseState(theApp);
+    state.m_pCurrentCase = nullptr;
+    state.m_arrAssembledCases.DeleteAll();
+}
+
+std::string EngineRunFixture::Read(const std::string& name) const
+{
+    std::ifstream in(File(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+EngineCallResult EngineRunFixture::Generate()
+{
+    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const std::string model = Padded(m_model, kModelNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, &area.callbacks,
+                          &area.parameters);
+    });
+}
+
+EngineCallResult EngineRunFixture::NextCase()
+{
+    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const std::string model = Padded(m_model, kModelNameWidth), listing = Padded("nul", kListingNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return e.nextCase(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
+                          kListingNameWidth, &area.callbacks, &area.parameters);
+    });
+}
+
+EngineCallResult EngineRunFixture::Recurse(const char* passCode)
+{
+    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const std::string model = Padded(m_model, kModelNameWidth), listing = Padded("nul", kListingNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return e.recurse(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
+                         kListingNameWidth, passCode, kPassCodeWidth, &area.callbacks, &area.parameters);
+    });
+}
+
+EngineCallResult EngineRunFixture::Report(const char* listingName, const char* kind)
+{
+    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const std::string model = Padded(m_model, kModelNameWidth), listing = Padded(listingName, kListingNameWidth);
+    const std::string k = Padded(kind, kReportKindWidth), text = Padded("", kReportTextWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return e.report(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
+                        kListingNameWidth, k.data(), kReportKindWidth, text.data(), kReportTextWidth, text.data(),
+                        kReportTextWidth, text.data(), kReportTextWidth, text.data(), kReportTextWidth,
+                        &area.callbacks, &area.parameters);
+    });
+}
+
+EngineCallResult EngineRunFixture::Validate(const char* listingName)
+{
+    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const std::string model = Padded(m_model, kModelNameWidth), listing = Padded(listingName, kListingNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return e.validate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
+                          kListingNameWidth, &area.callbacks, &area.parameters);
+    });
+}
+
+SolveResult EngineRunFixture::Solve(bool load)
+{
+    std::ofstream(File("CONFIG.LPS"), std::ios::binary) << "PROBLEM       =MPSPROB.MPS\n"
+                                                           "SOLUTION      =SOLUTION.FIL\n"
+                                                           "MIN-MAX       =MAX\n"
+                                                           "ILAST = 0\n";
+    theApp.m_solveCount = -1;
+    theApp.m_bStopRequested = false;
+    SolveResult r;
+    const std::string folder = Folder().string();
+    if (load)
+        r.load = SolveLp(folder.c_str(), "nul", "LOAD", false);
+    r.result = SolveLp(folder.c_str(), "nul", "", false);
+    r.objective = theApp.m_lastObjectiveValue;
+    return r;
+}
+
+std::vector<EngineRunFixture::Message> EngineRunFixture::EngineMessages() const
+{
+    std::vector<Message> out;
+    const CEngineMessageList& list = GetEngineMessages();
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        const CErrorMessage& m = list.GetAt(i);
+        out.push_back({m.m_strCode.str(), m.m_strMessage.str(),
+                       m.m_aTables.GetSize() > 0 ? m.m_aTables[0].str() : std::string(), m.m_strRow.str(),
+                       m.m_strColumn.str()});
+    }
+    return out;
+}
+
+std::string EngineRunFixture::MessageText() const
+{
+    std::string out;
+    for (const Message& m : EngineMessages())
+        out += m.code + " " + m.text + " [" + m.table + "|" + m.row + "|" + m.column + "]\n";
+    return out;
+}
+
+void EngineRunFixture::ClearEngineMessages() const
+{
+    GetEngineMessages().RemoveAll();
+}
+
+}  // namespace enginetest

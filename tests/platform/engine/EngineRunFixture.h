@@ -1,0 +1,82 @@
+// A model folder copied from tests/data/engine/models into a temporary home,
+// opened as the program opens it, with the engine library loaded by the
+// program's loader: the test calls the engine's entries with the host's
+// callback table and parameter block, and solves with the program's solve
+// entry, as a standard run does.
+#pragma once
+
+#include "engine/HostRunControl.h"
+#include "platform/afx/String.h"
+#include "tests/model/SettingsDirGuard.h"
+#include "util/HeadlessMessagePresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+struct SolveResult
+{
+    int load = -1;
+    int result = -1;
+    double objective = 0;
+};
+
+class EngineRunFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Copies the model folder (from tests/data/engine/models, or from the
+    // folder given) and opens it; false when it cannot be opened.
+    bool OpenModel(const std::string& name, const std::filesystem::path& from = {});
+    std::filesystem::path Folder() const { return m_home / m_model; }
+    std::string File(const std::string& name) const { return (Folder() / name).string(); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(Folder() / name); }
+    std::string Read(const std::string& name) const;
+
+    EngineCallResult Generate();
+    EngineCallResult NextCase();
+    EngineCallResult Recurse(const char* passCode);
+    EngineCallResult Report(const char* listing, const char* kind);
+    EngineCallResult Validate(const char* listing);
+    // LOAD, then one LP step, as the first case of a run.
+    SolveResult Solve(bool load = true);
+
+    // Messages the engine gave through slot 57 since the last call.
+    struct Message
+    {
+        std::string code, text, table, row, column;
+    };
+    std::vector<Message> EngineMessages() const;
+    void ClearEngineMessages() const;
+    // The messages as text, one a line, for a failed expectation.
+    std::string MessageText() const;
+
+    // Makes case `number` current with the given cell values (table, row,
+    // column, value), as the host's case walk does before QUORCAS1.
+    struct CaseCell
+    {
+        const char* table;
+        const char* row;
+        const char* column;
+        double value;
+    };
+    void SetCurrentCase(int number, const std::vector<CaseCell>& cells);
+    void ClearCurrentCase();
+
+    SettingsDirGuard m_settingsDir;
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    std::filesystem::path m_home;
+    std::string m_model;
+};
+
+// The engine library under test (the build's libquorengine.so).
+const char* EngineLibraryPath();
+
+}  // namespace enginetest

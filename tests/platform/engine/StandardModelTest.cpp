@@ -1,0 +1,247 @@
+// The standard model: a small refinery written in the model's tables runs
+// through host, engine and the solve entry and reaches the optimum glpsol
+// finds for its MathProg twin (tests/data/engine/standard.mod, written
+// separately from the same statement), for the base and for one change of
+// each kind given as a case; the blend qualities decoded from the
+// specification rows equal the qualities of the recipe; the listings show
+// it; a model with faults gets each fault named and no matrix.
+#include "EngineRunFixture.h"
+
+#include "formats/FixedFields.h"
+#include "formats/SolutionFile.h"
+#include "formats/TableCacheFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using enginetest::EngineRunFixture;
+
+namespace {
+
+struct ExpectedCase
+{
+    std::string name, table, row, column;
+    double value = 0;
+    double objective = 0;
+};
+
+// The optima glpsol found for the twin (made by make_engine_models.py).
+std::vector<ExpectedCase> ExpectedCases()
+{
+    std::vector<ExpectedCase> out;
+    std::ifstream in(std::string(QUOR_TEST_DATA_DIR) + "/engine/standard-expected.csv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line))
+    {
+        std::istringstream row(line);
+        ExpectedCase c;
+        std::string value, objective;
+        std::getline(row, c.name, ',');
+        std::getline(row, c.table, ',');
+        std::getline(row, c.row, ',');
+        std::getline(row, c.column, ',');
+        std::getline(row, value, ',');
+        std::getline(row, objective, ',');
+        c.value = value.empty() ? 0 : std::stod(value);
+        c.objective = std::stod(objective);
+        out.push_back(c);
+    }
+    return out;
+}
+
+class Solution
+{
+public:
+    explicit Solution(const std::string& path)
+    {
+        CString error;
+        m_ok = ReadSolutionFile(CString(path.c_str()), m_data, error);
+        for (std::size_t i = 0; i < m_data.records.size(); ++i)
+            (static_cast<int>(i) < m_data.RowCount() ? m_rows : m_columns)[m_data.records[i].name.str()] =
+                m_data.records[i].values[0];
+    }
+    bool Ok() const { return m_ok; }
+    double Column(const std::string& name) const { return Get(m_columns, name); }
+    double Row(const std::string& name) const { return Get(m_rows, name); }
+
+private:
+    static double Get(const std::map<std::string, double>& m, const std::string& name)
+    {
+        const auto it = m.find(name);
+        return it == m.end() ? std::nan("") : it->second;
+    }
+    bool m_ok = false;
+    SolutionFileData m_data;
+    std::map<std::string, double> m_rows, m_columns;
+};
+
+class StandardModel : public EngineRunFixture
+{
+};
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
+
+}  // namespace
+
+TEST_F(StandardModel, BaseAndEveryKindOfCaseMatchTheMathProgTwin)
+{
+    const std::vector<ExpectedCase> expected = ExpectedCases();
+    ASSERT_EQ(expected.size(), 6u);
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult base = Solve();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+
+    // Purchases, sales and unit throughputs of the twin's solution.
+    const Solution sol(File("SOLUTION.FIL"));
+    ASSERT_TRUE(sol.Ok());
+    const std::pair<const char*, double> activities[] = {
+        {"PURCANS", 75},  {"SCDUANS", 75},  {"SRFMHN", 15},   {"SELLGSL", 17.85},
+        {"SELLDSL", 18.75}, {"SELLFOL", 18.75}, {"PURCPOW", 37.5}, {"BLNGSL", 5.1}, {"BRFTGSL", 12.75},
+    };
+    for (const auto& [name, value] : activities)
+        EXPECT_TRUE(Near(sol.Column(name), value)) << name << " " << sol.Column(name);
+
+    // Each blend quality as the collector decodes it from its specification
+    // row (slack / quantity / scale + spec, slack = 0 - activity) equals the
+    // quality of the recipe: octane by volume, sulphur by weight.
+    const double ln = sol.Column("BLNGSL"), rft = sol.Column("BRFTGSL");
+    const double ronRecipe = (70 * ln + 98 * rft) / (ln + rft);
+    const double ronDecoded = -sol.Row("NRONGSL") / sol.Column("BVBLGSL") / 0.1 + 90;
+    EXPECT_NEAR(ronDecoded, ronRecipe, 1e-5);
+    const double wLn = 0.66 * 0.1587 * ln, wRft = 0.78 * 0.1587 * rft;
+    const double sulRecipe = (0.02 * wLn + 0.001 * wRft) / (wLn + wRft);
+    const double sulDecoded = -sol.Row("XSULGSL") / sol.Column("BWBLGSL") + 0.015;
+    EXPECT_NEAR(sulDecoded, sulRecipe, 1e-7);
+
+    for (std::size_t i = 1; i < expected.size(); ++i)
+    {
+        const ExpectedCase& c = expected[i];
+        SCOPED_TRACE(c.name);
+        // Every case starts from the base problem, as the run restores it.
+        std::filesystem::remove(File("MODIFY.DAT"));
+        std::filesystem::remove(File("lpcommon.sol"));
+        ASSERT_EQ(Solve(true).result, 1);
+        SetCurrentCase(static_cast<int>(i), {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
+        ASSERT_EQ(NextCase().result, 0) << MessageText();
+        const enginetest::SolveResult s = Solve(false);
+        ASSERT_EQ(s.result, 1);
+        EXPECT_TRUE(Near(s.objective, c.objective)) << s.objective << " expected " << c.objective;
+        ClearCurrentCase();
+    }
+}
+
+TEST_F(StandardModel, ListingsShowTheResultLocaleFree)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    EXPECT_EQ(Report("RUN.LST", "SUMMARY").result, 0) << MessageText();
+    const std::string summary = Read("RUN.LST");
+    for (const char* text : {"Objective function value", "989.62", "PURCHASES", "ANS", "75.000", "40.0000",
+                             "SALES", "GSL", "17.850", "CAPACITIES", "CDU", "80.00", "RFM", "BLEND QUALITIES",
+                             "RON", "90.0000", "SUL"})
+        EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
+    EXPECT_EQ(summary.find("SUBMODEL"), std::string::npos);
+
+    EXPECT_EQ(Report("FULL.LST", "FULL").result, 0);
+    const std::string full = Read("FULL.LST");
+    for (const char* text : {"SUBMODEL SCDU", "SUBMODEL SRFM", "BLEND GSL", "BLEND FOL (formula)", "RFT"})
+        EXPECT_NE(full.find(text), std::string::npos) << text << "\n" << full;
+
+    EXPECT_EQ(Report("nul", "BOTH").result, 0);
+    EXPECT_FALSE(Exists("nul"));
+}
+
+TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)
+{
+    ASSERT_TRUE(OpenModel("standard-errors"));
+    EXPECT_EQ(Validate("VALID.LST").result, 2) << MessageText();
+    const auto messages = EngineMessages();
+    struct Fault
+    {
+        const char* table;
+        const char* row;
+        const char* column;
+        bool error;
+    };
+    const Fault faults[] = {
+        {"BLNMIX", "XYZ", "GSL", true},        // a component nothing supplies
+        {"SCDU", "VBALANS", "LONGX", true},    // a submodel column without a vector code
+        {"BOUNDS", "SCDUANS", "", true},       // a duplicate row
+        {"BLNPROP", "RFT", "RON", true},       // a spec quality without a component's value (the
+                                               // engine's BLNXXX, shown by the host as the model's table)
+        {"SUBMODS", "SMIS", "", true},         // a submodel whose table is missing
+        {"SELL", "DSL", "PRICE", true},        // text where a number belongs
+        {"BLNMIX", "", "EMP", true},           // a blend without components
+        {"ROWS", "QBAD", "", true},            // an unknown row type
+        {"BUY", "NAP", "", false},             // a purchase nothing consumes: a warning
+    };
+    for (const Fault& f : faults)
+    {
+        bool found = false;
+        for (const auto& m : messages)
+            found = found || (m.table == f.table && m.row == f.row && m.column == f.column &&
+                              (m.code[0] == 'E') == f.error);
+        EXPECT_TRUE(found) << f.table << " " << f.row << " " << f.column << "\n" << MessageText();
+    }
+    EXPECT_NE(Read("VALID.LST").find("VALIDATION SUMMARY"), std::string::npos);
+
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 2);
+    for (const char* file : {"MPSPROB.MPS", "tables.map", "tables.fil", "Vtworg.dat"})
+        EXPECT_FALSE(Exists(file)) << file;
+}
+
+TEST_F(StandardModel, TheSolvedCaseLeavesItsFlowsheetAndTheCacheTrailerDescribesTheModel)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+    const std::string flo = Read("Result.flo");
+    ASSERT_FALSE(flo.empty());
+    EXPECT_EQ(flo.rfind("VERSION 6.210\n", 0), 0u);
+    // Crude from purchases to the crude unit: 75 at both ends, in the columns the reader takes.
+    const std::string link = "BUY   SCDU    ANS        75.0000        75.0000\n";
+    EXPECT_NE(flo.find("LINKS\n"), std::string::npos);
+    EXPECT_NE(flo.find(link), std::string::npos) << flo;
+    EXPECT_NE(flo.find("SCDU   0 Crude distillation"), std::string::npos) << flo;
+    EXPECT_NE(flo.find("LN  vtw         0.1047"), std::string::npos) << flo;
+    EXPECT_EQ(flo.substr(flo.size() - 7), "ENDATA\n");
+
+    // The trailer of tables.map: streams with volume flag 1 and the very
+    // factor of the weight rows (SPG x VTW), the units of SUBMODS, volume basis.
+    std::string map;
+    CString error;
+    ASSERT_TRUE(formats::ReadWholeFile(CString(File("tables.map").c_str()), map, error));
+    CTableMapSummary summary;
+    ASSERT_NE(formats::ReadClassicTrailer(map, 500, summary, error), formats::TrailerResult::Damaged) << error.str();
+    TableCacheFacts facts;
+    ReadTableCacheFacts(summary, facts);
+    bool sawLn = false;
+    for (const TableCacheStream& s : facts.streams)
+    {
+        EXPECT_EQ(s.volumeFlag, 1) << s.tag.str();
+        if (s.tag == "LN")
+        {
+            sawLn = true;
+            EXPECT_NEAR(s.vtw, 0.66 * 0.1587, 1e-6);
+        }
+    }
+    EXPECT_TRUE(sawLn);
+    ASSERT_EQ(facts.processUnits.size(), 2u);
+    EXPECT_EQ(facts.processUnits[0].name, "SCDU");
+    EXPECT_EQ(facts.volumeWeightBasis, 1);
+    ASSERT_EQ(facts.utilities.size(), 1u);
+    EXPECT_EQ(facts.utilities[0], "POW");
+}
