@@ -206,7 +206,6 @@ TEST_F(ServicesTest, StatusTextAndProgress)
 
 TEST_F(ServicesTest, PumpAnswersTheIdleFlagAndTakesAnOutsideStop)
 {
-    testsupport::AppStateGuard settings;
     theApp.m_bStopRequested = false;
     theApp.SetIdle(FALSE); // a run is active
     EXPECT_FALSE(PumpMessages());
