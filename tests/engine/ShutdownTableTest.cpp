@@ -16,6 +16,7 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 #include "tests/engine/EngineTestServices.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -200,8 +201,8 @@ TEST_F(ShutdownTableTest, ModelWithoutShutdownTableGetsAnEmptyTable)
 TEST_F(ShutdownTableTest, ReadFromTheModelsWorkbook)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("quor-shutdown-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const testsupport::TempFolder folder("shutdown");
+    const std::filesystem::path dir = folder.path();
     // Writes a one-sheet workbook of the given rows (texts, or numbers when they parse).
     auto write = [&](const char* name, const std::vector<std::vector<std::string>>& rows) {
         const CString path = PathFromUtf8((dir / name).string());
