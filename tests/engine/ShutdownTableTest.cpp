@@ -16,6 +16,7 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 #include "tests/engine/EngineTestServices.h"
+#include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,23 +50,18 @@ protected:
     {
         m_log = ResetServicesWithRecordingRunLog();
         m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
+        SetMessagePresenter(&m_presenter);
         EnableMessageBoxes(TRUE);
         // Two periods of 7 and 14 days from 1 March 00:00.
         m_horizon.start = Date(1);
         m_horizon.periodLengths = {7.0, 14.0};
     }
-    void TearDown() override
-    {
-        EnableMessageBoxes(FALSE);
-        SetMessagePresenter(m_previous);
-        Services::Get().ResetToHeadless();
-    }
 
     CHeadlessRunLog* m_log = nullptr;
     CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
     ShutdownHorizon m_horizon;
+    // Declared last: gone first, before the presenter it uninstalls.
+    testsupport::AppStateGuard m_state;
 };
 
 }  // namespace
