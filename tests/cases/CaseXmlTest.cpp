@@ -7,6 +7,7 @@
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessagePresenter.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -219,8 +220,8 @@ TEST(CaseXml, UncreatableWorkbookIsRetriedThenRefused)
 
 TEST(CaseXml, RemoteCaseListAndMatrixGeneratorList)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "quor_cases_remote";
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder folder("cases-remote");
+    const std::filesystem::path dir = folder.path();
     const auto path = dir / "remote.xml";
     std::ofstream(path) << "<Root><Cases><Case><Number>1</Number><SaveSol>7</SaveSol></Case>"
                            "<Case><Number>2</Number><LoadSol>x</LoadSol></Case><Case><LoadSol>4</LoadSol></Case>"
@@ -233,7 +234,6 @@ TEST(CaseXml, RemoteCaseListAndMatrixGeneratorList)
     EXPECT_EQ(save[2], -1);
     EXPECT_EQ(load[2], 0);
     EXPECT_EQ(load[1], -1);
-    std::filesystem::remove_all(dir);
 
     CCaseState state;
     auto e = std::make_shared<BasicCaseInfo>();
@@ -266,8 +266,8 @@ TEST(CaseXml, SubmodelCaseDocumentIsWellFormed)
     ASSERT_FALSE(xml.empty());
     EXPECT_NE(xml.find("Value=\"2.500000\""), std::string::npos);
     EXPECT_NE(xml.find("Value=\"EMPTY\""), std::string::npos);
-    const auto dir = std::filesystem::temp_directory_path() / "quor_cases_xml";
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder folder("cases-xml");
+    const std::filesystem::path dir = folder.path();
     const auto path = dir / "case.xml";
     std::ofstream(path) << xml;
     const std::string cmd = "xmllint --noout " + path.string() + " 2>/dev/null";
@@ -279,5 +279,4 @@ TEST(CaseXml, SubmodelCaseDocumentIsWellFormed)
     EXPECT_EQ(cases[1]->m_strName, "SCRU Case");
     EXPECT_EQ(FindCaseTable(cases[1]->m_arrTables, "SCRU")->FindValue("ABC", "CAP1")->m_dValue, 2.5);
     EXPECT_TRUE(cases[1]->m_bGenerate);
-    std::filesystem::remove_all(dir);
 }

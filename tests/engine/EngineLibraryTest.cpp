@@ -11,6 +11,7 @@
 #include "engine/HostModelServices.h"
 #include "engine/HostRunControl.h"
 #include "util/MessageBoxes.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,6 @@ protected:
     {
         EnableMessageBoxes(FALSE);
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_TEST_ENGINE_PATH, 1);
-        m_dir = fs::temp_directory_path() / ("quor-engine-lib-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
         QuorEngineHostArea& area = GetHostArea();
         std::memset(area.parameters.homeDirectory, 0, sizeof(area.parameters.homeDirectory));
         std::strncpy(area.parameters.homeDirectory, m_dir.c_str(), sizeof(area.parameters.homeDirectory) - 1);
@@ -66,11 +65,8 @@ protected:
     }
     void TearDown() override
     {
-        theApp.SetIdle(TRUE);
-        Services::Get().SetEvents(nullptr);
+        Services::Get().SetEvents(nullptr); // before the library goes
         GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        fs::remove_all(m_dir);
-        EnableMessageBoxes(TRUE);
     }
 
     EngineCallResult Generate(const char* exercise)
@@ -96,7 +92,9 @@ protected:
         return n;
     }
 
-    fs::path m_dir;
+    testsupport::TempFolder m_folder{"engine-lib"};
+    const fs::path m_dir = m_folder.path();
+    testsupport::AppStateGuard m_state; // idle flag, services, message boxes, string table
 };
 
 }  // namespace
@@ -115,7 +113,6 @@ TEST_F(EngineLibraryTest, HostNeverWritesPastTheEnginesBuffers)
     SetLoadStringHook(&OkString);
     EngineCallResult r = Generate("CAPACITY");
     EXPECT_EQ(r.result, 0) << "number of the first failed check in the engine";
-    InstallStringTable(); // the program's table again for the tests that follow
     ::unsetenv("QUORTESTVAR");
 }
 

@@ -14,7 +14,7 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 #include "tests/engine/EngineTestServices.h"
-#include "tests/model/SettingsDirGuard.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -75,32 +75,23 @@ protected:
     void SetUp() override
     {
         m_log = ResetServicesWithRecordingRunLog();
-        std::string pattern = (fs::temp_directory_path() / "quor-example-tables-XXXXXX").string();
-        m_home = ::mkdtemp(pattern.data());
         for (const char* name : {"Refinery", "Periodic", "Global", "NorthPlant", "SouthPlant"})
         {
             fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / name, m_home / name, fs::copy_options::recursive);
             fs::remove(m_home / name / "QuorModel.original");
         }
         m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
+        SetMessagePresenter(&m_presenter);
         theApp.m_bUnattended = true;
         GetProgramOptions().HomeDirectory = CString(m_home.string().c_str());
     }
-    void TearDown() override
-    {
-        SetMessagePresenter(m_previous);
-        theApp.m_bUnattended = false;
-        Services::Get().ResetToHeadless();
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
-    }
 
-    SettingsDirGuard m_settingsDir;
     CHeadlessRunLog* m_log = nullptr;
     CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
-    fs::path m_home;
+    testsupport::TempFolder m_homeFolder{"example-tables"};
+    const fs::path m_home = m_homeFolder.path();
+    // Declared last: gone first, before the presenter it uninstalls.
+    testsupport::AppStateGuard m_state;
 };
 
 // The generated receipt and shipment tables of a periodic model need the

@@ -18,6 +18,8 @@
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 #include "tests/engine/EngineTestServices.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +71,9 @@ protected:
     {
         m_log = ResetServicesWithRecordingRunLog();
         m_presenter.SetLogSink(nullptr);
-        m_previousPresenter = SetMessagePresenter(&m_presenter);
+        SetMessagePresenter(&m_presenter);
         EnableMessageBoxes(TRUE);
 
-        m_home = fs::temp_directory_path() / ("quor-generated-" + std::to_string(getpid()));
         fs::create_directories(m_home / "PLAN");
         m_previousHome = g_strHomeDirectory;
         g_strHomeDirectory = CString(m_home.string());
@@ -93,16 +94,9 @@ protected:
     {
         SetReceiptsAndShipments(nullptr);
         SetSchedulingProduct(nullptr);
-        EnableMessageBoxes(FALSE);
-        SetMessagePresenter(m_previousPresenter);
         g_strHomeDirectory = m_previousHome;
         g_strCurrentModel = m_previousModel;
-        GetProgramOptions().TiboProcName.Empty();
         theApp.m_periods.reset();
-        theApp.m_model.reset();
-        Services::Get().ResetToHeadless();
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
     }
 
     CFixedReceipts& InstallReceipts()
@@ -133,9 +127,12 @@ protected:
 
     CHeadlessRunLog* m_log = nullptr;
     CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previousPresenter = nullptr;
-    fs::path m_home;
+    testsupport::TempFolder m_homeFolder{"generated"};
+    const fs::path m_home = m_homeFolder.path();
     CString m_previousHome, m_previousModel;
+    // Declared last: gone first, before the presenter it uninstalls; the
+    // options, the model and the services go back.
+    testsupport::AppStateGuard m_state;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "tests/engine/EngineTestServices.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +113,6 @@ protected:
     void TearDown() override
     {
         SetResultTableWriter(nullptr);
-        theApp.m_model.reset();
-        Services::Get().ResetToHeadless();
     }
     CRecordingWriter& InstallRecorder()
     {
@@ -134,6 +133,7 @@ protected:
 
     CHeadlessRunLog* m_log = nullptr;
     const std::string m_main = Field("MAIN", 256);
+    testsupport::AppStateGuard m_state; // the model and the services go back
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/HostSmallServices.h"
 #include "platform/os/Environment.h"
 #include "util/MessageBoxes.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,7 @@ std::string Output(const char* out257)
 
 TEST(SmallServices, FormatEngineMessage)
 {
+    testsupport::AppStateGuard state; // the string table and its hook come back
     SetLoadStringHook(&TestStrings);
     char out[257];
     EXPECT_EQ(HostFormatEngineMessage(919, 0, "MAIN", out, "BUY", "3", nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -349,11 +351,11 @@ TEST(SmallServices, FormatEngineMessage)
               0);
     EXPECT_STREQ(out, "SKIP");
     theApp.m_aSuppressedWarnings.DeleteAll();
-    InstallStringTable(); // the program's table again for the tests that follow
 }
 
 TEST(SmallServices, LoadStringAndReturnZero)
 {
+    testsupport::AppStateGuard state; // the string table and its hook come back
     SetLoadStringHook(&TestStrings);
     char field[12];
     std::memset(field, '#', sizeof(field));
@@ -362,5 +364,4 @@ TEST(SmallServices, LoadStringAndReturnZero)
     EXPECT_EQ(std::string(field, 10), "W919*** Wa");
     EXPECT_EQ(field[10], '#');
     EXPECT_EQ(HostReturnZero(), 0);
-    InstallStringTable(); // the program's table again for the tests that follow
 }

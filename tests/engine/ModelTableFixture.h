@@ -18,6 +18,8 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/WksTbl.h"
 #include "tables/worksheet/WksFile.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -151,10 +153,6 @@ protected:
     {
         Services::Get().SetRunLog(std::make_unique<KeptRunLog>(&m_log));
         InstallWorksheetTableReaders();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("quor-table-request-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
         CQuorModelFile& model = CreateApplicationModel(theApp);
         model.m_strModelName = "TBLMODEL";
         model.m_strModelDir = m_dir.string().c_str();
@@ -167,8 +165,6 @@ protected:
         state.m_arrAssembledCases.DeleteAll();
         theApp.m_model.reset();
         GetCaseState(theApp);
-        std::filesystem::remove_all(m_dir);
-        Services::Get().SetRunLog(nullptr);
     }
 
     CQuorModelFile& Model() { return *theApp.m_model; }
@@ -244,8 +240,11 @@ protected:
         return false;
     }
 
-    std::filesystem::path m_dir;
+    testsupport::TempFolder m_folder{"table-request"};
+    const std::filesystem::path m_dir = m_folder.path();
     std::vector<std::string> m_log;
+    // Declared last: gone first, while the run log's lines still exist.
+    testsupport::AppStateGuard m_state;
 
 private:
     static void PutCell(CXlsxEditor& editor, int sheet, int row, int column, const std::string& text)

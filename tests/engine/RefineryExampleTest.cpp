@@ -23,7 +23,8 @@
 #include "util/MessageBoxes.h"
 #include "tests/engine/EngineTestServices.h"
 #include "tests/engine/RefineryExpected.h"
-#include "tests/model/SettingsDirGuard.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,26 +101,16 @@ protected:
     void SetUp() override
     {
         ResetServicesWithRecordingRunLog();
-        std::string pattern = (fs::temp_directory_path() / "quor-refinery-example-XXXXXX").string();
-        m_home = ::mkdtemp(pattern.data());
         fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", m_home / "Refinery",
                  fs::copy_options::recursive);
         m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
+        SetMessagePresenter(&m_presenter);
         theApp.m_bUnattended = true;
         GetProgramOptions().HomeDirectory = CString(m_home.string().c_str());
         GetProgramOptions().Model = "Refinery";
         ASSERT_TRUE(theApp.LoadModel());
         std::string error;
         ASSERT_TRUE(ReadExpectedCases(RefineryDataDir() + "/expected.txt", m_expected, error)) << error;
-    }
-    void TearDown() override
-    {
-        SetMessagePresenter(m_previous);
-        theApp.m_bUnattended = false;
-        Services::Get().ResetToHeadless();
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
     }
 
     // Every table of the model's statement, read through the table request.
@@ -136,11 +127,12 @@ protected:
         return t;
     }
 
-    SettingsDirGuard m_settingsDir;
     CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
-    fs::path m_home;
+    testsupport::TempFolder m_homeFolder{"refinery-example"};
+    const fs::path m_home = m_homeFolder.path();
     std::vector<ExpectedCase> m_expected;
+    // Declared last: gone first, before the presenter it uninstalls.
+    testsupport::AppStateGuard m_state;
 };
 
 // The recorded optimum of one case against the tables.

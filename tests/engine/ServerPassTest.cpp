@@ -18,6 +18,7 @@
 #include "model/nonlinear/SiOutputValue.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,6 @@ protected:
     void SetUp() override
     {
         EnableMessageBoxes(FALSE);
-        m_home = fs::temp_directory_path() / ("quor-servers-" + std::to_string(::getpid()));
-        fs::remove_all(m_home);
         fs::create_directories(m_home / "M1");
         fs::copy_file(QUOR_TEST_DATA_DIR "/engine/servers/SRV.xlsx", m_home / "M1" / "SRV.xlsx");
         m_oldHome = g_strHomeDirectory;
@@ -106,11 +105,8 @@ protected:
         SetServerWorkbooks(nullptr);
         CloseSimulationInterfaceLog();
         GetPeriodList(theApp).m_periods.RemoveAll();
-        theApp.m_model.reset();
-        theApp.m_recursionPass = -1;
         g_strHomeDirectory = m_oldHome;
         g_strCurrentModel = m_oldModel;
-        fs::remove_all(m_home);
     }
 
     static CHeadlessRunLog& Log() { return dynamic_cast<CHeadlessRunLog&>(Services::Get().runLog()); }
@@ -143,8 +139,11 @@ protected:
     int Run(int periods = 0) { return RunServerPass(periods, "M1", m_env); }
     fs::path ModelFile(const char* name) const { return m_home / "M1" / name; }
 
-    fs::path m_home;
+    testsupport::TempFolder m_homeFolder{"servers"};
+    const fs::path m_home = m_homeFolder.path();
     CString m_oldHome, m_oldModel;
+    // The model, recursion pass, run log and message-box switch go back.
+    testsupport::AppStateGuard m_state;
     ServerPassEnvironment m_env;
     float m_ntol = 3.0f;
     std::map<std::string, float> m_values{{"FEED1@0", 12.5f}, {"RBALAAAB@0", -0.25f}, {"AVERYLONGTAGNAME@0", 7.0f}};

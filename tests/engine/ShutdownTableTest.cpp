@@ -16,6 +16,8 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 #include "tests/engine/EngineTestServices.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,23 +50,18 @@ protected:
     {
         m_log = ResetServicesWithRecordingRunLog();
         m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
+        SetMessagePresenter(&m_presenter);
         EnableMessageBoxes(TRUE);
         // Two periods of 7 and 14 days from 1 March 00:00.
         m_horizon.start = Date(1);
         m_horizon.periodLengths = {7.0, 14.0};
     }
-    void TearDown() override
-    {
-        EnableMessageBoxes(FALSE);
-        SetMessagePresenter(m_previous);
-        Services::Get().ResetToHeadless();
-    }
 
     CHeadlessRunLog* m_log = nullptr;
     CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
     ShutdownHorizon m_horizon;
+    // Declared last: gone first, before the presenter it uninstalls.
+    testsupport::AppStateGuard m_state;
 };
 
 }  // namespace
@@ -200,8 +197,8 @@ TEST_F(ShutdownTableTest, ModelWithoutShutdownTableGetsAnEmptyTable)
 TEST_F(ShutdownTableTest, ReadFromTheModelsWorkbook)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("quor-shutdown-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const testsupport::TempFolder folder("shutdown");
+    const std::filesystem::path dir = folder.path();
     // Writes a one-sheet workbook of the given rows (texts, or numbers when they parse).
     auto write = [&](const char* name, const std::vector<std::vector<std::string>>& rows) {
         const CString path = PathFromUtf8((dir / name).string());

@@ -27,7 +27,6 @@ protected:
     void TearDown() override
     {
         GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        EnableMessageBoxes(TRUE);
         tablefixture::ModelTableFixture::TearDown();
     }
     EngineCallResult Generate(const char* exercise)

@@ -64,13 +64,13 @@ TEST(FixedFields, FormattingIgnoresTheProcessLocale)
     EXPECT_EQ(ToNearestFloat(1e39), 3.40282347e38f);
 }
 
-#include "TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 
 TEST(FixedFields, WholeFileWritesLeaveNoPartialFile)
 {
-    TestFolder dir;
+    testsupport::TempFolder dir;
     CString err;
     for (bool durable : {false, true})
     {
@@ -81,11 +81,11 @@ TEST(FixedFields, WholeFileWritesLeaveNoPartialFile)
         EXPECT_EQ(back, "second");
     }
     // The target is a folder: the rename fails, the temporary file goes.
-    std::filesystem::create_directory(dir.File("sub").GetString());
+    std::filesystem::create_directory(dir.File("sub"));
     EXPECT_FALSE(WriteWholeFile(dir.File("sub"), "x", err));
     EXPECT_NE(err.Find("Error writing"), -1);
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(dir.File("a.dat").GetString()).parent_path()))
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     {
         (void)e;
         ++files;

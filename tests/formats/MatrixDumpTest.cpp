@@ -2,7 +2,7 @@
 #include "formats/PenaltyFile.h"
 
 #include "formats/MpsFileIo.h"
-#include "TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +205,7 @@ TEST(PenaltyFile, ListsPenaltyCoefficientsInBothShapes)
 
 TEST(PenaltyFile, WrittenAndReadBack)
 {
-    TestFolder dir;
+    testsupport::TempFolder dir;
     CplexShape c;
     CString err;
     ASSERT_TRUE(WritePenaltyFile(dir.File("penalty.dat"), c.View(), err));

@@ -1,6 +1,6 @@
 #include "formats/ModifyFile.h"
 
-#include "TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ TEST(ModifyFile, RecordColumnsWrittenAndReadBack)
     EXPECT_EQ(r[1].column, 0);
     EXPECT_EQ(r[1].columnName, CString(""));
 
-    TestFolder dir;
+    testsupport::TempFolder dir;
     std::vector<ModifyRecord> out = {{0, 999999, 6, 1e-300, "", "RCOL"}, {0, 3, 999998, 0.1, "XBLN", ""}};
     CString err;
     ASSERT_TRUE(WriteModifyFile(dir.File("MODIFY.DAT"), out, err)) << err.GetString();

@@ -2,7 +2,7 @@
 
 #include "formats/NlpFile.h"
 #include "formats/NonLin.h"
-#include "TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -189,7 +189,7 @@ TEST(MpsFileIo, WriterLayoutAndReadBack)
     m.m_Cols.Add(c);
     m.m_Rhs.Add(new CMpsRowVal("ROW1", -2.5, 0));
     m.m_Bounds.Add(new CMpsBound("COLUMN1", 4, MPSBOUND_UP, 0));
-    TestFolder dir;
+    testsupport::TempFolder dir;
     CString err;
     ASSERT_TRUE(WriteNexfAsMps(dir.File("NexfToMps.mps"), m, err)) << err.GetString();
     EXPECT_EQ(ReadText(dir.File("NexfToMps.mps")),
@@ -215,7 +215,7 @@ TEST(MpsFileIo, WriterLayoutAndReadBack)
 
 TEST(MpsFileIo, NexfConversion)
 {
-    TestFolder dir;
+    testsupport::TempFolder dir;
     const std::string nexf =
         "NAME          model\n"
         "XLINEAR\n"

@@ -1,7 +1,7 @@
 #include "formats/SolutionFile.h"
 
 #include "formats/FixedFields.h"
-#include "TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ SolutionHeader OptimalHeader()
 
 TEST(SolutionFile, NarrowLayoutAtItsByteOffsets)
 {
-    TestFolder dir;
+    testsupport::TempFolder dir;
     CSolutionFileWriter w;
     w.WriteSolutionHeader(OptimalHeader());
     w.WriteSoln(0, "OBJFN", SOLSTAT_FREE, 2.5, -2.5, -1e20, 1e20, 1, 1);
@@ -131,7 +131,7 @@ TEST(SolutionFile, StatusCodesAndTexts)
 
 TEST(SolutionFile, NullSolutionHasTheSizeOfASolvedOne)
 {
-    TestFolder dir;
+    testsupport::TempFolder dir;
     SolutionHeader h;
     h.rowRecords = 3;
     h.totalRecords = 5;

@@ -1,7 +1,7 @@
 #include "formats/TableCacheFile.h"
 
 #include "formats/FixedFields.h"
-#include "TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST(TableCacheClassic, WrittenAndReadBackAtTheWorkedOffsets)
     CString error;
     ASSERT_TRUE(BuildTableMapSummary(SampleFacts(), summary, error)) << error.GetString();
 
-    TestFolder dir;
+    testsupport::TempFolder dir;
     ASSERT_TRUE(WriteClassicTableCache(dir.File("tables.map"), dir.File("tables.fil"), {&a, &b, &c}, 1000, 0, summary,
                                        error))
         << error.GetString();
@@ -263,8 +263,8 @@ TEST(TableCacheClassic, DamagedFilesAreRefusedWithAMessage)
     EXPECT_EQ(t.m_strName, "BUY");
     EXPECT_EQ(t.GetRowCount(), 0);
     EXPECT_EQ(t.m_arrValues.GetSize(), 0);
-    TestFolder dir;
-    std::ofstream(dir.File("short.fil").GetString(), std::ios::binary) << fil.substr(0, 500);
+    testsupport::TempFolder dir;
+    std::ofstream(dir.File("short.fil"), std::ios::binary) << fil.substr(0, 500);
     EXPECT_FALSE(ReadClassicTableBlock(dir.File("short.fil"), *FindTableMapEntry(entries, "BUY"), 8, t, error));
     EXPECT_EQ(t.m_arrValues.GetSize(), 0);
     EXPECT_FALSE(ReadClassicTableBlock(dir.File("none.fil"), *FindTableMapEntry(entries, "BUY"), 8, t, error));
@@ -392,7 +392,7 @@ TEST(TableCacheCase, WrittenAndReadBack)
     EXPECT_EQ(l.mapEntries[1].dValue, 1.5);
 
     // Records: a second write for the same key replaces the first.
-    TestFolder dir;
+    testsupport::TempFolder dir;
     const CString rec = dir.File("tables001rec.map");
     ASSERT_TRUE(WriteCaseRecord(rec, 7, "old", error));
     ASSERT_TRUE(WriteCaseRecord(rec, 8, "eight", error));

@@ -1,6 +1,6 @@
 #include "model/ModelSummary.h"
 
-#include "SettingsDirGuard.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ std::string ReadBytes(const fs::path& path)
 
 TEST(ModelSummary, ListsTablesSourcesAndNonDefaultSettingsWithoutTouchingTheFolder)
 {
-    SettingsDirGuard settings;
-    const fs::path folder = fs::path(settings.path()) / "Gulf";
+    testsupport::AppStateGuard settings;
+    const fs::path folder = settings.SettingsDir() / "Gulf";
     fs::create_directories(folder);
     const fs::path file = folder / "QuorModel.qorx";
     fs::copy_file(fs::path(QUOR_TEST_DATA_DIR) / "model/handwritten/QuorModel.qorx", file);
@@ -52,8 +52,8 @@ TEST(ModelSummary, ListsTablesSourcesAndNonDefaultSettingsWithoutTouchingTheFold
 
 TEST(ModelSummary, FolderWithoutModelFileOrWithBadFileIsAnError)
 {
-    SettingsDirGuard settings;
-    const fs::path folder = fs::path(settings.path()) / "Empty";
+    testsupport::AppStateGuard settings;
+    const fs::path folder = settings.SettingsDir() / "Empty";
     fs::create_directories(folder);
     CString text, error;
     EXPECT_FALSE(WriteModelSummary(folder.string().c_str(), text, error));

@@ -19,7 +19,7 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
-#include "SettingsDirGuard.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +65,6 @@ class OpenModelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quor-open-model-XXXXXX").string();
-        m_home = ::mkdtemp(pattern.data());
         for (const char* name : {"Refinery", "Periodic", "Global", "NorthPlant", "SouthPlant", "Legacy"})
         {
             fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / name, m_home / name, fs::copy_options::recursive);
@@ -74,18 +72,10 @@ protected:
         }
         m_presenter.SetLogSink(nullptr);
         Services::Get(); // made first: making the services installs their own presenter
-        m_previous = SetMessagePresenter(&m_presenter);
+        SetMessagePresenter(&m_presenter);
         EnableMessageBoxes(TRUE);
         theApp.m_bUnattended = true;
         GetProgramOptions().HomeDirectory = CString(m_home.string().c_str());
-    }
-    void TearDown() override
-    {
-        EnableMessageBoxes(TRUE); // the program's default for the tests that follow
-        SetMessagePresenter(m_previous);
-        theApp.m_bUnattended = false;
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
     }
 
     BOOL Open(const char* model)
@@ -116,10 +106,11 @@ protected:
         return out;
     }
 
-    SettingsDirGuard m_settingsDir;
-    fs::path m_home;
+    testsupport::TempFolder m_homeFolder{"open-model"};
+    const fs::path m_home = m_homeFolder.path();
     CAnsweringPresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
+    // Declared last: gone first, before the presenter it uninstalls.
+    testsupport::AppStateGuard m_state;
 };
 
 TEST_F(OpenModelTest, StandardModelOpensWithoutPeriodsAndKeepsAnOriginalCopy)

@@ -1,6 +1,6 @@
 #include "model/ProgramSettings.h"
 
-#include "SettingsDirGuard.h"
+#include "tests/support/AppStateGuard.h"
 #include "app/core/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
@@ -82,10 +82,10 @@ protected:
     static void Restart()
     {
         ResetApp();
-        SettingsDirGuard::Restart();
+        testsupport::AppStateGuard::RestartSettings();
     }
 
-    SettingsDirGuard m_dir;
+    testsupport::AppStateGuard m_dir;
 };
 
 std::string ChildSees(const char* name)
@@ -142,7 +142,7 @@ TEST_F(ProgramSettingsTest, FirstStartWritesEveryOptionWithItsDefault)
 
 TEST_F(ProgramSettingsTest, MissingHomeFolderForgetsTheModel)
 {
-    const std::string home = m_dir.path() + "/home";
+    const std::string home = (m_dir.SettingsDir() / "home").string();
     std::filesystem::create_directories(home + "/Model1");
     std::filesystem::copy_file(std::filesystem::path(QUOR_TEST_DATA_DIR) / "model/handwritten/QuorModel.qorx",
                                home + "/Model1/QuorModel.qorx");

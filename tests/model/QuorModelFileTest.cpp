@@ -3,7 +3,8 @@
 #include "app/core/QUOR32App.h"
 #include "model/ApplicationModel.h"
 
-#include "SettingsDirGuard.h"
+#include "platform/os/SettingsStore.h"
+#include "tests/support/AppStateGuard.h"
 #include "platform/bridge/TextProtection.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -45,14 +46,14 @@ protected:
     {
         EnableMessageBoxes(FALSE);
         {
-            CSettingsStore store(m_settings.path());
+            CSettingsStore store(m_settings.SettingsDir().string());
             ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(),
                                         QUOR_INSTALLATION_KEY_VALUE, kKeyA));
             ASSERT_TRUE(store.Flush());
         }
         CSettingsStore::ResetGlobal();
         ResetInstallationKeyCache();
-        m_parent = fs::path(m_settings.path()) / "models";
+        m_parent = m_settings.SettingsDir() / "models";
         m_dir = m_parent / "Demo";
         fs::create_directories(m_dir);
         ::unsetenv("CONOPT");
@@ -62,7 +63,6 @@ protected:
     {
         CQuorModelFile::SetAfterTemporaryWriteHook(nullptr);
         ResetInstallationKeyCache();
-        EnableMessageBoxes(TRUE); // the program's default for the tests that follow
     }
 
     fs::path ModelFile() const { return m_dir / "QuorModel.qorx"; }
@@ -87,7 +87,7 @@ protected:
         return ReadAll(fs::path(QUOR_TEST_DATA_DIR) / "model" / "handwritten" / "QuorModel.qorx");
     }
 
-    SettingsDirGuard m_settings;
+    testsupport::AppStateGuard m_settings;
     fs::path m_parent;
     fs::path m_dir;
 };
@@ -253,7 +253,7 @@ TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnot
     // The same protected file under another installation key.
     WriteAll(ModelFile(), protectedText);
     {
-        CSettingsStore store(m_settings.path());
+        CSettingsStore store(m_settings.SettingsDir().string());
         ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE,
                                     kKeyB));
         ASSERT_TRUE(store.Flush());

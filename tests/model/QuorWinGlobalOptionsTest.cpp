@@ -1,6 +1,6 @@
 #include "model/QuorWinGlobalOptions.h"
 
-#include "SettingsDirGuard.h"
+#include "tests/support/AppStateGuard.h"
 #include "platform/os/SettingsStore.h"
 #include "util/RegistryHelpers.h"
 
@@ -42,7 +42,7 @@ std::vector<CString> ListItems(const CStringList& list)
 
 TEST(QuorWinGlobalOptions, LoadWithoutKeyGivesDefaultsAndWritesOnlyTheFlagAndReportPaths)
 {
-    SettingsDirGuard dir;
+    testsupport::AppStateGuard dir;
     CQuorWinGlobalOptions options;
     EXPECT_EQ(options.KeyPath.str(), kOptionsKey.str());
     EXPECT_EQ(options.WorkbookIoMode, 2);
@@ -96,7 +96,7 @@ TEST(QuorWinGlobalOptions, LoadWithoutKeyGivesDefaultsAndWritesOnlyTheFlagAndRep
 
 TEST(QuorWinGlobalOptions, SavedOptionsSurviveARestart)
 {
-    SettingsDirGuard dir;
+    testsupport::AppStateGuard dir;
     {
         CQuorWinGlobalOptions options;
         options.Load();
@@ -115,7 +115,7 @@ TEST(QuorWinGlobalOptions, SavedOptionsSurviveARestart)
         options.CompactDatabase = 1; // read only: not written
         options.Save();
     }
-    SettingsDirGuard::Restart();
+    testsupport::AppStateGuard::RestartSettings();
     SetWarningTextColor(RGB(255, 128, 0));
 
     CQuorWinGlobalOptions options;
@@ -141,7 +141,7 @@ TEST(QuorWinGlobalOptions, SavedOptionsSurviveARestart)
 
 TEST(QuorWinGlobalOptions, NumbersAreWrittenInTheirFormatsAndReadBack)
 {
-    SettingsDirGuard dir;
+    testsupport::AppStateGuard dir;
     CQuorWinGlobalOptions options;
     options.Load();
     options.Save();
@@ -165,7 +165,7 @@ TEST(QuorWinGlobalOptions, NumbersAreWrittenInTheirFormatsAndReadBack)
 
 TEST(QuorWinGlobalOptions, AccessFormatNamesAreShortInTheStoreOnly)
 {
-    SettingsDirGuard dir;
+    testsupport::AppStateGuard dir;
     struct Case { const char* stored; const char* memory; bool dbase; bool old; };
     const Case cases[] = {
         {"Access 9.0", "Access 2000/2003 (9.0/11.0)", false, false},
@@ -189,7 +189,7 @@ TEST(QuorWinGlobalOptions, AccessFormatNamesAreShortInTheStoreOnly)
 
 TEST(QuorWinGlobalOptions, ListsAndSpreadsheetExtensionFollowTheStoredEntries)
 {
-    SettingsDirGuard dir;
+    testsupport::AppStateGuard dir;
     PutText("SpreadSheetExt", "xlsx  ");
     PutText("MultipleModel0", "A");
     PutText("MultipleModel1", "");

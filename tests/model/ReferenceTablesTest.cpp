@@ -15,7 +15,7 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
-#include "SettingsDirGuard.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -60,22 +60,12 @@ class ReferenceTablesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quor-reference-tables-XXXXXX").string();
-        m_home = ::mkdtemp(pattern.data());
         m_presenter.SetLogSink(nullptr);
         Services::Get(); // made first: making the services installs their own presenter
-        m_previous = SetMessagePresenter(&m_presenter);
+        SetMessagePresenter(&m_presenter);
         EnableMessageBoxes(TRUE);
         theApp.m_bUnattended = true;
         GetProgramOptions().HomeDirectory = CString(m_home.string().c_str());
-    }
-    void TearDown() override
-    {
-        EnableMessageBoxes(TRUE); // the program's default for the tests that follow
-        SetMessagePresenter(m_previous);
-        theApp.m_bUnattended = false;
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
     }
 
     // A model folder with the fixture workbook and a model file listing the tables.
@@ -104,10 +94,12 @@ protected:
     }
     CQuorModelFile& Model() { return CreateApplicationModel(theApp); }
 
-    SettingsDirGuard m_settingsDir; // protected saves make their key here, never in the user's settings
-    fs::path m_home;
+    testsupport::TempFolder m_homeFolder{"reference-tables"};
+    const fs::path m_home = m_homeFolder.path();
     CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
+    // Declared last: gone first, before the presenter it uninstalls. Its own
+    // settings folder keeps the key of protected saves out of the user's settings.
+    testsupport::AppStateGuard m_state;
 };
 
 TEST_F(ReferenceTablesTest, CrudeAllocationsPoolsAndCuts)

@@ -11,6 +11,7 @@
 #include "solvers/PlexSolver.h"
 #include "solvers/SolverSupport.h"
 #include "solvers/XpressSolver.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,7 @@ TEST(MatrixTargets, DorfCoefficientsChangeExistingCoefficientsOnly) {
 }
 
 TEST(SimulatorUpdates, ServerAnswersChangeTheProblemAndAreKeptOnTheModel) {
+  testsupport::AppStateGuard state;  // the recursion pass and the model go back afterwards
   const std::string answers =
       "UPBND     COL1X     2.5\n"
       "BLEND     RVBLSUL   0.1\n"
@@ -246,6 +248,7 @@ TEST(SimulatorUpdates, ServerAnswersChangeTheProblemAndAreKeptOnTheModel) {
 }
 
 TEST(SimulatorUpdates, PassWindowAndShortLines) {
+  testsupport::AppStateGuard state;  // the recursion pass and the model go back afterwards
   ModelFolder folder("simwindow");
   std::string error;
   ASSERT_TRUE(folder.WriteMatrix(kMatrix, error)) << error;
@@ -270,10 +273,10 @@ TEST(SimulatorUpdates, PassWindowAndShortLines) {
   model.m_servers.DeleteAll();
   model.m_siOutputValues.DeleteAll();
   ClearSolverIndexes();
-  theApp.m_recursionPass = -1;
 }
 
 TEST(SimulatorUpdates, GlobalModelReadsEveryLocalModelWithItsSuffix) {
+  testsupport::AppStateGuard state;  // the recursion pass and the model go back afterwards
   // Two local models, codes A and B, each answering for its own COL1 and CAP row.
   const char* const matrix =
       "NAME          GLOBAL\nROWS\n N  COST\n L  CAPA\n L  CAPB\nCOLUMNS\n"

@@ -23,6 +23,7 @@ public:
     std::string str() const { return m_path.string(); }
     // The path of a file or folder inside, as text.
     std::string File(const std::string& name) const { return (m_path / name).string(); }
+    std::string operator/(const std::string& name) const { return File(name); }
 
 private:
     std::filesystem::path m_path;

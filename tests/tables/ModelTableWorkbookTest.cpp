@@ -6,6 +6,7 @@
 #include "tables/QuorIoTable.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace
 struct ModelWorkbookTest : ::testing::Test
 {
     CHeadlessMessagePresenter presenter;
-    IMessagePresenter* previous = nullptr;
+    testsupport::AppStateGuard state; // after the presenter: gone first, uninstalling it
     std::string oldDrive;
     bool hadDrive = false;
 
@@ -30,12 +31,11 @@ struct ModelWorkbookTest : ::testing::Test
         }
         setenv("QUOR_DRIVE_C", QUOR_TEST_DATA_DIR "/tables/model", 1);
         presenter.SetLogSink({});
-        previous = SetMessagePresenter(&presenter);
+        SetMessagePresenter(&presenter);
         EnableMessageBoxes(TRUE);
     }
     void TearDown() override
     {
-        SetMessagePresenter(previous);
         if (hadDrive)
             setenv("QUOR_DRIVE_C", oldDrive.c_str(), 1);
         else

@@ -4,6 +4,7 @@
 #include "tables/TableSourceList.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,15 @@ struct ModelTableTest : ::testing::Test
 {
     CFakeReaderScope fakes;
     CHeadlessMessagePresenter presenter;
-    IMessagePresenter* previous = nullptr;
+    testsupport::AppStateGuard state; // after the presenter: gone first, uninstalling it
 
     void SetUp() override
     {
         presenter.SetLogSink({});
-        previous = SetMessagePresenter(&presenter);
+        SetMessagePresenter(&presenter);
         EnableMessageBoxes(TRUE);
     }
-    void TearDown() override
-    {
-        SetMessagePresenter(previous);
-        SetOpenWorkbookWarningId(0);
-    }
+    void TearDown() override { SetOpenWorkbookWarningId(0); }
 
     CQuorIoTable Read(const CString& strTable, std::initializer_list<const char*> books)
     {

@@ -6,6 +6,7 @@
 #include "tables/IoRow.h"
 #include "tables/TableReaderFactory.h"
 #include "util/MessageBoxes.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,8 @@ class WksTblTest : public ::testing::Test
 {
 protected:
     void SetUp() override { EnableMessageBoxes(FALSE); }
-    void TearDown() override { EnableMessageBoxes(TRUE); }
+
+    testsupport::AppStateGuard m_state;
 };
 
 TEST_F(WksTblTest, HeaderRowOfEachLayout)

@@ -3,6 +3,7 @@
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "util/HeadlessMessagePresenter.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +38,13 @@ protected:
         AddTestStrings();
         m_presenter.SetLogSink({});
         m_presenter.SetHasActiveWindow(TRUE);
-        m_previous = SetMessagePresenter(&m_presenter);
+        SetMessagePresenter(&m_presenter);
         EnableMessageBoxes(TRUE);
-    }
-    void TearDown() override
-    {
-        EnableMessageBoxes(TRUE);
-        SetMessagePresenter(m_previous);
     }
     const MessageBoxRequest& Last() const { return m_presenter.GetMessages().back(); }
 
     CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
+    testsupport::AppStateGuard m_state; // after the presenter: gone first, uninstalling it
 };
 
 } // namespace

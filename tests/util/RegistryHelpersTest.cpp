@@ -1,5 +1,7 @@
 #include "util/RegistryHelpers.h"
 
+#include "tests/support/AppStateGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,34 +15,7 @@ namespace
 class RegistryHelpersTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("quor-registry-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        const char* old = std::getenv("QUOR_SETTINGS_DIR");
-        m_hadOld = old != nullptr;
-        if (old)
-            m_old = old;
-        ::setenv("QUOR_SETTINGS_DIR", m_dir.c_str(), 1);
-        CSettingsStore::ResetGlobal();
-    }
-
-    void TearDown() override
-    {
-        CSettingsStore::ResetGlobal();
-        if (m_hadOld)
-            ::setenv("QUOR_SETTINGS_DIR", m_old.c_str(), 1);
-        else
-            ::unsetenv("QUOR_SETTINGS_DIR");
-        std::filesystem::remove_all(m_dir);
-    }
-
-    std::filesystem::path m_dir;
-    std::string m_old;
-    bool m_hadOld = false;
+    testsupport::AppStateGuard m_state;
 };
 
 TEST(RegistryKeys, MakeSoftwareRegistryKey)

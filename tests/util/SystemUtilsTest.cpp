@@ -3,6 +3,7 @@
 #include "util/IndexedStringList.h"
 #include "util/MessageBoxes.h"
 #include "util/SharedResString.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,8 @@ TEST(SystemUtils, ExpandEnvironmentReferences)
 
     // The caption form shows the text in a warning box.
     CHeadlessMessagePresenter presenter;
-    IMessagePresenter* old = SetMessagePresenter(&presenter);
+    testsupport::AppStateGuard state; // uninstalls the presenter however the test ends
+    SetMessagePresenter(&presenter);
     EnableMessageBoxes(TRUE);
     std::strcpy(buf, "%QUOR_TEST_MISSING%");
     EXPECT_FALSE(ExpandEnvironmentReferences(buf, sizeof(buf), "Run Tool"));
@@ -171,7 +173,6 @@ TEST(SystemUtils, ExpandEnvironmentReferences)
     EXPECT_EQ(presenter.GetMessages()[0].caption, "Run Tool");
     EXPECT_FALSE(ExpandEnvironmentReferences(buf, sizeof(buf), nullptr));
     EXPECT_EQ(presenter.GetMessages().size(), 1u);
-    SetMessagePresenter(old);
 }
 
 TEST(SystemUtils, FixedWidthFields)

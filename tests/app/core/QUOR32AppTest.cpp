@@ -3,7 +3,7 @@
 #include "app/core/Services.h"
 #include "util/RegistryHelpers.h"
 
-#include "AppCoreTestEnv.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 TEST(QUOR32App, ConstructorSetsDefaults)
 {
-    ScopedSettingsDir settings;
+    testsupport::AppStateGuard settings;
     CQUOR32App app;
     EXPECT_TRUE(app.m_bIdle);
     EXPECT_TRUE(app.m_bRecursionAutomatic);
@@ -65,7 +65,7 @@ TEST(QUOR32App, LoggingSwitchFromRegistry)
     };
     for (const Case& c : cases)
     {
-        ScopedSettingsDir settings;
+        testsupport::AppStateGuard settings;
         if (c.value)
         {
             ASSERT_TRUE(WriteUserRegistryString(c.value, "QuorWin", "Adapter", "Logging"));
@@ -77,7 +77,7 @@ TEST(QUOR32App, LoggingSwitchFromRegistry)
 
 TEST(QUOR32App, StopAndIdle)
 {
-    ScopedSettingsDir settings;
+    testsupport::AppStateGuard settings;
     CQUOR32App app;
     app.SetIdle(FALSE);
     EXPECT_FALSE(app.m_bIdle);
@@ -108,7 +108,7 @@ TEST(QUOR32App, CountsProcessesOfAProgram)
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(CountProgramProcesses("", count));
 
-    ScopedSettingsDir settings;
+    testsupport::AppStateGuard settings;
     CQUOR32App app;
     EXPECT_TRUE(app.IsOnlyInstance()); // no program process runs during the tests
 }
@@ -128,7 +128,7 @@ public:
 
 TEST(QUOR32App, ModelTreeForwarders)
 {
-    ScopedSettingsDir settings;
+    testsupport::AppStateGuard settings;
     CQUOR32App app;
     EXPECT_FALSE(app.IsModelTreeLoaded()); // headless: no tree
 
@@ -141,12 +141,11 @@ TEST(QUOR32App, ModelTreeForwarders)
     EXPECT_EQ(recorder->hints, std::vector<int>{11});
     ASSERT_EQ(recorder->refreshes.size(), 1u);
     EXPECT_EQ(recorder->refreshes[0], std::make_pair(0, 67));
-    Services::Get().ResetToHeadless();
 }
 
 TEST(QUOR32App, WarningFilterListFindsByKeyAndLeadingText)
 {
-    ScopedSettingsDir settings;
+    testsupport::AppStateGuard settings;
     CQUOR32App app;
     app.m_aSuppressedWarnings.AddSorted(new CWarningMsg("M1:W120", "Column"), &ElementCompare<CWarningMsg>);
     app.m_aSuppressedWarnings.AddSorted(new CWarningMsg("M1:W007", ""), &ElementCompare<CWarningMsg>);

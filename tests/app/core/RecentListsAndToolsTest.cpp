@@ -1,7 +1,8 @@
 #include "app/core/RecentFileList.h"
 #include "app/core/UserToolList.h"
 
-#include "AppCoreTestEnv.h"
+#include "platform/os/SettingsStore.h"
+#include "tests/support/AppStateGuard.h"
 #include "platform/os/AppProfile.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ CAppProfile QuorProfile()
 
 TEST(RecentFileList, KeepsSixMostRecentFirstWithoutDuplicatesAcrossARestart)
 {
-    ScopedSettingsDir dir;
+    testsupport::AppStateGuard dir;
     {
         CRecentFileList list(0, "Quor Recent Model List", "Model%d", 6, 60);
         for (const char* m : {"/m/A", "/m/B", "/m/A"})
@@ -50,7 +51,7 @@ TEST(RecentFileList, KeepsSixMostRecentFirstWithoutDuplicatesAcrossARestart)
 
 TEST(UserToolList, ToolsRoundTripThroughTheProfile)
 {
-    ScopedSettingsDir dir;
+    testsupport::AppStateGuard dir;
     CAppProfile profile = QuorProfile();
     CUserToolList empty;
     SaveUserTools(empty, profile, "Quor Tools");

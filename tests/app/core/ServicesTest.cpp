@@ -11,7 +11,7 @@
 #include "app/core/StatusDisplay.h"
 #include "util/HeadlessMessagePresenter.h"
 
-#include "AppCoreTestEnv.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +21,21 @@
 
 namespace
 {
-// Installs a fresh headless run log and gives access to what it kept.
+// Installs a fresh headless run log and gives access to what it kept; the
+// guard makes every service headless before and after.
 class ServicesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Services::Get().ResetToHeadless();
         auto log = std::make_unique<CHeadlessRunLog>();
         m_log = log.get();
         Services::Get().SetRunLog(std::move(log));
     }
-    void TearDown() override { Services::Get().ResetToHeadless(); }
 
     std::deque<RunLogLine> Lines() const { return m_log->GetLines(); }
 
+    testsupport::AppStateGuard m_state;
     CHeadlessRunLog* m_log = nullptr;
 };
 
@@ -50,7 +50,7 @@ std::string ReadFile(const std::filesystem::path& p)
 
 TEST_F(ServicesTest, RunMessagesAreCutAtNulAndLengthAndLoseTrailingBlanks)
 {
-    ScopedSettingsDir dir; // a temporary folder for the log file
+    testsupport::TempFolder dir;
     const auto path = dir.path() / "run.log";
     std::ofstream(path) << "written by the engine\n";
     ASSERT_TRUE(m_log->Open(path.string().c_str(), 1));
@@ -206,7 +206,6 @@ TEST_F(ServicesTest, StatusTextAndProgress)
 
 TEST_F(ServicesTest, PumpAnswersTheIdleFlagAndTakesAnOutsideStop)
 {
-    ScopedSettingsDir settings;
     theApp.m_bStopRequested = false;
     theApp.SetIdle(FALSE); // a run is active
     EXPECT_FALSE(PumpMessages());

@@ -7,7 +7,7 @@
 #include "platform/db/DaoTableDef.h"
 #include "platform/db/DaoWorkspace.h"
 #include "platform/os/Path.h"
-#include "DbTestFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ int DaoErrorCode(const std::function<void()>& fn)
 // append it with its key index, then add rows through an append-only recordset.
 TEST(Dao, ResultsTableDefineAppendIndexAndWrite)
 {
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CString path(dir.File("Results.Mdb").c_str());
     CDaoDatabase db;
     db.Create(path);
@@ -112,7 +112,7 @@ TEST(Dao, ResultsTableDefineAppendIndexAndWrite)
 
 TEST(Dao, QueriesTableDefsErrorsAndCompact)
 {
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CString path(dir.File("r.mdb").c_str());
     CDaoDatabase db;
     db.Create(path);

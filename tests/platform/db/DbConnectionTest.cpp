@@ -6,7 +6,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
-#include "DbTestFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -49,7 +49,7 @@ CDbTableDefInfo UnitTable()
 
 TEST(DbConnection, SqliteRoundTripOfEveryValueKind)
 {
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CString path(dir.File("results.mdb").c_str());
     const double started = static_cast<double>(COleDateTime(2021, 12, 2, 13, 45, 10));
     const CString accented("Br\xFBl\xE9 \x80 caf\xE9");  // Windows-1252 bytes above 0x7F
@@ -102,7 +102,7 @@ TEST(DbConnection, SqliteRoundTripOfEveryValueKind)
 
 TEST(DbConnection, EditUpdateDeleteThroughTableRecordset)
 {
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CDbConnection db;
     db.OpenFile(CString(dir.File("r.db").c_str()), false, true);
     db.CreateTable(UnitTable());
@@ -150,7 +150,7 @@ TEST(DbConnection, EditUpdateDeleteThroughTableRecordset)
 
 TEST(DbConnection, TransactionRollbackKeepsOldRows)
 {
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CDbConnection db;
     db.OpenFile(CString(dir.File("t.db").c_str()), false, true);
     db.CreateTable(UnitTable());
@@ -169,7 +169,7 @@ TEST(DbConnection, TransactionRollbackKeepsOldRows)
 
 TEST(DbConnection, HostileValuesAndNamesStayData)
 {
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CDbConnection db;
     db.OpenFile(CString(dir.File("i.db").c_str()), false, true);
     // A table and column whose names hold quotes, brackets and semicolons.
@@ -203,7 +203,7 @@ TEST(DbConnection, HostileValuesAndNamesStayData)
 TEST(DbConnection, CatalogueTablesColumnsAndIndexes)
 {
 
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CDbConnection db;
     db.OpenFile(CString(dir.File("c.db").c_str()), false, true);
     CDbTableDefInfo t = UnitTable();
@@ -247,7 +247,7 @@ TEST(DbConnection, CatalogueTablesColumnsAndIndexes)
 
 TEST(DbConnection, OpenFailuresAreClear)
 {
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CDbConnection db;
     CString text;
     EXPECT_EQ(CDbException::errorGeneric, ThrownCode([&] { db.OpenFile(CString(dir.File("none.db").c_str())); }, &text));
@@ -278,7 +278,7 @@ TEST(DbConnection, OpenFailuresAreClear)
 // closing the writing connection keeps them.
 TEST(DbConnection, GroupedWritesAreVisibleAndKept)
 {
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CString path(dir.File("grouped.db").c_str());
     CDbConnection writer;
     writer.OpenFile(path, false, true);

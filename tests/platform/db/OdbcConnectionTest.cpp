@@ -5,7 +5,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
-#include "DbTestFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 
 namespace
@@ -33,7 +33,7 @@ std::vector<std::vector<CDbValue>> Rows(CDbRecordset& rs)
 TEST(OdbcConnection, SqliteDriverRoundTripMatchesNativeReader)
 {
     ASSERT_TRUE(HaveSqliteOdbc());
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CString file(dir.File("odbc test.db").c_str());
     const double when = static_cast<double>(COleDateTime(1999, 12, 31, 23, 59, 58));
     CDbConnection odbc;

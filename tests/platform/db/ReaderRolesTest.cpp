@@ -10,7 +10,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbVariant.h"
 #include "platform/db/Recordset.h"
-#include "DbTestFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 
 namespace
@@ -103,7 +103,7 @@ Rows ReadAdo(const CString& connect, const char* sql)
 // with the SQLite driver when it is installed) gives the same typed rows.
 TEST(ReaderRoles, SameTableSameRowsThroughEveryRole)
 {
-    CDbTestFolder dir;
+    testsupport::TempFolder dir;
     CString path(dir.File("input.mdb").c_str());
     {
         CDbConnection db;

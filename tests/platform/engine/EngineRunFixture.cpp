@@ -44,14 +44,11 @@ std::string Padded(const std::string& s, int width)
 
 void EngineRunFixture::SetUp()
 {
-    Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
     m_presenter.SetLogSink(nullptr);
-    m_previous = SetMessagePresenter(&m_presenter);
+    SetMessagePresenter(&m_presenter);
     EnableMessageBoxes(FALSE);
     theApp.m_bUnattended = true;
-    std::string pattern = (fs::temp_directory_path() / "quor-qengine-XXXXXX").string();
-    m_home = ::mkdtemp(pattern.data());
     ::setenv("QUOR_ENGINE_LIBRARY", EngineLibraryPath(), 1);
     ASSERT_TRUE(GetEngineLibraries().LoadEdition(EngineEdition::Standard)) << GetEngineLibraries().GetLastError();
     GetEngineMessages().RemoveAll();
@@ -63,13 +60,6 @@ void EngineRunFixture::TearDown()
     GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
     GetEngineMessages().RemoveAll();
     ReleaseWksFileCache(TRUE);
-    SetMessagePresenter(m_previous);
-    EnableMessageBoxes(TRUE);
-    theApp.m_bUnattended = false;
-    theApp.SetIdle(TRUE);
-    Services::Get().ResetToHeadless();
-    std::error_code ec;
-    fs::remove_all(m_home, ec);
 }
 
 bool EngineRunFixture::OpenModel(const std::string& name, const fs::path& from)

@@ -7,7 +7,8 @@
 
 #include "engine/HostRunControl.h"
 #include "platform/afx/String.h"
-#include "tests/model/SettingsDirGuard.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,13 @@ protected:
     void SetCurrentCase(int number, const std::vector<CaseCell>& cells);
     void ClearCurrentCase();
 
-    SettingsDirGuard m_settingsDir;
     CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
-    std::filesystem::path m_home;
+    testsupport::TempFolder m_homeFolder{"qengine"};
+    const std::filesystem::path m_home = m_homeFolder.path();
     std::string m_model;
+    // Declared last: gone first (after TearDown), before the presenter it
+    // uninstalls; settings folder, services, options, model and flags go back.
+    testsupport::AppStateGuard m_state;
 };
 
 // The engine library under test (the build's libquorengine.so).

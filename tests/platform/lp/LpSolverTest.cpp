@@ -1,4 +1,5 @@
 #include "platform/lp/LpSolver.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -128,8 +129,8 @@ TEST(LpSolver, MalformedProblemRefused) {
 }
 
 TEST(LpSolver, BasisFileRoundTrip) {
-  const auto dir = std::filesystem::temp_directory_path() / ("quor-lp-basis-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testsupport::TempFolder folder("lp-basis");
+  const std::filesystem::path dir = folder.path();
   const std::string path = (dir / "BASIS.DAT").string();
   LpProblem p;
   std::mt19937 rng(7);
@@ -154,7 +155,6 @@ TEST(LpSolver, BasisFileRoundTrip) {
   EXPECT_EQ(second.Iterations(), 0);
   EXPECT_NEAR(second.ObjValue(), first.ObjValue(), 1e-9);
   EXPECT_FALSE(second.ReadBasisFile((dir / "none").string()));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(LpSolver, CostAndRhsRanging) {

@@ -1,4 +1,5 @@
 #include "platform/lp/MpsReader.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -219,8 +220,8 @@ TEST(MpsReader, MarkerByteAtOffset67) {
   EXPECT_TRUE(ReadText(name + "\xFF" + body, m, err, need)) << err;
   EXPECT_EQ(m.name, "MPSPROB");
 
-  const auto dir = std::filesystem::temp_directory_path() / ("quor-lp-mps-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testsupport::TempFolder folder("lp-mps");
+  const std::filesystem::path dir = folder.path();
   const std::string good = (dir / "good.mps").string(), bad = (dir / "bad.mps").string();
   std::ofstream(good, std::ios::binary) << name << '\xFF' << body;
   std::ofstream(bad, std::ios::binary) << name << body;
@@ -230,7 +231,6 @@ TEST(MpsReader, MarkerByteAtOffset67) {
   EXPECT_TRUE(MpsReader(need).Read(good, m, err)) << err;
   EXPECT_FALSE(MpsReader().Read((dir / "missing.mps").string(), m, err));
   EXPECT_NE(err.find("missing.mps(0): cannot open"), std::string::npos);
-  std::filesystem::remove_all(dir);
   EXPECT_EQ(MpsReader::EstimateEntries(39), 2u);
 }
 

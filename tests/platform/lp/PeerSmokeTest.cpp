@@ -6,23 +6,17 @@
 #include "RunForm.h"
 #include "platform/lp/PlexLP.h"
 #include "platform/lp/XpressLP.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace lptest;
 
 namespace {
-
-fs::path TempDir(const char* name) {
-  const fs::path dir = fs::temp_directory_path() / ("quor-lp-peer-" + std::to_string(::getpid()) + "-" + name);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // max 5a + 4b + 3c + 2d  s.t. knapsack rows; a..c integer in [0, 10], d binary.
 std::string SmallMip() {
@@ -43,7 +37,8 @@ std::string SmallMip() {
 }
 
 TEST(PeerSmoke, CbcOptimumOfSmallMip) {
-  const fs::path dir = TempDir("cbc");
+  const testsupport::TempFolder folder("lp-peer-cbc");
+  const fs::path dir = folder.path();
   std::ofstream(dir / "MPSPROB.MPS", std::ios::binary) << SmallMip();
   std::string error;
   const std::string out = RunPeer("cbc", {"MPSPROB.MPS", "-max", "-solve", "-quit"}, dir.string(), error);
@@ -65,11 +60,11 @@ TEST(PeerSmoke, CbcOptimumOfSmallMip) {
   ASSERT_EQ(x.Maxim("pg"), 0);
   EXPECT_EQ(x.m_mipStatus, 6);
   EXPECT_NEAR(x.m_objValue, peer, 1e-6);
-  fs::remove_all(dir);
 }
 
 TEST(PeerSmoke, GlpsolOnRunForm) {
-  const fs::path dir = TempDir("glpsol");
+  const testsupport::TempFolder folder("lp-peer-glpsol");
+  const fs::path dir = folder.path();
   std::string error;
   const std::string source = NetlibFile("adlittle", error);
   ASSERT_FALSE(source.empty()) << error;
@@ -87,7 +82,6 @@ TEST(PeerSmoke, GlpsolOnRunForm) {
     ASSERT_EQ(r.status, lp::LpStatus::Optimal) << r.error;
     EXPECT_LT(RelativeError(r.objective, peer), 1e-6) << r.objective << " vs " << peer;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

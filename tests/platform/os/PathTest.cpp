@@ -1,6 +1,6 @@
 #include "platform/os/Path.h"
 
-#include "TempDir.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +75,8 @@ TEST(Path, WindowsStylePathsMapToTheFileSystem)
 
 TEST(Path, FindsFilesWithoutRegardToCase)
 {
-    TempDir dir;
-    const CString folder = PathFromUtf8(dir.path());
+    testsupport::TempFolder dir;
+    const CString folder = PathFromUtf8(dir.str());
     ASSERT_TRUE(MakeDirectories(folder + "\\Tables\\Crude Assays"));
     Touch(dir / "Tables/Crude Assays/BUY.xls");
     Touch(dir / "\xC3\x89T\xC3\x89.txt"); // "ÉTÉ.txt" on disk
@@ -114,8 +114,8 @@ TEST(Path, FindsFilesWithoutRegardToCase)
 
 TEST(Path, FileOperations)
 {
-    TempDir dir;
-    const CString folder = PathFromUtf8(dir.path());
+    testsupport::TempFolder dir;
+    const CString folder = PathFromUtf8(dir.str());
     const CString sub = folder + "\\a\\b\\R\xE9sultats";
     EXPECT_FALSE(PathExists(sub));
     ASSERT_TRUE(MakeDirectories(sub));

@@ -3,7 +3,7 @@
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
 
-#include "TempDir.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::string ReadAll(const std::string& file)
 
 TEST(Process, ArgumentsReachTheProgramUnchanged)
 {
-    TempDir dir;
+    testsupport::TempFolder dir;
     ProcessOptions opt;
     opt.stdoutFile = PathFromUtf8(dir / "out.txt");
     const std::vector<CString> args = {"[%s]\\n", "two words", "\"quoted\"", "it's", "$HOME", "a\\b", "", "*", "caf\xE9"};
@@ -40,10 +40,10 @@ TEST(Process, ArgumentsReachTheProgramUnchanged)
 
 TEST(Process, WorkingFolderEnvironmentOutputAndExitCode)
 {
-    TempDir dir;
+    testsupport::TempFolder dir;
     ASSERT_TRUE(MakeDirectories(PathFromUtf8(dir / "work dir")));
     ProcessOptions opt;
-    opt.workingDirectory = PathFromUtf8(dir.path()) + "\\work dir";
+    opt.workingDirectory = PathFromUtf8(dir.str()) + "\\work dir";
     opt.environment = {{"QUOR_TEST_VALUE", "r\xE9sum\xE9 with blanks"}};
     opt.stdoutFile = PathFromUtf8(dir / "both.txt");
     opt.stderrFile = opt.stdoutFile;
@@ -54,7 +54,7 @@ TEST(Process, WorkingFolderEnvironmentOutputAndExitCode)
     DWORD code = 0;
     ASSERT_TRUE(p.GetExitCode(code));
     EXPECT_EQ(code, 7u);
-    EXPECT_EQ(ReadAll(dir / "both.txt"), dir.path() + "/work dir\nr\xC3\xA9sum\xC3\xA9 with blanks\noops\n");
+    EXPECT_EQ(ReadAll(dir / "both.txt"), dir.str() + "/work dir\nr\xC3\xA9sum\xC3\xA9 with blanks\noops\n");
 
     // Appending keeps what was there.
     opt.appendOutput = TRUE;
@@ -125,7 +125,7 @@ protected:
     {
         if (const char* p = std::getenv("PATH"))
             m_oldPath = p;
-        ::setenv("PATH", m_dir.path().c_str(), 1);
+        ::setenv("PATH", m_dir.str().c_str(), 1);
     }
     void TearDown() override { ::setenv("PATH", m_oldPath.c_str(), 1); }
 
@@ -138,7 +138,7 @@ protected:
         ::chmod(script.c_str(), 0755);
     }
 
-    TempDir m_dir;
+    testsupport::TempFolder m_dir;
     std::string m_oldPath;
 };
 
@@ -190,10 +190,10 @@ TEST(Environment, ClockNamesVariablesAndFolder)
     EXPECT_TRUE(v.IsEmpty());
     EXPECT_FALSE(SetEnvironmentVariable("BAD=NAME", "x"));
 
-    TempDir dir;
+    testsupport::TempFolder dir;
     CString old = GetCurrentDirectory();
-    ASSERT_TRUE(SetCurrentDirectory(PathFromUtf8(dir.path())));
-    EXPECT_EQ(GetCurrentDirectory(), PathFromUtf8(std::filesystem::canonical(dir.path()).string()));
+    ASSERT_TRUE(SetCurrentDirectory(PathFromUtf8(dir.str())));
+    EXPECT_EQ(GetCurrentDirectory(), PathFromUtf8(std::filesystem::canonical(dir.str()).string()));
     EXPECT_FALSE(SetCurrentDirectory("/no/such/folder"));
     ASSERT_TRUE(SetCurrentDirectory(old));
 }

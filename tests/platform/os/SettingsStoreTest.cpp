@@ -2,7 +2,7 @@
 #include "platform/os/Registry.h"
 #include "platform/os/SettingsStore.h"
 
-#include "TempDir.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +64,10 @@ std::string AllBytesButZero()
 
 TEST(SettingsStore, ValuesOfEveryKindSurviveSaveAndLoad)
 {
-    TempDir dir;
+    testsupport::TempFolder dir;
     const std::string bytes = AllBytesButZero();
     {
-        CSettingsStore store(dir.path());
+        CSettingsStore store(dir.str());
         ASSERT_TRUE(store.SetString(HKCU, "Software\\Maker\\Product\\Options", "HomeDirectory", CString(bytes)));
         ASSERT_TRUE(store.SetDword(HKCU, "Software\\Maker\\Product\\Options", "Beep", 0xDEADBEEF));
         ASSERT_TRUE(store.SetBinary(HKCU, "Software\\Maker\\Product\\Layout", "State", {0, 1, 0x7F, 0xFF}));
@@ -82,7 +82,7 @@ TEST(SettingsStore, ValuesOfEveryKindSurviveSaveAndLoad)
     std::string text = ReadAll(dir / "HKEY_CURRENT_USER.settings");
     EXPECT_NE(text.find("Caf\xC3\xA9"), std::string::npos) << text;
 
-    CSettingsStore again(dir.path());
+    CSettingsStore again(dir.str());
     EXPECT_EQ(again.GetLoadStatus(HKCU).code, SettingsLoadStatus::Ok);
     CString s;
     ASSERT_TRUE(again.GetString(HKCU, "software\\MAKER\\product\\options", "homedirectory", s));
@@ -120,8 +120,8 @@ TEST(SettingsStore, ValuesOfEveryKindSurviveSaveAndLoad)
 
 TEST(SettingsStore, NamesKeepFirstSpellingAndValueOrder)
 {
-    TempDir dir;
-    CSettingsStore store(dir.path());
+    testsupport::TempFolder dir;
+    CSettingsStore store(dir.str());
     store.SetDword(HKCU, "A\\Key", "Zeta", 1);
     store.SetDword(HKCU, "a\\KEY", "alpha", 2);
     store.SetDword(HKCU, "A\\key", "ZETA", 3); // replaces, keeps the name "Zeta"
@@ -146,9 +146,9 @@ TEST(SettingsStore, NamesKeepFirstSpellingAndValueOrder)
 
 TEST(SettingsStore, DeleteKeyRemovesEverythingBelowAndPersists)
 {
-    TempDir dir;
+    testsupport::TempFolder dir;
     {
-        CSettingsStore store(dir.path());
+        CSettingsStore store(dir.str());
         store.SetDword(HKCU, "Top\\Mid\\Leaf", "v", 1);
         store.SetDword(HKCU, "Top\\Other", "v", 2);
         EXPECT_FALSE(store.DeleteKey(HKCU, "Top\\Missing"));
@@ -158,7 +158,7 @@ TEST(SettingsStore, DeleteKeyRemovesEverythingBelowAndPersists)
         EXPECT_TRUE(store.DeleteValue(HKCU, "Top\\Other", "V"));
         EXPECT_FALSE(store.DeleteValue(HKCU, "Top\\Other", "V"));
     }
-    CSettingsStore again(dir.path());
+    CSettingsStore again(dir.str());
     EXPECT_FALSE(again.KeyExists(HKCU, "Top\\Mid"));
     EXPECT_TRUE(again.KeyExists(HKCU, "Top\\Other"));
     std::vector<CString> names;
@@ -168,14 +168,14 @@ TEST(SettingsStore, DeleteKeyRemovesEverythingBelowAndPersists)
 
 TEST(SettingsStore, SecondProcessSeesSavedValuesAndUpdatesMerge)
 {
-    TempDir dir;
-    CSettingsStore store(dir.path());
+    testsupport::TempFolder dir;
+    CSettingsStore store(dir.str());
     store.SetString(HKCU, "Software\\Maker", "FromParent", "parent \xE9");
     ASSERT_TRUE(store.Flush());
 
     // A second process reads what the first saved, and saves its own value.
     int rc = InChildProcess([&] {
-        CSettingsStore child(dir.path());
+        CSettingsStore child(dir.str());
         CString s;
         if (!child.GetString(HKCU, "software\\maker", "FromParent", s) || s != "parent \xE9")
             return 1;
@@ -192,7 +192,7 @@ TEST(SettingsStore, SecondProcessSeesSavedValuesAndUpdatesMerge)
     EXPECT_EQ(d, 42u);
 
     rc = InChildProcess([&] {
-        CSettingsStore child(dir.path());
+        CSettingsStore child(dir.str());
         DWORD a = 0, b = 0;
         return child.GetDword(HKCU, "Software\\Maker", "Pending", a) && a == 7 &&
                        child.GetDword(HKCU, "Software\\Maker", "FromChild", b) && b == 42
@@ -204,9 +204,9 @@ TEST(SettingsStore, SecondProcessSeesSavedValuesAndUpdatesMerge)
 
 TEST(SettingsStore, ThreadsWritingAndFlushingLoseNothing)
 {
-    TempDir dir;
+    testsupport::TempFolder dir;
     {
-        CSettingsStore store(dir.path());
+        CSettingsStore store(dir.str());
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t)
             threads.emplace_back([&store, t] {
@@ -219,7 +219,7 @@ TEST(SettingsStore, ThreadsWritingAndFlushingLoseNothing)
         for (auto& th : threads)
             th.join();
     }
-    CSettingsStore again(dir.path());
+    CSettingsStore again(dir.str());
     for (int t = 0; t < 4; ++t) {
         std::vector<CString> names;
         ASSERT_TRUE(again.EnumValues(HKCU, CString("t") + CString(std::to_string(t)), names));
@@ -244,11 +244,11 @@ TEST(SettingsStore, DamagedFileGivesDefaultsAndIsKeptAside)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        TempDir dir;
+        testsupport::TempFolder dir;
         const std::string file = dir / "HKEY_CURRENT_USER.settings";
         WriteAll(file, c.text);
         {
-            CSettingsStore store(dir.path());
+            CSettingsStore store(dir.str());
             SettingsLoadStatus st = store.GetLoadStatus(HKCU);
             EXPECT_EQ(st.code, SettingsLoadStatus::Damaged);
             EXPECT_EQ(st.line, c.line);
@@ -259,10 +259,10 @@ TEST(SettingsStore, DamagedFileGivesDefaultsAndIsKeptAside)
             store.SetDword(HKCU, "Fresh", "v", 1);
             ASSERT_TRUE(store.Flush());
         }
-        auto aside = DamagedCopies(dir.path());
+        auto aside = DamagedCopies(dir.str());
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(ReadAll(aside[0]), c.text);
-        CSettingsStore again(dir.path());
+        CSettingsStore again(dir.str());
         EXPECT_EQ(again.GetLoadStatus(HKCU).code, SettingsLoadStatus::Ok);
         EXPECT_TRUE(again.KeyExists(HKCU, "Fresh"));
     }
@@ -270,9 +270,9 @@ TEST(SettingsStore, DamagedFileGivesDefaultsAndIsKeptAside)
 
 TEST(SettingsStore, MissingFileAndHandEditedFileLoad)
 {
-    TempDir dir;
+    testsupport::TempFolder dir;
     {
-        CSettingsStore store(dir.path());
+        CSettingsStore store(dir.str());
         EXPECT_EQ(store.GetLoadStatus(HKCU).code, SettingsLoadStatus::Missing);
         EXPECT_FALSE(store.HasUnsavedChanges());
         EXPECT_TRUE(store.Flush()); // nothing to write, no file made
@@ -280,7 +280,7 @@ TEST(SettingsStore, MissingFileAndHandEditedFileLoad)
     EXPECT_FALSE(std::filesystem::exists(dir / "HKEY_CURRENT_USER.settings"));
     WriteAll(dir / "HKEY_CURRENT_USER.settings",
              "\xEF\xBB\xBF# comment\r\n  [Software\\X]  \r\n\"a\"=dword:A\r\n@=sz:\"tab\\there\"\r\n");
-    CSettingsStore store(dir.path());
+    CSettingsStore store(dir.str());
     EXPECT_EQ(store.GetLoadStatus(HKCU).code, SettingsLoadStatus::Ok);
     DWORD d = 0;
     EXPECT_TRUE(store.GetDword(HKCU, "Software\\X", "A", d));
@@ -292,7 +292,7 @@ TEST(SettingsStore, MissingFileAndHandEditedFileLoad)
 
 TEST(SettingsStore, FailedSaveReportsAndKeepsChanges)
 {
-    TempDir dir;
+    testsupport::TempFolder dir;
     // The settings folder cannot be made: a file stands where its parent should be.
     WriteAll(dir / "blocker", "x");
     CSettingsStore store(dir / "blocker/sub");
@@ -312,7 +312,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("QUOR_SETTINGS_DIR", m_dir.path().c_str(), 1);
+        ::setenv("QUOR_SETTINGS_DIR", m_dir.str().c_str(), 1);
         CSettingsStore::ResetGlobal();
     }
     void TearDown() override
@@ -320,7 +320,7 @@ protected:
         CSettingsStore::ResetGlobal();
         ::unsetenv("QUOR_SETTINGS_DIR");
     }
-    TempDir m_dir;
+    testsupport::TempFolder m_dir;
 };
 
 TEST_F(RegistryTest, CreateSetQueryEnumerateAndDelete)
@@ -428,7 +428,7 @@ TEST_F(RegistryTest, ProfileFunctions)
     // The values reach the file through the process-wide store at reset.
     app.WriteProfileInt("Settings", "Saved", 11);
     CSettingsStore::ResetGlobal();
-    CSettingsStore reread(m_dir.path());
+    CSettingsStore reread(m_dir.str());
     DWORD d = 0;
     EXPECT_TRUE(reread.GetDword(HKCU, "Software\\Maker\\Product\\Settings", "Saved", d));
     EXPECT_EQ(d, 11u);

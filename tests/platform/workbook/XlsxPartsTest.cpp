@@ -3,6 +3,7 @@
 // text, entities and CDATA, ISO dates, uncalculated formulas, and damaged
 // sheet parts.
 #include "platform/workbook/Workbook.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -17,8 +18,8 @@ namespace
 // Builds a package in a temporary file and returns its bytes.
 std::vector<unsigned char> MakePackage(const std::map<std::string, std::string>& parts)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("quor-xlsx-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder folder("xlsx");
+    const std::filesystem::path dir = folder.path();
     const auto path = dir / "book.xlsx";
     int error = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -31,7 +32,6 @@ std::vector<unsigned char> MakePackage(const std::map<std::string, std::string>&
     EXPECT_EQ(zip_close(z), 0);
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove_all(dir);
     return bytes;
 }
 

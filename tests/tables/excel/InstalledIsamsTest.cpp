@@ -1,6 +1,7 @@
 #include "tables/excel/InstalledIsams.h"
 
 #include "platform/os/Registry.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,6 @@ namespace
 class InstalledIsamsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() / ("quor-isams-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        if (const char* old = std::getenv("QUOR_SETTINGS_DIR"))
-            m_old = old, m_hadOld = true;
-        ::setenv("QUOR_SETTINGS_DIR", m_dir.c_str(), 1);
-        CSettingsStore::ResetGlobal();
-    }
-    void TearDown() override
-    {
-        CSettingsStore::ResetGlobal();
-        if (m_hadOld)
-            ::setenv("QUOR_SETTINGS_DIR", m_old.c_str(), 1);
-        else
-            ::unsetenv("QUOR_SETTINGS_DIR");
-        std::filesystem::remove_all(m_dir);
-    }
     static void Format(const char* root, const char* name, const char* filter, const char* flag = nullptr,
                        DWORD value = 0)
     {
@@ -47,9 +29,7 @@ protected:
         RegCloseKey(key);
     }
 
-    std::filesystem::path m_dir;
-    std::string m_old;
-    bool m_hadOld = false;
+    testsupport::AppStateGuard m_state; // a settings folder of the test's own
 };
 
 TEST_F(InstalledIsamsTest, FormatsOfTheRegistry)

@@ -1,6 +1,7 @@
 #include "tables/excel/SharedExcel.h"
 
 #include "platform/workbook/XlsxEditor.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ TEST(SharedExcel, NoInstanceToDrive)
 TEST(SharedExcel, SheetsFormatsAndRefusedOpens)
 {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("quor-sharedexcel-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const testsupport::TempFolder folder("sharedexcel");
+    const std::filesystem::path dir = folder.path();
     CString path((dir / "two.xlsx").string());
     CXlsxEditor ed;
     ASSERT_TRUE(ed.CreateNew("First"));
@@ -45,5 +46,4 @@ TEST(SharedExcel, SheetsFormatsAndRefusedOpens)
     EXPECT_FALSE(OpenTableInExcel(path, "Third", "", ""));
     EXPECT_FALSE(OpenTableInExcel(CString((dir / "none.xlsx").string()), "", "", ""));
     EXPECT_FALSE(OpenTableInAccess(CString((dir / "none.mdb").string()) + "[T]", -1, 0, 0));
-    fs::remove_all(dir);
 }

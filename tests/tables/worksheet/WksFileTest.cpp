@@ -3,6 +3,7 @@
 #include "platform/afx/String.h"
 #include "tables/WksTbl.h"
 #include "util/MessageBoxes.h"
+#include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -500,6 +501,7 @@ TEST(WksFileEdits, PutCellText)
 
 TEST(WksFileEdits, SaveRefusals)
 {
+    testsupport::AppStateGuard state;
     EnableMessageBoxes(FALSE);
     TempFolder tmp;
     std::string path = tmp.Copy("biff5.xls", "book.xls");
@@ -521,7 +523,6 @@ TEST(WksFileEdits, SaveRefusals)
     EXPECT_EQ(ro->WksSaveFile(FALSE, nullptr, nullptr), 0);
     EXPECT_TRUE(ro->WksIsModified());
     fs::permissions(b2, fs::perms::owner_all, fs::perm_options::replace);
-    EnableMessageBoxes(TRUE);
 }
 
 TEST(WksFileCache, OneCachedWorkbook)
