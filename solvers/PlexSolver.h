@@ -72,6 +72,8 @@ public:
 
 private:
     void SetParam(int number, double value) { m_parameters[number] = value; }
+    // The branch-and-bound parameters of SetParameters.
+    void SetMipParameters(lp::LpOptions& options);
     int OptimizeLp(lp::LpMethod method);
     void SolveAfterPresolveVerdict();
     void FixMip(const std::vector<double>& x);

@@ -68,6 +68,9 @@ public:
 
 private:
     void SetControl(int number, double value) { m_controls[number] = value; }
+    // The global-search controls of SetControls (the tree, limits, gaps,
+    // integer tolerance, cut-off).
+    void SetMipControls(lp::LpOptions& options);
     int Optimize(const char* flags);
     void ReadLoadBasis(const CString& path, int mode);
     void WriteBasis(const CString& path);
