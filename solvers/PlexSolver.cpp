@@ -109,6 +109,7 @@ void CPlexSolver::PrintOptimizationMethod(const char* text) { m_support.PrintOpt
 
 void CPlexSolver::SetParameters()
 {
+    // The simplex parameters here, the branch-and-bound ones in SetMipParameters.
     const CLpOptions& o = m_options;
     const CModelSettingValues& s = CurrentModelSettings();
     lp::LpOptions n;
@@ -152,6 +153,16 @@ void CPlexSolver::SetParameters()
     if (IsSet(o.EPSMRK))
         SetParam(1013, o.EPSMRK);
     SetParam(1003, 1);
+    SetMipParameters(n);
+    m_optimalityTolerance = IsSet(o.EPSOPT) ? o.EPSOPT : 1e-6;
+    m_feasibilityTolerance = IsSet(o.EPSRHS) ? o.EPSRHS : 1e-6;
+    SetSolverOptions(n);
+}
+
+void CPlexSolver::SetMipParameters(lp::LpOptions& n)
+{
+    const CLpOptions& o = m_options;
+    const CModelSettingValues& s = CurrentModelSettings();
     if (o.INODEMAX != CLpOptions::kUnsetInt)
     {
         SetParam(2017, o.INODEMAX);
@@ -212,9 +223,6 @@ void CPlexSolver::SetParameters()
         SetParam(2006, o.LOWCUT);
         n.cutoff = o.LOWCUT;
     }
-    m_optimalityTolerance = IsSet(o.EPSOPT) ? o.EPSOPT : 1e-6;
-    m_feasibilityTolerance = IsSet(o.EPSRHS) ? o.EPSRHS : 1e-6;
-    SetSolverOptions(n);
 }
 
 void CPlexSolver::StatusText()

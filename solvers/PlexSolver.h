@@ -5,11 +5,14 @@
 #pragma once
 
 #include "platform/lp/PlexLP.h"
+#include "solvers/SolutionRecords.h"
 #include "solvers/SolveStepSupport.h"
 #include "solvers/SolverChannel.h"
 #include "solvers/SolverSupport.h"
 
 #include <map>
+
+class CSolutionFileWriter;
 
 class CPlexSolver : public CPlexLP
 {
@@ -69,11 +72,20 @@ public:
 
 private:
     void SetParam(int number, double value) { m_parameters[number] = value; }
+    // The branch-and-bound parameters of SetParameters.
+    void SetMipParameters(lp::LpOptions& options);
     int OptimizeLp(lp::LpMethod method);
     void SolveAfterPresolveVerdict();
     void FixMip(const std::vector<double>& x);
     void ReadLoadBasis(const CString& path, int mode);
     CString SavedProblemPath() const { return BuildPath(kSavedProblemFile); }
+
+    // The solution file's pieces: the row records (the OBJFN00 rows of a
+    // periodic model noted on the way) and the column records.
+    bool HaveSolutionValues() const;
+    CObjfn00Rows WriteRowRecords(CSolutionFileWriter& w, const SolutionTolerances& tol, int unbRow);
+    void WriteColumnRecords(CSolutionFileWriter& w, const SolutionTolerances& tol, int unbCol,
+                            const CObjfn00Rows& objfn, int rowRecords);
 
     // The steps of Solve, in their order.
     bool IsMipForm() const;

@@ -1,11 +1,8 @@
 // SOLUTION.FIL on the second solver path.
 #include "app/core/QUOR32App.h"
 #include "formats/SolutionFile.h"
-#include "model/settings/ModelSettingValues.h"
+#include "solvers/SolutionRecords.h"
 #include "solvers/XpressSolver.h"
-
-#include <cmath>
-#include <cstring>
 
 SolutionHeader CXpressSolver::SolutionFileHeader() const
 {
@@ -44,7 +41,7 @@ void CXpressSolver::WriteSolutionFile()
 {
     if (m_bWindup)
         return;
-    const double optTol = m_optimalityTolerance, feasTol = m_feasibilityTolerance;
+    const SolutionTolerances tol{m_optimalityTolerance, m_feasibilityTolerance};
     int unbRow = -1, unbCol = -1;
     if (m_lpStatus == 5)
     {
@@ -57,95 +54,79 @@ void CXpressSolver::WriteSolutionFile()
     theApp.m_lastObjectiveValue = m_objValue;
     CSolutionFileWriter w;
     w.WriteSolutionHeader(SolutionFileHeader());
+    const CObjfn00Rows objfn = WriteRowRecords(w, tol, unbRow);
+    WriteColumnRecords(w, tol, unbCol, objfn);
+    CString error;
+    if (!w.Save(BuildPath(kSolutionFile), error))
+        Abort("%s", (LPCTSTR)error);
+}
 
-    const bool have = m_x.size() == static_cast<size_t>(m_nCols) && m_slack.size() == static_cast<size_t>(m_nRows) &&
-                      m_pi.size() == static_cast<size_t>(m_nRows);
-    const int type = CurrentModelSettings().m_ModelType.GetValue();
-    const bool periodic = type == 1 || type == 3;
-    int firstObjfn = -1, lastObjfn = -1;
+bool CXpressSolver::HaveSolutionValues() const
+{
+    return m_x.size() == static_cast<size_t>(m_nCols) && m_slack.size() == static_cast<size_t>(m_nRows) &&
+           m_pi.size() == static_cast<size_t>(m_nRows);
+}
+
+CObjfn00Rows CXpressSolver::WriteRowRecords(CSolutionFileWriter& w, const SolutionTolerances& tol, int unbRow)
+{
+    // Every row comes from the solver, the objective row first (its slack
+    // minus the objective value); duals as the solve step left them.
+    const bool have = HaveSolutionValues();
+    const bool periodic = IsPeriodicModelType();
+    CObjfn00Rows objfn;
     for (int i = 0; i < m_nRows; ++i)
     {
         const double rhs = m_rhs[i];
-        double slack = have ? m_slack[i] : 0.0;
-        if (i == 0)
-            slack = -m_objValue;
+        const double slack = i == 0 ? -m_objValue : have ? m_slack[i] : 0.0;
         const double dual = have ? m_pi[i] : 0.0;
         double lower = -kInf, upper = kInf;
-        int status = SOLSTAT_BASIC;
-        const bool tight = std::fabs(dual) >= optTol;
         switch (m_rowType[i])
         {
-        case 'N': status = SOLSTAT_FREE; break;
-        case 'L':
-            upper = rhs;
-            status = tight ? SOLSTAT_UPPER : SOLSTAT_BASIC;
-            break;
-        case 'G':
-            lower = rhs;
-            status = tight ? SOLSTAT_LOWER : SOLSTAT_BASIC;
-            break;
-        case 'E':
-            lower = upper = rhs;
-            status = SOLSTAT_FIXED;
-            if (periodic && std::strncmp(m_rowNames[i], "OBJFN00", 7) == 0)
-            {
-                if (firstObjfn < 0)
-                    firstObjfn = i;
-                lastObjfn = i;
-            }
-            break;
+        case 'L': upper = rhs; break;
+        case 'G': lower = rhs; break;
+        case 'E': lower = upper = rhs; break;
         case 'R':
             lower = rhs - m_range[i];
             upper = rhs;
-            if (slack == 0)
-                status = tight ? SOLSTAT_UPPER : SOLSTAT_LOWER;
-            else
-                status = tight ? SOLSTAT_LOWER : SOLSTAT_BASIC;
             break;
         default: break;
         }
+        if (periodic)
+            objfn.Note(i, m_rowType[i], m_rowNames[i]);
         const double activity = rhs - slack;
-        if (status != SOLSTAT_FREE && (activity > upper + feasTol || activity < lower - feasTol))
-            status = SOLSTAT_INFEASIBLE;
+        int status = SOLSTAT_FREE;
+        if (m_rowType[i] != 'N')
+        {
+            status = RowRecordStatus(m_rowType[i], slack, dual, tol.optimality);
+            if (IsOutsideLimits(activity, lower, upper, tol.feasibility))
+                status = SOLSTAT_INFEASIBLE;
+        }
         if (i == unbRow)
             status = SOLSTAT_UNBOUNDED;
         w.WriteSoln(i, m_rowNames[i], status, activity, slack, lower, upper, dual, 0);
     }
+    return objfn;
+}
+
+void CXpressSolver::WriteColumnRecords(CSolutionFileWriter& w, const SolutionTolerances& tol, int unbCol,
+                                       const CObjfn00Rows& objfn)
+{
+    const bool have = HaveSolutionValues();
     for (int j = 0; j < m_nCols; ++j)
     {
         const double value = have ? m_x[j] : 0.0;
         const double dj = have && j < static_cast<int>(m_dj.size()) ? m_dj[j] : 0.0;
-        int status;
-        if (std::fabs(dj) < optTol)
-            status = SOLSTAT_BASIC;
-        else if (m_lb[j] == m_ub[j])
-            status = SOLSTAT_FIXED;
-        else if (value <= m_lb[j] + feasTol)
-            status = SOLSTAT_LOWER;
-        else
-            status = SOLSTAT_UPPER;
-        if (value > m_ub[j] + feasTol || value < m_lb[j] - feasTol)
-            status = SOLSTAT_INFEASIBLE;
+        int status = ColumnRecordStatus(value, m_lb[j], m_ub[j], dj, tol);
         if (j == unbCol)
             status = SOLSTAT_UNBOUNDED;
-        double objfn = 0;
-        if (periodic && firstObjfn >= 0)
-            for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k)
-            {
-                const int r = m_matind[k];
-                if (r >= firstObjfn && r <= lastObjfn && std::strncmp(m_rowNames[r], "OBJFN00", 7) == 0)
-                {
-                    objfn = m_matval[k];
-                    break;
-                }
-            }
+        const int* rows = m_matind.data() + m_matbeg[j];
+        const double* values = m_matval.data() + m_matbeg[j];
+        // The cost is the column's entry in the objective row (row 0).
         double cost = 0;
-        for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k)
-            if (m_matind[k] == 0)
-                cost += m_matval[k];
-        w.WriteSoln(m_nRows + j, m_colNames[j], status, value, cost, m_lb[j], m_ub[j], dj, objfn);
+        for (int k = 0; k < m_matcnt[j]; ++k)
+            if (rows[k] == 0)
+                cost += values[k];
+        w.WriteSoln(m_nRows + j, m_colNames[j], status, value, cost, m_lb[j], m_ub[j], dj,
+                    objfn.Coefficient(rows, values, m_matcnt[j], m_rowNames));
     }
-    CString error;
-    if (!w.Save(BuildPath(kSolutionFile), error))
-        Abort("%s", (LPCTSTR)error);
 }

@@ -115,6 +115,21 @@ void CXpressSolver::SetControls()
         SetControl(7007, s.m_ZTETA.GetValue());
     if (s.m_ZTOLPV.GetValue() <= 1e-6)
         SetControl(7002, s.m_ZTOLPV.GetValue());
+    SetMipControls(n);
+    SetControl(8130, s.m_ITRACE.GetValue());
+    const int presolve = s.m_IFPRES.GetValue() ? -1 : 0;
+    SetControl(8011, presolve);
+    n.presolve = presolve != 0;
+    SetControl(7042, 0.01);
+    SetControl(8090, 1);
+    SetControl(8278, s.m_PARALLElMIP.GetValue() ? -1 : 1);
+    SetControl(8079, s.m_PARALLElMIP.GetValue() ? -1 : 1);
+    SetSolverOptions(n);
+}
+
+void CXpressSolver::SetMipControls(lp::LpOptions& n)
+{
+    const CModelSettingValues& s = CurrentModelSettings();
     if (s.m_MAXNOD.GetValue() != -1000000)
     {
         SetControl(8018, s.m_MAXNOD.GetValue());
@@ -150,15 +165,6 @@ void CXpressSolver::SetControls()
     }
     if (IsSet(s.m_ZTOLRI.GetValue()))
         SetControl(7047, s.m_ZTOLRI.GetValue());
-    SetControl(8130, s.m_ITRACE.GetValue());
-    const int presolve = s.m_IFPRES.GetValue() ? -1 : 0;
-    SetControl(8011, presolve);
-    n.presolve = presolve != 0;
-    SetControl(7042, 0.01);
-    SetControl(8090, 1);
-    SetControl(8278, s.m_PARALLElMIP.GetValue() ? -1 : 1);
-    SetControl(8079, s.m_PARALLElMIP.GetValue() ? -1 : 1);
-    SetSolverOptions(n);
 }
 
 void CXpressSolver::ApplyModifyFile()

@@ -4,11 +4,14 @@
 #pragma once
 
 #include "platform/lp/XpressLP.h"
+#include "solvers/SolutionRecords.h"
 #include "solvers/SolveStepSupport.h"
 #include "solvers/SolverChannel.h"
 #include "solvers/SolverSupport.h"
 
 #include <map>
+
+class CSolutionFileWriter;
 
 struct SolutionHeader;
 
@@ -65,11 +68,21 @@ public:
 
 private:
     void SetControl(int number, double value) { m_controls[number] = value; }
+    // The global-search controls of SetControls (the tree, limits, gaps,
+    // integer tolerance, cut-off).
+    void SetMipControls(lp::LpOptions& options);
     int Optimize(const char* flags);
     void ReadLoadBasis(const CString& path, int mode);
     void WriteBasis(const CString& path);
     void NegateDuals();
     void FixMip(const std::vector<double>& x);
+
+    // The solution file's pieces: the row records (the OBJFN00 rows of a
+    // periodic model noted on the way) and the column records.
+    bool HaveSolutionValues() const;
+    CObjfn00Rows WriteRowRecords(CSolutionFileWriter& w, const SolutionTolerances& tol, int unbRow);
+    void WriteColumnRecords(CSolutionFileWriter& w, const SolutionTolerances& tol, int unbCol,
+                            const CObjfn00Rows& objfn);
 
     // The steps of Solve, in their order.
     bool IsMipForm() const;

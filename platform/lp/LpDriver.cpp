@@ -1,9 +1,11 @@
 #include "platform/lp/LpDriver.h"
 
 #include "platform/lp/LpBinaryFile.h"
+#include "platform/lp/MpsModel.h"
 #include "platform/lp/MpsReader.h"
 #include "platform/os/Path.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <ctime>
@@ -346,4 +348,94 @@ BOOL CLpDriver::ReadMatrix(const CString& path, bool mip, lp::MpsModel& model) {
 void CLpDriver::TakeCounts() {
   m_objValue = m_solver->ObjValue();
   m_iterations = m_solver->Iterations();
+}
+
+double CLpDriver::ClampLimit(double v) {
+  if (v >= 1e20) return kInf;
+  if (v <= -1e20) return -kInf;
+  return v;
+}
+
+std::vector<std::string> CLpDriver::NameStrings(const std::vector<CString>& v) {
+  std::vector<std::string> out;
+  out.reserve(v.size());
+  for (const CString& s : v) out.push_back(s.str());
+  return out;
+}
+
+void CLpDriver::TakeSets(const lp::MpsModel& mps) {
+  m_nSos = static_cast<int>(mps.sos.size());
+  m_sosType.clear(); m_sosPriority.clear(); m_sosBeg.clear(); m_sosInd.clear(); m_sosWt.clear();
+  for (const lp::LpSos& s : mps.sos) {
+    m_sosType.push_back(static_cast<char>('0' + s.type));
+    m_sosPriority.push_back(s.priority);
+    m_sosBeg.push_back(static_cast<int>(m_sosInd.size()));
+    for (size_t k = 0; k < s.members.size(); ++k) {
+      m_sosInd.push_back(s.members[k]);
+      m_sosWt.push_back(s.weights.empty() ? static_cast<double>(k + 1) : s.weights[k]);
+    }
+  }
+}
+
+void CLpDriver::AddSetsAndPriorities(lp::LpProblem& p) const {
+  for (int s = 0; s < m_nSos; ++s) {
+    lp::LpSos set;
+    set.type = m_sosType[s] == '2' ? 2 : 1;
+    set.priority = m_sosPriority[s];
+    const int end = s + 1 < m_nSos ? m_sosBeg[s + 1] : static_cast<int>(m_sosInd.size());
+    set.members.assign(m_sosInd.begin() + m_sosBeg[s], m_sosInd.begin() + end);
+    set.weights.assign(m_sosWt.begin() + m_sosBeg[s], m_sosWt.begin() + end);
+    p.sos.push_back(std::move(set));
+  }
+  p.priority = m_priority;
+}
+
+void CLpDriver::AddMatrix(lp::LpProblem& p) const {
+  p.colStart.assign(1, 0);
+  p.rowIndex.reserve(m_matind.size());
+  p.value.reserve(m_matval.size());
+  for (int j = 0; j < m_nCols; ++j) {
+    for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k) {
+      p.rowIndex.push_back(m_matind[k]);
+      p.value.push_back(m_matval[k]);
+    }
+    p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
+  }
+}
+
+void CLpDriver::ClearColumnsAndSets() {
+  m_nCols = m_nSos = 0;
+  m_colNames.clear(); m_obj.clear(); m_lb.clear(); m_ub.clear();
+  m_matbeg.clear(); m_matcnt.clear(); m_matind.clear(); m_matval.clear();
+  m_sosType.clear(); m_sosPriority.clear(); m_sosBeg.clear(); m_sosInd.clear(); m_sosWt.clear();
+  m_priority.clear();
+  m_objConstant = 0;
+}
+
+bool CLpDriver::MatrixConsistent(size_t rows) const {
+  const size_t cols = static_cast<size_t>(std::max(m_nCols, 0));
+  if (m_matbeg.size() != cols || m_matcnt.size() != cols || m_matind.size() != m_matval.size()) return false;
+  for (size_t j = 0; j < cols; ++j)
+    if (m_matbeg[j] < 0 || m_matcnt[j] < 0 || static_cast<size_t>(m_matbeg[j]) + m_matcnt[j] > m_matind.size())
+      return false;
+  for (int r : m_matind)
+    if (r < 0 || static_cast<size_t>(r) >= rows) return false;
+  return true;
+}
+
+BOOL CLpDriver::LoadIntoSolver(const lp::LpProblem& p) {
+  if (!m_solver->Load(p)) {
+    m_lastError = m_solver->LastError();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool CLpDriver::TakeSolution() {
+  if (m_solver->ColValues().size() != static_cast<size_t>(m_nCols)) return false;
+  m_x = m_solver->ColValues();
+  m_dj = m_solver->ReducedCosts();
+  m_pi = m_solver->RowDuals();
+  m_objValue = m_solver->ObjValue();
+  return true;
 }

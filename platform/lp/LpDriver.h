@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace lp {
@@ -81,6 +82,22 @@ class CLpDriver {
   void setReadLimits(const char* fileName = "MPSPROB.MPS");
   // Option values back to their start values.
   void ResetOptions() { m_options.Reset(); }
+
+  // --- Problem arrays both paths hold ----------------------------------------
+  // Columns with their objective coefficients and bounds, the column-wise
+  // matrix (which rows it holds is the path's), the special ordered sets and
+  // the branching priorities.
+  int m_nCols = 0;
+  std::vector<CString> m_colNames;
+  std::vector<double> m_obj, m_lb, m_ub;
+  std::vector<int> m_matbeg, m_matcnt, m_matind;
+  std::vector<double> m_matval;
+  int m_nSos = 0;
+  std::vector<char> m_sosType;  // '1' or '2'
+  std::vector<int> m_sosPriority, m_sosBeg, m_sosInd;
+  std::vector<double> m_sosWt;
+  std::vector<int> m_priority;  // neutral priorities (lower first); empty: none
+  double m_objConstant = 0;
 
   // --- Solver ----------------------------------------------------------------
   lp::LpSolver& Solver() { return *m_solver; }
@@ -157,6 +174,27 @@ class CLpDriver {
                      std::vector<int>& priority);
 
  protected:
+  // A limit at or beyond +-1e20 as the driver's infinite limit.
+  static double ClampLimit(double v);
+  static std::vector<std::string> NameStrings(const std::vector<CString>& v);
+  // The reader's special ordered sets into the set arrays (weights 1, 2, ...
+  // when the file gives none).
+  void TakeSets(const lp::MpsModel& mps);
+  // The sets and the branching priorities into the solver's problem.
+  void AddSetsAndPriorities(lp::LpProblem& p) const;
+  // The column-wise matrix of `cols` columns into the solver's problem.
+  void AddMatrix(lp::LpProblem& p) const;
+  // Columns, matrix, sets, priorities and the objective constant emptied.
+  void ClearColumnsAndSets();
+  // Every column's entries lie within the entry arrays, every row index below `rows`.
+  bool MatrixConsistent(size_t rows) const;
+  // Hands the problem to the solver; FALSE with LastError on failure.
+  BOOL LoadIntoSolver(const lp::LpProblem& p);
+  // Column values, reduced costs and row duals of the last solve into m_x,
+  // m_dj and m_pi; false (nothing taken) when the solver has no value for
+  // every column.
+  bool TakeSolution();
+
   // Saved-problem pieces both paths write: options, names and flags.
   void SaveCommon(lp::LpBinaryWriter& w) const;
   bool RestoreCommon(lp::LpBinaryReader& r);

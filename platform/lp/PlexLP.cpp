@@ -13,19 +13,6 @@ namespace {
 constexpr std::uint32_t kSavedKind = 1;
 constexpr std::uint32_t kSavedVersion = 1;
 
-double Clamp(double v) {
-  if (v >= 1e20) return CLpDriver::kInf;
-  if (v <= -1e20) return -CLpDriver::kInf;
-  return v;
-}
-
-std::vector<std::string> Strings(const std::vector<CString>& v) {
-  std::vector<std::string> out;
-  out.reserve(v.size());
-  for (const CString& s : v) out.push_back(s.str());
-  return out;
-}
-
 std::vector<CString> CStrings(const std::vector<std::string>& v) {
   return std::vector<CString>(v.begin(), v.end());
 }
@@ -64,7 +51,7 @@ BOOL CPlexLP::ReadMpsFile(const CString& path, bool mip) {
       m_rngval.push_back(lo - up);
     } else {
       m_sense.push_back(mps.rowTypes[i]);
-      m_rhs.push_back(Clamp(mps.rhs[i]));
+      m_rhs.push_back(ClampLimit(mps.rhs[i]));
       m_rngval.push_back(0.0);
     }
   }
@@ -83,8 +70,8 @@ BOOL CPlexLP::ReadMpsFile(const CString& path, bool mip) {
   m_matval.reserve(m_matind.capacity());
   std::vector<std::vector<std::pair<int, double>>> freeEntries(m_nFreeRows);
   for (int j = 0; j < n; ++j) {
-    m_lb[j] = Clamp(mps.colLower[j]);
-    m_ub[j] = Clamp(mps.colUpper[j]);
+    m_lb[j] = ClampLimit(mps.colLower[j]);
+    m_ub[j] = ClampLimit(mps.colUpper[j]);
     m_matbeg[j] = static_cast<int>(m_matind.size());
     for (int k = mps.colStart[j]; k < mps.colStart[j + 1]; ++k) {
       const int r = mps.rowIndex[k];
@@ -111,33 +98,20 @@ BOOL CPlexLP::ReadMpsFile(const CString& path, bool mip) {
     }
     m_freeRowCnt[f] = static_cast<int>(m_freeRowInd.size()) - m_freeRowBeg[f];
   }
-  m_nSos = static_cast<int>(mps.sos.size());
-  m_sosType.clear(); m_sosPriority.clear(); m_sosBeg.clear(); m_sosInd.clear(); m_sosWt.clear();
-  for (const lp::LpSos& s : mps.sos) {
-    m_sosType.push_back(static_cast<char>('0' + s.type));
-    m_sosPriority.push_back(s.priority);
-    m_sosBeg.push_back(static_cast<int>(m_sosInd.size()));
-    for (size_t k = 0; k < s.members.size(); ++k) {
-      m_sosInd.push_back(s.members[k]);
-      m_sosWt.push_back(s.weights.empty() ? static_cast<double>(k + 1) : s.weights[k]);
-    }
-  }
+  TakeSets(mps);
   m_priority.clear();
   m_objSense = mps.sense == lp::ObjSense::Maximize ? lp::ObjSense::Maximize : m_objSense;
   return TRUE;
 }
 
 void CPlexLP::ClearProblem() {
-  m_nRows = m_rowCapacity = m_nFreeRows = m_nCols = m_nSos = 0;
+  ClearColumnsAndSets();
+  m_nRows = m_rowCapacity = m_nFreeRows = 0;
   m_rowNames.clear(); m_sense.clear(); m_rhs.clear(); m_rngval.clear();
   m_freeRowNames.clear(); m_freeRowKept.clear(); m_freeRowBeg.clear(); m_freeRowCnt.clear();
   m_freeRowInd.clear(); m_freeRowVal.clear(); m_rowOrder.clear();
-  m_colNames.clear(); m_obj.clear(); m_lb.clear(); m_ub.clear(); m_ctype.clear();
-  m_matbeg.clear(); m_matcnt.clear(); m_matind.clear(); m_matval.clear();
-  m_sosType.clear(); m_sosPriority.clear(); m_sosBeg.clear(); m_sosInd.clear(); m_sosWt.clear();
-  m_priority.clear(); m_rowXref.clear();
+  m_ctype.clear(); m_rowXref.clear();
   m_objName.Empty();
-  m_objConstant = 0;
   ResetOptions();
 }
 
@@ -150,12 +124,12 @@ BOOL CPlexLP::saveLpcommon(const CString& path) {
   SaveCommon(w);
   w.I32(m_nRows);
   w.I32(m_rowCapacity);
-  w.Strs(Strings(m_rowNames));
+  w.Strs(NameStrings(m_rowNames));
   w.Chars(m_sense);
   w.F64s(m_rhs);
   w.F64s(m_rngval);
   w.I32(m_nFreeRows);
-  w.Strs(Strings(m_freeRowNames));
+  w.Strs(NameStrings(m_freeRowNames));
   w.I32s(m_freeRowKept);
   w.I32s(m_freeRowBeg);
   w.I32s(m_freeRowCnt);
@@ -163,7 +137,7 @@ BOOL CPlexLP::saveLpcommon(const CString& path) {
   w.F64s(m_freeRowVal);
   w.I32s(m_rowOrder);
   w.I32(m_nCols);
-  w.Strs(Strings(m_colNames));
+  w.Strs(NameStrings(m_colNames));
   w.F64s(m_obj);
   w.F64s(m_lb);
   w.F64s(m_ub);
@@ -205,11 +179,8 @@ BOOL CPlexLP::restoreLpcommon(const CString& path) {
   const size_t rows = static_cast<size_t>(std::max(m_nRows, 0)), cols = static_cast<size_t>(std::max(m_nCols, 0));
   ok = ok && m_nRows >= 0 && m_nCols >= 0 && rowNames.size() == rows && m_sense.size() == rows &&
        m_rhs.size() == rows && m_rngval.size() == rows && colNames.size() == cols && m_obj.size() == cols &&
-       m_lb.size() == cols && m_ub.size() == cols && m_ctype.size() == cols && m_matbeg.size() == cols &&
-       m_matcnt.size() == cols && m_matind.size() == m_matval.size() && freeNames.size() == static_cast<size_t>(m_nFreeRows);
-  for (size_t j = 0; ok && j < cols; ++j)
-    ok = m_matbeg[j] >= 0 && m_matcnt[j] >= 0 && static_cast<size_t>(m_matbeg[j]) + m_matcnt[j] <= m_matind.size();
-  for (size_t k = 0; ok && k < m_matind.size(); ++k) ok = m_matind[k] >= 0 && static_cast<size_t>(m_matind[k]) < rows;
+       m_lb.size() == cols && m_ub.size() == cols && m_ctype.size() == cols &&
+       freeNames.size() == static_cast<size_t>(m_nFreeRows) && MatrixConsistent(rows);
   if (!ok) {
     if (m_lastError.empty()) m_lastError = path.str() + " does not hold a consistent problem";
     ClearProblem();
@@ -243,42 +214,20 @@ BOOL CPlexLP::LoadProblem(bool mip) {
       default: p.rowLower[i] = -lp::kInfinity; p.rowUpper[i] = lp::kInfinity; break;
     }
   }
-  p.colStart.assign(1, 0);
-  p.rowIndex.reserve(m_matind.size());
-  p.value.reserve(m_matval.size());
-  for (int j = 0; j < m_nCols; ++j) {
-    for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k) {
-      p.rowIndex.push_back(m_matind[k]);
-      p.value.push_back(m_matval[k]);
-    }
-    p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
-  }
+  AddMatrix(p);
   p.obj = m_obj;
   p.colLower = m_lb;
   p.colUpper = m_ub;
   p.colType.assign(m_nCols, lp::kContinuous);
   if (mip) {
     p.colType = m_ctype;
-    for (int s = 0; s < m_nSos; ++s) {
-      lp::LpSos set;
-      set.type = m_sosType[s] == '2' ? 2 : 1;
-      set.priority = m_sosPriority[s];
-      const int end = s + 1 < m_nSos ? m_sosBeg[s + 1] : static_cast<int>(m_sosInd.size());
-      set.members.assign(m_sosInd.begin() + m_sosBeg[s], m_sosInd.begin() + end);
-      set.weights.assign(m_sosWt.begin() + m_sosBeg[s], m_sosWt.begin() + end);
-      p.sos.push_back(std::move(set));
-    }
-    p.priority = m_priority;
+    AddSetsAndPriorities(p);
   }
-  p.rowNames = Strings(m_rowNames);
-  p.colNames = Strings(m_colNames);
+  p.rowNames = NameStrings(m_rowNames);
+  p.colNames = NameStrings(m_colNames);
   p.objConstant = m_objConstant;
   p.sense = m_objSense;
-  if (!m_solver->Load(p)) {
-    m_lastError = m_solver->LastError();
-    return FALSE;
-  }
-  return TRUE;
+  return LoadIntoSolver(p);
 }
 
 int CPlexLP::MapLp(lp::LpStatus st) const {
@@ -331,14 +280,10 @@ int CPlexLP::OptimizeMip() {
 }
 
 BOOL CPlexLP::FetchSolution() {
-  if (m_solver->ColValues().size() != static_cast<size_t>(m_nCols)) return FALSE;
-  m_x = m_solver->ColValues();
-  m_dj = m_solver->ReducedCosts();
-  m_pi = m_solver->RowDuals();
+  if (!TakeSolution()) return FALSE;
   const std::vector<double>& act = m_solver->RowActivities();
   m_slack.resize(m_nRows);
   for (int i = 0; i < m_nRows; ++i) m_slack[i] = m_sense[i] == 'R' ? act[i] - m_rhs[i] : m_rhs[i] - act[i];
-  m_objValue = m_solver->ObjValue();
   return TRUE;
 }
 

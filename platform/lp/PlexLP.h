@@ -40,21 +40,10 @@ class CPlexLP : public CLpDriver {
   // Matrix rows after the objective in file order: a constrained row number,
   // or -1 for the next free row.
   std::vector<int> m_rowOrder;
-  // Columns and the column-wise matrix of the constrained rows.
-  int m_nCols = 0;
-  std::vector<CString> m_colNames;
-  std::vector<double> m_obj, m_lb, m_ub;
-  std::vector<char> m_ctype;  // 'C', 'I', 'B', 'S'
-  std::vector<int> m_matbeg, m_matcnt, m_matind;
-  std::vector<double> m_matval;
-  // Special ordered sets.
-  int m_nSos = 0;
-  std::vector<char> m_sosType;  // '1' or '2'
-  std::vector<int> m_sosPriority, m_sosBeg, m_sosInd;
-  std::vector<double> m_sosWt;
-  std::vector<int> m_priority;  // neutral priorities (lower first); empty: none
+  // Column types ('C', 'I', 'B', 'S'); the columns, the column-wise matrix of
+  // the constrained rows and the sets are the driver base's.
+  std::vector<char> m_ctype;
   CString m_objName;
-  double m_objConstant = 0;
   lp::ObjSense m_objSense = lp::ObjSense::Maximize;  // runs maximise
   // Per matrix row after the objective: its constrained row, -1 for a free row.
   std::vector<int> m_rowXref;

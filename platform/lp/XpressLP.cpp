@@ -13,19 +13,6 @@ namespace {
 constexpr std::uint32_t kSavedKind = 2;
 constexpr std::uint32_t kSavedVersion = 1;
 
-double Clamp(double v) {
-  if (v >= 1e20) return CLpDriver::kInf;
-  if (v <= -1e20) return -CLpDriver::kInf;
-  return v;
-}
-
-std::vector<std::string> Strings(const std::vector<CString>& v) {
-  std::vector<std::string> out;
-  out.reserve(v.size());
-  for (const CString& s : v) out.push_back(s.str());
-  return out;
-}
-
 CString Cut(const std::string& s, int width) { return CString(s.substr(0, static_cast<size_t>(std::max(width - 1, 1)))); }
 
 }  // namespace
@@ -33,13 +20,10 @@ CString Cut(const std::string& s, int width) { return CString(s.substr(0, static
 CXpressLP::CXpressLP() = default;
 
 void CXpressLP::ClearProblem() {
-  m_nRows = m_nCols = m_nSos = 0;
+  ClearColumnsAndSets();
+  m_nRows = 0;
   m_rowNames.clear(); m_rowType.clear(); m_rhs.clear(); m_range.clear();
-  m_colNames.clear(); m_obj.clear(); m_lb.clear(); m_ub.clear(); m_colType.clear();
-  m_matbeg.clear(); m_matcnt.clear(); m_matind.clear(); m_matval.clear();
-  m_sosType.clear(); m_sosPriority.clear(); m_sosBeg.clear(); m_sosInd.clear(); m_sosWt.clear();
-  m_priority.clear(); m_colTypeChanges.clear();
-  m_objConstant = 0;
+  m_colType.clear(); m_colTypeChanges.clear();
   ResetOptions();
 }
 
@@ -63,7 +47,7 @@ BOOL CXpressLP::ReadProblem(const CString& path, bool mip) {
     m_rowNames[p] = Cut(mps.rowNames[i], m_nameWidth);
     if (mps.rowTypes[i] == 'N') {
       m_rowType[p] = 'N';
-      m_rhs[p] = i == mps.objectiveRow ? 0.0 : Clamp(mps.rhs[i]);
+      m_rhs[p] = i == mps.objectiveRow ? 0.0 : ClampLimit(mps.rhs[i]);
       m_range[p] = 0;
     } else if (mps.hasRange[i]) {
       const double lo = mps.RowLower(i), up = mps.RowUpper(i);
@@ -72,7 +56,7 @@ BOOL CXpressLP::ReadProblem(const CString& path, bool mip) {
       m_range[p] = up - lo;
     } else {
       m_rowType[p] = mps.rowTypes[i];
-      m_rhs[p] = Clamp(mps.rhs[i]);
+      m_rhs[p] = ClampLimit(mps.rhs[i]);
       m_range[p] = 0;
     }
   }
@@ -88,8 +72,8 @@ BOOL CXpressLP::ReadProblem(const CString& path, bool mip) {
   m_matind.reserve(std::max(m_entryCapacity, static_cast<size_t>(mps.NumEntries())));
   m_matval.reserve(m_matind.capacity());
   for (int j = 0; j < n; ++j) {
-    m_lb[j] = Clamp(mps.colLower[j]);
-    m_ub[j] = Clamp(mps.colUpper[j]);
+    m_lb[j] = ClampLimit(mps.colLower[j]);
+    m_ub[j] = ClampLimit(mps.colUpper[j]);
     m_matbeg[j] = static_cast<int>(m_matind.size());
     for (int k = mps.colStart[j]; k < mps.colStart[j + 1]; ++k) {
       const int r = mps.rowIndex[k];
@@ -99,16 +83,7 @@ BOOL CXpressLP::ReadProblem(const CString& path, bool mip) {
     }
     m_matcnt[j] = static_cast<int>(m_matind.size()) - m_matbeg[j];
   }
-  m_nSos = static_cast<int>(mps.sos.size());
-  for (const lp::LpSos& s : mps.sos) {
-    m_sosType.push_back(static_cast<char>('0' + s.type));
-    m_sosPriority.push_back(s.priority);
-    m_sosBeg.push_back(static_cast<int>(m_sosInd.size()));
-    for (size_t k = 0; k < s.members.size(); ++k) {
-      m_sosInd.push_back(s.members[k]);
-      m_sosWt.push_back(s.weights.empty() ? static_cast<double>(k + 1) : s.weights[k]);
-    }
-  }
+  TakeSets(mps);
   return TRUE;
 }
 
@@ -117,12 +92,12 @@ BOOL CXpressLP::saveLpcommon(const CString& path) {
   SaveCommon(w);
   w.I32(m_nameWidth);
   w.I32(m_nRows);
-  w.Strs(Strings(m_rowNames));
+  w.Strs(NameStrings(m_rowNames));
   w.Chars(m_rowType);
   w.F64s(m_rhs);
   w.F64s(m_range);
   w.I32(m_nCols);
-  w.Strs(Strings(m_colNames));
+  w.Strs(NameStrings(m_colNames));
   w.F64s(m_obj);
   w.F64s(m_lb);
   w.F64s(m_ub);
@@ -156,11 +131,7 @@ BOOL CXpressLP::restoreLpcommon(const CString& path) {
   const size_t rows = static_cast<size_t>(std::max(m_nRows, 0)), cols = static_cast<size_t>(std::max(m_nCols, 0));
   ok = ok && m_nRows >= 1 && m_nCols >= 0 && rowNames.size() == rows && m_rowType.size() == rows &&
        m_rhs.size() == rows && m_range.size() == rows && colNames.size() == cols && m_obj.size() == cols &&
-       m_lb.size() == cols && m_ub.size() == cols && m_colType.size() == cols && m_matbeg.size() == cols &&
-       m_matcnt.size() == cols && m_matind.size() == m_matval.size();
-  for (size_t j = 0; ok && j < cols; ++j)
-    ok = m_matbeg[j] >= 0 && m_matcnt[j] >= 0 && static_cast<size_t>(m_matbeg[j]) + m_matcnt[j] <= m_matind.size();
-  for (size_t k = 0; ok && k < m_matind.size(); ++k) ok = m_matind[k] >= 0 && static_cast<size_t>(m_matind[k]) < rows;
+       m_lb.size() == cols && m_ub.size() == cols && m_colType.size() == cols && MatrixConsistent(rows);
   if (!ok) {
     if (m_lastError.empty()) m_lastError = path.str() + " does not hold a consistent problem";
     ClearProblem();
@@ -193,15 +164,10 @@ BOOL CXpressLP::Load(bool global) {
   }
   // The objective is row 0; the row stays in the problem without limits.
   p.obj.assign(m_nCols, 0.0);
-  p.colStart.assign(1, 0);
-  for (int j = 0; j < m_nCols; ++j) {
-    for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k) {
+  for (int j = 0; j < m_nCols; ++j)
+    for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k)
       if (m_matind[k] == 0) p.obj[j] += m_matval[k];
-      p.rowIndex.push_back(m_matind[k]);
-      p.value.push_back(m_matval[k]);
-    }
-    p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
-  }
+  AddMatrix(p);
   p.colLower = m_lb;
   p.colUpper = m_ub;
   p.colType.assign(m_nCols, lp::kContinuous);
@@ -211,24 +177,12 @@ BOOL CXpressLP::Load(bool global) {
       if (j >= 0 && j < m_nCols) p.colType[j] = t;
     m_colTypeChanges.clear();
     m_colType = p.colType;
-    for (int s = 0; s < m_nSos; ++s) {
-      lp::LpSos set;
-      set.type = m_sosType[s] == '2' ? 2 : 1;
-      set.priority = m_sosPriority[s];
-      const int end = s + 1 < m_nSos ? m_sosBeg[s + 1] : static_cast<int>(m_sosInd.size());
-      set.members.assign(m_sosInd.begin() + m_sosBeg[s], m_sosInd.begin() + end);
-      set.weights.assign(m_sosWt.begin() + m_sosBeg[s], m_sosWt.begin() + end);
-      p.sos.push_back(std::move(set));
-    }
-    p.priority = m_priority;
+    AddSetsAndPriorities(p);
   }
-  p.rowNames = Strings(m_rowNames);
-  p.colNames = Strings(m_colNames);
+  p.rowNames = NameStrings(m_rowNames);
+  p.colNames = NameStrings(m_colNames);
   p.objConstant = m_objConstant;
-  if (!m_solver->Load(p)) {
-    m_lastError = m_solver->LastError();
-    return FALSE;
-  }
+  if (!LoadIntoSolver(p)) return FALSE;
   m_lpStatus = 0;
   m_mipStatus = 0;
   return TRUE;
@@ -286,14 +240,10 @@ int CXpressLP::Maxim(const char* flags) { return Solve(flags, lp::ObjSense::Maxi
 int CXpressLP::Minim(const char* flags) { return Solve(flags, lp::ObjSense::Minimize); }
 
 BOOL CXpressLP::GetLpSol() {
-  if (m_solver->ColValues().size() != static_cast<size_t>(m_nCols)) return FALSE;
-  m_x = m_solver->ColValues();
-  m_dj = m_solver->ReducedCosts();
-  m_pi = m_solver->RowDuals();
+  if (!TakeSolution()) return FALSE;
   const std::vector<double>& act = m_solver->RowActivities();
   m_slack.resize(m_nRows);
   for (int i = 0; i < m_nRows; ++i) m_slack[i] = m_rhs[i] - act[i];
-  m_objValue = m_solver->ObjValue();
   return TRUE;
 }
 

@@ -29,18 +29,9 @@ class CXpressLP : public CLpDriver {
   std::vector<char> m_rowType;  // 'N', 'L', 'G', 'E', 'R'
   std::vector<double> m_rhs;
   std::vector<double> m_range;
-  int m_nCols = 0;
-  std::vector<CString> m_colNames;
-  std::vector<double> m_obj, m_lb, m_ub;
-  std::vector<char> m_colType;  // 'C', 'I', 'B', 'S'
-  std::vector<int> m_matbeg, m_matcnt, m_matind;
-  std::vector<double> m_matval;
-  int m_nSos = 0;
-  std::vector<char> m_sosType;
-  std::vector<int> m_sosPriority, m_sosBeg, m_sosInd;
-  std::vector<double> m_sosWt;
-  std::vector<int> m_priority;
-  double m_objConstant = 0;
+  // Column types ('C', 'I', 'B', 'S'); the columns, the column-wise matrix
+  // (the objective row's entries included) and the sets are the driver base's.
+  std::vector<char> m_colType;
   // Column type changes collected by the updates, applied when the problem is
   // loaded for the global search.
   std::vector<std::pair<int, char>> m_colTypeChanges;

@@ -11,6 +11,7 @@
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
+#include "solvers/SolutionRecords.h"
 #include "solvers/SolveLp.h"
 #include "solvers/SolverSupport.h"
 
@@ -235,6 +236,35 @@ TEST(SolutionFileWriter, FirstPathKeepsTheRecordIndexOfEveryRow) {
   EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
   Settings().m_UseQlavOn.SetValue(0);
   EXPECT_TRUE(RowRecordIndex().m_constrained.empty());
+}
+
+TEST(SolutionFileWriter, RecordRulesTheSmallLpDoesNotReach) {
+  // Cases no solve of the fixtures produces: a column outside its bounds, a
+  // ranged row at its upper limit without a dual, any other sense.
+  const SolutionTolerances tol{1e-6, 1e-6};
+  struct Column {
+    double value, lower, upper, reducedCost;
+    int status;
+  } columns[] = {
+      {5, 0, 4, 0, SOLSTAT_INFEASIBLE},   {-1, 0, 4, 1, SOLSTAT_INFEASIBLE}, {4 + 1e-7, 0, 4, 0, SOLSTAT_BASIC},
+      {1, 1, 1, 2, SOLSTAT_FIXED},        {1e-7, 0, 4, -1, SOLSTAT_LOWER},   {2, 0, 4, 1, SOLSTAT_UPPER},
+      {2, 0, 4, 1e-7, SOLSTAT_BASIC},
+  };
+  for (const Column& c : columns)
+    EXPECT_EQ(ColumnRecordStatus(c.value, c.lower, c.upper, c.reducedCost, tol), c.status)
+        << c.value << " in [" << c.lower << ", " << c.upper << "] rc " << c.reducedCost;
+  struct Row {
+    char sense;
+    double slack, dual;
+    int status;
+  } rows[] = {
+      {'R', 0, 1, SOLSTAT_UPPER}, {'R', 0, 0, SOLSTAT_LOWER}, {'R', 2, -1, SOLSTAT_LOWER}, {'R', 2, 0, SOLSTAT_BASIC},
+      {'L', 0, 1e-7, SOLSTAT_BASIC}, {'G', 0, -1, SOLSTAT_LOWER}, {'E', 0, 0, SOLSTAT_FIXED}, {'X', 0, 5, SOLSTAT_BASIC},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(RowRecordStatus(r.sense, r.slack, r.dual, 1e-6), r.status) << r.sense << " " << r.slack << " " << r.dual;
+  EXPECT_TRUE(IsOutsideLimits(4.01, 0, 4, 1e-6));
+  EXPECT_FALSE(IsOutsideLimits(4 + 1e-7, 0, 4, 1e-6));
 }
 
 }  // namespace
