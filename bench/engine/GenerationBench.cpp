@@ -32,7 +32,7 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "solvers/SolveLp.h"
 #include "tables/worksheet/WksFile.h"
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 #include "util/MessageBoxes.h"
 
 #include <chrono>
