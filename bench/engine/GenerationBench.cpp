@@ -22,6 +22,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "engine/EngineLibraries.h"
+#include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/HostRunControl.h"
 #include "model/ProgramSettings.h"
@@ -31,7 +32,7 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "solvers/SolveLp.h"
 #include "tables/worksheet/WksFile.h"
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 #include "util/MessageBoxes.h"
 
 #include <chrono>
@@ -113,6 +114,7 @@ ModelFiles WriteModel(int units)
     text(caps, 0, 1, "MAX");
     const int submods = x.AddSheet("SUBMODS");
     text(submods, 0, 0, "ROWNAMES");
+    text(submods, 0, 1, "TEXT");
     std::string qorx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuorConfiguration>\n  <Version>18.2.0</Version>\n"
                        "  <Tables>\n";
     auto table = [&](const std::string& name, int kind) {
@@ -124,13 +126,15 @@ ModelFiles WriteModel(int units)
     table("SELL", 8);
     table("CAPS", 9);
     table("SUBMODS", 9);
-    std::string mod = "set P; set U; set V; param yield{U, V, P} default 0; param cost{U, V};\n"
-                      "param price{P}; param cap{U};\n"
-                      "var buy >= 0; var x{U, V} >= 0; var sell{P} >= 0;\n"
-                      "maximize margin: sum{p in P} price[p] * sell[p] - 10 * buy"
+    // The twin indexes each unit's products by (unit, k), so that its
+    // translation is linear in the coefficients, as the tables are.
+    std::string mod = "set U; set V; set K; param yield{U, V, K} default 0; param cost{U, V};\n"
+                      "param price{U, K}; param cap{U};\n"
+                      "var buy >= 0; var x{U, V} >= 0; var sell{U, K} >= 0;\n"
+                      "maximize margin: sum{u in U, k in K} price[u, k] * sell[u, k] - 10 * buy"
                       " - sum{u in U, v in V} cost[u, v] * x[u, v];\n"
                       "s.t. crude: sum{u in U, v in V} x[u, v] <= buy;\n"
-                      "s.t. product{p in P}: sell[p] <= sum{u in U, v in V} yield[u, v, p] * x[u, v];\n"
+                      "s.t. product{u in U, k in K}: sell[u, k] <= sum{v in V} yield[u, v, k] * x[u, v];\n"
                       "s.t. capacity{u in U}: sum{v in V} x[u, v] <= cap[u];\nend;\n";
     std::string dat = "data;\nset V :=";
     for (int v = 0; v < kVectors; ++v)
@@ -138,12 +142,15 @@ ModelFiles WriteModel(int units)
     dat += ";\nset U :=";
     for (int u = 0; u < units; ++u)
         dat += " S" + Code(u);
-    dat += ";\nset P :=";
+    dat += ";\nset K :=";
+    for (int k = 0; k < kProducts; ++k)
+        dat += " K" + std::to_string(k);
     std::string prices = "param price :=", caps_ = "param cap :=", costs = "param cost :=", yields = "param yield :=";
     for (int u = 0; u < units; ++u)
     {
         const std::string unit = "S" + Code(u);
         text(submods, u + 1, 0, unit);
+        text(submods, u + 1, 1, "unit " + std::to_string(u));
         text(caps, u + 1, 0, "C" + Code(u));
         x.SetNumber(caps, u + 1, 1, Capacity(u));
         caps_ += " " + unit + " " + std::to_string(Capacity(u));
@@ -152,8 +159,7 @@ ModelFiles WriteModel(int units)
             const int row = u * kProducts + p + 1;
             text(sell, row, 0, Product(u, p));
             x.SetNumber(sell, row, 1, Price(u, p));
-            dat += " P" + Product(u, p);
-            prices += " P" + Product(u, p) + " " + std::to_string(Price(u, p));
+            prices += " " + unit + " K" + std::to_string(p) + " " + std::to_string(Price(u, p));
         }
         const int s = x.AddSheet(CString(unit.c_str()));
         text(s, 0, 0, "ROWNAMES");
@@ -172,8 +178,8 @@ ModelFiles WriteModel(int units)
             x.SetNumber(s, 2 + kProducts, v + 1, 1);
             x.SetNumber(s, 3 + kProducts, v + 1, -Cost(u, v));
             costs += " " + unit + " " + vec + " " + std::to_string(Cost(u, v));
-            yields += " " + unit + " " + vec + " P" + Product(u, v % kProducts) + " 0.6";
-            yields += " " + unit + " " + vec + " P" + Product(u, (v + 7) % kProducts) + " 0.3";
+            yields += " " + unit + " " + vec + " K" + std::to_string(v % kProducts) + " 0.6";
+            yields += " " + unit + " " + vec + " K" + std::to_string((v + 7) % kProducts) + " 0.3";
         }
         table(unit, 7);
     }
@@ -224,6 +230,7 @@ void BM_Generation(benchmark::State& state)
         state.SkipWithError("the engine library cannot be loaded");
         return;
     }
+    theApp.SetIdle(FALSE);  // a run is active: the pump does not answer stop
     const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
     std::string model(kModelNameWidth, ' ');
     model.replace(0, m.name.size(), m.name);
@@ -239,7 +246,12 @@ void BM_Generation(benchmark::State& state)
         gen = Seconds(t);
         if (r.result != 0)
         {
-            state.SkipWithError("generation failed");
+            const CEngineMessageList& messages = GetEngineMessages();
+            static std::string why;
+            why = "generation failed: " + std::to_string(r.result);
+            if (messages.GetSize() > 0)
+                why += " " + messages.GetAt(0).m_strMessage.str() + " " + messages.GetAt(0).m_strRow.str();
+            state.SkipWithError(why.c_str());
             break;
         }
         state.PauseTiming();
@@ -263,6 +275,7 @@ void BM_Generation(benchmark::State& state)
     state.counters["glpsol_s"] = glpsol;
     state.counters["rows"] = units * (kProducts + 1) + 2;
     state.counters["columns"] = units * (kVectors + kProducts) + 1;
+    theApp.SetIdle(TRUE);
     GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
     ReleaseWksFileCache(TRUE);
     std::error_code ec;

@@ -14,7 +14,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "solvers/SolveLp.h"
 #include "tables/worksheet/WksFile.h"
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 #include "util/MessageBoxes.h"
 
 #include <cstdlib>
