@@ -6,7 +6,7 @@
 // empty (rows below it are not part of the table).
 #pragma once
 
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 
 #include <memory>
 

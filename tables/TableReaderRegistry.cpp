@@ -2,7 +2,7 @@
 // registry on its first use.
 #include "tables/Excel5Tbl.h"
 #include "tables/TableReaderFactory.h"
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 
 void InstallDatabaseTableReaders();
 

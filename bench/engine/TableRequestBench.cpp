@@ -29,8 +29,8 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "tables/WksTbl.h"
 #include "tables/worksheet/WksFile.h"
-#include "tables/worksheet/WksTbl.h"
 
 #include <cstdint>
 #include <cstdio>

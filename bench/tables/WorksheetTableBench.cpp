@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tables/TableReaderFactory.h"
+#include "tables/WksTbl.h"
 #include "tables/worksheet/WksFile.h"
-#include "tables/worksheet/WksTbl.h"
 
 namespace
 {

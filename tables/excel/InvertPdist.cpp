@@ -1,9 +1,9 @@
 #include "tables/excel/InvertPdist.h"
 
+#include "tables/WksTbl.h"
 #include "tables/excel/SharedExcel.h"
 #include "tables/excel/WksWriter.h"
 #include "tables/worksheet/WksFile.h"
-#include "tables/worksheet/WksTbl.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>

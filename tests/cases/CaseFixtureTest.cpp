@@ -12,7 +12,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/TableFile.h"
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessagePresenter.h"
 

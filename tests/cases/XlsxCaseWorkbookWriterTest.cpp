@@ -7,7 +7,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/workbook/XlsxEditor.h"
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessagePresenter.h"
 

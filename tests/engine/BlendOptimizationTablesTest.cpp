@@ -14,10 +14,10 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "tables/WksTbl.h"
 #include "tables/worksheet/WksFile.h"
-#include "tables/worksheet/WksTbl.h"
-#include "util/ModelFolderFiles.h"
 #include "tests/engine/EngineTestServices.h"
+#include "util/ModelFolderFiles.h"
 
 #include <gtest/gtest.h>
 

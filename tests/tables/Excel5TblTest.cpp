@@ -8,7 +8,7 @@
 #include "tables/IoCell.h"
 #include "tables/IoRow.h"
 #include "tables/TableReaderFactory.h"
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 
 #include <gtest/gtest.h>
 

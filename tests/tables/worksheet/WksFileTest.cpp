@@ -1,7 +1,7 @@
 #include "tables/worksheet/WksFile.h"
 
 #include "platform/afx/String.h"
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tables/worksheet/WksData.h"
+#include "tables/WksData.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "tables/worksheet/WksData.h"
+#include "tables/WksData.h"
+#include "tables/WksTbl.h"
 #include "tables/worksheet/WksRecords.h"
-#include "tables/worksheet/WksTbl.h"
 
 #include "tables/IoCell.h"
 #include "tables/IoRow.h"

@@ -1,11 +1,11 @@
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 
 #include "tables/IoCell.h"
 #include "tables/IoRow.h"
 #include "tables/TableReaderFactory.h"
 #include "tables/Wildcard.h"
+#include "tables/WksData.h"
 #include "tables/worksheet/Excel8WksIO.h"
-#include "tables/worksheet/WksData.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>

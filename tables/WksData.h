@@ -5,7 +5,7 @@
 // first cell that is exactly "*" marks a comment row.
 #pragma once
 
-#include "tables/worksheet/WksTbl.h"
+#include "tables/WksTbl.h"
 
 class CWksData : public CWksTbl
 {
