@@ -13,7 +13,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
-#include "model/SiOutputValue.h"
+#include "model/nonlinear/SiOutputValue.h"
 #include "platform/afx/File.h"
 #include "tables/IoTable.h"
 #include "tables/IoTableDescription.h"

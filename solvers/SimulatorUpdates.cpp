@@ -9,7 +9,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
-#include "model/SiOutputValue.h"
+#include "model/nonlinear/SiOutputValue.h"
 #include "platform/lp/LpDriver.h"
 #include "solvers/LPCol.h"
 #include "solvers/MatrixTargets.h"

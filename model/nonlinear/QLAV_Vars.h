@@ -3,8 +3,8 @@
 // nonlinear solve driver stores in and reloads from its work files.
 #pragma once
 
-#include "model/SiInputValue.h"
-#include "model/SiOutputValue.h"
+#include "model/nonlinear/SiInputValue.h"
+#include "model/nonlinear/SiOutputValue.h"
 #include "platform/afx/Array.h"
 #include "platform/afx/Object.h"
 #include "platform/afx/StringList.h"

@@ -15,7 +15,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
 #include "model/Server.h"
-#include "model/SiOutputValue.h"
+#include "model/nonlinear/SiOutputValue.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 

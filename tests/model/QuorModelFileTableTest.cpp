@@ -2,7 +2,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorTiboTable.h"
 #include "model/Server.h"
-#include "model/SiInputValue.h"
+#include "model/nonlinear/SiInputValue.h"
 
 #include <gtest/gtest.h>
 

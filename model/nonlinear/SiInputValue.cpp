@@ -1,4 +1,4 @@
-#include "model/SiInputValue.h"
+#include "model/nonlinear/SiInputValue.h"
 
 #include "platform/afx/Archive.h"
 

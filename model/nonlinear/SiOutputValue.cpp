@@ -1,4 +1,4 @@
-#include "model/SiOutputValue.h"
+#include "model/nonlinear/SiOutputValue.h"
 
 #include "platform/afx/Archive.h"
 
