@@ -268,7 +268,7 @@ TrailerResult ReadClassicTrailer(std::string_view bytes, int nCapacity, CTableMa
     std::int32_t nUnused = 0, nA = 0, nB = 0;
     if (!cur.Int32(nUnused) || !cur.Count(nA) || !cur.Count(nB))
         return fail("the summary's code counts are missing or negative");
-    // Steps 2 to 4: codes, code shorts and the grid, all of fixed size.
+    // The codes, the code shorts and the grid follow, all of fixed size.
     const std::uint64_t need = 4ull * nA + 4ull * nB + 2ull * nA + 2ull * 4 * CTableMapSummary::kGridRecords;
     if (!cur.Has(need))
         return fail("the summary's code counts run past the end of the file");

@@ -79,8 +79,8 @@ bool ParseClassicTableMap(std::string_view bytes, int nCapacity, TableMapEntries
 enum class TrailerResult
 {
     Complete,
-    // The file ended at the long-name or text list (steps written by older
-    // engines may be missing): what was read is kept.
+    // The file ended at the long-name or text list (older engines did not
+    // write all of the summary): what was read is kept.
     EndedEarly,
     Damaged,  // the summary is freed
 };

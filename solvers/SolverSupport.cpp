@@ -106,12 +106,6 @@ const CModelSettingValues& CurrentModelSettings()
     return GetDefaultModelSettings();
 }
 
-void CQUOR32App::GetCurrentCaseInfo(int& nCaseNumber, CString& strDescription) const
-{
-    nCaseNumber = m_nCurrentCaseNumber > 0 ? m_nCurrentCaseNumber : 0;
-    strDescription = nCaseNumber > 0 ? m_strCurrentCaseDescription : CString();
-}
-
 BOOL ModelFileExists(const CLpDriver& driver, const char* name)
 {
     return IsFilePath(driver.BuildPath(name));

@@ -1,0 +1,205 @@
+// The layering of the repository: every include of the project's sources
+// against the folder table (tests/layout/folders.txt), Qt only in the Qt
+// folders, and no comment or string that points at an outside document. Each
+// finding is reported with its file and line. The checks themselves are tried
+// first on small texts, so a check that stopped finding anything would fail.
+#include "tests/layout/FolderTable.h"
+#include "tests/layout/LayoutChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace
+{
+const std::string kRoot = QUOR_SOURCE_DIR;
+const std::string kTableName = "tests/layout/folders.txt";
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Report(const std::vector<LayoutViolation>& findings)
+{
+    for (const LayoutViolation& f : findings)
+        ADD_FAILURE_AT(f.file.c_str(), f.line) << f.file << ":" << f.line << ": " << f.message;
+}
+
+const CFolderTable& RepositoryTable()
+{
+    static const CFolderTable table = [] {
+        CFolderTable t;
+        Report(t.Parse(ReadText(kRoot + "/" + kTableName), kTableName));
+        return t;
+    }();
+    return table;
+}
+
+std::vector<std::string> Messages(const std::vector<LayoutViolation>& findings)
+{
+    std::vector<std::string> messages;
+    for (const LayoutViolation& f : findings)
+        messages.push_back(std::to_string(f.line) + ": " + f.message);
+    return messages;
+}
+
+const char* const kSmallTable = R"(
+platform/afx:
+platform/os:      platform/afx   # a comment
+formats:          platform/os
+util:             platform/os
+app/core:         util
+results/*:        app/core
+app/gui:          app/core
+allow platform/os -> formats
+)";
+} // namespace
+
+// ---- The checks on small texts.
+
+TEST(LayoutRules, FolderTableOrderAndClosure)
+{
+    CFolderTable table;
+    ASSERT_TRUE(table.Parse(kSmallTable, "t").empty());
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"app/core", "platform/afx", true},  // through util and platform/os
+        {"app/core", "formats", false},      // a folder beside it, not below
+        {"platform/os", "formats", true},    // the exception, one way only
+        {"formats", "platform/os", true},
+        {"platform/afx", "platform/os", false},
+        {"results/collector/db", "app/core", true}, // governed by results/*
+        {"results/a", "results/b", true},           // one line
+        {"app/gui", "results/a", false},
+        {"solvers", "util", false}, // no line
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table.MayInclude(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+
+    // Lines that break the table's rules.
+    CFolderTable broken;
+    const auto findings = broken.Parse("util: app/core\napp/core:\napp/core:\nx/gui:\ny: x/gui\nallow y -> z\nno colon\n",
+                                       "t");
+    EXPECT_EQ(Messages(findings), (std::vector<std::string>{
+                                      "1: util builds on app/core, which has no line above it",
+                                      "3: app/core has a line above already",
+                                      "5: y is no Qt folder and may not build on the Qt folder x/gui",
+                                      "7: a folder line is written \"<folder>: <folders it builds on>\"",
+                                      "6: an exception names folders that have lines of their own",
+                                  }));
+}
+
+TEST(LayoutRules, IncludesAgainstTheTable)
+{
+    CFolderTable table;
+    ASSERT_TRUE(table.Parse(kSmallTable, "t").empty());
+    const std::set<std::string> top = {"platform", "formats", "util", "app", "results", "tests"};
+    const std::string text = "#include \"util/Path.h\"\n"
+                             "#include \"app/core/QUOR32App.h\"\n"     // line 2: above util
+                             "  #  include <platform/afx/String.h>\n"  // allowed by closure
+                             "#include \"Local.h\"\n"                  // same folder
+                             "#include <vector>\n"
+                             "#include \"../app/core/Services.h\"\n"   // line 6
+                             "#include \"tests/support/TempDir.h\"\n"; // line 7
+    EXPECT_EQ(Messages(CheckIncludes(table, top, "util/Strings.cpp", text)),
+              (std::vector<std::string>{
+                  "2: util may not include app/core/QUOR32App.h (app/core is not among the folders util builds on)",
+                  "6: \"../app/core/Services.h\" climbs with \"..\": include by the path from the repository root",
+                  "7: util may not include tests/support/TempDir.h: only tests use tests/",
+              }));
+    // Tests include anything; a folder without a line is named once.
+    EXPECT_TRUE(CheckIncludes(table, top, "tests/util/StringsTest.cpp", text).empty());
+    EXPECT_EQ(Messages(CheckIncludes(table, top, "engine/Host.cpp", "#include <vector>\n")),
+              (std::vector<std::string>{"0: folder engine has no line in tests/layout/folders.txt"}));
+}
+
+TEST(LayoutRules, QtOnlyInGuiFoldersAndTests)
+{
+    const std::string text = "#include <QWidget>\n#include <QtCore/QString>\n#include <qglobal.h>\n"
+                             "#include <queue>\n#include \"QuorModel.h\"\n#include <QUOR.h>\n";
+    EXPECT_EQ(CheckQtIncludes("util/Grid.cpp", text).size(), 3u);
+    EXPECT_EQ(CheckQtIncludes("util/Grid.cpp", text)[1].line, 2);
+    EXPECT_TRUE(CheckQtIncludes("util/gui/GridView.cpp", text).empty());
+    EXPECT_TRUE(CheckQtIncludes("app/gui/MainFrame.cpp", text).empty());
+    EXPECT_TRUE(CheckQtIncludes("platform/gui/Actions.cpp", text).empty());
+    EXPECT_TRUE(CheckQtIncludes("tests/util/GridTest.cpp", text).empty());
+    EXPECT_EQ(CheckQtIncludes("bench/GridBench.cpp", text).size(), 3u);
+}
+
+TEST(LayoutRules, OutsideReferencesInCommentsAndStrings)
+{
+    struct Case
+    {
+        const char* text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"// as Part 8.102 says\n", true},
+        {"/* read\n   per spec */\n", true},
+        {"const char* s = \"see piece-04\";\n", true},
+        {"// step 3.6 of the loader\n", true},
+        {"// Steps 2 to 4: codes\n", true},
+        {"int x; // the specification says so\n", true},
+        {"auto t = R\"(Part 12)\";\n", true},
+        {"// see ENGINE.md\n", true},
+        {"const CString spec = Spec(1); int Part = 3;\n", false}, // code, not comment
+        {"// a specification blend b, the blend-specification lines\n", false},
+        {"// Unable to find the specified worksheet\n", false},
+        {"// the steps of a run, a step of 2\n", false},
+        {"int n = 1'000; // thousands\n", false},
+        {"char c = '\"'; // Part of the name\n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!CheckOutsideReferences("util/Text.cpp", c.text).empty(), c.found) << c.text;
+
+    const auto findings = CheckOutsideReferences("util/Text.cpp", "int a;\n/* one\n two: Part 8 */\n");
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].line, 3);
+    // Other text files are read line by line, whole.
+    EXPECT_EQ(CheckOutsideReferences("scripts/setup", "echo ok\n# step 4.1 of the install\n").at(0).line, 2);
+}
+
+// ---- The repository.
+
+TEST(Layout, FolderTableIsConsistent)
+{
+    const CFolderTable& table = RepositoryTable();
+    EXPECT_FALSE(table.Lines().empty());
+}
+
+TEST(Layout, IncludesFollowTheFolderTable)
+{
+    const CFolderTable& table = RepositoryTable();
+    const std::set<std::string> top = TopLevelFolders(kRoot);
+    int files = 0;
+    for (const std::string& file : RepositoryFiles(kRoot))
+        if (IsCodeFile(file))
+        {
+            ++files;
+            Report(CheckIncludes(table, top, file, ReadText(kRoot + "/" + file)));
+        }
+    EXPECT_GT(files, 100);
+}
+
+TEST(Layout, QtOnlyInGuiFoldersAndTests)
+{
+    for (const std::string& file : RepositoryFiles(kRoot))
+        if (IsCodeFile(file))
+            Report(CheckQtIncludes(file, ReadText(kRoot + "/" + file)));
+}
+
+TEST(Layout, NoReferencesToOutsideDocuments)
+{
+    for (const std::string& file : RepositoryFiles(kRoot))
+        if (IsCheckedTextFile(file) && file.rfind("tests/layout/", 0) != 0)
+            Report(CheckOutsideReferences(file, ReadText(kRoot + "/" + file)));
+}
