@@ -111,7 +111,9 @@ CQuorModelFile* FindEngineModel(const CString& name)
         return nullptr;
     const CQuorModelFile& main = *app.m_model;
     if ((!main.m_strModelName.IsEmpty() && name.CompareNoCase(main.m_strModelName) == 0) ||
-        (!main.m_strModelDir.IsEmpty() && name.CompareNoCase(LastPathPart(main.m_strModelDir)) == 0))
+        (!main.m_strModelDir.IsEmpty() && name.CompareNoCase(LastPathPart(main.m_strModelDir)) == 0) ||
+        (!main.m_strModelDir.IsEmpty() && name.CompareNoCase(main.m_strModelDir) == 0) ||
+        (!app.m_modelDirectory.IsEmpty() && name.CompareNoCase(app.m_modelDirectory) == 0))
         return app.m_model.get();
     if (!app.m_localModels)
         return nullptr;

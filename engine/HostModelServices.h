@@ -42,9 +42,9 @@ BOOL WriteSiUpdateFiles();
 // Time cell of the first row is empty.
 BOOL ReadTanksTableStartTime(const CString& modelPath, COleDateTime& start);
 
-// The main model when the name is the current model's (folder) name, else the
-// local model of that name (both compared without regard to case); null when
-// there is none.
+// The main model when the name is the current model's name, its folder name
+// or its whole model directory, else the local model of that name (all
+// compared without regard to case); null when there is none.
 CQuorModelFile* FindEngineModel(const CString& name);
 // The folder name to use for files of the model the engine named: the
 // spelling the program knows (current model folder or model name) when the

@@ -52,7 +52,7 @@ ReadOutcome ReadReferenceTable(const CString& strTable, const CQuorModelFile& mo
                                std::unique_ptr<CQuorIoTable>& table)
 {
     InstallModelOpeningStrings();
-    table = ReadModelTable(strTable, model);
+    table = ReadModelInputTable(strTable, model);
     const int status = table->GetReadStatus();
     if (status == 0)
         return ReadOutcome::Read;

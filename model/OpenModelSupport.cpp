@@ -81,7 +81,7 @@ void InstallModelTableReaders()
     });
 }
 
-std::unique_ptr<CQuorIoTable> ReadModelTable(const CString& strTable, const CQuorModelFile& model)
+std::unique_ptr<CQuorIoTable> ReadModelInputTable(const CString& strTable, const CQuorModelFile& model)
 {
     CTableSourceListOf<CQuorModelFile> sources(model);
     return std::make_unique<CQuorIoTable>(strTable, &sources, nullptr);

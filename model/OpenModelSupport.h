@@ -45,7 +45,7 @@ void InstallModelOpeningStrings();
 void InstallModelTableReaders();
 // Reads the model's input table with every row and column from its enabled
 // sources; GetReadStatus tells whether it was read (1 when not listed).
-std::unique_ptr<CQuorIoTable> ReadModelTable(const CString& strTable, const CQuorModelFile& model);
+std::unique_ptr<CQuorIoTable> ReadModelInputTable(const CString& strTable, const CQuorModelFile& model);
 // Reads one table from a workbook path and part (sheet), every row and column.
 std::unique_ptr<CQuorIoTable> ReadTableFromSource(const CString& strTable, const CString& strPath,
                                                   const CString& strPart);

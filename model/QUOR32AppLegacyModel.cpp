@@ -771,7 +771,7 @@ BOOL CQUOR32App::ImportReportFormatTable(CQuorModelFile& model, BOOL bShowMessag
     const int type = s.m_ModelType.GetValue();
     if (type == MODELTYPE_STANDARD || type == MODELTYPE_GLOBAL)
         return TRUE;
-    std::unique_ptr<CQuorIoTable> table = ReadModelTable("RFORMAT", model);
+    std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("RFORMAT", model);
     if (table->GetReadStatus() != 0)
         return FALSE;
 

@@ -39,7 +39,7 @@ bool IsPeriodicType(int nType)
 void AppendSubmodelTexts(const CQuorModelFile& model, CLocalModelLists& lists)
 {
     ReleaseWksFileCache();
-    std::unique_ptr<CQuorIoTable> table = ReadModelTable("SUBMODS", model);
+    std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("SUBMODS", model);
     if (table->GetReadStatus() != 0)
         return;
     for (int i = 0; i < table->GetRowCount(); ++i)
@@ -116,7 +116,7 @@ BOOL CQUOR32App::ReadLocalModelList(CQuorModelFile& mainModel)
     if (!ReadLocalModelsFromModelDatabase(mainModel, lists))
         return FALSE;
 
-    std::unique_ptr<CQuorIoTable> table = ReadModelTable("MODELS", mainModel);
+    std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("MODELS", mainModel);
     if (table->GetReadStatus() != 0)
         return lists.m_localModelList.GetSize() > 0;
 
@@ -259,7 +259,7 @@ void CQUOR32App::CheckLocalModelCapsRowNames()
         const CQuorModelFile* file = lists.m_localModelFiles.GetAt(i);
         if (!file->HasEnabledTable("CAPS"))
             continue;
-        std::unique_ptr<CQuorIoTable> table = ReadModelTable("CAPS", *file);
+        std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("CAPS", *file);
         if (table->GetReadStatus() != 0)
             continue;
         for (int r = 0; r < table->GetRowCount(); ++r)
@@ -296,7 +296,7 @@ BOOL CQUOR32App::ReadPeriodsTable()
         return FALSE;
     }
     ReleaseWksFileCache();
-    std::unique_ptr<CQuorIoTable> table = ReadModelTable("PERIODS", model);
+    std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("PERIODS", model);
     const bool read = table->GetReadStatus() == 0;
     if (!read && periods.m_periods.GetSize() == 0)
     {

@@ -94,21 +94,6 @@ void AppendSiWarning(const CString& text)
     formats::AppendToFile(g_siWarningsListing, text.str(), error);
 }
 
-CQuorModelFile* FindModelByName(const CString& name)
-{
-    CQUOR32App& app = theApp;
-    if (!app.m_model)
-        return nullptr;
-    if ((!app.m_modelDirectory.IsEmpty() && name.CompareNoCase(app.m_modelDirectory) == 0) ||
-        (!app.m_model->m_strModelDir.IsEmpty() && name.CompareNoCase(app.m_model->m_strModelDir) == 0) ||
-        (!app.m_model->m_strModelName.IsEmpty() && name.CompareNoCase(app.m_model->m_strModelName) == 0))
-        return app.m_model.get();
-    // A local model of the open global model.
-    if (app.m_localModels)
-        return app.m_localModels->FindFile(name, true);
-    return nullptr;
-}
-
 std::vector<std::pair<CString, CString>> SimulatorUpdateModels(const CString& modelDirectory)
 {
     CQUOR32App& app = theApp;
@@ -128,7 +113,7 @@ std::vector<std::pair<CString, CString>> SimulatorUpdateModels(const CString& mo
 int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const CString& nameSuffix)
 {
     CQUOR32App& app = theApp;
-    CQuorModelFile* model = FindModelByName(modelName);
+    CQuorModelFile* model = FindEngineModel(modelName);
     if (!model || model->m_servers.GetSize() == 0)
         return 1;
     const CModelSettingValues& s = model->m_settings;

@@ -9,12 +9,7 @@
 #include <utility>
 #include <vector>
 
-class CQuorModelFile;
 struct CTargetProblem;
-
-// The main model for the step's model directory (or the model of that name);
-// null when there is none.
-CQuorModelFile* FindModelByName(const CString& name);
 
 // The models whose servers a step reads, with the name suffix of each: for a
 // global model every local model in order (its name and its model code, which

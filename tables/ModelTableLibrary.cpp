@@ -9,6 +9,7 @@
 #include "util/PathUtils.h"
 #include "util/SystemUtils.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,9 +66,10 @@ CZizTablib::CZizTablib(const CString& strPath)
         return;
     }
     const CString folder = FolderOf(strPath);
-    std::vector<bool> taken(lines.size(), false);
+    // Lines the first pass took, or passed over for their flag 0.
+    std::vector<bool> settled(lines.size(), false);
 
-    // First pass: Table NAME, "file[sheet]", flag
+    // First pass: Table NAME, "file[sheet]", flag - the commas may be left out.
     for (size_t n = 0; n < lines.size(); ++n)
     {
         CString line(lines[n]);
@@ -78,27 +80,43 @@ CZizTablib::CZizTablib(const CString& strPath)
         if (firstQuote < 0)
             continue;
         int lastQuote = line.ReverseFind('"');
-        CString name = firstQuote - 2 > blank + 1 ? line.Mid(blank + 1, firstQuote - 2 - (blank + 1)) : CString();
+        CString name = firstQuote > blank + 1 ? line.Mid(blank + 1, firstQuote - blank - 1) : CString();
+        name.Trim();
+        if (name.Right(1) == ",")
+            name = name.Left(name.GetLength() - 1);
+        name.Trim();
         CString source = lastQuote > firstQuote ? line.Mid(firstQuote + 1, lastQuote - firstQuote - 1) : CString();
-        int flag = lastQuote + 2 < line.GetLength() ? std::atoi(line.Mid(lastQuote + 2).GetString()) : 0;
+        CString after = line.Mid(lastQuote + 1);
+        after.TrimLeft();
+        if (after.Left(1) == ",")
+            after = after.Mid(1);
+        after.TrimLeft();
+        const bool hasFlag = !after.IsEmpty() && (std::isdigit(static_cast<unsigned char>(after[0])) ||
+                                                  after[0] == '-' || after[0] == '+');
+        int flag = hasFlag ? std::atoi(after.GetString()) : 0;
         if (flag == 0)
+        {
+            settled[n] = hasFlag;
             continue;
+        }
         CString file, sheet;
         SplitSourceText(source.GetString(), file, sheet);
         m_entries.Add(new CTabLibEntry(name, MakeAbsolutePath(folder.GetString(), file.GetString()), sheet));
-        taken[n] = true;
+        settled[n] = true;
     }
 
-    // Second pass: lines beginning "Table " that the first pass did not take.
+    // Second pass: lines beginning "Table " without a flag.
     for (size_t n = 0; n < lines.size(); ++n)
     {
-        if (taken[n])
+        if (settled[n])
             continue;
         CString line(lines[n].substr(0, 1023));
         if (line.Left(6) != "Table ")
             continue;
         int nameEnd = line.Find(' ', 6);
         CString name = nameEnd < 0 ? line.Mid(6) : line.Mid(6, nameEnd - 6);
+        if (name.Right(1) == ",")
+            name = name.Left(name.GetLength() - 1);
         int quote = line.Find('"');
         if (quote < 0)
             continue;
@@ -111,10 +129,15 @@ CZizTablib::CZizTablib(const CString& strPath)
             m_entries.Add(new CTabLibEntry(name, CString(), CString()));
             continue;
         }
-        int sheetEnd = end + 1;
-        while (sheetEnd < line.GetLength() && line[sheetEnd] != ']' && line[sheetEnd] != '"')
-            ++sheetEnd;
-        CString sheet = end + 1 < line.GetLength() ? line.Mid(end + 1, sheetEnd - end - 1) : CString();
+        // A sheet only in square brackets; what follows the closing quote is none.
+        CString sheet;
+        if (end < line.GetLength() && line[end] == '[')
+        {
+            int sheetEnd = end + 1;
+            while (sheetEnd < line.GetLength() && line[sheetEnd] != ']' && line[sheetEnd] != '"')
+                ++sheetEnd;
+            sheet = line.Mid(end + 1, sheetEnd - end - 1);
+        }
         if (path.FindOneOf("\\/:") < 0)
             path = folder + path;
         m_entries.Add(new CTabLibEntry(name, path, sheet));

@@ -38,7 +38,9 @@ public:
     const CTabLibEntry* FindEntry(const CString& strTable) const;
 };
 
-// The entries of a TABLIB text file.
+// The entries of a TABLIB text file: lines `Table NAME, "file[sheet]", flag`
+// (the commas may be left out). A flag of 0 passes the line over; a line
+// without a flag is still read, its sheet only from square brackets.
 class CZizTablib : public CObject
 {
     DECLARE_DYNAMIC(CZizTablib)

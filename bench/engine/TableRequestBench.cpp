@@ -6,7 +6,9 @@
 // new columns), with and without a current case that changes a few hundred
 // cells. The worksheet cache keeps the workbook open between reads, as it
 // does between the tables of one engine run; the "Cold" variant releases it
-// before every read.
+// before every read. A child process writes each workbook, so that the
+// reported peak memory (peakMB, the process's peak so far) is that of the
+// requests, beside the size of what a request delivers (deliveredMB).
 //
 // Each benchmark reports rows/s and cells/s delivered, and a label with a
 // checksum of everything delivered (out-cells, keys, texts, values), so that
@@ -38,6 +40,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -126,19 +130,31 @@ public:
         if (m_written[sizeIndex])
             return true;
         const Size& size = kSizes[sizeIndex];
-        CXlsxEditor editor;
-        const int sheetA = editor.CreateNew("A") ? 0 : -1;
-        const int sheetB = sheetA == 0 ? editor.AddSheet("B") : -1;
-        if (sheetA < 0 || sheetB < 0 || !WriteSheet(editor, sheetA, 0, size.rows, size.columns, 0) ||
-            !WriteSheet(editor, sheetB, size.rows / 2, size.rows, size.columns, kExtraColumns))
-            return Fail("sheet not written: ", editor);
-
         CString file, one, two;
         file.Format("bench%d.xlsx", size.rows);
         one.Format("T%d", size.rows);
         two.Format("M%d", size.rows);
-        if (!editor.SaveAs(CString((m_dir / file.GetString()).string().c_str())))
-            return Fail("workbook not saved: ", editor);
+        // The workbook is written by a child process: the editor's document of
+        // the whole workbook would otherwise set this process's peak memory,
+        // which the benchmark reports for the requests alone.
+        const pid_t child = ::fork();
+        if (child < 0)
+            return Fail("the workbook writer could not be started");
+        if (child == 0)
+        {
+            CXlsxEditor editor;
+            const int sheetA = editor.CreateNew("A") ? 0 : -1;
+            const int sheetB = sheetA == 0 ? editor.AddSheet("B") : -1;
+            const bool ok = sheetA == 0 && sheetB > 0 && WriteSheet(editor, sheetA, 0, size.rows, size.columns, 0) &&
+                            WriteSheet(editor, sheetB, size.rows / 2, size.rows, size.columns, kExtraColumns) &&
+                            editor.SaveAs(CString((m_dir / file.GetString()).string().c_str()));
+            if (!ok)
+                std::fprintf(stderr, "%s\n", editor.GetErrorMessage().GetString());
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return Fail("the workbook was not written");
         CQuorModelFile& model = *theApp.m_model;
         auto* single = new CQuorModelFileTable(one, 0);
         single->AddSourceText(file + "[A]", true, COleDateTime());
@@ -170,9 +186,9 @@ private:
         model.m_strModelName = "BENCH";
         model.m_strModelDir = m_dir.string().c_str();
     }
-    bool Fail(const char* what, const CXlsxEditor& editor)
+    bool Fail(const char* what)
     {
-        m_error = what + std::string(editor.GetErrorMessage().GetString());
+        m_error = what;
         return false;
     }
 
@@ -301,6 +317,14 @@ void TableRequest(benchmark::State& state)
         state.SkipWithError(("the table request answered " + std::to_string(result)).c_str());
         return;
     }
+    // The process's peak resident memory so far (the workbooks are written by
+    // child processes), against the bytes the request delivers.
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peakMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["deliveredMB"] =
+        static_cast<double>(buffers.rows) *
+        (static_cast<double>(buffers.columns) * sizeof(float) + kRowKeyWidth + kTextWidth) / (1024.0 * 1024.0);
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
     state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate);
     char label[64];

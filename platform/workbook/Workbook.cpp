@@ -206,6 +206,14 @@ void CWorkbook::ReleaseSheet(int index)
         m_sheets[static_cast<size_t>(index)].reset();
 }
 
+int CWorkbook::GetReadSheetCount() const
+{
+    int n = 0;
+    for (const auto& sheet : m_sheets)
+        n += sheet != nullptr;
+    return n;
+}
+
 const CWorkbookSheet* CWorkbook::GetSheet(const CString& name)
 {
     if (!m_source)

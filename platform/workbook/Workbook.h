@@ -71,6 +71,8 @@ public:
 
     // Frees a sheet that was read; the next GetSheet reads it again.
     void ReleaseSheet(int index);
+    // How many sheets are held read.
+    int GetReadSheetCount() const;
 
     // Warnings collected while reading (texts that were not representable, ...).
     const std::vector<CString>& GetWarnings() const { return m_warnings; }

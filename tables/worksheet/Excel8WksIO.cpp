@@ -40,15 +40,24 @@ void excel8WksIO::SelectSheet(const CString& sheet)
         Fail("the workbook is not open");
         return;
     }
-    // One sheet is held at a time: the one read before is let go.
+    // The sheets read last stay held, so that a table merged from several
+    // sheets of the workbook switches between them without reading them
+    // again; beyond kKeptSheets the one used longest ago is let go.
     int index = sheet.IsEmpty() ? 0 : m_book->FindSheet(sheet);
-    if (m_sheetIndex >= 0 && m_sheetIndex != index)
-        m_book->ReleaseSheet(m_sheetIndex);
     m_sheet = nullptr;
     m_sheetIndex = -1;
     m_sheet = m_book->GetSheet(sheet);
     if (m_sheet)
+    {
         m_sheetIndex = index;
+        m_kept.erase(std::remove(m_kept.begin(), m_kept.end(), index), m_kept.end());
+        m_kept.push_back(index);
+        while (m_kept.size() > kKeptSheets)
+        {
+            m_book->ReleaseSheet(m_kept.front());
+            m_kept.erase(m_kept.begin());
+        }
+    }
     m_widths.clear();
     if (!m_sheet)
     {

@@ -1,12 +1,14 @@
 // The worksheet reader for workbooks the binary readers do not read (BIFF8
-// .xls, .xlsx/.xlsm): one sheet of a workbook read whole by the workbook
-// library, answering the cell queries from its typed cells. Read-only: cell
+// .xls, .xlsx/.xlsm): the selected sheet of a workbook read whole by the
+// workbook library, answering the cell queries from its typed cells. The few
+// sheets selected last stay read, so switching back to one costs nothing. Read-only: cell
 // writes and saving are refused.
 #pragma once
 
 #include "tables/worksheet/WksIOInnards.h"
 
 #include <memory>
+#include <vector>
 
 class CWorkbook;
 class CWorkbookSheet;
@@ -41,10 +43,16 @@ public:
     CString GetFormula(int row, int column) override;
     BOOL IsTextLossy(int row, int column) override;
 
+    const CWorkbook& GetWorkbook() const { return *m_book; }
+
 private:
     const CWorkbookCell* Cell(int row, int column) const;
+
+    // Sheets held read, the one used last at the end.
+    static constexpr size_t kKeptSheets = 4;
 
     std::unique_ptr<CWorkbook> m_book;
     const CWorkbookSheet* m_sheet = nullptr;
     int m_sheetIndex = -1;
+    std::vector<int> m_kept;
 };

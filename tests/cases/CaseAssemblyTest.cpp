@@ -108,6 +108,25 @@ TEST(CaseAssembly, GlobalTableRowsOfAncestorsMakeDummyRawCases)
     EXPECT_NE(f.Find(2, "L"), nullptr); // the local row of case 2 itself
 }
 
+TEST(CaseAssembly, AnAncestorsLocalRowOverwritesTheModifiesOfAnExistingLocalRawCase)
+{
+    Fixture f(MODELTYPE_GLOBAL);
+    f.Raw(f.state.m_arrRawCases, 1, "L");
+    f.Raw(f.state.m_arrRawCases, 2, "G");
+    f.Raw(f.state.m_arrRawCases, 2, "L");
+    f.Raw(f.state.m_arrRawCases, 3, "G", 2, "three");
+    f.Raw(f.state.m_arrRawCases, 3, "L", 1, "own three");
+    f.Assemble();
+    CRawCase* own = FindRawCase(f.state.m_arrRawCases, 3, "L");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->m_nModifies, 2) << "the global case's chain decides";
+    EXPECT_EQ(own->m_strName, "own three") << "no dummy is made beside it";
+    int count = 0;
+    for (int i = 0; i < f.state.m_arrRawCases.GetSize(); ++i)
+        count += f.state.m_arrRawCases[i]->m_nCase == 3 && f.state.m_arrRawCases[i]->m_strModel == "L";
+    EXPECT_EQ(count, 1);
+}
+
 TEST(CaseAssembly, ModifiesCycleEndsTheChain)
 {
     // Cases from the model database are taken as stored, so a chain may loop.

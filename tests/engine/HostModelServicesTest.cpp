@@ -93,3 +93,15 @@ TEST_F(HostModelServicesTest, LocalModelNameByCode)
     EXPECT_EQ(HostGetLocalModelName(" ", name), 0);
     EXPECT_EQ(name[0], '#') << "a blank code leaves the name as it was";
 }
+
+TEST_F(HostModelServicesTest, AModelIsFoundByItsNameFolderOrWholeDirectory)
+{
+    CQuorModelFile& model = *theApp.m_model;
+    model.m_strModelDir = "/models/Refinery";
+    theApp.m_modelDirectory = "/models/Refinery/";
+    for (const char* name : {"main", "REFINERY", "/models/refinery", "/models/Refinery/"})
+        EXPECT_EQ(FindEngineModel(name), &model) << name;
+    EXPECT_EQ(FindEngineModel("/models"), nullptr);
+    EXPECT_EQ(FindEngineModel(""), nullptr);
+    theApp.m_modelDirectory.Empty();
+}

@@ -213,6 +213,21 @@ TEST(MpsFileIo, WriterLayoutAndReadBack)
     EXPECT_EQ(back.m_Bounds[0]->m_dValue, 4.0);
 }
 
+TEST(MpsFileIo, CoefficientsAreWrittenAtSinglePrecision)
+{
+    // 1.234565 rounds down to six digits as a double but up as the nearest
+    // float (1.2345650196...); the right-hand side keeps double precision.
+    CMpsFile m;
+    m.m_Rows.Add(new CMpsRow("ROW1", 'L', 0));
+    auto* c = new CMpsCol("C", 0);
+    c->m_Values.Add(new CMpsRowVal("ROW1", 1.234565, 0));
+    m.m_Cols.Add(c);
+    m.m_Rhs.Add(new CMpsRowVal("ROW1", 1.234565, 0));
+    const std::string text = FormatMpsText(m);
+    EXPECT_NE(text.find("    C         ROW1      0.123457E+01\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    RHS1      ROW1      0.123456E+01\n"), std::string::npos) << text;
+}
+
 TEST(MpsFileIo, NexfConversion)
 {
     testsupport::TempFolder dir;

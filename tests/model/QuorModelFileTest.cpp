@@ -328,6 +328,27 @@ TEST_F(ModelFileTest, AnyVersionTextOpensAndComparesAsText)
     }
 }
 
+TEST_F(ModelFileTest, ReceiveAndShipAreSupplyAndDemandTablesWhateverTheFileSays)
+{
+    WriteAll(ModelFile(), R"(<?xml version="1.0"?>
+<QuorConfiguration>
+  <Version>18.2.0</Version>
+  <Tables>
+    <Table><Name>RECEIVE</Name><File>r.xls</File><Enabled>1</Enabled><TableType>5</TableType></Table>
+    <Table><Name>SHIP</Name><File>s.xls</File><Enabled>1</Enabled><TableType>0</TableType></Table>
+    <Table><Name>BUY</Name><File>b.xls</File><Enabled>1</Enabled><TableType>5</TableType></Table>
+  </Tables>
+</QuorConfiguration>
+)");
+    auto model = LoadPlain();
+    for (const char* name : {"RECEIVE", "SHIP"})
+    {
+        ASSERT_NE(model->FindTable(name), nullptr) << name;
+        EXPECT_EQ(model->FindTable(name)->m_nKind, TABLEKIND_SUPPLY_DEMAND) << name;
+    }
+    EXPECT_EQ(model->FindTable("BUY")->m_nKind, 5) << "other tables keep the kind the file gives";
+}
+
 TEST_F(ModelFileTest, WrongValueTypesAndSourcelessTablesAreReportedAndLoadingGoesOn)
 {
     WriteAll(ModelFile(), R"(<?xml version="1.0"?>

@@ -157,4 +157,22 @@ TEST_F(TableLibraryTest, TextTablibFile)
 
     CZizTablib missing("C:\\Models\\base\\none.txt");
     EXPECT_EQ(missing.GetEntries().GetSize(), 0);
+
+    // The same lines without commas; a line without a flag is read too.
+    Touch("Models/Base/plain.txt", "Table CRUDES \"crudes.xls[CR]\" 1\r\n"
+                                   "Table SKIPPED \"skip.xls[S]\" 0\r\n"
+                                   "Table UNITS  \"C:\\Data\\units.xls\"  ,  1\r\n"
+                                   "Table NOFLAG \"noflag.xls\"\r\n");
+    CZizTablib plain("C:\\Models\\base\\PLAIN.TXT");
+    ASSERT_TRUE(plain.FindTable("CRUDES", path, sheet));
+    EXPECT_EQ(path, "C:\\Models\\base\\crudes.xls");
+    EXPECT_EQ(sheet, "CR");
+    ASSERT_TRUE(plain.FindTable("UNITS", path, sheet));
+    EXPECT_EQ(path, "C:\\Data\\units.xls");
+    EXPECT_EQ(sheet, "");
+    EXPECT_FALSE(plain.FindTable("SKIPPED", path, sheet));
+    ASSERT_TRUE(plain.FindTable("NOFLAG", path, sheet));
+    EXPECT_EQ(path, "C:\\Models\\base\\noflag.xls");
+    EXPECT_EQ(sheet, "") << "what follows the closing quote is no sheet";
+    EXPECT_EQ(plain.GetEntries().GetSize(), 3);
 }

@@ -1,7 +1,10 @@
 #include "tables/worksheet/WksFile.h"
 
 #include "platform/afx/String.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "tables/WksTbl.h"
+#include "tables/worksheet/Excel8WksIO.h"
 #include "util/MessageBoxes.h"
 #include "tests/support/AppStateGuard.h"
 
@@ -546,6 +549,46 @@ TEST(WksFileCache, OneCachedWorkbook)
     EXPECT_EQ(WksCacheFile(b2, DataPath("biff2.xls").c_str(), "Sheet"), nullptr);
     EXPECT_NE(b2, nullptr);
     EXPECT_FALSE(WksHasCachedFile());
+}
+
+// A workbook read through the workbook library keeps the few sheets selected
+// last, so a table merged from several sheets switches between them without
+// reading them again; older ones are let go, and every switch reads right.
+TEST(WksFileCache, TheSheetsSelectedLastStayRead)
+{
+    InstallWorksheetTableReaders();
+    TempFolder folder;
+    const std::string path = folder.Path("six.xlsx");
+    {
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.CreateNew("S0"));
+        for (int s = 1; s < 6; ++s)
+            ASSERT_EQ(editor.AddSheet(CString("S") + CString(std::to_string(s).c_str())), s);
+        for (int s = 0; s < 6; ++s)
+            ASSERT_TRUE(editor.SetNumber(s, s, 0, 10.0 + s));
+        ASSERT_TRUE(editor.SaveAs(path.c_str()));
+    }
+    auto file = OpenWksFile(path.c_str(), "S0");
+    ASSERT_EQ(file->error, 0) << file->GetErrorText().GetString();
+    auto* reader = dynamic_cast<excel8WksIO*>(file->GetReader());
+    ASSERT_NE(reader, nullptr);
+    auto expectSheet = [&](int s) {
+        double v = 0;
+        EXPECT_NE(file->WksGetCellNumber(s, 0, v) & WksFlags::Number, 0) << s;
+        EXPECT_EQ(v, 10.0 + s);
+        EXPECT_EQ(file->WksGetRowCount(), s + 1);
+    };
+    file->WksSelectSheet("S1");
+    EXPECT_EQ(reader->GetWorkbook().GetReadSheetCount(), 2) << "S0 stays read beside S1";
+    file->WksSelectSheet("S0");
+    expectSheet(0);
+    for (int s : {2, 3, 4, 5, 1, 0, 5})
+    {
+        file->WksSelectSheet(CString("S") + CString(std::to_string(s).c_str()));
+        ASSERT_EQ(file->error, 0);
+        expectSheet(s);
+        EXPECT_LE(reader->GetWorkbook().GetReadSheetCount(), 4);
+    }
 }
 
 // Password-protected workbooks (made by the workbook library's fixture script):
