@@ -1,8 +1,10 @@
 # Helpers shared by every folder.
 #
-# quor_library(<target> SOURCES <files...> [DEPS <targets...>] [PUBLIC_INCLUDE <dirs...>])
+# quor_library(<target> SOURCES <files...> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 #   One static library per source folder. Headers are included by their path
 #   from the repository root, e.g. #include "platform/afx/AfxString.h".
+#   DEPS are the libraries whose types the library's headers show (PUBLIC);
+#   PRIVATE_DEPS those only its sources use.
 #
 # quor_tests(<label> SOURCES <files...> [DEPS <targets...>] [SLOW])
 #   One GoogleTest executable per folder, its tests labelled <label>
@@ -15,12 +17,15 @@
 set(QUOR_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
 function(quor_library target)
-  cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${target} STATIC ${Q_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${QUOR_WARNINGS})
   if(Q_DEPS)
     target_link_libraries(${target} PUBLIC ${Q_DEPS})
+  endif()
+  if(Q_PRIVATE_DEPS)
+    target_link_libraries(${target} PRIVATE ${Q_PRIVATE_DEPS})
   endif()
 endfunction()
 

@@ -153,6 +153,7 @@ TEST(LayoutRules, OutsideReferencesInCommentsAndStrings)
         {"// see ENGINE.md\n", true},
         {"const CString spec = Spec(1); int Part = 3;\n", false}, // code, not comment
         {"// a specification blend b, the blend-specification lines\n", false},
+        {"// a spec quality, decoded from the specification rows plus the spec\n", false},
         {"// Unable to find the specified worksheet\n", false},
         {"// the steps of a run, a step of 2\n", false},
         {"int n = 1'000; // thousands\n", false},
