@@ -52,8 +52,8 @@ namespace
 constexpr int kVectors = 40;
 constexpr int kProducts = 20;
 
-// A three-character code from a number, digits first so that it never
-// collides with the crude's letters.
+// A three-character code from a number in base 36; the crude is ZZZ, the
+// last code, which no unit or product of the sizes here reaches.
 std::string Code(int n)
 {
     static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -104,7 +104,7 @@ ModelFiles WriteModel(int units)
     auto text = [&](int s, int r, int c, const std::string& t) { x.SetText(s, r, c, CString(t.c_str())); };
     text(0, 0, 0, "ROWNAMES");
     text(0, 0, 1, "COST");
-    text(0, 1, 0, "CRD");
+    text(0, 1, 0, "ZZZ");
     x.SetNumber(0, 1, 1, 10);
     const int sell = x.AddSheet("SELL");
     text(sell, 0, 0, "ROWNAMES");
@@ -163,7 +163,7 @@ ModelFiles WriteModel(int units)
         }
         const int s = x.AddSheet(CString(unit.c_str()));
         text(s, 0, 0, "ROWNAMES");
-        text(s, 1, 0, "VBALCRD");
+        text(s, 1, 0, "VBALZZZ");
         for (int p = 0; p < kProducts; ++p)
             text(s, 2 + p, 0, "VBAL" + Product(u, p));
         text(s, 2 + kProducts, 0, "CCAP" + Code(u));

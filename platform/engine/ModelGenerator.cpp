@@ -28,6 +28,7 @@ bool IsEmissionRow(const std::string& row)
 }
 
 constexpr const char* kComponentTable = "BLNXXX";  // how messages name the component qualities
+constexpr std::size_t kMaxMatrixName = 8;
 
 }  // namespace
 
@@ -92,6 +93,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateRowsTable();
         GenerateBoundsTable();
         CheckBalances();
+        CheckNameLengths();
         Read("RECURSE", true);
     }
     catch (const Stopped&)
@@ -542,11 +544,6 @@ void ModelGenerator::GenerateRowsTable()
         if (std::find_if(std::begin(kReserved), std::end(kReserved), [&](const char* k) { return name == k; }) !=
             std::end(kReserved))
             continue;
-        if (name.size() > 8)
-        {
-            Error("a matrix column name has at most 8 characters", "ROWS", "", name);
-            continue;
-        }
         m.SetOrigin("ROWS", "", name);
         columnOf[static_cast<std::size_t>(c)] = m.AddColumn(name);
         if (m.ColumnCount() - m_columnsAtLastPump >= 1000)
@@ -568,11 +565,6 @@ void ModelGenerator::GenerateRowsTable()
             if (letter != 'E' && letter != 'L' && letter != 'G' && letter != 'P')
             {
                 Error("the row is not in the matrix and its first letter gives no row type", "ROWS", name);
-                continue;
-            }
-            if (name.size() > 8)
-            {
-                Error("a matrix row name has at most 8 characters", "ROWS", name);
                 continue;
             }
             m.SetOrigin("ROWS", name, "");
@@ -622,6 +614,25 @@ void ModelGenerator::GenerateBoundsTable()
         if (lc.lower > lc.upper)
             Error("the column's lower bound lies above its upper bound", "BOUNDS", t->Row(r), "MIN");
     }
+}
+
+void ModelGenerator::CheckNameLengths()
+{
+    // The matrix file holds names of at most 8 characters.
+    const LpMatrix& m = m_model->matrix;
+    for (int i = 0; i < m.RowCount(); ++i)
+        if (m.Row(i).name.size() > kMaxMatrixName)
+        {
+            const LpOrigin& o = m.RowOrigin(i);
+            Error("the matrix row name " + m.Row(i).name + " is longer than 8 characters", o.table, o.row, o.column);
+        }
+    for (int j = 0; j < m.ColumnCount(); ++j)
+        if (m.Column(j).name.size() > kMaxMatrixName)
+        {
+            const LpOrigin& o = m.ColumnOrigin(j);
+            Error("the matrix column name " + m.Column(j).name + " is longer than 8 characters", o.table, o.row,
+                  o.column);
+        }
 }
 
 void ModelGenerator::CheckBalances()

@@ -47,6 +47,7 @@ private:
     void GenerateRowsTable();
     void GenerateBoundsTable();
     void CheckBalances();
+    void CheckNameLengths();
 
     int Balance(const std::string& prefix, const std::string& stream);
     int ObjectiveRowOf(const std::string& name) const;

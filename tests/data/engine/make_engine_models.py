@@ -274,6 +274,7 @@ def standard_with_errors():
     tables["SCDU"][1][1][-1] = 1
     tables["SUBMODS"][1].append(["SMIS", "its table is missing"])                 # SUBMODS SMIS
     tables["BUY"][1].append(["NAP", "nothing consumes it", 30, None, 10])         # warning only
+    tables["BUY"][1].append(["NAPHT", "name too long", 30, None, 10])             # PURCNAPHT: 9 characters
     tables["SELL"][1][2][2] = "eighty"                                            # text for a number
     tables["BLENDS"][1].append(["EMP", "no components", 1])                       # BLNMIX EMP missing
     tables["ROWS"] = [5, [["ROWNAMES", "TEXT", "SCDUANS", "RHS"],

@@ -185,6 +185,7 @@ TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)
         {"BLNMIX", "", "EMP", true},           // a blend without components
         {"ROWS", "QBAD", "", true},            // an unknown row type
         {"BUY", "NAP", "", false},             // a purchase nothing consumes: a warning
+        {"BUY", "NAPHT", "COST", true},        // a matrix name longer than 8 characters
     };
     for (const Fault& f : faults)
     {
