@@ -381,7 +381,7 @@ int CPass::StartProgram(const CServer& server, const CString& title)
     if (program.FindOneOf("\\/") >= 0 || FindFileInFolder(folder, program, found))
         program = MakeAbsolutePath(folder.GetString(), program.GetString());
     std::vector<CString> args;
-    args.push_back(g_strCurrentModel.IsEmpty() ? m_modelName : g_strCurrentModel);
+    args.push_back(GetCurrentModelName().IsEmpty() ? m_modelName : GetCurrentModelName());
     for (const CString& a : SplitParameters(server.m_strParameters))
         args.push_back(a);
 

@@ -80,7 +80,7 @@ CString ListMissingWorkbooks(const CQuorModelFile& model)
         {
             if (!table->IsSourceEnabled(s))
                 continue;
-            const CString path = table->GetSourceFullPath(model.m_strModelDir, s);
+            const CString path = table->GetSourceFullPath(model.GetModelDirectory(), s);
             if (FileExists(path, TRUE))
                 continue;
             bool listed = false;
@@ -185,9 +185,10 @@ BOOL CQUOR32App::LoadModel()
     // 2. No model named.
     if (options.Model.IsEmpty())
         return FALSE;
-    g_strHomeDirectory = options.HomeDirectory;
-    g_strCurrentModel = options.Model;
-    const CString modelDir = JoinDirectoryAndFile(options.HomeDirectory, options.Model);
+    // The options name the model to open; from here on it is the current
+    // model, and its folder is read through the application object's state.
+    SetCurrentModelFolder(options.HomeDirectory, options.Model);
+    const CString modelDir = GetCurrentModelDirectory();
 
     // 4. Keep a copy of the model file as it was found.
     const CString modelFilePath = JoinDirectoryAndFile(modelDir, CQuorModelFile::kModelFileName);
@@ -266,14 +267,14 @@ BOOL CQUOR32App::LoadModel()
         ShowWarning(text);
         return FALSE;
     }
-    const BOOL ok = model.Load(options.Model, options.HomeDirectory, GetTableLibraryExtension(), CString(), 0, 0);
+    const BOOL ok = model.Load(GetCurrentModelName(), GetHomeDirectory(), GetTableLibraryExtension(), CString(), 0, 0);
     if (!ok)
     {
         if (!model.GetLastError().IsEmpty())
             WriteRunMessage(model.GetLastError(), RUNMSG_ERROR);
         return FALSE;
     }
-    if (!modelFileExists && !ConvertLegacyModel(options.Model, model, options))
+    if (!modelFileExists && !ConvertLegacyModel(GetCurrentModelName(), model, options))
         return FALSE;
 
     // 10. A model kept in a model database: its crude pools bring its crude-unit

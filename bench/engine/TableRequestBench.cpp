@@ -184,7 +184,7 @@ private:
         std::filesystem::create_directories(m_dir);
         CQuorModelFile& model = CreateApplicationModel(theApp);
         model.m_strModelName = "BENCH";
-        model.m_strModelDir = m_dir.string().c_str();
+        model.SetModelDirectory(m_dir.string().c_str());
     }
     bool Fail(const char* what)
     {

@@ -6,6 +6,7 @@
 #include "app/core/ExtendedTagLookup.h"
 #include "app/core/InputImage.h"
 #include "app/core/ModelDatabase.h"
+#include "app/core/QUOR32App.h"
 #include "engine/ModelTableReader.h"
 #include "engine/PseudoTables.h"
 #include "engine/TableBufferFill.h"
@@ -429,7 +430,7 @@ TEST_F(ModelTableReaderTest, AModelComparisonReadsTheSelectedModel)
     AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
     CQuorModelFile other;
     other.m_strModelName = "OTHER";
-    other.m_strModelDir = m_dir.string().c_str();
+    other.SetModelDirectory(m_dir.string().c_str());
     other.m_tables.Add(new CQuorModelFileTable("BUY", "other.xlsx[BUY]", true, 0, COleDateTime()));
     WriteWorkbook("other.xlsx", {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "25"}}}});
     theApp.m_pCompareModel1 = &Model();
@@ -452,8 +453,8 @@ TEST_F(ModelTableReaderTest, AModelComparisonReadsTheSelectedModel)
 TEST_F(ModelTableReaderTest, APeriodicModelDropsABuyWorkbookThatCouldNotBeWritten)
 {
     // The generated workbooks are written into the model's folder under the home directory.
-    const CString home = g_strHomeDirectory;
-    g_strHomeDirectory = m_dir.parent_path().string().c_str();
+    const CString home = GetHomeDirectory();
+    theApp.SetCurrentModelFolder(m_dir.parent_path().string().c_str(), GetCurrentModelName());
     Model().m_strModelName = m_dir.filename().string().c_str();
     Model().m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
     Model().m_strWorkbookExt = "xlsx";
@@ -474,7 +475,7 @@ TEST_F(ModelTableReaderTest, APeriodicModelDropsABuyWorkbookThatCouldNotBeWritte
     ASSERT_EQ(b.Read("BUY"), 0) << "read from the remaining source";
     EXPECT_EQ(buy->GetSourceCount(), 1);
     EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
-    g_strHomeDirectory = home;
+    theApp.SetCurrentModelFolder(home, GetCurrentModelName());
 }
 
 namespace {
