@@ -274,7 +274,6 @@ float GetNtolValue()
 
 BOOL WriteSiUpdateFiles()
 {
-    AddServerPassStrings();
     CQUOR32App& app = theApp;
     if (app.m_model)
         WriteSiUpdateFile(*app.m_model, true);

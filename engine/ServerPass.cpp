@@ -518,7 +518,7 @@ int CPass::WriteOutputRows(const std::vector<SiServerOutputRow>& rows, int perio
 
 }  // namespace
 
-void AddServerPassStrings()
+void InstallServerPassStrings()
 {
     static std::once_flag once;
     std::call_once(once, [] { AddStringTableEntries(kServerPassStrings, std::size(kServerPassStrings)); });
@@ -582,7 +582,6 @@ ServerPassEnvironment EngineServerPassEnvironment()
 
 int RunServerPass(int periods, const CString& modelName, const ServerPassEnvironment& environment)
 {
-    AddServerPassStrings();
     CQuorModelFile* model = FindEngineModel(modelName);
     if (model == nullptr || model->m_servers.GetSize() == 0)
         return 0;

@@ -420,7 +420,6 @@ BOOL BuildLegacyTableList(CQuorModelFile& model, const CModelTableLibrary& libra
     }
     if (!missing.IsEmpty())
     {
-        InstallModelOpeningStrings();
         MessageBoxRequest request;
         AfxFormatString2(request.text, IDS_LEGACY_TABLE_MISSING, model.m_strModelName.GetString(),
                          missing.GetString());
@@ -700,7 +699,6 @@ void CQUOR32App::CopySolverOptionsToModel(CQuorModelFile& model, const CQuorWinG
 BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile& model,
                                     CQuorWinGlobalOptions& options)
 {
-    InstallModelOpeningStrings();
     InstallModelTableReaders();
     CLocalModelLists& lists = GetLocalModelLists(*this);
     lists.m_conversionFiles.RemoveAll();
@@ -762,7 +760,6 @@ BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile&
 
 BOOL CQUOR32App::ImportReportFormatTable(CQuorModelFile& model, BOOL bShowMessage)
 {
-    InstallModelOpeningStrings();
     CModelSettingValues& s = model.m_settings;
     // The marker is cleared whatever follows it.
     const CString pas = s.m_PAS.GetValue();

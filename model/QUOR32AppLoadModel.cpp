@@ -144,7 +144,6 @@ CString CQUOR32App::GetTableLibraryExtension()
 
 CString CQUOR32App::GetProfitLabel()
 {
-    InstallModelOpeningStrings();
     CQuorModelFile& model = CreateApplicationModel(*this);
     return LoadResourceString(IDS_PROFIT) + ", " + model.m_settings.m_MONEY.GetValue() +
            LoadResourceString(IDS_PROFIT_THOUSANDS) + "/" + model.m_settings.m_TIME.GetValue();
@@ -168,7 +167,6 @@ void CQUOR32App::ClearTableMapCaches()
 
 BOOL CQUOR32App::LoadModel()
 {
-    InstallModelOpeningStrings();
     InstallModelTableReaders();
     CQuorWinGlobalOptions& options = GetProgramOptions();
     CQuorModelFile& model = CreateApplicationModel(*this);

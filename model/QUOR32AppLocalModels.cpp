@@ -249,7 +249,6 @@ void CQUOR32App::UpdateGlobalRecurseSetting()
 
 void CQUOR32App::CheckLocalModelCapsRowNames()
 {
-    InstallModelOpeningStrings();
     CQuorModelFile& mainModel = CreateApplicationModel(*this);
     if (!mainModel.IsGlobalModel())
         return;

@@ -26,6 +26,7 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 #include "engine/ModelTableReader.h"
+#include "engine/ProgramStrings.h"
 #include "formats/engine/EngineContract.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
@@ -344,6 +345,7 @@ BENCHMARK(TableRequest)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    InstallProgramStrings();
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();

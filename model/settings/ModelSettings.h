@@ -116,3 +116,6 @@ private:
     CString m_strModelDir;
     CString m_strModelName;
 };
+
+// Adds the texts of the settings report to the string table (at start-up).
+void InstallModelSettingsReportStrings();
