@@ -128,7 +128,6 @@ void CheckCaseBoundChangesOn(const CQuorIoTable& base, const CString& strTable, 
 
 BOOL CheckCaseBoundChanges(const CQuorModelFile& model, const CString& strTable, CRawCaseArray& cases)
 {
-    RegisterCaseStrings();
     CTableSourceListOf<CQuorModelFile> sources(model);
     CQuorIoTable base(strTable, &sources, nullptr);
     CString path, part;

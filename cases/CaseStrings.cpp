@@ -89,7 +89,7 @@ const StringTableEntry kCaseStrings[] = {
 };
 } // namespace
 
-void RegisterCaseStrings()
+void InstallCaseStrings()
 {
     static std::once_flag once;
     std::call_once(once, [] { AddStringTableEntries(kCaseStrings, std::size(kCaseStrings)); });
@@ -97,7 +97,6 @@ void RegisterCaseStrings()
 
 CString FormatCaseString(UINT nID, LPCTSTR s1, LPCTSTR s2, LPCTSTR s3, LPCTSTR s4, LPCTSTR s5, LPCTSTR s6)
 {
-    RegisterCaseStrings();
     const char* pszText = FindStringResource(nID);
     CString strResult = pszText ? pszText : "";
     LPCTSTR args[6] = {s1, s2, s3, s4, s5, s6};

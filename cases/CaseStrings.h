@@ -84,7 +84,7 @@ enum CaseStringId : UINT
 };
 
 // Adds the case texts to the program's string table (once per process).
-void RegisterCaseStrings();
+void InstallCaseStrings();
 
 // The string's text with %1..%n replaced by the given texts (first occurrence each).
 CString FormatCaseString(UINT nID, LPCTSTR s1 = nullptr, LPCTSTR s2 = nullptr, LPCTSTR s3 = nullptr,

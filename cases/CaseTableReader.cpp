@@ -131,7 +131,6 @@ CCaseSheetReader::CCaseSheetReader(CCaseState& state, const CQuorModelFile& mode
                                    BOOL bLocalRead)
     : m_state(state), m_model(model), m_cases(cases), m_bLocalRead(bLocalRead)
 {
-    RegisterCaseStrings();
 }
 
 BOOL CCaseSheetReader::Fail(const CString& strText)
@@ -900,7 +899,6 @@ BOOL CCaseSheetReader::AddModelsTableDefaults(const CCaseSheetSource& src)
 
 BOOL ReadModelsTableCaseColumn(CCaseState& state)
 {
-    RegisterCaseStrings();
     if (!state.m_pModel)
         return FALSE;
     const CQuorModelFile& model = *state.m_pModel;
@@ -941,7 +939,6 @@ BOOL ReadModelsCaseList(CCaseState& state)
 
 BOOL ReadCaseTables(CCaseState& state, const CQuorModelFile& model, CRawCaseArray& cases, BOOL bLocalRead)
 {
-    RegisterCaseStrings();
     CStringList submodelList;
     ListSubmodelNames(submodelList, model);
     CStringArray submodels;

@@ -281,7 +281,6 @@ void WriteCaseTable(const CRawCaseArray& cases, const CString& strCurrentModel, 
 BOOL AddCasesFromXml(const std::string& strXml, const CString& strWorkbook, CString& strSheetName,
                      const CQuorModelFile& model, ICaseWorkbookWriter& writer)
 {
-    RegisterCaseStrings();
     CRawCaseArray cases;
     if (!ReadCasesXml(strXml, model.m_strModelName, cases))
         return FALSE;

@@ -438,7 +438,6 @@ int ChooseBlendSource(BlendRead& rd)
     }
     if (!FileExists(rd.path))
     {
-        EnsureTableRequestStrings();
         CString message;
         FormatResourceString4(message, kIdsTableFileMissing, rd.path, rd.table, rd.shownSheet, "");
         WriteRunMessage(message, RUNMSG_ERROR);
@@ -668,7 +667,6 @@ int ReadBlendTable(const char* tableName8, const char* modelName256, int n, int 
                    const char* numberNames, const char* textNames, int* rows, char* texts, float* values,
                    const int* numberOptional, const int* textOptional)
 {
-    EnsureBlendTableStrings();
     BlendRead rd;
     rd.n = n;
     rd.a = a;

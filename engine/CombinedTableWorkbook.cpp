@@ -188,7 +188,7 @@ BOOL ReadAppendedTable(const CQuorModelFile& model, const CString& tableName, Co
 
 }  // namespace
 
-void EnsureBlendTableStrings()
+void InstallBlendTableStrings()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -202,7 +202,6 @@ CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& mod
                                                        const CString& tableName, const CStringArray& textNames,
                                                        const CStringArray& numberNames)
 {
-    EnsureBlendTableStrings();
     CombinedTable table;
     const CString keyColumn = GetTableKeyColumnName(tableName);
     const BOOL read = keyColumn.IsEmpty() ? ReadAppendedTable(model, tableName, table)

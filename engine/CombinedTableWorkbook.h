@@ -34,4 +34,4 @@ CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& mod
 
 // Adds the texts of the messages the engine's table services show, unless
 // the string table already has them (once per process).
-void EnsureBlendTableStrings();
+void InstallBlendTableStrings();

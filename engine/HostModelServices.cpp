@@ -66,11 +66,11 @@ std::vector<CString> Tags(const char* tags8, int count)
 // else the model's own name.
 CString ModelFolderName(const CQuorModelFile& model, bool main)
 {
-    if (main && !g_strCurrentModel.IsEmpty())
-        return g_strCurrentModel;
+    if (main && !GetCurrentModelName().IsEmpty())
+        return GetCurrentModelName();
     if (!model.m_strModelName.IsEmpty())
         return model.m_strModelName;
-    return LastPathPart(model.m_strModelDir);
+    return LastPathPart(model.GetModelDirectory());
 }
 
 void WriteSiUpdateFile(const CQuorModelFile& model, bool main)
@@ -111,8 +111,8 @@ CQuorModelFile* FindEngineModel(const CString& name)
         return nullptr;
     const CQuorModelFile& main = *app.m_model;
     if ((!main.m_strModelName.IsEmpty() && name.CompareNoCase(main.m_strModelName) == 0) ||
-        (!main.m_strModelDir.IsEmpty() && name.CompareNoCase(LastPathPart(main.m_strModelDir)) == 0) ||
-        (!main.m_strModelDir.IsEmpty() && name.CompareNoCase(main.m_strModelDir) == 0) ||
+        (!main.GetModelDirectory().IsEmpty() && name.CompareNoCase(LastPathPart(main.GetModelDirectory())) == 0) ||
+        (!main.GetModelDirectory().IsEmpty() && name.CompareNoCase(main.GetModelDirectory()) == 0) ||
         (!app.m_modelDirectory.IsEmpty() && name.CompareNoCase(app.m_modelDirectory) == 0))
         return app.m_model.get();
     if (!app.m_localModels)
@@ -123,11 +123,11 @@ CQuorModelFile* FindEngineModel(const CString& name)
 CString EngineModelFolderName(const CString& name, const CQuorModelFile& model)
 {
     CQUOR32App& app = theApp;
-    if (&model == app.m_model.get() && !g_strCurrentModel.IsEmpty() && name.CompareNoCase(g_strCurrentModel) == 0)
-        return g_strCurrentModel;
+    if (&model == app.m_model.get() && !GetCurrentModelName().IsEmpty() && name.CompareNoCase(GetCurrentModelName()) == 0)
+        return GetCurrentModelName();
     if (!model.m_strModelName.IsEmpty() && name.CompareNoCase(model.m_strModelName) == 0)
         return model.m_strModelName;
-    const CString folder = LastPathPart(model.m_strModelDir);
+    const CString folder = LastPathPart(model.GetModelDirectory());
     if (!folder.IsEmpty() && name.CompareNoCase(folder) == 0)
         return folder;
     return name;
@@ -274,7 +274,6 @@ float GetNtolValue()
 
 BOOL WriteSiUpdateFiles()
 {
-    AddServerPassStrings();
     CQUOR32App& app = theApp;
     if (app.m_model)
         WriteSiUpdateFile(*app.m_model, true);

@@ -151,7 +151,7 @@ extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, 
             if (name.IsEmpty())
                 return 1;
             auto created = std::make_unique<EngineWorkbookWriter>(LastBackslashPart(name));
-            if (!created->Open(JoinPath(g_strHomeDirectory, name)))
+            if (!created->Open(JoinPath(GetHomeDirectory(), name)))
                 return 1;
             slot = std::move(created);
             return 0;

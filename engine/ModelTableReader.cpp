@@ -210,7 +210,6 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
         const CString sheet = i < sheets.GetSize() ? sheets[i] : CString();
         if (!SourceFileExists(path))
         {
-            EnsureTableRequestStrings();
             CString message;
             AfxFormatString1(message, kIdsTableFileMissing, path.GetString());
             WriteRunMessage(message, RUNMSG_ERROR);

@@ -192,7 +192,6 @@ CString RowName(const CString& material, bool extendedTags, const CString& tag)
 
 GeneratedTableWorkbook BuildBuyFromReceiptsPseudoTable(CQuorModelFile& model)
 {
-    InstallGeneratedTableStrings();
     GeneratedTableWorkbook result;
     const CString extension = model.GetWorkbookExtension();
     result.path = GetModelFilePathIn(model.m_strModelName, "RECEIVE_BUY", extension);
@@ -392,7 +391,6 @@ GeneratedTableWorkbook BuildBuyFromReceiptsPseudoTable(CQuorModelFile& model)
 
 GeneratedTableWorkbook BuildSellFromShipmentsPseudoTable(CQuorModelFile& model)
 {
-    InstallGeneratedTableStrings();
     GeneratedTableWorkbook result;
     const CString extension = model.GetWorkbookExtension();
     result.path = GetModelFilePathIn(model.m_strModelName, "SHIP_SELL", extension);

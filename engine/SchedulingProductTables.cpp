@@ -87,7 +87,6 @@ BOOL WriteSchedulingWorkbook(const CString& path, bool xlsx, const CString& prod
 BOOL ReadSchedulingProductTable(CQuorModelFile& model, const CString& tableName, CStringArray& paths,
                                 CStringArray& sheets)
 {
-    InstallGeneratedTableStrings();
     const CString processName = GetProgramOptions().TiboProcName;
     for (int i = 0; i < model.m_tiboTables.GetSize(); ++i)
     {

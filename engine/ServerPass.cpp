@@ -381,7 +381,7 @@ int CPass::StartProgram(const CServer& server, const CString& title)
     if (program.FindOneOf("\\/") >= 0 || FindFileInFolder(folder, program, found))
         program = MakeAbsolutePath(folder.GetString(), program.GetString());
     std::vector<CString> args;
-    args.push_back(g_strCurrentModel.IsEmpty() ? m_modelName : g_strCurrentModel);
+    args.push_back(GetCurrentModelName().IsEmpty() ? m_modelName : GetCurrentModelName());
     for (const CString& a : SplitParameters(server.m_strParameters))
         args.push_back(a);
 
@@ -518,7 +518,7 @@ int CPass::WriteOutputRows(const std::vector<SiServerOutputRow>& rows, int perio
 
 }  // namespace
 
-void AddServerPassStrings()
+void InstallServerPassStrings()
 {
     static std::once_flag once;
     std::call_once(once, [] { AddStringTableEntries(kServerPassStrings, std::size(kServerPassStrings)); });
@@ -582,7 +582,6 @@ ServerPassEnvironment EngineServerPassEnvironment()
 
 int RunServerPass(int periods, const CString& modelName, const ServerPassEnvironment& environment)
 {
-    AddServerPassStrings();
     CQuorModelFile* model = FindEngineModel(modelName);
     if (model == nullptr || model->m_servers.GetSize() == 0)
         return 0;

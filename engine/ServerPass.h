@@ -57,4 +57,4 @@ void WriteSimulationInterfaceLog(const CString& text);
 
 // Adds the message texts of the server pass and the exchange files to the
 // string table (once).
-void AddServerPassStrings();
+void InstallServerPassStrings();

@@ -28,6 +28,8 @@ enum : UINT
     IDS_SHUTDOWN_COLUMN_MISSING = 15616,
 };
 
+} // namespace
+
 void InstallShutdownStrings()
 {
     static const StringTableEntry kEntries[] = {
@@ -44,6 +46,9 @@ void InstallShutdownStrings()
     // Ids another block already holds keep their (identical) text.
     std::call_once(once, [] { AddStringTableEntries(kEntries, std::size(kEntries)); });
 }
+
+namespace
+{
 
 CString LoadText(UINT id)
 {
@@ -98,7 +103,6 @@ void ResetCounts(const EngineTableRequest& req)
 int DeliverShutdownTable(const std::vector<ShutdownEntry>& entries, const ShutdownHorizon& horizon,
                          const EngineTableRequest& req)
 {
-    InstallShutdownStrings();
     ResetCounts(req);
     const int periods = static_cast<int>(horizon.periodLengths.size());
     if (periods == 0)
@@ -200,7 +204,6 @@ int DeliverShutdownTable(const std::vector<ShutdownEntry>& entries, const Shutdo
 
 int BuildShutdownPseudoTable(CQuorModelFile& model, const EngineTableRequest& req)
 {
-    InstallShutdownStrings();
     ResetCounts(req);
     ShutdownHorizon horizon;
     const CQuorPeriodList& periods = GetPeriodList(theApp);

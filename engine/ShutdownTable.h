@@ -46,3 +46,6 @@ struct ShutdownHorizon
 // the units, periods or values do not fit the request (nothing delivered).
 int DeliverShutdownTable(const std::vector<ShutdownEntry>& entries, const ShutdownHorizon& horizon,
                          const EngineTableRequest& req);
+
+// Adds the texts of the shutdown tables to the string table (at start-up).
+void InstallShutdownStrings();

@@ -545,7 +545,6 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
             const CCaseValue* v = table->m_arrValues[i];
             if (i == 0)
             {
-                EnsureTableRequestStrings();
                 CString message;
                 AfxFormatString1(message, kIdsMergingCaseValues, ctx.tableName.GetString());
                 WriteRunMessage(message, RUNMSG_INFO);

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <mutex>
 
-void EnsureTableRequestStrings()
+void InstallTableRequestStrings()
 {
     static const StringTableEntry kEntries[] = {
         {kIdsMergingCaseValues, "Merging case values for table: %1"},

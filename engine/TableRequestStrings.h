@@ -1,4 +1,4 @@
-// Message texts of the table request, added to the string table on first use.
+// Message texts of the table request, added to the string table at start-up (engine/ProgramStrings.h).
 #pragma once
 
 #include "platform/afx/Types.h"
@@ -7,4 +7,4 @@ inline constexpr UINT kIdsMergingCaseValues = 455; // "Merging case values for t
 inline constexpr UINT kIdsTableFileMissing = 2510; // the source file %1 does not exist
 
 // Adds the texts above to the string table (once; ids already present keep their text).
-void EnsureTableRequestStrings();
+void InstallTableRequestStrings();

@@ -380,3 +380,45 @@ CString FileLineMessage(const CString& path, int line, std::string_view text)
 }
 
 }  // namespace formats
+
+void StringToFixedChars(const CString& strText, char* pField, int nLength)
+{
+    if (pField && nLength > 0)
+        formats::PutBlankPadded(pField, static_cast<std::size_t>(nLength),
+                                std::string_view(strText.GetString(), static_cast<std::size_t>(strText.GetLength())));
+}
+
+CString& FixedCharsToString(const char* pField, int nLength, CString& strOut)
+{
+    strOut.Empty();
+    if (!pField || nLength <= 0)
+        return strOut;
+    strOut = formats::FixedFieldText(pField, static_cast<std::size_t>(nLength));
+    strOut.TrimRight();
+    return strOut;
+}
+
+void CopyPadBlanks(char* pszField, int nWidth, const char* pszText)
+{
+    if (!pszField || nWidth <= 0)
+        return;
+    const std::size_t width = static_cast<std::size_t>(nWidth);
+    formats::PutBlankPadded(pszField, width, pszText ? std::string_view(pszText, strnlen(pszText, width)) : "");
+}
+
+void PadWithBlanksInPlace(char* pszBuffer, int nWidth)
+{
+    if (!pszBuffer || nWidth <= 0)
+        return;
+    const std::size_t len = std::strlen(pszBuffer);
+    if (len < static_cast<std::size_t>(nWidth))
+        formats::PutBlankPadded(pszBuffer + len, static_cast<std::size_t>(nWidth) - len, "");
+}
+
+void PadWithBlanks(char* pszBuffer, int nWidth)
+{
+    if (!pszBuffer || nWidth <= 0 || std::strlen(pszBuffer) >= static_cast<std::size_t>(nWidth))
+        return;
+    PadWithBlanksInPlace(pszBuffer, nWidth);
+    pszBuffer[nWidth] = '\0';
+}

@@ -72,7 +72,7 @@ void UpgradeAnalysisResultTables(const CQuorModelFile& model)
         return;
     const CModelSettingValues& settings = model.m_settings;
     const CString database = JoinDirectoryAndFile(
-        model.m_strModelDir, settings.MakeResultsFileName(settings.m_DatabaseOutputFile.GetValue()));
+        model.GetModelDirectory(), settings.MakeResultsFileName(settings.m_DatabaseOutputFile.GetValue()));
     std::vector<CString> tables;
     if (!db.ListTables(database, tables))
         return;

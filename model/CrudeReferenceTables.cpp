@@ -51,7 +51,6 @@ enum class ReadOutcome
 ReadOutcome ReadReferenceTable(const CString& strTable, const CQuorModelFile& model,
                                std::unique_ptr<CQuorIoTable>& table)
 {
-    InstallModelOpeningStrings();
     table = ReadModelInputTable(strTable, model);
     const int status = table->GetReadStatus();
     if (status == 0)

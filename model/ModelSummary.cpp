@@ -61,7 +61,7 @@ CString FormatModelSummary(const CQuorModelFile& model)
     CString out;
     CString line;
     line.Format("Model:      %s\nFolder:     %s\nModel file: %s (version %s)\n", model.m_strModelName.GetString(),
-                model.m_strModelDir.GetString(), model.m_strModelFilePath.GetString(),
+                model.GetModelDirectory().GetString(), model.GetModelFileFullPath().GetString(),
                 model.m_strVersion.IsEmpty() ? "not given" : model.m_strVersion.GetString());
     out += line;
 

@@ -273,7 +273,7 @@ public:
         COleDateTime modified;
         CQuorModelFileTable* entry = nullptr;
         if (m_library.FindTableSourceAndDate(strName, path, part, modified))
-            entry = new CQuorModelFileTable(strName, path, part, m_model.m_strModelDir, true, nKind, modified);
+            entry = new CQuorModelFileTable(strName, path, part, m_model.GetModelDirectory(), true, nKind, modified);
         else
             entry = new CQuorModelFileTable(strName, nKind);
         m_model.m_tables.Add(entry);
@@ -294,7 +294,7 @@ public:
         CString path, part;
         COleDateTime modified;
         if (entry && m_library.FindTableSourceAndDate(strName, path, part, modified))
-            entry->AddSource(path, part, m_model.m_strModelDir, true, modified);
+            entry->AddSource(path, part, m_model.GetModelDirectory(), true, modified);
     }
 
     void AddParts(const char* pszEntry, const char* pszPrefix)
@@ -321,7 +321,7 @@ public:
         COleDateTime modified;
         CQuorModelFileTable* entry = nullptr;
         if (m_library.FindTableSourceAndDate(names.GetAt(0), path, part, modified))
-            entry = new CQuorModelFileTable("BLNPROP", path, part, m_model.m_strModelDir, true, TABLEKIND_BLENDING,
+            entry = new CQuorModelFileTable("BLNPROP", path, part, m_model.GetModelDirectory(), true, TABLEKIND_BLENDING,
                                             modified);
         else
             entry = new CQuorModelFileTable("BLNPROP", TABLEKIND_BLENDING);
@@ -406,7 +406,7 @@ BOOL BuildLegacyTableList(CQuorModelFile& model, const CModelTableLibrary& libra
         const CQuorModelFileTable* entry = model.m_tables.GetAt(i);
         for (int s = 0; s < entry->GetSourceCount(); ++s)
         {
-            const CString path = entry->GetSourceFullPath(model.m_strModelDir, s);
+            const CString path = entry->GetSourceFullPath(model.GetModelDirectory(), s);
             if (FileExists(path))
                 continue;
             bool seen = false;
@@ -420,7 +420,6 @@ BOOL BuildLegacyTableList(CQuorModelFile& model, const CModelTableLibrary& libra
     }
     if (!missing.IsEmpty())
     {
-        InstallModelOpeningStrings();
         MessageBoxRequest request;
         AfxFormatString2(request.text, IDS_LEGACY_TABLE_MISSING, model.m_strModelName.GetString(),
                          missing.GetString());
@@ -700,12 +699,11 @@ void CQUOR32App::CopySolverOptionsToModel(CQuorModelFile& model, const CQuorWinG
 BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile& model,
                                     CQuorWinGlobalOptions& options)
 {
-    InstallModelOpeningStrings();
     InstallModelTableReaders();
     CLocalModelLists& lists = GetLocalModelLists(*this);
     lists.m_conversionFiles.RemoveAll();
 
-    const CString modelDir = JoinDirectoryAndFile(options.HomeDirectory, strModelName);
+    const CString modelDir = JoinDirectoryAndFile(GetHomeDirectory(), strModelName);
     if (!DirectoryExists(modelDir))
         return FALSE;
 
@@ -719,7 +717,7 @@ BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile&
     const CString iniPath = JoinDirectoryAndFile(modelDir, iniName);
     ReadLegacyModelIni(iniPath, ownerType, model.m_settings);
 
-    const CModelTableLibrary library(options.HomeDirectory, strModelName, model.m_strWorkbookExt);
+    const CModelTableLibrary library(GetHomeDirectory(), strModelName, model.m_strWorkbookExt);
     if (!BuildLegacyTableList(model, library, lists.m_conversionFiles))
         return FALSE;
 
@@ -762,7 +760,6 @@ BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile&
 
 BOOL CQUOR32App::ImportReportFormatTable(CQuorModelFile& model, BOOL bShowMessage)
 {
-    InstallModelOpeningStrings();
     CModelSettingValues& s = model.m_settings;
     // The marker is cleared whatever follows it.
     const CString pas = s.m_PAS.GetValue();

@@ -80,7 +80,7 @@ CString ListMissingWorkbooks(const CQuorModelFile& model)
         {
             if (!table->IsSourceEnabled(s))
                 continue;
-            const CString path = table->GetSourceFullPath(model.m_strModelDir, s);
+            const CString path = table->GetSourceFullPath(model.GetModelDirectory(), s);
             if (FileExists(path, TRUE))
                 continue;
             bool listed = false;
@@ -144,7 +144,6 @@ CString CQUOR32App::GetTableLibraryExtension()
 
 CString CQUOR32App::GetProfitLabel()
 {
-    InstallModelOpeningStrings();
     CQuorModelFile& model = CreateApplicationModel(*this);
     return LoadResourceString(IDS_PROFIT) + ", " + model.m_settings.m_MONEY.GetValue() +
            LoadResourceString(IDS_PROFIT_THOUSANDS) + "/" + model.m_settings.m_TIME.GetValue();
@@ -168,7 +167,6 @@ void CQUOR32App::ClearTableMapCaches()
 
 BOOL CQUOR32App::LoadModel()
 {
-    InstallModelOpeningStrings();
     InstallModelTableReaders();
     CQuorWinGlobalOptions& options = GetProgramOptions();
     CQuorModelFile& model = CreateApplicationModel(*this);
@@ -185,9 +183,10 @@ BOOL CQUOR32App::LoadModel()
     // 2. No model named.
     if (options.Model.IsEmpty())
         return FALSE;
-    g_strHomeDirectory = options.HomeDirectory;
-    g_strCurrentModel = options.Model;
-    const CString modelDir = JoinDirectoryAndFile(options.HomeDirectory, options.Model);
+    // The options name the model to open; from here on it is the current
+    // model, and its folder is read through the application object's state.
+    SetCurrentModelFolder(options.HomeDirectory, options.Model);
+    const CString modelDir = GetCurrentModelDirectory();
 
     // 4. Keep a copy of the model file as it was found.
     const CString modelFilePath = JoinDirectoryAndFile(modelDir, CQuorModelFile::kModelFileName);
@@ -266,14 +265,14 @@ BOOL CQUOR32App::LoadModel()
         ShowWarning(text);
         return FALSE;
     }
-    const BOOL ok = model.Load(options.Model, options.HomeDirectory, GetTableLibraryExtension(), CString(), 0, 0);
+    const BOOL ok = model.Load(GetCurrentModelName(), GetHomeDirectory(), GetTableLibraryExtension(), CString(), 0, 0);
     if (!ok)
     {
         if (!model.GetLastError().IsEmpty())
             WriteRunMessage(model.GetLastError(), RUNMSG_ERROR);
         return FALSE;
     }
-    if (!modelFileExists && !ConvertLegacyModel(options.Model, model, options))
+    if (!modelFileExists && !ConvertLegacyModel(GetCurrentModelName(), model, options))
         return FALSE;
 
     // 10. A model kept in a model database: its crude pools bring its crude-unit

@@ -169,9 +169,9 @@ BOOL CQUOR32App::LoadLocalModelFiles()
             file->m_bConversionAccepted = mainModel.m_bConversionAccepted;
             file->m_bArchiveBeforeConversion = mainModel.m_bArchiveBeforeConversion;
             const CString modelFile =
-                JoinPath(JoinPath(options.HomeDirectory, name), CQuorModelFile::kModelFileName);
+                JoinPath(JoinPath(GetHomeDirectory(), name), CQuorModelFile::kModelFileName);
             const BOOL existed = FileExists(modelFile, TRUE);
-            const BOOL loaded = file->Load(name, options.HomeDirectory, extension, CString(), 0, 0);
+            const BOOL loaded = file->Load(name, GetHomeDirectory(), extension, CString(), 0, 0);
             loadFailed = !loaded;
             if (!loaded || !existed)
             {
@@ -249,7 +249,6 @@ void CQUOR32App::UpdateGlobalRecurseSetting()
 
 void CQUOR32App::CheckLocalModelCapsRowNames()
 {
-    InstallModelOpeningStrings();
     CQuorModelFile& mainModel = CreateApplicationModel(*this);
     if (!mainModel.IsGlobalModel())
         return;

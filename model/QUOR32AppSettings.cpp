@@ -80,7 +80,7 @@ void CQUOR32App::SaveSettings(bool backupModelFiles)
         const CString strHeader = LoadResourceString(66);
         const BOOL bBackups = backupModelFiles ? TRUE : FALSE;
         // A model file object that holds no model (no path) writes nothing.
-        if (m_model && !m_model->m_strModelFilePath.IsEmpty() && !m_model->Save(m_strVersion, strHeader, bBackups) &&
+        if (m_model && !m_model->GetModelFileFullPath().IsEmpty() && !m_model->Save(m_strVersion, strHeader, bBackups) &&
             !m_model->GetLastError().IsEmpty())
             ShowWarning(m_model->GetLastError());
         const ProgramSettingsHooks& hooks = GetProgramSettingsHooks();

@@ -53,7 +53,14 @@ public:
 
     // --- Small queries.
 
-    CString GetModelDirectory() const { return m_strModelDir; }
+    // The model's folder: for the current model the home directory joined
+    // with the model name, for a local model its own folder.
+    const CString& GetModelDirectory() const { return m_strModelDir; }
+    // The model file in that folder; empty for a model that was not loaded
+    // from a folder.
+    const CString& GetModelFileFullPath() const { return m_strModelFilePath; }
+    // The folder of a model made in memory (exports, tests); it gets no model file.
+    void SetModelDirectory(const CString& strModelDir) { m_strModelDir = strModelDir; }
     // TRUE for the global and the global periodic model types.
     BOOL IsGlobalModel() const;
     // Stores the type; sets m_bModelTypeChanged when it differs. TRUE when the value changed.
@@ -201,9 +208,7 @@ public:
     bool m_bUnattended = false;
     CQuorModelFile* m_pOwnerModel = nullptr;
     CString m_strModelName;
-    CString m_strModelDir;
     CString m_strWorkbookExt;
-    CString m_strModelFilePath;
     int m_nBackupSizePercent = 90;
     // Root sections the reader does not know, as XML text (UTF-8), in file order.
     std::vector<std::string> m_unknownSections;
@@ -247,6 +252,12 @@ public:
     std::string m_externalModelsXml;
 
 private:
+    // The model's folder and its model file there, both set when the model is
+    // loaded (SetPaths). A model made in memory has a folder
+    // (SetModelDirectory) but no model file, so it is never saved.
+    CString m_strModelDir;
+    CString m_strModelFilePath;
+
     void ResetForLoad();
     void SetPaths(const CString& strModelName, const CString& strModelDir);
     BOOL ParseDocument(const std::string& strText, const CString& strSourceName, bool bSettingsOnly);

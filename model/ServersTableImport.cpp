@@ -11,7 +11,6 @@
 
 BOOL ImportServersTable(CQuorModelFile& model)
 {
-    InstallModelOpeningStrings();
     CTableSourceListOf<CQuorModelFile> sources(model);
     CQuorIoTable table("SERVERS", "*", "*", &sources, nullptr, "Server", FALSE);
     CString source;

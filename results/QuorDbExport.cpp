@@ -232,7 +232,7 @@ CString CQuorDbExport::MakeCaseFilePath(const CQuorModelFile* pModel, const CStr
                                         const CString& strFileName) const
 {
     if (m_nExportKind == EXPORT_SMC && pModel)
-        return JoinPath(pModel->m_strModelDir, strFileName);
+        return JoinPath(pModel->GetModelDirectory(), strFileName);
     return MakeFullPathInDir(m_strBaseDirectory, strModelName, strFileName, nullptr);
 }
 

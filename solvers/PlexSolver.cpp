@@ -456,8 +456,7 @@ int CPlexSolver::SolveMipStep(bool mipOrder)
     if (error)
         Abort("During optimize. Error code = %d", error);
     StatusText();
-    const int st = m_status;
-    if (st != 101 && st != 102 && st != 104 && st != 105 && st != 107 && st != 113)
+    if (!IsUsableMipStatus(m_status))
     {
         Warning("Run aborted\n");
         return 0;

@@ -138,7 +138,7 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
     std::vector<CLPRowCol> pendingEntries;
     CLPColIndex& columns = ColumnNameIndex();
     CLPRowColIndex& elements = ElementIndex();
-    const CString folder = model->m_strModelDir.IsEmpty() ? p.driver->m_modelDirectory : model->m_strModelDir;
+    const CString folder = model->GetModelDirectory().IsEmpty() ? p.driver->m_modelDirectory : model->GetModelDirectory();
     auto warn = [&](const CString& text) {
         p.log(text);
         AppendSiWarning(text);

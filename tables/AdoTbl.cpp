@@ -5,6 +5,7 @@
 #include "platform/db/DbConnectString.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbVariant.h"
+#include "resources/StringIds.h"
 #include "tables/TableReaderFactory.h"
 #include "util/MessageBoxes.h"
 
@@ -66,13 +67,13 @@ BOOL CAdoTbl::Open(const CIoTableDescription& description)
         m_pConnection->Release();
     m_pConnection = connection;
     if (!m_pConnection)
-        return ReportError(Fill(10314, m_sourceName));
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
     if (m_pConnection->GetState() == adStateClosed)
     {
         const CString connect =
             BuildConnectString({{"Provider", "Microsoft.ACE.OLEDB.12.0"}, {"Data Source", m_description.sourceText}});
         if (FAILED(m_pConnection->Open(connect, m_description.userName, m_description.passwordText, 0)))
-            return ReportError(Fill(10314, m_sourceName) + "\n\n" + m_pConnection->GetLastErrorText());
+            return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName) + "\n\n" + m_pConnection->GetLastErrorText());
         m_openedHere = TRUE;
     }
     m_identifierQuote = GetDbConnection()->GetDialect().GetIdentifierQuote();
@@ -130,18 +131,18 @@ BOOL CAdoTbl::ReadColumns()
     m_tableColumns.RemoveAll();
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10315, m_tableName));
+        return ReportError(Fill(IDS_TBL_TABLE_NOT_OPENED, m_tableName));
     const CString sql = "SELECT * FROM " + QuoteTableName(db->GetDialect(), m_tableName);
     CAdoRecordset* rs = nullptr;
     if (FAILED(m_pConnection->Execute(sql, &rs)) || !rs)
-        return ReportComError(10315, m_pConnection->GetLastErrorText(), sql);
+        return ReportComError(IDS_TBL_TABLE_NOT_OPENED, m_pConnection->GetLastErrorText(), sql);
     for (long i = 0; i < rs->GetFieldCount(); ++i)
     {
         const CString name = rs->GetFieldName(i);
         const short type = MapAdoType(rs->GetFieldType(i));
         if (type == 0 && (!m_pOptions || m_pOptions->skipUnsupportedColumns))
         {
-            ReportWarningFormat1(10317, name);
+            ReportWarningFormat1(IDS_TBL_UNSUPPORTED_COLUMN_SKIPPED, name);
             continue;
         }
         m_tableColumns.Add(new CColumn(name, type ? type : static_cast<short>(IOSQL_CHAR), static_cast<UINT>(rs->GetFieldDefinedSize(i)), 0,
@@ -183,23 +184,23 @@ BOOL CAdoTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
     m_keyValues.RemoveAll();
     if ((!strKeyFields.IsEmpty() && !SetKeyFields(strKeyFields)) ||
         (!strKeyValues.IsEmpty() && !SetKeyValues(strKeyValues)))
-        return ReportErrorId(10112);
+        return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     if (pKeyValuesOut)
         for (int i = 0; i < m_keyValues.GetSize(); ++i)
             pKeyValuesOut->Add(m_keyValues.GetAt(i));
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return ReportErrorId(10111);
+        return ReportErrorId(IDS_TBL_KEY_COUNT_MISMATCH);
     CollectKeyColumns(keyColumns);
     CollectDataColumns(dataColumns);
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10315, m_tableName));
+        return ReportError(Fill(IDS_TBL_TABLE_NOT_OPENED, m_tableName));
 
     const CSqlStatement stmt = BuildSelectSql(db->GetDialect(), m_tableName);
     LogNote(DescribeStatement(stmt));
     ReleaseRecordset();
     if (FAILED(m_pConnection->Execute(stmt.text, &m_pRecordset, nullptr, stmt.params)) || !m_pRecordset)
-        return ReportComError(10315, m_pConnection->GetLastErrorText(), stmt.text);
+        return ReportComError(IDS_TBL_TABLE_NOT_OPENED, m_pConnection->GetLastErrorText(), stmt.text);
     const int extractCount = m_extractFields.GetSize();
     for (; !m_pRecordset->IsEOF(); m_pRecordset->MoveNext())
     {
@@ -229,7 +230,7 @@ BOOL CAdoTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
     }
     ReleaseRecordset();
     if (rows.GetSize() == 0)
-        ReportWarningId(10106);
+        ReportWarningId(IDS_TBL_SOURCE_KEY_UNMATCHED);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "tables/BaseTbl.h"
 
 #include "platform/afx/Codepage.h"
+#include "resources/StringIds.h"
 #include "tables/TableText.h"
 #include "tables/Wildcard.h"
 #include "util/MessageBoxes.h"
@@ -223,7 +224,7 @@ BOOL CBaseTbl::FillFieldList(CIoKeyCellArray& fields, const CString& strList, in
                 continue;
             }
             fields.RemoveAll();
-            ReportErrorFormat1(10122, item);
+            ReportErrorFormat1(IDS_TBL_NAMED_RESULT_COLUMN_MISSING, item);
             LogNote("Note:  Allow Column Additions option is set off.");
             return FALSE;
         default:

@@ -1,6 +1,7 @@
 #include "tables/DbfTbl.h"
 
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "tables/TableReaderFactory.h"
 #include "tables/Wildcard.h"
 
@@ -244,12 +245,12 @@ BOOL CDbfTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
     if (!SetExtractFields(strExtractFields))
         return FALSE;
     if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
-        return ReportErrorId(10112);
+        return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     if (pKeyValuesOut)
         for (int i = 0; i < m_keyValues.GetSize(); ++i)
             pKeyValuesOut->Add(m_keyValues.GetAt(i));
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return ReportErrorId(10111);
+        return ReportErrorId(IDS_TBL_KEY_COUNT_MISMATCH);
     CollectKeyColumns(keyColumns);
     CollectDataColumns(dataColumns);
     if (!m_file || std::fseek(m_file, m_headerLength, SEEK_SET) != 0)
@@ -317,7 +318,7 @@ BOOL CDbfTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
         rows.Add(row.release());
     }
     if (rows.GetSize() == 0)
-        ReportWarningId(10106);
+        ReportWarningId(IDS_TBL_SOURCE_KEY_UNMATCHED);
     return TRUE;
 }
 

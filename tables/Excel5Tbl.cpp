@@ -6,6 +6,7 @@
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookSheet.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "resources/StringIds.h"
 #include "tables/IoCell.h"
 #include "tables/IoRow.h"
 #include "tables/worksheet/WksFile.h"
@@ -77,11 +78,11 @@ BOOL CExcel5Tbl::Open(const CIoTableDescription& description)
                 m_isOpen = TRUE;
                 return TRUE;
             }
-            CString text = ResourceOr(10077, "Unable to find the specified worksheet name ");
+            CString text = ResourceOr(IDS_TBL_SHEET_NOT_FOUND, "Unable to find the specified worksheet name ");
             text += "[" + sheet + "]";
             ReportError(text);
             if (m_pOptions && m_pOptions->appendRows)
-                ReportError(ResourceOr(10079, "To append a new Worksheet, use one of the following append "
+                ReportError(ResourceOr(IDS_TBL_APPEND_SHEET_HINT, "To append a new Worksheet, use one of the following append "
                                               "options:\n\nAPPEND_NORMAL\nAPPEND_QUOR\nAPPEND_ZIZ"));
             return FALSE;
         }
@@ -149,7 +150,7 @@ BOOL CExcel5Tbl::OpenEditor()
     m_editor = std::make_unique<CXlsxEditor>();
     if (m_editor->Open(m_description.sourceText))
         return TRUE;
-    CString text = Fill(ResourceOr(10315, "Unable to open table [%1]"), m_description.sourceText);
+    CString text = Fill(ResourceOr(IDS_TBL_TABLE_NOT_OPENED, "Unable to open table [%1]"), m_description.sourceText);
     if (!m_editor->GetErrorMessage().IsEmpty())
         text += "\n" + m_editor->GetErrorMessage();
     m_editor.reset();
@@ -178,7 +179,7 @@ BOOL CExcel5Tbl::WriteNewCell(int nSheet, int nRow, int nColumn, const CColumn& 
         return WriteCell(nSheet, nRow, nColumn, cell);
     COleDateTime value = cell.GetDateTimeValue();
     if (value.GetStatus() != COleDateTime::valid)
-        return ReportErrorWithName(10074, column.columnName);
+        return ReportErrorWithName(IDS_TBL_FORMATTED_COLUMN, column.columnName);
     // The part the column holds: a date column its day, a time column its
     // time of day; a timestamp column keeps both (whatever its name).
     int kind = type;
@@ -275,11 +276,11 @@ BOOL CExcel5Tbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColum
         std::tm local{};
         localtime_r(&now, &local);
         std::strftime(stamp, sizeof stamp, " %x %X", &local);
-        created = ResourceOr(10256, "Created by RAREDEVE") + stamp;
+        created = ResourceOr(IDS_TBL_CREATED_BY, "Created by RAREDEVE") + stamp;
     }
     if (m_layout == 1)
     {
-        if (!title(0, 0, "* " + ResourceOr(10076, "*TABLE")) || !title(0, 1, name) ||
+        if (!title(0, 0, "* " + ResourceOr(IDS_TBL_TABLE_MARKER, "*TABLE")) || !title(0, 1, name) ||
             (!created.IsEmpty() && !title(0, 2, created)) || !title(1, 0, "*"))
             return FALSE;
         row = 2;
@@ -344,7 +345,7 @@ BOOL CExcel5Tbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumn
                             const CString& strExtractFields, CStringArray* pKeyValuesOut, int nFlag)
 {
     if (!m_pFile)
-        return ReportError(ResourceOr(10077, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
+        return ReportError(ResourceOr(IDS_TBL_SHEET_NOT_FOUND, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
     int first = rows.GetSize();
     BOOL ok = CWksTbl::SelectRows(rows, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields,
                                   pKeyValuesOut, nFlag);
@@ -449,7 +450,7 @@ BOOL CExcel5Tbl::WriteCell(int nSheet, int nRow, int nColumn, const CIoCell& cel
                 CString r, c;
                 r.Format("%d", nRow + 1);
                 c.Format("%d", nColumn + 1);
-                ReportError(Fill(ResourceOr(10332, "Invalid date/time cell encountered in row %1 col %2."), r, c));
+                ReportError(Fill(ResourceOr(IDS_TBL_BAD_DATE_CELL, "Invalid date/time cell encountered in row %1 col %2."), r, c));
                 return FALSE;
             }
             ok = m_editor->SetNumber(nSheet, nRow, nColumn, OleDateToSerial(static_cast<double>(value)));
@@ -471,7 +472,7 @@ int CExcel5Tbl::EditSheet()
         m_editor = std::make_unique<CXlsxEditor>();
         if (!m_editor->Open(m_description.sourceText))
         {
-            CString text = Fill(ResourceOr(10315, "Unable to open table [%1]"), m_description.sourceText);
+            CString text = Fill(ResourceOr(IDS_TBL_TABLE_NOT_OPENED, "Unable to open table [%1]"), m_description.sourceText);
             if (!m_editor->GetErrorMessage().IsEmpty())
                 text += "\n" + m_editor->GetErrorMessage();
             m_editor.reset();
@@ -481,30 +482,30 @@ int CExcel5Tbl::EditSheet()
     }
     int sheet = m_tableName.IsEmpty() ? 0 : m_editor->FindSheet(m_tableName);
     if (sheet < 0)
-        ReportError(ResourceOr(10077, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
+        ReportError(ResourceOr(IDS_TBL_SHEET_NOT_FOUND, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
     return sheet;
 }
 
 BOOL CExcel5Tbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues,
                             const CString& strResultFields, const CIoCell& value, UINT& nMessageId)
 {
-    nMessageId = 10216;
+    nMessageId = IDS_TBL_SOURCE_VALUES_NOT_UPDATED;
     if (!m_isOpen || !SheetReadable() || !RowsInPlace())
         return FALSE;
     if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
     {
-        nMessageId = 10112;
+        nMessageId = IDS_TBL_BAD_KEY_FIELDS;
         return FALSE;
     }
     if (!SetResultFields(strResultFields))
     {
-        nMessageId = 10109;
+        nMessageId = IDS_TBL_RESULT_COLUMN_MISSING;
         return FALSE;
     }
     for (int i = 0; i < m_resultFields.GetSize(); ++i)
     {
         if (m_resultFields.GetAt(i)->GetIndex() < 0)
-            return ReportErrorFormat1(10329, m_resultFields.GetAt(i)->GetNameText());
+            return ReportErrorFormat1(IDS_TBL_VALUES_KEY_COLUMN_MISSING, m_resultFields.GetAt(i)->GetNameText());
     }
     int sheet = EditSheet();
     if (sheet < 0)
@@ -523,7 +524,7 @@ BOOL CExcel5Tbl::UpdateRows(const CString& strKeyFields, const CString& strKeyVa
         }
     }
     if (!matched)
-        ReportWarningId(10108);
+        ReportWarningId(IDS_TBL_TARGET_KEY_UNMATCHED);
     return TRUE;
 }
 
@@ -532,10 +533,10 @@ UINT CExcel5Tbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, B
     int type = cell.GetSqlType();
     if ((type == IOSQL_DATE || type == IOSQL_TIME || type == IOSQL_TIMESTAMP) && !cell.IsNull() &&
         cell.GetDateTimeValue().GetStatus() != COleDateTime::valid)
-        return 10074;
+        return IDS_TBL_FORMATTED_COLUMN;
     int sheet = EditSheet();
     if (sheet < 0)
-        return 10110;
+        return IDS_TBL_DATA_TYPE_UNSUPPORTED;
     int next = m_tableEndRow + m_insertedRows;
     if (m_tableEndRow >= 0 && nRow >= next && m_tableEndRow < CWksTbl::GetRowCount())
     {
@@ -544,20 +545,20 @@ UINT CExcel5Tbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, B
         {
             ReportError(Fill("Unable to update table [%1]", m_description.sourceText) + "\n" +
                         m_editor->GetErrorMessage());
-            return 10110;
+            return IDS_TBL_DATA_TYPE_UNSUPPORTED;
         }
         m_insertedRows = nRow - m_tableEndRow + 1;
     }
     if ((type == IOSQL_CHAR || type == IOSQL_VARCHAR) && !cell.IsNull() && *cell.GetValueText() == 0)
-        return m_editor->ClearCell(sheet, nRow, nSheetColumn) ? 0 : 10110;
-    return WriteCell(sheet, nRow, nSheetColumn, cell) ? 0 : 10110;
+        return m_editor->ClearCell(sheet, nRow, nSheetColumn) ? 0 : IDS_TBL_DATA_TYPE_UNSUPPORTED;
+    return WriteCell(sheet, nRow, nSheetColumn, cell) ? 0 : IDS_TBL_DATA_TYPE_UNSUPPORTED;
 }
 
 BOOL CExcel5Tbl::RenameColumn(const CString& strName, const CString& strNewName)
 {
     int index = m_isOpen ? FindColumn(strName) : -1;
     if (index < 0)
-        return ReportError(Fill(ResourceOr(10268, "Unable to locate specified column [%1] in table %2"), strName,
+        return ReportError(Fill(ResourceOr(IDS_TBL_COLUMN_NOT_IN_TABLE, "Unable to locate specified column [%1] in table %2"), strName,
                                 GetSourceText()));
     int sheet = EditSheet();
     if (sheet < 0)
@@ -616,7 +617,7 @@ BOOL CExcel5Tbl::SheetReadable()
 {
     if (m_pFile)
         return TRUE;
-    return ReportError(ResourceOr(10077, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
+    return ReportError(ResourceOr(IDS_TBL_SHEET_NOT_FOUND, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
 }
 
 BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows)
@@ -628,7 +629,7 @@ BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows)
         values += k ? ",*" : "*";
     }
     if (fields.IsEmpty())
-        return ReportErrorId(10112);
+        return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     return DeleteRowList(rows, fields, values, 1);
 }
 
@@ -637,17 +638,17 @@ BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows, const CString& strKeyFields, c
     if (!m_isOpen || nMode < 0 || nMode > 2 || !SheetReadable() || !RowsInPlace())
         return FALSE;
     if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
-        return ReportErrorId(10112);
+        return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return ReportErrorId(10111);
+        return ReportErrorId(IDS_TBL_KEY_COUNT_MISMATCH);
     if (!SetResultFields(strKeyFields))
-        return ReportErrorId(10109);
+        return ReportErrorId(IDS_TBL_RESULT_COLUMN_MISSING);
     for (int k = 0; k < m_keyFields.GetSize(); ++k)
         if (m_keyFields.GetAt(k)->GetIndex() < 0)
             return ReportError(Fill("Can Not Find Result Column [%1].", m_keyFields.GetAt(k)->GetNameText()));
     if (GetFirstDataRow() < 0 || GetFirstDataRow() >= GetRowCount())
     {
-        ReportErrorId(10061);
+        ReportErrorId(IDS_TBL_NOTHING_TO_DELETE);
         return TRUE;
     }
     int sheet = EditSheet();
@@ -732,7 +733,7 @@ BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows, const CString& strKeyFields, c
             return ReportEditFailure();
     }
     if (!any)
-        ReportErrorId(10061);
+        ReportErrorId(IDS_TBL_NOTHING_TO_DELETE);
     return TRUE;
 }
 
@@ -745,7 +746,7 @@ BOOL CExcel5Tbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sou
         return FALSE;
     if (!m_sheetMissing)
     {
-        nMessageId = 10214;
+        nMessageId = IDS_TBL_SOURCE_NOT_UPDATED;
         return SheetReadable() && RowsInPlace() &&
                CWksTbl::ReadUpdateRows(sourceRows, sourceKeySelections, sourceKeyValues, extractColumns,
                                        strKeyFields, strKeyValues, strResultFields, nFilter, nMessageId);
@@ -767,7 +768,7 @@ BOOL CExcel5Tbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sou
     }
     if (!CreateTable(sourceRows, keyColumns, extractColumns, CString()))
     {
-        nMessageId = 10214;
+        nMessageId = IDS_TBL_SOURCE_NOT_UPDATED;
         return FALSE;
     }
     return TRUE;
@@ -802,7 +803,7 @@ int CExcel5Tbl::AddColumn(const CColumn& column)
     added->columnPosition = position;
     added->columnAdded = 1;
     int index = m_tableColumns.Add(added);
-    LogNoteFormat1(10147, column.columnName);
+    LogNoteFormat1(IDS_TBL_COLUMN_ADDED, column.columnName);
     return index;
 }
 
@@ -827,7 +828,7 @@ BOOL CExcel5Tbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CCol
         any = any || position >= 0;
     }
     if (!any)
-        return ReportError(ResourceOr(10109, "Can Not Find Result Column."));
+        return ReportError(ResourceOr(IDS_TBL_RESULT_COLUMN_MISSING, "Can Not Find Result Column."));
 
     int sheet = EditSheet();
     if (sheet < 0)

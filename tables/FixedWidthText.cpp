@@ -5,25 +5,6 @@
 #include <cstring>
 #include <strings.h>
 
-void StringToFixedChars(const CString& strText, char* pField, int nLength)
-{
-    for (int i = 0; i < nLength; ++i)
-        pField[i] = i < strText.GetLength() ? strText[i] : ' ';
-}
-
-CString& FixedCharsToString(const char* pField, int nLength, CString& strOut)
-{
-    strOut.Empty();
-    if (!pField || nLength <= 0)
-        return strOut;
-    int n = 0;
-    while (n < nLength && pField[n] != '\0')
-        ++n;
-    strOut = CString(pField, n);
-    strOut.TrimRight();
-    return strOut;
-}
-
 void BuildFilePath(char* pszDest, size_t nDestSize, const char* pszDirectory, const char* pszFileName,
                    const char* pszExtension)
 {

@@ -1,6 +1,6 @@
-// Blank-padded fixed-width character fields (as the engine callbacks
-// exchange them), file paths built from directory, name and extension, and
-// the split of a path into its components.
+// File paths built from directory, name and extension, and the split of a
+// path into its components. (The blank-padded fixed-width fields are built by
+// formats/FixedFields.h.)
 #pragma once
 
 #include "platform/afx/String.h"
@@ -10,12 +10,6 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-
-// Writes exactly nLength characters: the text, then blanks; no terminator.
-void StringToFixedChars(const CString& strText, char* pField, int nLength);
-// The characters up to the first zero byte or nLength, trailing white space
-// removed; a null field gives an empty text.
-CString& FixedCharsToString(const char* pField, int nLength, CString& strOut);
 
 // Directory, a '\' unless it ends with one, the file name, and "." plus the
 // extension when one is given; a device name as file name stands alone.

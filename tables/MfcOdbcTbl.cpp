@@ -5,6 +5,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "resources/StringIds.h"
 #include "tables/TableReaderFactory.h"
 #include "util/MessageBoxes.h"
 
@@ -105,10 +106,10 @@ BOOL CMfcOdbcTbl::Open(const CIoTableDescription& description)
     {
         m_ownedDatabase.reset();
         m_pDatabase = nullptr;
-        return ReportDatabaseException(e, 10314, m_sourceName);
+        return ReportDatabaseException(e, IDS_TBL_DATABASE_NOT_OPENED, m_sourceName);
     }
     if (!GetDbConnection())
-        return ReportError(Fill(10314, m_sourceName));
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
     m_identifierQuote = m_connectionKind == AccessFile ? CString("`") : GetDbConnection()->GetDialect().GetIdentifierQuote();
     if (!ReadColumns())
         return FALSE;
@@ -141,7 +142,7 @@ BOOL CMfcOdbcTbl::OpenTable(const CString& strSource, const CString& strSpec, co
     {
         m_ownedDatabase.reset();
         m_pDatabase = nullptr;
-        return ReportDatabaseException(e, 10314, strSource);
+        return ReportDatabaseException(e, IDS_TBL_DATABASE_NOT_OPENED, strSource);
     }
     m_isOpen = TRUE;
     return TRUE;
@@ -189,7 +190,7 @@ BOOL CMfcOdbcTbl::ReadColumns()
 {
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10315, m_tableName));
+        return ReportError(Fill(IDS_TBL_TABLE_NOT_OPENED, m_tableName));
     m_tableColumns.RemoveAll();
     const CDbDialect& dialect = db->GetDialect();
     std::unique_ptr<CDbRecordset> rs;
@@ -200,7 +201,7 @@ BOOL CMfcOdbcTbl::ReadColumns()
     }
     catch (CDbException* e)
     {
-        return ReportDatabaseException(e, 10315, m_tableName, sql);
+        return ReportDatabaseException(e, IDS_TBL_TABLE_NOT_OPENED, m_tableName, sql);
     }
     for (int i = 0; i < rs->GetFieldCount(); ++i)
     {
@@ -210,7 +211,7 @@ BOOL CMfcOdbcTbl::ReadColumns()
         {
             if (!m_pOptions || m_pOptions->skipUnsupportedColumns)
             {
-                ReportWarningFormat1(10317, info.m_strName);
+                ReportWarningFormat1(IDS_TBL_UNSUPPORTED_COLUMN_SKIPPED, info.m_strName);
                 continue;
             }
             // Kept as text: the value's text form is read.
@@ -285,12 +286,12 @@ BOOL CMfcOdbcTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColum
     m_keyValues.RemoveAll();
     if ((!strKeyFields.IsEmpty() && !SetKeyFields(strKeyFields)) ||
         (!strKeyValues.IsEmpty() && !SetKeyValues(strKeyValues)))
-        return ReportErrorId(10112);
+        return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     if (pKeyValuesOut)
         for (int i = 0; i < m_keyValues.GetSize(); ++i)
             pKeyValuesOut->Add(m_keyValues.GetAt(i));
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return ReportErrorId(10111);
+        return ReportErrorId(IDS_TBL_KEY_COUNT_MISMATCH);
     CollectKeyColumns(keyColumns);
     CollectDataColumns(dataColumns);
     CDbConnection* db = GetDbConnection();
@@ -306,7 +307,7 @@ BOOL CMfcOdbcTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColum
     }
     catch (CDbException* e)
     {
-        return ReportDatabaseException(e, 10315, m_tableName, stmt.text);
+        return ReportDatabaseException(e, IDS_TBL_TABLE_NOT_OPENED, m_tableName, stmt.text);
     }
     const int extractCount = m_extractFields.GetSize();
     try
@@ -339,10 +340,10 @@ BOOL CMfcOdbcTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColum
     }
     catch (CDbException* e)
     {
-        return ReportDatabaseException(e, 10319, m_tableName);
+        return ReportDatabaseException(e, IDS_TBL_FIELD_VALUE_FAILED, m_tableName);
     }
     if (rows.GetSize() == 0)
-        ReportWarningId(10106);
+        ReportWarningId(IDS_TBL_SOURCE_KEY_UNMATCHED);
     return TRUE;
 }
 
@@ -350,7 +351,7 @@ BOOL CMfcOdbcTbl::ExecuteStatement(const CSqlStatement& stmt, UINT nErrorId)
 {
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10314, m_sourceName));
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
     if (stmt.IsEmpty())
         return TRUE;
     LogNote(DescribeStatement(stmt));
@@ -371,7 +372,7 @@ BOOL CMfcOdbcTbl::CheckKeyFieldsForChange()
     {
         const CString& v = m_keyValues.GetAt(k);
         if (m_keyFields.At(k)->GetIndex() == -1 && v != "*")
-            return ReportErrorFormat1(10329, m_keyFields.At(k)->GetNameText());
+            return ReportErrorFormat1(IDS_TBL_VALUES_KEY_COLUMN_MISSING, m_keyFields.At(k)->GetNameText());
     }
     return TRUE;
 }
@@ -379,11 +380,11 @@ BOOL CMfcOdbcTbl::CheckKeyFieldsForChange()
 BOOL CMfcOdbcTbl::SetKeys(const CString& strKeyFields, const CString& strKeyValues)
 {
     if (!SetKeyFields(strKeyFields))
-        return ReportErrorId(10112);
+        return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     if (!SetKeyValues(strKeyValues))
-        return ReportErrorId(10113);
+        return ReportErrorId(IDS_TBL_BAD_KEY_VALUES);
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return ReportErrorId(10111);
+        return ReportErrorId(IDS_TBL_KEY_COUNT_MISMATCH);
     return CheckKeyFieldsForChange();
 }
 
@@ -395,17 +396,17 @@ BOOL CMfcOdbcTbl::DeleteRows(const CString& strKeyFields, const CString& strKeyV
         return FALSE;
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10314, m_sourceName));
-    return ExecuteStatement(BuildDeleteSql(db->GetDialect(), m_tableName), 10345);
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
+    return ExecuteStatement(BuildDeleteSql(db->GetDialect(), m_tableName), IDS_TBL_DELETE_RECORD_FAILED);
 }
 
 BOOL CMfcOdbcTbl::DeleteRowList(CIoRowArray& rows)
 {
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10314, m_sourceName));
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
     for (int r = 0; r < rows.GetSize(); ++r)
-        if (!ExecuteStatement(BuildDeleteRowSql(db->GetDialect(), m_tableName, *rows.At(r)), 10345))
+        if (!ExecuteStatement(BuildDeleteRowSql(db->GetDialect(), m_tableName, *rows.At(r)), IDS_TBL_DELETE_RECORD_FAILED))
             return FALSE;
     return TRUE;
 }
@@ -413,17 +414,17 @@ BOOL CMfcOdbcTbl::DeleteRowList(CIoRowArray& rows)
 BOOL CMfcOdbcTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues,
                              const CString& strResultFields, const CIoCell& value, UINT& nMessageId)
 {
-    nMessageId = 10216;
+    nMessageId = IDS_TBL_SOURCE_VALUES_NOT_UPDATED;
     if (!SetKeys(strKeyFields, strKeyValues))
         return FALSE;
     if (!SetResultFields(strResultFields))
-        return ReportErrorId(10109);
+        return ReportErrorId(IDS_TBL_RESULT_COLUMN_MISSING);
     if (!AddMissingResultColumns(value))
         return FALSE;
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10314, m_sourceName));
-    return ExecuteStatement(BuildUpdateSql(db->GetDialect(), m_tableName, value), 10347);
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
+    return ExecuteStatement(BuildUpdateSql(db->GetDialect(), m_tableName, value), IDS_TBL_UPDATE_RECORD_FAILED);
 }
 
 BOOL CMfcOdbcTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
@@ -431,27 +432,27 @@ BOOL CMfcOdbcTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& so
                                  const CString& strKeyFields, const CString& strKeyValues,
                                  const CString& strResultFields, int, UINT& nMessageId)
 {
-    nMessageId = 10214;
+    nMessageId = IDS_TBL_SOURCE_NOT_UPDATED;
     if (!SetKeyFields(strKeyFields))
-        return ReportErrorId(10112);
+        return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     if (!SetKeyValues(strKeyValues))
-        return ReportErrorId(10113);
+        return ReportErrorId(IDS_TBL_BAD_KEY_VALUES);
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return ReportErrorId(10111);
+        return ReportErrorId(IDS_TBL_KEY_COUNT_MISMATCH);
     if (!SetResultFields(strResultFields))
-        return ReportErrorId(10109);
+        return ReportErrorId(IDS_TBL_RESULT_COLUMN_MISSING);
     const BOOL allowColumns = m_pOptions && m_pOptions->allowColumnAdditions;
     if (m_resultFields.GetSize() != extractColumns.GetSize() && !allowColumns)
-        return ReportErrorId(10115);
+        return ReportErrorId(IDS_TBL_EXTRACT_RESULT_COUNT_MISMATCH);
     if (!HasChangedRows(sourceRows))
-        return ReportErrorId(10107);
+        return ReportErrorId(IDS_TBL_NO_DATA_FOR_CELL);
     if (sourceKeyValues.GetSize() != m_keyValues.GetSize())
-        return ReportErrorId(10114);
+        return ReportErrorId(IDS_TBL_SOURCE_TARGET_KEYS_MISMATCH);
     if (!PrepareResultColumns(extractColumns, strResultFields, CString()))
         return FALSE;
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10314, m_sourceName));
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
     const CDbDialect& dialect = db->GetDialect();
     const BOOL replace = m_pOptions && m_pOptions->replaceExisting;
     const BOOL append = m_pOptions && m_pOptions->appendRows;
@@ -483,7 +484,7 @@ BOOL CMfcOdbcTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& so
         }
         catch (CDbException* e)
         {
-            return ReportDatabaseException(e, 10315, m_tableName, select.text);
+            return ReportDatabaseException(e, IDS_TBL_TABLE_NOT_OPENED, m_tableName, select.text);
         }
         std::vector<int> matches;
         std::vector<std::unique_ptr<CIoRow>> targets;
@@ -519,7 +520,7 @@ BOOL CMfcOdbcTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& so
             CIoRow& source = *sourceRows.At(matches[m]);
             CIoRow keyRow;
             BuildTargetKeyRow(source, keyRow, sourceKeySelections, m_keyValues);
-            if (!ExecuteStatement(BuildUpdateRowSql(dialect, m_tableName, source, keyRow), 10347))
+            if (!ExecuteStatement(BuildUpdateRowSql(dialect, m_tableName, source, keyRow), IDS_TBL_UPDATE_RECORD_FAILED))
                 return FALSE;
             // An updated row is not inserted again below.
             if (!replace)
@@ -529,13 +530,13 @@ BOOL CMfcOdbcTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& so
     if (replace)
         return TRUE;
     if (!matchedAny && !allowRows && !append)
-        return ReportErrorId(10106);
+        return ReportErrorId(IDS_TBL_SOURCE_KEY_UNMATCHED);
     if (HasChangedRows(sourceRows) && !allowRows)
-        return ReportErrorId(10116);
+        return ReportErrorId(IDS_TBL_SOME_SOURCE_KEYS_UNMATCHED);
 
     // Insertion of the rows still marked changed.
     return InsertChangedRows(dialect, sourceRows, sourceKeySelections,
-                             [this](const CSqlStatement& insert) { return ExecuteStatement(insert, 10346); });
+                             [this](const CSqlStatement& insert) { return ExecuteStatement(insert, IDS_TBL_INSERT_RECORD_FAILED); });
 }
 
 BOOL CMfcOdbcTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)
@@ -544,18 +545,18 @@ BOOL CMfcOdbcTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CCo
     for (int k = 0; k < keyColumns.GetSize(); ++k)
         keys += (k ? "," : "") + keyColumns.At(k)->columnName;
     if (!SetKeyFields(keys))
-        return ReportErrorId(10112);
+        return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     if (!SetResultFields("*"))
-        return ReportErrorId(10109);
+        return ReportErrorId(IDS_TBL_RESULT_COLUMN_MISSING);
     if (m_resultFields.GetSize() != dataColumns.GetSize() && !(m_pOptions && m_pOptions->allowColumnAdditions))
-        return ReportErrorId(10115);
+        return ReportErrorId(IDS_TBL_EXTRACT_RESULT_COUNT_MISMATCH);
     if (!PrepareResultColumns(dataColumns, "*", "*"))
         return FALSE;
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10314, m_sourceName));
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
     for (int r = 0; r < rows.GetSize(); ++r)
-        if (!ExecuteStatement(BuildUpdateRowSql(db->GetDialect(), m_tableName, *rows.At(r), *rows.At(r)), 10347))
+        if (!ExecuteStatement(BuildUpdateRowSql(db->GetDialect(), m_tableName, *rows.At(r), *rows.At(r)), IDS_TBL_UPDATE_RECORD_FAILED))
             return FALSE;
     return TRUE;
 }
@@ -564,7 +565,7 @@ BOOL CMfcOdbcTbl::DropStoredTable(BOOL bReport)
 {
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return bReport ? ReportError(Fill(10314, m_sourceName)) : TRUE;
+        return bReport ? ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName)) : TRUE;
     CSqlStatement stmt;
     stmt.Append("DROP TABLE " + QuoteTableName(db->GetDialect(), m_tableName));
     LogNote(stmt.text);
@@ -575,7 +576,7 @@ BOOL CMfcOdbcTbl::DropStoredTable(BOOL bReport)
     catch (CDbException* e)
     {
         if (bReport)
-            return ReportDatabaseException(e, 10348, m_tableName, stmt.text);
+            return ReportDatabaseException(e, IDS_TBL_DROP_TABLE_FAILED, m_tableName, stmt.text);
         e->Delete();
     }
     return TRUE;
@@ -585,8 +586,8 @@ BOOL CMfcOdbcTbl::CreateStoredTable(const CColumnArray& keyColumns, const CColum
 {
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10314, m_sourceName));
-    return ExecuteStatement(BuildCreateTableSql(db->GetDialect(), m_tableName, keyColumns, dataColumns), 10349);
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
+    return ExecuteStatement(BuildCreateTableSql(db->GetDialect(), m_tableName, keyColumns, dataColumns), IDS_TBL_CREATE_TABLE_FAILED);
 }
 
 BOOL CMfcOdbcTbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns, const CString&)
@@ -599,7 +600,7 @@ BOOL CMfcOdbcTbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColu
         const CIoRow& row = *rows.At(r);
         if (!row.HasChangedKeyCell())
             continue;
-        if (!ExecuteStatement(BuildInsertSql(db->GetDialect(), m_tableName, row, keyColumns, dataColumns, TRUE), 10346))
+        if (!ExecuteStatement(BuildInsertSql(db->GetDialect(), m_tableName, row, keyColumns, dataColumns, TRUE), IDS_TBL_INSERT_RECORD_FAILED))
             return FALSE;
     }
     return TRUE;
@@ -609,7 +610,7 @@ int CMfcOdbcTbl::AddColumn(const CColumn& column)
 {
     CDbConnection* db = GetDbConnection();
     if (!db)
-        return ReportError(Fill(10314, m_sourceName));
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
     CDbColumnInfo info;
     info.m_strName = column.columnName;
     info.m_nSqlType = column.sqlType;
@@ -621,12 +622,12 @@ int CMfcOdbcTbl::AddColumn(const CColumn& column)
     }
     catch (CDbException* e)
     {
-        CString text = Fill(10350, m_tableName, column.columnName) + "\n\n" + ErrorText(e);
+        CString text = Fill(IDS_TBL_ADD_COLUMN_FAILED, m_tableName, column.columnName) + "\n\n" + ErrorText(e);
         e->Delete();
         ReportError(text);
         return 0;
     }
-    LogNoteFormat1(10147, column.columnName);
+    LogNoteFormat1(IDS_TBL_COLUMN_ADDED, column.columnName);
     return m_tableColumns.Add(new CColumn(column));
 }
 

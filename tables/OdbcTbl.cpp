@@ -2,6 +2,7 @@
 
 #include "platform/afx/Codepage.h"
 #include "platform/db/OdbcHeaders.h"
+#include "resources/StringIds.h"
 #include "tables/TableReaderFactory.h"
 #include "util/MessageBoxes.h"
 
@@ -153,8 +154,8 @@ BOOL CODBCTbl::Connect()
     m_lastReturn = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h);
     if (m_lastReturn == SQL_ERROR)
     {
-        LogNoteId(10141);
-        LogNoteId(10142);
+        LogNoteId(IDS_ODBC_ALLOC_ENV_FAILED);
+        LogNoteId(IDS_ODBC_CHECK_DRIVERS);
         return ReportOdbcError(TRUE, 0);
     }
     m_henv = h;
@@ -162,26 +163,26 @@ BOOL CODBCTbl::Connect()
     m_lastReturn = SQLAllocHandle(SQL_HANDLE_DBC, m_henv, &h);
     if (m_lastReturn != SQL_SUCCESS)
     {
-        LogNoteId(10143);
-        LogNoteId(10142);
+        LogNoteId(IDS_ODBC_ALLOC_CONNECT_FAILED);
+        LogNoteId(IDS_ODBC_CHECK_DRIVERS);
         return ReportOdbcError(TRUE, 0);
     }
     m_hdbc = h;
     const SQLULEN timeout = static_cast<SQLULEN>(m_pOptions ? m_pOptions->GetLoginTimeout() : 15);
     m_lastReturn = SQLSetConnectAttr(m_hdbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout), 0);
     if (!Ok(m_lastReturn))
-        LogNoteId(10144); // a driver without login time-outs still connects
+        LogNoteId(IDS_ODBC_SET_TIMEOUT_FAILED); // a driver without login time-outs still connects
 
     std::string dsn = ToUtf8(m_specTexts[0]), user = ToUtf8(m_specTexts[1]), password = ToUtf8(m_specTexts[2]);
     m_lastReturn = SQLConnect(m_hdbc, Text(dsn), SQL_NTS, Text(user), SQL_NTS, Text(password), SQL_NTS);
     if (!Ok(m_lastReturn))
     {
         // The password is never written.
-        LogNoteId(10145);
-        LogNoteId(10146);
-        LogNote(Fill(10225, m_specTexts[0]));
-        LogNote(Fill(10326, m_specTexts[1]));
-        ReportOdbcError(FALSE, 10145);
+        LogNoteId(IDS_ODBC_CONNECT_FAILED);
+        LogNoteId(IDS_ODBC_CONNECTION_PARAMETERS);
+        LogNote(Fill(IDS_ODBC_DATA_SOURCE_NAME, m_specTexts[0]));
+        LogNote(Fill(IDS_ODBC_USER_NAME, m_specTexts[1]));
+        ReportOdbcError(FALSE, IDS_ODBC_CONNECT_FAILED);
         // A connection that never connected is freed without disconnecting.
         SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
         m_hdbc = nullptr;
@@ -190,7 +191,7 @@ BOOL CODBCTbl::Connect()
     }
     m_lastReturn = SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &h);
     if (!Ok(m_lastReturn))
-        return ReportOdbcError(TRUE, 10153);
+        return ReportOdbcError(TRUE, IDS_ODBC_ALLOC_STMT_FAILED);
     m_hstmt = h;
     return TRUE;
 }
@@ -201,21 +202,21 @@ BOOL CODBCTbl::Disconnect()
     if (m_hstmt)
     {
         if (SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt) != SQL_SUCCESS)
-            ok = ReportErrorId(10154);
+            ok = ReportErrorId(IDS_ODBC_FREE_STMT_FAILED);
         m_hstmt = nullptr;
     }
     if (m_hdbc)
     {
         if (!Ok(SQLDisconnect(m_hdbc)))
-            ok = ReportErrorId(10155);
+            ok = ReportErrorId(IDS_ODBC_DISCONNECT_FAILED);
         if (SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc) != SQL_SUCCESS)
-            ok = ReportErrorId(10156);
+            ok = ReportErrorId(IDS_ODBC_FREE_CONNECT_FAILED);
         m_hdbc = nullptr;
     }
     if (m_henv)
     {
         if (SQLFreeHandle(SQL_HANDLE_ENV, m_henv) != SQL_SUCCESS)
-            ok = ReportErrorId(10157);
+            ok = ReportErrorId(IDS_ODBC_FREE_ENV_FAILED);
         m_henv = nullptr;
     }
     return ok;
@@ -261,10 +262,10 @@ BOOL CODBCTbl::ReadIdentifierQuote()
     char quote[128] = {};
     SQLSMALLINT length = 0;
     if (!Ok(SQLGetInfo(m_hdbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
-        return ReportOdbcError(TRUE, 10133);
+        return ReportOdbcError(TRUE, IDS_ODBC_GET_INFO_FAILED);
     m_identifierQuote = quote;
     if (m_identifierQuote == " ")
-        ReportWarningId(10134);
+        ReportWarningId(IDS_ODBC_NO_DELIMITED_IDENTIFIERS);
     char dbms[128] = {};
     SQLGetInfo(m_hdbc, SQL_DBMS_NAME, dbms, sizeof dbms, &length);
     m_dialect = CDbDialect::FromDbmsName(dbms, m_identifierQuote == " " ? CString() : m_identifierQuote);
@@ -292,7 +293,7 @@ BOOL CODBCTbl::ReadColumns()
     if (!Ok(SQLColumns(m_hstmt, catalog.IsEmpty() ? nullptr : Text(c), catalog.IsEmpty() ? 0 : SQL_NTS,
                        schema.IsEmpty() ? nullptr : Text(s), schema.IsEmpty() ? 0 : SQL_NTS, Text(t), SQL_NTS, nullptr,
                        0)))
-        return ReportOdbcError(TRUE, 10221);
+        return ReportOdbcError(TRUE, IDS_ODBC_COLUMNS_FAILED);
     int read = 0;
     for (;;)
     {
@@ -300,7 +301,7 @@ BOOL CODBCTbl::ReadColumns()
         if (rc == SQL_NO_DATA)
             break;
         if (!Ok(rc))
-            return ReportOdbcError(TRUE, 10221);
+            return ReportOdbcError(TRUE, IDS_ODBC_COLUMNS_FAILED);
         ++read;
         const CString name = GetTextColumn(m_hstmt, 4);
         short type = DbSqlType::Normalize(GetShortColumn(m_hstmt, 5));
@@ -313,7 +314,7 @@ BOOL CODBCTbl::ReadColumns()
             type = IOSQL_TIMESTAMP;
         if ((!m_pOptions || m_pOptions->skipUnsupportedColumns) && DbSqlType::IsBinary(type))
         {
-            ReportWarningFormat1(10317, name);
+            ReportWarningFormat1(IDS_TBL_UNSUPPORTED_COLUMN_SKIPPED, name);
             continue;
         }
         m_tableColumns.Add(new CColumn(name, type, static_cast<UINT>(size < 0 ? 0 : size), static_cast<short>(scale),
@@ -321,11 +322,11 @@ BOOL CODBCTbl::ReadColumns()
     }
     SQLFreeStmt(m_hstmt, SQL_UNBIND);
     if (!Ok(SQLFreeStmt(m_hstmt, SQL_CLOSE)))
-        return ReportOdbcError(TRUE, 10154);
+        return ReportOdbcError(TRUE, IDS_ODBC_FREE_STMT_FAILED);
     if (read == 0)
     {
-        ReportError(Fill(10315, m_tableName));
-        return ReportOdbcError(TRUE, 10221);
+        ReportError(Fill(IDS_TBL_TABLE_NOT_OPENED, m_tableName));
+        return ReportOdbcError(TRUE, IDS_ODBC_COLUMNS_FAILED);
     }
     return TRUE;
 }
@@ -335,7 +336,7 @@ BOOL CODBCTbl::ReadTypeInfo()
     m_typeInfo.RemoveAll();
     SQLFreeStmt(m_hstmt, SQL_CLOSE);
     if (!Ok(SQLGetTypeInfo(m_hstmt, SQL_ALL_TYPES)))
-        return ReportOdbcError(TRUE, 10130);
+        return ReportOdbcError(TRUE, IDS_ODBC_GET_TYPE_INFO_FAILED);
     while (Ok(SQLFetch(m_hstmt)))
     {
         auto* info = new CIoSqlTypeInfo;
@@ -356,7 +357,7 @@ BOOL CODBCTbl::ReadTypeInfo()
     }
     SQLFreeStmt(m_hstmt, SQL_UNBIND);
     if (!Ok(SQLFreeStmt(m_hstmt, SQL_CLOSE)))
-        return ReportOdbcError(TRUE, 10154);
+        return ReportOdbcError(TRUE, IDS_ODBC_FREE_STMT_FAILED);
     return TRUE;
 }
 
@@ -426,7 +427,7 @@ CString CODBCTbl::FormatLiteral(const CString& strValue, int nType)
 BOOL CODBCTbl::Execute(const CSqlStatement& stmt)
 {
     if (!m_hstmt)
-        return ReportError(Fill(10314, m_sourceName));
+        return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
     LogNote(DescribeStatement(stmt));
     SQLFreeStmt(m_hstmt, SQL_CLOSE);
     SQLFreeStmt(m_hstmt, SQL_UNBIND);
@@ -499,22 +500,22 @@ BOOL CODBCTbl::CheckBindable(int nPosition)
     {
     case DbSqlType::BigInt:
         LogNote(c.columnName + " SQL_BIGINT");
-        return FailWithMessage(10104, TRUE);
+        return FailWithMessage(IDS_TBL_UNKNOWN_SQL_TYPE, TRUE);
     case DbSqlType::LongVarBinary:
         LogNote(c.columnName + " SQL_LONGVARBINARY");
-        return FailWithMessage(10104, TRUE);
+        return FailWithMessage(IDS_TBL_UNKNOWN_SQL_TYPE, TRUE);
     case DbSqlType::VarBinary:
         LogNote(c.columnName + " SQL_VARBINARY");
-        return FailWithMessage(10104, TRUE);
+        return FailWithMessage(IDS_TBL_UNKNOWN_SQL_TYPE, TRUE);
     case DbSqlType::Binary:
-        return FailWithMessage(10100, TRUE);
+        return FailWithMessage(IDS_TBL_BINARY_FETCH_FAILED, TRUE);
     default:
         if (c.sqlType == 0 || c.sqlType == DbSqlType::WChar || c.sqlType < -10 || c.sqlType > 12)
         {
             CString note;
             note.Format("%d %s", c.sqlType, c.columnName.GetString());
             LogNote(note);
-            return FailWithMessage(10104, TRUE);
+            return FailWithMessage(IDS_TBL_UNKNOWN_SQL_TYPE, TRUE);
         }
         return TRUE;
     }
@@ -640,17 +641,17 @@ BOOL CODBCTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnAr
                           CStringArray* pKeyValuesOut, int)
 {
     if (!SetExtractFields(strExtractFields))
-        return FailWithMessage(10092, TRUE);
+        return FailWithMessage(IDS_TBL_EXTRACT_COLUMN_MISSING, TRUE);
     m_keyFields.RemoveAll();
     m_keyValues.RemoveAll();
     if ((!strKeyFields.IsEmpty() && !SetKeyFields(strKeyFields)) ||
         (!strKeyValues.IsEmpty() && !SetKeyValues(strKeyValues)))
-        return FailWithMessage(10112, TRUE);
+        return FailWithMessage(IDS_TBL_BAD_KEY_FIELDS, TRUE);
     if (pKeyValuesOut)
         for (int i = 0; i < m_keyValues.GetSize(); ++i)
             pKeyValuesOut->Add(m_keyValues.GetAt(i));
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return FailWithMessage(10111, TRUE);
+        return FailWithMessage(IDS_TBL_KEY_COUNT_MISMATCH, TRUE);
     CollectKeyColumns(keyColumns);
     CollectDataColumns(dataColumns);
     for (int e = 0; e < m_extractFields.GetSize(); ++e)
@@ -661,7 +662,7 @@ BOOL CODBCTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnAr
             return FALSE;
 
     if (!Execute(BuildSelectSql(m_dialect, m_tableName)))
-        return ReportOdbcError(TRUE, 10106);
+        return ReportOdbcError(TRUE, IDS_TBL_SOURCE_KEY_UNMATCHED);
     for (;;)
     {
         SQLRETURN rc = SQLFetch(m_hstmt);
@@ -672,25 +673,25 @@ BOOL CODBCTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnAr
     }
     SQLFreeStmt(m_hstmt, SQL_UNBIND);
     if (!Ok(SQLFreeStmt(m_hstmt, SQL_CLOSE)))
-        return ReportOdbcError(TRUE, 10091);
+        return ReportOdbcError(TRUE, IDS_TBL_FREE_STATEMENT_FAILED);
     if (rows.GetSize() == 0)
-        ReportWarningId(10106);
+        ReportWarningId(IDS_TBL_SOURCE_KEY_UNMATCHED);
     return TRUE;
 }
 
 BOOL CODBCTbl::SetKeys(const CString& strKeyFields, const CString& strKeyValues)
 {
     if (!SetKeyFields(strKeyFields))
-        return FailWithMessage(10112, TRUE);
+        return FailWithMessage(IDS_TBL_BAD_KEY_FIELDS, TRUE);
     if (!SetKeyValues(strKeyValues))
-        return FailWithMessage(10113, TRUE);
+        return FailWithMessage(IDS_TBL_BAD_KEY_VALUES, TRUE);
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return FailWithMessage(10111, TRUE);
+        return FailWithMessage(IDS_TBL_KEY_COUNT_MISMATCH, TRUE);
     for (int k = 0; k < m_keyFields.GetSize(); ++k)
     {
         const CString& v = m_keyValues.GetAt(k);
         if (m_keyFields.At(k)->GetIndex() == -1 && v != "*" && v != "NULL" && v != "NOT NULL")
-            return ReportErrorFormat1(10329, m_keyFields.At(k)->GetNameText());
+            return ReportErrorFormat1(IDS_TBL_VALUES_KEY_COLUMN_MISSING, m_keyFields.At(k)->GetNameText());
     }
     return TRUE;
 }
@@ -706,9 +707,9 @@ BOOL CODBCTbl::DropStoredTable()
 
 BOOL CODBCTbl::CreateStoredTable(const CColumnArray& keyColumns, const CColumnArray& dataColumns)
 {
-    if (!ExecuteOrReport(BuildCreateTableSql(m_dialect, m_tableName, keyColumns, dataColumns), 10201))
+    if (!ExecuteOrReport(BuildCreateTableSql(m_dialect, m_tableName, keyColumns, dataColumns), IDS_ODBC_CREATE_TABLE_FAILED))
         return FALSE;
-    LogNoteId(10200);
+    LogNoteId(IDS_ODBC_TABLE_CREATED);
     LogNote(m_tableName);
     return TRUE;
 }
@@ -722,7 +723,7 @@ BOOL CODBCTbl::InsertRows(CIoRowArray& rows, const CColumnArray& keyColumns, con
         if (!row.HasChangedKeyCell())
             continue;
         if (!ExecuteOrReport(BuildInsertSql(m_dialect, m_tableName, row, keyColumns, dataColumns, bKeyTypesFromColumns),
-                             10203))
+                             IDS_ODBC_INSERT_FAILED))
             return FALSE;
     }
     return TRUE;
@@ -737,30 +738,30 @@ BOOL CODBCTbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColumnA
 BOOL CODBCTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
                           const CIoCell& value, UINT& nMessageId)
 {
-    nMessageId = 10216;
+    nMessageId = IDS_TBL_SOURCE_VALUES_NOT_UPDATED;
     if (!SetKeys(strKeyFields, strKeyValues))
         return FALSE;
     if (!SetResultFields(strResultFields))
-        return FailWithMessage(10109, TRUE);
+        return FailWithMessage(IDS_TBL_RESULT_COLUMN_MISSING, TRUE);
     if (!AddMissingResultColumns(value))
         return FALSE;
     for (int r = 0; r < m_resultFields.GetSize(); ++r)
         if (FindColumn(m_resultFields.At(r)->GetNameText()) < 0)
-            return ReportErrorFormat1(10329, m_resultFields.At(r)->GetNameText());
-    return ExecuteOrReport(BuildUpdateSql(m_dialect, m_tableName, value), 10209);
+            return ReportErrorFormat1(IDS_TBL_VALUES_KEY_COLUMN_MISSING, m_resultFields.At(r)->GetNameText());
+    return ExecuteOrReport(BuildUpdateSql(m_dialect, m_tableName, value), IDS_ODBC_UPDATE_FAILED);
 }
 
 BOOL CODBCTbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString&)
 {
     if (!SetKeys(strKeyFields, strKeyValues))
         return FALSE;
-    return ExecuteOrReport(BuildDeleteSql(m_dialect, m_tableName), 10223);
+    return ExecuteOrReport(BuildDeleteSql(m_dialect, m_tableName), IDS_ODBC_REMOVE_FAILED);
 }
 
 BOOL CODBCTbl::DeleteRowList(CIoRowArray& rows)
 {
     for (int r = 0; r < rows.GetSize(); ++r)
-        if (!ExecuteOrReport(BuildDeleteRowSql(m_dialect, m_tableName, *rows.At(r)), 10223))
+        if (!ExecuteOrReport(BuildDeleteRowSql(m_dialect, m_tableName, *rows.At(r)), IDS_ODBC_REMOVE_FAILED))
             return FALSE;
     return TRUE;
 }
@@ -770,21 +771,21 @@ BOOL CODBCTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourc
                               const CString& strKeyFields, const CString& strKeyValues,
                               const CString& strResultFields, int, UINT& nMessageId)
 {
-    nMessageId = 10214;
+    nMessageId = IDS_TBL_SOURCE_NOT_UPDATED;
     if (!SetKeyFields(strKeyFields))
-        return FailWithMessage(10112, TRUE);
+        return FailWithMessage(IDS_TBL_BAD_KEY_FIELDS, TRUE);
     if (!SetKeyValues(strKeyValues))
-        return FailWithMessage(10113, TRUE);
+        return FailWithMessage(IDS_TBL_BAD_KEY_VALUES, TRUE);
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return FailWithMessage(10111, TRUE);
+        return FailWithMessage(IDS_TBL_KEY_COUNT_MISMATCH, TRUE);
     if (!SetResultFields(strResultFields))
-        return FailWithMessage(10109, TRUE);
+        return FailWithMessage(IDS_TBL_RESULT_COLUMN_MISSING, TRUE);
     if (m_resultFields.GetSize() != extractColumns.GetSize() && !(m_pOptions && m_pOptions->allowColumnAdditions))
-        return FailWithMessage(10115, TRUE);
+        return FailWithMessage(IDS_TBL_EXTRACT_RESULT_COUNT_MISMATCH, TRUE);
     if (!HasChangedRows(sourceRows))
-        return FailWithMessage(10107, TRUE);
+        return FailWithMessage(IDS_TBL_NO_DATA_FOR_CELL, TRUE);
     if (sourceKeyValues.GetSize() != m_keyValues.GetSize())
-        return FailWithMessage(10114, TRUE);
+        return FailWithMessage(IDS_TBL_SOURCE_TARGET_KEYS_MISMATCH, TRUE);
     if (!PrepareResultColumns(extractColumns, strResultFields, CString()))
         return FALSE;
     const BOOL replace = m_pOptions && m_pOptions->replaceExisting;
@@ -799,7 +800,7 @@ BOOL CODBCTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourc
         m_extractFields.RemoveAll();
         CIoRowArray targets;
         if (!Execute(BuildSelectKeysSql(m_dialect, m_tableName)))
-            return ReportOdbcError(TRUE, 10149);
+            return ReportOdbcError(TRUE, IDS_TBL_NO_RECORDS);
         for (;;)
         {
             SQLRETURN rc = SQLFetch(m_hstmt);
@@ -810,7 +811,7 @@ BOOL CODBCTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourc
         }
         SQLFreeStmt(m_hstmt, SQL_UNBIND);
         if (!Ok(SQLFreeStmt(m_hstmt, SQL_CLOSE)))
-            return ReportOdbcError(TRUE, 10091);
+            return ReportOdbcError(TRUE, IDS_TBL_FREE_STATEMENT_FAILED);
         std::vector<int> matches;
         for (int t = 0; t < targets.GetSize(); ++t)
         {
@@ -829,7 +830,7 @@ BOOL CODBCTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourc
             if (update.IsEmpty())
                 continue;
             if (!Execute(update))
-                LogNoteId(10328); // the merge goes on with the other rows
+                LogNoteId(IDS_TBL_UPDATE_FAILED); // the merge goes on with the other rows
             else if (!replace)
                 source.ClearAllChanged();
         }
@@ -837,12 +838,12 @@ BOOL CODBCTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourc
     if (replace || updateOnly)
         return TRUE;
     if (!matchedAny && !allowRows && !append)
-        return FailWithMessage(10106, TRUE);
+        return FailWithMessage(IDS_TBL_SOURCE_KEY_UNMATCHED, TRUE);
     if (HasChangedRows(sourceRows) && !allowRows)
-        return FailWithMessage(10116, TRUE);
+        return FailWithMessage(IDS_TBL_SOME_SOURCE_KEYS_UNMATCHED, TRUE);
 
     return InsertChangedRows(m_dialect, sourceRows, sourceKeySelections,
-                             [this](const CSqlStatement& insert) { return ExecuteOrReport(insert, 10203); });
+                             [this](const CSqlStatement& insert) { return ExecuteOrReport(insert, IDS_ODBC_INSERT_FAILED); });
 }
 
 BOOL CODBCTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)
@@ -851,11 +852,11 @@ BOOL CODBCTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColum
     for (int k = 0; k < keyColumns.GetSize(); ++k)
         keys += (k ? "," : "") + keyColumns.At(k)->columnName;
     if (!SetKeyFields(keys))
-        return FailWithMessage(10112, TRUE);
+        return FailWithMessage(IDS_TBL_BAD_KEY_FIELDS, TRUE);
     if (!SetResultFields("*"))
-        return FailWithMessage(10109, TRUE);
+        return FailWithMessage(IDS_TBL_RESULT_COLUMN_MISSING, TRUE);
     if (m_resultFields.GetSize() != dataColumns.GetSize() && !(m_pOptions && m_pOptions->allowColumnAdditions))
-        return FailWithMessage(10115, TRUE);
+        return FailWithMessage(IDS_TBL_EXTRACT_RESULT_COUNT_MISMATCH, TRUE);
     if (!PrepareResultColumns(dataColumns, "*", "*"))
         return FALSE;
     for (int r = 0; r < rows.GetSize(); ++r)
@@ -863,7 +864,7 @@ BOOL CODBCTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColum
         const CSqlStatement stmt = BuildUpdateRowSql(m_dialect, m_tableName, *rows.At(r), *rows.At(r));
         if (!stmt.IsEmpty() && !Execute(stmt))
         {
-            ReportErrorFormat1(10347, m_tableName);
+            ReportErrorFormat1(IDS_TBL_UPDATE_RECORD_FAILED, m_tableName);
             return ReportOdbcError(TRUE, 0);
         }
     }
@@ -883,10 +884,10 @@ int CODBCTbl::AddColumn(const CColumn& column)
     }
     if (!Execute(stmt))
     {
-        ReportOdbcError(TRUE, 10213);
+        ReportOdbcError(TRUE, IDS_TBL_COLUMN_ADDITION_FAILED);
         return -1;
     }
-    LogNoteFormat1(10147, column.columnName);
+    LogNoteFormat1(IDS_TBL_COLUMN_ADDED, column.columnName);
     return m_tableColumns.Add(new CColumn(column));
 }
 
@@ -934,7 +935,7 @@ BOOL ListOdbcDataSources(CStringArray& names, CStringArray& descriptions, BOOL b
     if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) == SQL_ERROR)
     {
         if (bShowMessages)
-            ShowWarning(LoadResourceString(10141) + "\n\n" + LoadResourceString(10142), FALSE);
+            ShowWarning(LoadResourceString(IDS_ODBC_ALLOC_ENV_FAILED) + "\n\n" + LoadResourceString(IDS_ODBC_CHECK_DRIVERS), FALSE);
         return FALSE;
     }
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -958,11 +959,11 @@ BOOL ListOdbcDataSources(CStringArray& names, CStringArray& descriptions, BOOL b
         descriptions.Add(CString(Utf8ToCp1252(reinterpret_cast<char*>(description)).c_str()));
     }
     if (bShowMessages && failed)
-        ShowWarning(LoadResourceString(10280), FALSE);
+        ShowWarning(LoadResourceString(IDS_ODBC_DATA_SOURCE_LIST_FAILED), FALSE);
     else if (bShowMessages && names.GetSize() == 0)
-        ShowWarning(LoadResourceString(10255), FALSE);
+        ShowWarning(LoadResourceString(IDS_ODBC_NO_DATA_SOURCES), FALSE);
     if (SQLFreeHandle(SQL_HANDLE_ENV, env) != SQL_SUCCESS && bShowMessages)
-        ShowWarning(LoadResourceString(10157), FALSE);
+        ShowWarning(LoadResourceString(IDS_ODBC_FREE_ENV_FAILED), FALSE);
     return names.GetSize() > 0;
 }
 

@@ -1,4 +1,5 @@
 #include "tables/WksData.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ BOOL CWksData::Open(const CIoTableDescription& description)
     if (!FindEndRow())
     {
         m_isOpen = FALSE;
-        return ReportErrorId(10206);
+        return ReportErrorId(IDS_TBL_FIRST_DATA_ROW_MISSING);
     }
     MoveFirst();
     return TRUE;
@@ -156,7 +157,7 @@ BOOL CWksData::ReadColumns()
         m_tableColumns.Add(new CColumn(text, 0, width, 0, 1, m_partIndex, i, 0));
     }
     if (!TypeColumns())
-        return ReportErrorId(10217);
+        return ReportErrorId(IDS_TBL_SQL_TYPE_NOT_FOUND);
     return TRUE;
 }
 

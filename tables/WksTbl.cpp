@@ -1,5 +1,6 @@
 #include "tables/WksTbl.h"
 
+#include "resources/StringIds.h"
 #include "tables/IoCell.h"
 #include "tables/IoRow.h"
 #include "tables/TableReaderFactory.h"
@@ -100,7 +101,7 @@ BOOL CWksTbl::Open(const CIoTableDescription& description)
             ReleaseWksFileCache(TRUE);
         m_ownedFile.reset();
         m_pFile = nullptr;
-        CString text = Fill(ResourceOr(10315, "Unable to open table [%1]"), path);
+        CString text = Fill(ResourceOr(IDS_TBL_TABLE_NOT_OPENED, "Unable to open table [%1]"), path);
         if (!reason.IsEmpty())
             text += "\n" + reason;
         return ReportError(text);
@@ -118,9 +119,9 @@ BOOL CWksTbl::Open(const CIoTableDescription& description)
     m_openFlag = m_pFile->alwaysOne;
 
     if (!LocateTable())
-        return ReportErrorId(10206);
+        return ReportErrorId(IDS_TBL_FIRST_DATA_ROW_MISSING);
     if (!ReadColumns())
-        return ReportError(Fill(ResourceOr(10316, "An error occurred while trying to retrieve column information from table [%1]"), path));
+        return ReportError(Fill(ResourceOr(IDS_TBL_COLUMN_INFO_FAILED, "An error occurred while trying to retrieve column information from table [%1]"), path));
     m_description.tableLayout = m_layout;
     m_isOpen = TRUE;
     return TRUE;
@@ -293,9 +294,9 @@ BOOL CWksTbl::ReadColumns()
         if (GetCellText(m_headerRow, i, text, sizeof text) == 0)
         {
             CString warning;
-            warning.Format("%s %d,%d", LoadResourceString(10207).GetString(), m_headerRow + 1, i + 1);
+            warning.Format("%s %d,%d", LoadResourceString(IDS_TBL_BAD_COLUMN_NAME_CELL).GetString(), m_headerRow + 1, i + 1);
             ReportWarning(warning);
-            LogNoteId(10208);
+            LogNoteId(IDS_TBL_FURTHER_COLUMNS_IGNORED);
             break;
         }
         if (stopAtStar && text[0] == '*')
@@ -306,7 +307,7 @@ BOOL CWksTbl::ReadColumns()
         m_tableColumns.Add(new CColumn(text, 0, width, 0, 1, m_partIndex, i, 0));
     }
     if (!TypeColumns())
-        return ReportErrorId(10217);
+        return ReportErrorId(IDS_TBL_SQL_TYPE_NOT_FOUND);
     return TRUE;
 }
 
@@ -442,7 +443,7 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
         m_pFile->WksGetCellValue(nRow, sheetColumn, value);
         if (value.state != 0)
         {
-            ReportWarning(Fill(ResourceOr(10332, "Invalid date/time cell encountered in row %1 col %2."), Number(nRow + 1),
+            ReportWarning(Fill(ResourceOr(IDS_TBL_BAD_DATE_CELL, "Invalid date/time cell encountered in row %1 col %2."), Number(nRow + 1),
                                Number(sheetColumn + 1)));
             cell = new CIoTimeStampCell(0.0, TRUE, formula, pszFormula, m_partIndex);
             break;
@@ -572,7 +573,7 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
     if (filter)
     {
         if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
-            return ReportErrorId(10112);
+            return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     }
     else
     {
@@ -583,7 +584,7 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
         for (int i = 0; i < m_keyValues.GetSize(); ++i)
             pKeyValuesOut->Add(m_keyValues.GetAt(i));
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return ReportErrorId(10111);
+        return ReportErrorId(IDS_TBL_KEY_COUNT_MISMATCH);
 
     CollectKeyColumns(keyColumns);
     CollectDataColumns(dataColumns);
@@ -616,7 +617,7 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
             if (compared > 0 && allEmpty)
             {
                 if (!region)
-                    ReportWarning(Fill(ResourceOr(10331, "Row %1 with all empty key values skipped."), Number(m_currentRow + 1)));
+                    ReportWarning(Fill(ResourceOr(IDS_TBL_EMPTY_KEY_ROW_SKIPPED, "Row %1 with all empty key values skipped."), Number(m_currentRow + 1)));
                 take = FALSE;
             }
             else
@@ -656,7 +657,7 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
         MoveNext();
     }
     if (taken == 0 && !region)
-        ReportWarningId(10106);
+        ReportWarningId(IDS_TBL_SOURCE_KEY_UNMATCHED);
     return TRUE;
 }
 
@@ -853,7 +854,7 @@ UINT CWksTbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL
     case IOSQL_LONGVARCHAR: {
         CString text;
         cell.FormatValue(text);
-        return m_pFile->WksPutLabel(nRow, nSheetColumn, text, -1) ? 0 : 10110;
+        return m_pFile->WksPutLabel(nRow, nSheetColumn, text, -1) ? 0 : IDS_TBL_DATA_TYPE_UNSUPPORTED;
     }
     case IOSQL_NUMERIC:
     case IOSQL_DECIMAL:
@@ -863,19 +864,19 @@ UINT CWksTbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL
     case IOSQL_REAL:
     case IOSQL_DOUBLE:
     case IOSQL_BIT:
-    case IOSQL_TINYINT: return m_pFile->WksPutNumber(nRow, nSheetColumn, cell.GetAsDouble(), -1) ? 0 : 10110;
+    case IOSQL_TINYINT: return m_pFile->WksPutNumber(nRow, nSheetColumn, cell.GetAsDouble(), -1) ? 0 : IDS_TBL_DATA_TYPE_UNSUPPORTED;
     case IOSQL_DATE:
     case IOSQL_TIME:
     case IOSQL_TIMESTAMP: {
         COleDateTime value = cell.GetDateTimeValue();
         if (value.GetStatus() != COleDateTime::valid)
-            return 10074;
+            return IDS_TBL_FORMATTED_COLUMN;
         double serial = OleDateToSerial(static_cast<double>(value));
         BOOL asTime = type == IOSQL_TIME || (type == IOSQL_TIMESTAMP && bTimeColumn);
         BOOL ok = asTime ? m_pFile->WksPutTime(nRow, nSheetColumn, serial) : m_pFile->WksPutDate(nRow, nSheetColumn, serial);
-        return ok ? 0 : 10110;
+        return ok ? 0 : IDS_TBL_DATA_TYPE_UNSUPPORTED;
     }
-    default: return 10110;
+    default: return IDS_TBL_DATA_TYPE_UNSUPPORTED;
     }
 }
 
@@ -913,11 +914,11 @@ BOOL CWksTbl::BuildSheetKeyRow(int nRow, CIoRow& keyRow)
             WksCellValue value;
             m_pFile->WksGetCellValue(nRow, column.columnPosition, value);
             if (kind != 0 && value.state != 0)
-                return ReportErrorWithName(10265, column.columnName);
+                return ReportErrorWithName(IDS_TBL_FORMATTED_TARGET_COLUMN, column.columnName);
             keyRow.AppendKeyCell(BuildCell(nRow, column, FALSE, TRUE));
             break;
         }
-        default: return ReportErrorId(10001);
+        default: return ReportErrorId(IDS_ERROR);
         }
     }
     return TRUE;
@@ -928,31 +929,31 @@ BOOL CWksTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& source
                              const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
                              int nFilter, UINT& nMessageId)
 {
-    nMessageId = 10214;
+    nMessageId = IDS_TBL_SOURCE_NOT_UPDATED;
     if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
     {
-        nMessageId = 10112;
+        nMessageId = IDS_TBL_BAD_KEY_FIELDS;
         return FALSE;
     }
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
     {
-        nMessageId = 10111;
+        nMessageId = IDS_TBL_KEY_COUNT_MISMATCH;
         return FALSE;
     }
     if (!SetResultFields(strResultFields))
     {
-        nMessageId = 10109;
+        nMessageId = IDS_TBL_RESULT_COLUMN_MISSING;
         return FALSE;
     }
     BOOL allowColumns = m_pOptions && m_pOptions->allowColumnAdditions;
     if (m_resultFields.GetSize() != extractColumns.GetSize() && !allowColumns)
     {
-        nMessageId = 10115;
+        nMessageId = IDS_TBL_EXTRACT_RESULT_COUNT_MISMATCH;
         return FALSE;
     }
     if (m_keyValues.GetSize() != sourceKeyValues.GetSize())
     {
-        nMessageId = 10114;
+        nMessageId = IDS_TBL_SOURCE_TARGET_KEYS_MISMATCH;
         return FALSE;
     }
     if (!PrepareResultColumns(extractColumns, strResultFields, CString()))
@@ -986,8 +987,8 @@ BOOL CWksTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& source
             if (cell->IsNull())
                 continue;
             UINT failure = PutCellValue(sheetRow, column->columnPosition, *cell, column->sqlType == IOSQL_TIME);
-            if (failure == 10074)
-                return ReportErrorWithName(10074, column->columnName);
+            if (failure == IDS_TBL_FORMATTED_COLUMN)
+                return ReportErrorWithName(IDS_TBL_FORMATTED_COLUMN, column->columnName);
             if (failure)
             {
                 nMessageId = failure;
@@ -1013,7 +1014,7 @@ BOOL CWksTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& source
             {
                 if (replace)
                 {
-                    CString text = ResourceOr(10333, "No match for:");
+                    CString text = ResourceOr(IDS_TBL_NO_MATCH_FOR, "No match for:");
                     for (int k = 0; k < m_keyFields.GetSize(); ++k)
                     {
                         if (m_keyFields.GetAt(k)->GetIndex() < 0)
@@ -1039,12 +1040,12 @@ BOOL CWksTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& source
     BOOL allowRows = !m_pOptions || m_pOptions->allowRowAdditions;
     if (!matchedAny && !allowRows)
     {
-        nMessageId = append ? 10266 : 10108;
+        nMessageId = append ? IDS_TBL_APPEND_WITHOUT_ROW_ADDITION : IDS_TBL_TARGET_KEY_UNMATCHED;
         return FALSE;
     }
     if (HasChangedRows(sourceRows) && !allowRows)
     {
-        nMessageId = 10267;
+        nMessageId = IDS_TBL_SOME_TARGET_KEYS_UNMATCHED;
         return FALSE;
     }
     int row = std::max(m_currentRow, GetRowCount());
@@ -1057,7 +1058,7 @@ BOOL CWksTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& source
             return FALSE;
         CIoRow keyRow;
         BuildTargetKeyRow(source, keyRow, sourceKeySelections, m_keyValues);
-        CString note = Fill(ResourceOr(10334, "Row %1 Key Value added:"), Number(row + 1));
+        CString note = Fill(ResourceOr(IDS_TBL_KEY_VALUE_ADDED, "Row %1 Key Value added:"), Number(row + 1));
         for (int k = 0; k < m_keyFields.GetSize() && k < keyRow.keyCells.GetSize(); ++k)
         {
             int index = m_keyFields.GetAt(k)->GetIndex();
@@ -1067,8 +1068,8 @@ BOOL CWksTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& source
             const CColumn& column = *m_tableColumns.GetAt(index);
             if (UINT failure = PutCellValue(row, column.columnPosition, *cell, column.sqlType == IOSQL_TIME))
             {
-                if (failure == 10074)
-                    return ReportErrorWithName(10074, column.columnName);
+                if (failure == IDS_TBL_FORMATTED_COLUMN)
+                    return ReportErrorWithName(IDS_TBL_FORMATTED_COLUMN, column.columnName);
                 nMessageId = failure;
                 return FALSE;
             }
@@ -1121,15 +1122,15 @@ BOOL CWksTbl::CurrentRowMatchesKeys()
 BOOL CWksTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
                          const CIoCell& value, UINT& nMessageId)
 {
-    nMessageId = 10216;
+    nMessageId = IDS_TBL_SOURCE_VALUES_NOT_UPDATED;
     if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
     {
-        nMessageId = 10112;
+        nMessageId = IDS_TBL_BAD_KEY_FIELDS;
         return FALSE;
     }
     if (!SetResultFields(strResultFields))
     {
-        nMessageId = 10109;
+        nMessageId = IDS_TBL_RESULT_COLUMN_MISSING;
         return FALSE;
     }
     if (!AddMissingResultColumns(value))
@@ -1144,13 +1145,13 @@ BOOL CWksTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValue
         {
             int index = m_resultFields.GetAt(i)->GetIndex();
             if (index < 0)
-                return ReportErrorFormat1(10329, m_resultFields.GetAt(i)->GetNameText());
+                return ReportErrorFormat1(IDS_TBL_VALUES_KEY_COLUMN_MISSING, m_resultFields.GetAt(i)->GetNameText());
             const CColumn& column = *m_tableColumns.GetAt(index);
             int type = value.GetSqlType();
             BOOL asTime = type == IOSQL_TIME;
             UINT failure = PutCellValue(m_currentRow, column.columnPosition, value, asTime);
-            if (failure == 10074)
-                return ReportErrorWithName(10074, column.columnName);
+            if (failure == IDS_TBL_FORMATTED_COLUMN)
+                return ReportErrorWithName(IDS_TBL_FORMATTED_COLUMN, column.columnName);
             if (failure)
             {
                 nMessageId = failure;
@@ -1159,21 +1160,21 @@ BOOL CWksTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValue
         }
     }
     if (!matched)
-        ReportWarningId(10108);
+        ReportWarningId(IDS_TBL_TARGET_KEY_UNMATCHED);
     return TRUE;
 }
 
 BOOL CWksTbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields)
 {
     if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
-        return ReportErrorId(10112);
+        return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return ReportErrorId(10111);
+        return ReportErrorId(IDS_TBL_KEY_COUNT_MISMATCH);
     if (!SetResultFields(strResultFields))
-        return ReportErrorId(10109);
+        return ReportErrorId(IDS_TBL_RESULT_COLUMN_MISSING);
     for (int i = 0; i < m_resultFields.GetSize(); ++i)
         if (m_resultFields.GetAt(i)->GetIndex() < 0)
-            return ReportErrorFormat1(10122, m_resultFields.GetAt(i)->GetNameText());
+            return ReportErrorFormat1(IDS_TBL_NAMED_RESULT_COLUMN_MISSING, m_resultFields.GetAt(i)->GetNameText());
     BOOL matched = FALSE;
     for (MoveFirst(); !IsPastEnd(); MoveNext())
     {
@@ -1227,7 +1228,7 @@ BOOL CWksTbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValue
                 match = MatchSelection(text, key);
                 break;
             }
-            default: return ReportErrorId(10110);
+            default: return ReportErrorId(IDS_TBL_DATA_TYPE_UNSUPPORTED);
             }
         }
         if (!match)
@@ -1242,7 +1243,7 @@ BOOL CWksTbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValue
         }
     }
     if (!matched)
-        ReportWarningId(10061);
+        ReportWarningId(IDS_TBL_NOTHING_TO_DELETE);
     return TRUE;
 }
 
@@ -1257,6 +1258,6 @@ int CWksTbl::AddColumn(const CColumn& column)
     added->columnPosition = position;
     added->columnAdded = 1;
     int index = m_tableColumns.Add(added);
-    LogNoteFormat1(10147, column.columnName);
+    LogNoteFormat1(IDS_TBL_COLUMN_ADDED, column.columnName);
     return index;
 }

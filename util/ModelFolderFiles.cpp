@@ -17,8 +17,27 @@
 #include <unistd.h>
 #include <vector>
 
+namespace
+{
 CString g_strHomeDirectory;
 CString g_strCurrentModel;
+} // namespace
+
+const CString& GetHomeDirectory()
+{
+    return g_strHomeDirectory;
+}
+
+const CString& GetCurrentModelName()
+{
+    return g_strCurrentModel;
+}
+
+void CCurrentModelFolder::Set(const CString& strHomeDirectory, const CString& strModelName)
+{
+    g_strHomeDirectory = strHomeDirectory;
+    g_strCurrentModel = strModelName;
+}
 
 BYTE g_bMatrixFilePresent = 0;
 BYTE g_bMpsBcdFilesPresent = 0;

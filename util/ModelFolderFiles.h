@@ -11,10 +11,24 @@
 
 class CStringList;
 
-// The home directory and the current model name; the model opening code
-// keeps them.
-extern CString g_strHomeDirectory;
-extern CString g_strCurrentModel;
+class CQUOR32App;
+
+// The home directory and the current model name: the folder of the model that
+// is current. The application object is their one writer
+// (CQUOR32App::SetCurrentModelFolder, when a model is made current); every
+// other piece of code reads them through these accessors. Both are empty
+// before a model is opened.
+const CString& GetHomeDirectory();
+const CString& GetCurrentModelName();
+
+// The writer's side, open to the application object only (and to the tests
+// of this library, which sit below the application object).
+class CCurrentModelFolder
+{
+    friend class CQUOR32App;
+    friend struct CurrentModelFolderTestAccess;
+    static void Set(const CString& strHomeDirectory, const CString& strModelName);
+};
 
 // Run outputs present in the current model folder ("mpsprob.mps",
 // "MpsBcd???.Mps", "tables.fil" with "tables.map", "solution.fil"); the

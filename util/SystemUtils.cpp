@@ -438,37 +438,6 @@ BOOL ExpandEnvironmentReferences(char* pszBuffer, int nBufferSize, const char* p
     return FALSE;
 }
 
-void CopyPadBlanks(char* pszField, int nWidth, const char* pszText)
-{
-    if (!pszField || nWidth <= 0)
-        return;
-    const size_t len = pszText ? strnlen(pszText, static_cast<size_t>(nWidth)) : 0;
-    if (len)
-        std::memcpy(pszField, pszText, len);
-    std::memset(pszField + len, ' ', static_cast<size_t>(nWidth) - len);
-}
-
-void PadWithBlanks(char* pszBuffer, int nWidth)
-{
-    if (!pszBuffer || nWidth <= 0)
-        return;
-    const size_t len = std::strlen(pszBuffer);
-    if (len >= static_cast<size_t>(nWidth))
-        return;
-    std::memset(pszBuffer + len, ' ', static_cast<size_t>(nWidth) - len);
-    pszBuffer[nWidth] = '\0';
-}
-
-void PadWithBlanksInPlace(char* pszBuffer, int nWidth)
-{
-    if (!pszBuffer || nWidth <= 0)
-        return;
-    const size_t len = std::strlen(pszBuffer);
-    if (len >= static_cast<size_t>(nWidth))
-        return;
-    std::memset(pszBuffer + len, ' ', static_cast<size_t>(nWidth) - len);
-}
-
 void FillChars(char* pszBuffer, char ch, int n)
 {
     if (!pszBuffer)

@@ -1,6 +1,6 @@
 // Small operating-system and file helpers: the table library's file
 // extension, table source texts, version tests and version texts, environment
-// references in paths and the fixed-width fields of the engine.
+// references in paths and small text-buffer helpers.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -83,13 +83,8 @@ BOOL ExpandEnvironmentReferences(char* pszBuffer, int nBufferSize, const char* p
 // of showing it.
 BOOL ExpandEnvironmentReferencesEx(char* pszBuffer, int nBufferSize, CString* pstrError);
 
-// Copies the text into a field of the given width and fills the rest with
-// blanks; no terminator is written.
-void CopyPadBlanks(char* pszField, int nWidth, const char* pszText);
-// Appends blanks up to the width and terminates the text.
-void PadWithBlanks(char* pszBuffer, int nWidth);
-// Fills the same positions with blanks without writing a new terminator.
-void PadWithBlanksInPlace(char* pszBuffer, int nWidth);
+// The blank-padded fixed-width fields (CopyPadBlanks, PadWithBlanks) are
+// built by formats/FixedFields.h.
 // Fills n characters (the current length when n is negative) and terminates.
 void FillChars(char* pszBuffer, char ch, int n);
 // Removes the leading blanks (spaces and tabs) in place.

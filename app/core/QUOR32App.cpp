@@ -2,6 +2,7 @@
 
 #include "app/core/FrameNotifications.h"
 #include "app/core/Services.h"
+#include "util/ModelFolderFiles.h"
 #include "util/RegistryHelpers.h"
 
 #include <cctype>
@@ -33,6 +34,11 @@ CQUOR32App::CQUOR32App()
 }
 
 CQUOR32App::~CQUOR32App() = default;
+
+void CQUOR32App::SetCurrentModelFolder(const CString& strHomeDirectory, const CString& strModelName)
+{
+    CCurrentModelFolder::Set(strHomeDirectory, strModelName);
+}
 
 void CQUOR32App::SetIdle(BOOL bIdle)
 {

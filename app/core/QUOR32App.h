@@ -74,6 +74,11 @@ public:
     // TRUE when c occurs in the zero-terminated text; FALSE for a null text.
     static bool ContainsChar(const char* text, char c);
 
+    // Makes the folder of the model that is current the home directory joined
+    // with the model name; the one writer of what GetHomeDirectory and
+    // GetCurrentModelName (util/ModelFolderFiles.h) answer.
+    void SetCurrentModelFolder(const CString& strHomeDirectory, const CString& strModelName);
+
     // Model tree forwarders (to the main frame through the frame notifications).
     BOOL IsModelTreeLoaded();
     void NotifyModelTrees(int hint);

@@ -10,6 +10,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "engine/ProgramStrings.h"
 #include "model/ModelSummary.h"
 #include "platform/afx/Codepage.h"
 
@@ -123,6 +124,7 @@ int main(int argc, char** argv)
     }
 
     InstallConsoleServices();
+    InstallProgramStrings();
 
     // The command line as the application object keeps it (single-byte text inside).
     std::string commandLine;

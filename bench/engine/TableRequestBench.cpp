@@ -26,6 +26,7 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 #include "engine/ModelTableReader.h"
+#include "engine/ProgramStrings.h"
 #include "formats/engine/EngineContract.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
@@ -184,7 +185,7 @@ private:
         std::filesystem::create_directories(m_dir);
         CQuorModelFile& model = CreateApplicationModel(theApp);
         model.m_strModelName = "BENCH";
-        model.m_strModelDir = m_dir.string().c_str();
+        model.SetModelDirectory(m_dir.string().c_str());
     }
     bool Fail(const char* what)
     {
@@ -344,6 +345,7 @@ BENCHMARK(TableRequest)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    InstallProgramStrings();
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();

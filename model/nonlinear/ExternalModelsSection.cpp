@@ -175,7 +175,6 @@ void GetExternalModelVariableHeadings(CStringArray& headings)
 {
     static const UINT kIds[] = {15577, 15578, 15579, 15580, 15581, 15582, 15589,
                                 15583, 15584, 15585, 15586, 15587, 15588};
-    RegisterNonlinearSectionStrings();
     headings.RemoveAll();
     for (UINT nID : kIds)
         headings.Add(LoadResourceString(nID));
@@ -184,7 +183,6 @@ void GetExternalModelVariableHeadings(CStringArray& headings)
 void GetExternalModelParameterHeadings(CStringArray& headings)
 {
     static const UINT kIds[] = {15577, 15578, 15579, 15580, 15590, 15591};
-    RegisterNonlinearSectionStrings();
     headings.RemoveAll();
     for (UINT nID : kIds)
         headings.Add(LoadResourceString(nID));

@@ -14,7 +14,6 @@ void ShowRangeNotice(UINT nID, double dValue, const CPropertyCalculation& formul
 {
     if (bUnattended)
         return;
-    RegisterNonlinearSectionStrings();
     CString value = FormatDisplayDouble(dValue);
     CString text;
     FormatResourceString3(text, nID, value, formula.m_usedProperties[0], formula.m_strPropertyName);

@@ -147,7 +147,7 @@ void ParseVersionNumbers(const CString& version, int& nMajor, int& nMinor)
         nMinor = ParseSectionInt(dot + 1);
 }
 
-void RegisterNonlinearSectionStrings()
+void InstallNonlinearSectionStrings()
 {
     static std::once_flag once;
     std::call_once(once, [] {

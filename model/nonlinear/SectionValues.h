@@ -40,4 +40,4 @@ void ParseVersionNumbers(const CString& version, int& nMajor, int& nMinor);
 
 // Adds the texts of the nonlinear sections to the program's string table
 // (once; later calls do nothing).
-void RegisterNonlinearSectionStrings();
+void InstallNonlinearSectionStrings();

@@ -33,7 +33,6 @@ bool SuppressInvalidUserEquation(IUserEquationGroup& node, BOOL bUnattended)
     node.SetSuppressed(true, false);
     if (!bUnattended)
     {
-        RegisterNonlinearSectionStrings();
         CString text;
         AfxFormatString1(text, 15618, node.GetName());
         ShowNotice(text);

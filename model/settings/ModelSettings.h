@@ -27,7 +27,7 @@ public:
     // and "UseScientificNotation".
     CModelSettings(CModelSettingValues& current, const CModelSettingValues& defaults, const char* pszSectionFilter,
                    double dTolerance = 0.001, bool bScientific = true);
-    // The same for a model file object (its m_settings, m_strModelDir and
+    // The same for a model file object (its m_settings, GetModelDirectory() and
     // m_strModelName) with the program options (CompareDelta,
     // UseScientificNotation) of the user.
     template <class TModelFile, class TOptions>
@@ -36,7 +36,7 @@ public:
         : CModelSettings(model.m_settings, defaults, pszSectionFilter, options.CompareDelta,
                          options.UseScientificNotation != 0)
     {
-        SetModelInfo(model.m_strModelDir, model.m_strModelName);
+        SetModelInfo(model.GetModelDirectory(), model.m_strModelName);
     }
     virtual ~CModelSettings();
     CModelSettings(const CModelSettings&) = delete;
@@ -116,3 +116,6 @@ private:
     CString m_strModelDir;
     CString m_strModelName;
 };
+
+// Adds the texts of the settings report to the string table (at start-up).
+void InstallModelSettingsReportStrings();

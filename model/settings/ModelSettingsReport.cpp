@@ -22,7 +22,9 @@ constexpr UINT IDS_NON_DEFAULT_MODEL_SETTINGS = 62572;
 std::atomic<CModelSettings::PrintHook> g_printHook{nullptr};
 std::atomic<CModelSettings::ClockHook> g_clockHook{nullptr};
 
-void EnsureReportStrings()
+} // namespace
+
+void InstallModelSettingsReportStrings()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -33,6 +35,9 @@ void EnsureReportStrings()
         AddStringTableEntries(kEntries, 1);
     });
 }
+
+namespace
+{
 
 CString NowText()
 {
@@ -109,7 +114,6 @@ void CModelSettings::SetClockHook(ClockHook hook)
 
 void CModelSettings::WriteTitle(CString& out, bool bWithDate) const
 {
-    EnsureReportStrings();
     out += "<H3>";
     out += m_strSectionFilter + " " + LoadResourceString(IDS_NON_DEFAULT_MODEL_SETTINGS) + ": " + m_strModelName;
     out += "</H3>";
@@ -145,7 +149,6 @@ BOOL CModelSettings::WriteHtmlReport(const char* pszPath)
 {
     if (pszPath == nullptr || *pszPath == '\0')
         return FALSE;
-    EnsureReportStrings();
 
     CString out("<HTML>\n<STYLE>\n");
     for (const auto& rule : kStyleRules)

@@ -232,28 +232,28 @@ BOOL CPlexLP::LoadProblem(bool mip) {
 
 int CPlexLP::MapLp(lp::LpStatus st) const {
   switch (st) {
-    case lp::LpStatus::Optimal: return 1;
-    case lp::LpStatus::Unbounded: return 2;
-    case lp::LpStatus::Infeasible: return 3;
-    case lp::LpStatus::InfeasibleOrUnbounded: return 4;
-    case lp::LpStatus::IterationLimit: return 10;
-    case lp::LpStatus::TimeLimit: return 11;
-    case lp::LpStatus::Stopped: return 13;
-    default: return 6;
+    case lp::LpStatus::Optimal: return PLEX_OPTIMAL;
+    case lp::LpStatus::Unbounded: return PLEX_UNBOUNDED;
+    case lp::LpStatus::Infeasible: return PLEX_INFEASIBLE;
+    case lp::LpStatus::InfeasibleOrUnbounded: return PLEX_INFEASIBLE_OR_UNBOUNDED;
+    case lp::LpStatus::IterationLimit: return PLEX_ITERATION_LIMIT;
+    case lp::LpStatus::TimeLimit: return PLEX_TIME_LIMIT;
+    case lp::LpStatus::Stopped: return PLEX_STOPPED;
+    default: return PLEX_NUMERIC_TROUBLE;
   }
 }
 
 int CPlexLP::MapMip(lp::LpStatus st) const {
   const bool sol = m_solver->HasSolution();
   switch (st) {
-    case lp::LpStatus::Optimal: return 101;
-    case lp::LpStatus::Infeasible: return 103;
-    case lp::LpStatus::SolutionLimit: return 104;
-    case lp::LpStatus::NodeLimit: return sol ? 105 : 106;
-    case lp::LpStatus::TimeLimit: return sol ? 107 : 108;
-    case lp::LpStatus::Stopped: return sol ? 113 : 114;
-    case lp::LpStatus::Unbounded: return 118;
-    default: return sol ? 109 : 110;
+    case lp::LpStatus::Optimal: return PLEX_MIP_OPTIMAL;
+    case lp::LpStatus::Infeasible: return PLEX_MIP_INFEASIBLE;
+    case lp::LpStatus::SolutionLimit: return PLEX_MIP_SOLUTION_LIMIT;
+    case lp::LpStatus::NodeLimit: return sol ? PLEX_MIP_NODE_LIMIT_FEASIBLE : PLEX_MIP_NODE_LIMIT_NO_SOLUTION;
+    case lp::LpStatus::TimeLimit: return sol ? PLEX_MIP_TIME_LIMIT_FEASIBLE : PLEX_MIP_TIME_LIMIT_NO_SOLUTION;
+    case lp::LpStatus::Stopped: return sol ? PLEX_MIP_STOPPED_FEASIBLE : PLEX_MIP_STOPPED_NO_SOLUTION;
+    case lp::LpStatus::Unbounded: return PLEX_MIP_UNBOUNDED;
+    default: return sol ? PLEX_MIP_FAILURE_FEASIBLE : PLEX_MIP_FAILURE_NO_SOLUTION;
   }
 }
 

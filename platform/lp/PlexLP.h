@@ -20,6 +20,41 @@
 
 #include <vector>
 
+// The status codes of the first solver path, named once; m_status holds one.
+enum PlexStatus : int {
+  PLEX_OPTIMAL = 1,
+  PLEX_UNBOUNDED = 2,
+  PLEX_INFEASIBLE = 3,
+  PLEX_INFEASIBLE_OR_UNBOUNDED = 4,
+  PLEX_OPTIMAL_UNSCALED_INFEASIBLE = 5,  // read as optimal by the solve steps
+  PLEX_NUMERIC_TROUBLE = 6,
+  PLEX_ITERATION_LIMIT = 10,
+  PLEX_TIME_LIMIT = 11,
+  PLEX_STOPPED = 13,
+  PLEX_MIP_OPTIMAL = 101,
+  PLEX_MIP_OPTIMAL_WITHIN_TOLERANCE = 102,
+  PLEX_MIP_INFEASIBLE = 103,
+  PLEX_MIP_SOLUTION_LIMIT = 104,
+  PLEX_MIP_NODE_LIMIT_FEASIBLE = 105,
+  PLEX_MIP_NODE_LIMIT_NO_SOLUTION = 106,
+  PLEX_MIP_TIME_LIMIT_FEASIBLE = 107,
+  PLEX_MIP_TIME_LIMIT_NO_SOLUTION = 108,
+  PLEX_MIP_FAILURE_FEASIBLE = 109,
+  PLEX_MIP_FAILURE_NO_SOLUTION = 110,
+  PLEX_MIP_STOPPED_FEASIBLE = 113,
+  PLEX_MIP_STOPPED_NO_SOLUTION = 114,
+  PLEX_MIP_UNBOUNDED = 118,
+};
+
+// TRUE for the MIP statuses that leave an integer solution the run goes on
+// with: optimal (also within tolerance), or a solution, node, time or stop
+// limit reached with an integer solution at hand.
+inline bool IsUsableMipStatus(int status) {
+  return status == PLEX_MIP_OPTIMAL || status == PLEX_MIP_OPTIMAL_WITHIN_TOLERANCE ||
+         status == PLEX_MIP_SOLUTION_LIMIT || status == PLEX_MIP_NODE_LIMIT_FEASIBLE ||
+         status == PLEX_MIP_TIME_LIMIT_FEASIBLE || status == PLEX_MIP_STOPPED_FEASIBLE;
+}
+
 class CPlexLP : public CLpDriver {
  public:
   CPlexLP();

@@ -13,7 +13,7 @@ std::unique_ptr<CQuorModelFile> MakeModel(const CString& strDirectory)
     CString strDir = strDirectory;
     strDir.TrimRight("\\/");
     const int nSlash = std::max(strDir.ReverseFind('\\'), strDir.ReverseFind('/'));
-    pModel->m_strModelDir = strDir;
+    pModel->SetModelDirectory(strDir);
     pModel->m_strModelName = strDir.Mid(nSlash + 1);
     pModel->m_settings.m_UseVenkMGOn.SetValue(1);
     return pModel;

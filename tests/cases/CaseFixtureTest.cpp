@@ -32,7 +32,7 @@ protected:
         m_previous = SetMessagePresenter(&m_presenter);
         m_presenter.SetLogSink({});
         m_model.m_strModelName = "M";
-        m_model.m_strModelDir = QUOR_TEST_DATA_DIR "/cases";
+        m_model.SetModelDirectory(QUOR_TEST_DATA_DIR "/cases");
         m_state.m_pModel = &m_model;
     }
     void TearDown() override { SetMessagePresenter(m_previous); }
@@ -105,7 +105,7 @@ TEST_F(CaseFixtureTest, BothLayoutsGiveTheSameMergedCases)
     CCaseState dbState;
     CQuorModelFile dbModel;
     dbModel.m_strModelName = "M";
-    dbModel.m_strModelDir = QUOR_TEST_DATA_DIR "/cases";
+    dbModel.SetModelDirectory(QUOR_TEST_DATA_DIR "/cases");
     for (const char* t : {"BUY", "CAPS"})
         dbModel.m_tables.Add(new CQuorModelFileTable(t, 0));
     auto* caseTable = new CQuorModelFileTable("CASE", 0);

@@ -30,7 +30,7 @@ protected:
         m_dir = std::filesystem::temp_directory_path() / ("quor-casexlsx-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(m_dir);
         m_model.m_strModelName = "M";
-        m_model.m_strModelDir = m_dir.string().c_str();
+        m_model.SetModelDirectory(m_dir.string().c_str());
         for (const char* t : {"BUY", "CAPS"})
             m_model.m_tables.Add(new CQuorModelFileTable(t, 0));
         auto* caseTable = new CQuorModelFileTable("CASE", 0);

@@ -166,11 +166,11 @@ protected:
         m_home = pattern;
         m_dir = m_home / "BLENDM";
         fs::create_directories(m_dir);
-        m_oldHome = g_strHomeDirectory;
-        g_strHomeDirectory = m_home.string().c_str();
+        m_oldHome = GetHomeDirectory();
+        theApp.SetCurrentModelFolder(m_home.string().c_str(), GetCurrentModelName());
         CQuorModelFile& model = CreateApplicationModel(theApp);
         model.m_strModelName = "BLENDM";
-        model.m_strModelDir = m_dir.string().c_str();
+        model.SetModelDirectory(m_dir.string().c_str());
         model.m_strWorkbookExt = "xlsx";
     }
     void TearDown() override
@@ -180,7 +180,7 @@ protected:
             theApp.m_caseState->m_pCurrentCase = nullptr;
         theApp.m_periods.reset();
         theApp.m_model.reset();
-        g_strHomeDirectory = m_oldHome;
+        theApp.SetCurrentModelFolder(m_oldHome, GetCurrentModelName());
         Services::Get().ResetToHeadless();
         std::error_code ec;
         fs::remove_all(m_home, ec);
@@ -548,7 +548,7 @@ TEST_F(BlendOptimizationTablesTest, LocalModelsAndDateColumnsOfACombinedTable)
     CLocalModelLists& lists = GetLocalModelLists(theApp);
     auto* local = new CQuorModelFile;
     local->m_strModelName = "LOCALA";
-    local->m_strModelDir = localDir.string().c_str();
+    local->SetModelDirectory(localDir.string().c_str());
     local->m_strWorkbookExt = "xlsx";
     auto* mix = new CQuorModelFileTable("ZBL_Blend_Mix", TABLEKIND_MULTIBLEND);
     mix->AddSourceText("mix_a.xlsx[Mix]", true, COleDateTime());

@@ -6,6 +6,7 @@
 #include "engine/HostModelServices.h"
 #include "engine/HostModelTableList.h"
 #include "engine/ModelTableReader.h"
+#include "engine/TableBufferFill.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
@@ -124,8 +125,8 @@ TEST_P(ExampleModelTablesTest, EveryListedTableIsDelivered)
             if (NeedsAbsentService(table) && file->m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC)
                 continue;
             const Delivered d = Request(table, model);
-            EXPECT_EQ(d.result, 0) << model << " " << table;
-            if (d.result == 0 && table != "BLNALL" && table != "RFORMAT")
+            EXPECT_EQ(d.result, TABLE_OK) << model << " " << table;
+            if (d.result == TABLE_OK && table != "BLNALL" && table != "RFORMAT")
             {
                 EXPECT_GT(d.rows, 0) << model << " " << table;
                 for (const std::string& key : d.rowKeys)

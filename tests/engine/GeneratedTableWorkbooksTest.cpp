@@ -75,10 +75,9 @@ protected:
         EnableMessageBoxes(TRUE);
 
         fs::create_directories(m_home / "PLAN");
-        m_previousHome = g_strHomeDirectory;
-        g_strHomeDirectory = CString(m_home.string());
-        m_previousModel = g_strCurrentModel;
-        g_strCurrentModel = "PLAN";
+        m_previousHome = GetHomeDirectory();
+        m_previousModel = GetCurrentModelName();
+        theApp.SetCurrentModelFolder(CString(m_home.string()), "PLAN");
         CQuorModelFile& model = CreateApplicationModel(theApp);
         model.m_strModelName = "PLAN";
         model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
@@ -94,8 +93,7 @@ protected:
     {
         SetReceiptsAndShipments(nullptr);
         SetSchedulingProduct(nullptr);
-        g_strHomeDirectory = m_previousHome;
-        g_strCurrentModel = m_previousModel;
+        theApp.SetCurrentModelFolder(m_previousHome, m_previousModel);
         theApp.m_periods.reset();
     }
 

@@ -97,7 +97,7 @@ TEST_F(HostModelServicesTest, LocalModelNameByCode)
 TEST_F(HostModelServicesTest, AModelIsFoundByItsNameFolderOrWholeDirectory)
 {
     CQuorModelFile& model = *theApp.m_model;
-    model.m_strModelDir = "/models/Refinery";
+    model.SetModelDirectory("/models/Refinery");
     theApp.m_modelDirectory = "/models/Refinery/";
     for (const char* name : {"main", "REFINERY", "/models/refinery", "/models/Refinery/"})
         EXPECT_EQ(FindEngineModel(name), &model) << name;

@@ -1,6 +1,7 @@
 // Spreadsheet writers of the engine (slot 39), the external planning names
 // and control variables (slots 16 to 19) and the furnace results sheet.
 #include "app/core/ExternalModels.h"
+#include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "engine/BlendOptimizationTables.h"
 #include "engine/HostCallbackTable.h"
@@ -33,13 +34,13 @@ protected:
         char pattern[] = "/tmp/quorwbsvcXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_home = pattern;
-        m_oldHome = g_strHomeDirectory;
-        g_strHomeDirectory = m_home.string().c_str();
+        m_oldHome = GetHomeDirectory();
+        theApp.SetCurrentModelFolder(m_home.string().c_str(), GetCurrentModelName());
     }
     void TearDown() override
     {
         CloseAllHostExcelWriters();
-        g_strHomeDirectory = m_oldHome;
+        theApp.SetCurrentModelFolder(m_oldHome, GetCurrentModelName());
         Services::Get().ResetToHeadless();
         std::error_code ec;
         fs::remove_all(m_home, ec);

@@ -155,7 +155,7 @@ protected:
         InstallWorksheetTableReaders();
         CQuorModelFile& model = CreateApplicationModel(theApp);
         model.m_strModelName = "TBLMODEL";
-        model.m_strModelDir = m_dir.string().c_str();
+        model.SetModelDirectory(m_dir.string().c_str());
     }
     void TearDown() override
     {

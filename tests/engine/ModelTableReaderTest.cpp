@@ -6,6 +6,7 @@
 #include "app/core/ExtendedTagLookup.h"
 #include "app/core/InputImage.h"
 #include "app/core/ModelDatabase.h"
+#include "app/core/QUOR32App.h"
 #include "engine/ModelTableReader.h"
 #include "engine/PseudoTables.h"
 #include "engine/TableBufferFill.h"
@@ -44,7 +45,7 @@ TEST_F(ModelTableReaderTest, DeliversKeysTextsAndValuesWithTheCommentRules)
                 {"AFTER", "after the end", "1"}}}});
     GetProgramOptions().PrintFileNamesToLog = 1;
     Buffers b;
-    ASSERT_EQ(b.Read("BUY"), 0);
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
     GetProgramOptions().PrintFileNamesToLog = 0;
     EXPECT_TRUE(LogHas("BUY     : ")) << "the source is named in the run log";
     ASSERT_EQ(b.rows, 2);
@@ -77,25 +78,25 @@ TEST_F(ModelTableReaderTest, ResultCodesOfABadSheet)
         const char* errorColumn;
     };
     const Case cases[] = {
-        {"not ROWNAMES", {{"PLANT", "X"}}, 10, 10, 100, 1, "", ""},
-        {"no header", {{"*a", "b"}}, 10, 10, 100, 2, "", ""},
-        {"no header, one column", {{"*a"}}, 10, 10, 100, 100, "", ""},
-        {"header formula", {{"ROWNAMES", "=\"A\""}}, 10, 10, 100, 3, "", ""},
-        {"two TEXT columns", {{"ROWNAMES", "TEXT", "TEXT"}}, 10, 10, 100, 4, "", ""},
-        {"TEXT formula", {{"ROWNAMES", "TEXT", "A"}, {"R1", "=\"t\"", "1"}}, 10, 10, 100, 5, "R1", "TEXT"},
-        {"text value", {{"ROWNAMES", "A"}, {"R1", "abc"}}, 10, 10, 100, 6, "R1", "A"},
-        {"row-key formula", {{"ROWNAMES", "A"}, {"=\"R1\"", "1"}}, 10, 10, 100, 8, "=\"R1\"", ""},
-        {"too many rows", {{"ROWNAMES", "A"}, {"R1", "1"}, {"R2", "2"}}, 1, 10, 100, 12, "  1", ""},
-        {"too many columns", {{"ROWNAMES", "A", "B"}, {"R1", "1", "2"}}, 10, 1, 100, 13, "  1", ""},
-        {"values full", {{"ROWNAMES", "A", "B"}, {"R1", "1", "2"}, {"R2", "3", "4"}}, 10, 10, 3, 14, "       3", ""},
-        {"duplicate column", {{"ROWNAMES", "A", "A"}}, 10, 10, 100, 15, "A", ""},
-        {"duplicate row", {{"ROWNAMES", "A"}, {"R1", "1"}, {"R1", "2"}}, 10, 10, 100, 16, "R1", ""},
-        {"duplicate after cut", {{"ROWNAMES", "A"}, {"LONGKEY1AB", "1"}, {"LONGKEY1XY", "2"}}, 10, 10, 100, 16,
+        {"not ROWNAMES", {{"PLANT", "X"}}, 10, 10, 100, TABLE_NOT_ROWNAMES, "", ""},
+        {"no header", {{"*a", "b"}}, 10, 10, 100, TABLE_NO_HEADER, "", ""},
+        {"no header, one column", {{"*a"}}, 10, 10, 100, TABLE_EMPTY_SHEET, "", ""},
+        {"header formula", {{"ROWNAMES", "=\"A\""}}, 10, 10, 100, TABLE_HEADER_FORMULA, "", ""},
+        {"two TEXT columns", {{"ROWNAMES", "TEXT", "TEXT"}}, 10, 10, 100, TABLE_SECOND_TEXT_COLUMN, "", ""},
+        {"TEXT formula", {{"ROWNAMES", "TEXT", "A"}, {"R1", "=\"t\"", "1"}}, 10, 10, 100, TABLE_TEXT_FORMULA, "R1", "TEXT"},
+        {"text value", {{"ROWNAMES", "A"}, {"R1", "abc"}}, 10, 10, 100, TABLE_VALUE_IS_TEXT, "R1", "A"},
+        {"row-key formula", {{"ROWNAMES", "A"}, {"=\"R1\"", "1"}}, 10, 10, 100, TABLE_ROWKEY_FORMULA, "=\"R1\"", ""},
+        {"too many rows", {{"ROWNAMES", "A"}, {"R1", "1"}, {"R2", "2"}}, 1, 10, 100, TABLE_TOO_MANY_ROWS, "  1", ""},
+        {"too many columns", {{"ROWNAMES", "A", "B"}, {"R1", "1", "2"}}, 10, 1, 100, TABLE_TOO_MANY_COLUMNS, "  1", ""},
+        {"values full", {{"ROWNAMES", "A", "B"}, {"R1", "1", "2"}, {"R2", "3", "4"}}, 10, 10, 3, TABLE_VALUES_FULL, "       3", ""},
+        {"duplicate column", {{"ROWNAMES", "A", "A"}}, 10, 10, 100, TABLE_DUPLICATE_COLUMN, "A", ""},
+        {"duplicate row", {{"ROWNAMES", "A"}, {"R1", "1"}, {"R1", "2"}}, 10, 10, 100, TABLE_DUPLICATE_ROW, "R1", ""},
+        {"duplicate after cut", {{"ROWNAMES", "A"}, {"LONGKEY1AB", "1"}, {"LONGKEY1XY", "2"}}, 10, 10, 100, TABLE_DUPLICATE_ROW,
          "LONGKEY1", ""},
-        {"blank row key", {{"ROWNAMES", "A"}, {" R1", "1"}}, 10, 10, 100, 21, " R1", ""},
-        {"blank column key", {{"ROWNAMES", " A"}}, 10, 10, 100, 22, " A", ""},
-        {"column key of blanks only", {{"ROWNAMES", "A", "   ", "B"}, {"R1", "1", "", "2"}}, 10, 10, 100, 22, "", ""},
-        {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, 121, "", ""},
+        {"blank row key", {{"ROWNAMES", "A"}, {" R1", "1"}}, 10, 10, 100, TABLE_BLANK_ROW_KEY, " R1", ""},
+        {"blank column key", {{"ROWNAMES", " A"}}, 10, 10, 100, TABLE_BLANK_COLUMN_KEY, " A", ""},
+        {"column key of blanks only", {{"ROWNAMES", "A", "   ", "B"}, {"R1", "1", "", "2"}}, 10, 10, 100, TABLE_BLANK_COLUMN_KEY, "", ""},
+        {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, TABLE_VALUE_OUT_OF_RANGE, "", ""},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -118,19 +119,19 @@ TEST_F(ModelTableReaderTest, MissingTablesFilesAndModels)
     AddTable("EMPTY", {{"empty.xlsx", "S"}}, {{"S", {}}});
     AddTable("UNLISTED", {}, {});
     Buffers b;
-    EXPECT_EQ(b.Read("NOSUCH"), 10) << "a table the model does not list";
-    EXPECT_EQ(b.Read("UNLISTED"), 10) << "a table without a source that no case changes";
-    EXPECT_EQ(b.Read("BUY", "OTHERMODEL"), 10);
+    EXPECT_EQ(b.Read("NOSUCH"), TABLE_NOT_FOUND) << "a table the model does not list";
+    EXPECT_EQ(b.Read("UNLISTED"), TABLE_NOT_FOUND) << "a table without a source that no case changes";
+    EXPECT_EQ(b.Read("BUY", "OTHERMODEL"), TABLE_NOT_FOUND);
     ClearLog();
-    EXPECT_EQ(b.Read("GONE"), 20);
+    EXPECT_EQ(b.Read("GONE"), TABLE_FILE_ERROR);
     EXPECT_TRUE(LogHas("missing.xlsx")) << "message 2510 names the missing file";
-    EXPECT_EQ(b.Read("EMPTY"), 100);
+    EXPECT_EQ(b.Read("EMPTY"), TABLE_EMPTY_SHEET);
 
     // A file that is no workbook.
     WriteFile("broken.xlsx", "this is not a workbook");
     AddTable("BROKEN", {{"broken.xlsx", "S"}}, {});
     ClearLog();
-    EXPECT_EQ(b.Read("BROKEN"), 20);
+    EXPECT_EQ(b.Read("BROKEN"), TABLE_FILE_ERROR);
     EXPECT_TRUE(LogHas("broken.xlsx"));
     EXPECT_TRUE(b.GuardsIntact());
 }
@@ -157,7 +158,7 @@ TEST_F(ModelTableReaderTest, ImpossibleCapacitiesAreRefusedWithoutAWrite)
         const int result = ReadModelTable("BUY     ", "", c.maxRows, c.maxColumns, c.valueCapacity, c.rowKeyWidth,
                                           c.columnKeyWidth, c.textWidth, &b.rows, &b.columns, &b.textColumns,
                                           b.RowKeys(), b.ColumnKeys(), b.Texts(), b.Values(), b.error1, b.error2, 0);
-        EXPECT_EQ(result, 9);
+        EXPECT_EQ(result, TABLE_BAD_REQUEST);
         EXPECT_EQ(b.rows, -7) << "not even the out-cells are touched";
         EXPECT_EQ(b.values[0], -1.0f);
         EXPECT_TRUE(b.Untouched());
@@ -167,7 +168,7 @@ TEST_F(ModelTableReaderTest, ImpossibleCapacitiesAreRefusedWithoutAWrite)
     int rows = 0, columns = 0, textColumns = 0;
     EXPECT_EQ(ReadModelTable("BUY     ", "", 10, 10, 100, 8, 8, 24, &rows, &columns, &textColumns, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr, 0),
-              9);
+              TABLE_BAD_REQUEST);
 }
 
 TEST_F(ModelTableReaderTest, KeysAndTextsAreCutToTheCallersWidths)
@@ -175,7 +176,7 @@ TEST_F(ModelTableReaderTest, KeysAndTextsAreCutToTheCallersWidths)
     AddTable("BUY", {{"tables.xlsx", "BUY"}},
              {{"BUY", {{"ROWNAMES", "TEXT", "LONGCOLUMN"}, {"LONGKEY1", "Alaska crude", "1.5"}, {"AB", "x", "2"}}}});
     Buffers b(2, 1, 2, /*rowKeyWidth*/ 4, /*columnKeyWidth*/ 3, /*textWidth*/ 5);
-    ASSERT_EQ(b.Read("BUY"), 0);
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
     EXPECT_EQ(b.RowKey(0), "LONG");
     EXPECT_EQ(b.RowKey(1), "AB  ");
     EXPECT_EQ(b.ColumnKey(0), "LON");
@@ -195,7 +196,7 @@ TEST_F(ModelTableReaderTest, TwoSourcesMergeByKey)
                                {"BRT", "50"},
                                {"ANS", "", "20"}}}});
     Buffers b;
-    ASSERT_EQ(b.Read("BUY"), 0);
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
     ASSERT_EQ(b.rows, 3);
     ASSERT_EQ(b.columns, 3);
     EXPECT_EQ(b.ColumnKey(2), Padded("MAX", 8)) << "a column of the second source is added";
@@ -222,12 +223,12 @@ TEST_F(ModelTableReaderTest, TwoSourcesMergeByKey)
         Buffers m;
         if (CString(table) == "PGUESS")
         {
-            EXPECT_EQ(m.Read(table), 0);
+            EXPECT_EQ(m.Read(table), TABLE_OK);
             EXPECT_FLOAT_EQ(m.Value(0, 0), 1.0f);
         }
         else
         {
-            EXPECT_EQ(m.Read(table), 18);
+            EXPECT_EQ(m.Read(table), TABLE_MERGE_CONFLICT);
             EXPECT_EQ(m.ErrorKey(), Padded("R1", 8));
             EXPECT_EQ(m.ErrorColumn(), Padded("C", 8));
         }
@@ -239,7 +240,7 @@ TEST_F(ModelTableReaderTest, MsgsupMayRepeatARowAndTheLaterValuesWin)
     AddTable("MSGSUP", {{"m.xlsx", "MSGSUP"}},
              {{"MSGSUP", {{"ROWNAMES", "TEXT", "ON"}, {"W100", "first", "1"}, {"W100", "again", "0"}}}});
     Buffers b;
-    ASSERT_EQ(b.Read("MSGSUP"), 0);
+    ASSERT_EQ(b.Read("MSGSUP"), TABLE_OK);
     EXPECT_EQ(b.rows, 1);
     EXPECT_FLOAT_EQ(b.Value(0, 0), 0.0f);
     EXPECT_EQ(b.Text(0), Padded("again", 24));
@@ -259,12 +260,12 @@ TEST_F(ModelTableReaderTest, AFullTableTakesNoFurtherRowEvenOneItHolds)
     {
         SCOPED_TRACE(table);
         Buffers full(1, 10, 100);
-        EXPECT_EQ(full.Read(table), 12);
+        EXPECT_EQ(full.Read(table), TABLE_TOO_MANY_ROWS);
         EXPECT_EQ(full.ErrorKey(), Padded("  1", 8));
         EXPECT_EQ(full.rows, 1);
         EXPECT_TRUE(full.GuardsIntact());
         Buffers room(2, 10, 100);
-        EXPECT_EQ(room.Read(table), 0);
+        EXPECT_EQ(room.Read(table), TABLE_OK);
         EXPECT_EQ(room.rows, 1);
     }
 }
@@ -282,7 +283,7 @@ TEST_F(ModelTableReaderTest, TheCurrentCaseIsLaidOverTheSources)
     AddCaseText(t, "BRT", "Brent blend");
     ClearLog();
     Buffers b;
-    ASSERT_EQ(b.Read("BUY"), 0);
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
     EXPECT_TRUE(LogHas("Merging case values for table: BUY"));
     ASSERT_EQ(b.rows, 4);
     ASSERT_EQ(b.columns, 3);
@@ -300,7 +301,7 @@ TEST_F(ModelTableReaderTest, TheCurrentCaseIsLaidOverTheSources)
 
     // REPLACE: only the case's rows and values.
     t.m_bReplace = 1;
-    ASSERT_EQ(b.Read("BUY"), 0);
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
     EXPECT_EQ(b.rows, 4);
     EXPECT_EQ(b.RowKey(0), Padded("ANS", 8));
     EXPECT_EQ(b.ColumnKey(0), Padded("COST", 8));
@@ -312,11 +313,11 @@ TEST_F(ModelTableReaderTest, TheCurrentCaseIsLaidOverTheSources)
     AddTable("CAPS", {}, {});
     CCaseTable& caps = AddCaseTable(c, "CAPS");
     AddCaseValue(caps, "CDU", "MAX", 120);
-    ASSERT_EQ(b.Read("CAPS"), 0);
+    ASSERT_EQ(b.Read("CAPS"), TABLE_OK);
     EXPECT_EQ(b.rows, 1);
     EXPECT_FLOAT_EQ(b.Value(0, 0), 120.0f);
     ClearCurrentCase();
-    EXPECT_EQ(b.Read("CAPS"), 10);
+    EXPECT_EQ(b.Read("CAPS"), TABLE_NOT_FOUND);
 
     // A case that adds more rows than the caller can take.
     CAssembledCase& big = SetCurrentCase(3);
@@ -324,7 +325,7 @@ TEST_F(ModelTableReaderTest, TheCurrentCaseIsLaidOverTheSources)
     AddCaseValue(more, "X1", "COST", 1);
     AddCaseValue(more, "X2", "COST", 1);
     Buffers small(3, 10, 100);
-    EXPECT_EQ(small.Read("BUY"), 12);
+    EXPECT_EQ(small.Read("BUY"), TABLE_TOO_MANY_ROWS);
     EXPECT_EQ(small.ErrorKey(), Padded("  3", 8));
     EXPECT_TRUE(small.GuardsIntact());
 }
@@ -334,7 +335,7 @@ TEST_F(ModelTableReaderTest, BlnallIsReadFromTheSourcesOfBlnprop)
     AddTable("BLNPROP", {{"blend.xlsx", "BLNPROP"}},
              {{"BLNPROP", {{"ROWNAMES", "TEXT", "SPG"}, {"LSR", "Light naphtha", "0.66"}}}});
     Buffers b;
-    ASSERT_EQ(b.Read("BLNALL"), 0);
+    ASSERT_EQ(b.Read("BLNALL"), TABLE_OK);
     ASSERT_EQ(b.rows, 1);
     EXPECT_FLOAT_EQ(b.Value(0, 0), 0.66f);
 }
@@ -347,11 +348,11 @@ TEST_F(ModelTableReaderTest, AModelKeptInADatabaseAsksTheModelDatabase)
     AddTable("CAPS", {}, {});
     Buffers b;
     ClearLog();
-    EXPECT_EQ(b.Read("CAPS"), 10);
+    EXPECT_EQ(b.Read("CAPS"), TABLE_NOT_FOUND);
     EXPECT_TRUE(LogHas("not available"));
     // A table with a workbook source of its own is read from the workbook.
     AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
-    EXPECT_EQ(b.Read("BUY"), 0);
+    EXPECT_EQ(b.Read("BUY"), TABLE_OK);
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
 }
 
@@ -369,12 +370,12 @@ TEST_F(ModelTableReaderTest, PseudoTablesAreBuiltWithoutOpeningAWorkbook)
     // BLNPROP's source is missing: the request never opens it.
     AddTable("BLNPROP", {{"missing.xlsx", "BLNPROP"}}, {});
     Buffers b;
-    ASSERT_EQ(b.Read("BLNPROP"), 0);
+    ASSERT_EQ(b.Read("BLNPROP"), TABLE_OK);
     ASSERT_EQ(b.rows, 1);
     EXPECT_EQ(b.RowKey(0), Padded("BLNALL", 8));
-    EXPECT_EQ(b.Read("BLNALL"), 20) << "BLNALL reads BLNPROP's sources";
+    EXPECT_EQ(b.Read("BLNALL"), TABLE_FILE_ERROR) << "BLNALL reads BLNPROP's sources";
     Buffers setup(100, 10, 1000);
-    ASSERT_EQ(setup.Read("SETUP"), 0);
+    ASSERT_EQ(setup.Read("SETUP"), TABLE_OK);
     EXPECT_GT(setup.rows, 0);
 }
 
@@ -407,7 +408,7 @@ TEST_F(ModelTableReaderTest, TheFinishedTableGoesToTheInputImage)
     std::vector<CResultsTable> tables;
     Services::Get().SetInputImage(std::make_unique<RecordingInputImage>(&tables, TRUE));
     Buffers b;
-    EXPECT_EQ(b.Read("BUY"), 0);
+    EXPECT_EQ(b.Read("BUY"), TABLE_OK);
     ASSERT_EQ(tables.size(), 1u);
     const CResultsTable& t = tables[0];
     EXPECT_EQ(t.m_strName, "BUY");
@@ -420,7 +421,7 @@ TEST_F(ModelTableReaderTest, TheFinishedTableGoesToTheInputImage)
     EXPECT_TRUE(std::holds_alternative<std::monostate>(t.m_rows[1][2])) << "a missing value is an empty cell";
 
     Services::Get().SetInputImage(std::make_unique<RecordingInputImage>(&tables, FALSE));
-    EXPECT_EQ(b.Read("BUY"), 20) << "a table the input image could not take";
+    EXPECT_EQ(b.Read("BUY"), TABLE_FILE_ERROR) << "a table the input image could not take";
     Services::Get().SetInputImage(nullptr);
 }
 
@@ -429,7 +430,7 @@ TEST_F(ModelTableReaderTest, AModelComparisonReadsTheSelectedModel)
     AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
     CQuorModelFile other;
     other.m_strModelName = "OTHER";
-    other.m_strModelDir = m_dir.string().c_str();
+    other.SetModelDirectory(m_dir.string().c_str());
     other.m_tables.Add(new CQuorModelFileTable("BUY", "other.xlsx[BUY]", true, 0, COleDateTime()));
     WriteWorkbook("other.xlsx", {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "25"}}}});
     theApp.m_pCompareModel1 = &Model();
@@ -437,11 +438,11 @@ TEST_F(ModelTableReaderTest, AModelComparisonReadsTheSelectedModel)
 
     Buffers b;
     theApp.m_nCompareModelSelector = 1;
-    EXPECT_EQ(b.Read("BUY", "tblmodel"), 0);
+    EXPECT_EQ(b.Read("BUY", "tblmodel"), TABLE_OK);
     EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
-    EXPECT_EQ(b.Read("BUY", "OTHER"), 10) << "the other model is not selected";
+    EXPECT_EQ(b.Read("BUY", "OTHER"), TABLE_NOT_FOUND) << "the other model is not selected";
     theApp.m_nCompareModelSelector = 2;
-    EXPECT_EQ(b.Read("BUY", "OTHER"), 0);
+    EXPECT_EQ(b.Read("BUY", "OTHER"), TABLE_OK);
     EXPECT_FLOAT_EQ(b.Value(0, 0), 25.0f);
 
     theApp.m_pCompareModel1 = nullptr;
@@ -452,8 +453,8 @@ TEST_F(ModelTableReaderTest, AModelComparisonReadsTheSelectedModel)
 TEST_F(ModelTableReaderTest, APeriodicModelDropsABuyWorkbookThatCouldNotBeWritten)
 {
     // The generated workbooks are written into the model's folder under the home directory.
-    const CString home = g_strHomeDirectory;
-    g_strHomeDirectory = m_dir.parent_path().string().c_str();
+    const CString home = GetHomeDirectory();
+    theApp.SetCurrentModelFolder(m_dir.parent_path().string().c_str(), GetCurrentModelName());
     Model().m_strModelName = m_dir.filename().string().c_str();
     Model().m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
     Model().m_strWorkbookExt = "xlsx";
@@ -471,10 +472,10 @@ TEST_F(ModelTableReaderTest, APeriodicModelDropsABuyWorkbookThatCouldNotBeWritte
     ASSERT_EQ(buy->GetSourceCount(), 3);
 
     Buffers b;
-    ASSERT_EQ(b.Read("BUY"), 0) << "read from the remaining source";
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK) << "read from the remaining source";
     EXPECT_EQ(buy->GetSourceCount(), 1);
     EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
-    g_strHomeDirectory = home;
+    theApp.SetCurrentModelFolder(home, GetCurrentModelName());
 }
 
 namespace {
@@ -511,17 +512,17 @@ TEST_F(ModelTableReaderTest, ExtendedTagsExpandNamesAsTheTableAsks)
     AddTable("RFG", {{"rfg.xlsx", "S"}}, {{"S", sheet}});
     AddTable("VPOOL", {{"vpool.xlsx", "S"}}, {{"S", sheet}});
     Buffers b;
-    ASSERT_EQ(b.Read("SGAS"), 0) << "a sales table is read under its extended name";
+    ASSERT_EQ(b.Read("SGAS"), TABLE_OK) << "a sales table is read under its extended name";
     EXPECT_EQ(b.RowKey(0), Padded("rK", 8));
     EXPECT_EQ(b.ColumnKey(0), Padded("cA", 8));
     EXPECT_EQ(b.Text(0), Padded("text", 24)) << "texts of most tables stay as they are";
-    ASSERT_EQ(b.Read("ALTTAGS"), 0);
+    ASSERT_EQ(b.Read("ALTTAGS"), TABLE_OK);
     EXPECT_EQ(b.Text(0), Padded("rtext", 24));
-    ASSERT_EQ(b.Read("RFG"), 0);
+    ASSERT_EQ(b.Read("RFG"), TABLE_OK);
     EXPECT_EQ(b.RowKey(0), Padded("K", 8)) << "RFG row keys are not expanded";
     EXPECT_EQ(b.Text(0), Padded("rtext", 24));
     EXPECT_EQ(vpoolCalls, 0);
-    ASSERT_EQ(b.Read("VPOOL"), 0);
+    ASSERT_EQ(b.Read("VPOOL"), TABLE_OK);
     EXPECT_EQ(vpoolCalls, 1);
     Services::Get().SetTags(nullptr);
 }
@@ -537,7 +538,7 @@ TEST_F(ModelTableReaderTest, ADatabaseModelReadsASalesTableFromItsWorkbookUnderI
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
     AddTable("SGASOLIN", {{"sales.xlsx", "S"}}, {{"S", {{"ROWNAMES", "A"}, {"K", "1"}}}});
     Buffers b;
-    EXPECT_EQ(b.Read("SGAS"), 0) << "the unavailable model database is not asked";
+    EXPECT_EQ(b.Read("SGAS"), TABLE_OK) << "the unavailable model database is not asked";
     EXPECT_EQ(b.rows, 1);
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
     Services::Get().SetTags(nullptr);
@@ -577,7 +578,7 @@ TEST_F(ModelTableReaderTest, AWorkbookIsMergedIntoWhatTheModelDatabaseDelivered)
     AddTable("BUY", {{"receive_buy.xlsx", "S"}},
              {{"S", {{"ROWNAMES", "MAX", "COST"}, {"NSF", "80", "22"}, {"ANS", "100", "20"}}}});
     Buffers b;
-    ASSERT_EQ(b.Read("BUY"), 0);
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
     ASSERT_EQ(b.rows, 2);
     ASSERT_EQ(b.columns, 2);
     EXPECT_EQ(b.ColumnKey(1), Padded("MAX", 8));
@@ -659,7 +660,7 @@ TEST_F(ModelTableReaderTest, RowsMergeIntoTheFirstDeliveredRowOfTheirKeyCutToThe
     AddCaseValue(t, "ANS", "MAX", 110);
     AddCaseValue(t, "LONGKEY1ZZ", "MAX", 8);
     Buffers b;
-    ASSERT_EQ(b.Read("BUY"), 0) << "ANS of the workbook agrees with the first ANS, not the second";
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK) << "ANS of the workbook agrees with the first ANS, not the second";
     ASSERT_EQ(b.rows, 3);
     ASSERT_EQ(b.columns, 2);
     EXPECT_FLOAT_EQ(b.Value(0, 1), 110.0f);
@@ -670,7 +671,7 @@ TEST_F(ModelTableReaderTest, RowsMergeIntoTheFirstDeliveredRowOfTheirKeyCutToThe
     // A workbook value that disagrees with the first row of its key.
     WriteWorkbook("receive_buy.xlsx", {{"S", {{"ROWNAMES", "COST"}, {"ANS", "30"}}}});
     ReleaseWksFileCache(TRUE);
-    EXPECT_EQ(b.Read("BUY"), 18);
+    EXPECT_EQ(b.Read("BUY"), TABLE_MERGE_CONFLICT);
     EXPECT_EQ(b.ErrorKey(), Padded("ANS", 8));
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
     Services::Get().SetModelDb(nullptr);

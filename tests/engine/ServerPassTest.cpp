@@ -77,10 +77,9 @@ protected:
         EnableMessageBoxes(FALSE);
         fs::create_directories(m_home / "M1");
         fs::copy_file(QUOR_TEST_DATA_DIR "/engine/servers/SRV.xlsx", m_home / "M1" / "SRV.xlsx");
-        m_oldHome = g_strHomeDirectory;
-        m_oldModel = g_strCurrentModel;
-        g_strHomeDirectory = m_home.string().c_str();
-        g_strCurrentModel = "M1";
+        m_oldHome = GetHomeDirectory();
+        m_oldModel = GetCurrentModelName();
+        theApp.SetCurrentModelFolder(m_home.string().c_str(), "M1");
         CQuorModelFile& model = CreateApplicationModel(theApp);
         model.m_strModelName = "M1";
         theApp.m_recursionPass = 0;
@@ -105,8 +104,7 @@ protected:
         SetServerWorkbooks(nullptr);
         CloseSimulationInterfaceLog();
         GetPeriodList(theApp).m_periods.RemoveAll();
-        g_strHomeDirectory = m_oldHome;
-        g_strCurrentModel = m_oldModel;
+        theApp.SetCurrentModelFolder(m_oldHome, m_oldModel);
     }
 
     static CHeadlessRunLog& Log() { return dynamic_cast<CHeadlessRunLog&>(Services::Get().runLog()); }

@@ -92,7 +92,7 @@ TEST(AnalysisResultTables, OlderModelsSetTheirTablesAside)
         Services::Get().SetResultsDb(std::make_unique<CTableNamesDb>(tables, log, c.failRename));
         CQuorModelFile model;
         model.m_strVersion = c.version;
-        model.m_strModelDir = "/models/Refinery";
+        model.SetModelDirectory("/models/Refinery");
         UpgradeAnalysisResultTables(model);
         Services::Get().SetResultsDb(nullptr);
         EXPECT_EQ(tables, c.after) << c.version;

@@ -68,7 +68,7 @@ TEST(QuorModelFileTable, AddingSourcesKeepsOneEntryPerTextIgnoringCase)
 TEST(QuorModelFileTable, LookupsOfTheModelFile)
 {
     CQuorModelFile model;
-    model.m_strModelDir = "C:\\Models\\Demo";
+    model.SetModelDirectory("C:\\Models\\Demo");
     auto* caps = new CQuorModelFileTable("CAPS", "one.xls", false, TABLEKIND_SUBMODELS, COleDateTime());
     caps->AddSourceText("two.xls", true, COleDateTime());
     model.m_tables.Add(caps);
@@ -99,7 +99,7 @@ TEST(QuorModelFileTable, ChangedSourcesAndTheMatrixDate)
 {
     TempDir dir;
     CQuorModelFile model;
-    model.m_strModelDir = dir.Str();
+    model.SetModelDirectory(dir.Str());
     EXPECT_TRUE(model.IsMatrixOutOfDate()) << "no matrix file";
 
     Touch(dir.m_path / "MpsProb.Mps", std::chrono::seconds(100));
@@ -219,7 +219,7 @@ class IndexTableFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_model.m_strModelDir = m_dir.Str();
+        m_model.SetModelDirectory(m_dir.Str());
         CQuorModelFile::SetIndexTableReader([this](const CString& path, const CString&, CStringArray& rows) {
             std::string file = path.GetString();
             file = file.substr(file.find_last_of("\\/") + 1);

@@ -139,7 +139,7 @@ TEST_F(ModelFileTest, ProjectWrittenModelRoundTripsAndWritesOnlyNonDefaultSettin
         ASSERT_TRUE(model.Load("Demo", Parent(), "Xlsx", "", FALSE, FALSE));
         CQuorModelFileTable* sell = model.FindTable("SELL");
         ASSERT_NE(sell, nullptr);
-        sell->AddSource(CString(m_dir.string().c_str()) + "\\Data\\Sell.xlsx", "SELL", model.m_strModelDir, true,
+        sell->AddSource(CString(m_dir.string().c_str()) + "\\Data\\Sell.xlsx", "SELL", model.GetModelDirectory(), true,
                         COleDateTime());
         auto* server = new CServer("sim.xls");
         server->m_strParameters = "say \"hi\"";

@@ -60,7 +60,7 @@ TEST(FullSolutionListing, ListsRowsThenColumnsOfTheSolvedStep) {
     ASSERT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
     ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
     CQuorModelFile& model = *theApp.m_model;
-    model.m_strModelDir = folder.Dir();
+    model.SetModelDirectory(folder.Dir());
     model.m_strModelName = "TINY";
     ASSERT_EQ(WriteFullSolutionListing(model, "Full.lst"), 0);
     const std::string text = folder.Read("Full.lst");
@@ -92,7 +92,7 @@ TEST(FullSolutionListing, MissingOrDamagedSolutionFileIsReported) {
   ModelFolder folder("nolisting");
   PrepareRun(SolverPath::First);
   CQuorModelFile& model = *theApp.m_model;
-  model.m_strModelDir = folder.Dir();
+  model.SetModelDirectory(folder.Dir());
   EXPECT_EQ(WriteFullSolutionListing(model, "Full.lst"), 1);
   folder.Write("SOLUTION.FIL", std::string(50, '\x7f'));
   EXPECT_EQ(WriteFullSolutionListing(model, "Full.lst"), 1);

@@ -205,7 +205,7 @@ TEST(SimulatorUpdates, ServerAnswersChangeTheProblemAndAreKeptOnTheModel) {
     PrepareRun(path == 0 ? SolverPath::First : SolverPath::Second);
     ClearSolverIndexes();
     CQuorModelFile& model = *theApp.m_model;
-    model.m_strModelDir = folder.Dir();
+    model.SetModelDirectory(folder.Dir());
     theApp.m_modelDirectory = folder.Dir();
     theApp.m_recursionPass = 0;
     model.m_servers.Add(new CServer("SIM.xls"));
@@ -256,7 +256,7 @@ TEST(SimulatorUpdates, PassWindowAndShortLines) {
   PrepareRun(SolverPath::First);
   ClearSolverIndexes();
   CQuorModelFile& model = *theApp.m_model;
-  model.m_strModelDir = folder.Dir();
+  model.SetModelDirectory(folder.Dir());
   model.m_servers.Add(new CServer("SIM.xls"));
   model.m_settings.m_MINSIPASS.SetValue(3);
   CPlexSolver s;
@@ -292,7 +292,7 @@ TEST(SimulatorUpdates, GlobalModelReadsEveryLocalModelWithItsSuffix) {
   PrepareRun(SolverPath::First);
   ClearSolverIndexes();
   CQuorModelFile& model = *theApp.m_model;
-  model.m_strModelDir = folder.Dir();
+  model.SetModelDirectory(folder.Dir());
   theApp.m_modelDirectory = folder.Dir();
   theApp.m_recursionPass = 0;
   const int oldType = model.m_settings.m_ModelType.GetValue();
@@ -310,7 +310,7 @@ TEST(SimulatorUpdates, GlobalModelReadsEveryLocalModelWithItsSuffix) {
     lists.m_localModelList.Add(entry.release());
     auto file = std::make_unique<CQuorModelFile>();
     file->m_strModelName = l.name;
-    file->m_strModelDir = l.dir->Dir();
+    file->SetModelDirectory(l.dir->Dir());
     file->m_servers.Add(new CServer("SIM.xls"));
     lists.m_localModelFiles.Add(file.release());
   }

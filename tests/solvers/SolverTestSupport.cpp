@@ -5,6 +5,9 @@
 #include "formats/SolutionFile.h"
 #include "solvers/SolveLp.h"
 #include "app/core/QUOR32App.h"
+#include "engine/ProgramStrings.h"
+
+#include <gtest/gtest.h>
 #include "app/core/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
@@ -121,3 +124,17 @@ std::vector<CString> ShownMessages() {
 }
 
 }  // namespace solvertest
+
+namespace
+{
+// The test program installs the string blocks once before its first test, as
+// the program does at start-up.
+class StringBlocks : public ::testing::Environment
+{
+public:
+    void SetUp() override { InstallProgramStrings(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kStringBlocks =
+    ::testing::AddGlobalTestEnvironment(new StringBlocks);
+} // namespace

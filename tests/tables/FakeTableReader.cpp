@@ -1,6 +1,7 @@
 #include "FakeTableReader.h"
 
 #include "platform/afx/Exception.h"
+#include "resources/StringIds.h"
 #include "tables/IoCell.h"
 
 #include <charconv>
@@ -89,7 +90,7 @@ BOOL CFakeGridTbl::Open(const CIoTableDescription& description)
     m_tableName = description.tableName;
     auto it = Sheets().find(SheetKey(description.sourceText, description.tableName));
     if (it == Sheets().end())
-        return ReportErrorFormat1(10315, description.sourceText);
+        return ReportErrorFormat1(IDS_TBL_TABLE_NOT_OPENED, description.sourceText);
     m_grid = it->second;
     m_openFlag = OpenElsewhere().count(description.sourceText.str()) ? 0 : 1;
     m_headerRow = 0;
@@ -199,9 +200,9 @@ BOOL CFakeGridTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColu
     m_keyValues.RemoveAll();
     if (!strKeyFields.IsEmpty() || !strKeyValues.IsEmpty())
         if (!SetKeyFields(strKeyFields) || !SetKeyValues(strKeyValues))
-            return ReportErrorId(10112);
+            return ReportErrorId(IDS_TBL_BAD_KEY_FIELDS);
     if (m_keyFields.GetSize() != m_keyValues.GetSize())
-        return ReportErrorId(10111);
+        return ReportErrorId(IDS_TBL_KEY_COUNT_MISMATCH);
     CollectKeyColumns(keyColumns);
     CollectDataColumns(dataColumns);
     for (MoveFirst(); !IsEof(); MoveNext())

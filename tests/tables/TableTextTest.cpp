@@ -151,19 +151,8 @@ TEST(SourceDescription, ArchiveRoundTripWithoutReadResults)
     EXPECT_EQ(in.sheetRowCount, -1);
 }
 
-TEST(FixedWidthText, FieldsAndPaths)
+TEST(FixedWidthText, Paths)
 {
-    char field[5];
-    StringToFixedChars("AB", field, 5);
-    EXPECT_EQ(std::string(field, 5), "AB   ");
-    StringToFixedChars("ABCDEFG", field, 5);
-    EXPECT_EQ(std::string(field, 5), "ABCDE");
-    CString out;
-    EXPECT_EQ(FixedCharsToString("ABC       ", 10, out), "ABC");
-    const char withZero[] = {'A', 'B', '\0', 'C', 'D'};
-    EXPECT_EQ(FixedCharsToString(withZero, 5, out), "AB");
-    EXPECT_EQ(FixedCharsToString(nullptr, 5, out), "");
-
     char path[64];
     BuildFilePath(path, sizeof path, "C:\\Data\\", "plan", "txt");
     EXPECT_STREQ(path, "C:\\Data\\plan.txt");

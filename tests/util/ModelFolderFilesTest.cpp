@@ -17,6 +17,13 @@
 
 namespace fs = std::filesystem;
 
+// The application object writes the current model folder in the program; the
+// tests of this library, which sit below it, write it directly.
+struct CurrentModelFolderTestAccess
+{
+    static void Set(const CString& home, const CString& model) { CCurrentModelFolder::Set(home, model); }
+};
+
 namespace
 {
 // Sets the home directory and the current model for one test and restores them.
@@ -25,15 +32,13 @@ class ModelFolderFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_oldHome = g_strHomeDirectory;
-        m_oldModel = g_strCurrentModel;
-        g_strHomeDirectory = "C:\\Quor";
-        g_strCurrentModel = "Demo";
+        m_oldHome = GetHomeDirectory();
+        m_oldModel = GetCurrentModelName();
+        CurrentModelFolderTestAccess::Set("C:\\Quor", "Demo");
     }
     void TearDown() override
     {
-        g_strHomeDirectory = m_oldHome;
-        g_strCurrentModel = m_oldModel;
+        CurrentModelFolderTestAccess::Set(m_oldHome, m_oldModel);
     }
     CString m_oldHome, m_oldModel;
 };
@@ -70,15 +75,14 @@ TEST_F(ModelFolderFilesTest, RunFileNames)
     CString dir;
     GetCurrentModelOrHomeDirectory(dir);
     EXPECT_EQ(dir, "C:\\Quor\\Demo");
-    g_strCurrentModel.Empty();
+    CurrentModelFolderTestAccess::Set(GetHomeDirectory(), "");
     GetCurrentModelOrHomeDirectory(dir);
     EXPECT_EQ(dir, "C:\\Quor");
 }
 
 TEST_F(ModelFolderFilesTest, PosixHomeDirectory)
 {
-    g_strHomeDirectory = "/home/u/quor/";
-    g_strCurrentModel = "Caf\xE9";
+    CurrentModelFolderTestAccess::Set("/home/u/quor/", "Caf\xE9");
     EXPECT_EQ(GetCurrentModelDirectory(), "/home/u/quor/Caf\xE9");
     EXPECT_EQ(GetModelFilePath("mpsprob.mps"), "/home/u/quor/Caf\xE9\\mpsprob.mps");
 }
@@ -156,18 +160,16 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_home);
         fs::create_directories(m_home / "Demo");
-        m_oldHome = g_strHomeDirectory;
-        m_oldModel = g_strCurrentModel;
-        g_strHomeDirectory = PathFromUtf8(m_home.string());
-        g_strCurrentModel = "Demo";
+        m_oldHome = GetHomeDirectory();
+        m_oldModel = GetCurrentModelName();
+        CurrentModelFolderTestAccess::Set(PathFromUtf8(m_home.string()), "Demo");
         m_oldPresenter = SetMessagePresenter(&m_presenter);
         m_presenter.SetLogSink([](const CString&) {});
     }
     void TearDown() override
     {
         SetMessagePresenter(m_oldPresenter);
-        g_strHomeDirectory = m_oldHome;
-        g_strCurrentModel = m_oldModel;
+        CurrentModelFolderTestAccess::Set(m_oldHome, m_oldModel);
         fs::remove_all(m_home);
     }
     fs::path m_home;

@@ -175,25 +175,11 @@ TEST(SystemUtils, ExpandEnvironmentReferences)
     EXPECT_EQ(presenter.GetMessages().size(), 1u);
 }
 
-TEST(SystemUtils, FixedWidthFields)
+TEST(SystemUtils, TextBuffers)
 {
-    char field[8];
-    std::memset(field, '#', sizeof(field));
-    CopyPadBlanks(field, 6, "ABC");
-    EXPECT_EQ(std::string(field, 8), "ABC   ##");
-    CopyPadBlanks(field, 2, "ABC");
-    EXPECT_EQ(std::string(field, 3), "ABC");  // cut to the width
-
-    char buf[16] = "AB";
-    PadWithBlanks(buf, 5);
-    EXPECT_STREQ(buf, "AB   ");
-    PadWithBlanks(buf, 3);
-    EXPECT_STREQ(buf, "AB   ");
+    char buf[16];
     std::memset(buf, 'z', sizeof(buf));
-    std::strcpy(buf, "AB");
-    buf[6] = '\0';
-    PadWithBlanksInPlace(buf, 4);  // the old terminator is overwritten
-    EXPECT_STREQ(buf, "AB  zz");
+    std::strcpy(buf, "AB  zz");
     FillChars(buf, '-', -1);
     EXPECT_STREQ(buf, "------");
     FillChars(buf, '=', 2);

@@ -147,6 +147,7 @@ TEST(ModelSettingsCatalogue, TakesToleranceAndNotationFromTheOptions)
         CModelSettingValues m_settings;
         CString m_strModelDir = "/models/Demo/";
         CString m_strModelName = "Demo";
+        const CString& GetModelDirectory() const { return m_strModelDir; }
     };
     struct FakeOptions
     {
