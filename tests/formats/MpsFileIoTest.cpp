@@ -170,7 +170,7 @@ TEST(MpsFileIo, EveryStandardBoundTypeIsReadWithItsMeaning)
 
     // The NEXF reader takes the same types.
     CMpsFile nexf;
-    TestFolder dir;
+    testsupport::TempFolder dir;
     WriteText(dir.File("b.nexf"), "XLINEAR\n N  OBJFN  1.0  X\nBOUNDS\n MI BND1 X\n PL BND1 Y 0\n");
     ASSERT_TRUE(ReadNexfFile(dir.File("b.nexf"), nexf, "", err)) << err.GetString();
     ASSERT_EQ(nexf.m_Bounds.GetSize(), 2);
