@@ -105,7 +105,7 @@ void WriteBlendQualities(std::string& out, const GeneratedModel& model, const So
         any = any || !b.specs.empty();
     if (!any)
         return;
-    out += "\nBLEND QUALITIES\n  Blend Quality Kind        Spec       Value\n";
+    out += "\nBLEND QUALITIES\n  Blend Quality Kind       Limit       Value\n";
     for (const Blend& b : model.blends)
         for (const BlendSpec& s : b.specs)
         {

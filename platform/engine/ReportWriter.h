@@ -1,9 +1,9 @@
 // The listings of the report writer entry: plain text of our own design,
 // every number written locale-free. SUMMARY: the objective; purchases and
 // sales with quantities, prices and amounts; capacities with use, limits and
-// marginal values; blend qualities against their specifications, decoded
-// from the specification rows as the results collector decodes them (slack /
-// quantity / scale + spec); the recursion summary. FULL adds each
+// marginal values; blend qualities against their limits, decoded from the
+// blends' N and X rows as the results collector decodes them (slack /
+// quantity / scale + limit); the recursion summary. FULL adds each
 // submodel's vectors and the blend recipes. BOTH writes both.
 #pragma once
 

@@ -53,9 +53,9 @@ protected:
         return r;
     }
 
-    // The quality the collector decodes from spec row `row` of blend b: the
-    // row's slack over the blend's quantity and the quality's scale, plus
-    // the spec; the total column (BVBL or BWBL) carries scale x spec.
+    // The quality the collector decodes from the N or X row `row` of blend
+    // b: the row's slack over the blend's quantity and the quality's scale,
+    // plus the limit; the total column (BVBL or BWBL) carries scale x limit.
     double Decoded(const CMpsFile& matrix, const Result& r, const std::string& row, double spec) const
     {
         const std::string blend = row.substr(4);

@@ -112,7 +112,7 @@ TEST_F(StandardModel, BaseAndEveryKindOfCaseMatchTheMathProgTwin)
         EXPECT_TRUE(Near(sol.Column(name), value)) << name << " " << sol.Column(name);
 
     // Each blend quality as the collector decodes it from its specification
-    // row (slack / quantity / scale + spec, slack = 0 - activity) equals the
+    // row (slack / quantity / scale + limit, slack = 0 - activity) equals the
     // quality of the recipe: octane by volume, sulphur by weight.
     const double ln = sol.Column("BLNGSL"), rft = sol.Column("BRFTGSL");
     const double ronRecipe = (70 * ln + 98 * rft) / (ln + rft);
@@ -178,7 +178,7 @@ TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)
         {"BLNMIX", "XYZ", "GSL", true},        // a component nothing supplies
         {"SCDU", "VBALANS", "LONGX", true},    // a submodel column without a vector code
         {"BOUNDS", "SCDUANS", "", true},       // a duplicate row
-        {"BLNPROP", "RFT", "RON", true},       // a spec quality without a component's value (the
+        {"BLNPROP", "RFT", "RON", true},       // a specification quality without a component's value (the
                                                // engine's BLNXXX, shown by the host as the model's table)
         {"SUBMODS", "SMIS", "", true},         // a submodel whose table is missing
         {"SELL", "DSL", "PRICE", true},        // text where a number belongs
