@@ -4,12 +4,17 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 std::atomic<bool> g_failBeforeRename{false};
+
+constexpr std::string_view kTmpInfix = ".tmp-";
+constexpr size_t kTmpDigits = 16;
+constexpr size_t kBufferSize = 64 * 1024;
 
 std::string FolderOf(const std::string& file)
 {
@@ -18,71 +23,234 @@ std::string FolderOf(const std::string& file)
         return ".";
     return slash == 0 ? "/" : file.substr(0, slash);
 }
+
+bool RandomSuffix(std::string& out)
+{
+    unsigned char bytes[kTmpDigits / 2];
+    size_t got = 0;
+    while (got < sizeof bytes)
+    {
+        ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    static const char digits[] = "0123456789abcdef";
+    out.clear();
+    for (unsigned char b : bytes)
+    {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return true;
+}
+
 } // namespace
 
 void SetAtomicWriteFailureForTesting(bool fail) { g_failBeforeRename = fail; }
 
-bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err, unsigned mode)
+CAtomicFile::~CAtomicFile() { Discard(); }
+
+void CAtomicFile::Discard()
 {
+    if (m_fd >= 0)
+    {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tmp.empty())
+    {
+        ::unlink(m_tmp.c_str());
+        m_tmp.clear();
+    }
+    m_buffer.clear();
+}
+
+bool CAtomicFile::Fail(std::string& err, const std::string& what, int error)
+{
+    m_errno = error;
+    err = what + ": " + std::strerror(error);
+    Discard();
+    return false;
+}
+
+bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned mode)
+{
+    Discard();
+    m_target = utf8Path;
     // Only a regular file is ever replaced: renaming over a device or a
     // folder would destroy something that is not ours to write.
     struct stat st{};
     if (::stat(utf8Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     {
         err = "cannot replace " + utf8Path + ": it is not a regular file";
+        m_errno = EISDIR;
         return false;
     }
-    static std::atomic<unsigned> counter{0};
-    const std::string tmp = utf8Path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0)
+    for (int attempt = 0; attempt < 8; ++attempt)
     {
-        err = "cannot create " + tmp + ": " + std::strerror(errno);
-        return false;
+        std::string suffix;
+        if (!RandomSuffix(suffix))
+            return Fail(err, "cannot create a temporary file for " + utf8Path, errno);
+        const std::string tmp = utf8Path + std::string(kTmpInfix) + suffix;
+        m_fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (m_fd >= 0)
+        {
+            m_tmp = tmp;
+            return true;
+        }
+        if (errno != EEXIST)
+            return Fail(err, "cannot create " + tmp, errno);
     }
-    auto fail = [&](const std::string& what) {
-        err = what + tmp + ": " + std::strerror(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    };
+    return Fail(err, "cannot create a temporary file for " + utf8Path, EEXIST);
+}
+
+bool CAtomicFile::Flush(std::string& err)
+{
     size_t done = 0;
-    while (done < bytes.size())
+    while (done < m_buffer.size())
     {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
         if (n < 0)
         {
             if (errno == EINTR)
                 continue;
-            return fail("cannot write ");
+            return Fail(err, "cannot write " + m_tmp, errno);
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0)
-        return fail("cannot write ");
-    if (::close(fd) != 0)
+    m_buffer.clear();
+    return true;
+}
+
+bool CAtomicFile::Write(std::string_view bytes, std::string& err)
+{
+    if (m_fd < 0)
     {
-        err = "cannot write " + tmp + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
+        err = "cannot write " + m_target + ": no file is open";
+        return false;
+    }
+    m_buffer.append(bytes);
+    return m_buffer.size() < kBufferSize || Flush(err);
+}
+
+bool CAtomicFile::WriteAt(unsigned long long offset, std::string_view bytes, std::string& err)
+{
+    if (m_fd < 0)
+    {
+        err = "cannot write " + m_target + ": no file is open";
+        return false;
+    }
+    if (!Flush(err))
+        return false;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return Fail(err, "cannot write " + m_tmp, errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
+{
+    if (m_fd < 0)
+    {
+        err = "cannot write " + m_target + ": no file is open";
+        return false;
+    }
+    if (!Flush(err))
+        return false;
+    struct stat old{};
+    if (::stat(m_target.c_str(), &old) == 0 && !S_ISREG(old.st_mode))
+    {
+        err = "cannot replace " + m_target + ": it is not a regular file";
+        Discard();
+        return false;
+    }
+    if (m_sync && ::fsync(m_fd) != 0)
+        return Fail(err, "cannot write " + m_tmp, errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return Fail(err, "cannot write " + m_tmp, errno);
+    if (step && !step(m_tmp, err))
+    {
+        Discard();
         return false;
     }
     if (g_failBeforeRename)
     {
-        err = "cannot replace " + utf8Path + ": write interrupted (test)";
-        ::unlink(tmp.c_str());
+        err = "cannot replace " + m_target + ": write interrupted (test)";
+        Discard();
         return false;
     }
-    if (::rename(tmp.c_str(), utf8Path.c_str()) != 0)
-    {
-        err = "cannot replace " + utf8Path + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    int dfd = ::open(FolderOf(utf8Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (::rename(m_tmp.c_str(), m_target.c_str()) != 0)
+        return Fail(err, "cannot replace " + m_target, errno);
+    m_tmp.clear();
+    int dfd = m_sync ? ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0)
     {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err, unsigned mode,
+                         const AtomicBeforeReplace& step)
+{
+    CAtomicFile file;
+    return file.Open(utf8Path, err, mode) && file.Write(bytes, err) && file.Commit(err, step);
+}
+
+bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err)
+{
+    const int in = ::open(fromUtf8.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        err = "cannot read " + fromUtf8 + ": " + (in < 0 ? std::strerror(errno) : "it is not a regular file");
+        if (in >= 0)
+            ::close(in);
+        return false;
+    }
+    CAtomicFile out;
+    if (!out.Open(toUtf8, err))
+    {
+        ::close(in);
+        return false;
+    }
+    char buffer[64 * 1024];
+    for (;;)
+    {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            err = "cannot read " + fromUtf8 + ": " + std::strerror(errno);
+            ::close(in);
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (!out.Write(std::string_view(buffer, static_cast<size_t>(n)), err))
+        {
+            ::close(in);
+            return false;
+        }
+    }
+    ::close(in);
+    return out.Commit(err);
 }

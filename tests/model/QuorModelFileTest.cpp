@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -228,6 +231,32 @@ TEST_F(ModelFileTest, SaveInterruptedAfterTheTemporaryFileLeavesTheOldFileIntact
         }
     }
     EXPECT_EQ(stamped, 1);
+}
+
+TEST_F(ModelFileTest, SaveNeverWritesThroughALinkPlantedAtATemporaryName)
+{
+    // Someone who may write to a shared model folder plants links to a file of
+    // the saving user at every temporary name a save could be expected to use.
+    WriteAll(ModelFile(), FixtureText());
+    auto model = LoadPlain();
+    const fs::path victim = m_parent / "victim.txt";
+    WriteAll(victim, "precious");
+    const std::string pid = std::to_string(::getpid());
+    std::vector<fs::path> links;
+    for (int n = 0; n < 64; ++n)
+        links.push_back(m_dir / ("QuorModel.qorx.tmp-" + pid + "-" + std::to_string(n)));
+    links.push_back(m_dir / ("QuorModel.Bak.tmp-" + pid));
+    links.push_back(m_dir / ("QuorModel.qorx.tmp-" + pid));
+    for (const fs::path& link : links)
+        fs::create_symlink(victim, link);
+
+    model->m_settings.m_MAXPASS.SetValue(99);
+    ASSERT_TRUE(model->Save("18.2.0", "", TRUE)) << model->GetLastError().GetString();
+    EXPECT_EQ(ReadAll(victim), "precious");
+    EXPECT_NE(ReadAll(ModelFile()).find("<Name>MAXPASS</Name>"), std::string::npos);
+    EXPECT_EQ(ReadAll(m_dir / "QuorModel.Bak"), FixtureText());
+    for (const fs::path& link : links)
+        EXPECT_TRUE(fs::is_symlink(link)) << link << ": what the save did not create stays";
 }
 
 TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnother)

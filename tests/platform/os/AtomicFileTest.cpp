@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace
@@ -48,5 +50,42 @@ TEST(AtomicFile, ReplacesOrLeavesTheOldFileWhole)
     // Devices and folders are never replaced.
     EXPECT_FALSE(WriteFileAtomically("/dev/null", "x", err));
     EXPECT_FALSE(WriteFileAtomically(dir.string(), "x", err));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AtomicFile, TemporaryFileIsNewUnpredictableAndNeverALink)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::string file = (dir / "QuorModel.qorx").string();
+    const std::regex pattern(R"(QuorModel\.qorx\.tmp-[0-9a-f]{16})");
+    std::set<std::string> names;
+    for (int i = 0; i < 4; ++i)
+    {
+        std::string err;
+        const std::string content = "v" + std::to_string(i);
+        ASSERT_TRUE(WriteFileAtomically(file, content, err, 0644, [&](const std::string& tmp, std::string&) {
+            const std::filesystem::path p(tmp);
+            EXPECT_EQ(p.parent_path(), dir);
+            EXPECT_TRUE(std::regex_match(p.filename().string(), pattern)) << tmp;
+            EXPECT_EQ(std::filesystem::symlink_status(p).type(), std::filesystem::file_type::regular);
+            EXPECT_EQ(ReadAll(p), content);
+            names.insert(p.filename().string());
+            return true;
+        })) << err;
+        EXPECT_EQ(ReadAll(file), content);
+    }
+    EXPECT_EQ(names.size(), 4u) << "every save draws a new name";
+
+    // A step that refuses leaves the old file and removes only its own temporary file.
+    std::string err;
+    EXPECT_FALSE(WriteFileAtomically(file, "late", err, 0644, [](const std::string&, std::string& why) {
+        why = "refused";
+        return false;
+    }));
+    EXPECT_EQ(err, "refused");
+    EXPECT_EQ(ReadAll(file), "v3");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(dir);
 }
