@@ -32,17 +32,12 @@ namespace {
 constexpr const char* kOriginalModelFileName = "QuorModel.original";
 constexpr int kArchiveButton = 59150;
 
-// Copies the model file to its saved copy; an existing copy is replaced.
+// Copies the model file to its saved copy (with the model file's mode); an
+// existing copy is replaced.
 BOOL CopyModelFile(const CString& strFrom, const CString& strTo)
 {
-    std::ifstream in(PathToUtf8(strFrom), std::ios::binary);
-    std::string bytes;
-    if (in)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::string error;
-    if (!in.good() && !in.eof())
-        return FALSE;
-    if (!in || !WriteFileAtomically(PathToUtf8(strTo), bytes, error))
+    if (!CopyFileAtomically(PathToUtf8(strFrom), PathToUtf8(strTo), error))
     {
         CString text;
         AfxFormatString1(text, IDS_UNABLE_TO_COPY_MODEL, strTo.GetString());

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,16 @@ bool RandomSuffix(std::string& out)
     return true;
 }
 
+// The umask, read without changing it (umask() itself sets as it reads).
+mode_t CurrentUmask()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
 } // namespace
 
 void SetAtomicWriteFailureForTesting(bool fail) { g_failBeforeRename = fail; }
@@ -82,6 +94,8 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
 {
     Discard();
     m_target = utf8Path;
+    m_mode = mode;
+    m_exactMode = false;
     // Only a regular file is ever replaced: renaming over a device or a
     // folder would destroy something that is not ours to write.
     struct stat st{};
@@ -97,7 +111,7 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
         if (!RandomSuffix(suffix))
             return Fail(err, "cannot create a temporary file for " + utf8Path, errno);
         const std::string tmp = utf8Path + std::string(kTmpInfix) + suffix;
-        m_fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        m_fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd >= 0)
         {
             m_tmp = tmp;
@@ -107,6 +121,12 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
             return Fail(err, "cannot create " + tmp, errno);
     }
     return Fail(err, "cannot create a temporary file for " + utf8Path, EEXIST);
+}
+
+void CAtomicFile::SetExactNewFileMode(unsigned mode)
+{
+    m_mode = mode;
+    m_exactMode = true;
 }
 
 bool CAtomicFile::Flush(std::string& err)
@@ -171,13 +191,24 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     }
     if (!Flush(err))
         return false;
+    // The final mode: the replaced file's, else the one asked for.
+    mode_t mode = m_exactMode ? static_cast<mode_t>(m_mode) : static_cast<mode_t>(m_mode) & ~CurrentUmask();
     struct stat old{};
-    if (::stat(m_target.c_str(), &old) == 0 && !S_ISREG(old.st_mode))
+    if (::stat(m_target.c_str(), &old) == 0)
     {
-        err = "cannot replace " + m_target + ": it is not a regular file";
-        Discard();
-        return false;
+        if (!S_ISREG(old.st_mode))
+        {
+            err = "cannot replace " + m_target + ": it is not a regular file";
+            Discard();
+            return false;
+        }
+        mode = m_exactMode ? (mode & old.st_mode) : old.st_mode;
+        // Keep the replaced file's owner and group where this user may.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)::fchown(m_fd, old.st_uid, old.st_gid);
     }
+    if (::fchmod(m_fd, mode & 07777) != 0)
+        return Fail(err, "cannot set the permissions of " + m_tmp, errno);
     if (m_sync && ::fsync(m_fd) != 0)
         return Fail(err, "cannot write " + m_tmp, errno);
     const int fd = m_fd;
@@ -231,6 +262,7 @@ bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, 
         ::close(in);
         return false;
     }
+    out.SetExactNewFileMode(st.st_mode & 07777);
     char buffer[64 * 1024];
     for (;;)
     {

@@ -6,9 +6,12 @@
 // 16 random hex digits: a name nobody can predict, created exclusively and
 // never through a symbolic link (O_CREAT|O_EXCL|O_NOFOLLOW), so a link planted
 // in a shared folder cannot turn a save into a write elsewhere. It is readable
-// with the mode asked for. Only a regular file (or a link, which is replaced,
-// never written through) is ever replaced, and nothing but the temporary file
-// is ever removed.
+// by its owner only until it is complete; then it gets its final mode: a file
+// that replaces another keeps the other's mode, a new file gets the mode asked
+// for within the umask, and a copy gets the mode of the file it copies. Only a
+// regular file (or a link, which is replaced, never written through) is ever
+// replaced, and nothing but the temporary file is ever removed.
+
 #pragma once
 
 #include <functional>
@@ -30,16 +33,19 @@ public:
     // Discards the temporary file unless it was committed.
     ~CAtomicFile();
 
-    // Creates the temporary file for `utf8Path` with `mode` (within the umask).
+    // Creates the temporary file for `utf8Path`. `mode` is the permission of a
+    // new file (within the umask); a file that is replaced keeps its own.
     bool Open(const std::string& utf8Path, std::string& err, unsigned mode = 0644);
+    // Mode of a new file exactly (not masked), as a copy takes the mode of its source.
+    void SetExactNewFileMode(unsigned mode);
     // Without syncing, Commit is faster and still atomic, but a crash of the
     // system (not of the program) may lose the new content.
     void SetSync(bool sync) { m_sync = sync; }
     bool Write(std::string_view bytes, std::string& err);
     // Overwrites bytes already written (e.g. a header completed at the end).
     bool WriteAt(unsigned long long offset, std::string_view bytes, std::string& err);
-    // Syncs the temporary file, runs `step`, renames it over the target and
-    // syncs the folder. On failure the target is unchanged.
+    // Syncs the temporary file, gives it its final mode, runs `step`, renames
+    // it over the target and syncs the folder. On failure the target is unchanged.
     bool Commit(std::string& err, const AtomicBeforeReplace& step = {});
     // Removes the temporary file; the target is unchanged.
     void Discard();
@@ -59,6 +65,8 @@ private:
     int m_fd = -1;
     int m_errno = 0;
     bool m_sync = true;
+    unsigned m_mode = 0644;
+    bool m_exactMode = false;
 };
 
 // Writes `bytes` to `utf8Path` through a CAtomicFile. On any failure the
@@ -66,7 +74,8 @@ private:
 bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err,
                          unsigned mode = 0644, const AtomicBeforeReplace& step = {});
 
-// Copies `fromUtf8` to `toUtf8` the same way.
+// Copies `fromUtf8` to `toUtf8` the same way; the copy gets the mode of the
+// file it copies (never wider than that of a file it replaces).
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err);
 
 // Test support: while set, writes fail after the temporary file has been written

@@ -115,10 +115,14 @@ protected:
 
 TEST_F(OpenModelTest, StandardModelOpensWithoutPeriodsAndKeepsAnOriginalCopy)
 {
+    // A model file kept private gives a private copy.
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(m_home / "Refinery" / "QuorModel.qorx", privateMode, fs::perm_options::replace);
     ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
     EXPECT_TRUE(Texts().empty()) << Texts().front();
     EXPECT_TRUE(m_presenter.GetQuestions().empty()) << "unattended: never asked";
     EXPECT_EQ(ReadAll(m_home / "Refinery" / "QuorModel.original"), ReadAll(m_home / "Refinery" / "QuorModel.qorx"));
+    EXPECT_EQ(fs::status(m_home / "Refinery" / "QuorModel.original").permissions(), privateMode);
     EXPECT_EQ(Model().m_settings.m_ModelType.GetValue(), MODELTYPE_STANDARD);
     EXPECT_EQ(Periods().m_nPeriodCount, 0);
     EXPECT_EQ(Lists().m_localModelFiles.GetSize(), 0);

@@ -259,6 +259,29 @@ TEST_F(ModelFileTest, SaveNeverWritesThroughALinkPlantedAtATemporaryName)
         EXPECT_TRUE(fs::is_symlink(link)) << link << ": what the save did not create stays";
 }
 
+TEST_F(ModelFileTest, SaveKeepsTheModeOfAPrivateModelFileAndItsBackups)
+{
+    WriteAll(ModelFile(), FixtureText());
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(ModelFile(), privateMode, fs::perm_options::replace);
+    auto model = LoadPlain();
+    model->m_settings.m_MAXPASS.SetValue(99);
+    ASSERT_TRUE(model->Save("18.2.0", "", TRUE)) << model->GetLastError().GetString();
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(m_dir))
+    {
+        ++files;
+        EXPECT_EQ(e.status().permissions(), privateMode) << e.path();
+    }
+    EXPECT_EQ(files, 3) << "the model file, QuorModel.Bak and the timestamped backup";
+
+    // A backup that is replaced keeps its own mode, never wider than the model file's.
+    fs::permissions(m_dir / "QuorModel.Bak", fs::perms::owner_read, fs::perm_options::replace);
+    ASSERT_TRUE(model->Save("18.2.0", "", TRUE)) << model->GetLastError().GetString();
+    EXPECT_EQ(fs::status(m_dir / "QuorModel.Bak").permissions(), fs::perms::owner_read);
+    EXPECT_EQ(fs::status(ModelFile()).permissions(), privateMode);
+}
+
 TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnother)
 {
     WriteAll(ModelFile(), FixtureText());

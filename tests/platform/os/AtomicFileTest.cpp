@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -87,5 +88,76 @@ TEST(AtomicFile, TemporaryFileIsNewUnpredictableAndNeverALink)
     EXPECT_EQ(err, "refused");
     EXPECT_EQ(ReadAll(file), "v3");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AtomicFile, ReplacedFileKeepsItsModeNewFileGetsTheOneAskedForCopyTakesItsSources)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const mode_t oldMask = ::umask(022);
+    auto modeOf = [](const std::filesystem::path& p) {
+        struct stat st{};
+        ::stat(p.c_str(), &st);
+        return static_cast<unsigned>(st.st_mode & 07777);
+    };
+    std::string err;
+    const struct
+    {
+        const char* what;
+        unsigned existing; // 0: no file before
+        unsigned asked;
+        unsigned expected;
+    } writes[] = {
+        {"replaced private", 0600, 0644, 0600},
+        {"replaced group-readable", 0640, 0600, 0640},
+        {"replaced executable", 0755, 0644, 0755},
+        {"new, within the umask", 0, 0666, 0644},
+        {"new private", 0, 0600, 0600},
+    };
+    for (const auto& c : writes)
+    {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = dir / "w";
+        std::filesystem::remove(file);
+        if (c.existing)
+        {
+            ASSERT_TRUE(WriteFileAtomically(file.string(), "old", err)) << err;
+            ASSERT_EQ(::chmod(file.c_str(), c.existing), 0);
+        }
+        ASSERT_TRUE(WriteFileAtomically(file.string(), "new", err, c.asked)) << err;
+        EXPECT_EQ(modeOf(file), c.expected);
+        EXPECT_EQ(ReadAll(file), "new");
+    }
+    const struct
+    {
+        const char* what;
+        unsigned source;
+        unsigned existing;
+        unsigned expected;
+    } copies[] = {
+        {"new copy of a private file", 0600, 0, 0600},
+        {"new copy of a group-readable file", 0640, 0, 0640},
+        {"copy over a wider file", 0600, 0644, 0600},
+        {"copy over a narrower file", 0644, 0600, 0600},
+    };
+    for (const auto& c : copies)
+    {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path from = dir / "from", to = dir / "to";
+        std::filesystem::remove(to);
+        ASSERT_TRUE(WriteFileAtomically(from.string(), "content", err)) << err;
+        ASSERT_EQ(::chmod(from.c_str(), c.source), 0);
+        if (c.existing)
+        {
+            ASSERT_TRUE(WriteFileAtomically(to.string(), "old", err)) << err;
+            ASSERT_EQ(::chmod(to.c_str(), c.existing), 0);
+        }
+        ASSERT_TRUE(CopyFileAtomically(from.string(), to.string(), err)) << err;
+        EXPECT_EQ(modeOf(to), c.expected);
+        EXPECT_EQ(ReadAll(to), "content");
+    }
+    ::umask(oldMask);
     std::filesystem::remove_all(dir);
 }
