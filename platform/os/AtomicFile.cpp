@@ -2,10 +2,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +29,12 @@ std::string FolderOf(const std::string& file)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+std::string NameOf(const std::string& file)
+{
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
 bool RandomSuffix(std::string& out)
@@ -51,6 +62,67 @@ bool RandomSuffix(std::string& out)
     return true;
 }
 
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+// When this process started, on the wall clock, in nanoseconds; false when the
+// system does not say. The kernel counts a process's start in clock ticks since
+// boot, so it is taken back from the boot clock to the wall clock. Rounded down
+// to the tick, so a file written just before the start may count as later,
+// never the other way round.
+bool ProcessStartTime(long long& startNs)
+{
+    std::ifstream in("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    // After the command name come the state (field 3) ... the start time (field 22).
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field))
+            return false;
+    unsigned long long ticks = 0;
+    for (char c : field)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        ticks = ticks * 10 + static_cast<unsigned>(c - '0');
+    }
+    long hz = ::sysconf(_SC_CLK_TCK);
+    timespec boot{}, now{};
+    if (hz <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return false;
+    const long long sinceBootNs = static_cast<long long>(ticks / static_cast<unsigned long long>(hz)) * 1000000000LL +
+                                  static_cast<long long>(ticks % static_cast<unsigned long long>(hz)) * 1000000000LL / hz;
+    startNs = Nanoseconds(now) - (Nanoseconds(boot) - sinceBootNs);
+    return true;
+}
+
+// Removes what killed saves of `target` left behind in its folder.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    long long startNs = 0;
+    if (!ProcessStartTime(startNs))
+        return;
+    const std::string name = NameOf(target);
+    DIR* dir = ::opendir(FolderOf(target).c_str());
+    if (!dir)
+        return;
+    const int dfd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (!IsAtomicTemporaryName(name, entry->d_name))
+            continue;
+        struct stat st{};
+        if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && Nanoseconds(st.st_mtim) < startNs)
+            ::unlinkat(dfd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 // The umask, read without changing it (umask() itself sets as it reads).
 mode_t CurrentUmask()
 {
@@ -64,6 +136,17 @@ mode_t CurrentUmask()
 } // namespace
 
 void SetAtomicWriteFailureForTesting(bool fail) { g_failBeforeRename = fail; }
+
+bool IsAtomicTemporaryName(std::string_view target, std::string_view name)
+{
+    if (name.size() != target.size() + kTmpInfix.size() + kTmpDigits || name.substr(0, target.size()) != target ||
+        name.substr(target.size(), kTmpInfix.size()) != kTmpInfix)
+        return false;
+    for (char c : name.substr(target.size() + kTmpInfix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
 
 CAtomicFile::~CAtomicFile() { Discard(); }
 
@@ -105,6 +188,7 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
         m_errno = EISDIR;
         return false;
     }
+    RemoveStaleTemporaries(utf8Path);
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         std::string suffix;

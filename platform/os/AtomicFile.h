@@ -11,7 +11,12 @@
 // for within the umask, and a copy gets the mode of the file it copies. Only a
 // regular file (or a link, which is replaced, never written through) is ever
 // replaced, and nothing but the temporary file is ever removed.
-
+//
+// A save killed between creating and renaming its temporary file leaves it
+// behind. The next save of the same target removes such leftovers: names of
+// the same pattern, owned by the same user, last written before the saving
+// process started (so the temporary file of a save still running elsewhere
+// is kept).
 #pragma once
 
 #include <functional>
@@ -77,6 +82,10 @@ bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, st
 // Copies `fromUtf8` to `toUtf8` the same way; the copy gets the mode of the
 // file it copies (never wider than that of a file it replaces).
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err);
+
+// Whether `name` (a bare file name) is a temporary file name made for `target`
+// (a bare file name too).
+bool IsAtomicTemporaryName(std::string_view target, std::string_view name);
 
 // Test support: while set, writes fail after the temporary file has been written
 // and synced, just before the rename (as a crash or a full disk at that moment would).

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -280,6 +282,54 @@ TEST_F(ModelFileTest, SaveKeepsTheModeOfAPrivateModelFileAndItsBackups)
     ASSERT_TRUE(model->Save("18.2.0", "", TRUE)) << model->GetLastError().GetString();
     EXPECT_EQ(fs::status(m_dir / "QuorModel.Bak").permissions(), fs::perms::owner_read);
     EXPECT_EQ(fs::status(ModelFile()).permissions(), privateMode);
+}
+
+TEST_F(ModelFileTest, SaveKilledMidwayIsCleanedUpByTheNextSave)
+{
+    WriteAll(ModelFile(), FixtureText());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t killed = ::fork();
+    if (killed == 0)
+    {
+        auto model = LoadPlain();
+        CQuorModelFile::SetAfterTemporaryWriteHook([&](const CString&) {
+            (void)!::write(ready[1], "x", 1);
+            ::pause();
+            return TRUE;
+        });
+        model->Save("18.2.0", "", TRUE);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(m_dir))
+            n += e.path().filename().string().find(".tmp-") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(temporaries(), 1);
+    EXPECT_EQ(ReadAll(ModelFile()), FixtureText());
+
+    // The next save, in a process started later, removes the leftover.
+    ::usleep(50 * 1000);
+    const pid_t next = ::fork();
+    if (next == 0)
+    {
+        auto model = LoadPlain();
+        model->m_settings.m_MAXPASS.SetValue(99);
+        ::_exit(model->Save("18.2.0", "", TRUE) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(next, &status, 0), next);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(ReadAll(ModelFile()).find("<Name>MAXPASS</Name>"), std::string::npos);
+    EXPECT_EQ(temporaries(), 0);
 }
 
 TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnother)

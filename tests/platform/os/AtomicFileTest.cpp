@@ -8,10 +8,24 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
+// Runs `body` in a child process and waits for it; true when it ended with 0.
+template <typename Body> bool InChildProcess(Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string ReadAll(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -160,4 +174,71 @@ TEST(AtomicFile, ReplacedFileKeepsItsModeNewFileGetsTheOneAskedForCopyTakesItsSo
     }
     ::umask(oldMask);
     std::filesystem::remove_all(dir);
+}
+
+TEST(AtomicFile, LaterSaveRemovesWhatAKilledSaveLeftBehind)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::string file = (dir / "QuorModel.qorx").string();
+
+    // A save killed once its temporary file is complete.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t killed = ::fork();
+    if (killed == 0)
+    {
+        std::string err;
+        WriteFileAtomically(file, "half", err, 0644, [&](const std::string&, std::string&) {
+            (void)!::write(ready[1], "x", 1);
+            ::pause();
+            return true;
+        });
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    std::filesystem::path leftover;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        leftover = e.path();
+    ASSERT_TRUE(IsAtomicTemporaryName("QuorModel.qorx", leftover.filename().string())) << leftover;
+
+    // Beside it: a temporary file written after the next save's process
+    // started (a save still running elsewhere), a file of another pattern,
+    // a link of the pattern, and a leftover of another file.
+    const std::filesystem::path running = dir / "QuorModel.qorx.tmp-00000000000000aa";
+    const std::filesystem::path other = dir / "QuorModel.qorx.tmp-123-4";
+    const std::filesystem::path link = dir / "QuorModel.qorx.tmp-00000000000000bb";
+    const std::filesystem::path otherFile = dir / "QuorModel.Bak.tmp-00000000000000cc";
+    std::ofstream(running) << "running";
+    std::ofstream(other) << "other";
+    std::ofstream(otherFile) << "other file";
+    std::filesystem::create_symlink(other, link);
+    const timespec later[2] = {{::time(nullptr) + 3600, 0}, {::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, running.c_str(), later, 0), 0);
+
+    // The next save, by a process started after the killed one's write.
+    ::usleep(50 * 1000);
+    EXPECT_TRUE(InChildProcess([&] {
+        std::string err;
+        return WriteFileAtomically(file, "whole", err);
+    }));
+    EXPECT_EQ(ReadAll(file), "whole");
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    for (const auto& kept : {running, other, link, otherFile})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(kept))) << kept;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AtomicFile, TemporaryNamePattern)
+{
+    EXPECT_TRUE(IsAtomicTemporaryName("a.qorx", "a.qorx.tmp-0123456789abcdef"));
+    for (const char* name : {"a.qorx.tmp-0123456789abcde", "a.qorx.tmp-0123456789abcdef0", "a.qorx.tmp-0123456789ABCDEF",
+                             "b.qorx.tmp-0123456789abcdef", "a.qorx.tmp-123-4", "a.qorx"})
+        EXPECT_FALSE(IsAtomicTemporaryName("a.qorx", name)) << name;
 }
