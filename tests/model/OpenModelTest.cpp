@@ -314,6 +314,18 @@ TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
     EXPECT_NE(Texts()[0].find("tables.xls"), std::string::npos) << "the missing workbook is named";
 }
 
+TEST_F(OpenModelTest, DamagedModelFileNeverReplacesTheOriginalCopy)
+{
+    const fs::path folder = m_home / "Refinery";
+    ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
+    const std::string good = ReadAll(folder / "QuorModel.qorx");
+    ASSERT_EQ(ReadAll(folder / "QuorModel.original"), good);
+
+    { std::ofstream(folder / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << "<QuorConfiguration><Tab"; }
+    EXPECT_FALSE(Open("Refinery"));
+    EXPECT_EQ(ReadAll(folder / "QuorModel.original"), good) << "the copy of the last model file read is kept";
+}
+
 TEST_F(OpenModelTest, ConversionQuestionForAPlainModelFile)
 {
     theApp.m_bUnattended = false;
