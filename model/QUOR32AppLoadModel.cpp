@@ -227,6 +227,14 @@ BOOL CQUOR32App::LoadModel()
     // 4. The model file as it was found, copied once it has been read.
     const CString modelFilePath = JoinDirectoryAndFile(modelDir, CQuorModelFile::kModelFileName);
     const BOOL modelFileExists = FileExists(modelFilePath, TRUE);
+    if (CString resolved; !modelFileExists && ResolvePathNoCase(modelFilePath, resolved) && IsDirectoryPath(resolved))
+    {
+        CString text;
+        text.Format("The model file %s is a folder, not a file: the model was not opened.", resolved.GetString());
+        WriteRunMessage(text, RUNMSG_ERROR);
+        ShowWarning(text);
+        return FALSE;
+    }
     FoundModelFile found;
     const bool foundRead = modelFileExists && ReadFoundModelFile(modelFilePath, found);
 

@@ -326,6 +326,28 @@ TEST_F(OpenModelTest, DamagedModelFileNeverReplacesTheOriginalCopy)
     EXPECT_EQ(ReadAll(folder / "QuorModel.original"), good) << "the copy of the last model file read is kept";
 }
 
+TEST_F(OpenModelTest, UnreadableSubmodelsWorkbookAndAModelFileThatIsAFolderAreReported)
+{
+    // The workbook holding SUBMODS is damaged: the model opens, without
+    // submodels, and the user is told which file failed and why.
+    const fs::path workbook = m_home / "Refinery" / "Refinery.xlsx";
+    { std::ofstream(workbook, std::ios::binary | std::ios::trunc) << std::string(4096, '\x5a'); }
+    ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
+    EXPECT_TRUE(SubmodelTexts().empty());
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("SUBMODS"), std::string::npos) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("Refinery.xlsx"), std::string::npos) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("not a workbook"), std::string::npos) << Texts()[0];
+    m_presenter.Clear();
+
+    // A folder where the model file should be.
+    fs::remove(m_home / "Periodic" / "QuorModel.qorx");
+    fs::create_directory(m_home / "Periodic" / "QuorModel.qorx");
+    EXPECT_FALSE(Open("Periodic"));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("QuorModel.qorx is a folder"), std::string::npos) << Texts()[0];
+}
+
 TEST_F(OpenModelTest, ConversionQuestionForAPlainModelFile)
 {
     theApp.m_bUnattended = false;
