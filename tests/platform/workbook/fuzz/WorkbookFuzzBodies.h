@@ -102,8 +102,14 @@ inline std::vector<unsigned char> FuzzZipParts(const std::vector<std::pair<std::
     zip_source_keep(src);
     if (zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &ze))
     {
+        // Stored, not deflated: the fuzzer's time goes to the readers.
         for (const auto& [name, text] : parts)
-            zip_file_add(z, name.c_str(), zip_source_buffer(z, text.data(), text.size(), 0), ZIP_FL_OVERWRITE);
+        {
+            const zip_int64_t index =
+                zip_file_add(z, name.c_str(), zip_source_buffer(z, text.data(), text.size(), 0), ZIP_FL_OVERWRITE);
+            if (index >= 0)
+                zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        }
         zip_close(z);
         zip_stat_t st;
         if (zip_source_stat(src, &st) == 0 && zip_source_open(src) == 0)
