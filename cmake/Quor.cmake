@@ -14,6 +14,14 @@
 #   (tests/support); QUOR_TEST_DATA_DIR is the folder testsupport::TestDataDir()
 #   gives.
 
+option(QUOR_FUZZ "Build the libFuzzer targets (clang only, see scripts/fuzz)" OFF)
+if(QUOR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUOR_FUZZ needs clang")
+  endif()
+  file(WRITE ${PROJECT_BINARY_DIR}/fuzz-targets.txt "")
+endif()
+
 set(QUOR_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
 function(quor_library target)
@@ -61,4 +69,22 @@ function(quor_tests label)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
   file(WRITE ${script} "set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${labels}\")\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# quor_fuzz_target(<name> SOURCE <file> CORPUS <folder under tests/data> DEPS <targets...>)
+#   A libFuzzer target <build>/fuzz/fuzz_<name>, built only when QUOR_FUZZ is on
+#   (clang with the sanitizers; scripts/fuzz configures such a build). Every
+#   target is listed with its committed corpus in <build>/fuzz-targets.txt, which
+#   is what scripts/fuzz runs; the ordinary build replays the same corpora as tests.
+function(quor_fuzz_target name)
+  if(NOT QUOR_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(Q "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+  add_executable(fuzz_${name} ${Q_SOURCE})
+  target_link_libraries(fuzz_${name} PRIVATE ${Q_DEPS})
+  target_compile_definitions(fuzz_${name} PRIVATE QUOR_FUZZING=1)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  file(APPEND ${PROJECT_BINARY_DIR}/fuzz-targets.txt "${name} tests/data/${Q_CORPUS}\n")
 endfunction()

@@ -4,7 +4,6 @@
 #include "platform/os/Path.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -14,8 +13,6 @@
 #include <limits>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace formats {
 
@@ -278,58 +275,13 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool
 
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error, bool durable)
 {
-    const std::string fsPath = PathToUtf8(path);
-    if (durable)
+    // Without `durable` the file is still replaced whole, only not synced to disk.
+    CAtomicFile file;
+    file.SetSync(durable);
+    std::string err;
+    if (!file.Open(PathToUtf8(path), err) || !file.Write(bytes, err) || !file.Commit(err))
     {
-        std::string err;
-        if (!WriteFileAtomically(fsPath, bytes, err))
-        {
-            error.Format("Error writing \"%s\": %s", path.GetString(), err.c_str());
-            return false;
-        }
-        return true;
-    }
-    // A temporary name of our own next to the target: created exclusively,
-    // with the usual mode under the process's umask.
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        temp = fsPath + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-    {
-        error.Format("Error writing \"%s\": %s", path.GetString(), std::strerror(errno));
-        return false;
-    }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    int err = 0;
-    while (left > 0)
-    {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && std::rename(temp.c_str(), fsPath.c_str()) != 0)
-        err = errno;
-    if (err != 0)
-    {
-        ::unlink(temp.c_str());
-        error.Format("Error writing \"%s\": %s", path.GetString(), std::strerror(err));
+        error.Format("Error writing \"%s\": %s", path.GetString(), err.c_str());
         return false;
     }
     return true;

@@ -671,7 +671,7 @@ bool ParseCaseTableMap(std::string_view bytes, std::size_t& offset, bool bInCase
     TableMapEntries fresh;
     for (int i = 0; i < K; ++i)
     {
-        CString name(std::string(names[i]));
+        const CString name{std::string(names[i])};
         if (present.count(name))
             continue;
         auto e = std::make_unique<CTableMap>(name);

@@ -11,6 +11,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/TableFile.h"
+#include "model/settings/SecretSettings.h"
 #include "model/settings/SettingItem.h"
 
 #include <memory>
@@ -98,8 +99,10 @@ CString FormatModelSummary(const CQuorModelFile& model)
         if (def && value == defaultText)
             continue;
         ++nDiffering;
-        line.Format("  %-32s %s  (default: %s)\n", item->GetName().GetString(), value.GetString(),
-                    def ? defaultText.GetString() : "none");
+        // Secrets are shown masked, even when the file holds them sealed.
+        line.Format("  %-32s %s  (default: %s)\n", item->GetName().GetString(),
+                    MaskedSettingValue(item->GetName(), value).GetString(),
+                    def ? MaskedSettingValue(item->GetName(), defaultText).GetString() : "none");
         settings += line;
     }
     line.Format("\nNon-default settings (%d):\n", nDiffering);

@@ -23,6 +23,11 @@
 #include "util/ModelFolderFiles.h"
 #include "util/SystemUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -32,17 +37,48 @@ namespace {
 constexpr const char* kOriginalModelFileName = "QuorModel.original";
 constexpr int kArchiveButton = 59150;
 
-// Copies the model file to its saved copy; an existing copy is replaced.
-BOOL CopyModelFile(const CString& strFrom, const CString& strTo)
+// The model file as it was found, kept to be copied to QuorModel.original
+// once it has been read: a damaged file never replaces the good copy.
+struct FoundModelFile
 {
-    std::ifstream in(PathToUtf8(strFrom), std::ios::binary);
     std::string bytes;
-    if (in)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    unsigned mode = 0644;
+};
+
+bool ReadFoundModelFile(const CString& strPath, FoundModelFile& found)
+{
+    const int fd = ::open(PathToUtf8(strPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    found.mode = static_cast<unsigned>(st.st_mode & 07777);
+    char buffer[64 * 1024];
+    while (ok)
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            ok = n == 0;
+            break;
+        }
+        found.bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Writes the saved copy (with the model file's mode); an existing copy is replaced.
+BOOL SaveOriginalCopy(const FoundModelFile& found, const CString& strTo)
+{
+    CAtomicFile file;
     std::string error;
-    if (!in.good() && !in.eof())
-        return FALSE;
-    if (!in || !WriteFileAtomically(PathToUtf8(strTo), bytes, error))
+    const bool opened = file.Open(PathToUtf8(strTo), error);
+    if (opened)
+        file.SetExactNewFileMode(found.mode);
+    if (!opened || !file.Write(found.bytes, error) || !file.Commit(error))
     {
         CString text;
         AfxFormatString1(text, IDS_UNABLE_TO_COPY_MODEL, strTo.GetString());
@@ -188,15 +224,19 @@ BOOL CQUOR32App::LoadModel()
     SetCurrentModelFolder(options.HomeDirectory, options.Model);
     const CString modelDir = GetCurrentModelDirectory();
 
-    // 4. Keep a copy of the model file as it was found.
+    // 4. The model file as it was found, copied once it has been read.
     const CString modelFilePath = JoinDirectoryAndFile(modelDir, CQuorModelFile::kModelFileName);
     const BOOL modelFileExists = FileExists(modelFilePath, TRUE);
-    if (modelFileExists &&
-        !CopyModelFile(modelFilePath, JoinDirectoryAndFile(modelDir, kOriginalModelFileName)))
+    if (CString resolved; !modelFileExists && ResolvePathNoCase(modelFilePath, resolved) && IsDirectoryPath(resolved))
     {
-        ShowWarningId(IDS_ORIGINAL_SAVE_ERROR);
+        CString text;
+        text.Format("The model file %s is a folder, not a file: the model was not opened.", resolved.GetString());
+        WriteRunMessage(text, RUNMSG_ERROR);
+        ShowWarning(text);
         return FALSE;
     }
+    FoundModelFile found;
+    const bool foundRead = modelFileExists && ReadFoundModelFile(modelFilePath, found);
 
     // 5.-7. Prepare the model file object.
     model.m_bUnattended = m_bUnattended;
@@ -270,6 +310,11 @@ BOOL CQUOR32App::LoadModel()
     {
         if (!model.GetLastError().IsEmpty())
             WriteRunMessage(model.GetLastError(), RUNMSG_ERROR);
+        return FALSE;
+    }
+    if (foundRead && !SaveOriginalCopy(found, JoinDirectoryAndFile(modelDir, kOriginalModelFileName)))
+    {
+        ShowWarningId(IDS_ORIGINAL_SAVE_ERROR);
         return FALSE;
     }
     if (!modelFileExists && !ConvertLegacyModel(GetCurrentModelName(), model, options))

@@ -8,6 +8,8 @@
 #include "model/PeriodCaseChanges.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "model/TableFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
 #include "tables/QuorIoTable.h"
@@ -18,6 +20,7 @@
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 #include "util/PathUtils.h"
+#include "platform/os/Path.h"
 
 #include <memory>
 #include <utility>
@@ -35,13 +38,48 @@ bool IsPeriodicType(int nType)
     return nType == MODELTYPE_PERIODIC || nType == MODELTYPE_GLOBAL_PERIODIC;
 }
 
+// Tells the user which source of the model's SUBMODS table could not be read, and why.
+void ReportUnreadSubmodelsTable(const CQuorModelFile& model)
+{
+    const CQuorModelFileTable* listed = model.FindTable("SUBMODS");
+    for (int i = 0; listed && i < listed->GetSourceCount(); ++i)
+    {
+        const CTableFile* source = listed->GetSource(i);
+        if (!source->m_bEnabled)
+            continue;
+        const CString path = source->GetFullPath(model.GetModelDirectory());
+        CString reason;
+        if (IsDirectoryPath(path))
+            reason = "it is a folder, not a workbook";
+        else if (!FileExists(path, TRUE))
+            reason = "the file does not exist";
+        else
+        {
+            std::unique_ptr<WksFile> file = OpenWksFile(path, source->GetBracketPart());
+            reason = file->error != 0 ? file->GetErrorText() : CString();
+            ReleaseWksFileCache();
+        }
+        if (reason.IsEmpty())
+            reason = "the table could not be read from it";
+        CString text;
+        text.Format("The submodels of %s were not read: the table SUBMODS in %s could not be read: %s",
+                    model.m_strModelName.GetString(), path.GetString(), reason.GetString());
+        WriteRunMessage(text, RUNMSG_ERROR);
+        ShowWarning(text);
+        return;
+    }
+}
+
 // The submodel rows of one model's SUBMODS table appended to the list.
 void AppendSubmodelTexts(const CQuorModelFile& model, CLocalModelLists& lists)
 {
     ReleaseWksFileCache();
     std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("SUBMODS", model);
     if (table->GetReadStatus() != 0)
+    {
+        ReportUnreadSubmodelsTable(model);
         return;
+    }
     for (int i = 0; i < table->GetRowCount(); ++i)
     {
         auto* entry = new CSubmodelText;

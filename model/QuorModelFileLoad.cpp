@@ -1,5 +1,6 @@
 // Loading a model file.
 #include "model/QuorModelFile.h"
+#include "model/settings/SecretSettings.h"
 
 #include "model/nonlinear/ExternalModelsSection.h"
 #include "model/nonlinear/PropertyFormulaSection.h"
@@ -23,12 +24,6 @@ namespace {
 // link keeps its own values).
 const char* const kIgnoredSettings[] = {"SkedDate",        "SkedPath",         "SkedHalvikTanksDateOn",
                                         "SkedOutputVolOn", "SkedOutputDatabaseVolOn", "SkedConversionFactor"};
-
-// Settings whose values are kept protected in the model file.
-bool IsProtectedSetting(const CString& strName)
-{
-    return strName.CompareNoCase("DatabaseOutputConnection") == 0 || strName.CompareNoCase("DbInfoPassword") == 0;
-}
 
 // The first character of a file's text, decoding a byte-order mark.
 int FirstCharacter(const std::string& bytes)

@@ -6,21 +6,15 @@
 #include "model/nonlinear/PropertyFormulaSection.h"
 #include "platform/afx/Codepage.h"
 #include "platform/bridge/TextProtection.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
 #include "util/PathUtils.h"
 
 #include <pugixml.hpp>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -28,91 +22,6 @@ std::function<BOOL(const CString&)>& AfterTemporaryWriteHook()
 {
     static std::function<BOOL(const CString&)> hook;
     return hook;
-}
-
-CString Errno(const char* what, const std::string& path)
-{
-    CString s;
-    s.Format("%s %s: %s", what, path.c_str(), std::strerror(errno));
-    return s;
-}
-
-// Writes the bytes to a new file and flushes them to disk.
-bool WriteNewFile(const std::string& path, const std::string& bytes, CString& error)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-    {
-        error = Errno("Cannot create", path);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            error = Errno("Cannot write", path);
-            ::close(fd);
-            ::unlink(path.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
-    {
-        error = Errno("Cannot write", path);
-        ::unlink(path.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool ReadBytes(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    bytes = ss.str();
-    return !in.bad();
-}
-
-// Copies a file through a temporary file and a rename, so the target is
-// either the old or the complete new copy.
-bool CopyFileReplacing(const std::string& from, const std::string& to, CString& error)
-{
-    std::string bytes;
-    if (!ReadBytes(from, bytes))
-    {
-        error = Errno("Cannot read", from);
-        return false;
-    }
-    std::string tmp = to + ".tmp-" + std::to_string(::getpid());
-    if (!WriteNewFile(tmp, bytes, error))
-        return false;
-    if (::rename(tmp.c_str(), to.c_str()) != 0)
-    {
-        error = Errno("Cannot replace", to);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
-void SyncDirectory(const std::string& file)
-{
-    size_t slash = file.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0)
-    {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
 }
 
 // Appends the raw XML text of a section; a text that does not parse is left out.
@@ -303,40 +212,33 @@ BOOL CQuorModelFile::ReplaceModelFile(const std::string& strBytes, bool bProtect
     CString resolved;
     ResolvePathNoCase(m_strModelFilePath, resolved);
     const std::string target = PathToUtf8(resolved);
-    static std::atomic<unsigned> counter{0};
-    const std::string tmp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-
-    CString error;
-    auto fail = [&](const CString& reason) {
-        ::unlink(tmp.c_str());
-        m_strLastError.Format("The model file %s was not saved: %s The previous model file is unchanged.",
-                              m_strModelFilePath.GetString(), reason.GetString());
-        return FALSE;
-    };
-
-    if (!WriteNewFile(tmp, strBytes, error))
-        return fail(error);
-    if (const auto& hook = AfterTemporaryWriteHook(); hook && !hook(PathFromUtf8(tmp)))
-        return fail(CString("The new file could not be completed."));
 
     struct stat oldStat{};
     const bool hadOld = ::stat(target.c_str(), &oldStat) == 0;
     std::string timestamped;
-    if (bBackups && hadOld)
-    {
-        // QuorModel.Bak and QuorModel.YYYY.MM.DD.hh.mm.ss.Bak, copies of the file being replaced.
+    // Once the new file is complete, and before it replaces the old one:
+    // QuorModel.Bak and QuorModel.YYYY.MM.DD.hh.mm.ss.Bak, copies of the file being replaced.
+    auto beforeReplace = [&](const std::string& tmp, std::string& err) {
+        if (const auto& hook = AfterTemporaryWriteHook(); hook && !hook(PathFromUtf8(tmp)))
+        {
+            err = "The new file could not be completed.";
+            return false;
+        }
+        if (!bBackups || !hadOld)
+            return true;
         CString stamp = COleDateTime::GetCurrentTime().Format("%Y.%m.%d.%H.%M.%S.");
         CString base = GetPathWithExtension(m_strModelFilePath, "Bak");
         CString timestampedPath = base.Left(base.GetLength() - 3) + stamp + "Bak";
         timestamped = PathToUtf8(timestampedPath);
-        if (!CopyFileReplacing(target, PathToUtf8(base), error) ||
-            !CopyFileReplacing(target, timestamped, error))
-            return fail(error);
+        return CopyFileAtomically(target, PathToUtf8(base), err) && CopyFileAtomically(target, timestamped, err);
+    };
+    std::string error;
+    if (!WriteFileAtomically(target, strBytes, error, 0644, beforeReplace))
+    {
+        m_strLastError.Format("The model file %s was not saved: %s The previous model file is unchanged.",
+                              m_strModelFilePath.GetString(), error.c_str());
+        return FALSE;
     }
-
-    if (::rename(tmp.c_str(), target.c_str()) != 0)
-        return fail(Errno("Cannot replace", target));
-    SyncDirectory(target);
 
     if (bProtected && !timestamped.empty())
     {

@@ -1,5 +1,7 @@
 #include "model/QuorSettingXmlWriter.h"
 
+#include "model/settings/SecretSettings.h"
+
 #include "model/settings/ModelSettingValues.h"
 #include "platform/bridge/TextProtection.h"
 
@@ -30,7 +32,7 @@ void CQuorSettingXmlWriter::WriteSettings(CSettingItem* pItem)
             return;
         }
 
-    if (name.CompareNoCase("DatabaseOutputConnection") == 0 || name.CompareNoCase("DbInfoPassword") == 0)
+    if (IsProtectedSetting(name))
     {
         CString protectedValue, error;
         if (!ProtectText(value, protectedValue, error))

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <ostream>
-#include <random>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -110,12 +111,6 @@ CDbfWriter::CDbfWriter(CIoRowArray* pRows, const CColumnArray& keyColumns, const
 
 CDbfWriter::~CDbfWriter()
 {
-    if (m_file)
-    {
-        // Not completed: the target keeps its old content.
-        std::fclose(m_file);
-        std::remove(m_tempPath.c_str());
-    }
 }
 
 BOOL CDbfWriter::Fail(int nCode, const CString& strText)
@@ -161,10 +156,8 @@ BOOL CDbfWriter::OpenFile()
 {
     if (m_errorCode != DbfOk)
         return FALSE;
-    std::random_device rd;
-    m_tempPath = PathToUtf8(m_path) + ".tmp" + std::to_string(rd() % 1000000);
-    m_file = std::fopen(m_tempPath.c_str(), "wb");
-    if (!m_file)
+    std::string error;
+    if (!m_file.Open(PathToUtf8(m_path), error))
         return Fail(DbfWriteFailed, "Unable to open table [" + m_path + "]");
     return TRUE;
 }
@@ -197,7 +190,8 @@ BOOL CDbfWriter::WriteHeader(unsigned long nRecords)
         d[17] = IsFloatType(m_columns[i]->sqlType) ? static_cast<unsigned char>(m_columns[i]->decimalDigits) : 0;
     }
     header[header.size() - 1] = 0x0D;
-    if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size())
+    std::string error;
+    if (!m_file.Write(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()), error))
         return Fail(DbfWriteFailed, "An error occurred while writing output file.");
     m_record.assign(static_cast<size_t>(m_recordLength), ' ');
     return TRUE;
@@ -288,7 +282,9 @@ BOOL CDbfWriter::PutCell(int nColumn, const CIoCell& cell)
 
 BOOL CDbfWriter::WriteRecord()
 {
-    if (!m_file || std::fwrite(m_record.data(), 1, m_record.size(), m_file) != m_record.size())
+    std::string error;
+    if (!m_file.IsOpen() ||
+        !m_file.Write(std::string_view(reinterpret_cast<const char*>(m_record.data()), m_record.size()), error))
         return Fail(DbfWriteFailed, "An error occurred while writing output file.");
     ++m_recordsWritten;
     std::fill(m_record.begin(), m_record.end(), ' ');
@@ -317,23 +313,14 @@ BOOL CDbfWriter::WriteRows(CIoRowArray& rows, int)
 
 BOOL CDbfWriter::CloseFile()
 {
-    if (!m_file)
+    if (!m_file.IsOpen())
         return Fail(DbfCloseFailed, CString());
     unsigned char count[4];
     PutLe(count, m_recordsWritten, 4);
-    bool ok = std::fseek(m_file, 4, SEEK_SET) == 0 && std::fwrite(count, 1, 4, m_file) == 4;
-    ok = std::fflush(m_file) == 0 && ok;
-    ok = std::fclose(m_file) == 0 && ok;
-    m_file = nullptr;
-    if (!ok)
-    {
-        std::remove(m_tempPath.c_str());
+    std::string error;
+    if (!m_file.WriteAt(4, std::string_view(reinterpret_cast<const char*>(count), 4), error))
         return Fail(DbfCountFailed, "An error occurred while writing output file.");
-    }
-    if (std::rename(m_tempPath.c_str(), PathToUtf8(m_path).c_str()) != 0)
-    {
-        std::remove(m_tempPath.c_str());
+    if (!m_file.Commit(error))
         return Fail(DbfCloseFailed, "Unable to open table [" + m_path + "]");
-    }
     return TRUE;
 }

@@ -11,7 +11,8 @@
 #include "tables/ColumnArray.h"
 #include "tables/IoRowArray.h"
 
-#include <cstdio>
+#include "platform/os/AtomicFile.h"
+
 #include <iosfwd>
 #include <vector>
 
@@ -44,7 +45,7 @@ public:
     CDbfWriter& operator=(const CDbfWriter&) = delete;
 
     int GetErrorCode() const { return m_errorCode; }
-    BOOL IsOpen() const { return m_file != nullptr; }
+    BOOL IsOpen() const { return m_file.IsOpen(); }
 
     BOOL OpenFile();
     // Header with the given record count, then the record buffer.
@@ -75,8 +76,7 @@ private:
 
     std::ostream* m_pLog;
     CString m_path;
-    std::string m_tempPath;
-    std::FILE* m_file = nullptr;
+    CAtomicFile m_file; // discarded unless completed: the target keeps its old content
     int m_errorCode = DbfOk;
     std::vector<const CColumn*> m_columns;
     std::vector<int> m_offsets;

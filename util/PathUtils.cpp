@@ -366,13 +366,32 @@ CString MakeAbsolutePath(LPCTSTR pszBaseDirectory, LPCTSTR pszPath)
     std::string base(View(pszBaseDirectory));
     if (!base.empty() && IsPathSeparator(base.back()))
         base.pop_back();
+    // A drive or a leading separator is a root that climbing stops at. A
+    // relative base has none: what climbs above it stays in the path, so that
+    // the path names the same file as it does against the base's absolute spelling.
+    const bool hasDrive = base.size() >= 2 && base[1] == ':';
+    const bool relative = !base.empty() && !hasDrive && !IsRooted(base);
     for (int i = 0; i < levels; ++i)
     {
         size_t cut = base.find_last_of("\\/");
+        if (relative)
+        {
+            const std::string_view last =
+                cut == std::string::npos ? std::string_view(base) : std::string_view(base).substr(cut + 1);
+            if (last == "..")
+                base += std::string(1, kSep) + "..";
+            else if (last == "." || last.empty())
+                base.replace(base.size() - last.size(), last.size(), "..");
+            else
+                base.resize(cut == std::string::npos ? 0 : cut);
+            continue;
+        }
         if (cut == std::string::npos)
             break;
         base.resize(cut);
     }
+    if (relative && base.empty())
+        return CString(path); // the base's own parent: the current directory
     base += kSep;
     base.append(path);
     return CString(base);

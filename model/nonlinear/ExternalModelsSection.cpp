@@ -5,12 +5,14 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/Exception.h"
-#include "platform/afx/File.h"
+#include "platform/afx/MemFile.h"
 #include "platform/afx/StringArray.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 
-#include <cerrno>
+#include <string>
+#include <string_view>
 
 const char kExternalModelDataFile[] = "externalmodel.qorb";
 const char kExternalModelDataFile18[] = "externalmodel18.qorb";
@@ -45,39 +47,34 @@ CString ErrorText(const char* format, LONG lOsError)
     return text;
 }
 
-// Writes the model's blocks into a temporary file beside the data file and
-// renames it over the data file when everything was written.
+// Writes the model's blocks into memory, then through a temporary file
+// beside the data file that replaces it only when complete.
 bool WriteDataFile(IExternalModelEngine& engine, const ExternalModelsContext& context, const char* name,
                    const CString& version)
 {
-    const CString path = InDirectory(context.modelDirectory, name);
-    const CString temp = path + ".tmp";
-    CFile file;
-    CFileException error;
-    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &error))
-    {
-        Report(context, ErrorText("Unable to save external model data: %d", error.m_lOsError));
-        return false;
-    }
+    CMemFile memory(64 * 1024);
     try
     {
-        CArchive ar(&file, CArchive::store, 4096);
+        CArchive ar(&memory, CArchive::store, 4096);
         engine.ArchiveModelBlocks(context.modelName, context.modelDirectory, context.bUnattended, ar, version);
         ar.Close();
-        file.Close();
     }
     catch (CException* e)
     {
         auto guard = CExceptionPtr(e);
-        file.Abort();
-        RemovePath(temp);
         Report(context, ErrorText("Unable to save external model data: %d", 0) + "\n" + e->GetErrorText());
         return false;
     }
-    if (!RenamePath(temp, path, TRUE))
+    // Over the existing spelling of the file's name, if any.
+    CString path = InDirectory(context.modelDirectory, name);
+    ResolvePathNoCase(InDirectory(context.modelDirectory, name), path);
+    CAtomicFile file;
+    std::string error;
+    const std::string_view bytes(reinterpret_cast<const char*>(memory.GetData()),
+                                 static_cast<size_t>(memory.GetLength()));
+    if (!file.Open(PathToUtf8(path), error) || !file.Write(bytes, error) || !file.Commit(error))
     {
-        RemovePath(temp);
-        Report(context, ErrorText("Unable to save external model data: %d", errno));
+        Report(context, ErrorText("Unable to save external model data: %d", file.ErrorNumber()));
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "model/settings/ModelSettings.h"
 
+#include "model/settings/SecretSettings.h"
+
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/StringList.h"
 #include "util/LocaleSwitch.h"
@@ -166,7 +168,8 @@ void CModelSettings::AddNonDefaultRow(const CString& section, const CString& tab
 {
     if (tab.IsEmpty() || value.Compare(defaultText) == 0)
         return;
-    m_rows.Add(new CSettingTblRow(GetDisplayName(pszName), section, tab, defaultText, value));
+    m_rows.Add(new CSettingTblRow(GetDisplayName(pszName), section, tab, MaskedSettingValue(pszName, defaultText),
+                                  MaskedSettingValue(pszName, value)));
 }
 
 CString CModelSettings::GetNonDefaultSettingsXml()

@@ -1,5 +1,7 @@
 #include "model/settings/SettingItem.h"
 
+#include "model/settings/SecretSettings.h"
+
 #include "model/settings/SettingItemList.h"
 
 #include <charconv>
@@ -212,8 +214,8 @@ CString CSettingItem::FormatInvalidValueMessage(const char* pszText) const
         break;
     }
     CString msg;
-    msg.Format("The value \"%s\" of the setting \"%s\" is not %s.", pszText ? pszText : "", m_strName.GetString(),
-               kind);
+    msg.Format("The value \"%s\" of the setting \"%s\" is not %s.",
+               MaskedSettingValue(m_strName, CString(pszText ? pszText : "")).GetString(), m_strName.GetString(), kind);
     return msg;
 }
 

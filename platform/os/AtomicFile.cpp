@@ -2,14 +2,26 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 std::atomic<bool> g_failBeforeRename{false};
+
+constexpr std::string_view kTmpInfix = ".tmp-";
+constexpr size_t kTmpDigits = 16;
+constexpr size_t kBufferSize = 64 * 1024;
 
 std::string FolderOf(const std::string& file)
 {
@@ -18,71 +30,343 @@ std::string FolderOf(const std::string& file)
         return ".";
     return slash == 0 ? "/" : file.substr(0, slash);
 }
+
+std::string NameOf(const std::string& file)
+{
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+bool RandomSuffix(std::string& out)
+{
+    unsigned char bytes[kTmpDigits / 2];
+    size_t got = 0;
+    while (got < sizeof bytes)
+    {
+        ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    static const char digits[] = "0123456789abcdef";
+    out.clear();
+    for (unsigned char b : bytes)
+    {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return true;
+}
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+// When this process started, on the wall clock, in nanoseconds; false when the
+// system does not say. The kernel counts a process's start in clock ticks since
+// boot, so it is taken back from the boot clock to the wall clock. Rounded down
+// to the tick, so a file written just before the start may count as later,
+// never the other way round.
+bool ProcessStartTime(long long& startNs)
+{
+    std::ifstream in("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    // After the command name come the state (field 3) ... the start time (field 22).
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field))
+            return false;
+    unsigned long long ticks = 0;
+    for (char c : field)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        ticks = ticks * 10 + static_cast<unsigned>(c - '0');
+    }
+    long hz = ::sysconf(_SC_CLK_TCK);
+    timespec boot{}, now{};
+    if (hz <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return false;
+    const long long sinceBootNs = static_cast<long long>(ticks / static_cast<unsigned long long>(hz)) * 1000000000LL +
+                                  static_cast<long long>(ticks % static_cast<unsigned long long>(hz)) * 1000000000LL / hz;
+    startNs = Nanoseconds(now) - (Nanoseconds(boot) - sinceBootNs);
+    return true;
+}
+
+// Removes what killed saves of `target` left behind in its folder.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    long long startNs = 0;
+    if (!ProcessStartTime(startNs))
+        return;
+    const std::string name = NameOf(target);
+    DIR* dir = ::opendir(FolderOf(target).c_str());
+    if (!dir)
+        return;
+    const int dfd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (!IsAtomicTemporaryName(name, entry->d_name))
+            continue;
+        struct stat st{};
+        if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && Nanoseconds(st.st_mtim) < startNs)
+            ::unlinkat(dfd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// The umask, read without changing it (umask() itself sets as it reads).
+mode_t CurrentUmask()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
 } // namespace
 
 void SetAtomicWriteFailureForTesting(bool fail) { g_failBeforeRename = fail; }
 
-bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err, unsigned mode)
+bool IsAtomicTemporaryName(std::string_view target, std::string_view name)
 {
+    if (name.size() != target.size() + kTmpInfix.size() + kTmpDigits || name.substr(0, target.size()) != target ||
+        name.substr(target.size(), kTmpInfix.size()) != kTmpInfix)
+        return false;
+    for (char c : name.substr(target.size() + kTmpInfix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+CAtomicFile::~CAtomicFile() { Discard(); }
+
+void CAtomicFile::Discard()
+{
+    if (m_fd >= 0)
+    {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tmp.empty())
+    {
+        ::unlink(m_tmp.c_str());
+        m_tmp.clear();
+    }
+    m_buffer.clear();
+}
+
+bool CAtomicFile::Fail(std::string& err, const std::string& what, int error)
+{
+    m_errno = error;
+    err = what + ": " + std::strerror(error);
+    Discard();
+    return false;
+}
+
+bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned mode)
+{
+    Discard();
+    m_target = utf8Path;
+    m_mode = mode;
+    m_exactMode = false;
     // Only a regular file is ever replaced: renaming over a device or a
     // folder would destroy something that is not ours to write.
     struct stat st{};
     if (::stat(utf8Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     {
         err = "cannot replace " + utf8Path + ": it is not a regular file";
+        m_errno = EISDIR;
         return false;
     }
-    static std::atomic<unsigned> counter{0};
-    const std::string tmp = utf8Path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0)
+    RemoveStaleTemporaries(utf8Path);
+    for (int attempt = 0; attempt < 8; ++attempt)
     {
-        err = "cannot create " + tmp + ": " + std::strerror(errno);
-        return false;
+        std::string suffix;
+        if (!RandomSuffix(suffix))
+            return Fail(err, "cannot create a temporary file for " + utf8Path, errno);
+        const std::string tmp = utf8Path + std::string(kTmpInfix) + suffix;
+        m_fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+        {
+            m_tmp = tmp;
+            return true;
+        }
+        if (errno != EEXIST)
+            return Fail(err, "cannot create " + tmp, errno);
     }
-    auto fail = [&](const std::string& what) {
-        err = what + tmp + ": " + std::strerror(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    };
+    return Fail(err, "cannot create a temporary file for " + utf8Path, EEXIST);
+}
+
+void CAtomicFile::SetExactNewFileMode(unsigned mode)
+{
+    m_mode = mode;
+    m_exactMode = true;
+}
+
+bool CAtomicFile::Flush(std::string& err)
+{
     size_t done = 0;
-    while (done < bytes.size())
+    while (done < m_buffer.size())
     {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
         if (n < 0)
         {
             if (errno == EINTR)
                 continue;
-            return fail("cannot write ");
+            return Fail(err, "cannot write " + m_tmp, errno);
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0)
-        return fail("cannot write ");
-    if (::close(fd) != 0)
+    m_buffer.clear();
+    return true;
+}
+
+bool CAtomicFile::Write(std::string_view bytes, std::string& err)
+{
+    if (m_fd < 0)
     {
-        err = "cannot write " + tmp + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
+        err = "cannot write " + m_target + ": no file is open";
+        return false;
+    }
+    m_buffer.append(bytes);
+    return m_buffer.size() < kBufferSize || Flush(err);
+}
+
+bool CAtomicFile::WriteAt(unsigned long long offset, std::string_view bytes, std::string& err)
+{
+    if (m_fd < 0)
+    {
+        err = "cannot write " + m_target + ": no file is open";
+        return false;
+    }
+    if (!Flush(err))
+        return false;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return Fail(err, "cannot write " + m_tmp, errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
+{
+    if (m_fd < 0)
+    {
+        err = "cannot write " + m_target + ": no file is open";
+        return false;
+    }
+    if (!Flush(err))
+        return false;
+    // The final mode: the replaced file's, else the one asked for.
+    mode_t mode = m_exactMode ? static_cast<mode_t>(m_mode) : static_cast<mode_t>(m_mode) & ~CurrentUmask();
+    struct stat old{};
+    if (::stat(m_target.c_str(), &old) == 0)
+    {
+        if (!S_ISREG(old.st_mode))
+        {
+            err = "cannot replace " + m_target + ": it is not a regular file";
+            Discard();
+            return false;
+        }
+        mode = m_exactMode ? (mode & old.st_mode) : old.st_mode;
+        // Keep the replaced file's owner and group where this user may.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)::fchown(m_fd, old.st_uid, old.st_gid);
+    }
+    if (::fchmod(m_fd, mode & 07777) != 0)
+        return Fail(err, "cannot set the permissions of " + m_tmp, errno);
+    if (m_sync && ::fsync(m_fd) != 0)
+        return Fail(err, "cannot write " + m_tmp, errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return Fail(err, "cannot write " + m_tmp, errno);
+    if (step && !step(m_tmp, err))
+    {
+        Discard();
         return false;
     }
     if (g_failBeforeRename)
     {
-        err = "cannot replace " + utf8Path + ": write interrupted (test)";
-        ::unlink(tmp.c_str());
+        err = "cannot replace " + m_target + ": write interrupted (test)";
+        Discard();
         return false;
     }
-    if (::rename(tmp.c_str(), utf8Path.c_str()) != 0)
-    {
-        err = "cannot replace " + utf8Path + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    int dfd = ::open(FolderOf(utf8Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (::rename(m_tmp.c_str(), m_target.c_str()) != 0)
+        return Fail(err, "cannot replace " + m_target, errno);
+    m_tmp.clear();
+    int dfd = m_sync ? ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0)
     {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err, unsigned mode,
+                         const AtomicBeforeReplace& step)
+{
+    CAtomicFile file;
+    return file.Open(utf8Path, err, mode) && file.Write(bytes, err) && file.Commit(err, step);
+}
+
+bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err)
+{
+    const int in = ::open(fromUtf8.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        err = "cannot read " + fromUtf8 + ": " + (in < 0 ? std::strerror(errno) : "it is not a regular file");
+        if (in >= 0)
+            ::close(in);
+        return false;
+    }
+    CAtomicFile out;
+    if (!out.Open(toUtf8, err))
+    {
+        ::close(in);
+        return false;
+    }
+    out.SetExactNewFileMode(st.st_mode & 07777);
+    char buffer[64 * 1024];
+    for (;;)
+    {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            err = "cannot read " + fromUtf8 + ": " + std::strerror(errno);
+            ::close(in);
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (!out.Write(std::string_view(buffer, static_cast<size_t>(n)), err))
+        {
+            ::close(in);
+            return false;
+        }
+    }
+    ::close(in);
+    return out.Commit(err);
 }

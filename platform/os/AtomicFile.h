@@ -1,16 +1,91 @@
 // Whole-file writes through a temporary file and a rename, so a failed save
-// never destroys the file it was meant to replace.
+// never destroys the file it was meant to replace. Every file the program
+// writes whole goes through here.
+//
+// The temporary file is made beside the target, as "<name>.tmp-" followed by
+// 16 random hex digits: a name nobody can predict, created exclusively and
+// never through a symbolic link (O_CREAT|O_EXCL|O_NOFOLLOW), so a link planted
+// in a shared folder cannot turn a save into a write elsewhere. It is readable
+// by its owner only until it is complete; then it gets its final mode: a file
+// that replaces another keeps the other's mode, a new file gets the mode asked
+// for within the umask, and a copy gets the mode of the file it copies. Only a
+// regular file (or a link, which is replaced, never written through) is ever
+// replaced, and nothing but the temporary file is ever removed.
+//
+// A save killed between creating and renaming its temporary file leaves it
+// behind. The next save of the same target removes such leftovers: names of
+// the same pattern, owned by the same user, last written before the saving
+// process started (so the temporary file of a save still running elsewhere
+// is kept).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
-// Writes `bytes` to `utf8Path`: a temporary file in the same folder is written
-// and synced, then renamed over the target, then the folder is synced. On any
-// failure the temporary file is removed, the old file is left as it was, and
-// `err` says what failed. `mode` is the permission of a newly created file.
+// Called once the temporary file is complete and on disk, just before the
+// rename. Returning false abandons the write: the temporary file is removed,
+// the target is left as it was, and `err` says why.
+using AtomicBeforeReplace = std::function<bool(const std::string& tmpUtf8Path, std::string& err)>;
+
+// One file written in pieces, appearing at its path whole on Commit or not at all.
+class CAtomicFile
+{
+public:
+    CAtomicFile() = default;
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+    // Discards the temporary file unless it was committed.
+    ~CAtomicFile();
+
+    // Creates the temporary file for `utf8Path`. `mode` is the permission of a
+    // new file (within the umask); a file that is replaced keeps its own.
+    bool Open(const std::string& utf8Path, std::string& err, unsigned mode = 0644);
+    // Mode of a new file exactly (not masked), as a copy takes the mode of its source.
+    void SetExactNewFileMode(unsigned mode);
+    // Without syncing, Commit is faster and still atomic, but a crash of the
+    // system (not of the program) may lose the new content.
+    void SetSync(bool sync) { m_sync = sync; }
+    bool Write(std::string_view bytes, std::string& err);
+    // Overwrites bytes already written (e.g. a header completed at the end).
+    bool WriteAt(unsigned long long offset, std::string_view bytes, std::string& err);
+    // Syncs the temporary file, gives it its final mode, runs `step`, renames
+    // it over the target and syncs the folder. On failure the target is unchanged.
+    bool Commit(std::string& err, const AtomicBeforeReplace& step = {});
+    // Removes the temporary file; the target is unchanged.
+    void Discard();
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // The system's error number of the last failure (0 when it was not the system's).
+    int ErrorNumber() const { return m_errno; }
+    const std::string& TemporaryPath() const { return m_tmp; }
+
+private:
+    bool Flush(std::string& err);
+    bool Fail(std::string& err, const std::string& what, int error);
+
+    std::string m_target;
+    std::string m_tmp;
+    std::string m_buffer;
+    int m_fd = -1;
+    int m_errno = 0;
+    bool m_sync = true;
+    unsigned m_mode = 0644;
+    bool m_exactMode = false;
+};
+
+// Writes `bytes` to `utf8Path` through a CAtomicFile. On any failure the
+// old file is left as it was and `err` says what failed.
 bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err,
-                         unsigned mode = 0644);
+                         unsigned mode = 0644, const AtomicBeforeReplace& step = {});
+
+// Copies `fromUtf8` to `toUtf8` the same way; the copy gets the mode of the
+// file it copies (never wider than that of a file it replaces).
+bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err);
+
+// Whether `name` (a bare file name) is a temporary file name made for `target`
+// (a bare file name too).
+bool IsAtomicTemporaryName(std::string_view target, std::string_view name);
 
 // Test support: while set, writes fail after the temporary file has been written
 // and synced, just before the rename (as a crash or a full disk at that moment would).

@@ -1,5 +1,6 @@
 #include "tables/worksheet/Excel2WksIO.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "tables/worksheet/WksCellValues.h"
 #include "tables/worksheet/WksRecords.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <istream>
 #include <iterator>
 
@@ -937,11 +939,19 @@ BOOL excel2WksIO::Save(LPCTSTR path)
 {
     if (m_bFailed || !path)
         return FALSE;
-    std::string target = PathToUtf8(CString(path));
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // The whole file is made in memory and replaces the target only when
+    // complete; a failed save leaves the target as it was.
+    std::ostringstream out(std::ios::binary);
+    if (!SaveTo(out))
         return FALSE;
+    std::string error;
+    return WriteFileAtomically(PathToUtf8(CString(path)), std::move(out).str(), error) ? TRUE : FALSE;
+}
 
+bool excel2WksIO::SaveTo(std::ostream& out)
+{
+    if (m_bFailed)
+        return false;
     size_t w = 0;
     bool ok = SaveHeader(out, w);
     size_t cellsEnd = m_endOfCells != NPOS ? NextPosition(m_endOfCells) : m_firstCellPos != NPOS ? m_firstCellPos : m_eofPos;
@@ -1009,11 +1019,5 @@ BOOL excel2WksIO::Save(LPCTSTR path)
         for (const auto& [column, blob] : m_edits[row])
             out.write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
     ok = ok && WriteRange(out, w, m_store.size());
-    out.close();
-    if (!ok || out.fail())
-    {
-        std::remove(target.c_str());
-        return FALSE;
-    }
-    return TRUE;
+    return ok && !out.fail();
 }

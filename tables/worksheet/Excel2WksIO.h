@@ -24,6 +24,9 @@ public:
     BOOL PutNumber(int row, int column, double value, int alignment) override;
     void SetCellFormat(int row, int column, int alignment) override;
     BOOL Save(LPCTSTR path) override;
+    // The saved file's bytes, without writing a file; false when the sheet
+    // cannot be saved.
+    bool SaveTo(std::ostream& out);
     void GetActiveCell(int& row, int& column) override;
     void SetActiveCell(int row, int column) override;
     int GetColumnWidth(int column) override;

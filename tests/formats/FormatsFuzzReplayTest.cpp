@@ -32,5 +32,6 @@ TEST(FormatsFuzzReplay, MpsText) { Replay("mps", FuzzMpsText); }
 TEST(FormatsFuzzReplay, NexfText) { Replay("nexf", FuzzNexfText); }
 TEST(FormatsFuzzReplay, ModifyText) { Replay("modify", FuzzModifyText); }
 TEST(FormatsFuzzReplay, SolutionBytes) { Replay("solution", FuzzSolutionBytes); }
+TEST(FormatsFuzzReplay, TableCache) { Replay("tablecache", FuzzTableCache); }
 
 }  // namespace

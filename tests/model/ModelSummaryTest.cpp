@@ -1,5 +1,9 @@
 #include "model/ModelSummary.h"
 
+#include "model/QuorModelFile.h"
+#include "model/settings/ModelSettings.h"
+#include "platform/bridge/TextProtection.h"
+#include "platform/os/SettingsStore.h"
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
@@ -77,4 +81,56 @@ TEST(ModelSummary, ArgumentNamingTheModelFileGivesItsFolder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ModelFolderOfArgument(c.arg).str(), c.folder) << c.arg;
+}
+
+TEST(ModelSummary, SecretsAreMaskedEvenWhenTheFileHoldsThemSealed)
+{
+    testsupport::AppStateGuard settings;
+    {
+        CSettingsStore store(settings.SettingsDir().string());
+        ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE,
+                                    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"));
+        ASSERT_TRUE(store.Flush());
+    }
+    CSettingsStore::ResetGlobal();
+    ResetInstallationKeyCache();
+    const fs::path parent = settings.SettingsDir() / "models";
+    fs::create_directories(parent / "Gulf");
+    fs::copy_file(fs::path(QUOR_TEST_DATA_DIR) / "model/handwritten/QuorModel.qorx", parent / "Gulf" / "QuorModel.qorx");
+    {
+        CQuorModelFile model;
+        model.m_bUnattended = true;
+        model.m_bConversionAccepted = false;
+        model.m_bArchiveBeforeConversion = true;
+        ASSERT_TRUE(model.Load("Gulf", CString(parent.string()), "Xls", "", TRUE, TRUE));
+        model.m_dbConnection.m_strPassword = "Info-secret";
+        model.m_settings.m_DatabaseOutputConnection.SetValue("DSN=results;UID=planner;PWD=Conn-secret");
+        model.m_settings.m_DatabaseOutputPassword.SetValue("Out-secret");
+        ASSERT_TRUE(model.Save("18.2.0", "", FALSE)) << model.GetLastError().GetString();
+    }
+    const std::string file = ReadBytes(parent / "Gulf" / "QuorModel.qorx");
+    ASSERT_EQ(file.find("Info-secret"), std::string::npos) << "the file holds it sealed";
+    ASSERT_EQ(file.find("Conn-secret"), std::string::npos) << "the file holds it sealed";
+
+    CString text, error;
+    ASSERT_TRUE(WriteModelSummary((parent / "Gulf").string().c_str(), text, error)) << error.GetString();
+    const std::string summary = text.str();
+    for (const char* secret : {"Info-secret", "Conn-secret", "Out-secret"})
+        EXPECT_EQ(summary.find(secret), std::string::npos) << secret << "\n" << summary;
+    for (const char* name : {"DbInfoPassword", "DatabaseOutputConnection", "DatabaseOutputPassword"})
+    {
+        const size_t at = summary.find(name);
+        ASSERT_NE(at, std::string::npos) << name << "\n" << summary;
+        EXPECT_NE(summary.substr(at, summary.find('\n', at) - at).find("********"), std::string::npos) << name;
+    }
+
+    // The printable page of the non-default settings masks them too.
+    CQuorModelFile model;
+    model.m_bUnattended = true;
+    ASSERT_TRUE(model.LoadFromDirectory("Gulf", CString((parent / "Gulf").string())));
+    CModelSettings page(model.m_settings, GetDefaultModelSettings(), "");
+    const std::string xml = page.GetNonDefaultSettingsXml().str();
+    for (const char* secret : {"Info-secret", "Conn-secret", "Out-secret"})
+        EXPECT_EQ(xml.find(secret), std::string::npos) << secret << "\n" << xml;
+    ResetInstallationKeyCache();
 }

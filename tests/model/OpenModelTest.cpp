@@ -115,10 +115,14 @@ protected:
 
 TEST_F(OpenModelTest, StandardModelOpensWithoutPeriodsAndKeepsAnOriginalCopy)
 {
+    // A model file kept private gives a private copy.
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(m_home / "Refinery" / "QuorModel.qorx", privateMode, fs::perm_options::replace);
     ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
     EXPECT_TRUE(Texts().empty()) << Texts().front();
     EXPECT_TRUE(m_presenter.GetQuestions().empty()) << "unattended: never asked";
     EXPECT_EQ(ReadAll(m_home / "Refinery" / "QuorModel.original"), ReadAll(m_home / "Refinery" / "QuorModel.qorx"));
+    EXPECT_EQ(fs::status(m_home / "Refinery" / "QuorModel.original").permissions(), privateMode);
     EXPECT_EQ(Model().m_settings.m_ModelType.GetValue(), MODELTYPE_STANDARD);
     EXPECT_EQ(Periods().m_nPeriodCount, 0);
     EXPECT_EQ(Lists().m_localModelFiles.GetSize(), 0);
@@ -308,6 +312,40 @@ TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
     ASSERT_FALSE(Texts().empty());
     EXPECT_NE(Texts()[0].find("Unable to find table in model: Legacy"), std::string::npos) << Texts()[0];
     EXPECT_NE(Texts()[0].find("tables.xls"), std::string::npos) << "the missing workbook is named";
+}
+
+TEST_F(OpenModelTest, DamagedModelFileNeverReplacesTheOriginalCopy)
+{
+    const fs::path folder = m_home / "Refinery";
+    ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
+    const std::string good = ReadAll(folder / "QuorModel.qorx");
+    ASSERT_EQ(ReadAll(folder / "QuorModel.original"), good);
+
+    { std::ofstream(folder / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << "<QuorConfiguration><Tab"; }
+    EXPECT_FALSE(Open("Refinery"));
+    EXPECT_EQ(ReadAll(folder / "QuorModel.original"), good) << "the copy of the last model file read is kept";
+}
+
+TEST_F(OpenModelTest, UnreadableSubmodelsWorkbookAndAModelFileThatIsAFolderAreReported)
+{
+    // The workbook holding SUBMODS is damaged: the model opens, without
+    // submodels, and the user is told which file failed and why.
+    const fs::path workbook = m_home / "Refinery" / "Refinery.xlsx";
+    { std::ofstream(workbook, std::ios::binary | std::ios::trunc) << std::string(4096, '\x5a'); }
+    ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
+    EXPECT_TRUE(SubmodelTexts().empty());
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("SUBMODS"), std::string::npos) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("Refinery.xlsx"), std::string::npos) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("not a workbook"), std::string::npos) << Texts()[0];
+    m_presenter.Clear();
+
+    // A folder where the model file should be.
+    fs::remove(m_home / "Periodic" / "QuorModel.qorx");
+    fs::create_directory(m_home / "Periodic" / "QuorModel.qorx");
+    EXPECT_FALSE(Open("Periodic"));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("QuorModel.qorx is a folder"), std::string::npos) << Texts()[0];
 }
 
 TEST_F(OpenModelTest, ConversionQuestionForAPlainModelFile)

@@ -11,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -228,6 +233,103 @@ TEST_F(ModelFileTest, SaveInterruptedAfterTheTemporaryFileLeavesTheOldFileIntact
         }
     }
     EXPECT_EQ(stamped, 1);
+}
+
+TEST_F(ModelFileTest, SaveNeverWritesThroughALinkPlantedAtATemporaryName)
+{
+    // Someone who may write to a shared model folder plants links to a file of
+    // the saving user at every temporary name a save could be expected to use.
+    WriteAll(ModelFile(), FixtureText());
+    auto model = LoadPlain();
+    const fs::path victim = m_parent / "victim.txt";
+    WriteAll(victim, "precious");
+    const std::string pid = std::to_string(::getpid());
+    std::vector<fs::path> links;
+    for (int n = 0; n < 64; ++n)
+        links.push_back(m_dir / ("QuorModel.qorx.tmp-" + pid + "-" + std::to_string(n)));
+    links.push_back(m_dir / ("QuorModel.Bak.tmp-" + pid));
+    links.push_back(m_dir / ("QuorModel.qorx.tmp-" + pid));
+    for (const fs::path& link : links)
+        fs::create_symlink(victim, link);
+
+    model->m_settings.m_MAXPASS.SetValue(99);
+    ASSERT_TRUE(model->Save("18.2.0", "", TRUE)) << model->GetLastError().GetString();
+    EXPECT_EQ(ReadAll(victim), "precious");
+    EXPECT_NE(ReadAll(ModelFile()).find("<Name>MAXPASS</Name>"), std::string::npos);
+    EXPECT_EQ(ReadAll(m_dir / "QuorModel.Bak"), FixtureText());
+    for (const fs::path& link : links)
+        EXPECT_TRUE(fs::is_symlink(link)) << link << ": what the save did not create stays";
+}
+
+TEST_F(ModelFileTest, SaveKeepsTheModeOfAPrivateModelFileAndItsBackups)
+{
+    WriteAll(ModelFile(), FixtureText());
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(ModelFile(), privateMode, fs::perm_options::replace);
+    auto model = LoadPlain();
+    model->m_settings.m_MAXPASS.SetValue(99);
+    ASSERT_TRUE(model->Save("18.2.0", "", TRUE)) << model->GetLastError().GetString();
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(m_dir))
+    {
+        ++files;
+        EXPECT_EQ(e.status().permissions(), privateMode) << e.path();
+    }
+    EXPECT_EQ(files, 3) << "the model file, QuorModel.Bak and the timestamped backup";
+
+    // A backup that is replaced keeps its own mode, never wider than the model file's.
+    fs::permissions(m_dir / "QuorModel.Bak", fs::perms::owner_read, fs::perm_options::replace);
+    ASSERT_TRUE(model->Save("18.2.0", "", TRUE)) << model->GetLastError().GetString();
+    EXPECT_EQ(fs::status(m_dir / "QuorModel.Bak").permissions(), fs::perms::owner_read);
+    EXPECT_EQ(fs::status(ModelFile()).permissions(), privateMode);
+}
+
+TEST_F(ModelFileTest, SaveKilledMidwayIsCleanedUpByTheNextSave)
+{
+    WriteAll(ModelFile(), FixtureText());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t killed = ::fork();
+    if (killed == 0)
+    {
+        auto model = LoadPlain();
+        CQuorModelFile::SetAfterTemporaryWriteHook([&](const CString&) {
+            (void)!::write(ready[1], "x", 1);
+            ::pause();
+            return TRUE;
+        });
+        model->Save("18.2.0", "", TRUE);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(m_dir))
+            n += e.path().filename().string().find(".tmp-") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(temporaries(), 1);
+    EXPECT_EQ(ReadAll(ModelFile()), FixtureText());
+
+    // The next save, in a process started later, removes the leftover.
+    ::usleep(50 * 1000);
+    const pid_t next = ::fork();
+    if (next == 0)
+    {
+        auto model = LoadPlain();
+        model->m_settings.m_MAXPASS.SetValue(99);
+        ::_exit(model->Save("18.2.0", "", TRUE) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(next, &status, 0), next);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(ReadAll(ModelFile()).find("<Name>MAXPASS</Name>"), std::string::npos);
+    EXPECT_EQ(temporaries(), 0);
 }
 
 TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnother)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <unistd.h>
 
 namespace
@@ -80,6 +83,12 @@ TEST(PathRelative, MakeAbsolutePath)
         {"/home/u/quor\\Demo", "..\\Other\\t.xls", "/home/u/quor\\Other\\t.xls"},
         {"/home/u/quor", "..\\x", "/home/u\\x"},
         {"C:\\m", "/abs/x", "/abs/x"},
+        // Climbs above a relative base stay in the path.
+        {"M", "../../data/Refinery.xlsx", "..\\data/Refinery.xlsx"},
+        {"M", "..\\x", "x"},
+        {"a/M", "../../../x", "..\\x"},
+        {"../M", "../../x", "..\\..\\x"},
+        {"./M", "../../x", "..\\x"},
     };
     for (const auto& c : cases)
     {
@@ -115,6 +124,23 @@ TEST(PathRelative, MakeRelativePath)
     {
         SCOPED_TRACE(std::string(c.base) + " -> " + c.path);
         EXPECT_EQ(MakeRelativePath(c.base, c.path), c.expected);
+    }
+}
+
+TEST(PathRelative, RelativeAndAbsoluteSpellingsOfABaseGiveTheSameFile)
+{
+    // The current directory is /w/x/y; the model folder is M in it.
+    const std::string cwd = "/w/x/y";
+    auto onDisk = [&](const CString& p) {
+        std::string s = p.GetString();
+        std::replace(s.begin(), s.end(), '\\', '/');
+        return std::filesystem::path(s.front() == '/' ? s : cwd + "/" + s).lexically_normal().string();
+    };
+    for (const char* path : {"t.xls", "../t.xls", "../../data/Refinery.xlsx", "..\\..\\..\\t.xls", "../M/t.xls"})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(onDisk(MakeAbsolutePath("M", path)), onDisk(MakeAbsolutePath((cwd + "/M").c_str(), path)));
+        EXPECT_EQ(onDisk(MakeAbsolutePath("./M/", path)), onDisk(MakeAbsolutePath((cwd + "/M").c_str(), path)));
     }
 }
 

@@ -6,9 +6,13 @@
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/SolutionFile.h"
+#include "formats/TableCacheFile.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,4 +86,76 @@ inline void FuzzSolutionBytes(const uint8_t* data, size_t size)
         CString error;
         (void)ParseSolutionFile(bytes, "SOLUTION.FIL", d, error, layout);
     }
+}
+
+// The engine's table cache. The first four bytes say where the index ends
+// and the data begins. The index is read in the classic form with a small
+// capacity, then in the per-case form; what the per-case form read must
+// survive a round trip: save(load(save(x))) equals save(x).
+struct FuzzCaseCache
+{
+    formats::TableMapEntries entries;
+    std::vector<std::unique_ptr<CTableFilTable>> tables;
+    CTableMapSummary summary;
+    formats::CaseTrailerLists lists;
+    bool hasTrailer = false;
+
+    bool Load(std::string_view index, std::string_view data)
+    {
+        size_t offset = 0;
+        CString error;
+        if (!formats::ParseCaseTableMap(index, offset, false, entries, error, "fuzz.map"))
+            return false;
+        for (const auto& entry : entries)
+        {
+            auto table = std::make_unique<CTableFilTable>();
+            if (formats::ParseCaseTableBlock(data, *entry, *table, error, "fuzz.fil"))
+                tables.push_back(std::move(table));
+        }
+        hasTrailer = formats::ParseCaseTrailer(index, offset, summary, lists, error, "fuzz.map");
+        return true;
+    }
+    bool Save(std::string& index, std::string& data) const
+    {
+        std::vector<const CTableFilTable*> list;
+        for (const auto& table : tables)
+            list.push_back(table.get());
+        CString error;
+        return formats::BuildCaseTableCache(list, hasTrailer ? &summary : nullptr, hasTrailer ? &lists : nullptr, index,
+                                            data, error);
+    }
+};
+
+inline void FuzzTableCache(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+        return;
+    uint32_t split = 0;
+    std::memcpy(&split, data, 4);
+    const std::string_view all(reinterpret_cast<const char*>(data) + 4, size - 4);
+    split %= static_cast<uint32_t>(all.size() + 1);
+    const std::string_view index = all.substr(0, split), blocks = all.substr(split);
+    {
+        const int capacity = data[0] % 16 + 1;
+        formats::TableMapEntries entries;
+        CString error;
+        if (formats::ParseClassicTableMap(index, capacity, entries, error))
+        {
+            CTableMapSummary summary;
+            formats::ReadClassicTrailer(index, capacity, summary, error);
+            for (const auto& entry : entries)
+            {
+                CTableFilTable table;
+                formats::ParseClassicTableBlock(blocks, *entry, data[1] % 2 ? 9 : 8, table, error);
+            }
+        }
+    }
+    FuzzCaseCache first;
+    std::string index1, data1;
+    if (!first.Load(index, blocks) || !first.Save(index1, data1))
+        return;
+    FuzzCaseCache second;
+    std::string index2, data2;
+    if (!second.Load(index1, data1) || !second.Save(index2, data2) || index1 != index2 || data1 != data2)
+        std::abort(); // what was saved does not read back as itself
 }

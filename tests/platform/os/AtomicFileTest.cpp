@@ -5,10 +5,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
+// Runs `body` in a child process and waits for it; true when it ended with 0.
+template <typename Body> bool InChildProcess(Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string ReadAll(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -49,4 +66,179 @@ TEST(AtomicFile, ReplacesOrLeavesTheOldFileWhole)
     EXPECT_FALSE(WriteFileAtomically("/dev/null", "x", err));
     EXPECT_FALSE(WriteFileAtomically(dir.string(), "x", err));
     std::filesystem::remove_all(dir);
+}
+
+TEST(AtomicFile, TemporaryFileIsNewUnpredictableAndNeverALink)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::string file = (dir / "QuorModel.qorx").string();
+    const std::regex pattern(R"(QuorModel\.qorx\.tmp-[0-9a-f]{16})");
+    std::set<std::string> names;
+    for (int i = 0; i < 4; ++i)
+    {
+        std::string err;
+        const std::string content = "v" + std::to_string(i);
+        ASSERT_TRUE(WriteFileAtomically(file, content, err, 0644, [&](const std::string& tmp, std::string&) {
+            const std::filesystem::path p(tmp);
+            EXPECT_EQ(p.parent_path(), dir);
+            EXPECT_TRUE(std::regex_match(p.filename().string(), pattern)) << tmp;
+            EXPECT_EQ(std::filesystem::symlink_status(p).type(), std::filesystem::file_type::regular);
+            EXPECT_EQ(ReadAll(p), content);
+            names.insert(p.filename().string());
+            return true;
+        })) << err;
+        EXPECT_EQ(ReadAll(file), content);
+    }
+    EXPECT_EQ(names.size(), 4u) << "every save draws a new name";
+
+    // A step that refuses leaves the old file and removes only its own temporary file.
+    std::string err;
+    EXPECT_FALSE(WriteFileAtomically(file, "late", err, 0644, [](const std::string&, std::string& why) {
+        why = "refused";
+        return false;
+    }));
+    EXPECT_EQ(err, "refused");
+    EXPECT_EQ(ReadAll(file), "v3");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AtomicFile, ReplacedFileKeepsItsModeNewFileGetsTheOneAskedForCopyTakesItsSources)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const mode_t oldMask = ::umask(022);
+    auto modeOf = [](const std::filesystem::path& p) {
+        struct stat st{};
+        ::stat(p.c_str(), &st);
+        return static_cast<unsigned>(st.st_mode & 07777);
+    };
+    std::string err;
+    const struct
+    {
+        const char* what;
+        unsigned existing; // 0: no file before
+        unsigned asked;
+        unsigned expected;
+    } writes[] = {
+        {"replaced private", 0600, 0644, 0600},
+        {"replaced group-readable", 0640, 0600, 0640},
+        {"replaced executable", 0755, 0644, 0755},
+        {"new, within the umask", 0, 0666, 0644},
+        {"new private", 0, 0600, 0600},
+    };
+    for (const auto& c : writes)
+    {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = dir / "w";
+        std::filesystem::remove(file);
+        if (c.existing)
+        {
+            ASSERT_TRUE(WriteFileAtomically(file.string(), "old", err)) << err;
+            ASSERT_EQ(::chmod(file.c_str(), c.existing), 0);
+        }
+        ASSERT_TRUE(WriteFileAtomically(file.string(), "new", err, c.asked)) << err;
+        EXPECT_EQ(modeOf(file), c.expected);
+        EXPECT_EQ(ReadAll(file), "new");
+    }
+    const struct
+    {
+        const char* what;
+        unsigned source;
+        unsigned existing;
+        unsigned expected;
+    } copies[] = {
+        {"new copy of a private file", 0600, 0, 0600},
+        {"new copy of a group-readable file", 0640, 0, 0640},
+        {"copy over a wider file", 0600, 0644, 0600},
+        {"copy over a narrower file", 0644, 0600, 0600},
+    };
+    for (const auto& c : copies)
+    {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path from = dir / "from", to = dir / "to";
+        std::filesystem::remove(to);
+        ASSERT_TRUE(WriteFileAtomically(from.string(), "content", err)) << err;
+        ASSERT_EQ(::chmod(from.c_str(), c.source), 0);
+        if (c.existing)
+        {
+            ASSERT_TRUE(WriteFileAtomically(to.string(), "old", err)) << err;
+            ASSERT_EQ(::chmod(to.c_str(), c.existing), 0);
+        }
+        ASSERT_TRUE(CopyFileAtomically(from.string(), to.string(), err)) << err;
+        EXPECT_EQ(modeOf(to), c.expected);
+        EXPECT_EQ(ReadAll(to), "content");
+    }
+    ::umask(oldMask);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AtomicFile, LaterSaveRemovesWhatAKilledSaveLeftBehind)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::string file = (dir / "QuorModel.qorx").string();
+
+    // A save killed once its temporary file is complete.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t killed = ::fork();
+    if (killed == 0)
+    {
+        std::string err;
+        WriteFileAtomically(file, "half", err, 0644, [&](const std::string&, std::string&) {
+            (void)!::write(ready[1], "x", 1);
+            ::pause();
+            return true;
+        });
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    std::filesystem::path leftover;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        leftover = e.path();
+    ASSERT_TRUE(IsAtomicTemporaryName("QuorModel.qorx", leftover.filename().string())) << leftover;
+
+    // Beside it: a temporary file written after the next save's process
+    // started (a save still running elsewhere), a file of another pattern,
+    // a link of the pattern, and a leftover of another file.
+    const std::filesystem::path running = dir / "QuorModel.qorx.tmp-00000000000000aa";
+    const std::filesystem::path other = dir / "QuorModel.qorx.tmp-123-4";
+    const std::filesystem::path link = dir / "QuorModel.qorx.tmp-00000000000000bb";
+    const std::filesystem::path otherFile = dir / "QuorModel.Bak.tmp-00000000000000cc";
+    std::ofstream(running) << "running";
+    std::ofstream(other) << "other";
+    std::ofstream(otherFile) << "other file";
+    std::filesystem::create_symlink(other, link);
+    const timespec later[2] = {{::time(nullptr) + 3600, 0}, {::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, running.c_str(), later, 0), 0);
+
+    // The next save, by a process started after the killed one's write.
+    ::usleep(50 * 1000);
+    EXPECT_TRUE(InChildProcess([&] {
+        std::string err;
+        return WriteFileAtomically(file, "whole", err);
+    }));
+    EXPECT_EQ(ReadAll(file), "whole");
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    for (const auto& kept : {running, other, link, otherFile})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(kept))) << kept;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AtomicFile, TemporaryNamePattern)
+{
+    EXPECT_TRUE(IsAtomicTemporaryName("a.qorx", "a.qorx.tmp-0123456789abcdef"));
+    for (const char* name : {"a.qorx.tmp-0123456789abcde", "a.qorx.tmp-0123456789abcdef0", "a.qorx.tmp-0123456789ABCDEF",
+                             "b.qorx.tmp-0123456789abcdef", "a.qorx.tmp-123-4", "a.qorx"})
+        EXPECT_FALSE(IsAtomicTemporaryName("a.qorx", name)) << name;
 }

@@ -32,4 +32,5 @@ TEST(FuzzCorpusReplay, CompoundFile) { Replay("cfb", FuzzCompoundFileBytes); }
 TEST(FuzzCorpusReplay, BiffStream) { Replay("biff", FuzzBiffStream); }
 TEST(FuzzCorpusReplay, Xlsx) { Replay("xlsx", FuzzWorkbookBytes); }
 TEST(FuzzCorpusReplay, XlsxSheet) { Replay("xlsx-sheet", FuzzXlsxSheetXml); }
+TEST(FuzzCorpusReplay, XlsxParts) { Replay("xlsx-parts", FuzzXlsxParts); }
 } // namespace

@@ -1,6 +1,7 @@
 #include "tables/worksheet/WksFile.h"
 
 #include "platform/afx/String.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/WksTbl.h"
@@ -419,6 +420,39 @@ TEST(WksFileEdits, BlankRowsByTheFirstThreeCharacters)
     EXPECT_TRUE(IsSheetRowEmpty(row, *file));
     EXPECT_FALSE(IsSheetRowEmpty(row + 1, *file));
     EXPECT_FALSE(IsSheetRowEmpty(0, *file));
+}
+
+TEST(WksFileEdits, FailedSaveLeavesTheTargetAsItWas)
+{
+    // A save that fails at its last moment (a full disk, a crash) leaves the
+    // old file whole and removes nothing it did not create.
+    TempFolder tmp;
+    std::string path = tmp.Copy("biff2.xls", "plan.xls");
+    auto file = OpenWksFile(path.c_str(), "");
+    ASSERT_EQ(file->error, 0);
+    ASSERT_TRUE(file->WksPutNumber(1, 1, 7.0));
+    const std::string target = tmp.Path("other.xls");
+    std::ofstream(target, std::ios::binary) << "precious";
+    SetAtomicWriteFailureForTesting(true);
+    EXPECT_EQ(file->GetReader()->Save(target.c_str()), FALSE);
+    SetAtomicWriteFailureForTesting(false);
+    EXPECT_EQ(ReadBytes(target), std::vector<unsigned char>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(tmp.Path("")))
+        ++entries;
+    EXPECT_EQ(entries, 2) << "no temporary file is left";
+
+    // A target that is not a regular file is refused and left alone.
+    fs::create_directory(tmp.Path("folder.xls"));
+    EXPECT_EQ(file->GetReader()->Save(tmp.Path("folder.xls").c_str()), FALSE);
+    EXPECT_TRUE(fs::is_directory(tmp.Path("folder.xls")));
+
+    ASSERT_EQ(file->GetReader()->Save(target.c_str()), TRUE);
+    auto saved = OpenWksFile(target.c_str(), "");
+    ASSERT_EQ(saved->error, 0);
+    double value = 0;
+    EXPECT_EQ(saved->WksGetCellNumber(1, 1, value) & 0x80, 0x80);
+    EXPECT_DOUBLE_EQ(value, 7.0);
 }
 
 TEST(WksFileEdits, Biff3FormatsAndIndexRecord)

@@ -1,8 +1,8 @@
 // What the worksheet fuzz target does with one input, shared with the test
 // that replays the committed corpus: the bytes are read as a worksheet of
 // every generation (and as a BIFF5 workbook stream), every cell of a corner of
-// the sheet is queried, a few cells are edited, and the sheet is saved to
-// nowhere. Nothing may crash, hang or read outside the data.
+// the sheet is queried, a few cells are edited, and the sheet is saved into
+// memory (never to a file). Nothing may crash, hang or read outside the data.
 #pragma once
 
 #include "tables/worksheet/Excel2WksIO.h"
@@ -44,8 +44,11 @@ inline void FuzzExerciseReader(TWksIOInnards& reader)
     reader.PutLabel(1, 1, "label", -1);
     reader.PutNumber(rows + 1, 0, 1.5, 3);
     reader.PutNumber(0, 0, 2.5, -1);
-    if (!dynamic_cast<excel5WksIO*>(&reader))
-        reader.Save("/dev/null");
+    if (auto* biff = dynamic_cast<excel2WksIO*>(&reader); biff && !dynamic_cast<excel5WksIO*>(&reader))
+    {
+        std::ostringstream out;
+        biff->SaveTo(out);
+    }
     reader.DiscardEdits();
 }
 

@@ -8,8 +8,13 @@
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxReader.h"
 
+#include <zip.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Touches everything a reader of the sheet would look at.
 inline void FuzzWalkSheet(const CWorkbookSheet& sheet)
@@ -80,4 +85,68 @@ inline void FuzzXlsxSheetXml(const uint8_t* data, size_t size)
         sheet.Finish();
         FuzzWalkSheet(sheet);
     }
+}
+
+// A whole .xlsx package built from its parts: the input is the parts' texts
+// separated by a line "--part--" (content types, workbook, workbook relations,
+// first sheet, shared strings, styles, second sheet), zipped here, so that
+// mutations reach the parts' parsers instead of stopping at zip checksums.
+inline std::vector<unsigned char> FuzzZipParts(const std::vector<std::pair<std::string, std::string>>& parts)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    std::vector<unsigned char> bytes;
+    if (!src)
+        return bytes;
+    zip_source_keep(src);
+    if (zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &ze))
+    {
+        // Stored, not deflated: the fuzzer's time goes to the readers.
+        for (const auto& [name, text] : parts)
+        {
+            const zip_int64_t index =
+                zip_file_add(z, name.c_str(), zip_source_buffer(z, text.data(), text.size(), 0), ZIP_FL_OVERWRITE);
+            if (index >= 0)
+                zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        }
+        zip_close(z);
+        zip_stat_t st;
+        if (zip_source_stat(src, &st) == 0 && zip_source_open(src) == 0)
+        {
+            bytes.resize(st.size);
+            if (zip_source_read(src, bytes.data(), st.size) != static_cast<zip_int64_t>(st.size))
+                bytes.clear();
+            zip_source_close(src);
+        }
+    }
+    zip_source_free(src);
+    zip_error_fini(&ze);
+    return bytes;
+}
+
+inline void FuzzXlsxParts(const uint8_t* data, size_t size)
+{
+    static const char* const kNames[] = {"[Content_Types].xml",  "xl/workbook.xml",      "xl/_rels/workbook.xml.rels",
+                                         "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml",
+                                         "xl/worksheets/sheet2.xml"};
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string separator = "\n--part--\n";
+    std::vector<std::pair<std::string, std::string>> parts;
+    size_t start = 0;
+    for (const char* name : kNames)
+    {
+        size_t end = text.find(separator, start);
+        parts.emplace_back(name, text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + separator.size();
+    }
+    parts.emplace_back("_rels/.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                                      "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas."
+                                      "openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                                      "Target=\"xl/workbook.xml\"/></Relationships>");
+    const std::vector<unsigned char> package = FuzzZipParts(parts);
+    if (!package.empty())
+        FuzzWorkbookBytes(package.data(), package.size());
 }

@@ -1,0 +1,26 @@
+#include "tests/platform/os/fuzz/OsFuzzBodies.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+std::string g_folder;
+}
+
+// The hive files live in a folder of the fuzz run's own, never in the user's.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quor-fuzz-settings-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    g_folder = pattern;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!FuzzSettingsRoundTrip(g_folder, data, size))
+        std::abort(); // what was saved does not read back as itself
+    return 0;
+}

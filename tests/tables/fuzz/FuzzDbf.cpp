@@ -1,0 +1,26 @@
+#include "tests/tables/fuzz/TablesFuzzBodies.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+std::string g_folder;
+}
+
+// The file lives in a folder of the fuzz run's own.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quor-fuzz-dbf-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    g_folder = pattern;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzDbfFile(g_folder, data, size);
+    return 0;
+}
