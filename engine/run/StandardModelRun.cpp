@@ -140,7 +140,7 @@ class StandardRun
 public:
     StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model)
         : m_request(request), m_report(report), m_model(model), m_folder(model.GetModelDirectory()),
-          m_name(model.m_strModelName.GetString())
+          m_name(model.m_strModelName.GetString()), m_runCases(request.runCases)
     {
     }
 
@@ -170,6 +170,7 @@ private:
     std::string m_name;
     std::string m_listing = "nul";
     std::vector<int> m_cases;
+    bool m_runCases = true;
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
     int m_lastSolve = 0;
@@ -243,7 +244,7 @@ void StandardRun::Prepare()
     CCaseState& state = GetCaseState(theApp);
     state.m_pCurrentCase = nullptr;
     state.m_arrAssembledCases.DeleteAll();
-    if (m_request.runCases)
+    if (m_runCases)
     {
         if (!ReadRawCases(state, m_model, state.m_arrRawCases, state.m_arrLocalRawCases))
             Abort("The model's case tables could not be read");
@@ -264,9 +265,13 @@ void StandardRun::Prepare()
                 Abort(text);
             }
         if (m_cases.empty())
-            Abort("The model has no cases to run");
+        {
+            // A model without cases: its generated matrix is solved once.
+            WriteRunMessage("The model has no cases: the generated matrix is solved once", RUNMSG_INFO);
+            m_runCases = false;
+        }
     }
-    theApp.m_bCases = m_request.runCases ? TRUE : FALSE;
+    theApp.m_bCases = m_runCases ? TRUE : FALSE;
 
     // The engine parameter block.
     QuorEngineParameterBlock& p = GetHostArea().parameters;
@@ -418,7 +423,7 @@ bool StandardRun::OneCase(int caseIndex, bool first)
     RemoveTempFilesBeforeCase(first);
 
     CCaseState& state = GetCaseState(theApp);
-    if (!m_request.runCases)
+    if (!m_runCases)
     {
         m_folder.Remove(runfiles::kCaseState);
     }
@@ -506,7 +511,7 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             Abort("Execution aborted: the closing solve failed");
     }
     FinishCase(outcome, m_caseStart);
-    return m_request.runCases;
+    return m_runCases;
 }
 
 void StandardRun::CaseLoop()
