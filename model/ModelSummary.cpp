@@ -147,9 +147,8 @@ const char* YesNo(int n)
 }
 } // namespace
 
-BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CString& strError)
+BOOL OpenApplicationModel(const CString& strModelDir, CString& strError)
 {
-    strText.Empty();
     CString folder = strModelDir;
     while (folder.GetLength() > 1 && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
         folder = folder.Left(folder.GetLength() - 1);
@@ -187,6 +186,14 @@ BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CStr
         return FALSE;
     }
 
+    return TRUE;
+}
+
+BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CString& strError)
+{
+    strText.Empty();
+    if (!OpenApplicationModel(strModelDir, strError))
+        return FALSE;
     const CQuorModelFile& model = CreateApplicationModel(theApp);
     static const char* const kTypeNames[] = {"standard", "periodic", "global", "global periodic"};
     const int type = model.m_settings.m_ModelType.GetValue();

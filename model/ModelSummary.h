@@ -29,3 +29,6 @@ CString FormatModelSummary(const CQuorModelFile& model);
 // models and the submodel texts. FALSE, with the reason in strError, when
 // the folder is not a model folder or the model could not be opened.
 BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CString& strError);
+// The opening part of it alone: the folder becomes the application's current
+// model, opened unattended with model-file saving off.
+BOOL OpenApplicationModel(const CString& strModelDir, CString& strError);

@@ -19,8 +19,9 @@ const char* const kQuorLegalNotice =
 
 namespace
 {
-// The program file's name, compared ignoring case.
-const char kProgramFileName[] = "quorwin";
+// The file names of the two programs (the desktop program and the console
+// program), compared ignoring case: an instance of either counts.
+const char* const kProgramFileNames[] = {"quorwin", "quor"};
 } // namespace
 
 CQUOR32App::CQUOR32App()
@@ -53,10 +54,15 @@ void CQUOR32App::RequestStop()
 
 BOOL CQUOR32App::IsOnlyInstance() const
 {
-    int count = 0;
-    if (!CountProgramProcesses(kProgramFileName, count))
-        return TRUE;
-    return count > 1 ? FALSE : TRUE;
+    int total = 0;
+    for (const char* name : kProgramFileNames)
+    {
+        int count = 0;
+        if (!CountProgramProcesses(name, count))
+            return TRUE;
+        total += count;
+    }
+    return total > 1 ? FALSE : TRUE;
 }
 
 bool CQUOR32App::ContainsChar(const char* text, char c)

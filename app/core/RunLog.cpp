@@ -2,6 +2,7 @@
 
 #include "app/core/Services.h"
 #include "platform/afx/Codepage.h"
+#include "platform/os/Path.h"
 
 #include <cstring>
 
@@ -22,7 +23,7 @@ BOOL CHeadlessRunLog::Open(const CString& path, int kind)
     m_nKind = 0;
     if (path.IsEmpty())
         return FALSE;
-    std::FILE* f = std::fopen(Cp1252ToUtf8(path.str()).c_str(), "ab");
+    std::FILE* f = std::fopen(PathToUtf8(path).c_str(), "ab");
     if (!f)
         return FALSE;
     m_file = f;

@@ -8,6 +8,7 @@
 #include "app/core/InputImage.h"
 #include "app/core/ModelDatabase.h"
 #include "app/core/ReceiptsAndShipments.h"
+#include "app/core/CaseResultsExport.h"
 #include "app/core/ResultTableWriter.h"
 #include "app/core/ResultsDatabase.h"
 #include "app/core/RunLog.h"
@@ -48,6 +49,7 @@ IMessagePresenter& Services::messages() { return GetMessagePresenter(); }
 IResultTableWriter& Services::resultTables() { return *m_resultTables; }
 ISchedulingProduct& Services::schedulingProduct() { return *m_schedulingProduct; }
 IReceiptsAndShipments& Services::receiptsAndShipments() { return *m_receiptsAndShipments; }
+ICaseResultsExport& Services::caseExport() { return *m_caseExport; }
 
 namespace
 {
@@ -107,6 +109,10 @@ void Services::SetReceiptsAndShipments(std::unique_ptr<IReceiptsAndShipments> im
 {
     Install<IReceiptsAndShipments, CUnavailableReceiptsAndShipments>(m_receiptsAndShipments, std::move(impl));
 }
+void Services::SetCaseExport(std::unique_ptr<ICaseResultsExport> impl)
+{
+    Install<ICaseResultsExport, CNotAvailableCaseResultsExport>(m_caseExport, std::move(impl));
+}
 
 void Services::SetMessages(std::unique_ptr<IMessagePresenter> impl)
 {
@@ -136,4 +142,5 @@ void Services::ResetAllButMessages()
     SetResultTables(nullptr);
     SetSchedulingProduct(nullptr);
     SetReceiptsAndShipments(nullptr);
+    SetCaseExport(nullptr);
 }

@@ -17,6 +17,7 @@ class IMessagePresenter;
 class IResultTableWriter;
 class ISchedulingProduct;
 class IReceiptsAndShipments;
+class ICaseResultsExport;
 
 // Holds the current implementation of each shared service. It starts with the
 // headless implementations (an unattended run's answers, or "not available");
@@ -46,6 +47,7 @@ public:
     IResultTableWriter& resultTables();
     ISchedulingProduct& schedulingProduct();
     IReceiptsAndShipments& receiptsAndShipments();
+    ICaseResultsExport& caseExport();
 
     // Each setter installs an implementation; null installs the headless one.
     void SetRunLog(std::unique_ptr<IRunLog> impl);
@@ -62,6 +64,7 @@ public:
     void SetResultTables(std::unique_ptr<IResultTableWriter> impl);
     void SetSchedulingProduct(std::unique_ptr<ISchedulingProduct> impl);
     void SetReceiptsAndShipments(std::unique_ptr<IReceiptsAndShipments> impl);
+    void SetCaseExport(std::unique_ptr<ICaseResultsExport> impl);
 
     // Installs the headless implementation of every service.
     void ResetToHeadless();
@@ -87,5 +90,6 @@ private:
     std::unique_ptr<IResultTableWriter> m_resultTables;
     std::unique_ptr<ISchedulingProduct> m_schedulingProduct;
     std::unique_ptr<IReceiptsAndShipments> m_receiptsAndShipments;
+    std::unique_ptr<ICaseResultsExport> m_caseExport;
     std::unique_ptr<IMessagePresenter> m_messages; // installed in the util library while set
 };

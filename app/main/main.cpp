@@ -1,22 +1,34 @@
-// Entry point of the planning workstation.
+// Entry point of the console program quor.
 //
-// Given a model folder (or its model file), the program opens the model as
-// the workstation does (a model of the older layout is converted in memory;
-// no model file is written) and prints the model's tables with their sources,
-// the settings that differ from the defaults, the periods, the local models
-// and the submodels. Model runs come later; the program never pretends to
-// have run anything.
+//   quor run MODEL   runs every case of a standard model unattended: the
+//                    matrix is generated, the base case and each case solved
+//                    with its recursion passes, listings and the run log
+//                    written in the model folder; progress is shown per case
+//                    and pass.
+//   quor info MODEL  opens the model (a model of the older layout is
+//                    converted in memory; no model file is written) and
+//                    prints its tables with their sources, the settings that
+//                    differ from the defaults, the periods, the local models
+//                    and the submodels.
 #include "app/core/EventPump.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
-#include "engine/ProgramStrings.h"
+#include "engine/run/ServiceInstallation.h"
+#include "engine/run/StandardModelRun.h"
 #include "model/ModelSummary.h"
+#include "model/QuorModelFile.h"
 #include "platform/afx/Codepage.h"
+#include "platform/os/Path.h"
+#include "util/MessageBoxes.h"
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,37 +41,35 @@ const char kVersion[] = "0.1.0 (development build)";
 
 // Exit statuses.
 constexpr int kExitOk = 0;
-constexpr int kExitNotDone = 1;
+constexpr int kExitNotDone = 1;      // bad input, or the run could not start or was aborted
 constexpr int kExitUsage = 2;
+constexpr int kExitCaseFailed = 3;   // the run ended, one or more cases failed
+constexpr int kExitStopped = 4;      // the run was stopped by the user
+constexpr int kExitNotInBuild = 5;   // a model type whose runs this build does not have
 
 void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
-                 "Usage: quorwin [OPTION]... [MODEL-FOLDER-OR-FILE]\n"
-                 "Refinery and petrochemical planning workstation.\n"
-                 "With a model folder (or its QuorModel.qorx), opens the model and prints\n"
-                 "its tables, their sources, the settings that differ from the defaults,\n"
-                 "its periods, local models and submodels; the model file is only read\n"
-                 "(a copy of it is kept as QuorModel.original).\n"
+                 "Usage: quor run [--cases LIST] MODEL\n"
+                 "       quor info MODEL\n"
+                 "Refinery and petrochemical planning workstation, console program.\n"
+                 "MODEL is a model folder (or its QuorModel.qorx).\n"
+                 "\n"
+                 "  run   runs the model's cases unattended: generates the matrix, solves the\n"
+                 "        base case and every case with its recursion passes, writes the\n"
+                 "        listings and the run log into the model folder, and shows the\n"
+                 "        progress per case and pass. --cases takes case numbers and ranges\n"
+                 "        (1,3-5); without it every case of the model runs.\n"
+                 "  info  opens the model and prints its tables and their sources, the\n"
+                 "        settings that differ from the defaults, its periods, local models\n"
+                 "        and submodels; the model file is only read.\n"
                  "\n"
                  "  -h, --help     show this help and exit\n"
                  "  -V, --version  show the program version and exit\n"
                  "\n"
-                 "Exit status: 0 when the request was done, 1 when it could not be done,\n"
-                 "2 for a wrong command line.\n");
-}
-
-void PrintAbout()
-{
-    std::printf("quorwin %s - refinery and petrochemical planning workstation\n"
-                "\n"
-                "Planners keep a model folder of input tables; the program generates the\n"
-                "LP matrix from them, solves it inside a recursion loop and stores every\n"
-                "case's solution in a results database, listings and reports.\n"
-                "\n"
-                "Give a model folder to list its tables, sources and non-default\n"
-                "settings. Running a model's cases is not available in this build yet.\n",
-                kVersion);
+                 "Exit status: 0 done; 1 could not be done (bad input, the run could not\n"
+                 "start or was aborted); 2 wrong command line; 3 a case failed; 4 the run\n"
+                 "was stopped (interrupt); 5 the model's type does not run in this build.\n");
 }
 
 extern "C" void OnInterrupt(int)
@@ -67,14 +77,15 @@ extern "C" void OnInterrupt(int)
     CHeadlessEventPump::RequestStopFromOutside();
 }
 
-// Headless services for a console run: warnings and errors of the run log are
-// echoed to the standard error stream.
+// Services for a console run: warnings and errors of the run log are echoed
+// to the standard error stream; message boxes stay silent.
 void InstallConsoleServices()
 {
-    Services::Get().ResetToHeadless();
+    InstallServiceImplementations();
     auto log = std::make_unique<CHeadlessRunLog>();
-    log->SetEcho(stderr, RUNMSG_WARNING);
+    log->SetEcho(stderr, RUNMSG_ERROR);
     Services::Get().SetRunLog(std::move(log));
+    EnableMessageBoxes(FALSE);
 
     // The first interrupt asks a running model to stop; a second one ends the
     // program at once.
@@ -84,47 +95,226 @@ void InstallConsoleServices()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 }
+
+// Case numbers and ranges separated by commas ("1,3-5"); false when malformed.
+bool ParseCaseList(const std::string& text, std::vector<int>& cases)
+{
+    std::size_t at = 0;
+    while (at <= text.size())
+    {
+        const std::size_t comma = text.find(',', at);
+        const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        const std::size_t dash = item.find('-');
+        char* end = nullptr;
+        const long first = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || end == item.c_str() || first <= 0)
+            return false;
+        long last = first;
+        if (dash != std::string::npos)
+        {
+            const char* from = item.c_str() + dash + 1;
+            last = std::strtol(from, &end, 10);
+            if (end == from || last < first)
+                return false;
+        }
+        if (*end != '\0')
+            return false;
+        for (long n = first; n <= last; ++n)
+            cases.push_back(static_cast<int>(n));
+        if (comma == std::string::npos)
+            break;
+        at = comma + 1;
+    }
+    return !cases.empty();
+}
+
+// Progress on the terminal: one line that is rewritten while the output is a
+// terminal, plain lines otherwise.
+class ConsoleProgress : public IRunObserver
+{
+public:
+    explicit ConsoleProgress(bool terminal) : m_terminal(terminal) {}
+
+    void OnRunStart(int selectedCases) override
+    {
+        std::printf("Running %d case%s\n", selectedCases, selectedCases == 1 ? "" : "s");
+        std::fflush(stdout);
+    }
+    void OnPass(int caseNumber, int pass, double objective, int itemsOutOfTolerance, double seconds) override
+    {
+        char line[200];
+        if (objective != 1e30)
+            std::snprintf(line, sizeof line, "case %3d  pass %2d  objective %16.6f  out of tolerance %d  %7.2fs",
+                          caseNumber, pass, objective, itemsOutOfTolerance, seconds);
+        else
+            std::snprintf(line, sizeof line, "case %3d  pass %2d  objective %16s  out of tolerance %d  %7.2fs",
+                          caseNumber, pass, "none", itemsOutOfTolerance, seconds);
+        if (m_terminal)
+            std::printf("\r\033[K%s", line);
+        else
+            std::printf("%s\n", line);
+        std::fflush(stdout);
+    }
+    void OnCaseEnd(const CRunCaseOutcome& c) override
+    {
+        if (m_terminal)
+            std::printf("\r\033[K");
+        const char* word = c.skipped ? "skipped" : RunStatusWord(c.statusCode);
+        if (c.objective != 1e30)
+            std::printf("case %3d  %-12s objective %16.6f  %d pass%s  %.2fs  %s\n", c.caseNumber, word, c.objective,
+                        c.passes, c.passes == 1 ? "" : "es", c.seconds, Cp1252ToUtf8(c.title.str()).c_str());
+        else
+            std::printf("case %3d  %-12s %s\n", c.caseNumber, word, Cp1252ToUtf8(c.title.str()).c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    bool m_terminal;
+};
+
+CString ModelFolder(const std::string& argument)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(argument, ec);
+    const std::string text = ec ? argument : p.lexically_normal().string();
+    return ModelFolderOfArgument(CString(Utf8ToCp1252(text)));
+}
+
+int Info(const std::string& argument)
+{
+    CString summary;
+    CString error;
+    if (!OpenModelAndWriteSummary(ModelFolderOfArgument(CString(Utf8ToCp1252(argument))), summary, error))
+    {
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252ToUtf8(error.str()).c_str());
+        return kExitNotDone;
+    }
+    std::fputs(Cp1252ToUtf8(summary.str()).c_str(), stdout);
+    return kExitOk;
+}
+
+int Run(const std::string& argument, const std::vector<int>& cases)
+{
+    CString error;
+    if (!OpenApplicationModel(ModelFolder(argument), error))
+    {
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252ToUtf8(error.str()).c_str());
+        return kExitNotDone;
+    }
+    const int type = theApp.m_model->m_settings.m_ModelType.GetValue();
+    if (type != 0)
+    {
+        static const char* const kTypeNames[] = {"standard", "periodic", "global", "global periodic"};
+        std::fprintf(stderr, "quor: %s: %s model runs are not in this build yet; nothing was run.\n",
+                     argument.c_str(), type > 0 && type <= 3 ? kTypeNames[type] : "this type of");
+        return kExitNotInBuild;
+    }
+
+    // The listings are a console run's reports: they are written as when the
+    // LST_REPORT switch is set.
+    theApp.m_model->m_settings.m_UseLstReportsOn.SetValue(1);
+
+    ConsoleProgress progress(::isatty(STDOUT_FILENO) != 0);
+    CRunRequest request;
+    request.cases = cases;
+    request.observer = &progress;
+    CRunReport report;
+    RunStandardModel(request, report);
+
+    if (!report.runLogPath.IsEmpty() && std::filesystem::exists(PathToUtf8(report.runLogPath)))
+        std::printf("Run log:  %s\n", Cp1252ToUtf8(report.runLogPath.str()).c_str());
+    for (const CString& listing : report.listings)
+        std::printf("Listing:  %s\n", Cp1252ToUtf8(listing.str()).c_str());
+    if (report.userExit)
+    {
+        std::fprintf(stderr, "quor: the run was stopped (USER EXIT)\n");
+        return kExitStopped;
+    }
+    if (!report.completed)
+    {
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(),
+                     Cp1252ToUtf8(report.failure.IsEmpty() ? "the run was aborted" : report.failure.str()).c_str());
+        return kExitNotDone;
+    }
+    const int failed = report.FailedCases();
+    if (failed > 0)
+    {
+        std::fprintf(stderr, "quor: %d of %zu cases failed\n", failed, report.cases.size());
+        return kExitCaseFailed;
+    }
+    std::printf("%zu case%s solved\n", report.cases.size(), report.cases.size() == 1 ? "" : "s");
+    return kExitOk;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> paths;
-    bool endOfOptions = false;
-    for (int i = 1; i < argc; ++i)
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
     {
-        const char* arg = argv[i];
-        if (!endOfOptions && std::strcmp(arg, "--") == 0)
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    const std::string& command = args[0];
+    if (command == "-h" || command == "--help" || command == "help")
+    {
+        PrintUsage(stdout);
+        return kExitOk;
+    }
+    if (command == "-V" || command == "--version")
+    {
+        std::printf("quor %s\n", kVersion);
+        return kExitOk;
+    }
+    if (command != "run" && command != "info")
+    {
+        std::fprintf(stderr, "quor: unknown command '%s'\n", command.c_str());
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+
+    std::vector<std::string> paths;
+    std::vector<int> cases;
+    bool endOfOptions = false;
+    for (std::size_t i = 1; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        if (!endOfOptions && arg == "--")
         {
             endOfOptions = true;
             continue;
         }
-        if (!endOfOptions && (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0))
+        if (!endOfOptions && (arg == "-h" || arg == "--help"))
         {
             PrintUsage(stdout);
             return kExitOk;
         }
-        if (!endOfOptions && (std::strcmp(arg, "-V") == 0 || std::strcmp(arg, "--version") == 0))
+        if (!endOfOptions && command == "run" && (arg == "--cases" || arg.rfind("--cases=", 0) == 0))
         {
-            std::printf("quorwin %s\n", kVersion);
-            return kExitOk;
+            std::string list = arg == "--cases" ? (i + 1 < args.size() ? args[++i] : std::string()) : arg.substr(8);
+            if (!ParseCaseList(list, cases))
+            {
+                std::fprintf(stderr, "quor: '%s' is not a list of case numbers (for example 1,3-5)\n", list.c_str());
+                return kExitUsage;
+            }
+            continue;
         }
-        if (!endOfOptions && arg[0] == '-' && arg[1] != '\0')
+        if (!endOfOptions && arg.size() > 1 && arg[0] == '-')
         {
-            std::fprintf(stderr, "quorwin: unknown option '%s'\n", arg);
+            std::fprintf(stderr, "quor: unknown option '%s'\n", arg.c_str());
             PrintUsage(stderr);
             return kExitUsage;
         }
-        paths.emplace_back(arg);
+        paths.push_back(arg);
     }
-    if (paths.size() > 1)
+    if (paths.size() != 1)
     {
-        std::fprintf(stderr, "quorwin: give at most one model folder or file\n");
+        std::fprintf(stderr, "quor: give one model folder or file\n");
         PrintUsage(stderr);
         return kExitUsage;
     }
 
     InstallConsoleServices();
-    InstallProgramStrings();
 
     // The command line as the application object keeps it (single-byte text inside).
     std::string commandLine;
@@ -137,20 +327,5 @@ int main(int argc, char** argv)
     theApp.m_lpCmdLine = Utf8ToCp1252(commandLine).c_str();
     theApp.m_strVersion = kVersionNumbers;
 
-    if (paths.empty())
-    {
-        PrintAbout();
-        return kExitOk;
-    }
-
-    const CString folder = ModelFolderOfArgument(CString(Utf8ToCp1252(paths[0])));
-    CString summary;
-    CString error;
-    if (!OpenModelAndWriteSummary(folder, summary, error))
-    {
-        std::fprintf(stderr, "quorwin: %s: %s\n", paths[0].c_str(), Cp1252ToUtf8(error.str()).c_str());
-        return kExitNotDone;
-    }
-    std::fputs(Cp1252ToUtf8(summary.str()).c_str(), stdout);
-    return kExitOk;
+    return command == "run" ? Run(paths[0], cases) : Info(paths[0]);
 }

@@ -1,0 +1,53 @@
+// The export of a solved case's results, which the run calls at the end of
+// every case, with the run context it hands over.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+// What a run tells the results export about itself and the case just
+// finished: a plain value filled by the run (FillOutputContext) before each
+// export, so the export reads no application state of its own.
+struct CRunOutputContext
+{
+    CString modelName;          // the model's folder name
+    CString modelDirectory;     // the model folder
+    CString homeDirectory;      // the folder that holds the model folders
+    int modelType = 0;          // 0 standard, 1 periodic, 2 global, 3 global periodic
+    int caseNumber = 0;         // the case finished (0: the base problem without cases)
+    CString caseTitle;
+    BOOL firstCase = TRUE;      // the first case of the run
+    BOOL logWritten = FALSE;    // a run log was opened for this run
+    CString runLogPath;         // the run log file
+    double runStart = 0;        // OLE date of the run's start
+    double objective = 1e30;    // the case's objective (1e30: none)
+    int statusCode = 0;         // run status code of the case (1 optimal, 5 infeasible, ...)
+    int recursionPasses = 0;
+    CString outputDatabase[2];  // the two output-database texts of the run
+};
+
+// Stores a solved case's results (the case's solution, its TRANCOL rows and
+// the run-log record) where the results database keeps them.
+class ICaseResultsExport
+{
+public:
+    virtual ~ICaseResultsExport() = default;
+    // FALSE when results cannot be stored in this build or installation.
+    virtual BOOL IsAvailable() const = 0;
+    // Exports the finished case; FALSE when nothing was stored (message says why).
+    virtual BOOL ExportCase(const CRunOutputContext& context, CString& message) = 0;
+    // The run has ended (after its last case or an abort).
+    virtual void EndRun(const CRunOutputContext& context) = 0;
+};
+
+// Used until the results database is built: stores nothing and says so.
+class CNotAvailableCaseResultsExport : public ICaseResultsExport
+{
+public:
+    BOOL IsAvailable() const override { return FALSE; }
+    BOOL ExportCase(const CRunOutputContext& context, CString& message) override;
+    void EndRun(const CRunOutputContext&) override {}
+};
+
+// The run log's note, once per run, that the results of the run's cases are not stored.
+CString FormatResultsNotStoredMessage();

@@ -1,0 +1,58 @@
+#include "engine/run/RunLogLines.h"
+
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "platform/os/Path.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                               "July",    "August",   "September", "October", "November", "December"};
+
+}  // namespace
+
+CString FormatLogDateTime(std::chrono::system_clock::time_point when)
+{
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    CString text;
+    text.Format("%s, %s %02d, %d %02d:%02d:%02d", kDays[tm.tm_wday], kMonths[tm.tm_mon], tm.tm_mday,
+                tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+CString FormatRunElapsed(double seconds)
+{
+    const long whole = static_cast<long>(std::llround(seconds < 0 ? 0 : seconds));
+    const long d = whole / 86400, h = (whole / 3600) % 24, m = (whole / 60) % 60, s = whole % 60;
+    CString text;
+    if (d >= 1)
+        text.Format("%ld:%02ld:%02ld:%02ld", d, h, m, s);
+    else
+        text.Format("%02ld:%02ld:%02ld", h, m, s);
+    return text;
+}
+
+BOOL OpenRunLog(const CString& path)
+{
+    IRunLog& log = Services::Get().runLog();
+    log.Close();
+    RemovePath(path);
+    if (!log.Open(path, 3))
+        return FALSE;
+    WriteRunMessage("Run Start: " + FormatLogDateTime(std::chrono::system_clock::now()), 0);
+    return TRUE;
+}
+
+void CloseRunLog(std::chrono::system_clock::time_point start)
+{
+    const auto end = std::chrono::system_clock::now();
+    WriteRunMessage("Run End : " + FormatLogDateTime(end), 0);
+    WriteRunMessage("Run Time: " + FormatRunElapsed(std::chrono::duration<double>(end - start).count()), 0);
+    Services::Get().runLog().Close();
+}

@@ -1,0 +1,16 @@
+#include "engine/run/ServiceInstallation.h"
+
+#include "app/core/CaseResultsExport.h"
+#include "app/core/Services.h"
+#include "engine/ProgramStrings.h"
+#include "tables/WksTbl.h"
+
+#include <memory>
+
+void InstallServiceImplementations()
+{
+    Services::Get().ResetToHeadless();
+    InstallProgramStrings();
+    InstallWorksheetTableReaders();
+    Services::Get().SetCaseExport(std::make_unique<CNotAvailableCaseResultsExport>());
+}

@@ -1,0 +1,9 @@
+// The one start-up routine that installs every subsystem's implementations
+// of the shared services; both programs call it before any other work.
+#pragma once
+
+// Installs the headless services first, then what each subsystem offers:
+// the string blocks of the libraries, the worksheet table readers, and the
+// results export (not available yet).
+// Later subsystems register their implementations here.
+void InstallServiceImplementations();

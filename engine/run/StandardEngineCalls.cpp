@@ -1,0 +1,69 @@
+#include "engine/run/StandardEngineCalls.h"
+
+#include "engine/EngineLibraries.h"
+#include "engine/HostCallbackTable.h"
+#include "formats/engine/EngineContract.h"
+
+namespace runengine {
+
+namespace {
+
+std::string Padded(const std::string& s, int width)
+{
+    std::string out = s.substr(0, static_cast<std::size_t>(width));
+    out.resize(static_cast<std::size_t>(width), ' ');
+    return out;
+}
+
+const EngineEntries& Entries()
+{
+    return GetEngineLibraries().Entries(EngineEdition::Standard);
+}
+
+}  // namespace
+
+EngineCallResult Generate(const std::string& model)
+{
+    const std::string name = Padded(model, kModelNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return Entries().generate(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, &area.callbacks,
+                                  &area.parameters);
+    });
+}
+
+EngineCallResult NextCase(const std::string& model, const std::string& listing)
+{
+    const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return Entries().nextCase(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                  kListingNameWidth, &area.callbacks, &area.parameters);
+    });
+}
+
+EngineCallResult Recurse(const std::string& model, const std::string& listing, const char* passCode)
+{
+    const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
+    const std::string code = Padded(passCode, kPassCodeWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return Entries().recurse(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                 kListingNameWidth, code.data(), kPassCodeWidth, &area.callbacks, &area.parameters);
+    });
+}
+
+EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind)
+{
+    const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
+    const std::string k = Padded(kind, kReportKindWidth), text = Padded("", kReportTextWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return Entries().report(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                kListingNameWidth, k.data(), kReportKindWidth, text.data(), kReportTextWidth,
+                                text.data(), kReportTextWidth, text.data(), kReportTextWidth, text.data(),
+                                kReportTextWidth, &area.callbacks, &area.parameters);
+    });
+}
+
+}  // namespace runengine

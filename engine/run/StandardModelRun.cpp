@@ -1,0 +1,624 @@
+#include "engine/run/StandardModelRun.h"
+
+#include "app/core/CaseResultsExport.h"
+#include "app/core/EventPump.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "app/core/StatusDisplay.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseAssembly.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTableReader.h"
+#include "engine/EngineLibraries.h"
+#include "engine/HostCallbackTable.h"
+#include "engine/run/ConfigLpsWriter.h"
+#include "engine/run/RunLogLines.h"
+#include "engine/run/StandardEngineCalls.h"
+#include "formats/engine/EngineContract.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+#include "solvers/SolveLp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Ends the run: what went wrong has been written to the run log.
+struct RunAborted
+{
+};
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The files of one run in the model folder, found without regard to case.
+class RunFolder
+{
+public:
+    explicit RunFolder(const CString& folder) : m_folder(folder) {}
+
+    // The path of the file as it is spelled on disk, or as given when absent.
+    CString Path(const CString& name) const
+    {
+        CString actual;
+        const CString path =
+            FindFileInFolder(m_folder, name, actual) ? JoinPath(m_folder, actual) : JoinPath(m_folder, name);
+        return PathFromUtf8(PathToUtf8(path));  // as the file system spells it
+    }
+    bool Exists(const CString& name) const
+    {
+        CString actual;
+        return FindFileInFolder(m_folder, name, actual) != FALSE;
+    }
+    void Remove(const CString& name) const
+    {
+        CString actual;
+        while (FindFileInFolder(m_folder, name, actual) && RemovePath(JoinPath(m_folder, actual)))
+        {
+        }
+    }
+    // Copies the whole file; the target is replaced at once or not at all.
+    bool Copy(const CString& from, const CString& to, CString& error) const
+    {
+        std::ifstream in(PathToUtf8(Path(from)), std::ios::binary);
+        if (!in)
+        {
+            error = "Cannot open " + Path(from);
+            return false;
+        }
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string err;
+        if (!WriteFileAtomically(PathToUtf8(Path(to)), bytes, err))
+        {
+            error = CString(err.c_str());
+            return false;
+        }
+        return true;
+    }
+    const CString& Folder() const { return m_folder; }
+
+private:
+    CString m_folder;
+};
+
+// Settings as they were before the run; put back when the run ends, however it ends.
+class SavedRunSettings
+{
+public:
+    explicit SavedRunSettings(CModelSettingValues& settings) : m_settings(settings)
+    {
+        m_saved.m_list.AssignFrom(&settings.m_list);
+    }
+    ~SavedRunSettings() { m_settings.m_list.AssignFrom(&m_saved.m_list); }
+    SavedRunSettings(const SavedRunSettings&) = delete;
+    SavedRunSettings& operator=(const SavedRunSettings&) = delete;
+
+private:
+    CModelSettingValues& m_settings;
+    CModelSettingValues m_saved;
+};
+
+// The application's run state for the length of the run.
+class ActiveRun
+{
+public:
+    ActiveRun()
+    {
+        CHeadlessEventPump::ClearOutsideStopRequest();
+        theApp.m_bStopRequested = false;
+        theApp.m_bRunCancelled = false;
+        theApp.m_strRunStatus.Empty();
+        theApp.SetIdle(FALSE);
+    }
+    ~ActiveRun()
+    {
+        CCaseState& state = GetCaseState(theApp);
+        state.m_pCurrentCase = nullptr;
+        theApp.SetIdle(TRUE);
+    }
+    ActiveRun(const ActiveRun&) = delete;
+    ActiveRun& operator=(const ActiveRun&) = delete;
+};
+
+class StandardRun
+{
+public:
+    StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model)
+        : m_request(request), m_report(report), m_model(model), m_folder(model.GetModelDirectory()),
+          m_name(model.m_strModelName.GetString()), m_runCases(request.runCases)
+    {
+    }
+
+    BOOL Run();
+
+private:
+    void Prepare();
+    void CaseLoop();
+    // Returns false when the run ends (no further case).
+    bool OneCase(int caseIndex, bool first);
+    void Recursion(CRunCaseOutcome& outcome, Clock::time_point start);
+    void FinishCase(CRunCaseOutcome& outcome, Clock::time_point start);
+    void WriteListings();
+
+    void Step(const char* step);
+    [[noreturn]] void Abort(const CString& why);
+    void CheckEngine(const EngineCallResult& r, const char* entry);
+    int Solve(const char* keyword);
+    void RemoveTempFilesBeforeCase(bool first);
+    void CopyOrAbort(const char* from, const char* to, bool optional = false);
+    void Observe(const CRunCaseOutcome& outcome);
+
+    const CRunRequest& m_request;
+    CRunReport& m_report;
+    CQuorModelFile& m_model;
+    RunFolder m_folder;
+    std::string m_name;
+    std::string m_listing = "nul";
+    std::vector<int> m_cases;
+    bool m_runCases = true;
+    bool m_windup = false;
+    bool m_resultsNoteWritten = false;
+    int m_lastSolve = 0;
+    Clock::time_point m_caseStart;
+};
+
+void StandardRun::Step(const char* step)
+{
+    if (m_request.observer != nullptr)
+        m_request.observer->OnStep(step);
+    PumpMessages();
+    if (theApp.m_bStopRequested)
+    {
+        theApp.m_bRunCancelled = true;
+        Abort("Execution interrupted by user");
+    }
+}
+
+void StandardRun::Abort(const CString& why)
+{
+    m_report.failure = why;
+    WriteRunMessage(why, RUNMSG_ERROR);
+    throw RunAborted{};
+}
+
+void StandardRun::CheckEngine(const EngineCallResult& r, const char* entry)
+{
+    if (theApp.m_bStopRequested)
+    {
+        theApp.m_bRunCancelled = true;
+        Abort("Execution interrupted by user");
+    }
+    if (r.aborted)
+        Abort(CString("Execution aborted: ") + entry + (r.failure.IsEmpty() ? CString() : ": " + r.failure));
+    CString text;
+    text.Format("Execution aborted: %s answered %d", entry, r.result);
+    Abort(text);
+}
+
+int StandardRun::Solve(const char* keyword)
+{
+    m_lastSolve = SolveLp(m_folder.Folder().GetString(), m_listing.c_str(), keyword, false);
+    if (theApp.m_bStopRequested)
+    {
+        theApp.m_bRunCancelled = true;
+        Abort("Execution interrupted by user");
+    }
+    return m_lastSolve;
+}
+
+void StandardRun::CopyOrAbort(const char* from, const char* to, bool optional)
+{
+    CString error;
+    if (!m_folder.Copy(from, to, error) && !optional)
+        Abort(CString("Execution aborted: ") + error);
+}
+
+void StandardRun::RemoveTempFilesBeforeCase(bool first)
+{
+    for (const char* name : {"BLNSPEC.Dat", "PVTW.Dat", "RECURSION.Fil", "solutionfil.fil", "RECURSE.Dat",
+                             "SI_Updates_Out.txt"})
+        m_folder.Remove(name);
+    if (first)
+        m_folder.Remove("PENALTY.Dat");
+}
+
+void StandardRun::Prepare()
+{
+    CModelSettingValues& s = m_model.m_settings;
+    // The cases of the model, and the run's selection of them.
+    CCaseState& state = GetCaseState(theApp);
+    state.m_pCurrentCase = nullptr;
+    state.m_arrAssembledCases.DeleteAll();
+    if (m_runCases)
+    {
+        if (!ReadRawCases(state, m_model, state.m_arrRawCases, state.m_arrLocalRawCases))
+            Abort("The model's case tables could not be read");
+        AssembleCases(state, m_model, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases);
+        std::vector<int> available;
+        for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
+        {
+            const CAssembledCase* c = state.m_arrAssembledCases[i];
+            if (c->m_strModel.CompareNoCase(m_model.m_strModelName) == 0 && !c->IsEmptyCase())
+                available.push_back(c->m_nCase);
+        }
+        m_cases = m_request.cases.empty() ? available : m_request.cases;
+        for (int number : m_cases)
+            if (std::find(available.begin(), available.end(), number) == available.end())
+            {
+                CString text;
+                text.Format("Case %d is not among the model's cases", number);
+                Abort(text);
+            }
+        if (m_cases.empty())
+        {
+            // A model without cases: its generated matrix is solved once.
+            WriteRunMessage("The model has no cases: the generated matrix is solved once", RUNMSG_INFO);
+            m_runCases = false;
+        }
+    }
+    theApp.m_bCases = m_runCases ? TRUE : FALSE;
+
+    // The engine parameter block.
+    QuorEngineParameterBlock& p = GetHostArea().parameters;
+    const CString home = GetProgramOptions().HomeDirectory;
+    std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
+    std::strncpy(p.homeDirectory, home.GetString(), sizeof p.homeDirectory - 1);
+    p.modelType = 0;
+    if (p.modelTables <= 0)
+        p.modelTables = 500;
+    theApp.m_modelDirectory = m_folder.Folder();
+    (void)s;
+}
+
+void StandardRun::WriteListings()
+{
+    const CModelSettingValues& s = m_model.m_settings;
+    CString summary = s.m_SummarySolutionReportOn != 0 ? s.m_SummarySolutionReport.GetValue() : CString();
+    CString full = s.m_FullSolutionReportOn != 0 ? s.m_FullSolutionReport.GetValue() : CString();
+    auto write = [&](const CString& name, const char* kind) {
+        const CString listing = name + ".lst";
+        Step("listing");
+        const EngineCallResult r = runengine::Report(m_name, listing.GetString(), kind);
+        if (r.aborted || (r.result != 0 && r.result != 1))
+            CheckEngine(r, "QUORRW1");
+        const CString path = m_folder.Path(listing);
+        if (m_folder.Exists(listing) &&
+            std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
+            m_report.listings.push_back(path);
+        return r.result == 0;
+    };
+    if (!summary.IsEmpty() && summary == full)
+    {
+        write(summary, "BOTH");
+        return;
+    }
+    if (!summary.IsEmpty() && s.m_UseLstReportsOn != 0 && !write(summary, "SUMMARY"))
+        return;
+    if (!full.IsEmpty())
+        write(full, "FULL");
+}
+
+void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
+{
+    outcome.seconds = SecondsSince(start);
+    CRunOutputContext context;
+    context.modelName = m_model.m_strModelName;
+    context.modelDirectory = m_folder.Folder();
+    context.homeDirectory = GetProgramOptions().HomeDirectory;
+    context.caseNumber = outcome.caseNumber;
+    context.caseTitle = outcome.title;
+    context.firstCase = m_report.cases.empty() ? TRUE : FALSE;
+    context.logWritten = TRUE;
+    context.runLogPath = m_report.runLogPath;
+    context.objective = outcome.objective;
+    context.statusCode = outcome.statusCode;
+    context.recursionPasses = outcome.passes;
+    context.outputDatabase[0] = theApp.m_outputDatabaseTexts[0];
+    context.outputDatabase[1] = theApp.m_outputDatabaseTexts[1];
+    ICaseResultsExport& exporter = Services::Get().caseExport();
+    CString message;
+    if (!exporter.ExportCase(context, message) && !m_resultsNoteWritten)
+    {
+        // Said once per run; the run goes on.
+        WriteRunMessage(message, RUNMSG_WARNING);
+        m_resultsNoteWritten = true;
+    }
+    if (!outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR)
+        WriteListings();
+
+    CString line;
+    if (outcome.objective != 1e30)
+        line.Format("Case %d ended: %s, objective %.6f, %d pass(es)", outcome.caseNumber,
+                    RunStatusWord(outcome.statusCode), outcome.objective, outcome.passes);
+    else
+        line.Format("Case %d ended: %s", outcome.caseNumber,
+                    outcome.skipped ? "skipped" : RunStatusWord(outcome.statusCode));
+    WriteRunMessage(line, outcome.Failed() ? RUNMSG_WARNING : RUNMSG_INFO);
+    Services::Get().status().SetCaseStatus(outcome.caseNumber, outcome.statusCode);
+    Services::Get().status().SetCaseObjective(outcome.caseNumber, outcome.objective);
+    m_report.cases.push_back(outcome);
+    if (m_request.observer != nullptr)
+        m_request.observer->OnCaseEnd(outcome);
+}
+
+int StatusOfSolve(int r)
+{
+    switch (r)
+    {
+    case SOLVELP_OPTIMAL: return RUNSTATUS_OPTIMAL;
+    case SOLVELP_INFEASIBLE: return RUNSTATUS_INFEASIBLE;
+    case SOLVELP_UNBOUNDED: return RUNSTATUS_UNBOUNDED;
+    default: return RUNSTATUS_ERROR;
+    }
+}
+
+void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
+{
+    for (int pass = 1;; ++pass)
+    {
+        Step("solve");
+        const int r = Solve("");
+        if (r < 0 || r > 3)
+        {
+            outcome.statusCode = RUNSTATUS_ERROR;
+            return;
+        }
+        if (r == SOLVELP_FAILED)
+            Abort("Execution aborted: the solver failed");
+        outcome.statusCode = StatusOfSolve(r);
+        outcome.objective = r == SOLVELP_OPTIMAL ? theApp.m_lastObjectiveValue : 1e30;
+        outcome.passes = pass;
+        Step("recurse");
+        const EngineCallResult rec = runengine::Recurse(m_name, m_listing, "    ");
+        outcome.itemsOutOfTolerance = theApp.m_nStatusItemsOutOfTolerance;
+        if (m_request.observer != nullptr)
+            m_request.observer->OnPass(outcome.caseNumber, pass, outcome.objective, outcome.itemsOutOfTolerance,
+                                       SecondsSince(start));
+        if (rec.aborted || (rec.result != 0 && rec.result != 1))
+            CheckEngine(rec, "QUORREC1");
+        if (rec.result == 1 || !m_folder.Exists(runfiles::kRecurse))
+            return;
+        if (m_model.m_settings.m_PRESVMOD != 0)
+        {
+            CString copy;
+            copy.Format("modify%03d%03d.dat", outcome.caseNumber, theApp.m_solveCount + 1);
+            CopyOrAbort(runfiles::kModify, copy.GetString());
+        }
+    }
+}
+
+bool StandardRun::OneCase(int caseIndex, bool first)
+{
+    m_caseStart = Clock::now();
+    theApp.m_solveCount = -1;
+    const int selected = static_cast<int>(m_cases.size());
+    CRunCaseOutcome outcome;
+    outcome.caseNumber = caseIndex < selected ? m_cases[static_cast<std::size_t>(caseIndex)] : 0;
+    SetStatusBarText("Optimizing ...");
+    m_windup = WriteConfigLps(m_model) != 0;
+    if (first)
+    {
+        const CString log = m_model.m_settings.m_IterationLog.GetValue();
+        m_listing = log.IsEmpty() ? "nul" : (log + ".lst").GetString();
+        if (!log.IsEmpty())
+            m_folder.Remove(m_listing.c_str());
+        for (const char* name : {"PROCLIM.dat", "optwarn.lst", "recurse.dat", "lpcommon.sol", "schema.ini"})
+            m_folder.Remove(name);
+    }
+    RemoveTempFilesBeforeCase(first);
+
+    CCaseState& state = GetCaseState(theApp);
+    if (!m_runCases)
+    {
+        m_folder.Remove(runfiles::kCaseState);
+    }
+    else
+    {
+        if (first)
+        {
+            Step("solve");
+            const int r = Solve("LOAD");
+            if (r == SOLVELP_FAILED)
+                Abort("Execution aborted: the solver failed on the base problem");
+            if (r < 0 || r > 3)
+            {
+                outcome.statusCode = RUNSTATUS_ERROR;
+                FinishCase(outcome, m_caseStart);
+                return true;
+            }
+            for (const auto& [from, to] : {std::pair{"lpcommon.sol", "lpcommon.sav"}, {"SOLUTION.FIL", "solution.tmp"},
+                                           {"tables.fil", "tables.sfl"}, {"tables.map", "tables.smp"},
+                                           {"MPSPROB.MPS", "mpsprob.tps"}})
+                CopyOrAbort(from, to, std::strcmp(from, "lpcommon.sol") == 0 && !m_folder.Exists(from));
+            CopyOrAbort("Vtworg.dat", "Vtworg.tmp", true);
+        }
+        else
+        {
+            for (const auto& [from, to] : {std::pair{"lpcommon.sav", "lpcommon.sol"}, {"solution.tmp", "SOLUTION.FIL"},
+                                           {"tables.sfl", "tables.fil"}, {"tables.smp", "tables.map"},
+                                           {"mpsprob.tps", "MPSPROB.MPS"}})
+                CopyOrAbort(from, to, std::strcmp(from, "lpcommon.sav") == 0 && !m_folder.Exists(from));
+            CopyOrAbort("Vtworg.tmp", "Vtworg.dat", true);
+            Step("case");
+            const EngineCallResult r = runengine::Recurse(m_name, m_listing, "EXIT");
+            if (r.result == 1 && !r.aborted)
+                return true;
+            if (r.aborted || r.result != 0)
+                CheckEngine(r, "QUORREC1");
+            CopyOrAbort(runfiles::kBaseModify, runfiles::kModify);
+        }
+        state.m_pCurrentCase = nullptr;
+        if (caseIndex < selected)
+        {
+            CAssembledCase* current = FindAssembledCase(state.m_arrAssembledCases, outcome.caseNumber,
+                                                        m_model.m_strModelName);
+            state.m_pCurrentCase = current;
+            if (current != nullptr)
+            {
+                BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *current);
+                outcome.title = current->m_strName;
+            }
+            CString line;
+            line.Format("CASE %d: %s", outcome.caseNumber, outcome.title.GetString());
+            WriteRunMessage(line, RUNMSG_INFO);
+            theApp.m_nCurrentCaseNumber = outcome.caseNumber;
+            theApp.m_strCurrentCaseDescription = outcome.title;
+            if (m_model.m_settings.m_PRESVMOD != 0 || m_model.m_settings.m_SaveCaseMpsOn != 0)
+            {
+                CString copy;
+                copy.Format("MpsProb%03d.Mps", outcome.caseNumber);
+                CopyOrAbort(runfiles::kMatrix, copy.GetString());
+            }
+        }
+        RemoveTempFilesBeforeCase(false);
+        if (m_model.m_settings.m_LoadPreviousCaseBasisOn == 0)
+            m_folder.Remove("Basis.dat");
+        Step("case");
+        const EngineCallResult r = runengine::NextCase(m_name, m_listing);
+        if (r.result == 1 && !r.aborted)
+        {
+            outcome.skipped = true;
+            FinishCase(outcome, m_caseStart);
+            return true;
+        }
+        if (r.aborted || r.result != 0)
+            CheckEngine(r, "QUORCAS1");
+        if (!m_folder.Exists(runfiles::kModify))
+            return false;  // the engine has no further case
+    }
+
+    Recursion(outcome, m_caseStart);
+    if (m_windup && outcome.statusCode != RUNSTATUS_ERROR)
+    {
+        Step("solve");
+        const int r = Solve("WINDUP");
+        if (r == SOLVELP_FAILED)
+            Abort("Execution aborted: the closing solve failed");
+    }
+    FinishCase(outcome, m_caseStart);
+    return m_runCases;
+}
+
+void StandardRun::CaseLoop()
+{
+    for (int caseIndex = 0;; ++caseIndex)
+    {
+        if (!OneCase(caseIndex, caseIndex == 0))
+            break;
+    }
+}
+
+BOOL StandardRun::Run()
+{
+    const auto wallStart = std::chrono::system_clock::now();
+    ActiveRun active;
+    SavedRunSettings saved(m_model.m_settings);
+    m_folder.Remove("QuorDbExportData.xml");
+    m_report.runLogPath = PathFromUtf8(
+        PathToUtf8(JoinPath(m_folder.Folder(), m_model.m_settings.m_ExecutionLog.GetValue() + ".lst")));
+    bool logOpen = false;
+    try
+    {
+        if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
+        {
+            m_report.failure = GetEngineLibraries().GetLastError();
+            if (m_report.failure.IsEmpty())
+                m_report.failure = "The engine library could not be loaded";
+            m_report.failure += " (" + CEngineLibraries::GetLibraryPath() + ")";
+            return FALSE;
+        }
+        if (!OpenRunLog(m_report.runLogPath))
+        {
+            m_report.failure = "Cannot open the run log " + m_report.runLogPath;
+            return FALSE;
+        }
+        logOpen = true;
+        Prepare();
+        if (m_request.observer != nullptr)
+            m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));
+        Services::Get().status().ResetCaseProgress();
+        if (m_model.m_settings.m_GenerateOn != 0)
+        {
+            m_folder.Remove(runfiles::kMatrix);
+            Step("generate");
+            const EngineCallResult r = runengine::Generate(m_name);
+            if (r.aborted || r.result != 0)
+                CheckEngine(r, "QUORMG1");
+        }
+        if (m_model.m_settings.m_SolveOn != 0)
+            CaseLoop();
+        m_report.completed = TRUE;
+    }
+    catch (const RunAborted&)
+    {
+        if (theApp.m_bRunCancelled)
+        {
+            theApp.m_strRunStatus = "USER EXIT";
+            m_report.userExit = TRUE;
+            WriteRunMessage("USER EXIT", RUNMSG_WARNING);
+        }
+    }
+    m_report.runStatus = theApp.m_strRunStatus;
+    CRunOutputContext context;
+    context.modelName = m_model.m_strModelName;
+    context.modelDirectory = m_folder.Folder();
+    Services::Get().caseExport().EndRun(context);
+    if (logOpen)
+        CloseRunLog(wallStart);
+    return m_report.completed;
+}
+
+}  // namespace
+
+const char* RunStatusWord(int statusCode)
+{
+    switch (statusCode)
+    {
+    case RUNSTATUS_OPTIMAL: return "Optimal";
+    case RUNSTATUS_MAX_PASSES: return "Maximum passes exceeded";
+    case RUNSTATUS_MAX_IPASSES: return "Maximum I-passes exceeded";
+    case RUNSTATUS_UNBOUNDED: return "Unbounded";
+    case RUNSTATUS_INFEASIBLE: return "Infeasible";
+    case RUNSTATUS_NOT_RECURSED: return "Not recursed";
+    case RUNSTATUS_USER_STOP: return "Stopped by the user";
+    case RUNSTATUS_ERROR: return "Error";
+    default: return "Unknown";
+    }
+}
+
+int CRunReport::FailedCases() const
+{
+    return static_cast<int>(std::count_if(cases.begin(), cases.end(), [](const CRunCaseOutcome& c) { return c.Failed(); }));
+}
+
+BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
+{
+    report = CRunReport();
+    if (!theApp.m_model)
+    {
+        report.failure = "No model is open";
+        return FALSE;
+    }
+    if (theApp.m_model->m_settings.m_ModelType != 0)
+    {
+        report.failure = "Only standard models run in this build";
+        return FALSE;
+    }
+    StandardRun run(request, report, *theApp.m_model);
+    return run.Run();
+}

@@ -1,0 +1,82 @@
+// The run of a standard model: generation of the matrix, the base solve, and
+// for every selected case its modifications, the recursion passes, the
+// results export and the listings, with how each case ended.
+#pragma once
+
+#include "platform/afx/String.h"
+
+#include <vector>
+
+// Run status codes of a case, as the case status pane shows them.
+enum RunStatusCode : int
+{
+    RUNSTATUS_UNKNOWN = 0,
+    RUNSTATUS_OPTIMAL = 1,
+    RUNSTATUS_MAX_PASSES = 2,
+    RUNSTATUS_MAX_IPASSES = 3,
+    RUNSTATUS_UNBOUNDED = 4,
+    RUNSTATUS_INFEASIBLE = 5,
+    RUNSTATUS_NOT_RECURSED = 6,
+    RUNSTATUS_USER_STOP = 7,
+    RUNSTATUS_ERROR = 8,
+};
+
+// The word of a status code ("Optimal", "Infeasible", ...).
+const char* RunStatusWord(int statusCode);
+
+// How one case of the run ended.
+struct CRunCaseOutcome
+{
+    int caseNumber = 0;       // 0: the generated matrix without case modifications
+    CString title;
+    int statusCode = RUNSTATUS_UNKNOWN;
+    double objective = 1e30;  // 1e30: no solution
+    int passes = 0;           // recursion passes solved
+    int itemsOutOfTolerance = 0;
+    bool skipped = false;     // the engine could not apply the case
+    double seconds = 0;       // elapsed time of the case
+    bool Failed() const { return skipped || statusCode != RUNSTATUS_OPTIMAL; }
+};
+
+// Told of the run's progress (a console line, the case status pane).
+class IRunObserver
+{
+public:
+    virtual ~IRunObserver() = default;
+    virtual void OnRunStart(int selectedCases) {}
+    // After each recursion pass of a case.
+    virtual void OnPass(int caseNumber, int pass, double objective, int itemsOutOfTolerance, double seconds) {}
+    virtual void OnCaseEnd(const CRunCaseOutcome& outcome) {}
+    // Between the steps of the run, with the step's name ("generate",
+    // "solve", "case", "recurse", "listing"); the run checks for a stop
+    // request right after.
+    virtual void OnStep(const char* step) {}
+};
+
+// What the run is asked to do (the execution dialog's choices).
+struct CRunRequest
+{
+    // Case numbers in run order; empty: every case of the model.
+    std::vector<int> cases;
+    // FALSE: solve the generated matrix once, without cases.
+    bool runCases = true;
+    IRunObserver* observer = nullptr;
+};
+
+// The end of a run.
+struct CRunReport
+{
+    BOOL completed = FALSE;  // the run reached its end (cases may still have failed)
+    BOOL userExit = FALSE;   // stopped by the user
+    CString runStatus;       // "USER EXIT" after a stop
+    CString failure;         // why the run ended early
+    std::vector<CRunCaseOutcome> cases;
+    CString runLogPath;
+    std::vector<CString> listings;  // listing files written
+    int FailedCases() const;
+};
+
+// Runs the current model (theApp.m_model), which must be a standard model.
+// Every failure is also written to the run log when one is open. The model's
+// settings are the same after the run as before it.
+BOOL RunStandardModel(const CRunRequest& request, CRunReport& report);

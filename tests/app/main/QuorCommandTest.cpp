@@ -1,0 +1,105 @@
+// The console program as a user runs it: its commands, what it prints and
+// its exit status, on copies of the example models.
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+Outcome Quor(const std::string& arguments, const fs::path& settings)
+{
+    const std::string command = "QUOR_SETTINGS_DIR='" + settings.string() + "' '" + QUOR_PROGRAM_PATH + "' " +
+                                arguments + " 2>&1";
+    Outcome o;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return o;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        o.output.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return o;
+}
+
+class QuorCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fs::create_directory(m_home.path() / "settings"); }
+    fs::path Copy(const char* example)
+    {
+        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / example, m_home.path() / example,
+                 fs::copy_options::recursive);
+        return m_home.path() / example;
+    }
+    Outcome Run(const std::string& arguments) { return Quor(arguments, m_home.path() / "settings"); }
+
+    testsupport::TempFolder m_home{"quor-command"};
+};
+
+TEST_F(QuorCommandTest, RunsEveryCaseOfTheRefineryAndSaysWhereTheOutputIs)
+{
+    const fs::path model = Copy("Refinery");
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_NE(o.output.find("case   " + std::to_string(c) + "  Optimal"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("case   1  pass  1  objective       816.377"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Run log:  " + (model / "ExecutionLog.lst").string()), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Listing:  " + (model / "SummarySolution.lst").string()), std::string::npos);
+    EXPECT_NE(o.output.find("6 cases solved"), std::string::npos);
+}
+
+TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
+{
+    const fs::path refinery = Copy("Refinery");
+    const fs::path periodic = Copy("Periodic");
+    const fs::path global = Copy("Global");
+    fs::create_directory(m_home.path() / "Empty");
+    struct Row
+    {
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"--help", 0, "quor run"},
+        {"", 2, "Usage: quor run"},
+        {"frobnicate x", 2, "unknown command 'frobnicate'"},
+        {"run", 2, "give one model folder"},
+        {"run --cases x '" + refinery.string() + "'", 2, "is not a list of case numbers"},
+        {"run '" + (m_home.path() / "nowhere").string() + "'", 1, "is not a folder"},
+        {"run '" + (m_home.path() / "Empty").string() + "'", 1, "no model file"},
+        {"run --cases 1,99 '" + refinery.string() + "'", 1, "Case 99 is not among the model's cases"},
+        {"run '" + periodic.string() + "'", 5, "periodic model runs are not in this build yet"},
+        {"run '" + global.string() + "'", 5, "global model runs are not in this build yet"},
+        {"info '" + refinery.string() + "'", 0, "Model type: 0 (standard)"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.arguments);
+        const Outcome o = Run(row.arguments);
+        EXPECT_EQ(o.status, row.status) << o.output;
+        EXPECT_NE(o.output.find(row.message), std::string::npos) << o.output;
+    }
+    // Nothing was generated for the runs that did not start.
+    for (const fs::path& folder : {refinery, periodic, global})
+        EXPECT_FALSE(fs::exists(folder / "MPSPROB.MPS")) << folder;
+}
+
+}  // namespace

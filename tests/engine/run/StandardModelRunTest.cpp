@@ -1,0 +1,298 @@
+// The standard model run over the example refinery and small variations of
+// it: host, engine library and solver together, as `quor run` drives them.
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "engine/EngineLibraries.h"
+#include "engine/run/ConfigLpsWriter.h"
+#include "engine/run/ServiceInstallation.h"
+#include "engine/run/StandardModelRun.h"
+#include "model/ModelSummary.h"
+#include "model/QuorModelFile.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "platform/lp/PlexLP.h"
+#include "solvers/SolverSupport.h"
+#include "tables/worksheet/WksFile.h"
+#include "tests/engine/RefineryExpected.h"
+#include "tests/model/SettingsDirGuard.h"
+#include "tests/support/TempFolder.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace refinerytest;
+
+namespace {
+
+class StandardModelRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallServiceImplementations();
+        m_presenter.SetLogSink(nullptr);
+        m_previous = SetMessagePresenter(&m_presenter);
+        EnableMessageBoxes(FALSE);
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", Folder(), fs::copy_options::recursive);
+    }
+    void TearDown() override
+    {
+        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+        ReleaseWksFileCache(TRUE);
+        SetMessagePresenter(m_previous);
+        EnableMessageBoxes(TRUE);
+        theApp.m_bUnattended = false;
+        theApp.SetIdle(TRUE);
+        Services::Get().ResetToHeadless();
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+    }
+
+    fs::path Folder() const { return m_home.path() / "Refinery"; }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(Folder() / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void Open()
+    {
+        CString error;
+        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    }
+    BOOL Run(CRunReport& report, std::vector<int> cases = {}, IRunObserver* observer = nullptr)
+    {
+        CRunRequest request;
+        request.cases = std::move(cases);
+        request.observer = observer;
+        return RunStandardModel(request, report);
+    }
+    // Sets a number of the CASE sheet (zero-based row and column).
+    void SetCaseCell(int row, int column, double value)
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Cases.xlsx").string().c_str())));
+        ASSERT_TRUE(book.SetNumber(0, row, column, value));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+
+    SettingsDirGuard m_settingsDir;
+    testsupport::TempFolder m_home{"run"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+};
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
+
+TEST_F(StandardModelRunTest, EveryCaseReachesTheMathProgTwinsObjectiveWithListingAndRunLog)
+{
+    std::vector<ExpectedCase> expected;
+    std::string error;
+    ASSERT_TRUE(ReadExpectedCases(RefineryDataDir() + "/expected.txt", expected, error)) << error;
+    Open();
+    theApp.m_model->m_settings.m_UseLstReportsOn.SetValue(1);  // as quor run asks
+    const CString before = theApp.m_model->m_settings.m_IterationLog.GetValue();
+    CRunReport report;
+    ASSERT_TRUE(Run(report)) << report.failure.str();
+    EXPECT_FALSE(report.userExit);
+    ASSERT_EQ(report.cases.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE("case " + std::to_string(expected[i].number));
+        EXPECT_EQ(report.cases[i].caseNumber, expected[i].number);
+        EXPECT_EQ(report.cases[i].statusCode, RUNSTATUS_OPTIMAL);
+        EXPECT_TRUE(Near(report.cases[i].objective, expected[i].objective))
+            << report.cases[i].objective << " vs " << expected[i].objective;
+        EXPECT_EQ(report.cases[i].passes, 1);
+    }
+    EXPECT_EQ(report.FailedCases(), 0);
+
+    // The summary listing holds one report per case; the run log is in the model folder.
+    ASSERT_EQ(report.listings.size(), 1u);
+    EXPECT_EQ(fs::path(report.listings[0].str()), Folder() / "SummarySolution.lst");
+    const std::string listing = Read("SummarySolution.lst");
+    for (const ExpectedCase& x : expected)
+        EXPECT_NE(listing.find("Model Refinery   Case " + std::to_string(x.number) + "\n"), std::string::npos);
+    EXPECT_EQ(fs::path(report.runLogPath.str()), Folder() / "ExecutionLog.lst");
+    EXPECT_NE(Read("ExecutionLog.lst").find("Run End :"), std::string::npos);
+    EXPECT_EQ(theApp.m_model->m_settings.m_IterationLog.GetValue(), before);
+}
+
+// The run log of a run of two cases, line by line, with dates, times and the
+// solver's version masked.
+TEST_F(StandardModelRunTest, RunLogLinesOfTwoCases)
+{
+    Open();
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+    std::istringstream in(Read("ExecutionLog.lst"));
+    std::vector<std::string> lines;
+    const std::regex date(R"([A-Z][a-z]+day, [A-Z][a-z]+ \d\d, \d{4},? \d\d:\d\d:\d\d)");
+    const std::regex elapsed(R"(Run Time: \d\d:\d\d:\d\d)");
+    const std::regex version(R"(CLP [0-9.]+)");
+    for (std::string line; std::getline(in, line);)
+    {
+        line = std::regex_replace(line, date, "<time>");
+        line = std::regex_replace(line, elapsed, "Run Time: <elapsed>");
+        line = std::regex_replace(line, version, "CLP <version>");
+        // Blank lines and the solver's choice of method are left out.
+        if (line.find_first_not_of(' ') != std::string::npos && line.rfind("Using ", 0) != 0)
+            lines.push_back(line);
+    }
+    const std::vector<std::string> want = {
+        "Run Start: <time>",
+        "Matrix generation of Refinery",
+        "Matrix generated: 41 rows, 43 columns, 198 coefficients",
+        "QUOR version  incorporates XPRESS version COIN-OR CLP <version>",
+        "Selected objective sense: MAXIMIZE",
+        "CASE 1: Base",
+        "Case 1: 0 modifications",
+        "Commence Updating Matrix        --> <time>",
+        "        Start optimization      --> <time>",
+        "        End optimization        --> <time>",
+        "Results are not stored: the results database is not available in this build. Listings and the run log "
+        "are written as usual.",
+        "Case 1 ended: Optimal, objective 816.377139, 1 pass(es)",
+        "CASE 2: Heavy crude at 76 $/bbl",
+        "Merging case values for table: BUY",
+        "Case 2: 1 modifications",
+        "Commence Updating Matrix        --> <time>",
+        "        Start optimization      --> <time>",
+        "        End optimization        --> <time>",
+        "Merging case values for table: BUY",
+        "Case 2 ended: Optimal, objective 333.208611, 1 pass(es)",
+        "Run End : <time>",
+        "Run Time: <elapsed>",
+    };
+    EXPECT_EQ(lines, want);
+}
+
+// A stop asked between two steps ends the run with USER EXIT: the case being
+// run is not finished, no file is left half written, the settings are back.
+TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
+{
+    struct StopAtSecondCase : IRunObserver
+    {
+        int cases = 0;
+        void OnCaseEnd(const CRunCaseOutcome&) override { ++cases; }
+        void OnStep(const char* step) override
+        {
+            if (cases == 1 && std::string(step) == "solve")
+                theApp.RequestStop();
+        }
+    } stop;
+    Open();
+    const std::string modelFile = Read("QuorModel.qorx");
+    CRunReport report;
+    EXPECT_FALSE(Run(report, {}, &stop));
+    EXPECT_TRUE(report.userExit);
+    EXPECT_EQ(report.runStatus.str(), "USER EXIT");
+    ASSERT_EQ(report.cases.size(), 1u);  // the second case was not finished
+    const std::string log = Read("ExecutionLog.lst");
+    EXPECT_NE(log.find("USER EXIT"), std::string::npos);
+    EXPECT_NE(log.find("Run End :"), std::string::npos);
+    EXPECT_EQ(log.find("CASE 3"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    EXPECT_EQ(Read("QuorModel.qorx"), modelFile);
+    EXPECT_FALSE(theApp.m_bIdle == FALSE);  // the run state is released
+}
+
+// A case whose problem is infeasible is reported as such and the next case runs.
+TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
+{
+    SetCaseCell(9, 1, -5);  // case 3: reformer capacity at most -5
+    Open();
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {2, 3, 4})) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 3u);
+    EXPECT_EQ(report.cases[0].statusCode, RUNSTATUS_OPTIMAL);
+    EXPECT_EQ(report.cases[1].caseNumber, 3);
+    EXPECT_EQ(report.cases[1].statusCode, RUNSTATUS_INFEASIBLE);
+    EXPECT_TRUE(report.cases[1].Failed());
+    EXPECT_EQ(report.cases[2].caseNumber, 4);
+    EXPECT_EQ(report.cases[2].statusCode, RUNSTATUS_OPTIMAL);
+    EXPECT_EQ(report.FailedCases(), 1);
+    EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible"), std::string::npos);
+}
+
+// Input a run cannot take: each ends before the engine runs, with a message.
+TEST_F(StandardModelRunTest, BadInputEndsWithAClearMessage)
+{
+    {
+        SCOPED_TRACE("a case list naming a missing case");
+        Open();
+        CRunReport report;
+        EXPECT_FALSE(Run(report, {1, 42}));
+        EXPECT_NE(report.failure.Find("Case 42"), -1) << report.failure.str();
+        EXPECT_FALSE(fs::exists(Folder() / "MPSPROB.MPS"));
+    }
+    {
+        SCOPED_TRACE("no engine library");
+        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+        ::setenv("QUOR_ENGINE_LIBRARY", (m_home.path() / "missing" / "libquorengine.so").c_str(), 1);
+        CRunReport report;
+        EXPECT_FALSE(Run(report));
+        EXPECT_NE(report.failure.Find("libquorengine.so"), -1) << report.failure.str();
+        EXPECT_TRUE(report.cases.empty());
+    }
+    {
+        SCOPED_TRACE("folders that are not models");
+        CString error;
+        EXPECT_FALSE(OpenApplicationModel(CString((m_home.path() / "nowhere").string().c_str()), error));
+        EXPECT_NE(error.Find("is not a folder"), -1) << error.str();
+        fs::create_directory(m_home.path() / "Empty");
+        EXPECT_FALSE(OpenApplicationModel(CString((m_home.path() / "Empty").string().c_str()), error));
+        EXPECT_NE(error.Find("no model file"), -1) << error.str();
+    }
+}
+
+// CONFIG.LPS as the run writes it is read back by the solver path with the
+// options the settings hold.
+TEST_F(StandardModelRunTest, ConfigLpsReadBackBySolverPath)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_IMETHOD.SetValue(2);
+    s.m_EPSOPT.SetValue(2.5e-7);
+    s.m_BasisIn.SetValue(7);
+    s.m_TRNCLXLS.SetValue(1);
+    EXPECT_EQ(WriteConfigLps(*theApp.m_model), 1);
+    const std::string text = Read("config.lps");
+    EXPECT_EQ(text.rfind("PROBLEM       =MPSPROB.MPS\r\nSOLUTION      =SOLUTION.FIL\r\nMIN-MAX       =MAX\r\n"
+                         "ADVANCED BASIS=basis.007\r\nILAST = 4\r\nIFLOG = 2\r\nIMETHOD = 2\r\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("* ICMAX = 1e+30\r\nEPSOPT = 2.5e-07\r\n"), std::string::npos);
+    EXPECT_NE(text.find("CMASK = PURC**** SELL****\r\nRMASK = PURC**** SELL****\r\n"), std::string::npos);
+    CPlexLP driver;
+    driver.m_modelDirectory = CString(Folder().string().c_str());
+    CString error;
+    ASSERT_TRUE(ReadOptionFile(driver, true, [](const CString&) {}, error)) << error.str();
+    EXPECT_EQ(driver.m_options.IMETHOD, 2);
+    EXPECT_EQ(driver.m_options.IFLOG, 2);
+    EXPECT_EQ(driver.m_options.ILAST, 4);
+    EXPECT_DOUBLE_EQ(driver.m_options.EPSOPT, 2.5e-7);
+    EXPECT_DOUBLE_EQ(driver.m_options.EPSGAP, 1e-4);
+    EXPECT_EQ(driver.m_advancedBasisName.str(), "basis.007");
+    s.m_TRNCLXLS.SetValue(0);
+    EXPECT_EQ(WriteConfigLps(*theApp.m_model), 0);
+}
+
+}  // namespace
