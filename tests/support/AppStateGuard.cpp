@@ -4,6 +4,7 @@
 #include "platform/os/SettingsStore.h"
 #include "resources/StringTable.h"
 #include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
 
 #include <cstdlib>
 
@@ -94,7 +95,9 @@ AppStateGuard::AppMembers AppStateGuard::SaveApp()
                       app.m_strModelTitle,
                       app.m_strVersion,
                       app.m_strOptionsKey,
-                      app.m_strModelToOpen};
+                      app.m_strModelToOpen,
+                      GetHomeDirectory(),
+                      GetCurrentModelName()};
 }
 
 void AppStateGuard::RestoreApp(const AppMembers& saved)
@@ -130,6 +133,7 @@ void AppStateGuard::RestoreApp(const AppMembers& saved)
     app.m_strVersion = saved.version;
     app.m_strOptionsKey = saved.optionsKey;
     app.m_strModelToOpen = saved.strModelToOpen;
+    app.SetCurrentModelFolder(saved.homeDirectory, saved.currentModel);
 }
 
 } // namespace testsupport

@@ -5,7 +5,7 @@
 // Saved and restored:
 //   - the application object's run and model-opening state that tests set
 //     (unattended, stop request, idle flag, recursion pass, model directory
-//     text, model title, comparison models, ...);
+//     text, model title, comparison models, the current model folder, ...);
 //   - the program options, the current model file and the recent lists: the
 //     guard takes theApp's away, so that the test starts without them (and
 //     reads its options from its own settings store), and puts them back;
@@ -84,6 +84,8 @@ private:
         CString version;
         CString optionsKey;
         CString strModelToOpen;
+        CString homeDirectory; // the current model folder (SetCurrentModelFolder)
+        CString currentModel;
     };
     static AppMembers SaveApp();
     // Exchanges the options, model file and recent lists with theApp's.
