@@ -9,192 +9,241 @@
 
 static_assert(std::endian::native == std::endian::little, "the saved problem is stored little-endian");
 
-namespace lp {
-namespace {
+namespace lp
+{
+namespace
+{
 
 constexpr char kMagic[8] = {'Q', 'U', 'O', 'R', 'L', 'P', 'S', 'V'};
-constexpr std::size_t kHeader = 8 + 4 + 4 + 8;  // magic, kind, version, payload length
+constexpr std::size_t kHeader = 8 + 4 + 4 + 8; // magic, kind, version, payload length
 
-std::uint32_t Crc(const std::uint8_t* p, std::size_t n) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  while (n > 0) {
-    const uInt chunk = n > (1u << 30) ? (1u << 30) : static_cast<uInt>(n);
-    crc = crc32(crc, p, chunk);
-    p += chunk;
-    n -= chunk;
-  }
-  return static_cast<std::uint32_t>(crc);
+std::uint32_t Crc(const std::uint8_t* p, std::size_t n)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (n > 0)
+    {
+        const uInt chunk = n > (1u << 30) ? (1u << 30) : static_cast<uInt>(n);
+        crc = crc32(crc, p, chunk);
+        p += chunk;
+        n -= chunk;
+    }
+    return static_cast<std::uint32_t>(crc);
 }
 
-}  // namespace
+} // namespace
 
-void LpBinaryWriter::Raw(const void* p, std::size_t n) {
-  const auto* b = static_cast<const std::uint8_t*>(p);
-  m_data.insert(m_data.end(), b, b + n);
+void LpBinaryWriter::Raw(const void* p, std::size_t n)
+{
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    m_data.insert(m_data.end(), b, b + n);
 }
 
-void LpBinaryWriter::Str(const std::string& s) {
-  U64(s.size());
-  Raw(s.data(), s.size());
+void LpBinaryWriter::Str(const std::string& s)
+{
+    U64(s.size());
+    Raw(s.data(), s.size());
 }
 
-void LpBinaryWriter::Strs(const std::vector<std::string>& v) {
-  U64(v.size());
-  for (const std::string& s : v) Str(s);
+void LpBinaryWriter::Strs(const std::vector<std::string>& v)
+{
+    U64(v.size());
+    for (const std::string& s : v)
+        Str(s);
 }
 
-void LpBinaryWriter::I32s(const std::vector<int>& v) {
-  U64(v.size());
-  Raw(v.data(), v.size() * sizeof(int));
+void LpBinaryWriter::I32s(const std::vector<int>& v)
+{
+    U64(v.size());
+    Raw(v.data(), v.size() * sizeof(int));
 }
 
-void LpBinaryWriter::F64s(const std::vector<double>& v) {
-  U64(v.size());
-  Raw(v.data(), v.size() * sizeof(double));
+void LpBinaryWriter::F64s(const std::vector<double>& v)
+{
+    U64(v.size());
+    Raw(v.data(), v.size() * sizeof(double));
 }
 
-void LpBinaryWriter::Chars(const std::vector<char>& v) {
-  U64(v.size());
-  Raw(v.data(), v.size());
+void LpBinaryWriter::Chars(const std::vector<char>& v)
+{
+    U64(v.size());
+    Raw(v.data(), v.size());
 }
 
-bool LpBinaryWriter::Save(const std::string& path, std::uint32_t kind, std::uint32_t version,
-                          std::string& error) const {
-  const std::string temp = path + ".tmp";
-  std::FILE* fp = std::fopen(temp.c_str(), "wb");
-  if (!fp) {
-    error = "cannot create " + temp;
-    return false;
-  }
-  std::uint8_t head[kHeader];
-  std::memcpy(head, kMagic, 8);
-  std::memcpy(head + 8, &kind, 4);
-  std::memcpy(head + 12, &version, 4);
-  const std::uint64_t length = m_data.size();
-  std::memcpy(head + 16, &length, 8);
-  const std::uint32_t crc = Crc(m_data.data(), m_data.size());
-  bool ok = std::fwrite(head, 1, kHeader, fp) == kHeader &&
-            std::fwrite(m_data.data(), 1, m_data.size(), fp) == m_data.size() &&
-            std::fwrite(&crc, 1, 4, fp) == 4;
-  ok = (std::fclose(fp) == 0) && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+bool LpBinaryWriter::Save(const std::string& path, std::uint32_t kind, std::uint32_t version, std::string& error) const
+{
+    const std::string temp = path + ".tmp";
+    std::FILE* fp = std::fopen(temp.c_str(), "wb");
+    if (!fp)
+    {
+        error = "cannot create " + temp;
+        return false;
+    }
+    std::uint8_t head[kHeader];
+    std::memcpy(head, kMagic, 8);
+    std::memcpy(head + 8, &kind, 4);
+    std::memcpy(head + 12, &version, 4);
+    const std::uint64_t length = m_data.size();
+    std::memcpy(head + 16, &length, 8);
+    const std::uint32_t crc = Crc(m_data.data(), m_data.size());
+    bool ok = std::fwrite(head, 1, kHeader, fp) == kHeader &&
+              std::fwrite(m_data.data(), 1, m_data.size(), fp) == m_data.size() && std::fwrite(&crc, 1, 4, fp) == 4;
+    ok = (std::fclose(fp) == 0) && ok;
+    std::error_code ec;
+    if (ok)
+        std::filesystem::rename(temp, path, ec);
+    if (!ok || ec)
+    {
+        std::filesystem::remove(temp, ec);
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }
 
-bool LpBinaryReader::Open(const std::string& path, std::uint32_t kind, std::uint32_t maxVersion,
-                          std::uint32_t& version, std::string& error) {
-  m_ok = false;
-  m_pos = 0;
-  m_data.clear();
-  std::FILE* fp = std::fopen(path.c_str(), "rb");
-  if (!fp) {
-    error = "cannot open " + path;
-    return false;
-  }
-  std::uint8_t head[kHeader];
-  if (std::fread(head, 1, kHeader, fp) != kHeader || std::memcmp(head, kMagic, 8) != 0) {
+bool LpBinaryReader::Open(const std::string& path, std::uint32_t kind, std::uint32_t maxVersion, std::uint32_t& version,
+                          std::string& error)
+{
+    m_ok = false;
+    m_pos = 0;
+    m_data.clear();
+    std::FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp)
+    {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::uint8_t head[kHeader];
+    if (std::fread(head, 1, kHeader, fp) != kHeader || std::memcmp(head, kMagic, 8) != 0)
+    {
+        std::fclose(fp);
+        error = path + " is not a saved problem";
+        return false;
+    }
+    std::uint32_t fileKind;
+    std::uint64_t length;
+    std::memcpy(&fileKind, head + 8, 4);
+    std::memcpy(&version, head + 12, 4);
+    std::memcpy(&length, head + 16, 8);
+    if (fileKind != kind)
+    {
+        std::fclose(fp);
+        error = path + " was saved by the other solver path";
+        return false;
+    }
+    if (version == 0 || version > maxVersion)
+    {
+        std::fclose(fp);
+        error = path + " has the unknown version " + std::to_string(version);
+        return false;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size != kHeader + length + 4)
+    {
+        std::fclose(fp);
+        error = path + " is truncated or has trailing data";
+        return false;
+    }
+    m_data.resize(length);
+    std::uint32_t crc = 0;
+    const bool read = std::fread(m_data.data(), 1, length, fp) == length && std::fread(&crc, 1, 4, fp) == 4;
     std::fclose(fp);
-    error = path + " is not a saved problem";
-    return false;
-  }
-  std::uint32_t fileKind;
-  std::uint64_t length;
-  std::memcpy(&fileKind, head + 8, 4);
-  std::memcpy(&version, head + 12, 4);
-  std::memcpy(&length, head + 16, 8);
-  if (fileKind != kind) {
-    std::fclose(fp);
-    error = path + " was saved by the other solver path";
-    return false;
-  }
-  if (version == 0 || version > maxVersion) {
-    std::fclose(fp);
-    error = path + " has the unknown version " + std::to_string(version);
-    return false;
-  }
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size != kHeader + length + 4) {
-    std::fclose(fp);
-    error = path + " is truncated or has trailing data";
-    return false;
-  }
-  m_data.resize(length);
-  std::uint32_t crc = 0;
-  const bool read = std::fread(m_data.data(), 1, length, fp) == length && std::fread(&crc, 1, 4, fp) == 4;
-  std::fclose(fp);
-  if (!read) {
-    error = path + " is truncated";
-    return false;
-  }
-  if (crc != Crc(m_data.data(), m_data.size())) {
-    error = path + " is damaged (checksum)";
-    return false;
-  }
-  m_ok = true;
-  return true;
+    if (!read)
+    {
+        error = path + " is truncated";
+        return false;
+    }
+    if (crc != Crc(m_data.data(), m_data.size()))
+    {
+        error = path + " is damaged (checksum)";
+        return false;
+    }
+    m_ok = true;
+    return true;
 }
 
-bool LpBinaryReader::Raw(void* p, std::size_t n) {
-  if (!m_ok || m_data.size() - m_pos < n) return m_ok = false;
-  std::memcpy(p, m_data.data() + m_pos, n);
-  m_pos += n;
-  return true;
+bool LpBinaryReader::Raw(void* p, std::size_t n)
+{
+    if (!m_ok || m_data.size() - m_pos < n)
+        return m_ok = false;
+    std::memcpy(p, m_data.data() + m_pos, n);
+    m_pos += n;
+    return true;
 }
 
-bool LpBinaryReader::Count(std::uint64_t& n, std::size_t elementSize) {
-  if (!U64(n)) return false;
-  if (elementSize && n > (m_data.size() - m_pos) / elementSize) return m_ok = false;
-  return true;
+bool LpBinaryReader::Count(std::uint64_t& n, std::size_t elementSize)
+{
+    if (!U64(n))
+        return false;
+    if (elementSize && n > (m_data.size() - m_pos) / elementSize)
+        return m_ok = false;
+    return true;
 }
 
-bool LpBinaryReader::U8(std::uint8_t& v) { return Raw(&v, 1); }
-bool LpBinaryReader::I32(std::int32_t& v) { return Raw(&v, 4); }
-bool LpBinaryReader::U64(std::uint64_t& v) { return Raw(&v, 8); }
-bool LpBinaryReader::F64(double& v) { return Raw(&v, 8); }
-
-bool LpBinaryReader::Str(std::string& s) {
-  std::uint64_t n;
-  if (!Count(n, 1)) return false;
-  s.assign(reinterpret_cast<const char*>(m_data.data() + m_pos), n);
-  m_pos += n;
-  return true;
+bool LpBinaryReader::U8(std::uint8_t& v)
+{
+    return Raw(&v, 1);
+}
+bool LpBinaryReader::I32(std::int32_t& v)
+{
+    return Raw(&v, 4);
+}
+bool LpBinaryReader::U64(std::uint64_t& v)
+{
+    return Raw(&v, 8);
+}
+bool LpBinaryReader::F64(double& v)
+{
+    return Raw(&v, 8);
 }
 
-bool LpBinaryReader::Strs(std::vector<std::string>& v) {
-  std::uint64_t n;
-  if (!Count(n, 8)) return false;
-  v.resize(n);
-  for (std::string& s : v)
-    if (!Str(s)) return false;
-  return true;
+bool LpBinaryReader::Str(std::string& s)
+{
+    std::uint64_t n;
+    if (!Count(n, 1))
+        return false;
+    s.assign(reinterpret_cast<const char*>(m_data.data() + m_pos), n);
+    m_pos += n;
+    return true;
 }
 
-bool LpBinaryReader::I32s(std::vector<int>& v) {
-  std::uint64_t n;
-  if (!Count(n, sizeof(int))) return false;
-  v.resize(n);
-  return Raw(v.data(), n * sizeof(int));
+bool LpBinaryReader::Strs(std::vector<std::string>& v)
+{
+    std::uint64_t n;
+    if (!Count(n, 8))
+        return false;
+    v.resize(n);
+    for (std::string& s : v)
+        if (!Str(s))
+            return false;
+    return true;
 }
 
-bool LpBinaryReader::F64s(std::vector<double>& v) {
-  std::uint64_t n;
-  if (!Count(n, sizeof(double))) return false;
-  v.resize(n);
-  return Raw(v.data(), n * sizeof(double));
+bool LpBinaryReader::I32s(std::vector<int>& v)
+{
+    std::uint64_t n;
+    if (!Count(n, sizeof(int)))
+        return false;
+    v.resize(n);
+    return Raw(v.data(), n * sizeof(int));
 }
 
-bool LpBinaryReader::Chars(std::vector<char>& v) {
-  std::uint64_t n;
-  if (!Count(n, 1)) return false;
-  v.resize(n);
-  return Raw(v.data(), n);
+bool LpBinaryReader::F64s(std::vector<double>& v)
+{
+    std::uint64_t n;
+    if (!Count(n, sizeof(double)))
+        return false;
+    v.resize(n);
+    return Raw(v.data(), n * sizeof(double));
 }
 
-}  // namespace lp
+bool LpBinaryReader::Chars(std::vector<char>& v)
+{
+    std::uint64_t n;
+    if (!Count(n, 1))
+        return false;
+    v.resize(n);
+    return Raw(v.data(), n);
+}
+
+} // namespace lp

@@ -9,55 +9,58 @@
 #include <string>
 #include <vector>
 
-namespace lp {
+namespace lp
+{
 
-class LpBinaryWriter {
- public:
-  void U8(std::uint8_t v) { m_data.push_back(v); }
-  void I32(std::int32_t v) { Raw(&v, sizeof v); }
-  void U64(std::uint64_t v) { Raw(&v, sizeof v); }
-  void F64(double v) { Raw(&v, sizeof v); }
-  void Str(const std::string& s);
-  void Strs(const std::vector<std::string>& v);
-  void I32s(const std::vector<int>& v);
-  void F64s(const std::vector<double>& v);
-  void Chars(const std::vector<char>& v);
+class LpBinaryWriter
+{
+public:
+    void U8(std::uint8_t v) { m_data.push_back(v); }
+    void I32(std::int32_t v) { Raw(&v, sizeof v); }
+    void U64(std::uint64_t v) { Raw(&v, sizeof v); }
+    void F64(double v) { Raw(&v, sizeof v); }
+    void Str(const std::string& s);
+    void Strs(const std::vector<std::string>& v);
+    void I32s(const std::vector<int>& v);
+    void F64s(const std::vector<double>& v);
+    void Chars(const std::vector<char>& v);
 
-  // Writes magic, kind, version, length, payload and checksum to `path`
-  // (file-system path) through "<path>.tmp" and a rename.
-  bool Save(const std::string& path, std::uint32_t kind, std::uint32_t version, std::string& error) const;
+    // Writes magic, kind, version, length, payload and checksum to `path`
+    // (file-system path) through "<path>.tmp" and a rename.
+    bool Save(const std::string& path, std::uint32_t kind, std::uint32_t version, std::string& error) const;
 
- private:
-  void Raw(const void* p, std::size_t n);
-  std::vector<std::uint8_t> m_data;
+private:
+    void Raw(const void* p, std::size_t n);
+    std::vector<std::uint8_t> m_data;
 };
 
-class LpBinaryReader {
- public:
-  // Reads and checks the whole file. `version` receives the file's version,
-  // which must not be above `maxVersion`.
-  bool Open(const std::string& path, std::uint32_t kind, std::uint32_t maxVersion, std::uint32_t& version,
-            std::string& error);
+class LpBinaryReader
+{
+public:
+    // Reads and checks the whole file. `version` receives the file's version,
+    // which must not be above `maxVersion`.
+    bool Open(const std::string& path, std::uint32_t kind, std::uint32_t maxVersion, std::uint32_t& version,
+              std::string& error);
 
-  // Each read fails (and stays failed) when the payload has too few bytes left.
-  bool U8(std::uint8_t& v);
-  bool I32(std::int32_t& v);
-  bool U64(std::uint64_t& v);
-  bool F64(double& v);
-  bool Str(std::string& s);
-  bool Strs(std::vector<std::string>& v);
-  bool I32s(std::vector<int>& v);
-  bool F64s(std::vector<double>& v);
-  bool Chars(std::vector<char>& v);
-  bool AtEnd() const { return m_ok && m_pos == m_data.size(); }
-  bool Ok() const { return m_ok; }
+    // Each read fails (and stays failed) when the payload has too few bytes left.
+    bool U8(std::uint8_t& v);
+    bool I32(std::int32_t& v);
+    bool U64(std::uint64_t& v);
+    bool F64(double& v);
+    bool Str(std::string& s);
+    bool Strs(std::vector<std::string>& v);
+    bool I32s(std::vector<int>& v);
+    bool F64s(std::vector<double>& v);
+    bool Chars(std::vector<char>& v);
+    bool AtEnd() const { return m_ok && m_pos == m_data.size(); }
+    bool Ok() const { return m_ok; }
 
- private:
-  bool Raw(void* p, std::size_t n);
-  bool Count(std::uint64_t& n, std::size_t elementSize);
-  std::vector<std::uint8_t> m_data;
-  std::size_t m_pos = 0;
-  bool m_ok = false;
+private:
+    bool Raw(void* p, std::size_t n);
+    bool Count(std::uint64_t& n, std::size_t elementSize);
+    std::vector<std::uint8_t> m_data;
+    std::size_t m_pos = 0;
+    bool m_ok = false;
 };
 
-}  // namespace lp
+} // namespace lp

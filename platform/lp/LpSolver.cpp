@@ -28,730 +28,966 @@
 
 static_assert(std::is_same_v<CoinBigIndex, int>, "column starts are passed as int");
 
-namespace lp {
-namespace {
+namespace lp
+{
+namespace
+{
 
-double ToCoin(double v) {
-  if (v >= kInfinityThreshold) return COIN_DBL_MAX;
-  if (v <= -kInfinityThreshold) return -COIN_DBL_MAX;
-  return v;
+double ToCoin(double v)
+{
+    if (v >= kInfinityThreshold)
+        return COIN_DBL_MAX;
+    if (v <= -kInfinityThreshold)
+        return -COIN_DBL_MAX;
+    return v;
 }
 
+} // namespace
 
-}  // namespace
+struct LpSolver::Impl
+{
+    LpProblem prob;
+    LpOptions opt;
+    EventHandler handler;
+    std::unique_ptr<ClpSimplex> clp; // the continuous model, kept for warm starts
+    bool structureChanged = true;    // clp must be rebuilt from prob
+    bool basisPending = false;
+    std::vector<BasisStatus> pendingCols, pendingRows;
+    bool haveBasis = false; // clp holds a basis from a solve or SetBasis
 
-struct LpSolver::Impl {
-  LpProblem prob;
-  LpOptions opt;
-  EventHandler handler;
-  std::unique_ptr<ClpSimplex> clp;  // the continuous model, kept for warm starts
-  bool structureChanged = true;     // clp must be rebuilt from prob
-  bool basisPending = false;
-  std::vector<BasisStatus> pendingCols, pendingRows;
-  bool haveBasis = false;           // clp holds a basis from a solve or SetBasis
+    LpStatus status = LpStatus::NotSolved;
+    bool hasSolution = false;
+    double objValue = 0;
+    int iterations = 0;
+    int nodes = 0;
+    int unbRow = -1, unbCol = -1;
+    bool stopRequested = false;
+    std::vector<double> x, act, dual, rc;
+    std::string error;
+    std::unique_ptr<ClpSimplex> tableau; // unscaled copy with its factorization kept
+    std::vector<int> basics;
 
-  LpStatus status = LpStatus::NotSolved;
-  bool hasSolution = false;
-  double objValue = 0;
-  int iterations = 0;
-  int nodes = 0;
-  int unbRow = -1, unbCol = -1;
-  bool stopRequested = false;
-  std::vector<double> x, act, dual, rc;
-  std::string error;
-  std::unique_ptr<ClpSimplex> tableau;  // unscaled copy with its factorization kept
-  std::vector<int> basics;
+    class ClpEvents : public ClpEventHandler
+    {
+    public:
+        explicit ClpEvents(Impl* owner) : m_owner(owner) {}
+        int event(Event which) override
+        {
+            if (which != endOfIteration || !m_owner->handler)
+                return -1;
+            if (m_owner->stopRequested)
+                return 0;
+            if (m_owner->handler(LpEvent::Iteration) == LpAction::Stop)
+            {
+                m_owner->stopRequested = true;
+                return 0;
+            }
+            return -1;
+        }
+        ClpEventHandler* clone() const override { return new ClpEvents(*this); }
 
-  class ClpEvents : public ClpEventHandler {
-   public:
-    explicit ClpEvents(Impl* owner) : m_owner(owner) {}
-    int event(Event which) override {
-      if (which != endOfIteration || !m_owner->handler) return -1;
-      if (m_owner->stopRequested) return 0;
-      if (m_owner->handler(LpEvent::Iteration) == LpAction::Stop) {
-        m_owner->stopRequested = true;
-        return 0;
-      }
-      return -1;
+    private:
+        Impl* m_owner;
+    };
+
+    class CbcEvents : public CbcEventHandler
+    {
+    public:
+        explicit CbcEvents(Impl* owner) : m_owner(owner) {}
+        CbcAction event(CbcEvent which) override
+        {
+            if (!m_owner->handler)
+                return noAction;
+            if (m_owner->stopRequested)
+                return stop; // the handler has answered already
+            LpEvent e;
+            if (which == node)
+                e = LpEvent::MipNode;
+            else if (which == solution || which == heuristicSolution)
+                e = LpEvent::IntegerSolution;
+            else
+                return noAction;
+            if (m_owner->handler(e) == LpAction::Stop)
+            {
+                m_owner->stopRequested = true;
+                return stop;
+            }
+            return noAction;
+        }
+        CbcEventHandler* clone() const override { return new CbcEvents(*this); }
+
+    private:
+        Impl* m_owner;
+    };
+
+    void ClearResults()
+    {
+        status = LpStatus::NotSolved;
+        hasSolution = false;
+        objValue = 0;
+        iterations = 0;
+        nodes = 0;
+        unbRow = unbCol = -1;
+        stopRequested = false;
+        tableau.reset();
+        basics.clear();
+        x.clear();
+        act.clear();
+        dual.clear();
+        rc.clear();
     }
-    ClpEventHandler* clone() const override { return new ClpEvents(*this); }
 
-   private:
-    Impl* m_owner;
-  };
-
-  class CbcEvents : public CbcEventHandler {
-   public:
-    explicit CbcEvents(Impl* owner) : m_owner(owner) {}
-    CbcAction event(CbcEvent which) override {
-      if (!m_owner->handler) return noAction;
-      if (m_owner->stopRequested) return stop;  // the handler has answered already
-      LpEvent e;
-      if (which == node) e = LpEvent::MipNode;
-      else if (which == solution || which == heuristicSolution) e = LpEvent::IntegerSolution;
-      else return noAction;
-      if (m_owner->handler(e) == LpAction::Stop) {
-        m_owner->stopRequested = true;
-        return stop;
-      }
-      return noAction;
+    // Column bounds as the continuous model sees them.
+    void RelaxedColBounds(int j, double& lo, double& up) const
+    {
+        lo = prob.colLower[j];
+        up = prob.colUpper[j];
+        if (prob.colType.empty())
+            return;
+        if (prob.colType[j] == kSemiContinuous)
+            lo = std::min(lo, 0.0);
+        if (prob.colType[j] == kBinary)
+        { // a binary column lies within 0 and 1
+            lo = std::max(lo, 0.0);
+            up = std::min(up, 1.0);
+        }
     }
-    CbcEventHandler* clone() const override { return new CbcEvents(*this); }
 
-   private:
-    Impl* m_owner;
-  };
-
-  void ClearResults() {
-    status = LpStatus::NotSolved;
-    hasSolution = false;
-    objValue = 0;
-    iterations = 0;
-    nodes = 0;
-    unbRow = unbCol = -1;
-    stopRequested = false;
-    tableau.reset();
-    basics.clear();
-    x.clear();
-    act.clear();
-    dual.clear();
-    rc.clear();
-  }
-
-  // Column bounds as the continuous model sees them.
-  void RelaxedColBounds(int j, double& lo, double& up) const {
-    lo = prob.colLower[j];
-    up = prob.colUpper[j];
-    if (prob.colType.empty()) return;
-    if (prob.colType[j] == kSemiContinuous) lo = std::min(lo, 0.0);
-    if (prob.colType[j] == kBinary) {  // a binary column lies within 0 and 1
-      lo = std::max(lo, 0.0);
-      up = std::min(up, 1.0);
+    std::unique_ptr<ClpSimplex> BuildClp() const
+    {
+        const int n = prob.numCols, m = prob.numRows;
+        std::vector<double> cl(n), cu(n), rl(m), ru(m), obj(n);
+        for (int j = 0; j < n; ++j)
+        {
+            double lo, up;
+            RelaxedColBounds(j, lo, up);
+            cl[j] = ToCoin(lo);
+            cu[j] = ToCoin(up);
+            obj[j] = prob.obj[j];
+        }
+        for (int i = 0; i < m; ++i)
+        {
+            rl[i] = ToCoin(prob.rowLower[i]);
+            ru[i] = ToCoin(prob.rowUpper[i]);
+        }
+        auto model = std::make_unique<ClpSimplex>();
+        model->setLogLevel(opt.logLevel);
+        model->loadProblem(n, m, prob.colStart.data(), prob.rowIndex.data(), prob.value.data(), cl.data(), cu.data(),
+                           obj.data(), rl.data(), ru.data());
+        model->setOptimizationDirection(prob.sense == ObjSense::Maximize ? -1.0 : 1.0);
+        if (!prob.rowNames.empty() && !prob.colNames.empty())
+            model->copyNames(prob.rowNames, prob.colNames);
+        return model;
     }
-  }
 
-  std::unique_ptr<ClpSimplex> BuildClp() const {
-    const int n = prob.numCols, m = prob.numRows;
-    std::vector<double> cl(n), cu(n), rl(m), ru(m), obj(n);
-    for (int j = 0; j < n; ++j) {
-      double lo, up;
-      RelaxedColBounds(j, lo, up);
-      cl[j] = ToCoin(lo);
-      cu[j] = ToCoin(up);
-      obj[j] = prob.obj[j];
+    void EnsureClp()
+    {
+        if (clp && !structureChanged)
+            return;
+        std::vector<BasisStatus> keepCols, keepRows;
+        const bool keep = clp && haveBasis && clp->numberColumns() == prob.numCols && clp->numberRows() == prob.numRows;
+        if (keep)
+            ReadBasis(*clp, keepCols, keepRows);
+        clp = BuildClp();
+        structureChanged = false;
+        haveBasis = false;
+        if (keep)
+        {
+            WriteBasis(*clp, keepCols, keepRows);
+            haveBasis = true;
+        }
     }
-    for (int i = 0; i < m; ++i) {
-      rl[i] = ToCoin(prob.rowLower[i]);
-      ru[i] = ToCoin(prob.rowUpper[i]);
+
+    static void ReadBasis(ClpSimplex& model, std::vector<BasisStatus>& cols, std::vector<BasisStatus>& rows)
+    {
+        cols.resize(model.numberColumns());
+        rows.resize(model.numberRows());
+        for (int j = 0; j < model.numberColumns(); ++j)
+            cols[j] = static_cast<BasisStatus>(model.getColumnStatus(j));
+        for (int i = 0; i < model.numberRows(); ++i)
+            rows[i] = static_cast<BasisStatus>(model.getRowStatus(i));
     }
-    auto model = std::make_unique<ClpSimplex>();
-    model->setLogLevel(opt.logLevel);
-    model->loadProblem(n, m, prob.colStart.data(), prob.rowIndex.data(), prob.value.data(), cl.data(), cu.data(),
-                       obj.data(), rl.data(), ru.data());
-    model->setOptimizationDirection(prob.sense == ObjSense::Maximize ? -1.0 : 1.0);
-    if (!prob.rowNames.empty() && !prob.colNames.empty()) model->copyNames(prob.rowNames, prob.colNames);
-    return model;
-  }
 
-  void EnsureClp() {
-    if (clp && !structureChanged) return;
-    std::vector<BasisStatus> keepCols, keepRows;
-    const bool keep = clp && haveBasis && clp->numberColumns() == prob.numCols && clp->numberRows() == prob.numRows;
-    if (keep) ReadBasis(*clp, keepCols, keepRows);
-    clp = BuildClp();
-    structureChanged = false;
-    haveBasis = false;
-    if (keep) {
-      WriteBasis(*clp, keepCols, keepRows);
-      haveBasis = true;
+    static void WriteBasis(ClpSimplex& model, const std::vector<BasisStatus>& cols,
+                           const std::vector<BasisStatus>& rows)
+    {
+        model.createStatus();
+        for (int j = 0; j < model.numberColumns(); ++j)
+            model.setColumnStatus(j, static_cast<ClpSimplex::Status>(static_cast<int>(cols[j])));
+        for (int i = 0; i < model.numberRows(); ++i)
+            model.setRowStatus(i, static_cast<ClpSimplex::Status>(static_cast<int>(rows[i])));
     }
-  }
 
-  static void ReadBasis(ClpSimplex& model, std::vector<BasisStatus>& cols, std::vector<BasisStatus>& rows) {
-    cols.resize(model.numberColumns());
-    rows.resize(model.numberRows());
-    for (int j = 0; j < model.numberColumns(); ++j) cols[j] = static_cast<BasisStatus>(model.getColumnStatus(j));
-    for (int i = 0; i < model.numberRows(); ++i) rows[i] = static_cast<BasisStatus>(model.getRowStatus(i));
-  }
-
-  static void WriteBasis(ClpSimplex& model, const std::vector<BasisStatus>& cols, const std::vector<BasisStatus>& rows) {
-    model.createStatus();
-    for (int j = 0; j < model.numberColumns(); ++j)
-      model.setColumnStatus(j, static_cast<ClpSimplex::Status>(static_cast<int>(cols[j])));
-    for (int i = 0; i < model.numberRows(); ++i)
-      model.setRowStatus(i, static_cast<ClpSimplex::Status>(static_cast<int>(rows[i])));
-  }
-
-  void ApplyLpOptions(ClpSimplex& model) {
-    model.setLogLevel(opt.logLevel);
-    if (opt.iterationLimit >= 0) model.setMaximumIterations(opt.iterationLimit);
-    else model.setMaximumIterations(INT_MAX);
-    model.setMaximumSeconds(opt.timeLimitSeconds > 0 ? opt.timeLimitSeconds : -1.0);
-    if (opt.primalTolerance > 0) model.setPrimalTolerance(opt.primalTolerance);
-    if (opt.dualTolerance > 0) model.setDualTolerance(opt.dualTolerance);
-    if (opt.scaling >= 0) model.scaling(opt.scaling);
-  }
-
-  double ObjectiveOf(const std::vector<double>& values) const {
-    double v = prob.objConstant;
-    for (int j = 0; j < prob.numCols; ++j) v += prob.obj[j] * values[j];
-    return v;
-  }
-
-  void ActivitiesOf(const std::vector<double>& values, std::vector<double>& out) const {
-    out.assign(prob.numRows, 0.0);
-    for (int j = 0; j < prob.numCols; ++j) {
-      const double xj = values[j];
-      if (xj == 0) continue;
-      for (int k = prob.colStart[j]; k < prob.colStart[j + 1]; ++k) out[prob.rowIndex[k]] += prob.value[k] * xj;
+    void ApplyLpOptions(ClpSimplex& model)
+    {
+        model.setLogLevel(opt.logLevel);
+        if (opt.iterationLimit >= 0)
+            model.setMaximumIterations(opt.iterationLimit);
+        else
+            model.setMaximumIterations(INT_MAX);
+        model.setMaximumSeconds(opt.timeLimitSeconds > 0 ? opt.timeLimitSeconds : -1.0);
+        if (opt.primalTolerance > 0)
+            model.setPrimalTolerance(opt.primalTolerance);
+        if (opt.dualTolerance > 0)
+            model.setDualTolerance(opt.dualTolerance);
+        if (opt.scaling >= 0)
+            model.scaling(opt.scaling);
     }
-  }
 
-  void TakeLpResults(ClpSimplex& model) {
-    const int n = prob.numCols, m = prob.numRows;
-    const double* px = model.primalColumnSolution();
-    const double* pa = model.primalRowSolution();
-    const double* py = model.dualRowSolution();
-    const double* pd = model.dualColumnSolution();
-    x.assign(px, px + n);
-    act.assign(pa, pa + m);
-    dual.assign(py, py + m);
-    rc.assign(pd, pd + n);
-    iterations = model.numberIterations();
-    objValue = ObjectiveOf(x);
-  }
-
-  LpStatus MapClpStatus(ClpSimplex& model) {
-    switch (model.status()) {
-      case 0: return LpStatus::Optimal;
-      case 1: return LpStatus::Infeasible;
-      case 2: return LpStatus::Unbounded;
-      case 3:
-        if (opt.iterationLimit >= 0 && model.numberIterations() >= opt.iterationLimit) return LpStatus::IterationLimit;
-        return model.hitMaximumIterations() ? LpStatus::IterationLimit : LpStatus::TimeLimit;
-      case 5: return LpStatus::Stopped;
-      default: return stopRequested ? LpStatus::Stopped : LpStatus::Error;
+    double ObjectiveOf(const std::vector<double>& values) const
+    {
+        double v = prob.objConstant;
+        for (int j = 0; j < prob.numCols; ++j)
+            v += prob.obj[j] * values[j];
+        return v;
     }
-  }
 
-  void FindUnboundedColumn(ClpSimplex& model) {
-    double* ray = model.unboundedRay();
-    if (!ray) {
-      const int seq = model.sequenceIn();
-      if (seq >= 0 && seq < prob.numCols) unbCol = seq;
-      else if (seq >= prob.numCols) unbRow = seq - prob.numCols;
-      return;
+    void ActivitiesOf(const std::vector<double>& values, std::vector<double>& out) const
+    {
+        out.assign(prob.numRows, 0.0);
+        for (int j = 0; j < prob.numCols; ++j)
+        {
+            const double xj = values[j];
+            if (xj == 0)
+                continue;
+            for (int k = prob.colStart[j]; k < prob.colStart[j + 1]; ++k)
+                out[prob.rowIndex[k]] += prob.value[k] * xj;
+        }
     }
-    double best = 0;
-    for (int j = 0; j < prob.numCols; ++j)
-      if (std::fabs(ray[j]) > best) {
-        best = std::fabs(ray[j]);
-        unbCol = j;
-      }
-    delete[] ray;
-  }
+
+    void TakeLpResults(ClpSimplex& model)
+    {
+        const int n = prob.numCols, m = prob.numRows;
+        const double* px = model.primalColumnSolution();
+        const double* pa = model.primalRowSolution();
+        const double* py = model.dualRowSolution();
+        const double* pd = model.dualColumnSolution();
+        x.assign(px, px + n);
+        act.assign(pa, pa + m);
+        dual.assign(py, py + m);
+        rc.assign(pd, pd + n);
+        iterations = model.numberIterations();
+        objValue = ObjectiveOf(x);
+    }
+
+    LpStatus MapClpStatus(ClpSimplex& model)
+    {
+        switch (model.status())
+        {
+        case 0: return LpStatus::Optimal;
+        case 1: return LpStatus::Infeasible;
+        case 2: return LpStatus::Unbounded;
+        case 3:
+            if (opt.iterationLimit >= 0 && model.numberIterations() >= opt.iterationLimit)
+                return LpStatus::IterationLimit;
+            return model.hitMaximumIterations() ? LpStatus::IterationLimit : LpStatus::TimeLimit;
+        case 5: return LpStatus::Stopped;
+        default: return stopRequested ? LpStatus::Stopped : LpStatus::Error;
+        }
+    }
+
+    void FindUnboundedColumn(ClpSimplex& model)
+    {
+        double* ray = model.unboundedRay();
+        if (!ray)
+        {
+            const int seq = model.sequenceIn();
+            if (seq >= 0 && seq < prob.numCols)
+                unbCol = seq;
+            else if (seq >= prob.numCols)
+                unbRow = seq - prob.numCols;
+            return;
+        }
+        double best = 0;
+        for (int j = 0; j < prob.numCols; ++j)
+            if (std::fabs(ray[j]) > best)
+            {
+                best = std::fabs(ray[j]);
+                unbCol = j;
+            }
+        delete[] ray;
+    }
 };
 
 LpSolver::LpSolver() : m(std::make_unique<Impl>()) {}
 LpSolver::~LpSolver() = default;
 
-bool LpSolver::Load(const LpProblem& problem) {
-  std::string why;
-  if (!problem.Validate(why)) {
-    m->error = "problem refused: " + why;
-    return false;
-  }
-  m->prob = problem;
-  if (m->prob.colType.empty()) m->prob.colType.assign(problem.numCols, kContinuous);
-  m->clp.reset();
-  m->structureChanged = true;
-  m->haveBasis = false;
-  m->basisPending = false;
-  m->ClearResults();
-  m->error.clear();
-  return true;
-}
-
-const LpProblem& LpSolver::Problem() const { return m->prob; }
-int LpSolver::NumRows() const { return m->prob.numRows; }
-int LpSolver::NumCols() const { return m->prob.numCols; }
-
-void LpSolver::SetObjSense(ObjSense sense) {
-  m->prob.sense = sense;
-  if (m->clp) m->clp->setOptimizationDirection(sense == ObjSense::Maximize ? -1.0 : 1.0);
-}
-
-bool LpSolver::SetColBounds(int col, double lower, double upper) {
-  if (col < 0 || col >= m->prob.numCols) return false;
-  m->prob.colLower[col] = lower;
-  m->prob.colUpper[col] = upper;
-  if (m->clp && !m->structureChanged) {
-    double lo, up;
-    m->RelaxedColBounds(col, lo, up);
-    m->clp->setColumnBounds(col, ToCoin(lo), ToCoin(up));
-  }
-  return true;
-}
-
-bool LpSolver::SetRowBounds(int row, double lower, double upper) {
-  if (row < 0 || row >= m->prob.numRows) return false;
-  m->prob.rowLower[row] = lower;
-  m->prob.rowUpper[row] = upper;
-  if (m->clp && !m->structureChanged) m->clp->setRowBounds(row, ToCoin(lower), ToCoin(upper));
-  return true;
-}
-
-bool LpSolver::SetObjCoef(int col, double value) {
-  if (col < 0 || col >= m->prob.numCols) return false;
-  m->prob.obj[col] = value;
-  if (m->clp && !m->structureChanged) m->clp->setObjectiveCoefficient(col, value);
-  return true;
-}
-
-bool LpSolver::SetCoef(int row, int col, double value) {
-  LpProblem& p = m->prob;
-  if (row < 0 || row >= p.numRows || col < 0 || col >= p.numCols) return false;
-  for (int k = p.colStart[col]; k < p.colStart[col + 1]; ++k)
-    if (p.rowIndex[k] == row) {
-      p.value[k] = value;
-      if (m->clp && !m->structureChanged) m->clp->modifyCoefficient(row, col, value, true);
-      return true;
+bool LpSolver::Load(const LpProblem& problem)
+{
+    std::string why;
+    if (!problem.Validate(why))
+    {
+        m->error = "problem refused: " + why;
+        return false;
     }
-  const int at = p.colStart[col + 1];
-  p.rowIndex.insert(p.rowIndex.begin() + at, row);
-  p.value.insert(p.value.begin() + at, value);
-  for (int j = col + 1; j <= p.numCols; ++j) ++p.colStart[j];
-  m->structureChanged = true;
-  return true;
-}
-
-bool LpSolver::SetColType(int col, char type) {
-  if (col < 0 || col >= m->prob.numCols) return false;
-  if (type != kContinuous && type != kInteger && type != kBinary && type != kSemiContinuous) return false;
-  m->prob.colType[col] = type;
-  SetColBounds(col, m->prob.colLower[col], m->prob.colUpper[col]);  // the relaxed bounds follow the type
-  return true;
-}
-
-bool LpSolver::SetPriority(int col, int priority) {
-  if (col < 0 || col >= m->prob.numCols) return false;
-  if (m->prob.priority.empty()) m->prob.priority.assign(m->prob.numCols, 1000);
-  m->prob.priority[col] = priority;
-  return true;
-}
-
-void LpSolver::SetObjConstant(double value) { m->prob.objConstant = value; }
-
-void LpSolver::SetOptions(const LpOptions& options) { m->opt = options; }
-const LpOptions& LpSolver::Options() const { return m->opt; }
-void LpSolver::SetEventHandler(EventHandler handler) { m->handler = std::move(handler); }
-
-LpStatus LpSolver::SolveLp(LpMethod method) {
-  Impl& s = *m;
-  s.ClearResults();
-  s.EnsureClp();
-  ClpSimplex& model = *s.clp;
-  s.ApplyLpOptions(model);
-  Impl::ClpEvents events(&s);
-  model.passInEventHandler(&events);
-  if (s.basisPending) {
-    Impl::WriteBasis(model, s.pendingCols, s.pendingRows);
-    s.basisPending = false;
-    s.haveBasis = true;
-  }
-  if (s.haveBasis && method != LpMethod::Barrier) {
-    // Warm start from the basis: no presolve, which would discard it.
-    if (method == LpMethod::Dual) model.dual(0);
-    else model.primal(0);
-  } else {
-    ClpSolve so;
-    so.setSolveType(method == LpMethod::Primal ? ClpSolve::usePrimal
-                    : method == LpMethod::Dual ? ClpSolve::useDual
-                                               : ClpSolve::useBarrier);
-    so.setPresolveType(s.opt.presolve ? ClpSolve::presolveOn : ClpSolve::presolveOff);
-    model.initialSolve(so);
-  }
-  s.status = s.MapClpStatus(model);
-  s.TakeLpResults(model);
-  s.haveBasis = model.statusArray() != nullptr;
-  s.hasSolution = s.status == LpStatus::Optimal;
-  if (s.status == LpStatus::Unbounded) s.FindUnboundedColumn(model);
-  return s.status;
-}
-
-LpStatus LpSolver::SolveMip() {
-  Impl& s = *m;
-  const LpProblem& p = s.prob;
-  bool anyInteger = !p.sos.empty();
-  for (char t : p.colType)
-    if (t != kContinuous) anyInteger = true;
-  if (!anyInteger) return SolveLp(LpMethod::Dual);
-  for (int j = 0; j < p.numCols; ++j)
-    if (p.colType[j] == kSemiContinuous && IsInfinite(p.colUpper[j])) {
-      s.ClearResults();
-      s.status = LpStatus::Error;
-      s.error = "semi-continuous column " + (p.colNames.empty() ? std::to_string(j) : p.colNames[j]) +
-                " needs a finite upper bound";
-      return s.status;
-    }
-  s.ClearResults();
-  std::unique_ptr<ClpSimplex> base = s.BuildClp();
-  // Free rows (both limits infinite) constrain nothing, but the branch-and-cut
-  // search mishandles them in its cut generators and can lose the optimum, so
-  // they leave the search model. Row activities are recomputed from the columns.
-  std::vector<int> freeRows;
-  for (int i = 0; i < p.numRows; ++i)
-    if (IsInfinite(p.rowLower[i]) && IsInfinite(p.rowUpper[i])) freeRows.push_back(i);
-  if (!freeRows.empty()) base->deleteRows(static_cast<int>(freeRows.size()), freeRows.data());
-  s.ApplyLpOptions(*base);
-  OsiClpSolverInterface osi(base.get(), false);
-  for (int j = 0; j < p.numCols; ++j)
-    if (p.colType[j] == kInteger || p.colType[j] == kBinary) osi.setInteger(j);
-  osi.messageHandler()->setLogLevel(0);
-  if (s.opt.logLevel == 0) osi.setHintParam(OsiDoReducePrint, true, OsiHintTry);
-
-  CbcModel model(osi);
-  model.setLogLevel(s.opt.logLevel);
-  model.messageHandler()->setLogLevel(s.opt.logLevel);
-  if (s.opt.nodeLimit >= 0) model.setMaximumNodes(s.opt.nodeLimit);
-  if (s.opt.solutionLimit >= 0) model.setMaximumSolutions(s.opt.solutionLimit);
-  if (s.opt.relativeGap >= 0) model.setAllowableFractionGap(s.opt.relativeGap);
-  if (s.opt.absoluteGap >= 0) model.setAllowableGap(s.opt.absoluteGap);
-  if (s.opt.integerTolerance > 0) model.setIntegerTolerance(s.opt.integerTolerance);
-  if (s.opt.timeLimitSeconds > 0) model.setMaximumSeconds(s.opt.timeLimitSeconds);
-  if (!IsInfinite(s.opt.cutoff)) model.setCutoff(s.opt.cutoff * (p.sense == ObjSense::Maximize ? -1.0 : 1.0));
-  model.setNumberThreads(0);
-
-  // Integer objects first, then their priorities, then sets and lot sizes.
-  model.findIntegers(true);
-  if (!p.priority.empty()) {
-    for (int k = 0; k < model.numberObjects(); ++k) {
-      auto* obj = dynamic_cast<CbcSimpleInteger*>(model.modifiableObject(k));
-      if (obj) obj->setPriority(p.priority[obj->columnNumber()]);
-    }
-  }
-  std::vector<CbcObject*> extra;
-  for (size_t k = 0; k < p.sos.size(); ++k) {
-    const LpSos& set = p.sos[k];
-    std::vector<double> w = set.weights;
-    if (w.empty())
-      for (size_t i = 0; i < set.members.size(); ++i) w.push_back(static_cast<double>(i + 1));
-    auto* obj = new CbcSOS(&model, static_cast<int>(set.members.size()), set.members.data(), w.data(),
-                           static_cast<int>(k), set.type);
-    obj->setPriority(set.priority);
-    extra.push_back(obj);
-  }
-  for (int j = 0; j < p.numCols; ++j) {
-    if (p.colType[j] != kSemiContinuous || p.colLower[j] <= 0) continue;
-    const double points[4] = {0.0, 0.0, p.colLower[j], p.colUpper[j]};
-    auto* obj = new CbcLotsize(&model, j, 2, points, true);
-    if (!p.priority.empty()) obj->setPriority(p.priority[j]);
-    extra.push_back(obj);
-  }
-  if (!extra.empty()) {
-    model.addObjects(static_cast<int>(extra.size()), extra.data());
-    for (CbcObject* obj : extra) delete obj;
-  }
-
-  if (s.opt.cuts) {
-    CglProbing probing;
-    probing.setUsingObjective(1);
-    probing.setMaxPass(3);
-    probing.setMaxProbe(100);
-    probing.setMaxLook(50);
-    probing.setRowCuts(3);
-    CglGomory gomory;
-    gomory.setLimit(300);
-    CglKnapsackCover knapsack;
-    CglClique clique;
-    clique.setStarCliqueReport(false);
-    clique.setRowCliqueReport(false);
-    CglMixedIntegerRounding2 mir;
-    CglFlowCover flow;
-    model.addCutGenerator(&probing, -1, "Probing");
-    model.addCutGenerator(&gomory, -1, "Gomory");
-    model.addCutGenerator(&knapsack, -1, "Knapsack");
-    model.addCutGenerator(&clique, -1, "Clique");
-    model.addCutGenerator(&mir, -1, "MixedIntegerRounding2");
-    model.addCutGenerator(&flow, -1, "FlowCover");
-  }
-  if (s.opt.heuristics) {
-    CbcRounding rounding(model);
-    model.addHeuristic(&rounding);
-    CbcHeuristicFPump pump(model);
-    model.addHeuristic(&pump);
-  }
-
-  Impl::CbcEvents cbcEvents(&s);
-  model.passInEventHandler(&cbcEvents);
-  Impl::ClpEvents clpEvents(&s);
-  if (auto* inner = dynamic_cast<OsiClpSolverInterface*>(model.solver()))
-    inner->getModelPtr()->passInEventHandler(&clpEvents);
-
-  model.initialSolve();
-  if (model.isInitialSolveProvenPrimalInfeasible()) {
-    s.status = LpStatus::Infeasible;
-  } else if (model.isInitialSolveProvenDualInfeasible()) {
-    s.status = LpStatus::Unbounded;
-  } else if (s.stopRequested) {
-    s.status = LpStatus::Stopped;
-  } else {
-    model.branchAndBound();
-    const int sec = model.secondaryStatus();
-    if (s.stopRequested || sec == 5) s.status = LpStatus::Stopped;
-    else if (model.isProvenInfeasible() || sec == 1) s.status = model.bestSolution() ? LpStatus::Optimal : LpStatus::Infeasible;
-    else if (sec == 7 || model.isContinuousUnbounded()) s.status = LpStatus::Unbounded;
-    else if (model.isProvenOptimal() || sec == 0 || sec == 2) s.status = LpStatus::Optimal;
-    else if (sec == 3 || model.isNodeLimitReached()) s.status = LpStatus::NodeLimit;
-    else if (sec == 4 || model.isSecondsLimitReached()) s.status = LpStatus::TimeLimit;
-    else if (sec == 6 || model.isSolutionLimitReached()) s.status = LpStatus::SolutionLimit;
-    else if (sec == 8) s.status = LpStatus::IterationLimit;
-    else s.status = LpStatus::Error;
-    if (s.status == LpStatus::Optimal && !model.bestSolution()) s.status = LpStatus::Infeasible;
-  }
-  s.nodes = model.getNodeCount();
-  s.iterations = model.getIterationCount();
-  if (model.bestSolution()) {
-    s.hasSolution = true;
-    const double* best = model.bestSolution();
-    s.x.assign(best, best + p.numCols);
-    s.ActivitiesOf(s.x, s.act);
-    s.dual.assign(p.numRows, 0.0);
-    s.rc.assign(p.numCols, 0.0);
-    s.objValue = s.ObjectiveOf(s.x);
-  }
-  return s.status;
-}
-
-LpStatus LpSolver::Status() const { return m->status; }
-bool LpSolver::HasSolution() const { return m->hasSolution; }
-double LpSolver::ObjValue() const { return m->objValue; }
-int LpSolver::Iterations() const { return m->iterations; }
-int LpSolver::Nodes() const { return m->nodes; }
-const std::vector<double>& LpSolver::ColValues() const { return m->x; }
-const std::vector<double>& LpSolver::RowActivities() const { return m->act; }
-const std::vector<double>& LpSolver::RowDuals() const { return m->dual; }
-const std::vector<double>& LpSolver::ReducedCosts() const { return m->rc; }
-
-void LpSolver::UnboundedDirection(int& row, int& col) const {
-  row = m->unbRow;
-  col = m->unbCol;
-}
-
-bool LpSolver::GetBasis(std::vector<BasisStatus>& cols, std::vector<BasisStatus>& rows) const {
-  if (m->basisPending) {
-    cols = m->pendingCols;
-    rows = m->pendingRows;
-    return true;
-  }
-  if (!m->clp || !m->haveBasis || m->structureChanged) return false;
-  Impl::ReadBasis(*m->clp, cols, rows);
-  return true;
-}
-
-bool LpSolver::SetBasis(const std::vector<BasisStatus>& cols, const std::vector<BasisStatus>& rows) {
-  if (static_cast<int>(cols.size()) != m->prob.numCols || static_cast<int>(rows.size()) != m->prob.numRows) {
-    m->error = "basis does not match the problem";
-    return false;
-  }
-  m->pendingCols = cols;
-  m->pendingRows = rows;
-  m->basisPending = true;
-  return true;
-}
-
-bool LpSolver::WriteBasisFile(const std::string& path) const {
-  if (!m->clp || !m->haveBasis) {
-    m->error = "no basis to write";
-    return false;
-  }
-  if (m->clp->writeBasis(path.c_str(), false, 0) != 0) {
-    m->error = "cannot write the basis file " + path;
-    return false;
-  }
-  return true;
-}
-
-bool LpSolver::ReadBasisFile(const std::string& path) {
-  m->EnsureClp();
-  if (m->basisPending) {
-    Impl::WriteBasis(*m->clp, m->pendingCols, m->pendingRows);
+    m->prob = problem;
+    if (m->prob.colType.empty())
+        m->prob.colType.assign(problem.numCols, kContinuous);
+    m->clp.reset();
+    m->structureChanged = true;
+    m->haveBasis = false;
     m->basisPending = false;
-  }
-  if (!m->clp->statusArray()) m->clp->createStatus();
-  const int rc = m->clp->readBasis(path.c_str());
-  if (rc < 0) {
-    m->error = "cannot read the basis file " + path;
-    return false;
-  }
-  m->haveBasis = true;
-  return true;
+    m->ClearResults();
+    m->error.clear();
+    return true;
 }
 
-bool LpSolver::CostRanging(std::vector<double>& lower, std::vector<double>& upper) {
-  Impl& s = *m;
-  if (s.status != LpStatus::Optimal || !s.clp) {
-    s.error = "cost ranging needs an optimal LP";
-    return false;
-  }
-  // Re-solve on a copy with the factorization kept so that ranging can use it.
-  ClpSimplex copy(*s.clp);
-  copy.setLogLevel(0);
-  copy.primal(0, 1);  // keep the factorization
-  if (copy.status() != 0) {
-    s.error = "cost ranging: the LP is not optimal";
-    return false;
-  }
-  const int n = s.prob.numCols;
-  std::vector<int> which(n);
-  for (int j = 0; j < n; ++j) which[j] = j;
-  std::vector<double> up(n), down(n);
-  std::vector<int> seqUp(n), seqDown(n);
-  copy.dualRanging(n, which.data(), up.data(), seqUp.data(), down.data(), seqDown.data());
-  const double dir = s.prob.sense == ObjSense::Maximize ? -1.0 : 1.0;
-  lower.resize(n);
-  upper.resize(n);
-  (void)dir;  // the solver reports the changes in the problem's own sense
-  for (int j = 0; j < n; ++j) {
-    const double inc = up[j], dec = down[j];
-    upper[j] = inc >= 1e29 ? kInfinity : s.prob.obj[j] + inc;
-    lower[j] = dec >= 1e29 ? -kInfinity : s.prob.obj[j] - dec;
-  }
-  return true;
+const LpProblem& LpSolver::Problem() const
+{
+    return m->prob;
+}
+int LpSolver::NumRows() const
+{
+    return m->prob.numRows;
+}
+int LpSolver::NumCols() const
+{
+    return m->prob.numCols;
 }
 
-bool LpSolver::RhsRanging(std::vector<double>& lower, std::vector<double>& upper) {
-  Impl& s = *m;
-  if (s.status != LpStatus::Optimal || !s.clp) {
-    s.error = "right-hand-side ranging needs an optimal LP";
-    return false;
-  }
-  ClpSimplex copy(*s.clp);
-  copy.setLogLevel(0);
-  copy.primal(0, 1);
-  if (copy.status() != 0) {
-    s.error = "right-hand-side ranging: the LP is not optimal";
-    return false;
-  }
-  const int n = s.prob.numCols, rows = s.prob.numRows;
-  std::vector<int> which(rows);
-  for (int i = 0; i < rows; ++i) which[i] = n + i;
-  std::vector<double> up(rows), down(rows);
-  std::vector<int> seqUp(rows), seqDown(rows);
-  copy.primalRanging(rows, which.data(), up.data(), seqUp.data(), down.data(), seqDown.data());
-  lower.resize(rows);
-  upper.resize(rows);
-  // A nonbasic row: its binding limit may move down by `down` and up by `up`.
-  // A basic row keeps its basis while its limit stays on the far side of the activity.
-  for (int i = 0; i < rows; ++i) {
-    const ClpSimplex::Status st = copy.getRowStatus(i);
-    const double act = copy.primalRowSolution()[i];
-    const double rl = s.prob.rowLower[i], ru = s.prob.rowUpper[i];
-    if (st == ClpSimplex::basic || st == ClpSimplex::superBasic || st == ClpSimplex::isFree) {
-      const bool upperSide = !IsInfinite(ru);
-      lower[i] = upperSide ? act : -kInfinity;
-      upper[i] = upperSide ? kInfinity : act;
-      if (!IsInfinite(ru) && !IsInfinite(rl)) {
-        lower[i] = act;
-        upper[i] = kInfinity;
-      }
-    } else {
-      const double limit = st == ClpSimplex::atUpperBound ? ru : st == ClpSimplex::atLowerBound ? rl : act;
-      lower[i] = down[i] >= 1e29 ? -kInfinity : limit - down[i];
-      upper[i] = up[i] >= 1e29 ? kInfinity : limit + up[i];
+void LpSolver::SetObjSense(ObjSense sense)
+{
+    m->prob.sense = sense;
+    if (m->clp)
+        m->clp->setOptimizationDirection(sense == ObjSense::Maximize ? -1.0 : 1.0);
+}
+
+bool LpSolver::SetColBounds(int col, double lower, double upper)
+{
+    if (col < 0 || col >= m->prob.numCols)
+        return false;
+    m->prob.colLower[col] = lower;
+    m->prob.colUpper[col] = upper;
+    if (m->clp && !m->structureChanged)
+    {
+        double lo, up;
+        m->RelaxedColBounds(col, lo, up);
+        m->clp->setColumnBounds(col, ToCoin(lo), ToCoin(up));
     }
-  }
-  return true;
+    return true;
 }
 
-namespace {
+bool LpSolver::SetRowBounds(int row, double lower, double upper)
+{
+    if (row < 0 || row >= m->prob.numRows)
+        return false;
+    m->prob.rowLower[row] = lower;
+    m->prob.rowUpper[row] = upper;
+    if (m->clp && !m->structureChanged)
+        m->clp->setRowBounds(row, ToCoin(lower), ToCoin(upper));
+    return true;
+}
+
+bool LpSolver::SetObjCoef(int col, double value)
+{
+    if (col < 0 || col >= m->prob.numCols)
+        return false;
+    m->prob.obj[col] = value;
+    if (m->clp && !m->structureChanged)
+        m->clp->setObjectiveCoefficient(col, value);
+    return true;
+}
+
+bool LpSolver::SetCoef(int row, int col, double value)
+{
+    LpProblem& p = m->prob;
+    if (row < 0 || row >= p.numRows || col < 0 || col >= p.numCols)
+        return false;
+    for (int k = p.colStart[col]; k < p.colStart[col + 1]; ++k)
+        if (p.rowIndex[k] == row)
+        {
+            p.value[k] = value;
+            if (m->clp && !m->structureChanged)
+                m->clp->modifyCoefficient(row, col, value, true);
+            return true;
+        }
+    const int at = p.colStart[col + 1];
+    p.rowIndex.insert(p.rowIndex.begin() + at, row);
+    p.value.insert(p.value.begin() + at, value);
+    for (int j = col + 1; j <= p.numCols; ++j)
+        ++p.colStart[j];
+    m->structureChanged = true;
+    return true;
+}
+
+bool LpSolver::SetColType(int col, char type)
+{
+    if (col < 0 || col >= m->prob.numCols)
+        return false;
+    if (type != kContinuous && type != kInteger && type != kBinary && type != kSemiContinuous)
+        return false;
+    m->prob.colType[col] = type;
+    SetColBounds(col, m->prob.colLower[col], m->prob.colUpper[col]); // the relaxed bounds follow the type
+    return true;
+}
+
+bool LpSolver::SetPriority(int col, int priority)
+{
+    if (col < 0 || col >= m->prob.numCols)
+        return false;
+    if (m->prob.priority.empty())
+        m->prob.priority.assign(m->prob.numCols, 1000);
+    m->prob.priority[col] = priority;
+    return true;
+}
+
+void LpSolver::SetObjConstant(double value)
+{
+    m->prob.objConstant = value;
+}
+
+void LpSolver::SetOptions(const LpOptions& options)
+{
+    m->opt = options;
+}
+const LpOptions& LpSolver::Options() const
+{
+    return m->opt;
+}
+void LpSolver::SetEventHandler(EventHandler handler)
+{
+    m->handler = std::move(handler);
+}
+
+LpStatus LpSolver::SolveLp(LpMethod method)
+{
+    Impl& s = *m;
+    s.ClearResults();
+    s.EnsureClp();
+    ClpSimplex& model = *s.clp;
+    s.ApplyLpOptions(model);
+    Impl::ClpEvents events(&s);
+    model.passInEventHandler(&events);
+    if (s.basisPending)
+    {
+        Impl::WriteBasis(model, s.pendingCols, s.pendingRows);
+        s.basisPending = false;
+        s.haveBasis = true;
+    }
+    if (s.haveBasis && method != LpMethod::Barrier)
+    {
+        // Warm start from the basis: no presolve, which would discard it.
+        if (method == LpMethod::Dual)
+            model.dual(0);
+        else
+            model.primal(0);
+    }
+    else
+    {
+        ClpSolve so;
+        so.setSolveType(method == LpMethod::Primal ? ClpSolve::usePrimal
+                        : method == LpMethod::Dual ? ClpSolve::useDual
+                                                   : ClpSolve::useBarrier);
+        so.setPresolveType(s.opt.presolve ? ClpSolve::presolveOn : ClpSolve::presolveOff);
+        model.initialSolve(so);
+    }
+    s.status = s.MapClpStatus(model);
+    s.TakeLpResults(model);
+    s.haveBasis = model.statusArray() != nullptr;
+    s.hasSolution = s.status == LpStatus::Optimal;
+    if (s.status == LpStatus::Unbounded)
+        s.FindUnboundedColumn(model);
+    return s.status;
+}
+
+LpStatus LpSolver::SolveMip()
+{
+    Impl& s = *m;
+    const LpProblem& p = s.prob;
+    bool anyInteger = !p.sos.empty();
+    for (char t : p.colType)
+        if (t != kContinuous)
+            anyInteger = true;
+    if (!anyInteger)
+        return SolveLp(LpMethod::Dual);
+    for (int j = 0; j < p.numCols; ++j)
+        if (p.colType[j] == kSemiContinuous && IsInfinite(p.colUpper[j]))
+        {
+            s.ClearResults();
+            s.status = LpStatus::Error;
+            s.error = "semi-continuous column " + (p.colNames.empty() ? std::to_string(j) : p.colNames[j]) +
+                      " needs a finite upper bound";
+            return s.status;
+        }
+    s.ClearResults();
+    std::unique_ptr<ClpSimplex> base = s.BuildClp();
+    // Free rows (both limits infinite) constrain nothing, but the branch-and-cut
+    // search mishandles them in its cut generators and can lose the optimum, so
+    // they leave the search model. Row activities are recomputed from the columns.
+    std::vector<int> freeRows;
+    for (int i = 0; i < p.numRows; ++i)
+        if (IsInfinite(p.rowLower[i]) && IsInfinite(p.rowUpper[i]))
+            freeRows.push_back(i);
+    if (!freeRows.empty())
+        base->deleteRows(static_cast<int>(freeRows.size()), freeRows.data());
+    s.ApplyLpOptions(*base);
+    OsiClpSolverInterface osi(base.get(), false);
+    for (int j = 0; j < p.numCols; ++j)
+        if (p.colType[j] == kInteger || p.colType[j] == kBinary)
+            osi.setInteger(j);
+    osi.messageHandler()->setLogLevel(0);
+    if (s.opt.logLevel == 0)
+        osi.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+
+    CbcModel model(osi);
+    model.setLogLevel(s.opt.logLevel);
+    model.messageHandler()->setLogLevel(s.opt.logLevel);
+    if (s.opt.nodeLimit >= 0)
+        model.setMaximumNodes(s.opt.nodeLimit);
+    if (s.opt.solutionLimit >= 0)
+        model.setMaximumSolutions(s.opt.solutionLimit);
+    if (s.opt.relativeGap >= 0)
+        model.setAllowableFractionGap(s.opt.relativeGap);
+    if (s.opt.absoluteGap >= 0)
+        model.setAllowableGap(s.opt.absoluteGap);
+    if (s.opt.integerTolerance > 0)
+        model.setIntegerTolerance(s.opt.integerTolerance);
+    if (s.opt.timeLimitSeconds > 0)
+        model.setMaximumSeconds(s.opt.timeLimitSeconds);
+    if (!IsInfinite(s.opt.cutoff))
+        model.setCutoff(s.opt.cutoff * (p.sense == ObjSense::Maximize ? -1.0 : 1.0));
+    model.setNumberThreads(0);
+
+    // Integer objects first, then their priorities, then sets and lot sizes.
+    model.findIntegers(true);
+    if (!p.priority.empty())
+    {
+        for (int k = 0; k < model.numberObjects(); ++k)
+        {
+            auto* obj = dynamic_cast<CbcSimpleInteger*>(model.modifiableObject(k));
+            if (obj)
+                obj->setPriority(p.priority[obj->columnNumber()]);
+        }
+    }
+    std::vector<CbcObject*> extra;
+    for (size_t k = 0; k < p.sos.size(); ++k)
+    {
+        const LpSos& set = p.sos[k];
+        std::vector<double> w = set.weights;
+        if (w.empty())
+            for (size_t i = 0; i < set.members.size(); ++i)
+                w.push_back(static_cast<double>(i + 1));
+        auto* obj = new CbcSOS(&model, static_cast<int>(set.members.size()), set.members.data(), w.data(),
+                               static_cast<int>(k), set.type);
+        obj->setPriority(set.priority);
+        extra.push_back(obj);
+    }
+    for (int j = 0; j < p.numCols; ++j)
+    {
+        if (p.colType[j] != kSemiContinuous || p.colLower[j] <= 0)
+            continue;
+        const double points[4] = {0.0, 0.0, p.colLower[j], p.colUpper[j]};
+        auto* obj = new CbcLotsize(&model, j, 2, points, true);
+        if (!p.priority.empty())
+            obj->setPriority(p.priority[j]);
+        extra.push_back(obj);
+    }
+    if (!extra.empty())
+    {
+        model.addObjects(static_cast<int>(extra.size()), extra.data());
+        for (CbcObject* obj : extra)
+            delete obj;
+    }
+
+    if (s.opt.cuts)
+    {
+        CglProbing probing;
+        probing.setUsingObjective(1);
+        probing.setMaxPass(3);
+        probing.setMaxProbe(100);
+        probing.setMaxLook(50);
+        probing.setRowCuts(3);
+        CglGomory gomory;
+        gomory.setLimit(300);
+        CglKnapsackCover knapsack;
+        CglClique clique;
+        clique.setStarCliqueReport(false);
+        clique.setRowCliqueReport(false);
+        CglMixedIntegerRounding2 mir;
+        CglFlowCover flow;
+        model.addCutGenerator(&probing, -1, "Probing");
+        model.addCutGenerator(&gomory, -1, "Gomory");
+        model.addCutGenerator(&knapsack, -1, "Knapsack");
+        model.addCutGenerator(&clique, -1, "Clique");
+        model.addCutGenerator(&mir, -1, "MixedIntegerRounding2");
+        model.addCutGenerator(&flow, -1, "FlowCover");
+    }
+    if (s.opt.heuristics)
+    {
+        CbcRounding rounding(model);
+        model.addHeuristic(&rounding);
+        CbcHeuristicFPump pump(model);
+        model.addHeuristic(&pump);
+    }
+
+    Impl::CbcEvents cbcEvents(&s);
+    model.passInEventHandler(&cbcEvents);
+    Impl::ClpEvents clpEvents(&s);
+    if (auto* inner = dynamic_cast<OsiClpSolverInterface*>(model.solver()))
+        inner->getModelPtr()->passInEventHandler(&clpEvents);
+
+    model.initialSolve();
+    if (model.isInitialSolveProvenPrimalInfeasible())
+    {
+        s.status = LpStatus::Infeasible;
+    }
+    else if (model.isInitialSolveProvenDualInfeasible())
+    {
+        s.status = LpStatus::Unbounded;
+    }
+    else if (s.stopRequested)
+    {
+        s.status = LpStatus::Stopped;
+    }
+    else
+    {
+        model.branchAndBound();
+        const int sec = model.secondaryStatus();
+        if (s.stopRequested || sec == 5)
+            s.status = LpStatus::Stopped;
+        else if (model.isProvenInfeasible() || sec == 1)
+            s.status = model.bestSolution() ? LpStatus::Optimal : LpStatus::Infeasible;
+        else if (sec == 7 || model.isContinuousUnbounded())
+            s.status = LpStatus::Unbounded;
+        else if (model.isProvenOptimal() || sec == 0 || sec == 2)
+            s.status = LpStatus::Optimal;
+        else if (sec == 3 || model.isNodeLimitReached())
+            s.status = LpStatus::NodeLimit;
+        else if (sec == 4 || model.isSecondsLimitReached())
+            s.status = LpStatus::TimeLimit;
+        else if (sec == 6 || model.isSolutionLimitReached())
+            s.status = LpStatus::SolutionLimit;
+        else if (sec == 8)
+            s.status = LpStatus::IterationLimit;
+        else
+            s.status = LpStatus::Error;
+        if (s.status == LpStatus::Optimal && !model.bestSolution())
+            s.status = LpStatus::Infeasible;
+    }
+    s.nodes = model.getNodeCount();
+    s.iterations = model.getIterationCount();
+    if (model.bestSolution())
+    {
+        s.hasSolution = true;
+        const double* best = model.bestSolution();
+        s.x.assign(best, best + p.numCols);
+        s.ActivitiesOf(s.x, s.act);
+        s.dual.assign(p.numRows, 0.0);
+        s.rc.assign(p.numCols, 0.0);
+        s.objValue = s.ObjectiveOf(s.x);
+    }
+    return s.status;
+}
+
+LpStatus LpSolver::Status() const
+{
+    return m->status;
+}
+bool LpSolver::HasSolution() const
+{
+    return m->hasSolution;
+}
+double LpSolver::ObjValue() const
+{
+    return m->objValue;
+}
+int LpSolver::Iterations() const
+{
+    return m->iterations;
+}
+int LpSolver::Nodes() const
+{
+    return m->nodes;
+}
+const std::vector<double>& LpSolver::ColValues() const
+{
+    return m->x;
+}
+const std::vector<double>& LpSolver::RowActivities() const
+{
+    return m->act;
+}
+const std::vector<double>& LpSolver::RowDuals() const
+{
+    return m->dual;
+}
+const std::vector<double>& LpSolver::ReducedCosts() const
+{
+    return m->rc;
+}
+
+void LpSolver::UnboundedDirection(int& row, int& col) const
+{
+    row = m->unbRow;
+    col = m->unbCol;
+}
+
+bool LpSolver::GetBasis(std::vector<BasisStatus>& cols, std::vector<BasisStatus>& rows) const
+{
+    if (m->basisPending)
+    {
+        cols = m->pendingCols;
+        rows = m->pendingRows;
+        return true;
+    }
+    if (!m->clp || !m->haveBasis || m->structureChanged)
+        return false;
+    Impl::ReadBasis(*m->clp, cols, rows);
+    return true;
+}
+
+bool LpSolver::SetBasis(const std::vector<BasisStatus>& cols, const std::vector<BasisStatus>& rows)
+{
+    if (static_cast<int>(cols.size()) != m->prob.numCols || static_cast<int>(rows.size()) != m->prob.numRows)
+    {
+        m->error = "basis does not match the problem";
+        return false;
+    }
+    m->pendingCols = cols;
+    m->pendingRows = rows;
+    m->basisPending = true;
+    return true;
+}
+
+bool LpSolver::WriteBasisFile(const std::string& path) const
+{
+    if (!m->clp || !m->haveBasis)
+    {
+        m->error = "no basis to write";
+        return false;
+    }
+    if (m->clp->writeBasis(path.c_str(), false, 0) != 0)
+    {
+        m->error = "cannot write the basis file " + path;
+        return false;
+    }
+    return true;
+}
+
+bool LpSolver::ReadBasisFile(const std::string& path)
+{
+    m->EnsureClp();
+    if (m->basisPending)
+    {
+        Impl::WriteBasis(*m->clp, m->pendingCols, m->pendingRows);
+        m->basisPending = false;
+    }
+    if (!m->clp->statusArray())
+        m->clp->createStatus();
+    const int rc = m->clp->readBasis(path.c_str());
+    if (rc < 0)
+    {
+        m->error = "cannot read the basis file " + path;
+        return false;
+    }
+    m->haveBasis = true;
+    return true;
+}
+
+bool LpSolver::CostRanging(std::vector<double>& lower, std::vector<double>& upper)
+{
+    Impl& s = *m;
+    if (s.status != LpStatus::Optimal || !s.clp)
+    {
+        s.error = "cost ranging needs an optimal LP";
+        return false;
+    }
+    // Re-solve on a copy with the factorization kept so that ranging can use it.
+    ClpSimplex copy(*s.clp);
+    copy.setLogLevel(0);
+    copy.primal(0, 1); // keep the factorization
+    if (copy.status() != 0)
+    {
+        s.error = "cost ranging: the LP is not optimal";
+        return false;
+    }
+    const int n = s.prob.numCols;
+    std::vector<int> which(n);
+    for (int j = 0; j < n; ++j)
+        which[j] = j;
+    std::vector<double> up(n), down(n);
+    std::vector<int> seqUp(n), seqDown(n);
+    copy.dualRanging(n, which.data(), up.data(), seqUp.data(), down.data(), seqDown.data());
+    const double dir = s.prob.sense == ObjSense::Maximize ? -1.0 : 1.0;
+    lower.resize(n);
+    upper.resize(n);
+    (void)dir; // the solver reports the changes in the problem's own sense
+    for (int j = 0; j < n; ++j)
+    {
+        const double inc = up[j], dec = down[j];
+        upper[j] = inc >= 1e29 ? kInfinity : s.prob.obj[j] + inc;
+        lower[j] = dec >= 1e29 ? -kInfinity : s.prob.obj[j] - dec;
+    }
+    return true;
+}
+
+bool LpSolver::RhsRanging(std::vector<double>& lower, std::vector<double>& upper)
+{
+    Impl& s = *m;
+    if (s.status != LpStatus::Optimal || !s.clp)
+    {
+        s.error = "right-hand-side ranging needs an optimal LP";
+        return false;
+    }
+    ClpSimplex copy(*s.clp);
+    copy.setLogLevel(0);
+    copy.primal(0, 1);
+    if (copy.status() != 0)
+    {
+        s.error = "right-hand-side ranging: the LP is not optimal";
+        return false;
+    }
+    const int n = s.prob.numCols, rows = s.prob.numRows;
+    std::vector<int> which(rows);
+    for (int i = 0; i < rows; ++i)
+        which[i] = n + i;
+    std::vector<double> up(rows), down(rows);
+    std::vector<int> seqUp(rows), seqDown(rows);
+    copy.primalRanging(rows, which.data(), up.data(), seqUp.data(), down.data(), seqDown.data());
+    lower.resize(rows);
+    upper.resize(rows);
+    // A nonbasic row: its binding limit may move down by `down` and up by `up`.
+    // A basic row keeps its basis while its limit stays on the far side of the activity.
+    for (int i = 0; i < rows; ++i)
+    {
+        const ClpSimplex::Status st = copy.getRowStatus(i);
+        const double act = copy.primalRowSolution()[i];
+        const double rl = s.prob.rowLower[i], ru = s.prob.rowUpper[i];
+        if (st == ClpSimplex::basic || st == ClpSimplex::superBasic || st == ClpSimplex::isFree)
+        {
+            const bool upperSide = !IsInfinite(ru);
+            lower[i] = upperSide ? act : -kInfinity;
+            upper[i] = upperSide ? kInfinity : act;
+            if (!IsInfinite(ru) && !IsInfinite(rl))
+            {
+                lower[i] = act;
+                upper[i] = kInfinity;
+            }
+        }
+        else
+        {
+            const double limit = st == ClpSimplex::atUpperBound ? ru : st == ClpSimplex::atLowerBound ? rl : act;
+            lower[i] = down[i] >= 1e29 ? -kInfinity : limit - down[i];
+            upper[i] = up[i] >= 1e29 ? kInfinity : limit + up[i];
+        }
+    }
+    return true;
+}
+
+namespace
+{
 
 // Builds the factorized copy on first use after an optimal LP.
-bool PrepareTableau(LpSolver::Impl& s) {
-  if (s.tableau) return true;
-  if (s.status != LpStatus::Optimal || !s.clp || s.structureChanged) {
-    s.error = "the tableau needs an optimal LP";
-    return false;
-  }
-  auto copy = std::make_unique<ClpSimplex>(*s.clp);
-  copy->setLogLevel(0);
-  copy->scaling(0);  // the tableau functions work on the unscaled problem
-  copy->primal(0, 1);  // from the optimal basis; keep the factorization
-  if (copy->status() != 0) {
-    s.error = "the tableau: the basis is not optimal";
-    return false;
-  }
-  s.basics.assign(copy->numberRows(), 0);
-  copy->getBasics(s.basics.data());
-  s.tableau = std::move(copy);
-  return true;
-}
-
-}  // namespace
-
-bool LpSolver::BasisHeader(std::vector<int>& header) {
-  if (!PrepareTableau(*m)) return false;
-  const int n = m->prob.numCols;
-  header.resize(m->basics.size());
-  for (size_t k = 0; k < header.size(); ++k) header[k] = m->basics[k] < n ? m->basics[k] : -(m->basics[k] - n + 1);
-  return true;
-}
-
-bool LpSolver::TableauColumn(int col, std::vector<double>& out) {
-  if (col < 0 || col >= m->prob.numCols) {
-    m->error = "column out of range";
-    return false;
-  }
-  if (!PrepareTableau(*m)) return false;
-  out.assign(m->prob.numRows, 0.0);
-  m->tableau->getBInvACol(col, out.data());
-  return true;
-}
-
-bool LpSolver::InverseColumn(int row, std::vector<double>& out) {
-  if (row < 0 || row >= m->prob.numRows) {
-    m->error = "row out of range";
-    return false;
-  }
-  if (!PrepareTableau(*m)) return false;
-  out.assign(m->prob.numRows, 0.0);
-  m->tableau->getBInvCol(row, out.data());
-  return true;
-}
-
-bool LpSolver::BasisConditionNumber(double& kappa) {
-  std::vector<int> header;
-  if (!BasisHeader(header)) return false;
-  const LpProblem& p = m->prob;
-  double normB = 0;
-  for (int h : header) {
-    double sum = 1.0;  // a slack column +e_i
-    if (h >= 0) {
-      sum = 0;
-      for (int k = p.colStart[h]; k < p.colStart[h + 1]; ++k) sum += std::fabs(p.value[k]);
+bool PrepareTableau(LpSolver::Impl& s)
+{
+    if (s.tableau)
+        return true;
+    if (s.status != LpStatus::Optimal || !s.clp || s.structureChanged)
+    {
+        s.error = "the tableau needs an optimal LP";
+        return false;
     }
-    normB = std::max(normB, sum);
-  }
-  double normInv = 0;
-  std::vector<double> column;
-  for (int i = 0; i < p.numRows; ++i) {
-    if (!InverseColumn(i, column)) return false;
-    double sum = 0;
-    for (double v : column) sum += std::fabs(v);
-    normInv = std::max(normInv, sum);
-  }
-  kappa = normB * normInv;
-  return true;
+    auto copy = std::make_unique<ClpSimplex>(*s.clp);
+    copy->setLogLevel(0);
+    copy->scaling(0);   // the tableau functions work on the unscaled problem
+    copy->primal(0, 1); // from the optimal basis; keep the factorization
+    if (copy->status() != 0)
+    {
+        s.error = "the tableau: the basis is not optimal";
+        return false;
+    }
+    s.basics.assign(copy->numberRows(), 0);
+    copy->getBasics(s.basics.data());
+    s.tableau = std::move(copy);
+    return true;
 }
 
-const std::string& LpSolver::LastError() const { return m->error; }
+} // namespace
 
-std::string LpSolver::Version() {
+bool LpSolver::BasisHeader(std::vector<int>& header)
+{
+    if (!PrepareTableau(*m))
+        return false;
+    const int n = m->prob.numCols;
+    header.resize(m->basics.size());
+    for (size_t k = 0; k < header.size(); ++k)
+        header[k] = m->basics[k] < n ? m->basics[k] : -(m->basics[k] - n + 1);
+    return true;
+}
+
+bool LpSolver::TableauColumn(int col, std::vector<double>& out)
+{
+    if (col < 0 || col >= m->prob.numCols)
+    {
+        m->error = "column out of range";
+        return false;
+    }
+    if (!PrepareTableau(*m))
+        return false;
+    out.assign(m->prob.numRows, 0.0);
+    m->tableau->getBInvACol(col, out.data());
+    return true;
+}
+
+bool LpSolver::InverseColumn(int row, std::vector<double>& out)
+{
+    if (row < 0 || row >= m->prob.numRows)
+    {
+        m->error = "row out of range";
+        return false;
+    }
+    if (!PrepareTableau(*m))
+        return false;
+    out.assign(m->prob.numRows, 0.0);
+    m->tableau->getBInvCol(row, out.data());
+    return true;
+}
+
+bool LpSolver::BasisConditionNumber(double& kappa)
+{
+    std::vector<int> header;
+    if (!BasisHeader(header))
+        return false;
+    const LpProblem& p = m->prob;
+    double normB = 0;
+    for (int h : header)
+    {
+        double sum = 1.0; // a slack column +e_i
+        if (h >= 0)
+        {
+            sum = 0;
+            for (int k = p.colStart[h]; k < p.colStart[h + 1]; ++k)
+                sum += std::fabs(p.value[k]);
+        }
+        normB = std::max(normB, sum);
+    }
+    double normInv = 0;
+    std::vector<double> column;
+    for (int i = 0; i < p.numRows; ++i)
+    {
+        if (!InverseColumn(i, column))
+            return false;
+        double sum = 0;
+        for (double v : column)
+            sum += std::fabs(v);
+        normInv = std::max(normInv, sum);
+    }
+    kappa = normB * normInv;
+    return true;
+}
+
+const std::string& LpSolver::LastError() const
+{
+    return m->error;
+}
+
+std::string LpSolver::Version()
+{
 #ifdef CLP_VERSION
-  return std::string("COIN-OR CLP ") + CLP_VERSION;
+    return std::string("COIN-OR CLP ") + CLP_VERSION;
 #else
-  return "COIN-OR CLP";
+    return "COIN-OR CLP";
 #endif
 }
 
-}  // namespace lp
+} // namespace lp

@@ -19,57 +19,58 @@
 
 #include <vector>
 
-class CXpressLP : public CLpDriver {
- public:
-  CXpressLP();
+class CXpressLP : public CLpDriver
+{
+public:
+    CXpressLP();
 
-  int m_nameWidth = 17;
-  int m_nRows = 0;  // the objective row included
-  std::vector<CString> m_rowNames;
-  std::vector<char> m_rowType;  // 'N', 'L', 'G', 'E', 'R'
-  std::vector<double> m_rhs;
-  std::vector<double> m_range;
-  // Column types ('C', 'I', 'B', 'S'); the columns, the column-wise matrix
-  // (the objective row's entries included) and the sets are the driver base's.
-  std::vector<char> m_colType;
-  // Column type changes collected by the updates, applied when the problem is
-  // loaded for the global search.
-  std::vector<std::pair<int, char>> m_colTypeChanges;
-  int m_lpStatus = 0;
-  int m_mipStatus = 0;
-  double m_optimalityTolerance = 1e-6;
-  double m_feasibilityTolerance = 1e-6;
-  static CString m_quorMsgFile;
+    int m_nameWidth = 17;
+    int m_nRows = 0; // the objective row included
+    std::vector<CString> m_rowNames;
+    std::vector<char> m_rowType; // 'N', 'L', 'G', 'E', 'R'
+    std::vector<double> m_rhs;
+    std::vector<double> m_range;
+    // Column types ('C', 'I', 'B', 'S'); the columns, the column-wise matrix
+    // (the objective row's entries included) and the sets are the driver base's.
+    std::vector<char> m_colType;
+    // Column type changes collected by the updates, applied when the problem is
+    // loaded for the global search.
+    std::vector<std::pair<int, char>> m_colTypeChanges;
+    int m_lpStatus = 0;
+    int m_mipStatus = 0;
+    double m_optimalityTolerance = 1e-6;
+    double m_feasibilityTolerance = 1e-6;
+    static CString m_quorMsgFile;
 
-  // Reads the matrix file (the marker byte required) into the arrays.
-  BOOL ReadProblem(const CString& path, bool mip);
-  // The reader fills the arrays directly: nothing left to fetch.
-  BOOL GetProblemArrays() { return m_nRows > 0 ? TRUE : FALSE; }
-  void ClearProblem();
-  BOOL saveLpcommon(const CString& path);
-  BOOL restoreLpcommon(const CString& path);
-  // Hands the arrays to the solver: without column types (the relaxation), or
-  // with them, the sets and the collected type changes (the global search).
-  BOOL LoadLp() { return Load(false); }
-  BOOL LoadGlobal() { return Load(true); }
-  // Maximises (Minim: minimises) the loaded problem. Flags: 'p' primal,
-  // 'd' dual, 'b' barrier, 'g' the global search after the relaxation, 'l'
-  // ignored. 0 or an error code; the statuses follow.
-  int Maxim(const char* flags);
-  int Minim(const char* flags);
-  // The LP solution of the last solve (values, slacks, duals, reduced costs).
-  BOOL GetLpSol();
-  // The best integer solution of the last global search into m_x.
-  BOOL GetMipSol();
-  // After an unbounded LP: the row (index < rows) or column (rows + index)
-  // that carries the direction; -1 for none.
-  int GetUnbVec() const;
-  // Reads MIPORD.DAT (smaller numbers branch first) into m_priority.
-  BOOL ReadDirectives(const CString& path);
-  CString StatsText() const;
-  void printStats() { printLog(StatsText()); }
+    // Reads the matrix file (the marker byte required) into the arrays.
+    BOOL ReadProblem(const CString& path, bool mip);
+    // The reader fills the arrays directly: nothing left to fetch.
+    BOOL GetProblemArrays() { return m_nRows > 0 ? TRUE : FALSE; }
+    void ClearProblem();
+    BOOL saveLpcommon(const CString& path);
+    BOOL restoreLpcommon(const CString& path);
+    // Hands the arrays to the solver: without column types (the relaxation), or
+    // with them, the sets and the collected type changes (the global search).
+    BOOL LoadLp() { return Load(false); }
+    BOOL LoadGlobal() { return Load(true); }
+    // Maximises (Minim: minimises) the loaded problem. Flags: 'p' primal,
+    // 'd' dual, 'b' barrier, 'g' the global search after the relaxation, 'l'
+    // ignored. 0 or an error code; the statuses follow.
+    int Maxim(const char* flags);
+    int Minim(const char* flags);
+    // The LP solution of the last solve (values, slacks, duals, reduced costs).
+    BOOL GetLpSol();
+    // The best integer solution of the last global search into m_x.
+    BOOL GetMipSol();
+    // After an unbounded LP: the row (index < rows) or column (rows + index)
+    // that carries the direction; -1 for none.
+    int GetUnbVec() const;
+    // Reads MIPORD.DAT (smaller numbers branch first) into m_priority.
+    BOOL ReadDirectives(const CString& path);
+    CString StatsText() const;
+    void printStats() { printLog(StatsText()); }
 
- private:
-  BOOL Load(bool global);
-  int Solve(const char* flags, lp::ObjSense sense);
+private:
+    BOOL Load(bool global);
+    int Solve(const char* flags, lp::ObjSense sense);
 };

@@ -2,9 +2,7 @@
 
 #include "platform/os/SettingsStore.h"
 
-CAppProfile::CAppProfile(LPCTSTR appName, CSettingsStore* store) : m_appName(appName ? appName : ""), m_store(store)
-{
-}
+CAppProfile::CAppProfile(LPCTSTR appName, CSettingsStore* store) : m_appName(appName ? appName : ""), m_store(store) {}
 
 CSettingsStore& CAppProfile::Store() const
 {
@@ -56,14 +54,16 @@ BOOL CAppProfile::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR val
 {
     CSettingsStore& store = Store();
     CString path = GetSectionKeyPath(section);
-    if (!entry) {
+    if (!entry)
+    {
         // Removing a section that is not there is not an error.
         if (store.KeyExists(SettingsHive::CurrentUser, path) && !(section && *section))
             return FALSE; // never wipe the whole application key this way
         store.DeleteKey(SettingsHive::CurrentUser, path);
         return TRUE;
     }
-    if (!value) {
+    if (!value)
+    {
         store.DeleteValue(SettingsHive::CurrentUser, path, entry);
         return TRUE;
     }

@@ -11,7 +11,8 @@
 
 class CSettingsStore;
 
-class CAppProfile {
+class CAppProfile
+{
 public:
     // `store` defaults to the process-wide settings store.
     explicit CAppProfile(LPCTSTR appName = "", CSettingsStore* store = nullptr);

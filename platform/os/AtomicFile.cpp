@@ -62,7 +62,10 @@ bool RandomSuffix(std::string& out)
     return true;
 }
 
-long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+long long Nanoseconds(const timespec& t)
+{
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
 
 // When this process started, on the wall clock, in nanoseconds; false when the
 // system does not say. The kernel counts a process's start in clock ticks since
@@ -93,8 +96,9 @@ bool ProcessStartTime(long long& startNs)
     timespec boot{}, now{};
     if (hz <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
         return false;
-    const long long sinceBootNs = static_cast<long long>(ticks / static_cast<unsigned long long>(hz)) * 1000000000LL +
-                                  static_cast<long long>(ticks % static_cast<unsigned long long>(hz)) * 1000000000LL / hz;
+    const long long sinceBootNs =
+        static_cast<long long>(ticks / static_cast<unsigned long long>(hz)) * 1000000000LL +
+        static_cast<long long>(ticks % static_cast<unsigned long long>(hz)) * 1000000000LL / hz;
     startNs = Nanoseconds(now) - (Nanoseconds(boot) - sinceBootNs);
     return true;
 }
@@ -114,7 +118,9 @@ void RemoveStaleTemporaries(const std::string& target)
     {
         if (!IsAtomicTemporaryName(name, entry->d_name))
             continue;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && Nanoseconds(st.st_mtim) < startNs)
@@ -135,7 +141,10 @@ mode_t CurrentUmask()
 }
 } // namespace
 
-void SetAtomicWriteFailureForTesting(bool fail) { g_failBeforeRename = fail; }
+void SetAtomicWriteFailureForTesting(bool fail)
+{
+    g_failBeforeRename = fail;
+}
 
 bool IsAtomicTemporaryName(std::string_view target, std::string_view name)
 {
@@ -148,7 +157,10 @@ bool IsAtomicTemporaryName(std::string_view target, std::string_view name)
     return true;
 }
 
-CAtomicFile::~CAtomicFile() { Discard(); }
+CAtomicFile::~CAtomicFile()
+{
+    Discard();
+}
 
 void CAtomicFile::Discard()
 {
@@ -181,7 +193,9 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
     m_exactMode = false;
     // Only a regular file is ever replaced: renaming over a device or a
     // folder would destroy something that is not ours to write.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(utf8Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     {
         err = "cannot replace " + utf8Path + ": it is not a regular file";
@@ -277,7 +291,9 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
         return false;
     // The final mode: the replaced file's, else the one asked for.
     mode_t mode = m_exactMode ? static_cast<mode_t>(m_mode) : static_cast<mode_t>(m_mode) & ~CurrentUmask();
-    struct stat old{};
+    struct stat old
+    {
+    };
     if (::stat(m_target.c_str(), &old) == 0)
     {
         if (!S_ISREG(old.st_mode))
@@ -332,7 +348,9 @@ bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, st
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err)
 {
     const int in = ::open(fromUtf8.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
     {
         err = "cannot read " + fromUtf8 + ": " + (in < 0 ? std::strerror(errno) : "it is not a regular file");

@@ -76,8 +76,8 @@ private:
 
 // Writes `bytes` to `utf8Path` through a CAtomicFile. On any failure the
 // old file is left as it was and `err` says what failed.
-bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err,
-                         unsigned mode = 0644, const AtomicBeforeReplace& step = {});
+bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err, unsigned mode = 0644,
+                         const AtomicBeforeReplace& step = {});
 
 // Copies `fromUtf8` to `toUtf8` the same way; the copy gets the mode of the
 // file it copies (never wider than that of a file it replaces).

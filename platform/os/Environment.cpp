@@ -16,12 +16,15 @@ BOOL GetUserName(CString& name)
     std::vector<char> buf(16384);
     passwd pw{};
     passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name && *found->pw_name) {
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+    {
         name = CString(Utf8ToCp1252(found->pw_name));
         return TRUE;
     }
     for (const char* var : {"USER", "LOGNAME"})
-        if (const char* v = std::getenv(var); v && *v) {
+        if (const char* v = std::getenv(var); v && *v)
+        {
             name = CString(Utf8ToCp1252(v));
             return TRUE;
         }
@@ -67,7 +70,8 @@ BOOL SetEnvironmentVariable(LPCTSTR name, LPCTSTR value)
 CString GetCurrentDirectory()
 {
     std::vector<char> buf(4096);
-    for (;;) {
+    for (;;)
+    {
         if (::getcwd(buf.data(), buf.size()))
             return PathFromUtf8(buf.data());
         if (errno != ERANGE || buf.size() > (1u << 20))

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace quor_os {
+namespace quor_os
+{
 
 // The lower-case form of one Windows-1252 byte.
 inline unsigned char FoldCp1252(unsigned char c)
@@ -15,7 +16,8 @@ inline unsigned char FoldCp1252(unsigned char c)
         return static_cast<unsigned char>(c + 0x20);
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
+    switch (c)
+    {
     case 0x8A: return 0x9A; // S caron
     case 0x8C: return 0x9C; // OE ligature
     case 0x8E: return 0x9E; // Z caron

@@ -17,7 +17,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 bool IsSep(char c)
 {
@@ -34,7 +35,8 @@ std::string CollapseSeparators(const std::string& s)
 {
     std::string out;
     out.reserve(s.size());
-    for (char c : s) {
+    for (char c : s)
+    {
         if (c == '\\')
             c = '/';
         if (c == '/' && !out.empty() && out.back() == '/')
@@ -48,7 +50,8 @@ std::vector<std::string> SplitParts(const std::string& s)
 {
     std::vector<std::string> parts;
     size_t pos = 0;
-    while (pos <= s.size()) {
+    while (pos <= s.size())
+    {
         size_t next = pos;
         while (next < s.size() && !IsSep(s[next]))
             ++next;
@@ -61,7 +64,9 @@ std::vector<std::string> SplitParts(const std::string& s)
 
 bool Exists(const std::string& p)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::lstat(p.c_str(), &st) == 0;
 }
 
@@ -77,11 +82,13 @@ std::string JoinFs(const std::string& dir, const std::string& name)
 // The entry of `dir` that matches `part` (UTF-8) without regard to case.
 bool MatchInDir(const std::string& dir, const std::string& part, std::string& found)
 {
-    if (part == "." || part == "..") {
+    if (part == "." || part == "..")
+    {
         found = part;
         return Exists(JoinFs(dir.empty() ? "." : dir, part));
     }
-    if (Exists(JoinFs(dir, part))) {
+    if (Exists(JoinFs(dir, part)))
+    {
         found = part;
         return true;
     }
@@ -93,7 +100,8 @@ bool MatchInDir(const std::string& dir, const std::string& part, std::string& fo
     if (!d)
         return false;
     std::vector<std::string> matches;
-    while (dirent* e = ::readdir(d)) {
+    while (dirent* e = ::readdir(d))
+    {
         std::string name = e->d_name;
         std::string cp;
         if (Utf8ToCp1252Strict(name, cp) && quor_os::FoldName(cp) == wanted)
@@ -112,7 +120,8 @@ size_t Walk(const std::string& base, const std::vector<std::string>& parts, std:
 {
     std::string cur = base;
     actual.clear();
-    for (const auto& part : parts) {
+    for (const auto& part : parts)
+    {
         std::string found;
         if (!MatchInDir(cur, part, found))
             break;
@@ -127,16 +136,20 @@ size_t Walk(const std::string& base, const std::vector<std::string>& parts, std:
 std::string PathToUtf8(const CString& path)
 {
     std::string s = path.str();
-    if (s.size() >= 4 && IsSep(s[0]) && IsSep(s[1]) && s[2] == '?' && IsSep(s[3])) {
+    if (s.size() >= 4 && IsSep(s[0]) && IsSep(s[1]) && s[2] == '?' && IsSep(s[3]))
+    {
         s.erase(0, 4);
         if (s.size() >= 4 && (s.compare(0, 3, "UNC") == 0 || s.compare(0, 3, "unc") == 0) && IsSep(s[3]))
             s = "\\\\" + s.substr(4);
     }
     std::string prefix;
-    if (s.size() >= 3 && IsSep(s[0]) && IsSep(s[1]) && !IsSep(s[2])) {
+    if (s.size() >= 3 && IsSep(s[0]) && IsSep(s[1]) && !IsSep(s[2]))
+    {
         prefix = EnvOr("QUOR_UNC_ROOT", "/net");
         s = "/" + s.substr(2);
-    } else if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) {
+    }
+    else if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')))
+    {
         char letter = static_cast<char>(s[0] & ~0x20);
         prefix = EnvOr(std::string("QUOR_DRIVE_") + letter, "");
         s = "/" + s.substr(2);
@@ -164,7 +177,8 @@ BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actua
     if (Walk(PathToUtf8(folder), parts, found) != parts.size())
         return FALSE;
     std::string joined;
-    for (const auto& f : found) {
+    for (const auto& f : found)
+    {
         if (!joined.empty())
             joined += '/';
         joined += f;
@@ -181,7 +195,8 @@ BOOL ResolvePathNoCase(const CString& path, CString& resolved)
     std::vector<std::string> found;
     size_t n = Walk(absolute ? "/" : "", parts, found);
     std::string out = absolute ? "/" : "";
-    for (size_t i = 0; i < parts.size(); ++i) {
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
         if (i > 0)
             out += '/';
         out += i < n ? found[i] : parts[i];

@@ -21,20 +21,23 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 CString ErrnoText(const std::string& what, int err)
 {
     return CString(Utf8ToCp1252(what + ": " + std::strerror(err)));
 }
 
-struct FileActions {
+struct FileActions
+{
     posix_spawn_file_actions_t fa;
     FileActions() { posix_spawn_file_actions_init(&fa); }
     ~FileActions() { posix_spawn_file_actions_destroy(&fa); }
 };
 
-struct SpawnAttr {
+struct SpawnAttr
+{
     posix_spawnattr_t attr;
     SpawnAttr() { posix_spawnattr_init(&attr); }
     ~SpawnAttr() { posix_spawnattr_destroy(&attr); }
@@ -44,7 +47,8 @@ struct SpawnAttr {
 
 CProcess::~CProcess()
 {
-    if (m_running) {
+    if (m_running)
+    {
         int status = 0;
         ::waitpid(m_pid, &status, WNOHANG);
     }
@@ -64,11 +68,13 @@ BOOL CProcess::Start(const CString& program, const std::vector<CString>& args, c
 BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::string>& args, const Options& options)
 {
     m_error.Empty();
-    if (m_running) {
+    if (m_running)
+    {
         m_error = "a process is already running";
         return FALSE;
     }
-    if (program.empty()) {
+    if (program.empty())
+    {
         m_error = "no program given";
         return FALSE;
     }
@@ -79,7 +85,8 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
     // A relative program path is taken from our current folder, not the child's.
     std::string prog = program;
     bool searchPath = prog.find('/') == std::string::npos;
-    if (!searchPath && prog[0] != '/') {
+    if (!searchPath && prog[0] != '/')
+    {
         char cwd[4096];
         if (::getcwd(cwd, sizeof cwd))
             prog = std::string(cwd) + "/" + prog;
@@ -96,7 +103,8 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
     // Environment: ours with the additions (names compared exactly, as POSIX does).
     std::map<std::string, std::string> env;
     std::vector<std::string> order;
-    for (char** e = environ; e && *e; ++e) {
+    for (char** e = environ; e && *e; ++e)
+    {
         std::string kv = *e;
         size_t eq = kv.find('=');
         std::string name = kv.substr(0, eq);
@@ -104,9 +112,11 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
             order.push_back(name);
         env[name] = eq == std::string::npos ? std::string() : kv.substr(eq + 1);
     }
-    for (const auto& [name, value] : options.environment) {
+    for (const auto& [name, value] : options.environment)
+    {
         std::string n = Cp1252ToUtf8(name.str());
-        if (n.empty() || n.find('=') != std::string::npos) {
+        if (n.empty() || n.find('=') != std::string::npos)
+        {
             m_error = CString("bad environment variable name: ") + name;
             return FALSE;
         }
@@ -130,14 +140,16 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
         posix_spawn_file_actions_addopen(&fa.fa, 0, "/dev/null", O_RDONLY, 0);
     if (!outFile.empty())
         posix_spawn_file_actions_addopen(&fa.fa, 1, outFile.c_str(), outFlags, 0644);
-    if (!errFile.empty()) {
+    if (!errFile.empty())
+    {
         if (errFile == outFile)
             posix_spawn_file_actions_adddup2(&fa.fa, 1, 2);
         else
             posix_spawn_file_actions_addopen(&fa.fa, 2, errFile.c_str(), outFlags, 0644);
     }
     std::string workDir;
-    if (!options.workingDirectory.IsEmpty()) {
+    if (!options.workingDirectory.IsEmpty())
+    {
         workDir = PathToUtf8(options.workingDirectory);
         posix_spawn_file_actions_addchdir_np(&fa.fa, workDir.c_str());
     }
@@ -149,7 +161,8 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attr.attr, &none);
     posix_spawnattr_setsigdefault(&attr.attr, &all);
-    if (options.ownProcessGroup) {
+    if (options.ownProcessGroup)
+    {
         flags |= POSIX_SPAWN_SETPGROUP;
         posix_spawnattr_setpgroup(&attr.attr, 0);
     }
@@ -158,7 +171,8 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
     pid_t pid = -1;
     int rc = searchPath ? posix_spawnp(&pid, prog.c_str(), &fa.fa, &attr.attr, argv.data(), envp.data())
                         : posix_spawn(&pid, prog.c_str(), &fa.fa, &attr.attr, argv.data(), envp.data());
-    if (rc != 0) {
+    if (rc != 0)
+    {
         // Also a missing working folder or an output file that cannot be made.
         m_error = ErrnoText("cannot start " + program, rc);
         return FALSE;
@@ -173,10 +187,13 @@ void CProcess::Reaped(int status)
 {
     m_running = false;
     m_ended = true;
-    if (WIFEXITED(status)) {
+    if (WIFEXITED(status))
+    {
         m_exitCode = static_cast<DWORD>(WEXITSTATUS(status));
         m_signal = 0;
-    } else if (WIFSIGNALED(status)) {
+    }
+    else if (WIFSIGNALED(status))
+    {
         m_signal = WTERMSIG(status);
         m_exitCode = static_cast<DWORD>(128 + m_signal);
     }
@@ -186,20 +203,24 @@ CProcess::WaitResult CProcess::Wait(DWORD timeoutMs)
 {
     if (m_ended)
         return Exited;
-    if (!m_running) {
+    if (!m_running)
+    {
         m_error = "no process was started";
         return WaitFailed;
     }
-    if (timeoutMs != INFINITE && timeoutMs > 0) {
+    if (timeoutMs != INFINITE && timeoutMs > 0)
+    {
         // A descriptor of the child becomes readable the moment it ends, so
         // the wait with a time limit sleeps in poll and wakes at once.
         const int fd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
-        if (fd >= 0) {
+        if (fd >= 0)
+        {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
             int ready = 0;
-            for (;;) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now());
+            for (;;)
+            {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 pollfd p{fd, POLLIN, 0};
                 ready = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
                 if (ready >= 0 || errno != EINTR)
@@ -209,15 +230,19 @@ CProcess::WaitResult CProcess::Wait(DWORD timeoutMs)
             if (ready == 0)
                 return TimedOut;
             // Ended (or poll failed): collect it below.
-        } else if (errno != ESRCH) {
+        }
+        else if (errno != ESRCH)
+        {
             return WaitPolling(timeoutMs);
         }
     }
     const int flags = timeoutMs == 0 ? WNOHANG : 0;
-    for (;;) {
+    for (;;)
+    {
         int status = 0;
         const pid_t r = ::waitpid(m_pid, &status, flags);
-        if (r == m_pid) {
+        if (r == m_pid)
+        {
             Reaped(status);
             return Exited;
         }
@@ -236,14 +261,17 @@ CProcess::WaitResult CProcess::WaitPolling(DWORD timeoutMs)
     // For kernels without process descriptors: ask with growing pauses.
     auto start = std::chrono::steady_clock::now();
     auto pause = std::chrono::microseconds(200);
-    for (;;) {
+    for (;;)
+    {
         int status = 0;
         pid_t r = ::waitpid(m_pid, &status, WNOHANG);
-        if (r == m_pid) {
+        if (r == m_pid)
+        {
             Reaped(status);
             return Exited;
         }
-        if (r < 0 && errno != EINTR) {
+        if (r < 0 && errno != EINTR)
+        {
             m_error = ErrnoText("cannot wait for the process", errno);
             m_running = false;
             return WaitFailed;
@@ -268,13 +296,16 @@ BOOL CProcess::Kill()
 {
     if (!m_running)
         return FALSE;
-    if (::kill(m_ownGroup ? -m_pid : m_pid, SIGKILL) != 0 && !(m_ownGroup && ::kill(m_pid, SIGKILL) == 0)) {
+    if (::kill(m_ownGroup ? -m_pid : m_pid, SIGKILL) != 0 && !(m_ownGroup && ::kill(m_pid, SIGKILL) == 0))
+    {
         m_error = ErrnoText("cannot end the process", errno);
         return FALSE;
     }
     int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0) {
-        if (errno != EINTR) {
+    while (::waitpid(m_pid, &status, 0) < 0)
+    {
+        if (errno != EINTR)
+        {
             m_running = false;
             return FALSE;
         }
@@ -295,15 +326,15 @@ BOOL CProcess::Run(const CString& program, const std::vector<CString>& args, con
                    DWORD& exitCode, CString* error)
 {
     CProcess p;
-    if (!p.Start(program, args, options)) {
+    if (!p.Start(program, args, options))
+    {
         if (error)
             *error = p.GetLastError();
         return FALSE;
     }
-    switch (p.Wait(timeoutMs)) {
-    case Exited:
-        p.GetExitCode(exitCode);
-        return TRUE;
+    switch (p.Wait(timeoutMs))
+    {
+    case Exited: p.GetExitCode(exitCode); return TRUE;
     case TimedOut:
         p.Kill();
         if (error)

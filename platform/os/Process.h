@@ -15,23 +15,30 @@
 #endif
 
 // How CProcess starts a program.
-struct ProcessOptions {
-    CString workingDirectory;                              // empty: the current folder
-    std::vector<std::pair<CString, CString>> environment;  // variables added or replaced
-    CString stdoutFile;                                    // empty: inherited
-    CString stderrFile;                                    // empty: inherited; may equal stdoutFile
-    BOOL appendOutput = FALSE;                             // append to the output files instead of replacing them
-    BOOL stdinFromNull = FALSE;                            // read standard input from /dev/null
+struct ProcessOptions
+{
+    CString workingDirectory;                             // empty: the current folder
+    std::vector<std::pair<CString, CString>> environment; // variables added or replaced
+    CString stdoutFile;                                   // empty: inherited
+    CString stderrFile;                                   // empty: inherited; may equal stdoutFile
+    BOOL appendOutput = FALSE;                            // append to the output files instead of replacing them
+    BOOL stdinFromNull = FALSE;                           // read standard input from /dev/null
     // The child leads its own process group, so Kill also ends the
     // programs it started.
     BOOL ownProcessGroup = TRUE;
 };
 
-class CProcess {
+class CProcess
+{
 public:
     using Options = ProcessOptions;
 
-    enum WaitResult { Exited, TimedOut, WaitFailed };
+    enum WaitResult
+    {
+        Exited,
+        TimedOut,
+        WaitFailed
+    };
 
     CProcess() = default;
     // Does not end a running process (like closing a process handle); one
@@ -45,7 +52,8 @@ public:
     // Windows-style. Program path and arguments are converted to UTF-8.
     BOOL Start(const CString& program, const std::vector<CString>& args, const Options& options = Options());
     // The same with the program and arguments already in UTF-8.
-    BOOL StartUtf8(const std::string& program, const std::vector<std::string>& args, const Options& options = Options());
+    BOOL StartUtf8(const std::string& program, const std::vector<std::string>& args,
+                   const Options& options = Options());
 
     // Waits up to `timeoutMs` milliseconds (INFINITE waits for ever). The
     // wait blocks on the child and returns as soon as it has ended.

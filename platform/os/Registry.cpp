@@ -5,9 +5,11 @@
 #include <map>
 #include <mutex>
 
-namespace {
+namespace
+{
 
-struct HandleEntry {
+struct HandleEntry
+{
     SettingsHive hive;
     CString path;
     REGSAM sam;
@@ -20,15 +22,18 @@ std::uintptr_t g_nextHandle = 0x1000;
 bool Resolve(HKEY hKey, HandleEntry& out)
 {
     auto id = reinterpret_cast<std::uintptr_t>(hKey);
-    if (hKey == HKEY_CURRENT_USER) {
+    if (hKey == HKEY_CURRENT_USER)
+    {
         out = HandleEntry{SettingsHive::CurrentUser, CString(), KEY_ALL_ACCESS};
         return true;
     }
-    if (hKey == HKEY_LOCAL_MACHINE) {
+    if (hKey == HKEY_LOCAL_MACHINE)
+    {
         out = HandleEntry{SettingsHive::LocalMachine, CString(), KEY_ALL_ACCESS};
         return true;
     }
-    if (hKey == HKEY_CLASSES_ROOT) {
+    if (hKey == HKEY_CLASSES_ROOT)
+    {
         out = HandleEntry{SettingsHive::LocalMachine, CString("Software\\Classes"), KEY_ALL_ACCESS};
         return true;
     }
@@ -92,7 +97,8 @@ LONG CopyOut(const std::string& data, LPBYTE lpData, LPDWORD lpcbData)
     if (lpData && !lpcbData)
         return ERROR_INVALID_PARAMETER;
     LONG rc = ERROR_SUCCESS;
-    if (lpData) {
+    if (lpData)
+    {
         if (*lpcbData < data.size())
             rc = ERROR_MORE_DATA;
         else if (!data.empty())
@@ -153,7 +159,8 @@ LONG RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD, LPTSTR, DWORD, REGSAM sa
         return ERROR_INVALID_HANDLE;
     CString path = Join(e.path, lpSubKey);
     BOOL created = FALSE;
-    if (!path.IsEmpty()) {
+    if (!path.IsEmpty())
+    {
         if (lpSubKey && *lpSubKey && (e.sam & KEY_CREATE_SUB_KEY) == 0 && !Store().KeyExists(e.hive, path))
             return ERROR_ACCESS_DENIED;
         if (!Store().CreateKey(e.hive, path, &created))
@@ -195,15 +202,19 @@ LONG RegSetValueEx(HKEY hKey, LPCTSTR lpValueName, DWORD, DWORD dwType, const BY
     if (!lpData && cbData)
         return ERROR_INVALID_PARAMETER;
     std::string data(reinterpret_cast<const char*>(lpData ? lpData : reinterpret_cast<const BYTE*>("")), cbData);
-    if (dwType == REG_SZ || dwType == REG_EXPAND_SZ) {
+    if (dwType == REG_SZ || dwType == REG_EXPAND_SZ)
+    {
         size_t zero = data.find('\0');
         if (zero != std::string::npos)
             data.resize(zero);
-    } else if (dwType == REG_DWORD && cbData != 4) {
+    }
+    else if (dwType == REG_DWORD && cbData != 4)
+    {
         return ERROR_INVALID_PARAMETER;
     }
-    return Store().SetValue(e.hive, e.path, CString(lpValueName ? lpValueName : ""), dwType, data) ? ERROR_SUCCESS
-                                                                                                     : ERROR_INVALID_PARAMETER;
+    return Store().SetValue(e.hive, e.path, CString(lpValueName ? lpValueName : ""), dwType, data)
+               ? ERROR_SUCCESS
+               : ERROR_INVALID_PARAMETER;
 }
 
 LONG RegDeleteValue(HKEY hKey, LPCTSTR lpValueName)
@@ -211,7 +222,8 @@ LONG RegDeleteValue(HKEY hKey, LPCTSTR lpValueName)
     HandleEntry e;
     if (LONG rc = KeyFor(hKey, KEY_SET_VALUE, e); rc != ERROR_SUCCESS)
         return rc;
-    return Store().DeleteValue(e.hive, e.path, CString(lpValueName ? lpValueName : "")) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    return Store().DeleteValue(e.hive, e.path, CString(lpValueName ? lpValueName : "")) ? ERROR_SUCCESS
+                                                                                        : ERROR_FILE_NOT_FOUND;
 }
 
 LONG RegDeleteKey(HKEY hKey, LPCTSTR lpSubKey)
@@ -236,7 +248,8 @@ LONG RegDeleteTree(HKEY hKey, LPCTSTR lpSubKey)
     if (!Resolve(hKey, e))
         return ERROR_INVALID_HANDLE;
     CSettingsStore& store = Store();
-    if (lpSubKey && *lpSubKey) {
+    if (lpSubKey && *lpSubKey)
+    {
         CString path = Join(e.path, lpSubKey);
         if (path.IsEmpty() || !store.DeleteKey(e.hive, path))
             return ERROR_FILE_NOT_FOUND;
@@ -254,7 +267,8 @@ LONG RegDeleteTree(HKEY hKey, LPCTSTR lpSubKey)
     return ERROR_SUCCESS;
 }
 
-LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcchName, LPDWORD, LPTSTR lpClass, LPDWORD lpcchClass, void*)
+LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcchName, LPDWORD, LPTSTR lpClass,
+                  LPDWORD lpcchClass, void*)
 {
     HandleEntry e;
     if (LONG rc = KeyFor(hKey, KEY_ENUMERATE_SUB_KEYS, e); rc != ERROR_SUCCESS)
@@ -263,7 +277,8 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcchName, LP
     Store().EnumSubKeys(e.hive, e.path, names);
     if (dwIndex >= names.size())
         return ERROR_NO_MORE_ITEMS;
-    if (lpClass && lpcchClass && *lpcchClass > 0) {
+    if (lpClass && lpcchClass && *lpcchClass > 0)
+    {
         lpClass[0] = '\0';
         *lpcchClass = 0;
     }
@@ -292,9 +307,9 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcchVal
     return CopyOut(WithTerminator(type, std::move(data)), lpData, lpcbData);
 }
 
-LONG RegQueryInfoKey(HKEY hKey, LPTSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen,
-                     LPDWORD lpcbMaxClassLen, LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, void*,
-                     void*)
+LONG RegQueryInfoKey(HKEY hKey, LPTSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDWORD lpcSubKeys,
+                     LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen,
+                     LPDWORD lpcbMaxValueLen, void*, void*)
 {
     HandleEntry e;
     if (LONG rc = KeyFor(hKey, KEY_QUERY_VALUE, e); rc != ERROR_SUCCESS)
@@ -306,7 +321,8 @@ LONG RegQueryInfoKey(HKEY hKey, LPTSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPD
     DWORD maxKey = 0, maxName = 0, maxData = 0;
     for (const auto& k : keys)
         maxKey = std::max<DWORD>(maxKey, static_cast<DWORD>(k.GetLength()));
-    for (const auto& v : values) {
+    for (const auto& v : values)
+    {
         maxName = std::max<DWORD>(maxName, static_cast<DWORD>(v.GetLength()));
         DWORD type = REG_NONE;
         std::string data;

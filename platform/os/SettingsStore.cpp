@@ -27,13 +27,15 @@ using quor_os::FoldName;
 // ---------------------------------------------------------------------------
 // In-memory tree and journal
 
-struct SettingsValue {
+struct SettingsValue
+{
     std::string name;
     DWORD type = REG_NONE;
     std::string data;
 };
 
-struct CSettingsStore::Key {
+struct CSettingsStore::Key
+{
     std::string name;
     std::map<std::string, std::unique_ptr<Key>> subkeys; // by folded name
     std::vector<SettingsValue> values;                   // in order of first writing
@@ -47,13 +49,21 @@ struct CSettingsStore::Key {
     }
 };
 
-namespace {
+namespace
+{
 
 using Key = CSettingsStore::Key;
 using Path = std::vector<std::string>;
 
-struct Op {
-    enum Kind { SetValue, DeleteValue, CreateKey, DeleteKey };
+struct Op
+{
+    enum Kind
+    {
+        SetValue,
+        DeleteValue,
+        CreateKey,
+        DeleteKey
+    };
     Kind kind;
     Path path;
     std::string name;
@@ -64,7 +74,8 @@ struct Op {
 Key* FindKey(Key& root, const Path& path)
 {
     Key* k = &root;
-    for (const auto& part : path) {
+    for (const auto& part : path)
+    {
         auto it = k->subkeys.find(FoldName(part));
         if (it == k->subkeys.end())
             return nullptr;
@@ -78,9 +89,11 @@ Key* MakeKey(Key& root, const Path& path, bool* created = nullptr)
     if (created)
         *created = false;
     Key* k = &root;
-    for (const auto& part : path) {
+    for (const auto& part : path)
+    {
         auto& slot = k->subkeys[FoldName(part)];
-        if (!slot) {
+        if (!slot)
+        {
             slot = std::make_unique<Key>();
             slot->name = part;
             if (created)
@@ -104,10 +117,13 @@ bool RemoveKey(Key& root, const Path& path)
 
 void SetValueIn(Key& key, const std::string& name, DWORD type, const std::string& data)
 {
-    if (SettingsValue* v = key.FindValue(name)) {
+    if (SettingsValue* v = key.FindValue(name))
+    {
         v->type = type;
         v->data = data;
-    } else {
+    }
+    else
+    {
         key.values.push_back(SettingsValue{name, type, data});
     }
 }
@@ -115,7 +131,8 @@ void SetValueIn(Key& key, const std::string& name, DWORD type, const std::string
 bool RemoveValue(Key& key, const std::string& name)
 {
     for (auto it = key.values.begin(); it != key.values.end(); ++it)
-        if (EqualNoCase(it->name, name)) {
+        if (EqualNoCase(it->name, name))
+        {
             key.values.erase(it);
             return true;
         }
@@ -124,20 +141,15 @@ bool RemoveValue(Key& key, const std::string& name)
 
 void Apply(Key& root, const Op& op)
 {
-    switch (op.kind) {
-    case Op::SetValue:
-        SetValueIn(*MakeKey(root, op.path), op.name, op.type, op.data);
-        break;
+    switch (op.kind)
+    {
+    case Op::SetValue: SetValueIn(*MakeKey(root, op.path), op.name, op.type, op.data); break;
     case Op::DeleteValue:
         if (Key* k = FindKey(root, op.path))
             RemoveValue(*k, op.name);
         break;
-    case Op::CreateKey:
-        MakeKey(root, op.path);
-        break;
-    case Op::DeleteKey:
-        RemoveKey(root, op.path);
-        break;
+    case Op::CreateKey: MakeKey(root, op.path); break;
+    case Op::DeleteKey: RemoveKey(root, op.path); break;
     }
 }
 
@@ -155,31 +167,44 @@ std::string Quote(const std::string& cp1252)
 {
     std::string out = "\"";
     std::string run; // bytes converted to UTF-8 as one piece
-    auto flush = [&] {
+    auto flush = [&]
+    {
         out += Cp1252ToUtf8(run);
         run.clear();
     };
-    for (char ch : cp1252) {
+    for (char ch : cp1252)
+    {
         unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\\' || c == '"') {
+        if (c == '\\' || c == '"')
+        {
             flush();
             out += '\\';
             out += ch;
-        } else if (c == '\n') {
+        }
+        else if (c == '\n')
+        {
             flush();
             out += "\\n";
-        } else if (c == '\r') {
+        }
+        else if (c == '\r')
+        {
             flush();
             out += "\\r";
-        } else if (c == '\t') {
+        }
+        else if (c == '\t')
+        {
             flush();
             out += "\\t";
-        } else if (c < 0x20 || c == 0x7F || IsUndefinedCp1252(c)) {
+        }
+        else if (c < 0x20 || c == 0x7F || IsUndefinedCp1252(c))
+        {
             flush();
             out += "\\x";
             out += kHex[c >> 4];
             out += kHex[c & 15];
-        } else {
+        }
+        else
+        {
             run += ch;
         }
     }
@@ -203,25 +228,30 @@ bool FromUtf8(std::string_view utf8, std::string& out)
 // Reads a quoted string starting at s[pos] == '"'; pos ends after the closing quote.
 bool Unquote(const std::string& s, size_t& pos, std::string& out, std::string& err)
 {
-    if (pos >= s.size() || s[pos] != '"') {
+    if (pos >= s.size() || s[pos] != '"')
+    {
         err = "a quoted text was expected";
         return false;
     }
     ++pos;
     std::string run;
-    auto flush = [&]() -> bool {
-        if (!FromUtf8(run, out)) {
+    auto flush = [&]() -> bool
+    {
+        if (!FromUtf8(run, out))
+        {
             err = "the text is not valid UTF-8 or holds a character outside Windows-1252";
             return false;
         }
         run.clear();
         return true;
     };
-    while (pos < s.size()) {
+    while (pos < s.size())
+    {
         char ch = s[pos++];
         if (ch == '"')
             return flush();
-        if (ch != '\\') {
+        if (ch != '\\')
+        {
             run += ch;
             continue;
         }
@@ -230,16 +260,19 @@ bool Unquote(const std::string& s, size_t& pos, std::string& out, std::string& e
         if (pos >= s.size())
             break;
         char e = s[pos++];
-        switch (e) {
+        switch (e)
+        {
         case '\\': out += '\\'; break;
         case '"': out += '"'; break;
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
-        case 'x': {
+        case 'x':
+        {
             int hi = pos < s.size() ? HexDigitValue(s[pos]) : -1;
             int lo = pos + 1 < s.size() ? HexDigitValue(s[pos + 1]) : -1;
-            if (hi < 0 || lo < 0) {
+            if (hi < 0 || lo < 0)
+            {
                 err = "bad \\x escape";
                 return false;
             }
@@ -247,9 +280,7 @@ bool Unquote(const std::string& s, size_t& pos, std::string& out, std::string& e
             pos += 2;
             break;
         }
-        default:
-            err = std::string("unknown escape \\") + e;
-            return false;
+        default: err = std::string("unknown escape \\") + e; return false;
         }
     }
     err = "the closing quote is missing";
@@ -259,7 +290,8 @@ bool Unquote(const std::string& s, size_t& pos, std::string& out, std::string& e
 std::string HexBytes(const std::string& data)
 {
     std::string out;
-    for (size_t i = 0; i < data.size(); ++i) {
+    for (size_t i = 0; i < data.size(); ++i)
+    {
         if (i)
             out += ',';
         unsigned char c = static_cast<unsigned char>(data[i]);
@@ -275,7 +307,8 @@ bool ParseHexBytes(std::string_view s, std::string& out)
     if (s.empty())
         return true;
     size_t pos = 0;
-    for (;;) {
+    for (;;)
+    {
         if (pos + 2 > s.size())
             return false;
         int hi = HexDigitValue(s[pos]), lo = HexDigitValue(s[pos + 1]);
@@ -311,31 +344,41 @@ void WriteKey(std::string& out, const Key& key, std::string& path, bool isRoot)
 {
     // The root gets a section only when it holds values; every other key gets
     // one so that empty keys survive.
-    if (!isRoot || !key.values.empty()) {
+    if (!isRoot || !key.values.empty())
+    {
         out += '[';
         out += Cp1252ToUtf8(path);
         out += "]\n";
     }
-    for (const auto& v : key.values) {
+    for (const auto& v : key.values)
+    {
         out += v.name.empty() ? std::string("@") : Quote(v.name);
         out += '=';
-        if (v.type == REG_SZ || v.type == REG_EXPAND_SZ) {
+        if (v.type == REG_SZ || v.type == REG_EXPAND_SZ)
+        {
             out += v.type == REG_SZ ? "sz:" : "expand_sz:";
             out += Quote(v.data);
-        } else if (v.type == REG_DWORD && v.data.size() == 4) {
+        }
+        else if (v.type == REG_DWORD && v.data.size() == 4)
+        {
             char buf[16];
             std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(DwordFromData(v.data)));
             out += buf;
-        } else if (v.type == REG_BINARY) {
+        }
+        else if (v.type == REG_BINARY)
+        {
             out += "hex:";
             out += HexBytes(v.data);
-        } else {
+        }
+        else
+        {
             out += "hex(" + std::to_string(v.type) + "):";
             out += HexBytes(v.data);
         }
         out += '\n';
     }
-    for (const auto& [folded, sub] : key.subkeys) {
+    for (const auto& [folded, sub] : key.subkeys)
+    {
         size_t len = path.size();
         if (!path.empty())
             path += '\\';
@@ -380,7 +423,8 @@ bool Parse(const std::string& text, Key& root, int& line, std::string& err)
     Key* current = nullptr;
     size_t pos = 0;
     line = 0;
-    while (pos < text.size()) {
+    while (pos < text.size())
+    {
         size_t eol = text.find('\n', pos);
         if (eol == std::string::npos)
             eol = text.size();
@@ -395,42 +439,52 @@ bool Parse(const std::string& text, Key& root, int& line, std::string& err)
         if (first == std::string::npos || s[first] == ';' || s[first] == '#')
             continue;
         s.erase(0, first);
-        if (s[0] == '[') {
-            if (s.back() != ']') {
+        if (s[0] == '[')
+        {
+            if (s.back() != ']')
+            {
                 err = "a key line must end with ']'";
                 return false;
             }
             std::string path;
-            if (!FromUtf8(std::string_view(s).substr(1, s.size() - 2), path)) {
+            if (!FromUtf8(std::string_view(s).substr(1, s.size() - 2), path))
+            {
                 err = "the key name is not valid UTF-8 or holds a character outside Windows-1252";
                 return false;
             }
             Path parts = SplitSettingsPath(CString(path));
-            if (!ValidPath(parts)) {
+            if (!ValidPath(parts))
+            {
                 err = "the key name holds a control character";
                 return false;
             }
             current = MakeKey(root, parts);
             continue;
         }
-        if (!current) {
+        if (!current)
+        {
             err = "a value line comes before the first key line";
             return false;
         }
         size_t p = 0;
         std::string name;
-        if (s[0] == '@') {
+        if (s[0] == '@')
+        {
             p = 1;
-        } else if (!Unquote(s, p, name, err)) {
+        }
+        else if (!Unquote(s, p, name, err))
+        {
             return false;
         }
-        if (p >= s.size() || s[p] != '=') {
+        if (p >= s.size() || s[p] != '=')
+        {
             err = "'=' is missing after the value name";
             return false;
         }
         ++p;
         size_t colon = s.find(':', p);
-        if (colon == std::string::npos) {
+        if (colon == std::string::npos)
+        {
             err = "the value type is missing";
             return false;
         }
@@ -438,41 +492,53 @@ bool Parse(const std::string& text, Key& root, int& line, std::string& err)
         std::string rest = s.substr(colon + 1);
         DWORD type = REG_NONE;
         std::string data;
-        if (kind == "sz" || kind == "expand_sz") {
+        if (kind == "sz" || kind == "expand_sz")
+        {
             type = kind == "sz" ? REG_SZ : REG_EXPAND_SZ;
             size_t q = 0;
             if (!Unquote(rest, q, data, err))
                 return false;
-            if (q != rest.size()) {
+            if (q != rest.size())
+            {
                 err = "unexpected text after the closing quote";
                 return false;
             }
-        } else if (kind == "dword") {
+        }
+        else if (kind == "dword")
+        {
             unsigned long v = 0;
             auto r = std::from_chars(rest.data(), rest.data() + rest.size(), v, 16);
-            if (rest.empty() || rest.size() > 8 || r.ec != std::errc() || r.ptr != rest.data() + rest.size()) {
+            if (rest.empty() || rest.size() > 8 || r.ec != std::errc() || r.ptr != rest.data() + rest.size())
+            {
                 err = "bad dword value";
                 return false;
             }
             type = REG_DWORD;
             data = DwordData(static_cast<DWORD>(v));
-        } else if (kind == "hex" || (kind.size() > 5 && kind.compare(0, 4, "hex(") == 0 && kind.back() == ')')) {
+        }
+        else if (kind == "hex" || (kind.size() > 5 && kind.compare(0, 4, "hex(") == 0 && kind.back() == ')'))
+        {
             type = REG_BINARY;
-            if (kind != "hex") {
+            if (kind != "hex")
+            {
                 std::string num = kind.substr(4, kind.size() - 5);
                 unsigned long t = 0;
                 auto r = std::from_chars(num.data(), num.data() + num.size(), t);
-                if (num.empty() || r.ec != std::errc() || r.ptr != num.data() + num.size() || t > 0xFFFFFFFFul) {
+                if (num.empty() || r.ec != std::errc() || r.ptr != num.data() + num.size() || t > 0xFFFFFFFFul)
+                {
                     err = "bad value type number";
                     return false;
                 }
                 type = static_cast<DWORD>(t);
             }
-            if (!ParseHexBytes(rest, data)) {
+            if (!ParseHexBytes(rest, data))
+            {
                 err = "bad hex bytes";
                 return false;
             }
-        } else {
+        }
+        else
+        {
             err = "unknown value type '" + kind + "'";
             return false;
         }
@@ -497,7 +563,8 @@ bool MakeDirs(const std::string& dir)
         return false;
     std::string cur;
     size_t pos = 0;
-    while (pos <= dir.size()) {
+    while (pos <= dir.size())
+    {
         size_t next = dir.find('/', pos);
         if (next == std::string::npos)
             next = dir.size();
@@ -506,17 +573,24 @@ bool MakeDirs(const std::string& dir)
             return false;
         pos = next + 1;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-
-enum class ReadResult { Ok, Missing, Error };
+enum class ReadResult
+{
+    Ok,
+    Missing,
+    Error
+};
 
 ReadResult ReadFile(const std::string& file, std::string& text, std::string& err)
 {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!in)
+    {
         if (errno == ENOENT && ::access(file.c_str(), F_OK) != 0)
             return ReadResult::Missing;
         err = std::string("cannot open the file: ") + std::strerror(errno);
@@ -524,7 +598,8 @@ ReadResult ReadFile(const std::string& file, std::string& text, std::string& err
     }
     std::ostringstream ss;
     ss << in.rdbuf();
-    if (in.bad()) {
+    if (in.bad())
+    {
         err = "cannot read the file";
         return ReadResult::Error;
     }
@@ -534,7 +609,8 @@ ReadResult ReadFile(const std::string& file, std::string& text, std::string& err
 
 } // namespace
 
-struct CSettingsStore::Hive {
+struct CSettingsStore::Hive
+{
     bool loaded = false;
     Key root;
     std::vector<Op> journal;
@@ -548,7 +624,8 @@ CString SettingsLoadStatus::Describe() const
     if (!IsProblem())
         return CString();
     CString s = fileName;
-    if (line > 0) {
+    if (line > 0)
+    {
         CString l;
         l.Format(": line %d", line);
         s += l;
@@ -563,7 +640,8 @@ std::vector<std::string> SplitSettingsPath(const CString& path)
     std::vector<std::string> parts;
     const std::string& s = path.str();
     size_t pos = 0;
-    while (pos <= s.size()) {
+    while (pos <= s.size())
+    {
         size_t next = s.find('\\', pos);
         if (next == std::string::npos)
             next = s.size();
@@ -585,7 +663,8 @@ CSettingsStore::~CSettingsStore()
     Flush();
 }
 
-namespace {
+namespace
+{
 std::mutex g_globalMutex;
 std::unique_ptr<CSettingsStore> g_global;
 } // namespace
@@ -633,20 +712,23 @@ CSettingsStore::Hive& CSettingsStore::LoadedHive(SettingsHive hive)
     h.status = SettingsLoadStatus();
     h.status.fileName = CString(Utf8ToCp1252(file));
     std::string text, err;
-    switch (ReadFile(file, text, err)) {
-    case ReadResult::Missing:
-        h.status.code = SettingsLoadStatus::Missing;
-        break;
+    switch (ReadFile(file, text, err))
+    {
+    case ReadResult::Missing: h.status.code = SettingsLoadStatus::Missing; break;
     case ReadResult::Error:
         h.status.code = SettingsLoadStatus::Unreadable;
         h.status.message = CString(err);
         break;
-    case ReadResult::Ok: {
+    case ReadResult::Ok:
+    {
         Key parsed;
         int line = 0;
-        if (Parse(text, parsed, line, err)) {
+        if (Parse(text, parsed, line, err))
+        {
             h.root = std::move(parsed);
-        } else {
+        }
+        else
+        {
             h.status.code = SettingsLoadStatus::Damaged;
             h.status.line = line;
             h.status.message = CString(err);
@@ -723,7 +805,8 @@ BOOL CSettingsStore::EnumValues(SettingsHive hive, const CString& path, std::vec
     return TRUE;
 }
 
-BOOL CSettingsStore::SetValue(SettingsHive hive, const CString& path, const CString& name, DWORD type, const std::string& data)
+BOOL CSettingsStore::SetValue(SettingsHive hive, const CString& path, const CString& name, DWORD type,
+                              const std::string& data)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Path parts = SplitSettingsPath(path);
@@ -735,7 +818,8 @@ BOOL CSettingsStore::SetValue(SettingsHive hive, const CString& path, const CStr
     return TRUE;
 }
 
-BOOL CSettingsStore::GetValue(SettingsHive hive, const CString& path, const CString& name, DWORD& type, std::string& data)
+BOOL CSettingsStore::GetValue(SettingsHive hive, const CString& path, const CString& name, DWORD& type,
+                              std::string& data)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Key* k = FindKey(LoadedHive(hive).root, SplitSettingsPath(path));
@@ -791,7 +875,8 @@ BOOL CSettingsStore::GetDword(SettingsHive hive, const CString& path, const CStr
     return TRUE;
 }
 
-BOOL CSettingsStore::SetBinary(SettingsHive hive, const CString& path, const CString& name, const std::vector<BYTE>& value)
+BOOL CSettingsStore::SetBinary(SettingsHive hive, const CString& path, const CString& name,
+                               const std::vector<BYTE>& value)
 {
     return SetValue(hive, path, name, REG_BINARY, std::string(value.begin(), value.end()));
 }
@@ -820,12 +905,14 @@ BOOL CSettingsStore::Flush(CString* error)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     BOOL ok = TRUE;
     CString all;
-    for (SettingsHive hive : {SettingsHive::CurrentUser, SettingsHive::LocalMachine}) {
+    for (SettingsHive hive : {SettingsHive::CurrentUser, SettingsHive::LocalMachine})
+    {
         auto& slot = m_hives[hive == SettingsHive::CurrentUser ? 0 : 1];
         if (!slot || slot->journal.empty())
             continue;
         CString err;
-        if (!SaveHive(hive, *slot, err)) {
+        if (!SaveHive(hive, *slot, err))
+        {
             ok = FALSE;
             if (!all.IsEmpty())
                 all += "\n";
@@ -840,42 +927,52 @@ BOOL CSettingsStore::Flush(CString* error)
 BOOL CSettingsStore::SaveHive(SettingsHive hive, Hive& h, CString& error)
 {
     std::string file = GetHiveFilePath(hive);
-    if (!MakeDirs(m_directory)) {
+    if (!MakeDirs(m_directory))
+    {
         error = CString(Utf8ToCp1252("cannot create the settings folder " + m_directory + ": " + std::strerror(errno)));
         return FALSE;
     }
     // One lock file per hive serialises the read-merge-write of all processes.
     std::string lockFile = file + ".lock";
     int lfd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lfd < 0) {
+    if (lfd < 0)
+    {
         error = CString(Utf8ToCp1252("cannot open " + lockFile + ": " + std::strerror(errno)));
         return FALSE;
     }
-    while (::flock(lfd, LOCK_EX) != 0 && errno == EINTR) {
+    while (::flock(lfd, LOCK_EX) != 0 && errno == EINTR)
+    {
     }
-    struct Unlock {
+    struct Unlock
+    {
         int fd;
-        ~Unlock() { ::flock(fd, LOCK_UN); ::close(fd); }
+        ~Unlock()
+        {
+            ::flock(fd, LOCK_UN);
+            ::close(fd);
+        }
     } unlock{lfd};
 
     // Start from what is on disk now, so that other processes' changes stay.
     Key merged;
     std::string text, err;
-    switch (ReadFile(file, text, err)) {
-    case ReadResult::Missing:
-        break;
-    case ReadResult::Error:
-        error = CString(Utf8ToCp1252(file + ": " + err));
-        return FALSE;
-    case ReadResult::Ok: {
+    switch (ReadFile(file, text, err))
+    {
+    case ReadResult::Missing: break;
+    case ReadResult::Error: error = CString(Utf8ToCp1252(file + ": " + err)); return FALSE;
+    case ReadResult::Ok:
+    {
         int line = 0;
-        if (!Parse(text, merged, line, err)) {
+        if (!Parse(text, merged, line, err))
+        {
             // Keep the damaged file for the user: move it aside, never overwrite it.
             std::string aside = file + ".damaged-" + TimestampSuffix();
             for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n)
                 aside = file + ".damaged-" + TimestampSuffix() + "-" + std::to_string(n);
-            if (::rename(file.c_str(), aside.c_str()) != 0) {
-                error = CString(Utf8ToCp1252("cannot move the damaged settings file " + file + " aside: " + std::strerror(errno)));
+            if (::rename(file.c_str(), aside.c_str()) != 0)
+            {
+                error = CString(
+                    Utf8ToCp1252("cannot move the damaged settings file " + file + " aside: " + std::strerror(errno)));
                 return FALSE;
             }
             merged = Key();
@@ -885,7 +982,8 @@ BOOL CSettingsStore::SaveHive(SettingsHive hive, Hive& h, CString& error)
     }
     for (const auto& op : h.journal)
         Apply(merged, op);
-    if (!WriteFileAtomically(file, Serialize(merged, hive), err, 0600)) {
+    if (!WriteFileAtomically(file, Serialize(merged, hive), err, 0600))
+    {
         error = CString(Utf8ToCp1252(err));
         return FALSE;
     }

@@ -51,14 +51,20 @@
 #define REG_QWORD 11u
 #endif
 
-enum class SettingsHive { CurrentUser, LocalMachine };
+enum class SettingsHive
+{
+    CurrentUser,
+    LocalMachine
+};
 
-struct SettingsLoadStatus {
-    enum Code {
-        Ok,         // read without problems
-        Missing,    // no file yet: every value has its default
-        Damaged,    // a line could not be read: the hive starts empty
-        Unreadable  // the file exists but could not be read (permissions, I/O)
+struct SettingsLoadStatus
+{
+    enum Code
+    {
+        Ok,        // read without problems
+        Missing,   // no file yet: every value has its default
+        Damaged,   // a line could not be read: the hive starts empty
+        Unreadable // the file exists but could not be read (permissions, I/O)
     };
     Code code = Ok;
     CString fileName; // full path of the hive's file (UTF-8 converted to Windows-1252)
@@ -70,7 +76,8 @@ struct SettingsLoadStatus {
     CString Describe() const;
 };
 
-class CSettingsStore {
+class CSettingsStore
+{
 public:
     // A store whose hive files live in `directoryUtf8` (created on first save).
     explicit CSettingsStore(std::string directoryUtf8);

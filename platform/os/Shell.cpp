@@ -6,7 +6,8 @@
 
 #include <cctype>
 
-namespace {
+namespace
+{
 
 bool LooksLikeUrl(const std::string& s)
 {
@@ -23,7 +24,8 @@ bool LooksLikeUrl(const std::string& s)
 
 BOOL ShellOpenDocument(const CString& path, CString* error, DWORD timeoutMs)
 {
-    auto fail = [&](const CString& why) {
+    auto fail = [&](const CString& why)
+    {
         if (error)
             *error = why;
         return FALSE;
@@ -40,17 +42,16 @@ BOOL ShellOpenDocument(const CString& path, CString* error, DWORD timeoutMs)
     options.ownProcessGroup = FALSE;
     if (!opener.StartUtf8("xdg-open", {target}, options))
         return fail(CString("cannot open ") + path + ": " + opener.GetLastError());
-    switch (opener.Wait(timeoutMs)) {
-    case CProcess::TimedOut:
-        return TRUE;
-    case CProcess::WaitFailed:
-        return fail(CString("cannot open ") + path + ": " + opener.GetLastError());
-    case CProcess::Exited:
-        break;
+    switch (opener.Wait(timeoutMs))
+    {
+    case CProcess::TimedOut: return TRUE;
+    case CProcess::WaitFailed: return fail(CString("cannot open ") + path + ": " + opener.GetLastError());
+    case CProcess::Exited: break;
     }
     DWORD code = 0;
     opener.GetExitCode(code);
-    if (code != 0) {
+    if (code != 0)
+    {
         CString why;
         why.Format("cannot open %s: the desktop's opener failed with exit code %u", path.GetString(),
                    static_cast<unsigned>(code));

@@ -16,11 +16,13 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
-const unsigned kLoadFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
-                            pugi::parse_doctype;
-const unsigned kFragmentFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
+const unsigned kLoadFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration |
+                            pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+const unsigned kFragmentFlags =
+    pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
 
 pugi::xml_node Node(pugi::xml_node_struct* n)
 {
@@ -60,13 +62,15 @@ pugi::xml_node NextElement(pugi::xml_node n)
 size_t FindInvalidUtf8(std::string_view s)
 {
     size_t i = 0;
-    while (i < s.size()) {
+    while (i < s.size())
+    {
         unsigned char c = static_cast<unsigned char>(s[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (len == 0 || i + len > s.size())
             return i;
         char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (size_t k = 1; k < len; ++k) {
+        for (size_t k = 1; k < len; ++k)
+        {
             unsigned char cc = static_cast<unsigned char>(s[i + k]);
             if ((cc & 0xC0) != 0x80)
                 return i;
@@ -87,7 +91,8 @@ void LineColumn(std::string_view text, size_t offset, int& line, int& column)
     offset = std::min(offset, text.size());
     size_t lineStart = 0;
     for (size_t i = 0; i < offset; ++i)
-        if (text[i] == '\n') {
+        if (text[i] == '\n')
+        {
             ++line;
             lineStart = i + 1;
         }
@@ -99,27 +104,34 @@ void LineColumn(std::string_view text, size_t offset, int& line, int& column)
 bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, size_t& badOffset)
 {
     out.clear();
-    auto unit = [&](size_t i) -> char16_t {
+    auto unit = [&](size_t i) -> char16_t
+    {
         unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
         return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
     };
     size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
+    for (; i + 1 < bytes.size(); i += 2)
+    {
         char32_t cp = unit(i);
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (i + 3 >= bytes.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF)
+        {
+            if (i + 3 >= bytes.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF)
+            {
                 badOffset = out.size();
                 return false;
             }
             cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
             i += 2;
-        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+        }
+        else if (cp >= 0xDC00 && cp <= 0xDFFF)
+        {
             badOffset = out.size();
             return false;
         }
         AppendUtf8(out, cp);
     }
-    if (i != bytes.size()) {
+    if (i != bytes.size())
+    {
         badOffset = out.size();
         return false;
     }
@@ -129,17 +141,21 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, size_
 bool DecodeUtf32(std::string_view bytes, bool bigEndian, std::string& out, size_t& badOffset)
 {
     out.clear();
-    if (bytes.size() % 4) {
+    if (bytes.size() % 4)
+    {
         badOffset = 0;
         return false;
     }
-    for (size_t i = 0; i < bytes.size(); i += 4) {
+    for (size_t i = 0; i < bytes.size(); i += 4)
+    {
         char32_t cp = 0;
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4; ++k)
+        {
             unsigned char b = static_cast<unsigned char>(bytes[i + (bigEndian ? k : 3 - k)]);
             cp = (cp << 8) | b;
         }
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        {
             badOffset = out.size();
             return false;
         }
@@ -177,15 +193,16 @@ std::string DeclaredEncoding(std::string_view text)
 
 bool IsSingleByteWestern(const std::string& enc)
 {
-    static const char* const names[] = {"windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1", "iso_8859-1",
-                                        "latin1", "latin-1", "l1", "us-ascii", "ascii"};
+    static const char* const names[] = {"windows-1252", "cp1252",  "x-cp1252", "iso-8859-1", "iso8859-1", "iso_8859-1",
+                                        "latin1",       "latin-1", "l1",       "us-ascii",   "ascii"};
     for (const char* n : names)
         if (enc == n)
             return true;
     return false;
 }
 
-struct Decoded {
+struct Decoded
+{
     std::string utf8;
     std::string encoding;
     std::string warning;
@@ -197,40 +214,51 @@ bool ToUtf8(std::string_view raw, Decoded& d)
 {
     auto starts = [&](const char* sig, size_t n) { return raw.size() >= n && std::memcmp(raw.data(), sig, n) == 0; };
     size_t bad = 0;
-    if (starts("\xEF\xBB\xBF", 3)) {
+    if (starts("\xEF\xBB\xBF", 3))
+    {
         d.encoding = "UTF-8";
         d.utf8.assign(raw.substr(3));
-    } else if (starts("\xFF\xFE\x00\x00", 4) || starts("\x00\x00\xFE\xFF", 4)) {
+    }
+    else if (starts("\xFF\xFE\x00\x00", 4) || starts("\x00\x00\xFE\xFF", 4))
+    {
         bool be = raw[0] == 0;
         d.encoding = be ? "UTF-32BE" : "UTF-32LE";
-        if (!DecodeUtf32(raw.substr(4), be, d.utf8, bad)) {
+        if (!DecodeUtf32(raw.substr(4), be, d.utf8, bad))
+        {
             d.error = "the text is not valid " + d.encoding;
             d.errorOffset = bad;
             return false;
         }
         return true;
-    } else if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2) || starts("<\0?\0", 4) || starts("\0<\0?", 4)) {
+    }
+    else if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2) || starts("<\0?\0", 4) || starts("\0<\0?", 4))
+    {
         bool be = raw[0] == '\xFE' || raw[0] == '\0';
         size_t skip = (raw[0] == '\xFF' || raw[0] == '\xFE') ? 2 : 0;
         d.encoding = be ? "UTF-16BE" : "UTF-16LE";
-        if (!DecodeUtf16(raw.substr(skip), be, d.utf8, bad)) {
+        if (!DecodeUtf16(raw.substr(skip), be, d.utf8, bad))
+        {
             d.error = "the text is not valid " + d.encoding;
             d.errorOffset = bad;
             return false;
         }
         return true;
-    } else {
+    }
+    else
+    {
         const std::string declared = DeclaredEncoding(raw);
         std::string enc = declared;
         for (char& c : enc)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c + 32);
-        if (IsSingleByteWestern(enc)) {
+        if (IsSingleByteWestern(enc))
+        {
             d.encoding = "windows-1252";
             d.utf8 = Cp1252ToUtf8(raw);
             return true;
         }
-        if (!enc.empty() && enc != "utf-8" && enc != "utf8") {
+        if (!enc.empty() && enc != "utf-8" && enc != "utf8")
+        {
             d.error = "unsupported encoding \"" + declared + "\"";
             d.errorOffset = std::string::npos;
             return false;
@@ -238,8 +266,10 @@ bool ToUtf8(std::string_view raw, Decoded& d)
         d.utf8.assign(raw);
         d.encoding = "UTF-8";
         size_t invalid = FindInvalidUtf8(d.utf8);
-        if (invalid != std::string::npos) {
-            if (!enc.empty()) {
+        if (invalid != std::string::npos)
+        {
+            if (!enc.empty())
+            {
                 d.error = "the text is not valid UTF-8";
                 d.errorOffset = invalid;
                 return false;
@@ -252,7 +282,8 @@ bool ToUtf8(std::string_view raw, Decoded& d)
         return true;
     }
     size_t invalid = FindInvalidUtf8(d.utf8);
-    if (invalid != std::string::npos) {
+    if (invalid != std::string::npos)
+    {
         d.error = "the text is not valid UTF-8";
         d.errorOffset = invalid;
         return false;
@@ -263,13 +294,15 @@ bool ToUtf8(std::string_view raw, Decoded& d)
 bool ReadWholeFile(const std::string& path, std::string& out, std::string& err)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in)
+    {
         err = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
     }
     std::ostringstream ss;
     ss << in.rdbuf();
-    if (in.bad()) {
+    if (in.bad())
+    {
         err = "cannot read the file";
         return false;
     }
@@ -277,8 +310,8 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& err)
     return true;
 }
 
-
-struct StringWriter : pugi::xml_writer {
+struct StringWriter : pugi::xml_writer
+{
     std::string out;
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
@@ -388,7 +421,8 @@ BOOL CXmlElement::SetText(const CString& text)
     if (!m_node)
         return FALSE;
     pugi::xml_node n = Node(m_node);
-    for (pugi::xml_node c = n.first_child(); c;) {
+    for (pugi::xml_node c = n.first_child(); c;)
+    {
         pugi::xml_node next = c.next_sibling();
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             n.remove_child(c);
@@ -474,10 +508,13 @@ CXmlElement CXmlElement::AppendRawXml(const std::string& utf8Xml, CString* error
     if (!m_node)
         return CXmlElement();
     pugi::xml_document fragment;
-    pugi::xml_parse_result r = fragment.load_buffer(utf8Xml.data(), utf8Xml.size(), kFragmentFlags, pugi::encoding_utf8);
+    pugi::xml_parse_result r =
+        fragment.load_buffer(utf8Xml.data(), utf8Xml.size(), kFragmentFlags, pugi::encoding_utf8);
     size_t invalid = FindInvalidUtf8(utf8Xml);
-    if (!r || invalid != std::string::npos) {
-        if (error) {
+    if (!r || invalid != std::string::npos)
+    {
+        if (error)
+        {
             int line = 0, column = 0;
             LineColumn(utf8Xml, r ? invalid : static_cast<size_t>(r.offset), line, column);
             error->Format("raw XML (%d,%d): %s", line, column, r ? "the text is not valid UTF-8" : r.description());
@@ -486,7 +523,8 @@ CXmlElement CXmlElement::AppendRawXml(const std::string& utf8Xml, CString* error
     }
     pugi::xml_node n = Node(m_node);
     CXmlElement first;
-    for (pugi::xml_node c : fragment.children()) {
+    for (pugi::xml_node c : fragment.children())
+    {
         pugi::xml_node copy = n.append_copy(c);
         if (!first && IsElement(copy))
             first = CXmlElement(copy.internal_object());
@@ -502,7 +540,8 @@ CXmlElement CXmlElement::AppendRawXml(const std::string& utf8Xml, CString* error
 CString XmlError::Describe() const
 {
     CString s = fileName.IsEmpty() ? CString("XML") : fileName;
-    if (line > 0) {
+    if (line > 0)
+    {
         CString pos;
         pos.Format("(%d,%d)", line, column);
         s += pos;
@@ -532,7 +571,8 @@ BOOL CXmlDocument::LoadFile(const CString& path)
 BOOL CXmlDocument::LoadFileUtf8(const std::string& path)
 {
     std::string raw, err;
-    if (!ReadWholeFile(path, raw, err)) {
+    if (!ReadWholeFile(path, raw, err))
+    {
         m_doc->reset();
         m_error = XmlError();
         m_error.fileName = Cp(path.c_str());
@@ -553,7 +593,8 @@ BOOL CXmlDocument::LoadFromMemory(const void* data, size_t size, const CString& 
     std::string_view raw(static_cast<const char*>(data), size);
     bool ok = ToUtf8(raw, d);
     m_encoding = CString(d.encoding);
-    if (!ok) {
+    if (!ok)
+    {
         m_error.message = CString(d.error);
         if (d.errorOffset != std::string::npos)
             LineColumn(d.utf8.empty() ? raw : std::string_view(d.utf8), d.errorOffset, m_error.line, m_error.column);
@@ -561,13 +602,15 @@ BOOL CXmlDocument::LoadFromMemory(const void* data, size_t size, const CString& 
     }
     m_warning = CString(d.warning);
     pugi::xml_parse_result r = m_doc->load_buffer(d.utf8.data(), d.utf8.size(), kLoadFlags, pugi::encoding_utf8);
-    if (!r) {
+    if (!r)
+    {
         m_error.message = CString(r.description());
         LineColumn(d.utf8, static_cast<size_t>(r.offset), m_error.line, m_error.column);
         m_doc->reset();
         return FALSE;
     }
-    if (!m_doc->document_element()) {
+    if (!m_doc->document_element())
+    {
         m_error.message = "the document has no root element";
         m_doc->reset();
         return FALSE;
@@ -609,7 +652,8 @@ BOOL CXmlDocument::SaveFile(const CString& path)
 BOOL CXmlDocument::SaveFileUtf8(const std::string& path)
 {
     std::string err;
-    if (!WriteFileAtomically(path, SaveToString(), err)) {
+    if (!WriteFileAtomically(path, SaveToString(), err))
+    {
         m_error = XmlError();
         m_error.fileName = Cp(path.c_str());
         m_error.message = Cp(err.c_str());

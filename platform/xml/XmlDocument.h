@@ -23,14 +23,16 @@
 #include <utility>
 #include <vector>
 
-namespace pugi {
+namespace pugi
+{
 struct xml_node_struct;
 class xml_document;
 } // namespace pugi
 
 // A handle to one element of a CXmlDocument; null when it stands for nothing.
 // It stays valid while the element is in its document.
-class CXmlElement {
+class CXmlElement
+{
 public:
     CXmlElement() = default;
     explicit CXmlElement(pugi::xml_node_struct* node) : m_node(node) {}
@@ -85,7 +87,8 @@ private:
     pugi::xml_node_struct* m_node = nullptr;
 };
 
-struct XmlError {
+struct XmlError
+{
     CString fileName; // the file (or the name given to LoadFromMemory)
     int line = 0;     // 1-based, 0 when the error has no position
     int column = 0;   // 1-based, in characters
@@ -94,7 +97,8 @@ struct XmlError {
     CString Describe() const;
 };
 
-class CXmlDocument {
+class CXmlDocument
+{
 public:
     CXmlDocument();
     ~CXmlDocument();
