@@ -14,7 +14,7 @@
 #include "solvers/SolverSupport.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/engine/RefineryExpected.h"
-#include "tests/model/SettingsDirGuard.h"
+#include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
     }
 
-    SettingsDirGuard m_settingsDir;
+    testsupport::AppStateGuard m_state; // settings folder, options, services, message boxes
     testsupport::TempFolder m_home{"run"};
     CHeadlessMessagePresenter m_presenter;
     IMessagePresenter* m_previous = nullptr;
