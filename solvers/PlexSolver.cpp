@@ -11,6 +11,7 @@
 #include "solvers/DriverMatrixView.h"
 #include "solvers/ModifyUpdate.h"
 #include "solvers/SimulatorUpdates.h"
+#include "solvers/StepUpdateFiles.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -358,24 +359,7 @@ void CPlexSolver::RestoreSavedProblem(bool fixedMip)
 
 void CPlexSolver::ApplyUpdateFiles()
 {
-    if (m_step == SolveStep::MipSolve)
-    {
-        RelaxRColumnBounds();
-        DeleteModelFile(*this, "MODIFY.DAT");
-        DeleteModelFile(*this, "QUORSTEP.DAT");
-        ApplyTargets();
-    }
-    else if (m_step != SolveStep::Windup)
-    {
-        ApplyModifyFile();
-        if (theApp.m_bRecursionPassDone)
-        {
-            ApplyTargets();
-            for (const auto& [name, suffix] : SimulatorUpdateModels(m_modelDirectory))
-                ApplySimulatorUpdates(name, suffix);
-            ApplyDorfCoefficients();
-        }
-    }
+    ApplyStepUpdateFiles(*this);
 }
 
 void CPlexSolver::ReadMatrixFile()

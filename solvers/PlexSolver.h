@@ -94,6 +94,8 @@ private:
     void RestoreSavedProblem(bool fixedMip);
     // The pending update files on a restored problem, as the step asks.
     void ApplyUpdateFiles();
+    template <class Solver>
+    friend void ApplyStepUpdateFiles(Solver& solver);
     // MPSPROB.MPS with the option file, the banner and penalty.dat.
     void ReadMatrixFile();
     // Row-record cross reference, last-basis option, ranged rows, and the

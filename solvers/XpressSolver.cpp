@@ -10,6 +10,7 @@
 #include "solvers/DriverMatrixView.h"
 #include "solvers/ModifyUpdate.h"
 #include "solvers/SimulatorUpdates.h"
+#include "solvers/StepUpdateFiles.h"
 
 #include <cstdlib>
 
@@ -258,24 +259,7 @@ void CXpressSolver::RestoreSavedProblem(bool fixedMip)
 
 void CXpressSolver::ApplyUpdateFiles()
 {
-    if (m_step == SolveStep::MipSolve)
-    {
-        RelaxRColumnBounds();
-        DeleteModelFile(*this, "MODIFY.DAT");
-        DeleteModelFile(*this, "QUORSTEP.DAT");
-        ApplyTargets();
-    }
-    else if (m_step != SolveStep::Windup)
-    {
-        ApplyModifyFile();
-        if (theApp.m_bRecursionPassDone)
-        {
-            ApplyTargets();
-            for (const auto& [name, suffix] : SimulatorUpdateModels(m_modelDirectory))
-                ApplySimulatorUpdates(name, suffix);
-            ApplyDorfCoefficients();
-        }
-    }
+    ApplyStepUpdateFiles(*this);
 }
 
 bool CXpressSolver::ReadMatrixFile()

@@ -91,6 +91,8 @@ private:
     void RestoreSavedProblem(bool fixedMip);
     // The pending update files on a restored problem, as the step asks.
     void ApplyUpdateFiles();
+    template <class Solver>
+    friend void ApplyStepUpdateFiles(Solver& solver);
     // MPSPROB.MPS with the option file, the banner and penalty.dat; false
     // when the matrix is above the size limit (the run must end).
     bool ReadMatrixFile();

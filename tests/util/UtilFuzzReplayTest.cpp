@@ -1,32 +1,19 @@
 // Replays the committed fuzz corpora of util's readers through the same code
 // as the fuzz targets, so that every input a fuzz run kept stays harmless here too.
 #include "tests/util/fuzz/UtilFuzzBodies.h"
+#include "tests/support/FuzzReplay.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
 {
 void Replay(const char* folder, void (*body)(const uint8_t*, size_t))
 {
-    const std::filesystem::path dir = std::filesystem::path(QUOR_TEST_DATA_DIR) / "util" / "fuzz" / folder;
-    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-    {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SCOPED_TRACE(entry.path().string());
-        body(bytes.data(), bytes.size());
-        ++count;
-    }
-    EXPECT_GT(count, 0);
+    testsupport::ReplayFuzzCorpus(std::string("util/fuzz/") + folder, body);
 }
 
 TEST(UtilFuzzReplay, Expression) { Replay("expression", FuzzExpression); }
