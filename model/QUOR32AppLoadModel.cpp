@@ -208,7 +208,7 @@ BOOL CQUOR32App::LoadModel()
     CQuorModelFile& model = CreateApplicationModel(*this);
     CLocalModelLists& lists = GetLocalModelLists(*this);
 
-    // 1. What belonged to the previous model.
+    // What belonged to the previous model.
     UpdateModelTreeView(TRUE, TRUE);
     Services::Get().resultsDb().DisconnectServerStore();
     model.m_tableDataCache.FreeFileBuffer();
@@ -216,7 +216,7 @@ BOOL CQUOR32App::LoadModel()
     lists.m_localModelNames.RemoveAll();
     lists.DeleteLocalModelFiles();
 
-    // 2. No model named.
+    // No model named.
     if (options.Model.IsEmpty())
         return FALSE;
     // The options name the model to open; from here on it is the current
@@ -224,7 +224,7 @@ BOOL CQUOR32App::LoadModel()
     SetCurrentModelFolder(options.HomeDirectory, options.Model);
     const CString modelDir = GetCurrentModelDirectory();
 
-    // 4. The model file as it was found, copied once it has been read.
+    // The model file as it was found, copied once it has been read.
     const CString modelFilePath = JoinDirectoryAndFile(modelDir, CQuorModelFile::kModelFileName);
     const BOOL modelFileExists = FileExists(modelFilePath, TRUE);
     if (CString resolved; !modelFileExists && ResolvePathNoCase(modelFilePath, resolved) && IsDirectoryPath(resolved))
@@ -238,7 +238,7 @@ BOOL CQUOR32App::LoadModel()
     FoundModelFile found;
     const bool foundRead = modelFileExists && ReadFoundModelFile(modelFilePath, found);
 
-    // 5.-7. Prepare the model file object.
+    // Prepare the model file object.
     model.m_bUnattended = m_bUnattended;
     model.m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
     model.m_pOwnerModel = &model;
@@ -246,7 +246,7 @@ BOOL CQUOR32App::LoadModel()
     m_bModelReadOnly = false;
     model.m_bReadOnly = false;
 
-    // 8. May a model file of an earlier version be converted?
+    // May a model file of an earlier version be converted?
     auto accept = [&](bool bAccepted) {
         m_bConversionAccepted = bAccepted;
         model.m_bConversionAccepted = bAccepted;
@@ -297,7 +297,7 @@ BOOL CQUOR32App::LoadModel()
         }
     }
 
-    // 9. Read the model file; convert an older-layout model.
+    // Read the model file; convert an older-layout model.
     if (!DirectoryExists(modelDir))
     {
         CString text;
@@ -320,7 +320,7 @@ BOOL CQUOR32App::LoadModel()
     if (!modelFileExists && !ConvertLegacyModel(GetCurrentModelName(), model, options))
         return FALSE;
 
-    // 10. A model kept in a model database: its crude pools bring its crude-unit
+    // A model kept in a model database: its crude pools bring its crude-unit
     // submodels and assay tables in line; the lists themselves are not kept.
     if (model.m_dbConnection.GetKind() != DBSOURCE_NOT)
     {
@@ -337,12 +337,12 @@ BOOL CQUOR32App::LoadModel()
     // 15.
     UpgradeAnalysisResultTables(model);
 
-    // 16. A model stored in a model database takes its settings from there;
+    // A model stored in a model database takes its settings from there;
     // without them the model is not opened (its workbook settings would be stale).
     if (model.m_dbConnection.GetKind() != 0 && !ReadSettingsFromModelDb(model))
         return FALSE;
 
-    // 17. RFORMAT not yet taken over.
+    // RFORMAT not yet taken over.
     const CString pas = settings.m_PAS.GetValue();
     if (!pas.IsEmpty() && pas[0] == '?')
         ImportReportFormatTable(model, TRUE);

@@ -307,7 +307,7 @@ void CQuorIoTable::ReadParts(const CString& strTable, const CStringArray& paths,
 int CQuorIoTable::MergePart(int nPart, CColumnArray& partColumns, CIoRowArray& partRows, CIoRowArray& partStarRows,
                             const CString& strTable)
 {
-    // 1. Columns: known ones record the part, new ones are appended.
+    // Columns: known ones record the part, new ones are appended.
     for (int j = 0; j < partColumns.GetSize(); ++j)
     {
         const CColumn* column = partColumns.GetAt(j);
@@ -326,7 +326,7 @@ int CQuorIoTable::MergePart(int nPart, CColumnArray& partColumns, CIoRowArray& p
             dataColumns.Add(added);
         }
     }
-    // 2. Blank cells for the new columns.
+    // Blank cells for the new columns.
     PadRows(rows, dataColumns.GetSize());
     int result = MergeRows(nPart, partColumns, partRows, rows, strTable, FALSE);
     if (result != 0)
@@ -356,7 +356,7 @@ int CQuorIoTable::MergeRows(int nPart, CColumnArray& partColumns, CIoRowArray& p
         CIoRow* partRow = partRows.GetAt(p);
         if (!partRow)
             continue;
-        // 4. The target row.
+        // The target row.
         const CString rowName = KeyText(*partRow);
         CIoRow* target;
         auto found = firstRow.find(rowName.str());
@@ -373,7 +373,7 @@ int CQuorIoTable::MergeRows(int nPart, CColumnArray& partColumns, CIoRowArray& p
             target->rowSources.push_back(nPart);
             target->rowSheetRows.push_back(partRow->rowSheetRow);
         }
-        // 5.-7. The cells.
+        // The cells.
         for (int j = 0; j < partColumns.GetSize() && j < partRow->dataCells.GetSize(); ++j)
         {
             const CIoCell* partCell = partRow->dataCells.GetAt(j);
