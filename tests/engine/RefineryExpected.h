@@ -11,7 +11,7 @@
 namespace refinerytest {
 
 // One specification row N/X + quality + blend: the quality recomputed from
-// the blend's recipe and the specification it is held to.
+// the blend's recipe and the limit it is held to.
 struct SpecQuality
 {
     double quality = 0;

@@ -78,11 +78,11 @@ const std::vector<OutsideReference>& OutsideReferences()
         {std::regex(R"(\bpiece-[0-9N]+)"), "a piece of another text"},
         {std::regex(R"(\b[Ss]teps?\s+[0-9]+(\.[0-9]+)*\b)"), "a numbered step of another text"},
         // "spec" and "specification" alone are the blends' own words (a spec
-        // row, the specification a quality is held to); what points outside
+        // row, the limit a blend quality is held to); what points outside
         // is a text that says or defines something.
-        {std::regex(R"(\b[Pp]er\s+(the\s+)?spec(ification)?\b)"), "the specification"},
+        {std::regex(R"(\b[Pp]er\s+(the\s+)?spec(ification)?\b)"), "another text that defines it"},
         {std::regex(R"(\b[Ss]pec(ification)?\s+(says|asks|requires|lists|describes|defines|demands)\b)"),
-         "the specification"},
+         "another text that defines it"},
         {std::regex(R"(\b[Aa]s\s+specified\b(?!\s+(in|by)\s+(the\s+)?(user|caller|options|settings|table)))"),
          "what another text specifies"},
         {std::regex(R"(\b(overview|ARCHITECTURE|ENGINE|GUI)\.md\b)"), "a design document outside the repository"},

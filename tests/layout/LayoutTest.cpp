@@ -148,7 +148,7 @@ TEST(LayoutRules, OutsideReferencesInCommentsAndStrings)
         {"const char* s = \"see piece-04\";\n", true},
         {"// step 3.6 of the loader\n", true},
         {"// Steps 2 to 4: codes\n", true},
-        {"int x; // the specification says so\n", true},
+        {"int x; // the spec says so\n", true},
         {"auto t = R\"(Part 12)\";\n", true},
         {"// see ENGINE.md\n", true},
         {"const CString spec = Spec(1); int Part = 3;\n", false}, // code, not comment

@@ -72,7 +72,7 @@ def main():
         "# throughputs, CCAP rows (use and marginal value), B+component+blend",
         "# recipes, BVBL/BWBL blend volume and weight, FBLN formula blends, and for",
         "# every specification row N/X+quality+blend the quality recomputed from the",
-        "# recipe and the specification. Every optimum here is unique.",
+        "# recipe and the limit it is held to. Every optimum here is unique.",
     ]
     with tempfile.TemporaryDirectory() as work:
         for number, title, files in CASES:
