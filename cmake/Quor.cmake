@@ -55,8 +55,7 @@ function(quor_tests label)
   target_link_libraries(${exe} PRIVATE ${Q_DEPS} quor_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    QUOR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(labels ${label})
   if(Q_SLOW)
     list(APPEND labels slow)
@@ -141,8 +140,7 @@ function(quor_gui_tests label)
   target_link_libraries(${exe} PRIVATE ${Q_DEPS} quor_test_support GTest::gtest ${QUOR_QT_LIBRARIES} Qt6::Test)
   target_compile_definitions(${exe} PRIVATE
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    QUOR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   quor_gui_setup(${exe})
   gtest_discover_tests(${exe} TEST_LIST ${exe}_TESTS DISCOVERY_TIMEOUT 60)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)

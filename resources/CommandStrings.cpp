@@ -160,6 +160,10 @@ const char* FindCommandString(UINT nID)
         {57667, "Help Topics\nHelp Topics"},
         {59392, "Toolbar\nToolbar"},
         {59393, "Status Bar\nStatus Bar"},
+        {57600, "Create a new document\nNew"},
+        {57669, "Display help for clicked on buttons, menus and windows\nHelp"},
+        {57680, "Switch to the next window pane\nNext Pane"},
+        {57681, "Switch back to the previous window pane\nPrevious Pane"},
     };
     auto it = strings.find(nID);
     return it == strings.end() ? nullptr : it->second;

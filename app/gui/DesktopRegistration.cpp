@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 
 // The desktop files live in this static library; the resource must be registered.
-static void InitDesktopResources()
+void InitDesktopResources()
 {
     static const bool done = []() {
         Q_INIT_RESOURCE(desktop);

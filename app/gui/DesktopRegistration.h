@@ -5,6 +5,9 @@
 
 #include <QString>
 
+// Registers the compiled-in desktop files and icon (":/desktop/...").
+void InitDesktopResources();
+
 // The XDG data folder: $XDG_DATA_HOME, else ~/.local/share.
 QString XdgDataHome();
 // Writes applications/quorwin.desktop, mime/packages/quor.xml and

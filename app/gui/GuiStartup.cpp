@@ -19,10 +19,12 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
     GuiCommandLine line;
     for (const QString& arg : arguments)
     {
-        const bool looksLikeSwitch = arg.size() > 1 && (arg[0] == QLatin1Char('/') || arg[0] == QLatin1Char('-'));
-        if (looksLikeSwitch && !(arg[0] == QLatin1Char('/') && QFileInfo::exists(arg)))
+        // "/NAME" is a switch only when NAME is one of the program's switches;
+        // any other text starting with '/' is a path.
+        const QString name = arg.size() > 1 ? arg.mid(1).toUpper() : QString();
+        const bool known = name == QLatin1String("REGSERVER") || name == QLatin1String("UNREGSERVER");
+        if ((arg.startsWith(QLatin1Char('/')) && known) || (arg.startsWith(QLatin1Char('-')) && arg.size() > 1))
         {
-            const QString name = arg.mid(1).toUpper();
             if (name == QLatin1String("REGSERVER"))
                 line.registerOnly = true;
             else if (name == QLatin1String("UNREGSERVER"))

@@ -16,9 +16,10 @@ struct GuiCommandLine
     QStringList unknownSwitches;
 };
 
-// The arguments after the program name. Switches start with '/' or '-' and
-// are case-insensitive; a path starting with '/' that names an existing file
-// or folder is a path, not a switch.
+// The arguments after the program name. Switches are case-insensitive:
+// "/REGSERVER" and "/UNREGSERVER" (also with '-'); any other argument
+// starting with '-' is an unknown switch, any other text a path (the first
+// one is the model).
 GuiCommandLine ParseGuiCommandLine(const QStringList& arguments);
 
 // Installs the services, loads the settings, makes the main window with its

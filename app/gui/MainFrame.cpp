@@ -4,6 +4,7 @@
 #include "app/commands/ModelCommands.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
+#include "app/gui/DesktopRegistration.h"
 #include "app/gui/FrameServices.h"
 #include "app/gui/StatusPanes.h"
 #include "engine/run/StandardModelRun.h"
@@ -80,6 +81,7 @@ CMainFrame::CMainFrame()
     setObjectName(QStringLiteral("QuorWinClass"));
     setWindowTitle(QStringLiteral("Quor"));
     setAcceptDrops(true);
+    InitDesktopResources();
     setWindowIcon(QIcon(QStringLiteral(":/desktop/quorwin.svg")));
 
     m_mdi = new QMdiArea(this);
@@ -104,6 +106,9 @@ CMainFrame::CMainFrame()
 
     if (const MenuResource* menu = FindMenuResource(128))
         m_actions->BuildMenuBar(menuBar(), *menu);
+    // Every key of accelerator table 128 works, also for commands without a menu item.
+    for (const AcceleratorResource& key : AcceleratorTable128())
+        m_actions->Action(key.command);
     m_actions->SetDynamicList(ID_USER_TOOL_FIRST, []() {
         std::vector<std::pair<UINT, CString>> entries;
         for (int i = 0; i < theApp.m_userTools.GetCount() && i <= static_cast<int>(ID_USER_TOOL_LAST - ID_USER_TOOL_FIRST); ++i)

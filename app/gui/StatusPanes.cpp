@@ -16,6 +16,17 @@
 #include <QStatusBar>
 #include <QStorageInfo>
 
+namespace
+{
+// The path as the file system writes it: '/' between the components.
+CString SlashPath(const CString& path)
+{
+    CString out = path;
+    out.Replace('\\', '/');
+    return out;
+}
+} // namespace
+
 CProgressPane::CProgressPane(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pane%1").arg(ID_INDICATOR_PROGRESS));
@@ -97,7 +108,12 @@ CString CStatusPanes::IdleText() const
     font.face = FromQString(f.family());
     font.pointSize = f.pointSize() > 0 ? f.pointSize() : 9;
     const int width = m_message->width() > 0 ? m_message->width() : 400;
-    return JoinPath(FitPathToWidth(options.HomeDirectory, width, metrics, font), options.Model);
+    CString home = SlashPath(options.HomeDirectory);
+    while (home.GetLength() > 1 && home.Right(1) == "/")
+        home = home.Left(home.GetLength() - 1);
+    // The model name always shows; the home folder loses leading components.
+    const int homeWidth = width - metrics.TextWidth("/" + options.Model, font);
+    return FitPathToWidth(home, homeWidth, metrics, font) + "/" + options.Model;
 }
 
 void CStatusPanes::ShowIdleText()
@@ -130,7 +146,7 @@ void CStatusPanes::SetPaneText(UINT indicator, const CString& text)
 
 CString CStatusPanes::DiskSpaceText(const CString& folder)
 {
-    const QStorageInfo storage(ToQString(folder));
+    const QStorageInfo storage(ToQString(SlashPath(folder)));
     if (!storage.isValid())
         return CString();
     const double mb = static_cast<double>(storage.bytesAvailable()) / (1024.0 * 1024.0);
