@@ -76,6 +76,12 @@ struct CRunReport
     int FailedCases() const;
 };
 
+class CQuorModelFile;
+
+// Fills the engine parameter block for a run of the model: the home
+// directory, the model type and the run directory text.
+void PrepareEngineParameterBlock(const CQuorModelFile& model);
+
 // Runs the current model (theApp.m_model), which must be a standard model.
 // Every failure is also written to the run log when one is open. The model's
 // settings are the same after the run as before it.
