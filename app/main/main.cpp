@@ -178,7 +178,7 @@ public:
     {
         if (m_terminal)
             std::printf("\r\033[K");
-        const char* word = c.skipped ? "skipped" : RunStatusWord(c.statusCode);
+        const char* word = c.truncated ? "truncated" : c.skipped ? "skipped" : RunStatusWord(c.statusCode);
         if (c.objective != 1e30)
             std::printf("case %3d  %-12s objective %16.6f  %d pass%s  %.2fs  %s\n", c.caseNumber, word, c.objective,
                         c.passes, c.passes == 1 ? "" : "es", c.seconds, Cp1252ToUtf8(c.title.str()).c_str());

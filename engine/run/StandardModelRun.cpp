@@ -12,6 +12,9 @@
 #include "cases/CaseTableReader.h"
 #include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
+#include "cases/ResultsDbScenarioResults.h"
+#include "cases/ScenarioExecutionLogic.h"
+#include "engine/run/CaseScenarios.h"
 #include "engine/run/CaseSettings.h"
 #include "engine/run/ConfigLpsWriter.h"
 #include "engine/run/MipDetection.h"
@@ -165,6 +168,9 @@ private:
     // use, and a new matrix when the case changes what generation reads.
     // False when the case failed (its outcome says how).
     bool PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome);
+    // TRUE when the case's scenario condition holds: the run log gets W699,
+    // the case is reported as truncated and not solved.
+    bool TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& outcome);
     // Generates the matrix; a failure ends the run.
     void GenerateMatrix();
     // Runs UserCase or UserMod of the model folder when there is one.
@@ -291,6 +297,11 @@ void StandardRun::Prepare()
         }
     }
     theApp.m_bCases = m_runCases ? TRUE : FALSE;
+    // One scenario condition per case of the run.
+    state.m_aScenarioLogic.DeleteAll();
+    for (int number : m_cases)
+        if (const CAssembledCase* c = FindAssembledCase(state.m_arrAssembledCases, number, m_model.m_strModelName))
+            AddCaseScenario(state, *c, m_cases);
     DetermineMipUse(m_model, state, 0);
 
     PrepareEngineParameterBlock(m_model);
@@ -442,6 +453,33 @@ void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
     RecursionPasses(outcome, start, "MIPMODEL", "M2  ");
 }
 
+bool StandardRun::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& outcome)
+{
+    CString why;
+    if (!EvaluateCaseScenario(GetCaseState(theApp), current, GetScenarioResults(), why))
+    {
+        if (!why.IsEmpty())
+        {
+            CString line;
+            line.Format("Case %d: its scenario condition was not evaluated (%s); the case is solved.",
+                        outcome.caseNumber, why.GetString());
+            WriteRunMessage(line, RUNMSG_WARNING);
+        }
+        return false;
+    }
+    CString line;
+    line.Format("W699*** Warning.  Case %d has been truncated.  SEL formula: %s", outcome.caseNumber,
+                current.m_strText3.GetString());
+    WriteRunMessage(line, RUNMSG_WARNING);
+    outcome.title = current.m_strName;
+    outcome.truncated = true;
+    outcome.seconds = SecondsSince(m_caseStart);
+    m_report.cases.push_back(outcome);
+    if (m_request.observer != nullptr)
+        m_request.observer->OnCaseEnd(outcome);
+    return true;
+}
+
 void StandardRun::GenerateMatrix()
 {
     Step("generate");
@@ -558,6 +596,8 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             CAssembledCase* current = FindAssembledCase(state.m_arrAssembledCases, outcome.caseNumber,
                                                         m_model.m_strModelName);
             state.m_pCurrentCase = current;
+            if (current != nullptr && TruncatedByScenario(*current, outcome))
+                return true;
             if (current != nullptr)
             {
                 BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *current);

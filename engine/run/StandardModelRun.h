@@ -34,8 +34,9 @@ struct CRunCaseOutcome
     int passes = 0;           // recursion passes solved
     int itemsOutOfTolerance = 0;
     bool skipped = false;     // the engine could not apply the case
+    bool truncated = false;   // its scenario condition held: not solved, not failed
     double seconds = 0;       // elapsed time of the case
-    bool Failed() const { return skipped || statusCode != RUNSTATUS_OPTIMAL; }
+    bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
 
 // Told of the run's progress (a console line, the case status pane).

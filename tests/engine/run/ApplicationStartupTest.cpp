@@ -4,6 +4,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/UnhandledExceptionLog.h"
 #include "engine/run/ApplicationStartup.h"
+#include "engine/run/FileOpening.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/ProgramSettings.h"
@@ -195,6 +196,52 @@ TEST_F(ApplicationStartupTest, EnvironmentSwitchesAndStartsThatEndAtOnce)
         EXPECT_EQ(outcome.end, CStartupOutcome::RegisterOnly) << registerSwitch;
         ShutDownApplication();
     }
+}
+
+TEST_F(ApplicationStartupTest, FilesOpenByTheirTypeAndModelsFromTheirFolder)
+{
+    struct Row
+    {
+        const char* path;
+        FileOpenKind kind;
+    };
+    const Row rows[] = {{"/m/Refinery/SummarySolution.LST", FileOpenKind::Text},
+                        {"/m/report.html", FileOpenKind::Report},
+                        {"/m/Result flo 1", FileOpenKind::FlowsheetRequest},
+                        {"flo 1", FileOpenKind::Other},
+                        {"/m/Refinery/QuorModel.QORX", FileOpenKind::Model},
+                        {"/m/Refinery/MPSPROB.MPS", FileOpenKind::Matrix},
+                        {"/m/archive.zip", FileOpenKind::Archive},
+                        {"/m/plan.flo", FileOpenKind::Flowsheet}};
+    for (const Row& r : rows)
+        EXPECT_EQ(ClassifyFileToOpen(r.path), r.kind) << r.path;
+
+    const fs::path folder = CopyRefinery();
+    CStartupOutcome outcome;
+    ASSERT_TRUE(Start(outcome, {}, true));
+    EXPECT_TRUE(OpenFileByType((folder / "QuorModel.qorx").string().c_str()));
+    EXPECT_EQ(GetProgramOptions().Model, CString("Refinery"));
+    EXPECT_EQ(fs::path(PathToUtf8((*theApp.m_pRecentModelList)[0])), folder);
+    EXPECT_EQ(fs::path(PathToUtf8((*theApp.m_pRecentFileList)[0])), folder / "QuorModel.qorx");
+    // Without windows a listing is not shown, but it is among the recent files.
+    EXPECT_FALSE(OpenFileByType((folder / "Validation.lst").string().c_str()));
+    EXPECT_EQ(fs::path(PathToUtf8((*theApp.m_pRecentFileList)[0])), folder / "Validation.lst");
+    EXPECT_FALSE(OpenRecentFileEntry(7));
+
+    // The copy helpers: a pattern, and a destination that is not a folder.
+    fs::create_directory(m_home.path() / "Copy");
+    EXPECT_TRUE(CopyFilesQuietly((m_home.path() / "Copy").string().c_str(), (folder / "*.xlsx").string().c_str()));
+    EXPECT_TRUE(fs::exists(m_home.path() / "Copy" / "Cases.xlsx"));
+    EXPECT_FALSE(fs::exists(m_home.path() / "Copy" / "QuorModel.qorx"));
+    EXPECT_TRUE(CopyFolderContents((m_home.path() / "Copy").string().c_str(), folder.string().c_str()));
+    EXPECT_TRUE(fs::exists(m_home.path() / "Copy" / "QuorModel.qorx"));
+    EXPECT_FALSE(CopyFilesQuietly((m_home.path() / "Nowhere").string().c_str(), (folder / "*").string().c_str()));
+
+    // A recent model whose folder is gone is not opened and not tried again.
+    theApp.m_pRecentModelList->Add((m_home.path() / "Gone").string().c_str());
+    EXPECT_FALSE(OpenRecentModelEntry(0));
+    EXPECT_TRUE(GetProgramOptions().Model.IsEmpty());
+    ShutDownApplication();
 }
 
 } // namespace
