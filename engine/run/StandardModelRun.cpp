@@ -19,6 +19,7 @@
 #include "engine/run/ConfigLpsWriter.h"
 #include "engine/run/MipDetection.h"
 #include "engine/run/RunLogLines.h"
+#include "engine/run/RunMessages.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/UserExitPrograms.h"
 #include "formats/engine/EngineContract.h"
@@ -467,10 +468,9 @@ bool StandardRun::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& 
         }
         return false;
     }
-    CString line;
-    line.Format("W699*** Warning.  Case %d has been truncated.  SEL formula: %s", outcome.caseNumber,
-                current.m_strText3.GetString());
-    WriteRunMessage(line, RUNMSG_WARNING);
+    CString number;
+    number.Format("%d", outcome.caseNumber);
+    WriteRunWarning(RUNMSG_CASE_TRUNCATED, m_model.m_strModelName, "CASE", {number, current.m_strText3});
     outcome.title = current.m_strName;
     outcome.truncated = true;
     outcome.seconds = SecondsSince(m_caseStart);

@@ -1,9 +1,13 @@
 // Scenario conditions of the cases of a run: the nearest selected ancestor,
 // one condition per case, truncation and its spreading to dependent cases.
+#include "app/core/QUOR32App.h"
+#include "app/core/RunRecords.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "cases/ScenarioResults.h"
+#include "engine/EngineMessages.h"
 #include "engine/run/CaseScenarios.h"
+#include "engine/run/RunMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,47 @@ TEST_F(CaseScenariosTest, ConditionsReadTheNearestSelectedAncestorAndTruncateThe
     // so without a new evaluation.
     EXPECT_EQ(Case(6).m_nReserved3, 1);
     EXPECT_TRUE(EvaluateCaseScenario(m_state, Case(6), CInMemoryScenarioResults(), why));
+}
+
+// The truncation warning: its code blanked in the run log, recorded in the
+// run's message list, and not shown when the model suppresses it.
+TEST(RunMessagesTest, TruncationWarningHonoursTheSuppressions)
+{
+    CString shown, full;
+    ASSERT_TRUE(FormatRunMessage(RUNMSG_CASE_TRUNCATED, "Refinery", shown, full, {"7", "OBJFN > 5"}));
+    EXPECT_EQ(full, CString("W699*** Warning.  Case 7 has been truncated.  SEL formula: OBJFN > 5"));
+    EXPECT_EQ(shown, CString("  *** Warning.  Case 7 has been truncated.  SEL formula: OBJFN > 5"));
+    GetEngineMessages().RemoveAll();
+    RecordRunWarning(full, "Refinery", "CASE");
+    ASSERT_EQ(GetEngineMessages().GetSize(), 1);
+    EXPECT_EQ(GetEngineMessages().GetAt(0).m_strCode, CString("W699"));
+    GetEngineMessages().RemoveAll();
+
+    struct Row
+    {
+        const char* key;
+        const char* text;
+        bool second; // the second list, where only whole-code entries count
+        BOOL shown;
+    };
+    const Row rows[] = {{"Refinery:W699", "", false, FALSE},
+                        {"Refinery:W699", "Case 7", false, FALSE},
+                        {"Refinery:W699", "Case 8", false, TRUE},
+                        {"Refinery:W699", "Case 7", true, TRUE},
+                        {"Other:W699", "", true, TRUE}};
+    for (const Row& r : rows)
+    {
+        auto& list = r.second ? theApp.m_aSuppressedWarnings2 : theApp.m_aSuppressedWarnings;
+        list.Add(new CWarningMsg(r.key, r.text));
+        shown = full = "unchanged";
+        EXPECT_EQ(FormatRunMessage(RUNMSG_CASE_TRUNCATED, "Refinery", shown, full, {"7", "OBJFN > 5"}), r.shown)
+            << r.key << " " << r.text;
+        if (!r.shown)
+        {
+            EXPECT_EQ(full, CString("unchanged"));
+        }
+        list.DeleteAll();
+    }
 }
 
 } // namespace
