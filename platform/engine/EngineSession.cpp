@@ -9,6 +9,7 @@
 #include "platform/engine/FlowsheetOutput.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
+#include "platform/engine/RecursionPass.h"
 #include "platform/engine/ReportWriter.h"
 #include "platform/engine/TableCacheOutput.h"
 
@@ -80,10 +81,13 @@ bool EngineSession::WriteCache(const GeneratedModel& model, std::string& error) 
 
 bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error) const
 {
-    const std::string text = "QUOR CASE STATE 1\ncase " + std::to_string(caseNumber) + "\npass " +
-                             std::to_string(pass) + "\n";
+    // A new case starts from its own estimates and distributions: the state
+    // holds none, so the next pass takes them from the case's tables.
+    RecursionState state;
+    state.caseNumber = caseNumber;
+    state.pass = pass;
     CString err;
-    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), text, err))
+    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), state.Text(), err))
     {
         error = err.str();
         return false;
@@ -183,17 +187,14 @@ int EngineSession::Recurse(const std::string& passCode)
 {
     if (passCode == kPassExit)
         return ENGINE_OK;
-    // One pass: the generated matrix holds no recursed item, so the first
-    // solve is final and no further pass is asked for.
-    m_host.RemoveRunFile(runfiles::kRecurse);
+    const int result = RecursionPass(m_host).Run(passCode);
+    if (result != ENGINE_OK || m_host.RunFileExists(runfiles::kRecurse))
+        return result;
+    // The last pass of the case: its flowsheet.
     SolutionFileData solution;
     CString err;
-    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
-        return FileError(err.str());
-    std::string error;
-    if (!WriteCaseState(m_host.CurrentCase(), 1, error))
-        return FileError(error);
-    WriteFlowsheet(solution);
+    if (ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+        WriteFlowsheet(solution);
     return ENGINE_OK;
 }
 
