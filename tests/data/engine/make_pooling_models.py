@@ -15,6 +15,7 @@
                   desulphuriser DES whose feed may carry at most 180 units of
                   sulphur (row LSULDES), selling its product DSL at 14/bbl,
                   capacity 150.
+  pool-errors   - the classic model with one fault of each kind (below).
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
 states is written again, independently, in pooling_oracle.py.
@@ -106,9 +107,33 @@ def submodel():
     ]
 
 
+def with_errors():
+    """The classic model with one fault of each kind the recursion reports:
+    a placeholder naming a stream without the quality (SPOL column XYZ), a
+    pool without feeds (EMP) holding a placeholder in its balance row, a start
+    estimate for a stream that is no pool (PGUESS ZZZ), and two pools feeding
+    each other without start estimates (CRA, CRB)."""
+    tables = {name: [kind, rows] for name, kind, rows in classic()}
+    spol = tables["SPOL"][1]
+    spol[0].append("XYZ")
+    for row in spol[1:]:
+        row.append({"VBALPOL": -1, "RBALPOL": -1, "RSULPOL": -999}.get(row[0]))
+    tables["SEMP"] = [7, pool_table(["RBALEMP", "RSULEMP", "VBALEMP"], [
+        ("EMP", {"RBALEMP": 1, "RSULEMP": 999, "VBALEMP": 999})])]
+    tables["SCRA"] = [7, pool_table(["VBALCRB", "VBALCRA", "RBALCRA", "RSULCRA"], [
+        ("CRB", {"VBALCRB": 1, "VBALCRA": -1, "RBALCRA": -1, "RSULCRA": -999}),
+        ("CRA", {"RBALCRA": 1, "RSULCRA": 999})])]
+    tables["SCRB"] = [7, pool_table(["VBALCRA", "VBALCRB", "RBALCRB", "RSULCRB"], [
+        ("CRA", {"VBALCRA": 1, "VBALCRB": -1, "RBALCRB": -1, "RSULCRB": -999}),
+        ("CRB", {"RBALCRB": 1, "RSULCRB": 999})])]
+    tables["SUBMODS"][1] += [["SEMP", "empty pool"], ["SCRA", "circular A"], ["SCRB", "circular B"]]
+    tables["PGUESS"][1] += [["ZZZ", "", 1], ["CRA", "", 999]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def main():
     for name, tables in (("pool-classic", classic()), ("pool-chained", chained()),
-                         ("pool-submodel", submodel())):
+                         ("pool-submodel", submodel()), ("pool-errors", with_errors())):
         write_model(os.path.join(MODELS, name), tables, SETTINGS)
 
 

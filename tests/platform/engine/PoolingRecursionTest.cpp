@@ -9,14 +9,19 @@
 // the collector's readers.
 #include "EngineRunFixture.h"
 
+#include "app/core/QUOR32App.h"
+#include "formats/MpsFileIo.h"
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
+#include "model/QuorModelFile.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -150,9 +155,14 @@ protected:
     // `maxCalls` passes were made).
     Run RunRecursion(int maxCalls = 30)
     {
-        Run run;
         EXPECT_EQ(Generate().result, 0) << MessageText();
-        enginetest::SolveResult s = Solve();
+        return RunPasses(Solve(), maxCalls);
+    }
+
+    // Recurses after the solve given until no further pass is asked for.
+    Run RunPasses(enginetest::SolveResult s, int maxCalls = 30)
+    {
+        Run run;
         for (int pass = 1; pass <= maxCalls; ++pass)
         {
             EXPECT_EQ(s.result, 1) << "pass " << pass;
@@ -207,8 +217,20 @@ protected:
         }
     }
 
-    // The estimates in force at the last solve, from case.fil.
-    std::map<std::string, double> Estimates() const
+    // The converged qualities: those the flows give (a pool without flow
+    // keeps its estimate).
+    std::map<std::string, double> Converged(const PoolingModel& m, const Activities& x) const
+    {
+        std::map<std::string, double> q = Estimates();
+        for (const auto& [pool, value] : PoolQualities(m, x))
+            if (!std::isnan(value))
+                q[pool] = value;
+        return q;
+    }
+
+    // The estimates (or distributions) in force, from case.fil, by pool (or
+    // pool.destination).
+    std::map<std::string, double> Estimates(const char* kind = "estimate") const
     {
         std::map<std::string, double> out;
         std::istringstream in(Read("case.fil"));
@@ -216,13 +238,33 @@ protected:
         double v = 0;
         while (in >> word)
         {
-            if (word == "estimate" && in >> key >> v)
-                out[key.substr(0, key.find('.'))] = v;
+            if (word == kind && in >> key >> v)
+                out[std::string(kind) == "estimate" ? key.substr(0, key.find('.')) : key] = v;
             else
                 in.ignore(1 << 20, '\n');
         }
         return out;
     }
+
+    CRecursionFile PassLog() const
+    {
+        CRecursionFile log;
+        CString error;
+        EXPECT_TRUE(ReadRecursionFile(File("Recursion.fil").c_str(), RecursionPrecision::Single, log, error))
+            << error.GetString();
+        return log;
+    }
+
+    bool HasMessage(const std::string& text, const std::string& table, const std::string& row,
+                    const std::string& column) const
+    {
+        for (const Message& m : EngineMessages())
+            if (m.text.find(text) != std::string::npos && m.table == table && m.row == row && m.column == column)
+                return true;
+        return false;
+    }
+
+    CModelSettingValues& Settings() { return theApp.m_model->m_settings; }
 
     static std::string At(const std::map<std::string, double>& q)
     {
@@ -255,13 +297,8 @@ protected:
             else
                 EXPECT_NEAR(flows.at(pool), g, std::max(kAtol, kAtol * std::fabs(g))) << pool;
         }
-        ExpectFeasible(m, x, flows);
-        // The converged qualities: those the flows give (a pool without flow
-        // keeps its estimate).
-        std::map<std::string, double> converged = estimates;
-        for (const auto& [pool, q] : flows)
-            if (!std::isnan(q))
-                converged[pool] = q;
+        const std::map<std::string, double> converged = Converged(m, x);
+        ExpectFeasible(m, x, converged);
         const OracleAnswer oracle = AskOracle(m.name, At(converged), step, n, caseName);
         ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
         ASSERT_FALSE(std::isnan(oracle.value));
@@ -322,4 +359,163 @@ TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
     CPvtwFile pvtw;
     ASSERT_TRUE(ReadPvtwFile(File("PVTW.DAT").c_str(), RecursionPrecision::Single, pvtw, error)) << error.GetString();
     EXPECT_EQ(pvtw.periods, std::vector<char>{' '});
+}
+
+TEST_F(PoolingRecursion, ACaseRestartsFromItsOwnEstimatesAndMatchesTheOracle)
+{
+    struct CaseDef
+    {
+        const char* name;
+        CaseCell cell;
+        double hsaSulphur, gs1Limit;
+    };
+    const CaseDef cases[] = {
+        {"feed-sulphur", {"BLNPROP", "HSA", "SUL", 3.2}, 3.2, 2.5},
+        {"spec", {"BLNSPEC", "XSUL", "GS1", 2.2}, 3.0, 2.2},
+    };
+    for (const int model : {0, 2})
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+        {
+            SCOPED_TRACE(cases[i].name);
+            ClearEngineMessages();
+            const PoolingModel base = Models()[static_cast<std::size_t>(model)];
+            ASSERT_TRUE(OpenModel(base.name));
+            RunRecursion();
+            ASSERT_EQ(Solve(true).result, 1);
+            SetCurrentCase(static_cast<int>(i) + 1, {cases[i].cell});
+            ASSERT_EQ(NextCase().result, 0) << MessageText();
+            // The case starts again from its own estimates, not the base's last ones.
+            EXPECT_EQ(Estimates().size(), 0u) << Read("case.fil");
+            const PoolingModel m = Models(cases[i].hsaSulphur, cases[i].gs1Limit)[static_cast<std::size_t>(model)];
+            const Run run = RunPasses(Solve(false));
+            const Activities x(File("SOLUTION.FIL"));
+            const std::map<std::string, double> q = Converged(m, x);
+            ExpectFeasible(m, x, q);
+            const OracleAnswer oracle = AskOracle(m.name, At(q), 0, 0, cases[i].name);
+            ASSERT_TRUE(oracle.ok);
+            EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+                << m.name << " at " << At(q);
+            ClearCurrentCase();
+            std::filesystem::remove_all(Folder());
+        }
+}
+
+TEST_F(PoolingRecursion, PassLogAndThePassLimitReportConvergenceHonestly)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    const Run free = RunRecursion();
+    ASSERT_GE(free.passes, 2);
+    const CRecursionFile log = PassLog();
+    ASSERT_EQ(log.passes.size(), static_cast<std::size_t>(free.passes));
+    EXPECT_GT(log.passes.front().propertiesOut + log.passes.front().distributionsOut, 0);
+    EXPECT_EQ(log.passes.back().propertiesOut + log.passes.back().distributionsOut, 0);
+    for (const CRecursionPass& p : log.passes)
+        EXPECT_EQ(p.status, 'O');
+    EXPECT_EQ(MessageText().find("did not converge"), std::string::npos) << MessageText();
+
+    // Stopped by MAXPASS: one pass, flagged as not converged, no further pass.
+    ClearEngineMessages();
+    Settings().m_MAXPASS.SetValue(1);
+    const Run limited = RunRecursion();
+    EXPECT_EQ(limited.passes, 1);
+    EXPECT_FALSE(Exists("recurse.dat"));
+    EXPECT_NE(MessageText().find("did not converge: the pass limit MAXPASS (1) is reached"), std::string::npos)
+        << MessageText();
+    EXPECT_EQ(PassLog().passes.size(), 1u);
+    EXPECT_EQ(theApp.m_strRunStatus.Find("Not converged"), 0);
+}
+
+TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
+{
+    struct Variant
+    {
+        const char* what;
+        double alpha;
+        int holdUpdate;
+    };
+    const Variant variants[] = {{"undamped", 1.0, 0}, {"ALPHA 0.5 from the first pass", 0.5, 0}, {"HOLDUPD", 1.0, 1}};
+    for (const Variant& v : variants)
+    {
+        SCOPED_TRACE(v.what);
+        ASSERT_TRUE(OpenModel("pool-classic"));
+        Settings().m_ALPHA.SetValue(v.alpha);
+        Settings().m_NALPHA.SetValue(0.0);
+        Settings().m_HOLDUPD.SetValue(v.holdUpdate);
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        // The start distributions are PDIST's: the error column carries
+        // -0.5 in each blend's sulphur row.
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        const CMpsCol* errorColumn = matrix.m_Cols.Find(CMpsCol("RSULPOL"));
+        ASSERT_NE(errorColumn, nullptr);
+        for (const char* row : {"XSULGS1", "XSULGS2"})
+        {
+            const CMpsRowVal* cell = errorColumn->FindValue(row);
+            ASSERT_NE(cell, nullptr) << row;
+            EXPECT_DOUBLE_EQ(cell->m_dValue, -0.5) << row;
+        }
+        ASSERT_EQ(Solve().result, 1);
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        ASSERT_TRUE(Exists("recurse.dat"));
+        const CRecursionFile log = PassLog();
+        const double qstar = log.Value(0, static_cast<std::size_t>(log.Find("RSULPOL")));
+        const double expected = v.holdUpdate ? 2.5 : 2.5 + v.alpha * (qstar - 2.5);
+        EXPECT_NEAR(Estimates().at("POL"), expected, 1e-6) << "q* " << qstar;
+        // From the second pass on the distributions are the flows' shares, whatever PDIST says.
+        const std::map<std::string, double> d = Estimates("distribution");
+        EXPECT_NEAR(d.at("POL.GS1"), log.Value(0, static_cast<std::size_t>(log.Find("DPOLGS1"))), 1e-6);
+        EXPECT_NEAR(d.at("POL.GS1") + d.at("POL.GS2"), 1.0, 1e-6);
+        EXPECT_NE(Read("MODIFY.DAT").find("RSULPOL"), std::string::npos);
+        std::filesystem::remove_all(Folder());
+    }
+}
+
+TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
+{
+    ASSERT_TRUE(OpenModel("pool-errors"));
+    EXPECT_EQ(Generate().result, 2);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    struct Expected
+    {
+        const char* text;
+        const char* table;
+        const char* row;
+        const char* column;
+    };
+    const Expected expected[] = {
+        {"names no quality of stream XYZ", "SPOL", "RSULPOL", "XYZ"},
+        {"the pool has no feeds", "SEMP", "RBALEMP", ""},
+        {"cannot stand in a balance", "SEMP", "VBALEMP", "EMP"},
+        {"the start estimate names no pool", "PGUESS", "ZZZ", "SUL"},
+        {"circular chain of pools without start estimates", "PGUESS", "CRA", "SUL"},
+        {"circular chain of pools without start estimates", "PGUESS", "CRB", "SUL"},
+    };
+    for (const Expected& e : expected)
+        EXPECT_TRUE(HasMessage(e.text, e.table, e.row, e.column))
+            << e.text << " [" << e.table << "|" << e.row << "|" << e.column << "]\n"
+            << MessageText();
+}
+
+TEST_F(PoolingRecursion, AMissingOrCutSolutionFailsThePassAndLeavesModifyDatAlone)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+    ASSERT_TRUE(Exists("recurse.dat"));
+    const std::string modify = Read("MODIFY.DAT");
+    const std::string solution = Read("SOLUTION.FIL");
+    {
+        std::ofstream cut(File("SOLUTION.FIL"), std::ios::binary | std::ios::trunc);
+        cut << solution.substr(0, solution.size() / 2);
+    }
+    ClearEngineMessages();
+    EXPECT_EQ(Recurse("    ").result, 4);
+    EXPECT_NE(MessageText().find("SOLUTION.FIL"), std::string::npos) << MessageText();
+    EXPECT_FALSE(Exists("recurse.dat"));
+    EXPECT_EQ(Read("MODIFY.DAT"), modify);
+    std::filesystem::remove(File("SOLUTION.FIL"));
+    EXPECT_EQ(Recurse("    ").result, 4);
+    EXPECT_EQ(Read("MODIFY.DAT"), modify);
 }
