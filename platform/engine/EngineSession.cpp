@@ -187,22 +187,18 @@ int EngineSession::Recurse(const std::string& passCode)
 {
     if (passCode == kPassExit)
         return ENGINE_OK;
-    const int result = RecursionPass(m_host).Run(passCode);
+    RecursionPass pass(m_host);
+    const int result = pass.Run(passCode);
     if (result != ENGINE_OK || m_host.RunFileExists(runfiles::kRecurse))
         return result;
     // The last pass of the case: its flowsheet.
-    SolutionFileData solution;
-    CString err;
-    if (ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
-        WriteFlowsheet(solution);
+    WriteFlowsheet(pass.Model(), pass.Solution());
     return ENGINE_OK;
 }
 
-void EngineSession::WriteFlowsheet(const SolutionFileData& solution) const
+void EngineSession::WriteFlowsheet(const GeneratedModel& model, const SolutionFileData& solution) const
 {
-    GeneratedModel model;
-    std::vector<EngineIssue> issues;
-    if (ModelGenerator(m_host).Generate(model, issues) != ENGINE_OK || !model.standardModel)
+    if (!model.standardModel)
         return;
     const int current = m_host.CurrentCase();
     const formats::FlowsheetData data =

@@ -225,7 +225,7 @@ int RecursionPass::Run(const std::string& passCode)
     }
     const int pass = state.pass + 1;
 
-    GeneratedModel model;
+    GeneratedModel& model = m_model;
     std::vector<EngineIssue> issues;
     const int generated = ModelGenerator(m_host, &state).Generate(model, issues);
     for (const EngineIssue& i : issues)
@@ -234,7 +234,7 @@ int RecursionPass::Run(const std::string& passCode)
     if (generated != ENGINE_OK)
         return Fail(generated, "");
 
-    SolutionFileData solution;
+    SolutionFileData& solution = m_solution;
     CString err;
     if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
         return Fail(ENGINE_FILE_ERROR, err.str());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "formats/RecursionFiles.h"
+#include "formats/SolutionFile.h"
 #include "platform/engine/EngineHost.h"
 #include "platform/engine/GeneratedModel.h"
 
@@ -92,11 +93,16 @@ public:
     // failure code with the fault reported; a failed pass removes
     // recurse.dat and leaves MODIFY.DAT as it was.
     int Run(const std::string& passCode);
+    // The model and the solution of the pass (after a successful Run).
+    const GeneratedModel& Model() const { return m_model; }
+    const SolutionFileData& Solution() const { return m_solution; }
 
 private:
     int Fail(int code, const std::string& text) const;
 
     const EngineHost& m_host;
+    GeneratedModel m_model;
+    SolutionFileData m_solution;
 };
 
 }  // namespace qengine
