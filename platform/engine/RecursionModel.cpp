@@ -71,6 +71,7 @@ public:
         SetEstimates();
         SetDistributions();
         m_rs.Apply(m);
+        RefreshPoolEstimates(m_model);
     }
 
 private:
@@ -505,6 +506,14 @@ bool RecursionState::Parse(const std::string& text, std::string& error)
         }
     }
     return true;
+}
+
+void RefreshPoolEstimates(GeneratedModel& model)
+{
+    model.poolEstimates.clear();
+    for (const Pool& p : model.recursion.pools)
+        for (const PoolQuality& q : p.qualities)
+            model.poolEstimates.push_back({p.name, q.quality, q.estimate});
 }
 
 void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>& placeholders,

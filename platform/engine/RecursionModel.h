@@ -124,6 +124,10 @@ struct RecursionStructure
     void StoreIn(RecursionState& state) const;
 };
 
+// Copies the pools' current estimates into the model's list of pool
+// estimates (what the table cache and the listings show).
+void RefreshPoolEstimates(GeneratedModel& model);
+
 // Builds the recursion of a generated model: pools, recursion rows and error
 // columns, the placeholders resolved, estimates from the state when it has
 // them, else PGUESS (merged with PGUESS0-9; 999 is no guess: the mean of the

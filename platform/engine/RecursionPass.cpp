@@ -309,6 +309,7 @@ int RecursionPass::Run(const std::string& passCode)
     {
         UpdateEstimates(model.recursion, eval, settings, pass);
         model.recursion.Apply(model.matrix);
+        RefreshPoolEstimates(model);
         LpMatrix base;
         std::string error;
         if (!ModelIndexFile::Read(m_host.RunFile(runfiles::kModelIndex), base, error))
