@@ -132,12 +132,12 @@ BOOL CTxtDocText::LoadText(std::string bytes)
         bytes = Utf8ToCp1252(std::string_view(bytes).substr(3));
 
     BOOL replacedNul = FALSE;
-    for (char& c : bytes)
-        if (c == '\0')
-        {
-            c = '.';
-            replacedNul = TRUE;
-        }
+    for (char* nul = static_cast<char*>(std::memchr(bytes.data(), '\0', bytes.size())); nul;
+         nul = static_cast<char*>(std::memchr(nul, '\0', bytes.size() - static_cast<size_t>(nul - bytes.data()))))
+    {
+        *nul = '.';
+        replacedNul = TRUE;
+    }
 
     m_strText = CString(std::move(bytes));
     BuildTables();
