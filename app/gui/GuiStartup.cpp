@@ -10,9 +10,32 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/gui/QtText.h"
 #include "platform/os/Path.h"
+#include "platform/uicore/DocTemplate.h"
 #include "util/MessageBoxes.h"
 
 #include <QFileInfo>
+
+namespace
+{
+// The document strings of the templates' resource ids (window title,
+// document name, new-file name, filter name, extension, type id, type name).
+CString DocumentStrings(UINT id)
+{
+    switch (id)
+    {
+    case 128:
+        return "Tarvo Quor\nQuor\nQuor\nQuor Model Files (*.qorx)\n.qorx\nQuorWin.Document\nQuor Document";
+    case 131:
+        return "Assistant\n\n\n\n\nAssistantDocument\nAssistantDocument";
+    case 158:
+        return "Text Viewer\n\nText View\n\n\nTextViewDocument\nTextViewDocument";
+    case 167:
+        return "QUORFLOW Flowsheet\n\nQUORFLOW\nQUORFLOW Files (*.flo)\n.FLO\nQuorflow.Document\nQUORFLOW Document";
+    default:
+        return CString();
+    }
+}
+} // namespace
 
 GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
 {
@@ -47,6 +70,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     theApp.m_strVersion = "0.1.0";
     LoadSettingsAtStartup();
 
+    CDocTemplateRegistry::Get().RegisterProgramTemplates(DocumentStrings);
+
     auto frame = std::make_unique<CMainFrame>();
     frame->InstallServices();
     frame->RestoreWindowPlacement();
@@ -77,5 +102,6 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 void ShutDownWindow()
 {
     SaveSettingsAtExit();
+    CDocTemplateRegistry::Get().Clear();
     Services::Get().ResetToHeadless();
 }

@@ -11,6 +11,7 @@
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/gui/ChildFrame.h"
 #include "platform/gui/CommandActions.h"
 #include "platform/gui/CommandIcons.h"
 #include "platform/gui/QtMessagePresenter.h"
@@ -92,12 +93,12 @@ CMainFrame::CMainFrame()
     m_mdi->setTabsMovable(false);
     m_mdi->setDocumentMode(true);
     setCentralWidget(m_mdi);
+    SetDocumentArea(m_mdi);
 
     m_actions = new CCommandActions(m_router, this);
     m_router.SetChainProvider([this]() {
-        std::vector<ICommandTarget*> chain;
-        // The active view, its document and the child frame come first once
-        // document windows exist.
+        // The active view, its document and the child frame come first.
+        std::vector<ICommandTarget*> chain = ActiveChildChain();
         chain.push_back(&m_target);
         chain.push_back(&AppCommands());
         return chain;
@@ -138,6 +139,8 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    if (DocumentArea() == m_mdi)
+        SetDocumentArea(nullptr);
     AppCommandHooks& hooks = AppCommands().Hooks();
     hooks.addWindowState = nullptr;
     hooks.modelChanged = nullptr;
