@@ -66,6 +66,46 @@ void AddOnce(std::vector<CString>& list, const CString& text)
         list.push_back(text);
 }
 
+// The model's cases or their MODIFIES links, as stored, with the model's
+// MODELID bound: the rows of other models are never read.
+BOOL ReadCaseList(CModelDbReadContext& ctx, const CString& tableName, CResultsTable& out, CString& error)
+{
+    const CString sql = tableName == "EE_CASES"
+                            ? CString("SELECT EE_CASES.MODELID, EE_CASES.CASEID, EE_CASES.CASENAME,"
+                                      " EE_CASES.GENERATEFLAG, EE_CASES.EXPERTFLAG, EE_CASES.FBRFLAG FROM EE_CASES"
+                                      " WHERE (EE_CASES.MODELID={M})")
+                            : CString("SELECT EE_CASEMODIFIES.CASEID, EE_CASEMODIFIES.MODIFYCASEID,"
+                                      " EE_CASEMODIFIES.MODELID FROM EE_CASEMODIFIES"
+                                      " WHERE (EE_CASEMODIFIES.MODELID={M})");
+    auto rs = ctx.Run(BindModelQuery(sql, ctx.modelId));
+    if (!rs)
+    {
+        error = ctx.error;
+        return FALSE;
+    }
+    const std::vector<const char*> names = tableName == "EE_CASES"
+        ? std::vector<const char*>{"MODELID", "CASEID", "CASENAME", "GENERATEFLAG", "EXPERTFLAG", "FBRFLAG"}
+        : std::vector<const char*>{"CASEID", "MODIFYCASEID", "MODELID"};
+    for (const char* name : names)
+        out.m_columns.push_back({name, CString(name) == "CASENAME" ? ColumnType::Text : ColumnType::Integer, 0});
+    for (; !rs->IsEOF(); rs->MoveNext())
+    {
+        auto& row = out.AddRow();
+        for (std::size_t c = 0; c < names.size(); ++c)
+        {
+            const CDbValue& v = rs->GetValue(static_cast<int>(c));
+            switch (v.GetKind())
+            {
+            case CDbValue::kindNull: break;
+            case CDbValue::kindText: row[c] = v.AsText(); break;
+            case CDbValue::kindDouble: row[c] = v.AsDouble(); break;
+            default: row[c] = v.AsInt(); break;
+            }
+        }
+    }
+    return TRUE;
+}
+
 } // namespace
 
 CQuorModelFile* FindModelByName(const CString& modelName)
@@ -256,6 +296,8 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
         return FALSE;
     }
     CModelDbReadContext ctx(*model, *db, tableName);
+    if (tableName == "EE_CASES" || tableName == "EE_CASEMODIFIES")
+        return ReadCaseList(ctx, tableName, out, error);
     CGatheredTable table;
     const int result = IsGeneric(tableName) ? GatherModelTableFromDatabase(ctx, tableName, table) : 20;
     if (result != 0)

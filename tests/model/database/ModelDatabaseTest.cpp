@@ -6,7 +6,9 @@
 #include "ModelDbFixture.h"
 
 #include "app/core/RunLog.h"
+#include "cases/CaseDatabase.h"
 #include "cases/CaseState.h"
+#include "cases/CaseTableReader.h"
 #include "engine/TableBufferFill.h"
 #include "model/database/GenericQueries.h"
 #include "model/database/ModelDbSql.h"
@@ -175,34 +177,49 @@ TEST_F(ModelDatabaseTest, EveryQueryRunsOnTheEmptySchema)
     EXPECT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error)) << error.GetString();
     EXPECT_TRUE(Db().SaveSettingsToModelDatabase("TBLMODEL"));
     EXPECT_TRUE(Db().ReadSubmods(Model(), error)) << error.GetString();
+    CResultsTable cases;
+    EXPECT_TRUE(Db().ReadTable("TBLMODEL", "EE_CASES", cases, error)) << error.GetString();
+    EXPECT_TRUE(Db().ReadTable("TBLMODEL", "EE_CASEMODIFIES", cases, error)) << error.GetString();
 }
 
-TEST_F(ModelDatabaseTest, CaseRecordsGoToTheCurrentCaseOnce)
+TEST_F(ModelDatabaseTest, CasesAndTheirRecordsGoToTheCurrentCaseOnce)
 {
     KeepModelIn(MakeDatabase("model.db"), 1);
     CCaseState& state = GetCaseState(theApp);
-    state.m_arrSelectedCases.Add(2);
-    CAssembledCase& current = SetCurrentCase(2);
+    ASSERT_TRUE(ReadCasesFromModelDatabase(state, Model(), state.m_arrRawCases));
+    ASSERT_EQ(state.m_arrRawCases.GetSize(), 3) << "the cases of model 9 are never read";
+    const CRawCase* dear = FindRawCase(state.m_arrRawCases, 3, "TBLMODEL");
+    ASSERT_NE(dear, nullptr);
+    EXPECT_STREQ(dear->m_strName, "Dear Forties");
+    EXPECT_EQ(dear->m_nModifies, 2);
+    EXPECT_TRUE(dear->m_bFbr);
+    EXPECT_EQ(FindRawCase(state.m_arrRawCases, 2, "TBLMODEL")->m_nModifies, -1);
+    EXPECT_FALSE(Db().IsModelDatabaseOpen("TBLMODEL"));
 
+    // Case 3 modifies case 2: the records of both are filed under case 3.
+    state.m_arrSelectedCases.Add(3);
+    CAssembledCase& current = SetCurrentCase(3);
     Buffers b(20, 16, 320);
     ASSERT_EQ(b.Read("BUY"), TABLE_OK);
     const Snapshot s = Snapshot::Of(b);
-    EXPECT_EQ(s.Cell("ANS", "MAX"), 120.0f) << "the case's value is laid over the base table";
-    EXPECT_EQ(s.Cell("NSF", "COST"), 22.5f) << "case 3 is not involved";
+    EXPECT_EQ(s.Cell("ANS", "MAX"), 120.0f) << "case 2's value, laid over the base table";
+    EXPECT_EQ(s.Cell("NSF", "COST"), 25.0f) << "case 3's own value";
     CCaseTable* buy = FindCaseTable(current.m_arrTables, "BUY");
     ASSERT_NE(buy, nullptr);
-    ASSERT_EQ(buy->m_arrValues.GetSize(), 1);
-    EXPECT_STREQ(buy->m_arrValues[0]->m_strRow, "ANS");
-    EXPECT_STREQ(buy->m_arrValues[0]->m_strColumn, "MAX");
+    ASSERT_EQ(buy->m_arrValues.GetSize(), 2);
 
     ASSERT_EQ(b.Read("BUY"), TABLE_OK);
-    EXPECT_EQ(buy->m_arrValues.GetSize(), 1) << "a second read adds nothing to the loaded case table";
+    EXPECT_EQ(buy->m_arrValues.GetSize(), 2) << "a second read adds nothing to the loaded case table";
 
     ASSERT_EQ(b.Read("BLNALL"), TABLE_OK);
-    CCaseTable* blnprop = FindCaseTable(current.m_arrTables, "BLNPROP");
-    ASSERT_NE(blnprop, nullptr) << "BLNALL's case cells go to BLNPROP";
+    EXPECT_NE(FindCaseTable(current.m_arrTables, "BLNPROP"), nullptr) << "BLNALL's case cells go to BLNPROP";
     EXPECT_EQ(Snapshot::Of(b).Cell("REF", "RON"), 99.0f);
     ClearCurrentCase();
+
+    // A failed read answers FALSE.
+    Sqlite(m_dir / "model.db", "DROP TABLE EE_CASEMODIFIES;");
+    CRawCaseArray again;
+    EXPECT_FALSE(ReadCasesFromModelDatabase(state, Model(), again));
 }
 
 TEST_F(ModelDatabaseTest, AGlobalModelsPeriodicCellsAndComposedKeys)
