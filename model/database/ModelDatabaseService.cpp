@@ -11,6 +11,7 @@
 #include "model/database/GenericQueries.h"
 #include "model/database/GenericTableReader.h"
 #include "model/database/ModelDbReadContext.h"
+#include "model/database/ModelDbReceipts.h"
 #include "model/database/TableDelivery.h"
 #include "platform/afx/Exception.h"
 #include "platform/db/AdoConnection.h"
@@ -592,4 +593,5 @@ int CModelDatabaseService::ReadExpertRules(const CString& modelName, const CStri
 void InstallModelDatabaseService()
 {
     Services::Get().SetModelDb(std::make_unique<CModelDatabaseService>());
+    InstallModelDbReceiptsAndShipments();
 }

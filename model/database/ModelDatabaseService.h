@@ -64,5 +64,5 @@ private:
 // or a compared model; null when none.
 CQuorModelFile* FindModelByName(const CString& modelName);
 
-// Installs the model database service.
+// Installs the model database service and its receipt and shipment readers.
 void InstallModelDatabaseService();

@@ -5,6 +5,7 @@
 #include "PostgresModelDb.h"
 
 #include "model/database/GenericQueries.h"
+#include "model/database/ModelDbReceipts.h"
 
 #include <gtest/gtest.h>
 
@@ -54,5 +55,10 @@ TEST_F(EmptySchemaOnPostgres, EveryQueryRuns)
     EXPECT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error)) << error.GetString();
     EXPECT_TRUE(Db().SaveSettingsToModelDatabase("TBLMODEL"));
     EXPECT_TRUE(Db().ReadSubmods(Model(), error)) << error.GetString();
+    CModelDbReceiptsAndShipments readers;
+    std::vector<RawReceipt> receipts;
+    std::vector<RawShipment> shipments;
+    EXPECT_TRUE(readers.ReadReceipts("TBLMODEL", receipts, error)) << error.GetString();
+    EXPECT_TRUE(readers.ReadShipments("TBLMODEL", shipments, error)) << error.GetString();
     Db().CloseModelDatabase("TBLMODEL");
 }

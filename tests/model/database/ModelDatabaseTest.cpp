@@ -11,6 +11,7 @@
 #include "cases/CaseTableReader.h"
 #include "engine/TableBufferFill.h"
 #include "model/database/GenericQueries.h"
+#include "model/database/ModelDbReceipts.h"
 #include "model/database/ModelDbSql.h"
 #include "model/nonlinear/PropertyCalculation.h"
 #include "model/settings/SettingItem.h"
@@ -177,6 +178,11 @@ TEST_F(ModelDatabaseTest, EveryQueryRunsOnTheEmptySchema)
     EXPECT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error)) << error.GetString();
     EXPECT_TRUE(Db().SaveSettingsToModelDatabase("TBLMODEL"));
     EXPECT_TRUE(Db().ReadSubmods(Model(), error)) << error.GetString();
+    CModelDbReceiptsAndShipments readers;
+    std::vector<RawReceipt> receipts;
+    std::vector<RawShipment> shipments;
+    EXPECT_TRUE(readers.ReadReceipts("TBLMODEL", receipts, error)) << error.GetString();
+    EXPECT_TRUE(readers.ReadShipments("TBLMODEL", shipments, error)) << error.GetString();
     CResultsTable cases;
     EXPECT_TRUE(Db().ReadTable("TBLMODEL", "EE_CASES", cases, error)) << error.GetString();
     EXPECT_TRUE(Db().ReadTable("TBLMODEL", "EE_CASEMODIFIES", cases, error)) << error.GetString();
