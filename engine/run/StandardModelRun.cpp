@@ -19,6 +19,7 @@
 #include "engine/run/ConfigLpsWriter.h"
 #include "engine/run/MipDetection.h"
 #include "engine/run/RunLogLines.h"
+#include "engine/run/RunIdentity.h"
 #include "engine/run/RunMessages.h"
 #include "engine/run/RunReports.h"
 #include "engine/run/StandardEngineCalls.h"
@@ -704,6 +705,9 @@ BOOL StandardRun::Run()
             return FALSE;
         }
         logOpen = true;
+        // Older results of this user, machine and model are tidied first.
+        if (m_model.m_settings.m_DatabasePurgeOn != 0)
+            RunDbMaintenancePlan(m_model, std::string());
         Prepare();
         if (m_request.observer != nullptr)
             m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));
