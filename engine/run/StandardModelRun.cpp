@@ -20,6 +20,7 @@
 #include "engine/run/MipDetection.h"
 #include "engine/run/RunLogLines.h"
 #include "engine/run/RunMessages.h"
+#include "engine/run/RunReports.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/UserExitPrograms.h"
 #include "formats/engine/EngineContract.h"
@@ -198,6 +199,7 @@ private:
     bool m_runCases = true;
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
+    bool m_resultsStored = false; // a case's results reached the results database
     int m_lastSolve = 0;
     bool m_mipSolved = false; // a MIPSOLVE of the run has fixed the integer columns
     Clock::time_point m_caseStart;
@@ -356,7 +358,9 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
     context.outputDatabase[1] = theApp.m_outputDatabaseTexts[1];
     ICaseResultsExport& exporter = Services::Get().caseExport();
     CString message;
-    if (!exporter.ExportCase(context, message) && !m_resultsNoteWritten)
+    if (exporter.ExportCase(context, message))
+        m_resultsStored = true;
+    else if (!m_resultsNoteWritten)
     {
         // Said once per run; the run goes on.
         WriteRunMessage(message, RUNMSG_WARNING);
@@ -694,6 +698,12 @@ BOOL StandardRun::Run()
         if (m_model.m_settings.m_SolveOn != 0)
             CaseLoop();
         m_report.completed = TRUE;
+        std::vector<int> finished;
+        for (const CRunCaseOutcome& c : m_report.cases)
+            if (!c.truncated && !c.skipped)
+                finished.push_back(c.caseNumber);
+        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory);
+        RunAnalyticsExport(m_model);
     }
     catch (const RunAborted&)
     {
