@@ -4,6 +4,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/core/FrameNotifications.h"
+#include "engine/run/ApplicationStartup.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
@@ -31,7 +32,7 @@ BOOL OpenModelFolder(const CString& path)
     }
     // The open is made unattended; the window's session asks its questions again.
     theApp.m_bUnattended = false;
-    theApp.AddToRecentFileList(path);
+    NoteModelOpened();
     Services::Get().frame().RefreshDocumentTitles();
     return TRUE;
 }

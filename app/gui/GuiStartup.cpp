@@ -5,9 +5,10 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/gui/MainFrame.h"
-#include "engine/run/ServiceInstallation.h"
+#include "engine/run/ApplicationStartup.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/afx/Codepage.h"
 #include "platform/gui/QtText.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
@@ -64,17 +65,30 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
 
 std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 {
-    InstallServiceImplementations();
+    CStartupRequest request;
+    // The model path is the window's to open (below); the start-up routine
+    // then does not reopen the last model.
+    if (!commandLine.modelPath.isEmpty())
+        request.arguments.push_back(Utf8ToCp1252(commandLine.modelPath.toStdString()));
+    request.version = "0.1.0";
+    request.checkSingleInstance = commandLine.checkSingleInstance;
+    CStartupOutcome outcome;
+    const bool running = StartApplication(request, outcome) != FALSE;
     Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
     EnableMessageBoxes(TRUE);
-    theApp.m_strVersion = "0.1.0";
-    LoadSettingsAtStartup();
-
+    if (!running)
+    {
+        if (outcome.end == CStartupOutcome::OtherInstance)
+            ShowWarning("Quor is already running: only one window of the program runs at a time.");
+        return nullptr;
+    }
     CDocTemplateRegistry::Get().RegisterProgramTemplates(DocumentStrings);
 
     auto frame = std::make_unique<CMainFrame>();
     frame->InstallServices();
     frame->RestoreWindowPlacement();
+    for (const CString& warning : outcome.warnings)
+        ShowWarning(warning);
 
     CQuorWinGlobalOptions& options = GetProgramOptions();
     if (!commandLine.modelPath.isEmpty())
@@ -89,19 +103,16 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
         else if (!OpenModelFolder(FromQString(info.absoluteFilePath())))
             options.Model.Empty();
     }
-    else if (!options.Model.IsEmpty() && !options.HomeDirectory.IsEmpty())
-    {
-        // The model open at the last exit.
-        if (!OpenModelFolder(JoinPath(options.HomeDirectory, options.Model)))
-            options.Model.Empty();
-    }
+    else if (!outcome.modelReopened)
+        options.Model.Empty();
     frame->ModelChanged();
     return frame;
 }
 
-void ShutDownWindow()
+int ShutDownWindow()
 {
-    SaveSettingsAtExit();
     CDocTemplateRegistry::Get().Clear();
+    const int status = ShutDownApplication();
     Services::Get().ResetToHeadless();
+    return status;
 }

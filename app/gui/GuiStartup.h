@@ -14,6 +14,9 @@ struct GuiCommandLine
     bool registerOnly = false;  // /REGSERVER: register with the desktop and end
     bool unregisterOnly = false; // /UNREGSERVER: remove the registration and end
     QStringList unknownSwitches;
+    // Refuse to start beside another process of either program (the program
+    // itself asks for it; tests that run beside the console program do not).
+    bool checkSingleInstance = true;
 };
 
 // The arguments after the program name. Switches are case-insensitive:
@@ -22,10 +25,14 @@ struct GuiCommandLine
 // one is the model).
 GuiCommandLine ParseGuiCommandLine(const QStringList& arguments);
 
-// Installs the services, loads the settings, makes the main window with its
-// placement, and opens the model of the command line, else the model open at
-// the last exit. A model path that does not exist gets a message naming it
-// and the window opens empty. The window is not shown yet.
+// Runs the program's start-up routine (the one the console program runs
+// too: services, options, recent lists, the model open at the last exit),
+// then makes the main window with its placement and the window's services,
+// and opens the model of the command line. A model path that does not exist
+// gets a message naming it and the window opens empty. The window is not
+// shown yet. Null when the program is to end at once (another process of
+// the program runs; the message says so).
 std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine);
-// Saves the settings and puts the headless services back.
-void ShutDownWindow();
+// The program's shut-down routine (options, recent lists, settings store),
+// then the headless services again. Returns the shut-down's exit code.
+int ShutDownWindow();

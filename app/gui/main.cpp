@@ -36,9 +36,14 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<CMainFrame> frame = StartWindow(commandLine);
+    if (!frame)
+    {
+        ShutDownWindow();
+        return 1;
+    }
     frame->show();
     const int status = QApplication::exec();
     frame.reset();
-    ShutDownWindow();
-    return status;
+    const int shutDown = ShutDownWindow();
+    return status != 0 ? status : shutDown;
 }

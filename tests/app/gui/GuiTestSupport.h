@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/Services.h"
+#include "app/gui/GuiStartup.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
@@ -15,6 +16,15 @@
 
 #include <filesystem>
 #include <functional>
+
+// The window's command line for a test: no single-instance check, since the
+// console program's tests may run beside the window's.
+inline GuiCommandLine TestCommandLine(const QStringList& arguments)
+{
+    GuiCommandLine line = ParseGuiCommandLine(arguments);
+    line.checkSingleInstance = false;
+    return line;
+}
 
 class GuiTest : public ::testing::Test
 {

@@ -46,7 +46,7 @@ CAppProfile Profile()
 TEST_F(RefineryGuiTest, OpensTheModelOfTheCommandLineAndAgainAtTheNextStart)
 {
     {
-        GuiCommandLine line = ParseGuiCommandLine({FolderText() + "/QuorModel.qorx"});
+        GuiCommandLine line = TestCommandLine({FolderText() + "/QuorModel.qorx"});
         std::unique_ptr<CMainFrame> frame = StartWindow(line);
         frame->show();
         QApplication::processEvents();
@@ -68,7 +68,7 @@ TEST_F(RefineryGuiTest, OpensTheModelOfTheCommandLineAndAgainAtTheNextStart)
     testsupport::AppStateGuard::RestartSettings();
     GetProgramOptions().Model.Empty();
     {
-        std::unique_ptr<CMainFrame> frame = StartWindow(ParseGuiCommandLine({}));
+        std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({}));
         EXPECT_EQ(frame->ModelCombo()->currentText(), QStringLiteral("Refinery"));
         EXPECT_TRUE(Enabled(*frame, ID_RUN_START));
 
@@ -85,7 +85,7 @@ TEST_F(RefineryGuiTest, OpensTheModelOfTheCommandLineAndAgainAtTheNextStart)
 TEST_F(GuiTest, AModelPathThatDoesNotExistIsNamedAndTheWindowOpensEmpty)
 {
     ModalAnswerer answers;
-    std::unique_ptr<CMainFrame> frame = StartWindow(ParseGuiCommandLine({QStringLiteral("/no/such/place/Model7")}));
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({QStringLiteral("/no/such/place/Model7")}));
     ASSERT_EQ(answers.texts.size(), 1);
     EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("/no/such/place/Model7")));
     EXPECT_FALSE(Enabled(*frame, ID_RUN_START));
@@ -105,7 +105,7 @@ TEST(GuiCommandLine, SwitchesAndPaths)
 
 TEST_F(RefineryGuiTest, F5RunsTheModelAndTheToolbarStopEndsItWithUserExit)
 {
-    std::unique_ptr<CMainFrame> frame = StartWindow(ParseGuiCommandLine({FolderText()}));
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     frame->activateWindow();
@@ -148,7 +148,7 @@ TEST_F(RefineryGuiTest, F5RunsTheModelAndTheToolbarStopEndsItWithUserExit)
 
 TEST_F(RefineryGuiTest, AFullRunFillsTheSolutionStatusPane)
 {
-    std::unique_ptr<CMainFrame> frame = StartWindow(ParseGuiCommandLine({FolderText()}));
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     GetProgramOptions().ShowSolutionProgressChart = 1;
     frame->Actions().Execute(ID_RUN_START);
     EXPECT_TRUE(frame->SolutionStatusPane()->isVisibleTo(frame.get()));

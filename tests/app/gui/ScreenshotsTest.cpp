@@ -15,7 +15,7 @@ TEST_F(Screenshots, DISABLED_MainWindowWithRefinery)
 {
     const QByteArray folder = qgetenv("QUOR_SCREENSHOT_DIR");
     ASSERT_FALSE(folder.isEmpty()) << "QUOR_SCREENSHOT_DIR names the folder for the pictures";
-    std::unique_ptr<CMainFrame> frame = StartWindow(ParseGuiCommandLine({FolderText()}));
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     frame->resize(1200, 760);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
