@@ -193,12 +193,29 @@ BOOL ResolvePathNoCase(const CString& path, CString& resolved)
     bool absolute = !p.empty() && p[0] == '/';
     std::vector<std::string> parts = SplitParts(p);
     std::vector<std::string> found;
-    // A path that exists as spelled resolves to itself: one look-up instead
-    // of one per part (the walk keeps every part that exists as spelled).
-    const bool asSpelled = !parts.empty() && Exists(p);
-    if (asSpelled)
+    // A path that exists as spelled resolves to itself, and one whose folder
+    // exists as spelled needs only its last part matched: a look-up or two
+    // instead of one per part (the walk keeps every part that exists as
+    // spelled, so the result is the same).
+    size_t n = 0;
+    std::string folder = absolute ? "/" : "";
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        folder = JoinFs(folder, parts[i]);
+    std::string last;
+    if (!parts.empty() && Exists(p))
+    {
         found = parts;
-    size_t n = asSpelled ? parts.size() : Walk(absolute ? "/" : "", parts, found);
+        n = parts.size();
+    }
+    else if (parts.size() > 1 && Exists(folder))
+    {
+        found.assign(parts.begin(), parts.end() - 1);
+        if (MatchInDir(folder, parts.back(), last))
+            found.push_back(last);
+        n = found.size();
+    }
+    else
+        n = Walk(absolute ? "/" : "", parts, found);
     std::string out = absolute ? "/" : "";
     for (size_t i = 0; i < parts.size(); ++i)
     {
