@@ -10,6 +10,7 @@
 #include "EngineRunFixture.h"
 
 #include "app/core/QUOR32App.h"
+#include "engine/EngineLibraries.h"
 #include "formats/MpsFileIo.h"
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -265,6 +267,16 @@ protected:
     }
 
     CModelSettingValues& Settings() { return theApp.m_model->m_settings; }
+    // The recursion settings this suite changes, back at their defaults.
+    void Defaults()
+    {
+        CModelSettingValues& s = Settings();
+        s.m_NXPASSES.SetValue(0);
+        s.m_MAXPASS1.SetValue(10);
+        s.m_MAXPASS.SetValue(10);
+        s.m_RECURSE.SetValue(1);
+        s.m_MODE.SetValue(1);
+    }
 
     static std::string At(const std::map<std::string, double>& q)
     {
@@ -423,6 +435,71 @@ TEST_F(PoolingRecursion, PassLogAndThePassLimitReportConvergenceHonestly)
         << MessageText();
     EXPECT_EQ(PassLog().passes.size(), 1u);
     EXPECT_EQ(theApp.m_strRunStatus.Find("Not converged"), 0);
+    // NTOL answers the items out of tolerance of that last pass.
+    const CRecursionPass& last = PassLog().passes.back();
+    float ntol = -1;
+    const std::string name = "NTOL" + std::string(12, ' ');
+    ASSERT_EQ(GetEngineLibraries().Entries(EngineEdition::Standard).serverValue(name.data(), 16, &ntol), 0);
+    EXPECT_EQ(ntol, static_cast<float>(last.propertiesOut + last.distributionsOut));
+    EXPECT_GT(ntol, 0);
+}
+
+TEST_F(PoolingRecursion, PassLimitsAndExtraPassesFollowTheirSettings)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    const int free = RunRecursion().passes;
+    struct Variant
+    {
+        const char* what;
+        std::function<void(CModelSettingValues&)> set;
+        const char* passCode;
+        int passes;
+        bool converged;
+    };
+    const Variant variants[] = {
+        {"NXPASSES 2: two passes after convergence", [](CModelSettingValues& s) { s.m_NXPASSES.SetValue(2); }, "    ",
+         free + 2, true},
+        {"MAXPASS1 applies to the M1 passes", [](CModelSettingValues& s) { s.m_MAXPASS1.SetValue(1); }, "M1  ", 1,
+         false},
+        {"MAXPASS1 leaves the LP passes alone", [](CModelSettingValues& s) { s.m_MAXPASS1.SetValue(1); }, "    ",
+         free, true},
+        {"RECURSE 0: one pass", [](CModelSettingValues& s) { s.m_RECURSE.SetValue(0); }, "    ", 1, false},
+    };
+    for (const Variant& v : variants)
+    {
+        SCOPED_TRACE(v.what);
+        std::filesystem::remove_all(Folder());
+        ASSERT_TRUE(OpenModel("pool-classic"));
+        Defaults();
+        v.set(Settings());
+        ClearEngineMessages();
+        ASSERT_EQ(Generate().result, 0);
+        enginetest::SolveResult s = Solve();
+        int passes = 0;
+        for (; passes < 30;)
+        {
+            ASSERT_EQ(s.result, 1);
+            ++passes;
+            ASSERT_EQ(Recurse(v.passCode).result, 0) << MessageText();
+            if (!Exists("recurse.dat"))
+                break;
+            s = Solve(false);
+        }
+        EXPECT_EQ(passes, v.passes);
+        EXPECT_EQ(MessageText().find("did not converge") == std::string::npos, v.converged) << MessageText();
+    }
+    // MODE 2 judges the objective: it stops once the objective repeats.
+    std::filesystem::remove_all(Folder());
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    Defaults();
+    ClearEngineMessages();
+    Settings().m_MODE.SetValue(2);
+    const Run byObjective = RunRecursion();
+    const CRecursionFile log = PassLog();
+    ASSERT_GE(log.passes.size(), 2u);
+    EXPECT_NEAR(log.passes[log.passes.size() - 1].objective, log.passes[log.passes.size() - 2].objective, 1e-3);
+    EXPECT_EQ(MessageText().find("did not converge"), std::string::npos) << MessageText();
+    EXPECT_GE(byObjective.passes, 2);
 }
 
 TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
