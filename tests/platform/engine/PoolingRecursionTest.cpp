@@ -596,3 +596,33 @@ TEST_F(PoolingRecursion, AMissingOrCutSolutionFailsThePassAndLeavesModifyDatAlon
     EXPECT_EQ(Recurse("    ").result, 4);
     EXPECT_EQ(Read("MODIFY.DAT"), modify);
 }
+
+TEST_F(PoolingRecursion, StepBoundsHoldTheErrorColumnsAndTheRunStillMatchesTheOracle)
+{
+    for (const int model : {0, 1})
+    {
+        const PoolingModel m = Models()[static_cast<std::size_t>(model)];
+        SCOPED_TRACE(m.name);
+        ASSERT_TRUE(OpenModel(m.name));
+        Defaults();
+        Settings().m_MAXSTEP.SetValue(1.0);
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        ASSERT_EQ(Solve().result, 1);
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        ASSERT_TRUE(Exists("recurse.dat"));
+        // The next solve bounds the error columns on both sides.
+        const std::string modify = Read("MODIFY.DAT");
+        const std::string column = m.pools.front().pool;
+        EXPECT_NE(modify.find("LO        RSUL" + column), std::string::npos) << modify;
+        EXPECT_NE(modify.find("UP        RSUL" + column), std::string::npos) << modify;
+        EXPECT_NE(Read("case.fil").find("bound RSUL" + column), std::string::npos) << Read("case.fil");
+        const Run run = RunPasses(Solve(false));
+        const Activities x(File("SOLUTION.FIL"));
+        const std::map<std::string, double> q = Converged(m, x);
+        ExpectFeasible(m, x, q);
+        const OracleAnswer oracle = AskOracle(m.name, At(q), 0, 0);
+        ASSERT_TRUE(oracle.ok);
+        EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value))) << At(q);
+        std::filesystem::remove_all(Folder());
+    }
+}
