@@ -331,6 +331,18 @@ class PoolingOracle : public PoolingRecursion, public ::testing::WithParamInterf
 {
 };
 
+#ifdef QUOR_POOLING_FINE_GRID
+// The slow build of this file holds only the fine grid: 21 points a pool,
+// 0.01 apart.
+TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnAFineGrid)
+{
+    const PoolingModel m = Models()[static_cast<std::size_t>(GetParam())];
+    ASSERT_TRUE(OpenModel(m.name));
+    CheckAgainstOracle(m, 0.01, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2));
+#else
 TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
 {
     const PoolingModel m = Models()[static_cast<std::size_t>(GetParam())];
@@ -626,3 +638,4 @@ TEST_F(PoolingRecursion, StepBoundsHoldTheErrorColumnsAndTheRunStillMatchesTheOr
         std::filesystem::remove_all(Folder());
     }
 }
+#endif
