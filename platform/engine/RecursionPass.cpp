@@ -200,6 +200,75 @@ CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation
     return f;
 }
 
+void ApplyStepBounds(GeneratedModel& model, const RecursionState& state)
+{
+    for (const Pool& p : model.recursion.pools)
+        for (const PoolQuality& q : p.qualities)
+        {
+            if (q.errorColumn < 0)
+                continue;
+            const auto it = state.stepBounds.find(model.matrix.Row(q.row).name);
+            if (it == state.stepBounds.end())
+                continue;
+            LpColumn& c = model.matrix.Column(q.errorColumn);
+            c.lower = -it->second;
+            c.upper = it->second;
+        }
+}
+
+void UpdateStepBounds(const GeneratedModel& model, const PassEvaluation& e, const std::vector<double>& x,
+                      const std::vector<double>& dj, const RecursionSettings& s, RecursionState& state)
+{
+    const RecursionStructure& rs = model.recursion;
+    for (std::size_t p = 0; p < rs.pools.size(); ++p)
+        for (std::size_t k = 0; k < rs.pools[p].qualities.size(); ++k)
+        {
+            const PoolQuality& q = rs.pools[p].qualities[k];
+            if (q.errorColumn < 0)
+                continue;
+            const std::string key = model.matrix.Row(q.row).name;
+            const double E = x[static_cast<std::size_t>(q.errorColumn)];
+            const double P = e.volumes[p];
+            const auto found = state.stepBounds.find(key);
+            double bound = 0;
+            int& atBound = state.passesAtBound[key];
+            if (found == state.stepBounds.end())
+            {
+                // The first bound: the error this pass needed, at least ATOL of the pool.
+                bound = std::max(std::fabs(E), s.Atol(q.quality) * std::max(P, 1.0));
+                atBound = 0;
+            }
+            else
+            {
+                bound = found->second;
+                const double last = state.lastErrors.count(key) != 0 ? state.lastErrors[key] : 0.0;
+                const bool outOfTolerance =
+                    std::fabs(e.qualities[p][k] - q.estimate) >
+                    std::max(s.Atol(q.quality), s.Rtol(q.quality) * std::fabs(q.estimate));
+                if (outOfTolerance && E * last < 0)
+                {
+                    bound *= s.p2;  // the error changed its sign: a smaller step
+                    atBound = 0;
+                }
+                else if (std::fabs(E) >= bound * (1 - 1e-9))
+                {
+                    ++atBound;
+                    if ((std::fabs(dj[static_cast<std::size_t>(q.errorColumn)]) > s.bigDj ||
+                         (s.increase != 0 && atBound >= 3)) &&
+                        s.p3 > 0)
+                    {
+                        bound /= s.p3;  // held at the bound: a larger step
+                        atBound = 0;
+                    }
+                }
+                else
+                    atBound = 0;
+            }
+            state.stepBounds[key] = std::max(bound, 1e-9);
+            state.lastErrors[key] = E;
+        }
+}
+
 int RecursionPass::Fail(int code, const std::string& text) const
 {
     m_host.RemoveRunFile(runfiles::kRecurse);
@@ -257,6 +326,10 @@ int RecursionPass::Run(const std::string& passCode)
         return ENGINE_OK;
     }
 
+    // The step bounds of the error columns are part of the matrix the last
+    // solve used.
+    ApplyStepBounds(model, state);
+
     std::vector<double> x(static_cast<std::size_t>(m.ColumnCount()));
     for (int j = 0; j < m.ColumnCount(); ++j)
         x[static_cast<std::size_t>(j)] =
@@ -307,6 +380,15 @@ int RecursionPass::Run(const std::string& passCode)
     const CRecursionFile items = RecursionItems(model.recursion, eval);
     if (another)
     {
+        if (settings.maxStep > 0)
+        {
+            std::vector<double> dj(static_cast<std::size_t>(m.ColumnCount()));
+            for (int j = 0; j < m.ColumnCount(); ++j)
+                dj[static_cast<std::size_t>(j)] =
+                    solution.records[static_cast<std::size_t>(m.RowCount() + j)].values[4];
+            UpdateStepBounds(model, eval, x, dj, settings, state);
+            ApplyStepBounds(model, state);
+        }
         UpdateEstimates(model.recursion, eval, settings, pass);
         model.recursion.Apply(model.matrix);
         RefreshPoolEstimates(model);

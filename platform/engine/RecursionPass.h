@@ -76,6 +76,16 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
 void UpdateEstimates(RecursionStructure& recursion, const PassEvaluation& eval, const RecursionSettings& settings,
                      int pass);
 
+// Step bounding of the error columns (MAXSTEP): each error column is kept
+// within +-bound. The first bound is the error of the pass that sets it (at
+// least ATOL of the pool's volume); it shrinks by P2 when the error changes
+// its sign while out of tolerance, and grows by 1/P3 when the error sits at
+// its bound with a reduced cost above BIGDJ, or (INCREASE) for three passes.
+void UpdateStepBounds(const GeneratedModel& model, const PassEvaluation& eval, const std::vector<double>& activities,
+                      const std::vector<double>& reducedCosts, const RecursionSettings& settings,
+                      RecursionState& state);
+void ApplyStepBounds(GeneratedModel& model, const RecursionState& state);
+
 // The items of Recursion.fil for a pass: recursed qualities R + quality +
 // pool (second name the pool), then distributions D + pool + destination
 // (second name the destination), with the values the flows gave.

@@ -10,6 +10,7 @@
 #include "EngineRunFixture.h"
 
 #include "app/core/QUOR32App.h"
+#include "engine/EngineLibraries.h"
 #include "formats/MpsFileIo.h"
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -265,6 +267,16 @@ protected:
     }
 
     CModelSettingValues& Settings() { return theApp.m_model->m_settings; }
+    // The recursion settings this suite changes, back at their defaults.
+    void Defaults()
+    {
+        CModelSettingValues& s = Settings();
+        s.m_NXPASSES.SetValue(0);
+        s.m_MAXPASS1.SetValue(10);
+        s.m_MAXPASS.SetValue(10);
+        s.m_RECURSE.SetValue(1);
+        s.m_MODE.SetValue(1);
+    }
 
     static std::string At(const std::map<std::string, double>& q)
     {
@@ -319,6 +331,18 @@ class PoolingOracle : public PoolingRecursion, public ::testing::WithParamInterf
 {
 };
 
+#ifdef QUOR_POOLING_FINE_GRID
+// The slow build of this file holds only the fine grid: 21 points a pool,
+// 0.01 apart.
+TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnAFineGrid)
+{
+    const PoolingModel m = Models()[static_cast<std::size_t>(GetParam())];
+    ASSERT_TRUE(OpenModel(m.name));
+    CheckAgainstOracle(m, 0.01, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2));
+#else
 TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
 {
     const PoolingModel m = Models()[static_cast<std::size_t>(GetParam())];
@@ -423,6 +447,71 @@ TEST_F(PoolingRecursion, PassLogAndThePassLimitReportConvergenceHonestly)
         << MessageText();
     EXPECT_EQ(PassLog().passes.size(), 1u);
     EXPECT_EQ(theApp.m_strRunStatus.Find("Not converged"), 0);
+    // NTOL answers the items out of tolerance of that last pass.
+    const CRecursionPass& last = PassLog().passes.back();
+    float ntol = -1;
+    const std::string name = "NTOL" + std::string(12, ' ');
+    ASSERT_EQ(GetEngineLibraries().Entries(EngineEdition::Standard).serverValue(name.data(), 16, &ntol), 0);
+    EXPECT_EQ(ntol, static_cast<float>(last.propertiesOut + last.distributionsOut));
+    EXPECT_GT(ntol, 0);
+}
+
+TEST_F(PoolingRecursion, PassLimitsAndExtraPassesFollowTheirSettings)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    const int free = RunRecursion().passes;
+    struct Variant
+    {
+        const char* what;
+        std::function<void(CModelSettingValues&)> set;
+        const char* passCode;
+        int passes;
+        bool converged;
+    };
+    const Variant variants[] = {
+        {"NXPASSES 2: two passes after convergence", [](CModelSettingValues& s) { s.m_NXPASSES.SetValue(2); }, "    ",
+         free + 2, true},
+        {"MAXPASS1 applies to the M1 passes", [](CModelSettingValues& s) { s.m_MAXPASS1.SetValue(1); }, "M1  ", 1,
+         false},
+        {"MAXPASS1 leaves the LP passes alone", [](CModelSettingValues& s) { s.m_MAXPASS1.SetValue(1); }, "    ",
+         free, true},
+        {"RECURSE 0: one pass", [](CModelSettingValues& s) { s.m_RECURSE.SetValue(0); }, "    ", 1, false},
+    };
+    for (const Variant& v : variants)
+    {
+        SCOPED_TRACE(v.what);
+        std::filesystem::remove_all(Folder());
+        ASSERT_TRUE(OpenModel("pool-classic"));
+        Defaults();
+        v.set(Settings());
+        ClearEngineMessages();
+        ASSERT_EQ(Generate().result, 0);
+        enginetest::SolveResult s = Solve();
+        int passes = 0;
+        for (; passes < 30;)
+        {
+            ASSERT_EQ(s.result, 1);
+            ++passes;
+            ASSERT_EQ(Recurse(v.passCode).result, 0) << MessageText();
+            if (!Exists("recurse.dat"))
+                break;
+            s = Solve(false);
+        }
+        EXPECT_EQ(passes, v.passes);
+        EXPECT_EQ(MessageText().find("did not converge") == std::string::npos, v.converged) << MessageText();
+    }
+    // MODE 2 judges the objective: it stops once the objective repeats.
+    std::filesystem::remove_all(Folder());
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    Defaults();
+    ClearEngineMessages();
+    Settings().m_MODE.SetValue(2);
+    const Run byObjective = RunRecursion();
+    const CRecursionFile log = PassLog();
+    ASSERT_GE(log.passes.size(), 2u);
+    EXPECT_NEAR(log.passes[log.passes.size() - 1].objective, log.passes[log.passes.size() - 2].objective, 1e-3);
+    EXPECT_EQ(MessageText().find("did not converge"), std::string::npos) << MessageText();
+    EXPECT_GE(byObjective.passes, 2);
 }
 
 TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
@@ -519,3 +608,34 @@ TEST_F(PoolingRecursion, AMissingOrCutSolutionFailsThePassAndLeavesModifyDatAlon
     EXPECT_EQ(Recurse("    ").result, 4);
     EXPECT_EQ(Read("MODIFY.DAT"), modify);
 }
+
+TEST_F(PoolingRecursion, StepBoundsHoldTheErrorColumnsAndTheRunStillMatchesTheOracle)
+{
+    for (const int model : {0, 1})
+    {
+        const PoolingModel m = Models()[static_cast<std::size_t>(model)];
+        SCOPED_TRACE(m.name);
+        ASSERT_TRUE(OpenModel(m.name));
+        Defaults();
+        Settings().m_MAXSTEP.SetValue(1.0);
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        ASSERT_EQ(Solve().result, 1);
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        ASSERT_TRUE(Exists("recurse.dat"));
+        // The next solve bounds the error columns on both sides.
+        const std::string modify = Read("MODIFY.DAT");
+        const std::string column = m.pools.front().pool;
+        EXPECT_NE(modify.find("LO        RSUL" + column), std::string::npos) << modify;
+        EXPECT_NE(modify.find("UP        RSUL" + column), std::string::npos) << modify;
+        EXPECT_NE(Read("case.fil").find("bound RSUL" + column), std::string::npos) << Read("case.fil");
+        const Run run = RunPasses(Solve(false));
+        const Activities x(File("SOLUTION.FIL"));
+        const std::map<std::string, double> q = Converged(m, x);
+        ExpectFeasible(m, x, q);
+        const OracleAnswer oracle = AskOracle(m.name, At(q), 0, 0);
+        ASSERT_TRUE(oracle.ok);
+        EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value))) << At(q);
+        std::filesystem::remove_all(Folder());
+    }
+}
+#endif
