@@ -331,6 +331,41 @@ CString FileLineMessage(const CString& path, int line, std::string_view text)
     return s;
 }
 
+std::string FormatNamesValueLine(std::string_view first, std::string_view second, double value)
+{
+    return PadLeft(first, 9) + ' ' + PadLeft(second, 9) + ' ' + PadLeft(FormatExp(value, 5, true), 12) + '\n';
+}
+
+bool ParseNamesValueLines(std::string_view text, const CString& path, std::size_t maxNameLength,
+                          std::vector<NamesValueLine>& entries, CString& error)
+{
+    entries.clear();
+    const auto lines = SplitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const int line = static_cast<int>(i) + 1;
+        const auto f = SplitFields(lines[i]);
+        if (f.empty())
+            continue;
+        NamesValueLine e;
+        if (f.size() != 3 || !ParseDoubleField(f[2], e.value))
+        {
+            error = FileLineMessage(path, line, "expected a row name, a column name and a value");
+            return false;
+        }
+        if (maxNameLength > 0 && (f[0].size() > maxNameLength || f[1].size() > maxNameLength))
+        {
+            error = FileLineMessage(path, line, "a name longer than " + std::to_string(maxNameLength) + " characters");
+            return false;
+        }
+        e.first = f[0];
+        e.second = f[1];
+        e.line = line;
+        entries.push_back(e);
+    }
+    return true;
+}
+
 }  // namespace formats
 
 void StringToFixedChars(const CString& strText, char* pField, int nLength)

@@ -88,6 +88,27 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // "<path>(<line>): <text>", the form of every message about a file's content.
 CString FileLineMessage(const CString& path, int line, std::string_view text);
 
+// --- "name name value" lines ------------------------------------------------
+// The side files that list a value per pair of LP names (penalty.dat,
+// proclim.dat) hold one entry a line: two names right-aligned in 9
+// characters and the value as "%12.5E", blank-separated.
+
+std::string FormatNamesValueLine(std::string_view first, std::string_view second, double value);
+
+struct NamesValueLine
+{
+    std::string_view first;
+    std::string_view second;
+    double value = 0;
+    int line = 0;  // 1-based
+};
+// The entries of such a text, blank lines skipped. A line of another shape, a
+// value that is not a number, or (with `maxNameLength` > 0) a longer name is
+// refused: FALSE with "<path>(<line>): ..." in `error`. The views point into
+// `text`.
+bool ParseNamesValueLines(std::string_view text, const CString& path, std::size_t maxNameLength,
+                          std::vector<NamesValueLine>& entries, CString& error);
+
 }  // namespace formats
 
 // --- The program's names for the byte fields ---------------------------------

@@ -20,7 +20,7 @@ bool BeginsWithAny(std::string_view name, std::initializer_list<const char*> pre
 
 std::string FormatPenaltyLine(std::string_view rowName, std::string_view columnName, double value)
 {
-    return PadLeft(rowName, 9) + ' ' + PadLeft(columnName, 9) + ' ' + PadLeft(FormatExp(value, 5, true), 12) + '\n';
+    return FormatNamesValueLine(rowName, columnName, value);
 }
 
 std::string BuildPenaltyFileText(const MatrixView& p)
@@ -67,23 +67,11 @@ bool ReadPenaltyFile(const CString& path, std::vector<PenaltyEntry>& entries, CS
 {
     entries.clear();
     std::string text;
-    if (!ReadWholeFile(path, text, error))
+    std::vector<NamesValueLine> lines;
+    if (!ReadWholeFile(path, text, error) || !ParseNamesValueLines(text, path, 0, lines, error))
         return false;
-    const auto lines = SplitLines(text);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-    {
-        const auto f = SplitFields(lines[i]);
-        if (f.empty())
-            continue;
-        PenaltyEntry e;
-        if (f.size() != 3 || !ParseDoubleField(f[2], e.value))
-        {
-            error = FileLineMessage(path, static_cast<int>(i) + 1, "expected a row name, a column name and a value");
-            return false;
-        }
-        e.rowName = CString(std::string(f[0]));
-        e.columnName = CString(std::string(f[1]));
-        entries.push_back(std::move(e));
-    }
+    entries.reserve(lines.size());
+    for (const NamesValueLine& l : lines)
+        entries.push_back({CString(std::string(l.first)), CString(std::string(l.second)), l.value});
     return true;
 }
