@@ -3,6 +3,7 @@
 #include "app/core/CaseResultsExport.h"
 #include "app/core/Services.h"
 #include "engine/ProgramStrings.h"
+#include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
 
 #include <memory>
@@ -12,5 +13,6 @@ void InstallServiceImplementations()
     Services::Get().ResetToHeadless();
     InstallProgramStrings();
     InstallWorksheetTableReaders();
+    Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
     Services::Get().SetCaseExport(std::make_unique<CNotAvailableCaseResultsExport>());
 }
