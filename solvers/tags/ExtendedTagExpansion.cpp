@@ -1,19 +1,12 @@
 // Matrix row and column names back to extended tags, and the splitters of
 // names into base, period and plant parts.
 #include "solvers/tags/ExtendedTagProcessor.h"
+#include "solvers/tags/NameLists.h"
 
 #include <initializer_list>
 
 namespace
 {
-bool OneOf(const CString& text, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (text == n)
-            return true;
-    return false;
-}
-
 bool AllDigits(const CString& text)
 {
     if (text.IsEmpty())

@@ -2,20 +2,13 @@
 // to the short names the engine reads. Fields of an entry are joined by ":"
 // in the table and without separator in the short name.
 #include "solvers/tags/ExtendedTagProcessor.h"
+#include "solvers/tags/NameLists.h"
 
 #include <initializer_list>
 #include <string>
 
 namespace
 {
-bool OneOf(const CString& text, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (text == n)
-            return true;
-    return false;
-}
-
 struct Fields
 {
     CString f[7]; // f[1] .. f[6]

@@ -2,19 +2,12 @@
 // found flag (the look-ups scan the dictionaries, so they work before the
 // short-tag copies are sorted), and the simulation exchange tags to short names.
 #include "solvers/tags/ExtendedTagProcessor.h"
+#include "solvers/tags/NameLists.h"
 
 #include <initializer_list>
 
 namespace
 {
-bool OneOf(const CString& text, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (text == n)
-            return true;
-    return false;
-}
-
 enum class Kind
 {
     Stream,
