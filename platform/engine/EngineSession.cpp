@@ -9,6 +9,8 @@
 #include "platform/engine/FlowsheetOutput.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
+#include "platform/engine/RecursionPass.h"
+#include "platform/engine/RecursionSummary.h"
 #include "platform/engine/ReportWriter.h"
 #include "platform/engine/TableCacheOutput.h"
 
@@ -69,21 +71,31 @@ void EngineSession::RemoveGeneratedFiles() const
     for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
                              runfiles::kBaseModify, runfiles::kRecurse})
         m_host.RemoveRunFile(name);
+    for (const std::string& name : CaseTableCacheFileNames())
+        m_host.RemoveRunFile(name);
 }
 
-bool EngineSession::WriteCache(const GeneratedModel& model, std::string& error) const
+bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std::string& error) const
 {
     const int capacity = m_host.Parameters().modelTables > 0 ? m_host.Parameters().modelTables : 500;
-    return WriteTableCache(m_host.RunFile(runfiles::kTableMap), m_host.RunFile(runfiles::kTableFile), model, capacity,
-                           m_host.ModelType(), m_host.RunFileExists(runfiles::kRecursion), error);
+    TableCacheTarget target;
+    target.mapPath = m_host.RunFile(runfiles::kTableMap);
+    target.filPath = m_host.RunFile(runfiles::kTableFile);
+    target.folder = m_host.Folder();
+    target.caseNumber = caseNumber;
+    return WriteTableCache(target, model, capacity, m_host.ModelType(), m_host.RunFileExists(runfiles::kRecursion),
+                           error);
 }
 
 bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error) const
 {
-    const std::string text = "QUOR CASE STATE 1\ncase " + std::to_string(caseNumber) + "\npass " +
-                             std::to_string(pass) + "\n";
+    // A new case starts from its own estimates and distributions: the state
+    // holds none, so the next pass takes them from the case's tables.
+    RecursionState state;
+    state.caseNumber = caseNumber;
+    state.pass = pass;
     CString err;
-    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), text, err))
+    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), state.Text(), err))
     {
         error = err.str();
         return false;
@@ -107,6 +119,9 @@ int EngineSession::Generate()
                    1);
         return result;
     }
+    // A new matrix: the case records of the one it replaces no longer hold.
+    for (const std::string& name : CaseTableCacheFileNames())
+        m_host.RemoveRunFile(name);
     CString err;
     std::string error;
     const std::string matrixPath = m_host.RunFile(runfiles::kMatrix);
@@ -115,7 +130,8 @@ int EngineSession::Generate()
         RemoveGeneratedFiles();
         return FileError(err.str());
     }
-    if (!WriteCache(model, error) || !ModelIndexFile::Write(m_host.RunFile(runfiles::kModelIndex), model.matrix, error))
+    if (!WriteCache(model, -1, error) ||
+        !ModelIndexFile::Write(m_host.RunFile(runfiles::kModelIndex), model.matrix, error))
     {
         RemoveGeneratedFiles();
         return FileError(error);
@@ -154,7 +170,7 @@ int EngineSession::NextCase()
     if (result != ENGINE_OK)
         return result;
     // The results of the case describe the case: its tables go into the cache.
-    if (!WriteCache(model, error))
+    if (!WriteCache(model, current, error))
         return FileError(error);
     const CaseDifferences diff = CompareWithBase(base, model.matrix);
     if (!diff.structure.empty())
@@ -183,25 +199,18 @@ int EngineSession::Recurse(const std::string& passCode)
 {
     if (passCode == kPassExit)
         return ENGINE_OK;
-    // One pass: the generated matrix holds no recursed item, so the first
-    // solve is final and no further pass is asked for.
-    m_host.RemoveRunFile(runfiles::kRecurse);
-    SolutionFileData solution;
-    CString err;
-    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
-        return FileError(err.str());
-    std::string error;
-    if (!WriteCaseState(m_host.CurrentCase(), 1, error))
-        return FileError(error);
-    WriteFlowsheet(solution);
+    RecursionPass pass(m_host);
+    const int result = pass.Run(passCode);
+    if (result != ENGINE_OK || m_host.RunFileExists(runfiles::kRecurse))
+        return result;
+    // The last pass of the case: its flowsheet.
+    WriteFlowsheet(pass.Model(), pass.Solution());
     return ENGINE_OK;
 }
 
-void EngineSession::WriteFlowsheet(const SolutionFileData& solution) const
+void EngineSession::WriteFlowsheet(const GeneratedModel& model, const SolutionFileData& solution) const
 {
-    GeneratedModel model;
-    std::vector<EngineIssue> issues;
-    if (ModelGenerator(m_host).Generate(model, issues) != ENGINE_OK || !model.standardModel)
+    if (!model.standardModel)
         return;
     const int current = m_host.CurrentCase();
     const formats::FlowsheetData data =
@@ -275,6 +284,13 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     context.caseNumber = m_host.CurrentCase();
     for (int i = 0; i < 4; ++i)
         context.texts[i] = texts[i];
+    std::string caseState, recurse;
+    formats::ReadWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), caseState, err);
+    if (m_host.RunFileExists(runfiles::kRecurse))
+        formats::ReadWholeFile(Path(m_host.RunFile(runfiles::kRecurse)), recurse, err);
+    const RecursionSummary recursion = ParseRecursionSummary(caseState, recurse);
+    context.recursionPasses = recursion.passes;
+    context.itemsOutOfTolerance = recursion.itemsOutOfTolerance;
     return AppendListing(path, WriteReport(k, model, solution, context)) ? ENGINE_OK : ENGINE_SKIP;
 }
 
