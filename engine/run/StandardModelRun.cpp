@@ -19,7 +19,9 @@
 #include "engine/run/ConfigLpsWriter.h"
 #include "engine/run/MipDetection.h"
 #include "engine/run/RunLogLines.h"
+#include "engine/run/RunIdentity.h"
 #include "engine/run/RunMessages.h"
+#include "engine/run/RunReports.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/UserExitPrograms.h"
 #include "formats/engine/EngineContract.h"
@@ -29,6 +31,7 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "solvers/FullSolutionListing.h"
 #include "solvers/SolveLp.h"
 
 #include <algorithm>
@@ -198,6 +201,7 @@ private:
     bool m_runCases = true;
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
+    bool m_resultsStored = false; // a case's results reached the results database
     int m_lastSolve = 0;
     bool m_mipSolved = false; // a MIPSOLVE of the run has fixed the integer columns
     Clock::time_point m_caseStart;
@@ -328,13 +332,30 @@ void StandardRun::WriteListings()
     };
     if (!summary.IsEmpty() && summary == full)
     {
-        write(summary, "BOTH");
-        return;
+        if (!write(summary, "BOTH"))
+            return;
     }
-    if (!summary.IsEmpty() && s.m_UseLstReportsOn != 0 && !write(summary, "SUMMARY"))
+    else
+    {
+        if (!summary.IsEmpty() && s.m_UseLstReportsOn != 0 && !write(summary, "SUMMARY"))
+            return;
+        if (!full.IsEmpty() && !write(full, "FULL"))
+            return;
+    }
+    // The primal/dual listing: every row and column of the solution.
+    const CString primalDual = s.m_PrimalDualReportOn != 0 ? s.m_PrimalDualReport.GetValue() : CString();
+    if (primalDual.IsEmpty())
         return;
-    if (!full.IsEmpty())
-        write(full, "FULL");
+    Step("listing");
+    const CString listing = primalDual + ".lst";
+    const int r = WriteFullSolutionListing(m_model, listing);
+    if (r != 0 && r != 1)
+        Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
+    // With a case stack each case's listing has the case number in its name.
+    const CString written = s.m_CaseStackOn != 0 ? MakeCaseListingFileName(listing, theApp.m_nCurrentCaseNumber) : listing;
+    const CString path = m_folder.Path(written);
+    if (r == 0 && std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
+        m_report.listings.push_back(path);
 }
 
 void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
@@ -356,7 +377,9 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
     context.outputDatabase[1] = theApp.m_outputDatabaseTexts[1];
     ICaseResultsExport& exporter = Services::Get().caseExport();
     CString message;
-    if (!exporter.ExportCase(context, message) && !m_resultsNoteWritten)
+    if (exporter.ExportCase(context, message))
+        m_resultsStored = true;
+    else if (!m_resultsNoteWritten)
     {
         // Said once per run; the run goes on.
         WriteRunMessage(message, RUNMSG_WARNING);
@@ -682,6 +705,9 @@ BOOL StandardRun::Run()
             return FALSE;
         }
         logOpen = true;
+        // Older results of this user, machine and model are tidied first.
+        if (m_model.m_settings.m_DatabasePurgeOn != 0)
+            RunDbMaintenancePlan(m_model, std::string());
         Prepare();
         if (m_request.observer != nullptr)
             m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));
@@ -694,6 +720,12 @@ BOOL StandardRun::Run()
         if (m_model.m_settings.m_SolveOn != 0)
             CaseLoop();
         m_report.completed = TRUE;
+        std::vector<int> finished;
+        for (const CRunCaseOutcome& c : m_report.cases)
+            if (!c.truncated && !c.skipped)
+                finished.push_back(c.caseNumber);
+        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory);
+        RunAnalyticsExport(m_model);
     }
     catch (const RunAborted&)
     {

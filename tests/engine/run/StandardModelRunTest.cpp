@@ -10,10 +10,14 @@
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/MipDetection.h"
 #include "engine/run/RunCommands.h"
+#include "engine/run/ScenarioToolBridge.h"
 #include "engine/run/ServiceInstallation.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/ModelSummary.h"
+#include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "platform/lp/PlexLP.h"
 #include "solvers/SolverSupport.h"
@@ -32,6 +36,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -393,6 +398,93 @@ TEST_F(StandardModelRunTest, DataValidationWritesSummaryListingAndCaseDocumentor
         EXPECT_NE(Read("CaseDocumentorReport.lst").find("Heavy crude"), std::string::npos);
     }
     EXPECT_NE(Read("ExecutionLog.lst").find("Run End :"), std::string::npos);
+}
+
+// The scenario tool bridge: without the tool the cases are read as usual;
+// with one, its cases and its workbooks are taken over, and the batch puts
+// the database maintenance settings back however it ends.
+TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
+{
+    EXPECT_EQ(ScenarioEditionWord(1), CString("PQUOR"));
+    EXPECT_EQ(ScenarioEditionWord(3), CString("XQUOR"));
+    Open();
+    CQuorModelFile& model = *theApp.m_model;
+    CModelSettingValues& s = model.m_settings;
+    const CString home = GetProgramOptions().HomeDirectory;
+    const CString stack = s.m_CaseStack.GetValue();
+    EXPECT_FALSE(GenerateScenarioCases(model, home)); // no SetFile
+    s.m_SetFile.SetValue("Plan.set");
+    EXPECT_FALSE(GenerateScenarioCases(model, home)); // no tool
+    EXPECT_EQ(s.m_CaseStack.GetValue(), stack);
+
+    struct Tool : IScenarioTool
+    {
+        fs::path folder;
+        CString generated;
+        BOOL SetConnectionString(const CString&) override { return TRUE; }
+        BOOL SetEdition(const CString&) override { return TRUE; }
+        BOOL OpenConfiguration(const CString&) override { return TRUE; }
+        BOOL ShowTool() override { return TRUE; }
+        BOOL GenerateCases(const CString& path) override
+        {
+            generated = path;
+            std::ofstream(folder / "SET_BUY_ALTTAGS.xls") << "workbook";
+            return TRUE;
+        }
+        BOOL EvaluateResults(const CString&, const CString&) override { return TRUE; }
+    };
+    const fs::path folder = Folder();
+    CString generated;
+    SetScenarioToolFactory([&]() -> std::unique_ptr<IScenarioTool> {
+        auto tool = std::make_unique<Tool>();
+        tool->folder = folder;
+        return tool;
+    });
+    GetScenarioToolRequest().buySellAltTagsSheet = "Alt";
+    const int buySources = model.FindTable("BUY")->GetSourceCount();
+    ASSERT_TRUE(GenerateScenarioCases(model, home));
+    EXPECT_EQ(s.m_GenerateOn.GetValue(), 1);
+    EXPECT_EQ(s.m_CaseStack.GetValue(), CString("001-999"));
+    ASSERT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources + 1);
+    EXPECT_EQ(model.FindTable("BUY")->GetSourceBracketPart(buySources).CompareNoCase("Alt"), 0);
+    RemoveSetCreatedTablesFromModelTree(model);
+    EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources);
+
+    s.m_DatabaseDeleteOn.SetValue(1);
+    s.m_DatabasePurgeOn.SetValue(1);
+    theApp.m_bShowRunDialogs = true;
+    bool sawBatch = false;
+    EXPECT_FALSE(RunScenarioEvaluationCases(model, home, [&]() -> BOOL {
+        sawBatch = theApp.m_bScenarioBatchRunning && !theApp.m_bShowRunDialogs &&
+                   s.m_OnlyUniqueCasesInTablesOn.GetValue() == 1 && s.m_DatabaseDeleteOn.GetValue() == 0;
+        throw std::runtime_error("the run failed");
+    }));
+    EXPECT_TRUE(sawBatch);
+    EXPECT_FALSE(theApp.m_bScenarioBatchRunning);
+    EXPECT_TRUE(theApp.m_bShowRunDialogs);
+    EXPECT_EQ(s.m_DatabaseDeleteOn.GetValue(), 1);
+    EXPECT_EQ(s.m_DatabasePurgeOn.GetValue(), 1);
+    EXPECT_EQ(s.m_OnlyUniqueCasesInTablesOn.GetValue(), 0);
+    EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources);
+    EXPECT_EQ(s.m_CaseStack.GetValue().Left(4), CString("1,2,"));
+    SetScenarioToolFactory(nullptr);
+    ClearScenarioToolRequest();
+}
+
+// The primal/dual listing of every case, beside the summary listing.
+TEST_F(StandardModelRunTest, PrimalDualListingIsWrittenWhenAskedFor)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseLstReportsOn.SetValue(1);
+    s.m_PrimalDualReportOn.SetValue(1);
+    s.m_PrimalDualReport.SetValue("PrimalDual");
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+    ASSERT_EQ(report.listings.size(), 2u);
+    EXPECT_EQ(fs::path(report.listings[1].str()), Folder() / "PrimalDual.lst");
+    EXPECT_GT(fs::file_size(Folder() / "PrimalDual.lst"), 0u);
+    EXPECT_EQ(s.m_PrimalDualReportOn.GetValue(), 1); // the settings are as they were
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// The reporting and analytics hand-overs after a run.
+#include "app/core/QUOR32App.h"
+#include "engine/run/RunIdentity.h"
+#include "engine/run/RunReports.h"
+#include "model/QuorModelFile.h"
+#include "model/settings/ModelSettingValues.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
+{
+    const CString connection = "Provider=SQLOLEDB.1; Data Source = PLANTDB\\SQL ;Initial Catalog=Results;User ID=x";
+    EXPECT_EQ(ConnectionKeywordValue(connection, "Data Source"), CString("PLANTDB\\SQL"));
+    EXPECT_EQ(ConnectionKeywordValue(connection, "Initial Catalog"), CString("Results"));
+    EXPECT_EQ(ConnectionKeywordValue(connection, "Password"), CString(""));
+
+    CQuorModelFile model;
+    // Results not stored: no reports, and no component is asked.
+    int asked = 0;
+    struct Generator : IRunReportGenerator
+    {
+        int& asked;
+        std::vector<int> cases;
+        explicit Generator(int& a) : asked(a) {}
+        BOOL Generate(const CRunReportRequest& r, CString&) override
+        {
+            ++asked;
+            cases = r.caseNumbers;
+            return TRUE;
+        }
+    };
+    SetRunReportGeneratorFactory([&] { return std::make_unique<Generator>(asked); });
+    EXPECT_FALSE(GenerateRunReports(model, {1, 2}, false, "/home"));
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(GenerateRunReports(model, {1, 2}, true, "/home"));
+    EXPECT_EQ(asked, 1);
+    model.m_settings.m_UseHtmlReportsOn.SetValue(0);
+    model.m_settings.m_UseTxtReportsOn.SetValue(0);
+    EXPECT_FALSE(GenerateRunReports(model, {1, 2}, true, "/home"));
+    EXPECT_EQ(asked, 1);
+    SetRunReportGeneratorFactory(nullptr);
+
+    // The analytics request only for a SQL Server results database with the cube on.
+    CAnalyticsRequest sent;
+    EXPECT_FALSE(RunAnalyticsExport(model, &sent));
+    EXPECT_TRUE(sent.connection.IsEmpty());
+}
+
+// The maintenance plan of the SQL Server results store, and who asks for it.
+TEST(RunIdentityTest, MaintenancePlanModeAndIdentity)
+{
+    CQuorModelFile model;
+    CModelSettingValues& s = model.m_settings;
+    s.m_SolveOn.SetValue(0);
+    EXPECT_TRUE(RunDbMaintenancePlan(model, ""));
+    s.m_SolveOn.SetValue(1);
+    EXPECT_FALSE(RunDbMaintenancePlan(model, "")); // Access output: nothing to do
+    s.m_DatabaseOutputFormat.SetValue("SQL Server");
+    s.ResetOutputKindCache();
+
+    theApp.m_strUserNameOverride = "planner1";
+    theApp.m_strUserDomainOverride = "PLANT";
+    theApp.m_strMachineNameOverride = "PLANPC";
+    CDbMaintenanceRequest seen;
+    SetDbMaintenancePlan([&](const CDbMaintenanceRequest& r) {
+        seen = r;
+        return 1;
+    });
+    struct Row
+    {
+        int purge, unique;
+        BOOL result;
+        int mode;
+    };
+    for (const Row& r : {Row{1, 1, TRUE, DBMAINT_PURGE_EXISTING}, Row{0, 1, TRUE, DBMAINT_KEEP_ONLY_UNIQUE_CASES},
+                         Row{0, 0, FALSE, 0}})
+    {
+        s.m_DatabasePurgeOn.SetValue(r.purge);
+        s.m_OnlyUniqueCasesInTablesOn.SetValue(r.unique);
+        CDbMaintenanceRequest made;
+        EXPECT_EQ(RunDbMaintenancePlan(model, "1,2", &made), r.result);
+        EXPECT_EQ(made.mode, r.mode);
+    }
+    EXPECT_EQ(seen.userName, CString("PLANT\\planner1"));
+    EXPECT_EQ(seen.machineName, CString("PLANPC."));
+    EXPECT_EQ(seen.caseList, "1,2");
+    SetDbMaintenancePlan(nullptr);
+    theApp.m_strUserNameOverride.Empty();
+    theApp.m_strUserDomainOverride.Empty();
+    theApp.m_strMachineNameOverride.Empty();
+}
+
+} // namespace
