@@ -3,6 +3,7 @@
 #include "app/core/CaseResultsExport.h"
 #include "app/core/Services.h"
 #include "engine/ProgramStrings.h"
+#include "model/database/ModelDatabaseService.h"
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
 
@@ -13,6 +14,7 @@ void InstallServiceImplementations()
     Services::Get().ResetToHeadless();
     InstallProgramStrings();
     InstallWorksheetTableReaders();
+    InstallModelDatabaseService();
     Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
     Services::Get().SetCaseExport(std::make_unique<CNotAvailableCaseResultsExport>());
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 // Installs the headless services first, then what each subsystem offers:
-// the string blocks of the libraries, the worksheet table readers, and the
-// results export (not available yet).
+// the string blocks of the libraries, the worksheet table readers, the
+// model database, and the results export (not available yet).
 // Later subsystems register their implementations here.
 void InstallServiceImplementations();
