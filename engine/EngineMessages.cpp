@@ -3,6 +3,7 @@
 #include "app/core/ExtendedTagLookup.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
+#include "model/QuorModelFile.h"
 
 #include <cstring>
 
@@ -73,11 +74,22 @@ extern "C" void AddEngineMessage(const char* code, const char* message256, int t
     const bool extended = tags.IsActive() != FALSE;
     if (extended)
     {
+        // An expansion is kept only when it recognised the name.
         CString table = lines > 0 ? engtext::FromField(tableLines60, 8) : CString();
+        const int modelType = theApp.m_model ? theApp.m_model->m_settings.m_ModelType.GetValue() : 0;
+        BOOL found = FALSE;
         if (!row.IsEmpty())
-            row = tags.ExpandTableEntry(row, table);
+        {
+            const CString expanded = tags.ExpandSubmodelTableEntry(row, table, modelType, found);
+            if (found)
+                row = expanded;
+        }
         if (!column.IsEmpty())
-            column = tags.ExpandTableEntry(column, table);
+        {
+            const CString expanded = tags.ExpandColumnKeyword(column, table, modelType, found);
+            if (found)
+                column = expanded;
+        }
     }
     message->m_strRow = row;
     message->m_strColumn = column;

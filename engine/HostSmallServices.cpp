@@ -48,13 +48,6 @@ CString StreamOrSalesAlias(const CString& name, bool& found)
     return alias;
 }
 
-CString Expanded(const CString& expanded, const CString& name, bool& found)
-{
-    if (expanded == name)
-        found = false;
-    return expanded;
-}
-
 bool DictionaryOf(const CString& letters, TagKind& kind)
 {
     if (letters.Left(2) == "mo")
@@ -194,10 +187,12 @@ int HostFormatEngineMessage(int number, int context, const char* modelName, char
         CString name = ArgumentText(a2);
         bool found = true;
         CString text = name;
-        if (kind.GetLength() >= 2 && (kind[1] == 'c' || kind[1] == 'r'))
-            text = Expanded(tags.ExpandTableEntry(name, table), name, found);
-        else
-            found = false;
+        BOOL f = FALSE;
+        if (kind.GetLength() >= 2 && kind[1] == 'c')
+            text = tags.ExpandColumnKeyword(name, table, context, f);
+        else if (kind.GetLength() >= 2 && kind[1] == 'r')
+            text = tags.ExpandSubmodelTableEntry(name, table, context, f);
+        found = f != FALSE;
         engtext::ToTerminated(out257, kFormattedMessageWidth, text.GetString());
         return found ? 0 : 2;
     }
@@ -269,14 +264,18 @@ int HostFormatEngineMessage(int number, int context, const char* modelName, char
             }
             else if (letters.Left(1) == "t")
                 text = Alias(TagKind::Stream, arg, found);
-            else if (letters.Left(1) == "c")
-                text = Expanded(tableContext.IsEmpty() ? tags.ExpandColumnTag(context, arg)
-                                                       : tags.ExpandTableEntry(arg, tableContext),
-                                arg, found);
-            else if (letters.Left(1) == "r")
-                text = Expanded(tableContext.IsEmpty() ? tags.ExpandRowTag(context, arg)
-                                                       : tags.ExpandTableEntry(arg, tableContext),
-                                arg, found);
+            else if (letters.Left(1) == "c" || letters.Left(1) == "r")
+            {
+                BOOL f = FALSE;
+                if (letters.Left(1) == "c")
+                    text = tableContext.IsEmpty() ? tags.DecodeColumnName(arg, context, f)
+                                                  : tags.ExpandColumnKeyword(arg, tableContext, context, f);
+                else
+                    text = tableContext.IsEmpty() ? tags.DecodeRowName(arg, context, f)
+                                                  : tags.ExpandSubmodelTableEntry(arg, tableContext, context, f);
+                if (!f)
+                    found = false;
+            }
             else if (DictionaryOf(letters, kind))
                 text = Alias(kind, arg, found);
         }

@@ -223,8 +223,10 @@ int CPass::CollectInputs(const SiInputSpecification& spec, int period, CSimulato
     for (const SiInputSpecRow& row : spec.rows)
     {
         CString tag = TrimmedRight(row.tag);
-        // Tags are used as they stand while extended tags are not expanded
-        // for simulation inputs by the installed tag look-up.
+        if (m_extended)
+            tag = Services::Get().tags().ExpandSimInputTag(tag, s.m_ModelType.GetValue(),
+                                                           s.m_PreserveOrigTagsOn.GetValue() != 0,
+                                                           m_model.m_dbConnection.IsModelDatabase());
         CString engineTag = EngineTag(tag);
         double value = 0.0;
         if (tag == "MAXPASS")
@@ -509,6 +511,16 @@ int CPass::WriteOutputRows(const std::vector<SiServerOutputRow>& rows, int perio
         {
             Report(Format2(295, row, column), RUNMSG_WARNING);
             continue;
+        }
+        if (m_extended)
+        {
+            const CModelSettingValues& s = m_model.m_settings;
+            const int type = s.m_ModelType.GetValue();
+            const BOOL preserve = s.m_PreserveOrigTagsOn.GetValue() != 0;
+            const BOOL inDatabase = m_model.m_dbConnection.IsModelDatabase();
+            IExtendedTagLookup& tags = Services::Get().tags();
+            row = tags.ExpandSimOutputTag(row, type, preserve, inDatabase);
+            column = tags.ExpandSimCodeTag(column, type, preserve, inDatabase);
         }
         if (!out.WriteValue(row, column, value))
             return -18;

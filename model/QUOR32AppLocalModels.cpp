@@ -1,6 +1,8 @@
 // Local models of a global model, periods and submodel texts: what the model
 // trees rebuild every time they are filled.
+#include "app/core/ExtendedTagLookup.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelDatabaseReads.h"
 #include "model/ModelOpenLists.h"
@@ -444,15 +446,22 @@ int CQUOR32App::GetPeriodIndex(const CString& strName)
 
 CString CQUOR32App::GetPeriodNameList()
 {
-    // Extended-tag aliases are not applied here: the extended-tag processor
-    // is not part of this build.
+    // With extended tags each name is given as its period code (the name
+    // itself when it has none).
+    const bool extended = m_model && m_model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
     CString list;
     const CQuorPeriodList& periods = GetPeriodList(*this);
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
     {
         if (i > 0)
             list += ":";
-        list += periods.m_periods.GetAt(i)->name;
+        CString name = periods.m_periods.GetAt(i)->name;
+        if (extended)
+        {
+            BOOL found = FALSE;
+            name = Services::Get().tags().FindShortTag(TagKind::Period, name, found);
+        }
+        list += name;
     }
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/QUOR32App.h"
 #include "app/core/ResultsDatabase.h"
+#include "app/core/ExtendedTagLookup.h"
 #include "app/core/Services.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/Path.h"
@@ -32,6 +33,19 @@ CResultsTable MakeTable(const char* name, const std::vector<const char*>& double
     return t;
 }
 
+// The name as the results show it: the long tag when the model uses extended tags.
+CString ShownName(const CString& name, bool row)
+{
+    CString trimmed = name;
+    trimmed.TrimRight();
+    const CModelSettingValues& s = CurrentModelSettings();
+    if (s.m_UseExtendedTagsOn.GetValue() == 0)
+        return trimmed;
+    IExtendedTagLookup& tags = Services::Get().tags();
+    const int type = s.m_ModelType.GetValue();
+    return row ? tags.ExpandRowTag(type, trimmed) : tags.ExpandColumnTag(type, trimmed);
+}
+
 std::vector<CResultsValue>& AddIds(CResultsTable& t, int sequence, const CString& name)
 {
     int caseNumber = 0;
@@ -59,7 +73,7 @@ BOOL StoreRangeRows(const CString& database, const std::vector<CRangeRow>& rows)
     CResultsTable t = MakeTable("PrRangeRHS", {"Activity", "LoRHS", "HiRHS", "Pi", "LoRange", "HiRange"});
     for (const CRangeRow& row : rows)
     {
-        std::vector<CResultsValue>& r = AddIds(t, row.sequence, row.name);
+        std::vector<CResultsValue>& r = AddIds(t, row.sequence, ShownName(row.name, true));
         r[4] = row.activity;
         r[5] = Limit(row.lower);
         r[6] = Limit(row.upper);
@@ -76,7 +90,7 @@ BOOL StoreRangeColumns(const CString& database, const std::vector<CRangeColumn>&
         MakeTable("PrRangeCost", {"Activity", "Cost", "LoBound", "HiBound", "DJ", "LoCost", "HiCost"});
     for (const CRangeColumn& col : columns)
     {
-        std::vector<CResultsValue>& r = AddIds(t, col.sequence, col.name);
+        std::vector<CResultsValue>& r = AddIds(t, col.sequence, ShownName(col.name, false));
         r[4] = col.activity;
         r[5] = col.cost;
         r[6] = Limit(col.lower);

@@ -1,5 +1,6 @@
 #include "solvers/SimulatorUpdates.h"
 
+#include "app/core/ExtendedTagLookup.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -143,6 +144,15 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
         p.log(text);
         AppendSiWarning(text);
     };
+    // Names in warnings are the long tags when the model uses extended tags.
+    const bool extended = s.m_UseExtendedTagsOn.GetValue() != 0;
+    const int modelType = s.m_ModelType.GetValue();
+    auto rowText = [&](const CString& name) {
+        return extended ? Services::Get().tags().ExpandRowTag(modelType, TrimmedRight(name)) : name;
+    };
+    auto colText = [&](const CString& name) {
+        return extended ? Services::Get().tags().ExpandColumnTag(modelType, TrimmedRight(name)) : name;
+    };
     auto stop = [&](int result) {
         elements.Sort();
         return result;
@@ -216,7 +226,7 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
             const int j = columns.Find(col);
             if (j < 0)
             {
-                warn(Fmt("*** Warning. Coefficient column %s missing at row %s\n", col, row));
+                warn(Fmt("*** Warning. Coefficient column %s missing at row %s\n", colText(col), rowText(row)));
                 continue;
             }
             if (lobnd)
@@ -277,12 +287,13 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
                 walk(pendingEntries);
             if (r < 0)
             {
-                warn(Fmt("*** Warning. Coefficient row %s missing at column %s\n", row, col));
+                warn(Fmt("*** Warning. Coefficient row %s missing at column %s\n", rowText(row), colText(col)));
                 continue;
             }
             if (e < 0)
             {
-                warn(Fmt("*** Warning. Coefficient missing at row %s column %s\n", rowNames[r], (*p.colNames)[j]));
+                warn(Fmt("*** Warning. Coefficient missing at row %s column %s\n", rowText(rowNames[r]),
+                         colText((*p.colNames)[j])));
                 continue;
             }
             (*p.matval)[e] = value;

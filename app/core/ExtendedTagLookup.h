@@ -30,13 +30,30 @@ class IExtendedTagLookup
 public:
     virtual ~IExtendedTagLookup() = default;
 
-    // TRUE when extended tags are in use (a processor with dictionaries is installed).
+    // TRUE when extended tags are in use (the main model's UseExtendedTagsOn).
     virtual BOOL IsActive() = 0;
-    // The extended tag of an MPS row or column name for the model type.
+    // The extended tag of an MPS row or column name for the model type (the
+    // dictionaries sorted after matrix generation). splitSubmodelCode keeps a
+    // crude unit's submodel code apart (its two letters, ":", the cut).
     virtual CString ExpandRowTag(int modelType, const CString& shortName) = 0;
-    virtual CString ExpandColumnTag(int modelType, const CString& shortName) = 0;
-    // The extended form of a table entry (row or column key) of the named table.
-    virtual CString ExpandTableEntry(const CString& name, const CString& tableName) = 0;
+    virtual CString ExpandColumnTag(int modelType, const CString& shortName, BOOL splitSubmodelCode = FALSE) = 0;
+    // A row name (entry) or a column name of a table the engine names, back to
+    // the planner's name; found tells whether the name was recognised.
+    virtual CString ExpandSubmodelTableEntry(const CString& name, const CString& tableName, int modelType,
+                                             BOOL& found) = 0;
+    virtual CString ExpandColumnKeyword(const CString& name, const CString& tableName, int modelType,
+                                        BOOL& found) = 0;
+    // A matrix row or column name back to its extended tag without a table
+    // context, during the run; found as above.
+    virtual CString DecodeRowName(const CString& name, int modelType, BOOL& found) = 0;
+    virtual CString DecodeColumnName(const CString& name, int modelType, BOOL& found) = 0;
+    // Tags of the simulation exchange tables to the short matrix names.
+    virtual CString ExpandSimInputTag(const CString& tag, int modelType, BOOL preserveOrigTags,
+                                      BOOL modelInDatabase) = 0;
+    virtual CString ExpandSimOutputTag(const CString& tag, int modelType, BOOL preserveOrigTags,
+                                       BOOL modelInDatabase) = 0;
+    virtual CString ExpandSimCodeTag(const CString& tag, int modelType, BOOL preserveOrigTags,
+                                     BOOL modelInDatabase) = 0;
     // The extended tag of a short tag; found is set FALSE (and the short tag
     // returned) when the dictionary has no entry.
     virtual CString FindExtendedTag(TagKind kind, const CString& shortTag, BOOL& found) = 0;
@@ -66,7 +83,9 @@ public:
     // The short name ("S" and the submodel's code) of a submodel table.
     virtual CString GetShortSalesName(const CString& name, BOOL preserveOrigTags) = 0;
     // The long tag-mapping text of a row or column name of a table, as the
-    // results tables and reports show it.
+    // results tables and reports show it. (The run records will convert these
+    // themselves; until then the processor's implementation answers the name
+    // unchanged.)
     virtual CString MapRowNameToTag(const CString& tableName, const CString& rowName, int flag) = 0;
     virtual CString MapColumnNameToTag(const CString& tableName, const CString& columnName, int flag) = 0;
 };
@@ -76,8 +95,30 @@ class CIdentityTagLookup : public IExtendedTagLookup
 public:
     BOOL IsActive() override { return FALSE; }
     CString ExpandRowTag(int, const CString& shortName) override { return shortName; }
-    CString ExpandColumnTag(int, const CString& shortName) override { return shortName; }
-    CString ExpandTableEntry(const CString& name, const CString&) override { return name; }
+    CString ExpandColumnTag(int, const CString& shortName, BOOL) override { return shortName; }
+    CString ExpandSubmodelTableEntry(const CString& name, const CString&, int, BOOL& found) override
+    {
+        found = FALSE;
+        return name;
+    }
+    CString ExpandColumnKeyword(const CString& name, const CString&, int, BOOL& found) override
+    {
+        found = FALSE;
+        return name;
+    }
+    CString DecodeRowName(const CString& name, int, BOOL& found) override
+    {
+        found = FALSE;
+        return name;
+    }
+    CString DecodeColumnName(const CString& name, int, BOOL& found) override
+    {
+        found = FALSE;
+        return name;
+    }
+    CString ExpandSimInputTag(const CString& tag, int, BOOL, BOOL) override { return tag; }
+    CString ExpandSimOutputTag(const CString& tag, int, BOOL, BOOL) override { return tag; }
+    CString ExpandSimCodeTag(const CString& tag, int, BOOL, BOOL) override { return tag; }
     CString FindExtendedTag(TagKind, const CString& shortTag, BOOL& found) override
     {
         found = FALSE;

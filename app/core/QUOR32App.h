@@ -28,6 +28,7 @@ struct QuorEngineHostArea;
 class CEngineLibraries;
 class CEngineMessageList;
 class CCrdAllocList;
+class CExtendedTagProcessor;
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
 // It owns no window: the GUI's main frame is a separate object. This library
@@ -315,6 +316,8 @@ public:
     std::unique_ptr<QuorEngineHostArea, void (*)(QuorEngineHostArea*)> m_hostCallbacks{nullptr, nullptr};
     std::unique_ptr<CEngineLibraries, void (*)(CEngineLibraries*)> m_hEngineLibraries{nullptr, nullptr};
     std::unique_ptr<CEngineMessageList, void (*)(CEngineMessageList*)> m_engineMessages{nullptr, nullptr};
+    // The extended-tag processor: made on first use by GetTagProcessor (solvers/tags).
+    std::unique_ptr<CExtendedTagProcessor, void (*)(CExtendedTagProcessor*)> m_tagProcessor{nullptr, nullptr};
     bool m_bNonlinearSolveRunning = false; // set while a nonlinear solve runs
     // Run status the engine reports (with m_nCurrentCaseNumber, m_dObjective
     // and m_strRunStatus): recursion pass count, items out of tolerance and

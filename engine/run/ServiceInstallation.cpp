@@ -4,6 +4,7 @@
 #include "app/core/Services.h"
 #include "engine/ProgramStrings.h"
 #include "model/database/ModelDatabaseService.h"
+#include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
 
 #include <memory>
@@ -14,5 +15,6 @@ void InstallServiceImplementations()
     InstallProgramStrings();
     InstallWorksheetTableReaders();
     InstallModelDatabaseService();
+    Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
     Services::Get().SetCaseExport(std::make_unique<CNotAvailableCaseResultsExport>());
 }

@@ -15,6 +15,7 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 #include "tests/engine/EngineTestServices.h"
+#include "tests/engine/TableRequest.h"
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
@@ -28,46 +29,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Delivered
-{
-    int result = -1;
-    int rows = 0, columns = 0, textColumns = 0;
-    std::vector<std::string> rowKeys, columnKeys;
-};
+using Delivered = testsupport::DeliveredTable;
 
 Delivered Request(const std::string& table, const std::string& model)
 {
-    constexpr int kRows = 2000, kColumns = 400, kValues = kRows * kColumns, kKey = 8, kText = 24;
-    std::string name(8, ' ');
-    name.replace(0, std::min<std::size_t>(8, table.size()), table.substr(0, 8));
-    std::string modelField(kModelNameWidth, ' ');
-    modelField.replace(0, model.size(), model);
-    std::vector<char> rowKeys(kRows * kKey), columnKeys(kColumns * kKey), texts(kRows * kText);
-    std::vector<float> values(kValues);
-    char error1[8], error2[8];
-    Delivered d;
-    d.result = ReadModelTable(name.data(), modelField.data(), kRows, kColumns, kValues, kKey, kKey, kText, &d.rows,
-                              &d.columns, &d.textColumns, rowKeys.data(), columnKeys.data(), texts.data(),
-                              values.data(), error1, error2, 0);
-    for (int r = 0; r < d.rows && r < kRows; ++r)
-        d.rowKeys.emplace_back(rowKeys.data() + r * kKey, kKey);
-    for (int c = 0; c < d.columns && c < kColumns; ++c)
-        d.columnKeys.emplace_back(columnKeys.data() + c * kKey, kKey);
-    return d;
+    return testsupport::RequestTable(table, model);
 }
 
 std::vector<std::string> TableList(const std::string& model)
 {
-    std::string modelField(kModelNameWidth, ' ');
-    modelField.replace(0, model.size(), model);
-    std::vector<char> names(500 * kTableListNameWidth);
-    const int count = GetModelTableList(modelField.data(), names.data(), 500);
-    std::vector<std::string> out;
-    for (int i = 0; i < count; ++i)
-    {
-        out.push_back(engtext::FromField(names.data() + i * kTableListNameWidth, kTableListNameWidth).str());
-    }
-    return out;
+    return testsupport::EngineTableList(model);
 }
 
 class ExampleModelTablesTest : public ::testing::TestWithParam<const char*>

@@ -225,8 +225,10 @@ TEST_F(ServicesTest, TagLookupIsIdentityUntilInstalled)
     EXPECT_FALSE(tags.IsActive());
     EXPECT_EQ(tags.ExpandRowTag(0, "EBALABC"), "EBALABC");
     EXPECT_EQ(tags.ExpandColumnTag(2, "SCRDA1"), "SCRDA1");
-    EXPECT_EQ(tags.ExpandTableEntry("ABC", "BUY"), "ABC");
     BOOL found = TRUE;
+    EXPECT_EQ(tags.ExpandSubmodelTableEntry("ABC", "BUY", 0, found), "ABC");
+    EXPECT_FALSE(found);
+    found = TRUE;
     EXPECT_EQ(tags.FindExtendedTag(TagKind::Stream, "AB1", found), "AB1");
     EXPECT_FALSE(found);
     found = TRUE;

@@ -1,0 +1,158 @@
+#include "solvers/tags/ProcessorTagLookup.h"
+
+#include "app/core/QUOR32App.h"
+#include "model/QuorModelFile.h"
+#include "solvers/tags/ExtendedTagProcessor.h"
+
+namespace
+{
+void DeleteProcessor(CExtendedTagProcessor* processor)
+{
+    std::default_delete<CExtendedTagProcessor>()(processor);
+}
+
+// The dictionary a kind of short tag lives in.
+const CTagDictionary& DictionaryOf(const CExtendedTagProcessor& p, TagKind kind)
+{
+    switch (kind)
+    {
+    case TagKind::Sales:
+    case TagKind::Submodel: return p.Submodels;
+    case TagKind::Mode: return p.Modes;
+    case TagKind::Plant: return p.Plants;
+    case TagKind::Market: return p.Markets;
+    case TagKind::Period: return p.Periods;
+    case TagKind::NonPeriod: return p.NonPeriods;
+    case TagKind::TwoCharOther: return p.TwoCharOthers;
+    case TagKind::CrudeCut: return p.TwoCharCrdCuts;
+    case TagKind::CrudeUnit: return p.TwoCharCrudeUnits;
+    case TagKind::Stream:
+    case TagKind::Unit:
+    default: return p.ThreeCharTags;
+    }
+}
+}  // namespace
+
+CExtendedTagProcessor& GetTagProcessor(CQUOR32App& app)
+{
+    if (!app.m_tagProcessor)
+        app.m_tagProcessor = {new CExtendedTagProcessor, &DeleteProcessor};
+    return *app.m_tagProcessor;
+}
+
+CExtendedTagProcessor& GetTagProcessor() { return GetTagProcessor(theApp); }
+
+BOOL CProcessorTagLookup::IsActive()
+{
+    const CQUOR32App& app = theApp;
+    return app.m_model && app.m_model->m_settings.m_UseExtendedTagsOn.GetValue() != 0 ? TRUE : FALSE;
+}
+
+CString CProcessorTagLookup::ExpandRowTag(int modelType, const CString& shortName)
+{
+    return GetTagProcessor().ExpandRowTag(modelType, shortName, TRUE);
+}
+
+CString CProcessorTagLookup::ExpandColumnTag(int modelType, const CString& shortName, BOOL splitSubmodelCode)
+{
+    return GetTagProcessor().ExpandColumnTag(modelType, shortName, splitSubmodelCode, TRUE);
+}
+
+CString CProcessorTagLookup::ExpandSubmodelTableEntry(const CString& name, const CString& tableName, int modelType,
+                                                      BOOL& found)
+{
+    return GetTagProcessor().ExpandSubmodelTableEntry(name, tableName, modelType, found);
+}
+
+CString CProcessorTagLookup::ExpandColumnKeyword(const CString& name, const CString& tableName, int modelType,
+                                                 BOOL& found)
+{
+    return GetTagProcessor().ExpandColumnKeyword(name, tableName, modelType, found);
+}
+
+CString CProcessorTagLookup::DecodeRowName(const CString& name, int modelType, BOOL& found)
+{
+    return GetTagProcessor().DecodeRowName(name, modelType, found);
+}
+
+CString CProcessorTagLookup::DecodeColumnName(const CString& name, int modelType, BOOL& found)
+{
+    return GetTagProcessor().DecodeColumnName(name, modelType, found);
+}
+
+CString CProcessorTagLookup::ExpandSimInputTag(const CString& tag, int modelType, BOOL preserve, BOOL inDatabase)
+{
+    return GetTagProcessor().ExpandSimInputTag(tag, modelType, preserve, inDatabase);
+}
+
+CString CProcessorTagLookup::ExpandSimOutputTag(const CString& tag, int modelType, BOOL preserve, BOOL inDatabase)
+{
+    return GetTagProcessor().ExpandSimOutputTag(tag, modelType, preserve, inDatabase);
+}
+
+CString CProcessorTagLookup::ExpandSimCodeTag(const CString& tag, int modelType, BOOL preserve, BOOL inDatabase)
+{
+    return GetTagProcessor().ExpandSimCodeTag(tag, modelType, preserve, inDatabase);
+}
+
+CString CProcessorTagLookup::FindExtendedTag(TagKind kind, const CString& shortTag, BOOL& found)
+{
+    CExtendedTagProcessor& p = GetTagProcessor();
+    if (kind == TagKind::Stream)
+        return p.FindStreamAlias(shortTag, found);
+    if (shortTag.IsEmpty())
+        return shortTag;
+    const CTagAlias* entry = DictionaryOf(p, kind).FindFirstWithShortTag(shortTag);
+    found = entry ? TRUE : FALSE;
+    return entry ? entry->ExtendedTag : shortTag;
+}
+
+CString CProcessorTagLookup::FindShortTag(TagKind kind, const CString& extendedTag, BOOL& found)
+{
+    const CTagAlias* entry = DictionaryOf(GetTagProcessor(), kind).FindExtended(extendedTag);
+    found = entry ? TRUE : FALSE;
+    return entry ? entry->ShortTag : extendedTag;
+}
+
+void CProcessorTagLookup::AddPoolName(const CString& poolName) { GetTagProcessor().AddVpoolName(poolName); }
+
+CString CProcessorTagLookup::ExpandSellTag(const CString& tableName)
+{
+    return GetTagProcessor().ExpandSubmodelName(tableName);
+}
+
+CString CProcessorTagLookup::ExpandBoundsTableEntry(const CString& key, const CString& tableName, BOOL submodelTable,
+                                                    int modelType, BOOL preserveOrigTags, BOOL)
+{
+    return GetTagProcessor().ShortenTableColumnName(key, tableName, submodelTable, modelType, preserveOrigTags);
+}
+
+CString CProcessorTagLookup::ExpandTableEntry(const CString& key, const CString& tableName, BOOL submodelTable,
+                                              int modelType, BOOL preserveOrigTags, BOOL,
+                                              BOOL tableInSettingsList)
+{
+    return GetTagProcessor().ShortenTableRowName(key, tableName, submodelTable, modelType, preserveOrigTags,
+                                                 tableInSettingsList);
+}
+
+void CProcessorTagLookup::AddVpoolAliases(BOOL preserveOrigTags)
+{
+    GetTagProcessor().AddVpoolTagAliases(preserveOrigTags);
+}
+
+CString CProcessorTagLookup::GetStreamAlias(const CString& name, BOOL preserveOrigTags)
+{
+    return GetTagProcessor().GetStreamAlias(name, preserveOrigTags);
+}
+
+CString CProcessorTagLookup::GetShortSalesName(const CString& name, BOOL preserveOrigTags)
+{
+    return GetTagProcessor().GetShortSalesName(name, preserveOrigTags);
+}
+
+CString CProcessorTagLookup::MapRowNameToTag(const CString&, const CString& rowName, int) { return rowName; }
+
+CString CProcessorTagLookup::MapColumnNameToTag(const CString&, const CString& columnName, int)
+{
+    return columnName;
+}

@@ -1,0 +1,62 @@
+// One dictionary of the extended-tag processor: long names (extended tags)
+// with their short codes, kept ordered by extended tag, and its copy ordered
+// by short tag for the look-ups after matrix generation.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One entry: a long name and its short code.
+class CTagAlias
+{
+public:
+    CTagAlias() = default;
+    explicit CTagAlias(const CString& extendedTag) : ExtendedTag(extendedTag) {}
+    CTagAlias(const CString& extendedTag, const CString& shortTag) : ShortTag(shortTag), ExtendedTag(extendedTag) {}
+    virtual ~CTagAlias() = default;
+
+    int DatabaseIndex = -1; // position in the short-tag-sorted copy; -1 until numbered
+    CString ShortTag;
+    CString ExtendedTag;
+};
+
+// Owns its entries. Every insertion goes to its place in extended-tag order
+// (after entries with the same extended tag), so the dictionary is ordered at
+// all times without re-sorting. The short-tag copy shares the entries; it is
+// built by SortShortTagCopy and does not see later insertions until it is
+// built again.
+class CTagDictionary
+{
+public:
+    int GetSize() const { return static_cast<int>(m_entries.size()); }
+    const CTagAlias& GetAt(int i) const { return *m_entries[static_cast<size_t>(i)]; }
+    void RemoveAll();
+
+    // The first entry with this extended tag (binary search), or null.
+    const CTagAlias* FindExtended(const CString& extendedTag) const;
+    // The first entry, in extended-tag order, whose short tag is the code
+    // (the found-flag look-ups scan this way), or null.
+    const CTagAlias* FindFirstWithShortTag(const CString& shortTag) const;
+    // TRUE when some entry has this short tag.
+    BOOL HasShortTag(const CString& shortTag) const;
+    // Inserts an entry at its place; answers it.
+    const CTagAlias& Insert(const CString& extendedTag, const CString& shortTag);
+
+    // Builds the short-tag copy and numbers its entries 0, 1, 2 ... in that order.
+    void SortShortTagCopy();
+    void ClearShortTagCopy() { m_byShort.clear(); }
+    int GetShortCopySize() const { return static_cast<int>(m_byShort.size()); }
+    const CTagAlias& GetShortCopyAt(int i) const { return *m_byShort[static_cast<size_t>(i)]; }
+    // Binary search of the short-tag copy; null when the code is not there.
+    const CTagAlias* LookupShort(const CString& shortTag) const;
+
+private:
+    std::vector<std::unique_ptr<CTagAlias>> m_entries;
+    std::vector<CTagAlias*> m_byShort;
+    std::unordered_map<std::string, int> m_shortTagCount;
+};

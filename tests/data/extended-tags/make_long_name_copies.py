@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""Writes a copy of examples/Refinery in which materials and submodels carry
+long names (extended tags): Refinery/ beside this script, with the workbooks,
+a model file with UseExtendedTagsOn set and the submodel tables named by their
+long names, and long-names.txt, the map "<dictionary> <short name> <long name>"
+the tests read. Needs python3-openpyxl. Run: /usr/bin/python3 make_long_name_copies.py
+"""
+import os
+import re
+import shutil
+
+import openpyxl
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.join(HERE, "..", "..", "..", "examples", "Refinery")
+TARGET = os.path.join(HERE, "Refinery")
+
+MATERIALS = {
+    "LCR": "LIGHT SWEET CRUDE", "HCR": "HEAVY SOUR CRUDE", "BUT": "BUTANES", "LNA": "LIGHT NAPHTHA",
+    "HNA": "HEAVY NAPHTHA", "KER": "KEROSENE", "LGO": "LIGHT GASOIL", "VGO": "VACUUM GASOIL",
+    "SLR": "SLURRY OIL", "RGS": "REGULAR GASOLINE", "PGS": "PREMIUM GASOLINE", "DSL": "DIESEL",
+    "FOL": "FUEL OIL", "FUL": "REFINERY FUEL", "POW": "POWER", "STM": "STEAM", "RES": "RESIDUE",
+    "RFL": "REFORMATE LOW", "RFH": "REFORMATE HIGH", "FCN": "CRACKED NAPHTHA", "LCO": "LIGHT CYCLE OIL",
+    "LSV": "LOW SEVERITY", "HSV": "HIGH SEVERITY", "GSL": "GASOLINE MODE", "DST": "DISTILLATE MODE",
+    "CDU": "CRUDE UNIT CAPACITY", "RFM": "REFORMER CAPACITY", "FCC": "CRACKER CAPACITY",
+    "CRD": "ALL CRUDES", "MIX": "MIX LIMIT", "RON": "RESEARCH OCTANE", "CET": "CETANE INDEX",
+}
+SUBMODELS = {"CDU": "CRUDE UNIT", "RFM": "REFORMER", "FCC": "CAT CRACKER"}
+
+
+def mat(code):
+    # Reserved names (RVP, SUL, SPG ...) have no long name: they stay as written.
+    return MATERIALS.get(code, code)
+
+
+def row_name(table, name):
+    if name in ("ROWNAMES", "TEXT") or not isinstance(name, str):
+        return name
+    if table in ("BUY", "SELL", "UTILBUY", "UTILSEL", "BLENDS", "BLNMIX", "BLNPROP", "WSPECS", "SCALE"):
+        return mat(name)
+    if table == "CAPS":
+        return "C:" + mat(name[1:])
+    if table == "SUBMODS":
+        return SUBMODELS[name[1:]]
+    if table == "ROWS":
+        return name[0] + ":" + mat(name[1:4]) + ":" + mat(name[4:7])
+    if table == "BOUNDS":
+        return "S:" + SUBMODELS[name[1:4]] + ":" + mat(name[4:7])
+    if table == "BLNSPEC":
+        return name[0] + ":" + mat(name[1:])
+    if table in SUBMODELS.values():
+        if name == "OBJFN":
+            return name
+        return name[:4] + ":" + mat(name[4:])
+    return name
+
+
+def column_name(table, name):
+    if name in ("ROWNAMES", "TEXT") or not isinstance(name, str):
+        return name
+    if table in ("BLNMIX", "BLNSPEC", "BLNPROP") or table in SUBMODELS.values():
+        return mat(name)
+    if table == "ROWS" and name.startswith("PURC"):
+        return "PURC:" + mat(name[4:])
+    return name
+
+
+def copy_book(name):
+    wb = openpyxl.load_workbook(os.path.join(SOURCE, name))
+    for ws in wb.worksheets:
+        if ws.title.startswith("S") and ws.title[1:] in SUBMODELS and len(ws.title) == 4:
+            ws.title = SUBMODELS[ws.title[1:]]
+        table = ws.title
+        if table == "CASE":
+            continue
+        for cell in ws[1]:
+            cell.value = column_name(table, cell.value)
+        for r in range(2, ws.max_row + 1):
+            cell = ws.cell(row=r, column=1)
+            cell.value = row_name(table, cell.value)
+    wb.save(os.path.join(TARGET, name))
+
+
+def main():
+    if os.path.isdir(TARGET):
+        shutil.rmtree(TARGET)
+    os.makedirs(TARGET)
+    for book in ("Refinery.xlsx", "Submodels.xlsx", "Blending.xlsx", "Cases.xlsx"):
+        copy_book(book)
+    with open(os.path.join(SOURCE, "QuorModel.qorx"), encoding="utf-8") as f:
+        model = f.read()
+    for code, long_name in SUBMODELS.items():
+        model = model.replace("<Name>S%s</Name>" % code, "<Name>%s</Name>" % long_name)
+        model = model.replace("Submodels.xlsx[S%s]" % code, "Submodels.xlsx[%s]" % long_name)
+    setting = "    <Setting>\n      <Name>UseExtendedTagsOn</Name>\n      <Value>1</Value>\n    </Setting>\n"
+    model = re.sub(r"(  <Settings>\n)", lambda m: m.group(1) + setting, model, count=1)
+    with open(os.path.join(TARGET, "QuorModel.qorx"), "w", encoding="utf-8", newline="") as f:
+        f.write(model)
+    with open(os.path.join(TARGET, "long-names.txt"), "w", encoding="utf-8") as f:
+        for code, long_name in sorted(MATERIALS.items()):
+            f.write("material %s %s\n" % (code, long_name))
+        for code, long_name in sorted(SUBMODELS.items()):
+            f.write("submodel %s %s\n" % (code, long_name))
+
+
+if __name__ == "__main__":
+    main()
