@@ -1,16 +1,14 @@
 #include "engine/run/ServiceInstallation.h"
 
-#include "app/core/CaseResultsExport.h"
 #include "app/core/Services.h"
 #include "engine/ProgramStrings.h"
+#include "results/export/ResultsServices.h"
 #include "tables/WksTbl.h"
-
-#include <memory>
 
 void InstallServiceImplementations()
 {
     Services::Get().ResetToHeadless();
     InstallProgramStrings();
     InstallWorksheetTableReaders();
-    Services::Get().SetCaseExport(std::make_unique<CNotAvailableCaseResultsExport>());
+    InstallResultsServices();
 }

@@ -4,6 +4,6 @@
 
 // Installs the headless services first, then what each subsystem offers:
 // the string blocks of the libraries, the worksheet table readers, and the
-// results export (not available yet).
+// results export and the results database.
 // Later subsystems register their implementations here.
 void InstallServiceImplementations();
