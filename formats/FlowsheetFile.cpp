@@ -16,20 +16,26 @@ std::string Field(const std::string& text, std::size_t width)
     return s;
 }
 
-// A rate or value right-aligned in `width` characters with four decimals.
+// A rate or value right-aligned in `width` characters with four decimals, or
+// as many as fit; scientific notation when no fixed form fits.
 std::string Number(double value, std::size_t width)
 {
-    char buf[64];
+    char buf[400];
     if (std::fabs(value) < 5e-5)
         value = 0;
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
-    std::string s(buf, r.ptr);
-    if (s.size() > width)  // too large for fixed notation: scientific instead
+    for (int decimals = 4; decimals >= 0; --decimals)
     {
-        const auto e = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 6);
-        s.assign(buf, e.ptr);
+        const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+        if (r.ec == std::errc() && static_cast<std::size_t>(r.ptr - buf) <= width)
+            return std::string(width - static_cast<std::size_t>(r.ptr - buf), ' ') + std::string(buf, r.ptr);
     }
-    return s.size() >= width ? s.substr(0, width) : std::string(width - s.size(), ' ') + s;
+    for (int digits = 6; digits >= 0; --digits)
+    {
+        const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits);
+        if (r.ec == std::errc() && static_cast<std::size_t>(r.ptr - buf) <= width)
+            return std::string(width - static_cast<std::size_t>(r.ptr - buf), ' ') + std::string(buf, r.ptr);
+    }
+    return std::string(width, '*');
 }
 
 void Links(std::string& out, const char* keyword, const std::vector<FlowsheetLink>& links)
@@ -67,6 +73,10 @@ std::string FormatFlowsheetFile(const FlowsheetData& d)
     out += "UTILITIES\n";
     for (const FlowsheetStream& s : d.utilities)
         out += Field(s.tag, 3) + " " + Field(s.description, 20) + "\n";
+    out += "TANKS\n";
+    out += "PROWS\n";
+    for (const FlowsheetRow& r : d.rows)
+        out += Field(r.node, 4) + " " + r.text.substr(0, 80) + "\n";
     Links(out, "LINKS", d.links);
     Links(out, "UTLINKS", d.utilityLinks);
     out += "PROPERTIES\n";

@@ -5,7 +5,10 @@
 // SUBMODS tag 1-4, unit kind 7-8, description 10-29; STREAMS and UTILITIES
 // tag 1-3, description 5-24, unit 26-33, "V" in 35 for the volume basis;
 // LINKS and UTLINKS from node 1-4, to node 7-10, stream 15-17, rates 19-32
-// and 34-47; PROPERTIES stream 1-3, code 5-7, value 9-22. The header names
+// and 34-47; PROPERTIES stream 1-3, code 5-7, value 9-22; PROWS node 1-4,
+// the text from 6; TANKS (tanks come with inventories) has no records yet.
+// A number too wide for its field loses decimals, then goes to scientific
+// notation with fewer digits: it is never cut into another number. The header names
 // the version (6.210, the lowest the reader accepts for a result file), the
 // company, the model, the title, the type letter "R" with the rate units,
 // and the date.
@@ -47,6 +50,13 @@ struct FlowsheetProperty
     double value = 0;
 };
 
+// A text row shown for a node (an operating condition): at most 80 characters.
+struct FlowsheetRow
+{
+    std::string node;
+    std::string text;
+};
+
 struct FlowsheetData
 {
     std::string company, model, title, date;
@@ -55,6 +65,7 @@ struct FlowsheetData
     std::vector<FlowsheetStream> streams, utilities;
     std::vector<FlowsheetLink> links, utilityLinks;
     std::vector<FlowsheetProperty> properties;
+    std::vector<FlowsheetRow> rows;
 };
 
 std::string FormatFlowsheetFile(const FlowsheetData& data);

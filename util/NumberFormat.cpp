@@ -82,6 +82,16 @@ void SetNumberGroupingSeparators(char cDecimal, char cThousands)
                      1u << 16);
 }
 
+char GetNumberDecimalSeparator()
+{
+    return CurrentSeparators().cDecimal;
+}
+
+char GetNumberThousandsSeparator()
+{
+    return CurrentSeparators().cThousands;
+}
+
 void ResetNumberGroupingSeparators()
 {
     g_override.store(0);

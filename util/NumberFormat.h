@@ -16,3 +16,7 @@ const char* FormatNumberGrouped(double value, unsigned nDecimals);
 // back to the user's settings.
 void SetNumberGroupingSeparators(char cDecimal, char cThousands);
 void ResetNumberGroupingSeparators();
+
+// The separators in force (the user's, or those set above).
+char GetNumberDecimalSeparator();
+char GetNumberThousandsSeparator();

@@ -9,6 +9,7 @@
 #include "platform/engine/FlowsheetOutput.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
+#include "platform/engine/RecursionSummary.h"
 #include "platform/engine/ReportWriter.h"
 #include "platform/engine/TableCacheOutput.h"
 
@@ -69,13 +70,20 @@ void EngineSession::RemoveGeneratedFiles() const
     for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
                              runfiles::kBaseModify, runfiles::kRecurse})
         m_host.RemoveRunFile(name);
+    for (const std::string& name : CaseTableCacheFileNames())
+        m_host.RemoveRunFile(name);
 }
 
-bool EngineSession::WriteCache(const GeneratedModel& model, std::string& error) const
+bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std::string& error) const
 {
     const int capacity = m_host.Parameters().modelTables > 0 ? m_host.Parameters().modelTables : 500;
-    return WriteTableCache(m_host.RunFile(runfiles::kTableMap), m_host.RunFile(runfiles::kTableFile), model, capacity,
-                           m_host.ModelType(), m_host.RunFileExists(runfiles::kRecursion), error);
+    TableCacheTarget target;
+    target.mapPath = m_host.RunFile(runfiles::kTableMap);
+    target.filPath = m_host.RunFile(runfiles::kTableFile);
+    target.folder = m_host.Folder();
+    target.caseNumber = caseNumber;
+    return WriteTableCache(target, model, capacity, m_host.ModelType(), m_host.RunFileExists(runfiles::kRecursion),
+                           error);
 }
 
 bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error) const
@@ -107,6 +115,9 @@ int EngineSession::Generate()
                    1);
         return result;
     }
+    // A new matrix: the case records of the one it replaces no longer hold.
+    for (const std::string& name : CaseTableCacheFileNames())
+        m_host.RemoveRunFile(name);
     CString err;
     std::string error;
     const std::string matrixPath = m_host.RunFile(runfiles::kMatrix);
@@ -115,7 +126,8 @@ int EngineSession::Generate()
         RemoveGeneratedFiles();
         return FileError(err.str());
     }
-    if (!WriteCache(model, error) || !ModelIndexFile::Write(m_host.RunFile(runfiles::kModelIndex), model.matrix, error))
+    if (!WriteCache(model, -1, error) ||
+        !ModelIndexFile::Write(m_host.RunFile(runfiles::kModelIndex), model.matrix, error))
     {
         RemoveGeneratedFiles();
         return FileError(error);
@@ -154,7 +166,7 @@ int EngineSession::NextCase()
     if (result != ENGINE_OK)
         return result;
     // The results of the case describe the case: its tables go into the cache.
-    if (!WriteCache(model, error))
+    if (!WriteCache(model, current, error))
         return FileError(error);
     const CaseDifferences diff = CompareWithBase(base, model.matrix);
     if (!diff.structure.empty())
@@ -275,6 +287,13 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     context.caseNumber = m_host.CurrentCase();
     for (int i = 0; i < 4; ++i)
         context.texts[i] = texts[i];
+    std::string caseState, recurse;
+    formats::ReadWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), caseState, err);
+    if (m_host.RunFileExists(runfiles::kRecurse))
+        formats::ReadWholeFile(Path(m_host.RunFile(runfiles::kRecurse)), recurse, err);
+    const RecursionSummary recursion = ParseRecursionSummary(caseState, recurse);
+    context.recursionPasses = recursion.passes;
+    context.itemsOutOfTolerance = recursion.itemsOutOfTolerance;
     return AppendListing(path, WriteReport(k, model, solution, context)) ? ENGINE_OK : ENGINE_SKIP;
 }
 

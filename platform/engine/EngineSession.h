@@ -29,7 +29,8 @@ public:
 
 private:
     void ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames = false) const;
-    bool WriteCache(const GeneratedModel& model, std::string& error) const;
+    // The table cache of the base (caseNumber -1) or of a case.
+    bool WriteCache(const GeneratedModel& model, int caseNumber, std::string& error) const;
     void RemoveGeneratedFiles() const;
     bool WriteCaseState(int caseNumber, int pass, std::string& error) const;
     // The listing's path in the model folder; empty for "NUL".

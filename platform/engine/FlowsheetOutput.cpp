@@ -1,7 +1,12 @@
 #include "platform/engine/FlowsheetOutput.h"
 
+#include "platform/engine/ReportWriter.h"
+#include "platform/engine/SolutionValues.h"
+
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 
 namespace qengine {
 namespace {
@@ -39,6 +44,52 @@ std::string TextOf(const GeneratedModel& model, const std::string& stream)
                 return t->Text(r);
         }
     return std::string();
+}
+
+std::string PaddedTo(const std::string& s, std::size_t width)
+{
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+std::string LimitText(double value, int decimals)
+{
+    return std::fabs(value) >= kInfinity ? std::string(11, ' ') + "-" : FormatListingNumber(value, decimals, 12);
+}
+
+// The node rows: each submodel's capacities (the CCAP rows its vectors use)
+// with use and limits, each blend's qualities against their limits.
+void AddNodeRows(formats::FlowsheetData& d, const GeneratedModel& model, const SolutionFileData& solution)
+{
+    const SolutionIndex sol(solution);
+    const LpMatrix& m = model.matrix;
+    std::map<std::string, std::set<int>> capacityRows; // unit -> the CCAP rows its vectors use
+    for (int j = 0; j < m.ColumnCount(); ++j)
+    {
+        const std::string& name = m.Column(j).name;
+        for (const std::string& unit : model.units)
+            if (name.size() > unit.size() && name.compare(0, unit.size(), unit) == 0)
+                for (const auto& entry : m.Column(j).entries)
+                    if (m.Row(entry.first).name.rfind("CCAP", 0) == 0)
+                        capacityRows[unit].insert(entry.first);
+    }
+    for (const std::string& unit : model.units)
+        for (const Capacity& c : model.capacities)
+        {
+            const auto used = capacityRows.find(unit);
+            if (used != capacityRows.end() && used->second.count(m.FindRow(c.row)) > 0)
+                d.rows.push_back({unit, "Capacity " + PaddedTo(c.unit, 4) + " Use" +
+                                            FormatListingNumber(sol.RowActivity(c.row), 3, 12) + " Min" +
+                                            LimitText(c.min, 3) + " Max" + LimitText(c.max, 3)});
+        }
+    for (const Blend& b : model.blends)
+        for (const BlendSpec& s : b.specs)
+        {
+            double value = 0;
+            if (DecodeBlendQuality(model, sol, b, s, value))
+                d.rows.push_back(
+                    {"B" + b.name, "Quality " + PaddedTo(s.quality, 4) + " Value" + FormatListingNumber(value, 4, 12) +
+                                       (s.kind == 'N' ? " Min" : " Max") + FormatListingNumber(s.value, 4, 12)});
+        }
 }
 
 }  // namespace
@@ -125,6 +176,7 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
                 if (blnall->Has(r, c) && blnall->Column(c).size() <= 3)
                     d.properties.push_back({s, blnall->Column(c), blnall->Value(r, c)});
         }
+    AddNodeRows(d, model, solution);
     return d;
 }
 

@@ -40,6 +40,15 @@ struct Capacity
     double min = -kInfinity, max = kInfinity;
 };
 
+// A pool's current estimate of one recursed quality, as the next solve uses
+// it. The recursion fills the list; it is empty for a model without pools.
+struct PoolEstimate
+{
+    std::string pool;    // the pool stream
+    std::string quality; // q
+    double value = 0;
+};
+
 struct GeneratedModel
 {
     LpMatrix matrix;
@@ -54,6 +63,7 @@ struct GeneratedModel
     std::vector<Blend> blends;
     bool volumeBasis = true;
     bool standardModel = false;            // any table of the standard model was generated
+    std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
 
     const InputTable* FindTable(const std::string& name) const
     {

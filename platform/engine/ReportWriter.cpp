@@ -1,5 +1,7 @@
 #include "platform/engine/ReportWriter.h"
 
+#include "platform/engine/SolutionValues.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -11,35 +13,6 @@ std::string Pad(const std::string& s, std::size_t width)
 {
     return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
-
-class SolutionIndex
-{
-public:
-    explicit SolutionIndex(const SolutionFileData& data)
-    {
-        for (std::size_t i = 0; i < data.records.size(); ++i)
-        {
-            const bool row = static_cast<int>(i) < data.RowCount();
-            (row ? m_rows : m_columns)[data.records[i].name.str()] = &data.records[i];
-        }
-    }
-    const SolutionRecord* Row(const std::string& name) const { return Find(m_rows, name); }
-    const SolutionRecord* Column(const std::string& name) const { return Find(m_columns, name); }
-    double Activity(const std::string& column) const
-    {
-        const SolutionRecord* r = Column(column);
-        return r ? SolutionValueCleaned(r->values[0]) : 0.0;
-    }
-
-private:
-    using Map = std::map<std::string, const SolutionRecord*>;
-    static const SolutionRecord* Find(const Map& m, const std::string& name)
-    {
-        const auto it = m.find(name);
-        return it == m.end() ? nullptr : it->second;
-    }
-    Map m_rows, m_columns;
-};
 
 std::string Limit(double value)
 {
@@ -90,11 +63,8 @@ void WriteCapacities(std::string& out, const GeneratedModel& model, const Soluti
     out += "\nCAPACITIES\n  Unit          Use         Min         Max    Marginal\n";
     for (const Capacity& c : model.capacities)
     {
-        const SolutionRecord* r = sol.Row(c.row);
-        const double use = r ? SolutionValueCleaned(r->values[0]) : 0.0;
-        const double marginal = r ? SolutionValueCleaned(r->values[4]) : 0.0;
-        out += "  " + Pad(c.unit, 4) + FormatListingNumber(use, 3, 13) + Limit(c.min) + Limit(c.max) +
-               FormatListingNumber(marginal, 4, 12) + "\n";
+        out += "  " + Pad(c.unit, 4) + FormatListingNumber(sol.RowActivity(c.row), 3, 13) + Limit(c.min) +
+               Limit(c.max) + FormatListingNumber(sol.RowMarginal(c.row), 4, 12) + "\n";
     }
 }
 
@@ -109,16 +79,10 @@ void WriteBlendQualities(std::string& out, const GeneratedModel& model, const So
     for (const Blend& b : model.blends)
         for (const BlendSpec& s : b.specs)
         {
-            const double quantity = sol.Activity((s.byWeight ? "BWBL" : "BVBL") + b.name);
-            const SolutionRecord* r = sol.Row(s.row);
-            std::string value = "           -";
-            if (r != nullptr && quantity > 1e-9)
-            {
-                const int row = model.matrix.FindRow(s.row);
-                const double rhs = row >= 0 ? model.matrix.Row(row).rhs : 0.0;
-                const double slack = rhs - SolutionValueCleaned(r->values[0]);
-                value = FormatListingNumber(slack / quantity / s.scale + s.value, 4, 12);
-            }
+            double quality = 0;
+            const std::string value = DecodeBlendQuality(model, sol, b, s, quality)
+                                          ? FormatListingNumber(quality, 4, 12)
+                                          : std::string("           -");
             out += "  " + Pad(b.name, 6) + Pad(s.quality, 8) + (s.kind == 'N' ? "MIN " : "MAX ") +
                    FormatListingNumber(s.value, 4, 12) + value + "\n";
         }

@@ -3,9 +3,66 @@
 #include "formats/TableCacheFile.h"
 
 #include <memory>
+#include <strings.h>
 
 namespace qengine {
 namespace {
+
+constexpr const char* kDerivedTables[] = {"BLNXXX", "QPOOL", "zproclim", "ROWSORG"};
+constexpr int kMatrixCase = 0; // the serving matrix of every case: the base matrix
+
+bool IsDerivedName(const std::string& name)
+{
+    for (const char* derived : kDerivedTables)
+        if (::strcasecmp(name.c_str(), derived) == 0)
+            return true;
+    return false;
+}
+
+// A table built cell by cell: rows and columns appended when first named.
+class DerivedTable
+{
+public:
+    explicit DerivedTable(std::string name) : m_name(std::move(name)) {}
+
+    int Row(const std::string& name, const std::string& text = std::string())
+    {
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            if (m_rows[r] == name)
+                return static_cast<int>(r);
+        m_rows.push_back(name);
+        m_texts.push_back(text);
+        m_values.resize(m_values.size() + m_columns.size(), InputTable::kMissing);
+        return static_cast<int>(m_rows.size()) - 1;
+    }
+    int Column(const std::string& name)
+    {
+        for (std::size_t c = 0; c < m_columns.size(); ++c)
+            if (m_columns[c] == name)
+                return static_cast<int>(c);
+        std::vector<float> grown;
+        grown.reserve(m_rows.size() * (m_columns.size() + 1));
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+        {
+            grown.insert(grown.end(), m_values.begin() + static_cast<std::ptrdiff_t>(r * m_columns.size()),
+                         m_values.begin() + static_cast<std::ptrdiff_t>((r + 1) * m_columns.size()));
+            grown.push_back(InputTable::kMissing);
+        }
+        m_values.swap(grown);
+        m_columns.push_back(name);
+        return static_cast<int>(m_columns.size()) - 1;
+    }
+    void Set(int r, int c, float value)
+    {
+        m_values[static_cast<std::size_t>(r) * m_columns.size() + static_cast<std::size_t>(c)] = value;
+    }
+    InputTable Take() { return InputTable(m_name, m_rows, m_columns, m_texts, m_values); }
+
+private:
+    std::string m_name;
+    std::vector<std::string> m_rows, m_columns, m_texts;
+    std::vector<float> m_values;
+};
 
 std::unique_ptr<CTableFilTable> ToCacheTable(const InputTable& t, const std::string& name)
 {
@@ -28,10 +85,64 @@ std::unique_ptr<CTableFilTable> ToCacheTable(const InputTable& t, const std::str
     return out;
 }
 
+// The component qualities as the matrix used them: BLNALL, then every pool
+// estimate in the pool's row (replacing a BLNALL value of the same cell).
+InputTable ComponentQualities(const GeneratedModel& model)
+{
+    DerivedTable out("BLNXXX");
+    if (const InputTable* blnall = model.FindTable("BLNALL"))
+    {
+        for (int c = 0; c < blnall->ColumnCount(); ++c)
+            out.Column(blnall->Column(c));
+        for (int r = 0; r < blnall->RowCount(); ++r)
+        {
+            const int row = out.Row(blnall->Row(r), blnall->Text(r));
+            for (int c = 0; c < blnall->ColumnCount(); ++c)
+                if (blnall->Has(r, c))
+                    out.Set(row, c, static_cast<float>(blnall->Value(r, c)));
+        }
+    }
+    for (const PoolEstimate& e : model.poolEstimates)
+    {
+        const int row = out.Row(e.pool);
+        out.Set(row, out.Column(e.quality), static_cast<float>(e.value));
+    }
+    return out.Take();
+}
+
+InputTable PoolQualities(const GeneratedModel& model)
+{
+    DerivedTable out("QPOOL");
+    for (const PoolEstimate& e : model.poolEstimates)
+    {
+        const int row = out.Row(e.pool);
+        out.Set(row, out.Column(e.quality), static_cast<float>(e.value));
+    }
+    return out.Take();
+}
+
+InputTable ProcessLimits()
+{
+    DerivedTable out("zproclim");
+    out.Column("MIN");
+    out.Column("MAX");
+    return out.Take();
+}
+
 }  // namespace
 
-bool WriteTableCache(const std::string& mapPath, const std::string& filPath, const GeneratedModel& model,
-                     int capacity, int modelType, bool recursionFileExists, std::string& error)
+std::vector<std::string> CaseTableCacheFileNames()
+{
+    using formats::CaseTableFileRole;
+    std::vector<std::string> names;
+    for (CaseTableFileRole role : {CaseTableFileRole::Index, CaseTableFileRole::Data, CaseTableFileRole::RecordIndex,
+                                   CaseTableFileRole::RecordData})
+        names.push_back(formats::CaseTableFileName(role, kMatrixCase).str());
+    return names;
+}
+
+bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,
+                     bool recursionFileExists, std::string& error)
 {
     std::vector<std::unique_ptr<CTableFilTable>> owned;
     for (const InputTable& t : model.tables)
@@ -39,10 +150,14 @@ bool WriteTableCache(const std::string& mapPath, const std::string& filPath, con
         // The merged estimates and their continuation tables go under one name.
         if (t.Name().rfind("PGUESS", 0) == 0 && t.Name() != "PGUESS")
             continue;
+        if (IsDerivedName(t.Name()))
+            continue;
         owned.push_back(ToCacheTable(t, t.Name()));
     }
-    if (const InputTable* blnall = model.FindTable("BLNALL"))
-        owned.push_back(ToCacheTable(*blnall, "BLNXXX"));
+    owned.push_back(ToCacheTable(ComponentQualities(model), "BLNXXX"));
+    owned.push_back(ToCacheTable(PoolQualities(model), "QPOOL"));
+    owned.push_back(ToCacheTable(ProcessLimits(), "zproclim"));
+    owned.push_back(ToCacheTable(InputTable("ROWSORG", {}, {}, {}, {}), "ROWSORG"));
 
     TableCacheFacts facts;
     for (const std::string& s : model.streams)
@@ -71,13 +186,16 @@ bool WriteTableCache(const std::string& mapPath, const std::string& filPath, con
     std::vector<const CTableFilTable*> tables;
     for (const auto& t : owned)
         tables.push_back(t.get());
-    if (!formats::WriteClassicTableCache(CString(mapPath.c_str()), CString(filPath.c_str()), tables,
-                                         std::max<int>(capacity, 1), modelType, summary, err))
-    {
+    const CString folder(target.folder.c_str());
+    const bool written =
+        formats::WriteClassicTableCache(CString(target.mapPath.c_str()), CString(target.filPath.c_str()), tables,
+                                        std::max<int>(capacity, 1), modelType, summary, err) &&
+        (target.caseNumber <= kMatrixCase
+             ? formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, err)
+             : formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, tables, &summary, nullptr, err));
+    if (!written)
         error = err.str();
-        return false;
-    }
-    return true;
+    return written;
 }
 
 }  // namespace qengine

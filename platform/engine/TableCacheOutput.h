@@ -1,20 +1,45 @@
-// The table cache the engine leaves for the program (tables.map and
-// tables.fil): every table the generation read, in the order read, plus the
-// tables it derives (BLNXXX: the component qualities it used), and the
-// trailer's facts about the model (streams with their volume-to-weight
-// factors and volume flags, utilities, process units, the volume basis,
-// whether Recursion.fil exists). Written through the shared table-cache
-// writer, each file through a temporary name.
+// The table cache the engine leaves for the program: every table the
+// generation read, in the order read, plus the tables it derives, in two
+// forms written together.
+//
+// Derived tables: BLNXXX (every BLNALL value the generation used, each
+// pool's current estimates in the pool's row, the estimate in place of the
+// BLNALL value of a pool stream that is also bought), QPOOL (rows the pools,
+// columns their recursed qualities, the current estimates), zproclim
+// (columns MIN and MAX, no rows until process limits are generated) and
+// ROWSORG (the per-period coefficients: empty for a model without periods).
+// A model table of one of these names is not cached under it; the merged
+// estimates and their continuation tables go under the one name PGUESS.
+//
+// Classic form: tables.map and tables.fil, with the trailer's facts about the
+// model (streams with their volume-to-weight factors and volume flags,
+// utilities, process units, the volume basis, whether Recursion.fil exists).
+// Per-case form: at generation (or in a run without a case) the index and
+// data of the matrix's own case, tables000.map and tables000.fil; for a case,
+// its record in tables000rec.map and tables000rec.fil holding all the case's
+// tables, since the serving matrix is the base matrix. Each file is written
+// whole through a temporary name.
 #pragma once
 
 #include "platform/engine/GeneratedModel.h"
 
 #include <string>
+#include <vector>
 
 namespace qengine {
 
+struct TableCacheTarget
+{
+    std::string mapPath, filPath; // the classic form
+    std::string folder;           // where the per-case form goes
+    int caseNumber = -1;          // the case the tables describe; -1 (or 0) for the base
+};
+
+// The per-case files of the matrix's own case, then its case records.
+std::vector<std::string> CaseTableCacheFileNames();
+
 // `capacity` is the model's table capacity (setting ModelTables).
-bool WriteTableCache(const std::string& mapPath, const std::string& filPath, const GeneratedModel& model,
-                     int capacity, int modelType, bool recursionFileExists, std::string& error);
+bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,
+                     bool recursionFileExists, std::string& error);
 
 }  // namespace qengine

@@ -4,6 +4,7 @@
 #include "platform/afx/Exception.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
+#include "util/text/TextSearch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,23 +17,6 @@ const char kFormFeed = '\f';
 unsigned char UpperAscii(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// Upper case of a Windows-1252 letter, for the case-insensitive search.
-unsigned char Upper1252(unsigned char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return static_cast<unsigned char>(c - 'a' + 'A');
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<unsigned char>(c - 0x20);
-    switch (c)
-    {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
-    }
 }
 
 int CompareWild(const char* text, const char* pattern, int n, bool foldCase)
@@ -56,19 +40,15 @@ int CompareWild(const char* text, const char* pattern, int n, bool foldCase)
     return 0;
 }
 
-// Case-insensitive compare of n characters (stops at the end of either text).
-int CompareNoCaseN(const char* a, const char* b, int n)
+// Whether a colour marker starts at an offset, within its line.
+bool HasMarkerAt(const char* text, std::size_t length, std::size_t at)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        unsigned char ca = Upper1252(static_cast<unsigned char>(a[i]));
-        unsigned char cb = Upper1252(static_cast<unsigned char>(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (ca == '\0')
-            return 0;
-    }
-    return 0;
+    if (length - at < TXT_COLOR_MARKER_LENGTH)
+        return false;
+    for (int i = 0; i < TXT_COLOR_MARKER_LENGTH; ++i)
+        if (text[at + i] == '\r' || text[at + i] == '\n')
+            return false;
+    return ParseColorMarker(text + at) != -1;
 }
 
 bool IsBlankText(const CString& text)
@@ -166,39 +146,89 @@ BOOL CTxtDocText::LoadText(std::string bytes)
     return replacedNul;
 }
 
+TxtReadStatus CTxtDocText::LoadFile(const CString& path, CString& strError, BOOL& replacedNul)
+{
+    replacedNul = FALSE;
+    std::string bytes;
+    CTxtFileStamp stamp;
+    const TxtReadStatus status = ReadTxtFile(path, bytes, stamp, strError);
+    ResetContents();
+    m_strFilePath = path;
+    m_fileStamp = CTxtFileStamp();
+    if (status != TxtReadStatus::Read)
+        return status;
+    replacedNul = LoadText(std::move(bytes));
+    m_fileStamp = stamp;
+    return status;
+}
+
+BOOL CTxtDocText::HasDiskChanged() const
+{
+    if (m_strFilePath.IsEmpty())
+        return FALSE;
+    return GetTxtFileStamp(m_strFilePath) == m_fileStamp ? FALSE : TRUE;
+}
+
+BOOL CTxtDocText::ReloadIfChanged(CString& strError, BOOL& replacedNul)
+{
+    strError.Empty();
+    replacedNul = FALSE;
+    if (!HasDiskChanged())
+        return FALSE;
+    std::string bytes;
+    CTxtFileStamp stamp;
+    if (ReadTxtFile(m_strFilePath, bytes, stamp, strError) != TxtReadStatus::Read)
+        return FALSE;
+    replacedNul = LoadText(std::move(bytes));
+    m_fileStamp = stamp;
+    return TRUE;
+}
+
 void CTxtDocText::BuildTables()
 {
-    const std::string& text = m_strText.str();
-    m_nPages = static_cast<int>(std::count(text.begin(), text.end(), kFormFeed));
-    if (m_nPages != 0 && text[0] != kFormFeed)
+    // A text with pages starts with a form feed, so that page 0 starts at line 0.
+    const char* t = m_strText.GetString();
+    std::size_t size = static_cast<std::size_t>(m_strText.GetLength());
+    if (size != 0 && t[0] != kFormFeed && std::memchr(t, kFormFeed, size) != nullptr)
     {
         m_strText.Insert(0, kFormFeed);
-        ++m_nPages;
+        t = m_strText.GetString();
+        size = static_cast<std::size_t>(m_strText.GetLength());
     }
-    const std::string& t = m_strText.str();
-    m_nLines = 1 + static_cast<int>(std::count(t.begin(), t.end(), '\n'));
-    m_lineStarts.assign(static_cast<size_t>(m_nLines), 0);
-    m_pageStartLines.assign(static_cast<size_t>(m_nPages), 0);
-    m_contentsPages.clear();
-    m_contentsTitles.clear();
 
+    // Line starts: one memchr per line.
+    m_lineStarts.clear();
+    m_lineStarts.push_back(0);
     m_nMaxLineWidth = 0;
-    int line = 0, page = 0, width = 0;
-    for (size_t i = 0; i < t.size(); ++i)
+    std::size_t from = 0;
+    while (const void* hit = std::memchr(t + from, '\n', size - from))
     {
-        if (t[i] == '\n')
-        {
-            ++line;
-            m_lineStarts[static_cast<size_t>(line)] = static_cast<UINT>(i + 1);
-            m_nMaxLineWidth = std::max(m_nMaxLineWidth, width);
-            width = 0;
-        }
-        else if (t[i] == kFormFeed)
-            m_pageStartLines[static_cast<size_t>(page++)] = static_cast<UINT>(line);
-        ++width;
+        const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - t);
+        // Every line after the first counts the line feed before it, as the
+        // width has always been measured.
+        const std::size_t start = m_lineStarts.back();
+        m_nMaxLineWidth = std::max(m_nMaxLineWidth, static_cast<int>(lf - start + (start != 0 ? 1 : 0)));
+        m_lineStarts.push_back(static_cast<UINT>(lf + 1));
+        from = lf + 1;
     }
     // The last line counts too, even without a line end.
-    m_nMaxLineWidth = std::max(m_nMaxLineWidth, width);
+    m_nMaxLineWidth = std::max(m_nMaxLineWidth,
+                               static_cast<int>(size - m_lineStarts.back() + (m_lineStarts.back() != 0 ? 1 : 0)));
+    m_nLines = static_cast<int>(m_lineStarts.size());
+
+    // Page starts: the line holding each form feed.
+    m_pageStartLines.clear();
+    from = 0;
+    while (const void* hit = std::memchr(t + from, kFormFeed, size - from))
+    {
+        const std::size_t ff = static_cast<std::size_t>(static_cast<const char*>(hit) - t);
+        auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), static_cast<UINT>(ff));
+        m_pageStartLines.push_back(static_cast<UINT>(it - m_lineStarts.begin() - 1));
+        from = ff + 1;
+    }
+    m_nPages = static_cast<int>(m_pageStartLines.size());
+    m_contentsPages.clear();
+    m_contentsTitles.clear();
 }
 
 bool CTxtDocText::IsBlankDisplayLine(int line) const
@@ -323,7 +353,30 @@ int CTxtDocText::GetPageOfLine(int line) const
     return m_nPages - 1;
 }
 
-void CTxtDocText::GetRawLine(int line, CString& text) const
+std::string_view CTxtDocText::GetDisplayLineView(int line, BOOL* pStartsPage, int* pColour) const
+{
+    std::string_view text = RawLineView(line);
+    BOOL startsPage = FALSE;
+    int colour = -1;
+    if (!text.empty() && text[0] == kFormFeed)
+    {
+        startsPage = TRUE;
+        text.remove_prefix(1);
+    }
+    if (text.size() >= TXT_COLOR_MARKER_LENGTH && text[0] == '?')
+    {
+        colour = ParseColorMarker(std::string(text.substr(0, TXT_COLOR_MARKER_LENGTH)).c_str());
+        if (colour != -1)
+            text.remove_prefix(TXT_COLOR_MARKER_LENGTH);
+    }
+    if (pStartsPage)
+        *pStartsPage = startsPage;
+    if (pColour)
+        *pColour = colour;
+    return text;
+}
+
+std::string_view CTxtDocText::RawLineView(int line) const
 {
     const std::string& t = m_strText.str();
     const size_t start = LineStart(line);
@@ -337,15 +390,17 @@ void CTxtDocText::GetRawLine(int line, CString& text) const
         size_t len = end - start;
         if (line == 0 && len > 67 && static_cast<unsigned char>(t[67]) == 0xFF)
             len = 67;
-        text = CString(t.substr(start, len));
+        return std::string_view(t).substr(start, len);
     }
-    else
-    {
-        size_t end = t.find('\r', start);
-        if (end == std::string::npos)
-            end = t.size();
-        text = CString(t.substr(start, end - start));
-    }
+    size_t end = t.find('\r', start);
+    if (end == std::string::npos)
+        end = t.size();
+    return std::string_view(t).substr(start, end - start);
+}
+
+void CTxtDocText::GetRawLine(int line, CString& text) const
+{
+    text = CString(RawLineView(line));
 }
 
 void CTxtDocText::GetLineText(int line, CString& text, BOOL& startsPage, int& colour) const
@@ -396,76 +451,95 @@ BOOL CTxtDocText::AppendText(const char* pszText)
 }
 
 BOOL CTxtDocText::FindText(int& line, int& column, const char* pszPattern, BOOL& wrapped, BOOL matchCase,
-                           BOOL up) const
+                           BOOL up, BOOL wholeWord) const
 {
     wrapped = FALSE;
     if (!pszPattern || !*pszPattern)
         return FALSE;
-    const int n = static_cast<int>(std::strlen(pszPattern));
-    const bool wildcard = std::strchr(pszPattern, '?') != nullptr;
+    const CTextSearch search(pszPattern, matchCase != FALSE, wholeWord != FALSE);
 
     CString display;
     BOOL startsPage = FALSE;
     int colour = -1;
     GetLineText(line, display, startsPage, colour);
-    const int start = static_cast<int>(LineStart(line)) + column + (colour != -1 ? TXT_COLOR_MARKER_LENGTH : 0);
-    const int pos = start + (startsPage ? 1 : 0);
+    const std::size_t start =
+        static_cast<std::size_t>(LineStart(line)) + static_cast<std::size_t>(std::max(column, 0)) +
+        (colour != -1 ? TXT_COLOR_MARKER_LENGTH : 0);
+    std::size_t pos = start + (startsPage ? 1 : 0);
+    // Searching up from the very start of the text wraps at once, also when
+    // a hidden form feed or colour marker comes first (the match at column 0
+    // would otherwise be found again and again).
+    if (up && line == 0 && column <= 0)
+        pos = 0;
 
     const char* text = m_strText.GetString();
-    const int length = m_strText.GetLength();
+    const std::size_t length = static_cast<std::size_t>(m_strText.GetLength());
 
-    // The display column of a match, or -1 when the match starts in the
-    // hidden form feed or colour marker of its line (such a match is skipped).
-    auto matchColumn = [&](int p, int& matchLine) {
+    // The line and display column of a match, or column -1 when the match
+    // starts in the hidden form feed or colour marker of its line.
+    auto locate = [&](std::size_t p, int& matchLine) {
         auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.begin() + m_nLines, static_cast<UINT>(p));
         matchLine = static_cast<int>(it - m_lineStarts.begin()) - 1;
-        CString lineText;
-        BOOL linePage = FALSE;
-        int lineColour = -1;
-        GetLineText(matchLine, lineText, linePage, lineColour);
-        int col = p - static_cast<int>(m_lineStarts[static_cast<size_t>(matchLine)]);
-        col -= linePage ? 1 : 0;
-        col -= lineColour != -1 ? TXT_COLOR_MARKER_LENGTH : 0;
+        const std::size_t lineStart = m_lineStarts[static_cast<std::size_t>(matchLine)];
+        int col = static_cast<int>(p - lineStart);
+        if (lineStart < length && text[lineStart] == kFormFeed)
+        {
+            col -= 1;
+            if (col < 0)
+                return -1;
+        }
+        const std::size_t afterFeed = lineStart + (text[lineStart] == kFormFeed ? 1 : 0);
+        if (HasMarkerAt(text, length, afterFeed))
+            col -= TXT_COLOR_MARKER_LENGTH;
         return col;
     };
-    auto matches = [&](int p) {
-        if (p < 0 || p >= length)
-            return false;
-        int cmp;
-        if (matchCase)
-            cmp = wildcard ? CompareWildcard(text + p, pszPattern, n) : std::strncmp(text + p, pszPattern, n);
-        else
-            cmp = wildcard ? CompareWildcardNoCase(text + p, pszPattern, n) : CompareNoCaseN(text + p, pszPattern, n);
-        if (cmp != 0)
-            return false;
-        int matchLine = 0;
-        return matchColumn(p, matchLine) >= 0;
+    auto forward = [&](std::size_t from, std::size_t to) {
+        while (from < to)
+        {
+            const std::size_t p = search.FindForward(text, length, from, to);
+            if (p == CTextSearch::npos)
+                return false;
+            int matchLine = 0;
+            const int col = locate(p, matchLine);
+            if (col >= 0)
+            {
+                line = matchLine;
+                column = col;
+                return true;
+            }
+            from = p + 1;
+        }
+        return false;
     };
-    auto found = [&](int p) {
-        column = matchColumn(p, line);
-        return TRUE;
+    auto backward = [&](std::size_t from, std::size_t downTo) {
+        for (;;)
+        {
+            const std::size_t p = search.FindBackward(text, length, from, downTo);
+            if (p == CTextSearch::npos)
+                return false;
+            int matchLine = 0;
+            const int col = locate(p, matchLine);
+            if (col >= 0)
+            {
+                line = matchLine;
+                column = col;
+                return true;
+            }
+            if (p == 0 || p - 1 < downTo)
+                return false;
+            from = p - 1;
+        }
     };
 
     if (up)
     {
-        if (pos > 0)
-            for (int p = pos; p >= 0; --p)
-                if (matches(p))
-                    return found(p);
+        if (pos > 0 && backward(pos, 0))
+            return TRUE;
         wrapped = TRUE;
-        for (int p = length; p >= start; --p)
-            if (matches(p))
-                return found(p);
+        return backward(length, start) ? TRUE : FALSE;
     }
-    else
-    {
-        for (int p = pos; p < length; ++p)
-            if (matches(p))
-                return found(p);
-        wrapped = TRUE;
-        for (int p = 0; p < start; ++p)
-            if (matches(p))
-                return found(p);
-    }
-    return FALSE;
+    if (forward(pos, length))
+        return TRUE;
+    wrapped = TRUE;
+    return forward(0, start) ? TRUE : FALSE;
 }

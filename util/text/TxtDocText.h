@@ -18,8 +18,10 @@
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "util/text/TxtFileReader.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Length of a colour marker.
@@ -50,6 +52,19 @@ public:
     // that the document can say so once), and the line, page and contents
     // tables are built. An empty input leaves the document empty (no line).
     BOOL LoadText(std::string bytes);
+    // Reads a file whole (TxtFileReader.h) and loads it; a file that cannot
+    // be read, or that kept changing while read, leaves the document empty
+    // and strError says why. replacedNul tells whether NUL bytes became ".".
+    TxtReadStatus LoadFile(const CString& path, CString& strError, BOOL& replacedNul);
+    // Whether the file read last differs now from what was read (size, time
+    // or another file at the path); FALSE when nothing was read from a file.
+    BOOL HasDiskChanged() const;
+    // Reads the file again when it changed on disk. Unchanged: FALSE, no
+    // error. Changed and read: TRUE. Changed but unreadable: FALSE with
+    // strError, and the old text stays whole.
+    BOOL ReloadIfChanged(CString& strError, BOOL& replacedNul);
+    const CString& GetFilePath() const { return m_strFilePath; }
+
     // The text as it is held, for writing it back unchanged.
     const CString& GetText() const { return m_strText; }
     // A new, empty document: one empty line.
@@ -63,11 +78,17 @@ public:
 
     // Searches from a display position; on success line and column are set to
     // the match and wrapped tells whether the search passed the end (or start).
-    BOOL FindText(int& line, int& column, const char* pszPattern, BOOL& wrapped, BOOL matchCase, BOOL up) const;
+    // A whole-word search takes only matches with no letter, digit or
+    // underscore on either side. Searching up from line 0, column 0 wraps at once.
+    BOOL FindText(int& line, int& column, const char* pszPattern, BOOL& wrapped, BOOL matchCase, BOOL up,
+                  BOOL wholeWord = FALSE) const;
 
     // The display text of a line, whether it began with a form feed, and the
     // colour of its marker or -1.
     void GetLineText(int line, CString& text, BOOL& startsPage, int& colour) const;
+    // The display text of a line as a view into the text, valid until the
+    // text changes (no copy: the fold scan and a paint read lines this way).
+    std::string_view GetDisplayLineView(int line, BOOL* pStartsPage = nullptr, int* pColour = nullptr) const;
     // The line without its line end, form feed and marker kept.
     void GetRawLine(int line, CString& text) const;
     // The page holding a line (0 when there are no pages).
@@ -92,6 +113,7 @@ public:
 protected:
     // Offset in the text of the first character of a line.
     UINT LineStart(int line) const;
+    std::string_view RawLineView(int line) const;
     void CheckLine(int line) const;
     void BuildTables();
     void DetectContents();
@@ -106,4 +128,6 @@ protected:
     std::vector<CString> m_contentsTitles; // titles of the contents entries
     std::vector<UINT> m_contentsPages;    // 1-based page of each contents entry
     BOOL m_bHasBanner = FALSE;            // the last load found a banner page ahead of the contents page
+    CString m_strFilePath;                // the file read by LoadFile, empty for other texts
+    CTxtFileStamp m_fileStamp;            // that file as it was read
 };

@@ -145,6 +145,7 @@ TEST_F(StandardModel, ListingsShowTheResultLocaleFree)
     ASSERT_TRUE(OpenModel("standard"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
     EXPECT_EQ(Report("RUN.LST", "SUMMARY").result, 0) << MessageText();
     const std::string summary = Read("RUN.LST");
     for (const char* text : {"Objective function value", "989.62", "PURCHASES", "ANS", "75.000", "40.0000",
@@ -152,6 +153,9 @@ TEST_F(StandardModel, ListingsShowTheResultLocaleFree)
                              "RON", "90.0000", "SUL"})
         EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
     EXPECT_EQ(summary.find("SUBMODEL"), std::string::npos);
+    EXPECT_NE(summary.find("RECURSION  passes 1, items out of tolerance 0"), std::string::npos) << summary;
+    // Sulphur blends by weight: 0.0058 from the recipe, where volume would give 0.0064.
+    EXPECT_NE(summary.find("GSL   SUL     MAX       0.0150      0.0058"), std::string::npos) << summary;
 
     EXPECT_EQ(Report("FULL.LST", "FULL").result, 0);
     const std::string full = Read("FULL.LST");
@@ -220,6 +224,47 @@ TEST_F(StandardModel, TheSolvedCaseLeavesItsFlowsheetAndTheCacheTrailerDescribes
     EXPECT_NE(flo.find("LN  vtw         0.1047"), std::string::npos) << flo;
     EXPECT_EQ(flo.substr(flo.size() - 7), "ENDATA\n");
 
+    // The node rows, taken as the reader takes a record of the PROWS section:
+    // node tag in columns 1-4, the text from column 6. The crude unit's
+    // capacity with its use and limit; the gasoline's qualities decoded from
+    // their rows, sulphur by weight (0.0058 from the recipe; by volume it
+    // would be 0.0064). No tanks in a standard model.
+    std::map<std::string, std::vector<std::string>> sections;
+    std::string section;
+    std::istringstream lines(flo);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::string key = line.substr(0, std::min<std::size_t>(12, line.size()));
+        if (key == "TANKS" || key == "PROWS" || key == "LINKS" || key == "PROPERTIES" || key == "SUBMODS" ||
+            key == "STREAMS" || key == "UTILITIES" || key == "UTLINKS" || key == "ENDATA")
+            section = key;
+        else if (!section.empty())
+            sections[section].push_back(line);
+    }
+    EXPECT_TRUE(sections.count("TANKS") == 0 || sections["TANKS"].empty());
+    std::map<std::string, std::vector<std::string>> rowsOf;
+    for (const std::string& line : sections["PROWS"])
+    {
+        ASSERT_GE(line.size(), 6u);
+        EXPECT_LE(line.size(), 85u);
+        rowsOf[line.substr(0, 4)].push_back(line.substr(5));
+    }
+    auto hasRow = [&](const std::string& node, const std::vector<std::string>& words)
+    {
+        for (const std::string& text : rowsOf[node])
+        {
+            bool all = true;
+            for (const std::string& w : words)
+                all = all && text.find(w) != std::string::npos;
+            if (all)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasRow("SCDU", {"Capacity CDU", "75.000", "80.000"})) << flo;
+    EXPECT_TRUE(hasRow("BGSL", {"Quality RON", "90.0000"})) << flo;
+    EXPECT_TRUE(hasRow("BGSL", {"Quality SUL", "0.0058", "Max", "0.0150"})) << flo;
+
     // The trailer of tables.map: streams with volume flag 1 and the very
     // factor of the weight rows (SPG x VTW), the units of SUBMODS, volume basis.
     std::string map;
@@ -245,4 +290,42 @@ TEST_F(StandardModel, TheSolvedCaseLeavesItsFlowsheetAndTheCacheTrailerDescribes
     EXPECT_EQ(facts.volumeWeightBasis, 1);
     ASSERT_EQ(facts.utilities.size(), 1u);
     EXPECT_EQ(facts.utilities[0], "POW");
+}
+
+TEST_F(StandardModel, TheCaseFormOfTheCacheFollowsTheMatrixAndEachCase)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_TRUE(Exists("tables000.map"));
+    EXPECT_TRUE(Exists("tables000.fil"));
+    EXPECT_FALSE(Exists("tables000rec.map"));
+
+    SetCurrentCase(1, {{"SELL", "GSL", "PRICE", 95}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    ClearCurrentCase();
+    std::string records, data;
+    CString error;
+    ASSERT_TRUE(formats::ReadWholeFile(CString(File("tables000rec.map").c_str()), records, error));
+    ASSERT_TRUE(formats::ReadWholeFile(CString(File("tables000rec.fil").c_str()), data, error));
+    std::string_view index, block;
+    bool damaged = false;
+    ASSERT_TRUE(formats::FindCaseRecord(records, 1, index, damaged, error, "rec.map"));
+    ASSERT_TRUE(formats::FindCaseRecord(data, 1, block, damaged, error, "rec.fil"));
+    formats::TableMapEntries entries;
+    std::size_t offset = 0;
+    ASSERT_TRUE(formats::ParseCaseTableMap(index, offset, true, entries, error, "rec.map")) << error.str();
+    formats::SortTableMapEntries(entries);
+    const CTableMap* sell = formats::FindTableMapEntry(entries, "SELL");
+    ASSERT_NE(sell, nullptr);
+    CTableFilTable table;
+    ASSERT_TRUE(formats::ParseCaseTableBlock(block, *sell, table, error, "rec.fil")) << error.str();
+    float price = 0;
+    EXPECT_FALSE(table.GetCellValue("GSL", "PRICE", price));
+    EXPECT_EQ(price, 95.0f);
+    EXPECT_NE(formats::FindTableMapEntry(entries, "BLNXXX"), nullptr);
+
+    // A new matrix: the records of the old one are gone.
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_FALSE(Exists("tables000rec.map"));
+    EXPECT_FALSE(Exists("tables000rec.fil"));
 }

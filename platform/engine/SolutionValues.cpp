@@ -1,0 +1,47 @@
+#include "platform/engine/SolutionValues.h"
+
+namespace qengine
+{
+
+SolutionIndex::SolutionIndex(const SolutionFileData& data)
+{
+    for (std::size_t i = 0; i < data.records.size(); ++i)
+    {
+        const bool row = static_cast<int>(i) < data.RowCount();
+        (row ? m_rows : m_columns)[data.records[i].name.str()] = &data.records[i];
+    }
+}
+
+double SolutionIndex::Activity(const std::string& column) const
+{
+    const SolutionRecord* r = Column(column);
+    return r ? SolutionValueCleaned(r->values[0]) : 0.0;
+}
+
+double SolutionIndex::RowActivity(const std::string& row) const
+{
+    const SolutionRecord* r = Row(row);
+    return r ? SolutionValueCleaned(r->values[0]) : 0.0;
+}
+
+double SolutionIndex::RowMarginal(const std::string& row) const
+{
+    const SolutionRecord* r = Row(row);
+    return r ? SolutionValueCleaned(r->values[4]) : 0.0;
+}
+
+bool DecodeBlendQuality(const GeneratedModel& model, const SolutionIndex& solution, const Blend& blend,
+                        const BlendSpec& spec, double& value)
+{
+    constexpr double kSmallQuantity = 1e-9;
+    const double quantity = solution.Activity((spec.byWeight ? "BWBL" : "BVBL") + blend.name);
+    if (solution.Row(spec.row) == nullptr || quantity <= kSmallQuantity)
+        return false;
+    const int row = model.matrix.FindRow(spec.row);
+    const double rhs = row >= 0 ? model.matrix.Row(row).rhs : 0.0;
+    const double slack = rhs - solution.RowActivity(spec.row);
+    value = slack / quantity / spec.scale + spec.value;
+    return true;
+}
+
+} // namespace qengine

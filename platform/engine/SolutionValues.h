@@ -1,0 +1,45 @@
+// A solved case's values as the listings and the flowsheet file describe
+// them: the SOLUTION.FIL records by row and column name, and a blend's
+// quality decoded from its N or X row as the results collector decodes it
+// (slack / quantity / scale + limit, the slack being the right-hand side
+// minus the row's activity).
+#pragma once
+
+#include "formats/SolutionFile.h"
+#include "platform/engine/GeneratedModel.h"
+
+#include <map>
+#include <string>
+
+namespace qengine
+{
+
+class SolutionIndex
+{
+public:
+    explicit SolutionIndex(const SolutionFileData& data);
+
+    const SolutionRecord* Row(const std::string& name) const { return Find(m_rows, name); }
+    const SolutionRecord* Column(const std::string& name) const { return Find(m_columns, name); }
+    // A column's activity (0 when the solution has no such column).
+    double Activity(const std::string& column) const;
+    // A row's activity and marginal value (0 when the solution has no such row).
+    double RowActivity(const std::string& row) const;
+    double RowMarginal(const std::string& row) const;
+
+private:
+    using Map = std::map<std::string, const SolutionRecord*>;
+    static const SolutionRecord* Find(const Map& m, const std::string& name)
+    {
+        const auto it = m.find(name);
+        return it == m.end() ? nullptr : it->second;
+    }
+    Map m_rows, m_columns;
+};
+
+// The blend's quality for one of its specifications; false when the blend
+// was not made (or the solution lacks the row).
+bool DecodeBlendQuality(const GeneratedModel& model, const SolutionIndex& solution, const Blend& blend,
+                        const BlendSpec& spec, double& value);
+
+} // namespace qengine

@@ -1,0 +1,207 @@
+// The engine's table cache read back by the table-cache readers the results
+// export uses: the derived tables (component qualities with the pools'
+// estimates, pool qualities, empty process limits and per-period
+// coefficients), a model table of a derived name left out, the merged
+// estimates under one name, and the per-case form as the case reader takes
+// it (the case's record first, then the matrix's own index).
+#include "formats/FixedFields.h"
+#include "formats/TableCacheFile.h"
+#include "platform/engine/TableCacheOutput.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using qengine::GeneratedModel;
+using qengine::InputTable;
+
+namespace
+{
+
+constexpr float kNone = InputTable::kMissing;
+constexpr int kCapacity = 50;
+
+GeneratedModel PoolingModel(float buyCost)
+{
+    GeneratedModel m;
+    m.tables.emplace_back("BUY", std::vector<std::string>{"ANS", "POL"}, std::vector<std::string>{"COST"},
+                          std::vector<std::string>{"Crude", ""}, std::vector<float>{buyCost, 30});
+    // POL is a pool that is also bought: its estimate replaces its value.
+    m.tables.emplace_back("BLNALL", std::vector<std::string>{"ANS", "POL"}, std::vector<std::string>{"SUL", "SPG"},
+                          std::vector<std::string>{"", ""}, std::vector<float>{1.5f, 0.85f, 2.0f, kNone});
+    m.tables.emplace_back("PGUESS", std::vector<std::string>{"POL"}, std::vector<std::string>{"SUL"},
+                          std::vector<std::string>{""}, std::vector<float>{1.0f});
+    m.tables.emplace_back("PGUESS1", std::vector<std::string>{"PLX"}, std::vector<std::string>{"SUL"},
+                          std::vector<std::string>{""}, std::vector<float>{1.0f});
+    m.tables.emplace_back("QPOOL", std::vector<std::string>{"USER"}, std::vector<std::string>{"X"},
+                          std::vector<std::string>{""}, std::vector<float>{7});
+    m.streams = {"ANS", "POL", "PLX"};
+    m.vtw = {{"ANS", 0.135}};
+    m.units = {"SCDU"};
+    m.poolEstimates = {{"POL", "SUL", 1.25}, {"PLX", "SUL", 0.5}, {"PLX", "RON", 91}};
+    return m;
+}
+
+struct CacheReader
+{
+    std::string map, fil;
+    formats::TableMapEntries entries;
+
+    bool Open(const fs::path& folder)
+    {
+        CString error;
+        return formats::ReadWholeFile(CString((folder / "tables.map").c_str()), map, error) &&
+               formats::ReadWholeFile(CString((folder / "tables.fil").c_str()), fil, error) &&
+               formats::ParseClassicTableMap(map, kCapacity, entries, error);
+    }
+    bool Table(const char* name, CTableFilTable& table) const
+    {
+        const CTableMap* e = formats::FindTableMapEntry(entries, name);
+        CString error;
+        return e != nullptr && formats::ParseClassicTableBlock(fil, *e, 8, table, error);
+    }
+};
+
+float Cell(const CTableFilTable& t, const char* row, const char* column)
+{
+    float v = kNone;
+    t.GetCellValue(row, column, v);
+    return v;
+}
+
+// The per-case form as the case reader takes it: the case's record index
+// (when the case is not the matrix's own) before the matrix's index, each
+// table from the file its entry points into.
+bool ReadCaseForm(const fs::path& folder, int caseNumber, const char* name, CTableFilTable& table,
+                  CTableMapSummary& summary)
+{
+    using formats::CaseTableFileName;
+    using formats::CaseTableFileRole;
+    auto read = [&](CaseTableFileRole role, std::string& bytes)
+    {
+        CString error;
+        return formats::ReadWholeFile(CString((folder / CaseTableFileName(role, 0).str()).c_str()), bytes, error);
+    };
+    formats::TableMapEntries entries;
+    std::string recordIndex, recordData, index, data, trailer;
+    std::string_view record, recordBytes;
+    std::size_t trailerOffset = 0;
+    CString error;
+    bool damaged = false;
+    if (caseNumber > 0)
+    {
+        if (!read(CaseTableFileRole::RecordIndex, recordIndex) ||
+            !formats::FindCaseRecord(recordIndex, caseNumber, record, damaged, error, "rec.map"))
+            return false;
+        trailer.assign(record);
+        if (!formats::ParseCaseTableMap(trailer, trailerOffset, true, entries, error, "rec.map") ||
+            !read(CaseTableFileRole::RecordData, recordData) ||
+            !formats::FindCaseRecord(recordData, caseNumber, recordBytes, damaged, error, "rec.fil"))
+            return false;
+    }
+    std::size_t offset = 0;
+    if (!read(CaseTableFileRole::Index, index) || !read(CaseTableFileRole::Data, data) ||
+        !formats::ParseCaseTableMap(index, offset, false, entries, error, "map"))
+        return false;
+    if (caseNumber <= 0)
+    {
+        trailer = index;
+        trailerOffset = offset;
+    }
+    formats::CaseTrailerLists lists;
+    if (!formats::ParseCaseTrailer(trailer, trailerOffset, summary, lists, error, "trailer"))
+        return false;
+    formats::SortTableMapEntries(entries);
+    const CTableMap* e = formats::FindTableMapEntry(entries, name);
+    return e != nullptr && formats::ParseCaseTableBlock(e->m_bInCaseRecord ? recordBytes : std::string_view(data), *e,
+                                                        table, error, "fil");
+}
+
+} // namespace
+
+TEST(EngineTableCache, DerivedTablesHoldTheQualitiesTheMatrixUses)
+{
+    testsupport::TempFolder folder("tablecache");
+    const GeneratedModel model = PoolingModel(40);
+    qengine::TableCacheTarget target{(folder.path() / "tables.map").string(), (folder.path() / "tables.fil").string(),
+                                     folder.path().string(), -1};
+    std::string error;
+    ASSERT_TRUE(qengine::WriteTableCache(target, model, kCapacity, 0, false, error)) << error;
+
+    CacheReader cache;
+    ASSERT_TRUE(cache.Open(folder.path()));
+    CTableFilTable blnxxx, qpool, zproclim, rowsorg, pguess;
+    ASSERT_TRUE(cache.Table("BLNXXX", blnxxx));
+    EXPECT_EQ(Cell(blnxxx, "ANS", "SUL"), 1.5f);
+    EXPECT_EQ(Cell(blnxxx, "ANS", "SPG"), 0.85f);
+    EXPECT_EQ(Cell(blnxxx, "POL", "SUL"), 1.25f); // the estimate, not the BLNALL 2.0
+    EXPECT_EQ(Cell(blnxxx, "PLX", "SUL"), 0.5f);
+    EXPECT_EQ(Cell(blnxxx, "PLX", "RON"), 91.0f);
+    EXPECT_EQ(Cell(blnxxx, "ANS", "RON"), kNone);
+    EXPECT_EQ(blnxxx.GetRowCount(), 3);
+
+    // The model's own QPOOL is not cached under the derived name.
+    ASSERT_TRUE(cache.Table("QPOOL", qpool));
+    ASSERT_EQ(qpool.GetRowCount(), 2);
+    EXPECT_EQ(qpool.m_arrRowNames[0], "POL");
+    EXPECT_EQ(Cell(qpool, "PLX", "RON"), 91.0f);
+    EXPECT_EQ(qpool.FindRow("USER"), -1);
+
+    ASSERT_TRUE(cache.Table("zproclim", zproclim));
+    EXPECT_EQ(zproclim.GetRowCount(), 0);
+    ASSERT_EQ(zproclim.GetColumnCount(), 2);
+    EXPECT_EQ(zproclim.m_arrColumnNames[0], "MIN");
+    EXPECT_EQ(zproclim.m_arrColumnNames[1], "MAX");
+    ASSERT_TRUE(cache.Table("ROWSORG", rowsorg));
+    EXPECT_EQ(rowsorg.GetRowCount(), 0);
+
+    ASSERT_TRUE(cache.Table("PGUESS", pguess));
+    EXPECT_EQ(formats::FindTableMapEntry(cache.entries, "PGUESS1"), nullptr);
+}
+
+TEST(EngineTableCache, PerCaseFormHoldsTheMatrixTablesAndEachCaseRecord)
+{
+    testsupport::TempFolder folder("tablecache");
+    qengine::TableCacheTarget target{(folder.path() / "tables.map").string(), (folder.path() / "tables.fil").string(),
+                                     folder.path().string(), -1};
+    std::string error;
+    ASSERT_TRUE(qengine::WriteTableCache(target, PoolingModel(40), kCapacity, 0, false, error)) << error;
+    for (int caseNumber : {2, 5, 2}) // case 2 written twice: its record is replaced
+    {
+        target.caseNumber = caseNumber;
+        ASSERT_TRUE(qengine::WriteTableCache(target, PoolingModel(40.0f + static_cast<float>(caseNumber) * 10 + 1),
+                                             kCapacity, 0, false, error))
+            << error;
+    }
+    const struct
+    {
+        int caseNumber;
+        float cost;
+    } expected[] = {{0, 40}, {2, 61}, {5, 91}};
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.caseNumber);
+        CTableFilTable buy, blnxxx;
+        CTableMapSummary summary;
+        ASSERT_TRUE(ReadCaseForm(folder.path(), e.caseNumber, "BUY", buy, summary));
+        EXPECT_EQ(Cell(buy, "ANS", "COST"), e.cost);
+        ASSERT_EQ(buy.m_arrRowTexts.GetSize(), 2);
+        EXPECT_EQ(buy.m_arrRowTexts[0], "Crude");
+        ASSERT_TRUE(ReadCaseForm(folder.path(), e.caseNumber, "BLNXXX", blnxxx, summary));
+        EXPECT_EQ(Cell(blnxxx, "POL", "SUL"), 1.25f);
+        TableCacheFacts facts;
+        ReadTableCacheFacts(summary, facts);
+        ASSERT_EQ(facts.streams.size(), 3u);
+        EXPECT_NEAR(facts.streams[0].vtw, 0.135, 1e-7); // stored as a float
+        ASSERT_EQ(facts.processUnits.size(), 1u);
+        EXPECT_EQ(facts.processUnits[0].name, "SCDU");
+    }
+    std::string records;
+    CString err;
+    ASSERT_TRUE(formats::ReadWholeFile(CString((folder.path() / "tables000rec.map").c_str()), records, err));
+    std::vector<std::int32_t> keys;
+    ASSERT_TRUE(formats::ListCaseRecordKeys(records, keys, err, "rec.map"));
+    EXPECT_EQ(keys, (std::vector<std::int32_t>{5, 2}));
+}
