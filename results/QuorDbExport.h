@@ -14,6 +14,7 @@
 #include "util/OwningContainers.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -273,6 +274,7 @@ private:
     bool PurgesCases() const;
     void PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CString& strTable);
     bool AccessWanted() const;
+    COpenResultsTable* OpenRangeTable(const char* pszTable, std::initializer_list<const char*> values, int& nReady);
 
     // Cases of this run whose rows were committed: later purges leave them alone.
     std::vector<int> m_committedCases;

@@ -15,13 +15,6 @@
 
 namespace {
 
-CString TakeText(CDbException* e)
-{
-    CString text = e->m_strError;
-    e->Delete();
-    return text;
-}
-
 bool DirectoryExists(const CString& path)
 {
     std::error_code ec;
@@ -471,7 +464,7 @@ COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CStri
     }
     catch (CDbException* e)
     {
-        ReportTableFailure("OpenTable", CString(), h, TakeText(e));
+        ReportTableFailure("OpenTable", CString(), h, TakeDbExceptionText(e));
         db->ForgetTable(table);
         m_strLastError += "\n" + failure;
         return nullptr;
@@ -562,7 +555,7 @@ BOOL CQuorDbExport::CForceDefineField(COpenResultsTable* pTable, const CString& 
         }
         catch (CDbException* e)
         {
-            return ReportTableFailure("CForceDefineField", name, pTable, TakeText(e), bReport);
+            return ReportTableFailure("CForceDefineField", name, pTable, TakeDbExceptionText(e), bReport);
         }
     }
     pTable->AddColumn(c);
@@ -593,7 +586,7 @@ BOOL CQuorDbExport::PrepareInsert(COpenResultsTable* pTable, CString& strError)
     }
     catch (CDbException* e)
     {
-        strError = TakeText(e);
+        strError = TakeDbExceptionText(e);
         return FALSE;
     }
     pTable->m_row.assign(pTable->m_columns.size(), CDbValue());
@@ -645,14 +638,14 @@ BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
                 catch (CDbException* e)
                 {
                     // An index that cannot be made leaves the table usable.
-                    ReportTableFailure("CreateTableIndex", CString(), pTable, TakeText(e), bReport);
+                    ReportTableFailure("CreateTableIndex", CString(), pTable, TakeDbExceptionText(e), bReport);
                 }
             }
         }
     }
     catch (CDbException* e)
     {
-        return ReportTableFailure("CEndDefineFields", CString(), pTable, TakeText(e), bReport);
+        return ReportTableFailure("CEndDefineFields", CString(), pTable, TakeDbExceptionText(e), bReport);
     }
     pTable->m_bDefining = false;
     pTable->m_bEnded = true;
@@ -683,7 +676,7 @@ BOOL CQuorDbExport::CAddNewRecord(COpenResultsTable* pTable)
     }
     catch (CDbException* e)
     {
-        return ReportTableFailure("CAddNewRecord", CString(), pTable, TakeText(e));
+        return ReportTableFailure("CAddNewRecord", CString(), pTable, TakeDbExceptionText(e));
     }
     std::fill(pTable->m_row.begin(), pTable->m_row.end(), CDbValue());
     pTable->m_bRowOpen = true;
@@ -770,7 +763,7 @@ BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)
     }
     catch (CDbException* e)
     {
-        return ReportTableFailure("CUpdateRecord", CString(), pTable, TakeText(e));
+        return ReportTableFailure("CUpdateRecord", CString(), pTable, TakeDbExceptionText(e));
     }
     return TRUE;
 }

@@ -7,14 +7,14 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace {
-
-CString ExceptionText(CDbException* e)
+CString TakeDbExceptionText(CDbException* e)
 {
     CString text = e->m_strError;
     e->Delete();
     return text;
 }
+
+namespace {
 
 CString Upper(const CString& s)
 {
@@ -91,7 +91,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError)
     }
     catch (CDbException* e)
     {
-        CString text = ExceptionText(e);
+        CString text = TakeDbExceptionText(e);
         m_bInTransaction = false;
         m_conn.Close();
         if (text.Find("locked") >= 0 || text.Find("busy") >= 0)
@@ -113,7 +113,7 @@ BOOL CResultsDatabaseFile::OpenOdbc(const CString& strConnect, CString& strError
     catch (CDbException* e)
     {
         m_conn.Close();
-        strError = "The results database cannot be opened: " + ExceptionText(e);
+        strError = "The results database cannot be opened: " + TakeDbExceptionText(e);
         return FALSE;
     }
     return TRUE;
@@ -154,7 +154,7 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
     }
     catch (CDbException* e)
     {
-        strError = "The results of the case could not be stored in " + m_strName + ": " + ExceptionText(e);
+        strError = "The results of the case could not be stored in " + m_strName + ": " + TakeDbExceptionText(e);
         m_bInTransaction = true;
         Rollback();
         return FALSE;
@@ -195,7 +195,7 @@ BOOL CResultsDatabaseFile::Close(CString& strError)
         }
         catch (CDbException* e)
         {
-            strError = ExceptionText(e);
+            strError = TakeDbExceptionText(e);
             ok = FALSE;
         }
     }

@@ -121,5 +121,9 @@ private:
     std::vector<std::unique_ptr<COpenResultsTable>> m_detached;
 };
 
+class CDbException;
+// The exception's text; the exception is deleted.
+CString TakeDbExceptionText(CDbException* e);
+
 // The SQL column type a results column is declared with on the connection.
 CDbColumnInfo ResultsColumnInfo(const CString& strName, ResultsColumnKind kind, int size);

@@ -157,10 +157,11 @@ BOOL CQuorDbExport::ExportTrancolFile(int nCase, const CString& strPath, bool bR
     return stored;
 }
 
-COpenResultsTable* CQuorDbExport::OpenRangeCostTable(int& nReady)
+COpenResultsTable* CQuorDbExport::OpenRangeTable(const char* pszTable, std::initializer_list<const char*> values,
+                                                 int& nReady)
 {
     nReady = 0;
-    COpenResultsTable* t = OpenTable("PrRangeCost", MainModelName(*this));
+    COpenResultsTable* t = OpenTable(pszTable, MainModelName(*this));
     if (!t)
         return nullptr;
     if (!AccessWanted())
@@ -170,29 +171,20 @@ COpenResultsTable* CQuorDbExport::OpenRangeCostTable(int& nReady)
     }
     BOOL ok = CDefineLongIntegerField(t, "SolutionID") && CDefineLongIntegerField(t, "CaseID") &&
               CDefineLongIntegerField(t, "SequenceID") && CDefineTextField(t, "Name", 110);
-    for (const char* c : {"Activity", "Cost", "LoBound", "HiBound", "DJ", "LoCost", "HiCost"})
+    for (const char* c : values)
         ok = ok && CDefineDoubleField(t, c);
+    // A failure to end the definition is shown only after an earlier error.
     if (ok && CEndDefineFields(t, m_nErrorFlag))
         nReady = 1;
     return t;
 }
 
+COpenResultsTable* CQuorDbExport::OpenRangeCostTable(int& nReady)
+{
+    return OpenRangeTable("PrRangeCost", {"Activity", "Cost", "LoBound", "HiBound", "DJ", "LoCost", "HiCost"}, nReady);
+}
+
 COpenResultsTable* CQuorDbExport::OpenRangeRhsTable(int& nReady)
 {
-    nReady = 0;
-    COpenResultsTable* t = OpenTable("PrRangeRHS", MainModelName(*this));
-    if (!t)
-        return nullptr;
-    if (!AccessWanted())
-    {
-        nReady = 1;
-        return t;
-    }
-    BOOL ok = CDefineLongIntegerField(t, "SolutionID") && CDefineLongIntegerField(t, "CaseID") &&
-              CDefineLongIntegerField(t, "SequenceID") && CDefineTextField(t, "Name", 110);
-    for (const char* c : {"Activity", "LoRHS", "HiRHS", "Pi", "LoRange", "HiRange"})
-        ok = ok && CDefineDoubleField(t, c);
-    if (ok && CEndDefineFields(t, m_nErrorFlag))
-        nReady = 1;
-    return t;
+    return OpenRangeTable("PrRangeRHS", {"Activity", "LoRHS", "HiRHS", "Pi", "LoRange", "HiRange"}, nReady);
 }

@@ -59,18 +59,7 @@ CDbManager::~CDbManager() = default;
 
 CString CDbManager::GetPrimalStatusText(int nStatus)
 {
-    switch (nStatus)
-    {
-    case 1: return "FR";
-    case 2: return "BS";
-    case 3: return "EQ";
-    case 4: return "UL";
-    case 5: return "LL";
-    case 6: return "**";
-    case 7: return "  ";
-    case 8: return "++";
-    default: return CString();
-    }
+    return nStatus >= 1 && nStatus <= 8 ? CString(SolutionStatusListingCode(nStatus)) : CString();
 }
 
 short CDbManager::StatusIdOfWord(const CString& w)
