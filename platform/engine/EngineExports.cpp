@@ -8,6 +8,7 @@
 #include "platform/engine/EngineHost.h"
 #include "platform/engine/EngineResult.h"
 #include "platform/engine/EngineSession.h"
+#include "platform/engine/RecursionPass.h"
 
 #include <cstring>
 #include <string>
@@ -131,12 +132,15 @@ ENGINE_EXPORT int QUORLS1(const char*, int, const char* model, int modelLength, 
                                           Field(text, textLength));
 }
 
-// The items out of tolerance of the last recursion pass: the generated
-// matrix recurses nothing yet, so none.
-ENGINE_EXPORT int QUORSERVERVALUE(const char*, int, float* value)
+// A value of the engine by name: "NTOL", the items out of tolerance of the
+// last recursion pass; the engine keeps no other value yet (0).
+ENGINE_EXPORT int QUORSERVERVALUE(const char* name, int nameLength, float* value)
 {
-    if (value != nullptr)
-        *value = 0.0f;
+    if (value == nullptr)
+        return 1;
+    *value = 0.0f;
+    if (name != nullptr && Field(name, nameLength) == "NTOL")
+        *value = static_cast<float>(qengine::LastItemsOutOfTolerance());
     return 0;
 }
 

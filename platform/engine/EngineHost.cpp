@@ -251,4 +251,14 @@ int EngineHost::CurrentCase() const
     return m_callbacks->HostGetCurrentCaseOrNone != nullptr ? m_callbacks->HostGetCurrentCaseOrNone() : -1;
 }
 
+void EngineHost::ReportRunStatus(int caseNumber, int pass, int itemsOutOfTolerance, double objective,
+                                 const std::string& status) const
+{
+    if (m_callbacks->HostReportRunStatus == nullptr)
+        return;
+    const std::string text = Padded(status, 32);
+    m_callbacks->HostReportRunStatus(caseNumber, pass, itemsOutOfTolerance, 0, 0, 0, 0, 0, static_cast<float>(objective),
+                                     text.c_str(), static_cast<int>(text.size()));
+}
+
 }  // namespace qengine

@@ -64,6 +64,9 @@ public:
 
     // The current case (slot 98): its number, or -1 when there is none.
     int CurrentCase() const;
+    // The run status after a recursion pass (slot 78).
+    void ReportRunStatus(int caseNumber, int pass, int itemsOutOfTolerance, double objective,
+                         const std::string& status) const;
 
 private:
     QuorHostCallbackTable* m_callbacks;

@@ -9,6 +9,7 @@
 #include "platform/engine/FlowsheetOutput.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
+#include "platform/engine/RecursionPass.h"
 #include "platform/engine/RecursionSummary.h"
 #include "platform/engine/ReportWriter.h"
 #include "platform/engine/TableCacheOutput.h"
@@ -88,10 +89,13 @@ bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std:
 
 bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error) const
 {
-    const std::string text = "QUOR CASE STATE 1\ncase " + std::to_string(caseNumber) + "\npass " +
-                             std::to_string(pass) + "\n";
+    // A new case starts from its own estimates and distributions: the state
+    // holds none, so the next pass takes them from the case's tables.
+    RecursionState state;
+    state.caseNumber = caseNumber;
+    state.pass = pass;
     CString err;
-    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), text, err))
+    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), state.Text(), err))
     {
         error = err.str();
         return false;
@@ -195,25 +199,18 @@ int EngineSession::Recurse(const std::string& passCode)
 {
     if (passCode == kPassExit)
         return ENGINE_OK;
-    // One pass: the generated matrix holds no recursed item, so the first
-    // solve is final and no further pass is asked for.
-    m_host.RemoveRunFile(runfiles::kRecurse);
-    SolutionFileData solution;
-    CString err;
-    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
-        return FileError(err.str());
-    std::string error;
-    if (!WriteCaseState(m_host.CurrentCase(), 1, error))
-        return FileError(error);
-    WriteFlowsheet(solution);
+    RecursionPass pass(m_host);
+    const int result = pass.Run(passCode);
+    if (result != ENGINE_OK || m_host.RunFileExists(runfiles::kRecurse))
+        return result;
+    // The last pass of the case: its flowsheet.
+    WriteFlowsheet(pass.Model(), pass.Solution());
     return ENGINE_OK;
 }
 
-void EngineSession::WriteFlowsheet(const SolutionFileData& solution) const
+void EngineSession::WriteFlowsheet(const GeneratedModel& model, const SolutionFileData& solution) const
 {
-    GeneratedModel model;
-    std::vector<EngineIssue> issues;
-    if (ModelGenerator(m_host).Generate(model, issues) != ENGINE_OK || !model.standardModel)
+    if (!model.standardModel)
         return;
     const int current = m_host.CurrentCase();
     const formats::FlowsheetData data =

@@ -39,7 +39,7 @@ private:
     int FileError(const std::string& what) const;
     // The flowsheet data file of the solved case (Result.flo and, with a
     // current case, Resul%03d.flo); a failure is a warning.
-    void WriteFlowsheet(const SolutionFileData& solution) const;
+    void WriteFlowsheet(const GeneratedModel& model, const SolutionFileData& solution) const;
 
     const EngineHost& m_host;
 };

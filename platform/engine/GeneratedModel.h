@@ -6,6 +6,7 @@
 
 #include "platform/engine/InputTable.h"
 #include "platform/engine/LpMatrix.h"
+#include "platform/engine/RecursionModel.h"
 
 #include <deque>
 #include <map>
@@ -55,12 +56,16 @@ struct GeneratedModel
     std::deque<InputTable> tables;         // in the order read (stable addresses)
     std::vector<std::string> streams;      // every stream met (VBAL rows), in order
     std::map<std::string, double> vtw;     // stream -> volume-to-weight factor (when known)
+    double vtwSetting = 1;                 // SETUP VTW
     std::vector<std::string> utilities;    // UBAL rows
     std::vector<std::string> units;        // SUBMODS rows (S + xxx)
     std::vector<std::string> purchases;    // PURC columns
     std::vector<std::string> sales;        // SELL columns
     std::vector<Capacity> capacities;
     std::vector<Blend> blends;
+    // The pools with their recursed qualities (each with its current
+    // estimate), destinations and distributions; empty without recursion.
+    RecursionStructure recursion;
     bool volumeBasis = true;
     bool standardModel = false;            // any table of the standard model was generated
     std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities

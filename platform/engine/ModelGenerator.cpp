@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace qengine {
 namespace {
@@ -92,9 +93,9 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateBlends();
         GenerateRowsTable();
         GenerateBoundsTable();
+        GenerateRecursion();
         CheckBalances();
         CheckNameLengths();
-        Read("RECURSE", true);
     }
     catch (const Stopped&)
     {
@@ -111,6 +112,7 @@ void ModelGenerator::ReadSettings()
     m_setup = Read("SETUP", true);
     m_fixBalances = Setting("FIXBAL", 0) != 0;
     m_vtw = Setting("VTW", 1);
+    m_model->vtwSetting = m_vtw;
     m_model->volumeBasis = Setting("VOLBASIS", 0) != 0;
 }
 
@@ -315,10 +317,22 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
             Error("this kind of submodel row is not supported yet", unit, name);
             continue;
         }
+        else if (StartsWith(name, "RWBL"))
+        {
+            Error("weight-basis pool balances are not supported yet", unit, name);
+            continue;
+        }
         else if (name[0] == 'R')
         {
-            Error("recursion rows are not supported yet", unit, name);
-            continue;
+            if (name.size() != 7)
+            {
+                Error("a recursion row is RBAL or RVBL and a pool, or R, a quality and a pool (7 characters)", unit,
+                      name);
+                continue;
+            }
+            row = m.FindRow(name);
+            if (row < 0)
+                row = m.AddRow(name, 'E');
         }
         else if (name[0] == 'E' || name[0] == 'L' || name[0] == 'G')
         {
@@ -348,7 +362,10 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
             if (bound)
                 ApplyBoundCell(m.Column(col), name, t.Value(r, c));
             else
+            {
                 m.Set(col, row, t.Value(r, c));
+                NotePlaceholder(row, col, t.Value(r, c), t.Column(c), unit, name, t.Column(c));
+            }
         }
     }
 }
@@ -483,8 +500,19 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
             spec.byWeight = byWeight(spec.quality);
             std::vector<double> p(b.components.size()), f(b.components.size(), 1.0);
             bool complete = true;
+            std::vector<char> pooled(b.components.size(), 0);
             for (std::size_t i = 0; i < b.components.size(); ++i)
             {
+                if (IsRecursedQuality(b.components[i], spec.quality))
+                {
+                    if (spec.byWeight)
+                    {
+                        Error("a pool's quality blended by weight is not recursed yet", "BLNSPEC", row, name);
+                        complete = false;
+                    }
+                    pooled[i] = 1;
+                    continue;
+                }
                 if (blnall == nullptr || !blnall->Get(b.components[i], spec.quality, p[i]))
                 {
                     Error("a component has no value of the specified quality", kComponentTable, b.components[i],
@@ -524,7 +552,13 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
             }
             m.Set(total, specRow, spec.scale * spec.value);
             for (std::size_t i = 0; i < b.components.size(); ++i)
-                m.Set(m.FindColumn("B" + b.components[i] + b.name), specRow, -spec.scale * p[i] * f[i]);
+            {
+                const int col = m.FindColumn("B" + b.components[i] + b.name);
+                m.Set(col, specRow, -spec.scale * p[i] * f[i]);
+                if (pooled[i])
+                    m_placeholders.push_back(
+                        {specRow, col, -spec.scale * f[i], b.components[i], spec.quality, {"BLNSPEC", row, name}});
+            }
             b.specs.push_back(spec);
         }
     }
@@ -585,7 +619,12 @@ void ModelGenerator::GenerateRowsTable()
         {
             const int col = columnOf[static_cast<std::size_t>(c)];
             if (col >= 0 && t->Has(r, c))
+            {
                 m.Set(col, row, t->Value(r, c));
+                const std::string& column = t->Column(c);
+                NotePlaceholder(row, col, t->Value(r, c), column.size() >= 7 ? column.substr(4, 3) : column, "ROWS",
+                                name, column);
+            }
         }
     }
 }
@@ -633,6 +672,80 @@ void ModelGenerator::CheckNameLengths()
             Error("the matrix column name " + m.Column(j).name + " is longer than 8 characters", o.table, o.row,
                   o.column);
         }
+}
+
+void ModelGenerator::NotePlaceholder(int row, int column, double value, const std::string& stream,
+                                     const std::string& table, const std::string& rowName,
+                                     const std::string& columnName)
+{
+    if (value != kQualityPlaceholder && value != -kQualityPlaceholder)
+        return;
+    const std::string& name = m_model->matrix.Row(row).name;
+    m_placeholders.push_back({row, column, value > 0 ? 1.0 : -1.0, stream, name.size() >= 4 ? name.substr(1, 3) : "",
+                              {table, rowName, columnName}});
+}
+
+bool ModelGenerator::IsRecursedQuality(const std::string& stream, const std::string& quality) const
+{
+    const LpMatrix& m = m_model->matrix;
+    return (m.FindRow("RBAL" + stream) >= 0 || m.FindRow("RVBL" + stream) >= 0) &&
+           m.FindRow("R" + quality + stream) >= 0;
+}
+
+void ModelGenerator::MergeStartEstimates()
+{
+    // PGUESS and its continuation tables PGUESS0-9 become one table PGUESS;
+    // a cell given twice keeps its first value.
+    std::vector<const InputTable*> parts;
+    if (const InputTable* t = Read("PGUESS", false))
+        parts.push_back(t);
+    for (char digit = '0'; digit <= '9'; ++digit)
+        if (const InputTable* t = Read(std::string("PGUESS") + digit, false))
+            parts.push_back(t);
+    if (parts.empty() || (parts.size() == 1 && parts[0]->Name() == "PGUESS"))
+        return;
+    std::vector<std::string> rows, columns, texts;
+    std::map<std::string, std::size_t> rowOf, columnOf;
+    for (const InputTable* t : parts)
+    {
+        for (int r = 0; r < t->RowCount(); ++r)
+            if (rowOf.emplace(t->Row(r), rows.size()).second)
+            {
+                rows.push_back(t->Row(r));
+                texts.push_back(t->Text(r));
+            }
+        for (int c = 0; c < t->ColumnCount(); ++c)
+            if (columnOf.emplace(t->Column(c), columns.size()).second)
+                columns.push_back(t->Column(c));
+    }
+    std::vector<float> values(rows.size() * columns.size(), InputTable::kMissing);
+    for (const InputTable* t : parts)
+        for (int r = 0; r < t->RowCount(); ++r)
+            for (int c = 0; c < t->ColumnCount(); ++c)
+            {
+                float& cell = values[rowOf[t->Row(r)] * columns.size() + columnOf[t->Column(c)]];
+                if (t->Has(r, c) && cell == InputTable::kMissing)
+                    cell = static_cast<float>(t->Value(r, c));
+            }
+    InputTable merged("PGUESS", rows, columns, texts, values);
+    for (InputTable& t : m_model->tables)
+        if (t.Name() == "PGUESS")
+        {
+            t = std::move(merged);
+            return;
+        }
+    m_model->tables.push_back(std::move(merged));
+}
+
+void ModelGenerator::GenerateRecursion()
+{
+    MergeStartEstimates();
+    Read("PDIST", false);
+    const InputTable* recurse = Read("RECURSE", true);
+    double forceOne = 0;
+    if (recurse != nullptr && recurse->ColumnCount() > 0)
+        recurse->Get("FORCEONE", recurse->Column(0), forceOne);
+    BuildRecursion(*m_model, m_placeholders, m_state, forceOne != 0, *m_issues);
 }
 
 void ModelGenerator::CheckBalances()

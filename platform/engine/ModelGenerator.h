@@ -8,6 +8,7 @@
 
 #include "platform/engine/EngineHost.h"
 #include "platform/engine/GeneratedModel.h"
+#include "platform/engine/RecursionModel.h"
 
 #include <set>
 #include <string>
@@ -18,7 +19,10 @@ namespace qengine {
 class ModelGenerator
 {
 public:
-    explicit ModelGenerator(const EngineHost& host) : m_host(host) {}
+    explicit ModelGenerator(const EngineHost& host, const RecursionState* state = nullptr)
+        : m_host(host), m_state(state)
+    {
+    }
 
     // ENGINE_OK, ENGINE_INPUT_ERROR (issues hold at least one error) or
     // ENGINE_STOPPED (the pump answered stop).
@@ -46,8 +50,15 @@ private:
     void GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall);
     void GenerateRowsTable();
     void GenerateBoundsTable();
+    void MergeStartEstimates();
+    void GenerateRecursion();
     void CheckBalances();
     void CheckNameLengths();
+    // Records a +-999 cell: the coefficient stands for plus or minus the
+    // quality (characters 2-4 of the row) of the stream.
+    void NotePlaceholder(int row, int column, double value, const std::string& stream, const std::string& table,
+                         const std::string& rowName, const std::string& columnName);
+    bool IsRecursedQuality(const std::string& stream, const std::string& quality) const;
 
     int Balance(const std::string& prefix, const std::string& stream);
     int ObjectiveRowOf(const std::string& name) const;
@@ -55,6 +66,8 @@ private:
     void ApplyBoundCell(LpColumn& column, const std::string& kind, double value);
 
     const EngineHost& m_host;
+    const RecursionState* m_state = nullptr;
+    std::vector<QualityPlaceholder> m_placeholders;
     GeneratedModel* m_model = nullptr;
     std::vector<EngineIssue>* m_issues = nullptr;
     std::set<std::string> m_listed;

@@ -4,6 +4,7 @@
 #include "platform/afx/Exception.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
+#include "util/text/SectionedListing.h"
 #include "util/text/TextSearch.h"
 
 #include <algorithm>
@@ -110,6 +111,9 @@ void CTxtDocText::ResetContents()
     m_nMaxLineWidth = 0;
     m_nPages = 0;
     m_bHasBanner = FALSE;
+    m_bSectioned = FALSE;
+    m_nSections = 0;
+    m_sectionStartLines.clear();
 }
 
 void CTxtDocText::InitNewText()
@@ -125,20 +129,7 @@ BOOL CTxtDocText::LoadText(std::string bytes)
     if (bytes.empty())
         return FALSE;
 
-    // A UTF-8 file with a byte-order mark is shown in the program's code page;
-    // the mark itself has no character there and is dropped.
-    if (bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
-        bytes = Utf8ToCp1252(std::string_view(bytes).substr(3));
-
-    BOOL replacedNul = FALSE;
-    for (char& c : bytes)
-        if (c == '\0')
-        {
-            c = '.';
-            replacedNul = TRUE;
-        }
-
+    const BOOL replacedNul = PrepareBytes(bytes);
     m_strText = CString(std::move(bytes));
     BuildTables();
     if (m_nPages > 3 && m_nLines > 199)
@@ -182,6 +173,74 @@ BOOL CTxtDocText::ReloadIfChanged(CString& strError, BOOL& replacedNul)
     replacedNul = LoadText(std::move(bytes));
     m_fileStamp = stamp;
     return TRUE;
+}
+
+BOOL CTxtDocText::PrepareBytes(std::string& bytes)
+{
+    // A UTF-8 file with a byte-order mark is shown in the program's code page;
+    // the mark itself has no character there and is dropped.
+    if (bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
+        bytes = Utf8ToCp1252(std::string_view(bytes).substr(3));
+
+    BOOL replacedNul = FALSE;
+    for (char* nul = static_cast<char*>(std::memchr(bytes.data(), '\0', bytes.size())); nul;
+         nul = static_cast<char*>(std::memchr(nul, '\0', bytes.size() - static_cast<size_t>(nul - bytes.data()))))
+    {
+        *nul = '.';
+        replacedNul = TRUE;
+    }
+
+    return replacedNul;
+}
+
+BOOL CTxtDocText::LoadSectionedText(std::string bytes)
+{
+    ResetContents();
+    if (bytes.empty())
+        return FALSE;
+    const BOOL replacedNul = PrepareBytes(bytes);
+    m_strText = CString(std::move(bytes));
+    BuildTables();
+    std::string& text = m_strText.str();
+    const std::vector<CString> titles = CollectPageTitles(text);
+
+    // Pages sharing their title continue one section.
+    m_sectionStartLines.assign(static_cast<size_t>(m_nPages), 0);
+    std::vector<CString> renumbering;
+    CString previous;
+    int section = 0;
+    for (int page = 0; page < m_nPages; ++page)
+    {
+        const CString title = page < static_cast<int>(titles.size()) ? titles[static_cast<size_t>(page)] : previous;
+        const UINT firstLine = m_pageStartLines[static_cast<size_t>(page)];
+        if ((!previous.IsEmpty() || !title.IsEmpty()) && previous == title)
+            --section;
+        else
+            m_sectionStartLines[static_cast<size_t>(section)] = firstLine;
+        if (!title.IsEmpty())
+        {
+            CString entry;
+            entry.Format("%s::%d", title.GetString(), page);
+            renumbering.push_back(entry);
+        }
+        ++section;
+        previous = title;
+    }
+    if (!previous.IsEmpty())
+    {
+        CString entry;
+        entry.Format("%s::%d", previous.GetString(), m_nPages);
+        renumbering.push_back(entry);
+    }
+    m_nSections = section;
+    m_bSectioned = TRUE;
+
+    RenumberContents(text, renumbering);
+    BlankUnlistedContentsLines(text, titles);
+    if (m_nPages > 3 && m_nLines > 199)
+        DetectContents();
+    return replacedNul;
 }
 
 void CTxtDocText::BuildTables()
@@ -332,6 +391,12 @@ UINT CTxtDocText::LineStart(int line) const
 
 int CTxtDocText::GetPageStartLine(int page) const
 {
+    if (m_bSectioned)
+    {
+        if (page < 0 || page >= static_cast<int>(m_sectionStartLines.size()))
+            AfxThrowInvalidArgException();
+        return static_cast<int>(m_sectionStartLines[static_cast<size_t>(page)]);
+    }
     if (page < 0 || page >= static_cast<int>(m_pageStartLines.size()))
         AfxThrowInvalidArgException();
     return static_cast<int>(m_pageStartLines[static_cast<size_t>(page)]);
@@ -339,6 +404,11 @@ int CTxtDocText::GetPageStartLine(int page) const
 
 int CTxtDocText::GetContentsEntryLine(int entry) const
 {
+    if (m_bSectioned)
+    {
+        GetContentsPage(entry); // an entry outside the contents throws
+        return GetPageStartLine(entry);
+    }
     return GetPageStartLine(GetContentsPage(entry) - 1);
 }
 

@@ -65,6 +65,16 @@ public:
     BOOL ReloadIfChanged(CString& strError, BOOL& replacedNul);
     const CString& GetFilePath() const { return m_strFilePath; }
 
+    // Loads a global model's data-validation listing in sections: runs of
+    // pages sharing their title (the fifth line of a page) form one section,
+    // the contents page's numbers are rewritten from the pages found and its
+    // lines naming no page are blanked (SectionedListing.h). Page look-ups
+    // (GetPageStartLine) then answer with sections, and contents entry i
+    // points to section i. TRUE when NUL bytes were replaced by ".".
+    BOOL LoadSectionedText(std::string bytes);
+    BOOL IsSectioned() const { return m_bSectioned; }
+    int GetSectionCount() const { return m_nSections; }
+
     // The text as it is held, for writing it back unchanged.
     const CString& GetText() const { return m_strText; }
     // A new, empty document: one empty line.
@@ -116,6 +126,8 @@ protected:
     std::string_view RawLineView(int line) const;
     void CheckLine(int line) const;
     void BuildTables();
+    // The byte-order mark and NUL rules of every load; TRUE when NULs were replaced.
+    static BOOL PrepareBytes(std::string& bytes);
     void DetectContents();
     bool IsBlankDisplayLine(int line) const;
 
@@ -128,6 +140,9 @@ protected:
     std::vector<CString> m_contentsTitles; // titles of the contents entries
     std::vector<UINT> m_contentsPages;    // 1-based page of each contents entry
     BOOL m_bHasBanner = FALSE;            // the last load found a banner page ahead of the contents page
+    BOOL m_bSectioned = FALSE;            // loaded by LoadSectionedText
+    int m_nSections = 0;
+    std::vector<UINT> m_sectionStartLines; // first line of each section, sized to the page count
     CString m_strFilePath;                // the file read by LoadFile, empty for other texts
     CTxtFileStamp m_fileStamp;            // that file as it was read
 };

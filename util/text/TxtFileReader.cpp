@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,12 +30,30 @@ CString ErrorText(const CString& path, int err)
     return text;
 }
 
+// Large listings are read into memory backed by large pages where the
+// system offers them on request: touching 80 MB in 4 KB pages costs more
+// than reading the file. Only a hint; nothing depends on it.
+void AskForLargePages(char* data, std::size_t size)
+{
+    constexpr std::size_t kLargePage = 2u << 20;
+    if (size < 2 * kLargePage)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // One read of the whole file; FALSE with errno kept on a failure.
 bool ReadOnce(int fd, std::string& bytes, std::int64_t sizeHint)
 {
     bytes.clear();
     if (sizeHint > 0)
+    {
         bytes.reserve(static_cast<std::size_t>(sizeHint) + 1);
+        AskForLargePages(bytes.data(), bytes.capacity());
+    }
     char buffer[1 << 16];
     // Large files are read straight into the string's storage.
     if (sizeHint > 0)

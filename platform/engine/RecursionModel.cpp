@@ -1,0 +1,525 @@
+#include "platform/engine/RecursionModel.h"
+
+#include "platform/engine/GeneratedModel.h"
+#include "platform/engine/InputTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+namespace qengine {
+namespace {
+
+constexpr const char* kComponentTable = "BLNXXX";  // how messages name the component qualities
+
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+bool IsPoolBalance(const std::string& row)
+{
+    return row.size() == 7 && (StartsWith(row, "RBAL") || StartsWith(row, "RVBL"));
+}
+
+bool IsQualityRow(const std::string& row)
+{
+    return row.size() == 7 && row[0] == 'R' && !StartsWith(row, "RBAL") && !StartsWith(row, "RVBL") &&
+           !StartsWith(row, "RWBL");
+}
+
+// Rows where a placeholder cannot stand: balances, utilities, capacities,
+// blend totals and the objective.
+bool IsPlainRow(int row, const std::string& name)
+{
+    static const char* const kPrefixes[] = {"VBAL", "UBAL", "CCAP", "RBAL", "RVBL", "RWBL", "EVBL", "EWBL", "WBAL"};
+    if (row == 0)
+        return true;
+    for (const char* p : kPrefixes)
+        if (StartsWith(name, p))
+            return true;
+    return false;
+}
+
+class Builder
+{
+public:
+    Builder(GeneratedModel& model, const RecursionState* state, bool forceOne, std::vector<EngineIssue>& issues)
+        : m_model(model), m(model.matrix), m_rs(model.recursion), m_state(state), m_issues(issues)
+    {
+        m_rs = RecursionStructure{};
+        m_rs.forceOne = forceOne;
+        m_blnall = model.FindTable("BLNALL");
+    }
+
+    void Build(const std::vector<QualityPlaceholder>& placeholders)
+    {
+        FindPools();
+        if (m_rs.pools.empty())
+        {
+            for (const QualityPlaceholder& ph : placeholders)
+                Resolve(ph);
+            return;
+        }
+        AddPurchasedFeeds();
+        FindFeeds();
+        AddErrorColumns();
+        for (const QualityPlaceholder& ph : placeholders)
+            Resolve(ph);
+        SetEstimates();
+        SetDistributions();
+        m_rs.Apply(m);
+        RefreshPoolEstimates(m_model);
+    }
+
+private:
+    void Error(const std::string& text, const LpOrigin& at)
+    {
+        m_issues.push_back({true, text, at.table, at.row, at.column});
+    }
+    void Warning(const std::string& text, const LpOrigin& at)
+    {
+        m_issues.push_back({false, text, at.table, at.row, at.column});
+    }
+
+    void FindPools()
+    {
+        for (int i = 0; i < m.RowCount(); ++i)
+        {
+            const std::string& name = m.Row(i).name;
+            if (IsPoolBalance(name) && m_rs.FindPool(name.substr(4)) < 0)
+            {
+                Pool p;
+                p.name = name.substr(4);
+                p.balanceRow = i;
+                m_rs.pools.push_back(p);
+            }
+        }
+        for (int i = 0; i < m.RowCount(); ++i)
+        {
+            const std::string& name = m.Row(i).name;
+            if (!IsQualityRow(name))
+                continue;
+            const int p = m_rs.FindPool(name.substr(4, 3));
+            if (p < 0)
+            {
+                Error("the recursion row names no pool (there is no row RBAL" + name.substr(4, 3) + ")",
+                      m.RowOrigin(i));
+                continue;
+            }
+            PoolQuality q;
+            q.quality = name.substr(1, 3);
+            q.row = i;
+            m_rs.pools[static_cast<std::size_t>(p)].qualities.push_back(q);
+        }
+    }
+
+    // A pool stream that is also bought is one more feed of its pool.
+    void AddPurchasedFeeds()
+    {
+        for (Pool& p : m_rs.pools)
+        {
+            const int col = m.FindColumn("PURC" + p.name);
+            if (col < 0)
+                continue;
+            m.Set(col, p.balanceRow, -1.0);
+            for (const PoolQuality& q : p.qualities)
+            {
+                double v = 0;
+                if (m_blnall == nullptr || !m_blnall->Get(p.name, q.quality, v))
+                {
+                    Error("the bought pool stream has no value of the recursed quality",
+                          {kComponentTable, p.name, q.quality});
+                    continue;
+                }
+                m.Set(col, q.row, -v);
+            }
+        }
+    }
+
+    void FindFeeds()
+    {
+        std::vector<int> poolOfBalance(static_cast<std::size_t>(m.RowCount()), -1);
+        for (std::size_t p = 0; p < m_rs.pools.size(); ++p)
+            poolOfBalance[static_cast<std::size_t>(m_rs.pools[p].balanceRow)] = static_cast<int>(p);
+        for (int j = 0; j < m.ColumnCount(); ++j)
+            for (const auto& [r, v] : m.Column(j).entries)
+            {
+                const int p = poolOfBalance[static_cast<std::size_t>(r)];
+                if (p < 0 || v == 0)
+                    continue;
+                Pool& pool = m_rs.pools[static_cast<std::size_t>(p)];
+                (v < 0 ? pool.feedColumns : pool.poolColumns).push_back(j);
+            }
+        for (Pool& p : m_rs.pools)
+        {
+            if (p.feedColumns.empty())
+                Error("the pool has no feeds", m.RowOrigin(p.balanceRow));
+            for (PoolQuality& q : p.qualities)
+                for (int j : p.feedColumns)
+                    if (m.Find(j, q.row) != nullptr)
+                        q.feedColumns.push_back(j);
+        }
+    }
+
+    void AddErrorColumns()
+    {
+        for (Pool& p : m_rs.pools)
+            for (PoolQuality& q : p.qualities)
+            {
+                const std::string& name = m.Row(q.row).name;
+                if (m.FindColumn(name) >= 0)
+                {
+                    Error("a column of the matrix already has the name of the recursion row's error column " + name,
+                          m.ColumnOrigin(m.FindColumn(name)));
+                    continue;
+                }
+                m.SetOrigin(m.RowOrigin(q.row).table, name, "");
+                q.errorColumn = m.AddColumn(name);
+                m.Set(q.errorColumn, q.row, 1.0);
+                LpColumn& c = m.Column(q.errorColumn);
+                c.lower = -kInfinity;
+                c.upper = kInfinity;
+            }
+    }
+
+    void Resolve(const QualityPlaceholder& ph)
+    {
+        const std::string& rowName = m.Row(ph.row).name;
+        if (IsPlainRow(ph.row, rowName))
+        {
+            Error("a quality placeholder (999) cannot stand in a balance, utility, capacity or objective row",
+                  ph.origin);
+            return;
+        }
+        const int p = m_rs.FindPool(ph.stream);
+        const int q = p >= 0 ? m_rs.pools[static_cast<std::size_t>(p)].FindQuality(ph.quality) : -1;
+        if (q >= 0)
+        {
+            Pool& pool = m_rs.pools[static_cast<std::size_t>(p)];
+            PoolQuality& pq = pool.qualities[static_cast<std::size_t>(q)];
+            m_rs.coefficients.push_back({ph.row, ph.column, p, q, -1, ph.factor, RecursedKind::Estimate});
+            if (ph.row == pq.row || pq.errorColumn < 0)
+                return;  // the pool's own row: P times the estimate
+            const std::string code = rowName.size() >= 7 ? rowName.substr(4, 3) : rowName.substr(std::min<std::size_t>(4, rowName.size()));
+            int d = pool.FindDestination(code);
+            if (d < 0)
+            {
+                pool.destinations.push_back({code, {}, {}, 0});
+                d = static_cast<int>(pool.destinations.size()) - 1;
+            }
+            PoolDestination& dest = pool.destinations[static_cast<std::size_t>(d)];
+            if (std::find(dest.consumers.begin(), dest.consumers.end(), ph.column) == dest.consumers.end())
+            {
+                const int vbal = m.FindRow("VBAL" + pool.name);
+                const double* draw = vbal >= 0 ? m.Find(ph.column, vbal) : nullptr;
+                dest.consumers.push_back(ph.column);
+                dest.volumes.push_back(draw != nullptr && *draw > 0 ? *draw : 1.0);
+            }
+            // One error entry per row and pool quality, with the first consumer's factor.
+            if (m_errorEntries.insert({ph.row, pq.errorColumn}).second)
+            {
+                m.Set(pq.errorColumn, ph.row, 0.0);
+                m_rs.coefficients.push_back({ph.row, pq.errorColumn, p, q, d, ph.factor, RecursedKind::Distribution});
+            }
+            return;
+        }
+        double v = 0;
+        if (ph.quality.size() != 3 || m_blnall == nullptr || !m_blnall->Get(ph.stream, ph.quality, v))
+        {
+            Error("the quality placeholder (999) names no quality of stream " + ph.stream + " (quality " +
+                      ph.quality + "): no BLNALL value and no recursion row R" + ph.quality + ph.stream,
+                  ph.origin);
+            return;
+        }
+        m.Set(ph.column, ph.row, ph.factor * v);
+    }
+
+    // The quality a feed brings into a pool's row: an upstream pool's
+    // estimate (unknown while it has none) or the coefficient itself.
+    bool FeedValue(int column, int row, double& value) const
+    {
+        const auto it = m_estimateAt.find({row, column});
+        if (it != m_estimateAt.end())
+        {
+            const RecursedCoefficient& c = m_rs.coefficients[it->second];
+            if (!m_known[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.quality)])
+                return false;
+            value = -c.factor * m_rs.pools[static_cast<std::size_t>(c.pool)]
+                                    .qualities[static_cast<std::size_t>(c.quality)]
+                                    .estimate;
+            return true;
+        }
+        value = -*m.Find(column, row);
+        return true;
+    }
+
+    void SetEstimates()
+    {
+        const InputTable* pguess = m_model.FindTable("PGUESS");
+        if (pguess != nullptr)
+            for (int r = 0; r < pguess->RowCount(); ++r)
+                for (int c = 0; c < pguess->ColumnCount(); ++c)
+                    if (pguess->Has(r, c) && m_rs.FindPool(pguess->Row(r)) < 0)
+                    {
+                        Error("the start estimate names no pool", {"PGUESS", pguess->Row(r), pguess->Column(c)});
+                        break;
+                    }
+        for (std::size_t i = 0; i < m_rs.coefficients.size(); ++i)
+            if (m_rs.coefficients[i].kind == RecursedKind::Estimate)
+                m_estimateAt[{m_rs.coefficients[i].row, m_rs.coefficients[i].column}] = i;
+        m_known.resize(m_rs.pools.size());
+        std::vector<std::pair<int, int>> unknown;
+        for (std::size_t p = 0; p < m_rs.pools.size(); ++p)
+        {
+            Pool& pool = m_rs.pools[p];
+            m_known[p].assign(pool.qualities.size(), 0);
+            for (std::size_t q = 0; q < pool.qualities.size(); ++q)
+            {
+                PoolQuality& pq = pool.qualities[q];
+                if (m_state != nullptr)
+                {
+                    const auto it = m_state->estimates.find(RecursionState::Key(pool.name, pq.quality));
+                    if (it != m_state->estimates.end())
+                    {
+                        pq.estimate = it->second;
+                        m_known[p][q] = 1;
+                        continue;
+                    }
+                }
+                double v = 0;
+                if (pguess != nullptr && pguess->Get(pool.name, pq.quality, v) && v != kQualityPlaceholder)
+                {
+                    pq.estimate = v;
+                    m_known[p][q] = 1;
+                    continue;
+                }
+                unknown.push_back({static_cast<int>(p), static_cast<int>(q)});
+            }
+        }
+        // Estimates without a guess: the mean of the feeds' values, upstream
+        // pools first.
+        for (bool progress = true; progress && !unknown.empty();)
+        {
+            progress = false;
+            for (auto it = unknown.begin(); it != unknown.end();)
+            {
+                Pool& pool = m_rs.pools[static_cast<std::size_t>(it->first)];
+                PoolQuality& pq = pool.qualities[static_cast<std::size_t>(it->second)];
+                double sum = 0;
+                bool all = !pq.feedColumns.empty();
+                for (int j : pq.feedColumns)
+                {
+                    double v = 0;
+                    all = all && FeedValue(j, pq.row, v);
+                    sum += v;
+                }
+                if (!all)
+                {
+                    ++it;
+                    continue;
+                }
+                pq.estimate = sum / static_cast<double>(pq.feedColumns.size());
+                m_known[static_cast<std::size_t>(it->first)][static_cast<std::size_t>(it->second)] = 1;
+                char text[64];
+                std::snprintf(text, sizeof text, "%.6g", pq.estimate);
+                Warning(std::string("no start estimate: the mean of the feeds' values (") + text + ") is used",
+                        {"PGUESS", pool.name, pq.quality});
+                it = unknown.erase(it);
+                progress = true;
+            }
+        }
+        for (const auto& [p, q] : unknown)
+        {
+            const Pool& pool = m_rs.pools[static_cast<std::size_t>(p)];
+            const PoolQuality& pq = pool.qualities[static_cast<std::size_t>(q)];
+            Error(pq.feedColumns.empty() ? "the pool's recursed quality has no feed and no start estimate"
+                                         : "the pool takes part in a circular chain of pools without start estimates",
+                  {"PGUESS", pool.name, pq.quality});
+        }
+    }
+
+    void SetDistributions()
+    {
+        const InputTable* pdist = m_model.FindTable("PDIST");
+        for (Pool& pool : m_rs.pools)
+            for (PoolDestination& d : pool.destinations)
+            {
+                if (m_rs.forceOne)
+                {
+                    d.distribution = 1;
+                    continue;
+                }
+                if (m_state != nullptr)
+                {
+                    const auto it = m_state->distributions.find(RecursionState::Key(pool.name, d.code));
+                    if (it != m_state->distributions.end())
+                    {
+                        d.distribution = it->second;
+                        continue;
+                    }
+                }
+                double v = 0;
+                if (pdist != nullptr && pdist->Get(d.code, pool.name, v))
+                    d.distribution = v;
+                else
+                    d.distribution = 1.0 / static_cast<double>(pool.destinations.size());
+            }
+    }
+
+    GeneratedModel& m_model;
+    LpMatrix& m;
+    RecursionStructure& m_rs;
+    const RecursionState* m_state;
+    std::vector<EngineIssue>& m_issues;
+    const InputTable* m_blnall = nullptr;
+    std::set<std::pair<int, int>> m_errorEntries;
+    std::map<std::pair<int, int>, std::size_t> m_estimateAt;
+    std::vector<std::vector<char>> m_known;
+};
+
+}  // namespace
+
+int Pool::FindQuality(const std::string& q) const
+{
+    for (std::size_t i = 0; i < qualities.size(); ++i)
+        if (qualities[i].quality == q)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int Pool::FindDestination(const std::string& code) const
+{
+    for (std::size_t i = 0; i < destinations.size(); ++i)
+        if (destinations[i].code == code)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int RecursionStructure::FindPool(const std::string& name) const
+{
+    for (std::size_t i = 0; i < pools.size(); ++i)
+        if (pools[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void RecursionStructure::Apply(LpMatrix& matrix) const
+{
+    for (const RecursedCoefficient& c : coefficients)
+    {
+        const Pool& p = pools[static_cast<std::size_t>(c.pool)];
+        const double v = c.kind == RecursedKind::Estimate
+                             ? p.qualities[static_cast<std::size_t>(c.quality)].estimate
+                             : p.destinations[static_cast<std::size_t>(c.destination)].distribution;
+        matrix.Set(c.column, c.row, c.factor * v);
+    }
+}
+
+void RecursionStructure::StoreIn(RecursionState& state) const
+{
+    for (const Pool& p : pools)
+    {
+        for (const PoolQuality& q : p.qualities)
+            state.estimates[RecursionState::Key(p.name, q.quality)] = q.estimate;
+        for (const PoolDestination& d : p.destinations)
+            state.distributions[RecursionState::Key(p.name, d.code)] = d.distribution;
+    }
+}
+
+std::string RecursionState::Text() const
+{
+    std::ostringstream out;
+    auto real = [](double v) {
+        char b[40];
+        std::snprintf(b, sizeof b, "%.17g", v);
+        return std::string(b);
+    };
+    out << "QUOR CASE STATE 2\ncase " << caseNumber << "\npass " << pass << "\nconverged " << convergedPasses
+        << "\ninfeasible " << infeasiblePasses << "\nntol " << lastOutOfTolerance << "\n";
+    if (hasObjective)
+        out << "objective " << real(lastObjective) << "\n";
+    for (const auto& [k, v] : estimates)
+        out << "estimate " << k << " " << real(v) << "\n";
+    for (const auto& [k, v] : distributions)
+        out << "distribution " << k << " " << real(v) << "\n";
+    for (const auto& [k, v] : stepBounds)
+        out << "bound " << k << " " << real(v) << "\n";
+    for (const auto& [k, v] : lastErrors)
+        out << "error " << k << " " << real(v) << "\n";
+    for (const auto& [k, v] : passesAtBound)
+        out << "atbound " << k << " " << v << "\n";
+    return out.str();
+}
+
+bool RecursionState::Parse(const std::string& text, std::string& error)
+{
+    *this = RecursionState{};
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        if (line.empty() || StartsWith(line, "QUOR CASE STATE"))
+            continue;
+        std::istringstream fields(line);
+        std::string word, key;
+        fields >> word;
+        bool ok = true;
+        if (word == "case")
+            ok = static_cast<bool>(fields >> caseNumber);
+        else if (word == "pass")
+            ok = static_cast<bool>(fields >> pass);
+        else if (word == "converged")
+            ok = static_cast<bool>(fields >> convergedPasses);
+        else if (word == "infeasible")
+            ok = static_cast<bool>(fields >> infeasiblePasses);
+        else if (word == "ntol")
+            ok = static_cast<bool>(fields >> lastOutOfTolerance);
+        else if (word == "objective")
+            ok = hasObjective = static_cast<bool>(fields >> lastObjective);
+        else if (word == "atbound")
+        {
+            int n = 0;
+            ok = static_cast<bool>(fields >> key >> n);
+            passesAtBound[key] = n;
+        }
+        else
+        {
+            std::map<std::string, double>* target = word == "estimate"       ? &estimates
+                                                    : word == "distribution" ? &distributions
+                                                    : word == "bound"        ? &stepBounds
+                                                    : word == "error"        ? &lastErrors
+                                                                             : nullptr;
+            double v = 0;
+            ok = target != nullptr && static_cast<bool>(fields >> key >> v);
+            if (ok)
+                (*target)[key] = v;
+        }
+        if (!ok)
+        {
+            error = "line " + std::to_string(number) + " is damaged: " + line;
+            return false;
+        }
+    }
+    return true;
+}
+
+void RefreshPoolEstimates(GeneratedModel& model)
+{
+    model.poolEstimates.clear();
+    for (const Pool& p : model.recursion.pools)
+        for (const PoolQuality& q : p.qualities)
+            model.poolEstimates.push_back({p.name, q.quality, q.estimate});
+}
+
+void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>& placeholders,
+                    const RecursionState* state, bool forceOne, std::vector<EngineIssue>& issues)
+{
+    Builder(model, state, forceOne, issues).Build(placeholders);
+}
+
+}  // namespace qengine

@@ -1,0 +1,139 @@
+// Distributive recursion in the matrix: the pools (found by their RBAL or
+// RVBL row), their recursed qualities (an R + quality + pool row each, with
+// an error column of the same name), the destinations that consume each pool
+// with their distributions, and every coefficient that depends on a pool's
+// estimate or distribution. A +-999 cell stands for plus or minus the
+// quality of the stream that the column's vector code names (a pool's
+// current estimate, another stream's BLNALL value); where a consumer carries
+// a pool's quality, the pool's error column carries the consumer's factor
+// times the pool's distribution to the consumer's destination (characters
+// 5-7 of the row), so that the consumers see the true pooled quality once
+// the distribution is right.
+#pragma once
+
+#include "platform/engine/EngineHost.h"
+#include "platform/engine/LpMatrix.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qengine {
+
+class InputTable;
+struct GeneratedModel;
+
+// The cell value that stands for a stream's quality (negative: minus it).
+inline constexpr double kQualityPlaceholder = 999;
+
+// A +-999 cell met while generating (or a pool's place in a blend): the
+// coefficient is factor x the quality of `stream`.
+struct QualityPlaceholder
+{
+    int row = -1;
+    int column = -1;
+    double factor = 1;
+    std::string stream;
+    std::string quality;
+    LpOrigin origin;  // table, row, column of the cell
+};
+
+struct PoolQuality
+{
+    std::string quality;
+    int row = -1;          // R + quality + pool
+    int errorColumn = -1;  // R + quality + pool
+    double estimate = 0;
+    std::vector<int> feedColumns;  // columns that bring a quality into the row
+};
+
+struct PoolDestination
+{
+    std::string code;            // characters 5-7 of the consuming rows
+    std::vector<int> consumers;  // columns that consume the pool there
+    std::vector<double> volumes; // each consumer's draw on the pool per unit of activity
+    double distribution = 0;
+};
+
+struct Pool
+{
+    std::string name;
+    int balanceRow = -1;
+    std::vector<int> feedColumns;  // negative entries of the balance row
+    std::vector<int> poolColumns;  // positive entries of the balance row
+    std::vector<PoolQuality> qualities;
+    std::vector<PoolDestination> destinations;
+
+    int FindQuality(const std::string& q) const;
+    int FindDestination(const std::string& code) const;
+};
+
+enum class RecursedKind
+{
+    Estimate,      // factor x the pool's estimate of the quality
+    Distribution,  // factor x the pool's distribution to the destination
+};
+
+struct RecursedCoefficient
+{
+    int row = -1;
+    int column = -1;
+    int pool = -1;
+    int quality = -1;
+    int destination = -1;
+    double factor = 1;
+    RecursedKind kind = RecursedKind::Estimate;
+};
+
+// What a recursion carries from pass to pass (case.fil): the estimates and
+// distributions in force, keyed by pool and quality or destination, and the
+// pass bookkeeping.
+struct RecursionState
+{
+    int caseNumber = -1;
+    int pass = 0;                    // passes done
+    int convergedPasses = 0;         // passes in tolerance (NXPASSES)
+    int infeasiblePasses = 0;        // passes that were not optimal in a row (MAXIPASS)
+    bool hasObjective = false;
+    double lastObjective = 0;        // MODE 2
+    int lastOutOfTolerance = 0;
+    std::map<std::string, double> estimates;      // pool + "." + quality
+    std::map<std::string, double> distributions;  // pool + "." + destination
+    std::map<std::string, double> stepBounds;     // error column -> bound (step bounding)
+    std::map<std::string, double> lastErrors;     // error column -> value of the last pass
+    std::map<std::string, int> passesAtBound;     // error column -> passes held at its bound
+
+    static std::string Key(const std::string& pool, const std::string& item) { return pool + "." + item; }
+    std::string Text() const;
+    // False with `error` for a damaged text.
+    bool Parse(const std::string& text, std::string& error);
+};
+
+struct RecursionStructure
+{
+    std::vector<Pool> pools;
+    std::vector<RecursedCoefficient> coefficients;
+    bool forceOne = false;
+
+    bool Empty() const { return pools.empty(); }
+    int FindPool(const std::string& name) const;
+    // Sets every recursed coefficient of the matrix from the pools' current
+    // estimates and distributions.
+    void Apply(LpMatrix& matrix) const;
+    // The current estimates and distributions as a state's maps.
+    void StoreIn(RecursionState& state) const;
+};
+
+// Copies the pools' current estimates into the model's list of pool
+// estimates (what the table cache and the listings show).
+void RefreshPoolEstimates(GeneratedModel& model);
+
+// Builds the recursion of a generated model: pools, recursion rows and error
+// columns, the placeholders resolved, estimates from the state when it has
+// them, else PGUESS (merged with PGUESS0-9; 999 is no guess: the mean of the
+// feeds, with a warning), distributions from the state, else PDIST, else an
+// equal split. Every fault is an issue naming table, row and column.
+void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>& placeholders,
+                    const RecursionState* state, bool forceOne, std::vector<EngineIssue>& issues);
+
+}  // namespace qengine

@@ -1,0 +1,402 @@
+#include "platform/engine/RecursionPass.h"
+
+#include "formats/FixedFields.h"
+#include "formats/ModifyFile.h"
+#include "formats/SolutionFile.h"
+#include "platform/engine/CaseComparison.h"
+#include "platform/engine/EngineResult.h"
+#include "platform/engine/ModelGenerator.h"
+#include "platform/engine/ModelIndexFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+
+namespace qengine {
+namespace {
+
+// Below this volume a pool counts as without flow.
+constexpr double kNoFlow = 1e-9;
+
+std::atomic<int> g_lastOutOfTolerance{0};
+
+CString Path(const std::string& s)
+{
+    return CString(s.c_str());
+}
+
+double RecurseValue(const InputTable* t, const char* name, double fallback)
+{
+    double v = 0;
+    if (t != nullptr && t->ColumnCount() > 0 && t->Get(name, t->Column(0), v))
+        return v;
+    return fallback;
+}
+
+std::string Real(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
+}  // namespace
+
+int LastItemsOutOfTolerance()
+{
+    return g_lastOutOfTolerance.load();
+}
+
+RecursionSettings RecursionSettings::From(const GeneratedModel& model)
+{
+    RecursionSettings s;
+    const InputTable* t = model.FindTable("RECURSE");
+    s.recurse = static_cast<int>(RecurseValue(t, "RECURSE", s.recurse));
+    s.mode = static_cast<int>(RecurseValue(t, "MODE", s.mode));
+    s.maxPass = static_cast<int>(RecurseValue(t, "MAXPASS", s.maxPass));
+    s.maxPass1 = static_cast<int>(RecurseValue(t, "MAXPASS1", s.maxPass1));
+    s.maxIPass = static_cast<int>(RecurseValue(t, "MAXIPASS", s.maxIPass));
+    s.nxPasses = static_cast<int>(RecurseValue(t, "NXPASSES", s.nxPasses));
+    s.holdUpdate = static_cast<int>(RecurseValue(t, "HOLDUPD", s.holdUpdate));
+    s.atol = RecurseValue(t, "ATOL", s.atol);
+    s.rtol = RecurseValue(t, "RTOL", s.rtol);
+    s.dtol = RecurseValue(t, "DTOL", s.dtol);
+    s.alpha = RecurseValue(t, "ALPHA", s.alpha);
+    s.dalpha = RecurseValue(t, "DALPHA", s.dalpha);
+    s.nalpha = RecurseValue(t, "NALPHA", s.nalpha);
+    s.ndalpha = RecurseValue(t, "NDALPHA", s.ndalpha);
+    s.maxStep = RecurseValue(t, "MAXSTEP", s.maxStep);
+    s.maxStepD = static_cast<int>(RecurseValue(t, "MAXSTEPD", s.maxStepD));
+    s.p2 = RecurseValue(t, "P2", s.p2);
+    s.p3 = RecurseValue(t, "P3", s.p3);
+    s.bigDj = RecurseValue(t, "BIGDJ", s.bigDj);
+    s.increase = static_cast<int>(RecurseValue(t, "INCREASE", s.increase));
+    if (const InputTable* scale = model.FindTable("SCALE"))
+    {
+        const int ca = scale->FindColumn("ATOL"), cr = scale->FindColumn("RTOL");
+        for (int r = 0; r < scale->RowCount(); ++r)
+        {
+            Tolerance tol;
+            if (scale->Has(r, ca) && scale->Value(r, ca) > 0)
+                tol.atol = scale->Value(r, ca);
+            if (scale->Has(r, cr) && scale->Value(r, cr) > 0)
+                tol.rtol = scale->Value(r, cr);
+            if (tol.atol > 0 || tol.rtol > 0)
+                s.perQuality[scale->Row(r)] = tol;
+        }
+    }
+    return s;
+}
+
+double RecursionSettings::Atol(const std::string& quality) const
+{
+    const auto it = perQuality.find(quality);
+    return it != perQuality.end() && it->second.atol > 0 ? it->second.atol : atol;
+}
+
+double RecursionSettings::Rtol(const std::string& quality) const
+{
+    const auto it = perQuality.find(quality);
+    return it != perQuality.end() && it->second.rtol > 0 ? it->second.rtol : rtol;
+}
+
+PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<double>& x,
+                            const RecursionSettings& settings)
+{
+    const LpMatrix& m = model.matrix;
+    const RecursionStructure& rs = model.recursion;
+    PassEvaluation e;
+    e.qualities.resize(rs.pools.size());
+    e.shares.resize(rs.pools.size());
+    e.volumes.resize(rs.pools.size());
+    auto activity = [&](int j) { return x[static_cast<std::size_t>(j)]; };
+    for (std::size_t p = 0; p < rs.pools.size(); ++p)
+    {
+        const Pool& pool = rs.pools[p];
+        double P = 0;
+        for (int j : pool.feedColumns)
+            P -= *m.Find(j, pool.balanceRow) * activity(j);
+        e.volumes[p] = P;
+        const bool flowing = P > kNoFlow;
+        for (const PoolQuality& q : pool.qualities)
+        {
+            double value = q.estimate;
+            if (flowing)
+            {
+                double sum = 0;
+                for (int j : q.feedColumns)
+                    sum -= *m.Find(j, q.row) * activity(j);
+                value = sum / P;
+                if (std::fabs(value - q.estimate) >
+                    std::max(settings.Atol(q.quality), settings.Rtol(q.quality) * std::fabs(q.estimate)))
+                    ++e.propertiesOut;
+            }
+            e.qualities[p].push_back(value);
+        }
+        for (const PoolDestination& d : pool.destinations)
+        {
+            double share = d.distribution;
+            if (flowing && !rs.forceOne)
+            {
+                double used = 0;
+                for (std::size_t k = 0; k < d.consumers.size(); ++k)
+                    used += d.volumes[k] * activity(d.consumers[k]);
+                share = used / P;
+                if (std::fabs(share - d.distribution) > settings.dtol)
+                    ++e.distributionsOut;
+            }
+            e.shares[p].push_back(share);
+        }
+    }
+    return e;
+}
+
+void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const RecursionSettings& s, int pass)
+{
+    const double alpha = pass > s.nalpha ? s.alpha : 1.0;
+    const double dalpha = pass > s.ndalpha ? s.dalpha : 1.0;
+    const bool hold = s.holdUpdate != 0 && pass == 1;
+    for (std::size_t p = 0; p < rs.pools.size(); ++p)
+    {
+        Pool& pool = rs.pools[p];
+        if (!(e.volumes[p] > kNoFlow))
+            continue;
+        if (!hold)
+            for (std::size_t q = 0; q < pool.qualities.size(); ++q)
+            {
+                double& g = pool.qualities[q].estimate;
+                g += alpha * (e.qualities[p][q] - g);
+            }
+        for (std::size_t d = 0; d < pool.destinations.size(); ++d)
+        {
+            double& dist = pool.destinations[d].distribution;
+            dist += dalpha * (e.shares[p][d] - dist);
+        }
+    }
+}
+
+CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation& e)
+{
+    CRecursionFile f;
+    f.columns = {' '};
+    for (std::size_t p = 0; p < rs.pools.size(); ++p)
+        for (std::size_t q = 0; q < rs.pools[p].qualities.size(); ++q)
+        {
+            f.firstNames.push_back("R" + rs.pools[p].qualities[q].quality + rs.pools[p].name);
+            f.secondNames.push_back(rs.pools[p].name);
+            f.values.push_back(e.qualities[p][q]);
+        }
+    const auto recursed = static_cast<std::int32_t>(f.firstNames.size());
+    for (std::size_t p = 0; p < rs.pools.size(); ++p)
+        for (std::size_t d = 0; d < rs.pools[p].destinations.size(); ++d)
+        {
+            f.firstNames.push_back("D" + rs.pools[p].name + rs.pools[p].destinations[d].code);
+            f.secondNames.push_back(rs.pools[p].destinations[d].code);
+            f.values.push_back(e.shares[p][d]);
+        }
+    const auto all = static_cast<std::int32_t>(f.firstNames.size());
+    f.bounds = {recursed, recursed, recursed, all, all};
+    return f;
+}
+
+int RecursionPass::Fail(int code, const std::string& text) const
+{
+    m_host.RemoveRunFile(runfiles::kRecurse);
+    if (!text.empty())
+        m_host.Report({true, text, "", "", ""});
+    m_host.Log("Recursion pass failed: " + std::string(EngineResultText(code)), 1);
+    return code;
+}
+
+int RecursionPass::Run(const std::string& passCode)
+{
+    const int current = m_host.CurrentCase();
+    RecursionState state;
+    state.caseNumber = current;
+    {
+        std::string bytes, error;
+        CString err;
+        RecursionState stored;
+        if (m_host.RunFileExists(runfiles::kCaseState) &&
+            formats::ReadWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), bytes, err) &&
+            stored.Parse(bytes, error) && stored.caseNumber == current)
+            state = stored;
+    }
+    const int pass = state.pass + 1;
+
+    GeneratedModel& model = m_model;
+    std::vector<EngineIssue> issues;
+    const int generated = ModelGenerator(m_host, &state).Generate(model, issues);
+    for (const EngineIssue& i : issues)
+        if (i.error)
+            m_host.Report(i);
+    if (generated != ENGINE_OK)
+        return Fail(generated, "");
+
+    SolutionFileData& solution = m_solution;
+    CString err;
+    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+        return Fail(ENGINE_FILE_ERROR, err.str());
+    const LpMatrix& m = model.matrix;
+    if (solution.RowCount() != m.RowCount() || solution.ColumnCount() != m.ColumnCount())
+        return Fail(ENGINE_FILE_ERROR, std::string(runfiles::kSolution) + " holds " +
+                                           std::to_string(solution.RowCount()) + " rows and " +
+                                           std::to_string(solution.ColumnCount()) + " columns, the matrix " +
+                                           std::to_string(m.RowCount()) + " and " + std::to_string(m.ColumnCount()));
+
+    if (model.recursion.Empty())
+    {
+        // Nothing recursed: the first solve is final.
+        m_host.RemoveRunFile(runfiles::kRecurse);
+        state.pass = pass;
+        CString e2;
+        if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), state.Text(), e2))
+            return Fail(ENGINE_FILE_ERROR, e2.str());
+        g_lastOutOfTolerance = 0;
+        return ENGINE_OK;
+    }
+
+    std::vector<double> x(static_cast<std::size_t>(m.ColumnCount()));
+    for (int j = 0; j < m.ColumnCount(); ++j)
+        x[static_cast<std::size_t>(j)] =
+            solution.records[static_cast<std::size_t>(m.RowCount() + j)].values[0];
+    const RecursionSettings settings = RecursionSettings::From(model);
+    PassEvaluation eval = EvaluatePass(model, x, settings);
+    eval.optimal = solution.header.statusCode == "OP";
+    eval.objective = solution.header.objective;
+    eval.iterations = solution.header.iterations;
+    const int outOfTolerance = eval.propertiesOut + eval.distributionsOut;
+
+    bool converged = false;
+    if (!eval.optimal)
+        converged = false;
+    else if (settings.mode == 2)
+        converged = state.hasObjective && pass >= 2 &&
+                    std::fabs(eval.objective - state.lastObjective) <=
+                        std::max(settings.atol, settings.rtol * std::fabs(eval.objective));
+    else
+        converged = outOfTolerance == 0;
+
+    bool another = !converged;
+    if (converged || state.convergedPasses > 0)
+    {
+        ++state.convergedPasses;
+        another = state.convergedPasses <= settings.nxPasses;
+    }
+    std::string stopped;
+    const int limit = passCode == kPassMip1 ? settings.maxPass1 : settings.maxPass;
+    const char* limitName = passCode == kPassMip1 ? "MAXPASS1" : "MAXPASS";
+    if (settings.recurse == 0)
+    {
+        another = false;
+        stopped = "recursion is switched off (RECURSE 0)";
+    }
+    else if (another && pass >= limit)
+    {
+        another = false;
+        stopped = std::string("the pass limit ") + limitName + " (" + std::to_string(limit) + ") is reached";
+    }
+    if (!eval.optimal && another && pass >= settings.maxIPass)
+    {
+        another = false;
+        stopped = "the solution is not optimal at pass " + std::to_string(pass) + " (MAXIPASS " +
+                  std::to_string(settings.maxIPass) + ")";
+    }
+
+    const CRecursionFile items = RecursionItems(model.recursion, eval);
+    if (another)
+    {
+        UpdateEstimates(model.recursion, eval, settings, pass);
+        model.recursion.Apply(model.matrix);
+        RefreshPoolEstimates(model);
+        LpMatrix base;
+        std::string error;
+        if (!ModelIndexFile::Read(m_host.RunFile(runfiles::kModelIndex), base, error))
+            return Fail(ENGINE_FILE_ERROR, std::string(runfiles::kModelIndex) + ": " + error);
+        const CaseDifferences diff = CompareWithBase(base, model.matrix);
+        if (!diff.structure.empty())
+        {
+            for (const EngineIssue& i : diff.structure)
+                m_host.Report(i);
+            return Fail(ENGINE_INPUT_ERROR, "");
+        }
+        CString e2;
+        const bool written =
+            diff.records.empty()
+                ? formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kModify)), "* No changes from the base problem\n", e2)
+                : WriteModifyFile(Path(m_host.RunFile(runfiles::kModify)), diff.records, e2);
+        if (!written)
+            return Fail(ENGINE_FILE_ERROR, e2.str());
+    }
+
+    // The pass log: Recursion.fil of the earlier passes of this case, this
+    // pass appended, the items with the values of this pass's flows.
+    CRecursionFile log = items;
+    if (state.pass > 0 && m_host.RunFileExists(runfiles::kRecursion))
+    {
+        CRecursionFile earlier;
+        CString e2;
+        if (ReadRecursionFile(Path(m_host.RunFile(runfiles::kRecursion)), RecursionPrecision::Single, earlier, e2))
+            log.passes = earlier.passes;
+    }
+    log.passes.push_back({eval.objective, eval.optimal ? 'O' : 'I', eval.iterations, eval.propertiesOut,
+                          eval.distributionsOut});
+    if (!WriteRecursionFile(Path(m_host.RunFile(runfiles::kRecursion)), log, RecursionPrecision::Single, err))
+        return Fail(ENGINE_FILE_ERROR, err.str());
+
+    CPvtwFile pvtw;
+    pvtw.periods = {' '};
+    for (const std::string& s : model.streams)
+    {
+        double value = 0;
+        const int p = model.recursion.FindPool(s);
+        const int spg = p >= 0 ? model.recursion.pools[static_cast<std::size_t>(p)].FindQuality("SPG") : -1;
+        if (spg >= 0)
+            value = eval.qualities[static_cast<std::size_t>(p)][static_cast<std::size_t>(spg)] * model.vtwSetting;
+        else if (const auto it = model.vtw.find(s); it != model.vtw.end())
+            value = it->second;
+        else
+            continue;
+        pvtw.streams.push_back(s);
+        pvtw.values.push_back(value);
+    }
+    if (!WritePvtwFile(Path(m_host.RunFile(runfiles::kPvtw)), pvtw, RecursionPrecision::Single, err))
+        return Fail(ENGINE_FILE_ERROR, err.str());
+
+    state.pass = pass;
+    state.lastObjective = eval.objective;
+    state.hasObjective = eval.optimal;
+    state.lastOutOfTolerance = outOfTolerance;
+    state.infeasiblePasses = eval.optimal ? 0 : state.infeasiblePasses + 1;
+    state.estimates.clear();
+    state.distributions.clear();
+    model.recursion.StoreIn(state);
+    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), state.Text(), err))
+        return Fail(ENGINE_FILE_ERROR, err.str());
+
+    g_lastOutOfTolerance = outOfTolerance;
+    const std::string summary = "Recursion pass " + std::to_string(pass) + ": objective " + Real(eval.objective) +
+                                ", " + std::to_string(eval.propertiesOut) + " qualities and " +
+                                std::to_string(eval.distributionsOut) + " distributions out of tolerance";
+    m_host.Log(summary);
+    std::string status = another ? "Recursing" : converged ? "Converged" : "Not converged";
+    if (!another && !converged)
+        m_host.Report({false,
+                       "the recursion did not converge: " + (stopped.empty() ? std::string("no further pass") : stopped) +
+                           " with " + std::to_string(outOfTolerance) + " items out of tolerance",
+                       "", "", ""});
+    m_host.ReportRunStatus(current < 0 ? 0 : current, pass, outOfTolerance, eval.objective, status);
+    if (another)
+    {
+        CString e2;
+        if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kRecurse)),
+                                     std::to_string(pass) + " " + std::to_string(outOfTolerance) + "\n", e2))
+            return Fail(ENGINE_FILE_ERROR, e2.str());
+    }
+    else
+        m_host.RemoveRunFile(runfiles::kRecurse);
+    return ENGINE_OK;
+}
+
+}  // namespace qengine

@@ -1,0 +1,108 @@
+// One recursion pass (QUORREC1): the solution of the last solve read back,
+// every pool's quality and distributions recomputed from the flows, judged
+// against the tolerances, damped, and the changed coefficients written to
+// MODIFY.DAT for the next solve; the pass appended to Recursion.fil,
+// PVTW.DAT and case.fil rewritten, and recurse.dat left exactly when another
+// pass is wanted.
+#pragma once
+
+#include "formats/RecursionFiles.h"
+#include "formats/SolutionFile.h"
+#include "platform/engine/EngineHost.h"
+#include "platform/engine/GeneratedModel.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qengine {
+
+// The RECURSE settings a pass uses, with per-quality tolerances from SCALE.
+struct RecursionSettings
+{
+    int recurse = 1;
+    int mode = 1;
+    int maxPass = 10;
+    int maxPass1 = 10;
+    int maxIPass = 10;
+    int nxPasses = 0;
+    int holdUpdate = 0;
+    double atol = 0.001;
+    double rtol = 0.001;
+    double dtol = 0.00001;
+    double alpha = 1;
+    double dalpha = 1;
+    double nalpha = 5000;
+    double ndalpha = 5000;
+    // Step bounding of the error columns.
+    double maxStep = 0;
+    int maxStepD = 1;
+    double p2 = 0.5;
+    double p3 = 0.5;
+    double bigDj = 100;
+    int increase = 0;
+    struct Tolerance
+    {
+        double atol = -1, rtol = -1;  // -1: the RECURSE value
+    };
+    std::map<std::string, Tolerance> perQuality;
+
+    static RecursionSettings From(const GeneratedModel& model);
+    double Atol(const std::string& quality) const;
+    double Rtol(const std::string& quality) const;
+};
+
+// What the flows of one solve say about every pool.
+struct PassEvaluation
+{
+    bool optimal = false;
+    double objective = 0;
+    int iterations = 0;
+    int propertiesOut = 0;
+    int distributionsOut = 0;
+    // Per pool, per quality: the quality the flows give (q*); per pool, per
+    // destination: the share the flows give. A pool without flow keeps its
+    // estimate and distributions.
+    std::vector<std::vector<double>> qualities;
+    std::vector<std::vector<double>> shares;
+    std::vector<double> volumes;  // P per pool
+};
+
+// Evaluates the activities (one per matrix column) of a solve.
+PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<double>& activities,
+                            const RecursionSettings& settings);
+// Moves the estimates and distributions towards what the flows gave, damped
+// as the settings say for pass `pass` (1 for the first).
+void UpdateEstimates(RecursionStructure& recursion, const PassEvaluation& eval, const RecursionSettings& settings,
+                     int pass);
+
+// The items of Recursion.fil for a pass: recursed qualities R + quality +
+// pool (second name the pool), then distributions D + pool + destination
+// (second name the destination), with the values the flows gave.
+CRecursionFile RecursionItems(const RecursionStructure& recursion, const PassEvaluation& eval);
+
+// The items out of tolerance of the last pass of this process (NTOL).
+int LastItemsOutOfTolerance();
+
+class RecursionPass
+{
+public:
+    explicit RecursionPass(const EngineHost& host) : m_host(host) {}
+
+    // ENGINE_OK (recurse.dat tells whether another pass follows), or the
+    // failure code with the fault reported; a failed pass removes
+    // recurse.dat and leaves MODIFY.DAT as it was.
+    int Run(const std::string& passCode);
+    // The model and the solution of the pass (after a successful Run).
+    const GeneratedModel& Model() const { return m_model; }
+    const SolutionFileData& Solution() const { return m_solution; }
+
+private:
+    int Fail(int code, const std::string& text) const;
+
+    const EngineHost& m_host;
+    GeneratedModel m_model;
+    SolutionFileData m_solution;
+};
+
+}  // namespace qengine

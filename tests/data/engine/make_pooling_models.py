@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Makes the pooling models of the recursion tests, in the system's tables
+(one workbook each, written as make_engine_models.py writes its models):
+
+  pool-classic  - crudes HSA (3 % sulphur, 6/bbl) and LSB (1 %, 16/bbl) go
+                  into pool POL; MSC (2 %, 10/bbl) is bought straight for
+                  the blends; blend GS1 (at most 2.5 %, 9/bbl, at most 100)
+                  and GS2 (at most 1.5 %, 15/bbl, at most 200) take POL and
+                  MSC: the classic pooling problem (best 400, a local 100).
+  pool-chained  - the same crudes through two chained pools: PL1 takes HSA
+                  and LSB, PL2 takes PL1 and MSC; GS1 takes PL1 and PL2, GS2
+                  takes PL2 and LSB.
+  pool-submodel - pool POL (HSA, LSB, and POL bought at 13/bbl with 1.8 %)
+                  feeds blend GS1 (at most 2.5 %, 9/bbl, at most 100) and a
+                  desulphuriser DES whose feed may carry at most 180 units of
+                  sulphur (row LSULDES), selling its product DSL at 14/bbl,
+                  capacity 150.
+  pool-errors   - the classic model with one fault of each kind (below).
+
+Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
+states is written again, independently, in pooling_oracle.py.
+
+Usage: make_pooling_models.py   (folders under tests/data/engine/models/)
+"""
+import os
+
+from make_engine_models import MODELS, write_model
+
+SETTINGS = [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)]
+WSPECS = ("WSPECS", 3, [["ROWNAMES", "TEXT"], ["BTU", "by weight"]])
+
+
+def pool_table(unit_rows, columns):
+    """A submodel table: columns is a list of (vector, {row: value})."""
+    rows = [["ROWNAMES", "TEXT"] + [c for c, _ in columns]]
+    for r in unit_rows:
+        rows.append([r, ""] + [cells.get(r) for _, cells in columns])
+    return rows
+
+
+def classic():
+    spol = pool_table(["VBALHSA", "VBALLSB", "VBALPOL", "RBALPOL", "RSULPOL"], [
+        ("HSA", {"VBALHSA": 1, "VBALPOL": -1, "RBALPOL": -1, "RSULPOL": -999}),
+        ("LSB", {"VBALLSB": 1, "VBALPOL": -1, "RBALPOL": -1, "RSULPOL": -999}),
+        ("POL", {"RBALPOL": 1, "RSULPOL": 999})])
+    return [
+        ("BUY", 8, [["ROWNAMES", "TEXT", "COST"], ["HSA", "", 6], ["LSB", "", 16], ["MSC", "", 10]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GS1", "", 9, 100], ["GS2", "", 15, 200]]),
+        ("SUBMODS", 9, [["ROWNAMES", "TEXT"], ["SPOL", "pool"]]),
+        ("SPOL", 7, spol),
+        ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["GS1", "", 1], ["GS2", "", 1]]),
+        ("BLNMIX", 3, [["ROWNAMES", "TEXT", "GS1", "GS2"], ["POL", "", 1, 1], ["MSC", "", 1, 1]]),
+        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GS1", "GS2"], ["XSUL", "", 2.5, 1.5]]),
+        ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL"], ["HSA", "", 3], ["LSB", "", 1], ["MSC", "", 2]]),
+        WSPECS,
+        ("PGUESS", 6, [["ROWNAMES", "TEXT", "SUL"], ["POL", "", 2.5]]),
+        ("PDIST", 6, [["ROWNAMES", "TEXT", "POL"], ["GS1", "", 0.5], ["GS2", "", 0.5]]),
+    ]
+
+
+def chained():
+    spl1 = pool_table(["VBALHSA", "VBALLSB", "VBALPL1", "RBALPL1", "RSULPL1"], [
+        ("HSA", {"VBALHSA": 1, "VBALPL1": -1, "RBALPL1": -1, "RSULPL1": -999}),
+        ("LSB", {"VBALLSB": 1, "VBALPL1": -1, "RBALPL1": -1, "RSULPL1": -999}),
+        ("PL1", {"RBALPL1": 1, "RSULPL1": 999})])
+    spl2 = pool_table(["VBALPL1", "VBALMSC", "VBALPL2", "RBALPL2", "RSULPL2"], [
+        ("PL1", {"VBALPL1": 1, "VBALPL2": -1, "RBALPL2": -1, "RSULPL2": -999}),
+        ("MSC", {"VBALMSC": 1, "VBALPL2": -1, "RBALPL2": -1, "RSULPL2": -999}),
+        ("PL2", {"RBALPL2": 1, "RSULPL2": 999})])
+    return [
+        ("BUY", 8, [["ROWNAMES", "TEXT", "COST"], ["HSA", "", 6], ["LSB", "", 16], ["MSC", "", 10]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GS1", "", 9, 100], ["GS2", "", 15, 200]]),
+        ("SUBMODS", 9, [["ROWNAMES", "TEXT"], ["SPL1", "first pool"], ["SPL2", "second pool"]]),
+        ("SPL1", 7, spl1),
+        ("SPL2", 7, spl2),
+        ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["GS1", "", 1], ["GS2", "", 1]]),
+        ("BLNMIX", 3, [["ROWNAMES", "TEXT", "GS1", "GS2"], ["PL1", "", 1, None], ["PL2", "", 1, 1],
+                       ["LSB", "", None, 1]]),
+        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GS1", "GS2"], ["XSUL", "", 2.5, 1.5]]),
+        ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL"], ["HSA", "", 3], ["LSB", "", 1], ["MSC", "", 2]]),
+        WSPECS,
+        ("PGUESS", 6, [["ROWNAMES", "TEXT", "SUL"], ["PL1", "", 2.5], ["PL2", "", 999]]),
+    ]
+
+
+def submodel():
+    spol = pool_table(["VBALHSA", "VBALLSB", "VBALPOL", "RBALPOL", "RSULPOL"], [
+        ("HSA", {"VBALHSA": 1, "VBALPOL": -1, "RBALPOL": -1, "RSULPOL": -999}),
+        ("LSB", {"VBALLSB": 1, "VBALPOL": -1, "RBALPOL": -1, "RSULPOL": -999}),
+        ("POL", {"RBALPOL": 1, "RSULPOL": 999})])
+    sdes = pool_table(["VBALPOL", "VBALDSL", "LSULDES", "CCAPDES"], [
+        ("POL", {"VBALPOL": 1, "VBALDSL": -1, "LSULDES": 999, "CCAPDES": 1})])
+    return [
+        ("BUY", 8, [["ROWNAMES", "TEXT", "COST"], ["HSA", "", 6], ["LSB", "", 16], ["POL", "", 13]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GS1", "", 9, 100], ["DSL", "", 14, None]]),
+        ("CAPS", 9, [["ROWNAMES", "TEXT", "MAX"], ["CDES", "desulphuriser", 150]]),
+        ("SUBMODS", 9, [["ROWNAMES", "TEXT"], ["SPOL", "pool"], ["SDES", "desulphuriser"]]),
+        ("SPOL", 7, spol),
+        ("SDES", 7, sdes),
+        ("ROWS", 5, [["ROWNAMES", "TEXT", "RHS"], ["LSULDES", "sulphur the unit can take", 180]]),
+        ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["GS1", "", 1]]),
+        ("BLNMIX", 3, [["ROWNAMES", "TEXT", "GS1"], ["POL", "", 1]]),
+        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GS1"], ["XSUL", "", 2.5]]),
+        ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL"], ["HSA", "", 3], ["LSB", "", 1], ["POL", "", 1.8]]),
+        WSPECS,
+        ("PGUESS", 6, [["ROWNAMES", "TEXT", "SUL"], ["POL", "", 2]]),
+    ]
+
+
+def with_errors():
+    """The classic model with one fault of each kind the recursion reports:
+    a placeholder naming a stream without the quality (SPOL column XYZ), a
+    pool without feeds (EMP) holding a placeholder in its balance row, a start
+    estimate for a stream that is no pool (PGUESS ZZZ), and two pools feeding
+    each other without start estimates (CRA, CRB)."""
+    tables = {name: [kind, rows] for name, kind, rows in classic()}
+    spol = tables["SPOL"][1]
+    spol[0].append("XYZ")
+    for row in spol[1:]:
+        row.append({"VBALPOL": -1, "RBALPOL": -1, "RSULPOL": -999}.get(row[0]))
+    tables["SEMP"] = [7, pool_table(["RBALEMP", "RSULEMP", "VBALEMP"], [
+        ("EMP", {"RBALEMP": 1, "RSULEMP": 999, "VBALEMP": 999})])]
+    tables["SCRA"] = [7, pool_table(["VBALCRB", "VBALCRA", "RBALCRA", "RSULCRA"], [
+        ("CRB", {"VBALCRB": 1, "VBALCRA": -1, "RBALCRA": -1, "RSULCRA": -999}),
+        ("CRA", {"RBALCRA": 1, "RSULCRA": 999})])]
+    tables["SCRB"] = [7, pool_table(["VBALCRA", "VBALCRB", "RBALCRB", "RSULCRB"], [
+        ("CRA", {"VBALCRA": 1, "VBALCRB": -1, "RBALCRB": -1, "RSULCRB": -999}),
+        ("CRB", {"RBALCRB": 1, "RSULCRB": 999})])]
+    tables["SUBMODS"][1] += [["SEMP", "empty pool"], ["SCRA", "circular A"], ["SCRB", "circular B"]]
+    tables["PGUESS"][1] += [["ZZZ", "", 1], ["CRA", "", 999]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def main():
+    for name, tables in (("pool-classic", classic()), ("pool-chained", chained()),
+                         ("pool-submodel", submodel()), ("pool-errors", with_errors())):
+        write_model(os.path.join(MODELS, name), tables, SETTINGS)
+
+
+if __name__ == "__main__":
+    main()

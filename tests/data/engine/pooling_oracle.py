@@ -1,0 +1,154 @@
+#!/usr/bin/python3
+"""The oracle of the recursion tests: each pooling model of
+make_pooling_models.py stated again as a textbook pooling problem. Fixing
+every pool's quality turns the problem into an LP, which glpsol solves.
+
+  pooling_oracle.py MODEL --at POOL=Q[,POOL=Q...]
+      prints "value V" (or "value infeasible"), the best objective with the
+      pool qualities fixed at the given values
+  pooling_oracle.py MODEL --at ... --grid STEP N
+      also scans the (2N+1)^k grid of qualities around the point (step STEP)
+      and prints "best V at POOL=Q,..." for the best grid point
+
+Models: pool-classic, pool-chained, pool-submodel; an optional --case NAME
+applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
+2.2 %).
+"""
+import argparse
+import itertools
+import os
+import subprocess
+import tempfile
+
+
+def lp_text(objective, constraints, bounds):
+    """objective: {var: coef}; constraints: list of (name, {var: coef}, sense, rhs)."""
+    def expr(terms):
+        out = " ".join("%+.12g %s" % (c, v) for v, c in terms.items() if c != 0)
+        return out if out else "0 dummy"
+    lines = ["Maximize", " obj: " + expr(objective), "Subject To"]
+    for name, terms, sense, rhs in constraints:
+        lines.append(" %s: %s %s %.12g" % (name, expr(terms), sense, rhs))
+    lines.append("Bounds")
+    lines.append(" dummy = 0")
+    for v, (lo, up) in bounds.items():
+        lines.append(" %s <= %s <= %s" % (lo, v, "+inf" if up is None else up))
+    lines.append("End")
+    return "\n".join(lines) + "\n"
+
+
+def solve(text):
+    with tempfile.TemporaryDirectory() as tmp:
+        lp = os.path.join(tmp, "m.lp")
+        out = os.path.join(tmp, "m.out")
+        with open(lp, "w") as f:
+            f.write(text)
+        subprocess.run(["glpsol", "--lp", lp, "-o", out], check=True, capture_output=True)
+        status, value = None, None
+        for line in open(out):
+            if line.startswith("Status:"):
+                status = line.split(":", 1)[1].strip()
+            if line.startswith("Objective:"):
+                value = float(line.split("=")[1].split()[0])
+        if status is None or not status.startswith("OPTIMAL"):
+            return None
+        return value
+
+
+def classic(q, case):
+    """Crudes A (HSA) and B (LSB) pooled, C (MSC) direct; blends X (GS1), Y (GS2)."""
+    sa = 3.2 if case == "feed-sulphur" else 3.0
+    smax_x = 2.2 if case == "spec" else 2.5
+    p = q["POL"]
+    # Volumes: pool out px + py = a + b; blend X = px + c1, Y = py + c2.
+    cons = [
+        ("poolvol", {"a": 1, "b": 1, "px": -1, "py": -1}, "=", 0),
+        ("poolq", {"a": sa, "b": 1.0, "px": -p, "py": -p}, "=", 0),
+        ("xsul", {"px": p - smax_x, "c1": 2.0 - smax_x}, "<=", 0),
+        ("ysul", {"py": p - 1.5, "c2": 2.0 - 1.5}, "<=", 0),
+        ("xdem", {"px": 1, "c1": 1}, "<=", 100),
+        ("ydem", {"py": 1, "c2": 1}, "<=", 200),
+    ]
+    # Objective: sales of X and Y minus purchases.
+    obj = {"a": -6, "b": -16, "c1": 9 - 10, "c2": 15 - 10, "px": 9, "py": 15}
+    bounds = {v: (0, None) for v in ["a", "b", "c1", "c2", "px", "py"]}
+    return lp_text(obj, cons, bounds)
+
+
+def chained(q, case):
+    """Pool 1 takes A and B; pool 2 takes pool 1 and C; X takes pools 1 and 2,
+    Y takes pool 2 and B straight."""
+    sa = 3.2 if case == "feed-sulphur" else 3.0
+    smax_x = 2.2 if case == "spec" else 2.5
+    p1, p2 = q["PL1"], q["PL2"]
+    cons = [
+        ("p1vol", {"a": 1, "b1": 1, "t12": -1, "x1": -1}, "=", 0),
+        ("p1q", {"a": sa, "b1": 1.0, "t12": -p1, "x1": -p1}, "=", 0),
+        ("p2vol", {"t12": 1, "c": 1, "x2": -1, "y2": -1}, "=", 0),
+        ("p2q", {"t12": p1, "c": 2.0, "x2": -p2, "y2": -p2}, "=", 0),
+        ("xsul", {"x1": p1 - smax_x, "x2": p2 - smax_x}, "<=", 0),
+        ("ysul", {"y2": p2 - 1.5, "yb": 1.0 - 1.5}, "<=", 0),
+        ("xdem", {"x1": 1, "x2": 1}, "<=", 100),
+        ("ydem", {"y2": 1, "yb": 1}, "<=", 200),
+    ]
+    obj = {"a": -6, "b1": -16, "yb": 15 - 16, "c": -10, "x1": 9, "x2": 9, "y2": 15}
+    bounds = {v: (0, None) for v in ["a", "b1", "yb", "c", "t12", "x1", "x2", "y2"]}
+    return lp_text(obj, cons, bounds)
+
+
+def submodel(q, case):
+    """Pool of A, B and bought pool stock; the pool feeds blend X and a
+    desulphuriser whose feed carries at most 180 units of sulphur."""
+    sa = 3.2 if case == "feed-sulphur" else 3.0
+    smax_x = 2.2 if case == "spec" else 2.5
+    p = q["POL"]
+    cons = [
+        ("poolvol", {"a": 1, "b": 1, "s": 1, "px": -1, "pd": -1}, "=", 0),
+        ("poolq", {"a": sa, "b": 1.0, "s": 1.8, "px": -p, "pd": -p}, "=", 0),
+        ("xsul", {"px": p - smax_x}, "<=", 0),
+        ("xdem", {"px": 1}, "<=", 100),
+        ("dsul", {"pd": p}, "<=", 180),
+        ("dcap", {"pd": 1}, "<=", 150),
+    ]
+    obj = {"a": -6, "b": -16, "s": -13, "px": 9, "pd": 14}
+    bounds = {v: (0, None) for v in ["a", "b", "s", "px", "pd"]}
+    return lp_text(obj, cons, bounds)
+
+
+MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel}
+
+
+def value(model, q, case):
+    return solve(MODELS[model](q, case))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("model", choices=sorted(MODELS))
+    ap.add_argument("--at", required=True)
+    ap.add_argument("--grid", nargs=2, metavar=("STEP", "N"))
+    ap.add_argument("--case", default="")
+    a = ap.parse_args()
+    point = {}
+    for item in a.at.split(","):
+        k, v = item.split("=")
+        point[k] = float(v)
+    v = value(a.model, point, a.case)
+    print("value %s" % ("infeasible" if v is None else "%.12g" % v))
+    if a.grid:
+        step, n = float(a.grid[0]), int(a.grid[1])
+        names = sorted(point)
+        best, where = None, None
+        for offsets in itertools.product(range(-n, n + 1), repeat=len(names)):
+            q = {k: point[k] + o * step for k, o in zip(names, offsets)}
+            w = value(a.model, q, a.case)
+            if w is not None and (best is None or w > best):
+                best, where = w, q
+        if best is None:
+            print("best infeasible")
+        else:
+            print("best %.12g at %s" % (best, ",".join("%s=%.12g" % (k, where[k]) for k in names)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,521 @@
+// Distributive recursion through host, engine and the solve entry, checked
+// against an independent oracle: the pooling models of
+// tests/data/engine/make_pooling_models.py are run pass by pass until the
+// engine asks for no further pass; every converged run is feasible (the blend
+// qualities recomputed from the flows meet their limits), its objective is
+// the LP value the oracle (pooling_oracle.py, python3 + glpsol) finds with
+// the pool qualities fixed at the converged ones, and no oracle point of a
+// grid around them is better. Recursion.fil and PVTW.DAT are read back by
+// the collector's readers.
+#include "EngineRunFixture.h"
+
+#include "app/core/QUOR32App.h"
+#include "formats/MpsFileIo.h"
+#include "formats/RecursionFiles.h"
+#include "formats/SolutionFile.h"
+#include "model/QuorModelFile.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using enginetest::EngineRunFixture;
+
+namespace {
+
+constexpr double kAtol = 0.001;
+
+// Where a component's sulphur comes from: a fixed value or a pool.
+struct Source
+{
+    const char* column;
+    double value;
+    const char* pool;  // nullptr: the fixed value
+};
+
+struct PoolDef
+{
+    const char* pool;
+    std::vector<Source> feeds;
+};
+
+struct LimitDef
+{
+    const char* what;
+    std::vector<Source> parts;
+    double limit;  // at most this quality (or, with total, this amount)
+    bool total = false;
+};
+
+struct PoolingModel
+{
+    const char* name;
+    std::vector<PoolDef> pools;  // upstream first
+    std::vector<LimitDef> limits;
+};
+
+std::vector<PoolingModel> Models(double hsaSulphur = 3.0, double gs1Limit = 2.5)
+{
+    return {
+        {"pool-classic",
+         {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}}}},
+         {{"GS1", {{"BPOLGS1", 0, "POL"}, {"BMSCGS1", 2, nullptr}}, gs1Limit},
+          {"GS2", {{"BPOLGS2", 0, "POL"}, {"BMSCGS2", 2, nullptr}}, 1.5}}},
+        {"pool-chained",
+         {{"PL1", {{"SPL1HSA", hsaSulphur, nullptr}, {"SPL1LSB", 1, nullptr}}},
+          {"PL2", {{"SPL2PL1", 0, "PL1"}, {"SPL2MSC", 2, nullptr}}}},
+         {{"GS1", {{"BPL1GS1", 0, "PL1"}, {"BPL2GS1", 0, "PL2"}}, gs1Limit},
+          {"GS2", {{"BPL2GS2", 0, "PL2"}, {"BLSBGS2", 1, nullptr}}, 1.5}}},
+        {"pool-submodel",
+         {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}, {"PURCPOL", 1.8, nullptr}}}},
+         {{"GS1", {{"BPOLGS1", 0, "POL"}}, gs1Limit}, {"DES", {{"SDESPOL", 0, "POL"}}, 180, true}}},
+    };
+}
+
+class Activities
+{
+public:
+    explicit Activities(const std::string& path)
+    {
+        CString error;
+        m_ok = ReadSolutionFile(CString(path.c_str()), m_data, error);
+        for (std::size_t i = static_cast<std::size_t>(m_data.RowCount()); m_ok && i < m_data.records.size(); ++i)
+            m_columns[m_data.records[i].name.str()] = m_data.records[i].values[0];
+    }
+    bool Ok() const { return m_ok; }
+    double operator[](const std::string& column) const
+    {
+        const auto it = m_columns.find(column);
+        return it == m_columns.end() ? 0.0 : it->second;
+    }
+    double Objective() const { return m_data.header.objective; }
+
+private:
+    bool m_ok = false;
+    SolutionFileData m_data;
+    std::map<std::string, double> m_columns;
+};
+
+struct OracleAnswer
+{
+    bool ok = false;
+    double value = NAN;  // NAN: infeasible
+    double best = NAN;
+    std::string bestAt;
+};
+
+OracleAnswer AskOracle(const std::string& model, const std::string& at, double step, int n,
+                       const std::string& caseName = "")
+{
+    std::string command = "python3 " + testsupport::TestDataFile("engine/pooling_oracle.py").string() + " " + model +
+                          " --at " + at;
+    if (n > 0)
+        command += " --grid " + std::to_string(step) + " " + std::to_string(n);
+    if (!caseName.empty())
+        command += " --case " + caseName;
+    OracleAnswer a;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return a;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr)
+    {
+        std::istringstream in(line);
+        std::string word, value;
+        in >> word >> value;
+        if (word == "value")
+            a.value = value == "infeasible" ? NAN : std::stod(value);
+        else if (word == "best" && value != "infeasible")
+        {
+            a.best = std::stod(value);
+            in >> word >> a.bestAt;
+        }
+    }
+    a.ok = ::pclose(pipe) == 0;
+    return a;
+}
+
+class PoolingRecursion : public EngineRunFixture
+{
+protected:
+    struct Run
+    {
+        int passes = 0;
+        bool converged = false;  // the engine asked for no further pass
+        double objective = 0;
+    };
+
+    // Generates, solves and recurses until no further pass is asked for (or
+    // `maxCalls` passes were made).
+    Run RunRecursion(int maxCalls = 30)
+    {
+        EXPECT_EQ(Generate().result, 0) << MessageText();
+        return RunPasses(Solve(), maxCalls);
+    }
+
+    // Recurses after the solve given until no further pass is asked for.
+    Run RunPasses(enginetest::SolveResult s, int maxCalls = 30)
+    {
+        Run run;
+        for (int pass = 1; pass <= maxCalls; ++pass)
+        {
+            EXPECT_EQ(s.result, 1) << "pass " << pass;
+            run.objective = s.objective;
+            run.passes = pass;
+            const EngineCallResult r = Recurse("    ");
+            EXPECT_EQ(r.result, 0) << MessageText();
+            if (!Exists("recurse.dat"))
+                break;
+            s = Solve(false);
+        }
+        return run;
+    }
+
+    // The pool qualities the flows of the last solve give, computed here from
+    // the stream qualities and the activities.
+    std::map<std::string, double> PoolQualities(const PoolingModel& m, const Activities& x) const
+    {
+        std::map<std::string, double> q;
+        for (const PoolDef& p : m.pools)
+        {
+            double volume = 0, sulphur = 0;
+            for (const Source& f : p.feeds)
+            {
+                const double v = x[f.column];
+                volume += v;
+                sulphur += v * (f.pool != nullptr ? q.at(f.pool) : f.value);
+            }
+            q[p.pool] = volume > 1e-9 ? sulphur / volume : NAN;
+        }
+        return q;
+    }
+
+    // Every limit holds, recomputed from the flows.
+    void ExpectFeasible(const PoolingModel& m, const Activities& x, const std::map<std::string, double>& q) const
+    {
+        for (const LimitDef& l : m.limits)
+        {
+            double volume = 0, amount = 0;
+            for (const Source& s : l.parts)
+            {
+                const double v = x[s.column];
+                volume += v;
+                const double quality = s.pool != nullptr ? q.at(s.pool) : s.value;
+                if (v > 1e-9)
+                    amount += v * quality;
+            }
+            if (l.total)
+                EXPECT_LE(amount, l.limit + kAtol * std::max(1.0, volume)) << m.name << " " << l.what;
+            else if (volume > 1e-9)
+                EXPECT_LE(amount / volume, l.limit + kAtol) << m.name << " " << l.what;
+        }
+    }
+
+    // The converged qualities: those the flows give (a pool without flow
+    // keeps its estimate).
+    std::map<std::string, double> Converged(const PoolingModel& m, const Activities& x) const
+    {
+        std::map<std::string, double> q = Estimates();
+        for (const auto& [pool, value] : PoolQualities(m, x))
+            if (!std::isnan(value))
+                q[pool] = value;
+        return q;
+    }
+
+    // The estimates (or distributions) in force, from case.fil, by pool (or
+    // pool.destination).
+    std::map<std::string, double> Estimates(const char* kind = "estimate") const
+    {
+        std::map<std::string, double> out;
+        std::istringstream in(Read("case.fil"));
+        std::string word, key;
+        double v = 0;
+        while (in >> word)
+        {
+            if (word == kind && in >> key >> v)
+                out[std::string(kind) == "estimate" ? key.substr(0, key.find('.')) : key] = v;
+            else
+                in.ignore(1 << 20, '\n');
+        }
+        return out;
+    }
+
+    CRecursionFile PassLog() const
+    {
+        CRecursionFile log;
+        CString error;
+        EXPECT_TRUE(ReadRecursionFile(File("Recursion.fil").c_str(), RecursionPrecision::Single, log, error))
+            << error.GetString();
+        return log;
+    }
+
+    bool HasMessage(const std::string& text, const std::string& table, const std::string& row,
+                    const std::string& column) const
+    {
+        for (const Message& m : EngineMessages())
+            if (m.text.find(text) != std::string::npos && m.table == table && m.row == row && m.column == column)
+                return true;
+        return false;
+    }
+
+    CModelSettingValues& Settings() { return theApp.m_model->m_settings; }
+
+    static std::string At(const std::map<std::string, double>& q)
+    {
+        std::string at;
+        char b[64];
+        for (const auto& [pool, value] : q)
+        {
+            std::snprintf(b, sizeof b, "%s%s=%.10g", at.empty() ? "" : ",", pool.c_str(), value);
+            at += b;
+        }
+        return at;
+    }
+
+    // The whole check of one model: converged, feasible, equal to the
+    // oracle's LP value at the converged qualities, no better grid point.
+    void CheckAgainstOracle(const PoolingModel& m, double step, int n, const std::string& caseName = "")
+    {
+        SCOPED_TRACE(m.name);
+        const Run run = RunRecursion();
+        const Activities x(File("SOLUTION.FIL"));
+        ASSERT_TRUE(x.Ok());
+        const std::map<std::string, double> flows = PoolQualities(m, x);
+        const std::map<std::string, double> estimates = Estimates();
+        ASSERT_EQ(estimates.size(), m.pools.size()) << Read("case.fil");
+        bool allFlow = true;
+        for (const auto& [pool, g] : estimates)
+        {
+            if (std::isnan(flows.at(pool)))
+                allFlow = false;
+            else
+                EXPECT_NEAR(flows.at(pool), g, std::max(kAtol, kAtol * std::fabs(g))) << pool;
+        }
+        const std::map<std::string, double> converged = Converged(m, x);
+        ExpectFeasible(m, x, converged);
+        const OracleAnswer oracle = AskOracle(m.name, At(converged), step, n, caseName);
+        ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
+        ASSERT_FALSE(std::isnan(oracle.value));
+        EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+            << "at " << At(converged) << " after " << run.passes << " passes";
+        const bool better = oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value));
+        if (allFlow)
+            EXPECT_FALSE(better) << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+        else if (better)
+            std::printf("[ note ] %s: a pool without flow keeps its estimate; the oracle finds %g at %s\n", m.name,
+                        oracle.best, oracle.bestAt.c_str());
+    }
+};
+
+}  // namespace
+
+class PoolingOracle : public PoolingRecursion, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
+{
+    const PoolingModel m = Models()[static_cast<std::size_t>(GetParam())];
+    ASSERT_TRUE(OpenModel(m.name));
+    CheckAgainstOracle(m, 0.05, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2));
+
+TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    const Run run = RunRecursion();
+    ASSERT_GE(run.passes, 1);
+    const Activities x(File("SOLUTION.FIL"));
+    const PoolingModel m = Models()[0];
+    const std::map<std::string, double> q = PoolQualities(m, x);
+    CRecursionFile log;
+    CString error;
+    ASSERT_TRUE(ReadRecursionFile(File("Recursion.fil").c_str(), RecursionPrecision::Single, log, error))
+        << error.GetString();
+    ASSERT_EQ(log.passes.size(), static_cast<std::size_t>(run.passes));
+    EXPECT_EQ(log.passes.back().status, 'O');
+    EXPECT_NEAR(log.passes.back().objective, run.objective, 1e-3);
+    EXPECT_EQ(log.passes.back().propertiesOut, 0);
+    EXPECT_EQ(log.bounds[0], 1);
+    const int item = log.Find("RSULPOL", "POL");
+    ASSERT_EQ(item, 0);
+    EXPECT_NEAR(log.Value(0, 0), q.at("POL"), 1e-5);
+    // The distributions are the shares of the pool's flow.
+    const double pool = x["SPOLHSA"] + x["SPOLLSB"];
+    const int d1 = log.Find("DPOLGS1", "GS1"), d2 = log.Find("DPOLGS2", "GS2");
+    ASSERT_GE(d1, 0);
+    ASSERT_GE(d2, 0);
+    EXPECT_NEAR(log.Value(0, static_cast<std::size_t>(d1)), x["BPOLGS1"] / pool, 1e-5);
+    EXPECT_NEAR(log.Value(0, static_cast<std::size_t>(d2)), x["BPOLGS2"] / pool, 1e-5);
+
+    CPvtwFile pvtw;
+    ASSERT_TRUE(ReadPvtwFile(File("PVTW.DAT").c_str(), RecursionPrecision::Single, pvtw, error)) << error.GetString();
+    EXPECT_EQ(pvtw.periods, std::vector<char>{' '});
+}
+
+TEST_F(PoolingRecursion, ACaseRestartsFromItsOwnEstimatesAndMatchesTheOracle)
+{
+    struct CaseDef
+    {
+        const char* name;
+        CaseCell cell;
+        double hsaSulphur, gs1Limit;
+    };
+    const CaseDef cases[] = {
+        {"feed-sulphur", {"BLNPROP", "HSA", "SUL", 3.2}, 3.2, 2.5},
+        {"spec", {"BLNSPEC", "XSUL", "GS1", 2.2}, 3.0, 2.2},
+    };
+    for (const int model : {0, 2})
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+        {
+            SCOPED_TRACE(cases[i].name);
+            ClearEngineMessages();
+            const PoolingModel base = Models()[static_cast<std::size_t>(model)];
+            ASSERT_TRUE(OpenModel(base.name));
+            RunRecursion();
+            ASSERT_EQ(Solve(true).result, 1);
+            SetCurrentCase(static_cast<int>(i) + 1, {cases[i].cell});
+            ASSERT_EQ(NextCase().result, 0) << MessageText();
+            // The case starts again from its own estimates, not the base's last ones.
+            EXPECT_EQ(Estimates().size(), 0u) << Read("case.fil");
+            const PoolingModel m = Models(cases[i].hsaSulphur, cases[i].gs1Limit)[static_cast<std::size_t>(model)];
+            const Run run = RunPasses(Solve(false));
+            const Activities x(File("SOLUTION.FIL"));
+            const std::map<std::string, double> q = Converged(m, x);
+            ExpectFeasible(m, x, q);
+            const OracleAnswer oracle = AskOracle(m.name, At(q), 0, 0, cases[i].name);
+            ASSERT_TRUE(oracle.ok);
+            EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+                << m.name << " at " << At(q);
+            ClearCurrentCase();
+            std::filesystem::remove_all(Folder());
+        }
+}
+
+TEST_F(PoolingRecursion, PassLogAndThePassLimitReportConvergenceHonestly)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    const Run free = RunRecursion();
+    ASSERT_GE(free.passes, 2);
+    const CRecursionFile log = PassLog();
+    ASSERT_EQ(log.passes.size(), static_cast<std::size_t>(free.passes));
+    EXPECT_GT(log.passes.front().propertiesOut + log.passes.front().distributionsOut, 0);
+    EXPECT_EQ(log.passes.back().propertiesOut + log.passes.back().distributionsOut, 0);
+    for (const CRecursionPass& p : log.passes)
+        EXPECT_EQ(p.status, 'O');
+    EXPECT_EQ(MessageText().find("did not converge"), std::string::npos) << MessageText();
+
+    // Stopped by MAXPASS: one pass, flagged as not converged, no further pass.
+    ClearEngineMessages();
+    Settings().m_MAXPASS.SetValue(1);
+    const Run limited = RunRecursion();
+    EXPECT_EQ(limited.passes, 1);
+    EXPECT_FALSE(Exists("recurse.dat"));
+    EXPECT_NE(MessageText().find("did not converge: the pass limit MAXPASS (1) is reached"), std::string::npos)
+        << MessageText();
+    EXPECT_EQ(PassLog().passes.size(), 1u);
+    EXPECT_EQ(theApp.m_strRunStatus.Find("Not converged"), 0);
+}
+
+TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
+{
+    struct Variant
+    {
+        const char* what;
+        double alpha;
+        int holdUpdate;
+    };
+    const Variant variants[] = {{"undamped", 1.0, 0}, {"ALPHA 0.5 from the first pass", 0.5, 0}, {"HOLDUPD", 1.0, 1}};
+    for (const Variant& v : variants)
+    {
+        SCOPED_TRACE(v.what);
+        ASSERT_TRUE(OpenModel("pool-classic"));
+        Settings().m_ALPHA.SetValue(v.alpha);
+        Settings().m_NALPHA.SetValue(0.0);
+        Settings().m_HOLDUPD.SetValue(v.holdUpdate);
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        // The start distributions are PDIST's: the error column carries
+        // -0.5 in each blend's sulphur row.
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        const CMpsCol* errorColumn = matrix.m_Cols.Find(CMpsCol("RSULPOL"));
+        ASSERT_NE(errorColumn, nullptr);
+        for (const char* row : {"XSULGS1", "XSULGS2"})
+        {
+            const CMpsRowVal* cell = errorColumn->FindValue(row);
+            ASSERT_NE(cell, nullptr) << row;
+            EXPECT_DOUBLE_EQ(cell->m_dValue, -0.5) << row;
+        }
+        ASSERT_EQ(Solve().result, 1);
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        ASSERT_TRUE(Exists("recurse.dat"));
+        const CRecursionFile log = PassLog();
+        const double qstar = log.Value(0, static_cast<std::size_t>(log.Find("RSULPOL")));
+        const double expected = v.holdUpdate ? 2.5 : 2.5 + v.alpha * (qstar - 2.5);
+        EXPECT_NEAR(Estimates().at("POL"), expected, 1e-6) << "q* " << qstar;
+        // From the second pass on the distributions are the flows' shares, whatever PDIST says.
+        const std::map<std::string, double> d = Estimates("distribution");
+        EXPECT_NEAR(d.at("POL.GS1"), log.Value(0, static_cast<std::size_t>(log.Find("DPOLGS1"))), 1e-6);
+        EXPECT_NEAR(d.at("POL.GS1") + d.at("POL.GS2"), 1.0, 1e-6);
+        EXPECT_NE(Read("MODIFY.DAT").find("RSULPOL"), std::string::npos);
+        std::filesystem::remove_all(Folder());
+    }
+}
+
+TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
+{
+    ASSERT_TRUE(OpenModel("pool-errors"));
+    EXPECT_EQ(Generate().result, 2);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    struct Expected
+    {
+        const char* text;
+        const char* table;
+        const char* row;
+        const char* column;
+    };
+    const Expected expected[] = {
+        {"names no quality of stream XYZ", "SPOL", "RSULPOL", "XYZ"},
+        {"the pool has no feeds", "SEMP", "RBALEMP", ""},
+        {"cannot stand in a balance", "SEMP", "VBALEMP", "EMP"},
+        {"the start estimate names no pool", "PGUESS", "ZZZ", "SUL"},
+        {"circular chain of pools without start estimates", "PGUESS", "CRA", "SUL"},
+        {"circular chain of pools without start estimates", "PGUESS", "CRB", "SUL"},
+    };
+    for (const Expected& e : expected)
+        EXPECT_TRUE(HasMessage(e.text, e.table, e.row, e.column))
+            << e.text << " [" << e.table << "|" << e.row << "|" << e.column << "]\n"
+            << MessageText();
+}
+
+TEST_F(PoolingRecursion, AMissingOrCutSolutionFailsThePassAndLeavesModifyDatAlone)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+    ASSERT_TRUE(Exists("recurse.dat"));
+    const std::string modify = Read("MODIFY.DAT");
+    const std::string solution = Read("SOLUTION.FIL");
+    {
+        std::ofstream cut(File("SOLUTION.FIL"), std::ios::binary | std::ios::trunc);
+        cut << solution.substr(0, solution.size() / 2);
+    }
+    ClearEngineMessages();
+    EXPECT_EQ(Recurse("    ").result, 4);
+    EXPECT_NE(MessageText().find("SOLUTION.FIL"), std::string::npos) << MessageText();
+    EXPECT_FALSE(Exists("recurse.dat"));
+    EXPECT_EQ(Read("MODIFY.DAT"), modify);
+    std::filesystem::remove(File("SOLUTION.FIL"));
+    EXPECT_EQ(Recurse("    ").result, 4);
+    EXPECT_EQ(Read("MODIFY.DAT"), modify);
+}
