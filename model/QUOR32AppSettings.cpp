@@ -10,6 +10,7 @@
 #include "platform/os/Environment.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
 #include "util/PathUtils.h"
 #include "util/RegistryHelpers.h"
 
@@ -71,12 +72,16 @@ void CQUOR32App::SaveSettings(bool backupModelFiles)
 {
     CQuorWinGlobalOptions& options = GetProgramOptions();
     CAppProfile profile = AppProfile();
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList(profile);
     if (m_pRecentModelList)
         m_pRecentModelList->WriteList(profile);
     WriteRegistryDword(static_cast<DWORD>(m_nNumPreviewPages), options.KeyPath, "PreviewPages", HKEY_CURRENT_USER);
     SaveUserTools(m_userTools, profile, kToolsSection);
 
-    if (!options.Model.IsEmpty()) {
+    // A model opened with model-file saving off (an unattended console run)
+    // is never written here.
+    if (!options.Model.IsEmpty() && m_bModelFileSavingEnabled) {
         const CString strHeader = LoadResourceString(66);
         const BOOL bBackups = backupModelFiles ? TRUE : FALSE;
         // A model file object that holds no model (no path) writes nothing.
@@ -107,4 +112,37 @@ void CQUOR32App::AddToRecentFileList(LPCTSTR lpszPathName)
     if (strFull.GetLength() > 260)
         strFull = strFull.Left(260);
     m_pRecentModelList->Add(strFull);
+}
+
+BOOL CQUOR32App::ValidateHomeAndModel(bool showMessages)
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    if (options.HomeDirectory.IsEmpty())
+        return FALSE;
+    if (!DirectoryExists(options.HomeDirectory))
+    {
+        if (showMessages)
+        {
+            CString text;
+            AfxFormatString1(text, 723, options.HomeDirectory);
+            ShowNotice(text);
+        }
+        options.HomeDirectory.Empty();
+        options.Model.Empty();
+        return FALSE;
+    }
+    if (options.Model.IsEmpty())
+        return FALSE;
+    if (!DirectoryExists(JoinDirectoryAndFile(options.HomeDirectory, options.Model)))
+    {
+        if (showMessages)
+        {
+            CString text;
+            AfxFormatString2(text, 724, options.HomeDirectory, options.Model);
+            ShowNotice(text);
+        }
+        options.Model.Empty();
+        return FALSE;
+    }
+    return TRUE;
 }

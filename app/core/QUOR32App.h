@@ -75,6 +75,11 @@ public:
     // TRUE when c occurs in the zero-terminated text; FALSE for a null text.
     static bool ContainsChar(const char* text, char c);
 
+    // The numbers of m_strVersion (app/core/ProgramVersion.h).
+    int GetVersionMajor() const;
+    int GetVersionMinor() const;
+    int GetVersionBuild() const;
+
     // Makes the folder of the model that is current the home directory joined
     // with the model name; the one writer of what GetHomeDirectory and
     // GetCurrentModelName (util/ModelFolderFiles.h) answer.
@@ -293,6 +298,12 @@ public:
     void SetModelEnvironmentVariables();
     // Adds the path, made absolute, to the recent model list when it exists.
     void AddToRecentFileList(LPCTSTR lpszPathName);
+    // TRUE when the options' home directory and current model folder both
+    // exist. A missing home directory empties both option values, a missing
+    // model folder empties the model name; with showMessages the notices 723
+    // and 724 say which. An empty home directory or model name is FALSE and
+    // clears nothing.
+    BOOL ValidateHomeAndModel(bool showMessages);
 
     // ---- Engine host services (defined in the engine library) ----
     // The host callback table with the engine parameter block behind it, the

@@ -5,6 +5,10 @@
 //                    with its recursion passes, listings and the run log
 //                    written in the model folder; progress is shown per case
 //                    and pass.
+//   quor validate MODEL
+//                    checks the model's input data without solving it: the
+//                    validation summary, the matrix listing and the case
+//                    documentor are written into the model folder.
 //   quor info MODEL  opens the model (a model of the older layout is
 //                    converted in memory; no model file is written) and
 //                    prints its tables with their sources, the settings that
@@ -14,7 +18,9 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
-#include "engine/run/ServiceInstallation.h"
+#include "engine/run/ApplicationStartup.h"
+#include "engine/run/DataValidationRun.h"
+#include "engine/run/RunCommands.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
@@ -51,6 +57,7 @@ void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
                  "Usage: quor run [--cases LIST] MODEL\n"
+                 "       quor validate MODEL\n"
                  "       quor info MODEL\n"
                  "Refinery and petrochemical planning workstation, console program.\n"
                  "MODEL is a model folder (or its QuorModel.qorx).\n"
@@ -60,6 +67,9 @@ void PrintUsage(std::FILE* out)
                  "        listings and the run log into the model folder, and shows the\n"
                  "        progress per case and pass. --cases takes case numbers and ranges\n"
                  "        (1,3-5); without it every case of the model runs.\n"
+                 "  validate  checks the model's input data without solving it: writes the\n"
+                 "        validation summary, the matrix listing and the case documentor\n"
+                 "        (the raw and assembled cases) into the model folder.\n"
                  "  info  opens the model and prints its tables and their sources, the\n"
                  "        settings that differ from the defaults, its periods, local models\n"
                  "        and submodels; the model file is only read.\n"
@@ -77,11 +87,19 @@ extern "C" void OnInterrupt(int)
     CHeadlessEventPump::RequestStopFromOutside();
 }
 
-// Services for a console run: warnings and errors of the run log are echoed
-// to the standard error stream; message boxes stay silent.
-void InstallConsoleServices()
+// Start-up of a console run: the program-wide start-up (services, options,
+// recent lists, crash log), then warnings and errors of the run log echoed to
+// the standard error stream; message boxes stay silent. FALSE when the
+// program is to end at once.
+bool StartConsoleProgram()
 {
-    InstallServiceImplementations();
+    CStartupRequest request;
+    request.consoleProgram = true;
+    request.version = kVersionNumbers;
+    CStartupOutcome outcome;
+    const bool running = StartApplication(request, outcome) != FALSE;
+    for (const CString& warning : outcome.warnings)
+        std::fprintf(stderr, "quor: warning: %s\n", Cp1252ToUtf8(warning.str()).c_str());
     auto log = std::make_unique<CHeadlessRunLog>();
     log->SetEcho(stderr, RUNMSG_ERROR);
     Services::Get().SetRunLog(std::move(log));
@@ -94,6 +112,7 @@ void InstallConsoleServices()
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    return running;
 }
 
 // Case numbers and ranges separated by commas ("1,3-5"); false when malformed.
@@ -159,7 +178,7 @@ public:
     {
         if (m_terminal)
             std::printf("\r\033[K");
-        const char* word = c.skipped ? "skipped" : RunStatusWord(c.statusCode);
+        const char* word = c.truncated ? "truncated" : c.skipped ? "skipped" : RunStatusWord(c.statusCode);
         if (c.objective != 1e30)
             std::printf("case %3d  %-12s objective %16.6f  %d pass%s  %.2fs  %s\n", c.caseNumber, word, c.objective,
                         c.passes, c.passes == 1 ? "" : "es", c.seconds, Cp1252ToUtf8(c.title.str()).c_str());
@@ -193,6 +212,32 @@ int Info(const std::string& argument)
     return kExitOk;
 }
 
+int Validate(const std::string& argument)
+{
+    CString error;
+    if (!OpenApplicationModel(ModelFolder(argument), error))
+    {
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252ToUtf8(error.str()).c_str());
+        return kExitNotDone;
+    }
+    NoteModelOpened();
+    // The console's validation also lists the cases; the model file is not
+    // written, so the setting lasts for this run only.
+    theApp.m_model->m_settings.m_CaseDocumentorOn.SetValue(1);
+    CValidationReport report;
+    const BOOL ok = RunDataValidation(report);
+    for (const CString& file : report.written)
+        std::printf("Written:  %s\n", Cp1252ToUtf8(file.str()).c_str());
+    if (!ok)
+    {
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(),
+                     Cp1252ToUtf8(report.failure.IsEmpty() ? "the validation failed" : report.failure.str()).c_str());
+        return kExitNotDone;
+    }
+    std::printf("Validation done\n");
+    return kExitOk;
+}
+
 int Run(const std::string& argument, const std::vector<int>& cases)
 {
     CString error;
@@ -201,6 +246,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252ToUtf8(error.str()).c_str());
         return kExitNotDone;
     }
+    NoteModelOpened();
     const int type = theApp.m_model->m_settings.m_ModelType.GetValue();
     if (type != 0)
     {
@@ -219,7 +265,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     request.cases = cases;
     request.observer = &progress;
     CRunReport report;
-    RunStandardModel(request, report);
+    StartModelExecution(request, report);
 
     if (!report.runLogPath.IsEmpty() && std::filesystem::exists(PathToUtf8(report.runLogPath)))
         std::printf("Run log:  %s\n", Cp1252ToUtf8(report.runLogPath.str()).c_str());
@@ -266,7 +312,7 @@ int main(int argc, char** argv)
         std::printf("quor %s\n", kVersion);
         return kExitOk;
     }
-    if (command != "run" && command != "info")
+    if (command != "run" && command != "info" && command != "validate")
     {
         std::fprintf(stderr, "quor: unknown command '%s'\n", command.c_str());
         PrintUsage(stderr);
@@ -314,7 +360,11 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
-    InstallConsoleServices();
+    if (!StartConsoleProgram())
+    {
+        ShutDownApplication();
+        return kExitNotDone;
+    }
 
     // The command line as the application object keeps it (single-byte text inside).
     std::string commandLine;
@@ -325,7 +375,11 @@ int main(int argc, char** argv)
         commandLine += argv[i];
     }
     theApp.m_lpCmdLine = Utf8ToCp1252(commandLine).c_str();
-    theApp.m_strVersion = kVersionNumbers;
 
-    return command == "run" ? Run(paths[0], cases) : Info(paths[0]);
+    const int status = command == "run"        ? Run(paths[0], cases)
+                       : command == "validate" ? Validate(paths[0])
+                                               : Info(paths[0]);
+    if (ShutDownApplication() != 0)
+        std::fprintf(stderr, "quor: warning: the program options could not be saved\n");
+    return status;
 }

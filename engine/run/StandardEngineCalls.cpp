@@ -53,6 +53,29 @@ EngineCallResult Recurse(const std::string& model, const std::string& listing, c
     });
 }
 
+EngineCallResult Validate(const std::string& model, const std::string& listing)
+{
+    const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return Entries().validate(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                  kListingNameWidth, &area.callbacks, &area.parameters);
+    });
+}
+
+EngineCallResult ListMatrix(const std::string& model, const std::string& listing, const char* order,
+                            const std::string& matrixFile)
+{
+    const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
+    const std::string code = Padded(order, 4), source = Padded(matrixFile, kListingNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] {
+        return Entries().listing(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                 kListingNameWidth, code.data(), 4, source.data(), kListingNameWidth,
+                                 &area.callbacks, &area.parameters);
+    });
+}
+
 EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind)
 {
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);

@@ -12,9 +12,17 @@
 #include "cases/CaseTableReader.h"
 #include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
+#include "cases/ResultsDbScenarioResults.h"
+#include "cases/ScenarioExecutionLogic.h"
+#include "engine/run/CaseScenarios.h"
+#include "engine/run/CaseSettings.h"
 #include "engine/run/ConfigLpsWriter.h"
+#include "engine/run/MipDetection.h"
 #include "engine/run/RunLogLines.h"
+#include "engine/run/RunMessages.h"
+#include "engine/run/RunReports.h"
 #include "engine/run/StandardEngineCalls.h"
+#include "engine/run/UserExitPrograms.h"
 #include "formats/engine/EngineContract.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -104,7 +112,9 @@ public:
     {
         m_saved.m_list.AssignFrom(&settings.m_list);
     }
-    ~SavedRunSettings() { m_settings.m_list.AssignFrom(&m_saved.m_list); }
+    ~SavedRunSettings() { Restore(); }
+    // Every case starts from the settings the run started with.
+    void Restore() { m_settings.m_list.AssignFrom(&m_saved.m_list); }
     SavedRunSettings(const SavedRunSettings&) = delete;
     SavedRunSettings& operator=(const SavedRunSettings&) = delete;
 
@@ -138,8 +148,8 @@ public:
 class StandardRun
 {
 public:
-    StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model)
-        : m_request(request), m_report(report), m_model(model), m_folder(model.GetModelDirectory()),
+    StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model, SavedRunSettings& saved)
+        : m_request(request), m_report(report), m_model(model), m_saved(saved), m_folder(model.GetModelDirectory()),
           m_name(model.m_strModelName.GetString()), m_runCases(request.runCases)
     {
     }
@@ -152,6 +162,21 @@ private:
     // Returns false when the run ends (no further case).
     bool OneCase(int caseIndex, bool first);
     void Recursion(CRunCaseOutcome& outcome, Clock::time_point start);
+    // The recursion passes with one solve keyword and pass code; false when
+    // the case ended early (a failed solve, or the engine ended the case).
+    bool RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point start, const char* keyword,
+                         const char* passCode);
+    // The case's settings rows over the run's starting settings, its MIP
+    // use, and a new matrix when the case changes what generation reads.
+    // False when the case failed (its outcome says how).
+    bool PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome);
+    // TRUE when the case's scenario condition holds: the run log gets W699,
+    // the case is reported as truncated and not solved.
+    bool TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& outcome);
+    // Generates the matrix; a failure ends the run.
+    void GenerateMatrix();
+    // Runs UserCase or UserMod of the model folder when there is one.
+    void RunUserExit(const char* name);
     void FinishCase(CRunCaseOutcome& outcome, Clock::time_point start);
     void WriteListings();
 
@@ -166,6 +191,7 @@ private:
     const CRunRequest& m_request;
     CRunReport& m_report;
     CQuorModelFile& m_model;
+    SavedRunSettings& m_saved;
     RunFolder m_folder;
     std::string m_name;
     std::string m_listing = "nul";
@@ -173,7 +199,9 @@ private:
     bool m_runCases = true;
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
+    bool m_resultsStored = false; // a case's results reached the results database
     int m_lastSolve = 0;
+    bool m_mipSolved = false; // a MIPSOLVE of the run has fixed the integer columns
     Clock::time_point m_caseStart;
 };
 
@@ -212,7 +240,7 @@ void StandardRun::CheckEngine(const EngineCallResult& r, const char* entry)
 
 int StandardRun::Solve(const char* keyword)
 {
-    m_lastSolve = SolveLp(m_folder.Folder().GetString(), m_listing.c_str(), keyword, false);
+    m_lastSolve = SolveLp(m_folder.Folder().GetString(), m_listing.c_str(), keyword, m_mipSolved);
     if (theApp.m_bStopRequested)
     {
         theApp.m_bRunCancelled = true;
@@ -272,16 +300,14 @@ void StandardRun::Prepare()
         }
     }
     theApp.m_bCases = m_runCases ? TRUE : FALSE;
+    // One scenario condition per case of the run.
+    state.m_aScenarioLogic.DeleteAll();
+    for (int number : m_cases)
+        if (const CAssembledCase* c = FindAssembledCase(state.m_arrAssembledCases, number, m_model.m_strModelName))
+            AddCaseScenario(state, *c, m_cases);
+    DetermineMipUse(m_model, state, 0);
 
-    // The engine parameter block.
-    QuorEngineParameterBlock& p = GetHostArea().parameters;
-    const CString home = GetProgramOptions().HomeDirectory;
-    std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
-    std::strncpy(p.homeDirectory, home.GetString(), sizeof p.homeDirectory - 1);
-    p.modelType = 0;
-    if (p.modelTables <= 0)
-        p.modelTables = 500;
-    theApp.m_modelDirectory = m_folder.Folder();
+    PrepareEngineParameterBlock(m_model);
     (void)s;
 }
 
@@ -332,7 +358,9 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
     context.outputDatabase[1] = theApp.m_outputDatabaseTexts[1];
     ICaseResultsExport& exporter = Services::Get().caseExport();
     CString message;
-    if (!exporter.ExportCase(context, message) && !m_resultsNoteWritten)
+    if (exporter.ExportCase(context, message))
+        m_resultsStored = true;
+    else if (!m_resultsNoteWritten)
     {
         // Said once per run; the run goes on.
         WriteRunMessage(message, RUNMSG_WARNING);
@@ -367,39 +395,140 @@ int StatusOfSolve(int r)
     }
 }
 
-void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
+bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point start, const char* keyword,
+                                  const char* passCode)
 {
     for (int pass = 1;; ++pass)
     {
         Step("solve");
-        const int r = Solve("");
+        const int r = Solve(keyword);
         if (r < 0 || r > 3)
         {
             outcome.statusCode = RUNSTATUS_ERROR;
-            return;
+            return false;
         }
         if (r == SOLVELP_FAILED)
             Abort("Execution aborted: the solver failed");
         outcome.statusCode = StatusOfSolve(r);
         outcome.objective = r == SOLVELP_OPTIMAL ? theApp.m_lastObjectiveValue : 1e30;
-        outcome.passes = pass;
+        ++outcome.passes;
         Step("recurse");
-        const EngineCallResult rec = runengine::Recurse(m_name, m_listing, "    ");
+        const EngineCallResult rec = runengine::Recurse(m_name, m_listing, passCode);
         outcome.itemsOutOfTolerance = theApp.m_nStatusItemsOutOfTolerance;
         if (m_request.observer != nullptr)
-            m_request.observer->OnPass(outcome.caseNumber, pass, outcome.objective, outcome.itemsOutOfTolerance,
-                                       SecondsSince(start));
+            m_request.observer->OnPass(outcome.caseNumber, outcome.passes, outcome.objective,
+                                       outcome.itemsOutOfTolerance, SecondsSince(start));
         if (rec.aborted || (rec.result != 0 && rec.result != 1))
             CheckEngine(rec, "QUORREC1");
-        if (rec.result == 1 || !m_folder.Exists(runfiles::kRecurse))
-            return;
+        if (rec.result == 1)
+            return false;
+        RunUserExit("UserMod");
+        if (!m_folder.Exists(runfiles::kRecurse))
+            return true;
         if (m_model.m_settings.m_PRESVMOD != 0)
         {
             CString copy;
             copy.Format("modify%03d%03d.dat", outcome.caseNumber, theApp.m_solveCount + 1);
             CopyOrAbort(runfiles::kModify, copy.GetString());
         }
+        (void)pass;
     }
+}
+
+void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
+{
+    const bool mip = theApp.m_bMipModel != 0;
+    if (!RecursionPasses(outcome, start, mip ? "MIPMODEL" : "", mip ? "M1  " : "    "))
+        return;
+    // The integer phase: the MIP is solved once the LP passes have converged
+    // to an optimum, then the passes go on with the integers fixed.
+    if (!mip || m_lastSolve != SOLVELP_OPTIMAL)
+        return;
+    Step("solve");
+    const int r = Solve("MIPSOLVE");
+    m_mipSolved = true;
+    if (r < 0 || r > 3 || (r == SOLVELP_FAILED && m_runCases))
+    {
+        outcome.statusCode = RUNSTATUS_ERROR;
+        outcome.objective = 1e30;
+        return;
+    }
+    if (r == SOLVELP_FAILED)
+        Abort("Execution aborted: the integer solve failed");
+    RecursionPasses(outcome, start, "MIPMODEL", "M2  ");
+}
+
+bool StandardRun::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& outcome)
+{
+    CString why;
+    if (!EvaluateCaseScenario(GetCaseState(theApp), current, GetScenarioResults(), why))
+    {
+        if (!why.IsEmpty())
+        {
+            CString line;
+            line.Format("Case %d: its scenario condition was not evaluated (%s); the case is solved.",
+                        outcome.caseNumber, why.GetString());
+            WriteRunMessage(line, RUNMSG_WARNING);
+        }
+        return false;
+    }
+    CString number;
+    number.Format("%d", outcome.caseNumber);
+    WriteRunWarning(RUNMSG_CASE_TRUNCATED, m_model.m_strModelName, "CASE", {number, current.m_strText3});
+    outcome.title = current.m_strName;
+    outcome.truncated = true;
+    outcome.seconds = SecondsSince(m_caseStart);
+    m_report.cases.push_back(outcome);
+    if (m_request.observer != nullptr)
+        m_request.observer->OnCaseEnd(outcome);
+    return true;
+}
+
+void StandardRun::GenerateMatrix()
+{
+    Step("generate");
+    const EngineCallResult r = runengine::Generate(m_name);
+    if (r.aborted || r.result != 0)
+        CheckEngine(r, "QUORMG1");
+}
+
+void StandardRun::RunUserExit(const char* name)
+{
+    CString error;
+    if (RunUserExitProgram(m_folder.Folder(), m_model.m_strModelName, name, error) == UserExitFailed)
+        Abort("Execution aborted: " + error);
+}
+
+bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
+{
+    // Every case starts from the run's starting settings.
+    m_saved.Restore();
+    ApplyCaseSettingRows(m_model.m_settings, current.m_arrSettings);
+    // The case's solver options take effect in this case's solves.
+    m_windup = WriteConfigLps(m_model) != 0;
+    CCaseState& state = GetCaseState(theApp);
+    DetermineMipUse(m_model, state, outcome.caseNumber);
+
+    CStringArray reasons;
+    if (!CaseNeedsMatrixRegeneration(state, current, reasons))
+        return true;
+    CString line;
+    line.Format("Case %d: the matrix is generated again", outcome.caseNumber);
+    for (int i = 0; i < reasons.GetSize(); ++i)
+        line += (i == 0 ? " (" : "; ") + reasons[i] + (i + 1 == reasons.GetSize() ? ")" : "");
+    WriteRunMessage(line, RUNMSG_INFO);
+    GenerateMatrix();
+    m_folder.Remove("lpcommon.sol");
+    Step("solve");
+    const int r = Solve(theApp.m_bMipModel != 0 ? "MIPLOAD" : "LOAD");
+    if (r == SOLVELP_FAILED)
+        Abort("Execution aborted: the solver failed on the case's new matrix");
+    if (r < 0 || r > 3)
+    {
+        outcome.statusCode = RUNSTATUS_ERROR;
+        return false;
+    }
+    return true;
 }
 
 bool StandardRun::OneCase(int caseIndex, bool first)
@@ -432,7 +561,7 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         if (first)
         {
             Step("solve");
-            const int r = Solve("LOAD");
+            const int r = Solve(theApp.m_bMipModel != 0 ? "MIPLOAD" : "LOAD");
             if (r == SOLVELP_FAILED)
                 Abort("Execution aborted: the solver failed on the base problem");
             if (r < 0 || r > 3)
@@ -449,6 +578,9 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         }
         else
         {
+            // UserCase prepares a case that follows; none after the last.
+            if (caseIndex < selected)
+                RunUserExit("UserCase");
             for (const auto& [from, to] : {std::pair{"lpcommon.sav", "lpcommon.sol"}, {"solution.tmp", "SOLUTION.FIL"},
                                            {"tables.sfl", "tables.fil"}, {"tables.smp", "tables.map"},
                                            {"mpsprob.tps", "MPSPROB.MPS"}})
@@ -468,6 +600,8 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             CAssembledCase* current = FindAssembledCase(state.m_arrAssembledCases, outcome.caseNumber,
                                                         m_model.m_strModelName);
             state.m_pCurrentCase = current;
+            if (current != nullptr && TruncatedByScenario(*current, outcome))
+                return true;
             if (current != nullptr)
             {
                 BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *current);
@@ -478,6 +612,11 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             WriteRunMessage(line, RUNMSG_INFO);
             theApp.m_nCurrentCaseNumber = outcome.caseNumber;
             theApp.m_strCurrentCaseDescription = outcome.title;
+            if (current != nullptr && !PrepareCase(*current, outcome))
+            {
+                FinishCase(outcome, m_caseStart);
+                return true;
+            }
             if (m_model.m_settings.m_PRESVMOD != 0 || m_model.m_settings.m_SaveCaseMpsOn != 0)
             {
                 CString copy;
@@ -527,7 +666,6 @@ BOOL StandardRun::Run()
 {
     const auto wallStart = std::chrono::system_clock::now();
     ActiveRun active;
-    SavedRunSettings saved(m_model.m_settings);
     m_folder.Remove("QuorDbExportData.xml");
     m_report.runLogPath = PathFromUtf8(
         PathToUtf8(JoinPath(m_folder.Folder(), m_model.m_settings.m_ExecutionLog.GetValue() + ".lst")));
@@ -555,14 +693,17 @@ BOOL StandardRun::Run()
         if (m_model.m_settings.m_GenerateOn != 0)
         {
             m_folder.Remove(runfiles::kMatrix);
-            Step("generate");
-            const EngineCallResult r = runengine::Generate(m_name);
-            if (r.aborted || r.result != 0)
-                CheckEngine(r, "QUORMG1");
+            GenerateMatrix();
         }
         if (m_model.m_settings.m_SolveOn != 0)
             CaseLoop();
         m_report.completed = TRUE;
+        std::vector<int> finished;
+        for (const CRunCaseOutcome& c : m_report.cases)
+            if (!c.truncated && !c.skipped)
+                finished.push_back(c.caseNumber);
+        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory);
+        RunAnalyticsExport(m_model);
     }
     catch (const RunAborted&)
     {
@@ -584,6 +725,18 @@ BOOL StandardRun::Run()
 }
 
 }  // namespace
+
+void PrepareEngineParameterBlock(const CQuorModelFile& model)
+{
+    QuorEngineParameterBlock& p = GetHostArea().parameters;
+    const CString home = GetProgramOptions().HomeDirectory;
+    std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
+    std::strncpy(p.homeDirectory, home.GetString(), sizeof p.homeDirectory - 1);
+    p.modelType = model.m_settings.m_ModelType.GetValue();
+    if (p.modelTables <= 0)
+        p.modelTables = 500;
+    theApp.m_modelDirectory = model.GetModelDirectory();
+}
 
 const char* RunStatusWord(int statusCode)
 {
@@ -619,6 +772,7 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
         report.failure = "Only standard models run in this build";
         return FALSE;
     }
-    StandardRun run(request, report, *theApp.m_model);
+    SavedRunSettings saved(theApp.m_model->m_settings);
+    StandardRun run(request, report, *theApp.m_model, saved);
     return run.Run();
 }

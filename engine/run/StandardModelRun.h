@@ -34,8 +34,9 @@ struct CRunCaseOutcome
     int passes = 0;           // recursion passes solved
     int itemsOutOfTolerance = 0;
     bool skipped = false;     // the engine could not apply the case
+    bool truncated = false;   // its scenario condition held: not solved, not failed
     double seconds = 0;       // elapsed time of the case
-    bool Failed() const { return skipped || statusCode != RUNSTATUS_OPTIMAL; }
+    bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
 
 // Told of the run's progress (a console line, the case status pane).
@@ -75,6 +76,12 @@ struct CRunReport
     std::vector<CString> listings;  // listing files written
     int FailedCases() const;
 };
+
+class CQuorModelFile;
+
+// Fills the engine parameter block for a run of the model: the home
+// directory, the model type and the run directory text.
+void PrepareEngineParameterBlock(const CQuorModelFile& model);
 
 // Runs the current model (theApp.m_model), which must be a standard model.
 // Every failure is also written to the run log when one is open. The model's

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -78,7 +80,7 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
         std::string message;
     };
     const Row rows[] = {
-        {"--help", 0, "quor run"},
+        {"--help", 0, "quor validate MODEL"},
         {"", 2, "Usage: quor run"},
         {"frobnicate x", 2, "unknown command 'frobnicate'"},
         {"run", 2, "give one model folder"},
@@ -89,6 +91,7 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
         {"run '" + periodic.string() + "'", 5, "periodic model runs are not in this build yet"},
         {"run '" + global.string() + "'", 5, "global model runs are not in this build yet"},
         {"info '" + refinery.string() + "'", 0, "Model type: 0 (standard)"},
+        {"validate '" + (m_home.path() / "nowhere").string() + "'", 1, "is not a folder"},
     };
     for (const Row& row : rows)
     {
@@ -100,6 +103,36 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
     // Nothing was generated for the runs that did not start.
     for (const fs::path& folder : {refinery, periodic, global})
         EXPECT_FALSE(fs::exists(folder / "MPSPROB.MPS")) << folder;
+}
+
+// The validation writes its listings into the model folder and says where;
+// the options it ends with (the model it validated) are there at the next start.
+TEST_F(QuorCommandTest, ValidateWritesTheListingsAndTheNextStartKnowsTheModel)
+{
+    const fs::path model = Copy("Refinery");
+    const std::string modelFile = [&] {
+        std::ifstream in(model / "QuorModel.qorx", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const Outcome o = Run("validate '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    for (const char* name : {"Validation.lst", "MatrixListingFileReport.lst", "CaseDocumentorReport.lst"})
+    {
+        EXPECT_TRUE(fs::exists(model / name)) << name;
+        EXPECT_NE(o.output.find("Written:  " + (model / name).string()), std::string::npos) << o.output;
+    }
+    // The console program never writes the model file.
+    std::ifstream in(model / "QuorModel.qorx", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), modelFile);
+    // The settings file names the model and lists it among the recent models.
+    std::string settings;
+    for (const auto& entry : fs::directory_iterator(m_home.path() / "settings"))
+    {
+        std::ifstream f(entry.path());
+        settings += std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    EXPECT_NE(settings.find("\"Model\"=sz:\"Refinery\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("Quor Recent Model List"), std::string::npos) << settings;
 }
 
 }  // namespace

@@ -3,12 +3,21 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
 #include "engine/EngineLibraries.h"
 #include "engine/run/ConfigLpsWriter.h"
+#include "engine/run/DataValidationRun.h"
+#include "engine/run/MipDetection.h"
+#include "engine/run/RunCommands.h"
+#include "engine/run/ScenarioToolBridge.h"
 #include "engine/run/ServiceInstallation.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/ModelSummary.h"
+#include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbRecordset.h"
 #include "platform/workbook/XlsxEditor.h"
@@ -29,6 +38,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -248,6 +258,21 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
 TEST_F(StandardModelRunTest, BadInputEndsWithAClearMessage)
 {
     {
+        SCOPED_TRACE("an input database whose connection failed");
+        Open();
+        theApp.m_model->m_dbConnection.SetDbSourceKind(7);
+        theApp.m_model->m_dbConnection.m_bConnectionUsable = false;
+        theApp.m_bRunFailed = true;
+        CRunReport report;
+        EXPECT_FALSE(StartModelExecution(CRunRequest(), report));
+        EXPECT_NE(report.failure.Find("The Input Database connection failed"), -1) << report.failure.str();
+        EXPECT_TRUE(theApp.m_bRunFailed); // the run state is left as it was
+        EXPECT_FALSE(fs::exists(Folder() / "ExecutionLog.lst"));
+        theApp.m_model->m_dbConnection.SetDbSourceKind(0);
+        theApp.m_model->m_dbConnection.m_bConnectionUsable = true;
+        theApp.m_bRunFailed = false;
+    }
+    {
         SCOPED_TRACE("a case list naming a missing case");
         Open();
         CRunReport report;
@@ -306,6 +331,157 @@ TEST_F(StandardModelRunTest, ConfigLpsReadBackBySolverPath)
     EXPECT_EQ(driver.m_advancedBasisName.str(), "basis.007");
     s.m_TRNCLXLS.SetValue(0);
     EXPECT_EQ(WriteConfigLps(*theApp.m_model), 0);
+}
+
+// The user exits of the model folder: UserCase before every case after the
+// first, UserMod after every recursion pass; one that cannot be started ends
+// the run.
+TEST_F(StandardModelRunTest, UserExitProgramsRunBetweenCasesAndPasses)
+{
+    const auto script = [&](const char* name, const char* word) {
+        const fs::path path = Folder() / name;
+        std::ofstream(path) << "#!/bin/sh\necho " << word << " \"$1\" >> exits.txt\n";
+        fs::permissions(path, fs::perms::owner_all);
+    };
+    script("UserCase.bat", "case");
+    script("UserMod.bat", "mod");
+    Open();
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+    EXPECT_EQ(Read("exits.txt"), "mod Refinery\ncase Refinery\nmod Refinery\n");
+
+    fs::permissions(Folder() / "UserCase.bat", fs::perms::owner_read | fs::perms::owner_write);
+    CRunReport stopped;
+    EXPECT_FALSE(Run(stopped, {1, 2}));
+    EXPECT_NE(stopped.failure.Find("UserCase.bat failed to execute"), -1) << stopped.failure.str();
+    EXPECT_NE(stopped.failure.Find("not executable"), -1) << stopped.failure.str();
+    EXPECT_EQ(stopped.cases.size(), 1u);
+}
+
+// Whether a case is a MIP: the model's own tables, then a case that gives a
+// purchase or sale a branching priority.
+TEST_F(StandardModelRunTest, MipUseFollowsTheCasesPriorities)
+{
+    Open();
+    CQuorModelFile& model = *theApp.m_model;
+    CCaseState& state = GetCaseState(theApp);
+    state.m_arrAssembledCases.DeleteAll();
+    EXPECT_EQ(DetermineMipUse(model, state, 0), 0);
+    struct Row
+    {
+        int number;
+        const char* column;
+        double value;
+        int mip;
+    };
+    const Row rows[] = {{901, "PRIORITY2", 5, 1}, {902, "PRIORITY", 0, 0}, {903, "PRICE", 5, 0}};
+    for (const Row& r : rows)
+    {
+        auto* c = new CAssembledCase(r.number, r.number, model.m_strModelName, "priority");
+        c->m_bFlagB = 1; // its modifications are the ones below
+        CCaseTable* table = FindOrAddCaseTable(c->m_arrTables, "SELL", 1);
+        table->m_arrValues.Add(new CCaseValue("SLPG", r.column, r.value, nullptr, 1));
+        state.m_arrAssembledCases.Add(c);
+        EXPECT_EQ(DetermineMipUse(model, state, r.number), r.mip) << r.number;
+        EXPECT_EQ(theApp.m_bMipModel, r.mip);
+    }
+    state.m_arrAssembledCases.DeleteAll();
+    theApp.m_bMipModel = 0;
+}
+
+// The data validation run: the validation summary, the matrix listing (the
+// matrix made for it when the model was never generated) and the case
+// documentor; a second validation replaces the listings.
+TEST_F(StandardModelRunTest, DataValidationWritesSummaryListingAndCaseDocumentor)
+{
+    Open();
+    theApp.m_model->m_settings.m_CaseDocumentorOn.SetValue(1);
+    for (int round = 0; round < 2; ++round)
+    {
+        CValidationReport report;
+        ASSERT_TRUE(RunDataValidation(report)) << report.failure.str();
+        EXPECT_FALSE(theApp.m_bRunFailed);
+        ASSERT_EQ(report.written.size(), 3u);
+        const std::string summary = Read("Validation.lst");
+        EXPECT_NE(summary.find("VALIDATION SUMMARY   Model Refinery"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("errors 0"), std::string::npos) << summary;
+        const std::string listing = Read("MatrixListingFileReport.lst");
+        EXPECT_EQ(listing.find("MATRIX LISTING"), listing.rfind("MATRIX LISTING")) << "listed once";
+        EXPECT_NE(listing.find("41 rows, 43 columns"), std::string::npos) << listing;
+        EXPECT_NE(Read("CaseDocumentorReport.lst").find("Heavy crude"), std::string::npos);
+    }
+    EXPECT_NE(Read("ExecutionLog.lst").find("Run End :"), std::string::npos);
+}
+
+// The scenario tool bridge: without the tool the cases are read as usual;
+// with one, its cases and its workbooks are taken over, and the batch puts
+// the database maintenance settings back however it ends.
+TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
+{
+    EXPECT_EQ(ScenarioEditionWord(1), CString("PQUOR"));
+    EXPECT_EQ(ScenarioEditionWord(3), CString("XQUOR"));
+    Open();
+    CQuorModelFile& model = *theApp.m_model;
+    CModelSettingValues& s = model.m_settings;
+    const CString home = GetProgramOptions().HomeDirectory;
+    const CString stack = s.m_CaseStack.GetValue();
+    EXPECT_FALSE(GenerateScenarioCases(model, home)); // no SetFile
+    s.m_SetFile.SetValue("Plan.set");
+    EXPECT_FALSE(GenerateScenarioCases(model, home)); // no tool
+    EXPECT_EQ(s.m_CaseStack.GetValue(), stack);
+
+    struct Tool : IScenarioTool
+    {
+        fs::path folder;
+        CString generated;
+        BOOL SetConnectionString(const CString&) override { return TRUE; }
+        BOOL SetEdition(const CString&) override { return TRUE; }
+        BOOL OpenConfiguration(const CString&) override { return TRUE; }
+        BOOL ShowTool() override { return TRUE; }
+        BOOL GenerateCases(const CString& path) override
+        {
+            generated = path;
+            std::ofstream(folder / "SET_BUY_ALTTAGS.xls") << "workbook";
+            return TRUE;
+        }
+        BOOL EvaluateResults(const CString&, const CString&) override { return TRUE; }
+    };
+    const fs::path folder = Folder();
+    CString generated;
+    SetScenarioToolFactory([&]() -> std::unique_ptr<IScenarioTool> {
+        auto tool = std::make_unique<Tool>();
+        tool->folder = folder;
+        return tool;
+    });
+    GetScenarioToolRequest().buySellAltTagsSheet = "Alt";
+    const int buySources = model.FindTable("BUY")->GetSourceCount();
+    ASSERT_TRUE(GenerateScenarioCases(model, home));
+    EXPECT_EQ(s.m_GenerateOn.GetValue(), 1);
+    EXPECT_EQ(s.m_CaseStack.GetValue(), CString("001-999"));
+    ASSERT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources + 1);
+    EXPECT_EQ(model.FindTable("BUY")->GetSourceBracketPart(buySources).CompareNoCase("Alt"), 0);
+    RemoveSetCreatedTablesFromModelTree(model);
+    EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources);
+
+    s.m_DatabaseDeleteOn.SetValue(1);
+    s.m_DatabasePurgeOn.SetValue(1);
+    theApp.m_bShowRunDialogs = true;
+    bool sawBatch = false;
+    EXPECT_FALSE(RunScenarioEvaluationCases(model, home, [&]() -> BOOL {
+        sawBatch = theApp.m_bScenarioBatchRunning && !theApp.m_bShowRunDialogs &&
+                   s.m_OnlyUniqueCasesInTablesOn.GetValue() == 1 && s.m_DatabaseDeleteOn.GetValue() == 0;
+        throw std::runtime_error("the run failed");
+    }));
+    EXPECT_TRUE(sawBatch);
+    EXPECT_FALSE(theApp.m_bScenarioBatchRunning);
+    EXPECT_TRUE(theApp.m_bShowRunDialogs);
+    EXPECT_EQ(s.m_DatabaseDeleteOn.GetValue(), 1);
+    EXPECT_EQ(s.m_DatabasePurgeOn.GetValue(), 1);
+    EXPECT_EQ(s.m_OnlyUniqueCasesInTablesOn.GetValue(), 0);
+    EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources);
+    EXPECT_EQ(s.m_CaseStack.GetValue().Left(4), CString("1,2,"));
+    SetScenarioToolFactory(nullptr);
+    ClearScenarioToolRequest();
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+#include "engine/run/ApplicationStartup.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/UnhandledExceptionLog.h"
+#include "engine/HostCallbackTable.h"
+#include "engine/run/ServiceInstallation.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Path.h"
+#include "platform/os/SettingsStore.h"
+#include "util/ModelFolderFiles.h"
+#include "util/RegistryHelpers.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+// The value of a one-character environment switch: only the first character
+// counts (a longer value is read by its first character).
+bool ReadSwitch(const char* name, char& value)
+{
+    CString text;
+    if (!GetEnvironmentVariable(name, text) || text.IsEmpty())
+        return false;
+    value = text[0];
+    return true;
+}
+
+void ReadEnvironmentSwitches(CQUOR32App& app)
+{
+    char c = 0;
+    app.m_bListReport = ReadSwitch("LST_REPORT", c) && c >= '1' && c <= '9';
+    app.m_nGenEps = 2;
+    if (ReadSwitch("GENEPS", c))
+        app.m_nGenEps = c == '1' ? 1 : c == '3' ? 3 : 2;
+}
+
+CString JoinArguments(const std::vector<std::string>& arguments)
+{
+    std::string line;
+    for (const std::string& a : arguments)
+        line += (line.empty() ? "" : " ") + a;
+    return CString(line.c_str());
+}
+
+// Reopens the model named by the options, as the desktop program does at
+// every start that is not an automation start.
+bool ReopenLastModel(CQUOR32App& app, const CStartupOutcome& outcome)
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    if (app.m_bAutomated)
+    {
+        options.Model.Empty();
+        return false;
+    }
+    if (!app.ValidateHomeAndModel(false))
+    {
+        if (!options.HomeDirectory.IsEmpty())
+            SetCurrentDirectory(options.HomeDirectory);
+        options.Model.Empty();
+        return false;
+    }
+    if (!outcome.commandLine.m_strFileName.IsEmpty())
+        return false;
+    SetCurrentDirectory(JoinDirectoryAndFile(options.HomeDirectory, options.Model));
+    if (!app.LoadModel())
+    {
+        SetCurrentDirectory(options.HomeDirectory);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+BOOL StartApplication(const CStartupRequest& request, CStartupOutcome& outcome)
+{
+    outcome = CStartupOutcome();
+    InstallUnhandledExceptionHandlers();
+    InstallServiceImplementations();
+
+    CQUOR32App& app = theApp;
+    ReadEnvironmentSwitches(app);
+
+    outcome.commandLine.ParseArguments(request.arguments);
+    const CCommandLineInfo& cmd = outcome.commandLine;
+    app.m_lpCmdLine = JoinArguments(request.arguments);
+    const bool registerOnly = IsRegisterOnlyCommandLine(app.m_lpCmdLine) != FALSE;
+    app.m_bAutomated = cmd.m_bRunEmbedded || cmd.m_bRunAutomated;
+
+    if (request.checkSingleInstance)
+    {
+        DWORD multiple = 0;
+        if (app.m_bAutomated)
+            ReadRegistryDword(multiple, MakeSoftwareRegistryKey("QuorWin", "Options"), "MultipleOleInstances", 0,
+                              HKEY_CURRENT_USER);
+        if (multiple == 0 && !app.IsOnlyInstance())
+        {
+            outcome.end = CStartupOutcome::OtherInstance;
+            return FALSE;
+        }
+    }
+    app.m_nHardwareThreads = static_cast<int>(std::thread::hardware_concurrency());
+
+    // The options. A damaged store is read as empty: every option starts
+    // from its default, and the user is told which file it was.
+    const SettingsLoadStatus status = CSettingsStore::Global().GetLoadStatus(SettingsHive::CurrentUser);
+    if (status.IsProblem())
+    {
+        CString text;
+        text.Format("The options could not be read (%s); the program starts with the default options.",
+                    status.Describe().GetString());
+        outcome.warnings.push_back(text);
+        WriteRunMessage(text, RUNMSG_WARNING);
+    }
+    app.m_strVersion = request.version;
+    outcome.firstStart = LoadSettingsAtStartup() != FALSE;
+    if (app.m_pRecentFileList)
+        app.m_pRecentFileList->m_nMaxDisplayLength = -1;
+
+    app.m_bGenerationDone = false;
+    app.m_bMatrixGeneratorModelLoaded = false;
+    app.m_bCloseModelRequested = false;
+
+    if (registerOnly || cmd.m_nShellCommand == CCommandLineInfo::AppRegister ||
+        cmd.m_nShellCommand == CCommandLineInfo::AppUnregister)
+    {
+        app.m_bAutomated = true;
+        outcome.end = CStartupOutcome::RegisterOnly;
+        return FALSE;
+    }
+
+    if (!request.consoleProgram)
+        outcome.modelReopened = ReopenLastModel(app, outcome);
+    if (outcome.modelReopened && app.m_bSaveModelAfterLoad && !app.m_bSaveModelSuppressed)
+        app.SaveAllModelFiles();
+
+    GetHostArea(); // made and filled on first use
+
+    if (outcome.modelReopened)
+        NoteModelOpened();
+    return TRUE;
+}
+
+void NoteModelOpened()
+{
+    const CString current = GetCurrentModelDirectory();
+    if (current.IsEmpty())
+        return;
+    const CString folder = PathFromUtf8(PathToUtf8(current)); // as the file system spells it
+    theApp.AddToRecentFileList(folder);
+    SetUnhandledExceptionLogPath(JoinDirectoryAndFile(folder, "QUORUnhandledExcp.log"));
+}
+
+int ShutDownApplication()
+{
+    SaveSettingsAtExit();
+    CString error;
+    if (!CSettingsStore::Global().Flush(&error))
+    {
+        CString text;
+        text.Format("The settings could not be saved: %s", error.GetString());
+        WriteRunMessage(text, RUNMSG_ERROR);
+        return 1;
+    }
+    return 0;
+}

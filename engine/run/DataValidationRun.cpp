@@ -1,0 +1,213 @@
+#include "engine/run/DataValidationRun.h"
+
+#include "app/core/EventPump.h"
+#include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "cases/CaseAssembly.h"
+#include "cases/CaseListing.h"
+#include "cases/CaseTableReader.h"
+#include "engine/EngineLibraries.h"
+#include "engine/HostCallbackTable.h"
+#include "engine/run/RunLogLines.h"
+#include "engine/run/StandardEngineCalls.h"
+#include "engine/run/StandardModelRun.h"
+#include "model/QuorModelFile.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+#include "util/FileUtils.h"
+
+#include <chrono>
+#include <sstream>
+#include <string>
+
+namespace
+{
+CString InFolder(const CString& folder, const CString& name, const char* extension)
+{
+    return PathFromUtf8(PathToUtf8(JoinPath(folder, name + extension)));
+}
+
+// The engine's answer as the run's failure text; FALSE when it failed.
+BOOL EngineStep(const EngineCallResult& r, const char* entry, CValidationReport& report)
+{
+    if (theApp.m_bStopRequested)
+    {
+        report.failure = "Execution interrupted by user";
+        return FALSE;
+    }
+    if (!r.aborted && r.result == 0)
+        return TRUE;
+    if (r.aborted)
+        report.failure = CString("Execution aborted: ") + entry + (r.failure.IsEmpty() ? CString() : ": " + r.failure);
+    else
+        report.failure.Format("Execution aborted: %s answered %d", entry, r.result);
+    WriteRunMessage(report.failure, RUNMSG_ERROR);
+    return FALSE;
+}
+
+// The validation data flag of the engine for the length of the run.
+class ValidationRunning
+{
+public:
+    ValidationRunning()
+    {
+        GetHostArea().parameters.dataValidationRunning = 1;
+        theApp.m_bDataValidationRunning = true;
+        theApp.SetIdle(FALSE);
+        CHeadlessEventPump::ClearOutsideStopRequest();
+        theApp.m_bStopRequested = false;
+    }
+    ~ValidationRunning()
+    {
+        GetHostArea().parameters.dataValidationRunning = 0;
+        theApp.m_bDataValidationRunning = false;
+        theApp.SetIdle(TRUE);
+        theApp.m_bStopRequested = false;
+    }
+    ValidationRunning(const ValidationRunning&) = delete;
+    ValidationRunning& operator=(const ValidationRunning&) = delete;
+};
+
+void WriteCaseDocumentor(const CQuorModelFile& model, const CString& path, CValidationReport& report)
+{
+    CCaseState& state = GetCaseState(theApp);
+    state.m_arrAssembledCases.DeleteAll();
+    const bool read = ReadRawCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases) != FALSE;
+    AssembleCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases);
+    const std::string separator(80, '-');
+    const std::string errorBlock = "\n" + separator + "\n" + separator + "\n\nError:  Unable to retrieve table CASE cases.\n\n";
+    std::ostringstream out;
+    WriteRawCaseListing(state, state.m_arrRawCases, out);
+    if (!read)
+        out << errorBlock;
+    WriteAssembledCaseListing(state, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases, out);
+    if (!read)
+        out << errorBlock;
+    std::string error;
+    if (WriteFileAtomically(PathToUtf8(path), out.str(), error))
+        report.written.push_back(path);
+    else
+        WriteRunMessage("The case documentor could not be written: " + CString(error.c_str()), RUNMSG_ERROR);
+}
+} // namespace
+
+CValidationChoices ValidationChoicesFromSettings(const CModelSettingValues& s)
+{
+    CValidationChoices c;
+    c.summary = s.m_ValidationSummaryOn.GetValue() != 0;
+    c.matrixListing = s.m_MatrixListingOn.GetValue() != 0;
+    c.caseDocumentor = s.m_CaseDocumentorOn.GetValue() != 0;
+    c.modelDocumentor = s.m_ModelDocumentorOn.GetValue() != 0;
+    c.alphabetic = s.m_MatrixListingSequence.GetValue() == 0;
+    c.bcdSource = s.m_MatrixListingSource.GetValue() != 0;
+    c.summaryFile = s.m_Validation.GetValue();
+    c.listingFile = c.bcdSource ? s.m_MatrixBCDListing.GetValue() : s.m_MatrixListingFile.GetValue();
+    c.caseDocumentorFile = s.m_CaseDocumentorReport.GetValue();
+    c.modelDocumentorFile = s.m_ModelDocumentorReport.GetValue();
+    return c;
+}
+
+void StoreValidationChoices(const CValidationChoices& c, CModelSettingValues& s)
+{
+    s.m_ValidationSummaryOn.SetValue(c.summary ? 1 : 0);
+    s.m_MatrixListingOn.SetValue(c.matrixListing ? 1 : 0);
+    s.m_CaseDocumentorOn.SetValue(c.caseDocumentor ? 1 : 0);
+    s.m_ModelDocumentorOn.SetValue(c.modelDocumentor ? 1 : 0);
+    s.m_MatrixListingSequence.SetValue(c.alphabetic ? 0 : 1);
+    s.m_MatrixListingSource.SetValue(c.bcdSource ? 1 : 0);
+    s.m_Validation.SetValue(c.summaryFile);
+    (c.bcdSource ? s.m_MatrixBCDListing : s.m_MatrixListingFile).SetValue(c.listingFile);
+    s.m_CaseDocumentorReport.SetValue(c.caseDocumentorFile);
+    s.m_ModelDocumentorReport.SetValue(c.modelDocumentorFile);
+}
+
+BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& report)
+{
+    report = CValidationReport();
+    if (!theApp.m_model)
+    {
+        report.failure = "No model is open.";
+        return FALSE;
+    }
+    CQuorModelFile& model = *theApp.m_model;
+    const CString folder = model.GetModelDirectory();
+    const std::string name = model.m_strModelName.GetString();
+    if (model.m_settings.m_ModelType.GetValue() != MODELTYPE_STANDARD)
+    {
+        report.failure = "Only standard models are validated in this build; nothing was validated.";
+        return FALSE;
+    }
+    if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
+    {
+        report.failure = GetEngineLibraries().GetLastError();
+        if (report.failure.IsEmpty())
+            report.failure = "The engine library could not be loaded";
+        return FALSE;
+    }
+    ValidationRunning running;
+    PrepareEngineParameterBlock(model);
+    const auto start = std::chrono::system_clock::now();
+
+    bool logOpen = false;
+    BOOL ok = TRUE;
+    if (choices.summary)
+    {
+        const CString logPath = InFolder(folder, model.m_settings.m_ExecutionLog.GetValue(), ".lst");
+        logOpen = OpenRunLog(logPath) != FALSE;
+        const CString summary = InFolder(folder, choices.summaryFile, ".lst");
+        RemovePath(summary);
+        ok = EngineStep(runengine::Validate(name, PathToUtf8(summary)), "QUORVS1", report);
+        if (ok && FileExists(summary))
+            report.written.push_back(summary);
+    }
+    if (ok && choices.matrixListing)
+    {
+        if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
+            ReportNotAvailable("The HTML matrix listing of extended tags", "the matrix listing");
+        else
+        {
+            const CString listing = InFolder(folder, choices.listingFile, ".lst");
+            // The engine appends to its listing: an earlier listing is replaced.
+            RemovePath(listing);
+            // A model that was never generated has no matrix to list yet.
+            CString actual;
+            if (!FindFileInFolder(folder, "MPSPROB.MPS", actual))
+            {
+                WriteRunMessage("The matrix is generated for its listing", RUNMSG_INFO);
+                ok = EngineStep(runengine::Generate(name), "QUORMG1", report);
+            }
+            if (ok)
+                ok = EngineStep(runengine::ListMatrix(name, PathToUtf8(listing), choices.alphabetic ? "ALPH" : "NATL", ""),
+                                "QUORLS1", report);
+            if (ok)
+                report.written.push_back(listing);
+        }
+    }
+    if (logOpen)
+        CloseRunLog(start);
+    report.completed = ok;
+    return ok;
+}
+
+BOOL RunDataValidation(CValidationReport& report)
+{
+    if (!theApp.m_model)
+    {
+        report = CValidationReport();
+        report.failure = "No model is open.";
+        return FALSE;
+    }
+    theApp.m_bRunFailed = false;
+    const CValidationChoices choices = ValidationChoicesFromSettings(theApp.m_model->m_settings);
+    theApp.m_nRunKind = theApp.m_model->m_settings.m_ModelType.GetValue();
+    const BOOL ok = ValidateAndListModel(choices, report);
+    theApp.m_bRunFailed = !ok;
+    if (choices.modelDocumentor)
+        ReportNotAvailable("The model documentor", "the model documentor report");
+    if (choices.caseDocumentor)
+        WriteCaseDocumentor(*theApp.m_model, InFolder(theApp.m_model->GetModelDirectory(), choices.caseDocumentorFile, ".lst"),
+                            report);
+    return ok;
+}

@@ -1,0 +1,217 @@
+#include "engine/run/FileOpening.h"
+
+#include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "engine/run/ApplicationStartup.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Path.h"
+#include "tables/worksheet/WksFile.h"
+#include "util/MessageBoxes.h"
+
+#include <filesystem>
+#include <fnmatch.h>
+#include <string>
+
+namespace
+{
+IFileOpeningWindows* g_windows = nullptr;
+
+CString ExtensionOf(const CString& path)
+{
+    const std::string p = PathToUtf8(path);
+    return CString(std::filesystem::path(p).extension().string().c_str());
+}
+
+BOOL NotOpened(const CString& path, const char* kind)
+{
+    WriteRunMessage(CString(kind) + " " + path + " was not opened: this program has no window to show it in.",
+                    RUNMSG_INFO);
+    return FALSE;
+}
+
+// A folder of the file system, as the program spells it.
+CString Normalized(const CString& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(PathToUtf8(path), ec);
+    return PathFromUtf8(ec ? PathToUtf8(path) : absolute.lexically_normal().string());
+}
+
+BOOL CopyFailed(const CString& destination)
+{
+    CString text;
+    AfxFormatString1(text, 882, destination);
+    if (text.IsEmpty())
+        text = "Unable to copy files to model " + destination;
+    ShowNotice(text);
+    WriteRunMessage(text, RUNMSG_ERROR);
+    return FALSE;
+}
+} // namespace
+
+void SetFileOpeningWindows(IFileOpeningWindows* windows)
+{
+    g_windows = windows;
+}
+
+FileOpenKind ClassifyFileToOpen(const CString& path)
+{
+    if (path.Find("flo ") > 0)
+        return FileOpenKind::FlowsheetRequest;
+    const CString ext = ExtensionOf(path);
+    const auto is = [&](const char* e) { return ext.CompareNoCase(e) == 0; };
+    if (is(".lst") || is(".txt") || is(".log"))
+        return FileOpenKind::Text;
+    if (is(".htm") || is(".html") || is(".xml"))
+        return FileOpenKind::Report;
+    if (is(".flo"))
+        return FileOpenKind::Flowsheet;
+    if (is(".zip"))
+        return FileOpenKind::Archive;
+    if (is(".shd"))
+        return FileOpenKind::Schedule;
+    if (is(".qorx") || is(".qor"))
+        return FileOpenKind::Model;
+    if (is(".smc"))
+        return FileOpenKind::SubmodelCalculator;
+    if (is(".mps"))
+        return FileOpenKind::Matrix;
+    return FileOpenKind::Other;
+}
+
+BOOL OpenFileByType(const CString& path)
+{
+    ReleaseWksFileCache(TRUE);
+    const FileOpenKind kind = ClassifyFileToOpen(path);
+    BOOL opened = FALSE;
+    switch (kind)
+    {
+    case FileOpenKind::FlowsheetRequest:
+    case FileOpenKind::Flowsheet:
+        // Flowsheets are not added to the recent files.
+        return g_windows ? g_windows->OpenFlowsheets(path) : NotOpened(path, "The flowsheet");
+    case FileOpenKind::Text:
+        opened = g_windows ? g_windows->OpenTextDocument(path) : NotOpened(path, "The listing");
+        break;
+    case FileOpenKind::Report:
+        opened = g_windows ? g_windows->OpenReportDocument(path) : NotOpened(path, "The report");
+        break;
+    case FileOpenKind::Schedule:
+        opened = g_windows ? g_windows->OpenScheduleDocument(path) : NotOpened(path, "The schedule");
+        break;
+    case FileOpenKind::SubmodelCalculator:
+        opened = g_windows ? g_windows->OpenSubmodelCalculator(path) : NotOpened(path, "The submodel calculator file");
+        break;
+    case FileOpenKind::Model:
+        opened = OpenRecentModel(PathFromUtf8(std::filesystem::path(PathToUtf8(path)).parent_path().string()));
+        break;
+    case FileOpenKind::Archive:
+        ReportNotAvailable("Restoring a model archive", "the archive was not restored");
+        break;
+    case FileOpenKind::Matrix:
+        ReportNotAvailable("The matrix analysis program", "the matrix was not opened");
+        break;
+    case FileOpenKind::Other:
+        opened = g_windows ? g_windows->OpenWithAssociatedProgram(path) : NotOpened(path, "The file");
+        break;
+    }
+    AddToRecentFiles(path);
+    return opened;
+}
+
+void AddToRecentFiles(const CString& path)
+{
+    if (theApp.m_pRecentFileList && !path.IsEmpty())
+        theApp.m_pRecentFileList->Add(Normalized(path).Left(260));
+}
+
+void AddToRecentModelList(const CString& path)
+{
+    if (theApp.m_pRecentModelList && !path.IsEmpty())
+        theApp.m_pRecentModelList->Add(Normalized(path).Left(260));
+}
+
+BOOL OpenRecentModel(const CString& modelFolder)
+{
+    CQUOR32App& app = theApp;
+    app.SaveSettings(false);
+    const std::filesystem::path folder(PathToUtf8(Normalized(modelFolder)));
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    options.HomeDirectory = PathFromUtf8(folder.parent_path().string());
+    options.Model = PathFromUtf8(folder.filename().string());
+    if (!app.ValidateHomeAndModel(true))
+    {
+        if (!options.HomeDirectory.IsEmpty())
+            SetCurrentDirectory(options.HomeDirectory);
+        return FALSE;
+    }
+    app.m_bGenerationDone = false;
+    app.m_bMatrixGeneratorModelLoaded = false;
+    app.m_bCloseModelRequested = false;
+    app.m_bSaveModelAfterLoad = true;
+    if (!app.LoadModel())
+    {
+        SetCurrentDirectory(options.HomeDirectory);
+        return FALSE;
+    }
+    app.SaveSettings(false);
+    NoteModelOpened();
+    SetCurrentDirectory(PathFromUtf8(folder.string()));
+    app.RefreshDocumentTitles();
+    return TRUE;
+}
+
+BOOL OpenRecentFileEntry(int index)
+{
+    const CRecentFileList* list = theApp.m_pRecentFileList.get();
+    if (list == nullptr || index < 0 || index >= list->GetSize())
+        return FALSE;
+    return OpenFileByType((*list)[index]);
+}
+
+BOOL OpenRecentModelEntry(int index)
+{
+    const CRecentFileList* list = theApp.m_pRecentModelList.get();
+    if (list == nullptr || index < 0 || index >= list->GetSize())
+        return FALSE;
+    const CString folder = (*list)[index]; // the list changes when the model opens
+    return OpenRecentModel(folder);
+}
+
+BOOL CopyFolderContents(const CString& destination, const CString& sourceFolder)
+{
+    return CopyFilesQuietly(destination, JoinPath(sourceFolder, "*"));
+}
+
+BOOL CopyFilesQuietly(const CString& destination, const CString& source)
+{
+    namespace fs = std::filesystem;
+    const fs::path from(PathToUtf8(source));
+    const fs::path to(PathToUtf8(destination));
+    const std::string pattern = from.filename().string();
+    std::error_code ec;
+    if (!fs::is_directory(to, ec))
+        return CopyFailed(destination);
+    const bool wildcard = pattern.find_first_of("*?") != std::string::npos;
+    const fs::path folder = from.parent_path();
+    bool any = false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+    {
+        if (!entry.is_regular_file(ec))
+            continue;
+        const std::string name = entry.path().filename().string();
+        if (wildcard ? ::fnmatch(pattern.c_str(), name.c_str(), 0) != 0 : name != pattern)
+            continue;
+        std::string error;
+        if (!CopyFileAtomically(entry.path().string(), (to / name).string(), error))
+            return CopyFailed(destination);
+        any = true;
+    }
+    if (ec || (!wildcard && !any))
+        return CopyFailed(destination);
+    return TRUE;
+}

@@ -1,0 +1,154 @@
+#include "engine/run/MipDetection.h"
+
+#include "app/core/QUOR32App.h"
+#include "cases/CaseAssembly.h"
+#include "cases/AssembledCase.h"
+#include "model/ModelOpenLists.h"
+#include "model/PeriodicScheduling.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorPeriod.h"
+#include "tables/QuorIoTable.h"
+#include "tables/TableSourceList.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+const char* const kPriorityTables[] = {"BUY", "SELL", "UTILBUY", "UTILSEL"};
+
+bool IsPeriodicType(const CQuorModelFile& model)
+{
+    const int type = model.m_settings.m_ModelType.GetValue();
+    return type == MODELTYPE_PERIODIC || type == MODELTYPE_GLOBAL_PERIODIC;
+}
+
+bool ColumnHasValue(const CQuorIoTable& table, const CString& column)
+{
+    if (table.FindColumn(column) < 0)
+        return false;
+    for (int r = 0; r < table.GetRowCount(); ++r)
+        if (!table.IsNullByColumnName(r, column))
+            return true;
+    return false;
+}
+
+// A PRIORITY column with a value, or one per period (PRIORITY:JAN with
+// extended tags, PRIORITYJAN without).
+bool HasPriorities(const CQuorModelFile& model, const char* tableName, const CQuorModelFile& current)
+{
+    CTableSourceListOf<CQuorModelFile> sources(model);
+    CQuorIoTable table(tableName, &sources, nullptr);
+    if (table.GetReadStatus() != 0)
+        return false;
+    if (table.FindColumn("PRIORITY") >= 0)
+        return ColumnHasValue(table, "PRIORITY");
+    const bool tags = current.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    for (int i = 0; i < periods.m_periods.GetSize(); ++i)
+    {
+        const CString column = CString("PRIORITY") + (tags ? ":" : "") + periods.m_periods[i]->name;
+        if (ColumnHasValue(table, column))
+            return true;
+    }
+    return false;
+}
+
+bool CaseSetsPriority(CCaseState& state, const char* tableName, int caseNumber, const CString& modelName)
+{
+    CAssembledCase* assembled = FindAssembledCase(state.m_arrAssembledCases, caseNumber, modelName);
+    if (assembled == nullptr)
+        return false;
+    if (!assembled->m_bFlagB)
+        BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *assembled);
+    for (int t = 0; t < assembled->m_arrTables.GetSize(); ++t)
+    {
+        const CCaseTable* table = assembled->m_arrTables[t];
+        if (table == nullptr || table->m_strName != tableName)
+            continue;
+        std::vector<const CCaseValue*> values;
+        for (int v = 0; v < table->m_arrValues.GetSize(); ++v)
+            values.push_back(table->m_arrValues[v]);
+        std::sort(values.begin(), values.end(), [](const CCaseValue* a, const CCaseValue* b) { return *a < *b; });
+        for (const CCaseValue* v : values)
+            if (v->m_strColumn.Left(8) == "PRIORITY" && v->m_dValue > 0)
+                return true;
+    }
+    return false;
+}
+
+bool TableHasRows(const CQuorModelFile& model, const char* tableName)
+{
+    CTableSourceListOf<CQuorModelFile> sources(model);
+    CQuorIoTable table(tableName, &sources, nullptr);
+    return table.GetReadStatus() == 0 && table.GetRowCount() > 0;
+}
+
+std::vector<const CQuorModelFile*> LocalModels()
+{
+    std::vector<const CQuorModelFile*> models;
+    if (!theApp.m_localModels)
+        return models;
+    const auto& files = theApp.m_localModels->m_localModelFiles;
+    for (int i = 0; i < files.GetSize(); ++i)
+        if (files[i] != nullptr)
+            models.push_back(files[i]);
+    return models;
+}
+
+bool DetermineMip(CQuorModelFile& model, CCaseState& state, int caseNumber)
+{
+    if (IsPeriodicScheduleModel(model))
+        return true;
+    const std::vector<const CQuorModelFile*> locals = LocalModels();
+    for (const char* name : kPriorityTables)
+    {
+        if (HasPriorities(model, name, model))
+            return true;
+        for (const CQuorModelFile* local : locals)
+            if (HasPriorities(*local, name, model))
+                return true;
+        if (CaseSetsPriority(state, name, caseNumber, model.m_strModelName))
+            return true;
+    }
+    if (TableHasRows(model, "MIP"))
+        return IsMipTableActive(model, model) != FALSE;
+    if (TableHasRows(model, "BLNMIP"))
+        return true;
+    for (const CQuorModelFile* local : locals)
+        if (TableHasRows(*local, "MIP") && IsMipTableActive(*local, model))
+            return true;
+    return false;
+}
+} // namespace
+
+BOOL IsMipTableActive(const CQuorModelFile& model, const CQuorModelFile& currentModel)
+{
+    if (!IsPeriodicType(model))
+        return TRUE;
+    if (&model == &currentModel)
+    {
+        const CQuorPeriodList& periods = GetPeriodList(theApp);
+        for (int i = 0; i < periods.m_periods.GetSize(); ++i)
+            if (periods.m_periods[i]->mip != 0)
+                return TRUE;
+        return FALSE;
+    }
+    CTableSourceListOf<CQuorModelFile> sources(model);
+    CQuorIoTable periods("PERIODS", &sources, nullptr);
+    if (periods.GetReadStatus() != 0 || periods.FindColumn("MIP") < 0)
+        return TRUE;
+    for (int r = 0; r < periods.GetRowCount(); ++r)
+    {
+        double value = 0;
+        if (periods.GetValueByColumnName(r, "MIP", value) && value != 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+int DetermineMipUse(CQuorModelFile& model, CCaseState& state, int caseNumber)
+{
+    theApp.m_bMipModel = DetermineMip(model, state, caseNumber) ? 1 : 0;
+    return theApp.m_bMipModel;
+}

@@ -1,0 +1,112 @@
+#include "engine/run/RunMessages.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "engine/EngineMessages.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+const char* MessageText(int number)
+{
+    switch (number)
+    {
+    case RUNMSG_CASE_TRUNCATED: return "W699*** Warning.  Case %s has been truncated.  SEL formula: %s";
+    case RUNMSG_CASE_TITLE: return "CASE %s: %s";
+    default: return nullptr;
+    }
+}
+
+bool Suppressed(const CAutoDestructArray<CPtrArray, CWarningMsg*>& list, const CWarningMsg& probe, bool withText)
+{
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        const CWarningMsg* entry = list[i];
+        if (entry == nullptr || entry->m_strKey != probe.m_strKey)
+            continue;
+        if (entry->m_strText.IsEmpty() || (withText && probe == *entry))
+            return true;
+    }
+    return false;
+}
+
+// Copies the text into a blank-padded field of the width.
+std::string Field(const CString& text, std::size_t width)
+{
+    std::string s = text.GetString();
+    s.resize(width, ' ');
+    return s;
+}
+} // namespace
+
+BOOL IsWarningAllowed(const CString& modelName, const CString& code, const CString& text)
+{
+    const CWarningMsg probe(modelName + ":" + code, text);
+    const CQUOR32App& app = theApp;
+    return Suppressed(app.m_aSuppressedWarnings, probe, true) || Suppressed(app.m_aSuppressedWarnings2, probe, false)
+               ? FALSE
+               : TRUE;
+}
+
+BOOL FormatRunMessage(int number, const CString& modelName, CString& shown, CString& full,
+                      const std::vector<CString>& texts)
+{
+    const char* format = MessageText(number);
+    if (format == nullptr)
+        return FALSE;
+    CString text;
+    std::size_t next = 0;
+    for (const char* p = format; *p != '\0'; ++p)
+    {
+        if (p[0] == '%' && p[1] == 's')
+        {
+            text += next < texts.size() ? texts[next] : CString();
+            ++next;
+            ++p;
+        }
+        else
+            text += *p;
+    }
+    if (text.GetLength() >= 4 && text[0] == 'W')
+    {
+        const CString code = text.Left(4);
+        const int star = text.Find("Warning.");
+        const CString message = star >= 0 ? text.Mid(star + 10) : text;
+        if (!IsWarningAllowed(modelName, code, message))
+            return FALSE;
+        full = text;
+        shown = text;
+        shown.Replace(code, "  ");
+        return TRUE;
+    }
+    full = text;
+    shown = text;
+    return TRUE;
+}
+
+void RecordRunWarning(const CString& full, const CString& modelName, const char* tableName)
+{
+    const int star = full.Find('*');
+    const int warning = full.Find("Warning.");
+    if (star < 0 || warning < 0)
+        return;
+    const std::string code = full.Left(star).GetString();
+    const CString message = full.Mid(warning + 10).Left(249);
+    const std::string text = Field(message, 256);
+    const std::string table = Field(tableName != nullptr ? CString(tableName) : CString(), 60);
+    const std::string blank = Field(" ", 8);
+    const std::string model = Field(modelName, 256);
+    AddEngineMessage(code.c_str(), text.c_str(), 1, table.c_str(), blank.c_str(), blank.c_str(), model.c_str(), 0);
+}
+
+BOOL WriteRunWarning(int number, const CString& modelName, const char* tableName, const std::vector<CString>& texts)
+{
+    CString shown, full;
+    if (!FormatRunMessage(number, modelName, shown, full, texts))
+        return FALSE;
+    WriteRunMessage(shown, RUNMSG_WARNING);
+    RecordRunWarning(full, modelName, tableName);
+    return TRUE;
+}

@@ -1,0 +1,38 @@
+// Numbered run messages: the text of a message number with its "%s" and
+// "%d" places filled, checked against the model's warning suppressions, and
+// the recording of a shown warning in the run's message list.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <vector>
+
+// Message numbers of the run.
+enum RunMessageNumber : int
+{
+    RUNMSG_CASE_TRUNCATED = 61446, // "W699*** Warning.  Case %s has been truncated.  SEL formula: %s"
+    RUNMSG_CASE_TITLE = 62615,     // "CASE %s: %s"
+};
+
+// TRUE when the warning (its code, such as "W699", and its text) is not
+// suppressed for the model: a suppression entry "<model>:<code>" with an
+// empty text suppresses it in either list, one with a text suppresses the
+// warnings whose text begins with it (first list only).
+BOOL IsWarningAllowed(const CString& modelName, const CString& code, const CString& text);
+
+// Formats the message with the texts in its places. FALSE when the number is
+// unknown or the warning is suppressed (both outputs then unchanged);
+// otherwise `full` is the message and `shown` the same with its leading
+// warning code (a "W" and three characters) replaced by two blanks.
+BOOL FormatRunMessage(int number, const CString& modelName, CString& shown, CString& full,
+                      const std::vector<CString>& texts);
+
+// Records a shown warning ("<code>*** Warning.  <message>") in the run's
+// message list under the table name; a text without "*" or "Warning." is
+// not recorded.
+void RecordRunWarning(const CString& full, const CString& modelName, const char* tableName);
+
+// The run's warning path: formats the warning, writes the shown text to the
+// run log as a warning and records it; FALSE when it is suppressed.
+BOOL WriteRunWarning(int number, const CString& modelName, const char* tableName, const std::vector<CString>& texts);

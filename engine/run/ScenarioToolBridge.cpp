@@ -1,0 +1,257 @@
+#include "engine/run/ScenarioToolBridge.h"
+
+#include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseAssembly.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTableReader.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/os/Path.h"
+#include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
+
+namespace
+{
+ScenarioToolFactory g_factory;
+
+struct SetWorkbook
+{
+    const char* workbook;
+    const char* table;
+};
+constexpr SetWorkbook kSetWorkbooks[] = {
+    {"SET_ALTTAGS", "ALTTAGS"}, {"SET_BUY_ALTTAGS", "BUY"}, {"SET_SELL_ALTTAGS", "SELL"}};
+
+bool IsGlobal(const CQuorModelFile& model)
+{
+    const int type = model.m_settings.m_ModelType.GetValue();
+    return type == MODELTYPE_GLOBAL || type == MODELTYPE_GLOBAL_PERIODIC;
+}
+
+CString WorkbookPath(const CQuorModelFile& model, const char* name)
+{
+    return JoinPath(model.GetModelDirectory(), CString(name) + "." + GetProgramOptions().SpreadSheetExt);
+}
+
+bool ReadCases(const CQuorModelFile& model)
+{
+    CCaseState& state = GetCaseState(theApp);
+    state.m_arrAssembledCases.DeleteAll();
+    if (!ReadRawCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases))
+    {
+        ShowWarning("Unable to retrieve table CASE cases.");
+        return false;
+    }
+    AssembleCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases);
+    return true;
+}
+
+// One exchange with the tool; FALSE when it is not available.
+std::unique_ptr<IScenarioTool> MakeTool(const char* operation)
+{
+    std::unique_ptr<IScenarioTool> tool = g_factory ? g_factory() : nullptr;
+    if (!tool)
+        ReportNotAvailable("The scenario evaluation tool", operation);
+    return tool;
+}
+
+void UseToolsCases(CQuorModelFile& model, const CString& caseStack)
+{
+    RemoveSetCreatedTablesFromModelTree(model);
+    AddSetCreatedTablesToModelTree(model);
+    model.m_settings.m_GenerateOn.SetValue(1);
+    model.m_settings.m_CaseStackOn.SetValue(1);
+    model.m_settings.m_CaseStack.SetValue(caseStack);
+}
+} // namespace
+
+void SetScenarioToolFactory(ScenarioToolFactory factory)
+{
+    g_factory = std::move(factory);
+}
+
+CScenarioToolRequest& GetScenarioToolRequest()
+{
+    static CScenarioToolRequest request;
+    return request;
+}
+
+void ClearScenarioToolRequest()
+{
+    GetScenarioToolRequest() = CScenarioToolRequest();
+}
+
+CString ScenarioEditionWord(int modelType)
+{
+    static const char* const kWords[] = {"QUOR", "PQUOR", "MQUOR", "XQUOR"};
+    return modelType >= 0 && modelType <= 3 ? CString(kWords[modelType]) : CString();
+}
+
+CString GetDatabaseOutputPath(const CQuorModelFile& model, const CString& homeDirectory)
+{
+    const CModelSettingValues& s = model.m_settings;
+    CString folder = JoinDirectoryAndFile(homeDirectory, model.m_strModelName);
+    switch (s.m_DatabaseDirectory.GetValue())
+    {
+    case 2:
+        folder = homeDirectory;
+        break;
+    case 3:
+        if (DirectoryExists(s.m_DatabaseSharedDir.GetValue()))
+            folder = s.m_DatabaseSharedDir.GetValue();
+        break;
+    default:
+        break;
+    }
+    return JoinPath(folder, s.m_DatabaseOutputFile.GetValue());
+}
+
+CString BuildJetConnectionString(const CQuorModelFile& model, const CString& homeDirectory)
+{
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + GetDatabaseOutputPath(model, homeDirectory) +
+           "\";Persist Security Info=False";
+}
+
+CString GetScenarioToolConnectionString(CQuorModelFile& model, const CString& homeDirectory)
+{
+    CModelSettingValues& s = model.m_settings;
+    if (s.IsSqlServerOutput())
+    {
+        CString text = s.m_DatabaseOutputConnection.GetValue();
+        text.Replace("SQLOLEDB.1", "SQLOLEDB");
+        return text;
+    }
+    if (s.IsAccessOutput())
+        return "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + GetDatabaseOutputPath(model, homeDirectory);
+    return CString();
+}
+
+CString ExecutableCaseStack()
+{
+    const CCaseState& state = GetCaseState(theApp);
+    CString stack;
+    for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
+    {
+        const CAssembledCase* c = state.m_arrAssembledCases[i];
+        if (c == nullptr || c->m_bIgnore)
+            continue;
+        CString number;
+        number.Format("%i,", c->m_nCase);
+        stack += number;
+    }
+    return stack;
+}
+
+BOOL GenerateScenarioCases(CQuorModelFile& model, const CString& homeDirectory)
+{
+    const CString setFile = model.m_settings.m_SetFile.GetValue();
+    if (setFile.IsEmpty() || !ReadCases(model))
+        return FALSE;
+    std::unique_ptr<IScenarioTool> tool = MakeTool("the scenario cases were not generated");
+    if (!tool)
+        return FALSE;
+    tool->GenerateCases(JoinPath(model.GetModelDirectory(), setFile));
+    GetCaseState(theApp).m_pCurrentCase = nullptr;
+    UseToolsCases(model, "001-999");
+    (void)homeDirectory;
+    return TRUE;
+}
+
+BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirectory,
+                                const std::function<BOOL()>& runCases)
+{
+    CQUOR32App& app = theApp;
+    CModelSettingValues& s = model.m_settings;
+    // Put back however the batch ends.
+    struct Restore
+    {
+        CModelSettingValues& s;
+        CQUOR32App& app;
+        bool showDialogs;
+        int deleteOn, purgeOn, onlyUnique;
+        ~Restore()
+        {
+            GetScenarioToolRequest().runAgain = false;
+            app.m_bScenarioBatchRunning = false;
+            app.m_bShowRunDialogs = showDialogs;
+            s.m_DatabaseDeleteOn.SetValue(deleteOn);
+            s.m_DatabasePurgeOn.SetValue(purgeOn);
+            s.m_OnlyUniqueCasesInTablesOn.SetValue(onlyUnique);
+        }
+    } restore{s, app, app.m_bShowRunDialogs, s.m_DatabaseDeleteOn.GetValue(), s.m_DatabasePurgeOn.GetValue(),
+              s.m_OnlyUniqueCasesInTablesOn.GetValue()};
+
+    WriteRunMessage("\nProcessing SET Evaluation cases...\n\n", RUNMSG_WARNING);
+    WriteRunMessage("", RUNMSG_INFO);
+    ReadCases(model);
+    std::unique_ptr<IScenarioTool> tool = MakeTool("the results were not evaluated");
+    if (!tool)
+        return FALSE;
+    BOOL ran = FALSE;
+    try
+    {
+        tool->EvaluateResults(GetScenarioToolRequest().scenarioFile, GetScenarioToolConnectionString(model, homeDirectory));
+        GetCaseState(theApp).m_pCurrentCase = nullptr;
+        UseToolsCases(model, ExecutableCaseStack());
+        app.m_bScenarioBatchRunning = true;
+        app.m_bShowRunDialogs = false;
+        s.m_DatabaseDeleteOn.SetValue(0);
+        s.m_DatabasePurgeOn.SetValue(0);
+        s.m_OnlyUniqueCasesInTablesOn.SetValue(1);
+        ran = runCases();
+        RemoveSetCreatedTablesFromModelTree(model);
+    }
+    catch (...)
+    {
+        RemoveSetCreatedTablesFromModelTree(model);
+        ShowWarning("Run Failed");
+        ran = FALSE;
+    }
+    if (!ran)
+        ShowWarning("Execution failed!");
+    return ran;
+}
+
+void AddSetCreatedTablesToModelTree(CQuorModelFile& model)
+{
+    if (IsGlobal(model))
+        return;
+    const CScenarioToolRequest& request = GetScenarioToolRequest();
+    for (const SetWorkbook& w : kSetWorkbooks)
+    {
+        CQuorModelFileTable* table = model.FindTable(w.table);
+        const CString path = WorkbookPath(model, w.workbook);
+        if (table == nullptr || !FileExists(path))
+            continue;
+        const CString sheet = CString(w.table) == "ALTTAGS" ? request.altTagsSheet : request.buySellAltTagsSheet;
+        COleDateTime none;
+        none.SetStatus(COleDateTime::null);
+        table->AddSource(path, sheet, model.GetModelDirectory(), true, none);
+    }
+}
+
+void RemoveSetCreatedTablesFromModelTree(CQuorModelFile& model)
+{
+    if (IsGlobal(model))
+        return;
+    for (const SetWorkbook& w : kSetWorkbooks)
+    {
+        CQuorModelFileTable* table = model.FindTable(w.table);
+        if (table == nullptr)
+            continue;
+        const std::string path = PathToUtf8(WorkbookPath(model, w.workbook));
+        for (int i = table->GetSourceCount() - 1; i >= 0; --i)
+        {
+            const std::string source = PathToUtf8(table->GetSourceFullPath(model.GetModelDirectory(), i));
+            if (CString(source.c_str()).CompareNoCase(path.c_str()) == 0)
+                table->RemoveSource(table->GetSource(i));
+        }
+    }
+}

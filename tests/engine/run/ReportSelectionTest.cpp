@@ -1,0 +1,115 @@
+// The report-selection document and the execution dialog's report rows.
+#include "engine/run/ReportSelection.h"
+#include "model/settings/ModelSettingValues.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+std::string Document(const char* primalHtml, const char* primalText, const char* anyOtherText)
+{
+    return std::string("<ReportConfiguration><HtmlReports>") +
+           "<QuorReporting.PrimalReport ReportOn=\"" + primalHtml +
+           "\"><FEEDS ReportSectionOn=\"0\"/><COSTS ReportSectionOn=\"0\"/></QuorReporting.PrimalReport>"
+           "<QuorReporting.SummarySolutionReport ReportOn=\"0\"/><QuorReporting.DownReport ReportOn=\"0\"/>"
+           "</HtmlReports><TextReports>"
+           "<QuorReporting.PrimalTextReport ReportOn=\"" + primalText + "\"/>"
+           "<QuorReporting.SummarySolutionTextReport ReportOn=\"" + anyOtherText + "\"/>"
+           "<QuorReporting.DownTextReport ReportOn=\"0\"/></TextReports>"
+           "<ExcelSpreadSheets><QuorReporting.PrimalExcelSheet ReportOn=\"0\"/>"
+           "<QuorReporting.SummarySolutionExcelSheet ReportOn=\"0\"/><QuorReporting.TrancolExcelSheet ReportOn=\"0\"/>"
+           "</ExcelSpreadSheets><FlowsheetFile><QuorReporting.FlowsheetDataFile ReportOn=\"1\"/></FlowsheetFile>"
+           "</ReportConfiguration>";
+}
+
+TEST(ReportSelectionTest, SwitchingAReportOnSwitchesItsSectionsOnlyWhenItWasOff)
+{
+    CReportSelection d;
+    EXPECT_FALSE(d.Load("not xml <"));
+    EXPECT_FALSE(d.IsReportSelected("HtmlReports", "QuorReporting.PrimalReport"));
+    ASSERT_TRUE(d.Load(Document("0", "0", "0")));
+    EXPECT_FALSE(d.IsAnyReportSelected("HtmlReports"));
+    EXPECT_TRUE(d.SetReportSelection("HtmlReports", "QuorReporting.PrimalReport", true));
+    EXPECT_TRUE(d.IsReportSelected("HtmlReports", "QuorReporting.PrimalReport"));
+    EXPECT_NE(d.GetXml().find("<FEEDS ReportSectionOn=\"1\""), std::string::npos) << d.GetXml();
+    // Already on: switching it off keeps the sections as they are.
+    EXPECT_TRUE(d.SetReportSelection("HtmlReports", "QuorReporting.PrimalReport", false));
+    EXPECT_NE(d.GetXml().find("<COSTS ReportSectionOn=\"1\""), std::string::npos);
+    EXPECT_FALSE(d.SetReportSelection("HtmlReports", "QuorReporting.NoSuchReport", true));
+}
+
+TEST(ReportSelectionTest, RowsAreEnabledOnlyWhereTheirFormatsAgree)
+{
+    struct Row
+    {
+        const char* name;
+        const char* primalHtml;
+        const char* primalText;
+        const char* otherText; // makes the text format active
+        int listing;           // UseLstReportsOn
+        int primalListing;     // PrimalDualReportOn
+        const char* formats;
+        bool checked, enabled;
+    };
+    const Row rows[] = {
+        {"html only", "1", "0", "0", 0, 0, "HTML", true, true},
+        {"html and text disagree", "1", "0", "1", 0, 0, "HTML,TXT", true, false},
+        {"html and listing both on, text off", "1", "0", "0", 1, 1, "HTML,LST", true, false},
+        {"no format", "0", "0", "0", 0, 0, "< No report formats active >", false, false},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        CModelSettingValues s;
+        s.m_UseLstReportsOn.SetValue(r.listing);
+        s.m_PrimalDualReportOn.SetValue(r.primalListing);
+        CReportSelection d;
+        ASSERT_TRUE(d.Load(Document(r.primalHtml, r.primalText, r.otherText)));
+        CExecutionReportRows group(s, 0, false);
+        EXPECT_EQ(group.GetReportFormats(d), CString(r.formats));
+        group.Update(d, true);
+        const CExecutionReportRows::Row& primal = group.Rows()[0];
+        EXPECT_EQ(primal.checked, r.checked);
+        EXPECT_EQ(primal.enabled, r.enabled);
+        EXPECT_EQ(s.m_CreateResultFlowsheetsOn.GetValue(), 1);
+    }
+    // Not reporting (generate only): every report row is disabled.
+    CModelSettingValues s;
+    CReportSelection d;
+    ASSERT_TRUE(d.Load(Document("1", "0", "0")));
+    CExecutionReportRows group(s, 0, false);
+    group.Update(d, false);
+    for (const auto& row : group.Rows())
+        EXPECT_FALSE(row.enabled) << row.label;
+}
+
+TEST(ReportSelectionTest, StoreWritesEnabledRowsBackAndSaysReportsWereAskedFor)
+{
+    CModelSettingValues s;
+    CReportSelection d;
+    ASSERT_TRUE(d.Load(Document("1", "0", "0")));
+    CExecutionReportRows group(s, 0, false);
+    group.Update(d, true);
+    ASSERT_EQ(group.Rows().size(), 5u); // primal, summary, full, two tables
+    EXPECT_STREQ(group.Rows()[2].htmlReport, "QuorReporting.DownReport");
+    group.Rows()[0].checked = false; // primal off
+    group.Rows()[1].checked = true;  // summary on
+    group.Rows()[3].checked = true;  // primal/dual table
+    EXPECT_TRUE(group.Store(d));
+    EXPECT_FALSE(d.IsReportSelected("HtmlReports", "QuorReporting.PrimalReport"));
+    EXPECT_TRUE(d.IsReportSelected("HtmlReports", "QuorReporting.SummarySolutionReport"));
+    EXPECT_FALSE(d.IsReportSelected("TextReports", "QuorReporting.SummarySolutionTextReport"));
+    EXPECT_TRUE(d.IsReportSelected("ExcelSpreadSheets", "QuorReporting.PrimalExcelSheet"));
+    EXPECT_EQ(s.m_UseHtmlReportsOn.GetValue(), 1);
+    EXPECT_EQ(s.m_UseTxtReportsOn.GetValue(), 0);
+    // The local group of a global periodic model has the down and across rows.
+    CExecutionReportRows local(s, 3, true);
+    ASSERT_EQ(local.Rows().size(), 6u);
+    EXPECT_STREQ(local.Rows()[2].label, "Down the Page");
+    EXPECT_TRUE(CExecutionReportRows(s, 0, true).Rows().empty());
+}
+
+} // namespace
