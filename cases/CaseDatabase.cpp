@@ -72,7 +72,8 @@ BOOL ReadCasesFromModelDatabase(CCaseState& state, const CQuorModelFile& model, 
         if (!error.IsEmpty())
             WriteRunMessage(error, 2);
         db.CloseModelDatabase(model.m_strModelName);
-        return ShowWarning(statement);
+        ShowWarning(statement);
+        return FALSE;
     };
     CResultsTable table;
     if (!db.ReadTable(model.m_strModelName, "EE_CASES", table, error))

@@ -35,6 +35,7 @@ function(quor_library target)
   if(Q_PRIVATE_DEPS)
     target_link_libraries(${target} PRIVATE ${Q_PRIVATE_DEPS})
   endif()
+  set_property(GLOBAL APPEND PROPERTY QUOR_HEADLESS_LIBRARIES ${target})
 endfunction()
 
 function(quor_tests label)
@@ -54,8 +55,7 @@ function(quor_tests label)
   target_link_libraries(${exe} PRIVATE ${Q_DEPS} quor_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    QUOR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(labels ${label})
   if(Q_SLOW)
     list(APPEND labels slow)
@@ -87,4 +87,92 @@ function(quor_fuzz_target name)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
   file(APPEND ${PROJECT_BINARY_DIR}/fuzz-targets.txt "${name} tests/data/${Q_CORPUS}\n")
+endfunction()
+
+# ---- The desktop window (Qt) ----
+#
+# QUOR_GUI (ON) builds the Qt half: platform/gui, app/gui, the quorwin program
+# and their tests. Only the three functions below link Qt. Every library made
+# by quor_library is headless: quor_check_headless_libraries(), called once
+# at the end of the top-level CMakeLists, fails the configuration when Qt is
+# in the link closure of one of them.
+#
+# quor_gui_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# quor_gui_program(<target> SOURCES ... [DEPS ...])
+# quor_gui_tests(<label> SOURCES ... [DEPS ...])
+#   tests labelled <label> and "gui"; they run on Qt's offscreen platform.
+option(QUOR_GUI "Build the desktop window (Qt 6 Widgets)" ON)
+if(QUOR_GUI)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Svg Test)
+endif()
+set(QUOR_QT_LIBRARIES Qt6::Widgets Qt6::PrintSupport Qt6::Svg)
+
+function(quor_gui_setup target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+endfunction()
+
+function(quor_gui_library target)
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${target} STATIC ${Q_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${QUOR_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${Q_DEPS} ${QUOR_QT_LIBRARIES})
+  if(Q_PRIVATE_DEPS)
+    target_link_libraries(${target} PRIVATE ${Q_PRIVATE_DEPS})
+  endif()
+  quor_gui_setup(${target})
+endfunction()
+
+function(quor_gui_program target)
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${Q_SOURCES})
+  target_compile_options(${target} PRIVATE ${QUOR_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${Q_DEPS} ${QUOR_QT_LIBRARIES})
+  quor_gui_setup(${target})
+endfunction()
+
+function(quor_gui_tests label)
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  set(exe test_${label})
+  add_executable(${exe} ${Q_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/gui/GuiTestMain.cpp)
+  target_compile_options(${exe} PRIVATE ${QUOR_WARNINGS})
+  target_link_libraries(${exe} PRIVATE ${Q_DEPS} quor_test_support GTest::gtest ${QUOR_QT_LIBRARIES} Qt6::Test)
+  target_compile_definitions(${exe} PRIVATE
+    QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  quor_gui_setup(${exe})
+  gtest_discover_tests(${exe} TEST_LIST ${exe}_TESTS DISCOVERY_TIMEOUT 60)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
+  file(WRITE ${script} "set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${label};gui\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# Fails the configuration when a headless library has Qt in its link closure.
+function(quor_check_headless_libraries)
+  get_property(targets GLOBAL PROPERTY QUOR_HEADLESS_LIBRARIES)
+  foreach(target IN LISTS targets)
+    set(pending ${target})
+    set(seen "")
+    while(pending)
+      list(POP_FRONT pending current)
+      if(current IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${current})
+      if(current MATCHES "^Qt[0-9]*::")
+        message(FATAL_ERROR "${target} is a headless library but links ${current}: Qt belongs only in the gui folders")
+      endif()
+      if(TARGET ${current})
+        get_target_property(links ${current} LINK_LIBRARIES)
+        get_target_property(ilinks ${current} INTERFACE_LINK_LIBRARIES)
+        foreach(l IN LISTS links ilinks)
+          if(l AND NOT l MATCHES "-NOTFOUND$")
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+            list(APPEND pending ${l})
+          endif()
+        endforeach()
+      endif()
+    endwhile()
+  endforeach()
 endfunction()

@@ -183,6 +183,12 @@ public:
     CString m_strMachineDomainOverride;
     int m_nMessageFeedCount = 0;
     int m_nHardwareThreads = 0;
+    // Run switches without menu entries: Ctrl+I (a periodic run with
+    // scheduling stops at each scheduling step) and Ctrl+M (the MIP search
+    // ends at the next integer-feasible solution); both cleared when such a
+    // run starts.
+    bool m_bInteractiveSchedule = false;
+    bool m_bStopMipAtFeasible = false;
 
     // ---- Program options, recent lists, user tools ----
     // The program options, made by the model library (GetProgramOptions),

@@ -3,6 +3,12 @@
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "app/core/StatusDisplay.h"
+#include "engine/EngineMessages.h"
+#include "engine/run/ScenarioToolBridge.h"
+#include "model/QuorModelFile.h"
+#include "util/FileUtils.h"
 #include "engine/run/ApplicationStartup.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -107,7 +113,10 @@ BOOL OpenFileByType(const CString& path)
         opened = g_windows ? g_windows->OpenSubmodelCalculator(path) : NotOpened(path, "The submodel calculator file");
         break;
     case FileOpenKind::Model:
-        opened = OpenRecentModel(PathFromUtf8(std::filesystem::path(PathToUtf8(path)).parent_path().string()));
+        theApp.m_strModelToOpen = PathFromUtf8(std::filesystem::path(PathToUtf8(path)).parent_path().string());
+        theApp.m_bOpenFromFile = true;
+        opened = OpenModelCommand();
+        theApp.m_strModelToOpen.Empty();
         break;
     case FileOpenKind::Archive:
         ReportNotAvailable("Restoring a model archive", "the archive was not restored");
@@ -214,4 +223,100 @@ BOOL CopyFilesQuietly(const CString& destination, const CString& source)
     if (ec || (!wildcard && !any))
         return CopyFailed(destination);
     return TRUE;
+}
+
+BOOL OpenModelCommand()
+{
+    CQUOR32App& app = theApp;
+    if (app.m_strModelToOpen.IsEmpty())
+        return FALSE; // the desktop program asks for a folder first
+    const CString folderText = Normalized(app.m_strModelToOpen);
+    if (!DirectoryExists(folderText))
+    {
+        if (!app.m_bAutomated)
+        {
+            CString text;
+            AfxFormatString1(text, 2673, folderText);
+            ShowWarning(text.IsEmpty() ? "The model directory does not exist - " + folderText : text);
+        }
+        return FALSE;
+    }
+    app.SaveSettings(false);
+    const std::filesystem::path folder(PathToUtf8(folderText));
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    options.HomeDirectory = PathFromUtf8(folder.parent_path().string());
+    options.Model = PathFromUtf8(folder.filename().string());
+    const auto clearLoadFlags = [&] {
+        app.m_bGenerationDone = false;
+        app.m_bMatrixGeneratorModelLoaded = false;
+        app.m_bCloseModelRequested = false;
+    };
+    if (!app.m_bOpenFromFile)
+        clearLoadFlags();
+    if (!app.LoadModel())
+    {
+        app.m_strModelToOpen.Empty();
+        app.m_bOpenFromFile = false;
+        return FALSE;
+    }
+    if (app.m_model)
+        app.m_model->m_settings.ResetOutputKindCache();
+    if (!app.m_bOpenFromFile)
+    {
+        clearLoadFlags();
+        ClearScenarioToolRequest();
+    }
+    app.m_bOpenFromFile = false;
+    if (options.Model.IsEmpty())
+    {
+        app.m_strModelToOpen.Empty();
+        CloseModelCommand();
+        return FALSE;
+    }
+    NoteModelOpened();
+    SetCurrentDirectory(PathFromUtf8(folder.string()));
+    app.RefreshDocumentTitles();
+    app.SaveSettings(false);
+    Services::Get().status().SetStatusText("For Help, press F1");
+    return TRUE;
+}
+
+void CloseModelCommand()
+{
+    CQUOR32App& app = theApp;
+    app.SaveSettings(true);
+    if (app.m_engineMessages)
+        app.m_engineMessages->RemoveAll();
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    options.Model.Empty();
+    if (!options.HomeDirectory.IsEmpty())
+        SetCurrentDirectory(options.HomeDirectory);
+    app.RefreshDocumentTitles();
+    Services::Get().status().SetStatusText("(No Model)");
+    app.m_bGenerationDone = false;
+    app.m_bMatrixGeneratorModelLoaded = false;
+    app.m_bCloseModelRequested = false;
+}
+
+BOOL SaveModelFileCommand()
+{
+    CQUOR32App& app = theApp;
+    if (!app.m_bSaveModelFileOn || !app.m_model)
+        return FALSE;
+    return app.SaveAllModelFiles();
+}
+
+BOOL CanOpenModel()
+{
+    return theApp.m_bIdle;
+}
+
+BOOL CanCloseModel()
+{
+    return theApp.m_bIdle && !GetProgramOptions().Model.IsEmpty() ? TRUE : FALSE;
+}
+
+BOOL CanSaveModelFile()
+{
+    return CanCloseModel() && theApp.m_bSaveModelFileOn ? TRUE : FALSE;
 }

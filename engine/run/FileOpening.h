@@ -48,6 +48,25 @@ BOOL OpenFileByType(const CString& path);
 // the top of the recent-model list and makes its folder current. FALSE when
 // the folder is not a model or the model could not be opened.
 BOOL OpenRecentModel(const CString& modelFolder);
+// Model > Open: opens the folder in m_strModelToOpen (the desktop program
+// asks for it first; without one there is nothing to open). A missing folder
+// gives warning 2673 (silent under automation); a failed load empties
+// m_strModelToOpen. The outgoing model's settings are saved first; the new
+// model goes to the top of the recent-model list and its folder becomes
+// current. FALSE when no model was opened.
+BOOL OpenModelCommand();
+// Model > Close: saves the settings (the model files while model-file saving
+// is on), forgets the model and makes the home directory current. Safe
+// without a model.
+void CloseModelCommand();
+// File > Save Model File: the main and every local model file, only while
+// m_bSaveModelFileOn. FALSE when nothing was saved.
+BOOL SaveModelFileCommand();
+// Update rules of the three commands.
+BOOL CanOpenModel();
+BOOL CanCloseModel();
+BOOL CanSaveModelFile();
+
 // The recent-list commands: the entry with the index (from 0); FALSE for an
 // index outside the list.
 BOOL OpenRecentFileEntry(int index);

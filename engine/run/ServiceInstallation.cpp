@@ -2,6 +2,7 @@
 
 #include "app/core/Services.h"
 #include "engine/ProgramStrings.h"
+#include "model/database/ModelDatabaseService.h"
 #include "results/export/ResultsServices.h"
 #include "tables/WksTbl.h"
 
@@ -10,5 +11,6 @@ void InstallServiceImplementations()
     Services::Get().ResetToHeadless();
     InstallProgramStrings();
     InstallWorksheetTableReaders();
+    InstallModelDatabaseService();
     InstallResultsServices();
 }

@@ -19,6 +19,7 @@
 #include "engine/run/ConfigLpsWriter.h"
 #include "engine/run/MipDetection.h"
 #include "engine/run/RunLogLines.h"
+#include "engine/run/RunIdentity.h"
 #include "engine/run/RunMessages.h"
 #include "engine/run/RunReports.h"
 #include "engine/run/StandardEngineCalls.h"
@@ -30,6 +31,7 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "solvers/FullSolutionListing.h"
 #include "solvers/SolveLp.h"
 
 #include <algorithm>
@@ -330,13 +332,30 @@ void StandardRun::WriteListings()
     };
     if (!summary.IsEmpty() && summary == full)
     {
-        write(summary, "BOTH");
-        return;
+        if (!write(summary, "BOTH"))
+            return;
     }
-    if (!summary.IsEmpty() && s.m_UseLstReportsOn != 0 && !write(summary, "SUMMARY"))
+    else
+    {
+        if (!summary.IsEmpty() && s.m_UseLstReportsOn != 0 && !write(summary, "SUMMARY"))
+            return;
+        if (!full.IsEmpty() && !write(full, "FULL"))
+            return;
+    }
+    // The primal/dual listing: every row and column of the solution.
+    const CString primalDual = s.m_PrimalDualReportOn != 0 ? s.m_PrimalDualReport.GetValue() : CString();
+    if (primalDual.IsEmpty())
         return;
-    if (!full.IsEmpty())
-        write(full, "FULL");
+    Step("listing");
+    const CString listing = primalDual + ".lst";
+    const int r = WriteFullSolutionListing(m_model, listing);
+    if (r != 0 && r != 1)
+        Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
+    // With a case stack each case's listing has the case number in its name.
+    const CString written = s.m_CaseStackOn != 0 ? MakeCaseListingFileName(listing, theApp.m_nCurrentCaseNumber) : listing;
+    const CString path = m_folder.Path(written);
+    if (r == 0 && std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
+        m_report.listings.push_back(path);
 }
 
 void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
@@ -686,6 +705,9 @@ BOOL StandardRun::Run()
             return FALSE;
         }
         logOpen = true;
+        // Older results of this user, machine and model are tidied first.
+        if (m_model.m_settings.m_DatabasePurgeOn != 0)
+            RunDbMaintenancePlan(m_model, std::string());
         Prepare();
         if (m_request.observer != nullptr)
             m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));

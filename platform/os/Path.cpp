@@ -193,7 +193,12 @@ BOOL ResolvePathNoCase(const CString& path, CString& resolved)
     bool absolute = !p.empty() && p[0] == '/';
     std::vector<std::string> parts = SplitParts(p);
     std::vector<std::string> found;
-    size_t n = Walk(absolute ? "/" : "", parts, found);
+    // A path that exists as spelled resolves to itself: one look-up instead
+    // of one per part (the walk keeps every part that exists as spelled).
+    const bool asSpelled = !parts.empty() && Exists(p);
+    if (asSpelled)
+        found = parts;
+    size_t n = asSpelled ? parts.size() : Walk(absolute ? "/" : "", parts, found);
     std::string out = absolute ? "/" : "";
     for (size_t i = 0; i < parts.size(); ++i)
     {

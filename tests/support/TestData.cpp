@@ -53,3 +53,19 @@ std::string ShellQuoted(const std::string& text)
 }
 
 } // namespace testsupport
+
+std::filesystem::path testsupport::BuildDir()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::filesystem::current_path();
+    for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path())
+    {
+        if (std::filesystem::exists(dir / "CMakeCache.txt", ec))
+            return dir;
+        if (dir == dir.parent_path())
+            break;
+    }
+    return exe.parent_path();
+}

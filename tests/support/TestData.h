@@ -17,6 +17,12 @@ std::filesystem::path TestDataDir();
 // A path below tests/data, e.g. TestDataFile("netlib/afiro.mps.gz").
 std::filesystem::path TestDataFile(const std::string& relative);
 
+// The build tree the running test program belongs to: the nearest folder
+// above the program that holds CMakeCache.txt (the program's own folder when
+// none does). Kept out of the compile flags, so a test compiles alike in
+// every build tree.
+std::filesystem::path BuildDir();
+
 // Success when the file or folder exists; otherwise a failure naming it.
 // Use as ASSERT_TRUE(HasTestData(path)).
 ::testing::AssertionResult HasTestData(const std::filesystem::path& path);

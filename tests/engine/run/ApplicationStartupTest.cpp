@@ -237,6 +237,24 @@ TEST_F(ApplicationStartupTest, FilesOpenByTheirTypeAndModelsFromTheirFolder)
     EXPECT_TRUE(fs::exists(m_home.path() / "Copy" / "QuorModel.qorx"));
     EXPECT_FALSE(CopyFilesQuietly((m_home.path() / "Nowhere").string().c_str(), (folder / "*").string().c_str()));
 
+    // Open, save and close as the Model and File menus do them.
+    CloseModelCommand();
+    EXPECT_TRUE(GetProgramOptions().Model.IsEmpty());
+    EXPECT_FALSE(CanCloseModel());
+    EXPECT_FALSE(OpenModelCommand()); // no folder chosen
+    theApp.m_strModelToOpen = (m_home.path() / "Missing").string().c_str();
+    EXPECT_FALSE(OpenModelCommand());
+    theApp.m_strModelToOpen = folder.string().c_str();
+    ASSERT_TRUE(OpenModelCommand());
+    EXPECT_TRUE(CanCloseModel());
+    const std::string modelFile = Read(folder / "QuorModel.qorx");
+    theApp.m_bSaveModelFileOn = false;
+    EXPECT_FALSE(CanSaveModelFile());
+    EXPECT_FALSE(SaveModelFileCommand());
+    theApp.m_bSaveModelFileOn = true;
+    EXPECT_EQ(Read(folder / "QuorModel.qorx"), modelFile);
+    theApp.m_strModelToOpen.Empty();
+
     // A recent model whose folder is gone is not opened and not tried again.
     theApp.m_pRecentModelList->Add((m_home.path() / "Gone").string().c_str());
     EXPECT_FALSE(OpenRecentModelEntry(0));

@@ -1,4 +1,6 @@
 // The reporting and analytics hand-overs after a run.
+#include "app/core/QUOR32App.h"
+#include "engine/run/RunIdentity.h"
 #include "engine/run/RunReports.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -45,6 +47,50 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
     CAnalyticsRequest sent;
     EXPECT_FALSE(RunAnalyticsExport(model, &sent));
     EXPECT_TRUE(sent.connection.IsEmpty());
+}
+
+// The maintenance plan of the SQL Server results store, and who asks for it.
+TEST(RunIdentityTest, MaintenancePlanModeAndIdentity)
+{
+    CQuorModelFile model;
+    CModelSettingValues& s = model.m_settings;
+    s.m_SolveOn.SetValue(0);
+    EXPECT_TRUE(RunDbMaintenancePlan(model, ""));
+    s.m_SolveOn.SetValue(1);
+    EXPECT_FALSE(RunDbMaintenancePlan(model, "")); // Access output: nothing to do
+    s.m_DatabaseOutputFormat.SetValue("SQL Server");
+    s.ResetOutputKindCache();
+
+    theApp.m_strUserNameOverride = "planner1";
+    theApp.m_strUserDomainOverride = "PLANT";
+    theApp.m_strMachineNameOverride = "PLANPC";
+    CDbMaintenanceRequest seen;
+    SetDbMaintenancePlan([&](const CDbMaintenanceRequest& r) {
+        seen = r;
+        return 1;
+    });
+    struct Row
+    {
+        int purge, unique;
+        BOOL result;
+        int mode;
+    };
+    for (const Row& r : {Row{1, 1, TRUE, DBMAINT_PURGE_EXISTING}, Row{0, 1, TRUE, DBMAINT_KEEP_ONLY_UNIQUE_CASES},
+                         Row{0, 0, FALSE, 0}})
+    {
+        s.m_DatabasePurgeOn.SetValue(r.purge);
+        s.m_OnlyUniqueCasesInTablesOn.SetValue(r.unique);
+        CDbMaintenanceRequest made;
+        EXPECT_EQ(RunDbMaintenancePlan(model, "1,2", &made), r.result);
+        EXPECT_EQ(made.mode, r.mode);
+    }
+    EXPECT_EQ(seen.userName, CString("PLANT\\planner1"));
+    EXPECT_EQ(seen.machineName, CString("PLANPC."));
+    EXPECT_EQ(seen.caseList, "1,2");
+    SetDbMaintenancePlan(nullptr);
+    theApp.m_strUserNameOverride.Empty();
+    theApp.m_strUserDomainOverride.Empty();
+    theApp.m_strMachineNameOverride.Empty();
 }
 
 } // namespace

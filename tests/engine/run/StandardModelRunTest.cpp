@@ -487,4 +487,20 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
     ClearScenarioToolRequest();
 }
 
+// The primal/dual listing of every case, beside the summary listing.
+TEST_F(StandardModelRunTest, PrimalDualListingIsWrittenWhenAskedFor)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseLstReportsOn.SetValue(1);
+    s.m_PrimalDualReportOn.SetValue(1);
+    s.m_PrimalDualReport.SetValue("PrimalDual");
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+    ASSERT_EQ(report.listings.size(), 2u);
+    EXPECT_EQ(fs::path(report.listings[1].str()), Folder() / "PrimalDual.lst");
+    EXPECT_GT(fs::file_size(Folder() / "PrimalDual.lst"), 0u);
+    EXPECT_EQ(s.m_PrimalDualReportOn.GetValue(), 1); // the settings are as they were
+}
+
 }  // namespace

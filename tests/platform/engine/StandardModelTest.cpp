@@ -10,6 +10,9 @@
 #include "formats/FixedFields.h"
 #include "formats/SolutionFile.h"
 #include "formats/TableCacheFile.h"
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "cases/AssembledCase.h"
 
 #include <gtest/gtest.h>
 
@@ -292,37 +295,46 @@ TEST_F(StandardModel, TheSolvedCaseLeavesItsFlowsheetAndTheCacheTrailerDescribes
     EXPECT_EQ(facts.utilities[0], "POW");
 }
 
-TEST_F(StandardModel, TheCaseFormOfTheCacheFollowsTheMatrixAndEachCase)
+TEST_F(StandardModel, TheResultsExportReadsEachCaseFromTheCache)
 {
     ASSERT_TRUE(OpenModel("standard"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
-    EXPECT_TRUE(Exists("tables000.map"));
-    EXPECT_TRUE(Exists("tables000.fil"));
     EXPECT_FALSE(Exists("tables000rec.map"));
+
+    // The results export as a run uses it: case 1 is served by the base
+    // matrix, so in the per-case form its tables come from its record.
+    CQuorModelFile reader;
+    reader.m_strModelName = CString(m_model.c_str());
+    reader.m_settings.m_ModelTables.SetValue(500);
+    CAssembledCaseArray cases;
+    cases.Add(new CAssembledCase(1, reader.m_strModelName));
+    CQuorDbExport results;
+    results.m_strBaseDirectory = CString(m_home.string().c_str());
+    results.m_pMainModel = &reader;
+    results.m_pAssembledCases = &cases;
+    auto price = [&](int caseNumber, bool caseForm)
+    {
+        reader.m_settings.m_UseVenkMGOn.SetValue(caseForm ? 1 : 0);
+        results.m_nCase = caseNumber;
+        CTableFilTable sell;
+        float value = 0;
+        if (!results.ReadTableMap(&reader, TRUE, FALSE) || !results.ReadFilTable("SELL", &reader, sell, FALSE) ||
+            sell.GetCellValue("GSL", "PRICE", value))
+            ADD_FAILURE() << "case " << caseNumber << ": " << results.GetLastError().str();
+        return value;
+    };
+    const float base = price(0, true);
+    EXPECT_GT(base, 0.0f);
+    EXPECT_EQ(price(0, false), base);
 
     SetCurrentCase(1, {{"SELL", "GSL", "PRICE", 95}});
     ASSERT_EQ(NextCase().result, 0) << MessageText();
     ClearCurrentCase();
-    std::string records, data;
-    CString error;
-    ASSERT_TRUE(formats::ReadWholeFile(CString(File("tables000rec.map").c_str()), records, error));
-    ASSERT_TRUE(formats::ReadWholeFile(CString(File("tables000rec.fil").c_str()), data, error));
-    std::string_view index, block;
-    bool damaged = false;
-    ASSERT_TRUE(formats::FindCaseRecord(records, 1, index, damaged, error, "rec.map"));
-    ASSERT_TRUE(formats::FindCaseRecord(data, 1, block, damaged, error, "rec.fil"));
-    formats::TableMapEntries entries;
-    std::size_t offset = 0;
-    ASSERT_TRUE(formats::ParseCaseTableMap(index, offset, true, entries, error, "rec.map")) << error.str();
-    formats::SortTableMapEntries(entries);
-    const CTableMap* sell = formats::FindTableMapEntry(entries, "SELL");
-    ASSERT_NE(sell, nullptr);
-    CTableFilTable table;
-    ASSERT_TRUE(formats::ParseCaseTableBlock(block, *sell, table, error, "rec.fil")) << error.str();
-    float price = 0;
-    EXPECT_FALSE(table.GetCellValue("GSL", "PRICE", price));
-    EXPECT_EQ(price, 95.0f);
-    EXPECT_NE(formats::FindTableMapEntry(entries, "BLNXXX"), nullptr);
+    EXPECT_EQ(price(1, true), 95.0f);
+    EXPECT_EQ(price(0, true), base);
+    EXPECT_EQ(price(1, false), 95.0f); // the classic form describes the last case
+    CTableFilTable blnxxx;
+    EXPECT_TRUE(results.ReadFilTable("BLNXXX", &reader, blnxxx, FALSE));
 
     // A new matrix: the records of the old one are gone.
     ASSERT_EQ(Generate().result, 0) << MessageText();

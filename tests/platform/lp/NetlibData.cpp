@@ -42,7 +42,7 @@ std::vector<NetlibProblem> NetlibProblems() {
 }
 
 std::string NetlibFile(const std::string& name, std::string& error) {
-  const fs::path dir = fs::path(QUOR_BINARY_DIR) / "test-data" / "netlib";
+  const fs::path dir = testsupport::BuildDir() / "test-data" / "netlib";
   const fs::path target = dir / (name + ".mps");
   if (fs::exists(target)) return target.string();
   std::error_code ec;
@@ -124,7 +124,7 @@ NetlibOutcome SolveNetlibThroughDriver(const NetlibProblem& problem, DriverPath 
   NetlibOutcome out;
   const std::string source = NetlibFile(problem.name, out.error);
   if (source.empty()) return out;
-  const fs::path dir = fs::path(QUOR_BINARY_DIR) / "test-data" / "netlib-run" /
+  const fs::path dir = testsupport::BuildDir() / "test-data" / "netlib-run" /
                        (problem.name + (path == DriverPath::First ? "-1" : "-2"));
   std::error_code ec;
   fs::create_directories(dir, ec);

@@ -6,6 +6,8 @@
 #include "PeerRun.h"
 #include "RunForm.h"
 
+#include "tests/support/TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +33,7 @@ TEST_P(NetlibPeer, GlpsolAgreesWithBothDriverPaths) {
   std::string error;
   const std::string source = NetlibFile(p.name, error);
   ASSERT_FALSE(source.empty()) << error;
-  const fs::path dir = fs::path(QUOR_BINARY_DIR) / "test-data" / "netlib-peer" / p.name;
+  const fs::path dir = testsupport::BuildDir() / "test-data" / "netlib-peer" / p.name;
   fs::create_directories(dir);
   ASSERT_TRUE(WriteRunForm(source, (dir / "MPSPROB.MPS").string(), error)) << error;
   const std::string out =

@@ -1,4 +1,5 @@
 #include "util/text/FindHistory.h"
+#include "util/text/ShortTagPairs.h"
 #include "util/text/TxtDocText.h"
 #include "util/text/TxtGoTo.h"
 #include "util/text/TxtPrintLayout.h"
@@ -224,5 +225,35 @@ TEST_F(TxtViewTest, PrintPagesOfSelectionAndOfFormFeedPages)
     EXPECT_EQ(pagedSelection.GetMaxPage(), 3);
     EXPECT_EQ(pagedSelection.GetPage(1).firstLine, 1);
     EXPECT_EQ(pagedSelection.GetPage(3).lineCount, 1);
+}
+} // namespace
+
+namespace
+{
+TEST(ShortTagPairs, TheSelectedLineChoosesItsShortTagAndThePairsAreSorted)
+{
+    CTxtDocText doc;
+    doc.LoadText("\r\n   \r\n  RUN xB3 17\r\nlast");
+    CTxtViewState view(doc);
+    view.OnInitialUpdate();
+    EXPECT_EQ(GetFirstSelectedLineText(view), "");
+    view.SetSelection(0, 3);
+    const CString line = GetFirstSelectedLineText(view);
+    EXPECT_EQ(line, "RUN xB3 17");
+
+    const std::vector<std::vector<TagPair>> dictionaries = {
+        {{"zA1", "CRUDE_A"}},
+        {},
+        {{"xB3", "NAPHTHA_HEAVY"}, {"RUN", "RUN_LONG"}},
+        {{"XB3", "OTHER"}},
+    };
+    CString chosen;
+    const auto pairs = CollectTagPairs(dictionaries, line, chosen);
+    EXPECT_EQ(chosen, "xB3"); // the first entry, in dictionary order, naming a word
+    const std::vector<TagPair> sorted = {
+        {"RUN", "RUN_LONG"}, {"XB3", "OTHER"}, {"xB3", "NAPHTHA_HEAVY"}, {"zA1", "CRUDE_A"}};
+    EXPECT_EQ(pairs, sorted);
+    CollectTagPairs(dictionaries, "no tags here", chosen);
+    EXPECT_TRUE(chosen.IsEmpty());
 }
 } // namespace

@@ -1,0 +1,508 @@
+#include "app/commands/AppCommands.h"
+
+#include "app/commands/ModelCommands.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "model/PeriodicScheduling.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/os/AppProfile.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Path.h"
+#include "platform/os/Process.h"
+#include "platform/os/Shell.h"
+#include "resources/CommandIds.h"
+#include "util/MessageBoxes.h"
+#include "util/MessagePresenter.h"
+#include "util/ModelFolderFiles.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+// What is missing for the commands of subsystems this build does not have.
+const char kReports[] = "the report writer and browser";
+const char kTrees[] = "the model trees";
+const char kManagement[] = "model management";
+const char kSettings[] = "the settings sheets";
+const char kAssistants[] = "the data assistants";
+const char kWizard[] = "the model wizard";
+const char kAnalysis[] = "solution analysis";
+const char kRanging[] = "ranging and parametric analysis";
+const char kDiagnostics[] = "the validation and diagnostic tools";
+const char kCalculator[] = "the submodel calculator";
+const char kFlowsheet[] = "the flowsheet";
+const char kSchedule[] = "the schedule views";
+const char kIntegration[] = "the integration with outside planning products";
+const char kTableGrid[] = "the table grid component";
+const char kDistillation[] = "shortcut distillation";
+const char kOptimisation[] = "advanced optimisation";
+const char kSqlServer[] = "the SQL Server results store";
+const char kAssays[] = "assay management";
+const char kCharts[] = "charting";
+const char kScenario[] = "the scenario evaluation tool";
+const char kDocuments[] = "the document windows";
+const char kPrinting[] = "printing";
+const char kMail[] = "sending documents by mail";
+const char kMultiple[] = "multiple model execution";
+const char kValidation[] = "the data validation run";
+const char kToolsDialog[] = "the user tools dialog";
+
+void Always(const AppCommandState&, CCmdUI& ui)
+{
+    ui.Enable(TRUE);
+}
+
+void Beep()
+{
+    GetMessagePresenter().Beep(MB_OK);
+}
+
+CString ModelFolderOrHome()
+{
+    CString folder;
+    GetCurrentModelOrHomeDirectory(folder);
+    return folder;
+}
+
+BOOL DefaultStartProgram(const CString& program, const std::vector<CString>& args, const CString& folder,
+                         CString& error)
+{
+    CProcess process;
+    CProcess::Options options;
+    options.workingDirectory = folder;
+    options.stdinFromNull = TRUE;
+    if (process.Start(program, args, options))
+        return TRUE;
+    error = process.GetLastError();
+    return FALSE;
+}
+
+BOOL DefaultOpenWithDesktop(const CString& target, CString& error)
+{
+    return ShellOpenDocument(target, &error);
+}
+
+bool IsWebAddress(const CString& text)
+{
+    CString lower = text;
+    lower.MakeLower();
+    return lower.Find("http://") == 0 || lower.Find("https://") == 0;
+}
+
+// The program's help folder: share/quor/help beside the program's folder.
+CString HelpFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return CString();
+    return CString((exe.parent_path().parent_path() / "share" / "quor" / "help").string());
+}
+} // namespace
+
+AppCommandState CurrentAppCommandState()
+{
+    AppCommandState s;
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    s.modelOpen = !options.Model.IsEmpty() && theApp.m_model != nullptr;
+    s.idle = theApp.m_bIdle != FALSE;
+    if (s.modelOpen)
+    {
+        s.modelType = theApp.m_model->m_settings.m_ModelType.GetValue();
+        s.periodicSchedule = IsPeriodicScheduleModel() != FALSE;
+        std::error_code ec;
+        s.modelTxtExists = std::filesystem::exists(PathToUtf8(JoinPath(GetCurrentModelDirectory(), "Model.txt")), ec);
+    }
+    s.recursionAutomatic = theApp.m_bRecursionAutomatic != FALSE;
+    s.ctrlIOption = theApp.m_bInteractiveSchedule;
+    s.stopMipAtFeasible = theApp.m_bStopMipAtFeasible;
+    s.suppressUserInterface = theApp.m_bSuppressUserInterface != 0;
+    s.severalTextWindows = theApp.m_bSeveralTextWindows;
+    s.syncScrollTextWindows = theApp.m_bSyncScrollTextWindows;
+    s.showCaseProgressChart = options.ShowCaseProgressChart != 0;
+    s.showSolutionProgressChart = options.ShowSolutionProgressChart != 0;
+    s.userTools = theApp.m_userTools.GetCount();
+    return s;
+}
+
+const std::vector<HelpLink>& HelpLinks()
+{
+    static const std::vector<HelpLink> links = {
+        {ID_PRODUCT_SUPPORT_ON_THE_WEB, "ProductSupport"}, {ID_DOCUMENTATION, "Documentation"},
+        {ID_TRAINING, "Training"},                          {ID_SUPPORT_LIVE_CHAT, "LiveChat"},
+        {ID_JOIN_THE_QUOR_LINKED_IN_GROUP, "UserGroup"},
+    };
+    return links;
+}
+
+CAppCommands& AppCommands()
+{
+    static CAppCommands commands;
+    return commands;
+}
+
+CString CAppCommands::NotAvailableText(const AppCommandInfo& info)
+{
+    return CString(info.name) + ": not available in this build (" + info.missing + " not built yet).";
+}
+
+void CAppCommands::Report(const CString& text, bool error)
+{
+    m_lastReport = text;
+    WriteRunMessage(text, error ? RUNMSG_ERROR : RUNMSG_INFO);
+    if (error)
+        ShowWarning(text);
+    else
+        ShowInformation(text);
+}
+
+void CAppCommands::Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler)
+{
+    m_infos.push_back(AppCommandInfo{first, last, name, true, ""});
+    m_rules.push_back(rule);
+    AddCommandRange(first, last, std::move(handler), [this, rule](CCmdUI& ui) {
+        if (rule)
+            rule(State(), ui);
+    });
+}
+
+void CAppCommands::AddNotBuilt(UINT first, UINT last, const char* name, const char* missing, StateRule)
+{
+    m_infos.push_back(AppCommandInfo{first, last, name, false, missing});
+    m_rules.push_back([](const AppCommandState&, CCmdUI& ui) { ui.Enable(FALSE); });
+    const AppCommandInfo info = m_infos.back();
+    // The rule disables the command, so the router never runs it; a direct
+    // call (automation, a test) still says plainly that it is not there.
+    AddCommandRange(
+        first, last, [this, info](UINT) { Report(NotAvailableText(info), true); },
+        [](CCmdUI& ui) { ui.Enable(FALSE); });
+}
+
+AppCommandState CAppCommands::State() const
+{
+    AppCommandState state = CurrentAppCommandState();
+    if (m_hooks.addWindowState)
+        m_hooks.addWindowState(state);
+    return state;
+}
+
+const AppCommandInfo* CAppCommands::FindInfo(UINT nID) const
+{
+    for (const AppCommandInfo& info : m_infos)
+        if (nID >= info.first && nID <= info.last)
+            return &info;
+    return nullptr;
+}
+
+CCmdUI CAppCommands::Evaluate(UINT nID, const AppCommandState& state) const
+{
+    CCmdUI ui(nID);
+    for (size_t i = 0; i < m_infos.size(); ++i)
+        if (nID >= m_infos[i].first && nID <= m_infos[i].last)
+        {
+            if (m_rules[i])
+                m_rules[i](state, ui);
+            break;
+        }
+    return ui;
+}
+
+CAppCommands::CAppCommands()
+{
+    m_hooks.startProgram = DefaultStartProgram;
+    m_hooks.openWithDesktop = DefaultOpenWithDesktop;
+
+    // ---- File ----
+    AddNotBuilt(ID_FILE_NEW, ID_FILE_NEW, "New", kDocuments);
+    AddNotBuilt(ID_FILE_OPEN, ID_FILE_OPEN, "Open", kDocuments);
+    AddNotBuilt(ID_OPEN_SPREADSHEET, ID_OPEN_SPREADSHEET, "Open Spreadsheet", kDocuments);
+    AddNotBuilt(ID_OPEN_REPORT, ID_OPEN_REPORT, "Open Report", kReports);
+    AddNotBuilt(ID_OPEN_FLOWSHEET, ID_OPEN_FLOWSHEET, "Open Flowsheet", kFlowsheet);
+    AddNotBuilt(ID_OPEN_QUOR_LOG_MDB_DATABASE, ID_OPEN_QUOR_LOG_MDB_DATABASE, "Open QUOR Log Mdb Database", kReports);
+    AddNotBuilt(ID_SAVE_MODEL_FILE, ID_SAVE_MODEL_FILE, "Save Model File", kManagement);
+    AddNotBuilt(ID_LOCAL_MODEL_FILE_FIRST, ID_LOCAL_MODEL_FILE_LAST, "Open Local Model File", kManagement);
+    AddNotBuilt(ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP, "Print Setup", kPrinting);
+    AddNotBuilt(ID_FILE_SEND_MAIL, ID_FILE_SEND_MAIL, "Send", kMail);
+    AddNotBuilt(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, "Recent File", kDocuments);
+
+    // ---- View ----
+    AddNotBuilt(ID_REFRESH_MODEL_TREE, ID_REFRESH_MODEL_TREE, "Refresh Model Tree", kTrees);
+    Add(ID_SHOW_CASE_PROGRESS_CHART, ID_SHOW_CASE_PROGRESS_CHART, "Show Case Progress Chart",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            ui.Enable(TRUE);
+            ui.SetCheck(s.showCaseProgressChart ? 1 : 0);
+        },
+        [this](UINT id) {
+            CQuorWinGlobalOptions& options = GetProgramOptions();
+            options.ShowCaseProgressChart = options.ShowCaseProgressChart ? 0 : 1;
+            if (m_hooks.showChartPane)
+                m_hooks.showChartPane(id, options.ShowCaseProgressChart != 0);
+        });
+    Add(ID_SHOW_SOLUTION_PROGRESS_CHART, ID_SHOW_SOLUTION_PROGRESS_CHART, "Show Solution Progress Chart",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            ui.Enable(TRUE);
+            ui.SetCheck(s.showSolutionProgressChart ? 1 : 0);
+        },
+        [this](UINT id) {
+            CQuorWinGlobalOptions& options = GetProgramOptions();
+            options.ShowSolutionProgressChart = options.ShowSolutionProgressChart ? 0 : 1;
+            if (m_hooks.showChartPane)
+                m_hooks.showChartPane(id, options.ShowSolutionProgressChart != 0);
+        });
+    AddNotBuilt(ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid", kTableGrid);
+    AddNotBuilt(ID_RESTORE_TABLE_GRID, ID_RESTORE_TABLE_GRID, "Restore Table Grid", kTableGrid);
+    AddNotBuilt(ID_QUOR_SX_GRAPHICS, ID_QUOR_SX_GRAPHICS, "QUOR-SX Graphics", kSchedule);
+    AddNotBuilt(ID_QUOR_SX_CONFIGURATION, ID_QUOR_SX_CONFIGURATION, "QUOR-SX Configuration", kSchedule);
+
+    // ---- Model ----
+    Add(ID_MODEL_OPEN, ID_MODEL_OPEN, "Open Model", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        [this](UINT) {
+            if (!m_hooks.chooseModelFolder)
+                return Report("Open Model: there is no window to choose the model folder in.", true);
+            const CString folder = m_hooks.chooseModelFolder();
+            if (!folder.IsEmpty())
+                OpenModelFolder(folder);
+        });
+    AddNotBuilt(ID_MODEL_NEW, ID_MODEL_NEW, "New Model", kWizard);
+    Add(ID_MODEL_CLOSE, ID_MODEL_CLOSE, "Close Model",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); }, [this](UINT) { OnCloseModel(); });
+    AddNotBuilt(ID_SAVE_MODEL_AS, ID_SAVE_MODEL_AS, "Save Model As", kManagement);
+    AddNotBuilt(ID_MODEL_CLEANUP, ID_MODEL_CLEANUP, "Cleanup Model(s)", kManagement);
+    AddNotBuilt(ID_PURGE_DATABASE_RECORDS_BY_RUN_ID, ID_PURGE_DATABASE_RECORDS_BY_RUN_ID,
+                "Purge Database Records by Run ID", kSqlServer);
+    AddNotBuilt(ID_DELETE_MODEL, ID_DELETE_MODEL, "Delete Model", kManagement);
+    AddNotBuilt(ID_ARCHIVE_MODEL, ID_ARCHIVE_MODEL, "Archive Model", kManagement);
+    AddNotBuilt(ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS,
+                "Archive All Home Directory Models", kManagement);
+    AddNotBuilt(ID_UNARCHIVE_MODEL, ID_UNARCHIVE_MODEL, "Unarchive Model", kManagement);
+    AddNotBuilt(ID_COMPARE_MODELS, ID_COMPARE_MODELS, "Compare Models", kManagement);
+    AddNotBuilt(ID_DATA_ASSISTANT_SETUP, ID_DATA_ASSISTANT_SETUP, "Data Assistants: Setup", kWizard);
+    for (UINT id : {ID_DATA_ASSISTANT_PERIODS, ID_DATA_ASSISTANT_BLENDING, ID_DATA_ASSISTANT_SUPPLY_DEMAND,
+                    ID_DATA_ASSISTANT_RECURSION, ID_DATA_ASSISTANT_INFEASIBILITIES, ID_DATA_ASSISTANT_GLOBAL_DEMAND,
+                    ID_DATA_ASSISTANT_GLOBAL_SUPPLY, ID_DATA_ASSISTANT_SOLUTION_STATUS, ID_DATA_ASSISTANT_TABLE_SUBMODS,
+                    ID_DATA_ASSISTANT_CAPACITIES, ID_DATA_ASSISTANT_CRUDES, ID_DATA_ASSISTANT_MENU})
+        AddNotBuilt(id, id, "Data Assistant", kAssistants);
+    AddNotBuilt(ID_SOLUTION_TRACKING, ID_SOLUTION_TRACKING, "Solution Tracking", kAnalysis);
+    AddNotBuilt(ID_SUBMODEL_CALCULATOR, ID_SUBMODEL_CALCULATOR, "Submodel Calculator", kCalculator);
+    for (UINT id : {ID_SHOW_MATERIALS, ID_SHOW_UTILITIES, ID_SHOW_QUALITIES, ID_SHOW_SUBMODELS, ID_SHOW_CAPACITIES,
+                    ID_TABLE_GRID_ASSISTANT_MENU})
+        AddNotBuilt(id, id, "Table Grid Assistant", kTableGrid);
+    AddNotBuilt(ID_MODEL_MRU_FIRST, ID_MODEL_MRU_LAST, "Recent Models", kManagement);
+
+    // ---- Run ----
+    Add(ID_RUN_START, ID_RUN_START, "Start Model Execution",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            ui.Enable(s.modelOpen && s.idle && s.modelType >= 0 && s.modelType <= 3);
+        },
+        [this](UINT) { OnStartExecution(); });
+    Add(ID_RUN_STOP, ID_RUN_STOP, "Stop Model Execution",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(!s.idle); }, [this](UINT) { OnStopExecution(); });
+    Add(ID_RUN_RECURSION_AUTOMATIC, ID_RUN_RECURSION_AUTOMATIC, "Recursion Mode Automatic",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            ui.Enable(!s.idle);
+            ui.SetCheck(s.recursionAutomatic ? 1 : 0);
+        },
+        [this](UINT) {
+            Beep();
+            theApp.m_bRecursionAutomatic = theApp.m_bRecursionAutomatic ? FALSE : TRUE;
+            if (m_hooks.runSwitchesChanged)
+                m_hooks.runSwitchesChanged();
+        });
+    Add(ID_RUN_CTRL_I_OPTION, ID_RUN_CTRL_I_OPTION, "Interactive scheduling (Ctrl+I)", Always, [this](UINT) {
+        Beep();
+        theApp.m_bInteractiveSchedule = !theApp.m_bInteractiveSchedule;
+        if (m_hooks.runSwitchesChanged)
+            m_hooks.runSwitchesChanged();
+    });
+    Add(ID_KEY_CTRL_M, ID_KEY_CTRL_M, "Stop the MIP search at a feasible solution (Ctrl+M)", Always, [](UINT) {
+        Beep();
+        theApp.m_bStopMipAtFeasible = !theApp.m_bStopMipAtFeasible;
+    });
+    AddNotBuilt(ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution", kMultiple);
+    AddNotBuilt(ID_DATA_VALIDATION, ID_DATA_VALIDATION, "Data Validation", kValidation);
+    AddNotBuilt(ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report", kAnalysis);
+    AddNotBuilt(ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard", kAnalysis);
+    AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
+    AddNotBuilt(ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions", kDiagnostics);
+    AddNotBuilt(ID_MATRIX_COMPARISON, ID_MATRIX_COMPARISON, "Matrix Comparison", kDiagnostics);
+    AddNotBuilt(ID_SOLUTION_COMPARISON, ID_SOLUTION_COMPARISON, "Solution Comparison", kAnalysis);
+    AddNotBuilt(ID_REPORTS, ID_REPORTS, "Reports", kReports);
+    AddNotBuilt(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", kOptimisation);
+    AddNotBuilt(ID_GENERATE_TEXT_REPORT, ID_GENERATE_TEXT_REPORT, "Generate Text Report", kOptimisation);
+    AddNotBuilt(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", kOptimisation);
+    AddNotBuilt(ID_TOGGLE_AO, ID_TOGGLE_AO, "Turn on QUOR-AO", kOptimisation);
+    AddNotBuilt(ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET, ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET,
+                "Save Model To Extended Tag Format Spreadsheet", kManagement);
+    for (UINT id : {ID_SD_CALIBRATION_PERFORM, ID_SD_CALIBRATION_VIEW, ID_SD_VISUALIZATION_INITIAL,
+                    ID_SD_VISUALIZATION_FINAL, ID_SD_VISUALIZATION_CALIBRATION})
+        AddNotBuilt(id, id, "Shortcut Distillation", kDistillation);
+    for (UINT id : {ID_PARAMETRIC_PERFORM, ID_PARAMETRIC_VIEW, ID_RANGING_PERFORM, ID_RANGING_VIEW})
+        AddNotBuilt(id, id, "Advanced Optimization", kRanging);
+    for (UINT id : {ID_GOAL_PROGRAMMING_PERFORM, ID_GOAL_PROGRAMMING_VIEW, ID_BASKET_REDUCTION_PERFORM,
+                    ID_BASKET_REDUCTION_VIEW, ID_COMMAND_33462})
+        AddNotBuilt(id, id, "Advanced Optimization", kAnalysis);
+    AddNotBuilt(ID_RUN_ASSAY_MANAGEMENT, ID_RUN_ASSAY_MANAGEMENT, "Tarvo Assay Management", kAssays);
+    AddNotBuilt(ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation", kDiagnostics);
+    AddNotBuilt(ID_SCENARIO_EVALUATION_TOOL, ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", kScenario);
+    AddNotBuilt(ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
+                kManagement);
+    AddNotBuilt(ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
+                kOptimisation);
+    AddNotBuilt(ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update", kIntegration);
+
+    // ---- Integration ----
+    for (UINT id : {ID_INTEGRATION_PUBLISH_PLAN, ID_INTEGRATION_SEND_ASSAYS, ID_INTEGRATION_PRODUCTION_TARGETS,
+                    ID_INTEGRATION_CONFIGURATION})
+        AddNotBuilt(id, id, "Integration", kIntegration);
+
+    // ---- Tools ----
+    AddNotBuilt(ID_PROGRAM_OPTIONS, ID_PROGRAM_OPTIONS, "Program Options", kSettings);
+    AddNotBuilt(ID_FLOWSHEET_PROGRAM_OPTIONS, ID_FLOWSHEET_PROGRAM_OPTIONS, "Flowsheet Program Options", kFlowsheet);
+    AddNotBuilt(ID_EDIT_USER_TOOLS_MENU, ID_EDIT_USER_TOOLS_MENU, "Edit User Tools Menu", kToolsDialog);
+    Add(ID_USER_TOOL_FIRST, ID_USER_TOOL_LAST, "User Tools",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            ui.Enable(static_cast<int>(ui.m_nID - ID_USER_TOOL_FIRST) < s.userTools);
+        },
+        [this](UINT id) { OnUserTool(id); });
+    AddNotBuilt(ID_TOOLS_ASSAY_MANAGEMENT, ID_TOOLS_ASSAY_MANAGEMENT, "Tarvo Assay Management", kAssays);
+    AddNotBuilt(ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES, ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES,
+                "QUOR Periodic Charts from Database Tables", kCharts);
+    Add(ID_EXPLORE_MODEL_FOLDER, ID_EXPLORE_MODEL_FOLDER, "Explore Model Folder", Always,
+        [this](UINT) { OnExploreModelFolder(); });
+    Add(ID_COMMAND_PROMPT, ID_COMMAND_PROMPT, "Command Prompt",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [this](UINT) { OnCommandPrompt(); });
+    AddNotBuilt(ID_SQL_SERVER_MANAGEMENT_TOOL, ID_SQL_SERVER_MANAGEMENT_TOOL, "SQL Server Management Tool", kSqlServer);
+
+    // ---- Window (the application's part) ----
+    Add(ID_WINDOW_SYNC_SCROLL, ID_WINDOW_SYNC_SCROLL, "Synchronize scrolling",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            ui.Enable(s.severalTextWindows);
+            ui.SetCheck(s.syncScrollTextWindows ? 1 : 0);
+        },
+        [](UINT) { theApp.m_bSyncScrollTextWindows = !theApp.m_bSyncScrollTextWindows; });
+
+    // ---- Help ----
+    Add(ID_HELP_FINDER, ID_HELP_FINDER, "Help Topics", Always, [this](UINT) { OnHelpTopics(); });
+    for (const HelpLink& link : HelpLinks())
+        Add(link.command, link.command, link.entry, Always, [this](UINT id) { OnHelpLink(id); });
+    Add(ID_COMMAND_33297, ID_COMMAND_33297, "Command 33297", Always, {});
+
+    // ---- Commands the views and panes of other subsystems carry out ----
+    // A view that holds one of these comes before the application in the
+    // chain and decides its state; without such a view they are disabled.
+    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_EDIT_UNDO, ID_EDIT_CUT,
+                    ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_FIND_PREVIOUS, ID_EDIT_GOTO,
+                    ID_VIEW_NEXT_PAGE, ID_VIEW_PREVIOUS_PAGE, ID_WINDOW_NEW, ID_WINDOW_SPLIT, ID_REPORT_SETTINGS,
+                    ID_SHORTTAG_TO_EXTENDEDTAG, ID_NEXT_PANE, ID_PREV_PANE, ID_CONTEXT_HELP})
+        AddNotBuilt(id, id, "Document window command", kDocuments);
+    for (UINT id : {ID_EXPAND_TREE, ID_COLLAPSE_TREE, ID_SHOW_UNUSED_TABLES, ID_TREE_EDIT_LABEL, ID_TREE_ALT_S,
+                    ID_RESTORE_DEFAULT_VIEW})
+        AddNotBuilt(id, id, "Model tree command", kTrees);
+    for (UINT id : {ID_SCHEDULE_KEY_CTRL_SHIFT_K, ID_SCHEDULE_KEY_F7, ID_SCHEDULE_KEY_F8, ID_SCHEDULE_PREVIOUS_SCREEN,
+                    ID_SCHEDULE_NEXT_SCREEN, ID_SCHEDULE_FLOWSHEET, ID_SCHEDULE_INFO_FILE, ID_SCHEDULE_VIEW_QUALITIES,
+                    ID_SCHEDULE_SAVE_TO_DATABASE})
+        AddNotBuilt(id, id, "Schedule command", kSchedule);
+}
+
+void CAppCommands::OnStartExecution()
+{
+    const AppCommandState state = State();
+    if (state.modelType != 0)
+    {
+        static const char* const kNames[] = {"Standard", "Periodic", "Global", "Global Periodic"};
+        const CString type = state.modelType > 0 && state.modelType <= 3 ? kNames[state.modelType] : "this type of";
+        return Report("Start Model Execution: " + type +
+                          " model runs are not available in this build (only standard models run yet).",
+                      true);
+    }
+    if (m_hooks.runStarting)
+        m_hooks.runStarting();
+    RunCurrentStandardModel(m_hooks.runObserver);
+    if (m_hooks.runEnded)
+        m_hooks.runEnded();
+}
+
+void CAppCommands::OnStopExecution()
+{
+    theApp.RequestStop();
+}
+
+void CAppCommands::OnCloseModel()
+{
+    CloseCurrentModel();
+    if (m_hooks.modelChanged)
+        m_hooks.modelChanged();
+}
+
+void CAppCommands::OnCommandPrompt()
+{
+    const CString folder = ModelFolderOrHome();
+    std::vector<CString> candidates;
+    CString terminal;
+    if (GetEnvironmentVariable("TERMINAL", terminal) && !terminal.IsEmpty())
+        candidates.push_back(terminal);
+    candidates.push_back("x-terminal-emulator");
+    candidates.push_back("xterm");
+    CString error;
+    for (const CString& program : candidates)
+        if (m_hooks.startProgram && m_hooks.startProgram(program, {}, folder, error))
+            return;
+    Report("Command Prompt: no terminal could be started ($TERMINAL, x-terminal-emulator, xterm): " + error, true);
+}
+
+void CAppCommands::OnExploreModelFolder()
+{
+    if (theApp.m_bSuppressUserInterface)
+        return;
+    const CString folder = ModelFolderOrHome();
+    CString error;
+    if (!m_hooks.openWithDesktop || !m_hooks.openWithDesktop(folder, error))
+        Report("Explore Model Folder: " + folder + " could not be opened: " + error, true);
+}
+
+void CAppCommands::OnHelpLink(UINT nID)
+{
+    const char* entry = "";
+    for (const HelpLink& link : HelpLinks())
+        if (link.command == nID)
+            entry = link.entry;
+    CAppProfile profile("QuorWin");
+    profile.SetRegistryKey("TarvoTech");
+    const CString address = profile.GetProfileString(kHelpLinksSection, entry, "");
+    if (address.IsEmpty())
+        return Report(CString("No address is configured for this help link: set \"") + entry + "\" in the settings section \"" +
+                          kHelpLinksSection + "\".",
+                      true);
+    if (!IsWebAddress(address))
+        return Report(CString("The help link \"") + entry + "\" is not an http or https address: " + address, true);
+    CString error;
+    if (!m_hooks.openWithDesktop || !m_hooks.openWithDesktop(address, error))
+        Report("The help link " + address + " could not be opened: " + error, true);
+}
+
+void CAppCommands::OnHelpTopics()
+{
+    const CString index = JoinPath(HelpFolder(), "index.html");
+    std::error_code ec;
+    if (HelpFolder().IsEmpty() || !std::filesystem::exists(PathToUtf8(index), ec))
+        return Report("Help is not installed (" + index + " is missing).", true);
+    CString error;
+    if (!m_hooks.openWithDesktop || !m_hooks.openWithDesktop(index, error))
+        Report("Help could not be opened: " + error, true);
+}
+
+void CAppCommands::OnUserTool(UINT nID)
+{
+    const int index = static_cast<int>(nID - ID_USER_TOOL_FIRST);
+    if (index < 0 || index >= theApp.m_userTools.GetCount())
+        return;
+    const CUserToolMenuItem& tool = theApp.m_userTools.GetAt(index);
+    std::vector<CString> args = SplitCommandLineArguments(tool.m_strArguments);
+    const CString folder = tool.m_strInitialDirectory.IsEmpty() ? ModelFolderOrHome() : tool.m_strInitialDirectory;
+    CString error;
+    if (!m_hooks.startProgram || !m_hooks.startProgram(tool.m_strCommand, args, folder, error))
+        Report("The tool " + tool.m_strCommand + " could not be started: " + error, true);
+}

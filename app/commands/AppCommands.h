@@ -1,0 +1,136 @@
+// The application object's commands: every command id of the menus, the
+// accelerators and the toolbar, with its update rule and its handler, as the
+// last target of the command chain.
+#pragma once
+
+#include "platform/uicore/CommandTarget.h"
+
+#include <functional>
+#include <vector>
+
+class IRunObserver;
+
+// The program state the update rules read. CurrentAppCommandState() takes it
+// from the application object and the program options; the window adds what
+// only it knows (child windows, the model tree).
+struct AppCommandState
+{
+    bool modelOpen = false;          // the options name a current model
+    bool idle = true;                // no run, load or analysis is active
+    int modelType = 0;               // 0 standard, 1 periodic, 2 global, 3 global periodic
+    bool periodicSchedule = false;   // a periodic model with scheduling
+    bool recursionAutomatic = true;
+    bool ctrlIOption = false;        // the Ctrl+I run option (interactive scheduling)
+    bool stopMipAtFeasible = false;  // the Ctrl+M run option
+    bool suppressUserInterface = false;
+    int engineMessages = 0;          // messages the engine reported in the last run
+    bool severalTextWindows = false;
+    bool syncScrollTextWindows = false;
+    bool showCaseProgressChart = false;
+    bool showSolutionProgressChart = false;
+    bool modelTreeLoaded = false;
+    bool childWindows = false;       // an MDI child window exists
+    bool scheduleDocumentOpen = false;
+    bool modelTxtExists = false;     // "Model.txt" in the model folder
+    int userTools = 0;               // user tools in the Tools menu
+};
+
+AppCommandState CurrentAppCommandState();
+
+// The state rule of a command.
+using StateRule = std::function<void(const AppCommandState& state, CCmdUI& cmdUI)>;
+
+// One command of the program as this build has it.
+struct AppCommandInfo
+{
+    UINT first = 0;
+    UINT last = 0;
+    const char* name = "";   // the command as the user knows it
+    bool built = true;       // FALSE: the subsystem is not built yet
+    const char* missing = ""; // for a command not built: what is missing
+};
+
+// What the commands need from the window and the desktop. The headless
+// defaults start programs with an argument vector and open folders and
+// addresses with the desktop's handler; the window installs its own.
+struct AppCommandHooks
+{
+    // Starts a program with its arguments in the folder; FALSE with the reason.
+    std::function<BOOL(const CString& program, const std::vector<CString>& args, const CString& folder,
+                       CString& error)>
+        startProgram;
+    // Opens a folder, file or http(s) address with the desktop's handler.
+    std::function<BOOL(const CString& target, CString& error)> openWithDesktop;
+    // Asks for a model folder (Model > Open); empty when the user cancelled.
+    std::function<CString()> chooseModelFolder;
+    // The window's part of the state (child windows, model tree).
+    std::function<void(AppCommandState& state)> addWindowState;
+    // Called after the model was opened or closed, and after the Ctrl+I and
+    // Alt+I switches changed (the frame refreshes its panes).
+    std::function<void()> modelChanged;
+    std::function<void()> runSwitchesChanged;
+    // Around a run: the window starts and stops its run-time updates; the
+    // observer (may be null) follows the run's cases and passes.
+    std::function<void()> runStarting;
+    std::function<void()> runEnded;
+    IRunObserver* runObserver = nullptr;
+    // The chart pane toggles: shows or hides the pane.
+    std::function<void(UINT command, bool show)> showChartPane;
+};
+
+class CAppCommands : public CCommandTarget
+{
+public:
+    CAppCommands();
+
+    void SetHooks(AppCommandHooks hooks) { m_hooks = std::move(hooks); }
+    AppCommandHooks& Hooks() { return m_hooks; }
+
+    // The state the rules see now: CurrentAppCommandState() plus the window's part.
+    AppCommandState State() const;
+
+    // The command's build state; null for an id that is not a command of the program.
+    const AppCommandInfo* FindInfo(UINT nID) const;
+    const std::vector<AppCommandInfo>& Infos() const { return m_infos; }
+
+    // The state of a command in a given program state (the rule alone).
+    CCmdUI Evaluate(UINT nID, const AppCommandState& state) const;
+
+    // The text a command not built says, in a message box and the run log.
+    static CString NotAvailableText(const AppCommandInfo& info);
+
+    // The last text the help-link commands and the model commands reported
+    // (for tests and the status bar).
+    const CString& LastReport() const { return m_lastReport; }
+
+private:
+    void Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler);
+    void AddNotBuilt(UINT first, UINT last, const char* name, const char* missing, StateRule rule = {});
+    void Report(const CString& text, bool error);
+
+    void OnStartExecution();
+    void OnStopExecution();
+    void OnCloseModel();
+    void OnCommandPrompt();
+    void OnExploreModelFolder();
+    void OnHelpLink(UINT nID);
+    void OnHelpTopics();
+    void OnUserTool(UINT nID);
+
+    std::vector<AppCommandInfo> m_infos;
+    std::vector<StateRule> m_rules; // same order as m_infos
+    AppCommandHooks m_hooks;
+    CString m_lastReport;
+};
+
+// The application's command target, made on first use.
+CAppCommands& AppCommands();
+
+// The settings of the help links: section "Help Links", entries by command.
+struct HelpLink
+{
+    UINT command;
+    const char* entry;
+};
+const std::vector<HelpLink>& HelpLinks();
+constexpr const char* kHelpLinksSection = "Help Links";

@@ -1,0 +1,120 @@
+#include "app/commands/ModelCommands.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "app/core/FrameNotifications.h"
+#include "engine/run/StandardModelRun.h"
+#include "model/ModelSummary.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "util/MessageBoxes.h"
+
+namespace
+{
+CString& RunStatus()
+{
+    static CString status;
+    return status;
+}
+} // namespace
+
+BOOL OpenModelFolder(const CString& path)
+{
+    CString error;
+    if (!OpenApplicationModel(ModelFolderOfArgument(path), error))
+    {
+        const CString text = "The model " + path + " could not be opened: " + error;
+        WriteRunMessage(text, RUNMSG_ERROR);
+        ShowWarning(text);
+        return FALSE;
+    }
+    // The open is made unattended; the window's session asks its questions again.
+    theApp.m_bUnattended = false;
+    theApp.AddToRecentFileList(path);
+    Services::Get().frame().RefreshDocumentTitles();
+    return TRUE;
+}
+
+void CloseCurrentModel()
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    if (options.Model.IsEmpty())
+        return;
+    if (theApp.m_bModelFileSavingEnabled)
+        theApp.SaveAllModelFiles();
+    options.Model.Empty();
+    theApp.SetCurrentModelFolder(options.HomeDirectory, "");
+    Services::Get().frame().HideProgressPanes();
+}
+
+BOOL RunCurrentStandardModel(IRunObserver* observer)
+{
+    theApp.m_dBestObjective = 1e30;
+    theApp.m_dBestObjective2 = 1e30;
+    theApp.m_bRunFailed = false;
+    theApp.m_bPenaltyRerun = false;
+    theApp.m_nEngineStopCode = 1;
+    theApp.m_bInteractiveSchedule = false;
+    theApp.m_bStopMipAtFeasible = false;
+    CRunRequest request;
+    request.observer = observer;
+    CRunReport report;
+    RunStandardModel(request, report);
+    theApp.m_bStartCommandDone = true;
+    RunStatus() = report.userExit ? CString("USER EXIT") : report.runStatus;
+    if (!report.completed && !report.userExit && !report.failure.IsEmpty())
+        WriteRunMessage(report.failure, RUNMSG_ERROR);
+    return report.completed;
+}
+
+const CString& LastRunStatus()
+{
+    return RunStatus();
+}
+
+std::vector<CString> SplitCommandLineArguments(const CString& text)
+{
+    std::vector<CString> args;
+    const std::string& s = text.str();
+    std::string current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const char c = s[i];
+        if (quoted)
+        {
+            if (c == '"')
+            {
+                if (i + 1 < s.size() && s[i + 1] == '"')
+                {
+                    current += '"';
+                    ++i;
+                }
+                else
+                    quoted = false;
+            }
+            else
+                current += c;
+        }
+        else if (c == ' ' || c == '\t')
+        {
+            if (inArgument)
+                args.emplace_back(current);
+            current.clear();
+            inArgument = false;
+        }
+        else
+        {
+            inArgument = true;
+            if (c == '"')
+                quoted = true;
+            else
+                current += c;
+        }
+    }
+    if (inArgument)
+        args.emplace_back(current);
+    return args;
+}

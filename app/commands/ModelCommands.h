@@ -1,0 +1,30 @@
+// Opening, closing and running the current model from the window's commands.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <vector>
+
+class IRunObserver;
+
+// Opens the model folder (or the folder of the model file given) as the
+// current model for an interactive session: questions may be asked again
+// after the open, and the folder joins the recent model list. FALSE, with a
+// message naming the path through the message layer and the run log, when it
+// cannot be opened.
+BOOL OpenModelFolder(const CString& path);
+// Closes the current model: no model is current afterwards. Model files are
+// written only when model-file saving is enabled.
+void CloseCurrentModel();
+// Runs every case of the current standard model through the standard run,
+// with the run's progress going to the observer (may be null). TRUE when the
+// run reached its end.
+BOOL RunCurrentStandardModel(IRunObserver* observer = nullptr);
+// The status text of the last run ("USER EXIT" after a stop).
+const CString& LastRunStatus();
+
+// Splits a tool's argument text into arguments: blanks and tabs separate,
+// double quotes group (a doubled quote inside quotes is one quote); no shell
+// is involved.
+std::vector<CString> SplitCommandLineArguments(const CString& text);

@@ -1,0 +1,99 @@
+#include "app/gui/DesktopRegistration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+// The desktop files live in this static library; the resource must be registered.
+void InitDesktopResources()
+{
+    static const bool done = []() {
+        Q_INIT_RESOURCE(desktop);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace
+{
+struct DesktopFile
+{
+    const char* resource;
+    const char* folder;
+    const char* name;
+};
+
+const DesktopFile kFiles[] = {
+    {":/desktop/quorwin.desktop", "applications", "quorwin.desktop"},
+    {":/desktop/quor-mime.xml", "mime/packages", "quor.xml"},
+    {":/desktop/quorwin.svg", "icons/hicolor/scalable/apps", "quorwin.svg"},
+};
+
+// Runs an updater when it is installed; its failure is not the registration's.
+void RunUpdater(const QString& program, const QStringList& args)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return;
+    QProcess process;
+    process.start(path, args);
+    process.waitForFinished(30000);
+}
+
+void RunUpdaters(const QString& dataHome)
+{
+    RunUpdater(QStringLiteral("update-mime-database"), {QDir(dataHome).filePath(QStringLiteral("mime"))});
+    RunUpdater(QStringLiteral("update-desktop-database"), {QDir(dataHome).filePath(QStringLiteral("applications"))});
+}
+} // namespace
+
+QString XdgDataHome()
+{
+    const QByteArray env = qgetenv("XDG_DATA_HOME");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QDir::home().filePath(QStringLiteral(".local/share"));
+}
+
+bool RegisterDesktopFiles(const QString& dataHome, QString& error)
+{
+    InitDesktopResources();
+    for (const DesktopFile& file : kFiles)
+    {
+        const QString folder = QDir(dataHome).filePath(QString::fromLatin1(file.folder));
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
+        {
+            error = QStringLiteral("The folder %1 cannot be written: the program was not registered.").arg(folder);
+            return false;
+        }
+        QFile source(QString::fromLatin1(file.resource));
+        const QString target = QDir(folder).filePath(QString::fromLatin1(file.name));
+        QFile out(target);
+        if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(source.readAll()) < 0 || !out.flush())
+        {
+            error = QStringLiteral("The file %1 cannot be written: %2").arg(target, out.errorString());
+            return false;
+        }
+    }
+    RunUpdaters(dataHome);
+    return true;
+}
+
+bool UnregisterDesktopFiles(const QString& dataHome, QString& error)
+{
+    for (const DesktopFile& file : kFiles)
+    {
+        const QString target = QDir(QDir(dataHome).filePath(QString::fromLatin1(file.folder))).filePath(
+            QString::fromLatin1(file.name));
+        if (QFileInfo::exists(target) && !QFile::remove(target))
+        {
+            error = QStringLiteral("The file %1 cannot be removed: the program is still registered.").arg(target);
+            return false;
+        }
+    }
+    RunUpdaters(dataHome);
+    return true;
+}

@@ -1,0 +1,107 @@
+#include "app/gui/GuiStartup.h"
+
+#include "app/commands/ModelCommands.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "app/gui/MainFrame.h"
+#include "engine/run/ServiceInstallation.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/gui/QtText.h"
+#include "platform/os/Path.h"
+#include "platform/uicore/DocTemplate.h"
+#include "util/MessageBoxes.h"
+
+#include <QFileInfo>
+
+namespace
+{
+// The document strings of the templates' resource ids (window title,
+// document name, new-file name, filter name, extension, type id, type name).
+CString DocumentStrings(UINT id)
+{
+    switch (id)
+    {
+    case 128:
+        return "Tarvo Quor\nQuor\nQuor\nQuor Model Files (*.qorx)\n.qorx\nQuorWin.Document\nQuor Document";
+    case 131:
+        return "Assistant\n\n\n\n\nAssistantDocument\nAssistantDocument";
+    case 158:
+        return "Text Viewer\n\nText View\n\n\nTextViewDocument\nTextViewDocument";
+    case 167:
+        return "QUORFLOW Flowsheet\n\nQUORFLOW\nQUORFLOW Files (*.flo)\n.FLO\nQuorflow.Document\nQUORFLOW Document";
+    default:
+        return CString();
+    }
+}
+} // namespace
+
+GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
+{
+    GuiCommandLine line;
+    for (const QString& arg : arguments)
+    {
+        // "/NAME" is a switch only when NAME is one of the program's switches;
+        // any other text starting with '/' is a path.
+        const QString name = arg.size() > 1 ? arg.mid(1).toUpper() : QString();
+        const bool known = name == QLatin1String("REGSERVER") || name == QLatin1String("UNREGSERVER");
+        if ((arg.startsWith(QLatin1Char('/')) && known) || (arg.startsWith(QLatin1Char('-')) && arg.size() > 1))
+        {
+            if (name == QLatin1String("REGSERVER"))
+                line.registerOnly = true;
+            else if (name == QLatin1String("UNREGSERVER"))
+                line.unregisterOnly = true;
+            else
+                line.unknownSwitches << arg;
+            continue;
+        }
+        if (line.modelPath.isEmpty())
+            line.modelPath = arg;
+    }
+    return line;
+}
+
+std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
+{
+    InstallServiceImplementations();
+    Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
+    EnableMessageBoxes(TRUE);
+    theApp.m_strVersion = "0.1.0";
+    LoadSettingsAtStartup();
+
+    CDocTemplateRegistry::Get().RegisterProgramTemplates(DocumentStrings);
+
+    auto frame = std::make_unique<CMainFrame>();
+    frame->InstallServices();
+    frame->RestoreWindowPlacement();
+
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    if (!commandLine.modelPath.isEmpty())
+    {
+        const QFileInfo info(commandLine.modelPath);
+        if (!info.exists())
+        {
+            options.Model.Empty();
+            ShowWarning("The model " + FromQString(commandLine.modelPath) +
+                        " does not exist; the window opens without a model.");
+        }
+        else if (!OpenModelFolder(FromQString(info.absoluteFilePath())))
+            options.Model.Empty();
+    }
+    else if (!options.Model.IsEmpty() && !options.HomeDirectory.IsEmpty())
+    {
+        // The model open at the last exit.
+        if (!OpenModelFolder(JoinPath(options.HomeDirectory, options.Model)))
+            options.Model.Empty();
+    }
+    frame->ModelChanged();
+    return frame;
+}
+
+void ShutDownWindow()
+{
+    SaveSettingsAtExit();
+    CDocTemplateRegistry::Get().Clear();
+    Services::Get().ResetToHeadless();
+}

@@ -1,0 +1,523 @@
+#include "app/gui/MainFrame.h"
+
+#include "app/commands/AppCommands.h"
+#include "app/commands/ModelCommands.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "app/gui/DesktopRegistration.h"
+#include "app/gui/FrameServices.h"
+#include "app/gui/StatusPanes.h"
+#include "engine/run/StandardModelRun.h"
+#include "model/PeriodicScheduling.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/gui/ChildFrame.h"
+#include "platform/gui/CommandActions.h"
+#include "platform/gui/CommandIcons.h"
+#include "platform/gui/QtMessagePresenter.h"
+#include "platform/gui/QtServices.h"
+#include "platform/gui/QtText.h"
+#include "platform/os/AppProfile.h"
+#include "platform/uicore/DocTemplate.h"
+#include "resources/CommandIds.h"
+#include "resources/MenuResources.h"
+#include "util/MessageBoxes.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace
+{
+const char kDockStateEntry[] = "WindowDockState";
+
+CAppProfile Profile()
+{
+    CAppProfile profile("QuorWin");
+    profile.SetRegistryKey("TarvoTech");
+    return profile;
+}
+
+// Follows the run's cases in the Solution Status pane.
+class CFrameRunObserver : public IRunObserver
+{
+public:
+    explicit CFrameRunObserver(CMainFrame& frame) : m_frame(frame) {}
+    void OnRunStart(int) override { m_frame.ResetCaseProgress(); }
+    void OnPass(int caseNumber, int pass, double objective, int, double) override
+    {
+        m_frame.SetCasePercent(caseNumber, pass);
+        if (objective != 1e30)
+            m_frame.SetCaseObjective(caseNumber, objective);
+    }
+    void OnCaseEnd(const CRunCaseOutcome& outcome) override
+    {
+        m_frame.SetCaseStatus(outcome.caseNumber, outcome.statusCode);
+        m_frame.SetCaseObjective(outcome.caseNumber, outcome.objective);
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+} // namespace
+
+CMainFrame::CMainFrame()
+{
+    setObjectName(QStringLiteral("QuorWinClass"));
+    setWindowTitle(QStringLiteral("Quor"));
+    setAcceptDrops(true);
+    InitDesktopResources();
+    setWindowIcon(QIcon(QStringLiteral(":/desktop/quorwin.svg")));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setViewMode(QMdiArea::TabbedView);
+    m_mdi->setTabPosition(QTabWidget::South);
+    m_mdi->setTabsClosable(true);
+    m_mdi->setTabsMovable(false);
+    m_mdi->setDocumentMode(true);
+    setCentralWidget(m_mdi);
+    SetDocumentArea(m_mdi);
+
+    m_actions = new CCommandActions(m_router, this);
+    m_router.SetChainProvider([this]() {
+        // The active view, its document and the child frame come first.
+        std::vector<ICommandTarget*> chain = ActiveChildChain();
+        chain.push_back(&m_target);
+        chain.push_back(&AppCommands());
+        return chain;
+    });
+    BuildCommands();
+
+    if (const MenuResource* menu = FindMenuResource(128))
+        m_actions->BuildMenuBar(menuBar(), *menu);
+    // Every key of accelerator table 128 works, also for commands without a menu item.
+    for (const AcceleratorResource& key : AcceleratorTable128())
+        m_actions->Action(key.command);
+    m_actions->SetDynamicList(ID_USER_TOOL_FIRST, []() {
+        std::vector<std::pair<UINT, CString>> entries;
+        for (int i = 0; i < theApp.m_userTools.GetCount() && i <= static_cast<int>(ID_USER_TOOL_LAST - ID_USER_TOOL_FIRST); ++i)
+        {
+            const CUserToolMenuItem& tool = theApp.m_userTools.GetAt(i);
+            if (!tool.m_bHideMenuItem)
+                entries.emplace_back(ID_USER_TOOL_FIRST + static_cast<UINT>(i), tool.m_strMenuText);
+        }
+        return entries;
+    });
+    BuildToolBar();
+
+    m_panes = new CStatusPanes(statusBar(), this);
+    BuildDocks();
+    m_runObserver = std::make_unique<CFrameRunObserver>(*this);
+
+    connect(m_mdi, &QMdiArea::subWindowActivated, m_actions, [this]() { m_actions->ScheduleToolbarUpdate(); });
+    connect(qApp, &QApplication::focusChanged, m_actions, [this]() { m_actions->ScheduleToolbarUpdate(); });
+    m_paneTimer.setInterval(500);
+    connect(&m_paneTimer, &QTimer::timeout, this, [this]() { m_panes->UpdatePanes(); });
+    m_paneTimer.start();
+
+    resize(1024, 720);
+    m_defaultState = saveState();
+    ModelChanged();
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (DocumentArea() == m_mdi)
+        SetDocumentArea(nullptr);
+    AppCommandHooks& hooks = AppCommands().Hooks();
+    hooks.addWindowState = nullptr;
+    hooks.modelChanged = nullptr;
+    hooks.runSwitchesChanged = nullptr;
+    hooks.showChartPane = nullptr;
+    hooks.runStarting = nullptr;
+    hooks.runEnded = nullptr;
+    hooks.runObserver = nullptr;
+    hooks.chooseModelFolder = nullptr;
+}
+
+void CMainFrame::BuildCommands()
+{
+    auto always = [](CCmdUI& ui) { ui.Enable(TRUE); };
+    m_target.AddCommand(ID_APP_EXIT, [this](UINT) { close(); }, always);
+    m_target.AddCommand(ID_FILE_CLOSE, [this](UINT) { m_mdi->closeActiveSubWindow(); },
+                        [this](CCmdUI& ui) { ui.Enable(m_mdi->activeSubWindow() != nullptr); });
+    m_target.AddCommand(ID_CLOSE_ALL,
+                        [this](UINT) {
+                            m_mdi->closeAllSubWindows();
+                            HideProgressPanes();
+                        },
+                        [this](CCmdUI& ui) { ui.Enable(!m_mdi->subWindowList().isEmpty() && theApp.m_bIdle); });
+    m_target.AddCommand(ID_VIEW_TOOLBAR, [this](UINT) { m_toolbar->setVisible(!m_toolbar->isVisible()); },
+                        [this](CCmdUI& ui) {
+                            ui.Enable(TRUE);
+                            ui.SetCheck(m_toolbar->isVisible() ? 1 : 0);
+                        });
+    m_target.AddCommand(ID_VIEW_STATUS_BAR, [this](UINT) { statusBar()->setVisible(!statusBar()->isVisible()); },
+                        [this](CCmdUI& ui) {
+                            ui.Enable(TRUE);
+                            ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
+                        });
+    // Tile, cascade and arrange work only when the documents are not tabs.
+    auto arrangeRule = [this](CCmdUI& ui) {
+        ui.Enable(m_mdi->viewMode() == QMdiArea::SubWindowView && !m_mdi->subWindowList().isEmpty());
+    };
+    m_target.AddCommand(ID_WINDOW_CASCADE, [this](UINT) { m_mdi->cascadeSubWindows(); }, arrangeRule);
+    m_target.AddCommand(ID_WINDOW_TILE_HORZ, [this](UINT) { m_mdi->tileSubWindows(); }, arrangeRule);
+    m_target.AddCommand(ID_WINDOW_TILE_VERT, [this](UINT) { m_mdi->tileSubWindows(); }, arrangeRule);
+    m_target.AddCommand(ID_WINDOW_ARRANGE, [this](UINT) { m_mdi->tileSubWindows(); }, arrangeRule);
+    m_target.AddCommand(ID_RESTORE_DEFAULT_VIEW, [this](UINT) { RestoreDefaultView(); }, always);
+    m_target.AddCommand(ID_APP_ABOUT,
+                        [this](UINT) {
+                            QMessageBox::about(this, QStringLiteral("About Tarvo Quor"),
+                                               QStringLiteral("Tarvo Quor\nRefinery and petrochemical planning "
+                                                              "workstation\nVersion %1")
+                                                   .arg(ToQString(theApp.m_strVersion)));
+                        },
+                        always);
+}
+
+void CMainFrame::BuildToolBar()
+{
+    m_toolbar = addToolBar(QStringLiteral("Standard"));
+    m_toolbar->setObjectName(QStringLiteral("toolbar128"));
+    m_toolbar->setIconSize(QSize(16, 16));
+    for (UINT id : ToolbarResource128())
+    {
+        if (id == 0)
+        {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        if (id == ID_MODEL_COMBO)
+        {
+            m_modelCombo = new QComboBox(m_toolbar);
+            m_modelCombo->setObjectName(QStringLiteral("cmd%1").arg(ID_MODEL_COMBO));
+            m_modelCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            m_modelCombo->setMinimumContentsLength(12);
+            m_modelCombo->setToolTip(ToQString(CommandTooltip(ID_MODEL_COMBO)));
+            m_toolbar->addWidget(m_modelCombo);
+            continue;
+        }
+        if (id == ID_DATA_ASSISTANT_MENU || id == ID_TABLE_GRID_ASSISTANT_MENU)
+        {
+            const MenuResource* resource = FindMenuResource(id == ID_DATA_ASSISTANT_MENU ? 171 : 1804);
+            auto* button = new QToolButton(m_toolbar);
+            button->setObjectName(QStringLiteral("button%1").arg(id));
+            button->setText(id == ID_DATA_ASSISTANT_MENU ? QStringLiteral("Data Assistants") : QStringLiteral("Table Grid"));
+            button->setToolTip(ToQString(CommandTooltip(id)));
+            button->setIcon(CommandIcon(id));
+            button->setPopupMode(QToolButton::InstantPopup);
+            auto* menu = new QMenu(button);
+            if (resource && !resource->popups.empty())
+                m_actions->FillMenu(menu, resource->popups.front().items);
+            connect(menu, &QMenu::aboutToShow, m_actions, [this, menu]() { m_actions->UpdateMenu(menu); });
+            button->setMenu(menu);
+            m_toolbar->addWidget(button);
+            continue;
+        }
+        m_toolbar->addAction(m_actions->Action(id));
+    }
+    m_actions->BuildToolBar(m_toolbar, {});
+}
+
+void CMainFrame::BuildDocks()
+{
+    m_solutionStatus = new QDockWidget(QStringLiteral("Solution Status:"), this);
+    m_solutionStatus->setObjectName(QStringLiteral("39792"));
+    m_solutionStatus->setAllowedAreas(Qt::TopDockWidgetArea);
+    m_caseList = new QListWidget(m_solutionStatus);
+    m_caseList->setObjectName(QStringLiteral("caseStatusList"));
+    m_solutionStatus->setWidget(m_caseList);
+    addDockWidget(Qt::TopDockWidgetArea, m_solutionStatus);
+
+    m_caseChart = new QDockWidget(QStringLiteral("Case Chart"), this);
+    m_caseChart->setObjectName(QStringLiteral("39793"));
+    m_caseChart->setAllowedAreas(Qt::RightDockWidgetArea);
+    m_chartList = new QListWidget(m_caseChart);
+    m_chartList->setObjectName(QStringLiteral("caseChartList"));
+    m_caseChart->setWidget(m_chartList);
+    addDockWidget(Qt::RightDockWidgetArea, m_caseChart);
+
+    m_solutionStatus->hide();
+    m_caseChart->hide();
+}
+
+void CMainFrame::InstallServices()
+{
+    Services& services = Services::Get();
+    auto presenter = std::make_unique<CQtMessagePresenter>();
+    presenter->SetMainWindow(this);
+    services.SetMessages(std::move(presenter));
+    services.SetStatus(std::make_unique<CFrameStatusDisplay>(this));
+    services.SetFrame(std::make_unique<CFrameNotifications>(this));
+    services.SetEvents(std::make_unique<CQtEventPump>());
+    CDocTemplate::SetNotShownReporter([](const CString& text) { ShowWarning(text); });
+
+    AppCommandHooks& hooks = AppCommands().Hooks();
+    hooks.addWindowState = [this](AppCommandState& state) { state.childWindows = !m_mdi->subWindowList().isEmpty(); };
+    hooks.modelChanged = [this]() { ModelChanged(); };
+    hooks.runSwitchesChanged = [this]() { m_panes->UpdatePanes(); };
+    hooks.showChartPane = [this](UINT id, bool show) {
+        QDockWidget* pane = id == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus;
+        pane->setVisible(show);
+        if (show)
+            pane->raise();
+    };
+    hooks.runStarting = [this]() { RunStarting(); };
+    hooks.runEnded = [this]() { RunEnded(); };
+    hooks.runObserver = m_runObserver.get();
+    hooks.chooseModelFolder = [this]() {
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Model"),
+                                                                 ToQString(GetProgramOptions().HomeDirectory));
+        return FromQString(folder);
+    };
+    hooks.openWithDesktop = [](const CString& target, CString& error) -> BOOL {
+        const QString text = ToQString(target);
+        const QUrl url = text.contains(QLatin1String("://")) ? QUrl(text) : QUrl::fromLocalFile(text);
+        if (QDesktopServices::openUrl(url))
+            return TRUE;
+        error = "the desktop has no handler for it";
+        return FALSE;
+    };
+}
+
+void CMainFrame::RunStarting()
+{
+    m_actions->SetRunActive(true);
+    ShowProgressPanes();
+    m_panes->UpdatePanes();
+}
+
+void CMainFrame::RunEnded()
+{
+    m_actions->SetRunActive(false);
+    m_panes->Progress()->Reset();
+    const CString status = LastRunStatus();
+    m_panes->SetMessage(status.IsEmpty() ? m_panes->IdleText() : status);
+    m_panes->UpdatePanes();
+}
+
+void CMainFrame::ModelChanged()
+{
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    SelectModelInCombo(options.Model);
+    ShowScheduleButtons();
+    m_panes->ShowIdleText();
+    m_panes->UpdatePanes();
+    m_actions->ScheduleToolbarUpdate();
+}
+
+void CMainFrame::SelectModelInCombo(const CString& modelName)
+{
+    m_modelCombo->clear();
+    if (!modelName.IsEmpty())
+    {
+        m_modelCombo->addItem(ToQString(modelName));
+        m_modelCombo->setCurrentIndex(0);
+    }
+}
+
+void CMainFrame::ShowScheduleButtons()
+{
+    const bool show = !GetProgramOptions().Model.IsEmpty() && theApp.m_model != nullptr && IsPeriodicScheduleModel();
+    for (UINT id : SchedulingToolbarCommands())
+        if (QAction* action = m_actions->FindAction(id))
+            if (QWidget* button = m_toolbar->widgetForAction(action))
+                button->setVisible(show);
+}
+
+void CMainFrame::ShowProgressPanes()
+{
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    m_caseChart->setVisible(options.ShowCaseProgressChart != 0);
+    m_solutionStatus->setVisible(options.ShowSolutionProgressChart != 0);
+}
+
+void CMainFrame::HideProgressPanes()
+{
+    m_solutionStatus->hide();
+    m_caseChart->hide();
+}
+
+void CMainFrame::ResetCaseProgress()
+{
+    m_cases.clear();
+    m_caseList->clear();
+    m_chartList->clear();
+}
+
+void CMainFrame::UpdateCaseRow(int caseNumber)
+{
+    const CaseRow& row = m_cases[caseNumber];
+    const QString name = caseNumber == 0 ? QStringLiteral("Base") : QStringLiteral("Case %1").arg(caseNumber);
+    QString text = name;
+    if (row.status >= 0)
+        text += QStringLiteral("  %1").arg(QString::fromLatin1(RunStatusWord(row.status)));
+    else
+        text += QStringLiteral("  pass %1").arg(row.percent);
+    if (row.objective != 1e30)
+        text += QStringLiteral("  %1").arg(row.objective, 0, 'f', 4);
+    const int index = static_cast<int>(std::distance(m_cases.begin(), m_cases.find(caseNumber)));
+    if (index < m_caseList->count())
+        m_caseList->item(index)->setText(text);
+    else
+        m_caseList->insertItem(index, text);
+    if (row.objective != 1e30)
+    {
+        const QString bar = QStringLiteral("%1: %2").arg(name).arg(row.objective, 0, 'f', 4);
+        if (index < m_chartList->count())
+            m_chartList->item(index)->setText(bar);
+        else
+            m_chartList->insertItem(index, bar);
+    }
+}
+
+void CMainFrame::SetCaseStatus(int caseNumber, int statusCode)
+{
+    m_cases[caseNumber].status = statusCode;
+    UpdateCaseRow(caseNumber);
+}
+
+void CMainFrame::SetCaseObjective(int caseNumber, double objective)
+{
+    m_cases[caseNumber].objective = objective;
+    UpdateCaseRow(caseNumber);
+}
+
+void CMainFrame::SetCasePercent(int caseNumber, int percent)
+{
+    m_cases[caseNumber].percent = percent;
+    UpdateCaseRow(caseNumber);
+}
+
+void CMainFrame::SaveWindowPlacement()
+{
+    WindowPlacement p;
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    p.showCommand = isMinimized() ? kShowMinimized : isMaximized() ? kShowMaximized : kShowNormal;
+    p.flags = isMaximized() ? kPlacementRestoreToMaximized : 0;
+    p.minX = p.minY = p.maxX = p.maxY = -1;
+    p.left = normal.left();
+    p.top = normal.top();
+    p.right = normal.right() + 1;
+    p.bottom = normal.bottom() + 1;
+    CAppProfile profile = Profile();
+    profile.WriteProfileString(kPlacementSection, kPlacementEntry, FormatWindowPlacement(p));
+    const QByteArray state = saveState();
+    profile.WriteProfileBinary(kPlacementSection, kDockStateEntry, reinterpret_cast<const BYTE*>(state.constData()),
+                               static_cast<UINT>(state.size()));
+}
+
+void CMainFrame::ApplyDefaultLayout()
+{
+    resize(1024, 720);
+    restoreState(m_defaultState);
+    m_toolbar->show();
+    statusBar()->show();
+    HideProgressPanes();
+}
+
+int CMainFrame::RestoreWindowPlacement(int showCommand)
+{
+    CAppProfile profile = Profile();
+    WindowPlacement p;
+    if (!ParseWindowPlacement(profile.GetProfileString(kPlacementSection, kPlacementEntry, ""), p))
+    {
+        ApplyDefaultLayout();
+        return showCommand;
+    }
+    setGeometry(QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1)));
+    std::vector<BYTE> state;
+    if (!profile.GetProfileBinary(kPlacementSection, kDockStateEntry, state) ||
+        !restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<int>(state.size()))))
+    {
+        restoreState(m_defaultState);
+        HideProgressPanes();
+    }
+    const int show = PlacementShowCommand(p, showCommand);
+    if (show == kShowMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    return show;
+}
+
+void CMainFrame::RestoreDefaultView()
+{
+    CAppProfile profile = Profile();
+    profile.WriteProfileString(kPlacementSection, kPlacementEntry, nullptr);
+    profile.WriteProfileString(kPlacementSection, kDockStateEntry, nullptr);
+    setWindowState(Qt::WindowNoState);
+    ApplyDefaultLayout();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!theApp.m_bIdle)
+    {
+        // A run is active: the window stays.
+        if (GetProgramOptions().Beep)
+            QApplication::beep();
+        event->ignore();
+        return;
+    }
+    HideProgressPanes();
+    SaveWindowPlacement();
+    if (GetProgramOptions().CloseModelonExit && !GetProgramOptions().Model.IsEmpty())
+        CloseCurrentModel();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    activateWindow();
+    OpenDroppedUrls(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void CMainFrame::OpenDroppedUrls(const QList<QUrl>& urls)
+{
+    for (const QUrl& url : urls)
+    {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isDir() || info.fileName().compare(QStringLiteral("QuorModel.qorx"), Qt::CaseInsensitive) == 0 ||
+            info.suffix().compare(QStringLiteral("qorx"), Qt::CaseInsensitive) == 0)
+        {
+            if (theApp.m_bIdle && OpenModelFolder(FromQString(info.absoluteFilePath())))
+                ModelChanged();
+        }
+        else
+            ShowWarning(FromQString(info.absoluteFilePath()) +
+                        ": opening this kind of file is not available in this build (the document windows are not built yet).");
+    }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_panes && theApp.m_bIdle && m_panes->Progress()->Maximum() == 0)
+        m_panes->ShowIdleText();
+}

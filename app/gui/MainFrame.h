@@ -1,0 +1,106 @@
+// The program's main window: tabbed documents in the middle, the menu bar,
+// toolbar 128, the status bar and the progress panes.
+#pragma once
+
+#include "platform/uicore/CommandRouter.h"
+#include "platform/uicore/WindowPlacement.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+class CCommandActions;
+class CStatusPanes;
+class IRunObserver;
+class QComboBox;
+class QDockWidget;
+class QListWidget;
+class QMdiArea;
+class QToolBar;
+class QToolButton;
+
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    CCommandRouter& Router() { return m_router; }
+    CCommandActions& Actions() { return *m_actions; }
+    CStatusPanes& Panes() { return *m_panes; }
+    QMdiArea* MdiArea() const { return m_mdi; }
+    QToolBar* MainToolBar() const { return m_toolbar; }
+    QComboBox* ModelCombo() const { return m_modelCombo; }
+    QDockWidget* SolutionStatusPane() const { return m_solutionStatus; }
+    QDockWidget* CaseChartPane() const { return m_caseChart; }
+    ICommandTarget& FrameTarget() { return m_target; }
+
+    // Installs the window's services (status, frame notifications, event
+    // pump, messages) and hooks the application's commands to the window.
+    void InstallServices();
+
+    // After a model was opened or closed: panes, model selector, buttons.
+    void ModelChanged();
+    void SelectModelInCombo(const CString& modelName);
+    void ShowScheduleButtons();
+    void ShowProgressPanes();
+    void HideProgressPanes();
+
+    // Per-case progress in the Solution Status pane.
+    void ResetCaseProgress();
+    void SetCaseStatus(int caseNumber, int statusCode);
+    void SetCaseObjective(int caseNumber, double objective);
+    void SetCasePercent(int caseNumber, int percent);
+    QListWidget* CaseList() const { return m_caseList; }
+
+    // Window placement under "Quor"/"WindowPos" and the dock layout beside it.
+    void SaveWindowPlacement();
+    // Applies the stored placement; a missing or damaged one gives the
+    // default layout. Returns the show command used.
+    int RestoreWindowPlacement(int showCommand = kShowNormal);
+    void RestoreDefaultView();
+
+    // Opens dropped files and folders, in order.
+    void OpenDroppedUrls(const QList<QUrl>& urls);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildCommands();
+    void BuildToolBar();
+    void BuildDocks();
+    void ApplyDefaultLayout();
+    void RunStarting();
+    void RunEnded();
+    void UpdateCaseRow(int caseNumber);
+
+    CCommandRouter m_router;
+    CCommandTarget m_target;
+    CCommandActions* m_actions = nullptr;
+    CStatusPanes* m_panes = nullptr;
+    QMdiArea* m_mdi = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QComboBox* m_modelCombo = nullptr;
+    QDockWidget* m_solutionStatus = nullptr;
+    QDockWidget* m_caseChart = nullptr;
+    QListWidget* m_caseList = nullptr;
+    QListWidget* m_chartList = nullptr;
+    QTimer m_paneTimer;
+    QByteArray m_defaultState;
+    std::unique_ptr<IRunObserver> m_runObserver;
+    struct CaseRow
+    {
+        int status = -1;
+        double objective = 1e30;
+        int percent = 0;
+    };
+    std::map<int, CaseRow> m_cases;
+};

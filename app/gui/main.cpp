@@ -1,0 +1,44 @@
+// Entry point of the desktop window program quorwin.
+//
+//   quorwin [MODEL]     opens the window with the model folder (or its
+//                       QuorModel.qorx), else with the model open at the
+//                       last exit.
+//   quorwin /REGSERVER  registers the program, its file types and its icon
+//                       with the desktop under the XDG data folder, and ends.
+//   quorwin /UNREGSERVER removes that registration, and ends.
+#include "app/gui/DesktopRegistration.h"
+#include "app/gui/GuiStartup.h"
+#include "app/gui/MainFrame.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorwin"));
+    const GuiCommandLine commandLine = ParseGuiCommandLine(QApplication::arguments().mid(1));
+
+    if (commandLine.registerOnly || commandLine.unregisterOnly)
+    {
+        QString error;
+        const bool ok = commandLine.registerOnly ? RegisterDesktopFiles(XdgDataHome(), error)
+                                                 : UnregisterDesktopFiles(XdgDataHome(), error);
+        if (!ok)
+        {
+            std::fprintf(stderr, "quorwin: %s\n", error.toLocal8Bit().constData());
+            QMessageBox::warning(nullptr, QStringLiteral("Quor"), error);
+            return 1;
+        }
+        return 0;
+    }
+
+    std::unique_ptr<CMainFrame> frame = StartWindow(commandLine);
+    frame->show();
+    const int status = QApplication::exec();
+    frame.reset();
+    ShutDownWindow();
+    return status;
+}

@@ -1,0 +1,87 @@
+#include "engine/run/RunIdentity.h"
+
+#include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/StatusDisplay.h"
+#include "app/core/Services.h"
+#include "model/QuorModelFile.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/os/Environment.h"
+
+namespace
+{
+DbMaintenancePlan g_plan;
+
+CString OrOverride(const CString& overrideText, BOOL (*system)(CString&))
+{
+    if (!overrideText.IsEmpty())
+        return overrideText;
+    CString value;
+    if (system == nullptr || !system(value))
+        value.Empty();
+    return value;
+}
+} // namespace
+
+CString GetLoginUserName()
+{
+    return OrOverride(theApp.m_strUserNameOverride, &GetUserName);
+}
+
+CString GetUserDomainName()
+{
+    return OrOverride(theApp.m_strUserDomainOverride, nullptr);
+}
+
+CString GetMachineName()
+{
+    return OrOverride(theApp.m_strMachineNameOverride, &GetComputerName);
+}
+
+CString GetMachineDomainName()
+{
+    return OrOverride(theApp.m_strMachineDomainOverride, nullptr);
+}
+
+void SetDbMaintenancePlan(DbMaintenancePlan plan)
+{
+    g_plan = std::move(plan);
+}
+
+BOOL RunDbMaintenancePlan(CQuorModelFile& model, const std::string& caseList, CDbMaintenanceRequest* made)
+{
+    CModelSettingValues& s = model.m_settings;
+    if (s.m_SolveOn.GetValue() == 0)
+        return TRUE;
+    if (!s.IsSqlServerOutput())
+        return FALSE;
+    CDbMaintenanceRequest request;
+    request.userName = GetUserDomainName() + "\\" + GetLoginUserName().Left(255);
+    request.machineName = GetMachineName().Left(255) + "." + GetMachineDomainName();
+    const CString folder = model.GetModelDirectory();
+    const CString name = model.m_strModelName;
+    request.modelName = name;
+    request.homeDirectory = folder.GetLength() > name.GetLength() ? folder.Left(folder.GetLength() - name.GetLength() - 1)
+                                                                  : CString();
+    request.caseList = caseList;
+    if (s.m_DatabasePurgeOn.GetValue() != 0)
+    {
+        Services::Get().status().SetStatusText("Database Maintenance: Purge Existing");
+        request.mode = DBMAINT_PURGE_EXISTING;
+    }
+    else if (s.m_OnlyUniqueCasesInTablesOn.GetValue() != 0)
+    {
+        Services::Get().status().SetStatusText("Database Maintenance: Keep Only Unique Cases");
+        request.mode = DBMAINT_KEEP_ONLY_UNIQUE_CASES;
+    }
+    if (made != nullptr)
+        *made = request;
+    if (request.mode == 0)
+        return FALSE;
+    if (!g_plan)
+    {
+        ReportNotAvailable("The SQL Server results store", "the database maintenance plan was not run");
+        return FALSE;
+    }
+    return g_plan(request) == 1 ? TRUE : FALSE;
+}

@@ -1,0 +1,32 @@
+#include "model/database/GatheredTable.h"
+
+int CGatheredTable::FindOrAddRow(const CString& key, const CString& text)
+{
+    auto [it, added] = m_rowIndex.emplace(key.str(), static_cast<int>(m_rowKeys.size()));
+    if (added)
+    {
+        m_rowKeys.push_back(key);
+        m_rowTexts.push_back(text);
+    }
+    return it->second;
+}
+
+int CGatheredTable::FindOrAddColumn(const CString& key)
+{
+    auto [it, added] = m_columnIndex.emplace(key.str(), static_cast<int>(m_columnKeys.size()));
+    if (added)
+        m_columnKeys.push_back(key);
+    return it->second;
+}
+
+int CGatheredTable::FindRow(const CString& key) const
+{
+    auto it = m_rowIndex.find(key.str());
+    return it == m_rowIndex.end() ? -1 : it->second;
+}
+
+int CGatheredTable::FindColumn(const CString& key) const
+{
+    auto it = m_columnIndex.find(key.str());
+    return it == m_columnIndex.end() ? -1 : it->second;
+}

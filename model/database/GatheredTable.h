@@ -1,0 +1,60 @@
+// One input table as a model database reader gathers it before delivery:
+// row keys with their texts, column keys and cells (row index, column index,
+// value). Keys are found through hash indexes, so a table of many rows is
+// gathered without a linear key search per record. Two cells of one row and
+// column may both be held; the later one wins at delivery.
+#pragma once
+
+#include "platform/afx/String.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct CDatabaseValue
+{
+    int row;
+    int column;
+    double value;
+};
+
+class CGatheredTable
+{
+public:
+    // The index of the row key, appended with its text when new (a row met
+    // again keeps its first text).
+    int FindOrAddRow(const CString& key, const CString& text);
+    int FindOrAddColumn(const CString& key);
+    int FindRow(const CString& key) const;
+    int FindColumn(const CString& key) const;
+    void AddValue(int row, int column, double value) { m_values.push_back({row, column, value}); }
+
+    std::vector<CString> m_rowKeys;
+    std::vector<CString> m_rowTexts;
+    std::vector<CString> m_columnKeys;
+    std::vector<CDatabaseValue> m_values;
+
+private:
+    std::unordered_map<std::string, int> m_rowIndex;
+    std::unordered_map<std::string, int> m_columnIndex;
+};
+
+// The engine's table request: capacities, widths, out-cells and buffers.
+struct CTableRequestBuffers
+{
+    int maxRows = 0;
+    int maxColumns = 0;
+    int valueCapacity = 0;
+    int rowKeyWidth = 8;
+    int columnKeyWidth = 8;
+    int textWidth = 0;
+    int* rows = nullptr;
+    int* columns = nullptr;
+    int* textColumns = nullptr;
+    char* rowKeys = nullptr;
+    char* columnKeys = nullptr;
+    char* texts = nullptr;
+    float* values = nullptr;
+    char* errorKey8 = nullptr;
+    char* errorColumn8 = nullptr;
+};

@@ -1,0 +1,597 @@
+#include "model/database/ModelDatabaseService.h"
+
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "cases/CaseAssembly.h"
+#include "cases/CaseState.h"
+#include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+#include "model/database/GenericQueries.h"
+#include "model/database/GenericTableReader.h"
+#include "model/database/ModelDbReadContext.h"
+#include "model/database/ModelDbReceipts.h"
+#include "model/database/TableDelivery.h"
+#include "platform/afx/Exception.h"
+#include "platform/db/AdoConnection.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbRecordset.h"
+#include "tables/DatabaseSubmodel.h"
+#include "tables/DbSourceConnections.h"
+#include "util/PathUtils.h"
+
+#include <algorithm>
+
+namespace
+{
+
+std::string KeyOf(const CString& modelName)
+{
+    CString upper = modelName;
+    upper.MakeUpper();
+    return upper.str();
+}
+
+bool IsGeneric(const CString& tableName)
+{
+    const std::vector<CString> names = GenericTableNames();
+    if (std::find(names.begin(), names.end(), tableName) != names.end())
+        return true;
+    return false;
+}
+
+// A read that needs the model's open connection.
+template <class Read>
+BOOL WithConnection(CModelDatabaseService& service, const CString& modelName, const CString& what, CString& error,
+                    Read read)
+{
+    error.Empty();
+    CQuorModelFile* model = FindModelByName(modelName);
+    CDbConnection* db = service.FindConnection(modelName);
+    if (model == nullptr || db == nullptr)
+    {
+        error = "The model database of model " + modelName + " is not open.";
+        return FALSE;
+    }
+    CModelDbReadContext ctx(*model, *db, what);
+    const BOOL ok = read(ctx);
+    if (!ok && error.IsEmpty())
+        error = ctx.error;
+    return ok;
+}
+
+void AddOnce(std::vector<CString>& list, const CString& text)
+{
+    if (std::find(list.begin(), list.end(), text) == list.end())
+        list.push_back(text);
+}
+
+// The model's cases or their MODIFIES links, as stored, with the model's
+// MODELID bound: the rows of other models are never read.
+BOOL ReadCaseList(CModelDbReadContext& ctx, const CString& tableName, CResultsTable& out, CString& error)
+{
+    const CString sql = tableName == "EE_CASES"
+                            ? CString("SELECT EE_CASES.MODELID, EE_CASES.CASEID, EE_CASES.CASENAME,"
+                                      " EE_CASES.GENERATEFLAG, EE_CASES.EXPERTFLAG, EE_CASES.FBRFLAG FROM EE_CASES"
+                                      " WHERE (EE_CASES.MODELID={M})")
+                            : CString("SELECT EE_CASEMODIFIES.CASEID, EE_CASEMODIFIES.MODIFYCASEID,"
+                                      " EE_CASEMODIFIES.MODELID FROM EE_CASEMODIFIES"
+                                      " WHERE (EE_CASEMODIFIES.MODELID={M})");
+    auto rs = ctx.Run(BindModelQuery(sql, ctx.modelId));
+    if (!rs)
+    {
+        error = ctx.error;
+        return FALSE;
+    }
+    const std::vector<const char*> names = tableName == "EE_CASES"
+        ? std::vector<const char*>{"MODELID", "CASEID", "CASENAME", "GENERATEFLAG", "EXPERTFLAG", "FBRFLAG"}
+        : std::vector<const char*>{"CASEID", "MODIFYCASEID", "MODELID"};
+    for (const char* name : names)
+        out.m_columns.push_back({name, CString(name) == "CASENAME" ? ColumnType::Text : ColumnType::Integer, 0});
+    for (; !rs->IsEOF(); rs->MoveNext())
+    {
+        auto& row = out.AddRow();
+        for (std::size_t c = 0; c < names.size(); ++c)
+        {
+            const CDbValue& v = rs->GetValue(static_cast<int>(c));
+            switch (v.GetKind())
+            {
+            case CDbValue::kindNull: break;
+            case CDbValue::kindText: row[c] = v.AsText(); break;
+            case CDbValue::kindDouble: row[c] = v.AsDouble(); break;
+            default: row[c] = v.AsInt(); break;
+            }
+        }
+    }
+    return TRUE;
+}
+
+} // namespace
+
+CQuorModelFile* FindModelByName(const CString& modelName)
+{
+    CQUOR32App& app = theApp;
+    if (app.m_model && app.m_model->m_strModelName.CompareNoCase(modelName) == 0)
+        return app.m_model.get();
+    CLocalModelLists& lists = GetLocalModelLists(app);
+    for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        if (CQuorModelFile* p = lists.m_localModelFiles[i]; p && p->m_strModelName.CompareNoCase(modelName) == 0)
+            return p;
+    if (CQuorModelFile* p = GetCaseState(app).FindModelByName(modelName))
+        return p;
+    for (CQuorModelFile* p : {app.m_pCompareModel1, app.m_pCompareModel2})
+        if (p && p->m_strModelName.CompareNoCase(modelName) == 0)
+            return p;
+    return nullptr;
+}
+
+CModelDatabaseService::~CModelDatabaseService()
+{
+    for (auto& [name, connection] : m_connections)
+        if (connection)
+            connection->Release();
+}
+
+BOOL CModelDatabaseService::OpenModelDatabase(const CString& modelName, CString& error)
+{
+    error.Empty();
+    if (IsModelDatabaseOpen(modelName))
+        return TRUE;
+    CQuorModelFile* model = FindModelByName(modelName);
+    if (model == nullptr)
+    {
+        error = "There is no model named " + modelName + ".";
+        return FALSE;
+    }
+    CDatabaseConnectionInfo& info = model->m_dbConnection;
+    if (info.GetKind() == DBSOURCE_NOT)
+        return TRUE;
+    CAdoConnection* connection = nullptr;
+    try
+    {
+        if (info.GetKind() == DBSOURCE_QUOREE)
+            OpenConnectionString(connection, info.GetModelDbConnectionString(), info.m_bConnectionUsable);
+        else if (info.GetKind() == DBSOURCE_ACCESS)
+        {
+            // A file named without a folder is found in the model's folder;
+            // the description keeps the name as the user gave it.
+            CDatabaseConnectionInfo absolute = info;
+            absolute.SetDbSourceName(MakeAbsolutePath(model->GetModelDirectory(), info.GetDataSource()));
+            OpenDbSourceConnection(connection, absolute, FALSE, CString());
+        }
+        else
+            OpenDbSourceConnection(connection, info, FALSE, CString());
+    }
+    catch (CException* e)
+    {
+        // The opener has shown the failure already.
+        e->Delete();
+        if (connection)
+            connection->Release();
+        return FALSE;
+    }
+    if (connection == nullptr)
+        return FALSE;
+    m_connections[KeyOf(modelName)] = connection;
+    return TRUE;
+}
+
+BOOL CModelDatabaseService::IsModelDatabaseOpen(const CString& modelName)
+{
+    auto it = m_connections.find(KeyOf(modelName));
+    return it != m_connections.end() && it->second && it->second->GetState() != adStateClosed;
+}
+
+BOOL CModelDatabaseService::CloseModelDatabase(const CString& modelName)
+{
+    auto it = m_connections.find(KeyOf(modelName));
+    if (it == m_connections.end())
+        return TRUE;
+    if (it->second)
+    {
+        if (it->second->GetState() == adStateOpen)
+            it->second->Close();
+        it->second->Release();
+    }
+    m_connections.erase(it);
+    return TRUE;
+}
+
+CDbConnection* CModelDatabaseService::FindConnection(const CString& modelName)
+{
+    if (IsModelDatabaseOpen(modelName))
+        return &m_connections[KeyOf(modelName)]->GetConnection();
+    CQUOR32App& app = theApp;
+    if (app.m_model && IsModelDatabaseOpen(app.m_model->m_strModelName))
+        return &m_connections[KeyOf(app.m_model->m_strModelName)]->GetConnection();
+    return nullptr;
+}
+
+int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows,
+                                                int maxColumns, int valueCapacity, int rowKeyWidth,
+                                                int columnKeyWidth, int textWidth, int* rows, int* columns,
+                                                int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                                                float* values, char* errorKey8, char* errorColumn8)
+{
+    CQuorModelFile* model = FindModelByName(modelName);
+    if (model == nullptr || !model->m_dbConnection.IsModelDatabase())
+        return 0;
+    if (maxRows < 0 || maxColumns < 0 || valueCapacity < 0 || rowKeyWidth <= 0 || columnKeyWidth <= 0 ||
+        textWidth < 0)
+        return 9;
+
+    CString display = tableName;
+    if (model->m_settings.m_UseExtendedTagsOn.GetValue() != 0 && tableName.GetLength() == 4 &&
+        tableName.Left(1) == "S" && tableName != "SELL")
+        display = "S" + Services::Get().tags().ExpandSellTag(tableName) + " (alias: " + tableName + ")";
+
+    CString error;
+    if (!OpenModelDatabase(modelName, error))
+    {
+        if (!error.IsEmpty())
+            WriteRunMessage(error, RUNMSG_ERROR);
+        return 10;
+    }
+    CDbConnection* db = FindConnection(modelName);
+    if (db == nullptr)
+        return 10;
+
+    CCaseState& state = GetCaseState(theApp);
+    if (state.m_pCurrentCase)
+        BuildInvolvedCases(state, state.m_pCurrentCase->m_nCase);
+
+    CTableRequestBuffers req;
+    req.maxRows = maxRows;
+    req.maxColumns = maxColumns;
+    req.valueCapacity = valueCapacity;
+    req.rowKeyWidth = rowKeyWidth;
+    req.columnKeyWidth = columnKeyWidth;
+    req.textWidth = textWidth;
+    req.rows = rows;
+    req.columns = columns;
+    req.textColumns = textColumns;
+    req.rowKeys = rowKeys;
+    req.columnKeys = columnKeys;
+    req.texts = texts;
+    req.values = values;
+    req.errorKey8 = errorKey8;
+    req.errorColumn8 = errorColumn8;
+
+    CModelDbReadContext ctx(*model, *db, tableName);
+    ctx.announcement = model->m_strModelName + "." + display;
+    if (IsGeneric(tableName))
+    {
+        const CGenericTableSpec spec = BuildGenericTableSpec(tableName, *model, ctx.sql);
+        if (!spec.hasQuery)
+        {
+            CGatheredTable empty;
+            return DeliverModelDatabaseTable(*model, tableName, empty, req);
+        }
+        return ReadModelTableFromDatabaseGeneric(ctx, tableName, req);
+    }
+    if (tableName.Left(5) == "ASSAY" && model->IsGlobalModel())
+        return 0;
+    WriteRunMessage("W900*** Unsupported input database table " + tableName + " skipped.", RUNMSG_WARNING);
+    return 0;
+}
+
+BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& tableName, CResultsTable& out,
+                                      CString& error)
+{
+    error.Empty();
+    out = CResultsTable();
+    out.m_strName = tableName;
+    CQuorModelFile* model = FindModelByName(modelName);
+    if (model == nullptr)
+    {
+        error = "There is no model named " + modelName + ".";
+        return FALSE;
+    }
+    if (!OpenModelDatabase(modelName, error))
+        return FALSE;
+    CDbConnection* db = FindConnection(modelName);
+    if (db == nullptr)
+    {
+        error = "The model database of model " + modelName + " is not open.";
+        return FALSE;
+    }
+    CModelDbReadContext ctx(*model, *db, tableName);
+    if (tableName == "EE_CASES" || tableName == "EE_CASEMODIFIES")
+        return ReadCaseList(ctx, tableName, out, error);
+    CGatheredTable table;
+    const int result = IsGeneric(tableName) ? GatherModelTableFromDatabase(ctx, tableName, table) : 20;
+    if (result != 0)
+    {
+        error = result == 20 && ctx.error.IsEmpty()
+                    ? "The table " + tableName + " of model " + modelName + " cannot be read from its model database."
+                    : ctx.error;
+        return FALSE;
+    }
+    out.m_columns.push_back({"ROWNAMES", ColumnType::Text, 0});
+    out.m_columns.push_back({"TEXT", ColumnType::Text, 0});
+    for (const CString& key : table.m_columnKeys)
+        out.m_columns.push_back({RemoveColons(key), ColumnType::Double, 0});
+    for (std::size_t r = 0; r < table.m_rowKeys.size(); ++r)
+    {
+        auto& row = out.AddRow();
+        row[0] = RemoveColons(table.m_rowKeys[r]);
+        row[1] = table.m_rowTexts[r];
+    }
+    for (const CDatabaseValue& v : table.m_values)
+        out.m_rows[static_cast<std::size_t>(v.row)][static_cast<std::size_t>(v.column) + 2] = v.value;
+    return TRUE;
+}
+
+BOOL CModelDatabaseService::ReadModelsList(const CString& modelName, long modelId,
+                                           std::vector<ModelDbLocalModel>& out, CString& error)
+{
+    return WithConnection(*this, modelName, "MODELS", error, [&](CModelDbReadContext& ctx) {
+        const CModelDbSql& s = ctx.sql;
+        const CModelDbQuery q = BindModelQuery(
+            "SELECT MO.MODELID, N.NODETAG" + s.As("CODE") + ", MI.MODELNAME" + s.As("TEXT") + ", MO.REPORTFLAG" +
+                s.As("REPORT") + ", MO.LOCALMODELID FROM EE_MODELS MO, EE_MODELINDEX MI, EE_NODES N" +
+                " WHERE (MO.LOCALMODELID = MI.MODELID) AND (MO.MODELID = N.MODELID) AND (MO.NODEID = N.NODEID)" +
+                " AND (MO.MODELID={M})",
+            modelId);
+        auto rs = ctx.Run(q);
+        if (!rs)
+            return FALSE;
+        for (; !rs->IsEOF(); rs->MoveNext())
+        {
+            ModelDbLocalModel m;
+            if (!TextOf(rs->GetValue(1), m.code))
+                continue;
+            if (TextOf(rs->GetValue(2), m.name))
+            {
+                const CDbValue& report = rs->GetValue(3);
+                m.reportFlag = !report.IsNull() && report.AsDouble() != 0 ? 1 : 0;
+                const CDbValue& id = rs->GetValue(4);
+                m.localModelId = id.IsNull() ? -1 : static_cast<LONG>(id.AsInt());
+            }
+            out.push_back(m);
+        }
+        return TRUE;
+    });
+}
+
+BOOL CModelDatabaseService::ReadModelGuid(const CString& modelName, long modelId, CString& guid, CString& error)
+{
+    return WithConnection(*this, modelName, "EE_MODELINDEX", error, [&](CModelDbReadContext& ctx) {
+        auto rs = ctx.Run(BindModelQuery("SELECT MODELGUID FROM EE_MODELINDEX WHERE (MODELID={M})", modelId));
+        if (!rs)
+            return FALSE;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            TextOf(rs->GetValue(0), guid);
+        return TRUE;
+    });
+}
+
+BOOL CModelDatabaseService::ReadPeriods(const CString& modelName, long modelId, std::vector<ModelDbPeriod>& out,
+                                        CString& error)
+{
+    return WithConnection(*this, modelName, "PERIODS", error, [&](CModelDbReadContext& ctx) {
+        auto rs = ctx.Run(BindModelQuery(
+            "SELECT P.PERIODTAG, P.DESCRIPTION, C.PERIODLENGTH, C.PRESENTVALUEFACTOR, C.RECURSEFLAG, C.MIPFLAG,"
+            " C.STARTDATETIME FROM EE_PERIODS P, EE_PERIODCASES C WHERE (P.PERIODTAG <> '*')"
+            " AND (P.MODELID = C.MODELID) AND (P.PERIODID = C.PERIODID) AND (P.MODELID={M})"
+            " ORDER BY P.PERIODORDER, P.PERIODID",
+            modelId));
+        if (!rs)
+            return FALSE;
+        for (; !rs->IsEOF(); rs->MoveNext())
+        {
+            ModelDbPeriod p;
+            if (!TextOf(rs->GetValue(0), p.tag))
+                continue;
+            const bool described = TextOf(rs->GetValue(1), p.description);
+            const CDbValue& length = rs->GetValue(2);
+            if (described && !length.IsNull())
+            {
+                p.length = length.AsDouble();
+                const CDbValue& pvf = rs->GetValue(3);
+                if (!pvf.IsNull())
+                    p.pvf = pvf.AsDouble();
+                const CDbValue& recurse = rs->GetValue(4);
+                p.recurse = !recurse.IsNull() && recurse.AsDouble() != 0;
+                const CDbValue& mip = rs->GetValue(5);
+                p.mip = !mip.IsNull() && mip.AsDouble() != 0;
+                const CDbValue& start = rs->GetValue(6);
+                p.startDateValid = !start.IsNull();
+                if (p.startDateValid)
+                    p.startDate = start.AsDate();
+            }
+            out.push_back(p);
+        }
+        return TRUE;
+    });
+}
+
+BOOL CModelDatabaseService::ReadCrudeUnitTags(const CString& modelName, long modelId, std::vector<CString>& tags,
+                                              CString& error)
+{
+    return WithConnection(*this, modelName, "EE_SUBMODELS", error, [&](CModelDbReadContext& ctx) {
+        auto rs = ctx.Run(BindModelQuery("SELECT SUBMODELTAG FROM EE_SUBMODELS WHERE (CRUDEUNITFLAG IS NOT NULL)"
+                                         " AND (CRUDEUNITFLAG <> 0) AND (MODELID={M}) ORDER BY REPORTORDER",
+                                         modelId));
+        if (!rs)
+            return FALSE;
+        for (; !rs->IsEOF(); rs->MoveNext())
+        {
+            CString tag;
+            if (TextOf(rs->GetValue(0), tag))
+                AddOnce(tags, tag);
+        }
+        return TRUE;
+    });
+}
+
+BOOL CModelDatabaseService::ReadCrudePools(const CString& modelName, long modelId, BOOL bExtendedTags,
+                                           ModelDbCrudePools& out, CString& error)
+{
+    return WithConnection(*this, modelName, "CRDPOOLS", error, [&](CModelDbReadContext& ctx) {
+        const CModelDbSql& s = ctx.sql;
+        // A crude unit is a submodel whose CRUDEUNITFLAG is given and not 0,
+        // here as in the submodel list.
+        auto units = ctx.Run(BindModelQuery("SELECT SUBMODELID FROM EE_SUBMODELS WHERE (CRUDEUNITFLAG IS NOT NULL)"
+                                            " AND (CRUDEUNITFLAG <> 0) AND (MODELID={M}) ORDER BY REPORTORDER",
+                                            modelId));
+        if (!units)
+            return FALSE;
+        for (; !units->IsEOF(); units->MoveNext())
+            if (units->GetValue(0).GetKind() == CDbValue::kindInt || units->GetValue(0).GetKind() == CDbValue::kindDouble)
+                out.crudeUnitSubmodelIds.push_back(static_cast<LONG>(units->GetValue(0).AsInt()));
+
+        const CString tag = bExtendedTags ? CString("S.SUBMODELTAG") : s.Substr("S.SUBMODELTAG", 2, 999);
+        const CString from = " FROM EE_CRUDEPOOLS C, EE_MATERIALS M, EE_SUBMODELS S"
+                             " WHERE (C.MATERIALID = M.MATERIALID) AND (C.MODELID = M.MODELID)"
+                             " AND (C.SUBMODELID = S.SUBMODELID) AND (C.MODELID = S.MODELID)";
+        auto pools = ctx.Run(BindModelQuery("SELECT M.MATERIALTAG, " + tag + ", C.POOLNUMBER" + from +
+                                                " AND (C.MODELID={M}) ORDER BY M.MATERIALTAG, S.REPORTORDER",
+                                            modelId));
+        if (!pools)
+            return FALSE;
+        auto cutOf = [&](const CString& name) -> ModelDbCrudeCut* {
+            for (ModelDbCrudeCut& c : out.cuts)
+                if (c.name == name)
+                    return &c;
+            return nullptr;
+        };
+        for (; !pools->IsEOF(); pools->MoveNext())
+        {
+            CString crude, column;
+            if (!TextOf(pools->GetValue(0), crude))
+                continue;
+            ModelDbCrudeCut* cut = cutOf(crude);
+            if (cut == nullptr)
+            {
+                out.cuts.push_back(ModelDbCrudeCut{crude, {}, false, -1});
+                cut = &out.cuts.back();
+            }
+            if (!TextOf(pools->GetValue(1), column))
+                continue;
+            AddOnce(out.columnTags, column);
+            const CDbValue& pool = pools->GetValue(2);
+            if (pool.IsNull())
+                continue;
+            const LONG number = static_cast<LONG>(pool.AsInt());
+            if (number < 1 || number > 36)
+                continue;
+            if (std::find(cut->pools.begin(), cut->pools.end(), number) == cut->pools.end())
+                cut->pools.push_back(number);
+        }
+
+        // Cut types: the crudes of cut type 2 numbered in the order of their
+        // tags, so the numbering does not depend on the server's row order.
+        auto types = ctx.Run(BindModelQuery("SELECT M.MATERIALTAG, C.CRUDECUTTYPE" + from +
+                                                " AND (C.CRUDECUTTYPE IS NOT NULL) AND (C.MODELID={M})"
+                                                " ORDER BY M.MATERIALTAG, S.REPORTORDER",
+                                            modelId));
+        if (!types)
+            return FALSE;
+        LONG counter = 0;
+        CString lastNumbered;
+        for (; !types->IsEOF(); types->MoveNext())
+        {
+            CString crude;
+            if (!TextOf(types->GetValue(0), crude))
+                continue;
+            ModelDbCrudeCut* cut = cutOf(crude);
+            if (cut == nullptr || types->GetValue(1).IsNull())
+                continue;
+            cut->cutNumberRead = true;
+            if (types->GetValue(1).AsInt() == 2)
+            {
+                if (crude != lastNumbered)
+                {
+                    ++counter;
+                    lastNumbered = crude;
+                }
+                cut->cutNumber = counter;
+            }
+            else
+                cut->cutNumber = -1;
+        }
+
+        auto crudes = ctx.Run(BindModelQuery("SELECT M.MATERIALTAG, M.DESCRIPTION FROM EE_CRUDES C, EE_MATERIALS M"
+                                             " WHERE (C.MATERIALID = M.MATERIALID) AND (C.MODELID = M.MODELID)"
+                                             " AND (C.MODELID={M}) ORDER BY M.REPORTORDER",
+                                             modelId));
+        if (!crudes)
+            return FALSE;
+        for (; !crudes->IsEOF(); crudes->MoveNext())
+        {
+            CString crude;
+            if (TextOf(crudes->GetValue(0), crude))
+                AddOnce(out.crudes, crude);
+        }
+        return TRUE;
+    });
+}
+
+BOOL CModelDatabaseService::ReadSubmods(CQuorModelFile& model, CString& error)
+{
+    model.m_databaseSubmodels.DeleteAll();
+    error.Empty();
+    if (!model.m_dbConnection.IsModelDatabase())
+        return TRUE;
+    const CString name = model.m_strModelName;
+    const BOOL wasOpen = IsModelDatabaseOpen(name);
+    if (!OpenModelDatabase(name, error))
+        return FALSE;
+    const bool extended = model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+    const BOOL ok = WithConnection(*this, name, "SUBMODS", error, [&](CModelDbReadContext& ctx) {
+        auto rs = ctx.Run(BindModelQuery("SELECT SUBMODELID, SUBMODELTAG, DESCRIPTION, CRUDEUNITFLAG"
+                                         " FROM EE_SUBMODELS WHERE (MODELID={M}) ORDER BY REPORTORDER",
+                                         ctx.modelId));
+        if (!rs)
+            return FALSE;
+        for (; !rs->IsEOF(); rs->MoveNext())
+        {
+            CString tag;
+            if (!TextOf(rs->GetValue(1), tag))
+                continue;
+            const CDbValue& flag = rs->GetValue(3);
+            if (!flag.IsNull() && flag.AsDouble() != 0)
+                continue; // a crude unit
+            auto* submodel = new CDatabaseSubmodel;
+            submodel->m_strDatabaseTag = tag;
+            submodel->m_strTag =
+                extended ? Services::Get().tags().ExpandTableEntry(tag, "SUBMODS", FALSE,
+                                                                   model.m_settings.m_ModelType.GetValue(),
+                                                                   model.m_settings.m_PreserveOrigTagsOn.GetValue(),
+                                                                   TRUE, FALSE)
+                         : RemoveColons(tag);
+            const CDbValue& id = rs->GetValue(0);
+            if (!id.IsNull())
+            {
+                submodel->m_nSubmodelId = static_cast<long>(id.AsInt());
+                submodel->m_strId.Format("%ld", submodel->m_nSubmodelId);
+            }
+            TextOf(rs->GetValue(2), submodel->m_strDescription);
+            model.m_databaseSubmodels.Add(submodel);
+        }
+        return TRUE;
+    });
+    if (ok && !wasOpen)
+        CloseModelDatabase(name);
+    return ok;
+}
+
+int CModelDatabaseService::ReadExpertRules(const CString& modelName, const CString& tableName, int, int, int, int,
+                                           int, const char*, const char*, int* rows, char*, float*, const int*,
+                                           const int*)
+{
+    if (rows)
+        *rows = 0;
+    WriteRunMessage("The expert rules " + tableName + " of model " + modelName +
+                        " cannot be read from the model database: not available in this build.",
+                    RUNMSG_WARNING);
+    return 20;
+}
+
+void InstallModelDatabaseService()
+{
+    Services::Get().SetModelDb(std::make_unique<CModelDatabaseService>());
+    InstallModelDbReceiptsAndShipments();
+}

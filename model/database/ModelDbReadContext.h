@@ -1,0 +1,37 @@
+// What one read of a model's database works with: the model, its open
+// connection, the SQL builder of the connection's dialect and the pending
+// announcement of the table being read. Failures of the database are caught
+// here and turned into one message naming the model, the table and the SQL
+// (a connection's password never reaches it).
+#pragma once
+
+#include "model/database/ModelDbSql.h"
+
+#include <memory>
+
+class CDbConnection;
+class CDbRecordset;
+class CQuorModelFile;
+
+struct CModelDbReadContext
+{
+    CModelDbReadContext(CQuorModelFile& model, CDbConnection& db, const CString& table);
+
+    CQuorModelFile& model;
+    CDbConnection& db;
+    CModelDbSql sql;
+    long modelId;
+    CString table;        // the table in messages
+    CString announcement; // written at the first query with rows, then emptied
+
+    // Runs the query; on a database error writes the message and the SQL to
+    // the run output (severity 2), keeps the text in error and answers null.
+    std::unique_ptr<CDbRecordset> Run(const CModelDbQuery& query);
+    void Announce();
+
+    CString error;
+};
+
+// A text field of the record: TRUE when the value is a text.
+class CDbValue;
+bool TextOf(const CDbValue& value, CString& text);

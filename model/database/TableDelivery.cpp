@@ -1,0 +1,95 @@
+#include "model/database/TableDelivery.h"
+
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "model/QuorModelFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+namespace
+{
+
+void PutPadded(char* dest, const CString& text, int width)
+{
+    const std::string& s = text.str();
+    const std::size_t n = std::min<std::size_t>(s.size(), static_cast<std::size_t>(width));
+    std::memcpy(dest, s.data(), n);
+    std::memset(dest + n, ' ', static_cast<std::size_t>(width) - n);
+}
+
+} // namespace
+
+CString RemoveColons(const CString& text)
+{
+    CString out = text;
+    out.Remove(':');
+    return out;
+}
+
+int DeliverModelDatabaseTable(const CQuorModelFile& model, const CString& tableName, CGatheredTable& table,
+                              const CTableRequestBuffers& req)
+{
+    const int columnCount = static_cast<int>(table.m_columnKeys.size());
+    const int rowCount = static_cast<int>(table.m_rowKeys.size());
+    if (columnCount > req.maxColumns)
+        return 13;
+    if (rowCount > req.maxRows)
+        return 12;
+    if (static_cast<long long>(rowCount) * columnCount > req.valueCapacity)
+        return 14;
+
+    const bool extended = model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+    const BOOL preserve = model.m_settings.m_PreserveOrigTagsOn.GetValue() != 0;
+    const int modelType = model.m_settings.m_ModelType.GetValue();
+    const BOOL submodelTable = model.IsSubmodelTable(tableName);
+    IExtendedTagLookup& tags = Services::Get().tags();
+
+    for (int c = 0; c < columnCount; ++c)
+    {
+        CString& key = table.m_columnKeys[static_cast<std::size_t>(c)];
+        key = extended ? tags.ExpandBoundsTableEntry(key, tableName, submodelTable, modelType, preserve, TRUE)
+                       : RemoveColons(key);
+        PutPadded(req.columnKeys + static_cast<std::size_t>(c) * req.columnKeyWidth, key, req.columnKeyWidth);
+    }
+    *req.columns = columnCount;
+    *req.textColumns = 1;
+
+    const BOOL inList = extended ? theApp.IsTableInSettingsList(tableName, model) : FALSE;
+    const bool expandTexts = extended && (tableName == "ALTTAGS" || tableName == "LOCTAGS" || tableName == "RFG");
+    std::unordered_set<std::string> seen;
+    seen.reserve(static_cast<std::size_t>(rowCount));
+    std::string padded(static_cast<std::size_t>(req.rowKeyWidth), ' ');
+    for (int r = 0; r < rowCount; ++r)
+    {
+        CString& key = table.m_rowKeys[static_cast<std::size_t>(r)];
+        if (!extended)
+            key = RemoveColons(key);
+        else if (tableName != "RFG")
+            key = tags.ExpandTableEntry(key, tableName, submodelTable, modelType, preserve, TRUE, inList);
+        PutPadded(padded.data(), key, req.rowKeyWidth);
+        if (!seen.insert(padded).second)
+        {
+            CString eight = CString(padded.c_str());
+            if (req.errorKey8)
+                PutPadded(req.errorKey8, eight, 8);
+            return 16;
+        }
+        std::memcpy(req.rowKeys + static_cast<std::size_t>(r) * req.rowKeyWidth, padded.data(), padded.size());
+        CString text = table.m_rowTexts[static_cast<std::size_t>(r)];
+        if (expandTexts)
+            text = tags.ExpandTableEntry(text, tableName, submodelTable, modelType, preserve, TRUE, FALSE);
+        if (req.textWidth > 0)
+            PutPadded(req.texts + static_cast<std::size_t>(r) * req.textWidth, text, req.textWidth);
+    }
+    *req.rows = rowCount;
+
+    const std::size_t cells = static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(columnCount);
+    std::fill(req.values, req.values + cells, 1e30f);
+    for (const CDatabaseValue& v : table.m_values)
+        req.values[static_cast<std::size_t>(v.row) * columnCount + v.column] = static_cast<float>(v.value);
+    return 0;
+}

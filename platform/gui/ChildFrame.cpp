@@ -1,0 +1,99 @@
+#include "platform/gui/ChildFrame.h"
+
+#include "platform/gui/QtText.h"
+#include "platform/uicore/DocTemplate.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+namespace
+{
+QPointer<QMdiArea>& Area()
+{
+    static QPointer<QMdiArea> area;
+    return area;
+}
+} // namespace
+
+CChildFrame::CChildFrame(CDocument& document, QWidget* widget, IView* view, ICommandTarget* viewTarget)
+    : m_document(&document), m_view(view), m_viewTarget(viewTarget)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWidget(widget);
+    if (view)
+        document.AddView(view);
+    RefreshTitle();
+}
+
+CChildFrame::~CChildFrame()
+{
+    if (m_view && m_document && !m_detached)
+        m_document->RemoveView(m_view);
+}
+
+void CChildFrame::RefreshTitle()
+{
+    setWindowTitle(ToQString(m_document->GetTitle()));
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_document->CanCloseFrame(m_view))
+    {
+        event->ignore();
+        return;
+    }
+    m_document->RemoveView(m_view);
+    m_detached = true;
+    // The last view closes its document.
+    bool lastView = true;
+    for (IView* other : m_document->GetViews())
+        if (other != m_view)
+            lastView = false;
+    if (lastView)
+    {
+        if (CDocTemplate* tmpl = m_document->GetDocTemplate())
+            tmpl->CloseDocument(m_document);
+        m_document = nullptr;
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+void SetDocumentArea(QMdiArea* area)
+{
+    Area() = area;
+}
+
+QMdiArea* DocumentArea()
+{
+    return Area();
+}
+
+bool AddChildFrame(CChildFrame* frame)
+{
+    if (!Area())
+        return false;
+    Area()->addSubWindow(frame);
+    frame->show();
+    Area()->setActiveSubWindow(frame);
+    return true;
+}
+
+CChildFrame* ActiveChildFrame()
+{
+    return Area() ? qobject_cast<CChildFrame*>(Area()->currentSubWindow()) : nullptr;
+}
+
+std::vector<ICommandTarget*> ActiveChildChain()
+{
+    std::vector<ICommandTarget*> chain;
+    if (CChildFrame* frame = ActiveChildFrame())
+    {
+        if (frame->ViewTarget())
+            chain.push_back(frame->ViewTarget());
+        if (frame->Document())
+            chain.push_back(frame->Document());
+        chain.push_back(&frame->FrameTarget());
+    }
+    return chain;
+}

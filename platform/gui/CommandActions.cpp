@@ -1,0 +1,223 @@
+#include "platform/gui/CommandActions.h"
+
+#include "platform/gui/CommandIcons.h"
+#include "platform/gui/QtText.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QWidget>
+
+namespace
+{
+const char kDynamicProperty[] = "quorDynamicPlaceholder";
+} // namespace
+
+CCommandActions::CCommandActions(CCommandRouter& router, QWidget* owner) : QObject(owner), m_router(router), m_owner(owner)
+{
+    m_toolbarTimer.setSingleShot(true);
+    m_toolbarTimer.setInterval(0);
+    connect(&m_toolbarTimer, &QTimer::timeout, this, &CCommandActions::OnToolbarTimer);
+    m_runTimer.setInterval(250);
+    connect(&m_runTimer, &QTimer::timeout, this, &CCommandActions::OnToolbarTimer);
+}
+
+QAction* CCommandActions::FindAction(UINT nID) const
+{
+    auto it = m_actions.find(nID);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QAction* CCommandActions::Action(UINT nID)
+{
+    if (QAction* existing = FindAction(nID))
+        return existing;
+    auto* action = new QAction(m_owner);
+    action->setObjectName(QStringLiteral("cmd%1").arg(nID));
+    const QString prompt = ToQString(CommandPrompt(nID));
+    action->setText(prompt);
+    action->setStatusTip(prompt);
+    action->setToolTip(ToQString(CommandTooltip(nID)));
+    QList<QKeySequence> keys;
+    for (const AcceleratorResource& key : AcceleratorTable128())
+        if (key.command == nID)
+            keys.append(QKeySequence(QString::fromLatin1(key.key)));
+    if (!keys.isEmpty())
+    {
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    const QIcon icon = CommandIcon(nID);
+    if (!icon.isNull())
+        action->setIcon(icon);
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, nID]() { Execute(nID); });
+    if (m_owner)
+        m_owner->addAction(action);
+    m_actions[nID] = action;
+    return action;
+}
+
+RouteResult CCommandActions::Execute(UINT nID)
+{
+    const RouteResult result = m_router.Execute(nID);
+    ScheduleToolbarUpdate();
+    return result;
+}
+
+void CCommandActions::FillMenu(QMenu* menu, const std::vector<MenuItemResource>& items)
+{
+    for (const MenuItemResource& item : items)
+    {
+        if (item.separator)
+            menu->addSeparator();
+        else if (item.popup)
+        {
+            QMenu* sub = menu->addMenu(ToQString(item.text));
+            FillMenu(sub, item.items);
+            connect(sub, &QMenu::aboutToShow, this, [this, sub]() { UpdateMenu(sub); });
+        }
+        else
+        {
+            QAction* action = Action(item.id);
+            action->setText(ToQString(item.Label()));
+            if (m_dynamicLists.count(item.id))
+                action->setProperty(kDynamicProperty, true);
+            menu->addAction(action);
+        }
+    }
+}
+
+void CCommandActions::BuildMenuBar(QMenuBar* bar, const MenuResource& menuResource)
+{
+    for (const MenuItemResource& popup : menuResource.popups)
+    {
+        QMenu* menu = bar->addMenu(ToQString(popup.text));
+        FillMenu(menu, popup.items);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu]() { UpdateMenu(menu); });
+    }
+}
+
+void CCommandActions::BuildToolBar(QToolBar* toolbar, const std::vector<UINT>& buttons)
+{
+    for (UINT id : buttons)
+    {
+        if (id == 0)
+            toolbar->addSeparator();
+        else
+            toolbar->addAction(Action(id));
+    }
+    m_toolbars.emplace_back(toolbar);
+    ScheduleToolbarUpdate();
+}
+
+void CCommandActions::UpdateAction(UINT nID)
+{
+    QAction* action = FindAction(nID);
+    if (!action)
+        return;
+    CCmdUI state(nID);
+    m_router.Update(state);
+    action->setEnabled(state.m_bEnabled != FALSE);
+    if (state.m_nCheck != 0 && !action->isCheckable())
+        action->setCheckable(true);
+    if (action->isCheckable())
+        action->setChecked(state.m_nCheck != 0);
+    if (state.m_bTextSet)
+        action->setText(ToQString(state.m_strText));
+}
+
+void CCommandActions::UpdateActions(const std::vector<UINT>& ids)
+{
+    for (UINT id : ids)
+        UpdateAction(id);
+}
+
+void CCommandActions::UpdateMenu(QMenu* menu)
+{
+    RebuildDynamic(menu);
+    for (QAction* action : menu->actions())
+    {
+        const QString name = action->objectName();
+        if (name.startsWith(QLatin1String("cmd")))
+            UpdateAction(name.mid(3).toUInt());
+    }
+}
+
+void CCommandActions::SetDynamicList(UINT placeholder, DynamicList list)
+{
+    m_dynamicLists[placeholder] = std::move(list);
+    if (QAction* action = FindAction(placeholder))
+        action->setProperty(kDynamicProperty, true);
+}
+
+void CCommandActions::RebuildDynamic(QMenu* menu)
+{
+    const QList<QAction*> actions = menu->actions();
+    for (int i = 0; i < actions.size(); ++i)
+    {
+        QAction* anchor = actions[i];
+        if (!anchor->property(kDynamicProperty).toBool())
+            continue;
+        const UINT first = anchor->objectName().mid(3).toUInt();
+        auto it = m_dynamicLists.find(first);
+        if (it == m_dynamicLists.end())
+            continue;
+        // Take out what the last opening added after the anchor.
+        for (int j = i + 1; j < actions.size() && !actions[j]->isSeparator(); ++j)
+            menu->removeAction(actions[j]);
+        const auto entries = it->second();
+        QAction* before = nullptr;
+        const QList<QAction*> now = menu->actions();
+        const int at = now.indexOf(anchor);
+        if (at + 1 < now.size())
+            before = now[at + 1];
+        bool first_entry = true;
+        for (const auto& [id, text] : entries)
+        {
+            QAction* action = Action(id);
+            action->setText(ToQString(text));
+            if (first_entry && id == first)
+            {
+                first_entry = false;
+                continue; // the anchor itself shows the first entry
+            }
+            first_entry = false;
+            menu->insertAction(before, action);
+        }
+        if (entries.empty())
+            anchor->setText(ToQString(FindMenuResource(128) ? CommandPrompt(first) : CString()));
+    }
+}
+
+void CCommandActions::ScheduleToolbarUpdate()
+{
+    if (!m_toolbarTimer.isActive())
+        m_toolbarTimer.start();
+}
+
+void CCommandActions::SetRunActive(bool active)
+{
+    if (active && !m_runTimer.isActive())
+        m_runTimer.start();
+    else if (!active)
+        m_runTimer.stop();
+    ScheduleToolbarUpdate();
+}
+
+void CCommandActions::OnToolbarTimer()
+{
+    for (const QPointer<QToolBar>& toolbar : m_toolbars)
+    {
+        if (!toolbar)
+            continue;
+        for (QAction* action : toolbar->actions())
+        {
+            const QString name = action->objectName();
+            if (name.startsWith(QLatin1String("cmd")))
+                UpdateAction(name.mid(3).toUInt());
+        }
+    }
+}

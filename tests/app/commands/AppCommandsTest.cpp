@@ -1,0 +1,270 @@
+// The application's commands: their states by program state, from the rules
+// of the menus; commands of subsystems this build lacks; the headless handlers.
+#include "app/commands/AppCommands.h"
+#include "app/commands/ModelCommands.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "platform/os/AppProfile.h"
+#include "platform/uicore/CommandRouter.h"
+#include "resources/CommandIds.h"
+#include "resources/MenuResources.h"
+#include "tests/support/AppStateGuard.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+enum StateIndex
+{
+    NoModel,
+    Idle,
+    Running,
+    GlobalModel,
+    PeriodicSchedule,
+    kStates
+};
+
+AppCommandState MakeState(StateIndex index)
+{
+    AppCommandState s;
+    s.recursionAutomatic = true;
+    s.showCaseProgressChart = true;
+    s.showSolutionProgressChart = false;
+    switch (index)
+    {
+    case NoModel:
+        break;
+    case Idle:
+        s.modelOpen = true;
+        break;
+    case Running:
+        s.modelOpen = true;
+        s.idle = false;
+        break;
+    case GlobalModel:
+        s.modelOpen = true;
+        s.modelType = 2;
+        break;
+    case PeriodicSchedule:
+        s.modelOpen = true;
+        s.modelType = 1;
+        s.periodicSchedule = true;
+        s.modelTxtExists = true;
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+// 'E' enabled, 'C' enabled and checked, 'c' disabled and checked, '-' disabled;
+// one letter per state: no model, idle, running, global, periodic scheduling.
+struct RuleRow
+{
+    UINT id;
+    const char* states;
+};
+
+const RuleRow kRules[] = {
+    {3, "-E-EE"},        // Start: a model open, idle, type 0-3
+    {32888, "--E--"},    // Stop: a run is active
+    {32889, "ccCcc"},    // Recursion Mode Automatic: enabled during a run, checked while automatic
+    {32794, "EE-EE"},    // Model > Open: idle
+    {32795, "-E-EE"},    // Model > Close: a model open and idle
+    {5, "EE-EE"},        // Command Prompt: idle
+    {6, "EEEEE"},        // Explore Model Folder: always
+    {33120, "CCCCC"},    // Show Case Progress Chart: always, checked with the option
+    {33118, "EEEEE"},    // Show Solution Progress Chart: option off
+    {33033, "-----"},    // Synchronize scrolling: needs two text windows
+    {32980, "EEEEE"},    // Ctrl+I: no rule of its own
+    {33007, "EEEEE"},    // Ctrl+M
+    {57667, "EEEEE"},    // Help Topics
+    {33308, "EEEEE"},    // Product Support on the Web
+    {33354, "EEEEE"},    // the user group link
+    {33446, "-----"},    // User Tools: no tool configured
+    {57600, "-----"},    // File > New: always disabled
+    // Commands of subsystems this build does not have: disabled in every state.
+    {32886, "-----"}, {32933, "-----"}, {32772, "-----"}, {32942, "-----"}, {32927, "-----"},
+    {32920, "-----"}, {33002, "-----"}, {45811, "-----"}, {33107, "-----"}, {32905, "-----"},
+    {33210, "-----"}, {33092, "-----"},
+};
+} // namespace
+
+TEST(AppCommands, UpdateRulesByProgramState)
+{
+    const CAppCommands& commands = AppCommands();
+    for (const RuleRow& row : kRules)
+        for (int s = 0; s < kStates; ++s)
+        {
+            const CCmdUI ui = commands.Evaluate(row.id, MakeState(static_cast<StateIndex>(s)));
+            const char want = row.states[s];
+            EXPECT_EQ(ui.m_bEnabled != FALSE, want == 'E' || want == 'C') << "command " << row.id << " state " << s;
+            EXPECT_EQ(ui.m_nCheck != 0, want == 'C' || want == 'c') << "command " << row.id << " state " << s;
+        }
+    AppCommandState withTool = MakeState(Idle);
+    withTool.userTools = 2;
+    EXPECT_TRUE(commands.Evaluate(33447, withTool).m_bEnabled);
+    EXPECT_FALSE(commands.Evaluate(33448, withTool).m_bEnabled);
+    withTool.severalTextWindows = true;
+    withTool.syncScrollTextWindows = true;
+    EXPECT_EQ(commands.Evaluate(33033, withTool).m_nCheck, 1);
+}
+
+TEST(AppCommands, EveryCommandOfTheMenusKeysAndToolbarHasAnEntry)
+{
+    std::set<UINT> ids;
+    for (UINT menu : {128u, 171u, 1804u, 201u})
+        for (UINT id : MenuCommandIds(*FindMenuResource(menu)))
+            ids.insert(id);
+    for (const AcceleratorResource& key : AcceleratorTable128())
+        ids.insert(key.command);
+    for (UINT id : ToolbarResource128())
+        if (id != 0)
+            ids.insert(id);
+    // What the main window carries out itself.
+    const std::set<UINT> frameCommands = {ID_FILE_CLOSE,       ID_APP_EXIT,       ID_VIEW_TOOLBAR,  ID_VIEW_STATUS_BAR,
+                                          ID_CLOSE_ALL,        ID_WINDOW_CASCADE, ID_WINDOW_ARRANGE, ID_WINDOW_TILE_HORZ,
+                                          ID_WINDOW_TILE_VERT, ID_APP_ABOUT,      ID_MODEL_COMBO};
+    for (UINT id : ids)
+    {
+        if (frameCommands.count(id))
+            continue;
+        EXPECT_NE(AppCommands().FindInfo(id), nullptr) << "command " << id;
+        EXPECT_NE(FindCommandString(id), nullptr) << "command " << id << " has no prompt";
+    }
+}
+
+class AppCommandsHandlers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = SetMessagePresenter(&m_presenter);
+        EnableMessageBoxes(TRUE);
+        auto log = std::make_unique<CHeadlessRunLog>();
+        m_log = log.get();
+        Services::Get().SetRunLog(std::move(log));
+        m_router.SetChainProvider([]() { return std::vector<ICommandTarget*>{&AppCommands()}; });
+        m_saved = AppCommands().Hooks();
+        AppCommands().Hooks().startProgram = [this](const CString& program, const std::vector<CString>& args,
+                                                     const CString& folder, CString& error) -> BOOL {
+            m_started.push_back(program);
+            m_args = args;
+            m_folder = folder;
+            error = "not found";
+            return program == m_workingProgram;
+        };
+        AppCommands().Hooks().openWithDesktop = [this](const CString& target, CString&) -> BOOL {
+            m_opened.push_back(target);
+            return TRUE;
+        };
+    }
+    void TearDown() override
+    {
+        AppCommands().Hooks() = m_saved;
+        SetMessagePresenter(m_previous);
+        Services::Get().ResetToHeadless();
+    }
+
+    testsupport::AppStateGuard m_guard;
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    CHeadlessRunLog* m_log = nullptr;
+    CCommandRouter m_router;
+    AppCommandHooks m_saved;
+    std::vector<CString> m_started;
+    std::vector<CString> m_opened;
+    std::vector<CString> m_args;
+    CString m_folder;
+    CString m_workingProgram = "x-terminal-emulator";
+};
+
+TEST_F(AppCommandsHandlers, CommandNotBuiltSaysSoWhenReachedAnyway)
+{
+    // The router never runs it: its rule disables it.
+    EXPECT_EQ(m_router.Execute(ID_REPORTS), RouteResult::Disabled);
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+
+    // A direct call (automation, a test) says plainly that it is not there.
+    const CommandEntry* entry = AppCommands().FindCommandEntry(ID_REPORTS);
+    ASSERT_NE(entry, nullptr);
+    entry->handler(ID_REPORTS);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    const CString text = m_presenter.GetMessages()[0].text;
+    EXPECT_NE(text.Find("Reports: not available in this build"), -1) << text.str();
+    EXPECT_NE(text.Find("report writer"), -1);
+    bool logged = false;
+    for (const auto& line : m_log->GetLines())
+        logged = logged || line.text.Find("not available in this build") >= 0;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(AppCommandsHandlers, CommandPromptTriesTheTerminalsInOrder)
+{
+    ::setenv("TERMINAL", "my-terminal", 1);
+    EXPECT_EQ(m_router.Execute(ID_COMMAND_PROMPT), RouteResult::Executed);
+    ::unsetenv("TERMINAL");
+    EXPECT_EQ(m_started, (std::vector<CString>{"my-terminal", "x-terminal-emulator"}));
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+
+    m_started.clear();
+    m_workingProgram = "none";
+    EXPECT_EQ(m_router.Execute(ID_COMMAND_PROMPT), RouteResult::Executed);
+    EXPECT_EQ(m_started, (std::vector<CString>{"x-terminal-emulator", "xterm"}));
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("no terminal"), -1);
+}
+
+TEST_F(AppCommandsHandlers, HelpLinksOpenOnlyConfiguredWebAddresses)
+{
+    CAppProfile profile("QuorWin");
+    profile.SetRegistryKey("TarvoTech");
+    profile.WriteProfileString(kHelpLinksSection, "Training", "https://example.org/training");
+    profile.WriteProfileString(kHelpLinksSection, "Documentation", "file:///etc/passwd");
+
+    EXPECT_EQ(m_router.Execute(ID_TRAINING), RouteResult::Executed);
+    EXPECT_EQ(m_opened, std::vector<CString>{"https://example.org/training"});
+
+    m_router.Execute(ID_DOCUMENTATION);
+    m_router.Execute(ID_SUPPORT_LIVE_CHAT);
+    EXPECT_EQ(m_opened.size(), 1u);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 2u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("not an http or https address"), -1);
+    EXPECT_NE(m_presenter.GetMessages()[1].text.Find("\"LiveChat\""), -1);
+    EXPECT_NE(m_presenter.GetMessages()[1].text.Find("Help Links"), -1);
+}
+
+TEST_F(AppCommandsHandlers, UserToolsStartWithAnArgumentVectorAndRecursionModeToggles)
+{
+    CUserToolMenuItem tool;
+    tool.m_strCommand = "/usr/bin/env";
+    tool.m_strMenuText = "Env";
+    tool.m_strArguments = "one \"two words\" \"say \"\"hi\"\"\" ;rm";
+    tool.m_strInitialDirectory = "/tmp";
+    theApp.m_userTools.DeleteAll();
+    theApp.m_userTools.Add(tool);
+    m_workingProgram = "/usr/bin/env";
+    EXPECT_EQ(m_router.Execute(ID_USER_TOOL_FIRST), RouteResult::Executed);
+    EXPECT_EQ(m_started, std::vector<CString>{"/usr/bin/env"});
+    EXPECT_EQ(m_args, (std::vector<CString>{"one", "two words", "say \"hi\"", ";rm"}));
+    EXPECT_EQ(m_folder, "/tmp");
+    EXPECT_EQ(m_router.Execute(ID_USER_TOOL_FIRST + 1), RouteResult::Disabled);
+    theApp.m_userTools.DeleteAll();
+
+    // Alt+I works only during a run.
+    EXPECT_EQ(m_router.Execute(ID_RUN_RECURSION_AUTOMATIC), RouteResult::Disabled);
+    theApp.SetIdle(FALSE);
+    const BOOL before = theApp.m_bRecursionAutomatic;
+    EXPECT_EQ(m_router.Execute(ID_RUN_RECURSION_AUTOMATIC), RouteResult::Executed);
+    EXPECT_NE(theApp.m_bRecursionAutomatic, before);
+    EXPECT_EQ(m_router.Execute(ID_RUN_STOP), RouteResult::Executed);
+    EXPECT_TRUE(theApp.m_bIdle);
+    EXPECT_TRUE(theApp.m_bStopRequested);
+    theApp.m_bRecursionAutomatic = before;
+    theApp.m_bStopRequested = false;
+}

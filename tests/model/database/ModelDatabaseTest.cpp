@@ -1,0 +1,434 @@
+// The model database: tables delivered through the engine's table request
+// from an SQLite model database equal the same tables from workbooks; every
+// query runs on the empty schema; case records go to the current case; rows
+// of another model are never read; the result codes of bad input; the
+// load-time readers; settings and formulas read and saved.
+#include "ModelDbFixture.h"
+
+#include "app/core/RunLog.h"
+#include "cases/CaseDatabase.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTableReader.h"
+#include "engine/TableBufferFill.h"
+#include "model/database/GenericQueries.h"
+#include "model/database/ModelDbReceipts.h"
+#include "model/database/ModelDbSql.h"
+#include "model/nonlinear/PropertyCalculation.h"
+#include "model/settings/SettingItem.h"
+#include "tables/DatabaseSubmodel.h"
+
+#include <gtest/gtest.h>
+
+using modeldbtest::ExpectSameTable;
+using modeldbtest::Snapshot;
+using modeldbtest::Trim;
+using tablefixture::Buffers;
+using tablefixture::Sheet;
+
+namespace {
+
+class ModelDatabaseTest : public modeldbtest::ModelDbFixture
+{
+};
+
+// Every table the comparison reads: its sheet as a workbook model keeps it,
+// holding the rows of MODELID 1 of tests/data/modeldb/model.sql.
+struct WorkbookTable
+{
+    const char* table;     // as the engine asks for it
+    const char* sheetName; // the model file's table
+    Sheet sheet;
+};
+
+const std::vector<WorkbookTable>& WorkbookTables()
+{
+    static const std::vector<WorkbookTable> tables = {
+        {"BUY", "BUY", {{"ROWNAMES", "TEXT", "COST", "MIN", "MAX", "VOL", "GROUP", "API"},
+                        {"ANS", "Alaska North Slope", "20", "0", "100"},
+                        {"NSF", "North Sea Forties", "22.5", "", "80", "1", "1", "38.2"}}},
+        {"SELL", "SELL", {{"ROWNAMES", "TEXT", "PRICE", "MIN", "MAX", "VPRICE"},
+                          {"URG", "Unleaded regular", "45", "10", "50"},
+                          {"LPG", "Propane", "30", "", "", "2"}}},
+        {"BLNMIX", "BLNMIX", {{"ROWNAMES", "TEXT", "URG"}, {"LSR", "Light naphtha", "0.4"}, {"REF", "Reformate", "0.6"}}},
+        {"BLNALL", "BLNPROP", {{"ROWNAMES", "TEXT", "SPG", "RON"},
+                               {"LSR", "Light naphtha", "0.66", "70"},
+                               {"REF", "Reformate", "0.8", "98"}}},
+        {"BLENDS", "BLENDS", {{"ROWNAMES", "TEXT", "FORM", "SPEC"},
+                              {"URG", "Unleaded regular", "", "1"},
+                              {"LPG", "Propane", "1", ""}}},
+        {"BLNSPEC", "BLNSPEC", {{"ROWNAMES", "TEXT", "URG"},
+                                {"NRON", "Research octane", "87"},
+                                {"XSPG", "Specific gravity", "0.77"},
+                                {"PSPG", "Specific gravity", "1"}}},
+        {"GROUPS", "GROUPS", {{"ROWNAMES", "TEXT", "ANS", "NSF"}, {"GRP", "Crude group", "1", "1"}}},
+        {"CAPS", "CAPS", {{"ROWNAMES", "TEXT", "MIN", "MAX", "PENALTY", "REPORT"},
+                          {"CCDU", "Crude unit", "10", "100"},
+                          {"CREFM", "Reformer", "", "30", "5", "1"}}},
+        {"BOUNDS", "BOUNDS", {{"ROWNAMES", "MIN", "MAX", "FIX"}, {"PURCANS", "5", "90"}, {"SELLURG", "", "", "12"}}},
+        {"UNITS", "UNITS", {{"ROWNAMES", "TEXT", "API"}, {"ANS", "BBL", "31.5"}}},
+        {"PRNTABS", "PRNTABS", {{"ROWNAMES", "TEXT", "REPORT"}, {"BUY", "Purchases", "1"}}},
+        {"WSPECS", "WSPECS", {{"ROWNAMES", "TEXT", "FACTOR"}, {"SUL", "Sulfur", "1"}}},
+        {"MARKETS", "MARKETS", {{"ROWNAMES", "TEXT"}, {"EAST", "East market"}}},
+        {"MODES", "MODES", {{"ROWNAMES", "TEXT"}, {"TRK", "Truck"}}},
+        {"DISABLE", "DISABLE", {{"ROWNAMES", "TEXT", "DISABLE"}, {"LPG", "Propane", "1"}}},
+        {"ROWS", "ROWS", {{"ROWNAMES", "USER", "MAX", "RHS", "PURCANS", "PURCNSF"}, {"UCRUDE", "1", "1", "150", "1", "1"}}},
+        {"MIP", "MIP", {{"ROWNAMES", "TEXT", "BV", "ORDER"}, {"SREF", "SREF", "1", "2"}}},
+        {"UTILBUY", "UTILBUY", {{"ROWNAMES", "TEXT", "COST", "MAX"}, {"KWH", "Electricity", "0.08", "5000"}}},
+        {"NLPROP", "NLPROP", {{"ROWNAMES", "TEXT", "SPG"}, {"RON", "Research octane", "0.5"}}},
+        {"SUBMODS", "SUBMODS", {{"ROWNAMES", "TEXT", "REPORT", "PI", "COMBINE"},
+                                {"SCDU", "Crude unit", "1"},
+                                {"SREF", "Reformer", "1", "1", "2"},
+                                {"SFCC", "Cat cracker"}}},
+    };
+    return tables;
+}
+
+} // namespace
+
+TEST(ModelDbSql, FormsFollowTheDatabaseFamily)
+{
+    struct Case
+    {
+        CDbDialect::Kind kind;
+        const char *cat, *alias, *substr, *number, *last;
+    };
+    const Case cases[] = {
+        {CDbDialect::dialectSqlite, "(A || ':')", " AS \"TEXT\"", "SUBSTR(T, 2, 999)", "CAST(N AS TEXT)",
+         "SUBSTR(T, -1)"},
+        {CDbDialect::dialectPostgreSql, "(A || ':')", " AS \"TEXT\"", "SUBSTRING(T FROM 2 FOR 999)",
+         "CAST(N AS VARCHAR(40))", "RIGHT(T, 1)"},
+        {CDbDialect::dialectAccess, "(A + ':')", " AS [TEXT]", "MID(T, 2, 999)", "FORMAT(N)", "RIGHT(T, 1)"},
+        {CDbDialect::dialectSqlServer, "(A + ':')", " AS [TEXT]", "SUBSTRING(T, 2, 999)", "CAST(N AS VARCHAR(40))",
+         "RIGHT(T, 1)"},
+        {CDbDialect::dialectOracle, "(A || ':')", " AS \"TEXT\"", "SUBSTR(T, 2, 999)", "TO_CHAR(N)", "SUBSTR(T, -1)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        const CModelDbSql s{CDbDialect(c.kind)};
+        EXPECT_STREQ(s.Cat({"A", CModelDbSql::Lit(":")}), c.cat);
+        EXPECT_STREQ(s.As("TEXT"), c.alias);
+        EXPECT_STREQ(s.Substr("T", 2, 999), c.substr);
+        EXPECT_STREQ(s.NumberAsText("N"), c.number);
+        EXPECT_STREQ(s.LastChar("T"), c.last);
+    }
+    EXPECT_STREQ(CModelDbSql::Lit("O'Neil"), "'O''Neil'");
+    const CModelDbQuery q = BindModelQuery("WHERE (A.MODELID={M}) AND (B.SUBMODELID={S}) AND (C.MODELID={M})", 7, 3);
+    EXPECT_STREQ(q.sql, "WHERE (A.MODELID=?) AND (B.SUBMODELID=?) AND (C.MODELID=?)");
+    ASSERT_EQ(q.params.size(), 3u);
+    EXPECT_EQ(q.params[0].AsInt(), 7);
+    EXPECT_EQ(q.params[1].AsInt(), 3);
+    EXPECT_EQ(q.params[2].AsInt(), 7);
+}
+
+TEST_F(ModelDatabaseTest, TablesFromTheDatabaseEqualTheSameTablesFromWorkbooks)
+{
+    std::map<std::string, Snapshot> fromWorkbooks;
+    for (const WorkbookTable& t : WorkbookTables())
+    {
+        const CString file = CString(t.sheetName) + ".xlsx";
+        AddTable(t.sheetName, {{file, t.sheetName}}, {{t.sheetName, t.sheet}});
+        Buffers b(20, 16, 320);
+        ASSERT_EQ(b.Read(t.table), TABLE_OK) << t.table;
+        fromWorkbooks[t.table] = Snapshot::Of(b);
+    }
+    ReleaseWksFileCache(TRUE);
+    Model().m_tables.DeleteAll();
+
+    KeepModelIn(MakeDatabase("model.db"), 1);
+    for (const WorkbookTable& t : WorkbookTables())
+    {
+        SCOPED_TRACE(t.table);
+        Buffers b(20, 16, 320);
+        ASSERT_EQ(b.Read(t.table), TABLE_OK);
+        EXPECT_TRUE(b.GuardsIntact());
+        ExpectSameTable(Snapshot::Of(b), fromWorkbooks[t.table]);
+    }
+    for (const std::string& line : m_log)
+        EXPECT_EQ(line.find("NEVER"), std::string::npos) << line;
+    EXPECT_TRUE(LogHas("Database Table: TBLMODEL.BUY"));
+}
+
+TEST_F(ModelDatabaseTest, EveryQueryRunsOnTheEmptySchema)
+{
+    KeepModelIn(MakeDatabase("empty.db", false), 1);
+    for (int type : {MODELTYPE_STANDARD, MODELTYPE_GLOBAL_PERIODIC})
+    {
+        Model().m_settings.m_ModelType.SetValue(type);
+        for (const CString& table : GenericTableNames())
+        {
+            SCOPED_TRACE(table.GetString());
+            CResultsTable out;
+            CString error;
+            EXPECT_TRUE(Db().ReadTable("TBLMODEL", table, out, error)) << error.GetString();
+            EXPECT_TRUE(out.m_rows.empty());
+        }
+    }
+    CString error, guid;
+    std::vector<ModelDbLocalModel> models;
+    std::vector<ModelDbPeriod> periods;
+    std::vector<CString> tags;
+    ModelDbCrudePools pools;
+    ASSERT_TRUE(Db().OpenModelDatabase("TBLMODEL", error));
+    EXPECT_TRUE(Db().ReadModelsList("TBLMODEL", 1, models, error)) << error.GetString();
+    EXPECT_TRUE(Db().ReadModelGuid("TBLMODEL", 1, guid, error)) << error.GetString();
+    EXPECT_TRUE(Db().ReadPeriods("TBLMODEL", 1, periods, error)) << error.GetString();
+    EXPECT_TRUE(Db().ReadCrudeUnitTags("TBLMODEL", 1, tags, error)) << error.GetString();
+    EXPECT_TRUE(Db().ReadCrudePools("TBLMODEL", 1, FALSE, pools, error)) << error.GetString();
+    EXPECT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error)) << error.GetString();
+    EXPECT_TRUE(Db().SaveSettingsToModelDatabase("TBLMODEL"));
+    EXPECT_TRUE(Db().ReadSubmods(Model(), error)) << error.GetString();
+    CModelDbReceiptsAndShipments readers;
+    std::vector<RawReceipt> receipts;
+    std::vector<RawShipment> shipments;
+    EXPECT_TRUE(readers.ReadReceipts("TBLMODEL", receipts, error)) << error.GetString();
+    EXPECT_TRUE(readers.ReadShipments("TBLMODEL", shipments, error)) << error.GetString();
+    CResultsTable cases;
+    EXPECT_TRUE(Db().ReadTable("TBLMODEL", "EE_CASES", cases, error)) << error.GetString();
+    EXPECT_TRUE(Db().ReadTable("TBLMODEL", "EE_CASEMODIFIES", cases, error)) << error.GetString();
+}
+
+TEST_F(ModelDatabaseTest, CasesAndTheirRecordsGoToTheCurrentCaseOnce)
+{
+    KeepModelIn(MakeDatabase("model.db"), 1);
+    CCaseState& state = GetCaseState(theApp);
+    ASSERT_TRUE(ReadCasesFromModelDatabase(state, Model(), state.m_arrRawCases));
+    ASSERT_EQ(state.m_arrRawCases.GetSize(), 3) << "the cases of model 9 are never read";
+    const CRawCase* dear = FindRawCase(state.m_arrRawCases, 3, "TBLMODEL");
+    ASSERT_NE(dear, nullptr);
+    EXPECT_STREQ(dear->m_strName, "Dear Forties");
+    EXPECT_EQ(dear->m_nModifies, 2);
+    EXPECT_TRUE(dear->m_bFbr);
+    EXPECT_EQ(FindRawCase(state.m_arrRawCases, 2, "TBLMODEL")->m_nModifies, -1);
+    EXPECT_FALSE(Db().IsModelDatabaseOpen("TBLMODEL"));
+
+    // Case 3 modifies case 2: the records of both are filed under case 3.
+    state.m_arrSelectedCases.Add(3);
+    CAssembledCase& current = SetCurrentCase(3);
+    Buffers b(20, 16, 320);
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    const Snapshot s = Snapshot::Of(b);
+    EXPECT_EQ(s.Cell("ANS", "MAX"), 120.0f) << "case 2's value, laid over the base table";
+    EXPECT_EQ(s.Cell("NSF", "COST"), 25.0f) << "case 3's own value";
+    CCaseTable* buy = FindCaseTable(current.m_arrTables, "BUY");
+    ASSERT_NE(buy, nullptr);
+    ASSERT_EQ(buy->m_arrValues.GetSize(), 2);
+
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    EXPECT_EQ(buy->m_arrValues.GetSize(), 2) << "a second read adds nothing to the loaded case table";
+
+    ASSERT_EQ(b.Read("BLNALL"), TABLE_OK);
+    EXPECT_NE(FindCaseTable(current.m_arrTables, "BLNPROP"), nullptr) << "BLNALL's case cells go to BLNPROP";
+    EXPECT_EQ(Snapshot::Of(b).Cell("REF", "RON"), 99.0f);
+    ClearCurrentCase();
+
+    // A failed read answers FALSE.
+    Sqlite(m_dir / "model.db", "DROP TABLE EE_CASEMODIFIES;");
+    CRawCaseArray again;
+    EXPECT_FALSE(ReadCasesFromModelDatabase(state, Model(), again));
+}
+
+TEST_F(ModelDatabaseTest, AGlobalModelsPeriodicCellsAndComposedKeys)
+{
+    KeepModelIn(MakeDatabase("model.db"), 2, MODELTYPE_GLOBAL_PERIODIC);
+    Buffers demand(20, 16, 320);
+    ASSERT_EQ(demand.Read("DEMAND"), TABLE_OK);
+    const Snapshot d = Snapshot::Of(demand);
+    EXPECT_EQ(d.Cell("URG", "MINP1"), 5.0f);
+    EXPECT_EQ(d.Cell("URG", "MAXP1"), 10.0f);
+    EXPECT_EQ(d.columns.count("VOLP1"), 0u) << "VOL takes no per-period cell";
+    EXPECT_EQ(d.Cell("URGWEST", "PRICE"), 40.0f) << "material and market, colon removed";
+
+    Buffers supply(20, 16, 320);
+    ASSERT_EQ(supply.Read("SUPPLY"), TABLE_OK);
+    EXPECT_EQ(Snapshot::Of(supply).Cell("ANSN1", "COSTP1"), 21.0f);
+    Buffers caps(20, 16, 320);
+    ASSERT_EQ(caps.Read("CAPS"), TABLE_OK);
+    EXPECT_EQ(Snapshot::Of(caps).Cell("CCDUN1", "MAX"), 90.0f);
+    Buffers depots(20, 16, 320);
+    ASSERT_EQ(depots.Read("DEPOTS"), TABLE_OK);
+    EXPECT_EQ(Snapshot::Of(depots).texts, (std::map<std::string, std::string>{{"D1", "Depot one"}}));
+    Buffers models(20, 16, 320);
+    ASSERT_EQ(models.Read("MODELS"), TABLE_OK);
+    const Snapshot m = Snapshot::Of(models);
+    EXPECT_EQ(m.texts, (std::map<std::string, std::string>{{"N1", "LOCAL1"}, {"N2", "LOCAL2"}}));
+    EXPECT_EQ(m.Cell("N1", "REPORT"), 1.0f);
+    Buffers periods(20, 16, 320);
+    ASSERT_EQ(periods.Read("PERIODS"), TABLE_OK);
+    EXPECT_EQ(Trim(periods.RowKey(0)), "P1") << "in PERIODORDER, without *";
+    EXPECT_EQ(Trim(periods.RowKey(1)), "P2");
+    EXPECT_EQ(periods.rows, 2);
+}
+
+TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
+{
+    const std::filesystem::path db = MakeDatabase("model.db");
+    KeepModelIn(db, 1);
+    struct Case
+    {
+        const char* table;
+        int maxRows, maxColumns, valueCapacity;
+        int result;
+    };
+    const Case cases[] = {
+        {"BUY", 1, 16, 320, TABLE_TOO_MANY_ROWS},
+        {"BUY", 20, 3, 320, TABLE_TOO_MANY_COLUMNS},
+        {"BUY", 20, 16, 10, TABLE_VALUES_FULL},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        Buffers b(c.maxRows, c.maxColumns, c.valueCapacity);
+        EXPECT_EQ(b.Read(c.table), c.result);
+        EXPECT_TRUE(b.GuardsIntact());
+    }
+
+    // A key met twice after the colons go (C:CDU and CC:DU).
+    Sqlite(db, "INSERT INTO EE_CAPACITIES VALUES (1, 3, 'C:DU', 'Twin'); "
+               "INSERT INTO EE_CAPACITYLIMITS VALUES (1, 0, 3, 0, 1, 2, NULL, NULL, NULL);");
+    Buffers twin(20, 16, 320);
+    EXPECT_EQ(twin.Read("CAPS"), TABLE_DUPLICATE_ROW);
+    EXPECT_EQ(twin.ErrorKey(), "CCDU    ");
+
+    // A missing table: the database error names model, table and SQL.
+    Sqlite(db, "DROP TABLE EE_SALES;");
+    ClearLog();
+    Buffers sell(20, 16, 320);
+    EXPECT_EQ(sell.Read("SELL"), TABLE_NOT_FOUND);
+    EXPECT_TRUE(LogHas("SELL of model TBLMODEL"));
+    EXPECT_TRUE(LogHas("SQL: SELECT"));
+    EXPECT_EQ(sell.rows, 0) << "nothing delivered";
+
+    // A matrix part that fails delivers nothing.
+    Sqlite(db, "DROP TABLE EE_GROUPMEMBERS;");
+    Buffers groups(20, 16, 320);
+    EXPECT_EQ(groups.Read("GROUPS"), TABLE_NOT_FOUND);
+    EXPECT_EQ(groups.rows, 0);
+
+    // An unknown table costs a warning.
+    ClearLog();
+    Buffers other(20, 16, 320);
+    Db().ReadTableIntoRequest("TBLMODEL", "CURVE", 20, 16, 320, 8, 8, 24, &other.rows, &other.columns,
+                              &other.textColumns, other.RowKeys(), other.ColumnKeys(), other.Texts(), other.Values(),
+                              other.error1, other.error2);
+    EXPECT_TRUE(LogHas("W900*** Unsupported input database table CURVE skipped."));
+}
+
+TEST_F(ModelDatabaseTest, LoadTimeReaders)
+{
+    KeepModelIn(MakeDatabase("model.db"), 2, MODELTYPE_GLOBAL_PERIODIC);
+    CString error, guid;
+    ASSERT_TRUE(Db().OpenModelDatabase("TBLMODEL", error));
+    EXPECT_TRUE(Db().OpenModelDatabase("TBLMODEL", error)) << "a second open finds it open";
+    EXPECT_STREQ(Model().m_dbConnection.GetDataSource(), "model.db") << "the description keeps the bare name";
+
+    std::vector<ModelDbLocalModel> models;
+    ASSERT_TRUE(Db().ReadModelsList("TBLMODEL", 2, models, error)) << error.GetString();
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_STREQ(models[0].code, "N1");
+    EXPECT_STREQ(models[0].name, "LOCAL1");
+    EXPECT_EQ(models[0].reportFlag, 1);
+    EXPECT_EQ(models[0].localModelId, 3);
+    EXPECT_EQ(models[1].reportFlag, 0);
+
+    ASSERT_TRUE(Db().ReadModelGuid("TBLMODEL", 2, guid, error));
+    EXPECT_STREQ(guid, "{1F0E2D3C-0000-4000-8000-00000000A002}");
+
+    std::vector<ModelDbPeriod> periods;
+    ASSERT_TRUE(Db().ReadPeriods("TBLMODEL", 2, periods, error));
+    ASSERT_EQ(periods.size(), 2u);
+    EXPECT_STREQ(periods[0].tag, "P1");
+    EXPECT_EQ(periods[0].length, 31.0);
+    EXPECT_TRUE(periods[0].recurse);
+    EXPECT_TRUE(periods[0].startDateValid);
+    EXPECT_EQ(periods[0].startDate, COleDateTime(2026, 1, 1, 0, 0, 0).m_dt);
+    EXPECT_STREQ(periods[1].tag, "P2");
+    EXPECT_EQ(periods[1].pvf, 0.99);
+    EXPECT_TRUE(periods[1].mip);
+    EXPECT_FALSE(periods[1].startDateValid);
+
+    // The standard model's crude units, pools and crudes.
+    std::vector<CString> tags;
+    ASSERT_TRUE(Db().ReadCrudeUnitTags("TBLMODEL", 1, tags, error));
+    EXPECT_EQ(tags, std::vector<CString>{"SCDU"}) << "CRUDEUNITFLAG 0 is no crude unit";
+    ModelDbCrudePools pools;
+    ASSERT_TRUE(Db().ReadCrudePools("TBLMODEL", 1, FALSE, pools, error)) << error.GetString();
+    EXPECT_EQ(pools.crudeUnitSubmodelIds, std::vector<LONG>{1});
+    EXPECT_EQ(pools.columnTags, std::vector<CString>{"CDU"}) << "the tag without its first character";
+    ASSERT_EQ(pools.cuts.size(), 2u);
+    EXPECT_STREQ(pools.cuts[0].name, "ANS");
+    EXPECT_EQ(pools.cuts[0].pools, std::vector<LONG>{3});
+    EXPECT_EQ(pools.cuts[0].cutNumber, 1);
+    EXPECT_EQ(pools.cuts[1].pools, std::vector<LONG>{3}) << "pool 37 is out of range";
+    EXPECT_EQ(pools.cuts[1].cutNumber, 2);
+    EXPECT_EQ(pools.crudes, (std::vector<CString>{"ANS", "NSF"}));
+    ModelDbCrudePools extended;
+    ASSERT_TRUE(Db().ReadCrudePools("TBLMODEL", 1, TRUE, extended, error));
+    EXPECT_EQ(extended.columnTags, std::vector<CString>{"SCDU"});
+
+    EXPECT_TRUE(Db().CloseModelDatabase("TBLMODEL"));
+    EXPECT_FALSE(Db().IsModelDatabaseOpen("TBLMODEL"));
+
+    Model().m_settings.m_DatabaseModelID.SetValue(1);
+    ASSERT_TRUE(Db().ReadSubmods(Model(), error)) << error.GetString();
+    ASSERT_EQ(Model().m_databaseSubmodels.GetSize(), 2);
+    EXPECT_STREQ(Model().m_databaseSubmodels[0]->m_strTag, "SREF");
+    EXPECT_EQ(Model().m_databaseSubmodels[0]->m_nSubmodelId, 2);
+    EXPECT_STREQ(Model().m_databaseSubmodels[1]->m_strTag, "SFCC");
+    EXPECT_FALSE(Db().IsModelDatabaseOpen("TBLMODEL")) << "closed again after SUBMODS";
+}
+
+TEST_F(ModelDatabaseTest, SettingsAndFormulasReadAndSavedBack)
+{
+    const std::filesystem::path db = MakeDatabase("model.db");
+    KeepModelIn(db, 1);
+    CModelSettingValues& settings = Model().m_settings;
+    settings.m_list.FindByName("TITLE1")->SetValueText("Local title");
+    CString error;
+    ASSERT_TRUE(Db().OpenModelDatabase("TBLMODEL", error));
+    ASSERT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error)) << error.GetString();
+    EXPECT_STREQ(settings.m_list.FindByName("TIME")->GetValueText(), "WEEK");
+    EXPECT_STREQ(settings.m_list.FindByName("RESTARTEXCEL")->GetValueText(), "500");
+    EXPECT_STREQ(settings.m_list.FindByName("NALPHA")->GetValueText(), "2500.5");
+    EXPECT_STREQ(settings.m_list.FindByName("TITLE1")->GetValueText(), "Local title") << "local setting kept";
+    EXPECT_EQ(settings.m_DatabaseModelID.GetValue(), 1) << "the database never changes the id";
+    EXPECT_STREQ(settings.m_list.FindByName("ADSMALL")->GetValueText(), "0") << "a value of another kind is ignored";
+    EXPECT_STREQ(settings.m_list.FindByName("MatrixListingFile")->GetValueText(), "@@@first@@@ @@@second@@@ ");
+    ASSERT_EQ(Model().m_formulas.GetSize(), 1);
+    const CPropertyCalculation& f = *Model().m_formulas[0];
+    EXPECT_STREQ(f.m_strPropertyName, "RVP");
+    EXPECT_STREQ(f.GetExpression(), "RVI*2");
+    EXPECT_TRUE(f.m_bDecreasing);
+    ASSERT_EQ(f.m_startingValues.GetSize(), 1);
+    EXPECT_EQ(f.m_startingValues[0], 1e30);
+    ASSERT_EQ(f.m_endingValues.GetSize(), 1);
+    EXPECT_EQ(f.m_endingValues[0], 2.5);
+
+    // Saved: the changed values in their typed columns, the formula
+    // numbered from 0, and nothing of model 9 touched.
+    settings.m_list.FindByName("TIME")->SetValueText("MONTH");
+    settings.m_list.FindByName("RESTARTEXCEL")->SetValueText("750");
+    ASSERT_TRUE(Db().SaveSettingsToModelDatabase("TBLMODEL"));
+    EXPECT_EQ(Sqlite(db, "SELECT TEXTVAL FROM EE_SETTINGS WHERE MODELID=1 AND SETTINGNAME='TIME';"), "MONTH\n");
+    EXPECT_EQ(Sqlite(db, "SELECT LONGVAL FROM EE_SETTINGS WHERE MODELID=1 AND SETTINGNAME='RESTARTEXCEL';"),
+              "750\n");
+    EXPECT_EQ(Sqlite(db, "SELECT TEXTVAL FROM EE_SETTINGS WHERE MODELID=9;"), "NEVER\n");
+    EXPECT_EQ(Sqlite(db, "SELECT COUNT(*) FROM EE_SETTINGS WHERE MODELID=1 AND SETTINGNAME='TITLE1' AND "
+                         "TEXTVAL='Local title';"),
+              "0\n");
+    EXPECT_EQ(Sqlite(db, "SELECT GROUP_CONCAT(FORMULAVAL, '|') FROM (SELECT FORMULAVAL FROM EE_PROPERTYFORMULAS "
+                         "WHERE MODELID=1 AND FORMULAID=0 ORDER BY SEQUENCEORDER);"),
+              "RVP|RVI*2|Y|N|1|EMPTY|2.5\n");
+
+    // Read back into a fresh state gives the saved values.
+    settings.m_list.FindByName("TIME")->SetValueText("DAY");
+    ASSERT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error));
+    EXPECT_STREQ(settings.m_list.FindByName("TIME")->GetValueText(), "MONTH");
+
+    // A save that fails leaves the database as it was.
+    Sqlite(db, "DROP TABLE EE_PROPERTYFORMULAS;");
+    settings.m_list.FindByName("TIME")->SetValueText("YEAR");
+    EXPECT_FALSE(Db().SaveSettingsToModelDatabase("TBLMODEL"));
+    Db().CloseModelDatabase("TBLMODEL");
+    EXPECT_EQ(Sqlite(db, "SELECT TEXTVAL FROM EE_SETTINGS WHERE MODELID=1 AND SETTINGNAME='TIME';"), "MONTH\n");
+}

@@ -1,0 +1,121 @@
+// A model kept in a model database for the tests: the fixture's model made a
+// database model over an SQLite file that the sqlite3 command-line program
+// loads from the committed schema and data, with the model database service
+// installed. Snapshots of delivered tables compare by key.
+#pragma once
+
+#include "tests/engine/ModelTableFixture.h"
+
+#include "model/database/ModelDatabaseService.h"
+#include "tests/support/TestData.h"
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+namespace modeldbtest {
+
+inline std::string Trim(const std::string& s)
+{
+    const auto end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+// A delivered table by key: row texts, cells, and the columns delivered.
+struct Snapshot
+{
+    std::map<std::string, std::string> texts;
+    std::set<std::string> columns;
+    std::map<std::pair<std::string, std::string>, float> cells;
+
+    static Snapshot Of(const tablefixture::Buffers& b)
+    {
+        Snapshot s;
+        for (int c = 0; c < b.columns; ++c)
+            s.columns.insert(Trim(b.ColumnKey(c)));
+        for (int r = 0; r < b.rows; ++r)
+        {
+            const std::string key = Trim(b.RowKey(r));
+            s.texts[key] = Trim(b.Text(r));
+            for (int c = 0; c < b.columns; ++c)
+                s.cells[{key, Trim(b.ColumnKey(c))}] = b.Value(r, c);
+        }
+        return s;
+    }
+
+    // The cell, 1e30 when the table has no such column or row.
+    float Cell(const std::string& row, const std::string& column) const
+    {
+        auto it = cells.find({row, column});
+        return it == cells.end() ? 1e30f : it->second;
+    }
+};
+
+// The same rows with the same texts, and the same cell under every column
+// either side has (an absent column counts as cells of 1e30).
+inline void ExpectSameTable(const Snapshot& a, const Snapshot& b)
+{
+    EXPECT_EQ(a.texts, b.texts);
+    std::set<std::string> columns = a.columns;
+    columns.insert(b.columns.begin(), b.columns.end());
+    for (const auto& [row, text] : a.texts)
+        for (const std::string& column : columns)
+            EXPECT_EQ(a.Cell(row, column), b.Cell(row, column)) << row << " / " << column;
+}
+
+inline std::string Quoted(const std::filesystem::path& p)
+{
+    return "'" + p.string() + "'";
+}
+
+class ModelDbFixture : public tablefixture::ModelTableFixture
+{
+protected:
+    void SetUp() override
+    {
+        ModelTableFixture::SetUp();
+        Services::Get().SetModelDb(std::make_unique<CModelDatabaseService>());
+    }
+
+    // A new SQLite file with the schema, and the fixture's rows unless empty.
+    std::filesystem::path MakeDatabase(const char* file, bool withRows = true)
+    {
+        const std::filesystem::path db = m_dir / file;
+        const std::filesystem::path data = testsupport::TestDataDir() / "modeldb";
+        std::string command = "sqlite3 " + Quoted(db) + " < " + Quoted(data / "schema.sql");
+        if (withRows)
+            command += " && sqlite3 " + Quoted(db) + " < " + Quoted(data / "model.sql");
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return db;
+    }
+
+    // Runs SQL on the file with the sqlite3 program; its output.
+    static std::string Sqlite(const std::filesystem::path& db, const std::string& sql)
+    {
+        const std::string command = "sqlite3 " + Quoted(db) + " \"" + sql + "\"";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r"))
+        {
+            char buffer[512];
+            while (fgets(buffer, sizeof buffer, pipe))
+                out += buffer;
+            pclose(pipe);
+        }
+        return out;
+    }
+
+    // The fixture's model kept in the database file (given relative to the
+    // model folder, as a user names it) under the model id.
+    void KeepModelIn(const std::filesystem::path& db, long modelId, int modelType = 0)
+    {
+        Model().m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
+        Model().m_dbConnection.SetDbSourceName(CString(db.filename().string().c_str()));
+        Model().m_settings.m_DatabaseModelID.SetValue(static_cast<int>(modelId));
+        Model().m_settings.m_ModelType.SetValue(modelType);
+    }
+
+    CModelDatabaseService& Db() { return static_cast<CModelDatabaseService&>(Services::Get().modelDb()); }
+};
+
+}  // namespace modeldbtest

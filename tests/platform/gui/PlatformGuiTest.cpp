@@ -1,0 +1,155 @@
+// Actions from the resource tables, the update cycle of menus and toolbars,
+// dynamic menu items, text at the widget edge and the display-list painter.
+#include "platform/gui/CommandActions.h"
+#include "platform/gui/DisplayListPainter.h"
+#include "platform/gui/QtText.h"
+#include "resources/CommandIds.h"
+#include "tests/support/TempFolder.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Fixture
+{
+    Fixture() : actions(router, &window)
+    {
+        router.SetChainProvider([this]() { return std::vector<ICommandTarget*>{&target}; });
+        target.AddCommand(ID_RUN_START, [this](UINT) { ++runs; }, [this](CCmdUI& ui) { ui.Enable(enabled); });
+        target.AddCommand(ID_RUN_RECURSION_AUTOMATIC, [](UINT) {}, [this](CCmdUI& ui) {
+            ui.Enable(TRUE);
+            ui.SetCheck(checked ? 1 : 0);
+        });
+        target.AddCommandRange(ID_USER_TOOL_FIRST, ID_USER_TOOL_LAST, [this](UINT id) { tools.push_back(id); },
+                               [](CCmdUI& ui) { ui.Enable(TRUE); });
+    }
+    QMainWindow window;
+    CCommandRouter router;
+    CCommandTarget target;
+    CCommandActions actions;
+    bool enabled = false;
+    bool checked = true;
+    int runs = 0;
+    std::vector<UINT> tools;
+};
+} // namespace
+
+TEST(CommandActions, ActionsComeFromTheTablesAndFollowTheirRules)
+{
+    Fixture f;
+    QAction* start = f.actions.Action(ID_RUN_START);
+    EXPECT_EQ(start->objectName(), QStringLiteral("cmd3"));
+    EXPECT_EQ(start->shortcut(), QKeySequence(QStringLiteral("F5")));
+    EXPECT_EQ(start->toolTip(), QStringLiteral("Start Execution"));
+    EXPECT_FALSE(start->icon().isNull());
+    EXPECT_EQ(f.actions.Action(ID_EDIT_COPY)->shortcuts().size(), 2); // Ctrl+C and Ctrl+Insert
+
+    // Toolbars follow the rules on a single-shot timer after a command.
+    QToolBar* bar = f.window.addToolBar(QStringLiteral("t"));
+    f.actions.BuildToolBar(bar, {ID_RUN_START, 0, ID_RUN_RECURSION_AUTOMATIC});
+    QTest::qWait(5);
+    EXPECT_FALSE(start->isEnabled());
+    f.enabled = true;
+    EXPECT_FALSE(start->isEnabled()); // nothing polls
+    f.actions.ScheduleToolbarUpdate();
+    QTest::qWait(5);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(f.actions.FindAction(ID_RUN_RECURSION_AUTOMATIC)->isChecked());
+
+    // During a run they also follow every 250 ms.
+    f.actions.SetRunActive(true);
+    f.checked = false;
+    QTest::qWait(400);
+    EXPECT_FALSE(f.actions.FindAction(ID_RUN_RECURSION_AUTOMATIC)->isChecked());
+    f.actions.SetRunActive(false);
+
+    start->trigger();
+    EXPECT_EQ(f.runs, 1);
+    f.enabled = false;
+    start->trigger(); // the action is still enabled, the rule is not: nothing runs
+    EXPECT_EQ(f.runs, 1);
+}
+
+TEST(CommandActions, DynamicItemsAreMadeWhenTheMenuOpens)
+{
+    Fixture f;
+    std::vector<std::pair<UINT, CString>> entries;
+    f.actions.SetDynamicList(ID_USER_TOOL_FIRST, [&]() { return entries; });
+    MenuResource menu = ParseMenuResource(1, R"("&Tools": 32771 "Edit User &Tools Menu..." | 33446 "User Tools" | 6 "Explore")");
+    QMenuBar* bar = f.window.menuBar();
+    f.actions.BuildMenuBar(bar, menu);
+    QMenu* tools = bar->actions()[0]->menu();
+    auto visibleTexts = [&]() {
+        QStringList texts;
+        for (QAction* a : tools->actions())
+            if (!a->isSeparator())
+                texts << a->text();
+        return texts;
+    };
+    Q_EMIT tools->aboutToShow();
+    EXPECT_EQ(visibleTexts(), (QStringList{"Edit User &Tools Menu...", "User Tools", "Explore"}));
+    entries = {{33446, "Editor"}, {33447, "Calculator"}};
+    Q_EMIT tools->aboutToShow();
+    EXPECT_EQ(visibleTexts(), (QStringList{"Edit User &Tools Menu...", "Editor", "Calculator", "Explore"}));
+    entries = {{33446, "Editor"}};
+    Q_EMIT tools->aboutToShow();
+    EXPECT_EQ(visibleTexts(), (QStringList{"Edit User &Tools Menu...", "Editor", "Explore"}));
+    f.actions.FindAction(33446)->trigger();
+    EXPECT_EQ(f.tools, std::vector<UINT>{33446});
+}
+
+TEST(QtText, SingleByteTextAtTheWidgetEdge)
+{
+    EXPECT_EQ(ToQString(CString("caf\xe9 \x80")), QString::fromUtf8("café €"));
+    bool ok = false;
+    EXPECT_EQ(FromQString(QString::fromUtf8("café €"), &ok), CString("caf\xe9 \x80"));
+    EXPECT_TRUE(ok);
+    FromQString(QString::fromUtf8("日本"), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(DisplayListPainter, WritesPdfAndSvgThatTheirToolsAccept)
+{
+    CDisplayList list(300, 200);
+    list.Gradient({0, 0, 300, 200}, {255, 255, 255}, {200, 200, 255}, true);
+    list.Rectangle({20, 20, 120, 180}, {0, 0, 0}, {40, 120, 40});
+    list.Polygon({{150, 180}, {200, 40}, {250, 180}}, {0, 0, 0}, {200, 60, 60});
+    list.Line({10, 190}, {290, 190}, {0, 0, 0}, 2);
+    list.Text({20, 0, 280, 18}, "Case 1  123.45", FontSpec{}, {0, 0, 0}, DL_HCENTER | DL_VCENTER);
+    list.Image({270, 4, 286, 20}, "cmd3");
+    testsupport::TempFolder folder("display-list");
+    const QString pdf = QString::fromStdString(folder.File("chart.pdf"));
+    const QString svg = QString::fromStdString(folder.File("chart.svg"));
+    ASSERT_TRUE(WriteDisplayListPdf(list, pdf));
+    ASSERT_TRUE(WriteDisplayListSvg(list, svg));
+
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    ASSERT_FALSE(pdfinfo.isEmpty()) << "pdfinfo is missing (package poppler-utils)";
+    QProcess info;
+    info.start(pdfinfo, {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_EQ(info.exitCode(), 0);
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1")))) << out.toStdString();
+
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("Case 1"));
+    EXPECT_TRUE(text.contains("<polygon") || text.contains("<path"));
+}
