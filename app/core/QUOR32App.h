@@ -16,7 +16,6 @@
 
 #include <memory>
 
-class CQuorDbExport;
 class CQuorModelFile;
 class CQuorWinGlobalOptions;
 class CLPColIndex;
@@ -233,9 +232,6 @@ public:
     void GetCurrentCaseInfo(int& nCaseNumber, CString& strDescription) const;
     // The two output-database texts of the run.
     CString m_outputDatabaseTexts[2];
-    // The results-export object of the process (its run state), owned by the
-    // results subsystem's case export; null until that is installed.
-    CQuorDbExport* m_pRunState = nullptr;
     // TRUE when the run writes a results database: both output-database texts
     // set, or HTML or text reports on in the current model (defined in the
     // solver library).

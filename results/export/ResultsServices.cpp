@@ -34,16 +34,11 @@ CString RunStatusWordOfCode(int nStatusCode)
     }
 }
 
-CResultsCaseExport::CResultsCaseExport()
-{
-    theApp.m_pRunState = &m_export;
-}
+CResultsCaseExport::CResultsCaseExport() = default;
 
 CResultsCaseExport::~CResultsCaseExport()
 {
     m_export.CloseDatabases();
-    if (theApp.m_pRunState == &m_export)
-        theApp.m_pRunState = nullptr;
 }
 
 BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& message)

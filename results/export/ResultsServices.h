@@ -8,7 +8,7 @@
 #include "results/QuorDbExport.h"
 
 // Exports every finished case of a run into the model's results database.
-// Owns the process's export object, which the application object names as its run state.
+// Owns the process's export object, which lives from case to case.
 class CResultsCaseExport : public ICaseResultsExport
 {
 public:
@@ -52,5 +52,5 @@ private:
     CString m_strLastError;
 };
 
-// Installs both services and names the export object on the application object.
+// Installs both services.
 void InstallResultsServices();
