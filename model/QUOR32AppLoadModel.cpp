@@ -155,6 +155,11 @@ BOOL ReadSettingsFromModelDb(CQuorModelFile& model)
         db.CloseModelDatabase(name);
         return FALSE;
     }
+    // The submodel list of a model kept in the database, which its tables
+    // and the host's table list are checked against.
+    if (db.IsAvailable() && model.m_dbConnection.m_bConnectionUsable && !db.ReadSubmods(name, error))
+        WriteRunMessage("The submodels of model " + name + " could not be read from its model database.\n" + error,
+                        RUNMSG_WARNING);
     return db.CloseModelDatabase(name);
 }
 

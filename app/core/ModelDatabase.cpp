@@ -24,6 +24,12 @@ BOOL CUnavailableModelDatabase::OpenModelDatabase(const CString& modelName, CStr
     return FALSE;
 }
 
+BOOL CUnavailableModelDatabase::ReadSubmods(const CString& modelName, CString& error)
+{
+    error = FormatNotAvailable(kService, CString("reading the submodels of model " + modelName).GetString());
+    return FALSE;
+}
+
 BOOL CUnavailableModelDatabase::CloseModelDatabase(const CString& modelName)
 {
     ReportNotAvailable(kService, CString("closing the database of model " + modelName).GetString());

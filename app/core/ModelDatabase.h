@@ -90,6 +90,10 @@ public:
     // The model's periods, one per period row, in result order.
     virtual BOOL ReadPeriods(const CString& modelName, long modelId, std::vector<ModelDbPeriod>& out,
                              CString& error) = 0;
+    // Fills the named model's list of database submodels (the submodels that
+    // are not crude units, in report order), which the table delivery and the
+    // host's table list search.
+    virtual BOOL ReadSubmods(const CString& modelName, CString& error) = 0;
     // Reads the expert rules of the model into the engine's named-column
     // buffers: the engine names its number and text columns (nameWidth
     // characters each, optional where the flag is nonzero), the rows go into
@@ -131,6 +135,7 @@ public:
                            CString& error) override;
     BOOL ReadPeriods(const CString& modelName, long modelId, std::vector<ModelDbPeriod>& out,
                      CString& error) override;
+    BOOL ReadSubmods(const CString& modelName, CString& error) override;
     // Reports the service as not available and answers 20 (nothing read).
     int ReadExpertRules(const CString& modelName, const CString& tableName, int numberColumns, int textColumns,
                         int nameWidth, int textWidth, int maxRows, const char* numberNames, const char* textNames,

@@ -529,6 +529,17 @@ BOOL CModelDatabaseService::ReadCrudePools(const CString& modelName, long modelI
     });
 }
 
+BOOL CModelDatabaseService::ReadSubmods(const CString& modelName, CString& error)
+{
+    CQuorModelFile* model = FindModelByName(modelName);
+    if (model == nullptr)
+    {
+        error = "There is no model named " + modelName + ".";
+        return FALSE;
+    }
+    return ReadSubmods(*model, error);
+}
+
 BOOL CModelDatabaseService::ReadSubmods(CQuorModelFile& model, CString& error)
 {
     model.m_databaseSubmodels.DeleteAll();

@@ -48,6 +48,7 @@ public:
                              int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
                              float* values, char* errorKey8, char* errorColumn8) override;
 
+    BOOL ReadSubmods(const CString& modelName, CString& error) override;
     // Fills the model's list of database submodels (the submodels that are
     // not crude units, in report order). FALSE with the reason in error.
     BOOL ReadSubmods(CQuorModelFile& model, CString& error);

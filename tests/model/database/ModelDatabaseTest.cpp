@@ -370,7 +370,7 @@ TEST_F(ModelDatabaseTest, LoadTimeReaders)
     EXPECT_FALSE(Db().IsModelDatabaseOpen("TBLMODEL"));
 
     Model().m_settings.m_DatabaseModelID.SetValue(1);
-    ASSERT_TRUE(Db().ReadSubmods(Model(), error)) << error.GetString();
+    ASSERT_TRUE(Services::Get().modelDb().ReadSubmods("TBLMODEL", error)) << error.GetString();
     ASSERT_EQ(Model().m_databaseSubmodels.GetSize(), 2);
     EXPECT_STREQ(Model().m_databaseSubmodels[0]->m_strTag, "SREF");
     EXPECT_EQ(Model().m_databaseSubmodels[0]->m_nSubmodelId, 2);
