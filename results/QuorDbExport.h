@@ -9,18 +9,22 @@
 #include "platform/afx/PtrArray.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "results/ResultsDatabaseFile.h"
 #include "results/TableMapCache.h"
 #include "util/OwningContainers.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAssembledCase;
 class CQuorModelFile;
 class CTableFilTable;
 class CQuorDbOutputContext;
+class CModelSettingValues;
 
 using CAssembledCaseArray = CAutoDestructArray<CPtrArray, CAssembledCase*>;
 
@@ -90,6 +94,158 @@ public:
     int m_nExportKind = EXPORT_RESULTS;
     ProgressCallback m_pfnProgress;
 
+    // --- Results tables (QuorDbExportTables.cpp). Every operation answers
+    // TRUE or FALSE and never throws; a failure is reported with the
+    // operation, the column and the table, sets m_nErrorFlag and is kept as
+    // the last error.
+
+    // Opens the table in the results database of the named model (the main
+    // or a local model), creating the database and the table when missing;
+    // an empty or unknown model name opens it in the run-log database. With
+    // bRefuse nothing is opened. nWasOpen is 1 when the table was already open
+    // (the same handle is answered, no longer being defined). Null on failure.
+    COpenResultsTable* OpenTable(const CString& strTable, const CString& strModel, BOOL bRefuse, int& nWasOpen);
+    COpenResultsTable* OpenTable(const CString& strTable, const CString& strModel);
+    // Declares a column: adds it to a new table, checks it in an existing one
+    // (a missing Double "ShadowPrice" is added; any other missing column fails).
+    // A null handle answers TRUE.
+    BOOL CDefineDateField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineDoubleField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineLongIntegerField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineShortIntegerField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineMemoField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineTimeField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineTimeStampField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineTextField(COpenResultsTable* pTable, const CString& strColumn, int nSize, BOOL bReport = TRUE);
+    BOOL CDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind, int nSize,
+                      BOOL bReport = TRUE);
+    // Adds the column to the table even when the table exists.
+    BOOL CForceDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind,
+                           BOOL bReport = TRUE);
+    // Ends the declaration: creates a new table (with its key index when
+    // CreateIndexes is on) and prepares its one INSERT. A null handle answers TRUE.
+    BOOL CEndDefineFields(COpenResultsTable* pTable, BOOL bReport = TRUE);
+    // Row building: start, set the columns, store. Null handles answer FALSE.
+    BOOL CAddNewRecord(COpenResultsTable* pTable);
+    // 0.0 leaves the column null.
+    BOOL CSetDateTimeValue(COpenResultsTable* pTable, const CString& strColumn, double oleDate);
+    BOOL CSetDoubleValue(COpenResultsTable* pTable, const CString& strColumn, double value);
+    BOOL CSetIntegerValue(COpenResultsTable* pTable, const CString& strColumn, long value);
+    BOOL CSetShortIntegerValue(COpenResultsTable* pTable, const CString& strColumn, short value);
+    // Trailing blanks removed; an empty text sets nothing (TRUE); a text
+    // longer than the column is cut to the column's size.
+    BOOL CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
+    BOOL CSetMemoValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
+    BOOL CUpdateRecord(COpenResultsTable* pTable);
+
+    // --- The per-case export (export/ExportCase.cpp).
+
+    // Fills and writes the case's results into the results database in one
+    // transaction: committed when the case was written, rolled back otherwise
+    // (the database keeps what earlier cases stored). FALSE ends the run's
+    // case loop; TRUE also when nothing was wanted.
+    BOOL ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText,
+                    int nCaseNumber, bool bSkip, bool bApplyPenalties);
+    // Reports a solution file that cannot be read, naming it.
+    BOOL ReportSolutionFileFailure(const CString& strPath, const CString& strDetail)
+    {
+        return ReportFileFailure(strPath, strDetail);
+    }
+
+    // --- TRANCOL and ranging tables (export/TrancolExport.cpp).
+
+    // One row of a TRANCOL report: the basic variable's name ("DJ" for the
+    // reduced costs), value 0 its cost, value i that of column i; 1e30: none.
+    struct CTranColRow
+    {
+        CString name;
+        std::vector<double> values;
+    };
+    // Stores the report in PrTrancolBasis and PrTrancolNonBasis (only with
+    // TRNCLXLS or TranColReportOn). Column name 0 heads the cost column and is
+    // not stored. FALSE when a table could not be opened or a row was refused.
+    BOOL WriteTrancolTables(const std::vector<CTranColRow>& rows, const std::vector<CString>& columnNames);
+    // Reads the case's TRANCOL file, stores its rows and deletes the file.
+    // TRUE only when rows were read and stored; with bRemoveOnly the file is
+    // only deleted. Status messages go to m_exportLog.
+    BOOL ExportTrancolFile(int nCase, const CString& strPath, bool bRemoveOnly);
+    // Open (and define) the ranging tables; nReady 1 when they can take rows.
+    COpenResultsTable* OpenRangeCostTable(int& nReady);
+    COpenResultsTable* OpenRangeRhsTable(int& nReady);
+
+    // --- Results databases.
+
+    // The results database of the model by its DatabaseDirectory,
+    // DatabaseSharedDir and DatabaseOutputFile settings, below strBase.
+    CString GetOutputDatabasePath(const CQuorModelFile* pModel, const CString& strBase) const;
+    // The run-log database: QRLOG11.Mdb in m_strLogDirectory when that exists, else the base directory.
+    CString GetLogDatabasePath() const;
+    // The open database of the model (null: the main model; bLog: the run-log
+    // database), opened or created on first use; null after a reported failure.
+    CResultsDatabaseFile* OpenOrCreateDatabase(const CQuorModelFile* pModel, BOOL bLog);
+    // The main model's results database when it is open.
+    CResultsDatabaseFile* GetOpenDatabase(const CQuorModelFile* pModel = nullptr) const;
+    // A new run: tables are made anew where DatabasePurgeOn asks, the
+    // PrSolution row is written once, and the solution id continues from the
+    // highest stored.
+    void BeginRun(double dRunStart);
+    // The solution id of a new run: 1 when DatabasePurgeOn makes the tables
+    // anew, else one above the highest stored in PrSolution.
+    long NextSolutionId();
+    // Commits every open database (the end of a case); FALSE with the last
+    // error when one commit failed.
+    BOOL CommitResults();
+    // Undoes everything written since the last commit in every database.
+    void RollbackResults();
+    // Commits and closes every database (the end of the run's output).
+    BOOL CloseDatabases();
+    // Drops a table of the model's open database; failures are ignored.
+    BOOL DeleteTable(const CString& strTable, const CQuorModelFile* pModel = nullptr);
+    // The column name as stored: "QR_" in front when AlternateDatabaseCols is on.
+    CString MakeFieldName(const CString& strColumn) const;
+    // The settings of the main model (defaults when none is set).
+    const CModelSettingValues& Settings() const;
+
+    int m_nErrorFlag = 0;
+    // From the end of one run until its first case has been written: tables
+    // are dropped and created anew when DatabasePurgeOn is on.
+    bool m_bRecreate = true;
+    // The run's case numbers (purges) and solution id.
+    std::vector<int> m_runCases;
+    long m_nRunSolutionId = 1;
+    // The two output-database texts of the run; results are wanted when both are set.
+    CString m_strOutputDatabaseTexts[2];
+    // Before a case is written: its case number joins the run's cases, and
+    // with OnlyUniqueCasesInTablesOn (DatabasePurgeOn off) the tables already
+    // open lose that case's earlier rows.
+    void PurgeOpenTablesForCase(int nCase);
+    // After a case is written: solution, node and model rows that no PrCase
+    // row names any more go (OnlyUniqueCasesInTablesOn, DatabasePurgeOn off).
+    void PurgeOrphanedSolutions();
+    // The text of the current case (its description; empty: the model's titles).
+    CString m_strCaseText;
+    // The PrSolution row is still to be written in this run (set when a run starts).
+    bool m_bWriteSolutionRow = true;
+    // The run and case the export stores (the run context).
+    CString m_strSystemVersion = "1.0";
+    CString m_strOptimizerVersion;
+    CString m_strRunStatusWord;    // "CONVERGED SOLUTION", "INFEASIBLE SOLUTN", ...
+    CString m_strRunDescription;   // the second output-database text
+    double m_dObjective = 1e30;
+    int m_nPasses = 0;
+    double m_dRunStart = 0;        // OLE dates
+    double m_dCaseStart = 0;
+    double m_dCaseEnd = 0;
+    int m_nReportedPeriod = 0;
+    bool m_bScenarioBatch = false;
+    // The export log of the case: the steps of the fill and the write.
+    std::vector<CString> m_exportLog;
+    void LogExport(const CString& strLine) { m_exportLog.push_back(strLine); }
+    // The run-log folder option; empty: the base directory.
+    CString m_strLogDirectory;
+    // The connection text of an ODBC results source; empty: SQLite files.
+    CString m_strOutputConnection;
+
 protected:
     // The last failure's text (also shown or reported as the kind asks).
     CString m_strLastError;
@@ -109,4 +265,21 @@ private:
     const CQuorModelFile* SettingsModel(const CQuorModelFile* pModel) const;
 
     std::map<const CQuorModelFile*, std::unique_ptr<CTableMapCache>> m_tableMaps;
+
+    BOOL ReportTableFailure(const char* pszOperation, const CString& strColumn, const COpenResultsTable* pTable,
+                            const CString& strDetail, BOOL bShow = TRUE);
+    BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, const CString& strColumn, CDbValue value);
+    BOOL PrepareInsert(COpenResultsTable* pTable, CString& strError);
+    void PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTable);
+    bool PurgesCases() const;
+    void PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CString& strTable);
+    bool AccessWanted() const;
+    COpenResultsTable* OpenRangeTable(const char* pszTable, std::initializer_list<const char*> values, int& nReady);
+
+    // Cases of this run whose rows were committed: later purges leave them alone.
+    std::vector<int> m_committedCases;
+    // Databases that could not be opened in this run (by key).
+    std::vector<CString> m_failedDatabases;
+    // Open results databases by upper-case model name; "" is the run-log database.
+    std::map<CString, std::unique_ptr<CResultsDatabaseFile>> m_databases;
 };

@@ -1,9 +1,9 @@
 #include "engine/run/ServiceInstallation.h"
 
-#include "app/core/CaseResultsExport.h"
 #include "app/core/Services.h"
 #include "engine/ProgramStrings.h"
 #include "model/database/ModelDatabaseService.h"
+#include "results/export/ResultsServices.h"
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
 
@@ -16,5 +16,5 @@ void InstallServiceImplementations()
     InstallWorksheetTableReaders();
     InstallModelDatabaseService();
     Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
-    Services::Get().SetCaseExport(std::make_unique<CNotAvailableCaseResultsExport>());
+    InstallResultsServices();
 }

@@ -4,6 +4,6 @@
 
 // Installs the headless services first, then what each subsystem offers:
 // the string blocks of the libraries, the worksheet table readers, the
-// model database, and the results export (not available yet).
+// model database, and the results export and the results database.
 // Later subsystems register their implementations here.
 void InstallServiceImplementations();

@@ -18,6 +18,8 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbRecordset.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "platform/lp/PlexLP.h"
 #include "solvers/SolverSupport.h"
@@ -175,8 +177,6 @@ TEST_F(StandardModelRunTest, RunLogLinesOfTwoCases)
         "Commence Updating Matrix        --> <time>",
         "        Start optimization      --> <time>",
         "        End optimization        --> <time>",
-        "Results are not stored: the results database is not available in this build. Listings and the run log "
-        "are written as usual.",
         "Case 1 ended: Optimal, objective 816.377139, 1 pass(es)",
         "CASE 2: Heavy crude at 76 $/bbl",
         "Merging case values for table: BUY",
@@ -186,10 +186,26 @@ TEST_F(StandardModelRunTest, RunLogLinesOfTwoCases)
         "        End optimization        --> <time>",
         "Merging case values for table: BUY",
         "Case 2 ended: Optimal, objective 333.208611, 1 pass(es)",
+        // The results are stored, so the reports are asked for.
+        "The reporting component is not available on this platform; the HTML and text reports were not generated "
+        "was not done.",
         "Run End : <time>",
         "Run Time: <elapsed>",
     };
     EXPECT_EQ(lines, want);
+
+    // Each case's results went into the model's results database.
+    CDbConnection results;
+    results.OpenFile(CString((Folder() / "Results.Mdb").string().c_str()));
+    auto cases = results.OpenRecordset("SELECT CaseID, ObjectiveFunction FROM PrCase ORDER BY CaseID");
+    std::vector<std::pair<long long, double>> stored;
+    for (; !cases->IsEOF(); cases->MoveNext())
+        stored.emplace_back(cases->GetValue(0).AsInt(), cases->GetValue(1).AsDouble());
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].first, 1);
+    EXPECT_NEAR(stored[0].second, 816.377139, 1e-6);
+    EXPECT_EQ(stored[1].first, 2);
+    EXPECT_NEAR(stored[1].second, 333.208611, 1e-6);
 }
 
 // A stop asked between two steps ends the run with USER EXIT: the case being

@@ -1,0 +1,105 @@
+// 200,000 PrPrimalColumn rows written through the results access layer as the
+// row writers call it (add, set each column, update) into a new results file,
+// against the sqlite3 program's .import of the same rows as CSV into the same
+// table in one transaction. Goal: within 1.5 times the sqlite3 program's time.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "results/ResultsSchema.h"
+
+namespace
+{
+constexpr long kRows = 200000;
+
+std::filesystem::path Folder()
+{
+    return std::filesystem::temp_directory_path() / "quor-bench-results";
+}
+
+CString RowName(long i)
+{
+    CString s;
+    s.Format("SCOL%05ld", i % 100000);
+    return s;
+}
+
+void BM_AccessLayer(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::filesystem::remove_all(Folder());
+        std::filesystem::create_directories(Folder() / "BENCH");
+        CQuorModelFile model;
+        model.m_strModelName = "BENCH";
+        CQuorDbExport e;
+        e.m_pMainModel = &model;
+        e.m_strBaseDirectory = CString(Folder().string().c_str());
+        state.ResumeTiming();
+
+        COpenResultsTable* t = e.OpenTable("PrPrimalColumn", "BENCH");
+        for (const CResultsColumnDef& c : FindResultsTable("PrPrimalColumn")->columns)
+            e.CDefineField(t, c.name, c.kind, c.size);
+        e.CEndDefineFields(t);
+        for (long i = 0; i < kRows; ++i)
+        {
+            e.CAddNewRecord(t);
+            e.CSetIntegerValue(t, "SolutionID", 1);
+            e.CSetIntegerValue(t, "CaseID", 1);
+            e.CSetIntegerValue(t, "PeriodID", 0);
+            e.CSetIntegerValue(t, "NodeID", 0);
+            e.CSetIntegerValue(t, "SequenceID", i);
+            e.CSetTextValue(t, "ColumnName", RowName(i));
+            e.CSetTextValue(t, "Status", "BS");
+            e.CSetDoubleValue(t, "Activity", i * 0.25);
+            e.CSetDoubleValue(t, "Cost", 1.5);
+            e.CSetDoubleValue(t, "LoBound", 0);
+            e.CSetDoubleValue(t, "HiBound", 1000);
+            e.CSetDoubleValue(t, "MarginalValue", -0.5);
+            e.CUpdateRecord(t);
+        }
+        e.CommitResults();
+        e.CloseDatabases();
+    }
+}
+
+void BM_SqliteImport(benchmark::State& state)
+{
+    const std::filesystem::path csv = Folder().parent_path() / "quor-bench-results.csv";
+    {
+        std::ofstream out(csv);
+        for (long i = 0; i < kRows; ++i)
+            out << "1,1,0,0," << i << "," << static_cast<const char*>(RowName(i)) << ",BS," << i * 0.25
+                << ",1.5,0,1000,-0.5\n";
+    }
+    const std::filesystem::path db = Folder().parent_path() / "quor-bench-import.db";
+    const std::string create =
+        "CREATE TABLE PrPrimalColumn (SolutionID INTEGER, CaseID INTEGER, PeriodID INTEGER, NodeID INTEGER, "
+        "SequenceID INTEGER, ColumnName VARCHAR(128), Status VARCHAR(2), Activity DOUBLE, Cost DOUBLE, "
+        "LoBound DOUBLE, HiBound DOUBLE, MarginalValue DOUBLE);";
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::filesystem::remove(db);
+        state.ResumeTiming();
+        const std::string command = "sqlite3 '" + db.string() + "' -cmd \"" + create +
+                                    "\" -cmd 'BEGIN' -cmd '.mode csv' -cmd \".import '" + csv.string() +
+                                    "' PrPrimalColumn\" 'COMMIT' > /dev/null";
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("sqlite3 failed");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AccessLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

@@ -1,0 +1,769 @@
+// The results-table access layer of the export object: databases, tables,
+// column declarations and row writing. Identifiers are quoted by the
+// connection's dialect and every value is bound, never written into SQL.
+#include "results/QuorDbExport.h"
+
+#include "model/QuorModelFile.h"
+#include "platform/db/DbException.h"
+#include "platform/os/Path.h"
+#include "results/ResultsSchema.h"
+#include "util/MessageBoxes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool DirectoryExists(const CString& path)
+{
+    std::error_code ec;
+    return !path.IsEmpty() && std::filesystem::is_directory(static_cast<const char*>(path), ec);
+}
+
+CString UpperName(const CString& s)
+{
+    CString u = s;
+    u.MakeUpper();
+    return u;
+}
+
+const char* DefineOperationName(ResultsColumnKind kind)
+{
+    switch (kind)
+    {
+    case ResultsColumnKind::Long: return "CDefineLongIntegerField";
+    case ResultsColumnKind::Short: return "CDefineShortIntegerField";
+    case ResultsColumnKind::Double: return "CDefineDoubleField";
+    case ResultsColumnKind::Date: return "CDefineDateField";
+    case ResultsColumnKind::Memo: return "CDefineMemoField";
+    case ResultsColumnKind::Text: return "CDefineTextField";
+    case ResultsColumnKind::Time: return "CDefineTimeField";
+    case ResultsColumnKind::TimeStamp: return "CDefineTimeStampField";
+    }
+    return "CDefineField";
+}
+
+ResultsColumnKind KindOfSqlType(short type)
+{
+    switch (DbSqlType::Normalize(type))
+    {
+    case DbSqlType::Integer:
+    case DbSqlType::BigInt: return ResultsColumnKind::Long;
+    case DbSqlType::SmallInt:
+    case DbSqlType::TinyInt: return ResultsColumnKind::Short;
+    case DbSqlType::Date:
+    case DbSqlType::Timestamp: return ResultsColumnKind::Date;
+    case DbSqlType::Time: return ResultsColumnKind::Time;
+    case DbSqlType::LongVarChar:
+    case DbSqlType::WLongVarChar: return ResultsColumnKind::Memo;
+    case DbSqlType::Char:
+    case DbSqlType::VarChar:
+    case DbSqlType::WChar:
+    case DbSqlType::WVarChar: return ResultsColumnKind::Text;
+    default: return ResultsColumnKind::Double;
+    }
+}
+
+}  // namespace
+
+const CModelSettingValues& CQuorDbExport::Settings() const
+{
+    return m_pMainModel ? m_pMainModel->m_settings : GetDefaultModelSettings();
+}
+
+bool CQuorDbExport::AccessWanted() const
+{
+    const CModelSettingValues& s = Settings();
+    return s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue() != 0;
+}
+
+CString CQuorDbExport::MakeFieldName(const CString& strColumn) const
+{
+    if (Settings().m_AlternateDatabaseCols.GetValue() != 0)
+        return "QR_" + strColumn;
+    return strColumn;
+}
+
+BOOL CQuorDbExport::ReportTableFailure(const char* pszOperation, const CString& strColumn,
+                                       const COpenResultsTable* pTable, const CString& strDetail, BOOL bShow)
+{
+    m_nErrorFlag = 1;
+    CString text = pszOperation;
+    if (!strColumn.IsEmpty())
+        text += " failed for column " + strColumn;
+    else
+        text += " failed";
+    if (pTable)
+    {
+        text += " of table " + pTable->m_strName;
+        if (pTable->m_pDb)
+            text += " in " + pTable->m_pDb->GetName();
+    }
+    if (!strDetail.IsEmpty())
+        text += ": " + strDetail;
+    m_strLastError = text;
+    if (bShow && m_nExportKind == EXPORT_RESULTS)
+        ShowWarning(text);
+    else if (bShow)
+        ReportProgress(text);
+    return FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// Databases
+
+CString CQuorDbExport::GetLogDatabasePath() const
+{
+    const CString dir = DirectoryExists(m_strLogDirectory) ? m_strLogDirectory : m_strBaseDirectory;
+    return JoinPath(dir, "QRLOG11.Mdb");
+}
+
+CString CQuorDbExport::GetOutputDatabasePath(const CQuorModelFile* pModel, const CString& strBase) const
+{
+    if (!pModel)
+        pModel = m_pMainModel;
+    if (!pModel)
+        return CString();
+    const CModelSettingValues& s = pModel->m_settings;
+    CString dir;
+    switch (s.m_DatabaseDirectory.GetValue())
+    {
+    case 0:
+    case 1: dir = JoinPath(strBase, pModel->m_strModelName); break;
+    case 2: dir = strBase; break;
+    case 3:
+        dir = DirectoryExists(s.m_DatabaseSharedDir.GetValue()) ? s.m_DatabaseSharedDir.GetValue()
+                                                                 : JoinPath(strBase, pModel->m_strModelName);
+        break;
+    default: return CString();
+    }
+    CString file = s.m_DatabaseOutputFile.GetValue();
+    if (file.IsEmpty())
+        file = "Results.Mdb";
+    return JoinPath(dir, file);
+}
+
+CResultsDatabaseFile* CQuorDbExport::GetOpenDatabase(const CQuorModelFile* pModel) const
+{
+    if (!pModel)
+        pModel = m_pMainModel;
+    auto it = m_databases.find(pModel ? UpperName(pModel->m_strModelName) : CString());
+    return it == m_databases.end() || !it->second->IsOpen() ? nullptr : it->second.get();
+}
+
+CResultsDatabaseFile* CQuorDbExport::OpenOrCreateDatabase(const CQuorModelFile* pModel, BOOL bLog)
+{
+    if (!bLog && !pModel)
+        pModel = m_pMainModel;
+    const CString key = bLog || !pModel ? CString() : UpperName(pModel->m_strModelName);
+    auto it = m_databases.find(key);
+    if (it != m_databases.end() && it->second->IsOpen())
+        return it->second.get();
+    // A database that failed is not tried again before the run's output closes.
+    if (std::find(m_failedDatabases.begin(), m_failedDatabases.end(), key) != m_failedDatabases.end())
+        return nullptr;
+
+    auto db = std::make_unique<CResultsDatabaseFile>();
+    CString error;
+    BOOL ok;
+    if (!bLog && !m_strOutputConnection.IsEmpty())
+        ok = db->OpenOdbc(m_strOutputConnection, error);
+    else
+    {
+        const CString path = bLog ? GetLogDatabasePath() : GetOutputDatabasePath(pModel, m_strBaseDirectory);
+        if (path.IsEmpty())
+        {
+            ReportTableFailure("OpenOrCreateDatabase", CString(), nullptr,
+                               "the results database has no folder (setting DatabaseDirectory)");
+            return nullptr;
+        }
+        ok = db->OpenFile(path, error);
+    }
+    if (!ok)
+    {
+        m_failedDatabases.push_back(key);
+        ReportTableFailure("OpenOrCreateDatabase", CString(), nullptr, error);
+        return nullptr;
+    }
+    CResultsDatabaseFile* result = db.get();
+    m_databases[key] = std::move(db);
+    return result;
+}
+
+void CQuorDbExport::BeginRun(double dRunStart)
+{
+    m_bRecreate = true;
+    m_bWriteSolutionRow = true;
+    m_runCases.clear();
+    m_committedCases.clear();
+    m_dRunStart = dRunStart;
+    m_nRunSolutionId = NextSolutionId();
+}
+
+long CQuorDbExport::NextSolutionId()
+{
+    if (Settings().m_DatabasePurgeOn.GetValue() != 0 || !AccessWanted())
+        return 1;
+    CResultsDatabaseFile* db = OpenOrCreateDatabase(nullptr, FALSE);
+    if (!db)
+        return 1;
+    try
+    {
+        if (!db->TableExists("PrSolution"))
+            return 1;
+        CDbValue v = db->Connection().QueryValue("SELECT MAX(" + db->Quote("SolutionID") + ") FROM " +
+                                                 db->Quote("PrSolution"));
+        return v.IsNull() ? 1 : static_cast<long>(v.AsInt()) + 1;
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return 1;
+    }
+}
+
+BOOL CQuorDbExport::CommitResults()
+{
+    BOOL ok = TRUE;
+    for (auto& [key, db] : m_databases)
+    {
+        CString error;
+        if (db->IsOpen() && !db->Commit(error))
+        {
+            ReportTableFailure("CommitResults", CString(), nullptr, error);
+            ok = FALSE;
+        }
+    }
+    if (ok && std::find(m_committedCases.begin(), m_committedCases.end(), m_nCase) == m_committedCases.end())
+        m_committedCases.push_back(m_nCase);
+    return ok;
+}
+
+void CQuorDbExport::RollbackResults()
+{
+    for (auto& [key, db] : m_databases)
+        if (db->IsOpen())
+            db->Rollback();
+}
+
+BOOL CQuorDbExport::CloseDatabases()
+{
+    BOOL ok = TRUE;
+    for (auto& [key, db] : m_databases)
+    {
+        CString error;
+        if (!db->Close(error))
+        {
+            ReportTableFailure("CloseDatabase", CString(), nullptr, error);
+            ok = FALSE;
+        }
+    }
+    m_databases.clear();
+    m_committedCases.clear();
+    m_failedDatabases.clear();
+    return ok;
+}
+
+BOOL CQuorDbExport::DeleteTable(const CString& strTable, const CQuorModelFile* pModel)
+{
+    CResultsDatabaseFile* db = OpenOrCreateDatabase(pModel, FALSE);
+    if (!db)
+        return TRUE;
+    try
+    {
+        db->EnsureTransaction();
+        if (COpenResultsTable* open = db->FindTable(strTable))
+        {
+            // The handle forgets its columns: the next open creates the table anew.
+            open->m_bEnded = false;
+            open->m_insert.reset();
+        }
+        db->Connection().DropTable(strTable, true);
+        db->ForgetTable(strTable);
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Purges
+
+bool CQuorDbExport::PurgesCases() const
+{
+    const CModelSettingValues& s = Settings();
+    return AccessWanted() && (s.m_GenerateOn.GetValue() != 0 || s.m_SolveOn.GetValue() != 0) &&
+           s.m_OnlyUniqueCasesInTablesOn.GetValue() != 0 && s.m_DatabasePurgeOn.GetValue() == 0;
+}
+
+void CQuorDbExport::PurgeOpenTablesForCase(int nCase)
+{
+    if (std::find(m_runCases.begin(), m_runCases.end(), nCase) == m_runCases.end())
+        m_runCases.push_back(nCase);
+    if (!PurgesCases())
+        return;
+    for (auto& [key, db] : m_databases)
+    {
+        if (!db->IsOpen())
+            continue;
+        for (const CString& table : db->OpenTableNames())
+        {
+            if (table.CompareNoCase("PrLog") == 0 || table.CompareNoCase("QRLOG11") == 0)
+                continue;
+            const CString column = table.Left(2).CompareNoCase("Pr") == 0 ? "CaseID" : "CASE";
+            try
+            {
+                db->EnsureTransaction();
+                db->Connection().Execute("DELETE FROM " + db->Quote(table) + " WHERE " + db->Quote(column) + " = ?",
+                                         {CDbValue(nCase)});
+            }
+            catch (CDbException* e)
+            {
+                e->Delete();
+            }
+        }
+    }
+}
+
+void CQuorDbExport::PurgeOrphanedSolutions()
+{
+    if (!PurgesCases())
+        return;
+    for (auto& [key, db] : m_databases)
+        if (db->IsOpen())
+            for (const CString& table : db->OpenTableNames())
+                PurgeOrphanedSolutionRows(*db, table);
+}
+
+void CQuorDbExport::PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTable)
+{
+    if (!PurgesCases() || strTable.CompareNoCase("PrLog") == 0 || strTable.CompareNoCase("QRLOG11") == 0)
+        return;
+    const CString key = strTable.Left(2).CompareNoCase("Pr") == 0 ? "CaseID" : "CASE";
+    // The run's cases not yet stored by this run: their earlier rows go.
+    std::vector<CDbValue> cases;
+    for (int c : m_runCases)
+        if (std::find(m_committedCases.begin(), m_committedCases.end(), c) == m_committedCases.end())
+            cases.emplace_back(c);
+    if (m_runCases.empty())
+        cases.emplace_back(0);
+    if (cases.empty())
+        return;
+    CString marks;
+    for (size_t i = 0; i < cases.size(); ++i)
+        marks += i ? ",?" : "?";
+    try
+    {
+        db.Connection().Execute("DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote(key) + " IN (" + marks + ")",
+                                cases);
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
+}
+
+void CQuorDbExport::PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CString& strTable)
+{
+    if ((strTable != "PrModel" && strTable != "PrNode" && strTable != "PrSolution") || !PurgesCases())
+        return;
+    // Keep the solutions that PrCase rows of other cases still name, and the run's own.
+    std::vector<CDbValue> params;
+    CString marks;
+    for (int c : m_runCases)
+    {
+        marks += params.empty() ? "?" : ",?";
+        params.emplace_back(c);
+    }
+    if (params.empty())
+    {
+        marks = "?";
+        params.emplace_back(0);
+    }
+    params.emplace_back(m_nRunSolutionId);
+    try
+    {
+        CString sql = "DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote("SolutionID") + " NOT IN (SELECT " +
+                      db.Quote("SolutionID") + " FROM " + db.Quote("PrCase") + " WHERE " + db.Quote("CaseID") +
+                      " NOT IN (" + marks + ") AND " + db.Quote("SolutionID") + " IS NOT NULL) AND " +
+                      db.Quote("SolutionID") + " <> ?";
+        if (db.TableExists("PrCase"))
+            db.Connection().Execute(sql, params);
+        else
+            db.Connection().Execute("DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote("SolutionID") + " <> ?",
+                                    {CDbValue(m_nRunSolutionId)});
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CString& strModel)
+{
+    int nWasOpen = 0;
+    return OpenTable(strTable, strModel, FALSE, nWasOpen);
+}
+
+COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CString& strModel, BOOL bRefuse,
+                                            int& nWasOpen)
+{
+    nWasOpen = 0;
+    CString table = strTable;
+    table.TrimRight();
+    CString model = strModel;
+    model.TrimRight();
+    const CString failure = "Failed to open table: " + table + "\n";
+    if (bRefuse)
+    {
+        m_strLastError = failure;
+        return nullptr;
+    }
+    CQuorModelFile* pModel = model.IsEmpty() ? nullptr : FindModelFile(model);
+    CResultsDatabaseFile* db = OpenOrCreateDatabase(pModel, pModel == nullptr);
+    if (!db)
+        return nullptr;
+    if (COpenResultsTable* open = db->FindTable(table))
+    {
+        open->m_bDefining = !open->m_bEnded;
+        nWasOpen = 1;
+        return open;
+    }
+    COpenResultsTable* h = db->AddTable(table);
+    try
+    {
+        db->EnsureTransaction();
+        bool exists = db->TableExists(table);
+        if (exists && m_bRecreate && Settings().m_DatabasePurgeOn.GetValue() != 0)
+        {
+            db->Connection().DropTable(table);
+            exists = false;
+        }
+        if (exists)
+        {
+            for (const CDbColumnInfo& c : db->Connection().ListColumns(table))
+            {
+                COpenResultsTable::Column column;
+                column.name = c.m_strName;
+                column.kind = KindOfSqlType(c.m_nSqlType);
+                column.size = column.kind == ResultsColumnKind::Text ? static_cast<int>(c.m_lSize) : 0;
+                h->AddColumn(column);
+            }
+            h->m_bDefining = false;
+            PurgeCaseRows(*db, table);
+            PurgeOrphanedSolutionRows(*db, table);
+        }
+        else
+            h->m_bDefining = true;
+    }
+    catch (CDbException* e)
+    {
+        ReportTableFailure("OpenTable", CString(), h, TakeDbExceptionText(e));
+        db->ForgetTable(table);
+        m_strLastError += "\n" + failure;
+        return nullptr;
+    }
+    return h;
+}
+
+BOOL CQuorDbExport::CDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind,
+                                 int nSize, BOOL bReport)
+{
+    if (!pTable)
+        return TRUE;
+    const char* op = DefineOperationName(kind);
+    if (!pTable->m_pDb)
+        return ReportTableFailure(op, strColumn, pTable, "the table is no longer open");
+    CString column = strColumn;
+    column.TrimRight();
+    const CString name = MakeFieldName(column);
+    if (pTable->FindColumn(name) >= 0)
+        return TRUE;
+    if (pTable->m_bDefining)
+    {
+        COpenResultsTable::Column c;
+        c.name = name;
+        c.kind = kind;
+        c.size = kind == ResultsColumnKind::Text ? nSize : 0;
+        pTable->AddColumn(c);
+        return TRUE;
+    }
+    if (kind == ResultsColumnKind::Double && column == "ShadowPrice")
+        return CForceDefineField(pTable, column, kind, bReport);
+    const bool show = bReport || (kind != ResultsColumnKind::Double && kind != ResultsColumnKind::Long);
+    return ReportTableFailure(op, name, pTable, "the table has no such column", show);
+}
+
+BOOL CQuorDbExport::CDefineDateField(COpenResultsTable* t, const CString& c, BOOL r)
+{
+    return CDefineField(t, c, ResultsColumnKind::Date, 0, r);
+}
+BOOL CQuorDbExport::CDefineDoubleField(COpenResultsTable* t, const CString& c, BOOL r)
+{
+    return CDefineField(t, c, ResultsColumnKind::Double, 0, r);
+}
+BOOL CQuorDbExport::CDefineLongIntegerField(COpenResultsTable* t, const CString& c, BOOL r)
+{
+    return CDefineField(t, c, ResultsColumnKind::Long, 0, r);
+}
+BOOL CQuorDbExport::CDefineShortIntegerField(COpenResultsTable* t, const CString& c, BOOL r)
+{
+    return CDefineField(t, c, ResultsColumnKind::Short, 0, r);
+}
+BOOL CQuorDbExport::CDefineMemoField(COpenResultsTable* t, const CString& c, BOOL r)
+{
+    return CDefineField(t, c, ResultsColumnKind::Memo, 0, r);
+}
+BOOL CQuorDbExport::CDefineTimeField(COpenResultsTable* t, const CString& c, BOOL r)
+{
+    return CDefineField(t, c, ResultsColumnKind::Time, 0, r);
+}
+BOOL CQuorDbExport::CDefineTimeStampField(COpenResultsTable* t, const CString& c, BOOL r)
+{
+    return CDefineField(t, c, ResultsColumnKind::TimeStamp, 0, r);
+}
+BOOL CQuorDbExport::CDefineTextField(COpenResultsTable* t, const CString& c, int nSize, BOOL r)
+{
+    return CDefineField(t, c, ResultsColumnKind::Text, nSize, r);
+}
+
+BOOL CQuorDbExport::CForceDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind,
+                                      BOOL bReport)
+{
+    if (!pTable)
+        return TRUE;
+    if (!pTable->m_pDb)
+        return ReportTableFailure("CForceDefineField", strColumn, pTable, "the table is no longer open", bReport);
+    const CString name = MakeFieldName(strColumn);
+    if (pTable->FindColumn(name) >= 0)
+        return TRUE;
+    COpenResultsTable::Column c;
+    c.name = name;
+    c.kind = kind;
+    if (!pTable->m_bDefining)
+    {
+        try
+        {
+            pTable->m_pDb->EnsureTransaction();
+            pTable->m_pDb->Connection().AddColumn(pTable->m_strName, ResultsColumnInfo(name, kind, 0));
+        }
+        catch (CDbException* e)
+        {
+            return ReportTableFailure("CForceDefineField", name, pTable, TakeDbExceptionText(e), bReport);
+        }
+    }
+    pTable->AddColumn(c);
+    if (pTable->m_bEnded)
+    {
+        CString error;
+        if (!PrepareInsert(pTable, error))
+            return ReportTableFailure("CForceDefineField", name, pTable, error, bReport);
+    }
+    return TRUE;
+}
+
+BOOL CQuorDbExport::PrepareInsert(COpenResultsTable* pTable, CString& strError)
+{
+    CResultsDatabaseFile& db = *pTable->m_pDb;
+    CString columns;
+    CString marks;
+    for (size_t i = 0; i < pTable->m_columns.size(); ++i)
+    {
+        columns += (i ? ", " : "") + db.Quote(pTable->m_columns[i].name);
+        marks += i ? ", ?" : "?";
+    }
+    try
+    {
+        pTable->m_insert =
+            db.Connection().GetBackend().Prepare("INSERT INTO " + db.Quote(pTable->m_strName) + " (" + columns +
+                                                 ") VALUES (" + marks + ")");
+    }
+    catch (CDbException* e)
+    {
+        strError = TakeDbExceptionText(e);
+        return FALSE;
+    }
+    pTable->m_row.assign(pTable->m_columns.size(), CDbValue());
+    pTable->m_bRowOpen = false;
+    return TRUE;
+}
+
+BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
+{
+    if (!pTable)
+        return TRUE;
+    if (!pTable->m_pDb)
+        return ReportTableFailure("CEndDefineFields", CString(), pTable, "the table is no longer open", bReport);
+    CResultsDatabaseFile& db = *pTable->m_pDb;
+    try
+    {
+        db.EnsureTransaction();
+        if (pTable->m_bDefining && !pTable->m_bEnded)
+        {
+            if (pTable->m_columns.empty())
+                return ReportTableFailure("CEndDefineFields", CString(), pTable, "no column was declared", bReport);
+            CDbTableDefInfo def;
+            def.m_strName = pTable->m_strName;
+            for (const auto& c : pTable->m_columns)
+                def.m_columns.push_back(ResultsColumnInfo(c.name, c.kind, c.size));
+            db.Connection().CreateTable(def);
+        }
+        // The table's key index, named apart from the table: SQLite and
+        // PostgreSQL keep index and table names in one name space.
+        const CModelSettingValues& s = Settings();
+        if (!pTable->m_bEnded && s.m_CreateIndexes.GetValue() != 0 && s.IsAccessOutput())
+        {
+            std::vector<CString> keys;
+            GetTableKeyColumns(pTable->m_strName, keys);
+            for (CString& k : keys)
+                k = MakeFieldName(k);
+            bool complete = !keys.empty();
+            for (const CString& k : keys)
+                complete = complete && pTable->FindColumn(k) >= 0;
+            if (complete && db.Connection().ListIndexes(pTable->m_strName).empty())
+            {
+                try
+                {
+                    CDbIndexInfo index;
+                    index.m_strName = pTable->m_strName + " key";
+                    index.m_fields = keys;
+                    db.Connection().CreateIndex(pTable->m_strName, index);
+                }
+                catch (CDbException* e)
+                {
+                    // An index that cannot be made leaves the table usable.
+                    ReportTableFailure("CreateTableIndex", CString(), pTable, TakeDbExceptionText(e), bReport);
+                }
+            }
+        }
+    }
+    catch (CDbException* e)
+    {
+        return ReportTableFailure("CEndDefineFields", CString(), pTable, TakeDbExceptionText(e), bReport);
+    }
+    pTable->m_bDefining = false;
+    pTable->m_bEnded = true;
+    CString error;
+    if (!PrepareInsert(pTable, error))
+        return ReportTableFailure("CEndDefineFields", CString(), pTable, error, bReport);
+    return TRUE;
+}
+
+BOOL CQuorDbExport::CAddNewRecord(COpenResultsTable* pTable)
+{
+    if (!pTable)
+        return FALSE;
+    if (!pTable->m_pDb)
+        return ReportTableFailure("CAddNewRecord", CString(), pTable, "the table is no longer open");
+    if (!pTable->m_insert)
+    {
+        // An existing table written without declaring its columns.
+        CString error;
+        if (pTable->m_bDefining || !PrepareInsert(pTable, error))
+            return ReportTableFailure("CAddNewRecord", CString(), pTable,
+                                      error.IsEmpty() ? CString("the table's columns were not declared") : error);
+        pTable->m_bEnded = true;
+    }
+    try
+    {
+        pTable->m_pDb->EnsureTransaction();
+    }
+    catch (CDbException* e)
+    {
+        return ReportTableFailure("CAddNewRecord", CString(), pTable, TakeDbExceptionText(e));
+    }
+    std::fill(pTable->m_row.begin(), pTable->m_row.end(), CDbValue());
+    pTable->m_bRowOpen = true;
+    return TRUE;
+}
+
+BOOL CQuorDbExport::SetValue(const char* pszOperation, COpenResultsTable* pTable, const CString& strColumn,
+                             CDbValue value)
+{
+    if (!pTable)
+        return FALSE;
+    CString column = strColumn;
+    column.TrimRight();
+    const CString name = MakeFieldName(column);
+    if (!pTable->m_pDb || !pTable->m_bRowOpen)
+        return ReportTableFailure(pszOperation, name, pTable, "no record is being added");
+    const int i = pTable->FindColumn(name);
+    if (i < 0)
+        return ReportTableFailure(pszOperation, name, pTable, "the table has no such column");
+    if (value.GetKind() == CDbValue::kindText)
+    {
+        const int size = pTable->m_columns[static_cast<size_t>(i)].size;
+        CString text = value.AsText();
+        if (size > 0 && text.GetLength() > size)
+            value = CDbValue(text.Left(size));
+    }
+    pTable->m_row[static_cast<size_t>(i)] = std::move(value);
+    return TRUE;
+}
+
+BOOL CQuorDbExport::CSetDateTimeValue(COpenResultsTable* pTable, const CString& strColumn, double oleDate)
+{
+    return SetValue("CSetDateTimeValue", pTable, strColumn, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+}
+
+BOOL CQuorDbExport::CSetDoubleValue(COpenResultsTable* pTable, const CString& strColumn, double value)
+{
+    return SetValue("CSetDoubleValue", pTable, strColumn, CDbValue(value));
+}
+
+BOOL CQuorDbExport::CSetIntegerValue(COpenResultsTable* pTable, const CString& strColumn, long value)
+{
+    return SetValue("CSetIntegerValue", pTable, strColumn, CDbValue(value));
+}
+
+BOOL CQuorDbExport::CSetShortIntegerValue(COpenResultsTable* pTable, const CString& strColumn, short value)
+{
+    return SetValue("CSetShortIntegerValue", pTable, strColumn, CDbValue(static_cast<int>(value)));
+}
+
+BOOL CQuorDbExport::CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)
+{
+    if (!pTable)
+        return FALSE;
+    CString text = strText;
+    text.TrimRight();
+    if (text.IsEmpty())
+        return TRUE;
+    return SetValue("CSetTextValue", pTable, strColumn, CDbValue(text));
+}
+
+BOOL CQuorDbExport::CSetMemoValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)
+{
+    if (!pTable)
+        return FALSE;
+    CString text = strText;
+    text.TrimRight();
+    if (text.IsEmpty())
+        return TRUE;
+    return SetValue("CSetMemoValue", pTable, strColumn, CDbValue(text));
+}
+
+BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)
+{
+    if (!pTable)
+        return FALSE;
+    if (!pTable->m_pDb || !pTable->m_bRowOpen || !pTable->m_insert)
+        return ReportTableFailure("CUpdateRecord", CString(), pTable, "no record is being added");
+    pTable->m_bRowOpen = false;
+    try
+    {
+        pTable->m_pDb->EnsureTransaction();
+        pTable->m_insert->Execute(pTable->m_row);
+    }
+    catch (CDbException* e)
+    {
+        return ReportTableFailure("CUpdateRecord", CString(), pTable, TakeDbExceptionText(e));
+    }
+    return TRUE;
+}

@@ -1,0 +1,255 @@
+#include "results/ResultsDatabaseFile.h"
+
+#include "platform/db/DbException.h"
+#include "platform/db/DbTypes.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+CString TakeDbExceptionText(CDbException* e)
+{
+    CString text = e->m_strError;
+    e->Delete();
+    return text;
+}
+
+namespace {
+
+CString Upper(const CString& s)
+{
+    CString u = s;
+    u.MakeUpper();
+    return u;
+}
+
+}  // namespace
+
+int COpenResultsTable::FindColumn(const CString& strName) const
+{
+    auto it = m_index.find(Upper(strName));
+    return it == m_index.end() ? -1 : it->second;
+}
+
+void COpenResultsTable::AddColumn(const Column& column)
+{
+    m_index[Upper(column.name)] = static_cast<int>(m_columns.size());
+    m_columns.push_back(column);
+}
+
+CDbColumnInfo ResultsColumnInfo(const CString& strName, ResultsColumnKind kind, int size)
+{
+    CDbColumnInfo c;
+    c.m_strName = strName;
+    switch (kind)
+    {
+    case ResultsColumnKind::Long: c.m_nSqlType = DbSqlType::Integer; break;
+    case ResultsColumnKind::Short: c.m_nSqlType = DbSqlType::SmallInt; break;
+    case ResultsColumnKind::Double: c.m_nSqlType = DbSqlType::Double; break;
+    case ResultsColumnKind::Date: c.m_nSqlType = DbSqlType::Timestamp; break;
+    case ResultsColumnKind::Time: c.m_nSqlType = DbSqlType::Time; break;
+    case ResultsColumnKind::TimeStamp: c.m_nSqlType = DbSqlType::Timestamp; break;
+    case ResultsColumnKind::Memo: c.m_nSqlType = DbSqlType::LongVarChar; break;
+    case ResultsColumnKind::Text:
+        c.m_nSqlType = DbSqlType::VarChar;
+        c.m_lSize = size > 0 ? size : 255;
+        break;
+    }
+    return c;
+}
+
+CResultsDatabaseFile::~CResultsDatabaseFile()
+{
+    CString ignored;
+    Close(ignored);
+}
+
+BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError)
+{
+    m_strName = strPath;
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(static_cast<const char*>(strPath), ec);
+    if (exists && ::access(strPath, W_OK) != 0)
+    {
+        strError = "The results database " + strPath + " cannot be written (the file is read-only).";
+        return FALSE;
+    }
+    if (exists && CDbConnection::DetectFileKind(strPath) != CDbConnection::fileSqlite)
+    {
+        strError = "The results database " + strPath + " is not a database this program can write.";
+        return FALSE;
+    }
+    try
+    {
+        m_conn.OpenFile(strPath, false, true);
+        // Reading the catalogue fails at once on a file that only looks like a database.
+        m_conn.ListTables();
+        m_conn.Execute("PRAGMA busy_timeout = 1000");
+        // The write lock is taken now, so a file held by another writer is
+        // refused before anything is written.
+        EnsureTransaction();
+    }
+    catch (CDbException* e)
+    {
+        CString text = TakeDbExceptionText(e);
+        m_bInTransaction = false;
+        m_conn.Close();
+        if (text.Find("locked") >= 0 || text.Find("busy") >= 0)
+            strError = "The results database " + strPath + " is held by another writer: " + text;
+        else
+            strError = "The results database " + strPath + " cannot be opened: " + text;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CResultsDatabaseFile::OpenOdbc(const CString& strConnect, CString& strError)
+{
+    try
+    {
+        m_conn.OpenOdbc(strConnect);
+        m_strName = m_conn.GetName();
+    }
+    catch (CDbException* e)
+    {
+        m_conn.Close();
+        strError = "The results database cannot be opened: " + TakeDbExceptionText(e);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool CResultsDatabaseFile::IsSqlite() const
+{
+    return m_conn.IsOpen() && m_conn.GetDialect().GetKind() == CDbDialect::dialectSqlite;
+}
+
+void CResultsDatabaseFile::EnsureTransaction()
+{
+    if (!m_conn.IsOpen() || m_bInTransaction)
+        return;
+    // SQLite: the write lock is taken at the start, so a file held by another
+    // writer is refused before anything is written.
+    if (IsSqlite())
+        m_conn.Execute("BEGIN IMMEDIATE");
+    else
+        m_conn.BeginTrans();
+    m_bInTransaction = true;
+}
+
+BOOL CResultsDatabaseFile::Commit(CString& strError)
+{
+    if (!InTransaction())
+        return TRUE;
+    // Prepared statements are finished first so the commit is not held up by them.
+    for (auto& t : m_tables)
+        t->m_bRowOpen = false;
+    try
+    {
+        m_bInTransaction = false;
+        if (IsSqlite())
+            m_conn.Execute("COMMIT");
+        else
+            m_conn.CommitTrans();
+    }
+    catch (CDbException* e)
+    {
+        strError = "The results of the case could not be stored in " + m_strName + ": " + TakeDbExceptionText(e);
+        m_bInTransaction = true;
+        Rollback();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CResultsDatabaseFile::Rollback()
+{
+    DetachTables();
+    if (!InTransaction())
+        return;
+    m_bInTransaction = false;
+    try
+    {
+        if (IsSqlite())
+            m_conn.Execute("ROLLBACK");
+        else
+            m_conn.Rollback();
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
+}
+
+BOOL CResultsDatabaseFile::Close(CString& strError)
+{
+    BOOL ok = TRUE;
+    if (m_conn.IsOpen())
+    {
+        ok = Commit(strError);
+        DetachTables();
+        m_detached.clear();
+        try
+        {
+            m_conn.Close();
+        }
+        catch (CDbException* e)
+        {
+            strError = TakeDbExceptionText(e);
+            ok = FALSE;
+        }
+    }
+    return ok;
+}
+
+void CResultsDatabaseFile::DetachTables()
+{
+    for (auto& t : m_tables)
+    {
+        t->m_pDb = nullptr;
+        t->m_insert.reset();
+        m_detached.push_back(std::move(t));
+    }
+    m_tables.clear();
+}
+
+COpenResultsTable* CResultsDatabaseFile::FindTable(const CString& strName) const
+{
+    for (const auto& t : m_tables)
+        if (t->m_strName.CompareNoCase(strName) == 0)
+            return t.get();
+    return nullptr;
+}
+
+COpenResultsTable* CResultsDatabaseFile::AddTable(const CString& strName)
+{
+    m_tables.push_back(std::make_unique<COpenResultsTable>(strName, this));
+    return m_tables.back().get();
+}
+
+bool CResultsDatabaseFile::TableExists(const CString& strName)
+{
+    return m_conn.TableExists(strName);
+}
+
+void CResultsDatabaseFile::ForgetTable(const CString& strName)
+{
+    for (auto it = m_tables.begin(); it != m_tables.end(); ++it)
+        if ((*it)->m_strName.CompareNoCase(strName) == 0)
+        {
+            (*it)->m_pDb = nullptr;
+            (*it)->m_insert.reset();
+            m_detached.push_back(std::move(*it));
+            m_tables.erase(it);
+            return;
+        }
+}
+
+std::vector<CString> CResultsDatabaseFile::OpenTableNames() const
+{
+    std::vector<CString> names;
+    for (const auto& t : m_tables)
+        if (t->m_bEnded)
+            names.push_back(t->m_strName);
+    return names;
+}

@@ -1,0 +1,129 @@
+// One results database held open by the results export (an SQLite file, or an
+// ODBC source through unixODBC) with its list of open tables. Each open table
+// is a handle the writers keep: its columns, the row being built and one
+// prepared INSERT. Everything written goes into one transaction per database,
+// begun by the first write and ended when the export commits or rolls back
+// the case; a handle kept past a commit writes into a new transaction.
+#pragma once
+
+#include "model/OutputTable.h"
+#include "platform/afx/String.h"
+#include "platform/db/DbBackend.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbValue.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+enum class ResultsColumnKind : int
+{
+    Long,
+    Short,
+    Double,
+    Date,
+    Memo,
+    Text,
+    Time,
+    TimeStamp,
+};
+
+struct CResultsColumnDef
+{
+    const char* name;
+    ResultsColumnKind kind;
+    int size;  // characters of a text column; 0 otherwise
+};
+
+class CResultsDatabaseFile;
+
+// The handle of one open results table.
+class COpenResultsTable : public COutputTable
+{
+public:
+    struct Column
+    {
+        CString name;
+        ResultsColumnKind kind = ResultsColumnKind::Double;
+        int size = 0;  // 0: no limit
+    };
+
+    COpenResultsTable(const CString& strName, CResultsDatabaseFile* pDb) : COutputTable(strName), m_pDb(pDb) {}
+
+    // The column's position, compared ignoring case; -1 when absent.
+    int FindColumn(const CString& strName) const;
+    void AddColumn(const Column& column);
+
+    CResultsDatabaseFile* m_pDb;  // null once its database rolled back or closed
+    bool m_bDefining = false;     // a new table whose columns are being declared
+    bool m_bEnded = false;        // the declaration ended: rows can be added
+    int m_nTag = 0;               // the number the caller keeps with the table
+    std::vector<Column> m_columns;
+    std::vector<CDbValue> m_row;  // the row being built, one value per column
+    bool m_bRowOpen = false;
+    std::unique_ptr<CDbStatement> m_insert;
+
+private:
+    std::map<CString, int> m_index;  // upper-case name -> position
+};
+
+class CResultsDatabaseFile
+{
+public:
+    CResultsDatabaseFile() = default;
+    ~CResultsDatabaseFile();
+    CResultsDatabaseFile(const CResultsDatabaseFile&) = delete;
+    CResultsDatabaseFile& operator=(const CResultsDatabaseFile&) = delete;
+
+    // Opens (creating when missing) an SQLite file; FALSE with the reason,
+    // which names the file. A file that is not a database, one that cannot be
+    // written and one whose writing is held by another connection are refused.
+    BOOL OpenFile(const CString& strPath, CString& strError);
+    // Opens an ODBC connection text; the reason names the source without its password.
+    BOOL OpenOdbc(const CString& strConnect, CString& strError);
+    BOOL IsOpen() const { return m_conn.IsOpen(); }
+    // The file path or the source's description (never a password).
+    const CString& GetName() const { return m_strName; }
+    CDbConnection& Connection() { return m_conn; }
+
+    // Starts the database's transaction unless one runs.
+    void EnsureTransaction();
+    bool InTransaction() const { return m_bInTransaction; }
+    bool IsSqlite() const;
+    // Ends the transaction; FALSE with the reason when the commit fails (the
+    // transaction is then rolled back).
+    BOOL Commit(CString& strError);
+    // Undoes everything since the last commit. Open tables are detached (their
+    // handles stay valid but refuse work) and the next open starts afresh.
+    void Rollback();
+    // Commits, detaches every table and closes the connection.
+    BOOL Close(CString& strError);
+
+    COpenResultsTable* FindTable(const CString& strName) const;
+    COpenResultsTable* AddTable(const CString& strName);
+    bool TableExists(const CString& strName);
+    std::vector<CString> OpenTableNames() const;
+    // Detaches the open table of that name (after it was dropped or failed to open).
+    void ForgetTable(const CString& strName);
+
+    // Quoted identifier of the connection's dialect.
+    CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
+
+private:
+    void DetachTables();
+
+    CDbConnection m_conn;
+    CString m_strName;
+    bool m_bInTransaction = false;
+    std::vector<std::unique_ptr<COpenResultsTable>> m_tables;
+    // Handles detached by a rollback, kept until the database closes so that
+    // callers still holding them get a refusal instead of a dangling pointer.
+    std::vector<std::unique_ptr<COpenResultsTable>> m_detached;
+};
+
+class CDbException;
+// The exception's text; the exception is deleted.
+CString TakeDbExceptionText(CDbException* e);
+
+// The SQL column type a results column is declared with on the connection.
+CDbColumnInfo ResultsColumnInfo(const CString& strName, ResultsColumnKind kind, int size);

@@ -1,0 +1,30 @@
+// The results tables as one data table: every Pr* table with its columns in
+// order, its key columns (the one index a table gets) and the settings a
+// conditional table needs, in the order the tables are created.
+#pragma once
+
+#include "results/ResultsDatabaseFile.h"
+
+#include <vector>
+
+struct CResultsTableDef
+{
+    const char* name;
+    // Blank-separated setting names that must all be on; "!" before a name:
+    // that setting must be off. Empty for a table created always.
+    const char* condition;
+    // PrSolutionID and PrSolution: written by the solution write sequence
+    // before the other tables are created.
+    bool writtenBefore;
+    std::vector<CResultsColumnDef> columns;
+    std::vector<const char*> keys;
+};
+
+// Every results table, in creation order.
+const std::vector<CResultsTableDef>& GetResultsSchema();
+// The table of that exact name; null when it is not a results table.
+const CResultsTableDef* FindResultsTable(const CString& strName);
+// Appends the key columns of the named table (exact, case-sensitive name);
+// nothing for a table without an index or an unknown table. Also knows
+// PrSpreadsheetTables, a table written outside the results export.
+void GetTableKeyColumns(const CString& strTable, std::vector<CString>& keys);

@@ -1,0 +1,118 @@
+// The per-case export driver: decides whether results are wanted, fills the
+// case's result tree and writes it, all in one transaction per database.
+#include "results/QuorDbExport.h"
+
+#include "model/QuorModelFile.h"
+#include "model/settings/SettingItem.h"
+#include "results/export/ExportHooks.h"
+#include "results/manager/DbManager.h"
+
+namespace {
+
+// The report and table names that carry the run's case number marks.
+const char* const kReportNameSettings[] = {
+    "PrimalDualTable",      "SummarySolutionTable",       "LocalPrimalDualTable",     "LocalSummarySolutionTable",
+    "PrimalDualReport",     "SummarySolutionReport",      "FullSolutionReport",       "DownReport",
+    "AcrossReport",         "FormatReport",               "ShdFile",                  "LocalPrimalDualReport",
+    "LocalSummarySolutionReport", "LocalFullSolutionReport", "LocalDownReport",        "LocalAcrossReport",
+    "LocalFormatReport",
+};
+
+}  // namespace
+
+BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText,
+                               int nCaseNumber, bool bSkip, bool bApplyPenalties)
+{
+    if (bSkip)
+        return TRUE;
+    if (!m_pMainModel)
+    {
+        m_strLastError = "No model is open: no results were stored.";
+        return FALSE;
+    }
+    CModelSettingValues& s = m_pMainModel->m_settings;
+    m_exportLog.clear();
+
+    LogExport("Initialize SQL Server connection\n");
+    if (s.IsSqlServerOutput() && !s.m_CreateAccessDbAlso.GetValue())
+    {
+        CString why;
+        if (!GetSqlServerStore().Connect(s.m_DatabaseOutputConnection.GetValue(), nCaseNumber, why))
+        {
+            m_strLastError = why;
+            return FALSE;
+        }
+    }
+    LogExport("Initializing SQL Server connection succeeded\n");
+    const bool solveOn = s.m_SolveOn.GetValue() != 0;
+
+    // Report names: at most one run of six '#' (the case number's place).
+    const CString suffix = s.m_CaseStackOn.GetValue() != 0 || s.m_WriteDatabase.GetValue() != 0 ? "######" : "";
+    for (const char* name : kReportNameSettings)
+        if (CSettingItem* item = s.m_list.FindByName(name))
+        {
+            CString value = item->GetValueText();
+            value.Remove('#');
+            item->SetValueText(value + suffix);
+        }
+    if (bApplyPenalties)
+        s.m_ApplyPenalties.SetValue(1);
+
+    const bool requested = (!m_strOutputDatabaseTexts[0].IsEmpty() && !m_strOutputDatabaseTexts[1].IsEmpty()) ||
+                           s.m_UseHtmlReportsOn.GetValue() != 0 || s.m_UseTxtReportsOn.GetValue() != 0;
+    if (!requested)
+        return TRUE;
+
+    m_nCase = nCaseNumber;
+    if (solveOn)
+    {
+        CDbManager manager(m_pMainModel, this);
+        ClearTableMap(m_pMainModel);
+        if (m_pLocalModels)
+            for (int i = 0; i < m_pLocalModels->GetSize(); ++i)
+                ClearTableMap(m_pLocalModels->GetAt(i));
+        CString line;
+        line.Format("CASE %d, DB OUTPUT START\n", nCaseNumber);
+        LogExport(line);
+        PurgeOpenTablesForCase(nCaseNumber);
+        if (!manager.FillSolution(m_pMainModel, bExplicitCase, bExplicitCase ? nFillCaseNumber : 1,
+                                  bExplicitCase ? strCaseText : CString()))
+        {
+            RollbackResults();
+            const CString why = m_strLastError;
+            m_strLastError = "The results of the case could not be filled: " + why;
+            LogExport(m_strLastError + "\n");
+            return FALSE;
+        }
+        LogExport("Write solution data to database\n");
+        if (!manager.WriteSolution(bFirstCase))
+        {
+            RollbackResults();
+            const CString why = m_strLastError;
+            m_strLastError = "The results of the case could not be written: " + why;
+            LogExport("Failed to write solution data to database\n");
+            return FALSE;
+        }
+        LogExport("Succeeded to write solution data to database\n");
+        PurgeOrphanedSolutions();
+        line.Format("CASE %d, DB OUTPUT END\n", nCaseNumber);
+        LogExport(line);
+    }
+    LogExport("Done with writing data to database\n");
+
+    if (solveOn && s.m_UseQlavOn.GetValue() == 0 && s.m_UseExtendedTagsOn.GetValue() == 0 &&
+        s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0 && (s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue()))
+    {
+        CString why;
+        if (!GetLegacyTablesWriter().WriteCase(*this, bFirstCase, why))
+        {
+            RollbackResults();
+            m_strLastError = why;
+            return FALSE;
+        }
+    }
+    if (!CommitResults())
+        return FALSE;
+    m_bRecreate = false;
+    return TRUE;
+}

@@ -1,0 +1,57 @@
+#include "results/export/ExportHooks.h"
+
+namespace {
+
+class CNotAvailableStore : public IDbSqlSvrStore
+{
+public:
+    BOOL Connect(const CString&, int, CString& strWhy) override
+    {
+        strWhy = "SQL Server results store: not available in this build.";
+        return FALSE;
+    }
+};
+
+class CNotAvailableLegacyWriter : public ILegacyTablesWriter
+{
+public:
+    BOOL WriteCase(CQuorDbExport&, bool, CString& strWhy) override
+    {
+        strWhy = "Legacy result tables (setting UseOldOutputDatabaseFormatOn): not available in this build.";
+        return FALSE;
+    }
+};
+
+std::unique_ptr<IDbSqlSvrStore>& Store()
+{
+    static std::unique_ptr<IDbSqlSvrStore> store = std::make_unique<CNotAvailableStore>();
+    return store;
+}
+
+std::unique_ptr<ILegacyTablesWriter>& Legacy()
+{
+    static std::unique_ptr<ILegacyTablesWriter> writer = std::make_unique<CNotAvailableLegacyWriter>();
+    return writer;
+}
+
+}  // namespace
+
+IDbSqlSvrStore& GetSqlServerStore()
+{
+    return *Store();
+}
+
+void SetSqlServerStore(std::unique_ptr<IDbSqlSvrStore> store)
+{
+    Store() = store ? std::move(store) : std::make_unique<CNotAvailableStore>();
+}
+
+ILegacyTablesWriter& GetLegacyTablesWriter()
+{
+    return *Legacy();
+}
+
+void SetLegacyTablesWriter(std::unique_ptr<ILegacyTablesWriter> writer)
+{
+    Legacy() = writer ? std::move(writer) : std::make_unique<CNotAvailableLegacyWriter>();
+}

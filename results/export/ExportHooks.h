@@ -1,0 +1,33 @@
+// What the export hands to parts built elsewhere: the SQL Server results
+// store and the legacy result tables. Until they are installed each answers
+// "not available" and fails, so a run that asks for them stops with a
+// message instead of silently storing nothing.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <memory>
+
+class CQuorDbExport;
+
+class IDbSqlSvrStore
+{
+public:
+    virtual ~IDbSqlSvrStore() = default;
+    // Connects the store for the case (once per process); FALSE with the reason.
+    virtual BOOL Connect(const CString& strConnection, int nCase, CString& strWhy) = 0;
+};
+
+class ILegacyTablesWriter
+{
+public:
+    virtual ~ILegacyTablesWriter() = default;
+    // The engine's own tables and the QR*/RW* tables of the case.
+    virtual BOOL WriteCase(CQuorDbExport& e, bool bFirstCase, CString& strWhy) = 0;
+};
+
+IDbSqlSvrStore& GetSqlServerStore();
+void SetSqlServerStore(std::unique_ptr<IDbSqlSvrStore> store);
+ILegacyTablesWriter& GetLegacyTablesWriter();
+void SetLegacyTablesWriter(std::unique_ptr<ILegacyTablesWriter> writer);

@@ -1,0 +1,421 @@
+#include "results/export/ResultsServices.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "model/QuorModelFile.h"
+#include "platform/afx/OleDateTime.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbRecordset.h"
+#include "platform/os/Path.h"
+#include "results/ResultsDatabaseFile.h"
+
+#include <memory>
+
+// ---------------------------------------------------------------------------
+// Case export
+
+CString RunStatusWordOfCode(int nStatusCode)
+{
+    switch (nStatusCode)
+    {
+    case 1: return "CONVERGED SOLUTION";
+    case 2: return "MAXPASS EXCEEDED";
+    case 3: return "MAXIPASS EXCEEDED";
+    case 4: return "UNBOUNDED SOLUTION";
+    case 5: return "INFEASIBLE SOLUTN";
+    case 6: return "NON RECURSED MODEL";
+    case 7: return "USER EXIT";
+    case 8: return "SYSTEM ERROR";
+    case 9: return "MAX TIME";
+    case 10: return "ACTIVE PENALTIES";
+    default: return CString();
+    }
+}
+
+CResultsCaseExport::CResultsCaseExport() = default;
+
+CResultsCaseExport::~CResultsCaseExport()
+{
+    m_export.CloseDatabases();
+}
+
+BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& message)
+{
+    CQuorDbExport& e = m_export;
+    CQuorModelFile* model = theApp.m_model.get();
+    if (!model)
+    {
+        message = "Results are not stored: no model is open.";
+        return FALSE;
+    }
+    if (e.m_pMainModel != model)
+        e.CloseDatabases();
+    e.m_pMainModel = model;
+    e.m_strBaseDirectory = context.homeDirectory;
+    if (!context.modelDirectory.IsEmpty())
+    {
+        // The run folder is the base directory joined with the model's name.
+        CString parent = context.modelDirectory;
+        while (parent.GetLength() > 1 && (parent.Right(1) == "/" || parent.Right(1) == "\\"))
+            parent = parent.Left(parent.GetLength() - 1);
+        const int slash = std::max(parent.ReverseFind('/'), parent.ReverseFind('\\'));
+        if (slash > 0 && parent.Mid(slash + 1).CompareNoCase(model->m_strModelName) == 0)
+            e.m_strBaseDirectory = parent.Left(slash);
+    }
+    if (context.firstCase)
+        e.BeginRun(context.runStart != 0 ? context.runStart : static_cast<double>(COleDateTime::GetCurrentTime()));
+    e.m_nCase = context.caseNumber;
+    e.m_strCaseText = context.caseTitle;
+    e.m_dObjective = context.objective;
+    e.m_nPasses = context.recursionPasses;
+    e.m_strRunStatusWord = RunStatusWordOfCode(context.statusCode);
+    e.m_strOptimizerVersion = theApp.m_optimizerVersionText;
+    e.m_strOutputDatabaseTexts[0] = context.outputDatabase[0];
+    e.m_strOutputDatabaseTexts[1] = context.outputDatabase[1];
+    e.m_strRunDescription = context.outputDatabase[1];
+    e.m_dCaseEnd = static_cast<double>(COleDateTime::GetCurrentTime());
+    if (!e.ExportCase(context.firstCase != FALSE, false, 1, CString(), context.caseNumber, false, false))
+    {
+        message = e.GetLastError();
+        if (message.IsEmpty())
+            message = "Results of the case were not stored.";
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CResultsCaseExport::EndRun(const CRunOutputContext&)
+{
+    m_export.CloseDatabases();
+    m_export.m_bRecreate = true;
+}
+
+// ---------------------------------------------------------------------------
+// Results database service
+
+namespace {
+
+bool IsConnectionText(const CString& database)
+{
+    return database.Find('=') >= 0;
+}
+
+// Opens the database named by the text; a missing file is created when bCreate is set.
+std::unique_ptr<CDbConnection> OpenResults(const CString& database, bool bCreate)
+{
+    auto c = std::make_unique<CDbConnection>();
+    if (IsConnectionText(database))
+        c->OpenOdbc(database);
+    else
+        c->OpenFile(database, false, bCreate);
+    return c;
+}
+
+ResultsColumnKind KindOf(ColumnType t)
+{
+    switch (t)
+    {
+    case ColumnType::Integer: return ResultsColumnKind::Long;
+    case ColumnType::ShortInteger:
+    case ColumnType::Boolean: return ResultsColumnKind::Short;
+    case ColumnType::Double: return ResultsColumnKind::Double;
+    case ColumnType::DateTime: return ResultsColumnKind::Date;
+    case ColumnType::Memo: return ResultsColumnKind::Memo;
+    case ColumnType::Text: return ResultsColumnKind::Text;
+    }
+    return ResultsColumnKind::Text;
+}
+
+ColumnType ColumnTypeOf(short sqlType)
+{
+    switch (DbSqlType::Normalize(sqlType))
+    {
+    case DbSqlType::Integer:
+    case DbSqlType::BigInt: return ColumnType::Integer;
+    case DbSqlType::SmallInt:
+    case DbSqlType::TinyInt: return ColumnType::ShortInteger;
+    case DbSqlType::Bit: return ColumnType::Boolean;
+    case DbSqlType::Date:
+    case DbSqlType::Time:
+    case DbSqlType::Timestamp: return ColumnType::DateTime;
+    case DbSqlType::LongVarChar:
+    case DbSqlType::WLongVarChar: return ColumnType::Memo;
+    case DbSqlType::Char:
+    case DbSqlType::VarChar:
+    case DbSqlType::WChar:
+    case DbSqlType::WVarChar: return ColumnType::Text;
+    default: return ColumnType::Double;
+    }
+}
+
+CDbValue ToDb(const CResultsValue& v, ColumnType type)
+{
+    if (std::holds_alternative<long long>(v))
+        return CDbValue(std::get<long long>(v));
+    if (std::holds_alternative<double>(v))
+        return type == ColumnType::DateTime ? CDbValue::FromDate(std::get<double>(v)) : CDbValue(std::get<double>(v));
+    if (std::holds_alternative<CString>(v))
+        return CDbValue(std::get<CString>(v));
+    return CDbValue();
+}
+
+CResultsValue FromDb(const CDbValue& v, ColumnType type)
+{
+    switch (v.GetKind())
+    {
+    case CDbValue::kindNull: return std::monostate();
+    case CDbValue::kindBool:
+    case CDbValue::kindInt:
+        return type == ColumnType::Double ? CResultsValue(v.AsDouble()) : CResultsValue(v.AsInt());
+    case CDbValue::kindDouble: return v.AsDouble();
+    case CDbValue::kindDate: return v.AsDate();
+    default:
+        if (type == ColumnType::DateTime)
+            return v.AsDate();
+        return v.AsText();
+    }
+}
+
+CString Described(const CString& database)
+{
+    // A connection text is named without its password.
+    if (!IsConnectionText(database))
+        return database;
+    CString out;
+    int start = 0;
+    while (start <= database.GetLength())
+    {
+        int end = database.Find(';', start);
+        if (end < 0)
+            end = database.GetLength();
+        CString part = database.Mid(start, end - start);
+        CString key = part.SpanExcluding("=");
+        key.Trim();
+        key.MakeUpper();
+        if (key == "PWD" || key == "PASSWORD")
+            part = part.Left(part.Find('=') + 1) + "***";
+        if (!part.IsEmpty())
+            out += (out.IsEmpty() ? "" : ";") + part;
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+BOOL CResultsDatabaseService::Store(const CString& database, const CResultsTable& table, bool replace)
+{
+    try
+    {
+        auto c = OpenResults(database, true);
+        const CDbDialect& d = c->GetDialect();
+        c->BeginTrans();
+        try
+        {
+            if (replace)
+                c->DropTable(table.m_strName, true);
+            if (!c->TableExists(table.m_strName))
+            {
+                CDbTableDefInfo def;
+                def.m_strName = table.m_strName;
+                for (const CResultsColumn& col : table.m_columns)
+                    def.m_columns.push_back(ResultsColumnInfo(col.name, KindOf(col.type), col.size));
+                c->CreateTable(def);
+            }
+            CString names;
+            CString marks;
+            for (size_t i = 0; i < table.m_columns.size(); ++i)
+            {
+                names += (i ? ", " : "") + d.QuoteIdentifier(table.m_columns[i].name);
+                marks += i ? ", ?" : "?";
+            }
+            auto insert = c->GetBackend().Prepare("INSERT INTO " + d.QuoteIdentifier(table.m_strName) + " (" + names +
+                                                  ") VALUES (" + marks + ")");
+            std::vector<CDbValue> values(table.m_columns.size());
+            for (const auto& row : table.m_rows)
+            {
+                for (size_t i = 0; i < values.size(); ++i)
+                    values[i] = i < row.size() ? ToDb(row[i], table.m_columns[i].type) : CDbValue();
+                insert->Execute(values);
+            }
+            insert.reset();
+            c->CommitTrans();
+        }
+        catch (CDbException*)
+        {
+            c->Rollback();
+            throw;
+        }
+    }
+    catch (CDbException* e)
+    {
+        m_strLastError = "Results table " + table.m_strName + " could not be written to " + Described(database) +
+                         ": " + e->m_strError;
+        e->Delete();
+        Services::Get().runLog().AppendLine(m_strLastError, RUNMSG_ERROR);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CResultsDatabaseService::WriteTable(const CString& database, const CResultsTable& table, BOOL replaceExisting)
+{
+    return Store(database, table, replaceExisting != FALSE);
+}
+
+BOOL CResultsDatabaseService::AppendRows(const CString& database, const CResultsTable& table)
+{
+    return Store(database, table, false);
+}
+
+BOOL CResultsDatabaseService::ReadTable(const CString& database, const CResultsQuery& query, CResultsTable& out)
+{
+    try
+    {
+        auto c = OpenResults(database, false);
+        const CDbDialect& d = c->GetDialect();
+        CString columns;
+        for (size_t i = 0; i < query.columns.size(); ++i)
+            columns += (i ? ", " : "") + d.QuoteIdentifier(query.columns[i]);
+        CString sql = "SELECT " + (columns.IsEmpty() ? CString("*") : columns) + " FROM " +
+                      d.QuoteIdentifier(query.table);
+        std::vector<CDbValue> params;
+        if (query.solutionId >= 0)
+        {
+            sql += " WHERE " + d.QuoteIdentifier("SolutionID") + " = ?";
+            params.emplace_back(query.solutionId);
+        }
+        if (query.caseId >= 0)
+        {
+            sql += (params.empty() ? " WHERE " : " AND ") + d.QuoteIdentifier("CaseID") + " = ?";
+            params.emplace_back(query.caseId);
+        }
+        auto st = c->GetBackend().Prepare(sql);
+        st->Execute(params);
+        out = CResultsTable();
+        out.m_strName = query.table;
+        for (const CDbColumnInfo& ci : st->GetColumns())
+            out.m_columns.push_back({ci.m_strName, ColumnTypeOf(ci.m_nSqlType), static_cast<int>(ci.m_lSize)});
+        std::vector<CDbValue> row;
+        while (st->Fetch(row))
+        {
+            auto& r = out.AddRow();
+            for (size_t i = 0; i < r.size() && i < row.size(); ++i)
+                r[i] = FromDb(row[i], out.m_columns[i].type);
+        }
+    }
+    catch (CDbException* e)
+    {
+        m_strLastError = "Results table " + query.table + " could not be read from " + Described(database) + ": " +
+                         e->m_strError;
+        e->Delete();
+        Services::Get().runLog().AppendLine(m_strLastError, RUNMSG_ERROR);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CResultsDatabaseService::ListTables(const CString& database, std::vector<CString>& tables)
+{
+    try
+    {
+        auto c = OpenResults(database, false);
+        tables.clear();
+        for (const CDbTableInfo& t : c->ListTables())
+            tables.push_back(t.m_strName);
+    }
+    catch (CDbException* e)
+    {
+        m_strLastError = "The tables of " + Described(database) + " could not be listed: " + e->m_strError;
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CResultsDatabaseService::DropTables(const CString& database, const std::vector<CString>& tables)
+{
+    try
+    {
+        auto c = OpenResults(database, false);
+        c->BeginTrans();
+        for (const CString& t : tables)
+            c->DropTable(t, true);
+        c->CommitTrans();
+    }
+    catch (CDbException* e)
+    {
+        m_strLastError = "Tables of " + Described(database) + " could not be dropped: " + e->m_strError;
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CResultsDatabaseService::RenameTable(const CString& database, const CString& oldName, const CString& newName)
+{
+    try
+    {
+        auto c = OpenResults(database, false);
+        const CDbDialect& d = c->GetDialect();
+        c->Execute("ALTER TABLE " + d.QuoteIdentifier(oldName) + " RENAME TO " + d.QuoteIdentifier(newName));
+    }
+    catch (CDbException* e)
+    {
+        m_strLastError = "Table " + oldName + " of " + Described(database) + " could not be renamed: " + e->m_strError;
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CResultsDatabaseService::CompactDatabase(const CString& database)
+{
+    if (IsConnectionText(database))
+        return TRUE;
+    try
+    {
+        auto c = OpenResults(database, false);
+        c->Execute("VACUUM");
+    }
+    catch (CDbException* e)
+    {
+        m_strLastError = Described(database) + " could not be compacted: " + e->m_strError;
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CResultsDatabaseService::GetNextSolutionId(const CString& database, long& solutionId)
+{
+    solutionId = 1;
+    if (!IsConnectionText(database) && !IsFilePath(database))
+        return TRUE;
+    try
+    {
+        auto c = OpenResults(database, false);
+        if (c->TableExists("PrSolution"))
+        {
+            CDbValue v = c->QueryValue("SELECT MAX(" + c->GetDialect().QuoteIdentifier("SolutionID") + ") FROM " +
+                                       c->GetDialect().QuoteIdentifier("PrSolution"));
+            if (!v.IsNull())
+                solutionId = static_cast<long>(v.AsInt()) + 1;
+        }
+    }
+    catch (CDbException* e)
+    {
+        m_strLastError = "The solutions of " + Described(database) + " could not be read: " + e->m_strError;
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void InstallResultsServices()
+{
+    Services::Get().SetResultsDb(std::make_unique<CResultsDatabaseService>());
+    Services::Get().SetCaseExport(std::make_unique<CResultsCaseExport>());
+}

@@ -1,0 +1,190 @@
+// The TRANCOL and ranging tables: the basis sensitivity report of a case and
+// the cost and right-hand-side ranging of the matrix.
+#include "results/QuorDbExport.h"
+
+#include "formats/TrancolFile.h"
+#include "model/QuorModelFile.h"
+#
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+CString MainModelName(const CQuorDbExport& e)
+{
+    return e.m_pMainModel ? e.m_pMainModel->m_strModelName : CString();
+}
+
+
+}  // namespace
+
+BOOL CQuorDbExport::WriteTrancolTables(const std::vector<CTranColRow>& rows, const std::vector<CString>& columnNames)
+{
+    const CModelSettingValues& s = Settings();
+    if (rows.empty() || (s.m_TRNCLXLS.GetValue() == 0 && s.m_TranColReportOn.GetValue() == 0))
+        return TRUE;
+    const CString model = MainModelName(*this);
+    COpenResultsTable* basis = OpenTable("PrTrancolBasis", model);
+    if (!basis)
+        return FALSE;
+    if (AccessWanted() && !(CDefineLongIntegerField(basis, "SolutionID") && CDefineLongIntegerField(basis, "CaseID") &&
+                             CDefineLongIntegerField(basis, "SequenceID") && CDefineTextField(basis, "BasisName", 110) &&
+                             CDefineDoubleField(basis, "Cost") && CEndDefineFields(basis)))
+        return FALSE;
+    COpenResultsTable* nonBasis = OpenTable("PrTrancolNonBasis", model);
+    if (!nonBasis)
+        return FALSE;
+    if (AccessWanted() &&
+        !(CDefineLongIntegerField(nonBasis, "SolutionID") && CDefineLongIntegerField(nonBasis, "CaseID") &&
+          CDefineLongIntegerField(nonBasis, "SequenceID") && CDefineLongIntegerField(nonBasis, "ColumnID") &&
+          CDefineTextField(nonBasis, "NonBasisName", 110) && CDefineDoubleField(nonBasis, "Value") &&
+          CEndDefineFields(nonBasis)))
+        return FALSE;
+    const long caseId = m_nCase;
+    for (size_t i = 1; i < columnNames.size(); ++i)
+        for (size_t r = 0; r < rows.size(); ++r)
+        {
+            const CTranColRow& row = rows[r];
+            if (i == 1)
+            {
+                const double cost = row.values.empty() ? 1e30 : row.values[0];
+                if (!CAddNewRecord(basis) || !CSetIntegerValue(basis, "SolutionID", m_nRunSolutionId) ||
+                    !CSetIntegerValue(basis, "CaseID", caseId) ||
+                    !CSetIntegerValue(basis, "SequenceID", static_cast<long>(r)) ||
+                    !CSetTextValue(basis, "BasisName", row.name) ||
+                    (cost != 1e30 && !CSetDoubleValue(basis, "Cost", cost)) || !CUpdateRecord(basis))
+                    return FALSE;
+            }
+            if (!CAddNewRecord(nonBasis) || !CSetIntegerValue(nonBasis, "SolutionID", m_nRunSolutionId) ||
+                !CSetIntegerValue(nonBasis, "CaseID", caseId) ||
+                !CSetIntegerValue(nonBasis, "SequenceID", static_cast<long>(r)) ||
+                !CSetIntegerValue(nonBasis, "ColumnID", static_cast<long>(i)) ||
+                !CSetTextValue(nonBasis, "NonBasisName", columnNames[i]) ||
+                (row.values.size() > i && !CSetDoubleValue(nonBasis, "Value", row.values[i])) ||
+                !CUpdateRecord(nonBasis))
+                return FALSE;
+        }
+    return TRUE;
+}
+
+BOOL CQuorDbExport::ExportTrancolFile(int nCase, const CString& strPath, bool bRemoveOnly)
+{
+    auto remove = [&]() { std::remove(static_cast<const char*>(strPath)); };
+    if (bRemoveOnly)
+    {
+        remove();
+        return FALSE;
+    }
+    CString label;
+    if (nCase < 1)
+        label = "Base Case";
+    else
+        label.Format("Case %d", nCase);
+    CString line;
+    line.Format("Writing Trancol reports for case: %s.", static_cast<const char*>(label));
+    LogExport(line);
+    LogExport("Creating TRANCOL Report...\n");
+    LogExport("");
+
+    std::ifstream in(static_cast<const char*>(strPath), std::ios::binary);
+    if (!in)
+        return FALSE;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    TrancolFileData data;
+    CString error;
+    if (!ParseTrancolFile(bytes, strPath, data, error))
+    {
+        m_strLastError = error;
+        LogExport(error);
+        remove();
+        return FALSE;
+    }
+    const char* message = nullptr;
+    switch (data.status)
+    {
+    case 0: break;
+    case 11:
+    case 111: message = "Error in TRANCOL calculation for case: %s. The sensitivity matrix is numerically singular."; break;
+    case 9:
+        message = "Error in TRANCOL configuration for case: %s. Either no valid independent or no valid "
+                  "differentiable dependent variables were specified.";
+        break;
+    case 10: message = "Error in TRANCOL calculation for case: %s. The sensitivity matrix is structurally singular."; break;
+    default:
+        message = "Error in TRANCOL calculation for case: %s. There was an unexpected evaluation error during the "
+                  "sensitivity calculation.";
+        break;
+    }
+    if (message)
+    {
+        line.Format(message, static_cast<const char*>(label));
+        LogExport(line);
+        if (data.status != 11)
+        {
+            remove();
+            return FALSE;
+        }
+    }
+    const size_t m = data.basis.size();
+    const size_t l = data.nonBasis.size();
+    if (m < 1 || l < 1)
+    {
+        remove();
+        return FALSE;
+    }
+    // An unnamed non-basis entry keeps its column, so later values stay under
+    // their names; its values are 0.
+    std::vector<CString> names{"Cost"};
+    for (const TrancolName& n : data.nonBasis)
+        names.push_back(n.present ? n.name : CString());
+    std::vector<CTranColRow> rows;
+    CTranColRow dj{"DJ", {1e30}};
+    for (size_t c = 0; c < l; ++c)
+        dj.values.push_back(data.nonBasis[c].present ? data.reducedCosts[c] : 0.0);
+    rows.push_back(dj);
+    for (size_t r = 0; r + 1 < m; ++r)
+    {
+        CTranColRow row{data.basis[r].name, {r == 0 ? 1e30 : data.costs[r]}};
+        for (size_t c = 0; c < l; ++c)
+            row.values.push_back(data.nonBasis[c].present ? -data.Sensitivity(r, c) : 0.0);
+        rows.push_back(row);
+    }
+    const BOOL stored = WriteTrancolTables(rows, names);
+    remove();
+    return stored;
+}
+
+COpenResultsTable* CQuorDbExport::OpenRangeTable(const char* pszTable, std::initializer_list<const char*> values,
+                                                 int& nReady)
+{
+    nReady = 0;
+    COpenResultsTable* t = OpenTable(pszTable, MainModelName(*this));
+    if (!t)
+        return nullptr;
+    if (!AccessWanted())
+    {
+        nReady = 1;
+        return t;
+    }
+    BOOL ok = CDefineLongIntegerField(t, "SolutionID") && CDefineLongIntegerField(t, "CaseID") &&
+              CDefineLongIntegerField(t, "SequenceID") && CDefineTextField(t, "Name", 110);
+    for (const char* c : values)
+        ok = ok && CDefineDoubleField(t, c);
+    // A failure to end the definition is shown only after an earlier error.
+    if (ok && CEndDefineFields(t, m_nErrorFlag))
+        nReady = 1;
+    return t;
+}
+
+COpenResultsTable* CQuorDbExport::OpenRangeCostTable(int& nReady)
+{
+    return OpenRangeTable("PrRangeCost", {"Activity", "Cost", "LoBound", "HiBound", "DJ", "LoCost", "HiCost"}, nReady);
+}
+
+COpenResultsTable* CQuorDbExport::OpenRangeRhsTable(int& nReady)
+{
+    return OpenRangeTable("PrRangeRHS", {"Activity", "LoRHS", "HiRHS", "Pi", "LoRange", "HiRange"}, nReady);
+}

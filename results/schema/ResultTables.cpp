@@ -1,0 +1,337 @@
+#include "results/schema/ResultTables.h"
+
+#include "model/QuorModelFile.h"
+#include "model/settings/SettingItem.h"
+#include "results/QuorDbExport.h"
+
+#include <sstream>
+
+namespace {
+
+CString MainModelName(const CQuorDbExport& e)
+{
+    return e.m_pMainModel ? e.m_pMainModel->m_strModelName : CString();
+}
+
+bool SettingOn(const CModelSettingValues& s, const std::string& name)
+{
+    const CSettingItem* item = s.m_list.FindByName(name.c_str());
+    if (!item)
+        return false;
+    if (item->GetValueType() == SETTING_TYPE_INT)
+        return static_cast<const CSettingInt*>(item)->GetValue() != 0;
+    return false;
+}
+
+bool AccessWanted(const CModelSettingValues& s)
+{
+    return s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue() != 0;
+}
+
+}  // namespace
+
+bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValues& settings)
+{
+    std::istringstream words(table.condition);
+    std::string word;
+    while (words >> word)
+    {
+        const bool negate = word[0] == '!';
+        if (SettingOn(settings, negate ? word.substr(1) : word) == negate)
+            return false;
+    }
+    return true;
+}
+
+BOOL CreateResultTables(CQuorDbExport& e)
+{
+    const CModelSettingValues& s = e.Settings();
+    const CString model = MainModelName(e);
+    for (const CResultsTableDef& def : GetResultsSchema())
+    {
+        if (def.writtenBefore || !IsResultsTableWanted(def, s))
+            continue;
+        COpenResultsTable* t = e.OpenTable(def.name, model);
+        BOOL ok = t != nullptr;
+        for (size_t i = 0; ok && i < def.columns.size(); ++i)
+            ok = e.CDefineField(t, def.columns[i].name, def.columns[i].kind, def.columns[i].size, TRUE);
+        ok = ok && e.CEndDefineFields(t, TRUE);
+        const CString name = def.name;
+        if (!ok && name != "PrRangeRHS" && name != "PrRangeCost")
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Code and version tables
+
+namespace {
+
+struct CodeTableText
+{
+    int number;
+    const char* name;
+    const char* key;
+    std::vector<std::pair<long, const char*>> rows;
+};
+
+// Texts of the penalty and economic-summary codes.
+const char* const kPenaltyTexts[][3] = {
+    {"Unknown", "", ""},
+    {"Purchase minimum", "Stream", ""},
+    {"Purchase maximum", "Purchase maximum", ""},
+    {"Blend specification minimum", "Blend", "Quality"},
+    {"Blend specification maximum", "Stream", "Quality"},
+    {"Sale minimum", "Blend", ""},
+    {"Sale maximum", "Stream", ""},
+    {"Capacity minimum", "Stream", ""},
+    {"Capacity maximum", "Stream", "Capacity"},
+    {"Material balance", "Stream", ""},
+    {"Inventory", "Stream", "Quality"},
+    {"Utility balance", "Utility", ""},
+    {"Process limit", "Process limit", ""},
+    {"Recursion", "Recursion", ""},
+};
+
+const char* const kEconomicTexts[] = {
+    "Unknown",           "Total purchases",       "Total sales",        "Utility purchases",
+    "Utility sales",     "Inventory change",      "Transfers",          "Operating cost",
+    "Fixed cost",        "Net margin",            "Objective function", "Penalties",
+    "Capacity cost",     "Variable cost",         "Period margin",      "Present value",
+    "Discounted margin", "Objective adjustments",
+};
+
+const std::vector<CodeTableText>& CodeTables()
+{
+    static const std::vector<CodeTableText> tables = {
+        {1, "PrDBVersion", "DatabaseVersion", {{1, "V7.3.1"}}},
+        {2, "PrVWBasis", "VWBasisID", {{0, "Weight"}, {1, "Volume"}}},
+        {3, "PrBlendType", "BlendTypeID", {{0, "Unknown"}, {1, "Formula"}, {2, "Specification"}}},
+        {4, "PrDataType", "DataTypeID", {{0, "Unknown"}, {1, "Text"}, {2, "Integer"}, {3, "Double"}, {4, "Date"}}},
+        {5,
+         "PrRangeType",
+         "RangeTypeID",
+         {{0, "Unknown"},
+          {1, "FeedstockRanging"},
+          {2, "ProductRanging"},
+          {3, "CapacityRanging"},
+          {4, "FeedstockBasketReduction"}}},
+        {6,
+         "PrQualityOrigin",
+         "OriginID",
+         {{0, "Unknown"},
+          {1, "Fixed"},
+          {2, "Recursed"},
+          {3, "Pcalced"},
+          {4, "Index Table"},
+          {5, "Property Calculator"},
+          {6, "SI Updated"},
+          {7, "N/X Row in BLNSPEC"},
+          {8, "P Row in BLNSPEC"},
+          {9, "Transferred"}}},
+        {7, "PrModelType", "ModelTypeID", {{0, "Standard"}, {1, "MultiPeriod"}, {2, "MultiPlant"}, {3, "MultiPeriodPlant"}}},
+        {8,
+         "PrPRowType",
+         "PRowTypeID",
+         {{1, "R - Only Text"}, {2, "T - Total"}, {3, "A - Average"}, {4, "N - Ratio"}}},
+        {9,
+         "PrSolutionStatus",
+         "StatusID",
+         {{0, "Unknown"},
+          {1, "Optimal"},
+          {2, "MaxPass Exceeded"},
+          {3, "MaxIPass Exceeded"},
+          {4, "Unbounded"},
+          {5, "Infeasible"},
+          {6, "Non Recursed Model"},
+          {7, "User Exit"},
+          {8, "System Error"},
+          {9, "Max Time Exceeded"},
+          {10, "Active Penalties"}}},
+        {10, "PrRecursionType", "RecursionTypeID", {{0, "Unknown"}, {1, "Regular"}, {2, "Pre MIP"}, {3, "Post MIP"}}},
+        {11, "PrPenaltyType", "PenaltyTypeID", {}},
+        {12, "PrInteractionType", "InteractionTypeID", {{1, "Bonus"}, {2, "Interaction"}}},
+        {13, "PrUnitType", "UnitTypeID", {{0, "BUY"}, {1, "Submod"}, {2, "Blend"}, {3, "SELL"}, {4, "Tank"}}},
+        {14, "PrRFGEquation", "RFGEquationID", {{0, "Unknown"}, {1, "Complex"}, {2, "Simple"}, {3, "Alt Complex"}}},
+        {15, "PrRFGArea", "RFGAreaID", {{0, "Unknown"}, {1, "Geographic Area B"}, {2, "Geographic Area C"}}},
+        {16, "PrRFGSeason", "RFGSeasonID", {{0, "Unknown"}, {1, "Summer Blend"}, {2, "Winter Blend"}}},
+        {17, "PrRFGPhase", "RFGPhaseID", {{0, "Unknown"}, {1, "Pre 1/1/2000"}, {2, "Post 1/1/2000"}}},
+        {18,
+         "PrRFGBlendType",
+         "RFGBlendTypeID",
+         {{0, "Unknown"},
+          {1, "RFG"},
+          {2, "CONV"},
+          {3, "CARB"},
+          {4, "CARB3 HC Emission"},
+          {5, "CARB3 No Emission"}}},
+        {19, "PrRFGQualityType", "RFGQualityID", {{0, "Unknown"}}},
+        {20, "PrEconomicSummaryType", "EconomicSummaryTypeID", {}},
+        {21, "PrSettingType", "SettingTypeID", {}},
+    };
+    return tables;
+}
+
+long DataTypeOf(int valueType)
+{
+    switch (valueType)
+    {
+    case SETTING_TYPE_STRING: return 1;
+    case SETTING_TYPE_INT: return 2;
+    case SETTING_TYPE_DOUBLE: return 3;
+    case SETTING_TYPE_DATETIME: return 4;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void BuildReferenceTables(CQuorDbExport* pExport, const CModelSettingValues& settings, double dNow,
+                          std::vector<CDbEnumTable>& tables, CDbDatabaseVersion& version)
+{
+    version.m_records.clear();
+    CDbDatabaseVersionRecord v;
+    v.m_strVersion = "V12";
+    v.m_strBuild = pExport ? pExport->m_strSystemVersion : CString();
+    v.m_dCreated = dNow;
+    version.m_records.push_back(v);
+
+    tables.clear();
+    for (const CodeTableText& text : CodeTables())
+    {
+        CDbEnumTable t(text.number, pExport);
+        t.m_strName = text.name;
+        t.m_strKeyColumn = text.key;
+        for (const auto& [id, desc] : text.rows)
+            t.m_records.push_back({id, desc, 0, CString(), CString()});
+        if (text.number == 11)
+            for (long id = 0; id < 14; ++id)
+                t.m_records.push_back({id, kPenaltyTexts[id][0], 0, kPenaltyTexts[id][1], kPenaltyTexts[id][2]});
+        if (text.number == 19)
+            for (long id = 1; id <= 14; ++id)
+                t.m_records.push_back({id, CString(), 0, CString(), CString()});
+        if (text.number == 20)
+            for (long id = 0; id <= 17; ++id)
+                t.m_records.push_back({id, kEconomicTexts[id], 0, CString(), CString()});
+        if (text.number == 21)
+        {
+            long id = 1;
+            for (POSITION pos = settings.m_list.GetHeadPosition(); pos;)
+            {
+                const CSettingItem* item = settings.m_list.GetNext(pos);
+                t.m_records.push_back({id++, item->GetName(), DataTypeOf(item->GetValueType()), CString(), CString()});
+            }
+        }
+        tables.push_back(std::move(t));
+    }
+}
+
+BOOL CDbDatabaseVersion::WriteTable()
+{
+    CQuorDbExport& e = *m_pExport;
+    // Written whole each time, so the table holds exactly its rows.
+    e.DeleteTable("PrDatabaseVersion");
+    COpenResultsTable* t = e.OpenTable("PrDatabaseVersion", MainModelName(e));
+    if (!t)
+        return FALSE;
+    if (!AccessWanted(e.Settings()))
+        return TRUE;
+    if (!e.CDefineTextField(t, "Version", 20) || !e.CDefineTextField(t, "Build", 10) ||
+        !e.CDefineTextField(t, "CompatibleWith", 50) || !e.CDefineTextField(t, "Note", 100) ||
+        !e.CDefineDateField(t, "DateCreated") || !e.CEndDefineFields(t))
+        return FALSE;
+    for (const CDbDatabaseVersionRecord& r : m_records)
+        if (!e.CAddNewRecord(t) || !e.CSetTextValue(t, "Version", r.m_strVersion) ||
+            !e.CSetTextValue(t, "Build", r.m_strBuild) || !e.CSetTextValue(t, "CompatibleWith", r.m_strCompatibleWith) ||
+            !e.CSetTextValue(t, "Note", r.m_strNote) || !e.CSetDateTimeValue(t, "DateCreated", r.m_dCreated) ||
+            !e.CUpdateRecord(t))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CDbEnumTable::WriteTable()
+{
+    CQuorDbExport& e = *m_pExport;
+    e.DeleteTable(m_strName);
+    COpenResultsTable* t = e.OpenTable(m_strName, MainModelName(e));
+    if (!t)
+        return FALSE;
+    const bool settingTable = m_nNumber == 21;
+    const bool penaltyTable = m_nNumber == 11;
+    if (AccessWanted(e.Settings()))
+    {
+        BOOL ok = settingTable ? e.CDefineLongIntegerField(t, m_strKeyColumn) && e.CDefineTextField(t, "Keyword", 50) &&
+                                     e.CDefineShortIntegerField(t, "DataTypeID")
+                               : e.CDefineShortIntegerField(t, m_strKeyColumn) && e.CDefineTextField(t, "Description", 50);
+        if (ok && penaltyTable)
+            ok = e.CDefineTextField(t, "Tag1", 50) && e.CDefineTextField(t, "Tag2", 50);
+        if (!ok || !e.CEndDefineFields(t))
+            return FALSE;
+    }
+    for (const CDbEnumRecord& r : m_records)
+    {
+        BOOL ok = e.CAddNewRecord(t);
+        if (settingTable)
+            ok = ok && e.CSetIntegerValue(t, m_strKeyColumn, r.m_nId) && e.CSetTextValue(t, "Keyword", r.m_strText) &&
+                 e.CSetShortIntegerValue(t, "DataTypeID", static_cast<short>(r.m_nDataType));
+        else
+            ok = ok && e.CSetShortIntegerValue(t, m_strKeyColumn, static_cast<short>(r.m_nId)) &&
+                 e.CSetTextValue(t, "Description", r.m_strText);
+        if (penaltyTable)
+            ok = ok && e.CSetTextValue(t, "Tag1", r.m_strTag1) && e.CSetTextValue(t, "Tag2", r.m_strTag2);
+        if (!ok || !e.CUpdateRecord(t))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WriteSettingDefaults(CQuorDbExport& e, const CModelSettingValues& defaults)
+{
+    // Written whole: a table that gained a full set of rows at every run would
+    // hold each setting many times.
+    e.DeleteTable("PrSettingDefault");
+    COpenResultsTable* t = e.OpenTable("PrSettingDefault", MainModelName(e));
+    if (!t)
+        return FALSE;
+    const CModelSettingValues& s = e.Settings();
+    if (AccessWanted(s) &&
+        !(e.CDefineLongIntegerField(t, "SettingTypeID") && e.CDefineTextField(t, "TextValue", 255) &&
+          e.CDefineLongIntegerField(t, "IntegerValue") && e.CDefineDoubleField(t, "DoubleValue") &&
+          e.CDefineDateField(t, "DateValue") && e.CEndDefineFields(t)))
+        return FALSE;
+    long id = 1;
+    for (POSITION pos = defaults.m_list.GetHeadPosition(); pos; ++id)
+    {
+        const CSettingItem* item = defaults.m_list.GetNext(pos);
+        BOOL ok = e.CAddNewRecord(t) && e.CSetIntegerValue(t, "SettingTypeID", id);
+        switch (item->GetValueType())
+        {
+        case SETTING_TYPE_STRING:
+        {
+            CString text = static_cast<const CSettingStr*>(item)->GetValue();
+            text.TrimRight();
+            ok = ok && e.CSetTextValue(t, "TextValue", text.Left(254));
+            break;
+        }
+        case SETTING_TYPE_INT:
+            ok = ok && e.CSetIntegerValue(t, "IntegerValue", static_cast<const CSettingInt*>(item)->GetValue());
+            break;
+        case SETTING_TYPE_DOUBLE:
+        {
+            const double d = static_cast<const CSettingDouble*>(item)->GetValue();
+            if (d != 1e30)
+                ok = ok && e.CSetDoubleValue(t, "DoubleValue", d);
+            break;
+        }
+        case SETTING_TYPE_DATETIME:
+            if (s.IsAccessOutput())
+                ok = ok && e.CSetDateTimeValue(t, "DateValue", static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue()));
+            break;
+        default: break;
+        }
+        if (!ok || !e.CUpdateRecord(t))
+            return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,73 @@
+// Creation and check of the results tables, and the version and code tables
+// that explain the results database's own codes.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+#include "results/ResultsSchema.h"
+
+#include <vector>
+
+class CQuorDbExport;
+class CModelSettingValues;
+
+// TRUE when the table is created under these settings.
+bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValues& settings);
+
+// Opens every results table of the main model's database in creation order,
+// creating what is missing and checking the columns of what exists; FALSE at
+// the first failure (PrRangeRHS and PrRangeCost excepted), reported by the
+// access layer with the table and the column.
+BOOL CreateResultTables(CQuorDbExport& e);
+
+// One row of a code table.
+struct CDbEnumRecord
+{
+    long m_nId = 0;
+    CString m_strText;
+    long m_nDataType = 0;  // PrSettingType only
+    CString m_strTag1;     // PrPenaltyType only
+    CString m_strTag2;
+};
+
+// One code table: number, name, key column and rows in ascending id.
+class CDbEnumTable
+{
+public:
+    CDbEnumTable(int nNumber, CQuorDbExport* pExport) : m_nNumber(nNumber), m_pExport(pExport) {}
+    // Drops and writes the table whole, so it holds exactly its rows.
+    BOOL WriteTable();
+
+    int m_nNumber;
+    CString m_strName;
+    CString m_strKeyColumn;
+    std::vector<CDbEnumRecord> m_records;
+    CQuorDbExport* m_pExport;
+};
+
+struct CDbDatabaseVersionRecord
+{
+    CString m_strVersion;
+    CString m_strBuild;
+    CString m_strCompatibleWith;
+    CString m_strNote;
+    double m_dCreated = 0;
+};
+
+class CDbDatabaseVersion
+{
+public:
+    explicit CDbDatabaseVersion(CQuorDbExport* pExport) : m_pExport(pExport) {}
+    BOOL WriteTable();
+
+    std::vector<CDbDatabaseVersionRecord> m_records;
+    CQuorDbExport* m_pExport;
+};
+
+// The 21 code tables in table-number order (PrSettingType numbered from the
+// model's setting list) and the version table, as a manager builds them.
+void BuildReferenceTables(CQuorDbExport* pExport, const CModelSettingValues& settings, double dNow,
+                          std::vector<CDbEnumTable>& tables, CDbDatabaseVersion& version);
+// PrSettingDefault: one row per setting of the defaults, numbered as in
+// PrSettingType; written whole (the table is dropped first).
+BOOL WriteSettingDefaults(CQuorDbExport& e, const CModelSettingValues& defaults);

@@ -1,0 +1,418 @@
+// The results database: the schema a new file receives, the export of a
+// solved fixture LP read back by sqlite3 and python3, the rollback of a
+// failed case, files that cannot be written, the purges between runs and the
+// access layer's rules.
+#include "model/QuorModelFile.h"
+#include "platform/db/DbConnection.h"
+#include "results/QuorDbExport.h"
+#include "results/ResultsDatabaseFile.h"
+#include "results/ResultsSchema.h"
+#include "results/schema/ResultTables.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a shell command and answers its standard output.
+std::string RunCommand(const std::string& command)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        out.append(buf.data(), n);
+    pclose(p);
+    return out;
+}
+
+std::string Sqlite(const std::string& file, const std::string& sql)
+{
+    return RunCommand("sqlite3 -separator '|' '" + file + "' \"" + sql + "\" 2>&1");
+}
+
+class ResultsDbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+        m_presenter.SetLogSink([this](const CString& text) { m_warnings.push_back(std::string(text)); });
+        m_previous = SetMessagePresenter(&m_presenter);
+        fs::create_directories(m_home.path() / "FIXLP");
+        m_model.m_strModelName = "FIXLP";
+        m_model.SetModelDirectory(CString(m_home.File("FIXLP").c_str()));
+        m_export.m_strBaseDirectory = CString(m_home.str().c_str());
+        m_export.m_pMainModel = &m_model;
+        CopySolution();
+    }
+    void TearDown() override
+    {
+        m_export.CloseDatabases();
+        SetMessagePresenter(m_previous);
+    }
+    void CopySolution()
+    {
+        fs::copy_file(testsupport::TestDataFile("results/SOLUTION.FIL"), m_home.path() / "FIXLP" / "SOLUTION.FIL",
+                      fs::copy_options::overwrite_existing);
+    }
+    std::string DbFile() const { return m_home.File("FIXLP/Results.Mdb"); }
+    // Exports one case of the current run as the run does after a solve.
+    bool ExportCase(int nCase, bool bFirst)
+    {
+        if (bFirst)
+            m_export.BeginRun(46000.5);
+        m_export.m_dObjective = 11;
+        m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
+        m_export.m_strCaseText.Format("Case %d", nCase);
+        m_export.m_nCase = nCase;
+        return m_export.ExportCase(bFirst, false, 1, CString(), nCase, false, false) != FALSE;
+    }
+    void EndRun() { m_export.CloseDatabases(); }
+
+    testsupport::TempFolder m_home{"results-db"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    std::vector<std::string> m_warnings;
+    CQuorModelFile m_model;
+    CQuorDbExport m_export;
+};
+
+// The schema as the file holds it, in the form of tests/data/results/schema.txt.
+std::map<std::string, std::string> SchemaInFile(const std::string& file)
+{
+    const std::string cols = Sqlite(file, "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
+                                          "WHERE m.type = 'table' ORDER BY m.rowid, p.cid");
+    std::map<std::string, std::string> tables;
+    std::istringstream in(cols);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::string table = line.substr(0, line.find('|'));
+        std::string rest = line.substr(line.find('|') + 1);
+        std::string name = rest.substr(0, rest.find('|'));
+        std::string type = rest.substr(rest.find('|') + 1);
+        std::string kind = type == "INTEGER"    ? "Long"
+                           : type == "SMALLINT" ? "Short"
+                           : type == "DOUBLE"   ? "Double"
+                           : type == "DATETIME" ? "Date"
+                           : type == "TEXT"     ? "Memo"
+                           : type.rfind("VARCHAR", 0) == 0 ? "Text" + type.substr(7)
+                                                           : type;
+        std::string& s = tables[table];
+        s += (s.empty() ? "" : ", ") + name + " " + kind;
+    }
+    const std::string keys = Sqlite(file, "SELECT m.tbl_name, m.name, i.name FROM sqlite_master m, pragma_index_info(m.name) i "
+                                          "WHERE m.type = 'index' ORDER BY m.tbl_name, i.seqno");
+    std::map<std::string, std::string> keyText;
+    std::istringstream kin(keys);
+    while (std::getline(kin, line))
+    {
+        std::string table = line.substr(0, line.find('|'));
+        std::string rest = line.substr(line.find('|') + 1);
+        EXPECT_EQ(rest.substr(0, rest.find('|')), table + " key");
+        std::string& k = keyText[table];
+        k += (k.empty() ? "" : " ") + rest.substr(rest.find('|') + 1);
+    }
+    for (auto& [table, text] : tables)
+        text += " | key" + (keyText[table].empty() ? std::string() : " " + keyText[table]);
+    return tables;
+}
+
+// The expected tables: every line of schema.txt whose condition the settings meet.
+std::map<std::string, std::string> ExpectedSchema(const std::vector<std::string>& settingsOn, bool withSolution)
+{
+    std::ifstream in(testsupport::TestDataFile("results/schema.txt"));
+    std::map<std::string, std::string> tables;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::string head = line.substr(0, line.find(':'));
+        std::string body = line.substr(line.find(':') + 2);
+        std::string name = head.substr(0, head.find(' '));
+        bool wanted = true;
+        if (head.find(" if ") != std::string::npos)
+        {
+            std::istringstream cond(head.substr(head.find(" if ") + 4));
+            std::string w;
+            while (cond >> w)
+            {
+                const bool neg = w[0] == '!';
+                const bool on = std::find(settingsOn.begin(), settingsOn.end(), neg ? w.substr(1) : w) != settingsOn.end();
+                wanted = wanted && on != neg;
+            }
+        }
+        if ((name == "PrSolutionID" || name == "PrSolution") && !withSolution)
+            continue;
+        if (wanted)
+            tables[name] = body;
+    }
+    return tables;
+}
+
+}  // namespace
+
+TEST_F(ResultsDbTest, NewFileReceivesEveryUnconditionalTableWithItsColumnsAndKeyIndex)
+{
+    ASSERT_TRUE(CreateResultTables(m_export));
+    ASSERT_TRUE(m_export.CommitResults());
+    auto expected = ExpectedSchema({}, false);
+    auto actual = SchemaInFile(DbFile());
+    EXPECT_EQ(actual.size(), 110u);
+    for (auto& [name, text] : expected)
+        EXPECT_EQ(actual[name], text) << name;
+    EXPECT_EQ(actual.size(), expected.size());
+
+    // A second pass in a new session creates nothing and fails nowhere.
+    const std::string version = Sqlite(DbFile(), "PRAGMA schema_version");
+    m_export.CloseDatabases();
+    m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
+    ASSERT_TRUE(CreateResultTables(m_export));
+    ASSERT_TRUE(m_export.CommitResults());
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA schema_version"), version);
+}
+
+TEST_F(ResultsDbTest, ConditionalTablesOnlyUnderTheirSettings)
+{
+    struct Case
+    {
+        std::vector<std::string> on;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, {"PrTrancolBasis", "PrTrancolNonBasis", "PrMSSolutions", "QRLINKS"}},
+        {{"UseQlavOn"}, {"PrTrancolBasis", "PrTrancolNonBasis", "QRLINKS"}, {"PrMSSolutions"}},
+        {{"UseQlavOn", "UseOldOutputDatabaseFormatOn"}, {"PrTrancolBasis"}, {"QRLINKS", "PrMSSolutions"}},
+        {{"UseQlavOn", "VENK_GO_ProveGlobalOptimalityOn"}, {"PrMSSolutions", "QRLINKS"}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        CModelSettingValues s;
+        s.m_VENK_MS_On.SetValue(1);
+        for (const std::string& name : c.on)
+            s.m_list.FindByName(name.c_str())->SetValueText("1");
+        for (const std::string& t : c.present)
+            EXPECT_TRUE(IsResultsTableWanted(*FindResultsTable(t.c_str()), s)) << t;
+        for (const std::string& t : c.absent)
+            EXPECT_FALSE(IsResultsTableWanted(*FindResultsTable(t.c_str()), s)) << t;
+    }
+}
+
+TEST_F(ResultsDbTest, KeptTableMissingAColumnFailsNamingItExceptShadowPrice)
+{
+    m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
+    Sqlite(DbFile(), "CREATE TABLE PrUtilityPurchase (SolutionID INTEGER, CaseID INTEGER, PeriodID INTEGER, "
+                     "NodeID INTEGER, UtilityID INTEGER, Activity DOUBLE, Cost DOUBLE, MinValue DOUBLE, "
+                     "MaxValue DOUBLE, MarginalValue DOUBLE, ReportGroup SMALLINT, ReportOrder SMALLINT);"
+                     "CREATE TABLE PrQuality (SolutionID INTEGER, CaseID INTEGER);");
+    EXPECT_FALSE(CreateResultTables(m_export));
+    const std::string error = std::string(m_export.GetLastError());
+    EXPECT_NE(error.find("PrQuality"), std::string::npos) << error;
+    EXPECT_NE(error.find("ModelID"), std::string::npos) << error;
+    EXPECT_NE(error.find("Results.Mdb"), std::string::npos) << error;
+    m_export.CommitResults();
+    // ShadowPrice was added to the utility purchases before the failure; no table was dropped.
+    EXPECT_NE(Sqlite(DbFile(), "SELECT name FROM pragma_table_info('PrUtilityPurchase')").find("ShadowPrice"),
+              std::string::npos);
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM pragma_table_info('PrQuality')"), "2\n");
+}
+
+TEST_F(ResultsDbTest, FixtureLpCaseReadBackBySqliteAndPython)
+{
+    ASSERT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+    EndRun();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, Description, ModelID FROM PrSolution"), "1||0\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, CaseID, Description, ObjectiveFunction, SolutionStatus, Passes, "
+                               "Optimizer, NOTE01, MODIFIES, LimitedByMinMax FROM PrCase"),
+              "1|1|Case 1|11.0|1|0|XPRESS|||0\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT PeriodID, Tag, Days, PresentValueFactor, ReportFlag, RWCasePeriod FROM PrPeriod"),
+              "0|.|1.0|1.0|1|001-00\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT NodeID, VWBasisID, DummyFlag FROM PrNode"), "0|0|1\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT Tag, Description, DummyFlag FROM PrMarket UNION ALL "
+                               "SELECT Tag, Description, DummyFlag FROM PrMode"),
+              ".|Dummy Market|1\n.|Dummy Mode|1\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID FROM PrSolutionID"), "1\n");
+
+    // Primal rows and columns, by hand: X = 3 at its bound with reduced cost 1,
+    // Y = 1 whose cost comes from the sixth value, R1 binding with dual 2,
+    // R2 with slack 1; infinite limits are left null. The primal node (no
+    // plant code) names no node of the case: NodeID -1.
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    const std::string script =
+        "import sqlite3,sys\n"
+        "c=sqlite3.connect(sys.argv[1])\n"
+        "for r in c.execute('SELECT SequenceID,RowName,Status,Activity,Slack,LoRHS,HiRHS,MarginalValue,"
+        "VWBasisConverted,PeriodID,NodeID FROM PrPrimalRow ORDER BY SequenceID'): print(r)\n"
+        "for r in c.execute('SELECT SequenceID,ColumnName,Status,Activity,Cost,LoBound,HiBound,MarginalValue "
+        "FROM PrPrimalColumn ORDER BY SequenceID'): print(r)\n";
+    std::ofstream(m_home.File("read.py")) << script;
+    EXPECT_EQ(RunCommand("python3 " + m_home.File("read.py") + " " + DbFile()),
+              "(0, 'OBJFN', 'FR', 11.0, -11.0, None, None, 1.0, 0, 0, -1)\n"
+              "(1, 'R1', 'UL', 4.0, 0.0, None, 4.0, 2.0, 0, 0, -1)\n"
+              "(2, 'R2', 'BS', 6.0, 1.0, None, 7.0, 0.0, 0, 0, -1)\n"
+              "(3, 'X', 'UL', 3.0, 3.0, 0.0, 3.0, 1.0)\n"
+              "(4, 'Y', 'BS', 1.0, 2.0, 0.0, None, 0.0)\n");
+    // The key indexes are there and named apart from their tables.
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PrPrimalRow'"),
+              "PrPrimalRow key\n");
+}
+
+TEST_F(ResultsDbTest, FailedCaseIsRolledBackAndEarlierCasesStay)
+{
+    m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
+    ASSERT_TRUE(ExportCase(1, true));
+    const std::string before = Sqlite(DbFile(), "SELECT count(*) FROM PrPrimalRow");
+    EXPECT_EQ(before, "3\n");
+
+    // A solution file whose size disagrees with its counts: the case fails naming it.
+    {
+        std::ofstream f(m_home.File("FIXLP/SOLUTION.FIL"), std::ios::binary | std::ios::trunc);
+        std::ifstream g(testsupport::TestDataFile("results/SOLUTION.FIL"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(g)), std::istreambuf_iterator<char>());
+        f << bytes.substr(0, bytes.size() - 7);
+    }
+    EXPECT_FALSE(ExportCase(2, false));
+    EXPECT_NE(std::string(m_export.GetLastError()).find("SOLUTION.FIL"), std::string::npos) << m_export.GetLastError();
+
+    // A table that refuses rows: the whole case is undone, the table is kept.
+    CopySolution();
+    EndRun();
+    Sqlite(DbFile(), "CREATE TRIGGER refuse BEFORE INSERT ON PrPrimalColumn WHEN NEW.CaseID = 3 "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_FALSE(ExportCase(3, true));
+    const std::string error = std::string(m_export.GetLastError());
+    EXPECT_NE(error.find("PrPrimalColumn"), std::string::npos) << error;
+    EXPECT_NE(error.find("refused"), std::string::npos) << error;
+    EndRun();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, CaseID FROM PrCase ORDER BY CaseID"), "1|1\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrPrimalRow"), before);
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrSolution"), "1\n");
+}
+
+TEST_F(ResultsDbTest, FilesThatCannotBeWrittenAreRefusedNamingThem)
+{
+    // Not a database.
+    std::ofstream(DbFile()) << "This is a text file, not a results database.\n";
+    EXPECT_FALSE(ExportCase(1, true));
+    EXPECT_NE(std::string(m_export.GetLastError()).find("Results.Mdb"), std::string::npos) << m_export.GetLastError();
+    EndRun();
+    fs::remove(DbFile());
+
+    // Held by another writer.
+    CResultsDatabaseFile other;
+    CString error;
+    ASSERT_TRUE(other.OpenFile(CString(DbFile().c_str()), error)) << error;
+    EXPECT_FALSE(ExportCase(1, true));
+    EXPECT_NE(std::string(m_export.GetLastError()).find("held by another writer"), std::string::npos)
+        << m_export.GetLastError();
+    EndRun();
+    other.Close(error);
+    EXPECT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+}
+
+TEST_F(ResultsDbTest, OnlyUniqueCasesRemovesExactlyTheRewrittenCasesAndOrphanedSolutions)
+{
+    CModelSettingValues& s = m_model.m_settings;
+    s.m_DatabasePurgeOn.SetValue(0);
+    s.m_OnlyUniqueCasesInTablesOn.SetValue(1);
+    for (int c : {3, 5, 7})
+        ASSERT_TRUE(ExportCase(c, c == 3)) << m_export.GetLastError();
+    EndRun();
+    for (int c : {3, 5})
+        ASSERT_TRUE(ExportCase(c, c == 3)) << m_export.GetLastError();
+    EndRun();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, CaseID FROM PrCase ORDER BY CaseID"), "2|3\n2|5\n1|7\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, CaseID, count(*) FROM PrPrimalRow GROUP BY 1, 2 ORDER BY 2"),
+              "2|3|3\n2|5|3\n1|7|3\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID FROM PrSolution ORDER BY 1"), "1\n2\n");
+
+    // A run that rewrites case 7 too leaves solutions 1 and 2 unnamed: they go.
+    for (int c : {3, 5, 7})
+        ASSERT_TRUE(ExportCase(c, c == 3));
+    EndRun();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT DISTINCT SolutionID FROM PrCase"), "3\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID FROM PrSolution"), "3\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT DISTINCT SolutionID FROM PrNode"), "3\n");
+}
+
+TEST_F(ResultsDbTest, PurgeOnRecreatesTablesOnTheFirstCaseOnly)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        ASSERT_TRUE(ExportCase(1, true));
+        ASSERT_TRUE(ExportCase(2, false));
+        EndRun();
+    }
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, CaseID FROM PrCase ORDER BY 2"), "1|1\n1|2\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrPrimalColumn"), "4\n");
+    // Version and code tables hold exactly their rows after two runs.
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT Version, Build IS NOT NULL, Note FROM PrDatabaseVersion"), "V12|1|\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT DatabaseVersion, Description FROM PrDBVersion"), "1|V7.3.1\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*), min(StatusID), max(StatusID) FROM PrSolutionStatus"), "11|0|10\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*), count(Description) FROM PrRFGQualityType"), "15|1\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrPRowType WHERE PRowTypeID = 0"), "0\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*), max(SettingTypeID) FROM PrSettingType"), "757|757\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrSettingDefault"), "757\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT t.DataTypeID, d.IntegerValue FROM PrSettingType t JOIN PrSettingDefault d "
+                               "USING (SettingTypeID) WHERE t.Keyword = 'DatabasePurgeOn'"),
+              "2|1\n");
+}
+
+TEST_F(ResultsDbTest, AccessLayerRules)
+{
+    // A null handle: declarations succeed, rows fail.
+    EXPECT_TRUE(m_export.CDefineDoubleField(nullptr, "Activity"));
+    EXPECT_TRUE(m_export.CEndDefineFields(nullptr));
+    EXPECT_FALSE(m_export.CAddNewRecord(nullptr));
+    EXPECT_FALSE(m_export.CSetDoubleValue(nullptr, "Activity", 1));
+    EXPECT_FALSE(m_export.CUpdateRecord(nullptr));
+
+    // The "QR_" prefix, texts cut to their column, blank texts and a zero date left null.
+    m_model.m_settings.m_AlternateDatabaseCols.SetValue(1);
+    int wasOpen = -1;
+    COpenResultsTable* t = m_export.OpenTable("PrDepot", "FIXLP", FALSE, wasOpen);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(wasOpen, 0);
+    ASSERT_TRUE(m_export.CDefineLongIntegerField(t, "SolutionID") && m_export.CDefineTextField(t, "Tag", 20) &&
+                m_export.CDefineTextField(t, "Description", 50) && m_export.CDefineDateField(t, "Seen") &&
+                m_export.CEndDefineFields(t));
+    EXPECT_EQ(m_export.OpenTable("PrDepot", "FIXLP", FALSE, wasOpen), t);
+    EXPECT_EQ(wasOpen, 1);
+    ASSERT_TRUE(m_export.CAddNewRecord(t));
+    EXPECT_TRUE(m_export.CSetIntegerValue(t, "SolutionID", 4));
+    EXPECT_TRUE(m_export.CSetTextValue(t, "Tag", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"));
+    EXPECT_TRUE(m_export.CSetTextValue(t, "Description", "      "));
+    EXPECT_TRUE(m_export.CSetDateTimeValue(t, "Seen", 0.0));
+    EXPECT_FALSE(m_export.CSetDoubleValue(t, "NoSuchColumn", 1));
+    EXPECT_NE(std::string(m_export.GetLastError()).find("QR_NoSuchColumn"), std::string::npos);
+    ASSERT_TRUE(m_export.CUpdateRecord(t));
+    // With bRefuse nothing opens.
+    EXPECT_EQ(m_export.OpenTable("PrDepot", "FIXLP", TRUE, wasOpen), nullptr);
+    // A name with a quote cannot end the identifier early.
+    COpenResultsTable* odd = m_export.OpenTable("Pr\"x; DROP TABLE PrDepot; --", "FIXLP");
+    ASSERT_NE(odd, nullptr);
+    ASSERT_TRUE(m_export.CDefineTextField(odd, "A\"b", 5) && m_export.CEndDefineFields(odd));
+    ASSERT_TRUE(m_export.CommitResults());
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT QR_SolutionID, QR_Tag, QR_Description IS NULL, QR_Seen IS NULL FROM PrDepot"),
+              "4|ABCDEFGHIJKLMNOPQRST|1|1\n");
+}
