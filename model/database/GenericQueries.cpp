@@ -53,7 +53,7 @@ CString UtilityQuery(const Builder& b, const char* table, const char* valueColum
            " ORDER BY U.REPORTORDER";
 }
 
-// One part of the specification rows of BLNSPEC (first stage or matrix).
+// One part of the blend limit rows of BLNSPEC (first stage or matrix).
 CString SpecPart(const Builder& b, const char* table, const char* prefix, const char* valueColumn, bool matrix,
                  bool global)
 {
