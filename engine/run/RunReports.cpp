@@ -27,7 +27,7 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     std::unique_ptr<IRunReportGenerator> generator = g_reports ? g_reports() : nullptr;
     if (!generator)
     {
-        ReportNotAvailable("The reporting component", "the HTML and text reports were not generated");
+        ReportNotAvailable("The reporting component", "generating the HTML and text reports");
         return FALSE;
     }
     CRunReportRequest request;
