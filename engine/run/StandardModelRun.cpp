@@ -33,6 +33,8 @@
 #include "platform/os/Path.h"
 #include "solvers/FullSolutionListing.h"
 #include "solvers/SolveLp.h"
+#include "solvers/tags/ExtendedTagProcessor.h"
+#include "solvers/tags/ExtendedTagRunCalls.h"
 
 #include <algorithm>
 #include <chrono>
@@ -270,6 +272,16 @@ void StandardRun::RemoveTempFilesBeforeCase(bool first)
 void StandardRun::Prepare()
 {
     CModelSettingValues& s = m_model.m_settings;
+    // Long names get their short codes before any table reaches the engine.
+    try
+    {
+        if (!PrepareExtendedTags(theApp))
+            Abort("Execution aborted: the reference tables of the extended tags could not be read");
+    }
+    catch (const CTagCodeSpaceExhausted& e)
+    {
+        Abort(CString("Execution aborted: ") + e.what());
+    }
     // The cases of the model, and the run's selection of them.
     CCaseState& state = GetCaseState(theApp);
     state.m_pCurrentCase = nullptr;
@@ -386,7 +398,10 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
         m_resultsNoteWritten = true;
     }
     if (!outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR)
+    {
         WriteListings();
+        WriteExtendedTagMatrixCopies(theApp, m_folder.Folder());
+    }
 
     CString line;
     if (outcome.objective != 1e30)
@@ -509,6 +524,8 @@ void StandardRun::GenerateMatrix()
     const EngineCallResult r = runengine::Generate(m_name);
     if (r.aborted || r.result != 0)
         CheckEngine(r, "QUORMG1");
+    // The look-ups from matrix names back to long names use the sorted copies.
+    SortDictionaries(theApp);
 }
 
 void StandardRun::RunUserExit(const char* name)
