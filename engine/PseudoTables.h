@@ -9,7 +9,7 @@
 // below 1 or a missing buffer counts as no room. SHUTDOWN answers 10 when it
 // delivers nothing (no periods, an unreadable table, too many shutdown days).
 #pragma once
-#include "engine/TableRequest.h"
+#include "formats/engine/TableRequest.h"
 #include "platform/afx/String.h"
 #include "platform/afx/StringArray.h"
 

@@ -3,7 +3,7 @@
 // period, each value the fraction of the period the unit is shut down.
 #pragma once
 
-#include "engine/TableRequest.h"
+#include "formats/engine/TableRequest.h"
 #include "platform/afx/Object.h"
 #include "platform/afx/String.h"
 

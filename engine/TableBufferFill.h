@@ -8,7 +8,7 @@
 // and the error fields say where; nothing is written past a buffer.
 #pragma once
 
-#include "engine/TableRequest.h"
+#include "formats/engine/TableRequest.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 

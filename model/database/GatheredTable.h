@@ -5,6 +5,7 @@
 // column may both be held; the later one wins at delivery.
 #pragma once
 
+#include "formats/engine/TableRequest.h"
 #include "platform/afx/String.h"
 
 #include <string>
@@ -37,24 +38,4 @@ public:
 private:
     std::unordered_map<std::string, int> m_rowIndex;
     std::unordered_map<std::string, int> m_columnIndex;
-};
-
-// The engine's table request: capacities, widths, out-cells and buffers.
-struct CTableRequestBuffers
-{
-    int maxRows = 0;
-    int maxColumns = 0;
-    int valueCapacity = 0;
-    int rowKeyWidth = 8;
-    int columnKeyWidth = 8;
-    int textWidth = 0;
-    int* rows = nullptr;
-    int* columns = nullptr;
-    int* textColumns = nullptr;
-    char* rowKeys = nullptr;
-    char* columnKeys = nullptr;
-    char* texts = nullptr;
-    float* values = nullptr;
-    char* errorKey8 = nullptr;
-    char* errorColumn8 = nullptr;
 };

@@ -288,7 +288,7 @@ int GatherModelTableFromDatabase(CModelDbReadContext& ctx, const CString& tableN
 }
 
 int ReadModelTableFromDatabaseGeneric(CModelDbReadContext& ctx, const CString& tableName,
-                                      const CTableRequestBuffers& req)
+                                      const EngineTableRequest& req)
 {
     CGatheredTable table;
     const int result = GatherModelTableFromDatabase(ctx, tableName, table);

@@ -13,7 +13,7 @@ struct CModelDbReadContext;
 // 0 delivered (or nothing to deliver); 10 a database error (nothing
 // delivered); 20 no ROWNAMES column; 12, 13, 14, 16 from the delivery.
 int ReadModelTableFromDatabaseGeneric(CModelDbReadContext& ctx, const CString& tableName,
-                                      const CTableRequestBuffers& req);
+                                      const EngineTableRequest& req);
 
 // The same table gathered without delivery (for ReadTable); answers as above.
 int GatherModelTableFromDatabase(CModelDbReadContext& ctx, const CString& tableName, CGatheredTable& table);

@@ -241,7 +241,7 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     if (state.m_pCurrentCase)
         BuildInvolvedCases(state, state.m_pCurrentCase->m_nCase);
 
-    CTableRequestBuffers req;
+    EngineTableRequest req;
     req.maxRows = maxRows;
     req.maxColumns = maxColumns;
     req.valueCapacity = valueCapacity;

@@ -31,7 +31,7 @@ CString RemoveColons(const CString& text)
 }
 
 int DeliverModelDatabaseTable(const CQuorModelFile& model, const CString& tableName, CGatheredTable& table,
-                              const CTableRequestBuffers& req)
+                              const EngineTableRequest& req)
 {
     const int columnCount = static_cast<int>(table.m_columnKeys.size());
     const int rowCount = static_cast<int>(table.m_rowKeys.size());

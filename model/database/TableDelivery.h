@@ -15,7 +15,7 @@ class CQuorModelFile;
 // holds; 16 a row key repeated after conversion (the key in the error-key
 // field).
 int DeliverModelDatabaseTable(const CQuorModelFile& model, const CString& tableName, CGatheredTable& table,
-                              const CTableRequestBuffers& req);
+                              const EngineTableRequest& req);
 
 // The model database tag of a name as the engine uses it: without extended
 // tags the text without its colons.

@@ -2,7 +2,7 @@
 // behind every buffer so that a write past a capacity is seen.
 #pragma once
 
-#include "engine/TableRequest.h"
+#include "formats/engine/TableRequest.h"
 
 #include <string>
 #include <vector>
