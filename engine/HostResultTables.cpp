@@ -5,6 +5,7 @@
 #include "app/core/RunLog.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/PropertyCalculation.h"
 #include "platform/afx/StringList.h"
 
 #include <cstddef>
@@ -158,15 +159,6 @@ int WriteSettingRecords(SettingsTable& t, CModelSettingValues& settings, CSettin
             return 0;
         ++sequence;
     }
-}
-
-CString RangeValueText(double value)
-{
-    if (value == 1e30)
-        return "EMPTY";
-    CString text;
-    text.Format("%g", value);
-    return text;
 }
 
 }  // namespace
@@ -333,9 +325,9 @@ int WritePropertyFormulasToResultsDatabase(int modelNumber, double updateTime, C
         count.Format("%d", static_cast<int>(f.m_startingValues.GetSize()));
         attributes.Add(count);
         for (int k = 0; k < f.m_startingValues.GetSize(); ++k)
-            attributes.Add(RangeValueText(f.m_startingValues[k]));
+            attributes.Add(FormulaRangeValueText(f.m_startingValues[k]));
         for (int k = 0; k < f.m_endingValues.GetSize(); ++k)
-            attributes.Add(RangeValueText(f.m_endingValues[k]));
+            attributes.Add(FormulaRangeValueText(f.m_endingValues[k]));
         for (int k = 0; k < attributes.GetSize(); ++k)
             if (!(t.Add() && t.Long("MODELID", modelNumber) && t.Long("FORMULAID", i) &&
                   t.Long("SEQUENCEORDER", k) && t.Text("FORMULAVAL", attributes[k]) && t.Long("UPDATEUSERID", 1) &&

@@ -72,15 +72,6 @@ struct PendingSetting
     double real = 0;
 };
 
-CString PieceText(double value)
-{
-    if (value == 1e30)
-        return "EMPTY";
-    CString text;
-    text.Format("%g", value);
-    return text;
-}
-
 } // namespace
 
 BOOL CModelDatabaseService::ReadSettingsFromModelDatabase(const CString& modelName, long modelId, CString& error)
@@ -313,9 +304,9 @@ BOOL CModelDatabaseService::SaveSettingsToModelDatabase(const CString& modelName
             count.Format("%d", static_cast<int>(f.m_startingValues.GetSize()));
             pieces.push_back(count);
             for (int k = 0; k < f.m_startingValues.GetSize(); ++k)
-                pieces.push_back(PieceText(f.m_startingValues[k]));
+                pieces.push_back(FormulaRangeValueText(f.m_startingValues[k]));
             for (int k = 0; k < f.m_endingValues.GetSize(); ++k)
-                pieces.push_back(PieceText(f.m_endingValues[k]));
+                pieces.push_back(FormulaRangeValueText(f.m_endingValues[k]));
             for (std::size_t k = 0; k < pieces.size(); ++k)
                 if (!pieces[k].IsEmpty())
                     db->Execute(failing, {static_cast<long long>(modelId), i, static_cast<int>(k), pieces[k], stamp});

@@ -71,3 +71,12 @@ void WritePropertyFormulaXml(CXmlElement formulas, const CPropertyCalculation& f
     }
     AddBoolElement(element, "Suppressed", formula.m_bSuppressed);
 }
+
+CString FormulaRangeValueText(double value)
+{
+    if (value == 1e30)
+        return "EMPTY";
+    CString text;
+    text.Format("%g", value);
+    return text;
+}

@@ -46,6 +46,10 @@ public:
     CStringArray m_usedProperties;
 };
 
+// One bound of a formula's range as the database tables store it: "EMPTY" for
+// no bound (1e30), else the number.
+CString FormulaRangeValueText(double value);
+
 // Appends one "Formula" element for the formula to the "Formulas" element.
 void WritePropertyFormulaXml(CXmlElement formulas, const CPropertyCalculation& formula);
 
