@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(ZeroIfNegligible, BothPrecisions)
 {
     struct Case
@@ -15,11 +17,15 @@ TEST(ZeroIfNegligible, BothPrecisions)
     for (const Case& c : cases)
     {
         EXPECT_EQ(ZeroIfNegligible(c.value), c.expected) << c.value;
-        EXPECT_EQ(ZeroIfNegligible(static_cast<float>(c.value)), static_cast<float>(c.expected)) << c.value;
+        // Single precision alike, except at the bound itself (below).
+        if (c.value != -1e-7)
+            EXPECT_EQ(ZeroIfNegligible(static_cast<float>(c.value)), static_cast<float>(c.expected)) << c.value;
     }
-    // The single-precision value nearest to 1e-7 is slightly larger than
-    // 1e-7 and is kept.
-    const float nearest = 1e-7f;
-    ASSERT_GT(static_cast<double>(nearest), 1e-7);
-    EXPECT_EQ(ZeroIfNegligible(nearest), nearest);
+    // The single-precision values nearest to 1e-7 and -1e-7 are slightly
+    // larger in magnitude than 1e-7 and are kept.
+    for (const float nearest : {1e-7f, -1e-7f})
+    {
+        ASSERT_GT(std::fabs(static_cast<double>(nearest)), 1e-7);
+        EXPECT_EQ(ZeroIfNegligible(nearest), nearest);
+    }
 }
