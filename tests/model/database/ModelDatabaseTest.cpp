@@ -6,6 +6,7 @@
 #include "ModelDbFixture.h"
 
 #include "app/core/RunLog.h"
+#include "app/core/SplashBanner.h"
 #include "cases/CaseDatabase.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
@@ -13,6 +14,7 @@
 #include "model/database/GenericQueries.h"
 #include "model/database/ModelDbReceipts.h"
 #include "model/database/ModelDbSql.h"
+#include "model/database/ProductBanner.h"
 #include "model/nonlinear/PropertyCalculation.h"
 #include "model/settings/SettingItem.h"
 #include "tables/DatabaseSubmodel.h"
@@ -582,6 +584,25 @@ TEST_F(ModelDatabaseTest, ExpertRulesIntoTheEnginesBuffers)
     const Read optional = read("EXPERT", 5, withMissing, mayBeAbsent);
     EXPECT_EQ(optional.result, 0);
     EXPECT_EQ(optional.values[2], -1.0f);
+}
+
+TEST(ProductBanner, ShownOnTheInstalledSplashScreenOnly)
+{
+    ShowProductBanner("Planner", "second", "third", 1998); // none installed: nothing happens
+    struct Recorder : ISplashBanner
+    {
+        std::vector<std::string> shown;
+        void ShowBanner(const CString& product, const CString& second, const CString& version, unsigned short first,
+                        unsigned short last, const CString& third) override
+        {
+            shown = {product.str(), second.str(), version.str(), std::to_string(first), std::to_string(last),
+                     third.str()};
+        }
+    } recorder;
+    SetSplashBanner(&recorder);
+    ShowProductBanner("Planner", "second", "third", 1998);
+    SetSplashBanner(nullptr);
+    EXPECT_EQ(recorder.shown, (std::vector<std::string>{"Planner", "second", "V12", "1998", "2020", "third"}));
 }
 
 TEST_F(ModelDatabaseTest, LoadTimeReaders)
