@@ -9,6 +9,7 @@
 
 #include "platform/afx/Types.h"
 
+#include <compare>
 #include <cstdarg>
 #include <string>
 #include <string_view>
@@ -109,6 +110,14 @@ public:
     friend bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
     friend bool operator>=(const CString& a, const char* b) { return a.Compare(b) >= 0; }
     friend bool operator>=(const char* a, const CString& b) { return b.Compare(a) <= 0; }
+    // The order by text for std::pair, std::tuple and every other user of
+    // <=>: without it they compare through the conversion to a pointer, that
+    // is by address.
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b)
+    {
+        const int c = a.Compare(b);
+        return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+    }
 
     // Extraction (arguments are clamped, never an error)
     CString Mid(int nFirst) const;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -194,6 +196,10 @@ TEST(CString, ComparisonOrdersBytesUnsignedAndGivesMinusOneZeroOne)
         EXPECT_EQ(a.Compare(r.b), r.compare) << r.a << " vs " << r.b;
         EXPECT_EQ(a.CompareNoCase(r.b), r.compareNoCase) << r.a << " vs " << r.b;
         EXPECT_EQ(a < CString(r.b), r.compare < 0) << r.a << " vs " << r.b;
+        // Pairs and tuples order by the text too, not by where it lies.
+        EXPECT_EQ(std::make_pair(a, 1) < std::make_pair(CString(r.b), 1), r.compare < 0) << r.a << " vs " << r.b;
+        EXPECT_EQ(std::make_tuple(1, CString(r.b)) > std::make_tuple(1, a), r.compare < 0) << r.a << " vs " << r.b;
+        EXPECT_EQ(std::make_pair(a, 1) == std::make_pair(CString(r.b), 1), r.compare == 0) << r.a << " vs " << r.b;
     }
     EXPECT_EQ(CString("abc").Compare(nullptr), 1);
     EXPECT_EQ(CString("").CompareNoCase(nullptr), 0);
