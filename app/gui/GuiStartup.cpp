@@ -1,6 +1,7 @@
 #include "app/gui/GuiStartup.h"
 
 #include "app/commands/ModelCommands.h"
+#include "app/commands/UserTools.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -12,6 +13,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
+#include "resources/CommandIds.h"
 #include "util/MessageBoxes.h"
 
 #include <QFileInfo>
@@ -106,12 +108,20 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     else if (!outcome.modelReopened)
         options.Model.Empty();
     frame->ModelChanged();
+    // The Tools menu's commands, and the tools that run at start-up (after
+    // the model opened, never under automation).
+    theApp.m_userTools.m_nFirstCommandId = static_cast<int>(ID_USER_TOOL_FIRST);
+    theApp.m_userTools.m_nMaxTools = static_cast<int>(ID_USER_TOOL_LAST - ID_USER_TOOL_FIRST + 1);
+    if (!theApp.m_bAutomated)
+        RunStartupTools(theApp.m_userTools);
     return frame;
 }
 
 int ShutDownWindow()
 {
     CDocTemplateRegistry::Get().Clear();
+    if (!theApp.m_bAutomated)
+        RunShutdownTools(theApp.m_userTools);
     const int status = ShutDownApplication();
     Services::Get().ResetToHeadless();
     return status;
