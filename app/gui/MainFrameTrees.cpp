@@ -12,9 +12,22 @@
 #include "resources/CommandIds.h"
 
 #include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QToolBar>
+
+namespace
+{
+// The printer whose page setup the program keeps while it runs.
+QPrinter& ProgramPrinter()
+{
+    // Made once and kept to the end of the process (never destroyed after the application).
+    static QPrinter* printer = new QPrinter;
+    return *printer;
+}
+} // namespace
 
 void CMainFrame::BuildModelTreeCommands()
 {
@@ -40,6 +53,16 @@ void CMainFrame::BuildModelTreeCommands()
     for (UINT id : {ID_TREE_ALT_S, ID_EXPAND_TREE, ID_COLLAPSE_TREE, ID_TREE_EDIT_LABEL})
         m_target.AddCommand(id, [this](UINT command) { m_trees.OnTreeCommand(command); },
                             [this](CCmdUI& ui) { ui.Enable(m_trees.IsModelTreeLoaded()); });
+
+    // Print Setup: the page setup of the program's printer.
+    m_target.AddCommand(
+        ID_FILE_PRINT_SETUP,
+        [this](UINT) {
+            QPageSetupDialog dialog(&ProgramPrinter(), this);
+            dialog.setObjectName(QStringLiteral("printSetupDialog"));
+            dialog.exec();
+        },
+        [](CCmdUI& ui) { ui.Enable(TRUE); });
 
     m_actions->SetDynamicList(ID_FILE_MRU_FIRST, []() { return RecentFileMenuItems(); });
     m_actions->SetDynamicList(ID_MODEL_MRU_FIRST, []() { return RecentModelMenuItems(); });
