@@ -4,8 +4,10 @@
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/ModelSelector.h"
+#include "app/gui/SplashWindow.h"
 #include "app/gui/ToolsDialog.h"
 #include "model/ProgramSettings.h"
+#include "model/database/ProductBanner.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/gui/CommandActions.h"
 #include "resources/CommandIds.h"
@@ -144,4 +146,22 @@ TEST_F(GuiTest, ToolsDialogEditsACopyKeptOnlyOnOk)
     EXPECT_EQ(tools.GetAt(1).m_strMenuText.str(), "&Environment");
     EXPECT_FALSE(tools.GetAt(1).m_bControlsExecution);
     EXPECT_EQ(tools.m_nMaxTools, 16);
+}
+
+TEST_F(RefineryGuiTest, SplashShowsTheBannerAndEndsWithStartUp)
+{
+    CSplashWindow splash;
+    SetSplashBanner(&splash);
+    ShowProductBanner("Tarvo Quor(TM)", "Refinery and petrochemical planning", "", 1985);
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.BannerText().contains(QStringLiteral("Tarvo Quor(TM)")));
+    EXPECT_TRUE(splash.BannerText().contains(QStringLiteral("V12")));
+    EXPECT_TRUE(splash.BannerText().contains(QStringLiteral("1985-")));
+    SetSplashBanner(nullptr);
+
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(GetSplashBanner(), nullptr) << "the start-up's splash is gone once the window is ready";
+    frame.reset();
+    ShutDownWindow();
 }
