@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class CUserToolList;
 class IRunObserver;
 
 // The program state the update rules read. CurrentAppCommandState() takes it
@@ -33,6 +34,9 @@ struct AppCommandState
     bool scheduleDocumentOpen = false;
     bool modelTxtExists = false;     // "Model.txt" in the model folder
     int userTools = 0;               // user tools in the Tools menu
+    int recentFiles = 0;             // entries of the recent-file list
+    int recentModels = 0;            // entries of the recent-model list
+    int localModels = 0;             // local models offered by Open Local Model File
 };
 
 AppCommandState CurrentAppCommandState();
@@ -76,6 +80,8 @@ struct AppCommandHooks
     IRunObserver* runObserver = nullptr;
     // The chart pane toggles: shows or hides the pane.
     std::function<void(UINT command, bool show)> showChartPane;
+    // Edit User Tools Menu: the "Tools" dialog over the list (changed only on OK).
+    std::function<void(CUserToolList& tools)> editUserTools;
 };
 
 class CAppCommands : public CCommandTarget

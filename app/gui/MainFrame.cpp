@@ -121,6 +121,7 @@ CMainFrame::CMainFrame()
         return entries;
     });
     BuildToolBar();
+    BuildModelTreeCommands();
 
     m_panes = new CStatusPanes(statusBar(), this);
     BuildDocks();
@@ -150,6 +151,7 @@ CMainFrame::~CMainFrame()
     hooks.runEnded = nullptr;
     hooks.runObserver = nullptr;
     hooks.chooseModelFolder = nullptr;
+    ReleaseModelTreeHooks();
 }
 
 void CMainFrame::BuildCommands()
@@ -316,8 +318,7 @@ void CMainFrame::RunEnded()
 
 void CMainFrame::ModelChanged()
 {
-    const CQuorWinGlobalOptions& options = GetProgramOptions();
-    SelectModelInCombo(options.Model);
+    ModelChangedTrees();
     ShowScheduleButtons();
     m_panes->ShowIdleText();
     m_panes->UpdatePanes();
@@ -326,12 +327,7 @@ void CMainFrame::ModelChanged()
 
 void CMainFrame::SelectModelInCombo(const CString& modelName)
 {
-    m_modelCombo->clear();
-    if (!modelName.IsEmpty())
-    {
-        m_modelCombo->addItem(ToQString(modelName));
-        m_modelCombo->setCurrentIndex(0);
-    }
+    m_trees.FillModelCombo(modelName, FALSE);
 }
 
 void CMainFrame::ShowScheduleButtons()
@@ -464,6 +460,7 @@ void CMainFrame::RestoreDefaultView()
     profile.WriteProfileString(kPlacementSection, kDockStateEntry, nullptr);
     setWindowState(Qt::WindowNoState);
     ApplyDefaultLayout();
+    m_trees.RestoreDefaultView();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
