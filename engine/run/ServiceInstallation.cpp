@@ -3,6 +3,7 @@
 #include "app/core/Services.h"
 #include "engine/ProgramStrings.h"
 #include "model/database/ModelDatabaseService.h"
+#include "results/collector/SolutionCollector.h"
 #include "results/export/ResultsServices.h"
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
@@ -17,4 +18,5 @@ void InstallServiceImplementations()
     InstallModelDatabaseService();
     Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
     InstallResultsServices();
+    InstallSolutionCollector();
 }

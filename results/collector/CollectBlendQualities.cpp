@@ -1,0 +1,16 @@
+// Blend qualities decoded from the specification rows, the blend report order.
+// Not built yet: the steps below make nothing.
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+
+void BuildBlendQualities(CCollectorContext&)
+{
+}
+
+void ResetBlendReportOrder(CCollectorContext&)
+{
+}
+
+void SetUserDefinedReportOrder(CCollectorContext&)
+{
+}

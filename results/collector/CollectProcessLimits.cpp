@@ -1,0 +1,12 @@
+// Process limits from proclim.dat.
+// Not built yet: the steps below make nothing.
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+
+void ProcessGlobalPROCLIM(CCollectorContext&)
+{
+}
+
+void SetProcLimMinMax(CCollectorContext&)
+{
+}

@@ -1,0 +1,8 @@
+// Blend recipes and blend quantities.
+// Not built yet: the steps below make nothing.
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+
+void BuildRecipes(CCollectorContext&)
+{
+}

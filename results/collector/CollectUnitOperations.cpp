@@ -1,0 +1,16 @@
+// Unit operations, crude units and group unit operations.
+// Not built yet: the steps below make nothing.
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+
+void BuildCrudeUnits(CCollectorContext&)
+{
+}
+
+void BuildUnitOps(CCollectorContext&)
+{
+}
+
+void BuildGroupUnitOps(CCollectorContext&)
+{
+}

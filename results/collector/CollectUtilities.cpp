@@ -1,0 +1,8 @@
+// Utility purchases and sales.
+// Not built yet: the steps below make nothing.
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+
+void BuildUtilities(CCollectorContext&)
+{
+}
