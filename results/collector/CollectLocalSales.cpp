@@ -11,6 +11,7 @@
 #include "results/objects/DbObjects.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -184,10 +185,13 @@ void BuildLocalSale(CCollectorContext& c)
                     const double f = vtw ? vtw->m_dValue : 1.0;
                     s->m_dPrice = row.volumeBasis != 0 ? price : price / f;
                     s->m_dVPrice = price;
+                    // The column joins the economic summary's columns unless
+                    // it is there already (costed and active, or priced before).
+                    const bool active = (col->m_values[1] != 0 && std::fabs(col->m_values[0]) > 1e-6) ||
+                                        c.m_results.m_salePriceOverride.count(col) != 0;
                     c.m_results.m_salePriceOverride[col] = s->m_dPrice;
-                    auto& active = v.primal.m_activeColumns;
-                    if (std::find(active.begin(), active.end(), col) == active.end())
-                        active.push_back(col);
+                    if (!active)
+                        v.primal.m_activeColumns.push_back(col);
                 }
                 s->m_dMarginal = col->m_values[4] / v.divisor;
                 s->m_dMax = col->m_values[3];

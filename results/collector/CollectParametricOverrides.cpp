@@ -6,7 +6,6 @@
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
-#include "util/MessageBoxes.h"
 
 void ReadParametricOverrides(CCollectorContext& c)
 {
@@ -26,7 +25,6 @@ void ReadParametricOverrides(CCollectorContext& c)
     }
     if (missing)
         return;
-    ShowWarning("Unable to read the file " + path + ": " + error, FALSE);
     c.HostMessage("Unable to read the file " + path + ": " + error, 1);
 }
 

@@ -7,7 +7,10 @@
 
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -198,10 +201,106 @@ void ReProcessPRowsForTransfers(CCollectorContext&)
 {
 }
 
-void SetStreamDescriptionsForDepots(CCollectorContext&)
+void SetStreamDescriptionsForDepots(CCollectorContext& c)
 {
+    for (auto& [depot, streams] : c.m_results.m_depotStreams)
+        for (const auto& s : streams)
+            if (const CDbStream* g = c.m_pModel->m_streams.Find(s->m_strName))
+                s->m_strDescription = g->m_strDescription;
 }
 
-void AddReportGroupsLocalCosts(CCollectorContext&)
+// Each plant's BUY and SELL: the report groups of its purchases and sales,
+// and its local cost (BUY COST) and price (SELL PRICE) of each stream and period.
+void AddReportGroupsLocalCosts(CCollectorContext& c)
 {
+    if (!c.m_export.m_pLocalModels)
+        return;
+    CDbCase& dbCase = c.Case();
+    CStringArray periodNames;
+    for (const CDbPeriod* p : c.RealPeriods())
+        if (!p->m_strName.IsEmpty())
+            periodNames.Add(p->m_strName);
+    for (int i = 0; i < c.m_export.m_pLocalModels->GetSize(); ++i)
+    {
+        CQuorModelFile* settings = c.m_export.m_pLocalModels->GetAt(i);
+        if (!settings)
+            continue;
+        const CDbNode* node = FindNodeByTag(dbCase, settings->m_strModelName);
+        if (!node)
+            continue;
+        CCollectedModel* plant = nullptr;
+        for (const auto& m : c.m_results.m_models)
+            if (m->m_nId == node->m_nId && m->m_strName == node->m_strTag)
+                plant = m.get();
+        if (!plant)
+            continue;
+        for (const auto& [table, valueColumn] : {std::pair<const char*, const char*>{"BUY", "COST"}, {"SELL", "PRICE"}})
+        {
+            CTableFilTable t;
+            if (!c.ReadTable(table, t, true, settings))
+                continue;
+            const bool buy = CString(table) == "BUY";
+            const int g = t.FindColumn("GROUP");
+            CPeriodIndexMap columns;
+            int base = -1;
+            if (t.FindPeriodColumns(periodNames, valueColumn, columns))
+            {
+                auto it = columns.find(CString());
+                base = it != columns.end() ? it->second : -1;
+            }
+            for (int r = 0; r < t.GetRowCount(); ++r)
+            {
+                const CDbStream* stream = plant->m_streams.Find(t.m_arrRowNames[r].Left(3));
+                if (!stream)
+                    continue;
+                const int group = IsCellPresent(t, r, g) ? static_cast<int>(CellValue(t, r, g)) : 9999;
+                const double v = IsCellPresent(t, r, base) ? CellValue(t, r, base) : 0.0;
+                for (CDbPeriod* period : c.RealPeriods())
+                {
+                    CCollectedPeriod& p = c.Results(*period);
+                    auto col = columns.find(period->m_strName);
+                    const double x = col != columns.end() && IsCellPresent(t, r, col->second)
+                                         ? static_cast<double>(CellValue(t, r, col->second))
+                                         : v;
+                    if (group != 9999)
+                    {
+                        if (buy)
+                        {
+                            if (const auto* list = p.m_records.Find<CDbTransaction>(PeriodLists::Purchase))
+                                for (const auto& pur : *list)
+                                    if (pur->m_nStreamId == stream->m_nId && pur->m_nNodeId == plant->m_nId)
+                                    {
+                                        pur->m_nReportGroup = group;
+                                        break;
+                                    }
+                        }
+                        else if (const auto* list = p.m_records.Find<CDbSale>(PeriodLists::Sale))
+                            for (const auto& market : dbCase.m_markets)
+                                for (const auto& sale : *list)
+                                    if (sale->m_nStreamId == stream->m_nId && sale->m_nNodeId == plant->m_nId &&
+                                        sale->m_nMarketId == market->m_nId)
+                                    {
+                                        sale->m_nReportGroup = group;
+                                        break;
+                                    }
+                    }
+                    if (base < 0)
+                        continue;
+                    auto& list = p.List<CDbLocalCostPrice>(PeriodLists::LocalCostPrice);
+                    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(plant->m_nId, stream->m_nId),
+                                               [](const auto& l, const std::pair<long, long>& k) {
+                                                   return std::make_pair(l->m_nModelId, l->m_nStreamId) < k;
+                                               });
+                    if (it == list.end() || (*it)->m_nModelId != plant->m_nId || (*it)->m_nStreamId != stream->m_nId)
+                    {
+                        auto l = std::make_unique<CDbLocalCostPrice>();
+                        l->m_nModelId = plant->m_nId;
+                        l->m_nStreamId = stream->m_nId;
+                        it = list.insert(it, std::move(l));
+                    }
+                    (buy ? (*it)->m_dLocalCost : (*it)->m_dLocalPrice) = x;
+                }
+            }
+        }
+    }
 }

@@ -91,7 +91,13 @@ bool CCollectorContext::ExtendedTags() const
 bool CCollectorContext::ReadTable(const CString& strTable, CTableFilTable& table, bool bReport,
                                   CQuorModelFile* pFrom) const
 {
-    return m_export.ReadFilTable(strTable, pFrom ? pFrom : &m_modelFile, table, bReport ? TRUE : FALSE) != FALSE;
+    // A table missing from the table map goes to the run log, not to a
+    // message box: a run collects case after case without anyone to answer.
+    if (m_export.ReadFilTable(strTable, pFrom ? pFrom : &m_modelFile, table, FALSE))
+        return true;
+    if (bReport)
+        WriteRunMessage("Entry for table " + strTable + " missing in table map. Regenerate matrix", RUNMSG_INFO);
+    return false;
 }
 
 CString CCollectorContext::StreamAlias(const CString& strName) const

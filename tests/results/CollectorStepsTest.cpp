@@ -99,11 +99,14 @@ TEST_F(CollectorTransactions, AParametricOverrideReplacesTheSalePriceAndABadFile
 
     // A value that is no number: the file is refused naming its line and the table's price stands.
     std::ofstream(m_home.path() / "STD" / "ParametricOverrides.dat") << "SZZZGAS 4x.5 * * MIN\n";
-    m_warnings.clear();
     ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
     EXPECT_EQ(Query("SELECT round(Price, 5), VPRICE FROM PrSale WHERE StreamID = 3"), "(62.5, 50.0)\n");
-    ASSERT_FALSE(m_warnings.empty());
-    EXPECT_NE(m_warnings.front().find("ParametricOverrides.dat"), std::string::npos) << m_warnings.front();
+    bool named = false;
+    if (auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog()))
+        for (const RunLogLine& line : log->GetLines())
+            named = named || (std::string(line.text.GetString()).find("ParametricOverrides.dat(1)") != std::string::npos &&
+                              line.severity == RUNMSG_WARNING);
+    EXPECT_TRUE(named);
 }
 
 TEST_F(CollectorTransactions, PenaltiesOfPenaltyDatByTypeWithTheirTotal)
