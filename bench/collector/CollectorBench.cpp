@@ -133,7 +133,7 @@ void BM_CollectGeneratedModel(benchmark::State& state)
         auto solution = MakeSolution(e, n);
         e.ClearTableMap(&model);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(CollectSolution(*solution, model));
+        benchmark::DoNotOptimize(collector::CollectSolution(*solution, model));
     }
     state.counters["streams"] = 2 * n;
     SetMessagePresenter(previous);

@@ -18,5 +18,5 @@ void InstallServiceImplementations()
     InstallModelDatabaseService();
     Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
     InstallResultsServices();
-    InstallSolutionCollector();
+    collector::InstallSolutionCollector();
 }

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace collector
+{
+
 BOOL CDbMaterialBalance::Write(const CRecordKeys& keys, const CString& strTable) const
 {
     return CResultRow(keys, strTable)
@@ -70,3 +73,5 @@ void BuildBalances(CCollectorContext& c)
                 .push_back(std::move(b));
         }
 }
+
+}  // namespace collector

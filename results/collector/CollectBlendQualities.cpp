@@ -3,6 +3,9 @@
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
+namespace collector
+{
+
 void BuildBlendQualities(CCollectorContext&)
 {
 }
@@ -14,3 +17,5 @@ void ResetBlendReportOrder(CCollectorContext&)
 void SetUserDefinedReportOrder(CCollectorContext&)
 {
 }
+
+}  // namespace collector

@@ -6,6 +6,9 @@
 #include "formats/TableFilTable.h"
 #include "results/objects/DbObjects.h"
 
+namespace collector
+{
+
 void BuildFixedCosts(CCollectorContext& c)
 {
     CTableFilTable t;
@@ -83,3 +86,5 @@ void BuildBound(CCollectorContext& c)
         }
     }
 }
+
+}  // namespace collector

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstring>
 
+namespace collector
+{
+
 namespace {
 
 bool Begins(const CString& strName, const char* pszPrefix)
@@ -235,3 +238,5 @@ void BuildEcoSum(CCollectorContext& c)
             Gather(c, v.results);
     }
 }
+
+}  // namespace collector

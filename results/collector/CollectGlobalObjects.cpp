@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstring>
 
+namespace collector
+{
+
 namespace {
 
 bool Begins(const CString& strName, const char* pszPrefix)
@@ -484,3 +487,5 @@ void BuildGlobalSale(CCollectorContext& c)
         }
     }
 }
+
+}  // namespace collector

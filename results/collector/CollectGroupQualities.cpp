@@ -3,6 +3,9 @@
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
+namespace collector
+{
+
 void BuildGroupQualities(CCollectorContext&)
 {
 }
@@ -10,3 +13,5 @@ void BuildGroupQualities(CCollectorContext&)
 void BuildGlobalGroupQualities(CCollectorContext&)
 {
 }
+
+}  // namespace collector

@@ -7,6 +7,9 @@
 #include "formats/TableFilTable.h"
 #include "results/objects/DbObjects.h"
 
+namespace collector
+{
+
 namespace {
 
 void AddToGroupEverywhere(CCollectorContext& c, const CDbGroup& group, const CDbStream& stream)
@@ -136,3 +139,5 @@ void BuildGroups(CCollectorContext& c)
     }
     c.m_pModel->m_groups.SortByName();
 }
+
+}  // namespace collector

@@ -3,6 +3,9 @@
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
+namespace collector
+{
+
 void BuildInventories(CCollectorContext&)
 {
 }
@@ -14,3 +17,5 @@ void BuildNodeInventories(CCollectorContext&)
 void BuildGroupInventoryQuantities(CCollectorContext&)
 {
 }
+
+}  // namespace collector

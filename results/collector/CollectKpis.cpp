@@ -14,6 +14,9 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace collector
+{
+
 namespace {
 
 class CDbKpi : public CDbRecord
@@ -204,3 +207,5 @@ bool BuildKpis(CCollectorContext& c)
     ReadSolutionKpis(c, c.m_modelFile, false);
     return !KpiList(c).empty();
 }
+
+}  // namespace collector

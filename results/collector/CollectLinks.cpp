@@ -3,6 +3,11 @@
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
+namespace collector
+{
+
 void BuildLinks(CCollectorContext&)
 {
 }
+
+}  // namespace collector

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+namespace collector
+{
+
 namespace {
 
 CDbQuality* FindOrAddQuality(CCollectorContext& c, const CString& strName)
@@ -445,3 +448,5 @@ void ReadWeightBasisQualities(CCollectorContext& c)
     if (list.empty())
         list = {"SUL", "BTU"};
 }
+
+}  // namespace collector

@@ -9,6 +9,9 @@
 #include "model/QuorModelFile.h"
 #include "results/objects/DbObjects.h"
 
+namespace collector
+{
+
 namespace {
 
 void SendPurchaseWarning(CCollectorContext& c, const CString& strTag)
@@ -114,3 +117,5 @@ void BuildLocalPurchase(CCollectorContext& c)
         }
     }
 }
+
+}  // namespace collector

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace collector
+{
+
 namespace {
 
 void PeriodNames(const CCollectorContext& c, CStringArray& names)
@@ -217,3 +220,5 @@ void BuildLocalSale(CCollectorContext& c)
         }
     }
 }
+
+}  // namespace collector

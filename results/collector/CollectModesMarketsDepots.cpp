@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+namespace collector
+{
+
 namespace {
 
 CString Alias(const CCollectorContext& c, TagKind kind, const CString& name)
@@ -104,3 +107,5 @@ bool BuildModesMarketsAndDepots(CCollectorContext& c)
     BuildGlobalStreamLookups(c);
     return true;
 }
+
+}  // namespace collector

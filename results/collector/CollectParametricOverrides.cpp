@@ -7,6 +7,9 @@
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
 
+namespace collector
+{
+
 void ReadParametricOverrides(CCollectorContext& c)
 {
     CCollectedSolution& r = c.m_results;
@@ -35,3 +38,5 @@ bool FindParametricOverride(const CCollectorContext& c, const char* pszName, con
         return false;
     return c.m_results.m_overrides.Find(pszName, pszPeriod, pszModelCode, pszKind, value);
 }
+
+}  // namespace collector

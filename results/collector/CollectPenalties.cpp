@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace collector
+{
+
 namespace {
 
 CString TagAt(const CString& strName, int nPos)
@@ -219,3 +222,5 @@ void BuildPenalty(CCollectorContext& c)
         total->m_dActivity = -sum;
     }
 }
+
+}  // namespace collector

@@ -3,6 +3,9 @@
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
+namespace collector
+{
+
 void ProcessGlobalPROCLIM(CCollectorContext&)
 {
 }
@@ -10,3 +13,5 @@ void ProcessGlobalPROCLIM(CCollectorContext&)
 void SetProcLimMinMax(CCollectorContext&)
 {
 }
+
+}  // namespace collector

@@ -11,6 +11,9 @@
 #include "tables/TableSourceList.h"
 #include "tables/worksheet/WksFile.h"
 
+namespace collector
+{
+
 namespace {
 
 // Writes one PrReportRow row for every (report row, matching definition) pair of its period.
@@ -124,3 +127,5 @@ void BuildReportRows(CCollectorContext& c)
         }
     }
 }
+
+}  // namespace collector

@@ -3,6 +3,9 @@
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
+namespace collector
+{
+
 void ReadRecursionFile(CCollectorContext&)
 {
 }
@@ -10,3 +13,5 @@ void ReadRecursionFile(CCollectorContext&)
 void BuildStreamQualities(CCollectorContext&)
 {
 }
+
+}  // namespace collector

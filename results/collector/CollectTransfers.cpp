@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+namespace collector
+{
+
 namespace {
 
 const CDbNode* FindNodeByTag(const CDbCase& dbCase, const CString& strTag)
@@ -304,3 +307,5 @@ void AddReportGroupsLocalCosts(CCollectorContext& c)
         }
     }
 }
+
+}  // namespace collector

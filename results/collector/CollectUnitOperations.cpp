@@ -3,6 +3,9 @@
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
+namespace collector
+{
+
 void BuildCrudeUnits(CCollectorContext&)
 {
 }
@@ -14,3 +17,5 @@ void BuildUnitOps(CCollectorContext&)
 void BuildGroupUnitOps(CCollectorContext&)
 {
 }
+
+}  // namespace collector

@@ -10,6 +10,9 @@
 #include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
 
+namespace collector
+{
+
 namespace {
 
 double Stored(double value)
@@ -178,3 +181,5 @@ void ConvertWeightBalanceMarginals(CCollectorContext& c)
         }
     }
 }
+
+}  // namespace collector

@@ -3,6 +3,9 @@
 #include "results/collector/CollectedSolution.h"
 #include "results/objects/DbObjects.h"
 
+namespace collector
+{
+
 long NameKey(const CString& strName)
 {
     const int n = strName.GetLength();
@@ -483,3 +486,5 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
     }
     return TRUE;
 }
+
+}  // namespace collector

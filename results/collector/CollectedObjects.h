@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+namespace collector
+{
+
 constexpr double kUnset = 1e30;
 
 // The integer key of a name: for 1 to 3 characters the sum of each
@@ -467,3 +470,5 @@ inline const char* const OutflowLinks = "outflow links";
 inline const char* const UtilityInflowLinks = "utility inflow links";
 inline const char* const UtilityOutflowLinks = "utility outflow links";
 }  // namespace PeriodLists
+
+}  // namespace collector

@@ -13,6 +13,9 @@
 
 class CDbPeriod;
 
+namespace collector
+{
+
 // One collected model.
 class CCollectedModel
 {
@@ -113,3 +116,5 @@ public:
     // Sale price overrides of LP columns (0 as read).
     std::map<const CDbPrimal*, double> m_salePriceOverride;
 };
+
+}  // namespace collector

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <exception>
 
+namespace collector
+{
+
 namespace {
 
 ReportWriterObjectsBuilder& RwBuilder()
@@ -493,3 +496,5 @@ void SetReportWriterObjectsBuilder(ReportWriterObjectsBuilder builder)
 {
     RwBuilder() = std::move(builder);
 }
+
+}  // namespace collector

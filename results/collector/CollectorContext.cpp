@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+namespace collector
+{
+
 namespace {
 
 bool IsPeriodicType(long nType)
@@ -195,3 +198,5 @@ CString RowText(const CTableFilTable& table, int nRow, int nMax)
     CString text = table.m_arrRowTexts[nRow];
     return nMax > 0 ? text.Left(nMax) : text;
 }
+
+}  // namespace collector

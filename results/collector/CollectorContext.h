@@ -24,6 +24,9 @@ class CQuorDbExport;
 class CQuorModelFile;
 class CTableFilTable;
 
+namespace collector
+{
+
 // One real period of the case as a builder's period loop sees it.
 struct CCollectedPeriodVisit
 {
@@ -126,3 +129,5 @@ bool IsCellPresent(const CTableFilTable& table, int nRow, int nColumn);
 // texts, else empty.
 CString RowText(const CTableFilTable& table, int nRow, int nMax = 0);
 bool HasRowTexts(const CTableFilTable& table);
+
+}  // namespace collector

@@ -5,6 +5,9 @@
 // the sequence; a missing table skips its section.
 #pragma once
 
+namespace collector
+{
+
 class CCollectorContext;
 
 // CollectParametricOverrides.cpp: reads ParametricOverrides.dat once per solution.
@@ -91,3 +94,5 @@ void BuildCapacityLimits(CCollectorContext& c);
 // CollectProcessLimits.cpp
 void ProcessGlobalPROCLIM(CCollectorContext& c);
 void SetProcLimMinMax(CCollectorContext& c);
+
+}  // namespace collector

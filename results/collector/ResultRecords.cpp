@@ -4,6 +4,9 @@
 #include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
 
+namespace collector
+{
+
 CResultRow::CResultRow(const CRecordKeys& keys, const CString& strTable) : m_keys(keys)
 {
     CQuorDbExport* e = keys.pExport;
@@ -65,3 +68,5 @@ BOOL CRecordLists::WriteAll(const CRecordKeys& keys) const
             return FALSE;
     return TRUE;
 }
+
+}  // namespace collector

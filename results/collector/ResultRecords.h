@@ -25,6 +25,9 @@
 class CQuorDbExport;
 class COpenResultsTable;
 
+namespace collector
+{
+
 // Where a row goes: the export, the table and the keys every row carries.
 struct CRecordKeys
 {
@@ -132,3 +135,5 @@ private:
     std::map<std::string, std::unique_ptr<ListBase>> m_lists;
     std::vector<std::string> m_order;
 };
+
+}  // namespace collector

@@ -9,10 +9,14 @@
 
 #include <functional>
 
-class CCollectorContext;
-class CCollectedSolution;
 class CDbSolution;
 class CQuorModelFile;
+
+namespace collector
+{
+
+class CCollectorContext;
+class CCollectedSolution;
 
 // Collects every model of the case: each local model of a global model first
 // (in the export's local-model order), then the global model itself; a single
@@ -33,3 +37,5 @@ void InstallSolutionCollector();
 // records; until one is installed the step only logs that none are built.
 using ReportWriterObjectsBuilder = std::function<void(CCollectorContext&)>;
 void SetReportWriterObjectsBuilder(ReportWriterObjectsBuilder builder);
+
+}  // namespace collector

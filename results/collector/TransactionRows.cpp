@@ -4,6 +4,9 @@
 
 #include "formats/TableFilTable.h"
 
+namespace collector
+{
+
 CTransactionColumns::CTransactionColumns(const CTableFilTable& table, bool bReportGroups)
     : m_nVol(table.FindColumn("VOL")), m_nWgt(table.FindColumn("WGT")),
       m_nGroup(bReportGroups ? table.FindColumn("GROUP") : -1)
@@ -42,3 +45,5 @@ double LinkValue(CCollectedPeriod& period, const CDbStream& stream, long nModelI
     const double f = vtw ? vtw->m_dValue : 1.0;
     return nRowBasis != 0 ? dActivity * f : dActivity / f;
 }
+
+}  // namespace collector

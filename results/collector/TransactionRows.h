@@ -8,6 +8,9 @@
 
 class CTableFilTable;
 
+namespace collector
+{
+
 struct CTransactionRow
 {
     int reportGroup = 9999;
@@ -34,3 +37,5 @@ std::unique_ptr<CDbLink> MakeLink(int nUnitType, long nStream, double dValue);
 // in the period (1.0 without one) when the row's basis differs.
 double LinkValue(CCollectedPeriod& period, const CDbStream& stream, long nModelId, double dActivity, int nRowBasis,
                  bool bVolBasis);
+
+}  // namespace collector

@@ -1,5 +1,8 @@
 #include "results/collector/TransferObjects.h"
 
+namespace collector
+{
+
 BOOL CDbTransfer::Write(const CRecordKeys& keys, const CString& strTable) const
 {
     return CResultRow(keys, strTable)
@@ -98,3 +101,5 @@ void ComputeTransferEconomics(const CCollectedModel& model, CCollectedPeriod& pe
         purchases->m_dActivity = -sum - localCost;
     }
 }
+
+}  // namespace collector

@@ -6,6 +6,9 @@
 
 #include "results/collector/CollectedSolution.h"
 
+namespace collector
+{
+
 class CDbTransfer : public CDbRecord
 {
 public:
@@ -42,3 +45,5 @@ public:
 // Types 15, 16, 8 and 7 of a local model's economic summary in the period
 // from its transfers, sales and purchases.
 void ComputeTransferEconomics(const CCollectedModel& model, CCollectedPeriod& period);
+
+}  // namespace collector

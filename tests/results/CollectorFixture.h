@@ -84,13 +84,13 @@ protected:
         m_model.m_settings.m_ModelTables.SetValue(40);
         m_export.m_strBaseDirectory = CString(m_home.str().c_str());
         m_export.m_pMainModel = &m_model;
-        InstallSolutionCollector();
+        collector::InstallSolutionCollector();
     }
     void TearDown() override
     {
         m_export.CloseDatabases();
         CDbManager::SetSolutionCollector({});
-        SetReportWriterObjectsBuilder({});
+        collector::SetReportWriterObjectsBuilder({});
         SetMessagePresenter(m_previous);
     }
 

@@ -147,8 +147,8 @@ protected:
         }
         m_solution->m_primalNodes.push_back(std::move(node));
     }
-    CCollectedSolution& Results() { return static_cast<CCollectedSolution&>(*m_solution->m_pCollected); }
-    CCollectedPeriod& Period() { return Results().Period(*m_solution->m_cases.front()->m_periods.front()); }
+    collector::CCollectedSolution& Results() { return static_cast<collector::CCollectedSolution&>(*m_solution->m_pCollected); }
+    collector::CCollectedPeriod& Period() { return Results().Period(*m_solution->m_cases.front()->m_periods.front()); }
     long NodeId(const char* name) { return m_solution->m_cases.front()->FindNode(name)->m_nId; }
 
     testsupport::TempFolder m_home{"collector-global"};
@@ -164,7 +164,7 @@ protected:
 
 TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEconomics)
 {
-    ASSERT_TRUE(CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
     // Nodes: the dummy, plants A and B in collection order, the global model, the depot.
     const long a = NodeId("A"), b = NodeId("B"), global = NodeId(""), depot = NodeId("D");
     EXPECT_EQ(a, 1);
@@ -173,7 +173,7 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
     EXPECT_EQ(depot, 4);
 
     // Each plant's sale: (VPRICE 50 - its DEMALLOC cost) / the plant's factor 0.8.
-    const auto* sales = Period().m_records.Find<CDbSale>(PeriodLists::Sale);
+    const auto* sales = Period().m_records.Find<collector::CDbSale>(collector::PeriodLists::Sale);
     ASSERT_NE(sales, nullptr);
     ASSERT_EQ(sales->size(), 2u);
     for (const auto& s : *sales)
@@ -188,10 +188,10 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
 
     // The route GASAB: from A's GAS to B's GAS, its cost the negated column
     // cost; the row holding "." is skipped.
-    const auto* transfers = Period().m_records.Find<CDbTransfer>(PeriodLists::Transfer);
+    const auto* transfers = Period().m_records.Find<collector::CDbTransfer>(collector::PeriodLists::Transfer);
     ASSERT_NE(transfers, nullptr);
     ASSERT_EQ(transfers->size(), 1u);
-    const CDbTransfer& t = *transfers->front();
+    const collector::CDbTransfer& t = *transfers->front();
     EXPECT_EQ(t.m_nNodeFrom, a);
     EXPECT_EQ(t.m_nNodeTo, b);
     EXPECT_EQ(t.m_nFromStreamId, 1);
@@ -205,7 +205,7 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
     // Transfer economics with SOURCE 50: B pays half the cost of what it
     // receives, A half of what it ships; A's sales and the local price of
     // what it ships in type 8, B's local cost of what it receives in type 7.
-    CCollectedPeriod& p = Period();
+    collector::CCollectedPeriod& p = Period();
     EXPECT_DOUBLE_EQ(p.FindEcoSum(b, 15)->m_dActivity, -3.0);
     EXPECT_DOUBLE_EQ(p.FindEcoSum(a, 16)->m_dActivity, -3.0);
     EXPECT_NEAR(p.FindEcoSum(a, 8)->m_dActivity, 6 * 52.5 + 3 * 45, 1e-4);
@@ -269,7 +269,7 @@ protected:
         }
         m_solution->m_primalNodes.push_back(std::move(node));
     }
-    CCollectedPeriod& PeriodNamed(const char* name)
+    collector::CCollectedPeriod& PeriodNamed(const char* name)
     {
         return Results().Period(*m_solution->m_cases.front()->FindPeriod(name));
     }
@@ -279,12 +279,12 @@ protected:
 
 TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPeriodsEntrySkipped)
 {
-    ASSERT_TRUE(CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
     for (auto [name, days] : {std::pair{"A", 10.0}, {"B", 20.0}})
     {
         SCOPED_TRACE(name);
-        CCollectedPeriod& p = PeriodNamed(name);
-        const auto* purchases = p.m_records.Find<CDbTransaction>(PeriodLists::Purchase);
+        collector::CCollectedPeriod& p = PeriodNamed(name);
+        const auto* purchases = p.m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase);
         ASSERT_NE(purchases, nullptr);
         ASSERT_EQ(purchases->size(), 1u);
         EXPECT_DOUBLE_EQ(purchases->front()->m_dMarginal, 60.0 / days);
@@ -296,5 +296,5 @@ TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPerio
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 7)->m_dActivity, -300.0);
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 8)->m_dActivity, 480.0);
     }
-    EXPECT_EQ(PeriodNamed(".").m_records.Find<CDbTransaction>(PeriodLists::Purchase), nullptr);
+    EXPECT_EQ(PeriodNamed(".").m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase), nullptr);
 }

@@ -148,7 +148,7 @@ TEST_F(CollectorTransactions, PenaltiesOfPenaltyDatByTypeWithTheirTotal)
 
 TEST_F(CollectorTransactions, AFailureInsideAStepFailsTheCaseNamingTheStep)
 {
-    SetReportWriterObjectsBuilder([](CCollectorContext&) { throw new CInvalidArgException(); });
+    collector::SetReportWriterObjectsBuilder([](collector::CCollectorContext&) { throw new CInvalidArgException(); });
     EXPECT_FALSE(ExportCase());
     const std::string why = m_export.GetLastError().GetString();
     EXPECT_NE(why.find("BuildRwObjects"), std::string::npos) << why;
