@@ -5,6 +5,7 @@
 #include "model/database/ModelDatabaseService.h"
 #include "results/collector/SolutionCollector.h"
 #include "results/export/ResultsServices.h"
+#include "results/sqlstore/SqlStoreService.h"
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
 
@@ -19,4 +20,5 @@ void InstallServiceImplementations()
     Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
     InstallResultsServices();
     collector::InstallSolutionCollector();
+    InstallSqlServerStore();
 }
