@@ -94,12 +94,12 @@ bool CCollectorContext::ExtendedTags() const
 bool CCollectorContext::ReadTable(const CString& strTable, CTableFilTable& table, bool bReport,
                                   CQuorModelFile* pFrom) const
 {
-    // A table missing from the table map goes to the run log, not to a
+    // A table missing from the table map goes to the export's log, not to a
     // message box: a run collects case after case without anyone to answer.
     if (m_export.ReadFilTable(strTable, pFrom ? pFrom : &m_modelFile, table, FALSE))
         return true;
     if (bReport)
-        WriteRunMessage("Entry for table " + strTable + " missing in table map. Regenerate matrix", RUNMSG_INFO);
+        m_export.LogExport("Entry for table " + strTable + " missing in table map. Regenerate matrix\n");
     return false;
 }
 
