@@ -3,6 +3,7 @@
 #include "app/commands/ModelCommands.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "engine/run/StandardModelRun.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -418,9 +419,12 @@ void CAppCommands::OnStartExecution()
                           " model runs are not available in this build (only standard models run yet).",
                       true);
     }
+    CRunRequest request;
+    if (m_hooks.chooseRun && !m_hooks.chooseRun(request))
+        return;
     if (m_hooks.runStarting)
         m_hooks.runStarting();
-    RunCurrentStandardModel(m_hooks.runObserver);
+    RunCurrentStandardModel(m_hooks.runObserver, &request);
     if (m_hooks.runEnded)
         m_hooks.runEnded();
 }

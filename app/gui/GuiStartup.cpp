@@ -12,6 +12,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
+#include "util/gui/QuorTxtView.h"
 #include "util/MessageBoxes.h"
 
 #include <QFileInfo>
@@ -86,6 +87,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 
     auto frame = std::make_unique<CMainFrame>();
     frame->InstallServices();
+    RegisterTextWindows(&frame->Router());
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)
         ShowWarning(warning);
