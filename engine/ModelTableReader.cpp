@@ -208,7 +208,10 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
     {
         const CString& path = paths[i];
         const CString sheet = i < sheets.GetSize() ? sheets[i] : CString();
-        if (!SourceFileExists(path))
+        // A workbook held open from the table before is there: only a file not
+        // yet open needs the (case-insensitive, hence costly) existence check.
+        WksFile* wks = WksFindCachedFile(path, sheet);
+        if (!wks && !SourceFileExists(path))
         {
             CString message;
             AfxFormatString1(message, kIdsTableFileMissing, path.GetString());
@@ -227,7 +230,6 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
         }
 
         std::unique_ptr<WksFile> owned;
-        WksFile* wks = WksFindCachedFile(path, sheet);
         if (wks)
         {
             wks->WksSelectSheet(sheet);

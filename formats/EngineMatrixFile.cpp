@@ -4,13 +4,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace formats {
 namespace {
 
-std::string RightPadded(const std::string& s, std::size_t width)
+void AppendRightPadded(std::string& out, std::string_view s, std::size_t width)
 {
-    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+    out += s;
+    if (s.size() < width)
+        out.append(width - s.size(), ' ');
 }
 
 std::string LeftPadded(const std::string& s, std::size_t width)
@@ -18,14 +21,27 @@ std::string LeftPadded(const std::string& s, std::size_t width)
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-void AppendValueRecord(std::string& out, const char* set, const std::string& name, double value)
+// The value right-aligned in 12 characters, appended without a temporary.
+void AppendValue(std::string& out, double value)
+{
+    char buf[48];
+    std::size_t n = 1;
+    buf[0] = '0';
+    if (value != 0)
+        n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 9).ptr - buf);
+    if (n < 12)
+        out.append(12 - n, ' ');
+    out.append(buf, n);
+}
+
+void AppendValueRecord(std::string& out, std::string_view set, std::string_view name, double value)
 {
     out += "    ";
-    out += RightPadded(set, 9);
+    AppendRightPadded(out, set, 9);
     out += ' ';
-    out += RightPadded(name, 9);
+    AppendRightPadded(out, name, 9);
     out += ' ';
-    out += FormatEngineMatrixValue(value);
+    AppendValue(out, value);
     out += '\n';
 }
 
@@ -34,11 +50,11 @@ void AppendBound(std::string& out, const char* type, const std::string& column, 
     out += ' ';
     out += type;
     out += " BND1      ";
-    out += RightPadded(column, 9);
+    AppendRightPadded(out, column, 9);
     if (value != nullptr)
     {
         out += ' ';
-        out += FormatEngineMatrixValue(*value);
+        AppendValue(out, *value);
     }
     out += '\n';
 }
@@ -47,11 +63,9 @@ void AppendBound(std::string& out, const char* type, const std::string& column, 
 
 std::string FormatEngineMatrixValue(double value)
 {
-    if (value == 0)
-        return LeftPadded("0", 12);
-    char buf[48];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 9);
-    return LeftPadded(std::string(buf, r.ptr), 12);
+    std::string out;
+    AppendValue(out, value);
+    return out;
 }
 
 std::string FormatEngineMatrix(const EngineMatrix& m)
@@ -77,11 +91,11 @@ std::string FormatEngineMatrix(const EngineMatrix& m)
         if (c.entries.empty())
         {
             // A column without coefficients still has to exist for its bounds.
-            AppendValueRecord(out, c.name.c_str(), m.rows.empty() ? std::string("OBJFN") : m.rows[0].name, 0.0);
+            AppendValueRecord(out, c.name, m.rows.empty() ? std::string_view("OBJFN") : std::string_view(m.rows[0].name), 0.0);
             continue;
         }
         for (const auto& [row, value] : c.entries)
-            AppendValueRecord(out, c.name.c_str(), m.rows[static_cast<std::size_t>(row)].name, value);
+            AppendValueRecord(out, c.name, m.rows[static_cast<std::size_t>(row)].name, value);
     }
     out += "RHS\n";
     for (const EngineMatrixRow& r : m.rows)

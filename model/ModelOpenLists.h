@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/LocalModel.h"
+#include "model/PerCaseTables.h"
 #include "model/QuorPeriod.h"
 #include "model/SubmodelText.h"
 #include "platform/afx/PtrArray.h"
@@ -46,6 +47,9 @@ public:
     CStringArray m_conversionFiles;
     // MODELGUID of a main model kept in a model database; empty otherwise.
     CString m_strModelGuid;
+    // The rows of the main model's PERCASE table (models that are not
+    // periodic), read when the local models are loaded.
+    CPerCaseList m_perCaseRows{TRUE};
 
     CLocalModel* FindByCode(const CString& strCode) const;
     // The model file of that model name (ignoring case when bNoCase), or null.

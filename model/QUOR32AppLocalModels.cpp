@@ -117,6 +117,7 @@ void CQUOR32App::LoadLocalModels()
     CLocalModelLists& lists = GetLocalModelLists(*this);
 
     InitRecursionMode();
+    lists.m_perCaseRows.DeleteAll();
     lists.m_localModelCodes.RemoveAll();
     lists.m_localModelNames.RemoveAll();
     lists.m_reportedLocalModelNames.RemoveAll();
@@ -143,6 +144,9 @@ void CQUOR32App::LoadLocalModels()
     }
     ReadModelGuidFromModelDatabase(*this, model);
     ReadPeriodsTable();
+    const int modelType = model.m_settings.m_ModelType.GetValue();
+    if (modelType == MODELTYPE_STANDARD || modelType == MODELTYPE_GLOBAL)
+        ReadPerCaseTables(model, nullptr, lists.m_perCaseRows);
     ReadSubmodelTexts();
     ReleaseWksFileCache();
 }

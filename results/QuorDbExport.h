@@ -241,6 +241,18 @@ public:
     // The export log of the case: the steps of the fill and the write.
     std::vector<CString> m_exportLog;
     void LogExport(const CString& strLine) { m_exportLog.push_back(strLine); }
+    // The run identifier of the legacy result tables (QRLINKS.RUNID) and the
+    // model's GUID text (PrModel.ModelGUID).
+    CString m_strRunId;
+    CString m_strModelGuid;
+    // The engine's messages of the run (PrErrorMessage), in the order reported.
+    struct CEngineMessage
+    {
+        CString m_strCode;
+        CString m_strText;
+        CString m_strModel;
+    };
+    std::vector<CEngineMessage> m_engineMessages;
     // The run-log folder option; empty: the base directory.
     CString m_strLogDirectory;
     // The connection text of an ODBC results source; empty: SQLite files.

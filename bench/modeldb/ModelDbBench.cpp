@@ -1,6 +1,7 @@
 // Reading a generated database model through the engine's table request
 // against the same statements in the sqlite3 program: BLNALL with 20,000
-// quality cells (200 components x 100 qualities) and BUY with 2,000 rows.
+// quality cells (200 components x 100 qualities), BUY with 2,000 rows and
+// 300 submodel tables of 200 rows each.
 // The goal: the request takes at most twice the sqlite3 program's time.
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,15 @@ const std::filesystem::path kDir = std::filesystem::temp_directory_path() / "quo
 constexpr int kMaterials = 200;
 constexpr int kQualities = 100;
 constexpr int kPurchases = 2000;
+constexpr int kSubmodels = 300;
+constexpr int kSubmodelRows = 200;
+
+std::string SubmodelTag(int s)
+{
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "S%03d", s);
+    return tag;
+}
 
 void Generate()
 {
@@ -42,6 +52,16 @@ void Generate()
         for (int q = 1; q <= kQualities; ++q)
             out << "INSERT INTO EE_BLENDCOMPONENTQUALITIES VALUES (1, 0, " << m << ", 0, " << q << ", " << m * 0.01 + q
                 << ");\n";
+    out << "INSERT INTO EC_ROWPREFIXMATERIAL VALUES (1, 'V');\n";
+    for (int s = 0; s < kSubmodels; ++s)
+    {
+        out << "INSERT INTO EE_SUBMODELS VALUES (1, " << s << ", '" << SubmodelTag(s) << "', 'Submodel', NULL, " << s
+            << ", NULL, NULL, NULL);\n";
+        for (int r = 1; r <= kSubmodelRows; ++r)
+            out << "INSERT INTO EE_ROWNAMEMATERIAL VALUES (1, " << s << ", " << r << ", 1, " << r
+                << ", 'Row');\nINSERT INTO EE_SUBMODELMATERIAL VALUES (1, " << s << ", " << r << ", " << (r % 20 + 1)
+                << ", " << r * 0.5 << ", 0);\n";
+    }
     out << "COMMIT;\n";
     out.close();
     const std::filesystem::path db = kDir / "model.db";
@@ -119,8 +139,55 @@ void BM_BuyInSqlite(benchmark::State& state)
                        "AND T.MODELID=1 ORDER BY M.REPORTORDER;");
 }
 
+void BM_SubmodelTablesThroughRequest(benchmark::State& state)
+{
+    SetUpModel();
+    std::vector<char> rowKeys(kSubmodelRows * 8), columnKeys(20 * 8), texts(kSubmodelRows * 24);
+    std::vector<float> values(kSubmodelRows * 20);
+    char e1[8], e2[8];
+    const std::string modelName(256, ' ');
+    for (auto _ : state)
+        for (int s = 0; s < kSubmodels; ++s)
+        {
+            std::string name = SubmodelTag(s);
+            name.resize(8, ' ');
+            int r = 0, c = 0, t = 0;
+            if (ReadModelTable(name.c_str(), modelName.c_str(), kSubmodelRows, 20, kSubmodelRows * 20, 8, 8, 24, &r,
+                               &c, &t, rowKeys.data(), columnKeys.data(), texts.data(), values.data(), e1, e2,
+                               0) != 0 ||
+                r != kSubmodelRows)
+                state.SkipWithError("the table request failed");
+        }
+}
+void BM_SubmodelTablesInSqlite(benchmark::State& state)
+{
+    SetUpModel();
+    const std::filesystem::path script = kDir / "submodels.sql";
+    {
+        std::ofstream out(script);
+        for (int s = 0; s < kSubmodels; ++s)
+            out << "SELECT (PX.PREFIX || ':' || M.MATERIALTAG), R.DESCRIPTION FROM EE_ROWNAMEMATERIAL R, "
+                   "EC_ROWPREFIXMATERIAL PX, EE_MATERIALS M WHERE R.PREFIXID = PX.PREFIXID AND R.MATERIALID = "
+                   "M.MATERIALID AND R.MODELID = M.MODELID AND R.MODELID=1 AND R.SUBMODELID="
+                << s
+                << ";\nSELECT V.CASEID, (PX.PREFIX || ':' || M.MATERIALTAG), MC.MATERIALTAG, V.SUBMODELVALUE FROM "
+                   "EE_ROWNAMEMATERIAL R, EC_ROWPREFIXMATERIAL PX, EE_MATERIALS M, EE_SUBMODELMATERIAL V, "
+                   "EE_MATERIALS MC WHERE R.PREFIXID = PX.PREFIXID AND R.MATERIALID = M.MATERIALID AND R.MODELID = "
+                   "M.MODELID AND V.SUBMODELID = R.SUBMODELID AND V.ROWNAMEID = R.ROWNAMEID AND V.MODELID = "
+                   "R.MODELID AND V.MATERIALID = MC.MATERIALID AND V.MODELID = MC.MODELID AND R.MODELID=1 AND "
+                   "R.SUBMODELID="
+                << s << ";\n";
+    }
+    const std::string command =
+        "sqlite3 '" + (kDir / "model.db").string() + "' < '" + script.string() + "' > /dev/null";
+    for (auto _ : state)
+        std::system(command.c_str());
+}
+
 } // namespace
 
+BENCHMARK(BM_SubmodelTablesThroughRequest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubmodelTablesInSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlnallThroughRequest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlnallInSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuyThroughRequest)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,9 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "solvers/matrix/MatrixListingReport.h"
+#include "solvers/tags/ExtendedTagProcessor.h"
+#include "solvers/tags/ExtendedTagRunCalls.h"
 #include "util/FileUtils.h"
 
 #include <chrono>
@@ -91,6 +94,38 @@ void WriteCaseDocumentor(const CQuorModelFile& model, const CString& path, CVali
     else
         WriteRunMessage("The case documentor could not be written: " + CString(error.c_str()), RUNMSG_ERROR);
 }
+// The listing of a model with extended tags: the matrix is generated under
+// the tags, its extended-tag copies are written, and the HTML listing reads
+// the copy that the listing's matrix setting selects.
+BOOL WriteExtendedTagListing(const CString& folder, const std::string& name, const CValidationChoices& choices,
+                             CValidationReport& report)
+{
+    try
+    {
+        if (!PrepareExtendedTags(theApp))
+        {
+            report.failure = "Execution aborted: the reference tables of the extended tags could not be read";
+            return FALSE;
+        }
+    }
+    catch (const CTagCodeSpaceExhausted& e)
+    {
+        report.failure = CString("Execution aborted: ") + e.what();
+        return FALSE;
+    }
+    WriteRunMessage("The matrix is generated for its listing", RUNMSG_INFO);
+    if (!EngineStep(runengine::Generate(name), "QUORMG1", report))
+        return FALSE;
+    SortDictionaries(theApp);
+    WriteExtendedTagMatrixCopies(theApp, folder);
+    CMatrixListingReport listing(choices.listingFile + ".htm", choices.bcdSource ? TRUE : FALSE);
+    if (listing.OpenOutput())
+    {
+        listing.WriteDocument(false);
+        report.written.push_back(listing.GetOutputPath());
+    }
+    return TRUE;
+}
 } // namespace
 
 CValidationChoices ValidationChoicesFromSettings(const CModelSettingValues& s)
@@ -165,7 +200,7 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
     if (ok && choices.matrixListing)
     {
         if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
-            ReportNotAvailable("The HTML matrix listing of extended tags", "the matrix listing");
+            ok = WriteExtendedTagListing(folder, name, choices, report);
         else
         {
             const CString listing = InFolder(folder, choices.listingFile, ".lst");

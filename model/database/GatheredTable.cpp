@@ -30,3 +30,20 @@ int CGatheredTable::FindColumn(const CString& key) const
     auto it = m_columnIndex.find(key.str());
     return it == m_columnIndex.end() ? -1 : it->second;
 }
+
+int CGatheredTable::AppendRow(const CString& key, const CString& text)
+{
+    const int index = static_cast<int>(m_rowKeys.size());
+    m_rowIndex.emplace(key.str(), index);
+    m_rowKeys.push_back(key);
+    m_rowTexts.push_back(text);
+    return index;
+}
+
+int CGatheredTable::AppendColumn(const CString& key)
+{
+    const int index = static_cast<int>(m_columnKeys.size());
+    m_columnIndex.emplace(key.str(), index);
+    m_columnKeys.push_back(key);
+    return index;
+}

@@ -26,6 +26,10 @@ public:
     // again keeps its first text).
     int FindOrAddRow(const CString& key, const CString& text);
     int FindOrAddColumn(const CString& key);
+    // A row or column appended without a search (a key met before stays
+    // found at its first place); for readers whose rows may repeat a key.
+    int AppendRow(const CString& key, const CString& text);
+    int AppendColumn(const CString& key);
     int FindRow(const CString& key) const;
     int FindColumn(const CString& key) const;
     void AddValue(int row, int column, double value) { m_values.push_back({row, column, value}); }
@@ -34,6 +38,8 @@ public:
     std::vector<CString> m_rowTexts;
     std::vector<CString> m_columnKeys;
     std::vector<CDatabaseValue> m_values;
+    // The key a reader refused the table for (result 16 before delivery).
+    CString m_refusedKey;
 
 private:
     std::unordered_map<std::string, int> m_rowIndex;

@@ -1,6 +1,9 @@
 #include "model/database/GenericQueries.h"
 
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/Services.h"
 #include "model/QuorModelFile.h"
+#include "tables/DatabaseSubmodel.h"
 
 namespace
 {
@@ -94,14 +97,533 @@ CString BlnspecQuery(const Builder& b, const CQuorModelFile& model, bool matrix)
            SpecPart(b, "EE_BLENDGROUPSPECIFICATIONS", "N:", "MINSPECVALUE", matrix, false);
 }
 
+
+// The column key of a crude unit: the whole submodel tag with extended tags,
+// otherwise the tag without its first character (S of the table name).
+CString CrudeUnitKey(const Builder& b, const CQuorModelFile& model)
+{
+    if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
+        return "S.SUBMODELTAG";
+    return b.s.Substr("S.SUBMODELTAG", 2, 999);
+}
+
+// The database submodel (not a crude unit) whose table this is, or null.
+const CDatabaseSubmodel* FindSubmodelOfTable(const CQuorModelFile& model, const CString& tableName)
+{
+    for (int i = 0; i < model.m_databaseSubmodels.GetSize(); ++i)
+    {
+        const CDatabaseSubmodel* sub = model.m_databaseSubmodels[i];
+        if (sub != nullptr && !sub->m_bCrudeUnit && sub->m_nSubmodelId >= 0 &&
+            (sub->m_strTag == tableName || sub->m_strDatabaseTag == tableName))
+            return sub;
+    }
+    return nullptr;
+}
+
+// One kind of submodel row: its row-name table R with the joins that give
+// its key, and the value table of its matrix cells (none for remarks).
+struct SubmodelRowKind
+{
+    const char* rowTable;
+    const char* valueTable;
+    CString key;
+    CString from;  // further tables after "R"
+    CString where; // their joins
+};
+
+std::vector<SubmodelRowKind> SubmodelRowKinds(const Builder& b)
+{
+    const CModelDbSql& s = b.s;
+    const CString colon = b.Lit(":");
+    const CString decimals = s.TextOrEmpty(s.NumberAsText("R.DECIMALS"));
+    const CString commandTag = s.TextOrEmpty("R.COMMANDTAG");
+    const CString prefix = " AND (R.PREFIXID = PX.PREFIXID)";
+    return {
+        {"EE_ROWNAMEMATERIAL", "EE_SUBMODELMATERIAL", s.Cat({"PX.PREFIX", colon, "M.MATERIALTAG"}),
+         ", EC_ROWPREFIXMATERIAL PX, EE_MATERIALS M", prefix + On("R", "MATERIALID", "M", "MATERIALID")},
+        {"EE_ROWNAMECOMPARE", "EE_SUBMODELCOMPARE",
+         s.Cat({"PX.PREFIX", colon, "M.MATERIALTAG", colon, "M2.MATERIALTAG"}),
+         ", EC_ROWPREFIXCOMPARE PX, EE_MATERIALS M, EE_MATERIALS M2",
+         prefix + On("R", "MATERIAL1ID", "M", "MATERIALID") + On("R", "MATERIAL2ID", "M2", "MATERIALID")},
+        {"EE_ROWNAMEREPORT", "EE_SUBMODELREPORT",
+         s.Cat({"PX.PREFIX", colon, "R.USERTAG", colon, "C.COMMAND", commandTag, decimals}),
+         ", EC_ROWPREFIXREPORT PX, EC_ROWCOMMANDREPORT C", prefix + " AND (R.COMMANDID = C.COMMANDID)"},
+        {"EE_ROWNAMEREPORTREMARK", nullptr, s.Cat({"PX.PREFIX", colon, "R.USERTAG", colon, "C.COMMAND", commandTag}),
+         ", EC_ROWPREFIXREPORT PX, EC_ROWCOMMANDREPORTR C", prefix + " AND (R.COMMANDID = C.COMMANDID)"},
+        {"EE_ROWNAMEREPORTQUALITY", "EE_SUBMODELREPORTQUALITY",
+         s.Cat({"PX.PREFIX", colon, "Q.QUALITYTAG", colon, "C.COMMAND", commandTag, decimals}),
+         ", EC_ROWPREFIXREPORT PX, EE_QUALITIES Q, EC_ROWCOMMANDREPORT C",
+         prefix + On("R", "QUALITYID", "Q", "QUALITYID") + " AND (R.COMMANDID = C.COMMANDID)"},
+        {"EE_ROWNAMEBOUNDS", "EE_SUBMODELBOUNDS", "BN.NAME", ", EC_ROWBOUNDS BN", " AND (R.BOUNDID = BN.BOUNDID)"},
+        {"EE_ROWNAMEUTILITY", "EE_SUBMODELUTILITY", s.Cat({"PX.PREFIX", colon, "U.UTILITYTAG"}),
+         ", EC_ROWPREFIXUTILITY PX, EE_UTILITIES U", prefix + On("R", "UTILITYID", "U", "UTILITYID")},
+        {"EE_ROWNAMEQUALITYMATERIAL", "EE_SUBMODELQUALITYMATERIAL",
+         s.Cat({"PX.PREFIX", colon, "Q.QUALITYTAG", colon, "M.MATERIALTAG"}),
+         ", EC_ROWPREFIXQUALITYMATERIAL PX, EE_QUALITIES Q, EE_MATERIALS M",
+         prefix + On("R", "QUALITYID", "Q", "QUALITYID") + On("R", "MATERIALID", "M", "MATERIALID")},
+        {"EE_ROWNAMECAPACITY", "EE_SUBMODELCAPACITY", s.Cat({"PX.PREFIX", colon, "CA.CAPACITYTAG"}),
+         ", EC_ROWPREFIXCAPACITY PX, EE_CAPACITIES CA", prefix + On("R", "CAPACITYID", "CA", "CAPACITYID")},
+        {"EE_ROWNAMEQUALPROCLIM", "EE_SUBMODELQUALPROCLIM",
+         s.Cat({"PX.PREFIX", colon, "Q.QUALITYTAG", colon, "PL.LIMITTAG"}),
+         ", EC_ROWPREFIXPROCLIM PX, EE_QUALITIES Q, EE_PROCLIM PL",
+         prefix + On("R", "QUALITYID", "Q", "QUALITYID") + On("R", "LIMITID", "PL", "LIMITID")},
+        {"EE_ROWNAMEPROCLIM", "EE_SUBMODELPROCLIM", s.Cat({"PX.PREFIX", colon, "PL.LIMITTAG"}),
+         ", EC_ROWPREFIXPROCLIM PX, EE_PROCLIM PL", prefix + On("R", "LIMITID", "PL", "LIMITID")},
+    };
+}
+
+// The rows (first stage) or the cells (matrix part) of a submodel table.
+CString SubmodelTableQuery(const Builder& b, bool matrix)
+{
+    CString sql;
+    for (const SubmodelRowKind& kind : SubmodelRowKinds(b))
+    {
+        if (matrix && kind.valueTable == nullptr)
+            continue;
+        if (!sql.IsEmpty())
+            sql += " UNION ALL ";
+        if (matrix)
+            sql += "SELECT V.CASEID, " + kind.key + b.As("ROWNAMES") + ", MC.MATERIALTAG" + b.As("COLNAMES") +
+                   ", V.SUBMODELVALUE" + b.As("VALUE") + " FROM " + kind.rowTable + " R" + kind.from + ", " +
+                   kind.valueTable + " V, EE_MATERIALS MC WHERE (1 = 1)" + kind.where +
+                   " AND (V.SUBMODELID = R.SUBMODELID) AND (V.ROWNAMEID = R.ROWNAMEID) AND (V.MODELID = R.MODELID)" +
+                   On("V", "MATERIALID", "MC", "MATERIALID");
+        else
+            sql += "SELECT " + kind.key + b.As("ROWNAMES") + ", R.DESCRIPTION" + b.As("TEXT") + " FROM " +
+                   kind.rowTable + " R" + kind.from + " WHERE (1 = 1)" + kind.where;
+        sql += " AND (R.MODELID={M}) AND (R.SUBMODELID={S})";
+    }
+    return sql;
+}
+
+// Blend specifications of a period-span blend (first stage or matrix part).
+CString SpanSpecQuery(const Builder& b, bool matrix)
+{
+    auto part = [&](const char* prefix, const char* valueColumn) {
+        CString select = CString(matrix ? "SELECT " : "SELECT DISTINCT ") + "S.CASEID, " +
+                         b.s.Cat({b.Lit(prefix), "Q.QUALITYTAG"}) + b.As("ROWNAMES");
+        CString from = " FROM EE_PERIODSPANBLENDSPECS S, EE_QUALITIES Q";
+        CString where = " WHERE (1 = 1)" + On("S", "QUALITYID", "Q", "QUALITYID");
+        if (matrix)
+        {
+            select += CString(", M.MATERIALTAG") + b.As("COLNAMES") + ", S." + valueColumn + b.As("VALUE");
+            from += ", EE_MATERIALS M";
+            where += On("S", "SPANID", "M", "MATERIALID");
+        }
+        else
+            select += ", Q.DESCRIPTION" + b.As("TEXT");
+        return select + from + where + " AND (S.MODELID={M}) AND (S." + valueColumn + " IS NOT NULL)";
+    };
+    return part("X:", "MAXSPECVALUE") + " UNION ALL " + part("N:", "MINSPECVALUE");
+}
+
+// The five kinds of CRDDISTL rows: towers, charge estimates, utilities and
+// the crude-unit reports below 10 and from 10 on (first stage or matrix).
+CString CrudeDistillationQuery(const Builder& b, const CQuorModelFile& model, bool matrix)
+{
+    const CModelDbSql& s = b.s;
+    const CString unit = CrudeUnitKey(b, model);
+    auto cells = [&](const char* value) {
+        return matrix ? ", " + unit + b.As("COLNAMES") + ", " + value + b.As("VALUE") : CString();
+    };
+    auto unitJoin = [&](const char* alias) {
+        return matrix ? On(alias, "SUBMODELID", "S", "SUBMODELID") : CString();
+    };
+    const CString unitTable = matrix ? ", EE_SUBMODELS S" : "";
+    const CString towers = CString(matrix ? "SELECT " : "SELECT DISTINCT ") + "T.CASEID, " +
+                           s.Cat({"T.TOWERTYPE", b.Lit("TWR")}) + b.As("ROWNAMES") +
+                           (matrix ? CString() : ", T.TOWERTYPE" + b.As("TEXT")) + cells("T.TOWERNUMBER") +
+                           " FROM EE_CRUDETOWERMAP T" + unitTable + " WHERE (1 = 1)" + unitJoin("T") +
+                           " AND (T.MODELID={M})";
+    const CString estimates = "SELECT D.CASEID, " + s.Cat({b.Lit("EST"), b.Lit(":"), "M.MATERIALTAG"}) +
+                              b.As("ROWNAMES") + (matrix ? CString() : ", M.DESCRIPTION" + b.As("TEXT")) +
+                              cells("D.CRUDECHARGEEST") + " FROM EE_CRUDEDISTILLATION D, EE_MATERIALS M" +
+                              unitTable + " WHERE (1 = 1)" + On("D", "MATERIALID", "M", "MATERIALID") +
+                              unitJoin("D") + " AND (D.MODELID={M})";
+    const CString utilities = CString(matrix ? "SELECT " : "SELECT DISTINCT ") + "CU.CASEID, " +
+                              s.Cat({"CU.TOWERTYPE", b.Lit(":"), "U.UTILITYTAG"}) + b.As("ROWNAMES") +
+                              (matrix ? CString() : ", U.DESCRIPTION" + b.As("TEXT")) +
+                              cells("CU.CRUDEUTILITYVALUE") + " FROM EE_CRUDEUTILITIES CU, EE_UTILITIES U" +
+                              unitTable + " WHERE (1 = 1)" + On("CU", "UTILITYID", "U", "UTILITYID") +
+                              unitJoin("CU") + " AND (CU.MODELID={M})";
+    auto reports = [&](const char* prefix, const char* condition) {
+        return "SELECT DISTINCT R.CASEID, " + s.Cat({b.Lit(prefix), s.NumberAsText("R.REPORTNUMBER")}) +
+               b.As("ROWNAMES") + (matrix ? CString() : ", " + b.Lit("TEXT") + b.As("TEXT")) +
+               cells("R.REPORTTYPE") + " FROM EE_CRUDEUNITREPORTS R" + unitTable + " WHERE " + condition +
+               unitJoin("R") + " AND (R.MODELID={M})";
+    };
+    return towers + " UNION ALL " + estimates + " UNION ALL " + utilities + " UNION ALL " +
+           reports("REPORT0", "(R.REPORTNUMBER < 10)") + " UNION ALL " + reports("REPORT", "(R.REPORTNUMBER >= 10)");
+}
+
+// First stages of the tables that are not in the first list: demand
+// allocation, blenders, interactions, bonuses, RFG correlations, period-span
+// blends, crude tables, pools, estimates, distributions, property
+// calculations, scaling, inventories and spans. False for an unknown name.
+bool MoreFirstStages(const CString& t, const Builder& b, CGenericTableSpec& spec, CString& sql)
+{
+    const CModelDbSql& s = b.s;
+    const CString colon = b.Lit(":");
+    if (t == "DEMALLOC")
+    {
+        // The third key part is the node of the local model or of the depot.
+        sql = "SELECT DA.CASEID, " + s.Cat({"M.MATERIALTAG", colon, "MK.MARKETTAG", colon, "LM.NODETAG"}) +
+              b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") +
+              ", DA.MINVALUE" + b.As("MIN") + ", DA.MAXVALUE" + b.As("MAX") + ", DA.FIXVALUE" + b.As("FIX") +
+              ", DA.COSTVALUE" + b.As("COST") +
+              " FROM EE_DEMANDALLOCATION DA, EE_MATERIALS M, EE_MARKETS MK, EE_PERIODS P,"
+              " (SELECT MO.MODELID, MO.LOCALMODELID, N.NODETAG FROM EE_MODELS MO, EE_NODES N"
+              " WHERE (N.MODELID = MO.MODELID) AND (N.NODEID = MO.NODEID) AND (MO.MODELID={M})"
+              " UNION SELECT D.MODELID, D.DEPOTID, N.NODETAG FROM EE_DEPOTS D, EE_NODES N"
+              " WHERE (N.MODELID = D.MODELID) AND (N.NODEID = D.NODEID) AND (D.MODELID={M})) LM WHERE (1 = 1)" +
+              On("DA", "MATERIALID", "M", "MATERIALID") + On("DA", "MARKETID", "MK", "MARKETID") +
+              On("DA", "PERIODID", "P", "PERIODID") + On("DA", "LOCALMODELID", "LM", "LOCALMODELID") +
+              " AND (DA.MODELID={M})";
+        spec.periodic = {"MIN", "MAX", "FIX", "COST"};
+    }
+    else if (t == "BLNCAP")
+    {
+        // Blender limits, then the component pump limits (which have no FIX,
+        // COST or SXMIN: the missing-value marker stands in their place).
+        const CString none = "-987654321";
+        sql = "SELECT L.CASEID, B.BLENDERTAG" + b.As("ROWNAMES") + ", B.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" +
+              b.As("PERIOD") + ", L.MINVALUE" + b.As("MIN") + ", L.MAXVALUE" + b.As("MAX") + ", L.FIXVALUE" +
+              b.As("FIX") + ", L.COSTVALUE" + b.As("COST") + ", L.SXMINVALUE" + b.As("SXMIN") +
+              " FROM EE_BLENDERLIMITS L, EE_PERIODS P, EE_BLENDERS B WHERE (1 = 1)" +
+              On("L", "PERIODID", "P", "PERIODID") + On("L", "BLENDERID", "B", "BLENDERID") +
+              " AND (L.MODELID={M}) UNION ALL SELECT C.CASEID, M.MATERIALTAG, M.DESCRIPTION, P.PERIODTAG," +
+              " C.MINVALUE, C.MAXVALUE, " + none + ", " + none + ", " + none +
+              " FROM EE_BLENDCOMPONENTPUMPLIMITS C, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
+              On("C", "MATERIALID", "M", "MATERIALID") + On("C", "PERIODID", "P", "PERIODID") +
+              " AND (C.MODELID={M})";
+        spec.matrixPart = true;
+    }
+    else if (t == "INTERACT")
+    {
+        sql = "SELECT DISTINCT I.CASEID, " + s.Cat({"Q.QUALITYTAG", colon, "M.MATERIALTAG"}) + b.As("ROWNAMES") +
+              ", M.DESCRIPTION" + b.As("TEXT") +
+              " FROM EE_BLENDCOMPONENTINTERACTIONS I, EE_MATERIALS M, EE_QUALITIES Q WHERE (1 = 1)" +
+              On("I", "MATERIALID", "M", "MATERIALID") + On("I", "QUALITYID", "Q", "QUALITYID") +
+              " AND (I.MODELID={M})";
+        spec.matrixPart = true;
+    }
+    else if (t == "PBONUS")
+    {
+        sql = "SELECT DISTINCT B.CASEID, " + s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}) + b.As("ROWNAMES") +
+              ", M.DESCRIPTION" + b.As("TEXT") +
+              " FROM EE_BLENDCOMPONENTBONUSES B, EE_MATERIALS M, EE_MATERIALS M2 WHERE (1 = 1)" +
+              On("B", "COMPONENTMATERIALID", "M", "MATERIALID") + On("B", "MATERIALID", "M2", "MATERIALID") +
+              " AND (B.MODELID={M})";
+        spec.matrixPart = true;
+    }
+    else if (t == "RFG")
+        sql = "SELECT R.CASEID, RQ.RFGQUALITYTAG" + b.As("ROWNAMES") + ", Q.QUALITYTAG" + b.As("TEXT") +
+              ", R.SCALEVALUE" + b.As("SCALE") + ", R.OFFSETVALUE" + b.As("OFFSET") + ", R.MULTIPLIERVALUE" +
+              b.As("MULT") + ", R.INDEXFLAG" + b.As("INDEX") + ", R.CARBFLAG" + b.As("CARB") +
+              " FROM EE_RFGQUALITYCORRELATIONS R, EC_RFGQUALITIES RQ, EE_QUALITIES Q"
+              " WHERE (R.RFGQUALITYID = RQ.RFGQUALITYID)" +
+              On("R", "QUALITYID", "Q", "QUALITYID") + " AND (R.MODELID={M})";
+    else if (t == "PBLNMIX")
+    {
+        sql = "SELECT DISTINCT M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") +
+              " FROM EE_PERIODSPANBLENDMIX X, EE_MATERIALS M WHERE (1 = 1)" +
+              On("X", "MATERIALID", "M", "MATERIALID") + " AND (X.MODELID={M})";
+        spec.matrixPart = true;
+    }
+    else if (t == "PBLNPER")
+    {
+        sql = "SELECT DISTINCT M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") +
+              " FROM EE_PERIODSPANBLENDS X, EE_MATERIALS M WHERE (1 = 1)" + On("X", "SPANID", "M", "MATERIALID") +
+              " AND (X.MODELID={M})";
+        spec.matrixPart = true;
+    }
+    else if (t == "PBLNSPEC")
+    {
+        sql = SpanSpecQuery(b, false);
+        spec.matrixPart = true;
+    }
+    else if (t == "CRDBLEND" || t == "CRDQUAL" || t == "CRDALLOC" || t == "CRDMIX" || t == "CRDTANKS")
+    {
+        // Rows of one material each.
+        const char* table = t == "CRDBLEND"  ? "EE_CRUDEBLENDS"
+                            : t == "CRDQUAL"  ? "EE_CRUDECUTQUALITIES"
+                            : t == "CRDALLOC" ? "EE_CRUDEALLOCATION"
+                            : t == "CRDMIX"   ? "EE_CRUDEMIXTURES"
+                                              : "EE_CRUDETANKS";
+        sql = CString(t == "CRDBLEND" ? "SELECT " : "SELECT DISTINCT ") + (t == "CRDTANKS" ? "" : "C.CASEID, ") +
+              "M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + " FROM " + table +
+              " C, EE_MATERIALS M WHERE (1 = 1)" + On("C", "MATERIALID", "M", "MATERIALID") + " AND (C.MODELID={M})";
+        spec.matrixPart = true;
+    }
+    else if (t == "CRDCUTS")
+    {
+        sql = "SELECT C.CASEID, M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") +
+              ", C.CRUDECUTTYPE" + b.As("TYPE") + " FROM EE_CRUDECUTS C, EE_MATERIALS M WHERE (1 = 1)" +
+              On("C", "MATERIALID", "M", "MATERIALID") + " AND (C.MODELID={M}) ORDER BY C.CUTORDER";
+        spec.matrixPart = true;
+    }
+    else if (t == "CRDPCALC" || t == "NEWCUT" || t == "SWING")
+    {
+        const bool calc = t == "CRDPCALC";
+        const char* table = calc ? "EE_CRUDEQUALITYMULTIPLIERS" : t == "NEWCUT" ? "EE_CRUDENEWCUTS" : "EE_CRUDESWINGCUTS";
+        sql = CString(t == "NEWCUT" ? "SELECT " : "SELECT DISTINCT ") + "C.CASEID, " +
+              s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG"}) + b.As("ROWNAMES") + ", " + b.Lit("") +
+              b.As("TEXT") + " FROM " + table + " C, EE_MATERIALS M, EE_MATERIALS M1 WHERE (1 = 1)" +
+              On("C", calc ? "TARGETMATERIALID" : "SOURCEMATERIALID", "M", "MATERIALID") +
+              On("C", calc ? "SOURCEMATERIALID" : "DESTINATIONMATERIALID", "M1", "MATERIALID") +
+              " AND (C.MODELID={M})";
+        spec.matrixPart = true;
+    }
+    else if (t == "UPOOL")
+    {
+        sql = "SELECT M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") +
+              " FROM EE_RECURSIONPOOLMEMBERS R, EE_MATERIALS M WHERE (1 = 1)" +
+              On("R", "MEMBERMATERIALID", "M", "MATERIALID") + " AND (R.MODELID={M}) UNION ALL SELECT DISTINCT " +
+              s.Cat({b.Lit("R"), colon, "Q.QUALITYTAG"}) + ", Q.DESCRIPTION" +
+              " FROM EE_RECURSIONPOOLQUALITIES RQ, EE_QUALITIES Q WHERE (1 = 1)" +
+              On("RQ", "QUALITYID", "Q", "QUALITYID") + " AND (RQ.MODELID={M})";
+        spec.matrixPart = true;
+    }
+    else if (t == "VPOOL")
+    {
+        sql = "SELECT DISTINCT M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") +
+              " FROM EE_VIRTUALPOOLMEMBERS V, EE_MATERIALS M WHERE (1 = 1)" +
+              On("V", "MEMBERMATERIALID", "M", "MATERIALID") + " AND (V.MODELID={M})";
+        spec.matrixPart = true;
+        spec.virtualPools = true;
+    }
+    else if (t == "PGUESS")
+    {
+        sql = "SELECT DISTINCT E.CASEID, M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") +
+              ", P.PERIODTAG" + b.As("PERIOD") + ", M.REPORTORDER" + b.As("REPORTORDER") +
+              " FROM EE_INITIALQUALITYESTIMATES E, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
+              On("E", "MATERIALID", "M", "MATERIALID") + On("E", "PERIODID", "P", "PERIODID") +
+              " AND (E.MODELID={M}) ORDER BY " + b.Q("REPORTORDER");
+        spec.matrixPart = true;
+        spec.periodInKey = true;
+    }
+    else if (t == "PDIST")
+    {
+        sql = "SELECT D.CASEID, M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") +
+              ", P.PERIODTAG" + b.As("PERIOD") +
+              " FROM EE_QUALITYERRORDISTRIBUTION D, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
+              On("D", "DISTRIBUTIONID", "M", "MATERIALID") + On("D", "PERIODID", "P", "PERIODID") +
+              " AND (D.MODELID={M}) ORDER BY M.REPORTORDER";
+        spec.matrixPart = true;
+        spec.periodInKey = true;
+    }
+    else if (t == "PCALC" || t == "PCALCB")
+    {
+        sql = "SELECT DISTINCT C.CASEID, " + s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}) + b.As("ROWNAMES") +
+              ", M.DESCRIPTION" + b.As("TEXT") +
+              " FROM EE_MATERIALQUALITYCALCS C, EE_MATERIALS M, EE_MATERIALS M2 WHERE (1 = 1)" +
+              On("C", "TARGETMATERIALID", "M", "MATERIALID") + On("C", "SOURCEMATERIALID", "M2", "MATERIALID") +
+              (t == "PCALCB" ? " AND (C.CONSTANTVALUE IS NOT NULL)" : "") + " AND (C.MODELID={M})";
+        spec.matrixPart = true;
+    }
+    else if (t == "SCALE")
+        sql = "SELECT Q.QUALITYTAG" + b.As("ROWNAMES") + ", Q.DESCRIPTION" + b.As("TEXT") + ", S.SCALEVALUE" +
+              b.As("SCALE") + ", S.ATOLVALUE" + b.As("ATOL") + ", S.RTOLVALUE" + b.As("RTOL") + ", S.MINVALUE" +
+              b.As("MIN") + ", S.MAXVALUE" + b.As("MAX") + ", S.PENALTYVALUE" + b.As("PENALTY") + ", S.FORCEUPDATE" +
+              b.As("FORCEDUPD") + ", S.COMPFLAG" + b.As("COMP") +
+              " FROM EE_QUALITYSCALING S, EE_QUALITIES Q WHERE (1 = 1)" + On("S", "QUALITYID", "Q", "QUALITYID") +
+              " AND (S.MODELID={M})";
+    else if (t == "PINV")
+    {
+        sql = "SELECT I.CASEID, M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") +
+              ", I.OPENINVENTORY" + b.As("OPEN") + ", I.DRAWDOWNCOST" + b.As("OCOST") + ", I.BUILDUPPRICE" +
+              b.As("CPRICE") + ", I.SXMATERIALVALUE" + b.As("SCOST") + ", I.SXMAXRATE" + b.As("RATEMAX") +
+              ", I.SXSETTLELENGTH" + b.As("SETTLE") + ", I.SXSTATICFLAG" + b.As("STATIC") + ", I.SXTOLERANCE" +
+              b.As("SXTOL") + ", I.VOLUMEFLAG" + b.As("VOL") + ", M.REPORTORDER" + b.As("REPORTORDER") +
+              " FROM EE_INVENTORYMATERIALS I, EE_MATERIALS M WHERE (1 = 1)" +
+              On("I", "MATERIALID", "M", "MATERIALID") + " AND (I.MODELID={M}) ORDER BY " + b.Q("REPORTORDER");
+        spec.periodic = {"MIN", "MAX", "TARG", "HCOST", "PCOST"};
+        spec.matrixPart = true;
+        spec.inventoryLimits = true;
+    }
+    else if (t == "PSPAN")
+    {
+        auto part = [&](bool withId) {
+            CString key = withId ? s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG", colon,
+                                          s.NumberAsText("S.PERIODSPANID")})
+                                 : s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG"});
+            return "SELECT DISTINCT " + key + b.As("ROWNAMES") + ", " + b.Lit("") + b.As("TEXT") +
+                   " FROM EE_PERIODSPANS S, EE_MATERIALS M, EE_MATERIALS M1 WHERE (S.PERIODSPANID IS " +
+                   (withId ? "NOT NULL)" : "NULL)") + On("S", "MATERIALID", "M", "MATERIALID") +
+                   On("S", "MATERIALID", "M1", "MATERIALID") + " AND (S.MODELID={M})";
+        };
+        sql = part(true) + " UNION ALL " + part(false);
+        spec.matrixPart = true;
+    }
+    else
+        return false;
+    return true;
+}
+
+// Matrix parts of the tables that are not in the first list.
+bool MoreMatrixParts(const CString& t, const Builder& b, const CQuorModelFile& model, CString& sql)
+{
+    const CModelDbSql& s = b.s;
+    const CString colon = b.Lit(":");
+    const CString unit = CrudeUnitKey(b, model);
+    auto cell = [&](const CString& caseColumn, const CString& row, const CString& column, const CString& value) {
+        return "SELECT " + (caseColumn.IsEmpty() ? CString() : caseColumn + ", ") + row + b.As("ROWNAMES") + ", " +
+               column + b.As("COLNAMES") + ", " + value + b.As("VALUE");
+    };
+    if (t == "BLNCAP")
+        sql = cell("", "B.BLENDERTAG", "M.MATERIALTAG", "1") +
+              " FROM EE_BLENDALLOCATION A, EE_BLENDERLIMITS L, EE_MATERIALS M, EE_BLENDERS B WHERE (1 = 1)" +
+              On("A", "BLENDERID", "L", "BLENDERID") + On("A", "MATERIALID", "M", "MATERIALID") +
+              On("A", "BLENDERID", "B", "BLENDERID") + " AND (B.MODELID={M})";
+    else if (t == "INTERACT")
+        sql = cell("I.CASEID", s.Cat({"Q.QUALITYTAG", colon, "M.MATERIALTAG"}), "M2.MATERIALTAG",
+                   "I.INTERACTIONVALUE") +
+              " FROM EE_BLENDCOMPONENTINTERACTIONS I, EE_MATERIALS M, EE_MATERIALS M2, EE_QUALITIES Q WHERE (1 = 1)" +
+              On("I", "MATERIALID", "M", "MATERIALID") + On("I", "SECONDMATERIALID", "M2", "MATERIALID") +
+              On("I", "QUALITYID", "Q", "QUALITYID") + " AND (I.MODELID={M})";
+    else if (t == "PBONUS")
+        sql = cell("B.CASEID", s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}), "Q.QUALITYTAG", "B.BONUSVALUE") +
+              " FROM EE_BLENDCOMPONENTBONUSES B, EE_MATERIALS M, EE_MATERIALS M2, EE_QUALITIES Q WHERE (1 = 1)" +
+              On("B", "COMPONENTMATERIALID", "M", "MATERIALID") + On("B", "MATERIALID", "M2", "MATERIALID") +
+              On("B", "QUALITYID", "Q", "QUALITYID") + " AND (B.MODELID={M})";
+    else if (t == "PCALC" || t == "PCALCB")
+        sql = cell("C.CASEID", s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}), "Q.QUALITYTAG",
+                   t == "PCALC" ? "C.MULTIPLIERVALUE" : "C.CONSTANTVALUE") +
+              " FROM EE_MATERIALQUALITYCALCS C, EE_MATERIALS M, EE_MATERIALS M2, EE_QUALITIES Q WHERE (1 = 1)" +
+              On("C", "TARGETMATERIALID", "M", "MATERIALID") + On("C", "SOURCEMATERIALID", "M2", "MATERIALID") +
+              On("C", "QUALITYID", "Q", "QUALITYID") +
+              (t == "PCALCB" ? " AND (C.CONSTANTVALUE IS NOT NULL)" : "") + " AND (C.MODELID={M})";
+    else if (t == "PDIST")
+        sql = cell("D.CASEID", "M.MATERIALTAG", "M2.MATERIALTAG", "D.ERRORDISTRIBUTIONVALUE") + ", P.PERIODTAG" +
+              b.As("PERIOD") +
+              " FROM EE_QUALITYERRORDISTRIBUTION D, EE_MATERIALS M, EE_MATERIALS M2, EE_PERIODS P WHERE (1 = 1)" +
+              On("D", "DISTRIBUTIONID", "M", "MATERIALID") + On("D", "MATERIALID", "M2", "MATERIALID") +
+              On("D", "PERIODID", "P", "PERIODID") + " AND (D.MODELID={M})";
+    else if (t == "PGUESS")
+        sql = cell("E.CASEID", "M.MATERIALTAG", "Q.QUALITYTAG", "E.QUALITYESTIMATE") + ", P.PERIODTAG" +
+              b.As("PERIOD") +
+              " FROM EE_INITIALQUALITYESTIMATES E, EE_QUALITIES Q, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
+              On("E", "QUALITYID", "Q", "QUALITYID") + On("E", "MATERIALID", "M", "MATERIALID") +
+              On("E", "PERIODID", "P", "PERIODID") + " AND (E.MODELID={M})";
+    else if (t == "UPOOL")
+        sql = cell("", "M.MATERIALTAG", "M2.MATERIALTAG", "1") +
+              " FROM EE_RECURSIONPOOLMEMBERS R, EE_MATERIALS M, EE_MATERIALS M2 WHERE (1 = 1)" +
+              On("R", "MEMBERMATERIALID", "M", "MATERIALID") + On("R", "MATERIALID", "M2", "MATERIALID") +
+              " AND (R.MODELID={M}) UNION ALL " +
+              cell("", s.Cat({b.Lit("R:"), "Q.QUALITYTAG"}), "M.MATERIALTAG", "RQ.QUALITYESTIMATE") +
+              " FROM EE_RECURSIONPOOLQUALITIES RQ, EE_QUALITIES Q, EE_MATERIALS M WHERE (1 = 1)" +
+              On("RQ", "QUALITYID", "Q", "QUALITYID") + On("RQ", "MATERIALID", "M", "MATERIALID") +
+              " AND (RQ.MODELID={M})";
+    else if (t == "VPOOL")
+        sql = cell("", "M.MATERIALTAG", "M2.MATERIALTAG", "V.VIRTUALPOOLESTIMATE") +
+              " FROM EE_VIRTUALPOOLMEMBERS V, EE_MATERIALS M, EE_MATERIALS M2 WHERE (1 = 1)" +
+              On("V", "MEMBERMATERIALID", "M", "MATERIALID") + On("V", "MATERIALID", "M2", "MATERIALID") +
+              " AND (V.MODELID={M})";
+    else if (t == "CRDALLOC")
+        sql = cell("A.CASEID", "M.MATERIALTAG", unit, "A.CRUDEALLOCATIONFLAG") +
+              " FROM EE_CRUDEALLOCATION A, EE_MATERIALS M, EE_SUBMODELS S WHERE (1 = 1)" +
+              On("A", "MATERIALID", "M", "MATERIALID") + On("A", "SUBMODELID", "S", "SUBMODELID") +
+              " AND (A.MODELID={M})";
+    else if (t == "CRDTANKS")
+        sql = cell("", "M2.MATERIALTAG", "M.MATERIALTAG", "C.CRUDECOMPOSITION") +
+              " FROM EE_CRUDETANKS T, EE_CRUDETANKCOMPOSITION C, EE_MATERIALS M, EE_MATERIALS M2 WHERE (1 = 1)" +
+              On("T", "MATERIALID", "C", "MATERIALID") + On("C", "CRUDEMATERIALID", "M", "MATERIALID") +
+              On("C", "MATERIALID", "M2", "MATERIALID") + " AND (T.MODELID={M})";
+    else if (t == "CRDBLEND")
+        sql = cell("C.CASEID", "M.MATERIALTAG", "M2.MATERIALTAG", "C.CRUDEMIXVALUE") +
+              " FROM EE_CRUDEBLENDS C, EE_MATERIALS M, EE_MATERIALS M2 WHERE (1 = 1)" +
+              On("C", "MATERIALID", "M", "MATERIALID") + On("C", "CRUDEMIXID", "M2", "MATERIALID") +
+              " AND (C.MODELID={M})";
+    else if (t == "CRDCUTS")
+    {
+        const CString from = " FROM EE_CRUDEPOOLS C, EE_MATERIALS M, EE_SUBMODELS S WHERE (1 = 1)" +
+                             On("C", "MATERIALID", "M", "MATERIALID") + On("C", "SUBMODELID", "S", "SUBMODELID");
+        sql = cell("C.CASEID", "M.MATERIALTAG", unit, "C.POOLNUMBER") + from + " AND (C.MODELID={M}) UNION ALL " +
+              cell("C.CASEID", "M.MATERIALTAG", s.Cat({b.Lit("TYPE"), colon, unit}), "C.CRUDECUTTYPE") + from +
+              " AND (C.CRUDECUTTYPE IS NOT NULL) AND (C.MODELID={M})";
+    }
+    else if (t == "CRDDISTL")
+        sql = CrudeDistillationQuery(b, model, true);
+    else if (t == "CRDPCALC")
+        sql = cell("C.CASEID", s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}), "Q.QUALITYTAG",
+                   "C.MULTIPLIERVALUE") +
+              " FROM EE_CRUDEQUALITYMULTIPLIERS C, EE_MATERIALS M, EE_MATERIALS M2, EE_QUALITIES Q WHERE (1 = 1)" +
+              On("C", "TARGETMATERIALID", "M", "MATERIALID") + On("C", "SOURCEMATERIALID", "M2", "MATERIALID") +
+              On("C", "QUALITYID", "Q", "QUALITYID") + " AND (C.MODELID={M})";
+    else if (t == "CRDQUAL")
+        sql = cell("C.CASEID", "M.MATERIALTAG", "Q.QUALITYTAG", "C.QUALITYVALUE") +
+              " FROM EE_CRUDECUTQUALITIES C, EE_MATERIALS M, EE_QUALITIES Q WHERE (1 = 1)" +
+              On("C", "MATERIALID", "M", "MATERIALID") + On("C", "QUALITYID", "Q", "QUALITYID") +
+              " AND (C.MODELID={M})";
+    else if (t == "NEWCUT" || t == "SWING")
+        sql = cell("C.CASEID", s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}), unit, "C.SOURCEFRACTION") +
+              " FROM " + (t == "NEWCUT" ? "EE_CRUDENEWCUTS" : "EE_CRUDESWINGCUTS") +
+              " C, EE_MATERIALS M, EE_MATERIALS M2, EE_SUBMODELS S WHERE (1 = 1)" +
+              On("C", "SOURCEMATERIALID", "M", "MATERIALID") + On("C", "DESTINATIONMATERIALID", "M2", "MATERIALID") +
+              On("C", "SUBMODELID", "S", "SUBMODELID") + " AND (C.MODELID={M})";
+    else if (t == "CRDMIX")
+        sql = cell("C.CASEID", "M.MATERIALTAG", "M2.MATERIALTAG", "C.CRUDEPERCENT") +
+              " FROM EE_CRUDEMIXTURES C, EE_MATERIALS M, EE_MATERIALS M2 WHERE (1 = 1)" +
+              On("C", "MATERIALID", "M", "MATERIALID") + On("C", "COMPONENTMATERIALID", "M2", "MATERIALID") +
+              " AND (C.MODELID={M})";
+    else if (t == "PBLNMIX")
+        sql = cell("", "M.MATERIALTAG", "M2.MATERIALTAG", "1") +
+              " FROM EE_PERIODSPANBLENDMIX X, EE_MATERIALS M, EE_MATERIALS M2 WHERE (1 = 1)" +
+              On("X", "MATERIALID", "M", "MATERIALID") + On("X", "SPANID", "M2", "MATERIALID") +
+              " AND (X.MODELID={M})";
+    else if (t == "PBLNPER")
+        sql = cell("", "M.MATERIALTAG", "P.PERIODTAG", "1") +
+              " FROM EE_PERIODSPANBLENDS X, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
+              On("X", "SPANID", "M", "MATERIALID") + On("X", "PERIODID", "P", "PERIODID") + " AND (X.MODELID={M})";
+    else if (t == "PBLNSPEC")
+        sql = SpanSpecQuery(b, true);
+    else if (t == "PINV")
+        sql = cell("I.CASEID", "M.MATERIALTAG", "Q.QUALITYTAG", "I.QUALITYVALUE") +
+              " FROM EE_INVENTORYQUALITIES I, EE_MATERIALS M, EE_QUALITIES Q WHERE (1 = 1)" +
+              On("I", "MATERIALID", "M", "MATERIALID") + On("I", "QUALITYID", "Q", "QUALITYID") +
+              " AND (I.MODELID={M})";
+    else if (t == "PSPAN")
+    {
+        // Both parts keyed by the material tags as the first stage keys them,
+        // so a span without an id fills the row the first stage listed.
+        auto part = [&](bool withId) {
+            CString key = withId ? s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG", colon,
+                                          s.NumberAsText("S.PERIODSPANID")})
+                                 : s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG"});
+            return cell("", key, "P.PERIODTAG", "1") +
+                   " FROM EE_PERIODSPANS S, EE_MATERIALS M, EE_MATERIALS M1, EE_PERIODS P WHERE (S.PERIODSPANID IS " +
+                   (withId ? "NOT NULL)" : "NULL)") + On("S", "MATERIALID", "M", "MATERIALID") +
+                   On("S", "MATERIALID", "M1", "MATERIALID") + On("S", "PERIODID", "P", "PERIODID") +
+                   " AND (S.MODELID={M})";
+        };
+        sql = part(true) + " UNION ALL " + part(false);
+    }
+    else if (t == "SUBMODS")
+        sql = cell("", "S.SUBMODELTAG", "Q.QUALITYTAG", "R.REPORTQUALITYVALUE") +
+              " FROM EE_SUBMODELREPORTING R, EE_SUBMODELS S, EE_QUALITIES Q WHERE (1 = 1)" +
+              On("R", "SUBMODELID", "S", "SUBMODELID") + On("R", "QUALITYID", "Q", "QUALITYID") +
+              " AND (R.MODELID={M})";
+    else
+        return false;
+    return true;
+}
+
 } // namespace
+
+bool IsSubmodelTableName(const CString& t)
+{
+    return t.GetLength() == 4 && t.Left(1) == "S" && t != "SELL";
+}
 
 std::vector<CString> GenericTableNames()
 {
     return {"ALTTAGS", "DISABLE", "LOCTAGS", "GROUPS", "UNITS",  "MARKETS", "DEPOTS",  "MODELS",
             "MODES",   "DEMAND",  "SUPPLY",  "GSUPPLY", "TRANSFER", "DINV", "BUY",     "SELL",
             "UTILBUY", "UTILSEL", "BLENDS",  "BLNMIX",  "BLNALL", "BLNSPEC", "WSPECS", "NLPROP",
-            "NONLIN",  "ROWS",    "BOUNDS",  "MIP",     "CAPS",   "PRNTABS", "PERIODS", "SUBMODS", "CRDPOOLS"};
+            "NONLIN",  "ROWS",    "BOUNDS",  "MIP",     "CAPS",   "PRNTABS", "PERIODS", "SUBMODS", "CRDPOOLS",
+            "DEMALLOC", "BLNCAP", "INTERACT", "PBONUS", "RFG", "PBLNMIX", "PBLNPER", "PBLNSPEC", "CRDBLEND",
+            "CRDCUTS", "CRDDISTL", "CRDPCALC", "CRDQUAL", "NEWCUT", "SWING", "CRDALLOC", "CRDTANKS", "CRDMIX",
+            "UPOOL",   "VPOOL",  "PGUESS",   "PDIST",  "PCALC", "PCALCB",  "SCALE",   "PINV",  "PSPAN"};
 }
 
 CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& model, const CModelDbSql& s)
@@ -265,6 +787,7 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
         sql = BlnspecQuery(b, model, false);
         spec.matrixPart = true;
         spec.periodInKey = true;
+        spec.rfgSpecs = !model.IsGlobalModel();
     }
     else if (t == "WSPECS")
         sql = "SELECT QU.QUALITYTAG" + b.As("ROWNAMES") + ", QU.DESCRIPTION" + b.As("TEXT") + ", W.CONVERSIONFACTOR" +
@@ -340,12 +863,37 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
               ", C.MIPFLAG" + b.As("MIP") + " FROM EE_PERIODS P, EE_PERIODCASES C WHERE (P.PERIODTAG <> '*')" +
               On("P", "PERIODID", "C", "PERIODID") + " AND (P.MODELID={M}) ORDER BY P.PERIODORDER";
     else if (t == "SUBMODS")
+    {
+        spec.matrixPart = true;
         sql = "SELECT SUBMODELTAG" + b.As("ROWNAMES") + ", DESCRIPTION" + b.As("TEXT") + ", REPORTFLAG" +
               b.As("REPORT") + ", REPORTPIFLAG" + b.As("PI") + ", COMBINEDGROUPNUMBER" + b.As("COMBINE") +
               " FROM EE_SUBMODELS WHERE (MODELID={M}) ORDER BY REPORTORDER";
+    }
     else if (t == "CRDPOOLS")
         spec.hasQuery = false;
-    else
+    else if (t == "CRDDISTL")
+    {
+        sql = CrudeDistillationQuery(b, model, false);
+        spec.matrixPart = true;
+    }
+    else if (IsSubmodelTableName(t))
+    {
+        // A table of one of the model's submodels (not a crude unit); any
+        // other such name is delivered empty.
+        const CDatabaseSubmodel* sub = FindSubmodelOfTable(model, t);
+        if (sub == nullptr)
+        {
+            spec.hasQuery = false;
+            return spec;
+        }
+        spec.matrixPart = true;
+        spec.query = BindModelQuery(SubmodelTableQuery(b, false), id, sub->m_nSubmodelId);
+        // Case cells go to the case table the engine looks the table up by.
+        if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
+            spec.caseTableName = Services::Get().tags().ExpandSellTag(t);
+        return spec;
+    }
+    else if (!MoreFirstStages(t, b, spec, sql))
         spec.served = false;
 
     if (spec.hasQuery && spec.served)
@@ -389,8 +937,121 @@ bool BuildMatrixPartQuery(const CString& t, const CQuorModelFile& model, const C
     else if (t == "ROWS")
         sql = "SELECT CASEID, MODELID, LPROWNAME" + b.As("ROWNAMES") + ", LPCOLUMNNAME" + b.As("COLNAMES") +
               ", COLUMNVALUE" + b.As("VALUE") + " FROM EE_USERDEFINEDROWENTRIES WHERE (MODELID={M})";
-    else
+    else if (IsSubmodelTableName(t))
+    {
+        const CDatabaseSubmodel* sub = FindSubmodelOfTable(model, t);
+        if (sub == nullptr)
+            return false;
+        query = BindModelQuery(SubmodelTableQuery(b, true), id, sub->m_nSubmodelId);
+        return true;
+    }
+    else if (!MoreMatrixParts(t, b, model, sql))
         return false;
     query = BindModelQuery(sql, id);
     return true;
+}
+
+CModelDbQuery BuildRfgBlendSpecQuery(const CQuorModelFile& model, const CModelDbSql& s)
+{
+    const Builder b{s};
+    return BindModelQuery("SELECT M.MATERIALTAG" + b.As("ROWNAMES") + ", R.RFGBLENDTYPE" + b.As("TYPE") +
+                              ", R.RFGAREA" + b.As("AREA") + ", R.RFGPHASE" + b.As("PHASE") + ", R.RFGSEASON" +
+                              b.As("SEASON") + ", R.RFGEQUATIONTYPE" + b.As("EQUATION") +
+                              " FROM EE_RFGBLENDSPECIFICATIONS R, EE_MATERIALS M WHERE (1 = 1)" +
+                              On("R", "MATERIALID", "M", "MATERIALID") + " AND (R.MODELID={M})",
+                          model.m_settings.m_DatabaseModelID.GetValue());
+}
+
+CModelDbQuery BuildInventoryLimitQuery(const CQuorModelFile& model, const CModelDbSql& s)
+{
+    const Builder b{s};
+    return BindModelQuery("SELECT M.MATERIALTAG" + b.As("ROWNAMES") + ", P.PERIODTAG" + b.As("PERIOD") +
+                              ", L.PENALTYCOST" + b.As("PCOST") + ", L.HOLDINGCOST" + b.As("HCOST") +
+                              ", L.MININVENTORY" + b.As("MIN") + ", L.MAXINVENTORY" + b.As("MAX") +
+                              ", L.TARGETINVENTORY" + b.As("TARG") +
+                              " FROM EE_INVENTORYLIMITS L, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
+                              On("L", "MATERIALID", "M", "MATERIALID") + On("L", "PERIODID", "P", "PERIODID") +
+                              " AND (L.MODELID={M})",
+                          model.m_settings.m_DatabaseModelID.GetValue());
+}
+
+std::vector<CModelDbQuery> BuildVirtualPoolExclusionQueries(const CQuorModelFile& model, const CModelDbSql&)
+{
+    const long id = model.m_settings.m_DatabaseModelID.GetValue();
+    return {
+        BindModelQuery("SELECT DISTINCT M.MATERIALTAG, M.DESCRIPTION FROM EE_VIRTUALPOOLS V, EE_MATERIALS M"
+                       " WHERE (V.EXCLUDESALESFLAG <> 0)" +
+                           On("V", "MATERIALID", "M", "MATERIALID") + " AND (V.MODELID={M})",
+                       id),
+        BindModelQuery("SELECT M.MATERIALTAG, M.DESCRIPTION, M2.MATERIALTAG"
+                       " FROM EE_VIRTUALPOOLEXCLUDEBLENDS X, EE_MATERIALS M, EE_MATERIALS M2 WHERE (1 = 1)" +
+                           On("X", "BLENDID", "M", "MATERIALID") + On("X", "MATERIALID", "M2", "MATERIALID") +
+                           " AND (X.MODELID={M})",
+                       id),
+        BindModelQuery("SELECT S.SUBMODELTAG, S.DESCRIPTION, M.MATERIALTAG"
+                       " FROM EE_VIRTUALPOOLEXCLUDESUBMODS X, EE_SUBMODELS S, EE_MATERIALS M WHERE (1 = 1)" +
+                           On("X", "SUBMODELID", "S", "SUBMODELID") + On("X", "MATERIALID", "M", "MATERIALID") +
+                           " AND (X.MODELID={M})",
+                       id),
+    };
+}
+
+std::vector<CModelDbQuery> BuildAssayQueries(const CQuorModelFile& model, const CModelDbSql& s, long submodelId)
+{
+    const Builder b{s};
+    const long id = model.m_settings.m_DatabaseModelID.GetValue();
+    const CString colon = b.Lit(":");
+    const CString cells = ", MC.MATERIALTAG" + b.As("COLNAMES") + ", V.SUBMODELVALUE" + b.As("VALUE");
+    auto values = [&](const char* valueTable) {
+        return CString(", ") + valueTable + " V, EE_MATERIALS MC";
+    };
+    const CString valueJoin = " AND (V.SUBMODELID = R.SUBMODELID) AND (V.ROWNAMEID = R.ROWNAMEID)"
+                              " AND (V.MODELID = R.MODELID)" +
+                              On("V", "MATERIALID", "MC", "MATERIALID");
+    const CString filter = " AND (R.SUBMODELID={S}) AND (R.MODELID={M})";
+    std::vector<CModelDbQuery> queries;
+    queries.push_back(BindModelQuery(
+        "SELECT V.CASEID, " + s.Cat({"PX.PREFIX", colon, "M.MATERIALTAG"}) + b.As("ROWNAMES") + cells +
+            ", M.REPORTORDER FROM EE_ROWNAMEASSAYCRUDEYIELDS R, EC_ROWPREFIXMATERIAL PX, EE_MATERIALS M" +
+            values("EE_SUBMODELASSAYCRUDEYIELDS") + " WHERE (R.PREFIXID = PX.PREFIXID)" +
+            On("R", "MATERIALID", "M", "MATERIALID") + valueJoin + filter + " ORDER BY M.REPORTORDER",
+        id, submodelId));
+    queries.push_back(BindModelQuery(
+        "SELECT V.CASEID, " + s.Cat({b.Lit("I:"), "Q.QUALITYTAG", colon, "M.MATERIALTAG"}) + b.As("ROWNAMES") + cells +
+            " FROM EE_ROWNAMEASSAYCUTQUALITIES R, EE_QUALITIES Q, EE_MATERIALS M" +
+            values("EE_SUBMODELASSAYCUTQUALITIES") + " WHERE (1 = 1)" + On("R", "QUALITYID", "Q", "QUALITYID") +
+            On("R", "MATERIALID", "M", "MATERIALID") + valueJoin + filter + " ORDER BY M.REPORTORDER",
+        id, submodelId));
+    queries.push_back(BindModelQuery(
+        "SELECT V.CASEID, " + s.Cat({"PX.PREFIX", colon, "U.UTILITYTAG"}) + b.As("ROWNAMES") + cells +
+            " FROM EE_ROWNAMEASSAYUTILITIES R, EC_ROWPREFIXCRUDETOWER PX, EE_UTILITIES U" +
+            values("EE_SUBMODELASSAYUTILITIES") + " WHERE (R.PREFIXID = PX.PREFIXID)" +
+            On("R", "UTILITYID", "U", "UTILITYID") + valueJoin + filter + " ORDER BY MC.REPORTORDER",
+        id, submodelId));
+
+    // The submodel rows of the crude unit: materials, comparisons, reports,
+    // report qualities, quality materials and capacities (these with the
+    // last character of the crude unit's tag).
+    const std::vector<SubmodelRowKind> kinds = SubmodelRowKinds(b);
+    CString rows;
+    for (const char* rowTable : {"EE_ROWNAMEMATERIAL", "EE_ROWNAMECOMPARE", "EE_ROWNAMEREPORT",
+                                 "EE_ROWNAMEREPORTQUALITY", "EE_ROWNAMEQUALITYMATERIAL", "EE_ROWNAMECAPACITY"})
+    {
+        for (const SubmodelRowKind& kind : kinds)
+        {
+            if (CString(kind.rowTable) != rowTable)
+                continue;
+            const bool capacity = CString(rowTable) == "EE_ROWNAMECAPACITY";
+            const CString key = capacity ? s.Cat({"PX.PREFIX", colon, "CA.CAPACITYTAG", colon, s.LastChar("S.SUBMODELTAG")})
+                                         : kind.key;
+            if (!rows.IsEmpty())
+                rows += " UNION ALL ";
+            rows += "SELECT " + key + b.As("ROWNAMES") + cells + " FROM " + kind.rowTable + " R" + kind.from +
+                    (capacity ? ", EE_SUBMODELS S" : "") + values(kind.valueTable) + " WHERE (1 = 1)" + kind.where +
+                    (capacity ? On("R", "SUBMODELID", "S", "SUBMODELID") : CString()) + valueJoin +
+                    " AND (R.MODELID={M}) AND (R.SUBMODELID={S})";
+        }
+    }
+    queries.push_back(BindModelQuery(rows, id, submodelId));
+    return queries;
 }

@@ -1,12 +1,15 @@
 #include "model/database/GenericTableReader.h"
 
+#include "app/core/ExtendedTagLookup.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 #include "model/QuorModelFile.h"
 #include "model/database/GenericQueries.h"
+#include "model/database/ModelDbCaseRecords.h"
 #include "model/database/ModelDbReadContext.h"
 #include "model/database/TableDelivery.h"
 #include "platform/db/DbRecordset.h"
@@ -48,29 +51,6 @@ Role RoleOf(const CString& name)
     if (upper == "REPORTORDER" || upper == "UNITTAG" || upper == "SUBMODELTAG" || upper == "MODELID")
         return Role::Ignored;
     return Role::Data;
-}
-
-// The current case's assembled case for the model when a record of case
-// nCase is to be filed there, else null.
-CAssembledCase* CaseFor(const CQuorModelFile& model, int nCase)
-{
-    CCaseState& state = GetCaseState(theApp);
-    CAssembledCase* current = state.m_pCurrentCase;
-    if (current == nullptr || !IsInvolvedCase(state, model.m_strModelName, nCase))
-        return nullptr;
-    return FindAssembledCase(state.m_arrAssembledCases, current->m_nCase, model.m_strModelName);
-}
-
-// The case table of that name in the assembled case, added (and the list
-// sorted again) when absent.
-CCaseTable* CaseTableOf(CAssembledCase& assembled, const CString& name)
-{
-    if (CCaseTable* table = FindCaseTable(assembled.m_arrTables, name))
-        return table;
-    auto* table = new CCaseTable(name, assembled.m_nCase);
-    assembled.m_arrTables.Add(table);
-    assembled.m_arrTables.Sort(assembled.m_arrTables.m_pfnCompare);
-    return table;
 }
 
 double NumberOf(const CDbValue& v)
@@ -134,6 +114,8 @@ int ReadFirstStage(CModelDbReadContext& ctx, const CGenericTableSpec& spec, CGat
         CString key;
         if (!TextOf(rs->GetValue(rowField), key))
             continue;
+        if (spec.virtualPools)
+            Services::Get().tags().AddPoolName(key);
         if (specField >= 0)
         {
             CString type;
@@ -152,20 +134,20 @@ int ReadFirstStage(CModelDbReadContext& ctx, const CGenericTableSpec& spec, CGat
             row = table.FindOrAddRow(key, hasText ? text : CString());
         else
         {
-            CAssembledCase* assembled = CaseFor(ctx.model, nCase);
+            CAssembledCase* assembled = AssembledCaseForRecord(ctx.model, nCase);
             if (assembled == nullptr)
                 continue;
-            caseTable = CaseTableOf(*assembled, spec.caseTableName);
+            caseTable = CaseTableIn(*assembled, spec.caseTableName);
             if (caseTable->m_bFlag == kLoadedFromDatabase)
                 continue;
             filled.insert(caseTable);
             if (hasText)
             {
-                if (CCaseText* existing = caseTable->FindText(key))
+                if (CCaseText* existing = caseTable->FindText(CaseRecordKey(ctx.model, key)))
                     existing->m_strText = text;
                 else
                     caseTable->m_arrTexts.Add(
-                        new CCaseText(key, text, static_cast<int>(caseTable->m_arrTexts.GetSize())));
+                        new CCaseText(CaseRecordKey(ctx.model, key), text, static_cast<int>(caseTable->m_arrTexts.GetSize())));
             }
         }
 
@@ -198,7 +180,8 @@ int ReadFirstStage(CModelDbReadContext& ctx, const CGenericTableSpec& spec, CGat
             if (caseTable == nullptr)
                 table.AddValue(row, column, value);
             else
-                caseTable->m_arrValues.Add(new CCaseValue(key, columnKey, value, nullptr, 0));
+                caseTable->m_arrValues.Add(new CCaseValue(CaseRecordKey(ctx.model, key),
+                                                          CaseRecordKey(ctx.model, columnKey), value, nullptr, 0));
         }
     }
     return 0;
@@ -252,15 +235,118 @@ void ReadMatrixPart(CModelDbReadContext& ctx, const CGenericTableSpec& spec, con
             table.AddValue(row, table.FindOrAddColumn(columnKey), value);
             continue;
         }
-        CAssembledCase* assembled = CaseFor(ctx.model, nCase);
+        CAssembledCase* assembled = AssembledCaseForRecord(ctx.model, nCase);
         if (assembled == nullptr)
             continue;
-        CCaseTable* caseTable = CaseTableOf(*assembled, spec.caseTableName);
+        CCaseTable* caseTable = CaseTableIn(*assembled, spec.caseTableName);
         if (caseTable->m_bFlag == kLoadedFromDatabase && filled.count(caseTable) == 0)
             continue;
         filled.insert(caseTable);
-        caseTable->m_arrValues.Add(new CCaseValue(key, columnKey, value, nullptr, -1));
+        caseTable->m_arrValues.Add(new CCaseValue(CaseRecordKey(ctx.model, key), CaseRecordKey(ctx.model, columnKey),
+                                                  value, nullptr, -1));
     }
+}
+
+// A field holding a number (not NULL and not a text).
+bool NumberField(const CDbValue& v, double& value)
+{
+    if (v.IsNull() || v.GetKind() == CDbValue::kindText)
+        return false;
+    value = v.AsDouble();
+    return true;
+}
+
+// A row key found or appended with itself as its text.
+int RowOf(CGatheredTable& table, const CString& key)
+{
+    return table.FindOrAddRow(key, key);
+}
+
+// The RFG specification of each blend of BLNSPEC: rows TYPE, AREA, PHASE,
+// SEASON and EQUATION, one column per blend.
+int ReadRfgBlendSpecs(CModelDbReadContext& ctx, CGatheredTable& table)
+{
+    auto rs = ctx.Run(BuildRfgBlendSpecQuery(ctx.model, ctx.sql));
+    if (!rs)
+        return 10;
+    static const char* const kRows[] = {"TYPE", "AREA", "PHASE", "SEASON", "EQUATION"};
+    for (; !rs->IsEOF(); rs->MoveNext())
+    {
+        CString blend;
+        if (!TextOf(rs->GetValue(0), blend))
+            continue;
+        for (int f = 0; f < 5; ++f)
+        {
+            double value = 0;
+            if (!NumberField(rs->GetValue(f + 1), value))
+                continue;
+            const int row = RowOf(table, kRows[f]);
+            table.AddValue(row, table.FindOrAddColumn(blend), value);
+        }
+    }
+    return 0;
+}
+
+// The inventory limits of PINV: columns PCOST, HCOST, MIN, MAX and TARG, a
+// colon and the period for a period other than "*", on the material's row.
+int ReadInventoryLimits(CModelDbReadContext& ctx, CGatheredTable& table)
+{
+    auto rs = ctx.Run(BuildInventoryLimitQuery(ctx.model, ctx.sql));
+    if (!rs)
+        return 10;
+    static const char* const kColumns[] = {"PCOST", "HCOST", "MIN", "MAX", "TARG"};
+    for (; !rs->IsEOF(); rs->MoveNext())
+    {
+        CString material, period;
+        if (!TextOf(rs->GetValue(0), material))
+            continue;
+        const int row = RowOf(table, material);
+        if (!TextOf(rs->GetValue(1), period))
+            continue;
+        for (int f = 0; f < 5; ++f)
+        {
+            double value = 0;
+            if (!NumberField(rs->GetValue(f + 2), value))
+                continue;
+            const CString column = period == "*" ? CString(kColumns[f]) : CString(kColumns[f]) + ":" + period;
+            table.AddValue(row, table.FindOrAddColumn(column), value);
+        }
+    }
+    return 0;
+}
+
+// The exclusions of the virtual pools: a pool kept out of sales (row SELL),
+// out of blends (rows B: and the blend) and out of submodels (rows S: and
+// the submodel), each a cell of 0 in the pool's column.
+int ReadVirtualPoolExclusions(CModelDbReadContext& ctx, CGatheredTable& table)
+{
+    IExtendedTagLookup& tags = Services::Get().tags();
+    const std::vector<CModelDbQuery> queries = BuildVirtualPoolExclusionQueries(ctx.model, ctx.sql);
+    for (std::size_t q = 0; q < queries.size(); ++q)
+    {
+        auto rs = ctx.Run(queries[q]);
+        if (!rs)
+            return 10;
+        for (; !rs->IsEOF(); rs->MoveNext())
+        {
+            CString pool, excluded, text;
+            if (q == 0)
+            {
+                if (!TextOf(rs->GetValue(0), pool))
+                    continue;
+                tags.AddPoolName("SELL");
+                const int row = table.FindOrAddRow("SELL", CString());
+                table.AddValue(row, table.FindOrAddColumn(pool), 0.0);
+                continue;
+            }
+            if (!TextOf(rs->GetValue(0), excluded) || !TextOf(rs->GetValue(2), pool))
+                continue;
+            TextOf(rs->GetValue(1), text);
+            const int row = table.FindOrAddRow((q == 1 ? "B:" : "S:") + excluded, text);
+            table.AddValue(row, table.FindOrAddColumn(pool), 0.0);
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -282,6 +368,15 @@ int GatherModelTableFromDatabase(CModelDbReadContext& ctx, const CString& tableN
         if (!ctx.error.IsEmpty())
             return 10;
     }
+    int special = 0;
+    if (spec.rfgSpecs)
+        special = ReadRfgBlendSpecs(ctx, table);
+    else if (spec.inventoryLimits)
+        special = ReadInventoryLimits(ctx, table);
+    if (special == 0 && spec.virtualPools)
+        special = ReadVirtualPoolExclusions(ctx, table);
+    if (special != 0)
+        return special;
     for (CCaseTable* caseTable : filled)
         caseTable->m_bFlag = kLoadedFromDatabase;
     return 0;

@@ -12,6 +12,7 @@
 #include "model/database/GenericTableReader.h"
 #include "model/database/ModelDbReadContext.h"
 #include "model/database/ModelDbReceipts.h"
+#include "model/database/SpecialTableReaders.h"
 #include "model/database/TableDelivery.h"
 #include "platform/afx/Exception.h"
 #include "platform/db/AdoConnection.h"
@@ -22,6 +23,7 @@
 #include "util/PathUtils.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -38,7 +40,7 @@ bool IsGeneric(const CString& tableName)
     const std::vector<CString> names = GenericTableNames();
     if (std::find(names.begin(), names.end(), tableName) != names.end())
         return true;
-    return false;
+    return IsSubmodelTableName(tableName);
 }
 
 // A read that needs the model's open connection.
@@ -208,6 +210,17 @@ CDbConnection* CModelDatabaseService::FindConnection(const CString& modelName)
     return nullptr;
 }
 
+void CModelDatabaseService::EnsureSubmodelList(CQuorModelFile& model, const CString& tableName)
+{
+    // A submodel table is found in the model's submodel list, which model
+    // loading fills; a model loaded without it reads the list now.
+    if (!IsSubmodelTableName(tableName) || model.m_databaseSubmodels.GetSize() > 0)
+        return;
+    CString error;
+    if (!ReadSubmods(model, error) && !error.IsEmpty())
+        WriteRunMessage(error, RUNMSG_ERROR);
+}
+
 int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows,
                                                 int maxColumns, int valueCapacity, int rowKeyWidth,
                                                 int columnKeyWidth, int textWidth, int* rows, int* columns,
@@ -258,6 +271,7 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     req.errorKey8 = errorKey8;
     req.errorColumn8 = errorColumn8;
 
+    EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
     ctx.announcement = model->m_strModelName + "." + display;
     if (IsGeneric(tableName))
@@ -270,8 +284,22 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
         }
         return ReadModelTableFromDatabaseGeneric(ctx, tableName, req);
     }
-    if (tableName.Left(5) == "ASSAY" && model->IsGlobalModel())
+    if (IsAssayTableName(tableName) && model->IsGlobalModel())
         return 0;
+    if (IsSpecialModelDbTable(tableName))
+    {
+        CGatheredTable table;
+        const int result = GatherSpecialModelDbTable(ctx, tableName, table);
+        if (result == 16 && req.errorKey8 != nullptr)
+        {
+            const std::string key = table.m_refusedKey.str().substr(0, 8);
+            std::memset(req.errorKey8, ' ', 8);
+            std::memcpy(req.errorKey8, key.data(), key.size());
+        }
+        if (result != 0)
+            return result;
+        return DeliverModelDatabaseTable(*model, tableName, table, req);
+    }
     WriteRunMessage("W900*** Unsupported input database table " + tableName + " skipped.", RUNMSG_WARNING);
     return 0;
 }
@@ -296,11 +324,14 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
         error = "The model database of model " + modelName + " is not open.";
         return FALSE;
     }
+    EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
     if (tableName == "EE_CASES" || tableName == "EE_CASEMODIFIES")
         return ReadCaseList(ctx, tableName, out, error);
     CGatheredTable table;
-    const int result = IsGeneric(tableName) ? GatherModelTableFromDatabase(ctx, tableName, table) : 20;
+    const int result = IsGeneric(tableName)                ? GatherModelTableFromDatabase(ctx, tableName, table)
+                       : IsSpecialModelDbTable(tableName) ? GatherSpecialModelDbTable(ctx, tableName, table)
+                                                          : 20;
     if (result != 0)
     {
         error = result == 20 && ctx.error.IsEmpty()

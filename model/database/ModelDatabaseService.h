@@ -58,6 +58,8 @@ public:
     CDbConnection* FindConnection(const CString& modelName);
 
 private:
+    void EnsureSubmodelList(CQuorModelFile& model, const CString& tableName);
+
     std::map<std::string, CAdoConnection*> m_connections; // by upper-case model name
 };
 

@@ -59,6 +59,13 @@ CString CModelDbSql::LastChar(const CString& expr) const
     }
 }
 
+CString CModelDbSql::TextOrEmpty(const CString& expr) const
+{
+    if (m_dialect.GetKind() == CDbDialect::dialectAccess)
+        return "IIF(" + expr + " IS NULL, '', " + expr + ")";
+    return "COALESCE(" + expr + ", '')";
+}
+
 CModelDbQuery BindModelQuery(const CString& text, long modelId, long submodelId)
 {
     CModelDbQuery q;

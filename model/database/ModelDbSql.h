@@ -41,6 +41,9 @@ public:
     CString NumberAsText(const CString& expr) const;
     // The last character of expr.
     CString LastChar(const CString& expr) const;
+    // expr, or an empty text where it is NULL, so an optional piece of a
+    // composed key does not make the whole key NULL.
+    CString TextOrEmpty(const CString& expr) const;
 
 private:
     CDbDialect m_dialect;

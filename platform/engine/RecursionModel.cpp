@@ -451,6 +451,10 @@ std::string RecursionState::Text() const
         out << "error " << k << " " << real(v) << "\n";
     for (const auto& [k, v] : passesAtBound)
         out << "atbound " << k << " " << v << "\n";
+    for (const auto& [k, v] : lastSteps)
+        out << "step " << k << " " << real(v) << "\n";
+    for (const auto& [k, v] : damping)
+        out << "damping " << k << " " << real(v) << "\n";
     return out.str();
 }
 
@@ -493,6 +497,8 @@ bool RecursionState::Parse(const std::string& text, std::string& error)
                                                     : word == "distribution" ? &distributions
                                                     : word == "bound"        ? &stepBounds
                                                     : word == "error"        ? &lastErrors
+                                                    : word == "step"         ? &lastSteps
+                                                    : word == "damping"      ? &damping
                                                                              : nullptr;
             double v = 0;
             ok = target != nullptr && static_cast<bool>(fields >> key >> v);

@@ -102,6 +102,8 @@ struct RecursionState
     std::map<std::string, double> stepBounds;     // error column -> bound (step bounding)
     std::map<std::string, double> lastErrors;     // error column -> value of the last pass
     std::map<std::string, int> passesAtBound;     // error column -> passes held at its bound
+    std::map<std::string, double> lastSteps;      // pool + "." + quality -> q* - g of the last pass (CHKCYCL)
+    std::map<std::string, double> damping;        // pool + "." + quality -> update factor of a cycling item
 
     static std::string Key(const std::string& pool, const std::string& item) { return pool + "." + item; }
     std::string Text() const;

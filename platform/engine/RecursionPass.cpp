@@ -72,6 +72,7 @@ RecursionSettings RecursionSettings::From(const GeneratedModel& model)
     s.p3 = RecurseValue(t, "P3", s.p3);
     s.bigDj = RecurseValue(t, "BIGDJ", s.bigDj);
     s.increase = static_cast<int>(RecurseValue(t, "INCREASE", s.increase));
+    s.checkCycling = static_cast<int>(RecurseValue(t, "CHKCYCL", s.checkCycling));
     if (const InputTable* scale = model.FindTable("SCALE"))
     {
         const int ca = scale->FindColumn("ATOL"), cr = scale->FindColumn("RTOL");
@@ -152,7 +153,8 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
     return e;
 }
 
-void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const RecursionSettings& s, int pass)
+void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const RecursionSettings& s, int pass,
+                     const std::map<std::string, double>* damping)
 {
     const double alpha = pass > s.nalpha ? s.alpha : 1.0;
     const double dalpha = pass > s.ndalpha ? s.dalpha : 1.0;
@@ -166,7 +168,12 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
             for (std::size_t q = 0; q < pool.qualities.size(); ++q)
             {
                 double& g = pool.qualities[q].estimate;
-                g += alpha * (e.qualities[p][q] - g);
+                double factor = alpha;
+                if (damping != nullptr)
+                    if (const auto it = damping->find(RecursionState::Key(pool.name, pool.qualities[q].quality));
+                        it != damping->end())
+                        factor *= it->second;
+                g += factor * (e.qualities[p][q] - g);
             }
         for (std::size_t d = 0; d < pool.destinations.size(); ++d)
         {
@@ -174,6 +181,37 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
             dist += dalpha * (e.shares[p][d] - dist);
         }
     }
+}
+
+int CheckCycling(const RecursionStructure& rs, const PassEvaluation& e, const RecursionSettings& s,
+                 RecursionState& state)
+{
+    if (s.checkCycling == 0)
+        return 0;
+    int cycling = 0;
+    for (std::size_t p = 0; p < rs.pools.size(); ++p)
+    {
+        const Pool& pool = rs.pools[p];
+        if (!(e.volumes[p] > kNoFlow))
+            continue;
+        for (std::size_t q = 0; q < pool.qualities.size(); ++q)
+        {
+            const PoolQuality& item = pool.qualities[q];
+            const std::string key = RecursionState::Key(pool.name, item.quality);
+            const double step = e.qualities[p][q] - item.estimate;
+            const double tolerance = std::max(s.Atol(item.quality), s.Rtol(item.quality) * std::fabs(item.estimate));
+            if (const auto last = state.lastSteps.find(key); last != state.lastSteps.end())
+                if (std::fabs(step) > tolerance && step * last->second < 0 &&
+                    std::fabs(step) >= 0.5 * std::fabs(last->second))
+                {
+                    double& factor = state.damping.try_emplace(key, 1.0).first->second;
+                    factor = std::max(factor * 0.5, 1.0 / 16);
+                    ++cycling;
+                }
+            state.lastSteps[key] = step;
+        }
+    }
+    return cycling;
 }
 
 CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation& e)
@@ -380,7 +418,8 @@ int RecursionPass::Run(const std::string& passCode)
     const CRecursionFile items = RecursionItems(model.recursion, eval);
     if (another)
     {
-        if (settings.maxStep > 0)
+        // Step bounding starts at pass MAXSTEPD.
+        if (settings.maxStep > 0 && pass >= settings.maxStepD)
         {
             std::vector<double> dj(static_cast<std::size_t>(m.ColumnCount()));
             for (int j = 0; j < m.ColumnCount(); ++j)
@@ -389,7 +428,11 @@ int RecursionPass::Run(const std::string& passCode)
             UpdateStepBounds(model, eval, x, dj, settings, state);
             ApplyStepBounds(model, state);
         }
-        UpdateEstimates(model.recursion, eval, settings, pass);
+        const int cycling = CheckCycling(model.recursion, eval, settings, state);
+        if (cycling > 0)
+            m_host.Log("Recursion pass " + std::to_string(pass) + ": " + std::to_string(cycling) +
+                       " qualities cycle; their updates are damped (CHKCYCL)");
+        UpdateEstimates(model.recursion, eval, settings, pass, &state.damping);
         model.recursion.Apply(model.matrix);
         RefreshPoolEstimates(model);
         LpMatrix base;

@@ -41,6 +41,7 @@ struct RecursionSettings
     double p3 = 0.5;
     double bigDj = 100;
     int increase = 0;
+    int checkCycling = 0;  // CHKCYCL
     struct Tolerance
     {
         double atol = -1, rtol = -1;  // -1: the RECURSE value
@@ -74,7 +75,13 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
 // Moves the estimates and distributions towards what the flows gave, damped
 // as the settings say for pass `pass` (1 for the first).
 void UpdateEstimates(RecursionStructure& recursion, const PassEvaluation& eval, const RecursionSettings& settings,
-                     int pass);
+                     int pass, const std::map<std::string, double>* damping = nullptr);
+// With CHKCYCL: finds the qualities whose step q* - g changed sign without
+// shrinking to half since the last pass, halves their update factor in
+// `state.damping` (down to 1/16) and keeps this pass's steps. Answers how many
+// items cycle in this pass.
+int CheckCycling(const RecursionStructure& recursion, const PassEvaluation& eval, const RecursionSettings& settings,
+                 RecursionState& state);
 
 // Step bounding of the error columns (MAXSTEP): each error column is kept
 // within +-bound. The first bound is the error of the pass that sets it (at

@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace
 {
@@ -300,13 +301,14 @@ struct CXlsxEditor::Impl
     std::string workbookPart;
     std::string stylesPart;
 
+    // Position of each part by its lower-case name (part names are compared
+    // without case); the first of two parts that differ only in case wins.
+    std::unordered_map<std::string, size_t> partIndex;
+
     Part* FindPart(const std::string& name)
     {
-        std::string key = Lower(name);
-        for (auto& p : parts)
-            if (Lower(p.name) == key)
-                return &p;
-        return nullptr;
+        auto it = partIndex.find(Lower(name));
+        return it == partIndex.end() ? nullptr : &parts[it->second];
     }
     pugi::xml_document* Doc(const std::string& name)
     {
@@ -334,6 +336,7 @@ struct CXlsxEditor::Impl
         Part p;
         p.name = name;
         p.bytes = bytes;
+        partIndex.emplace(Lower(name), parts.size());
         parts.push_back(std::move(p));
     }
     void RemovePart(const std::string& name)
@@ -341,6 +344,9 @@ struct CXlsxEditor::Impl
         std::string key = Lower(name);
         parts.erase(std::remove_if(parts.begin(), parts.end(), [&](const Part& p) { return Lower(p.name) == key; }),
                     parts.end());
+        partIndex.clear();
+        for (size_t i = parts.size(); i-- > 0;)
+            partIndex[Lower(parts[i].name)] = i;
     }
 
     pugi::xml_node SheetData(int s)

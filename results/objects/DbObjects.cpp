@@ -3,6 +3,8 @@
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
 #include "results/schema/ResultTables.h"
+#include "model/settings/SettingItem.h"
+#include "platform/afx/Exception.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +92,34 @@ CDbPrimalPeriod* CDbPrimalNode::AddPeriod(const CString& strName, long nId)
     return m_periods.back().get();
 }
 
+namespace {
+
+CDbPrimal* FindPrimal(const std::vector<std::unique_ptr<CDbPrimal>>& list,
+                      std::unordered_map<std::string, CDbPrimal*>& index, const CString& strName)
+{
+    if (index.empty() && !list.empty())
+    {
+        index.reserve(list.size());
+        // The first of equal names wins, as a search in file order finds it.
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            index[std::string((*it)->m_strBaseName)] = it->get();
+    }
+    auto found = index.find(std::string(strName));
+    return found == index.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+CDbPrimal* CDbPrimalPeriod::FindRow(const CString& strName) const
+{
+    return FindPrimal(m_rows, m_rowIndex, strName);
+}
+
+CDbPrimal* CDbPrimalPeriod::FindColumn(const CString& strName) const
+{
+    return FindPrimal(m_columns, m_columnIndex, strName);
+}
+
 BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
 {
     const CString model = MainModelName(*m_pExport);
@@ -99,12 +129,23 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
         return FALSE;
     const CDbNode* node = dbCase.FindNode(m_strName);
     const long nodeId = node ? node->m_nId : -1;
+    // The largest absolute marginal values: overall, of rows, of columns.
+    double maxAll = 0;
+    double maxRow = 0;
+    double maxColumn = 0;
     for (const auto& period : m_periods)
     {
-        const CDbPeriod* casePeriod = dbCase.FindPeriod(period->m_strName);
+        CDbPeriod* casePeriod = dbCase.FindPeriod(period->m_strName);
         const long periodId = casePeriod ? casePeriod->m_nId : -999;
+        if (casePeriod)
+            maxAll = maxRow = maxColumn = 0;
         for (const auto& r : period->m_rows)
         {
+            if (casePeriod)
+            {
+                maxAll = std::max(maxAll, std::fabs(r->m_values[4]));
+                maxRow = std::max(maxRow, std::fabs(r->m_values[4]));
+            }
             if (!m_pExport->CAddNewRecord(rows) || !SetLong(rows, "SolutionID", nSolutionId) ||
                 !SetLong(rows, "CaseID", dbCase.m_nId) || !SetLong(rows, "PeriodID", periodId) ||
                 !SetLong(rows, "NodeID", nodeId) || !SetLong(rows, "SequenceID", r->m_nSequence) ||
@@ -115,8 +156,17 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                 !SetShort(rows, "VWBasisConverted", r->m_bConverted == 1 ? 1 : 0) || !Store(rows))
                 return FALSE;
         }
+        if (casePeriod)
+            for (const auto& r : period->m_rows)
+                if (!casePeriod->WriteReportRows(nSolutionId, dbCase.m_nId, nodeId, *r))
+                    return FALSE;
         for (const auto& c : period->m_columns)
         {
+            if (casePeriod)
+            {
+                maxAll = std::max(maxAll, std::fabs(c->m_values[4]));
+                maxColumn = std::max(maxColumn, std::fabs(c->m_values[4]));
+            }
             if (!m_pExport->CAddNewRecord(cols) || !SetLong(cols, "SolutionID", nSolutionId) ||
                 !SetLong(cols, "CaseID", dbCase.m_nId) || !SetLong(cols, "PeriodID", periodId) ||
                 !SetLong(cols, "NodeID", nodeId) || !SetLong(cols, "SequenceID", c->m_nSequence) ||
@@ -126,6 +176,20 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                 !SetDouble(cols, "MarginalValue", c->m_values[4]) || !Store(cols))
                 return FALSE;
         }
+        if (casePeriod)
+        {
+            const std::pair<long, double> indicators[] = {
+                {m_nMargValKpiId, maxAll}, {m_nDjKpiId, maxColumn}, {m_nPiKpiId, maxRow}};
+            for (const auto& [kpi, value] : indicators)
+            {
+                if (kpi < 0)
+                    continue;
+                CDbKpiValue v(kpi, nodeId, m_pExport);
+                v.m_dValue = value;
+                v.m_dSecondValue = 0;
+                v.Write(nSolutionId, dbCase.m_nId, periodId);
+            }
+        }
     }
     return TRUE;
 }
@@ -133,13 +197,52 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
 // ---------------------------------------------------------------------------
 // Case level
 
-BOOL CDbNode::WriteToDatabase(long nSolutionId, const CDbCase&, bool bFirstCase)
+BOOL CDbNode::WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFirstCase)
 {
-    if (!bFirstCase)
-        return TRUE;
-    COpenResultsTable* t = StartRow("PrNode");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "NodeID", m_nId) &&
-           SetShort(t, "VWBasisID", m_nVWBasis) && SetShort(t, "DummyFlag", m_bDummy) && Store(t);
+    if (bFirstCase)
+    {
+        COpenResultsTable* t = StartRow("PrNode");
+        if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "NodeID", m_nId) ||
+            !SetShort(t, "VWBasisID", m_nVWBasis) || !SetShort(t, "DummyFlag", m_bDummy) || !Store(t))
+            return FALSE;
+    }
+    if (m_pExport)
+        m_pExport->LogExport("Write depot data to database\n");
+    for (CDbDepot* d : m_depots)
+        if (d)
+            d->Write(nSolutionId, dbCase.m_nId, bFirstCase);
+    if (m_pExport)
+        m_pExport->LogExport("Write model data to database\n");
+    for (CDbModel* m : m_models)
+        if (m)
+            m->WriteToDatabase(nSolutionId, dbCase, bFirstCase);
+    return TRUE;
+}
+
+CDbModel* CDbNode::FindModel(const CString& strName) const
+{
+    for (CDbModel* m : m_models)
+        if (m && m->m_strTag == strName)
+            return m;
+    return nullptr;
+}
+
+CDbDepot* CDbNode::FindDepot(const CString& strName) const
+{
+    for (CDbDepot* d : m_depots)
+        if (d && d->m_strTag == strName)
+            return d;
+    return nullptr;
+}
+
+bool CDbNode::IsGlobalNode() const
+{
+    return m_strName.IsEmpty() && FindModel(m_strName) != nullptr;
+}
+
+bool CDbNode::IsDepotNode() const
+{
+    return FindDepot(m_strName) != nullptr;
 }
 
 BOOL CDbMarket::Write(long nSolutionId, long nCaseId)
@@ -173,13 +276,133 @@ CString MakeRWCasePeriod(long nCaseId, long nPeriodId)
 BOOL CDbPeriod::Write(long nSolutionId, long nCaseId)
 {
     COpenResultsTable* t = StartRow("PrPeriod");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", m_nId) && SetText(t, "Tag", m_strTag) &&
-           SetText(t, "Description", m_strDescription, 20) && SetDouble(t, "Days", m_dDays) &&
-           SetDate(t, "StartDateTime", m_dStart) && SetDate(t, "StopDateTime", m_dStop) &&
-           SetDouble(t, "PresentValueFactor", m_dPresentValueFactor) && SetShort(t, "RecurseFlag", m_bRecurse) &&
-           SetShort(t, "MIPFlag", m_bMip) && SetShort(t, "ReportFlag", m_bReport) &&
-           SetText(t, "RWCasePeriod", MakeRWCasePeriod(nCaseId, m_nId)) && Store(t);
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "PeriodID", m_nId) || !SetText(t, "Tag", m_strTag) ||
+        !SetText(t, "Description", m_strDescription, 20) || !SetDouble(t, "Days", m_dDays) ||
+        !SetDate(t, "StartDateTime", m_dStart) || !SetDate(t, "StopDateTime", m_dStop) ||
+        !SetDouble(t, "PresentValueFactor", m_dPresentValueFactor) || !SetShort(t, "RecurseFlag", m_bRecurse) ||
+        !SetShort(t, "MIPFlag", m_bMip) || !SetShort(t, "ReportFlag", m_bReport) ||
+        !SetText(t, "RWCasePeriod", MakeRWCasePeriod(nCaseId, m_nId)) || !Store(t))
+        return FALSE;
+    WriteRows(nSolutionId, nCaseId, m_nModelType);
+    return TRUE;
+}
+
+CDbPenalty* CDbPeriod::AddPenalty(std::unique_ptr<CDbPenalty> penalty)
+{
+    m_dPenaltyTotal += penalty->m_dActivity;
+    return m_penalties.Add(std::move(penalty));
+}
+
+void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
+{
+    const long per = m_nId;
+    auto each = [](const auto& array, auto&& write) {
+        for (auto* p : array)
+            if (p)
+                write(*p);
+    };
+    auto group = [&](const CDbArray<CDbGroupTransaction>& array, int kind) {
+        each(array, [&](CDbGroupTransaction& r) { r.Write(sol, cs, per, kind); });
+    };
+    auto limits = [&](const CDbArray<CDbCapacityLimit>& array, int kind) {
+        each(array, [&](CDbCapacityLimit& r) { r.Write(sol, cs, per, kind); });
+    };
+    each(m_purchases, [&](CDbTransaction& r) { r.Write(sol, cs, per); });
+    group(m_groupPurchases, CDbGroupTransaction::KIND_PURCHASE);
+    group(m_groupUtilityPurchases, CDbGroupTransaction::KIND_UTILITY_PURCHASE);
+    each(m_sales, [&](CDbSale& r) { r.Write(sol, cs, per); });
+    group(m_groupSales, CDbGroupTransaction::KIND_SALE);
+    group(m_groupUtilitySales, CDbGroupTransaction::KIND_UTILITY_SALE);
+    each(m_transfers, [&](CDbTransfer& r) { r.Write(sol, cs, per); });
+    each(m_localCostPrices, [&](CDbLocalCostPrice& r) { r.Write(sol, cs, per); });
+    each(m_materialBalances, [&](CDbMaterialBalance& r) { r.Write(sol, cs, per, true); });
+    each(m_inventories, [&](CDbInventory& r) { r.Write(sol, cs, per); });
+    group(m_groupInventories, CDbGroupTransaction::KIND_INVENTORY);
+    each(m_groupInventoryQuantities, [&](CDbGroupInventoryQuantity& r) { r.Write(sol, cs, per); });
+    each(m_groupMembers, [&](CDbGroupPeriod& g) {
+        each(g.m_members, [&](CDbGroupMember& m) { m.Write(sol, cs, per, g.m_nOwnerId, g.m_nId); });
+    });
+    each(m_utilityPurchases, [&](CDbUtilityTransaction& r) { r.Write(sol, cs, per, false); });
+    each(m_utilitySales, [&](CDbUtilityTransaction& r) { r.Write(sol, cs, per, true); });
+    limits(m_processCapacityLimits, CDbCapacityLimit::KIND_PROCESS_CAPACITY);
+    limits(m_capacityLimits, CDbCapacityLimit::KIND_CAPACITY);
+    limits(m_blenderCapacityLimits, CDbCapacityLimit::KIND_BLENDER_CAPACITY);
+    each(m_blenderCapacityLimits, [&](CDbCapacityLimit& l) {
+        each(l.m_blendQuantities, [&](CDbBlenderBlendQuantity& q) { q.Write(sol, cs, per, l.m_nId); });
+    });
+    limits(m_pumpCapacityLimits, CDbCapacityLimit::KIND_PUMP_CAPACITY);
+    each(m_blendQualities, [&](CDbBlendQuality& r) { r.Write(sol, cs, per); });
+    each(m_blendQualities, [&](CDbBlendQuality& q) {
+        const long blend = IsStreamOffsetId(m_pExport, q.m_nId) ? q.m_nId - 10000 : q.m_nId;
+        each(q.m_bonusInteractions,
+             [&](CDbBonusInteraction& b) { b.Write(sol, cs, per, q.m_nOwnerId, blend, q.m_nQualityID); });
+    });
+    each(m_streamQualities, [&](CDbStreamQuality& r) { r.Write(sol, cs, per); });
+    each(m_groupQualities, [&](CDbGroupQuality& r) { r.Write(sol, cs, per); });
+    each(m_blendQuantities, [&](CDbBlendQuantity& r) { r.Write(sol, cs, per); });
+    each(m_blendQuantities, [&](CDbBlendQuantity& q) {
+        each(q.m_recipes, [&](CDbBlendRecipe& r) { r.Write(sol, cs, per, q.m_nId); });
+    });
+    for (const CDbArray<CDbUnitOp>* ops : {&m_unitOpsMaterial, &m_unitOpsCapacity, &m_unitOpsUtility})
+        each(*ops, [&](CDbUnitOp& r) { r.Write(sol, cs, per, false); });
+    each(m_groupUnitOps, [&](CDbUnitOp& r) { r.Write(sol, cs, per, true); });
+    each(m_susceptibilities, [&](CDbSusceptibility& r) { r.Write(sol, cs, per); });
+    each(m_generalRecursions, [&](CDbGeneralRecursion& r) { r.Write(sol, cs, per); });
+    each(m_pRows, [&](CDbPRow& r) { r.Write(sol, cs, per); });
+    each(m_vtws, [&](CDbVTW& r) { r.Write(sol, cs, per, false); });
+    each(m_economicSummary, [&](CDbEcoSum& r) { r.Write(sol, cs, per); });
+    each(m_penalties, [&](CDbPenalty& r) { r.Write(sol, cs, per); });
+    each(m_bounds, [&](CDbBound& r) { r.Write(sol, cs, per); });
+    each(m_rwUnitOps, [&](CDbUnitOp& r) { r.WriteReportWriter(sol, cs, per); });
+    each(m_rwBlendQuantities, [&](CDbBlendQuantity& r) { r.WriteReportWriter(sol, cs, per); });
+    each(m_rwVtws, [&](CDbVTW& r) { r.Write(sol, cs, per, true); });
+    each(m_updatedPGuesses, [&](CDbStreamQuality& r) { r.WriteUpdatedPGuess(sol, cs, per); });
+    each(m_updatedPDists, [&](CDbTransfer& r) { r.WriteUpdatedPDist(sol, cs, per); });
+    each(m_updatedQualities, [&](CDbStreamQuality& r) { r.WriteUpdatedQuality(sol, cs, per); });
+    const CString linkPeriod = nModelType == 1 || nModelType == 3 ? m_strName : CString("0");
+    each(m_links, [&](CDbLinkData& r) {
+        r.Write(sol, cs, per, true);
+        r.WriteLegacyLink(sol, cs, linkPeriod);
+    });
+    each(m_utilityLinks, [&](CDbLinkData& r) { r.Write(sol, cs, per, false); });
+    each(m_kpiValues, [&](CDbKpiValue& r) { r.Write(sol, cs, per); });
+    each(m_utilityBalances, [&](CDbMaterialBalance& r) { r.Write(sol, cs, per, false); });
+}
+
+namespace {
+
+// A report-row pattern: with the wildcard flag a prefix match in which "*"
+// stands for any one character, else the exact name.
+bool MatchesReportRow(const CDbRwUnit& definition, const CString& strName)
+{
+    const CString& pattern = definition.m_strTag;
+    if (!definition.m_bWildcard)
+        return pattern == strName;
+    if (pattern.GetLength() > strName.GetLength())
+        return false;
+    for (int i = 0; i < pattern.GetLength(); ++i)
+        if (pattern[i] != '*' && pattern[i] != strName[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+BOOL CDbPeriod::WriteReportRows(long nSolutionId, long nCaseId, long nNodeId, const CDbPrimal& row)
+{
+    for (const CDbRwUnit* d : m_reportRows)
+    {
+        if (!d || !MatchesReportRow(*d, row.m_strReportedName))
+            continue;
+        COpenResultsTable* t = StartRow("PrReportRow");
+        if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+            !SetLong(t, "PeriodID", m_nId) || !SetLong(t, "ModelID", nNodeId) ||
+            !SetLong(t, "SequenceID", row.m_nSequence) || !SetText(t, "Description", d->m_strDescription, 20) ||
+            !SetShort(t, "ReportOrder", d->m_nReportOrder) || !Store(t))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 CDbNode* CDbCase::FindNode(const CString& strName) const
@@ -228,20 +451,212 @@ BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
          SetShort(t, "LimitedByMinMax", m_bLimitedByMinMax) && Store(t);
     if (!ok)
         return FALSE;
+    CQuorDbExport& e = *m_pExport;
+    const CModelSettingValues& s = e.Settings();
     // Failures below are reported by the access layer and do not stop the case.
+    e.LogExport("Write market data to database\n");
     for (const auto& m : m_markets)
         m->Write(nSolutionId, m_nId);
+    e.LogExport("Write mode data to database\n");
     for (const auto& m : m_modes)
         m->Write(nSolutionId, m_nId);
+    e.LogExport("Write node data to database\n");
     for (const auto& n : m_nodes)
         n->WriteToDatabase(nSolutionId, *this, bFirstCase);
+    e.LogExport("Write period data to database\n");
     for (const auto& p : m_periods)
         p->Write(nSolutionId, m_nId);
+
+    e.LogExport("Write recurion log data to database\n");
+    const bool qlav = s.m_UseQlavOn.GetValue() != 0;
+    for (size_t i = 1; i < m_states.size(); ++i)
+        m_states[i]->Write(nSolutionId, m_nId, e.m_nPasses);
+    if (qlav)
+        m_states.front()->Write(nSolutionId, m_nId, e.m_nPasses);
+    auto writeModels = [&](const CDbSolutionState& state) {
+        for (size_t k = 1; state.m_outOfTol.size() > 1 && k < state.m_outOfTol.size(); ++k)
+            const_cast<CDbSolutionState&>(state).WriteOutOfTol(nSolutionId, m_nId, state.m_outOfTol[k]);
+    };
+    for (size_t i = 1; i < m_states.size(); ++i)
+        writeModels(*m_states[i]);
+    if (qlav)
+        writeModels(*m_states.front());
+
+    e.LogExport("Write case set data to database\n");
+    for (const auto& c : m_caseSets)
+        c->Write(nSolutionId);
+
+    // The main model's node is made by the collector; without it (no
+    // collector installed) the case is kept and no settings are written.
+    const CDbNode* mainNode = FindNode(CString());
+    if (!mainNode)
+    {
+        e.LogExport("No node of the main model: settings not written\n");
+        return TRUE;
+    }
+    e.LogExport("Write setting data to database\n");
+    if (!WriteSettings(s, nSolutionId, mainNode->m_nId))
+        return FALSE;
+    if (qlav && s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0)
+    {
+        const CDbModel* model = mainNode->FindModel(CString());
+        if (!WriteMultiStartSolutions(model ? model->m_multiStartObjectives : std::vector<double>(), nSolutionId,
+                                      mainNode->m_nId))
+            return FALSE;
+    }
+    if (!e.m_pLocalModels)
+        return TRUE;
+    e.LogExport("Write local model data to database\n");
+    for (int i = 0; i < e.m_pLocalModels->GetSize(); ++i)
+    {
+        const CQuorModelFile* local = e.m_pLocalModels->GetAt(i);
+        if (!local)
+            continue;
+        const CDbNode* node = FindNode(local->m_strModelName);
+        if (node && !WriteSettings(local->m_settings, nSolutionId, node->m_nId))
+            return FALSE;
+    }
+    e.LogExport("Done writing local model data to database\n");
     return TRUE;
+}
+
+CDbNode* CDbCase::FindNodeById(long nNodeId) const
+{
+    for (const auto& n : m_nodes)
+        if (n->m_nId == nNodeId)
+            return n.get();
+    return nullptr;
+}
+
+CDbModel* CDbCase::FindNodeModel(long nNodeId) const
+{
+    const CDbNode* node = FindNodeById(nNodeId);
+    return node ? node->FindModel(node->m_strName) : nullptr;
+}
+
+void CDbCase::CreateEcoSums(long nModelId)
+{
+    for (size_t i = static_cast<size_t>(std::max(0, m_nMultiPeriod)); i < m_periods.size(); ++i)
+    {
+        CDbPeriod& p = *m_periods[i];
+        for (long type = 1; type <= 17; ++type)
+            p.m_economicSummary.Add(std::make_unique<CDbEcoSum>(type, nModelId, m_pExport));
+        p.m_economicSummary.Sort();
+    }
+}
+
+BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionId, long nModelId)
+{
+    if (!m_pExport->OpenTable("PrSetting", MainModelName(*m_pExport)))
+        return FALSE;
+    int i = 0;
+    for (POSITION pos = settings.m_list.GetHeadPosition(); pos; ++i)
+    {
+        const CSettingItem* item = settings.m_list.GetNext(pos);
+        COpenResultsTable* t = StartRow("PrSetting");
+        if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", m_nId) ||
+            !SetLong(t, "ModelID", nModelId) || !SetLong(t, "SettingTypeID", i + 1))
+            return FALSE;
+        BOOL ok = TRUE;
+        switch (item ? item->GetValueType() : -1)
+        {
+        case SETTING_TYPE_STRING:
+        {
+            CString text = static_cast<const CSettingStr*>(item)->GetValue();
+            text.TrimRight(" ");
+            if (text.Right(3) == "###" && text.Right(6) != "######")
+                text += "###";
+            ok = SetText(t, "TextValue", text, 254);
+            break;
+        }
+        case SETTING_TYPE_INT:
+            ok = SetLong(t, "IntegerValue", static_cast<const CSettingInt*>(item)->GetValue());
+            break;
+        case SETTING_TYPE_DOUBLE:
+        {
+            const double v = static_cast<const CSettingDouble*>(item)->GetValue();
+            ok = v == 1e30 || SetDouble(t, "DoubleValue", v);
+            break;
+        }
+        case SETTING_TYPE_DATETIME:
+        {
+            const COleDateTime& d = static_cast<const CSettingDateTime*>(item)->GetValue();
+            ok = d.GetStatus() != COleDateTime::valid || SetDate(t, "DateValue", static_cast<double>(d));
+            break;
+        }
+        default: break;
+        }
+        if (!ok || !Store(t))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDbCase::WriteMultiStartSolutions(const std::vector<double>& values, long nSolutionId, long nNodeId)
+{
+    if (!m_pExport->OpenTable("PrMSSolutions", MainModelName(*m_pExport)))
+        return FALSE;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        COpenResultsTable* t = StartRow("PrMSSolutions");
+        if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", m_nId) ||
+            !SetLong(t, "NodeID", nNodeId) || !SetLong(t, "SolveID", static_cast<long>(i)) ||
+            !SetDouble(t, "ObjFn", values[i]) || !Store(t))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDbSolutionState::Write(long nSolutionId, long nCaseId, long nCurrentPass)
+{
+    const bool closing = m_nId == 0;
+    const CDbOutofTol totals = m_outOfTol.empty() ? CDbOutofTol() : m_outOfTol.front();
+    COpenResultsTable* t = StartRow("PrRecursionLog");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "SequenceID", closing ? nCurrentPass + 1 : m_nId) &&
+           SetDouble(t, "ObjectiveFunction", m_dObjective) && SetShort(t, "SolutionStatus", m_nStatus) &&
+           SetShort(t, "RecursionTypeID", closing ? 1 : m_nRecursionType) &&
+           SetShort(t, "LPIterations", closing ? 0 : m_nPasses) &&
+           SetLong(t, "PropOutofTolerance", totals.m_nProperties) &&
+           SetLong(t, "DistrOutofTolerance", totals.m_nDistributions) && Store(t);
+}
+
+BOOL CDbSolutionState::WriteOutOfTol(long nSolutionId, long nCaseId, const CDbOutofTol& entry)
+{
+    COpenResultsTable* t = StartRow("PrRecursionLogModel");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "ModelID", entry.m_nModelId) && SetLong(t, "SequenceID", m_nId) &&
+           SetLong(t, "PropOutofTolerance", entry.m_nProperties) &&
+           SetLong(t, "DistrOutofTolerance", entry.m_nDistributions) && Store(t);
+}
+
+BOOL CDbCaseSet::Write(long nSolutionId)
+{
+    if (!m_pExport)
+        return FALSE;
+    COpenResultsTable* t = StartRow("PrCaseSet");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", m_nCaseId) &&
+           SetText(t, "Description", m_strDescription, 72) &&
+           m_pExport->CSetMemoValue(t, "SelFormula", m_strSelFormula) &&
+           m_pExport->CSetMemoValue(t, "SelModifiedFormula", m_strSelModifiedFormula) &&
+           SetShort(t, "SetParentCase", m_bSetParentCase) && SetShort(t, "Truncated", m_bTruncated) && Store(t);
 }
 
 // ---------------------------------------------------------------------------
 // Solution
+
+CDbCase& CDbSolution::FirstCase() const
+{
+    if (m_cases.empty())
+        AfxThrowInvalidArgException();
+    return *m_cases.front();
+}
+
+bool CDbSolution::IsWeightBasisQuality(const CString& strTag) const
+{
+    return std::find(m_weightBasisQualities.begin(), m_weightBasisQualities.end(), strTag) !=
+           m_weightBasisQualities.end();
+}
 
 CDbPrimalNode* CDbSolution::FindPrimalNode(const CString& strName) const
 {

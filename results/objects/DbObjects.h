@@ -8,37 +8,17 @@
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "results/objects/DbModel.h"
+#include "results/objects/DbObjectBase.h"
+#include "results/objects/DbRecords.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CQuorDbExport;
 class COpenResultsTable;
-
-// A value that counts as missing or infinite (also after rounding to single precision).
-bool IsUnsetResultValue(double value);
-
-// The base of the result objects: the export object that reaches the tables.
-class CDbObject
-{
-public:
-    explicit CDbObject(CQuorDbExport* pExport) : m_pExport(pExport) {}
-    virtual ~CDbObject() = default;
-
-    CQuorDbExport* m_pExport;
-
-protected:
-    // Opens the table for the main model and starts a record; null when refused.
-    COpenResultsTable* StartRow(const char* pszTable);
-    BOOL SetLong(COpenResultsTable* t, const char* col, long v);
-    BOOL SetShort(COpenResultsTable* t, const char* col, int v);
-    BOOL SetDouble(COpenResultsTable* t, const char* col, double v);
-    // Sets the column only for a finite value.
-    BOOL SetFinite(COpenResultsTable* t, const char* col, double v);
-    BOOL SetText(COpenResultsTable* t, const char* col, const CString& v, int nMax = 0);
-    BOOL SetDate(COpenResultsTable* t, const char* col, double oleDate);
-    BOOL Store(COpenResultsTable* t);
-};
+class CModelSettingValues;
 
 // One matrix row or column of the solution file.
 class CDbPrimal
@@ -53,6 +33,15 @@ public:
     // Columns: activity, cost, lower and upper bound, marginal value.
     double m_values[5] = {0, 0, 0, 0, 0};
     BYTE m_bConverted = 0;
+    // The sale price override of the collector (0 as read).
+    double m_dSalePriceOverride = 0;
+
+    double Activity() const { return m_values[0]; }
+    double Cost() const { return m_values[1]; }  // a row's slack
+    double Slack() const { return m_values[1]; }
+    double LoBound() const { return m_values[2]; }
+    double HiBound() const { return m_values[3]; }
+    double MarginalValue() const { return m_values[4]; }
 };
 
 class CDbPrimalPeriod
@@ -63,6 +52,17 @@ public:
     std::vector<std::unique_ptr<CDbPrimal>> m_rows;
     std::vector<std::unique_ptr<CDbPrimal>> m_columns;
     std::vector<CDbPrimal*> m_activeColumns;  // columns with a cost and an activity, in file order
+
+    // The row or column of that exact matrix name (the name without period
+    // letter as the solution reader files it); null when absent.
+    CDbPrimal* FindRow(const CString& strName) const;
+    CDbPrimal* FindColumn(const CString& strName) const;
+    // Drops the name indexes (after rows or columns were added).
+    void ResetIndex() { m_rowIndex.clear(); m_columnIndex.clear(); }
+
+private:
+    mutable std::unordered_map<std::string, CDbPrimal*> m_rowIndex;
+    mutable std::unordered_map<std::string, CDbPrimal*> m_columnIndex;
 };
 
 class CDbCase;
@@ -101,8 +101,18 @@ class CDbNode : public CDbNamedEntity
 public:
     using CDbNamedEntity::CDbNamedEntity;
     // The PrNode row on a run's first case.
+    // Then its depots and models.
     BOOL WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFirstCase);
+    CDbModel* FindModel(const CString& strName) const;
+    CDbDepot* FindDepot(const CString& strName) const;
+    // The node of the multi-plant model itself (a model of the node's empty name).
+    bool IsGlobalNode() const;
+    bool IsDepotNode() const;
+
     short m_nVWBasis = 1;
+    // The models of the node, searched from the front by model name (m_strTag).
+    CDbArray<CDbModel> m_models{&CDbEntity::CompareTag};
+    CDbArray<CDbDepot> m_depots{&CDbEntity::CompareTag};
 };
 
 class CDbMarket : public CDbNamedEntity
@@ -123,7 +133,8 @@ class CDbPeriod : public CDbObject
 {
 public:
     using CDbObject::CDbObject;
-    // The PrPeriod row.
+    // The PrPeriod row and, when it was stored, every child row (their
+    // failures are reported by the access layer and passed over).
     BOOL Write(long nSolutionId, long nCaseId);
 
     long m_nId = 0;
@@ -138,6 +149,80 @@ public:
     BYTE m_bMip = 0;
     BYTE m_bReport = 0;
     double m_dObjective = 1e30;
+    // The model type of the main model (QRLINKS period texts of periodic models).
+    long m_nModelType = 0;
+
+    // --- Filled by the collector and the builders; written by WriteRows.
+
+    // Appends the penalty and adds its activity to the penalty total.
+    CDbPenalty* AddPenalty(std::unique_ptr<CDbPenalty> penalty);
+    // Every child row of the period, in the fixed order of the period writer.
+    void WriteRows(long nSolutionId, long nCaseId, long nModelType);
+    // The PrReportRow rows of a matrix row that match this period's
+    // report-row definitions; FALSE when a row was refused.
+    BOOL WriteReportRows(long nSolutionId, long nCaseId, long nNodeId, const CDbPrimal& row);
+
+    double m_dPenaltyTotal = 0;
+    long m_nMaterialImbalances = 0;
+    long m_nUtilityImbalances = 0;
+    std::vector<double> m_processLimitMin;
+    std::vector<double> m_processLimitMax;
+    CDbUnitOp* m_pCurrentOperation = nullptr;
+
+    CDbArray<CDbTransaction> m_purchases{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbSale> m_sales{&CDbSale::Compare};
+    CDbArray<CDbInventory> m_inventories{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbGroupTransaction> m_groupPurchases{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbGroupTransaction> m_groupSales{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbGroupTransaction> m_groupInventories{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbGroupTransaction> m_groupUtilityPurchases{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbGroupTransaction> m_groupUtilitySales{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbGroupPeriod> m_groupMembers{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbUtilityTransaction> m_utilityPurchases{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbUtilityTransaction> m_utilitySales{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbCapacityLimit> m_capacityLimits{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbCapacityLimit> m_processCapacityLimits{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbCapacityLimit> m_blenderCapacityLimits{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbCapacityLimit> m_pumpCapacityLimits{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbBlendQuality> m_blendQualities{&CDbBlendQuality::Compare};
+    CDbArray<CDbStreamQuality> m_streamQualities{&CDbStreamQuality::Compare};
+    CDbArray<CDbGroupQuality> m_groupQualities{&CDbGroupQuality::Compare};
+    CDbArray<CDbBlendQuantity> m_blendQuantities{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbUnitOp> m_unitOpsMaterial{&CDbUnitOp::Compare};
+    CDbArray<CDbUnitOp> m_unitOpsCapacity{&CDbUnitOp::Compare};
+    CDbArray<CDbUnitOp> m_unitOpsUtility{&CDbUnitOp::Compare};
+    CDbArray<CDbUnitOp> m_groupUnitOps{&CDbUnitOp::Compare};
+    CDbArray<CDbSusceptibility> m_susceptibilities{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbGeneralRecursion> m_generalRecursions{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbPRow> m_pRows{&CDbPRow::Compare};
+    // Report-row definitions: pattern (m_strTag), wildcard flag, description, report order.
+    CDbArray<CDbRwUnit> m_reportRows{&CDbEntity::CompareTag};
+    CDbArray<CDbVTW> m_vtws{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbEcoSum> m_economicSummary{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbPenalty> m_penalties{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbBound> m_bounds{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbTransfer> m_transfers{&CDbTransfer::Compare};
+    CDbArray<CDbMaterialBalance> m_materialBalances{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbMaterialBalance> m_utilityBalances{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbLocalCostPrice> m_localCostPrices{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbStreamQuality> m_updatedPGuesses{&CDbStreamQuality::Compare};
+    CDbArray<CDbStreamQuality> m_updatedQualities{&CDbStreamQuality::Compare};
+    CDbArray<CDbTransfer> m_updatedPDists{&CDbTransfer::Compare};
+    CDbArray<CDbLinkData> m_links{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbLinkData> m_utilityLinks{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbKpiValue> m_kpiValues{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbGroupInventoryQuantity> m_groupInventoryQuantities{&CDbDataObject::CompareOwnerId};
+    // Report-writer rows.
+    CDbArray<CDbUnitOp> m_rwUnitOps{&CDbUnitOp::Compare};
+    CDbArray<CDbBlendQuantity> m_rwBlendQuantities{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbVTW> m_rwVtws{&CDbDataObject::CompareOwnerId};
+    // Working lists of the collector (not written).
+    CDbArray<CDbLink> m_inflows{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbLink> m_outflows{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbLink> m_utilityInflows{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbLink> m_utilityOutflows{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbStreamQuality> m_transferredQualities{&CDbStreamQuality::Compare};
+    CDbArray<CStreamToPRowCrossReference> m_crossReferences{&CDbDataObject::CompareOwnerId};
 };
 
 // "005-01": the case and period label of report-writer queries.
@@ -161,7 +246,29 @@ public:
     short m_nStatus = 0;
     short m_nRecursionType = 0;
     short m_nPasses = 0;
+    // The totals over all models first, then one entry per model.
     std::vector<CDbOutofTol> m_outOfTol;
+
+    // The PrRecursionLog row; the closing state (id 0) is stored as pass
+    // nCurrentPass + 1 with recursion type 1 and no iterations.
+    BOOL Write(long nSolutionId, long nCaseId, long nCurrentPass);
+    // The PrRecursionLogModel row of one entry.
+    BOOL WriteOutOfTol(long nSolutionId, long nCaseId, const CDbOutofTol& entry);
+};
+
+// A case's membership in a case set (PrCaseSet).
+class CDbCaseSet : public CDbObject
+{
+public:
+    using CDbObject::CDbObject;
+    BOOL Write(long nSolutionId);
+
+    long m_nCaseId = 0;
+    CString m_strDescription;
+    CString m_strSelFormula;
+    CString m_strSelModifiedFormula;
+    BYTE m_bSetParentCase = 0;
+    BYTE m_bTruncated = 0;
 };
 
 class CDbCase : public CDbObject
@@ -169,11 +276,24 @@ class CDbCase : public CDbObject
 public:
     CDbCase(long nCase, CQuorDbExport* pExport) : CDbObject(pExport), m_nId(nCase) {}
 
-    // The PrCase row, then markets, modes, nodes and periods.
+    // The PrCase row, then markets, modes, nodes, periods, the recursion
+    // log, case sets and the settings of the main and local models.
     BOOL Write(long nSolutionId, bool bFirstCase);
     CDbNode* FindNode(const CString& strName) const;
+    CDbNode* FindNodeById(long nNodeId) const;
     CDbPeriod* FindPeriod(const CString& strName) const;
     void SortPeriods();
+    // The model of the node with that NodeID (the node's model of its own name).
+    CDbModel* FindNodeModel(long nNodeId) const;
+    // The real periods: from index m_nMultiPeriod on.
+    int FirstRealPeriod() const { return m_nMultiPeriod; }
+    // Seventeen economic-summary lines (types 1 to 17, Activity 0) of the
+    // model in every real period, each period's list then sorted.
+    void CreateEcoSums(long nModelId);
+    // PrSetting rows of one model's settings.
+    BOOL WriteSettings(const CModelSettingValues& settings, long nSolutionId, long nModelId);
+    // PrMSSolutions rows of the multi-start objective values.
+    BOOL WriteMultiStartSolutions(const std::vector<double>& values, long nSolutionId, long nNodeId);
 
     long m_nId;
     CString m_strDescription;
@@ -189,6 +309,10 @@ public:
     std::vector<std::unique_ptr<CDbMode>> m_modes;
     std::vector<std::unique_ptr<CDbPeriod>> m_periods;  // sorted by name
     std::vector<std::unique_ptr<CDbSolutionState>> m_states;
+    std::vector<std::unique_ptr<CDbCaseSet>> m_caseSets;
+    // 1 when the periods come from the period table (index 0 is then the
+    // all-periods entry "." with PeriodID -999), 0 for the single period.
+    int m_nMultiPeriod = 0;
 };
 
 class CDbSolution : public CDbObject
@@ -220,4 +344,34 @@ public:
 
     std::vector<std::unique_ptr<CDbCase>> m_cases;  // one case per solution
     std::vector<std::unique_ptr<CDbPrimalNode>> m_primalNodes;
+
+    // --- Kept by the collector while it fills the tree.
+
+    // The case the collector works on; throws invalid-argument when there is none.
+    CDbCase& FirstCase() const;
+    // TRUE when the quality blends by weight (its tag is in m_weightBasisQualities).
+    bool IsWeightBasisQuality(const CString& strTag) const;
+
+    BYTE m_bLocalResults = 1;   // 0 for the whole of a global run
+    BYTE m_bWriteFlag = 0;
+    BYTE m_bSubmodelExport = 0; // the submodel calculator's export (kind 2)
+    BYTE m_bReportGroups = 0;
+    BYTE m_bSubmodelUnits = 0;
+    BYTE m_bPeriodSpanning = 0;
+    BYTE m_bPlantSpanning = 0;
+    BYTE m_bMarketGroups = 0;
+    BYTE m_bPlantGroups = 0;
+    BYTE m_bSkipReceipts = 0;
+    BYTE m_bSolutionFile = 1;
+    BYTE m_bParametricOverrides = 0;
+    long m_nVOLBASIS = 0;
+    long m_nGroupCounter = 0;
+    long m_nCurrentNode = 0;
+    long m_nNodeCount = 0;
+    double m_dObjectiveScale = 1;
+    CString m_strText3;
+    CString m_strText4;
+    std::vector<CString> m_textLists[5];
+    std::vector<CString> m_weightBasisQualities;
+    CDbSpecialSubs m_specialSubs;
 };

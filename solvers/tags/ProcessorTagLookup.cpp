@@ -127,12 +127,37 @@ CString CProcessorTagLookup::ExpandBoundsTableEntry(const CString& key, const CS
     return GetTagProcessor().ShortenTableColumnName(key, tableName, submodelTable, modelType, preserveOrigTags);
 }
 
+namespace {
+
+// Tables whose row names have a rule of their own (matrix column names in
+// BOUNDS, MIP and RATIO, the ROWS prefixes, the pool and display tables...).
+// Every table of a standard model's file counts as listed, so the in-list
+// flag alone would send these through the prefix rules, where a BOUNDS row
+// such as "S:CAT CRACKER:DISTILLATE MODE" would reach the engine unshortened.
+bool HasOwnRowRule(const CString& tableName)
+{
+    static const char* const kTables[] = {
+        "PROPRNG",  "ROWS",     "BOUNDS",   "MIP",      "RATIO",    "PGUESS",   "PDIST",    "PSPAN",
+        "NONLIN",   "UPOOL",    "VPOOL",    "PROCLIM",  "GASES",    "BLNGASES", "RWGRPBLN", "BLNMIP",
+        "RWGRPSTR", "RWGRPUNT", "DISPLAY",  "PARAOBJ",  "SOLNKPIS", "ATMDISTL", "MICROCUT", "NCRDCUTS",
+        "NCUTPOOL", "NCRDROWS", "VACDISTL", "TESTRUN",  "DINV"};
+    for (const char* name : kTables)
+        if (tableName == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
 CString CProcessorTagLookup::ExpandTableEntry(const CString& key, const CString& tableName, BOOL submodelTable,
                                               int modelType, BOOL preserveOrigTags, BOOL,
                                               BOOL tableInSettingsList)
 {
+    // The in-list flag is the prefix-dispatch flag, except for the tables
+    // that have their own rule.
+    const BOOL prefixDispatch = tableInSettingsList && !HasOwnRowRule(tableName) ? TRUE : FALSE;
     return GetTagProcessor().ShortenTableRowName(key, tableName, submodelTable, modelType, preserveOrigTags,
-                                                 tableInSettingsList);
+                                                 prefixDispatch);
 }
 
 void CProcessorTagLookup::AddVpoolAliases(BOOL preserveOrigTags)

@@ -8,6 +8,7 @@
 #include "results/ResultsDatabaseFile.h"
 #include "results/ResultsSchema.h"
 #include "results/schema/ResultTables.h"
+#include "tests/results/SqliteQuery.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -28,25 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs a shell command and answers its standard output.
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
-
-std::string Sqlite(const std::string& file, const std::string& sql)
-{
-    return RunCommand("sqlite3 -separator '|' '" + file + "' \"" + sql + "\" 2>&1");
-}
+using resultstest::RunCommand;
+using resultstest::Sqlite;
 
 class ResultsDbTest : public ::testing::Test
 {

@@ -27,6 +27,8 @@
 #include "tests/engine/RefineryExpected.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
+#include "platform/os/Path.h"
+#include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
@@ -414,6 +416,42 @@ TEST_F(StandardModelRunTest, DataValidationWritesSummaryListingAndCaseDocumentor
         EXPECT_NE(Read("CaseDocumentorReport.lst").find("Heavy crude"), std::string::npos);
     }
     EXPECT_NE(Read("ExecutionLog.lst").find("Run End :"), std::string::npos);
+}
+
+// A model with extended tags is listed as HTML from the extended-tag copy of
+// its matrix: rows and columns under the planner's long names.
+TEST_F(StandardModelRunTest, ValidationListsAnExtendedTagModelAsHtml)
+{
+    const fs::path folder = m_home.path() / "RefineryLong";
+    fs::copy(fs::path(QUOR_SOURCE_DIR) / "tests" / "data" / "extended-tags" / "Refinery", folder,
+             fs::copy_options::recursive);
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), error)) << error.str();
+    ASSERT_NE(theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue(), 0);
+    CValidationChoices choices = ValidationChoicesFromSettings(theApp.m_model->m_settings);
+    choices.summary = false;
+    choices.caseDocumentor = false;
+    choices.modelDocumentor = false;
+    choices.matrixListing = true;
+    choices.bcdSource = false;
+    CValidationReport report;
+    const BOOL validated = ValidateAndListModel(choices, report);
+    if (!validated)
+        if (auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog()))
+            for (const RunLogLine& line : log->GetLines())
+                ADD_FAILURE() << line.text.str();
+    ASSERT_TRUE(validated) << report.failure.str();
+    ASSERT_EQ(report.written.size(), 1u);
+    const std::string path = PathToUtf8(report.written[0]);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string html = text.str();
+    EXPECT_NE(html.find("<p class=bl>Name: "), std::string::npos);
+    EXPECT_NE(html.find("Type: FR"), std::string::npos) << "the objective row is listed";
+    EXPECT_NE(html.find("DIESEL"), std::string::npos) << "long names are listed";
+    ASSERT_TRUE(testsupport::HasProgram("xmllint", "libxml2-utils"));
+    EXPECT_EQ(std::system(("xmllint --html --noout '" + path + "'").c_str()), 0);
 }
 
 // The scenario tool bridge: without the tool the cases are read as usual;

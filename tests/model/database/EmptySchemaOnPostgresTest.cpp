@@ -7,6 +7,8 @@
 #include "model/database/GenericQueries.h"
 #include "model/database/ModelDbReceipts.h"
 
+#include "tables/DatabaseSubmodel.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,10 +28,16 @@ TEST_F(EmptySchemaOnPostgres, EveryQueryRuns)
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_QUOREE);
     Model().m_dbConnection.SetDbSourceName(modeldbtest::PostgresSource(server));
     Model().m_settings.m_DatabaseModelID.SetValue(1);
+    auto* reformer = new CDatabaseSubmodel("2", "SREF", "Reformer");
+    reformer->m_nSubmodelId = 2;
+    Model().m_databaseSubmodels.Add(reformer);
     for (int type : {MODELTYPE_STANDARD, MODELTYPE_GLOBAL_PERIODIC})
     {
         Model().m_settings.m_ModelType.SetValue(type);
-        for (const CString& table : GenericTableNames())
+        std::vector<CString> names = GenericTableNames();
+        for (const CString& name : modeldbtest::OtherTableNames(false))
+            names.push_back(name);
+        for (const CString& table : names)
         {
             SCOPED_TRACE(table.GetString());
             CResultsTable out;

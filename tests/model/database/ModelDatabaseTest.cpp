@@ -59,7 +59,10 @@ const std::vector<WorkbookTable>& WorkbookTables()
         {"BLNSPEC", "BLNSPEC", {{"ROWNAMES", "TEXT", "URG"},
                                 {"NRON", "Research octane", "87"},
                                 {"XSPG", "Specific gravity", "0.77"},
-                                {"PSPG", "Specific gravity", "1"}}},
+                                {"PSPG", "Specific gravity", "1"},
+                                {"TYPE", "TYPE", "2"},
+                                {"AREA", "AREA", "1"},
+                                {"SEASON", "SEASON", "3"}}},
         {"GROUPS", "GROUPS", {{"ROWNAMES", "TEXT", "ANS", "NSF"}, {"GRP", "Crude group", "1", "1"}}},
         {"CAPS", "CAPS", {{"ROWNAMES", "TEXT", "MIN", "MAX", "PENALTY", "REPORT"},
                           {"CCDU", "Crude unit", "10", "100"},
@@ -75,10 +78,111 @@ const std::vector<WorkbookTable>& WorkbookTables()
         {"MIP", "MIP", {{"ROWNAMES", "TEXT", "BV", "ORDER"}, {"SREF", "SREF", "1", "2"}}},
         {"UTILBUY", "UTILBUY", {{"ROWNAMES", "TEXT", "COST", "MAX"}, {"KWH", "Electricity", "0.08", "5000"}}},
         {"NLPROP", "NLPROP", {{"ROWNAMES", "TEXT", "SPG"}, {"RON", "Research octane", "0.5"}}},
-        {"SUBMODS", "SUBMODS", {{"ROWNAMES", "TEXT", "REPORT", "PI", "COMBINE"},
+        {"SUBMODS", "SUBMODS", {{"ROWNAMES", "TEXT", "REPORT", "PI", "COMBINE", "RON"},
                                 {"SCDU", "Crude unit", "1"},
-                                {"SREF", "Reformer", "1", "1", "2"},
+                                {"SREF", "Reformer", "1", "1", "2", "95"},
                                 {"SFCC", "Cat cracker"}}},
+        {"BLNCAP", "BLNCAP", {{"ROWNAMES", "TEXT", "MIN", "MAX", "COST", "URG"},
+                              {"BL1", "Gasoline blender", "10", "200", "1.5", "1"},
+                              {"REF", "Reformate", "", "60"}}},
+        {"INTERACT", "INTERACT", {{"ROWNAMES", "TEXT", "REF"}, {"RONLSR", "Light naphtha", "0.7"}}},
+        {"PBONUS", "PBONUS", {{"ROWNAMES", "TEXT", "RON"}, {"REFURG", "Reformate", "1.2"}}},
+        {"RFG", "RFG", {{"ROWNAMES", "TEXT", "SCALE", "MULT", "INDEX"}, {"RVP", "SUL", "2", "1.1", "1"}}},
+        {"PBLNMIX", "PBLNMIX", {{"ROWNAMES", "TEXT", "SPN"}, {"URG", "Unleaded regular", "1"}}},
+        {"PBLNPER", "PBLNPER", {{"ROWNAMES", "TEXT", "P1"}, {"SPN", "Span blend", "1"}}},
+        {"PBLNSPEC", "PBLNSPEC", {{"ROWNAMES", "TEXT", "SPN"}, {"NRON", "Research octane", "88"}}},
+        {"CRDBLEND", "CRDBLEND", {{"ROWNAMES", "TEXT", "CMX"},
+                                  {"ANS", "Alaska North Slope", "0.5"},
+                                  {"NSF", "North Sea Forties", "0.5"}}},
+        {"CRDCUTS", "CRDCUTS", {{"ROWNAMES", "TEXT", "TYPE", "CDU", "TYPECDU"},
+                                {"NSF", "North Sea Forties", "2", "37", "2"},
+                                {"ANS", "Alaska North Slope", "2", "3", "2"}}},
+        {"CRDDISTL", "CRDDISTL", {{"ROWNAMES", "TEXT", "CDU"},
+                                  {"ATMTWR", "ATM", "1"},
+                                  {"ESTANS", "Alaska North Slope", "50"},
+                                  {"ATMKWH", "Electricity", "0.3"},
+                                  {"REPORT03", "TEXT", "1"},
+                                  {"REPORT12", "TEXT", "2"}}},
+        {"CRDPCALC", "CRDPCALC", {{"ROWNAMES", "TEXT", "SUL"}, {"LSRANS", "", "0.9"}}},
+        {"CRDQUAL", "CRDQUAL", {{"ROWNAMES", "TEXT", "SUL"}, {"LSR", "Light naphtha", "0.01"}}},
+        {"NEWCUT", "NEWCUT", {{"ROWNAMES", "TEXT", "CDU"}, {"LSRREF", "", "0.2"}}},
+        {"SWING", "SWING", {{"ROWNAMES", "TEXT", "CDU"}, {"REFLSR", "", "0.1"}}},
+        {"CRDALLOC", "CRDALLOC", {{"ROWNAMES", "TEXT", "CDU"}, {"ANS", "Alaska North Slope", "1"}}},
+        {"CRDTANKS", "CRDTANKS", {{"ROWNAMES", "TEXT", "ANS", "NSF"}, {"TK1", "Crude tank", "70", "30"}}},
+        {"CRDMIX", "CRDMIX", {{"ROWNAMES", "TEXT", "ANS", "NSF"}, {"CMX", "Crude mix", "60", "40"}}},
+        {"UPOOL", "UPOOL", {{"ROWNAMES", "TEXT", "RP1"},
+                            {"LSR", "Light naphtha", "1"},
+                            {"REF", "Reformate", "1"},
+                            {"RSUL", "Sulfur", "0.02"}}},
+        {"VPOOL", "VPOOL", {{"ROWNAMES", "TEXT", "VP1"},
+                            {"LSR", "Light naphtha", "0.5"},
+                            {"SELL", "", "0"},
+                            {"BURG", "Unleaded regular", "0"},
+                            {"SSREF", "Reformer", "0"}}},
+        {"PGUESS", "PGUESS", {{"ROWNAMES", "TEXT", "SUL"},
+                              {"RP1", "Recursion pool", "0.015"},
+                              {"RP1P1", "Recursion pool", "0.018"}}},
+        {"PDIST", "PDIST", {{"ROWNAMES", "TEXT", "LSR", "REF"}, {"RP1", "Recursion pool", "0.6", "0.4"}}},
+        {"PCALC", "PCALC", {{"ROWNAMES", "TEXT", "RON", "SUL"},
+                            {"REFLSR", "Reformate", "1.05"},
+                            {"URGREF", "Unleaded regular", "", "0.5"}}},
+        {"PCALCB", "PCALCB", {{"ROWNAMES", "TEXT", "SUL"}, {"URGREF", "Unleaded regular", "0.001"}}},
+        {"SCALE", "SCALE", {{"ROWNAMES", "TEXT", "SCALE", "ATOL", "MAX", "FORCEDUPD"},
+                            {"SUL", "Sulfur", "100", "0.001", "5", "1"}}},
+        {"PINV", "PINV", {{"ROWNAMES", "TEXT", "OPEN", "OCOST", "CPRICE", "RON", "PCOSTP1", "HCOSTP1", "MINP1",
+                           "MAXP1", "MIN"},
+                          {"REF", "Reformate", "100", "2", "3", "97", "5", "0.1", "20", "300", "10"}}},
+        {"PSPAN", "PSPAN", {{"ROWNAMES", "TEXT", "P1"}, {"SPNSPN1", "", "1"}, {"URGURG", "", "1"}}},
+        {"INDEX", "INDEX", {{"ROWNAMES", "TEXT", "1", "2", "10"},
+                            {"RVP", "RVP", "4", "6", "8"},
+                            {"RVI", "RVI", "5.1", "7.9", "11.2"},
+                            {"RON", "RON", "90"},
+                            {"ONI", "ONI", "1.5"}}},
+        {"CURVE", "CURVE", {{"ROWNAMES", "TEXT", "1", "2", "3"},
+                            {"X007", "", "0.5"},
+                            {"Y007", "", "4"},
+                            {"X012", "", "1", "2", "3"},
+                            {"Y012", "", "10", "20", "30"}}},
+        {"ADDITIVE", "ADDITIVE", {{"ROWNAMES", "TEXT", "KWH", "SUS", "RON", "SUL"},
+                                  {"L1", "L1", "0.2", "1.5", "1"},
+                                  {"L2", "L2", "", "0.7", "", "1"}}},
+        {"RATIO", "RATIO", {{"ROWNAMES", "TEXT", "SREFN", "SREFNP1"}, {"RAT1", "", "0.25", "0.3"}}},
+        {"GASPLANT", "GASPLANT", {{"ROWNAMES", "TEXT", "LPG", "LSR"}, {"GPSREF", "", "1", "1"}, {"GPSFCC", "", "1"}}},
+        {"ASSAYLIB", "ASSAYLIB", {{"ROWNAMES", "TEXT", "CDU"}, {"ASSAYS", "Crude unit", "1"}}},
+        // The first crude unit's assay table (ASSAYLIB, read before, lists it).
+        {"ASSAYS", "ASSAYS", {{"ROWNAMES", "TEXT", "ANS", "NSF"},
+                              {"VBALLSR", "", "-0.3", "-0.25"},
+                              {"ISULLSR", "", "0.01"},
+                              {"ATMKWH", "", "2"},
+                              {"CCDUU", "", "1"}}},
+        {"REPORT", "REPORT", {{"ROWNAMES", "TEXT", "SUP", "ERROR", "WARNING", "VAL"},
+                              {"RMASK001", "PUR*"},
+                              {"TCMASK1", "SEL*"},
+                              {"RMASK002", "CCAP*"},
+                              {"W501", "W501", "1"},
+                              {"E220", "E220", "", "", "1"},
+                              {"LABOR", "Labour", "", "", "", "1200"},
+                              {"RENT", "Rent"}}},
+        {"BLNTARG", "BLNTARG", {{"ROWNAMES", "TEXT", "URG", "UURG", "DURG"},
+                                {"LSR", "", "0.4", "5", "7"},
+                                {"REF", "", "0.6", "", "2"}}},
+        {"PROPRNG", "PROPRNG", {{"ROWNAMES", "TEXT", "NRON", "XRON", "NSUL"},
+                                {"DEFAULT", "Every component", "60", "100"},
+                                {"LSR", "Light naphtha", "", "", "0"}}},
+        // A submodel table: every kind of row of the submodel, and none of
+        // another submodel or model.
+        {"SREF", "SREF", {{"ROWNAMES", "TEXT", "LSR"},
+                          {"VBALREF", "Reformate balance", "0.85"},
+                          {"ELSRREF", "Compare"},
+                          {"RYLDSUMA2", "Yield report", "1"},
+                          {"RNOTEREM", "Remark"},
+                          {"RRONSUMB", "Octane report", "70"},
+                          {"MAXFEED", "Feed limit", "40"},
+                          {"UKWH", "Power", "12"},
+                          {"QRONREF", "Octane of reformate", "98"},
+                          {"CREFM", "Reformer capacity", "1"},
+                          {"LRONSEV", "Severity octane", "0.5"},
+                          {"LSEV", "Severity", "2"}}},
     };
     return tables;
 }
@@ -147,6 +251,8 @@ TEST_F(ModelDatabaseTest, TablesFromTheDatabaseEqualTheSameTablesFromWorkbooks)
     for (const std::string& line : m_log)
         EXPECT_EQ(line.find("NEVER"), std::string::npos) << line;
     EXPECT_TRUE(LogHas("Database Table: TBLMODEL.BUY"));
+    ASSERT_EQ(Model().m_crudeUnitSubmodelIds.GetSize(), 1) << "ASSAYLIB lists the crude units";
+    EXPECT_EQ(Model().m_crudeUnitSubmodelIds[0], 1);
 }
 
 TEST_F(ModelDatabaseTest, EveryQueryRunsOnTheEmptySchema)
@@ -164,6 +270,36 @@ TEST_F(ModelDatabaseTest, EveryQueryRunsOnTheEmptySchema)
             EXPECT_TRUE(out.m_rows.empty());
         }
     }
+    Model().m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
+    Model().m_crudeUnitSubmodelIds.Add(1);
+    for (const char* table :
+         {"ASSAYS", "INDEX", "CURVE", "ADDITIVE", "RATIO", "GASPLANT", "ASSAYLIB", "BLNTARG", "PROPRNG"})
+    {
+        CResultsTable out;
+        CString error;
+        EXPECT_TRUE(Db().ReadTable("TBLMODEL", table, out, error)) << table << error.GetString();
+        EXPECT_TRUE(out.m_rows.empty()) << table;
+    }
+    CResultsTable report;
+    CString reportError;
+    EXPECT_TRUE(Db().ReadTable("TBLMODEL", "REPORT", report, reportError)) << reportError.GetString();
+    EXPECT_TRUE(report.m_rows.empty());
+    EXPECT_EQ(report.m_columns.size(), 6u) << "ROWNAMES, TEXT, SUP, ERROR, WARNING and VAL";
+
+    // A submodel table's rows and cells on the empty schema.
+    auto* reformer = new CDatabaseSubmodel("2", "SREF", "Reformer");
+    reformer->m_nSubmodelId = 2;
+    Model().m_databaseSubmodels.Add(reformer);
+    for (int extended : {0, 1})
+    {
+        Model().m_settings.m_UseExtendedTagsOn.SetValue(extended);
+        CResultsTable out;
+        CString error;
+        EXPECT_TRUE(Db().ReadTable("TBLMODEL", "SREF", out, error)) << error.GetString();
+        EXPECT_TRUE(out.m_rows.empty());
+    }
+    Model().m_settings.m_UseExtendedTagsOn.SetValue(0);
+
     CString error, guid;
     std::vector<ModelDbLocalModel> models;
     std::vector<ModelDbPeriod> periods;
@@ -220,6 +356,23 @@ TEST_F(ModelDatabaseTest, CasesAndTheirRecordsGoToTheCurrentCaseOnce)
     ASSERT_EQ(b.Read("BLNALL"), TABLE_OK);
     EXPECT_NE(FindCaseTable(current.m_arrTables, "BLNPROP"), nullptr) << "BLNALL's case cells go to BLNPROP";
     EXPECT_EQ(Snapshot::Of(b).Cell("REF", "RON"), 99.0f);
+
+    // A submodel table's case cells go to the case table of its name.
+    ASSERT_EQ(b.Read("SREF"), TABLE_OK);
+    EXPECT_EQ(Snapshot::Of(b).Cell("VBALREF", "LSR"), 0.8f);
+    CCaseTable* reformer = FindCaseTable(current.m_arrTables, "SREF");
+    ASSERT_NE(reformer, nullptr);
+    EXPECT_EQ(reformer->m_arrValues.GetSize(), 1);
+
+    // The case records of the tables of their own shape.
+    ASSERT_EQ(b.Read("ADDITIVE"), TABLE_OK);
+    const Snapshot additive = Snapshot::Of(b);
+    EXPECT_EQ(additive.Cell("L1", "KWH"), 0.3f);
+    EXPECT_EQ(additive.Cell("L1", "SUS"), 1.6f);
+    ASSERT_EQ(b.Read("RATIO"), TABLE_OK);
+    EXPECT_EQ(Snapshot::Of(b).Cell("RAT1", "SREFN"), 0.35f);
+    ASSERT_EQ(b.Read("BLNTARG"), TABLE_OK);
+    EXPECT_EQ(Snapshot::Of(b).Cell("REF", "URG"), 0.65f);
     ClearCurrentCase();
 
     // A failed read answers FALSE.
@@ -238,6 +391,15 @@ TEST_F(ModelDatabaseTest, AGlobalModelsPeriodicCellsAndComposedKeys)
     EXPECT_EQ(d.Cell("URG", "MAXP1"), 10.0f);
     EXPECT_EQ(d.columns.count("VOLP1"), 0u) << "VOL takes no per-period cell";
     EXPECT_EQ(d.Cell("URGWEST", "PRICE"), 40.0f) << "material and market, colon removed";
+
+    // Demand allocation: the node of a local model or of a depot.
+    Buffers allocation(20, 16, 320, 12);
+    ASSERT_EQ(allocation.Read("DEMALLOC"), TABLE_OK);
+    const Snapshot a = Snapshot::Of(allocation);
+    EXPECT_EQ(a.Cell("URGWESTN1", "MINP1"), 1.0f);
+    EXPECT_EQ(a.Cell("URGWESTN1", "COSTP1"), 2.5f);
+    EXPECT_EQ(a.Cell("URGWESTD1", "MAX"), 8.0f);
+    EXPECT_EQ(a.texts.size(), 2u);
 
     Buffers supply(20, 16, 320);
     ASSERT_EQ(supply.Read("SUPPLY"), TABLE_OK);
@@ -290,6 +452,24 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     EXPECT_EQ(twin.Read("CAPS"), TABLE_DUPLICATE_ROW);
     EXPECT_EQ(twin.ErrorKey(), "CCDU    ");
 
+    // An assay table needs the crude units of ASSAYLIB, and one of them.
+    ClearLog();
+    Buffers assay(20, 16, 320);
+    EXPECT_EQ(assay.Read("ASSAYS"), TABLE_NOT_FOUND);
+    EXPECT_TRUE(LogHas("Table ASSAYS of model TBLMODEL names no crude unit of the model (it has 0)."));
+    Model().m_crudeUnitSubmodelIds.Add(1);
+    EXPECT_EQ(assay.Read("ASSAY2"), TABLE_NOT_FOUND);
+    EXPECT_EQ(assay.Read("ASSAY0"), TABLE_NOT_FOUND);
+    EXPECT_EQ(assay.Read("ASSAY1"), TABLE_OK) << "ASSAY1 is the first like ASSAYS";
+    EXPECT_EQ(assay.rows, 4);
+
+    // A quality index with one sequence number twice.
+    Sqlite(db, "INSERT INTO EE_QUALITYINDEXVALUES VALUES (1, 5, 4, 9, 9, 2);");
+    Buffers index(20, 16, 320);
+    EXPECT_EQ(index.Read("INDEX"), TABLE_DUPLICATE_ROW);
+    EXPECT_EQ(index.ErrorKey(), "RVP     ");
+    EXPECT_TRUE(LogHas("Table INDEX of model TBLMODEL: quality RVP has the sequence number 2 twice."));
+
     // A missing table: the database error names model, table and SQL.
     Sqlite(db, "DROP TABLE EE_SALES;");
     ClearLog();
@@ -305,13 +485,38 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     EXPECT_EQ(groups.Read("GROUPS"), TABLE_NOT_FOUND);
     EXPECT_EQ(groups.rows, 0);
 
+    // A crude unit's table and an S table of no submodel are delivered
+    // empty; the list of submodels is read when the model has none yet.
+    Model().m_databaseSubmodels.DeleteAll();
+    for (const char* name : {"SCDU", "SXYZ"})
+    {
+        Buffers empty(20, 16, 320);
+        EXPECT_EQ(Db().ReadTableIntoRequest("TBLMODEL", name, 20, 16, 320, 8, 8, 24, &empty.rows, &empty.columns,
+                                            &empty.textColumns, empty.RowKeys(), empty.ColumnKeys(), empty.Texts(),
+                                            empty.Values(), empty.error1, empty.error2),
+                  0)
+            << name;
+        EXPECT_EQ(empty.rows, 0) << name;
+        EXPECT_EQ(empty.columns, 0) << name;
+    }
+    EXPECT_EQ(Model().m_databaseSubmodels.GetSize(), 2);
+
+    // A failing inventory-limit or exclusion query delivers nothing.
+    Sqlite(db, "DROP TABLE EE_INVENTORYLIMITS; DROP TABLE EE_VIRTUALPOOLEXCLUDESUBMODS;");
+    for (const char* name : {"PINV", "VPOOL"})
+    {
+        Buffers failed(20, 16, 320);
+        EXPECT_EQ(failed.Read(name), TABLE_NOT_FOUND) << name;
+        EXPECT_EQ(failed.rows, 0) << name;
+    }
+
     // An unknown table costs a warning.
     ClearLog();
     Buffers other(20, 16, 320);
-    Db().ReadTableIntoRequest("TBLMODEL", "CURVE", 20, 16, 320, 8, 8, 24, &other.rows, &other.columns,
+    Db().ReadTableIntoRequest("TBLMODEL", "PROCLIM", 20, 16, 320, 8, 8, 24, &other.rows, &other.columns,
                               &other.textColumns, other.RowKeys(), other.ColumnKeys(), other.Texts(), other.Values(),
                               other.error1, other.error2);
-    EXPECT_TRUE(LogHas("W900*** Unsupported input database table CURVE skipped."));
+    EXPECT_TRUE(LogHas("W900*** Unsupported input database table PROCLIM skipped."));
 }
 
 TEST_F(ModelDatabaseTest, LoadTimeReaders)

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace modeldbtest {
 
@@ -62,6 +63,18 @@ inline void ExpectSameTable(const Snapshot& a, const Snapshot& b)
     for (const auto& [row, text] : a.texts)
         for (const std::string& column : columns)
             EXPECT_EQ(a.Cell(row, column), b.Cell(row, column)) << row << " / " << column;
+}
+
+// The tables of their own shape and a submodel table (SREF of the fixture's
+// standard model), besides the generic ones; ASSAYS needs the crude units
+// that ASSAYLIB, read before it, lists.
+inline std::vector<CString> OtherTableNames(bool withAssay)
+{
+    std::vector<CString> names = {"INDEX", "CURVE",   "ADDITIVE", "RATIO", "GASPLANT",
+                                  "ASSAYLIB", "REPORT", "BLNTARG", "PROPRNG", "SREF"};
+    if (withAssay)
+        names.push_back("ASSAYS");
+    return names;
 }
 
 inline std::string Quoted(const std::filesystem::path& p)

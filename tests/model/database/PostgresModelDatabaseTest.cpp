@@ -25,10 +25,15 @@ protected:
         Model().m_settings.m_DatabaseModelID.SetValue(static_cast<int>(modelId));
         Model().m_settings.m_ModelType.SetValue(modelType);
         std::map<std::string, CResultsTable> tables;
-        for (const CString& name : GenericTableNames())
+        std::vector<CString> names = GenericTableNames();
+        if (modelType == MODELTYPE_STANDARD)
+            for (const CString& name : modeldbtest::OtherTableNames(true))
+                names.push_back(name);
+        Model().m_databaseSubmodels.DeleteAll();
+        for (const CString& name : names)
         {
             CString error;
-            EXPECT_TRUE(Db().ReadTable("TBLMODEL", name, tables[name.str()], error)) << error.GetString();
+            EXPECT_TRUE(Db().ReadTable("TBLMODEL", name, tables[name.str()], error)) << name << error.GetString();
         }
         Db().CloseModelDatabase("TBLMODEL");
         return tables;
@@ -66,7 +71,8 @@ TEST_F(PostgresModelDatabase, TablesSettingsAndARefusedLogin)
     KeepModelIn(MakeDatabase("model.db"), 1);
     const auto sqliteStandard = ReadAll(1, MODELTYPE_STANDARD);
     const auto sqliteGlobal = ReadAll(2, MODELTYPE_GLOBAL_PERIODIC);
-    ASSERT_FALSE(sqliteStandard.at("BUY").m_rows.empty());
+    for (const char* table : {"BUY", "SREF", "ASSAYS", "CRDDISTL", "INDEX", "REPORT"})
+        ASSERT_FALSE(sqliteStandard.at(table).m_rows.empty()) << table;
 
     // A DSN-less connection string.
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_QUOREE);

@@ -609,6 +609,42 @@ TEST_F(PoolingRecursion, AMissingOrCutSolutionFailsThePassAndLeavesModifyDatAlon
     EXPECT_EQ(Read("MODIFY.DAT"), modify);
 }
 
+TEST_F(PoolingRecursion, StepBoundingWaitsForMaxstepdAndCyclingIsDamped)
+{
+    // MAXSTEPD 2: the first pass bounds nothing.
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    Defaults();
+    Settings().m_MAXSTEP.SetValue(1.0);
+    Settings().m_MAXSTEPD.SetValue(2);
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+    ASSERT_TRUE(Exists("recurse.dat"));
+    EXPECT_EQ(Read("MODIFY.DAT").find("LO        RSULPOL"), std::string::npos) << Read("MODIFY.DAT");
+    EXPECT_EQ(Read("case.fil").find("bound "), std::string::npos) << Read("case.fil");
+    std::filesystem::remove_all(Folder());
+
+    // An overshooting update (ALPHA 1.9) swings the estimate around the
+    // answer; CHKCYCL halves the update of the swinging quality, which then
+    // settles within the pass limit, while without it the run stops at MAXPASS.
+    for (const int check : {0, 1})
+    {
+        SCOPED_TRACE(check ? "CHKCYCL on" : "CHKCYCL off");
+        ASSERT_TRUE(OpenModel("pool-classic"));
+        Defaults();
+        Settings().m_ALPHA.SetValue(1.9);
+        Settings().m_NALPHA.SetValue(0.0);
+        Settings().m_CHKCYCL.SetValue(check);
+        ClearEngineMessages();
+        RunRecursion();
+        const bool converged = MessageText().find("did not converge") == std::string::npos;
+        EXPECT_EQ(converged, check == 1) << MessageText();
+        EXPECT_EQ(Read("case.fil").find("damping POL.SUL 0.5") != std::string::npos, check == 1)
+            << Read("case.fil");
+        std::filesystem::remove_all(Folder());
+    }
+}
+
 TEST_F(PoolingRecursion, StepBoundsHoldTheErrorColumnsAndTheRunStillMatchesTheOracle)
 {
     for (const int model : {0, 1})

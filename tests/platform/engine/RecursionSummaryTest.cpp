@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(RecursionSummary, PassFromTheCaseStateItemsFromThePendingPass)
+TEST(RecursionSummary, PassAndItemsFromTheCaseStateElseThePendingPass)
 {
     const struct
     {
@@ -17,6 +17,10 @@ TEST(RecursionSummary, PassFromTheCaseStateItemsFromThePendingPass)
         {"", "", 0, 0},                                  // neither file
         {"QUOR CASE STATE 1\npass x\n", "5 -2\n", 0, 0}, // damaged values are not taken
         {"pass 1\nestimate POL SUL 1.25\npass 2\n", "2", 2, 0},
+        // the last pass's count in the case state holds after the pending file is gone
+        {"QUOR CASE STATE 1\npass 6\nntol 3\n", "", 6, 3},
+        {"QUOR CASE STATE 1\npass 6\nntol 0\n", "6 9\n", 6, 0},
+        {"QUOR CASE STATE 1\npass 6\nntol x\n", "6 9\n", 6, 9},
     };
     for (const auto& c : cases)
     {

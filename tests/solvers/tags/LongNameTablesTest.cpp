@@ -128,7 +128,6 @@ TEST_F(LongNameTables, EveryTableEqualsTheOriginalOnceCodesAreMappedBack)
     // The lists hold the same tables (the model file orders them by name, so
     // the submodel tables may stand elsewhere).
     ASSERT_EQ(copyList.size(), originalList.size());
-    int unshortened = 0;
     for (const std::string& name : originalList)
     {
         auto match = std::find_if(copyList.begin(), copyList.end(),
@@ -145,18 +144,10 @@ TEST_F(LongNameTables, EveryTableEqualsTheOriginalOnceCodesAreMappedBack)
             EXPECT_TRUE(SameKey(a.columnKeys[c], b.columnKeys[c], maps)) << a.columnKeys[c] << " / " << b.columnKeys[c];
         for (int r = 0; r < a.rows; ++r)
         {
-            // Every table named in a standard model's file counts as listed, so
-            // BOUNDS rows go by the prefix rules, which do not cover S rows:
-            // they reach the engine unshortened.
-            if (b.rowKeys[r].find(':') != std::string::npos)
-            {
-                EXPECT_EQ(b.rowKeys[r].rfind("S:", 0), 0u) << b.rowKeys[r];
-                ++unshortened;
-                continue;
-            }
+            // No long name reaches the engine: BOUNDS rows ("S:CAT CRACKER:...")
+            // included.
+            EXPECT_EQ(b.rowKeys[r].find(':'), std::string::npos) << b.rowKeys[r];
             EXPECT_TRUE(SameKey(a.rowKeys[r], b.rowKeys[r], maps)) << a.rowKeys[r] << " / " << b.rowKeys[r];
         }
     }
-    EXPECT_EQ(unshortened, 1); // the one BOUNDS row
-
 }

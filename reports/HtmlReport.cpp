@@ -1,0 +1,461 @@
+#include "reports/HtmlReport.h"
+
+#include "reports/ComError.h"
+
+#include "app/core/EventPump.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "app/core/StatusDisplay.h"
+#include "model/QuorModelFile.h"
+#include "platform/os/Path.h"
+#include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
+#include "util/SystemUtils.h"
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+constexpr int kDefaultHtmlLinesPerPage = 52;
+constexpr int kFontSize = 8;
+constexpr const char* kIdleStatusText = "For Help, press F1";
+constexpr const char* kRightsNoticeLine1 = "This report was written by the program for the planner of this model.";
+constexpr const char* kRightsNoticeLine2 = "Its figures are those of the run that wrote it.";
+
+// The file-name part of a path (after the last '\' or '/').
+CString FileNamePart(const CString& path)
+{
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return path.Mid(slash + 1);
+}
+
+bool ReadWholeFile(const CString& path, std::string& text)
+{
+    std::ifstream in(PathToUtf8(path), std::ios::binary);
+    if (!in)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool IsStopRequested()
+{
+    return theApp.m_bStopRequested;
+}
+
+struct StyleClass
+{
+    const char* name;
+    const char* alignment;
+    bool bold;
+    bool large;
+    const char* ending;
+};
+
+constexpr const char* kHeadingEnding = "pt; background-color:#93BEE2; }\n";
+constexpr const char* kBlueEnding = "pt; color:blue; font-weight:bold; }\n";
+
+const StyleClass kStyleClasses[] = {
+    {"bc", "center", true, false, nullptr}, {"br", "right", true, false, nullptr},
+    {"bl", "left", true, false, nullptr},   {"mc", "center", true, true, nullptr},
+    {"mr", "right", true, true, nullptr},   {"ml", "left", true, true, nullptr},
+    {"lh", "left", true, false, kHeadingEnding}, {"ch", "center", true, false, kHeadingEnding},
+    {"rh", "right", true, false, kHeadingEnding}, {"lt", "left", false, false, nullptr},
+    {"ct", "center", false, false, nullptr}, {"rt", "right", false, false, nullptr},
+    {"ls", "left", true, false, nullptr},   {"cs", "center", true, false, nullptr},
+    {"rs", "right", true, false, nullptr},  {"lg", "left", true, false, nullptr},
+    {"cg", "center", true, false, nullptr}, {"rg", "right", true, false, nullptr},
+    {"ln", "left", false, false, nullptr},  {"cn", "center", false, false, nullptr},
+    {"rn", "right", false, false, nullptr}, {"l0", "left", false, false, kBlueEnding},
+    {"c0", "center", false, false, kBlueEnding}, {"r0", "right", false, false, kBlueEnding},
+};
+
+} // namespace
+
+bool PumpReportMessages(bool bRaise)
+{
+    Services::Get().events().DispatchPendingEvents();
+    if (IsStopRequested() && bRaise)
+        throw CComError(QUOR_ERROR_CANCELLED);
+    return IsStopRequested();
+}
+
+CHtmlReport::CHtmlReport(UINT nTitleId) : CBaseReport(nTitleId)
+{
+    int lines = kDefaultHtmlLinesPerPage;
+    if (theApp.m_model)
+        lines = theApp.m_model->m_settings.m_HtmlLinesPerPage.GetValue();
+    m_nLinesPerPage = lines;
+    m_nLinesLeft = lines;
+}
+
+CHtmlReport::~CHtmlReport()
+{
+    if (m_bOpen)
+    {
+        std::string err;
+        m_output.Commit(err);
+    }
+}
+
+void CHtmlReport::Write(const char* text)
+{
+    if (!m_bOpen || m_bWriteFailed)
+        return;
+    std::string bytes;
+    for (const char* p = text; *p; ++p)
+    {
+        if (*p == '\n')
+            bytes += '\r';
+        bytes += *p;
+    }
+    std::string err;
+    if (!m_output.Write(bytes, err))
+        m_bWriteFailed = true;
+}
+
+void CHtmlReport::Write(const CString& text)
+{
+    Write(text.GetString());
+}
+
+void CHtmlReport::EndTable()
+{
+    if (m_bInTable)
+        Write("</table>\n");
+}
+
+bool CHtmlReport::OpenOutput()
+{
+    if (!PrepareOutputPath(".htm"))
+        return false;
+    std::string err;
+    if (!m_output.Open(PathToUtf8(m_strOutputPath), err))
+    {
+        ShowWarningFormat1(81, m_strOutputPath);
+        return false;
+    }
+    m_bOpen = true;
+    m_bWriteFailed = false;
+    m_strFileName = FileNamePart(m_strOutputPath);
+    return true;
+}
+
+void CHtmlReport::WriteDocument(bool bInsertToc)
+{
+    std::string err;
+    if (IsStopRequested())
+    {
+        if (m_bOpen)
+            m_output.Commit(err);
+        m_bOpen = false;
+        return;
+    }
+    ShowWritingStatus(nullptr);
+    Write(GetDocumentHeader());
+    bool failed = false;
+    try
+    {
+        WriteBody();
+    }
+    catch (const CComError& error)
+    {
+        ShowComError(error);
+        failed = true;
+    }
+    Write(GetDocumentFooter());
+    if (!m_output.Commit(err))
+        failed = true;
+    m_bOpen = false;
+    if (bInsertToc && !failed)
+    {
+        m_strStatusText = LoadResourceString(1649);
+        Services::Get().status().SetStatusText(m_strStatusText);
+        InsertTableOfContents();
+        try
+        {
+            PumpReportMessages(true);
+        }
+        catch (const CComError& error)
+        {
+            ShowComError(error);
+        }
+    }
+    RestoreIdleStatus();
+}
+
+void CHtmlReport::RestoreIdleStatus()
+{
+    Services::Get().status().SetStatusText(kIdleStatusText);
+    m_strStatusText.Empty();
+}
+
+CString CHtmlReport::GetDocumentHeader()
+{
+    CString text = "<html>\n<head>\n";
+    text += GetStyleSheet();
+    text += "<title>" + m_strTitle + "</title>\n";
+    text += "<META http-equiv=Content-Type content=\"text/html; charset=windows-1252\">\n";
+    text += "</head>\n<body>\n";
+    return text;
+}
+
+CString CHtmlReport::GetStyleSheet()
+{
+    CString text = "<style>\n@media print\n{\nhr { display:none; }\n}\n";
+    CString line;
+    line.Format("body { font-family:verdana; font-size:%dpt; }\n", kFontSize);
+    text += line;
+    line.Format("td { text-align:right;  text-valign:top; white-space:nowrap; font-size:%dpt; }\n", kFontSize);
+    text += line;
+    for (const StyleClass& c : kStyleClasses)
+    {
+        const CString alignment = c.alignment;
+        const char* blanks = alignment == "left" ? "   " : alignment == "right" ? "  " : " ";
+        line.Format(".%s { text-align:%s;%stext-valign:top; white-space:nowrap; %sfont-size:%d%s", c.name, c.alignment,
+                    blanks, c.bold ? "font-weight:bold; " : "", c.large ? kFontSize + 2 : kFontSize,
+                    c.ending ? c.ending : "pt; }\n");
+        text += line;
+    }
+    text += "</style>\n";
+    return text;
+}
+
+CString CHtmlReport::GetBannerPage()
+{
+    m_nPageNumber = 0;
+    CString text = "<div>\n<a name=page_i  ></a>\n<a name=" + LoadResourceString(1479) + "></a>\n";
+    text += "<hr><table width=\"100%\" border=0><tr>\n";
+    text += "<td class=bl>" + GetReportDateText() + "</td>\n";
+    text += "<td class=br>" + GetPageNavigation("i", false) + "</td>\n";
+    text += "</tr></table>\n";
+    text += "<p><table align=center border=1 cellpadding=7 cellspacing=0>\n<tr><td>\n";
+    text += "<h1><p align=center>" + LoadResourceString(1509) + "</h1>\n";
+    text += "<h3><p align=center>" + LoadResourceString(1481) + "<br><br></h3>\n";
+    text += "<p class=bc>\n" + LoadResourceString(1482) + " " + GetVersionText() + "\n";
+    text += CString(kRightsNoticeLine1) + "<br>\n";
+    text += CString(kRightsNoticeLine2) + "<br>\n";
+    text += "</td></tr>\n</table>\n";
+    text += "<p align=center><br>\n<h3><p align=center>" + m_strTitle + "</h3>\n";
+    text += "<strong><p align=center>" + LoadResourceString(1456) + " " + GetModelName() + "<br>\n" + GetModelTitle() +
+            "</strong>\n</div>\n";
+    return text;
+}
+
+CString CHtmlReport::GetPageBreak(const CString& strAnchor, bool bTemplate)
+{
+    CString anchor;
+    if (bTemplate)
+        anchor = "%u";
+    else if (strAnchor.IsEmpty())
+        anchor.Format("%u", static_cast<unsigned>(++m_nPageNumber));
+    else
+        anchor = strAnchor;
+    return "<div style=page-break-before:always>\n<a name=page_" + anchor + "  ></a>\n<hr>\n";
+}
+
+CString CHtmlReport::GetTocAnchor()
+{
+    return "<br><br>\n<a name=doc_toc dname=\"" + LoadResourceString(1485) + "\"></a>\n";
+}
+
+CString CHtmlReport::GetPageNavigation(const CString& strAnchor, bool bTemplate)
+{
+    const CString label = LoadResourceString(1458);
+    if (bTemplate)
+        return "<custom>" + label + " %u</custom>";
+    if (!strAnchor.IsEmpty())
+        return "<custom>&nbsp;</custom>";
+    const int n = m_nPageNumber;
+    CString text;
+    CString previous;
+    if (n == 1)
+        previous = "doc_toc";
+    else
+        previous.Format("page_%u", static_cast<unsigned>(n - 1));
+    text.Format("<custom>%s %u</custom><br><a href=\"#page_%u\">Next Page</a><br><a href=\"#%s\">Previous Page</a>",
+                label.GetString(), static_cast<unsigned>(n), static_cast<unsigned>(n + 1), previous.GetString());
+    return text;
+}
+
+void CHtmlReport::WriteTocAnchors(const char* pszText)
+{
+    if (!pszText || !*pszText)
+        return;
+    const std::string text = pszText;
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t sep = text.find("#--", start);
+        if (sep == std::string::npos)
+        {
+            items.push_back(text.substr(start));
+            break;
+        }
+        items.push_back(text.substr(start, sep - start));
+        start = sep + 1; // a later item keeps the two "-" of its separator
+    }
+    for (const std::string& raw : items)
+    {
+        size_t indent = 0;
+        while (indent < raw.size() && raw[indent] == '-')
+            ++indent;
+        const CString item = raw.substr(indent).c_str();
+        if (item.IsEmpty())
+            continue;
+        CString anchor = item;
+        for (int i = 0; i < anchor.GetLength(); ++i)
+            if (isspace(static_cast<unsigned char>(anchor[i])))
+                anchor.SetAt(i, '_');
+        CString line = "<a name=" + anchor;
+        if (item != anchor)
+            line += " dname=\"" + item + "\"";
+        if (indent > 0)
+        {
+            CString n;
+            n.Format(" indent=%d", static_cast<int>(indent));
+            line += n;
+        }
+        line += "></a>\n";
+        Write(line);
+        auto entry = std::make_unique<CTocEntry>();
+        entry->m_nPage = m_nPageNumber;
+        entry->m_strLinkFile = GetTocLinkFile();
+        entry->m_strAnchor = anchor;
+        entry->m_strDisplay = item != anchor ? item : anchor;
+        entry->m_nIndent = static_cast<int>(indent);
+        AddTocEntry(std::move(entry));
+    }
+}
+
+void CHtmlReport::AddTocEntry(std::unique_ptr<CTocEntry> pEntry)
+{
+    if (pEntry)
+        m_tocEntries.push_back(std::move(pEntry));
+}
+
+void CHtmlReport::InsertTableOfContents()
+{
+    m_strStatusText = LoadResourceString(1649);
+    Services::Get().status().SetStatusText(m_strStatusText);
+    std::string old;
+    if (!ReadWholeFile(m_strOutputPath, old))
+    {
+        RestoreIdleStatus();
+        return;
+    }
+    const size_t toc = old.find("doc_toc");
+    const size_t close = toc == std::string::npos ? toc : old.find('>', toc);
+    if (close == std::string::npos || close + 5 > old.size() || IsStopRequested())
+    {
+        RestoreIdleStatus();
+        return;
+    }
+    const size_t insertAt = close + 5;
+    const CString reportName = FileNamePart(m_strOutputPath);
+
+    CString menu = GetDocumentHeader();
+    menu += "<table cols=2 width=\"100%\" border=0 cellspacing=1 cellpadding=0>\r\n";
+    menu += "<tr><td colspan=2 class=bl valign=top><font color=\"green\"><b>" + m_strTitle +
+            "</b></font></td></tr><tr><td class=bl valign=top>";
+    menu += LoadResourceString(1456);
+    menu += "</td><td class=l0 valign=top>" + GetModelName() + "&nbsp;&nbsp;</td></tr><tr><td class=bl valign=top>";
+    menu += "</td><td class=l0 valign=top>" + GetModelTitle() + "</td></tr>\r\n";
+    menu += "<tr><td colspan=2 class=bl valign=top><hr size=\"1\"></td></tr>";
+    menu += "<tr><td colspan=2 class=bl>&nbsp;&nbsp;&nbsp;<a href=\"" + reportName +
+            "#page_i\" target=\"REPORTPANE\">[Top of Report]</a></td></tr>\r\n";
+    menu += "<tr><td colspan=2 class=bl><hr size=\"1\"></td></tr>";
+    menu += "<tr><td colspan=2 class=bl>&nbsp;&nbsp;&nbsp;<a href=\"" + reportName +
+            "#doc_toc\" target=\"REPORTPANE\">Table of Contents</a></td></tr>";
+    menu += "<tr><td colspan=2 class=bl>&nbsp;</td></tr>";
+
+    const int htm = m_strOutputPath.Find(".htm");
+    const CString base = htm >= 0 ? m_strOutputPath.Left(htm) : m_strOutputPath;
+    const CString menuPath = base + "_menu.htm";
+    const CString framePath = base + "_frame.html";
+    const CString menuName = FileNamePart(menuPath);
+
+    CString contents = "<p class=mc>" + LoadResourceString(1485) + "</p>\r\n";
+    contents += "<table align=center border=0 cellpadding=1 cellspacing=1 width=\"50%\">\r\n";
+    for (const auto& entry : m_tocEntries)
+    {
+        if (PumpReportMessages(false))
+            break;
+        const CString label = entry->m_strDisplay.IsEmpty() ? entry->m_strAnchor : entry->m_strDisplay;
+        CString spaces;
+        for (int i = 0; i < entry->m_nIndent; ++i)
+            spaces += "&nbsp;";
+        CString page;
+        page.Format("%d", entry->m_nPage);
+        const CString& link = entry->m_strLinkFile;
+        contents += "<tr><td class=" + CString(entry->m_nIndent < 1 ? "bl>" : "lt>") + spaces + "<a href=\"" + link +
+                    "#" + entry->m_strAnchor + "\">" + label + "</a></td>\r\n";
+        contents += "<td width=\"100%\"><hr></td>\r\n";
+        contents += "<td class=br><a href=\"" + link + "#page_" + page + "\">" + page + "</a></td>\r\n</tr>\r\n";
+        menu += "<tr><td colspan=2 class=bl>" + spaces + "<a href=\"" + (link.IsEmpty() ? reportName : link) + "#" +
+                entry->m_strAnchor + "\" target=\"REPORTPANE\">" + label + "</a></td></tr>";
+    }
+    contents += "</table>";
+    menu += GetDocumentFooter();
+    if (IsStopRequested())
+    {
+        RestoreIdleStatus();
+        return;
+    }
+    contents += "</table>\n";
+
+    std::string text;
+    text.reserve(old.size() + static_cast<size_t>(contents.GetLength()));
+    text.append(old, 0, insertAt);
+    text.append(contents.GetString(), static_cast<size_t>(contents.GetLength()));
+    text.append(old, insertAt, std::string::npos);
+    const CString frame = "<html>\n<head><title>" + m_strTitle +
+                          "</title></head>\n<frameset cols=\"*, 4*\">\n<frame src=\"" + menuName +
+                          "\" name=\"MENUPANE\">\n<frame src=\"" + reportName +
+                          "\" name=\"REPORTPANE\">\n</frameset>\n</html>";
+    std::string err;
+    WriteFileAtomically(PathToUtf8(m_strOutputPath), text, err);
+    WriteFileAtomically(PathToUtf8(menuPath), std::string_view(menu.GetString(), menu.GetLength()), err);
+    WriteFileAtomically(PathToUtf8(framePath), std::string_view(frame.GetString(), frame.GetLength()), err);
+    RestoreIdleStatus();
+}
+
+CString CHtmlReport::GetVersionText()
+{
+    CString text;
+    GetProgramVersionText(text);
+    return text;
+}
+
+CString CHtmlReport::GetModelName()
+{
+    return GetCurrentModelName();
+}
+
+CString CHtmlReport::GetModelTitle()
+{
+    return theApp.m_strModelTitle;
+}
+
+CString CHtmlReport::GetReportDateText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[128];
+    std::strftime(buffer, sizeof buffer, "%c", &local);
+    return buffer;
+}
+
+void CHtmlReport::ShowWritingStatus(const char* pszText)
+{
+    CString text = LoadResourceString(1526) + " " + m_strOutputPath;
+    if (pszText && *pszText)
+        text += CString(" - ") + pszText;
+    m_strStatusText = text;
+    Services::Get().status().SetStatusText(text);
+}

@@ -1,0 +1,112 @@
+// A paged report written as one HTML file: a head with a style sheet, a
+// banner page, numbered pages that each begin with a page-break block and end
+// with "</div>", named anchors for the table of contents, and the body each
+// report writes in WriteBody. After the file is complete, InsertTableOfContents
+// reads it back, puts a table of contents behind the "doc_toc" anchor and
+// writes the companion files "<report>_menu.htm" (the contents as a menu) and
+// "<report>_frame.html" (a frame set showing the menu beside the report).
+//
+// The report file is written as the program always wrote it through a
+// text-mode stream: every line feed of the document reaches the file as a
+// carriage return and line feed. The table of contents and the companion files
+// are written byte for byte. The file appears whole when the document is
+// complete (written through a temporary file); an abandoned document leaves
+// what was written so far, footer included.
+#pragma once
+
+#include "reports/BaseReport.h"
+#include "reports/QuorAdoDataSrc.h"
+
+#include "platform/os/AtomicFile.h"
+
+#include <memory>
+#include <vector>
+
+// One entry of the table of contents.
+struct CTocEntry
+{
+    int m_nPage = 0;
+    CString m_strLinkFile;  // empty: the report's own file
+    CString m_strAnchor;
+    CString m_strDisplay;   // empty: the anchor name is shown
+    int m_nIndent = 0;      // leading non-breaking spaces in the contents
+};
+
+class CHtmlReport : public CBaseReport
+{
+public:
+    // Lines per page from the current model's HtmlLinesPerPage (52 without a model).
+    explicit CHtmlReport(UINT nTitleId);
+    ~CHtmlReport() override;
+
+    void EndTable() override;
+    bool OpenOutput() override;
+    void WriteDocument(bool bInsertToc) override;
+    CString GetDocumentHeader() override;
+    CString GetBannerPage() override;
+    CString GetDocumentFooter() override { return "</body>\n</html>\n"; }
+    CString GetPageFooter() override { return "</div>\n"; }
+
+    // The page-break block: a new page named by the anchor, or numbered (the
+    // page number advanced) when the anchor is empty; "%u" in template mode.
+    virtual CString GetPageBreak(const CString& strAnchor, bool bTemplate);
+    virtual CString GetTocAnchor();
+
+    CString GetStyleSheet();
+    // The right-hand cell of a page heading: the page number with links to
+    // the next and the previous page.
+    CString GetPageNavigation(const CString& strAnchor, bool bTemplate);
+    // Writes contents anchors for the items of a list text ("#--" separates
+    // items; each leading "-" indents one more) and records them.
+    void WriteTocAnchors(const char* pszText);
+    // The report takes the entry; null is ignored.
+    void AddTocEntry(std::unique_ptr<CTocEntry> pEntry);
+    const std::vector<std::unique_ptr<CTocEntry>>& GetTocEntries() const { return m_tocEntries; }
+    // Puts the table of contents into the finished file and writes the menu
+    // and frame files. A missing anchor, an unreadable file or a stop request
+    // leave the report as written and write no companion file.
+    void InsertTableOfContents();
+
+    // One table from a row source (see HtmlReportTable.cpp): title (null for
+    // none), contents text for the first table start (null for none), lead
+    // span (0 no heading row, 1 a heading row, more: its first cell spans that
+    // many columns), group span and trailing columns of a centred group
+    // heading, new page, new table, close table at the end.
+    void WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source, const char* pszToc, unsigned nLeadSpan,
+                          unsigned nGroupSpan, unsigned nTrailing, bool bNewPage, bool bNewTable, bool bCloseTable);
+
+    // Texts of page headings.
+    CString GetVersionText();
+    CString GetRunDescription() { return CString(); }
+    CString GetModelName();
+    CString GetModelTitle();
+    CString GetReportDateText();
+    // The folder of the model the report is about.
+    CString GetModelDirectory() { return GetOutputDirectory(); }
+
+    // Shows "Writing report <path>" (and " - text") as the status text.
+    void ShowWritingStatus(const char* pszText);
+
+protected:
+    // Writes text to the report file, each line feed as carriage return and line feed.
+    void Write(const CString& text);
+    void Write(const char* text);
+
+private:
+    void WriteHeading(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan, unsigned nGroupSpan,
+                      unsigned nTrailing);
+    void WriteDataRow(int kind, const CReportRowValues& values, const CReportRowMarks& marks, const CStringArray& classes,
+                      int nColumns);
+    void RestoreIdleStatus();
+
+    CAtomicFile m_output;
+    bool m_bOpen = false;
+    bool m_bWriteFailed = false;
+    std::vector<std::unique_ptr<CTocEntry>> m_tocEntries;
+    CString m_strStatusText;
+};
+
+// Lets the events waiting for the user-interface thread through and answers
+// whether a stop is requested; with bRaise a stop request throws CComError
+// 1223 (the operation was cancelled), which abandons the report.
+bool PumpReportMessages(bool bRaise);

@@ -1,0 +1,139 @@
+// The model level of the result tree: a model of a node with every
+// definition it holds (streams, qualities, groups, blends, utilities, units,
+// capacities, KPIs, ...), the depots of a node, and the helper records the
+// collector keeps for a model. The model writes PrModel (on a run's first
+// case) and every model-level table in a fixed order.
+#pragma once
+
+#include "app/core/ReceiptsAndShipments.h"
+#include "formats/TableFilTable.h"
+#include "results/objects/DbRecords.h"
+
+#include <map>
+#include <vector>
+
+class CDbDepot : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+    // PrDepot when bWriteRow, then the depot's streams with the depot as node.
+    BOOL Write(long nSolutionId, long nCaseId, bool bWriteRow);
+
+    CString m_strDescription;
+    CString m_strDisplayTag;
+    CDbArray<CDbStream> m_streams{&CDbEntity::CompareTag};
+};
+
+// A matrix tag of a local model and the stream tag it stands for (LOCTAGS).
+struct CDbLocalTag
+{
+    CString m_strMatrixTag;
+    CString m_strStreamTag;
+};
+
+class CDbModel : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+
+    // PrModel on a run's first case, then the model-level tables.
+    BOOL WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFirstCase);
+    // The three titles joined, trailing blanks removed, cut to 72 characters.
+    CString MakeDescription() const;
+
+    // Look-ups by tag in the sorted arrays; null when absent.
+    CDbStream* FindStream(const CString& strTag) const;
+    CDbQuality* FindQuality(const CString& strTag) const;
+    CDbBlend* FindBlend(const CString& strTag) const;
+    CDbGroup* FindGroup(const CString& strTag) const;
+    CDbDefinition* FindUtility(const CString& strTag) const;
+    CDbDefinition* FindUnit(const CString& strTag) const;
+    CDbDefinition* FindCapacity(const CString& strTag) const;
+    CDbDefinition* FindProcessCapacity(const CString& strTag) const;
+    CDbKpi* FindKpi(const CString& strTag) const;
+    // By id, searched in index order.
+    CDbStream* FindStreamById(long nId) const;
+    CDbBlend* FindBlendById(long nId) const;
+    CDbQuality* FindQualityById(long nId) const;
+
+    // PrErrorMessage rows of the run's engine messages of this model.
+    BOOL WriteErrorMessages(long nSolutionId, long nCaseId);
+    // PrReceive and PrShip rows of the model's receipts and shipments.
+    BOOL WriteReceipts(long nSolutionId, long nCaseId);
+    BOOL WriteShipments(long nSolutionId, long nCaseId);
+
+    // Each stream's ReportOrder becomes its index in the stream array.
+    void RenumberStreamReportOrder();
+    // Appends a dummy stream for a tag that names none (recursed or PCALC
+    // pools, missing alternates) and sorts the array again.
+    CDbStream* AddDummyStream(const CString& strTag, const CString& strDescription, bool bUniversalIds,
+                              const CString& strReportTag);
+
+    CString m_strDisplayTag;
+    CString m_strModelName;
+    CString m_strHomeDirectory;
+    long m_nModelTypeID = 0;  // 0 standard, 1 periodic, 2 global, 3 global periodic
+    CString m_strDescription;
+    CString m_strTitle1;
+    CString m_strTitle2;
+    CString m_strTitle3;
+    long m_nValueA = 0;
+    double m_dValueB = 0;
+    long m_nValueC = 0;
+    long m_nReportFlag = 1;
+    long m_nRECINVSP = 0;
+    double m_dTransferCostShare = 0;  // percent of a transfer's cost charged to the shipping plant
+    BYTE m_bPcalc = 0;
+    CTableFilTable m_cacheTable;
+
+    CDbArray<CDbEntity> m_entries{&CDbEntity::CompareId};
+    std::vector<RawReceipt> m_receipts;
+    std::vector<RawShipment> m_shipments;
+    CDbArray<CDbStream> m_streams{&CDbEntity::CompareTag};
+    CDbArray<CDbQuality> m_qualities{&CDbEntity::CompareTag};
+    CDbArray<CDbGroup> m_groups{&CDbEntity::CompareTag};
+    CDbArray<CDbBlend> m_blends{&CDbEntity::CompareTag};
+    CDbArray<CDbRFGBlend> m_rfgBlends{&CDbEntity::CompareTag};
+    CDbArray<CDbDefinition> m_utilities{&CDbEntity::CompareTag};
+    CDbArray<CDbDefinition> m_units{&CDbEntity::CompareTag};
+    CDbArray<CDbDefinition> m_capacities{&CDbEntity::CompareTag};
+    CDbArray<CDbBlenderCapacity> m_blenderCapacities{&CDbEntity::CompareTag};
+    CDbArray<CDbStream> m_blenderCapacityStreams{&CDbEntity::CompareTag, false};
+    CDbArray<CDbAlternate> m_alternateStreams{&CDbEntity::CompareTag};
+    CDbArray<CDbAlternate> m_alternateUtilities{&CDbEntity::CompareTag};
+    CDbArray<CDbAltCrude> m_altCrudes{&CDbEntity::CompareTag};
+    CDbArray<CDbGroupUnit> m_groupUnits{&CDbEntity::CompareTag};
+    CDbArray<CDbUOM> m_uoms{&CDbEntity::CompareTag};
+    CDbArray<CDbFixedCost> m_fixedCosts{&CDbEntity::CompareId};
+    CDbArray<CDbStream> m_hydrogenStreams{&CDbEntity::CompareTag, false};
+    CDbArray<CDbQuality> m_hydrogenQualities{&CDbEntity::CompareTag, false};
+    CDbArray<CDbRwStream> m_rwStreams{&CDbEntity::CompareTag};
+    CDbArray<CDbRwUnit> m_rwUnits{&CDbEntity::CompareTag};
+    CDbArray<CDbRwBlend> m_rwBlends{&CDbEntity::CompareTag};
+    CDbArray<CDbDefinition> m_processCapacities{&CDbEntity::CompareTag};
+    CDbArray<CDbUnitOp> m_unitOps{&CDbUnitOp::Compare};
+    CDbArray<CDbKpi> m_kpis{&CDbKpi::Compare};
+    CDbArray<CDbVTW> m_vtws{&CDbDataObject::CompareOwnerId};
+    CDbArray<CDbStream> m_gasStreams{&CDbEntity::CompareTag, false};
+    CDbArray<CDbCrdBlend> m_crdBlends{&CDbEntity::CompareId};
+    CDbArray<CDbStream> m_pumpCapacityStreams{&CDbEntity::CompareTag, false};
+    CDbArray<CDbInt> m_alternateStreamIndex{&CDbInt::Compare};
+    CDbArray<CDbInt> m_alternateUtilityIndex{&CDbInt::Compare};
+    // LOCTAGS: matrix tag -> stream tag, and the local-to-global tag map.
+    std::map<CString, CString> m_localTags;
+    std::map<CString, CString> m_localToGlobalTags;
+    // Multi-start objective values of a nonlinear solve (PrMSSolutions).
+    std::vector<double> m_multiStartObjectives;
+};
+
+// The crude-unit data of the collector.
+class CDbSpecialSubs
+{
+public:
+    long m_nValue1 = 0;
+    long m_nValue2 = 0;
+    long m_nValue3 = 0;
+    BYTE m_bFlag = 0;
+    std::vector<long> m_ids[5];
+    std::vector<CString> m_texts[2];
+};

@@ -1,0 +1,883 @@
+#include "results/objects/DbRecords.h"
+
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "results/objects/DbObjects.h"
+
+#include <cmath>
+
+long PackTagCode(const CString& strTag)
+{
+    const int n = strTag.GetLength();
+    if (n < 1 || n > 3)
+        return -1;
+    long code = 0;
+    long scale = 1;
+    for (int i = 0; i < n; ++i)
+    {
+        code += static_cast<long>(static_cast<signed char>(strTag[i])) * scale;
+        scale *= 256;
+    }
+    return code;
+}
+
+bool IsStreamOffsetId(const CQuorDbExport* pExport, long nBlendId)
+{
+    if (nBlendId <= 10000)
+        return false;
+    return !pExport || pExport->Settings().m_UniversalIdsOn.GetValue() == 0;
+}
+
+namespace {
+
+// A text longer than n characters is cut in place to its first n.
+void CutInPlace(CString& s, int n)
+{
+    if (s.GetLength() > n)
+        s = s.Left(n);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Definitions
+
+BOOL CDbUnitQuality::Write(long nSolutionId, long nCaseId, long nModelId, long nUnitId)
+{
+    COpenResultsTable* t = StartRow("PrUnitQuality");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "ModelID", nModelId) && SetLong(t, "UnitID", nUnitId) && SetLong(t, "QualityID", m_nId) &&
+           SetShort(t, "QualityFlag", m_bQualityFlag) && SetDouble(t, "MultiplierValue", m_dMultiplierValue) &&
+           SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+}
+
+BOOL CDbDefinition::Write(long nSolutionId, long nCaseId, long nModelId, int nKind)
+{
+    static const char* const tables[] = {nullptr, "PrUtility", "PrCapacity", "PrUnit", "PrProcessCapacity"};
+    static const char* const idColumns[] = {nullptr, "UtilityID", "CapacityID", "UnitID", "ProcessCapacityID"};
+    if (nKind == KIND_NONE)
+        return TRUE;
+    if (nKind < KIND_UTILITY || nKind > KIND_PROCESS_CAPACITY)
+        return FALSE;
+    if (nKind == KIND_PROCESS_CAPACITY && m_nReportFlag == 2)
+        m_nReportFlag = 1;
+    COpenResultsTable* t = StartRow(tables[nKind]);
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "ModelID", nModelId) || !SetLong(t, idColumns[nKind], m_nId) || !SetText(t, "Tag", m_strReportTag) ||
+        !SetText(t, "Description", m_strDescription, 20) || !SetShort(t, "ReportOrder", m_nReportOrder))
+        return FALSE;
+    if (nKind != KIND_UTILITY && !SetShort(t, "ReportFlag", m_nReportFlag))
+        return FALSE;
+    if (nKind == KIND_UNIT && !(SetShort(t, "MarginalFlag", m_bMarginal) && SetShort(t, "SpecialUnitFlag", m_bSpecialUnit) &&
+                                SetShort(t, "CrudeUnitFlag", m_bCrudeUnit)))
+        return FALSE;
+    if (nKind == KIND_PROCESS_CAPACITY && m_unitQualities.GetSize() == 1 &&
+        !SetLong(t, "QualityID", m_unitQualities[0]->m_nId))
+        return FALSE;
+    return Store(t);
+}
+
+void CDbStream::CopyFrom(const CDbStream& s)
+{
+    m_nId = s.m_nId;
+    m_strTag = s.m_strTag;
+    m_fValue = s.m_fValue;
+    m_strReportTag = s.m_strReportTag;
+    m_strDescription = s.m_strDescription;
+    m_nReportOrder = s.m_nReportOrder;
+    m_nReportFlag = s.m_nReportFlag;
+    m_bPurchased = s.m_bPurchased;
+    m_bSold = s.m_bSold;
+    m_bMarginal = s.m_bMarginal;
+    m_bSpecialUnit = s.m_bSpecialUnit;
+    m_bCrudeUnit = s.m_bCrudeUnit;
+    m_nAuxValue = s.m_nAuxValue;
+    m_fPenaltyWeight = s.m_fPenaltyWeight;
+    m_nVolumeFlag = s.m_nVolumeFlag;
+    m_nVolumeUOM = s.m_nVolumeUOM;
+    m_nWeightUOM = s.m_nWeightUOM;
+    m_nPropertyMask = s.m_nPropertyMask;
+    m_nGlobalReportOrder = s.m_nGlobalReportOrder;
+    m_nUserReportOrder = s.m_nUserReportOrder;
+    m_fLiquidConversion = s.m_fLiquidConversion;
+    m_fSaleFactor = s.m_fSaleFactor;
+    m_fPurchaseFactor = s.m_fPurchaseFactor;
+    m_bDummy = s.m_bDummy;
+    m_bFlagH = s.m_bFlagH;
+    m_bFlagI = s.m_bFlagI;
+    m_nGroupFlags = s.m_nGroupFlags;
+    m_bBuy = s.m_bBuy;
+    m_bSell = s.m_bSell;
+    m_fNegIPrice = s.m_fNegIPrice;
+    m_fNegICost = s.m_fNegICost;
+    m_strMessageName = s.m_strMessageName;
+    m_strDomainTag = s.m_strDomainTag;
+    m_strLocalTag = s.m_strLocalTag;
+}
+
+void CDbStream::MakeMissingAlternate()
+{
+    m_bDummy = 1;
+    m_bFlagH = 0;
+    m_fLiquidConversion = 0;
+    m_strDescription = "MissingAlternateTag";
+    m_strMessageName = m_strTag;
+    m_strDomainTag = m_strTag;
+    m_nVolumeUOM = 1;
+    m_nWeightUOM = 0;
+}
+
+BOOL CDbStream::Write(long nSolutionId, long nCaseId, long nNodeId)
+{
+    COpenResultsTable* t = StartRow("PrStream");
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "NodeID", nNodeId) || !SetLong(t, "StreamID", m_nId) || !SetText(t, "Tag", m_strTag) ||
+        !SetText(t, "Description", m_strDescription, 20) || !SetShort(t, "ReportOrder", m_nReportOrder) ||
+        !SetText(t, "ReportTag", m_strReportTag) || !SetText(t, "DomainTag", m_strDomainTag) ||
+        !SetShort(t, "DummyFlag", m_bDummy) || !SetDouble(t, "LiquidConversion", m_fLiquidConversion) ||
+        !SetShort(t, "GlobalReportOrder", m_nGlobalReportOrder))
+        return FALSE;
+    if (m_nUserReportOrder >= 1 && !SetShort(t, "UserDefinedReportOrder", m_nUserReportOrder))
+        return FALSE;
+    return Store(t);
+}
+
+BOOL CDbQuality::Write(long nSolutionId, long nCaseId, long nModelId)
+{
+    COpenResultsTable* t = StartRow("PrQuality");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "ModelID", nModelId) && SetLong(t, "QualityID", m_nId) && SetText(t, "Tag", m_strTag) &&
+           SetText(t, "Description", m_strDescription, 20) && SetFinite(t, "LowerLimit", m_dLowerLimit) &&
+           SetFinite(t, "UpperLimit", m_dUpperLimit) && SetShort(t, "ReportOrder", m_nReportOrder) &&
+           SetText(t, "ReportTag", m_strReportTag) && SetText(t, "DomainTag", m_strDomainTag) &&
+           SetShort(t, "VWBasisID", m_nVWBasisID) && Store(t);
+}
+
+BOOL CDbUOM::Write(long nSolutionId, long nCaseId, long nModelId)
+{
+    COpenResultsTable* t = StartRow("PrUOMType");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "ModelID", nModelId) && SetShort(t, "UOMTypeID", m_nId) && SetText(t, "Description", m_strTag) &&
+           SetDouble(t, "STDCONV", m_dSTDCONV) && Store(t);
+}
+
+BOOL CDbAlternate::Write(long nSolutionId, long nCaseId, long nId, bool bStream)
+{
+    COpenResultsTable* t = StartRow(bStream ? "PrAlternateStream" : "PrAlternateUtility");
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId))
+        return FALSE;
+    if (bStream)
+        return SetLong(t, "NodeID", nId) && SetLong(t, "StreamID", m_nId) &&
+               SetLong(t, "AlternateNodeID", m_nAlternateNodeID) && SetLong(t, "AlternateStreamID", m_nAlternateID) &&
+               Store(t);
+    return SetLong(t, "ModelID", nId) && SetLong(t, "UtilityID", m_nId) &&
+           SetLong(t, "AlternateUtilityID", m_nAlternateID) && Store(t);
+}
+
+BOOL CDbBlend::Write(long nSolutionId, long nCaseId, long nNodeId)
+{
+    COpenResultsTable* t = StartRow("PrBlend");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
+           SetLong(t, "BlendID", m_nId) && SetShort(t, "BlendTypeID", m_nBlendTypeID) &&
+           SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+}
+
+BOOL CDbBlend::WriteTargets(long nSolutionId, long nCaseId, long nModelId)
+{
+    for (CDbBlendTarget* target : m_targets)
+    {
+        if (!target)
+            continue;
+        COpenResultsTable* t = StartRow("PrBlendTarget");
+        if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+            !SetLong(t, "ModelID", nModelId) || !SetLong(t, "BlendID", m_nId) || !SetLong(t, "StreamID", target->m_nId) ||
+            !SetDouble(t, "Value", target->m_fValue) || !Store(t))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+double CDbBlend::GetQuantity(long nModelId, const CDbPeriod& period, bool bVolume) const
+{
+    CDbBlendQuantity probe(m_nId, nModelId);
+    const CDbBlendQuantity* q = period.m_blendQuantities.FindLinear(probe);
+    if (!q)
+        return 0;
+    return bVolume ? q->m_dVolActivity : q->m_dWgtActivity;
+}
+
+BOOL CDbRFGBlend::Write(long nSolutionId, long nCaseId, long nNodeId)
+{
+    COpenResultsTable* t = StartRow("PrRFGBlend");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
+           SetLong(t, "BlendID", m_nId) && SetShort(t, "RFGBlendTypeID", m_nRFGBlendTypeID) &&
+           SetShort(t, "RFGAreaID", m_nRFGAreaID) && SetShort(t, "RFGPhaseID", m_nRFGPhaseID) &&
+           SetShort(t, "RFGSeasonID", m_nRFGSeasonID) && SetShort(t, "RFGEquationID", m_nRFGEquationID) &&
+           SetShort(t, "PeriodID", m_nPeriodID) && Store(t);
+}
+
+BOOL CDbCrdBlend::Write(long nSolutionId, long nCaseId, long nModelId)
+{
+    COpenResultsTable* t = StartRow("PrCrdBlend");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "ModelID", nModelId) && SetLong(t, "BlendID", m_nId) && SetLong(t, "StreamID", m_nStreamID) &&
+           SetDouble(t, "Value", m_dValue) && Store(t);
+}
+
+BOOL CDbBlenderCapacity::Write(long nSolutionId, long nCaseId, long nModelId)
+{
+    COpenResultsTable* t = StartRow("PrBlenderCapacity");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "ModelID", nModelId) && SetLong(t, "BlenderCapacityID", m_nId) &&
+           SetText(t, "Tag", m_strReportTag) && SetText(t, "Description", m_strDescription, 20) &&
+           SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+}
+
+BOOL CDbBlenderCapacity::WriteMembers(long nSolutionId, long nCaseId, long nModelId)
+{
+    for (CDbBlend* blend : m_members)
+    {
+        if (!blend)
+            continue;
+        COpenResultsTable* t = StartRow("PrBlenderCapacityMember");
+        if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+            !SetLong(t, "ModelID", nModelId) || !SetLong(t, "BlenderCapacityID", m_nId) ||
+            !SetLong(t, "BlendID", blend->m_nId) || !Store(t))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDbFixedCost::Write(long nSolutionId, long nCaseId, long nModelId)
+{
+    COpenResultsTable* t = StartRow("PrFixedCost");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "ModelID", nModelId) && SetLong(t, "SequenceID", m_nId) &&
+           SetText(t, "Description", m_strDescription, 20) && SetDouble(t, "Value", m_dValue) && Store(t);
+}
+
+BOOL CDbGroup::Write(long nSolutionId, long nCaseId, long nNodeId)
+{
+    COpenResultsTable* t = StartRow("PrGroup");
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "NodeID", nNodeId) || !SetLong(t, "GroupID", m_nId) || !SetText(t, "Tag", m_strTag) ||
+        !SetText(t, "Description", m_strDescription, 20) || !SetText(t, "ReportTag", m_strReportTag) ||
+        !SetText(t, "DomainTag", m_strDomainTag) || !SetShort(t, "GroupNumber", m_nGroupNumber) || !Store(t))
+        return FALSE;
+    for (CDbDefinition* member : m_members)
+    {
+        if (!member)
+            continue;
+        COpenResultsTable* m = StartRow("PrGroupUtilityMember");
+        if (!m || !SetLong(m, "SolutionID", nSolutionId) || !SetLong(m, "CaseID", nCaseId) ||
+            !SetLong(m, "ModelID", nNodeId) || !SetLong(m, "GroupID", m_nId) || !SetLong(m, "UtilityID", member->m_nId) ||
+            !Store(m))
+            return FALSE;
+    }
+    const struct
+    {
+        BYTE flag;
+        const char* table;
+    } spans[] = {{m_bPeriodSpanning, "PrGroupPeriodSpanning"},
+                 {m_bPlantSpanning, "PrGroupPlantSpanning"},
+                 {m_bPlantPeriodSpanning, "PrGroupPlantPeriodSpanning"},
+                 {m_bDemandMarket, "PrGroupDemandMarket"},
+                 {m_bDemandPlant, "PrGroupDemandPlant"}};
+    for (const auto& span : spans)
+    {
+        if (!span.flag)
+            continue;
+        COpenResultsTable* s = StartRow(span.table);
+        if (!s || !SetLong(s, "SolutionID", nSolutionId) || !SetLong(s, "CaseID", nCaseId) ||
+            !SetLong(s, "NodeID", nNodeId) || !SetLong(s, "GroupID", m_nId) || !Store(s))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDbGroupUnit::Write(long nSolutionId, long nCaseId, long nModelId)
+{
+    COpenResultsTable* t = StartRow("PrGroupUnit");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "ModelID", nModelId) && SetLong(t, "GroupUnitID", m_nId) && SetText(t, "Tag", m_strTag) &&
+           SetText(t, "Description", m_strDescription, 20) && SetText(t, "ReportTag", m_strReportTag) &&
+           SetText(t, "DomainTag", m_strDomainTag) && SetShort(t, "GroupNumber", m_nGroupNumber) && Store(t);
+}
+
+BOOL CDbGroupUnit::WriteMembers(long nSolutionId, long nCaseId, long nModelId)
+{
+    for (CDbDefinition* unit : m_units)
+    {
+        if (!unit)
+            continue;
+        COpenResultsTable* t = StartRow("PrGroupUnitMember");
+        if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+            !SetLong(t, "ModelID", nModelId) || !SetLong(t, "GroupUnitID", m_nId) || !SetLong(t, "UnitID", unit->m_nId) ||
+            !Store(t))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CDbKpi::MakeAnchor(const CString& t, CString& strTag, CString& strAnchor)
+{
+    strTag.Empty();
+    strAnchor.Empty();
+    const CString head = t.Left(4);
+    if (head == "PURC" || head == "SELL" || head == "CCAP")
+    {
+        strTag = t.Mid(4);
+        strAnchor = head == "PURC" ? "Material_Purchases" : head == "SELL" ? "Material_Sales" : "Capacity_Utilization_Summary";
+    }
+    else if (t.Left(1) == "S" && t.GetLength() > 6)
+    {
+        strTag = t.Mid(1, 3);
+        strAnchor = "Submodel_" + strTag;
+    }
+    else if (t.Left(1) == "N" || t.Left(1) == "X" || t.Left(1) == "B")
+    {
+        strTag = t.Mid(4, 3);
+        strAnchor = "SpecBlend_" + strTag;
+    }
+}
+
+BOOL CDbKpi::Write(long nSolutionId, long nCaseId, long nNodeId)
+{
+    COpenResultsTable* t = StartRow("PrKpi");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
+           SetLong(t, "KpiID", m_nKpiID) && SetText(t, "Tag", m_strTag) && SetText(t, "ReportTag", m_strReportTag) &&
+           SetText(t, "Description", m_strDescription, 20) && SetDouble(t, "YellowValue", m_dYellowValue) &&
+           SetDouble(t, "RedValue", m_dRedValue) && SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+}
+
+BOOL CDbKpi::WriteAnchor(long nSolutionId, long nCaseId, long nNodeId)
+{
+    CString tag;
+    CString anchor;
+    MakeAnchor(m_strTag, tag, anchor);
+    COpenResultsTable* t = StartRow("PrKpiAnchor");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
+           SetLong(t, "KpiID", m_nKpiID) && SetText(t, "Tag", tag) && SetText(t, "ReportTag", tag) &&
+           SetText(t, "Anchor", anchor) && Store(t);
+}
+
+BOOL CDbRwUnit::Write(long nSolutionId, long nCaseId, long nModelId)
+{
+    COpenResultsTable* t = StartRow("PrRWUnit");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "ModelID", nModelId) && SetLong(t, "UnitID", m_nId) && SetText(t, "Tag", m_strDisplayTag) &&
+           SetText(t, "Description", m_strDescription, 20) && SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+}
+
+BOOL CDbRwStream::Write(long nSolutionId, long nCaseId, long nNodeId)
+{
+    COpenResultsTable* t = StartRow("PrRWStream");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
+           SetLong(t, "StreamID", m_nId) && SetText(t, "Tag", m_strTag) &&
+           SetText(t, "Description", m_strDescription, 20) && SetShort(t, "ReportOrder", m_nReportOrder) &&
+           SetText(t, "ReportTag", m_strReportTag) && SetText(t, "DomainTag", m_strDomainTag) &&
+           SetShort(t, "DummyFlag", m_bDummy) && Store(t);
+}
+
+// ---------------------------------------------------------------------------
+// Period rows
+
+BOOL CDbGroupTransaction::Write(long nSolutionId, long nCaseId, long nPeriodId, int nKind)
+{
+    const char* table = nullptr;
+    switch (nKind)
+    {
+    case KIND_PURCHASE: table = "PrGroupPurchase"; break;
+    case KIND_SALE: table = "PrGroupSale"; break;
+    case KIND_INVENTORY: table = "PrGroupInventory"; break;
+    case KIND_UTILITY_PURCHASE: table = "PrGroupUtilityPurchase"; break;
+    case KIND_UTILITY_SALE: table = "PrGroupUtilitySale"; break;
+    default: return TRUE;
+    }
+    COpenResultsTable* t = StartRow(table);
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "NodeID", m_nOwnerId) || !SetLong(t, "GroupID", m_nId))
+        return FALSE;
+    const BOOL minOk = nKind == KIND_SALE ? SetFinite(t, "MinValue", m_dMinValue) : SetDouble(t, "MinValue", m_dMinValue);
+    if (!minOk || !SetFinite(t, "MaxValue", m_dMaxValue) || !SetDouble(t, "MarginalValue", m_dMarginalValue))
+        return FALSE;
+    if (nKind == KIND_INVENTORY && m_dTarget != kDbUnset && !SetDouble(t, "Target", m_dTarget))
+        return FALSE;
+    return Store(t);
+}
+
+BOOL CDbTransaction::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrPurchase");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
+           SetDouble(t, "Activity", m_dActivity) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
+           SetDouble(t, "Cost", m_dCost) && SetDouble(t, "MinValue", m_dMinValue) &&
+           SetFinite(t, "MaxValue", m_dMaxValue) && SetDouble(t, "MarginalValue", m_dMarginalValue) &&
+           SetShort(t, "ReportGroup", m_nReportGroup) && SetShort(t, "ReportOrder", m_nReportOrder) &&
+           SetText(t, "Description", m_strDescription, 20) && Store(t);
+}
+
+BOOL CDbSale::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrSale");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
+           SetDouble(t, "Activity", m_dActivity) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
+           SetDouble(t, "Price", m_dPrice) && SetDouble(t, "MinValue", m_dMinValue) &&
+           SetFinite(t, "MaxValue", m_dMaxValue) && SetDouble(t, "MarginalValue", m_dMarginalValue) &&
+           SetShort(t, "ReportGroup", m_nReportGroup) && SetLong(t, "MarketID", m_nMarketID) &&
+           SetFinite(t, "VPRICE", m_dVPRICE) && SetShort(t, "ReportOrder", m_nReportOrder) &&
+           SetText(t, "Description", m_strDescription, 20) && Store(t);
+}
+
+BOOL CDbTransfer::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrTransfer");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
+           SetLong(t, "NodeFrom", m_nNodeFrom) && SetLong(t, "FromStreamID", m_nFromStreamID) &&
+           SetLong(t, "NodeTo", m_nNodeTo) && SetLong(t, "ToStreamID", m_nToStreamID) && SetLong(t, "ModeID", m_nModeID) &&
+           SetDouble(t, "Activity", m_dActivity) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
+           SetDouble(t, "Cost", m_dCost) && SetDouble(t, "MinValue", m_dMinValue) &&
+           SetDouble(t, "MaxValue", m_dMaxValue) && SetDouble(t, "MarginalValue", m_dMarginalValue) && Store(t);
+}
+
+BOOL CDbTransfer::WriteUpdatedPDist(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrUpdatedPDist");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) &&
+           SetLong(t, "FromStreamID", m_nFromStreamID) && SetLong(t, "ToStreamID", m_nToStreamID) &&
+           SetDouble(t, "Value", m_dActivity) && Store(t);
+}
+
+BOOL CDbInventory::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrInventory");
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "NodeID", m_nOwnerId) || !SetLong(t, "StreamID", m_nId) ||
+        !SetDouble(t, "Opening", m_dOpening) || !SetDouble(t, "Closing", m_dClosing) ||
+        !SetDouble(t, "Target", m_dTarget) || !SetShort(t, "VWBasisID", m_nVWBasisID) ||
+        !SetDouble(t, "MinValue", m_dMinValue) || !SetFinite(t, "MaxValue", m_dMaxValue) ||
+        !SetDouble(t, "MarginalValue", m_dMarginalValue) || !SetShort(t, "ReportOrder", m_nReportOrder) ||
+        !SetDouble(t, "ActualOpeningCost", m_dActualOpeningCost) || !SetDouble(t, "OpeningCost", m_dOpeningCost) ||
+        !SetDouble(t, "ActualClosingPrice", m_dActualClosingPrice) || !SetDouble(t, "ClosingPrice", m_dClosingPrice) ||
+        !SetDouble(t, "HoldingCost", m_dHoldingCost) || !SetDouble(t, "PenaltyCost", m_dPenaltyCost) || !Store(t))
+        return FALSE;
+    for (CDbOpenInventoryQuality* q : m_openQualities)
+    {
+        if (!q)
+            continue;
+        COpenResultsTable* r = StartRow("PrOpenInventoryQuality");
+        if (r && SetLong(r, "SolutionID", nSolutionId) && SetLong(r, "CaseID", nCaseId) &&
+            SetLong(r, "NodeID", q->m_nOwnerId) && SetLong(r, "StreamID", q->m_nId) &&
+            SetLong(r, "QualityID", q->m_nQualityID) && SetDouble(r, "Value", q->m_dValue))
+            Store(r);
+    }
+    return TRUE;
+}
+
+BOOL CDbUtilityTransaction::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bSale)
+{
+    COpenResultsTable* t = StartRow(bSale ? "PrUtilitySale" : "PrUtilityPurchase");
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "NodeID", m_nOwnerId) || !SetLong(t, "UtilityID", m_nId) ||
+        !SetDouble(t, "Activity", m_dActivity))
+        return FALSE;
+    if (bSale ? !SetDouble(t, "Price", m_dCost)
+              : !(SetDouble(t, "Cost", m_dCost) && SetDouble(t, "ShadowPrice", m_dShadowPrice)))
+        return FALSE;
+    return SetFinite(t, "MinValue", m_dMinValue) && SetFinite(t, "MaxValue", m_dMaxValue) &&
+           SetDouble(t, "MarginalValue", m_dMarginalValue) && SetShort(t, "ReportGroup", m_nReportGroup) &&
+           SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+}
+
+BOOL CDbBlenderBlendQuantity::Write(long nSolutionId, long nCaseId, long nPeriodId, long nBlenderCapacityId)
+{
+    COpenResultsTable* t = StartRow("PrBlenderBlendQuantity");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) &&
+           SetLong(t, "BlenderCapacityID", nBlenderCapacityId) && SetLong(t, "BlendID", m_nId) &&
+           SetDouble(t, "Activity", m_dActivity) && Store(t);
+}
+
+BOOL CDbCapacityLimit::Write(long nSolutionId, long nCaseId, long nPeriodId, int nKind)
+{
+    static const char* const tables[] = {nullptr, "PrCapacityLimit", "PrBlenderCapacityLimit", "PrPumpCapacityLimit",
+                                         "PrProcessCapacityLimit"};
+    static const char* const idColumns[] = {nullptr, "CapacityID", "BlenderCapacityID", "StreamID", "ProcessCapacityID"};
+    if (nKind < KIND_CAPACITY || nKind > KIND_PROCESS_CAPACITY)
+        return TRUE;
+    COpenResultsTable* t = StartRow(tables[nKind]);
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "ModelID", m_nOwnerId) || !SetLong(t, idColumns[nKind], m_nId) ||
+        !SetDouble(t, "Activity", m_dActivity) || !SetFinite(t, "MinValue", m_dMinValue) ||
+        !SetFinite(t, "MaxValue", m_dMaxValue) || !SetFinite(t, "MarginalValue", m_dMarginalValue))
+        return FALSE;
+    if (nKind == KIND_BLENDER_CAPACITY && !SetShort(t, "UOMTypeID", 1))
+        return FALSE;
+    return Store(t);
+}
+
+BOOL CDbBound::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    CutInPlace(m_strLPColumnName, 128);
+    COpenResultsTable* t = StartRow("PrBound");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "SequenceID", m_nId) &&
+           SetText(t, "LPColumnName", m_strLPColumnName) && SetDouble(t, "Activity", m_dActivity) &&
+           SetDouble(t, "MinValue", m_dMinValue) && SetDouble(t, "MaxValue", m_dMaxValue) &&
+           SetDouble(t, "MarginalValue", m_dMarginalValue) && SetText(t, "Description", m_strDescription, 20) &&
+           Store(t);
+}
+
+BOOL CDbMaterialBalance::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bMaterial)
+{
+    COpenResultsTable* t = StartRow(bMaterial ? "PrMaterialBalance" : "PrUtilityBalance");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) &&
+           SetLong(t, bMaterial ? "StreamID" : "UtilityID", m_nId) && SetDouble(t, "Activity", m_dActivity) &&
+           SetDouble(t, "Slack", m_dSlack) && SetDouble(t, "MarginalValue", m_dMarginalValue) &&
+           SetShort(t, "VWBasisID", m_nVWBasisID) && SetShort(t, "OutofBalanceFlag", m_nOutofBalanceFlag) &&
+           SetShort(t, "VWBasisConverted", m_bConverted == 1 ? 1 : 0) && Store(t);
+}
+
+BOOL CDbLocalCostPrice::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrLocalCostPrice");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
+           SetDouble(t, "LocalCost", m_dLocalCost) && SetDouble(t, "LocalPrice", m_dLocalPrice) && Store(t);
+}
+
+BOOL CDbEcoSum::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrEconomicSummary");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) &&
+           SetShort(t, "EconomicSummaryTypeID", m_nId) && SetDouble(t, "Activity", m_dActivity) && Store(t);
+}
+
+BOOL CDbStreamQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrStreamQuality");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
+           SetLong(t, "QualityID", m_nQualityID) && SetDouble(t, "Value", m_dValue) &&
+           SetFinite(t, "InitialValue", m_dInitialValue) && SetShort(t, "OriginID", m_nOriginID) && Store(t);
+}
+
+BOOL CDbStreamQuality::WriteUpdatedPGuess(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrUpdatedPGuess");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
+           SetLong(t, "QualityID", m_nQualityID) && SetLong(t, "UpdatedQualityID", m_nUpdatedQualityID) &&
+           SetDouble(t, "Value", m_dValue) && Store(t);
+}
+
+BOOL CDbStreamQuality::WriteUpdatedQuality(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrUpdatedQuality");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) &&
+           SetLong(t, "QualityID", m_nQualityID) && SetText(t, "ColumnName", m_strColumnName) &&
+           SetDouble(t, "Value", m_dValue) && Store(t);
+}
+
+BOOL CDbBonusInteraction::Write(long nSolutionId, long nCaseId, long nPeriodId, long nNodeId, long nBlendId,
+                                long nQualityId)
+{
+    COpenResultsTable* t = StartRow("PrBonusInteraction");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", nNodeId) && SetLong(t, "BlendID", nBlendId) &&
+           SetLong(t, "QualityID", nQualityId) && SetLong(t, "StreamID", m_nId) && SetDouble(t, "Activity", m_dActivity) &&
+           SetShort(t, "InteractionTypeID", m_nInteractionTypeID) && Store(t);
+}
+
+bool CDbBlendQuality::HasAnyValue() const
+{
+    return m_dBlendValue != kDbUnset || m_dValue != kDbUnset || m_dInitialValue != kDbUnset ||
+           m_dMinValue != kDbUnset || m_dMaxValue != kDbUnset || (m_dMarginalValue != 0 && m_dMarginalValue != kDbUnset);
+}
+
+BOOL CDbBlendQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    if (IsStreamOffsetId(m_pExport, m_nId))
+        return TRUE;
+    COpenResultsTable* t = StartRow("PrBlendQuality");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "BlendID", m_nId) &&
+           SetLong(t, "QualityID", m_nQualityID) && SetFinite(t, "BlendValue", m_dBlendValue) &&
+           SetFinite(t, "Value", m_dValue) && SetFinite(t, "InitialValue", m_dInitialValue) &&
+           SetFinite(t, "MinValue", m_dMinValue) && SetFinite(t, "MaxValue", m_dMaxValue) &&
+           SetFinite(t, "MarginalValue", m_dMarginalValue) && SetShort(t, "OriginID", m_nOriginID) &&
+           SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+}
+
+BOOL CDbBlendRecipe::Write(long nSolutionId, long nCaseId, long nPeriodId, long nBlendId)
+{
+    COpenResultsTable* t = StartRow("PrBlendRecipe");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "BlendID", nBlendId) &&
+           SetLong(t, "StreamID", m_nId) && SetDouble(t, "VolActivity", m_dVolActivity) &&
+           SetDouble(t, "WgtActivity", m_dWgtActivity) && SetDouble(t, "VolMarginalValue", m_dVolMarginalValue) &&
+           Store(t);
+}
+
+BOOL CDbBlendRecipe::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId, long nBlendId)
+{
+    COpenResultsTable* t = StartRow("PrRWBlendRecipe");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "BlendID", nBlendId) &&
+           SetLong(t, "StreamID", m_nId) && SetDouble(t, "VolActivity", m_dVolActivity) &&
+           SetDouble(t, "WgtActivity", m_dWgtActivity) && SetDouble(t, "VolMarginalValue", m_dVolMarginalValue) &&
+           Store(t);
+}
+
+CDbBlendRecipe* CDbBlendQuantity::AddRecipe(std::unique_ptr<CDbBlendRecipe> recipe)
+{
+    m_dVolActivity += recipe->m_dVolActivity;
+    m_dWgtActivity += recipe->m_dWgtActivity;
+    return m_recipes.Add(std::move(recipe));
+}
+
+BOOL CDbBlendQuantity::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrBlendQuantity");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "BlendID", m_nId) &&
+           SetDouble(t, "VolActivity", m_dVolActivity) && SetDouble(t, "WgtActivity", m_dWgtActivity) && Store(t);
+}
+
+BOOL CDbBlendQuantity::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrRWBlendQuantity");
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "NodeID", m_nOwnerId) || !SetLong(t, "BlendID", m_nId) ||
+        !SetDouble(t, "VolActivity", m_dVolActivity) || !SetDouble(t, "WgtActivity", m_dWgtActivity) || !Store(t))
+        return FALSE;
+    for (CDbBlendRecipe* r : m_recipes)
+        if (r)
+            r->WriteReportWriter(nSolutionId, nCaseId, nPeriodId, m_nId);
+    return TRUE;
+}
+
+BOOL CDbSusceptibility::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrSusceptibility");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "BlendID", m_nId) &&
+           SetLong(t, "QualityID", m_nQualityID) && SetLong(t, "UtilityID", m_nUtilityID) &&
+           SetDouble(t, "Value", m_dValue) && SetFinite(t, "InitialValue", m_dInitialValue) && Store(t);
+}
+
+BOOL CDbVTW::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bReportWriter)
+{
+    const double value = IsUnsetResultValue(m_dValue) || m_dValue == 0 ? 1.0 : m_dValue;
+    COpenResultsTable* t = StartRow(bReportWriter ? "PrRWVTW" : "PrVTW");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
+           SetDouble(t, "Value", value) && Store(t);
+}
+
+BOOL CDbPRow::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrPRow");
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "ModelID", m_nOwnerId) || !SetLong(t, "UnitID", m_nUnitID) ||
+        !SetLong(t, "PRowID", m_nId) || !SetShort(t, "PRowTypeID", m_nPRowTypeID) ||
+        !SetFinite(t, "Activity", m_dActivity))
+        return FALSE;
+    if (m_nDecimals >= 0 && !SetShort(t, "NumberofDecimals", m_nDecimals))
+        return FALSE;
+    return SetText(t, "PRowText", m_strPRowText) && SetText(t, "Tag", m_strTag) && Store(t);
+}
+
+BOOL CDbPenalty::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    CutInPlace(m_strTag1, 128);
+    CutInPlace(m_strTag2, 128);
+    COpenResultsTable* t = StartRow("PrPenalty");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) &&
+           SetShort(t, "PenaltyTypeID", m_nId) && SetDouble(t, "Activity", m_dActivity) &&
+           SetText(t, "Tag1", m_strTag1) && SetText(t, "Tag2", m_strTag2) && Store(t);
+}
+
+BOOL CDbGeneralRecursion::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    CutInPlace(m_strIndependentVar, 128);
+    CutInPlace(m_strDependentVar, 128);
+    COpenResultsTable* t = StartRow("PrGeneralRecursion");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "SequenceID", m_nId) &&
+           SetText(t, "IndependentVar", m_strIndependentVar) && SetText(t, "DependentVar", m_strDependentVar) &&
+           SetDouble(t, "CoefficientValue", m_dCoefficientValue) && SetFinite(t, "InitialValue", m_dInitialValue) &&
+           Store(t);
+}
+
+BOOL CDbLinkData::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bStream)
+{
+    COpenResultsTable* t = StartRow(bStream ? "PrLink" : "PrUtilityLink");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "SourceID", m_nSourceID) &&
+           SetShort(t, "SourceUnitTypeID", m_nSourceUnitTypeID) && SetLong(t, "DestinationID", m_nDestinationID) &&
+           SetShort(t, "DestinationUnitTypeID", m_nDestinationUnitTypeID) &&
+           SetLong(t, bStream ? "StreamID" : "UtilityID", m_nId) && SetDouble(t, "FromValue", m_dFromValue * 1000) &&
+           SetDouble(t, "ToValue", m_dToValue * 1000) && Store(t);
+}
+
+BOOL CDbLinkData::WriteLegacyLink(long, long nCaseId, const CString& strPeriod)
+{
+    const CModelSettingValues& s = m_pExport->Settings();
+    if (s.m_UseQlavOn.GetValue() == 0 || s.m_CreateResultFlowsheetsOn.GetValue() == 0 ||
+        s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0)
+        return TRUE;
+    COpenResultsTable* t = StartRow("QRLINKS");
+    return t && SetText(t, "RUNID", m_pExport->m_strRunId) && SetShort(t, "CASE", nCaseId) &&
+           SetText(t, "PERIOD", strPeriod) && SetText(t, "NodeFrom", m_strNodeFrom) && SetText(t, "NodeTo", m_strNodeTo) &&
+           SetText(t, "STRMID", m_strStreamText) && SetDouble(t, "RateFrom", m_dFromValue * 1000) &&
+           SetDouble(t, "RateTo", m_dToValue * 1000) && Store(t);
+}
+
+BOOL CDbKpiValue::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrKpiValue");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "KpiID", m_nId) &&
+           SetDouble(t, "Value", m_dValue) && Store(t);
+}
+
+BOOL CDbGroupQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrGroupQuality");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "GroupID", m_nId) &&
+           SetLong(t, "QualityID", m_nQualityID) && SetDouble(t, "Value", m_dValue) &&
+           SetFinite(t, "MinValue", m_dMinValue) && SetFinite(t, "MaxValue", m_dMaxValue) &&
+           SetFinite(t, "MarginalValue", m_dMarginalValue) && Store(t);
+}
+
+BOOL CDbGroupInventoryQuantity::Write(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    COpenResultsTable* t = StartRow("PrGroupInventoryQuantity");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "GroupID", m_nId) &&
+           SetDouble(t, "VolActivity", m_dVolActivity) && SetDouble(t, "WgtActivity", m_dWgtActivity) && Store(t);
+}
+
+BOOL CDbGroupMember::Write(long nSolutionId, long nCaseId, long nGroupPeriodId, long nGroupNodeId, long nGroupId)
+{
+    COpenResultsTable* t = StartRow("PrGroupMember");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "GroupNodeID", nGroupNodeId) && SetLong(t, "GroupID", nGroupId) &&
+           SetLong(t, "GroupPeriodID", nGroupPeriodId) && SetLong(t, "MemberNodeID", m_nOwnerId) &&
+           SetLong(t, "MemberID", m_nId) && SetLong(t, "MemberPeriodID", m_nMemberPeriodID) &&
+           SetLong(t, "MarketID", m_nMarketID) && Store(t);
+}
+
+double CDbUnitOp::GetReportedActivity()
+{
+    const double a = m_dActivity;
+    if (m_bLoss)
+    {
+        m_nFeedFlag = 0;
+        return -a;
+    }
+    const double filter = m_pExport ? m_pExport->Settings().m_SubmodelReportValueFilter.GetValue() : 0.0005;
+    if (std::fabs(a) > filter)
+    {
+        m_nFeedFlag = a > 0 ? 1 : 0;
+        return std::fabs(a);
+    }
+    return 0;
+}
+
+BOOL CDbUnitOp::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bGroup)
+{
+    const double a = m_dActivity;
+    const double written = GetReportedActivity();
+    if (bGroup && m_nKind == KIND_MATERIAL && m_bMixedDirection)
+    {
+        if (std::fabs(a) < 1e-7)
+            return TRUE;
+        if (!m_bLoss)
+            m_nFeedFlag = a >= 0 ? 1 : 0;
+    }
+    const char* table = nullptr;
+    const char* item = nullptr;
+    switch (m_nKind)
+    {
+    case KIND_NONE: return TRUE;
+    case KIND_MATERIAL:
+        table = bGroup ? "PrGroupUnitMaterial" : "PrUnitOperationMaterial";
+        item = "StreamID";
+        break;
+    case KIND_CAPACITY:
+        table = bGroup ? "PrGroupUnitCapacity" : "PrUnitOperationCapacity";
+        item = "CapacityID";
+        break;
+    case KIND_UTILITY:
+        table = bGroup ? "PrGroupUnitUtility" : "PrUnitOperationUtility";
+        item = "UtilityID";
+        break;
+    case KIND_PROCESS_LIMIT:
+        if (bGroup)
+            return FALSE;
+        table = "PrUnitProcessLimit";
+        item = "ProcessCapacityID";
+        break;
+    default: return FALSE;
+    }
+    const bool limit = m_nKind == KIND_PROCESS_LIMIT;
+    COpenResultsTable* t = StartRow(table);
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        (!limit && !SetLong(t, "PeriodID", nPeriodId)) || !SetLong(t, "ModelID", m_nOwnerId) ||
+        !SetLong(t, bGroup ? "GroupUnitID" : "UnitID", m_nId) || !SetLong(t, item, m_nItemID))
+        return FALSE;
+    if (!limit && !(SetDouble(t, "Activity", written) && SetShort(t, "FeedFlag", m_nFeedFlag)))
+        return FALSE;
+    if (m_nKind == KIND_MATERIAL && !SetDouble(t, "MarginalValue", m_dMarginalValue))
+        return FALSE;
+    return SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+}
+
+BOOL CDbUnitOp::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId)
+{
+    const char* table = nullptr;
+    const char* item = nullptr;
+    switch (m_nKind)
+    {
+    case KIND_NONE: return TRUE;
+    case KIND_MATERIAL:
+        table = "PrRWUnitMaterial";
+        item = "StreamID";
+        break;
+    case KIND_CAPACITY:
+        table = "PrRWUnitCapacity";
+        item = "CapacityID";
+        break;
+    case KIND_UTILITY:
+        table = "PrRWUnitUtility";
+        item = "UtilityID";
+        break;
+    default: return FALSE;
+    }
+    const double a = m_dActivity;
+    if (m_nKind == KIND_MATERIAL && m_bMixedDirection)
+    {
+        if (std::fabs(a) < 1e-7)
+            return TRUE;
+        m_nFeedFlag = a >= 0 ? 1 : 0;
+    }
+    COpenResultsTable* t = StartRow(table);
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "ModelID", m_nOwnerId) || !SetLong(t, "UnitID", m_nId) ||
+        !SetLong(t, item, m_nItemID) || !SetDouble(t, "Activity", m_bLoss ? a : std::fabs(a)))
+        return FALSE;
+    if (!m_bLoss && a != 0)
+        m_nFeedFlag = a > 0 ? 1 : 0;
+    return SetShort(t, "FeedFlag", m_nFeedFlag) && Store(t);
+}

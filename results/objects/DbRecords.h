@@ -1,0 +1,930 @@
+// The result records below the solution: the definitions a model holds
+// (streams, qualities, units, blends, groups, indicators and the like) and
+// the rows a period holds (purchases, sales, transfers, inventories,
+// capacity limits, balances, qualities, blend quantities, unit operations,
+// links, penalties). Unset doubles hold 1e30, unset ids -1, report orders
+// 9999. Each record writes its own row through the export object's access
+// layer in the table's column order; the first refused step answers FALSE.
+// Identifiers not held by a record (SolutionID, CaseID, PeriodID and often
+// the NodeID or ModelID of the holder) are arguments of its writer.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+#include "results/objects/DbArray.h"
+#include "results/objects/DbObjectBase.h"
+
+class CDbPeriod;
+class CDbCase;
+class CDbModel;
+
+#include <vector>
+
+// The unset mark of result values.
+constexpr double kDbUnset = 1e30;
+
+// The packed code of a tag of one to three characters (first character + 256
+// x second + 65536 x third, characters as signed bytes); -1 for any other length.
+long PackTagCode(const CString& strTag);
+
+// The row writers' id of a blend-level record: ids above 10000 stand for
+// the stream of id - 10000 while UniversalIdsOn is off.
+bool IsStreamOffsetId(const CQuorDbExport* pExport, long nBlendId);
+
+// A named entity: id (-1 when unset), tag and a single-precision value slot.
+class CDbEntity : public CDbObject
+{
+public:
+    explicit CDbEntity(const CString& strTag, CQuorDbExport* pExport = nullptr)
+        : CDbObject(pExport), m_strTag(strTag)
+    {
+    }
+    explicit CDbEntity(long nId, CQuorDbExport* pExport = nullptr) : CDbObject(pExport), m_nId(nId) {}
+    // From a code: the tag is the code, the id its packed code.
+    struct FromCode
+    {
+    };
+    CDbEntity(FromCode, const CString& strCode, CQuorDbExport* pExport = nullptr)
+        : CDbObject(pExport), m_nId(PackTagCode(strCode)), m_strTag(strCode)
+    {
+    }
+
+    static int CompareTag(const CDbEntity& a, const CDbEntity& b) { return Sign(a.m_strTag.Compare(b.m_strTag)); }
+    static int CompareId(const CDbEntity& a, const CDbEntity& b) { return DbCompareValues(a.m_nId, b.m_nId); }
+    static int Sign(int n) { return n < 0 ? -1 : (n > 0 ? 1 : 0); }
+
+    long m_nId = -1;
+    CString m_strTag;
+    float m_fValue = static_cast<float>(kDbUnset);
+};
+
+// A numeric row of one entity (id) in one node or model (owner id).
+class CDbDataObject : public CDbObject
+{
+public:
+    CDbDataObject(long nId, long nOwnerId, CQuorDbExport* pExport = nullptr)
+        : CDbObject(pExport), m_nId(nId), m_nOwnerId(nOwnerId)
+    {
+    }
+    // Owner id, then id.
+    static int CompareOwnerId(const CDbDataObject& a, const CDbDataObject& b)
+    {
+        const int c = DbCompareValues(a.m_nOwnerId, b.m_nOwnerId);
+        return c != 0 ? c : DbCompareValues(a.m_nId, b.m_nId);
+    }
+
+    long m_nId;
+    long m_nOwnerId;
+};
+
+// --- Definitions held by models.
+
+class CDbUnitQuality : public CDbEntity
+{
+public:
+    explicit CDbUnitQuality(long nQualityId, CQuorDbExport* pExport = nullptr) : CDbEntity(nQualityId, pExport) {}
+    // PrUnitQuality with the unit's id.
+    BOOL Write(long nSolutionId, long nCaseId, long nModelId, long nUnitId);
+
+    CString m_strText;
+    double m_dMultiplierValue = 0;
+    BYTE m_bQualityFlag = 1;
+    long m_nReportOrder = 9999;
+};
+
+// A defined entity with report attributes: utilities, capacities, units and
+// process capacities as they are, and the base of streams and blender capacities.
+class CDbDefinition : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+
+    enum Kind
+    {
+        KIND_NONE = 0,
+        KIND_UTILITY = 1,          // PrUtility
+        KIND_CAPACITY = 2,         // PrCapacity
+        KIND_UNIT = 3,             // PrUnit
+        KIND_PROCESS_CAPACITY = 4  // PrProcessCapacity
+    };
+    // The row of its kind; kind 0 writes nothing and answers TRUE.
+    BOOL Write(long nSolutionId, long nCaseId, long nModelId, int nKind);
+
+    CString m_strReportTag;
+    CString m_strDescription;
+    long m_nReportOrder = 9999;
+    long m_nReportFlag = 1;
+    BYTE m_bPurchased = 0;
+    BYTE m_bSold = 0;
+    BYTE m_bMarginal = 0;
+    BYTE m_bSpecialUnit = 0;
+    BYTE m_bCrudeUnit = 0;
+    long m_nAuxValue = 0;
+    float m_fPenaltyWeight = 0;
+    CDbArray<CDbUnitQuality> m_unitQualities{&CDbEntity::CompareId};
+    // Items reported for a unit and their kinds (1 material, 2 capacity, 3 utility).
+    std::vector<long> m_reportItemIds;
+    std::vector<long> m_reportItemKinds;
+};
+
+class CDbStream;
+
+// A local stream that a stream of the multi-plant model stands for.
+class CDbStreamLookup : public CDbObject
+{
+public:
+    explicit CDbStreamLookup(long nModelId, CDbStream* pStream = nullptr, CQuorDbExport* pExport = nullptr)
+        : CDbObject(pExport), m_nModelId(nModelId), m_pStream(pStream)
+    {
+    }
+    static int Compare(const CDbStreamLookup& a, const CDbStreamLookup& b)
+    {
+        return DbCompareValues(a.m_nModelId, b.m_nModelId);
+    }
+    long m_nModelId;
+    CDbStream* m_pStream;  // not owned
+};
+
+class CDbStream : public CDbDefinition
+{
+public:
+    using CDbDefinition::CDbDefinition;
+
+    // Every value field of the source; not its arrays, item lists or export object.
+    void CopyFrom(const CDbStream& source);
+    // PrStream with the node (or model or depot) id.
+    BOOL Write(long nSolutionId, long nCaseId, long nNodeId);
+    // The stream made for an alternate tag that names no stream.
+    void MakeMissingAlternate();
+
+    long m_nVolumeFlag = 0;  // 1 or more: balances by volume (VBAL)
+    long m_nVolumeUOM = -1;
+    long m_nWeightUOM = -1;
+    long m_nPropertyMask = 0;
+    long m_nGlobalReportOrder = 0;
+    long m_nUserReportOrder = -1;
+    float m_fLiquidConversion = static_cast<float>(kDbUnset);
+    float m_fSaleFactor = 0;
+    float m_fPurchaseFactor = 0;
+    BYTE m_bDummy = 0;
+    BYTE m_bFlagH = 0;
+    BYTE m_bFlagI = 0;
+    // Standard group bits: 1 #PURC, 2 #SELL, 4 #BLND, 8 #CRUD, 16 #SUBM, 32 #INVT.
+    long m_nGroupFlags = 0;
+    BYTE m_bBuy = 0;
+    BYTE m_bSell = 0;
+    float m_fNegIPrice = 0;
+    float m_fNegICost = 0;
+    CString m_strMessageName;
+    CString m_strDomainTag;
+    CString m_strLocalTag;
+    CDbArray<CDbStreamLookup> m_globalLookups{&CDbStreamLookup::Compare};
+};
+
+class CDbQuality : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+    BOOL Write(long nSolutionId, long nCaseId, long nModelId);
+
+    CString m_strReportTag;
+    CString m_strDescription;
+    double m_dLowerLimit = kDbUnset;
+    double m_dUpperLimit = kDbUnset;
+    long m_nReportOrder = 9999;
+    CString m_strTagCopy;
+    CString m_strDomainTag;
+    long m_nVWBasisID = 0;
+    float m_fScale = 1.0f;
+    float m_fPenaltyWeight = 0;
+    long m_nValueJ = 0;
+    BYTE m_bFlagK = 0;
+    BYTE m_bNRowDone = 0;
+    BYTE m_bXRowDone = 0;
+    BYTE m_bPRowSeen = 0;
+    CString m_strUtilityTag;  // the utility whose susceptibility the quality has
+    long m_nLinkedQualityId = 0;
+    long m_nInteractionQuality = 0;
+    long m_nInteractionStream = 0;
+};
+
+class CDbUOM : public CDbEntity
+{
+public:
+    // Tag: the unit of measure's description; id: UOMTypeID.
+    using CDbEntity::CDbEntity;
+    BOOL Write(long nSolutionId, long nCaseId, long nModelId);
+    double m_dSTDCONV = 1.0;
+};
+
+class CDbAlternate : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+    // PrAlternateStream (bStream) or PrAlternateUtility with the node or model id.
+    BOOL Write(long nSolutionId, long nCaseId, long nId, bool bStream);
+
+    long m_nAlternateNodeID = -1;
+    long m_nAlternateID = -1;
+    CString m_strAlternateTag;
+};
+
+class CDbAltCrude : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+    CDbArray<CDbStream> m_members{&CDbEntity::CompareTag};
+};
+
+class CDbBlendTarget : public CDbEntity
+{
+public:
+    // Id: the target stream's StreamID; m_fValue the target value.
+    using CDbEntity::CDbEntity;
+};
+
+class CDbBlend : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+    BOOL Write(long nSolutionId, long nCaseId, long nNodeId);
+    // PrBlendTarget, one row per target.
+    BOOL WriteTargets(long nSolutionId, long nCaseId, long nModelId);
+    // VolActivity (bVolume) or WgtActivity of the period's blend quantity of
+    // (blend, model); 0 when there is none.
+    double GetQuantity(long nModelId, const CDbPeriod& period, bool bVolume) const;
+
+    long m_nBlendTypeID = 0;  // PrBlendType: 0 Unknown, 1 Formula, 2 Specification
+    long m_nReportOrder = 9999;
+    CDbArray<CDbBlendTarget> m_targets{&CDbEntity::CompareId};
+};
+
+class CDbRFGBlend : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+    BOOL Write(long nSolutionId, long nCaseId, long nNodeId);
+
+    long m_nRFGBlendTypeID = 0;
+    long m_nRFGAreaID = 0;
+    long m_nRFGPhaseID = 0;
+    long m_nRFGSeasonID = 0;
+    long m_nRFGEquationID = 0;
+    long m_nPeriodID = 0;
+};
+
+class CDbCrdBlend : public CDbEntity
+{
+public:
+    // Id: the crude blend's BlendID.
+    using CDbEntity::CDbEntity;
+    BOOL Write(long nSolutionId, long nCaseId, long nModelId);
+
+    long m_nStreamID = -1;
+    double m_dValue = kDbUnset;
+};
+
+class CDbBlenderCapacity : public CDbDefinition
+{
+public:
+    using CDbDefinition::CDbDefinition;
+    BOOL Write(long nSolutionId, long nCaseId, long nModelId);
+    // PrBlenderCapacityMember, one row per member blend.
+    BOOL WriteMembers(long nSolutionId, long nCaseId, long nModelId);
+
+    long m_nValueP = 0;
+    float m_fCost = 0;
+    CDbArray<CDbBlend> m_members{&CDbEntity::CompareTag, false};
+};
+
+class CDbFixedCost : public CDbEntity
+{
+public:
+    // Id: SequenceID.
+    using CDbEntity::CDbEntity;
+    BOOL Write(long nSolutionId, long nCaseId, long nModelId);
+
+    double m_dValue = kDbUnset;
+    CString m_strDescription;
+};
+
+class CDbGroup : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+    // PrGroup, its utility members and one row per spanning flag set.
+    BOOL Write(long nSolutionId, long nCaseId, long nNodeId);
+    // Quantity of the group's members in the period (see the collector's rules).
+    double GetQuantity(const CDbCase& dbCase, const class CDbModel& model, CDbPeriod& period, bool bVolume) const;
+
+    CString m_strReportTag;
+    CString m_strDescription;
+    CString m_strTagCopy;
+    CString m_strDomainTag;
+    long m_nGroupNumber = 0;
+    long m_nValueQ = 0;
+    BYTE m_bPeriodSpanning = 0;
+    BYTE m_bPlantSpanning = 0;
+    BYTE m_bPlantPeriodSpanning = 0;
+    BYTE m_bDemandMarket = 0;
+    BYTE m_bDemandPlant = 0;
+    // Utilities of a utility group.
+    CDbArray<CDbDefinition> m_members{&CDbEntity::CompareTag};
+};
+
+class CDbGroupUnit : public CDbGroup
+{
+public:
+    using CDbGroup::CDbGroup;
+    BOOL Write(long nSolutionId, long nCaseId, long nModelId);
+    BOOL WriteMembers(long nSolutionId, long nCaseId, long nModelId);
+
+    long m_nMemberCount = 0;
+    CDbArray<CDbDefinition> m_units{&CDbEntity::CompareTag};
+};
+
+class CDbKpi : public CDbObject
+{
+public:
+    explicit CDbKpi(const CString& strTag, CQuorDbExport* pExport = nullptr) : CDbObject(pExport), m_strTag(strTag) {}
+    static int Compare(const CDbKpi& a, const CDbKpi& b) { return CDbEntity::Sign(a.m_strTag.Compare(b.m_strTag)); }
+    BOOL Write(long nSolutionId, long nCaseId, long nNodeId);
+    BOOL WriteAnchor(long nSolutionId, long nCaseId, long nNodeId);
+    // The anchor of the tag: Tag/ReportTag text and Anchor.
+    static void MakeAnchor(const CString& strTag, CString& strAnchorTag, CString& strAnchor);
+
+    CString m_strTag;
+    CString m_strReportTag;
+    CString m_strDescription;
+    long m_nKpiID = -1;
+    long m_nReportOrder = 9999;
+    double m_dYellowValue = kDbUnset;
+    double m_dRedValue = kDbUnset;
+    BYTE m_bFlag = 0;
+    BYTE m_bSkipValue = 0;  // valued by the collector itself
+};
+
+class CDbRwUnit : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+    BOOL Write(long nSolutionId, long nCaseId, long nModelId);
+
+    BYTE m_bFlag = 0;
+    CString m_strDisplayTag;
+    CString m_strDescription;
+    long m_nReportOrder = 9999;
+    std::vector<long> m_memberIds;
+    // As a report-row definition of a period: its pattern is m_strTag.
+    BYTE m_bWildcard = 0;
+};
+
+class CDbRwBlend : public CDbEntity
+{
+public:
+    using CDbEntity::CDbEntity;
+    BYTE m_bFlag = 0;
+};
+
+class CDbRwStream : public CDbDefinition
+{
+public:
+    using CDbDefinition::CDbDefinition;
+    BOOL Write(long nSolutionId, long nCaseId, long nNodeId);
+
+    long m_nValue1 = -1;
+    long m_nValue2 = -1;
+    BYTE m_bDummy = 0;
+    CString m_strText2;
+    CString m_strDomainTag;
+    std::vector<long> m_values;
+};
+
+// An integer key with the ids that name it (reverse index of alternate tags).
+class CDbInt
+{
+public:
+    explicit CDbInt(long nKey = 0) : m_nKey(nKey) {}
+    static int Compare(const CDbInt& a, const CDbInt& b) { return DbCompareValues(a.m_nKey, b.m_nKey); }
+    long m_nKey;
+    std::vector<long> m_values;
+};
+
+// --- Rows held by periods.
+
+class CDbGroupTransaction : public CDbDataObject
+{
+public:
+    using CDbDataObject::CDbDataObject;
+    enum Kind
+    {
+        KIND_PURCHASE = 1,          // PrGroupPurchase
+        KIND_SALE = 2,              // PrGroupSale
+        KIND_INVENTORY = 3,         // PrGroupInventory
+        KIND_UTILITY_PURCHASE = 6,  // PrGroupUtilityPurchase
+        KIND_UTILITY_SALE = 7       // PrGroupUtilitySale
+    };
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, int nKind);
+
+    long m_nReportOrder = 9999;
+    double m_dMinValue = kDbUnset;
+    double m_dMaxValue = kDbUnset;
+    double m_dTarget = kDbUnset;
+    double m_dMarginalValue = kDbUnset;
+};
+
+// A purchase (id StreamID, owner NodeID).
+class CDbTransaction : public CDbGroupTransaction
+{
+public:
+    using CDbGroupTransaction::CDbGroupTransaction;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+
+    double m_dActivity = kDbUnset;
+    long m_nVWBasisID = 0;
+    double m_dCost = kDbUnset;
+    long m_nReportGroup = 9999;
+    CString m_strDescription;
+};
+
+class CDbSale : public CDbTransaction
+{
+public:
+    CDbSale(long nStreamId, long nNodeId, long nMarketId, CQuorDbExport* pExport = nullptr)
+        : CDbTransaction(nStreamId, nNodeId, pExport), m_nMarketID(nMarketId)
+    {
+    }
+    // Node, stream, market.
+    static int Compare(const CDbSale& a, const CDbSale& b)
+    {
+        const int c = CompareOwnerId(a, b);
+        return c != 0 ? c : DbCompareValues(a.m_nMarketID, b.m_nMarketID);
+    }
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+
+    double m_dPrice = kDbUnset;
+    double m_dVPRICE = kDbUnset;
+    long m_nMarketID;
+};
+
+// A transfer (id StreamID, owner ModelID).
+class CDbTransfer : public CDbTransaction
+{
+public:
+    using CDbTransaction::CDbTransaction;
+    // Node from, then from-stream id only.
+    static int Compare(const CDbTransfer& a, const CDbTransfer& b)
+    {
+        const int c = DbCompareValues(a.m_nNodeFrom, b.m_nNodeFrom);
+        return c != 0 ? c : DbCompareValues(a.m_nFromStreamID, b.m_nFromStreamID);
+    }
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    // PrUpdatedPDist: NodeID (owner), FromStreamID, ToStreamID, Value (activity).
+    BOOL WriteUpdatedPDist(long nSolutionId, long nCaseId, long nPeriodId);
+
+    long m_nNodeFrom = -1;
+    long m_nFromStreamID = -1;
+    long m_nNodeTo = -1;
+    long m_nToStreamID = -1;
+    long m_nModeID = -1;
+    CString m_strFromNodeTag;
+    CString m_strToNodeTag;
+};
+
+class CDbOpenInventoryQuality : public CDbDataObject
+{
+public:
+    CDbOpenInventoryQuality(long nStreamId, long nNodeId, long nQualityId, CQuorDbExport* pExport = nullptr)
+        : CDbDataObject(nStreamId, nNodeId, pExport), m_nQualityID(nQualityId)
+    {
+    }
+    static int Compare(const CDbOpenInventoryQuality& a, const CDbOpenInventoryQuality& b)
+    {
+        const int c = CompareOwnerId(a, b);
+        return c != 0 ? c : DbCompareValues(a.m_nQualityID, b.m_nQualityID);
+    }
+    long m_nQualityID;
+    double m_dValue = kDbUnset;
+};
+
+class CDbInventory : public CDbGroupTransaction
+{
+public:
+    using CDbGroupTransaction::CDbGroupTransaction;
+    // PrInventory, then its opening qualities (their failures passed over).
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+
+    double m_dOpening = kDbUnset;
+    double m_dClosing = kDbUnset;
+    double m_dActualOpeningCost = kDbUnset;
+    double m_dOpeningCost = kDbUnset;
+    double m_dActualClosingPrice = kDbUnset;
+    double m_dClosingPrice = kDbUnset;
+    double m_dHoldingCost = kDbUnset;
+    double m_dPenaltyCost = kDbUnset;
+    long m_nVWBasisID = 0;
+    CDbArray<CDbOpenInventoryQuality> m_openQualities{&CDbOpenInventoryQuality::Compare};
+};
+
+// A utility purchase or sale (id UtilityID, owner NodeID).
+class CDbUtilityTransaction : public CDbGroupTransaction
+{
+public:
+    using CDbGroupTransaction::CDbGroupTransaction;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, bool bSale);
+
+    double m_dActivity = kDbUnset;
+    double m_dCost = kDbUnset;  // Price of a sale, Cost of a purchase
+    double m_dShadowPrice = kDbUnset;
+    long m_nReportGroup = 9999;
+};
+
+class CDbBlenderBlendQuantity : public CDbDataObject
+{
+public:
+    // Id BlendID, owner ModelID.
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, long nBlenderCapacityId);
+    double m_dActivity = kDbUnset;
+};
+
+// A capacity limit (id: the capacity's id, owner ModelID).
+class CDbCapacityLimit : public CDbGroupTransaction
+{
+public:
+    using CDbGroupTransaction::CDbGroupTransaction;
+    enum Kind
+    {
+        KIND_CAPACITY = 1,          // PrCapacityLimit
+        KIND_BLENDER_CAPACITY = 2,  // PrBlenderCapacityLimit
+        KIND_PUMP_CAPACITY = 3,     // PrPumpCapacityLimit
+        KIND_PROCESS_CAPACITY = 4   // PrProcessCapacityLimit
+    };
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, int nKind);
+
+    double m_dActivity = kDbUnset;
+    CDbArray<CDbBlenderBlendQuantity> m_blendQuantities{&CDbDataObject::CompareOwnerId};
+};
+
+class CDbBound : public CDbCapacityLimit
+{
+public:
+    // Id SequenceID, owner ModelID.
+    using CDbCapacityLimit::CDbCapacityLimit;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+
+    CString m_strLPColumnName;
+    CString m_strDescription;
+};
+
+// A material or utility balance row (id StreamID or UtilityID, owner ModelID).
+class CDbMaterialBalance : public CDbDataObject
+{
+public:
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, bool bMaterial);
+
+    double m_dActivity = kDbUnset;
+    double m_dSlack = kDbUnset;
+    double m_dMarginalValue = kDbUnset;
+    long m_nVWBasisID = 0;
+    long m_nOutofBalanceFlag = 0;
+    BYTE m_bConverted = 0;
+};
+
+class CDbLocalCostPrice : public CDbDataObject
+{
+public:
+    // Id StreamID, owner ModelID.
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    double m_dLocalCost = 0;
+    double m_dLocalPrice = 0;
+};
+
+class CDbEcoSum : public CDbDataObject
+{
+public:
+    // Id EconomicSummaryTypeID (1 to 17), owner ModelID.
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    double m_dActivity = 0;
+};
+
+class CDbStreamQuality : public CDbDataObject
+{
+public:
+    // Id StreamID, owner NodeID.
+    CDbStreamQuality(long nStreamId, long nNodeId, long nQualityId, CQuorDbExport* pExport = nullptr)
+        : CDbDataObject(nStreamId, nNodeId, pExport), m_nQualityID(nQualityId)
+    {
+    }
+    // Node, stream, quality.
+    static int Compare(const CDbStreamQuality& a, const CDbStreamQuality& b)
+    {
+        const int c = CompareOwnerId(a, b);
+        return c != 0 ? c : DbCompareValues(a.m_nQualityID, b.m_nQualityID);
+    }
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    BOOL WriteUpdatedPGuess(long nSolutionId, long nCaseId, long nPeriodId);
+    BOOL WriteUpdatedQuality(long nSolutionId, long nCaseId, long nPeriodId);
+
+    long m_nQualityID;
+    double m_dValue = kDbUnset;
+    double m_dInitialValue = kDbUnset;
+    long m_nOriginID = 0;
+    long m_nUpdatedQualityID = -1;
+    CString m_strColumnName;
+    // A transferred quality (origin 9): source plant code, source stream and quality tags.
+    CString m_strSourcePlant;
+    CString m_strSourceStream;
+    CString m_strQualityTag;
+};
+
+class CDbBonusInteraction : public CDbEntity
+{
+public:
+    // Id: StreamID of the interacting component.
+    using CDbEntity::CDbEntity;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, long nNodeId, long nBlendId, long nQualityId);
+    double m_dActivity = kDbUnset;
+    long m_nInteractionTypeID = 0;
+};
+
+class CDbBlendQuality : public CDbDataObject
+{
+public:
+    // Id BlendID (above 10000: a stream's id + 10000), owner NodeID.
+    CDbBlendQuality(long nBlendId, long nNodeId, long nQualityId, CQuorDbExport* pExport = nullptr)
+        : CDbDataObject(nBlendId, nNodeId, pExport), m_nQualityID(nQualityId)
+    {
+    }
+    static int Compare(const CDbBlendQuality& a, const CDbBlendQuality& b)
+    {
+        const int c = CompareOwnerId(a, b);
+        return c != 0 ? c : DbCompareValues(a.m_nQualityID, b.m_nQualityID);
+    }
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    bool HasAnyValue() const;
+
+    long m_nQualityID;
+    double m_dBlendValue = kDbUnset;
+    double m_dValue = kDbUnset;
+    double m_dInitialValue = kDbUnset;
+    double m_dMinValue = kDbUnset;
+    double m_dMaxValue = kDbUnset;
+    double m_dMarginalValue = 0;
+    long m_nOriginID = 7;
+    BYTE m_bAtLimit = 0;
+    long m_nReportOrder = 0;
+    CDbArray<CDbBonusInteraction> m_bonusInteractions{&CDbEntity::CompareId};
+};
+
+class CDbBlendRecipe : public CDbDataObject
+{
+public:
+    // Id StreamID of the component, owner NodeID.
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, long nBlendId);
+    BOOL WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId, long nBlendId);
+    double m_dVolActivity = 0;
+    double m_dWgtActivity = 0;
+    double m_dVolMarginalValue = 0;
+};
+
+class CDbBlendQuantity : public CDbDataObject
+{
+public:
+    // Id BlendID, owner NodeID.
+    using CDbDataObject::CDbDataObject;
+    // Appends the recipe and adds its activities to the quantity's own.
+    CDbBlendRecipe* AddRecipe(std::unique_ptr<CDbBlendRecipe> recipe);
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    // PrRWBlendQuantity, then its recipes to PrRWBlendRecipe when the row was stored.
+    BOOL WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId);
+
+    double m_dVolActivity = 0;
+    double m_dWgtActivity = 0;
+    CDbArray<CDbBlendRecipe> m_recipes{&CDbDataObject::CompareOwnerId};
+};
+
+class CDbSusceptibility : public CDbDataObject
+{
+public:
+    // Id BlendID, owner NodeID.
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    long m_nQualityID = -1;
+    long m_nUtilityID = -1;
+    double m_dValue = kDbUnset;
+    double m_dInitialValue = kDbUnset;
+};
+
+class CDbVTW : public CDbDataObject
+{
+public:
+    // Id StreamID, owner NodeID.
+    using CDbDataObject::CDbDataObject;
+    // PrRWVTW (bReportWriter) or PrVTW; an unset or zero value is written as 1.
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, bool bReportWriter = false);
+    double m_dValue = kDbUnset;
+};
+
+class CDbPRow : public CDbDataObject
+{
+public:
+    // Id PRowID, owner ModelID.
+    CDbPRow(long nRowId, long nModelId, long nUnitId, CQuorDbExport* pExport = nullptr)
+        : CDbDataObject(nRowId, nModelId, pExport), m_nUnitID(nUnitId)
+    {
+    }
+    // Model, unit, row id.
+    static int Compare(const CDbPRow& a, const CDbPRow& b)
+    {
+        int c = DbCompareValues(a.m_nOwnerId, b.m_nOwnerId);
+        if (c == 0)
+            c = DbCompareValues(a.m_nUnitID, b.m_nUnitID);
+        return c != 0 ? c : DbCompareValues(a.m_nId, b.m_nId);
+    }
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+
+    long m_nUnitID;
+    long m_nPRowTypeID = -1;
+    long m_nDecimals = -1;
+    double m_dActivity = kDbUnset;
+    CString m_strPRowText;
+    CString m_strTag;
+};
+
+class CDbPenalty : public CDbDataObject
+{
+public:
+    // Id PenaltyTypeID, owner ModelID.
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    double m_dActivity = 0;
+    CString m_strTag1;
+    CString m_strTag2;
+};
+
+class CDbGeneralRecursion : public CDbDataObject
+{
+public:
+    // Id SequenceID, owner ModelID.
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    CString m_strIndependentVar;
+    CString m_strDependentVar;
+    double m_dCoefficientValue = kDbUnset;
+    double m_dInitialValue = kDbUnset;
+};
+
+// A link between units (id StreamID or UtilityID, owner ModelID).
+class CDbLinkData : public CDbDataObject
+{
+public:
+    using CDbDataObject::CDbDataObject;
+    // PrLink (bStream) or PrUtilityLink; rates written x 1000.
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, bool bStream);
+    // QRLINKS (only with UseQlavOn and CreateResultFlowsheetsOn, without UseOldOutputDatabaseFormatOn).
+    BOOL WriteLegacyLink(long nSolutionId, long nCaseId, const CString& strPeriod);
+
+    long m_nSourceID = 0;
+    long m_nSourceUnitTypeID = 0;
+    long m_nDestinationID = 0;
+    long m_nDestinationUnitTypeID = 0;
+    double m_dFromValue = kDbUnset;
+    double m_dToValue = kDbUnset;
+    CString m_strNodeFrom;
+    CString m_strNodeTo;
+    CString m_strStreamText;
+};
+
+// A working link end of the collector (not written): unit type (PrUnitType
+// code) as id, owner the unit's id, the stream or utility and the quantity.
+class CDbLink : public CDbDataObject
+{
+public:
+    explicit CDbLink(long nOwnerId = 0) : CDbDataObject(0, nOwnerId) {}
+    long m_nThird = 0;
+    double m_dValue = kDbUnset;
+};
+
+class CDbKpiValue : public CDbDataObject
+{
+public:
+    // Id KpiID, owner NodeID.
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    double m_dValue = kDbUnset;
+    double m_dSecondValue = kDbUnset;  // not written
+};
+
+class CDbGroupQuality : public CDbDataObject
+{
+public:
+    // Id GroupID, owner NodeID.
+    CDbGroupQuality(long nGroupId, long nNodeId, long nQualityId, CQuorDbExport* pExport = nullptr)
+        : CDbDataObject(nGroupId, nNodeId, pExport), m_nQualityID(nQualityId)
+    {
+    }
+    static int Compare(const CDbGroupQuality& a, const CDbGroupQuality& b)
+    {
+        const int c = CompareOwnerId(a, b);
+        return c != 0 ? c : DbCompareValues(a.m_nQualityID, b.m_nQualityID);
+    }
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+
+    long m_nQualityID;
+    double m_dValue = kDbUnset;
+    double m_dMinValue = kDbUnset;
+    double m_dMaxValue = kDbUnset;
+    double m_dMarginalValue = 0;
+    BYTE m_bAtLimit = 0;
+};
+
+class CDbGroupInventoryQuantity : public CDbDataObject
+{
+public:
+    // Id GroupID, owner NodeID.
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
+    double m_dVolActivity = 0;
+    double m_dWgtActivity = 0;
+};
+
+class CDbGroupMember : public CDbDataObject
+{
+public:
+    // Id MemberID, owner MemberNodeID.
+    using CDbDataObject::CDbDataObject;
+    BOOL Write(long nSolutionId, long nCaseId, long nGroupPeriodId, long nGroupNodeId, long nGroupId);
+    long m_nMarketID = 0;
+    long m_nMemberPeriodID = 0;
+};
+
+// The members of one group in one period (id GroupID, owner the group's NodeID).
+class CDbGroupPeriod : public CDbDataObject
+{
+public:
+    using CDbDataObject::CDbDataObject;
+    CDbArray<CDbGroupMember> m_members{&CDbDataObject::CompareOwnerId};
+};
+
+// A unit operation (id UnitID or GroupUnitID, owner ModelID).
+class CDbUnitOp : public CDbDataObject
+{
+public:
+    enum Kind
+    {
+        KIND_NONE = 0,
+        KIND_MATERIAL = 1,
+        KIND_CAPACITY = 2,
+        KIND_UTILITY = 3,
+        KIND_PROCESS_LIMIT = 4
+    };
+    CDbUnitOp(long nUnitId, long nModelId, long nItemId, int nKind, CQuorDbExport* pExport = nullptr)
+        : CDbDataObject(nUnitId, nModelId, pExport), m_nItemID(nItemId), m_nKind(nKind)
+    {
+    }
+    // Owner, id, item id, kind.
+    static int Compare(const CDbUnitOp& a, const CDbUnitOp& b)
+    {
+        int c = CompareOwnerId(a, b);
+        if (c == 0)
+            c = DbCompareValues(a.m_nItemID, b.m_nItemID);
+        return c != 0 ? c : DbCompareValues(a.m_nKind, b.m_nKind);
+    }
+    // The activity as reported; sets the feed flag as the rows show it.
+    double GetReportedActivity();
+    // A unit row (bGroup false) or a group-unit row.
+    BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, bool bGroup);
+    BOOL WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId);
+
+    long m_nItemID;
+    long m_nFeedFlag = 0;
+    double m_dActivity = 0;
+    double m_dMarginalValue = 0;
+    int m_nKind;
+    BYTE m_bLoss = 0;           // the loss stream "LOS": written negated with feed flag 0
+    BYTE m_bMixedDirection = 0; // a group record whose members had different feed flags
+    BYTE m_bOpenDirection = 0;
+    long m_nValueR = 1;
+    long m_nReportOrder = 9999;
+};
+
+// The stream-to-report-row cross reference of a period (collector's working list).
+class CStreamToPRowCrossReference : public CDbDataObject
+{
+public:
+    // Id StreamID, owner ModelID.
+    using CDbDataObject::CDbDataObject;
+    struct CPRowInfo
+    {
+        long m_nUnitID = -1;
+        long m_nPRowID = -1;
+        CString m_strUnitName;
+        long m_nRowIndex = -1;
+    };
+    std::vector<CPRowInfo> m_rows;  // by PRowID
+};

@@ -1,0 +1,359 @@
+// The HTML report writer: output paths, the page budget, tables written from
+// row sources, contents anchors and the table of contents with its companion
+// files, and the COM error message.
+#include "reports/ComError.h"
+#include "reports/HtmlReport.h"
+
+#include "app/core/QUOR32App.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "util/ModelFolderFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+// The model folder "Model" inside the test's home folder.
+struct ModelFolder
+{
+    ModelFolder(const testsupport::TempFolder& home, const char* name) : p(home.path() / name)
+    {
+        std::filesystem::create_directories(p);
+    }
+    std::string operator/(const std::string& name) const { return (p / name).string(); }
+    std::string str() const { return p.string(); }
+    std::filesystem::path p;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// A source of fixed rows: each row is a kind and its cells; the heading and
+// classes are filled on the first fetch.
+struct Row
+{
+    int kind;
+    std::vector<CReportValue> cells;
+    std::vector<char> marks;
+};
+
+class ListSource : public CQuorAdoDataSrc
+{
+public:
+    ListSource(std::vector<CString> heading, std::vector<CString> classes, std::vector<Row> rows)
+        : m_heading(std::move(heading)), m_classes(std::move(classes)), m_rows(std::move(rows))
+    {
+    }
+    int FetchRow(const CString&, CReportRowValues& values, CReportRowMarks& marks, CStringArray& texts,
+                 CStringArray& classes) override
+    {
+        if (texts.GetSize() == 0)
+        {
+            for (const CString& h : m_heading)
+                texts.Add(h);
+            for (const CString& c : m_classes)
+                classes.Add(c);
+        }
+        if (m_next >= m_rows.size())
+            return REPORT_ROW_END;
+        const Row& row = m_rows[m_next++];
+        for (size_t i = 0; i < row.cells.size(); ++i)
+            values[i] = row.cells[i];
+        for (size_t i = 0; i < row.marks.size(); ++i)
+            marks[i] = row.marks[i];
+        return row.kind;
+    }
+
+private:
+    std::vector<CString> m_heading;
+    std::vector<CString> m_classes;
+    std::vector<Row> m_rows;
+    size_t m_next = 0;
+};
+
+// A report whose body is a test's function.
+class TestReport : public CHtmlReport
+{
+public:
+    TestReport() : CHtmlReport(1762) {}
+    void WriteBody() override
+    {
+        if (body)
+            body(*this);
+    }
+    void Put(const CString& text) { Write(text); }
+    std::function<void(TestReport&)> body;
+};
+
+class HtmlReport : public ::testing::Test
+{
+protected:
+    void SetUp() override { theApp.SetCurrentModelFolder(home.str().c_str(), "Model"); }
+
+    // Writes a document with the body into "Rep.htm" and returns the file.
+    std::string WriteReport(const std::function<void(TestReport&)>& body, bool toc = false)
+    {
+        TestReport report;
+        report.body = body;
+        report.SetOutputPath("Rep");
+        EXPECT_TRUE(report.OpenOutput());
+        report.WriteDocument(toc);
+        return ReadAll(folder / "Rep.htm");
+    }
+
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder home{"htmlreport"};
+    ModelFolder folder{home, "Model"};
+};
+
+TEST_F(HtmlReport, OutputPathIsPlacedInTheModelFolderAndKeepsItsExtension)
+{
+    TestReport bare;
+    bare.SetOutputPath("Listing");
+    ASSERT_TRUE(bare.PrepareOutputPath(".htm"));
+    EXPECT_EQ(bare.GetOutputPath(), GetCurrentModelDirectory() + "\\Listing.htm");
+
+    TestReport withExtension;
+    withExtension.SetOutputPath("Listing.html");
+    ASSERT_TRUE(withExtension.PrepareOutputPath(".htm"));
+    EXPECT_EQ(withExtension.GetOutputPath(), GetCurrentModelDirectory() + "\\Listing.html");
+
+    TestReport empty;
+    EXPECT_FALSE(empty.PrepareOutputPath(".htm"));
+    EXPECT_FALSE(empty.OpenOutput());
+}
+
+TEST_F(HtmlReport, FiftyThirdLineOfAPageRunsOutOfBudget)
+{
+    TestReport report;
+    EXPECT_EQ(report.GetLinesPerPage(), 52); // no model: the setting's default
+    report.StartPageBudget();
+    for (int i = 0; i < 52; ++i)
+        report.UseLines(1);
+    EXPECT_EQ(report.GetLinesLeft(), 0);
+    report.UseLines(1);
+    EXPECT_LT(report.GetLinesLeft(), 0);
+    // Reserved lines come off the next page's budget once.
+    report.AddLines(10);
+    report.StartPageBudget();
+    EXPECT_EQ(report.GetLinesLeft(), 42);
+    report.StartPageBudget();
+    EXPECT_EQ(report.GetLinesLeft(), 52);
+}
+
+TEST_F(HtmlReport, TableOnANewPageTakesItsHeadingLines)
+{
+    int left = 0;
+    const std::string html = WriteReport([&](TestReport& r) {
+        ListSource source({"Column heading", "B"}, {"l", "r"}, {{REPORT_ROW_DATA, {CString("x"), 1.5}, {}}});
+        r.WriteSourceTable("Title", source, nullptr, 1, 0, 0, true, true, true);
+        left = r.GetLinesLeft();
+    });
+    // 52 less the row, the page heading (0 in the base), the title, the table start and the heading row.
+    EXPECT_EQ(left, 52 - 1 - 0 - 1 - 1 - 1);
+    EXPECT_NE(html.find("<a name=page_1  ></a>\r\n<hr>"), std::string::npos);
+    EXPECT_NE(html.find("<p class=ml>Title\r\n<table align=center border=1 cellpadding=1 cellspacing=0 width=\"100%\">"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><td class=lh>Column heading</td><td class=rh>B</td></tr>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td class=lg>x</td><td>1.500</td></tr>"), std::string::npos);
+    EXPECT_EQ(Count(html, "</table>"), 1u);
+}
+
+TEST_F(HtmlReport, RowKindsValuesAndMarksAreStyledByTheirRule)
+{
+    const std::string html = WriteReport([](TestReport& r) {
+        ListSource source({"<html>", "Right"}, {"l", "r"},
+                          {{REPORT_ROW_SKIP, {CString("dropped")}, {}},
+                           {REPORT_ROW_MESSAGE, {CString("  across")}, {}},
+                           {REPORT_ROW_DATA, {1e20, -1e20}, {}},
+                           {REPORT_ROW_BOLD, {0.0, 7}, {'<', '>'}},
+                           {REPORT_ROW_HEADING_STYLE, {CString("   "), CReportValue()}, {}}});
+        r.WriteSourceTable(nullptr, source, nullptr, 1, 0, 0, false, true, true);
+    });
+    EXPECT_EQ(html.find("dropped"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td class=ln colspan=2>across</td></tr>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td class=lg>+inf</td><td>-inf</td></tr>"), std::string::npos);
+    // A zero has no decimals; a left mark is escaped, a right one written as it is.
+    EXPECT_NE(html.find("<tr><td class=ls><font color=red>&lt;</font>0</td><td class=rs>7<font color=red>></font></td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><td class=lh>&nbsp;</td><td class=rh>&nbsp;</td></tr>"), std::string::npos);
+    // "<html>" alone is 6 characters: an ordinary heading row.
+    EXPECT_NE(html.find("<tr><td class=lh><html></td>"), std::string::npos);
+}
+
+TEST_F(HtmlReport, RawHeadingBlockTakesItsOwnLineCount)
+{
+    int left = 0;
+    const std::string html = WriteReport([&](TestReport& r) {
+        ListSource source({"<html>3:<tr><td>raw</td></tr>"}, {"l"}, {{REPORT_ROW_DATA, {CString("v")}, {}}});
+        r.WriteSourceTable(nullptr, source, nullptr, 1, 0, 0, true, true, true);
+        left = r.GetLinesLeft();
+    });
+    EXPECT_NE(html.find("<tr><td>raw</td></tr><tr><td class=lg>v</td></tr>"), std::string::npos);
+    EXPECT_EQ(left, 52 - 1 - 1 - 3);
+}
+
+TEST_F(HtmlReport, EmptySourceWritesNoTableUnlessOneWasLeftOpen)
+{
+    const std::string none = WriteReport([](TestReport& r) {
+        ListSource source({"H"}, {"l"}, {});
+        r.WriteSourceTable("Title", source, nullptr, 1, 0, 0, false, true, true);
+    });
+    EXPECT_EQ(none.find("Title"), std::string::npos);
+    EXPECT_EQ(none.find("<table align"), std::string::npos);
+
+    const std::string open = WriteReport([](TestReport& r) {
+        ListSource first({"H"}, {"l"}, {{REPORT_ROW_DATA, {CString("a")}, {}}});
+        r.WriteSourceTable(nullptr, first, nullptr, 0, 0, 0, false, true, false);
+        ListSource more({"H"}, {"l"}, {{REPORT_ROW_DATA, {CString("b")}, {}}});
+        r.WriteSourceTable(nullptr, more, nullptr, 0, 0, 0, false, false, false);
+        ListSource empty({"H"}, {"l"}, {});
+        r.WriteSourceTable(nullptr, empty, nullptr, 0, 0, 0, false, false, true);
+    });
+    EXPECT_EQ(Count(open, "<table align"), 1u);
+    EXPECT_NE(open.find("<tr><td colspan=1>&nbsp;</td></tr>"), std::string::npos);
+    EXPECT_EQ(Count(open, "</table>"), 1u);
+}
+
+TEST_F(HtmlReport, FullPageClosesTheTableAndRepeatsTitleAndHeading)
+{
+    const std::string html = WriteReport([](TestReport& r) {
+        std::vector<Row> rows;
+        for (int i = 0; i < 60; ++i)
+            rows.push_back({REPORT_ROW_DATA, {i}, {}});
+        ListSource source({"Heading"}, {"l"}, rows);
+        r.WriteSourceTable("Numbers", source, nullptr, 1, 0, 0, true, true, true);
+    });
+    EXPECT_EQ(Count(html, "<p class=ml>Numbers"), 2u);
+    EXPECT_EQ(Count(html, "<td class=lh>Heading</td>"), 2u);
+    EXPECT_EQ(Count(html, "</table>"), 2u);
+    EXPECT_NE(html.find("<a name=page_2  ></a>"), std::string::npos);
+}
+
+TEST_F(HtmlReport, ContentsAnchorsFromAListText)
+{
+    TestReport report;
+    report.SetOutputPath("Rep");
+    ASSERT_TRUE(report.OpenOutput());
+    report.body = [](TestReport& r) { r.WriteTocAnchors("Crude Units#--Atmospheric#---Vacuum column#--"); };
+    report.WriteDocument(false);
+    const std::string html = ReadAll(folder / "Rep.htm");
+    EXPECT_NE(html.find("<a name=Crude_Units dname=\"Crude Units\"></a>\r\n"), std::string::npos);
+    EXPECT_NE(html.find("<a name=Atmospheric indent=2></a>\r\n"), std::string::npos);
+    EXPECT_NE(html.find("<a name=Vacuum_column dname=\"Vacuum column\" indent=3></a>\r\n"), std::string::npos);
+    ASSERT_EQ(report.GetTocEntries().size(), 3u);
+    EXPECT_EQ(report.GetTocEntries()[0]->m_nIndent, 0);
+    EXPECT_EQ(report.GetTocEntries()[2]->m_strDisplay, "Vacuum column");
+}
+
+TEST_F(HtmlReport, PageNavigationLinksNeighbours)
+{
+    TestReport report;
+    report.GetPageBreak("", false);
+    EXPECT_NE(report.GetPageNavigation("", false).Find("href=\"#doc_toc\">Previous Page"), -1);
+    report.GetPageBreak("", false);
+    const CString second = report.GetPageNavigation("", false);
+    EXPECT_NE(second.Find("Page 2</custom>"), -1);
+    EXPECT_NE(second.Find("href=\"#page_3\">Next Page"), -1);
+    EXPECT_NE(second.Find("href=\"#page_1\">Previous Page"), -1);
+    EXPECT_EQ(report.GetPageNavigation("i", false), "<custom>&nbsp;</custom>");
+}
+
+TEST_F(HtmlReport, TableOfContentsAndCompanionFiles)
+{
+    const std::string html = WriteReport(
+        [](TestReport& r) {
+            r.Put(r.GetBannerPage());
+            r.Put(r.GetTocAnchor());
+            r.Put(r.GetPageBreak("", false));
+            r.WriteTocAnchors("First");
+            auto indented = std::make_unique<CTocEntry>();
+            indented->m_nPage = 1;
+            indented->m_strAnchor = "Second";
+            indented->m_nIndent = 3;
+            r.AddTocEntry(std::move(indented));
+            r.AddTocEntry(nullptr);
+            r.Put(r.GetPageFooter());
+        },
+        true);
+    const size_t anchor = html.find("<a name=doc_toc dname=\"Table of Contents\"></a>");
+    const size_t contents = html.find("<p class=mc>Table of Contents</p>\r\n");
+    ASSERT_NE(anchor, std::string::npos);
+    ASSERT_NE(contents, std::string::npos);
+    EXPECT_LT(anchor, contents);
+    EXPECT_NE(html.find("<tr><td class=bl><a href=\"#First\">First</a></td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td class=lt>&nbsp;&nbsp;&nbsp;<a href=\"#Second\">Second</a></td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=br><a href=\"#page_1\">1</a></td>"), std::string::npos);
+    EXPECT_NE(html.find("</table></table>\n"), std::string::npos);
+
+    const std::string menu = ReadAll(folder / "Rep_menu.htm");
+    EXPECT_NE(menu.find("<tr><td colspan=2 class=bl><a href=\"Rep.htm#First\" target=\"REPORTPANE\">First</a></td></tr>"),
+              std::string::npos);
+    EXPECT_NE(menu.find("<tr><td colspan=2 class=bl>&nbsp;&nbsp;&nbsp;<a href=\"Rep.htm#Second\""), std::string::npos);
+    const std::string frame = ReadAll(folder / "Rep_frame.html");
+    EXPECT_NE(frame.find("<frame src=\"Rep_menu.htm\" name=\"MENUPANE\">"), std::string::npos);
+    EXPECT_NE(frame.find("<frame src=\"Rep.htm\" name=\"REPORTPANE\">"), std::string::npos);
+}
+
+TEST_F(HtmlReport, ReportWithoutEntriesStillGetsContentsAndCompanions)
+{
+    const std::string html = WriteReport([](TestReport& r) { r.Put(r.GetTocAnchor()); }, true);
+    EXPECT_NE(html.find("<p class=mc>Table of Contents</p>"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Rep_menu.htm"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Rep_frame.html"));
+}
+
+TEST_F(HtmlReport, StopRequestAbandonsTheBodyButEndsTheDocument)
+{
+    const std::string html = WriteReport(
+        [](TestReport& r) {
+            r.Put(r.GetTocAnchor());
+            theApp.m_bStopRequested = true;
+            ListSource source({"H"}, {"l"}, {{REPORT_ROW_DATA, {CString("never")}, {}}});
+            r.WriteSourceTable(nullptr, source, nullptr, 0, 0, 0, false, true, true);
+        },
+        true);
+    EXPECT_EQ(html.find("never"), std::string::npos);
+    EXPECT_NE(html.find("</body>\r\n</html>\r\n"), std::string::npos);
+    EXPECT_EQ(html.find("<p class=mc>"), std::string::npos); // no contents after a failure
+    EXPECT_FALSE(std::filesystem::exists(folder / "Rep_menu.htm"));
+}
+
+TEST_F(HtmlReport, StyleSheetRules)
+{
+    TestReport report;
+    const CString style = report.GetStyleSheet();
+    EXPECT_NE(style.Find(".bc { text-align:center; text-valign:top; white-space:nowrap; font-weight:bold; font-size:8pt; }\n"), -1);
+    EXPECT_NE(style.Find(".lt { text-align:left;   text-valign:top; white-space:nowrap; font-size:8pt; }\n"), -1);
+    EXPECT_NE(style.Find(".ml { text-align:left;   text-valign:top; white-space:nowrap; font-weight:bold; font-size:10pt; }\n"), -1);
+    EXPECT_NE(style.Find(".rh { text-align:right;  text-valign:top; white-space:nowrap; font-weight:bold; font-size:8pt; background-color:#93BEE2; }\n"), -1);
+}
+
+TEST(ComError, MessageNamesCodeAndDescriptionOrTheSystemText)
+{
+    testsupport::AppStateGuard guard;
+    EXPECT_EQ(FormatComErrorMessage(CComError(QUOR_ERROR_CANCELLED)),
+              "COM Error: 4c7\n\nThe operation was canceled by the user.\r\n");
+    EXPECT_EQ(FormatComErrorMessage(CComError(static_cast<HRESULT>(0x80004005u), "", "")),
+              "COM Error: 80004005\n\n\n\nError Source: ");
+}
+
+} // namespace

@@ -1,0 +1,345 @@
+// The result objects below the case written by their row writers: a tree
+// filled by hand through the manager's collector hook is exported from the
+// fixture LP and read back by the sqlite3 CLI, column by column, with the
+// writers' rules (unset values left null, descriptions cut, ids offset by
+// 10000, feed flags, rates x 1000, texts cut in the record).
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "results/manager/DbManager.h"
+#include "results/objects/DbObjects.h"
+#include "tests/results/SqliteQuery.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+using resultstest::Sqlite;
+
+namespace {
+
+class ResultObjectsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+        m_previous = SetMessagePresenter(&m_presenter);
+        fs::create_directories(m_home.path() / "FIXLP");
+        m_model.m_strModelName = "FIXLP";
+        m_model.SetModelDirectory(CString(m_home.File("FIXLP").c_str()));
+        m_export.m_strBaseDirectory = CString(m_home.str().c_str());
+        m_export.m_pMainModel = &m_model;
+        fs::copy_file(testsupport::TestDataFile("results/SOLUTION.FIL"), m_home.path() / "FIXLP" / "SOLUTION.FIL");
+    }
+    void TearDown() override
+    {
+        CDbManager::SetSolutionCollector(nullptr);
+        m_export.CloseDatabases();
+        SetMessagePresenter(m_previous);
+    }
+    // Exports case 1 with the tree the collector makes, then closes the run.
+    bool Export(std::function<void(CDbSolution&)> fill)
+    {
+        CDbManager::SetSolutionCollector([fill](CDbSolution& sol, CQuorModelFile&) {
+            fill(sol);
+            return TRUE;
+        });
+        m_export.BeginRun(46000.5);
+        m_export.m_dObjective = 11;
+        m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
+        m_export.m_nCase = 1;
+        const bool ok = m_export.ExportCase(true, false, 1, CString(), 1, false, false) != FALSE;
+        m_export.CloseDatabases();
+        return ok;
+    }
+    std::string Query(const std::string& sql) const { return Sqlite(m_home.File("FIXLP/Results.Mdb"), sql); }
+
+    testsupport::TempFolder m_home{"result-objects"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    CQuorModelFile m_model;
+    CQuorDbExport m_export;
+};
+
+// The main model's node (empty name, id 1) and its model.
+CDbModel& AddMainModel(CDbSolution& sol)
+{
+    CDbCase& c = sol.FirstCase();
+    auto node = std::make_unique<CDbNode>(sol.m_pExport);
+    node->m_nId = 1;
+    auto model = std::make_unique<CDbModel>(1L, sol.m_pExport);
+    CDbModel& m = *node->m_models.Add(std::move(model));
+    c.m_nodes.push_back(std::move(node));
+    return m;
+}
+
+template <class T, class... A>
+T& Make(CDbArray<T>& array, CQuorDbExport* e, A... args)
+{
+    return *array.Add(std::make_unique<T>(args..., e));
+}
+
+}  // namespace
+
+TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
+{
+    ASSERT_TRUE(Export([](CDbSolution& sol) {
+        CQuorDbExport* e = sol.m_pExport;
+        CDbModel& m = AddMainModel(sol);
+        m.m_strModelName = "FIXLP";
+        m.m_strTitle1 = "Fixture refinery model for the results database tests ";
+        m.m_strTitle2 = "with three title lines ";
+        m.m_strTitle3 = "   ";
+        CDbStream& crd = Make(m.m_streams, e, CString("CRD"));
+        crd.m_nId = 0;
+        crd.m_strDescription = "Crude oil blend of the fixture model";
+        crd.m_nWeightUOM = 0;
+        crd.m_nVolumeUOM = 1;
+        crd.m_fLiquidConversion = 1;
+        CDbStream& gas = Make(m.m_streams, e, CString("FGS"));
+        gas.m_nId = 1;
+        gas.m_nUserReportOrder = 3;
+        gas.m_fLiquidConversion = 0.5f;
+        gas.m_nWeightUOM = 0;
+        gas.m_nVolumeUOM = 1;
+        m.m_streams.Sort();
+        m.m_gasStreams.Add(&gas);
+        CDbQuality& sul = Make(m.m_qualities, e, CString("SUL"));
+        sul.m_nId = 4;
+        sul.m_dLowerLimit = 0.5;
+        CDbDefinition& unit = Make(m.m_units, e, CString("SCD"));
+        unit.m_nId = 7;
+        unit.m_strReportTag = "CDU";
+        unit.m_strDescription = "Crude distillation unit, atmospheric";
+        unit.m_bCrudeUnit = 1;
+        unit.m_unitQualities.Add(std::make_unique<CDbUnitQuality>(4L, e));
+        unit.m_unitQualities.Add(std::make_unique<CDbUnitQuality>(5L, e));
+        CDbDefinition& pc = Make(m.m_processCapacities, e, CString("PCA"));
+        pc.m_nId = 2;
+        pc.m_nReportFlag = 2;
+        pc.m_unitQualities.Add(std::make_unique<CDbUnitQuality>(4L, e));
+        Make(m.m_utilities, e, CString("KWH")).m_nId = 3;
+        CDbUOM& uom = Make(m.m_uoms, e, CString("Thousand standard cubic feet per day"));
+        uom.m_nId = 1;
+        uom.m_dSTDCONV = 2.5;
+        long kpiId = 1;
+        for (const char* tag : {"PURCABC", "SUBCRDX", "NXYZQ12", "SHORT"})
+            Make(m.m_kpis, e, CString(tag)).m_nKpiID = kpiId++;
+        CDbGroup& g = Make(m.m_groups, e, CString("GRP"));
+        g.m_nId = 9;
+        g.m_bPeriodSpanning = g.m_bDemandPlant = 1;
+        CDbBlenderCapacity& bc = Make(m.m_blenderCapacities, e, CString("BLC"));
+        bc.m_nId = 1;
+        CDbFixedCost& fc = Make(m.m_fixedCosts, e, 0L);
+        fc.m_dValue = 125;
+        fc.m_strDescription = "Labour";
+    })) << m_export.GetLastError();
+
+    EXPECT_EQ(Query("SELECT ModelID, ModelName, ModelTypeID, Tag, Description, ReportFlag FROM PrModel"),
+              "1|FIXLP|0|.|Fixture refinery model for the results database tests with three title l|1\n");
+    // Descriptions cut to 20; user report order only when 1 or more.
+    EXPECT_EQ(Query("SELECT NodeID, StreamID, Tag, Description, LiquidConversion, UserDefinedReportOrder "
+                    "FROM PrStream ORDER BY StreamID"),
+              "1|0|CRD|Crude oil blend of t|1.0|\n1|1|FGS||0.5|3\n");
+    // A gas stream whose GVOL unit is not listed keeps its weight unit for volume.
+    EXPECT_EQ(Query("SELECT StreamID, VWBasisID, UOMTypeID FROM PrUnitofMeasure ORDER BY 1, 2"),
+              "0|0|0\n0|1|1\n1|0|0\n1|1|0\n");
+    EXPECT_EQ(Query("SELECT QualityID, LowerLimit, UpperLimit IS NULL, ReportOrder FROM PrQuality"), "4|0.5|1|9999\n");
+    EXPECT_EQ(Query("SELECT UnitID, Tag, Description, CrudeUnitFlag FROM PrUnit"), "7|CDU|Crude distillation u|1\n");
+    EXPECT_EQ(Query("SELECT UnitID, QualityID, QualityFlag FROM PrUnitQuality ORDER BY 2"), "7|4|1\n7|5|1\n");
+    // Report flag 2 stored as 1; exactly one unit quality gives QualityID.
+    EXPECT_EQ(Query("SELECT ProcessCapacityID, ReportFlag, QualityID FROM PrProcessCapacity"), "2|1|4\n");
+    EXPECT_EQ(Query("SELECT UtilityID, Tag IS NULL FROM PrUtility"), "3|1\n");
+    // A unit-of-measure description is stored whole.
+    EXPECT_EQ(Query("SELECT UOMTypeID, Description, STDCONV FROM PrUOMType"),
+              "1|Thousand standard cubic feet per day|2.5\n");
+    EXPECT_EQ(Query("SELECT Tag, Anchor FROM PrKpiAnchor ORDER BY KpiID"),
+              "ABC|Material_Purchases\nUBC|Submodel_UBC\nQ12|SpecBlend_Q12\n|\n");
+    EXPECT_EQ(Query("SELECT KpiID, Tag, YellowValue FROM PrKpi ORDER BY KpiID"),
+              "1|PURCABC|1.0e+30\n2|SUBCRDX|1.0e+30\n3|NXYZQ12|1.0e+30\n4|SHORT|1.0e+30\n");
+    EXPECT_EQ(Query("SELECT 'G', GroupID FROM PrGroup UNION ALL SELECT 'P', GroupID FROM PrGroupPeriodSpanning "
+                    "UNION ALL SELECT 'D', GroupID FROM PrGroupDemandPlant UNION ALL SELECT 'M', count(*) FROM "
+                    "PrGroupDemandMarket"),
+              "G|9\nP|9\nD|9\nM|0\n");
+    EXPECT_EQ(Query("SELECT count(*) FROM PrBlenderCapacityMember"), "0\n");
+    EXPECT_EQ(Query("SELECT BlenderCapacityID FROM PrBlenderCapacity"), "1\n");
+    EXPECT_EQ(Query("SELECT SequenceID, Description, Value FROM PrFixedCost"), "0|Labour|125.0\n");
+    // The case's settings are stored under the main model's node.
+    EXPECT_EQ(Query("SELECT count(*), min(ModelID) FROM PrSetting"), "757|1\n");
+}
+
+TEST_F(ResultObjectsTest, PeriodRowsReadBackWithTheirRules)
+{
+    CString longTag(std::string(150, 'T').c_str());
+    CString longColumn(std::string(140, 'C').c_str());
+    ASSERT_TRUE(Export([&](CDbSolution& sol) {
+        CQuorDbExport* e = sol.m_pExport;
+        CDbCase& c = sol.FirstCase();
+        CDbModel& m = AddMainModel(sol);
+        (void)m;
+        CDbPeriod& p = *c.m_periods.front();
+        CDbTransaction& buy = Make(p.m_purchases, e, 0L, 1L);
+        buy.m_dActivity = 3;
+        buy.m_dCost = 2;
+        buy.m_strDescription = "Purchase of the fixture crude oil";
+        CDbSale& sale = *p.m_sales.Add(std::make_unique<CDbSale>(1, 1, 0, e));
+        sale.m_dActivity = 1;
+        sale.m_dPrice = 9;
+        sale.m_dMinValue = 0;
+        sale.m_dMaxValue = -1e30;
+        CDbUtilityTransaction& ub = Make(p.m_utilityPurchases, e, 3L, 1L);
+        ub.m_dActivity = 4;
+        ub.m_dCost = 0.1;
+        ub.m_dMinValue = -1e30;
+        Make(p.m_utilitySales, e, 3L, 1L).m_dCost = 0.2;
+        CDbCapacityLimit& cap = Make(p.m_blenderCapacityLimits, e, 1L, 1L);
+        cap.m_dMaxValue = 250;
+        cap.m_blendQuantities.Add(std::make_unique<CDbBlenderBlendQuantity>(5, 1, e));
+        // A blend quality of a stream (10005) is not written while its bonus
+        // interactions are, under blend id 5.
+        CDbBlendQuality& offset = *p.m_blendQualities.Add(std::make_unique<CDbBlendQuality>(10005, 1, 4, e));
+        offset.m_bonusInteractions.Add(std::make_unique<CDbBonusInteraction>(2L, e));
+        CDbBlendQuality& bq = *p.m_blendQualities.Add(std::make_unique<CDbBlendQuality>(6, 1, 4, e));
+        bq.m_dValue = 1.5;
+        bq.m_dMaxValue = -1e30;
+        bq.m_dMinValue = static_cast<float>(1e30);
+        // Unit operations: below the report filter, a loss, a process limit;
+        // a mixed group material below 1e-7 and one of -4.
+        auto op = [&](CDbArray<CDbUnitOp>& a, long unit, long item, int kind, double activity) -> CDbUnitOp& {
+            CDbUnitOp& o = *a.Add(std::make_unique<CDbUnitOp>(unit, 1, item, kind, e));
+            o.m_dActivity = activity;
+            return o;
+        };
+        op(p.m_unitOpsMaterial, 7, 0, CDbUnitOp::KIND_MATERIAL, -0.0001).m_nFeedFlag = 1;
+        op(p.m_unitOpsMaterial, 7, 1, CDbUnitOp::KIND_MATERIAL, 3).m_bLoss = 1;
+        op(p.m_unitOpsCapacity, 7, 2, CDbUnitOp::KIND_CAPACITY, -2).m_dMarginalValue = 5;
+        op(p.m_groupUnitOps, 8, 0, CDbUnitOp::KIND_MATERIAL, 5e-8).m_bMixedDirection = 1;
+        op(p.m_groupUnitOps, 8, 1, CDbUnitOp::KIND_MATERIAL, -4).m_bMixedDirection = 1;
+        Make(p.m_vtws, e, 0L, 1L).m_dValue = 0;
+        Make(p.m_vtws, e, 1L, 1L).m_dValue = 0.85;
+        p.m_pRows.Add(std::make_unique<CDbPRow>(1, 1, 7, e))->m_dActivity = -1e30;
+        auto penalty = std::make_unique<CDbPenalty>(3, 1, e);
+        penalty->m_dActivity = 12;
+        penalty->m_strTag1 = longTag;
+        p.AddPenalty(std::move(penalty));
+        Make(p.m_bounds, e, 0L, 1L).m_strLPColumnName = longColumn;
+        CDbLinkData& link = Make(p.m_links, e, 0L, 1L);
+        link.m_dFromValue = 0.25;
+        link.m_dToValue = 0.5;
+        link.m_strStreamText = "CRD";
+        Make(p.m_materialBalances, e, 0L, 1L).m_bConverted = 2;
+        CDbGroupTransaction& gs = Make(p.m_groupSales, e, 9L, 1L);
+        gs.m_dMinValue = -1e30;
+        Make(p.m_groupPurchases, e, 9L, 1L).m_dMinValue = -1e30;
+        Make(p.m_groupInventories, e, 9L, 1L).m_dTarget = 5;
+        Make(p.m_economicSummary, e, 1L, 1L).m_dActivity = 11;
+        // Report-row definitions: a wildcard pattern and an exact name.
+        CDbRwUnit& wild = Make(p.m_reportRows, e, CString("R*"));
+        wild.m_bWildcard = 1;
+        wild.m_strDescription = "All R rows";
+        Make(p.m_reportRows, e, CString("R2")).m_strDescription = "R2 exactly";
+        // The case's states: a recursion pass with two models.
+        auto pass = std::make_unique<CDbSolutionState>(e);
+        pass->m_nId = 1;
+        pass->m_nRecursionType = 2;
+        pass->m_nPasses = 4;
+        pass->m_outOfTol = {{0, 3, 1}, {1, 2, 1}};
+        c.m_states.push_back(std::move(pass));
+        // Marginal-value indicators of the primal node.
+        CDbPrimalNode* primal = sol.FindPrimalNode(CString());
+        primal->m_nMargValKpiId = 20;
+        primal->m_nPiKpiId = 22;
+    })) << m_export.GetLastError();
+
+    EXPECT_EQ(Query("SELECT StreamID, Activity, Cost, MinValue, MaxValue, ReportGroup, Description FROM PrPurchase"),
+              "0|3.0|2.0|1.0e+30||9999|Purchase of the fixt\n");
+    EXPECT_EQ(Query("SELECT Price, MinValue, MaxValue IS NULL, VPRICE IS NULL, MarketID FROM PrSale"), "9.0|0.0|1|1|0\n");
+    EXPECT_EQ(Query("SELECT Cost, ShadowPrice, MinValue IS NULL FROM PrUtilityPurchase"), "0.1|1.0e+30|1\n");
+    EXPECT_EQ(Query("SELECT Price FROM PrUtilitySale"), "0.2\n");
+    EXPECT_EQ(Query("SELECT Activity, MinValue IS NULL, MaxValue, UOMTypeID FROM PrBlenderCapacityLimit"),
+              "1.0e+30|1|250.0|1\n");
+    EXPECT_EQ(Query("SELECT BlenderCapacityID, BlendID FROM PrBlenderBlendQuantity"), "1|5\n");
+    EXPECT_EQ(Query("SELECT BlendID, Value, MinValue IS NULL, MaxValue IS NULL, OriginID FROM PrBlendQuality"),
+              "6|1.5|1|1|7\n");
+    EXPECT_EQ(Query("SELECT BlendID, QualityID, StreamID FROM PrBonusInteraction"), "5|4|2\n");
+    EXPECT_EQ(Query("SELECT StreamID, Activity, FeedFlag, MarginalValue FROM PrUnitOperationMaterial ORDER BY 1"),
+              "0|0.0|1|0.0\n1|-3.0|0|0.0\n");
+    EXPECT_EQ(Query("SELECT CapacityID, Activity, FeedFlag FROM PrUnitOperationCapacity"), "2|2.0|0\n");
+    EXPECT_EQ(Query("SELECT GroupUnitID, StreamID, Activity, FeedFlag FROM PrGroupUnitMaterial"), "8|1|4.0|0\n");
+    EXPECT_EQ(Query("SELECT StreamID, Value FROM PrVTW ORDER BY 1"), "0|1.0\n1|0.85\n");
+    EXPECT_EQ(Query("SELECT Activity IS NULL, NumberofDecimals IS NULL FROM PrPRow"), "1|1\n");
+    EXPECT_EQ(Query("SELECT length(Tag1), Activity FROM PrPenalty"), "128|12.0\n");
+    EXPECT_EQ(Query("SELECT length(LPColumnName) FROM PrBound"), "128\n");
+    EXPECT_EQ(Query("SELECT FromValue, ToValue FROM PrLink"), "250.0|500.0\n");
+    EXPECT_EQ(Query("SELECT VWBasisConverted FROM PrMaterialBalance"), "0\n");
+    EXPECT_EQ(Query("SELECT 'S', MinValue IS NULL FROM PrGroupSale UNION ALL SELECT 'P', MinValue FROM "
+                    "PrGroupPurchase UNION ALL SELECT 'I', Target FROM PrGroupInventory"),
+              "S|1\nP|-1.0e+30\nI|5.0\n");
+    EXPECT_EQ(Query("SELECT EconomicSummaryTypeID, Activity FROM PrEconomicSummary"), "1|11.0\n");
+    // R1 matches the wildcard; R2 both definitions.
+    EXPECT_EQ(Query("SELECT SequenceID, Description FROM PrReportRow ORDER BY 1, 2"),
+              "1|All R rows\n2|All R rows\n2|R2 exactly\n");
+    // Rows' marginal values 1, 2, 0 and columns' 1, 0: MARGVAL 2, PI 2 (no DJ indicator).
+    EXPECT_EQ(Query("SELECT KpiID, Value FROM PrKpiValue ORDER BY 1"), "20|2.0\n22|2.0\n");
+    // Without UseQlavOn the closing state gets no recursion-log row.
+    EXPECT_EQ(Query("SELECT SequenceID, RecursionTypeID, LPIterations, PropOutofTolerance FROM PrRecursionLog"),
+              "1|2|4|3\n");
+    EXPECT_EQ(Query("SELECT ModelID, SequenceID, PropOutofTolerance FROM PrRecursionLogModel"), "1|1|2\n");
+    EXPECT_EQ(Query("SELECT count(*) FROM PrSetting WHERE ModelID = 1"), "757\n");
+}
+
+TEST(ResultObjectRules, PackedCodesOrdersAndAnchors)
+{
+    EXPECT_EQ(PackTagCode("A"), 65);
+    EXPECT_EQ(PackTagCode("ABC"), 65 + 66 * 256 + 67 * 65536);
+    EXPECT_EQ(PackTagCode(""), -1);
+    EXPECT_EQ(PackTagCode("ABCD"), -1);
+
+    // Transfers order by source only: two destinations of one source compare equal.
+    CDbTransfer a(1, 1), b(1, 1);
+    a.m_nNodeFrom = b.m_nNodeFrom = 2;
+    a.m_nFromStreamID = b.m_nFromStreamID = 3;
+    a.m_nToStreamID = 4;
+    b.m_nToStreamID = 5;
+    EXPECT_EQ(CDbTransfer::Compare(a, b), 0);
+    // Stream qualities order by node, stream, then quality.
+    CDbStreamQuality q1(1, 1, 2), q2(1, 1, 1);
+    EXPECT_EQ(CDbStreamQuality::Compare(q1, q2), 1);
+
+    // A reference array leaves its elements alive; the owning array deletes them once.
+    CDbArray<CDbStream> owning(&CDbEntity::CompareTag);
+    {
+        CDbArray<CDbStream> refs(&CDbEntity::CompareTag, false);
+        refs.Add(owning.Add(std::make_unique<CDbStream>(CString("B"))));
+        refs.Add(owning.Add(std::make_unique<CDbStream>(CString("A"))));
+    }
+    owning.Sort();
+    CDbStream probe(CString("B"));
+    ASSERT_NE(owning.Find(probe), nullptr);
+    EXPECT_EQ(owning.FindIndex(probe), 1);
+    EXPECT_THROW(owning.GetAt(2), CInvalidArgException*);
+
+    CDbStream missing(CString("ALT"));
+    missing.MakeMissingAlternate();
+    EXPECT_EQ(missing.m_bDummy, 1);
+    EXPECT_EQ(missing.m_fLiquidConversion, 0);
+    EXPECT_EQ(missing.m_strDomainTag, "ALT");
+    EXPECT_EQ(missing.m_strDescription, "MissingAlternateTag");
+
+    // A unit operation reported: losses negated, small activities zero.
+    CDbUnitOp loss(1, 1, 1, CDbUnitOp::KIND_MATERIAL);
+    loss.m_bLoss = 1;
+    loss.m_dActivity = 3;
+    EXPECT_EQ(loss.GetReportedActivity(), -3);
+    EXPECT_EQ(loss.m_nFeedFlag, 0);
+    CDbUnitOp feed(1, 1, 1, CDbUnitOp::KIND_MATERIAL);
+    feed.m_dActivity = 2;
+    EXPECT_EQ(feed.GetReportedActivity(), 2);
+    EXPECT_EQ(feed.m_nFeedFlag, 1);
+}
