@@ -116,13 +116,13 @@ constexpr int kInclude = 20;
 constexpr int kInnerEnd = 22;
 constexpr int kBalancesPage = 66;
 constexpr int kRedLine = 128;
-constexpr int kNeedleLine = 161;
+constexpr int kNeedleLine = 201;
 
 TEST_F(TxtWindowTest, FoldsOfANestedListingAndAClickOnTheInnerBox)
 {
     CQuorTxtView* view = Open(Listing());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Document().GetLineCount(), 162);
+    EXPECT_EQ(view->Document().GetLineCount(), 202);
     EXPECT_EQ(view->Document().GetPageCount(), 5);
     CTxtLineFolds& folds = view->State().GetFolds();
     // The outer region is open, the inner start shown collapsed, its lines and its end hidden.
@@ -215,7 +215,8 @@ TEST_F(TxtWindowTest, GoToReachesAPageAndCopyCarriesNoFormFeedOrMarker)
     QString lineRange, pageRange;
     QTimer::singleShot(0, [&]() {
         auto* dialog = qobject_cast<CGoToDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        if (!dialog)
+            return;
         lineRange = dialog->findChild<QLabel*>("id7244")->text();
         pageRange = dialog->findChild<QLabel*>("id7243")->text();
         auto* page = dialog->findChild<QLineEdit*>("id7245");
@@ -224,20 +225,25 @@ TEST_F(TxtWindowTest, GoToReachesAPageAndCopyCarriesNoFormFeedOrMarker)
         QTest::keyClick(page, Qt::Key_Return); // leaves the box and presses OK
     });
     ASSERT_TRUE(Run(view, ID_EDIT_GOTO));
-    EXPECT_EQ(lineRange, QStringLiteral("1-162"));
+    EXPECT_EQ(lineRange, QStringLiteral("1-202"));
     EXPECT_EQ(pageRange, QStringLiteral("1-5"));
     EXPECT_EQ(view->State().GetTopLine(), kBalancesPage);
 
     // A section chosen in the list: the contents entry "Errors" starts page 5.
+    int sectionCount = -1;
     QTimer::singleShot(0, [&]() {
         auto* dialog = qobject_cast<CGoToDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        if (!dialog)
+            return;
         auto* sections = dialog->findChild<QListWidget*>("id7242");
-        ASSERT_EQ(sections->count(), 5);
+        sectionCount = sections->count();
+        if (sectionCount != 5)
+            return dialog->reject();
         sections->setCurrentRow(4);
         QTest::mouseClick(dialog->findChild<QPushButton*>("id1"), Qt::LeftButton);
     });
     ASSERT_TRUE(Run(view, ID_EDIT_GOTO));
+    EXPECT_EQ(sectionCount, 5);
     EXPECT_EQ(view->State().GetTopLine(), kRedLine - 1);
 
     // Copy of lines over a page break and coloured lines.

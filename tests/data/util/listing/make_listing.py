@@ -39,7 +39,7 @@ lines += ["\fERRORS",
           marker(255, 0, 0) + "14:02:11 E001  Infeasible row SULFUR",
           marker(255, 128, 0) + "14:02:12 W007  Bound relaxed",
           "plain line"]
-lines += ["error page line %d" % i for i in range(30)]
+lines += ["error page line %d" % i for i in range(70)]
 lines.append("last line NEEDLE here")
 
 with open(os.path.join(here, "listing.lst"), "wb") as f:
