@@ -64,33 +64,6 @@ CString FormatG(double value)
     return text;
 }
 
-// The date-time of a cell: a date or time cell as read, a number as the day
-// count it stands for; FALSE for a text or an invalid date.
-bool CellDateTime(const CIoTable& table, int row, int column, COleDateTime& out)
-{
-    switch (table.GetCellSqlType(row, column))
-    {
-    case IOSQL_NUMERIC:
-    case IOSQL_DECIMAL:
-    case IOSQL_INTEGER:
-    case IOSQL_SMALLINT:
-    case IOSQL_FLOAT:
-    case IOSQL_REAL:
-    case IOSQL_DOUBLE:
-    case IOSQL_TINYINT:
-        out = COleDateTime(table.GetDouble(row, column));
-        break;
-    case IOSQL_CHAR:
-    case IOSQL_VARCHAR:
-    case IOSQL_LONGVARCHAR:
-        return false;
-    default:
-        table.GetDateTime(out, row, column);
-        break;
-    }
-    return out.GetStatus() == COleDateTime::valid;
-}
-
 void ResetCounts(const EngineTableRequest& req)
 {
     for (int* cell : {req.rows, req.columns, req.textColumns})

@@ -253,6 +253,14 @@ public:
         CString m_strModel;
     };
     std::vector<CEngineMessage> m_engineMessages;
+    // The run-message writer of the host (text, length, severity 0, 1 or 2);
+    // SendHostMessage does nothing while none is set.
+    std::function<void(const CString& strText, int nLength, int nSeverity)> m_pfnHostMessage;
+    void SendHostMessage(const CString& strText, int nLength, int nSeverity) const
+    {
+        if (m_pfnHostMessage)
+            m_pfnHostMessage(strText, nLength, nSeverity);
+    }
     // The run-log folder option; empty: the base directory.
     CString m_strLogDirectory;
     // The connection text of an ODBC results source; empty: SQLite files.

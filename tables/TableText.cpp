@@ -1,5 +1,7 @@
 #include "tables/TableText.h"
 
+#include "tables/IoTable.h"
+
 #include "platform/os/Path.h"
 #include "tables/IoCell.h"
 #include "util/MessageBoxes.h"
@@ -227,4 +229,29 @@ BOOL GetFileVersionText(const CString& strPath, CString& strVersion)
 {
     strVersion.Empty();
     return FALSE;
+}
+
+bool CellDateTime(const CIoTable& table, int row, int column, COleDateTime& out)
+{
+    switch (table.GetCellSqlType(row, column))
+    {
+    case IOSQL_NUMERIC:
+    case IOSQL_DECIMAL:
+    case IOSQL_INTEGER:
+    case IOSQL_SMALLINT:
+    case IOSQL_FLOAT:
+    case IOSQL_REAL:
+    case IOSQL_DOUBLE:
+    case IOSQL_TINYINT:
+        out = COleDateTime(table.GetDouble(row, column));
+        break;
+    case IOSQL_CHAR:
+    case IOSQL_VARCHAR:
+    case IOSQL_LONGVARCHAR:
+        return false;
+    default:
+        table.GetDateTime(out, row, column);
+        break;
+    }
+    return out.GetStatus() == COleDateTime::valid;
 }

@@ -38,6 +38,10 @@ void ParseTimeStampText(COleDateTime& dtOut, const CString& strText);
 // The time of day on 2000-01-01.
 void ParseTimeText(COleDateTime& dtOut, const CString& strText);
 int CombineDateAndTime(const COleDateTime& dtDate, const COleDateTime& dtTime, COleDateTime& dtOut);
+// The date-time of a table cell: a date or time cell as read, a number as the
+// day count it stands for; false for a text or an invalid date.
+class CIoTable;
+bool CellDateTime(const CIoTable& table, int row, int column, COleDateTime& out);
 
 // Paths. The path as the file system spells it when it exists there (every
 // part looked up without regard to case); otherwise the path as given.

@@ -27,6 +27,17 @@ const SharedText kSharedTexts[] = {
     {1943, "Error: The result is not a number."},
     {1960, "The environment variable %1 is not defined."},
     {1961, "The value of %1 does not fit into the text."},
+    // Out-of-balance reports of the results export (printf arguments: name,
+    // slack magnitude[, period][, plant or depot]).
+    {187, "Utility %s is out of balance by %g at %s"},
+    {2512, "Material and utility balances that do not close"},
+    {2513, "Stream %s is out of balance by %g in period %s"},
+    {2514, "Stream %s is out of balance by %g in period %s at %s"},
+    {2515, "Stream %s is out of balance by %g"},
+    {2516, "Stream %s is out of balance by %g at %s"},
+    {2518, "Utility %s is out of balance by %g in period %s"},
+    {2519, "Utility %s is out of balance by %g in period %s at %s"},
+    {2520, "Utility %s is out of balance by %g"},
 };
 } // namespace
 

@@ -42,6 +42,7 @@ struct RawShipment
     double amount = 0.0;
     double ratePerHour = 0.0;
     double price = 1e30;
+    CString line; // the Line of a SHIP row; empty from the model database
 };
 
 class IReceiptsAndShipments

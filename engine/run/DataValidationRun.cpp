@@ -1,4 +1,5 @@
 #include "engine/run/DataValidationRun.h"
+#include "engine/run/RunMessages.h"
 
 #include "app/core/EventPump.h"
 #include "app/core/NotAvailable.h"
@@ -182,6 +183,7 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
         return FALSE;
     }
     ValidationRunning running;
+    BuildWarningSuppressionLists(theApp);
     PrepareEngineParameterBlock(model);
     const auto start = std::chrono::system_clock::now();
 

@@ -3,6 +3,11 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "engine/EngineMessages.h"
+#include "model/ModelOpenLists.h"
+#include "model/OpenModelSupport.h"
+#include "model/QuorModelFile.h"
+#include "tables/QuorIoTable.h"
+#include "util/OwningContainers.h"
 
 #include <cstring>
 #include <string>
@@ -109,4 +114,75 @@ BOOL WriteRunWarning(int number, const CString& modelName, const char* tableName
     WriteRunMessage(shown, RUNMSG_WARNING);
     RecordRunWarning(full, modelName, tableName);
     return TRUE;
+}
+
+namespace
+{
+bool CellPresent(const CQuorIoTable& table, int row, int column)
+{
+    if (column < 0 || table.IsNull(row, column))
+        return false;
+    CString text;
+    table.GetText(text, row, column);
+    text.Trim();
+    return !text.IsEmpty();
+}
+
+void AddModelSuppressions(CQUOR32App& app, const CQuorModelFile& model)
+{
+    const CString prefix = model.m_strModelName + ":";
+    if (std::unique_ptr<CQuorIoTable> msgsup = ReadModelInputTable("MSGSUP", model);
+        msgsup && msgsup->GetReadStatus() == 0)
+    {
+        const int textColumn = msgsup->FindColumn("TEXT");
+        for (int r = 0; r < msgsup->GetRowCount(); ++r)
+        {
+            CString key;
+            msgsup->GetRowName(key, r);
+            key.Trim();
+            key.Remove('.');
+            CString text;
+            if (textColumn >= 0 && !msgsup->IsNull(r, textColumn))
+                msgsup->GetText(text, r, textColumn);
+            text.Remove('@');
+            text.Trim();
+            app.m_aSuppressedWarnings.Add(new CWarningMsg(prefix + key, text.Left(80)));
+        }
+    }
+    if (std::unique_ptr<CQuorIoTable> report = ReadModelInputTable("REPORT", model);
+        report && report->GetReadStatus() == 0)
+    {
+        const int deleteColumn = report->FindColumn("DELETE");
+        const int supColumn = report->FindColumn("SUP");
+        for (int r = 0; r < report->GetRowCount(); ++r)
+        {
+            CString row;
+            report->GetRowName(row, r);
+            row.Trim();
+            if (row.GetLength() >= 5 || row.Left(1) != "W")
+                continue;
+            if (CellPresent(*report, r, deleteColumn))
+                app.m_aSuppressedWarnings.Add(new CWarningMsg(prefix + row, CString()));
+            if (CellPresent(*report, r, supColumn))
+                app.m_aSuppressedWarnings2.Add(new CWarningMsg(prefix + row, CString()));
+        }
+    }
+}
+} // namespace
+
+void BuildWarningSuppressionLists(CQUOR32App& app)
+{
+    app.m_aSuppressedWarnings.DeleteAll();
+    app.m_aSuppressedWarnings2.DeleteAll();
+    if (app.m_model)
+        AddModelSuppressions(app, *app.m_model);
+    if (app.m_localModels)
+    {
+        const CLocalModelLists& lists = *app.m_localModels;
+        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+            if (const CQuorModelFile* local = lists.m_localModelFiles[i])
+                AddModelSuppressions(app, *local);
+    }
+    app.m_aSuppressedWarnings.Sort(&ElementCompare<CWarningMsg>);
+    app.m_aSuppressedWarnings2.Sort(&ElementCompare<CWarningMsg>);
 }

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class CQUOR32App;
+
 // Message numbers of the run.
 enum RunMessageNumber : int
 {
@@ -36,3 +38,11 @@ void RecordRunWarning(const CString& full, const CString& modelName, const char*
 // The run's warning path: formats the warning, writes the shown text to the
 // run log as a warning and records it; FALSE when it is suppressed.
 BOOL WriteRunWarning(int number, const CString& modelName, const char* tableName, const std::vector<CString>& texts);
+
+// Rebuilds the application's two warning-suppression lists at the start of a
+// run from the main model's and every local model's tables: MSGSUP (each row
+// a warning code with an optional message text, the first list) and REPORT
+// (rows of warning codes with a DELETE cell go to the first list, with a SUP
+// cell to the second). Both lists end sorted by code, then text. A model
+// without these tables suppresses nothing.
+void BuildWarningSuppressionLists(CQUOR32App& app);

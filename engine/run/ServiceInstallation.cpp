@@ -4,6 +4,7 @@
 #include "engine/ProgramStrings.h"
 #include "model/database/ModelDatabaseService.h"
 #include "results/export/ResultsServices.h"
+#include "results/sqlstore/SqlStoreService.h"
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
 
@@ -17,4 +18,5 @@ void InstallServiceImplementations()
     InstallModelDatabaseService();
     Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
     InstallResultsServices();
+    InstallSqlServerStore();
 }

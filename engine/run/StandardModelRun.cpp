@@ -272,6 +272,7 @@ void StandardRun::RemoveTempFilesBeforeCase(bool first)
 void StandardRun::Prepare()
 {
     CModelSettingValues& s = m_model.m_settings;
+    BuildWarningSuppressionLists(theApp);
     // Long names get their short codes before any table reaches the engine.
     try
     {

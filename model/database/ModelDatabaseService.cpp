@@ -14,6 +14,7 @@
 #include "model/database/ModelDbReceipts.h"
 #include "model/database/SpecialTableReaders.h"
 #include "model/database/TableDelivery.h"
+#include "formats/FixedFields.h"
 #include "platform/afx/Exception.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/DbConnection.h"
@@ -620,16 +621,144 @@ BOOL CModelDatabaseService::ReadSubmods(CQuorModelFile& model, CString& error)
     return ok;
 }
 
-int CModelDatabaseService::ReadExpertRules(const CString& modelName, const CString& tableName, int, int, int, int,
-                                           int, const char*, const char*, int* rows, char*, float*, const int*,
-                                           const int*)
+int CModelDatabaseService::ReadExpertRules(const CString& modelName, const CString& tableName, int numberColumns,
+                                           int textColumns, int nameWidth, int textWidth, int maxRows,
+                                           const char* numberNames, const char* textNames, int* rows, char* texts,
+                                           float* values, const int* numberOptional, const int* textOptional)
 {
-    if (rows)
-        *rows = 0;
-    WriteRunMessage("The expert rules " + tableName + " of model " + modelName +
-                        " cannot be read from the model database: not available in this build.",
-                    RUNMSG_WARNING);
-    return 20;
+    struct Column
+    {
+        CString name;
+        int field = -1;
+    };
+    auto namesOf = [&](const char* packed, int count) {
+        std::vector<Column> columns(static_cast<std::size_t>(std::max(count, 0)));
+        for (int i = 0; i < count; ++i)
+        {
+            FixedCharsToString(packed + static_cast<std::size_t>(i) * nameWidth, nameWidth, columns[i].name);
+            columns[i].name.TrimRight();
+        }
+        return columns;
+    };
+    std::vector<Column> textList = namesOf(textNames, textColumns);
+    std::vector<Column> numberList = namesOf(numberNames, numberColumns);
+    if (tableName != "EXPERT")
+        return 0;
+    CQuorModelFile* model = FindModelByName(modelName);
+    if (model == nullptr || rows == nullptr || textWidth < 0 || textWidth > 256 || nameWidth <= 0)
+        return 10;
+    CString error;
+    if (!OpenModelDatabase(modelName, error))
+    {
+        if (!error.IsEmpty())
+            WriteRunMessage(error, RUNMSG_ERROR);
+        return 10;
+    }
+    CDbConnection* db = FindConnection(modelName);
+    if (db == nullptr)
+        return 10;
+    CModelDbReadContext ctx(*model, *db, tableName);
+    ctx.announcement = model->m_strModelName + "." + tableName;
+    const CModelDbSql& s = ctx.sql;
+    // Rules in their numbers' order, so the engine meets them alike on
+    // every server.
+    auto rs = ctx.Run(BindModelQuery("SELECT MODELID, IFTABLE" + s.As("IfTable") + ", IFROW" + s.As("Row") +
+                                         ", IFCOLUMN" + s.As("Column") + ", RELATION" + s.As("Relation") +
+                                         ", IFVALUE" + s.As("Value") + ", SETTABLE" + s.As("SetTable") + ", SETROW" +
+                                         s.As("SetRow") + ", SETCOLUMN" + s.As("SetColumn") + ", SETVALUE" +
+                                         s.As("SetValue") + ", RULENUMBER" + s.As("RuleNumber") +
+                                         " FROM EE_EXPERT WHERE (MODELID={M}) ORDER BY RULENUMBER",
+                                     ctx.modelId));
+    if (!rs)
+        return 10;
+    for (int f = 0; f < rs->GetFieldCount(); ++f)
+    {
+        const CString name = rs->GetFieldInfo(f).m_strName;
+        for (std::vector<Column>* list : {&textList, &numberList})
+            for (Column& c : *list)
+                if (c.field < 0 && c.name == name)
+                {
+                    c.field = f;
+                    break;
+                }
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const std::vector<Column>& list = pass == 0 ? textList : numberList;
+        const int* optional = pass == 0 ? textOptional : numberOptional;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].field < 0 && (optional == nullptr || optional[i] == 0))
+            {
+                WriteRunMessage("Required input database column " + list[i].name + " is missing in table " +
+                                    tableName,
+                                RUNMSG_ERROR);
+                return 33;
+            }
+    }
+
+    const bool extended = model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+    const BOOL preserve = model->m_settings.m_PreserveOrigTagsOn.GetValue() != 0;
+    const int modelType = model->m_settings.m_ModelType.GetValue();
+    IExtendedTagLookup& tags = Services::Get().tags();
+    for (; !rs->IsEOF(); rs->MoveNext())
+    {
+        if (*rows >= maxRows)
+            return 12;
+        CString ifTable, setTable;
+        BOOL ifAlias = FALSE, setAlias = FALSE;
+        for (std::size_t i = 0; i < textList.size(); ++i)
+        {
+            const Column& c = textList[i];
+            CString value;
+            if (c.field < 0 || !TextOf(rs->GetValue(c.field), value))
+                continue;
+            value = value.Left(255);
+            if (extended)
+            {
+                if (c.name == "IfTable" || c.name == "SetTable")
+                {
+                    // A submodel named by its long name becomes its table.
+                    BOOL found = FALSE;
+                    const CString shortTag = tags.FindShortTag(TagKind::Submodel, value, found);
+                    if (found)
+                        value = "S" + shortTag;
+                    (c.name == "IfTable" ? ifTable : setTable) = value;
+                    (c.name == "IfTable" ? ifAlias : setAlias) = found;
+                }
+                else if (c.name == "Column" || c.name == "SetColumn")
+                {
+                    const bool own = c.name == "Column";
+                    value = tags.ExpandBoundsTableEntry(value, own ? ifTable : setTable, own ? ifAlias : setAlias,
+                                                        modelType, preserve, TRUE);
+                }
+                else if (c.name == "Row" || c.name == "SetRow")
+                {
+                    const bool own = c.name == "Row";
+                    value = tags.ExpandTableEntry(value, own ? ifTable : setTable, own ? ifAlias : setAlias, modelType,
+                                                  preserve, TRUE, FALSE);
+                }
+            }
+            char* cell = texts + (static_cast<std::size_t>(*rows) * textList.size() + i) * textWidth;
+            const std::string& text = value.str();
+            const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(textWidth));
+            std::memcpy(cell, text.data(), n);
+            std::memset(cell + n, ' ', static_cast<std::size_t>(textWidth) - n);
+        }
+        for (std::size_t i = 0; i < numberList.size(); ++i)
+        {
+            const Column& c = numberList[i];
+            if (c.field < 0)
+                continue;
+            const CDbValue& v = rs->GetValue(c.field);
+            // A NULL leaves the cell as the caller filled it.
+            if (v.IsNull() || v.GetKind() == CDbValue::kindText)
+                continue;
+            const double number = v.GetKind() == CDbValue::kindDate ? v.AsDate() : v.AsDouble();
+            values[static_cast<std::size_t>(*rows) * numberList.size() + i] = static_cast<float>(number);
+        }
+        ++*rows;
+    }
+    return 0;
 }
 
 void InstallModelDatabaseService()

@@ -5,6 +5,7 @@
 #include "model/QuorModelFileTable.h"
 #include "model/database/ModelDatabaseService.h"
 #include "model/database/ModelDbReadContext.h"
+#include "model/database/ReceiptWorkbookRows.h"
 #include "platform/db/DbRecordset.h"
 
 #include <algorithm>
@@ -60,26 +61,27 @@ BOOL WithModelDatabase(const CString& modelName, const CString& table, CString& 
     return ok;
 }
 
-// Read here: a model kept in the model database whose table has no workbook
-// source. The rows of RECEIVE and SHIP workbooks are not read by this build,
-// so a model that lists them is refused rather than given part of its rows.
-bool ServedHere(const CString& modelName, const char* table)
-{
-    const CQuorModelFile* model = FindModelByName(modelName);
-    if (model == nullptr || !model->m_dbConnection.IsModelDatabase())
-        return false;
-    const CQuorModelFileTable* listed = model->FindTable(table);
-    return listed == nullptr || listed->GetSourceCount() == 0;
-}
-
 } // namespace
 
 BOOL CModelDbReceiptsAndShipments::ReadReceipts(const CString& modelName, std::vector<RawReceipt>& receipts,
                                                 CString& error)
 {
     receipts.clear();
-    if (!ServedHere(modelName, "RECEIVE"))
-        return CUnavailableReceiptsAndShipments().ReadReceipts(modelName, receipts, error);
+    error.Empty();
+    const CQuorModelFile* model = FindModelByName(modelName);
+    if (model == nullptr)
+    {
+        error = "There is no model named " + modelName + ".";
+        return FALSE;
+    }
+    if (model->m_dbConnection.IsModelDatabase() && !ReadDatabaseReceipts(modelName, receipts, error))
+        return FALSE;
+    return AppendReceiveRows(*model, receipts);
+}
+
+BOOL CModelDbReceiptsAndShipments::ReadDatabaseReceipts(const CString& modelName, std::vector<RawReceipt>& receipts,
+                                                        CString& error)
+{
     return WithModelDatabase(modelName, "RECEIVE", error, [&](CModelDbReadContext& ctx) {
         const CModelDbSql& s = ctx.sql;
         auto rs = ctx.Run(BindModelQuery(
@@ -186,8 +188,21 @@ BOOL CModelDbReceiptsAndShipments::ReadShipments(const CString& modelName, std::
                                                  CString& error)
 {
     shipments.clear();
-    if (!ServedHere(modelName, "SHIP"))
-        return CUnavailableReceiptsAndShipments().ReadShipments(modelName, shipments, error);
+    error.Empty();
+    const CQuorModelFile* model = FindModelByName(modelName);
+    if (model == nullptr)
+    {
+        error = "There is no model named " + modelName + ".";
+        return FALSE;
+    }
+    if (model->m_dbConnection.IsModelDatabase() && !ReadDatabaseShipments(modelName, shipments, error))
+        return FALSE;
+    return AppendShipRows(*model, shipments);
+}
+
+BOOL CModelDbReceiptsAndShipments::ReadDatabaseShipments(const CString& modelName,
+                                                         std::vector<RawShipment>& shipments, CString& error)
+{
     return WithModelDatabase(modelName, "SHIP", error, [&](CModelDbReadContext& ctx) {
         const CModelDbSql& s = ctx.sql;
         auto rs = ctx.Run(BindModelQuery(

@@ -1,9 +1,9 @@
-// The receipts and shipments of a model kept in the model database
-// (EE_RECEIPTS with their tank allocations and crude compositions,
-// EE_SHIPMENTS), as the BUY, CRDMIX and SELL pseudo-tables take them. The
-// database is opened for the read when it is not open and closed again.
-// Other models, and models whose RECEIVE or SHIP table has workbook sources,
-// get the "not available" answer.
+// The receipts and shipments of a model, as the BUY, CRDMIX and SELL
+// pseudo-tables take them: for a model kept in the model database its
+// records (EE_RECEIPTS with their tank allocations and crude compositions,
+// EE_SHIPMENTS; the database opened for the read when it is not open and
+// closed again), then for every model the rows of its RECEIVE and SHIP
+// workbook sources.
 #pragma once
 
 #include "app/core/ReceiptsAndShipments.h"
@@ -11,12 +11,16 @@
 class CModelDbReceiptsAndShipments : public IReceiptsAndShipments
 {
 public:
-    // Receipts in (material, start) order, each with a column for every
+    // Database receipts in (material, start) order, each with a column for every
     // allocated tank and every composition crude of the model (1e30 where
     // the receipt has none).
     BOOL ReadReceipts(const CString& modelName, std::vector<RawReceipt>& receipts, CString& error) override;
-    // Shipments in the database's order.
+    // Database shipments in the database's order, then the SHIP rows.
     BOOL ReadShipments(const CString& modelName, std::vector<RawShipment>& shipments, CString& error) override;
+
+private:
+    BOOL ReadDatabaseReceipts(const CString& modelName, std::vector<RawReceipt>& receipts, CString& error);
+    BOOL ReadDatabaseShipments(const CString& modelName, std::vector<RawShipment>& shipments, CString& error);
 };
 
 void InstallModelDbReceiptsAndShipments();

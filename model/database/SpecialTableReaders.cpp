@@ -535,6 +535,48 @@ int ReadAssayTable(CModelDbReadContext& ctx, CGatheredTable& table)
     return 0;
 }
 
+// The process limits (rows Z: and the limit) and the quality process limits
+// (rows Z:, the quality, ":" and the limit): MIN, MAX and P: per period.
+int ReadProcessLimits(CModelDbReadContext& ctx, CGatheredTable& table)
+{
+    const CModelDbSql& s = ctx.sql;
+    const CString z = CModelDbSql::Lit("Z:");
+    auto part = [&](const char* table, const CString& key, const char* extraTable, const CString& extraJoin,
+                    const char* maxColumn) {
+        return "SELECT PD.PERIODTAG, " + key + s.As("ROWNAMES") + ", PL.DESCRIPTION, L.MINVALUE, L." + maxColumn +
+               ", L.REPORTVALUE" + s.As("REPORT") + ", L.PENALTYVALUE FROM " + table + " L, EE_PROCLIM PL, EE_PERIODS PD" +
+               extraTable + " WHERE (1 = 1)" + On("L", "LIMITID", "PL", "LIMITID") + On("L", "PERIODID", "PD", "PERIODID") +
+               extraJoin + " AND (L.MODELID={M})";
+    };
+    auto rs = ctx.Run(BindModelQuery(
+        part("EE_PROCLIMLIMITS", s.Cat({z, "PL.LIMITTAG"}), "", CString(), "MAXVALUE") + " UNION " +
+            part("EE_PROCLIMQUALPROCLIM", s.Cat({z, "Q.QUALITYTAG", CModelDbSql::Lit(":"), "PL.LIMITTAG"}),
+                 ", EE_QUALITIES Q", On("L", "QUALITYID", "Q", "QUALITYID"), "MAXVALUE"),
+        ctx.modelId));
+    if (!rs)
+        return 10;
+    static const char* const kColumns[] = {"MIN", "MAX", "P:"};
+    for (; !rs->IsEOF(); rs->MoveNext())
+    {
+        CString key, text, period;
+        if (!TextOf(rs->GetValue(1), key))
+            continue;
+        TextOf(rs->GetValue(2), text);
+        const int row = table.FindOrAddRow(key, text);
+        if (!TextOf(rs->GetValue(0), period))
+            continue;
+        const CString suffix = period == "*" ? CString() : ":" + period;
+        const int fields[] = {3, 4, 6};
+        for (int f = 0; f < 3; ++f)
+        {
+            double value = 0;
+            if (Number(rs->GetValue(fields[f]), value))
+                table.AddValue(row, table.FindOrAddColumn(kColumns[f] + suffix), value);
+        }
+    }
+    return 0;
+}
+
 using Reader = int (*)(CModelDbReadContext&, CGatheredTable&);
 
 const std::map<std::string, Reader>& Readers()
@@ -543,6 +585,7 @@ const std::map<std::string, Reader>& Readers()
         {"INDEX", ReadIndex},        {"CURVE", ReadCurves},         {"ADDITIVE", ReadAdditives},
         {"RATIO", ReadRatios},       {"GASPLANT", ReadGasPlants},   {"ASSAYLIB", ReadAssayLibrary},
         {"REPORT", ReadReportTable}, {"BLNTARG", ReadBlendTargets}, {"PROPRNG", ReadPropertyRanges},
+        {"PROCLIM", ReadProcessLimits},
     };
     return readers;
 }

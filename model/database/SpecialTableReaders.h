@@ -2,7 +2,7 @@
 // first stage and matrix part: quality indexes (INDEX), curves (CURVE), blend
 // additives (ADDITIVE), column ratios (RATIO), gas plants (GASPLANT), the
 // assay library (ASSAYLIB), the report settings (REPORT), blend targets
-// (BLNTARG), component property ranges (PROPRNG) and the assay tables of
+// (BLNTARG), process limits (PROCLIM), component property ranges (PROPRNG) and the assay tables of
 // the crude units (ASSAYS, ASSAY2 ...). Each gathers its table;
 // the caller delivers it.
 #pragma once

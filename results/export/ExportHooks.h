@@ -17,6 +17,8 @@ public:
     virtual ~IDbSqlSvrStore() = default;
     // Connects the store for the case (once per process); FALSE with the reason.
     virtual BOOL Connect(const CString& strConnection, int nCase, CString& strWhy) = 0;
+    // Ends the store's run (a model was loaded); nothing when it is not open.
+    virtual void EndRun() {}
 };
 
 class ILegacyTablesWriter

@@ -10,6 +10,7 @@
 #include "platform/db/DbRecordset.h"
 #include "platform/os/Path.h"
 #include "results/ResultsDatabaseFile.h"
+#include "results/export/ExportHooks.h"
 
 #include <memory>
 
@@ -418,4 +419,9 @@ void InstallResultsServices()
 {
     Services::Get().SetResultsDb(std::make_unique<CResultsDatabaseService>());
     Services::Get().SetCaseExport(std::make_unique<CResultsCaseExport>());
+}
+
+void CResultsDatabaseService::DisconnectServerStore()
+{
+    GetSqlServerStore().EndRun();
 }

@@ -44,6 +44,7 @@ public:
     BOOL RenameTable(const CString& database, const CString& oldName, const CString& newName) override;
     BOOL CompactDatabase(const CString& database) override;
     BOOL GetNextSolutionId(const CString& database, long& solutionId) override;
+    void DisconnectServerStore() override;
 
     const CString& GetLastError() const { return m_strLastError; }
 

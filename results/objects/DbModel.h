@@ -9,7 +9,11 @@
 #include "formats/TableFilTable.h"
 #include "results/objects/DbRecords.h"
 
+class CDbPrimalNode;
+class CQuorModelFile;
+
 #include <map>
+#include <utility>
 #include <vector>
 
 class CDbDepot : public CDbEntity
@@ -56,6 +60,38 @@ public:
     CDbBlend* FindBlendById(long nId) const;
     CDbQuality* FindQualityById(long nId) const;
 
+    // --- Builders (results/builders) the collector calls while it fills the model.
+
+    // Alternate streams and utilities, missing base streams, alternate-crude
+    // groups from the (base tag, alternate tag) pairs of the table cache.
+    void BuildAlternateTags(const std::vector<std::pair<CString, CString>>& streamPairs,
+                            const std::vector<std::pair<CString, CString>>& utilityPairs, CDbCase& dbCase);
+    // Relabels the one base crude bought instead of each group's alternate crude.
+    void BuildAlternateCrudes(const std::vector<CString>& periodNames, CDbCase& dbCase);
+    // PrFixedCost records from REPORT's VAL column.
+    void BuildFixedCosts(CQuorModelFile* pModel);
+    // Crude blends from CRDBLEND, each blend's shares normalised to add up to 1.
+    void BuildCrdBlends(CQuorModelFile* pModel);
+    // Each stream's report order becomes its index; answers the stream count.
+    int NumberStreamsInOrder();
+    // Copies each alternate's volume-to-weight value onto its base stream.
+    void CopyAlternateVTW(CDbCase& dbCase);
+    // VPOOL: row name -> the three-character stream tag of its row text.
+    void ReadVirtualPools(CQuorModelFile* pModel, std::map<CString, CString>& pools);
+    // Material and utility balances of the primal periods for the target
+    // (this model or a depot of it), with their out-of-balance reports.
+    void BuildMaterialBalances(const CDbPrimalNode& primal, CDbCase& dbCase, CDbEntity& target, long& nUtilityBasis);
+    // TRUE with the alternate copied when the utility's tag has an alternate utility.
+    bool FindAlternateUtility(const CDbDefinition& utility, CDbAlternate& alternate) const;
+    // Blend volume-to-weight values from the BVBL and BWBL columns.
+    void BuildBlendVTW(const CDbPrimalNode* pPrimal, CDbCase& dbCase);
+    // Economic-summary lines 7, 8, 15 and 16 of the period (from purchases,
+    // sales and transfers; the share is m_dTransferCostShare).
+    void ComputeEconomicSummary(CDbPeriod& period);
+    void ComputeTransferEconomics(CDbPeriod& period) { ComputeEconomicSummary(period); }
+    // KPI values of every period from the solved rows and columns.
+    void BuildKpiValues(CDbPrimalNode& primal, CDbCase& dbCase);
+
     // PrErrorMessage rows of the run's engine messages of this model.
     BOOL WriteErrorMessages(long nSolutionId, long nCaseId);
     // PrReceive and PrShip rows of the model's receipts and shipments.
@@ -78,7 +114,7 @@ public:
     CString m_strTitle2;
     CString m_strTitle3;
     long m_nValueA = 0;
-    double m_dValueB = 0;
+    double m_dValueB = 0;  // kept for the collector; the transfer share is m_dTransferCostShare
     long m_nValueC = 0;
     long m_nReportFlag = 1;
     long m_nRECINVSP = 0;

@@ -19,6 +19,7 @@
 class CQuorDbExport;
 class COpenResultsTable;
 class CModelSettingValues;
+class CQuorModelFile;
 
 // One matrix row or column of the solution file.
 class CDbPrimal
@@ -108,6 +109,11 @@ public:
     // The node of the multi-plant model itself (a model of the node's empty name).
     bool IsGlobalNode() const;
     bool IsDepotNode() const;
+    // Builders (results/builders): the model's gas streams (GASES), with the
+    // gases' volume-to-weight values corrected by GVTW / VTW under UseQlavOn;
+    // the units of measure of the streams (UNITS, STDCONV).
+    BOOL BuildGasStreams(CQuorModelFile* pModel, CDbCase& dbCase, CDbModel& model);
+    void BuildUnitsOfMeasure(CQuorModelFile* pModel, CDbModel& model);
 
     short m_nVWBasis = 1;
     // The models of the node, searched from the front by model name (m_strTag).
@@ -290,6 +296,7 @@ public:
     // Seventeen economic-summary lines (types 1 to 17, Activity 0) of the
     // model in every real period, each period's list then sorted.
     void CreateEcoSums(long nModelId);
+    void AddEconomicSummaryLines(long nModelId) { CreateEcoSums(nModelId); }
     // PrSetting rows of one model's settings.
     BOOL WriteSettings(const CModelSettingValues& settings, long nSolutionId, long nModelId);
     // PrMSSolutions rows of the multi-start objective values.

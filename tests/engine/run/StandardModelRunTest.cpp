@@ -24,6 +24,7 @@
 #include "platform/lp/PlexLP.h"
 #include "solvers/SolverSupport.h"
 #include "tables/worksheet/WksFile.h"
+#include "engine/run/RunMessages.h"
 #include "tests/engine/RefineryExpected.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -526,6 +527,63 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
 }
 
 // The primal/dual listing of every case, beside the summary listing.
+TEST_F(StandardModelRunTest, TheRunBuildsItsWarningSuppressionsFromMsgsupAndReport)
+{
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Refinery.xlsx").string().c_str())));
+        const int msgsup = book.AddSheet("MSGSUP");
+        const char* rows[][2] = {{"ROWNAMES", "TEXT"}, {" W1.20 ", "@Column@  of the table"}, {"W007", ""}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                if (*rows[r][c])
+                    ASSERT_TRUE(book.SetText(msgsup, r, c, rows[r][c]));
+        const int report = book.AddSheet("REPORT");
+        const char* header[] = {"ROWNAMES", "TEXT", "DELETE", "SUP"};
+        for (int c = 0; c < 4; ++c)
+            ASSERT_TRUE(book.SetText(report, 0, c, header[c]));
+        // W300 deleted, W301 in the second list, W3000 too long, X301 not a warning, W302 blank cells.
+        ASSERT_TRUE(book.SetText(report, 1, 0, "W300"));
+        ASSERT_TRUE(book.SetNumber(report, 1, 2, 1));
+        ASSERT_TRUE(book.SetText(report, 2, 0, "W301"));
+        ASSERT_TRUE(book.SetText(report, 2, 3, "x"));
+        ASSERT_TRUE(book.SetText(report, 3, 0, "W3000"));
+        ASSERT_TRUE(book.SetNumber(report, 3, 2, 1));
+        ASSERT_TRUE(book.SetText(report, 4, 0, "X301"));
+        ASSERT_TRUE(book.SetNumber(report, 4, 2, 1));
+        ASSERT_TRUE(book.SetText(report, 5, 0, "W302"));
+        ASSERT_TRUE(book.SetText(report, 5, 2, "  "));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    std::string qorx = Read("QuorModel.qorx");
+    const std::string tables = "  <Tables>\n";
+    const std::size_t at = qorx.find(tables);
+    ASSERT_NE(at, std::string::npos);
+    qorx.insert(at + tables.size(),
+                "    <Table><Name>MSGSUP</Name><File>Refinery.xlsx[MSGSUP]</File><Enabled>1</Enabled>"
+                "<TableType>9</TableType></Table>\n"
+                "    <Table><Name>REPORT</Name><File>Refinery.xlsx[REPORT]</File><Enabled>1</Enabled>"
+                "<TableType>9</TableType></Table>\n");
+    std::ofstream(Folder() / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << qorx;
+    Open();
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1})) << report.failure.str();
+
+    auto keys = [](const CAutoDestructArray<CPtrArray, CWarningMsg*>& list) {
+        std::vector<std::string> out;
+        for (int i = 0; i < list.GetSize(); ++i)
+            out.push_back(list[i]->m_strKey.str() + "|" + list[i]->m_strText.str());
+        return out;
+    };
+    EXPECT_EQ(keys(theApp.m_aSuppressedWarnings),
+              (std::vector<std::string>{"Refinery:W007|", "Refinery:W120|Column  of the table", "Refinery:W300|"}));
+    EXPECT_EQ(keys(theApp.m_aSuppressedWarnings2), (std::vector<std::string>{"Refinery:W301|"}));
+    EXPECT_FALSE(IsWarningAllowed("Refinery", "W120", "Column  of the table X"));
+    EXPECT_TRUE(IsWarningAllowed("Refinery", "W120", "Row"));
+    EXPECT_FALSE(IsWarningAllowed("Refinery", "W301", "anything"));
+    EXPECT_TRUE(IsWarningAllowed("Refinery", "W302", ""));
+}
+
 TEST_F(StandardModelRunTest, PrimalDualListingIsWrittenWhenAskedFor)
 {
     Open();

@@ -6,6 +6,7 @@
 #include "ModelDbFixture.h"
 
 #include "app/core/RunLog.h"
+#include "app/core/SplashBanner.h"
 #include "cases/CaseDatabase.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
@@ -13,6 +14,7 @@
 #include "model/database/GenericQueries.h"
 #include "model/database/ModelDbReceipts.h"
 #include "model/database/ModelDbSql.h"
+#include "model/database/ProductBanner.h"
 #include "model/nonlinear/PropertyCalculation.h"
 #include "model/settings/SettingItem.h"
 #include "tables/DatabaseSubmodel.h"
@@ -163,6 +165,9 @@ const std::vector<WorkbookTable>& WorkbookTables()
                               {"E220", "E220", "", "", "1"},
                               {"LABOR", "Labour", "", "", "", "1200"},
                               {"RENT", "Rent"}}},
+        {"PROCLIM", "PROCLIM", {{"ROWNAMES", "TEXT", "MIN", "MAX", "P", "MAXP1"},
+                                {"ZSEV", "Severity", "90", "100", "5", "98"},
+                                {"ZRONTMP", "Temperature", "50"}}},
         {"BLNTARG", "BLNTARG", {{"ROWNAMES", "TEXT", "URG", "UURG", "DURG"},
                                 {"LSR", "", "0.4", "5", "7"},
                                 {"REF", "", "0.6", "", "2"}}},
@@ -273,7 +278,7 @@ TEST_F(ModelDatabaseTest, EveryQueryRunsOnTheEmptySchema)
     Model().m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
     Model().m_crudeUnitSubmodelIds.Add(1);
     for (const char* table :
-         {"ASSAYS", "INDEX", "CURVE", "ADDITIVE", "RATIO", "GASPLANT", "ASSAYLIB", "BLNTARG", "PROPRNG"})
+         {"ASSAYS", "INDEX", "CURVE", "ADDITIVE", "RATIO", "GASPLANT", "ASSAYLIB", "BLNTARG", "PROPRNG", "PROCLIM"})
     {
         CResultsTable out;
         CString error;
@@ -513,10 +518,91 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     // An unknown table costs a warning.
     ClearLog();
     Buffers other(20, 16, 320);
-    Db().ReadTableIntoRequest("TBLMODEL", "PROCLIM", 20, 16, 320, 8, 8, 24, &other.rows, &other.columns,
+    Db().ReadTableIntoRequest("TBLMODEL", "TANKS", 20, 16, 320, 8, 8, 24, &other.rows, &other.columns,
                               &other.textColumns, other.RowKeys(), other.ColumnKeys(), other.Texts(), other.Values(),
                               other.error1, other.error2);
-    EXPECT_TRUE(LogHas("W900*** Unsupported input database table PROCLIM skipped."));
+    EXPECT_TRUE(LogHas("W900*** Unsupported input database table TANKS skipped."));
+}
+
+// The expert rules into the engine's buffers: columns matched by name, rules
+// in their numbers' order, a NULL number leaving the caller's cell, the
+// capacity, a missing column that is required and one that may be absent.
+TEST_F(ModelDatabaseTest, ExpertRulesIntoTheEnginesBuffers)
+{
+    KeepModelIn(MakeDatabase("model.db"), 1);
+    auto packed = [](std::initializer_list<const char*> names) {
+        std::string out;
+        for (const char* n : names)
+            out += tablefixture::Padded(n, 10);
+        return out;
+    };
+    const std::string textNames = packed({"IfTable", "Row", "Column", "Relation", "SetTable", "SetRow", "SetColumn"});
+    const std::string numberNames = packed({"Value", "SetValue", "RuleNumber"});
+    const int textFlags[7] = {0, 0, 0, 0, 0, 0, 0};
+    const int numberFlags[3] = {0, 0, 0};
+    struct Read
+    {
+        int result, rows = 0;
+        std::vector<char> texts;
+        std::vector<float> values;
+        std::string Text(int row, int column) const
+        {
+            return modeldbtest::Trim(std::string(&texts[static_cast<std::size_t>(row * 7 + column) * 12], 12));
+        }
+    };
+    auto read = [&](const char* table, int maxRows, const std::string& numbers, const int* flags) {
+        Read r;
+        r.texts.assign(static_cast<std::size_t>(maxRows) * 7 * 12, ' ');
+        r.values.assign(static_cast<std::size_t>(maxRows) * 3, -1.0f);
+        r.result = Db().ReadExpertRules("TBLMODEL", table, 3, 7, 10, 12, maxRows, numbers.c_str(), textNames.c_str(),
+                                        &r.rows, r.texts.data(), r.values.data(), flags, textFlags);
+        return r;
+    };
+
+    const Read all = read("EXPERT", 5, numberNames, numberFlags);
+    ASSERT_EQ(all.result, 0);
+    ASSERT_EQ(all.rows, 3) << "the rules of model 9 are never read";
+    EXPECT_EQ(all.Text(0, 0), "SREF");
+    EXPECT_EQ(all.Text(0, 1), "VBALREF");
+    EXPECT_EQ(all.Text(1, 3), ">");
+    EXPECT_EQ(all.Text(1, 6), "MIN");
+    EXPECT_EQ(all.values[0 * 3 + 2], 1.0f);
+    EXPECT_EQ(all.values[1 * 3 + 0], 50.0f);
+    EXPECT_EQ(all.values[1 * 3 + 1], 12.0f);
+    EXPECT_EQ(all.values[2 * 3 + 1], -1.0f) << "a NULL SETVALUE leaves the cell";
+    EXPECT_TRUE(LogHas("Database Table: TBLMODEL.EXPERT"));
+
+    EXPECT_EQ(read("EXPERT", 2, numberNames, numberFlags).result, 12);
+    const Read other = read("BLNTARG", 5, numberNames, numberFlags);
+    EXPECT_EQ(other.result, 0);
+    EXPECT_EQ(other.rows, 0);
+
+    const std::string withMissing = packed({"Value", "SetValue", "Weight"});
+    EXPECT_EQ(read("EXPERT", 5, withMissing, numberFlags).result, 33);
+    EXPECT_TRUE(LogHas("Required input database column Weight is missing in table EXPERT"));
+    const int mayBeAbsent[3] = {0, 0, 1};
+    const Read optional = read("EXPERT", 5, withMissing, mayBeAbsent);
+    EXPECT_EQ(optional.result, 0);
+    EXPECT_EQ(optional.values[2], -1.0f);
+}
+
+TEST(ProductBanner, ShownOnTheInstalledSplashScreenOnly)
+{
+    ShowProductBanner("Planner", "second", "third", 1998); // none installed: nothing happens
+    struct Recorder : ISplashBanner
+    {
+        std::vector<std::string> shown;
+        void ShowBanner(const CString& product, const CString& second, const CString& version, unsigned short first,
+                        unsigned short last, const CString& third) override
+        {
+            shown = {product.str(), second.str(), version.str(), std::to_string(first), std::to_string(last),
+                     third.str()};
+        }
+    } recorder;
+    SetSplashBanner(&recorder);
+    ShowProductBanner("Planner", "second", "third", 1998);
+    SetSplashBanner(nullptr);
+    EXPECT_EQ(recorder.shown, (std::vector<std::string>{"Planner", "second", "V12", "1998", "2020", "third"}));
 }
 
 TEST_F(ModelDatabaseTest, LoadTimeReaders)

@@ -71,7 +71,7 @@ inline void ExpectSameTable(const Snapshot& a, const Snapshot& b)
 inline std::vector<CString> OtherTableNames(bool withAssay)
 {
     std::vector<CString> names = {"INDEX", "CURVE",   "ADDITIVE", "RATIO", "GASPLANT",
-                                  "ASSAYLIB", "REPORT", "BLNTARG", "PROPRNG", "SREF"};
+                                  "ASSAYLIB", "REPORT", "BLNTARG", "PROPRNG", "PROCLIM", "SREF"};
     if (withAssay)
         names.push_back("ASSAYS");
     return names;

@@ -1,11 +1,14 @@
 // Receipts and shipments of a model kept in the model database: receipts in
 // (material, start) order with a column for every allocated tank and every
 // composition crude, shipments in the database's order, missing costs and
-// prices as 1e30, rows of another model never read; a model whose RECEIVE
-// or SHIP table has workbook sources is refused instead of half read.
+// prices as 1e30, rows of another model never read; then the rows of the
+// RECEIVE and SHIP workbooks (also of a model kept in workbooks), with the
+// warnings of a malformed table.
 #include "ModelDbFixture.h"
 
 #include "model/database/ModelDbReceipts.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,25 @@ namespace {
 
 class ReceiptsAndShipmentsTest : public modeldbtest::ModelDbFixture
 {
+protected:
+    void SetUp() override
+    {
+        ModelDbFixture::SetUp();
+        m_presenter.SetLogSink(nullptr);
+        SetMessagePresenter(&m_presenter);
+    }
+    void TearDown() override
+    {
+        SetMessagePresenter(nullptr);
+        ModelDbFixture::TearDown();
+    }
+
+    CHeadlessMessagePresenter m_presenter;
 };
+
+// 2026-01-12 and 2026-01-14 as day numbers.
+constexpr const char* kJan12 = "46034";
+constexpr const char* kJan14 = "46036";
 
 } // namespace
 
@@ -55,10 +76,73 @@ TEST_F(ReceiptsAndShipmentsTest, ReadFromTheModelDatabase)
     EXPECT_EQ(shipments[1].price, 1e30);
     EXPECT_FALSE(Db().IsModelDatabaseOpen("TBLMODEL")) << "opened for the read and closed again";
 
-    // A model that also lists RECEIVE workbooks is refused, not half read.
-    AddTable("RECEIVE", {{"receive.xlsx", "RECEIVE"}}, {});
+}
+
+TEST_F(ReceiptsAndShipmentsTest, WorkbookRowsFollowTheDatabaseRecords)
+{
+    CModelDbReceiptsAndShipments readers;
+    std::vector<RawReceipt> receipts;
+    std::vector<RawShipment> shipments;
+    CString error;
+    ASSERT_TRUE(readers.ReadReceipts("TBLMODEL", receipts, error)) << "a workbook model without RECEIVE";
+    EXPECT_TRUE(receipts.empty());
+
+    AddTable("RECEIVE", {{"receive.xlsx", "RECEIVE"}},
+             {{"RECEIVE",
+               {{"Code", "Date", "Time", "Amount", "Rate", "Cost", "CrudeMode", "TK9", "%ANS", "Comment"},
+                {"LSR", kJan12, "0.25", "100", "5", "30", "Fast", "40", "", "first"},
+                {"REF", kJan12, "", "0", "5", "30"},
+                {"GRP", kJan12, "", "10", "5", ""},
+                {"LPG", kJan14, "", "10", "", "30"}}}});
+    AddTable("SHIP", {{"ship.xlsx", "SHIP"}},
+             {{"SHIP",
+               {{"Code", "Date", "Amount", "Rate", "Price", "Line", "TK9"},
+                {"URG", kJan14, "50", "2", "", "L1", "3"},
+                {"LPG", kJan14, "50", "0", "4"}}}});
+    ASSERT_TRUE(readers.ReadReceipts("TBLMODEL", receipts, error)) << error.GetString();
+    ASSERT_EQ(receipts.size(), 1u) << "amount 0, an empty cost and an empty rate drop their rows";
+    const RawReceipt& lsr = receipts[0];
+    EXPECT_STREQ(lsr.material, "LSR");
+    EXPECT_EQ(lsr.start, COleDateTime(2026, 1, 12, 6, 0, 0).m_dt);
+    EXPECT_EQ(lsr.amount, 100.0);
+    EXPECT_EQ(lsr.cost, 30.0);
+    EXPECT_STREQ(lsr.crudeMode, "Fast");
+    ASSERT_EQ(lsr.tanks.size(), 1u);
+    EXPECT_STREQ(lsr.tanks[0].tank, "TK9");
+    EXPECT_EQ(lsr.tanks[0].amount, 40.0);
+    ASSERT_EQ(lsr.crudes.size(), 1u);
+    EXPECT_STREQ(lsr.crudes[0].crude, "ANS");
+    EXPECT_EQ(lsr.crudes[0].percent, 1e30);
+
+    // A model kept in the database: its records first, then the rows.
+    KeepModelIn(MakeDatabase("model.db"), 1);
+    ASSERT_TRUE(readers.ReadReceipts("TBLMODEL", receipts, error)) << error.GetString();
+    ASSERT_EQ(receipts.size(), 4u);
+    EXPECT_STREQ(receipts[3].material, "LSR");
+    ASSERT_TRUE(readers.ReadShipments("TBLMODEL", shipments, error)) << error.GetString();
+    ASSERT_EQ(shipments.size(), 3u) << "a rate of 0 drops its row";
+    EXPECT_STREQ(shipments[2].material, "URG");
+    EXPECT_EQ(shipments[2].price, 1e30) << "an empty price";
+    EXPECT_STREQ(shipments[2].line, "L1");
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+}
+
+TEST_F(ReceiptsAndShipmentsTest, AMalformedReceiveOrShipTableIsNamed)
+{
+    CModelDbReceiptsAndShipments readers;
+    std::vector<RawReceipt> receipts;
+    std::vector<RawShipment> shipments;
+    CString error;
+    AddTable("RECEIVE", {{"receive.xlsx", "RECEIVE"}},
+             {{"RECEIVE", {{"Code", "Date", "Amount", "Rate", "Remark"}, {"LSR", kJan12, "1", "1", "late"}}}});
     EXPECT_FALSE(readers.ReadReceipts("TBLMODEL", receipts, error));
-    EXPECT_GE(error.Find("not available"), 0);
+    AddTable("SHIP", {{"ship.xlsx", "SHIP"}}, {{"SHIP", {{"Code", "Date", "Amount"}, {"URG", kJan14, "5"}}}});
+    EXPECT_FALSE(readers.ReadShipments("TBLMODEL", shipments, error));
+    ASSERT_EQ(m_presenter.GetMessages().size(), 2u);
+    EXPECT_GE(m_presenter.GetMessages()[0].text.Find("Text column [Remark] detected in"), 0)
+        << m_presenter.GetMessages()[0].text.GetString();
+    EXPECT_GE(m_presenter.GetMessages()[1].text.Find("Required column Rate is missing in"), 0)
+        << m_presenter.GetMessages()[1].text.GetString();
 }
 
 TEST_F(ReceiptsAndShipmentsTest, ADamagedReceiptTableNamesModelTableAndSql)

@@ -1,0 +1,668 @@
+#include "results/sqlstore/ConnectWrapper.h"
+
+#include "platform/afx/Codepage.h"
+#include "platform/db/DbConnectString.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+
+// ---------------------------------------------------------------------------
+// Connection items
+
+namespace {
+
+// The value of the first item whose key equals one of the names (ignoring case).
+CString FindItem(const CDbConnectParts& parts, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        for (const auto& p : parts)
+        {
+            CString key = p.first;
+            key.Trim();
+            if (key.CompareNoCase(n) == 0)
+            {
+                CString v = p.second;
+                v.Trim();
+                if (!v.IsEmpty())
+                    return v;
+            }
+        }
+    return CString();
+}
+
+std::string Utf8(const CString& s)
+{
+    return Cp1252ToUtf8(s.str());
+}
+
+std::string QuoteName(const CString& s)
+{
+    std::string out = "\"";
+    for (char c : Utf8(s))
+    {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+CStoreConnectItems CStoreConnectItems::Parse(const CString& strConnection)
+{
+    CStoreConnectItems items;
+    CDbConnectParts parts;
+    if (!ParseConnectString(strConnection, parts))
+        return items;
+    items.host = FindItem(parts, {"Data Source", "Server", "Host"});
+    items.port = FindItem(parts, {"Port"});
+    const int sep = std::max(items.host.Find(','), items.host.Find(':'));
+    if (sep > 0)
+    {
+        if (items.port.IsEmpty())
+            items.port = items.host.Mid(sep + 1).Trim();
+        items.host = items.host.Left(sep).Trim();
+    }
+    items.database = FindItem(parts, {"Initial Catalog", "Database"});
+    items.user = FindItem(parts, {"UserId"});
+    items.user.Remove('"');
+    if (items.user.IsEmpty() || items.user == "UserId")
+        items.user = FindItem(parts, {"User ID", "UID"});
+    items.password = FindItem(parts, {"Password", "PWD"});
+    items.driver = FindItem(parts, {"Driver"});
+    if (items.driver.IsEmpty())
+        items.driver = "PostgreSQL ANSI";
+    return items;
+}
+
+CString CStoreConnectItems::OdbcString() const
+{
+    CDbConnectParts parts = {{"DRIVER", driver}, {"SERVER", host.IsEmpty() ? CString("localhost") : host}};
+    if (!port.IsEmpty())
+        parts.push_back({"PORT", port});
+    parts.push_back({"DATABASE", database});
+    parts.push_back({"UID", user});
+    parts.push_back({"PWD", password});
+    parts.push_back({"ConnSettings", "SET client_encoding TO 'UTF8'"});
+    return BuildConnectString(parts);
+}
+
+CString CStoreConnectItems::Describe() const
+{
+    CString s = "\"" + database + "\" on " + (host.IsEmpty() ? CString("localhost") : host);
+    if (!port.IsEmpty())
+        s += ":" + port;
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// The libpq wrapper
+
+std::unique_ptr<IConnectWrapper> IConnectWrapper::CreateInstance()
+{
+    return std::make_unique<CPgConnectWrapper>();
+}
+
+CPgConnectWrapper::CPgConnectWrapper() = default;
+
+CPgConnectWrapper::~CPgConnectWrapper()
+{
+    Disconnect();
+}
+
+void CPgConnectWrapper::Initialize(const CString&, const CString&) {}
+
+void CPgConnectWrapper::Connect(const CString& strConnection)
+{
+    CStoreConnectItems items = CStoreConnectItems::Parse(strConnection);
+    const bool same = m_bHaveItems && items.host == m_items.host && items.port == m_items.port &&
+                      items.database == m_items.database && items.user == m_items.user &&
+                      items.password == m_items.password;
+    if (!same)
+        Disconnect();
+    m_items = items;
+    m_bHaveItems = true;
+}
+
+void CPgConnectWrapper::Disconnect()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+int CPgConnectWrapper::GetBackendPid() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK ? PQbackendPID(m_conn) : 0;
+}
+
+void CPgConnectWrapper::Fail(const CString& strWhy)
+{
+    m_strLastMessage = strWhy;
+}
+
+bool CPgConnectWrapper::EnsureConnected(CString& strWhy)
+{
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+        return true;
+    Disconnect();
+    if (!m_bHaveItems)
+    {
+        strWhy = "The results store has no connection string.";
+        return false;
+    }
+    const std::string host = Utf8(m_items.host.IsEmpty() ? CString("localhost") : m_items.host);
+    const std::string port = Utf8(m_items.port), db = Utf8(m_items.database), user = Utf8(m_items.user),
+                      pw = Utf8(m_items.password);
+    std::vector<const char*> keys = {"host", "dbname", "user", "password", "client_encoding", "application_name",
+                                     "connect_timeout"};
+    std::vector<const char*> values = {host.c_str(), db.c_str(), user.c_str(), pw.c_str(), "UTF8",
+                                       "quor-results-store", "15"};
+    if (!port.empty())
+    {
+        keys.push_back("port");
+        values.push_back(port.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+    {
+        CString detail = m_conn ? CString(Utf8ToCp1252(PQerrorMessage(m_conn)).c_str()) : CString("out of memory");
+        detail.Trim();
+        // libpq's messages never repeat the password; the item text is not shown.
+        strWhy = "Cannot connect to the results database " + m_items.Describe() + ": " + detail;
+        Disconnect();
+        return false;
+    }
+    // Server notices ("already exists, skipping") are not the store's output.
+    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    PGresult* r = PQexec(m_conn, "CREATE TABLE IF NOT EXISTS \"QuorStoreBatch\" (\"BatchId\" varchar(40) PRIMARY KEY, "
+                                 "\"TableName\" varchar(255), \"RowCount\" integer, \"Written\" timestamp DEFAULT now())");
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+    {
+        CString detail(Utf8ToCp1252(PQresultErrorMessage(r)).c_str());
+        detail.Trim();
+        strWhy = "The results database " + m_items.Describe() + " cannot keep the batch table QuorStoreBatch: " + detail;
+    }
+    PQclear(r);
+    if (!ok)
+        Disconnect();
+    return ok;
+}
+
+bool CPgConnectWrapper::IsTransientState(const char* s)
+{
+    if (!s || std::strlen(s) != 5)
+        return false;
+    return std::strncmp(s, "08", 2) == 0 || std::strcmp(s, "40001") == 0 || std::strcmp(s, "40P01") == 0 ||
+           std::strncmp(s, "57P0", 4) == 0;
+}
+
+int CPgConnectWrapper::SendBatch(const std::vector<Segment>& segments, const std::string& batchId, int nTry,
+                                 CString& strWhy)
+{
+    auto failed = [&](PGresult* r, const char* step) {
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const bool lost = PQstatus(m_conn) != CONNECTION_OK;
+        const bool transient = lost || IsTransientState(state);
+        CString detail(Utf8ToCp1252(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn)).c_str());
+        detail.Trim();
+        if (detail.IsEmpty())
+            detail = CString(Utf8ToCp1252(PQerrorMessage(m_conn)).c_str()).Trim();
+        strWhy.Format("%s failed in the results database %s: %s", step, m_items.Describe().GetString(),
+                      detail.GetString());
+        if (r)
+            PQclear(r);
+        if (!lost)
+        {
+            PGresult* rb = PQexec(m_conn, "ROLLBACK");
+            PQclear(rb);
+        }
+        return transient ? 1 : 2;
+    };
+    PGresult* r = PQexec(m_conn, "BEGIN");
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        return failed(r, "BEGIN");
+    PQclear(r);
+    int rows = 0;
+    for (const Segment& s : segments)
+        rows += s.rows;
+    const std::string table = Utf8(m_strHeldTableForBatch), count = std::to_string(rows);
+    const char* params[] = {batchId.c_str(), table.c_str(), count.c_str()};
+    r = PQexecParams(m_conn, "INSERT INTO \"QuorStoreBatch\" (\"BatchId\", \"TableName\", \"RowCount\") VALUES ($1, $2, $3)",
+                     3, nullptr, params, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        return failed(r, "Recording the batch");
+    PQclear(r);
+    for (const Segment& s : segments)
+    {
+        std::string sql = "COPY " + QuoteName(m_strHeldTableForBatch) + " (";
+        for (size_t i = 0; i < s.columns.size(); ++i)
+            sql += (i ? ", " : "") + QuoteName(s.columns[i]);
+        sql += ") FROM STDIN";
+        r = PQexec(m_conn, sql.c_str());
+        if (PQresultStatus(r) != PGRES_COPY_IN)
+            return failed(r, "COPY");
+        PQclear(r);
+        const size_t chunk = 1 << 20;
+        for (size_t off = 0; off < s.data.size(); off += chunk)
+        {
+            const size_t n = std::min(chunk, s.data.size() - off);
+            if (PQputCopyData(m_conn, s.data.data() + off, static_cast<int>(n)) != 1)
+                return failed(nullptr, "COPY");
+        }
+        if (PQputCopyEnd(m_conn, nullptr) != 1)
+            return failed(nullptr, "COPY");
+        r = PQgetResult(m_conn);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        {
+            int code = failed(r, "COPY");
+            while (PGresult* more = PQgetResult(m_conn))
+                PQclear(more);
+            return code;
+        }
+        PQclear(r);
+        while (PGresult* more = PQgetResult(m_conn))
+            PQclear(more);
+    }
+    if (m_beforeCommit)
+        m_beforeCommit(nTry);
+    r = PQexec(m_conn, "COMMIT");
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        return failed(r, "COMMIT");
+    PQclear(r);
+    return 0;
+}
+
+bool CPgConnectWrapper::BatchCommitted(const std::string& batchId)
+{
+    const char* params[] = {batchId.c_str()};
+    PGresult* r = PQexecParams(m_conn, "SELECT 1 FROM \"QuorStoreBatch\" WHERE \"BatchId\" = $1", 1, nullptr, params,
+                               nullptr, nullptr, 0);
+    const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+    PQclear(r);
+    return found;
+}
+
+bool CPgConnectWrapper::WriteSegments(const CString& strTable, const std::vector<Segment>& segments, int nRows,
+                                      CString& strWhy)
+{
+    m_nLastTries = 0;
+    if (nRows == 0)
+        return true;
+    m_strHeldTableForBatch = strTable;
+    static std::mt19937_64 rng(std::random_device{}());
+    char id[40];
+    std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(rng()),
+                  static_cast<unsigned long long>(rng()));
+    const std::string batchId = id;
+    const int kTries = 5;
+    for (int t = 1; t <= kTries; ++t)
+    {
+        m_nLastTries = t;
+        if (!EnsureConnected(strWhy))
+        {
+            // A first refusal (a wrong password, a missing database) is final.
+            if (t == 1 || t == kTries)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(RetryPause(t)));
+            continue;
+        }
+        const int rc = SendBatch(segments, batchId, t, strWhy);
+        if (rc == 0)
+            return true;
+        if (rc == 2)
+            return false;
+        Disconnect();
+        CString ignored;
+        if (EnsureConnected(ignored) && BatchCommitted(batchId))
+            return true;  // the commit went through; its answer was lost
+        if (t < kTries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(RetryPause(t)));
+    }
+    strWhy += CString(" (gave up after 5 tries)");
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void CPgConnectWrapper::AppendCopyText(std::string& out, const CString& strText)
+{
+    for (unsigned char c : strText.str())
+    {
+        switch (c)
+        {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\0': break;  // the server's texts cannot hold NUL
+        default:
+            if (c < 0x80)
+                out += static_cast<char>(c);
+            else
+            {
+                char32_t cp = Cp1252ToCodePoint(c);
+                if (cp < 0x800)
+                {
+                    out += static_cast<char>(0xC0 | (cp >> 6));
+                    out += static_cast<char>(0x80 | (cp & 0x3F));
+                }
+                else
+                {
+                    out += static_cast<char>(0xE0 | (cp >> 12));
+                    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                    out += static_cast<char>(0x80 | (cp & 0x3F));
+                }
+            }
+        }
+    }
+}
+
+void CPgConnectWrapper::AppendCopyDouble(std::string& out, double d)
+{
+    if (std::isnan(d))
+    {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(d))
+    {
+        out += d > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, res.ptr);
+}
+
+void CPgConnectWrapper::AppendCopyDate(std::string& out, double oleDate)
+{
+    if (!std::isfinite(oleDate))
+    {
+        out += "\\N";
+        return;
+    }
+    long long days = static_cast<long long>(std::trunc(oleDate));
+    long long ms = std::llround(std::fabs(oleDate - static_cast<double>(days)) * 86400000.0);
+    if (ms >= 86400000)
+    {
+        ms -= 86400000;
+        days += 1;
+    }
+    // Days since 1899-12-30 to a civil date (days from 1970-01-01 first).
+    long long z = days - 25569 + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long y = yoe + era * 400;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long d = doy - (153 * mp + 2) / 5 + 1;
+    const long long m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2)
+        ++y;
+    char buf[64];
+    const long long sec = ms / 1000, frac = ms % 1000;
+    int n = std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, m, d, sec / 3600,
+                          (sec / 60) % 60, sec % 60);
+    if (frac)
+        n += std::snprintf(buf + n, sizeof buf - n, ".%03lld", frac);
+    out.append(buf, n);
+}
+
+void CPgConnectWrapper::SetValueText(const CString& strColumn, std::string&& text)
+{
+    for (auto& f : m_row)
+        if (f.first.CompareNoCase(strColumn) == 0)
+        {
+            f.second = std::move(text);
+            return;
+        }
+    m_row.emplace_back(strColumn, std::move(text));
+}
+
+bool CPgConnectWrapper::SetTextValue(const CString& strColumn, const CString& strText)
+{
+    std::string t;
+    AppendCopyText(t, strText);
+    SetValueText(strColumn, std::move(t));
+    return true;
+}
+
+bool CPgConnectWrapper::SetShortIntegerValue(const CString& strColumn, short n)
+{
+    SetValueText(strColumn, std::to_string(n));
+    return true;
+}
+
+bool CPgConnectWrapper::SetLongIntegerValue(const CString& strColumn, int n)
+{
+    SetValueText(strColumn, std::to_string(n));
+    return true;
+}
+
+bool CPgConnectWrapper::SetDoubleValue(const CString& strColumn, double d)
+{
+    std::string t;
+    AppendCopyDouble(t, d);
+    SetValueText(strColumn, std::move(t));
+    return true;
+}
+
+bool CPgConnectWrapper::SetDateTimeValue(const CString& strColumn, double oleDate)
+{
+    std::string t;
+    AppendCopyDate(t, oleDate);
+    SetValueText(strColumn, std::move(t));
+    return true;
+}
+
+bool CPgConnectWrapper::EndRecord()
+{
+    if (m_row.empty())
+        return true;
+    Segment* seg = m_segments.empty() ? nullptr : &m_segments.back();
+    // The row joins the last segment when it sets the same columns; the
+    // order of its fields may differ.
+    std::vector<int> order;
+    if (seg && seg->columns.size() == m_row.size())
+    {
+        order.reserve(m_row.size());
+        for (const CString& c : seg->columns)
+        {
+            int found = -1;
+            for (size_t j = 0; j < m_row.size(); ++j)
+                if (m_row[j].first.CompareNoCase(c) == 0)
+                {
+                    found = static_cast<int>(j);
+                    break;
+                }
+            if (found < 0)
+            {
+                order.clear();
+                break;
+            }
+            order.push_back(found);
+        }
+    }
+    if (order.empty())
+    {
+        m_segments.emplace_back();
+        seg = &m_segments.back();
+        for (size_t j = 0; j < m_row.size(); ++j)
+        {
+            seg->columns.push_back(m_row[j].first);
+            order.push_back(static_cast<int>(j));
+        }
+    }
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        if (i)
+            seg->data += '\t';
+        seg->data += m_row[order[i]].second;
+    }
+    seg->data += '\n';
+    ++seg->rows;
+    ++m_nHeldRows;
+    m_row.clear();
+    return true;
+}
+
+bool CPgConnectWrapper::BulkWriteDirect(const CString& strTable, int&, int& nRecords, long& nElapsed)
+{
+    m_row.clear();  // a row never ended belongs to no table
+    // The next record of the table being held: the rows wait for the
+    // table's end (another table, or none), so a table is one batch.
+    if (!strTable.IsEmpty() && strTable.CompareNoCase(m_strHeldTable) == 0)
+        return true;
+    const CString held = m_strHeldTable;
+    std::vector<Segment> segments = std::move(m_segments);
+    const int rows = m_nHeldRows;
+    m_segments.clear();
+    m_nHeldRows = 0;
+    m_strHeldTable = strTable;
+    m_strLastMessage.Empty();
+    if (rows == 0 || held.IsEmpty())
+        return true;
+    const auto start = std::chrono::steady_clock::now();
+    CString why;
+    const bool ok = WriteSegments(held, segments, rows, why);
+    nRecords = rows;
+    nElapsed = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    if (!ok)
+        Fail(why);
+    return ok;
+}
+
+bool CPgConnectWrapper::WriteRecords(const CString& strTable, std::deque<std::unique_ptr<SqlRecord>>& records,
+                                     long& nElapsed)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int spare = 0, count = -1;
+    long elapsed = -1;
+    BulkWriteDirect(strTable, spare, count, elapsed);  // nothing held is kept past this call
+    for (const auto& rec : records)
+    {
+        for (int i = 0; i < rec->m_nCount; ++i)
+        {
+            const CString& type = rec->m_typeNames[i];
+            if (type == SqlValueType::Text || type == SqlValueType::Memo)
+                SetTextValue(rec->m_fieldNames[i], rec->m_valueTexts[i]);
+            else if (type == SqlValueType::LongInteger)
+                SetLongIntegerValue(rec->m_fieldNames[i], rec->RawLong(i));
+            else if (type == SqlValueType::ShortInteger)
+                SetShortIntegerValue(rec->m_fieldNames[i], rec->RawShort(i));
+            else if (type == SqlValueType::Double)
+                SetDoubleValue(rec->m_fieldNames[i], rec->RawDouble(i));
+            else if (type == SqlValueType::DateTime)
+                SetDateTimeValue(rec->m_fieldNames[i], rec->RawDouble(i) + 2.0);
+            else if (type == SqlValueType::Date)
+                SetDateTimeValue(rec->m_fieldNames[i], rec->RawDouble(i));
+        }
+        EndRecord();
+    }
+    const bool ok = BulkWriteDirect(CString(), spare, count, elapsed);
+    nElapsed = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Procedures
+
+int CPgConnectWrapper::ExecuteProcedure(const CString& strName, const std::vector<ConnectWrapperParameter>& params,
+                                        CString& strOutput)
+{
+    CString why;
+    m_strLastMessage.Empty();
+    if (!EnsureConnected(why))
+    {
+        Fail(why);
+        return 0;
+    }
+    std::vector<std::string> texts;
+    for (const auto& p : params)
+        texts.push_back(p.kind == 6 ? std::to_string(p.number) : Utf8(p.text));
+    std::vector<const char*> values;
+    std::string sql = "SELECT * FROM " + QuoteName(strName) + "(";
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        sql += (i ? ", $" : "$") + std::to_string(i + 1);
+        values.push_back(texts[i].c_str());
+    }
+    sql += ")";
+    PGresult* r = PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+    {
+        CString detail(Utf8ToCp1252(PQresultErrorMessage(r)).c_str());
+        detail.Trim();
+        Fail("The procedure " + strName + " failed in the results database " + m_items.Describe() + ": " + detail);
+        PQclear(r);
+        return 0;
+    }
+    int result = 1;
+    const int rows = PQntuples(r), cols = PQnfields(r);
+    if (rows == 1 && cols == 1 && !PQgetisnull(r, 0, 0))
+    {
+        const char* v = PQgetvalue(r, 0, 0);
+        long long n = 0;
+        auto res = std::from_chars(v, v + std::strlen(v), n);
+        if (res.ec == std::errc() && *res.ptr == '\0')
+        {
+            PQclear(r);
+            return static_cast<int>(n);
+        }
+    }
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+        {
+            if (!strOutput.IsEmpty())
+                strOutput += "; ";
+            strOutput += CString(Utf8ToCp1252(PQgetvalue(r, i, j)).c_str());
+        }
+    PQclear(r);
+    return result;
+}
+
+CString CPgConnectWrapper::GetCaseSolutionList(const CString& strModelDirectory)
+{
+    CString why;
+    if (!EnsureConnected(why))
+    {
+        Fail(why);
+        return CString();
+    }
+    CString dir = strModelDirectory;
+    while (!dir.IsEmpty() && (dir.Right(1) == "\\" || dir.Right(1) == "/"))
+        dir = dir.Left(dir.GetLength() - 1);
+    const int slash = std::max(dir.ReverseFind('\\'), dir.ReverseFind('/'));
+    const std::string model = Utf8(dir.Mid(slash + 1));
+    const char* params[] = {model.c_str()};
+    PGresult* r = PQexecParams(m_conn,
+                               "SELECT c.\"CaseID\", MAX(c.\"SolutionID\") FROM \"PrCase\" c JOIN \"PrModel\" m "
+                               "ON m.\"SolutionID\" = c.\"SolutionID\" WHERE lower(m.\"ModelName\") = lower($1) "
+                               "GROUP BY c.\"CaseID\" ORDER BY 1",
+                               1, nullptr, params, nullptr, nullptr, 0);
+    CString out;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+        for (int i = 0; i < PQntuples(r); ++i)
+            out += CString(PQgetvalue(r, i, 0)) + ":" + PQgetvalue(r, i, 1) + ";";
+    else
+        Fail(CString("The case list cannot be read: ") + CString(Utf8ToCp1252(PQresultErrorMessage(r)).c_str()));
+    PQclear(r);
+    return out;
+}

@@ -1,0 +1,144 @@
+// The connect wrapper of the results store: writes the rows of one table at a
+// time into the PostgreSQL results database and runs its procedures. Rows are
+// held per table and written in one transaction by COPY FROM STDIN through
+// libpq; a lost connection or a transient server failure (SQLSTATE 08*,
+// 40001, 40P01, 57P0x) makes it reconnect and send the batch again, at most
+// five tries with a growing pause. Each batch writes its id in the same
+// transaction, so a commit whose answer was lost is found, never repeated.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "results/sqlstore/SqlRecord.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The items of the output connection string the store reads. Keys are found
+// ignoring case: "Data Source"/"Server"/"Host" (a "host,port" or
+// "host:port" value carries the port), "Port", "Initial Catalog"/"Database",
+// "UserId"/"User ID"/"UID", "Password"/"PWD", "Driver" (the ODBC driver;
+// "PostgreSQL ANSI" when absent).
+struct CStoreConnectItems
+{
+    CString host;
+    CString port;
+    CString database;
+    CString user;
+    CString password;
+    CString driver;
+
+    static CStoreConnectItems Parse(const CString& strConnection);
+    // The DSN-less ODBC connection string of the items (values escaped).
+    CString OdbcString() const;
+    // "database on host:port", for messages (never the password).
+    CString Describe() const;
+};
+
+class IConnectWrapper
+{
+public:
+    virtual ~IConnectWrapper() = default;
+
+    static std::unique_ptr<IConnectWrapper> CreateInstance();
+    static void Destroy(std::unique_ptr<IConnectWrapper>& p) { p.reset(); }
+
+    virtual void Initialize(const CString& strKind, const CString& strProduct) = 0;
+    virtual CString GetLastMessage() = 0;
+    // Takes the connection string; the connection is made on first need.
+    virtual void Connect(const CString& strConnection) = 0;
+    // Writes the records (of one table) in one transaction.
+    virtual bool WriteRecords(const CString& strTable, std::deque<std::unique_ptr<SqlRecord>>& records,
+                              long& nElapsed) = 0;
+    // Runs the procedure; the rows it answers are appended to strOutput
+    // ("; " between values). Its integer answer, 1 when it answers rows of
+    // another kind, 0 on failure.
+    virtual int ExecuteProcedure(const CString& strName, const std::vector<ConnectWrapperParameter>& params,
+                                 CString& strOutput) = 0;
+    // "case:solution;..." of the newest run of each case of the model.
+    virtual CString GetCaseSolutionList(const CString& strModelDirectory) = 0;
+    // Another table (or none): writes the rows held for the table named
+    // before and holds the rows that follow for strTable. The same table:
+    // nothing is written. nElapsed stays -1 when nothing was written.
+    virtual bool BulkWriteDirect(const CString& strTable, int& nSpare, int& nRecords, long& nElapsed) = 0;
+    virtual bool EndRecord() = 0;
+    virtual bool SetTextValue(const CString& strColumn, const CString& strText) = 0;
+    virtual bool SetShortIntegerValue(const CString& strColumn, short n) = 0;
+    virtual bool SetLongIntegerValue(const CString& strColumn, int n) = 0;
+    virtual bool SetDoubleValue(const CString& strColumn, double d) = 0;
+    virtual bool SetDateTimeValue(const CString& strColumn, double oleDate) = 0;
+};
+
+// The libpq wrapper, with what the tests and the benchmark look at.
+class CPgConnectWrapper : public IConnectWrapper
+{
+public:
+    CPgConnectWrapper();
+    ~CPgConnectWrapper() override;
+
+    void Initialize(const CString& strKind, const CString& strProduct) override;
+    CString GetLastMessage() override { return m_strLastMessage; }
+    void Connect(const CString& strConnection) override;
+    bool WriteRecords(const CString& strTable, std::deque<std::unique_ptr<SqlRecord>>& records,
+                      long& nElapsed) override;
+    int ExecuteProcedure(const CString& strName, const std::vector<ConnectWrapperParameter>& params,
+                         CString& strOutput) override;
+    CString GetCaseSolutionList(const CString& strModelDirectory) override;
+    bool BulkWriteDirect(const CString& strTable, int& nSpare, int& nRecords, long& nElapsed) override;
+    bool EndRecord() override;
+    bool SetTextValue(const CString& strColumn, const CString& strText) override;
+    bool SetShortIntegerValue(const CString& strColumn, short n) override;
+    bool SetLongIntegerValue(const CString& strColumn, int n) override;
+    bool SetDoubleValue(const CString& strColumn, double d) override;
+    bool SetDateTimeValue(const CString& strColumn, double oleDate) override;
+
+    // Called after a batch's rows were sent and before its commit (tests
+    // end the server's backend there); the try number is 1 for the first.
+    std::function<void(int nTry)> m_beforeCommit;
+    // The server process of the current connection; 0 when not connected.
+    int GetBackendPid() const;
+    // Tries the last batch took (1 without a retry).
+    int GetLastTries() const { return m_nLastTries; }
+    // Pause before try n+1 in milliseconds: 50, 100, 200, 400.
+    static int RetryPause(int nTry) { return 50 << (nTry - 1); }
+
+    // COPY text forms (exposed for the tests).
+    static void AppendCopyText(std::string& out, const CString& strText);
+    static void AppendCopyDouble(std::string& out, double d);
+    static void AppendCopyDate(std::string& out, double oleDate);
+    // True for the SQLSTATEs a batch is sent again for.
+    static bool IsTransientState(const char* pszState);
+
+private:
+    struct Segment
+    {
+        std::vector<CString> columns;
+        std::string data;
+        int rows = 0;
+    };
+    bool EnsureConnected(CString& strWhy);
+    void Disconnect();
+    // One try: BEGIN, the batch row, every segment's COPY, COMMIT. 0 done;
+    // 1 transient failure (send again); 2 lasting failure.
+    int SendBatch(const std::vector<Segment>& segments, const std::string& batchId, int nTry, CString& strWhy);
+    bool WriteSegments(const CString& strTable, const std::vector<Segment>& segments, int nRows, CString& strWhy);
+    bool BatchCommitted(const std::string& batchId);
+    void SetValueText(const CString& strColumn, std::string&& text);
+    void Fail(const CString& strWhy);
+
+    struct pg_conn* m_conn = nullptr;
+    CStoreConnectItems m_items;
+    bool m_bHaveItems = false;
+    CString m_strLastMessage;
+    int m_nLastTries = 0;
+
+    // Rows held for m_strHeldTable.
+    CString m_strHeldTable;
+    std::vector<Segment> m_segments;
+    int m_nHeldRows = 0;
+    std::vector<std::pair<CString, std::string>> m_row;  // the row being set
+    CString m_strHeldTableForBatch;
+};

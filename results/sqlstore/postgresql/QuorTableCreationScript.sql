@@ -1,0 +1,128 @@
+-- What the results database holds beside the Pr* result tables (which the
+-- store creates from the results schema before this script runs): the code
+-- tables, the store's error log and batch table, the settings view and the
+-- three procedures of the maintenance plan. Run in the results database;
+-- batches are separated by lines holding only GO. Every statement can run
+-- again on a database that already has what it makes.
+CREATE TABLE IF NOT EXISTS "PrDBVersion" ("DatabaseVersion" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrVWBasis" ("VWBasisID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrBlendType" ("BlendTypeID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrDataType" ("DataTypeID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrRangeType" ("RangeTypeID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrQualityOrigin" ("OriginID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrModelType" ("ModelTypeID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrPRowType" ("PRowTypeID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrSolutionStatus" ("StatusID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrRecursionType" ("RecursionTypeID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrPenaltyType" ("PenaltyTypeID" smallint, "Description" varchar(50), "Tag1" varchar(50), "Tag2" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrInteractionType" ("InteractionTypeID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrUnitType" ("UnitTypeID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrRFGEquation" ("RFGEquationID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrRFGArea" ("RFGAreaID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrRFGSeason" ("RFGSeasonID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrRFGPhase" ("RFGPhaseID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrRFGBlendType" ("RFGBlendTypeID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrRFGQualityType" ("RFGQualityID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrEconomicSummaryType" ("EconomicSummaryTypeID" smallint, "Description" varchar(50));
+GO
+CREATE TABLE IF NOT EXISTS "PrSettingType" ("SettingTypeID" integer, "Keyword" varchar(50), "DataTypeID" smallint);
+GO
+CREATE TABLE IF NOT EXISTS "QuorSqlLog" ("LogID" serial PRIMARY KEY, "Date" double precision,
+    "ErrorMessage" text, "SQLCommand" text)
+GO
+CREATE TABLE IF NOT EXISTS "QuorStoreBatch" ("BatchId" varchar(40) PRIMARY KEY, "TableName" varchar(255),
+    "RowCount" integer, "Written" timestamp DEFAULT now())
+GO
+CREATE OR REPLACE VIEW "RN_Settings" AS
+SELECT s."SolutionID", s."CaseID", s."ModelID", s."SettingTypeID", s."TextValue", s."IntegerValue",
+       s."DoubleValue", s."DateValue", t."Keyword", t."DataTypeID"
+FROM "PrSetting" s JOIN "PrSettingType" t ON s."SettingTypeID" = t."SettingTypeID"
+GO
+-- The solution id of a new run: one above the highest stored.
+CREATE OR REPLACE FUNCTION "GetNextSolutionId"() RETURNS integer LANGUAGE sql AS $$
+SELECT COALESCE(GREATEST((SELECT MAX("SolutionID") FROM "PrSolution"),
+                         (SELECT MAX("SolutionID") FROM "PrSolutionID")), 0) + 1
+$$
+GO
+-- Deletes the rows of the given runs from every Pr table that has a
+-- SolutionID column (with a CaseID column and cases given: only those
+-- cases); answers the tables it changed.
+CREATE OR REPLACE FUNCTION "QuorDeleteRuns"(runs integer[], cases integer[]) RETURNS SETOF text
+LANGUAGE plpgsql AS $$
+DECLARE
+    t text;
+    n bigint;
+BEGIN
+    FOR t IN SELECT c.table_name FROM information_schema.columns c
+             WHERE c.table_schema = current_schema() AND c.column_name = 'SolutionID'
+               AND c.table_name LIKE 'Pr%' ORDER BY c.table_name
+    LOOP
+        IF cases IS NULL THEN
+            EXECUTE format('DELETE FROM %I WHERE "SolutionID" = ANY($1)', t) USING runs;
+        ELSIF EXISTS (SELECT 1 FROM information_schema.columns c WHERE c.table_schema = current_schema()
+                        AND c.table_name = t AND c.column_name = 'CaseID') THEN
+            EXECUTE format('DELETE FROM %I WHERE "SolutionID" = ANY($1) AND "CaseID" = ANY($2)', t)
+                USING runs, cases;
+        ELSE
+            CONTINUE;
+        END IF;
+        GET DIAGNOSTICS n = ROW_COUNT;
+        IF n > 0 THEN
+            RETURN NEXT t;
+        END IF;
+    END LOOP;
+END
+$$
+GO
+-- The runs of the model (by PrModel.ModelName) other than its newest.
+CREATE OR REPLACE FUNCTION "QuorOlderRuns"(model text) RETURNS integer[] LANGUAGE sql AS $$
+SELECT COALESCE(array_agg(DISTINCT m."SolutionID"), '{}') FROM "PrModel" m
+WHERE lower(m."ModelName") = lower(model)
+  AND m."SolutionID" < (SELECT MAX(n."SolutionID") FROM "PrModel" n WHERE lower(n."ModelName") = lower(model))
+$$
+GO
+-- Keeps only the newest run of the model.
+CREATE OR REPLACE FUNCTION "PurgeExisting"("Username" text, "machineName" text, "homeDirectory" text,
+    "modelName" text, "showoutput" integer) RETURNS SETOF text LANGUAGE plpgsql AS $$
+BEGIN
+    RETURN QUERY SELECT DISTINCT d FROM "QuorDeleteRuns"("QuorOlderRuns"("modelName"), NULL) d;
+END
+$$
+GO
+-- The cases of the list ("1, 2, ") leave the model's older runs; an older
+-- run left without cases leaves every table.
+CREATE OR REPLACE FUNCTION "KeepOnlyUniqueCases"("Username" text, "machineName" text, "homeDirectory" text,
+    "modelName" text, "cases" text, "showoutput" integer) RETURNS SETOF text LANGUAGE plpgsql AS $$
+DECLARE
+    older integer[] := "QuorOlderRuns"("modelName");
+    list integer[];
+    empty integer[];
+BEGIN
+    SELECT COALESCE(array_agg(trim(x)::integer), '{}') INTO list
+    FROM unnest(string_to_array("cases", ',')) x WHERE trim(x) ~ '^-?[0-9]+$';
+    RETURN QUERY SELECT DISTINCT d FROM "QuorDeleteRuns"(older, list) d;
+    SELECT COALESCE(array_agg(r), '{}') INTO empty FROM unnest(older) r
+    WHERE NOT EXISTS (SELECT 1 FROM "PrCase" c WHERE c."SolutionID" = r);
+    RETURN QUERY SELECT DISTINCT d FROM "QuorDeleteRuns"(empty, NULL) d;
+END
+$$
+GO
