@@ -261,6 +261,16 @@ public:
         if (m_pfnHostMessage)
             m_pfnHostMessage(strText, nLength, nSeverity);
     }
+    // The report section of an indicator anchor kind: 0 "Material_Purchases",
+    // 1 "Material_Sales", 2 "Capacity_Utilization_Summary", 3
+    // "Specification_Blend", 4 "Process_Submodel_Summary", others empty.
+    static void GetKpiSectionName(int nKind, CString& strText);
+    // Kind 3: "SpecBlend_" + name; kind 4: "Submodel_" + name; else the section name.
+    static void GetKpiReportName(int nKind, const CString& strName, CString& strText);
+    // A path's last component and its parent ('\'-separated; one trailing
+    // backslash ignored; no backslash: the whole path and an empty parent).
+    static CString GetPathLastComponent(const CString& strPath);
+    static CString GetPathParent(const CString& strPath);
     // The run-log folder option; empty: the base directory.
     CString m_strLogDirectory;
     // The connection text of an ODBC results source; empty: SQLite files.

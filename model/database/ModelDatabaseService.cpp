@@ -211,6 +211,18 @@ CDbConnection* CModelDatabaseService::FindConnection(const CString& modelName)
     return nullptr;
 }
 
+CDbConnection* CModelDatabaseService::ConnectionForTableRead(const CString& modelName)
+{
+    CString error;
+    if (!OpenModelDatabase(modelName, error))
+    {
+        if (!error.IsEmpty())
+            WriteRunMessage(error, RUNMSG_ERROR);
+        return nullptr;
+    }
+    return FindConnection(modelName);
+}
+
 void CModelDatabaseService::EnsureSubmodelList(CQuorModelFile& model, const CString& tableName)
 {
     // A submodel table is found in the model's submodel list, which model
@@ -236,18 +248,10 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
         return 9;
 
     CString display = tableName;
-    if (model->m_settings.m_UseExtendedTagsOn.GetValue() != 0 && tableName.GetLength() == 4 &&
-        tableName.Left(1) == "S" && tableName != "SELL")
+    if (model->m_settings.m_UseExtendedTagsOn.GetValue() != 0 && IsSubmodelTableName(tableName))
         display = "S" + Services::Get().tags().ExpandSellTag(tableName) + " (alias: " + tableName + ")";
 
-    CString error;
-    if (!OpenModelDatabase(modelName, error))
-    {
-        if (!error.IsEmpty())
-            WriteRunMessage(error, RUNMSG_ERROR);
-        return 10;
-    }
-    CDbConnection* db = FindConnection(modelName);
+    CDbConnection* db = ConnectionForTableRead(modelName);
     if (db == nullptr)
         return 10;
 
@@ -647,14 +651,7 @@ int CModelDatabaseService::ReadExpertRules(const CString& modelName, const CStri
     CQuorModelFile* model = FindModelByName(modelName);
     if (model == nullptr || rows == nullptr || textWidth < 0 || textWidth > 256 || nameWidth <= 0)
         return 10;
-    CString error;
-    if (!OpenModelDatabase(modelName, error))
-    {
-        if (!error.IsEmpty())
-            WriteRunMessage(error, RUNMSG_ERROR);
-        return 10;
-    }
-    CDbConnection* db = FindConnection(modelName);
+    CDbConnection* db = ConnectionForTableRead(modelName);
     if (db == nullptr)
         return 10;
     CModelDbReadContext ctx(*model, *db, tableName);

@@ -58,6 +58,9 @@ public:
     CDbConnection* FindConnection(const CString& modelName);
 
 private:
+    // The model's connection, opened when needed; null after the failure was
+    // written to the run output.
+    CDbConnection* ConnectionForTableRead(const CString& modelName);
     void EnsureSubmodelList(CQuorModelFile& model, const CString& tableName);
 
     std::map<std::string, CAdoConnection*> m_connections; // by upper-case model name

@@ -1,5 +1,6 @@
 #include "results/manager/DbManager.h"
 
+#include "cases/AssembledCase.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
@@ -112,6 +113,18 @@ BOOL CDbManager::FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase,
         text = s.m_TITLE1.GetValue() + s.m_TITLE2.GetValue() + s.m_TITLE3.GetValue();
     text.TrimRight();
     dbCase.m_strDescription = text;
+    // MODIFIES: the nearest case the assembled case modifies.
+    if (caseNumber != 0 && e.m_pAssembledCases && e.m_pMainModel)
+    {
+        for (int i = 0; i < e.m_pAssembledCases->GetSize(); ++i)
+        {
+            const CAssembledCase* a = e.m_pAssembledCases->GetAt(i);
+            if (!a || a->m_nCase != caseNumber || a->m_strModel != e.m_pMainModel->m_strModelName)
+                continue;
+            dbCase.m_strModifies.Format("%d", a->m_arrInts1.GetSize() > 0 ? a->m_arrInts1[0] : a->m_nModifies);
+            break;
+        }
+    }
 
     // The default node, market and mode.
     auto node = std::make_unique<CDbNode>(m_pExport);

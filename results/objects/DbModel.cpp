@@ -1,5 +1,7 @@
 #include "results/objects/DbModel.h"
 
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/Services.h"
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
@@ -84,10 +86,23 @@ CDbStream* CDbModel::AddDummyStream(const CString& strTag, const CString& strDes
     stream->m_nReportOrder = m_streams.GetSize();
     stream->m_strDescription = strDescription;
     stream->m_nVolumeUOM = 1;
+    stream->m_nWeightUOM = 0;
+    stream->m_fLiquidConversion = 0;
+    stream->m_strMessageName = strTag;
+    stream->m_strDomainTag = strTag;
     stream->m_strReportTag = strReportTag.IsEmpty() ? strTag : strReportTag;
     CDbStream* p = m_streams.Add(std::move(stream));
     m_streams.Sort();
     return p;
+}
+
+CString CDbModel::StreamAlias(const CString& strTag) const
+{
+    if (!m_pExport || m_pExport->Settings().m_UseExtendedTagsOn.GetValue() == 0)
+        return strTag;
+    BOOL found = FALSE;
+    const CString alias = Services::Get().tags().FindExtendedTag(TagKind::Stream, strTag, found);
+    return found && !alias.IsEmpty() ? alias : strTag;
 }
 
 CString CDbModel::MakeDescription() const

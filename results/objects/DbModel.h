@@ -28,6 +28,26 @@ public:
     CDbArray<CDbStream> m_streams{&CDbEntity::CompareTag};
 };
 
+// Pooled-property calculations (PCALC, PCALCB): per pool, per quality, the
+// source streams with their coefficient and PCALCB value.
+struct CDbPcalcSource
+{
+    CString m_strSource;
+    double m_dCoefficient = 0;
+    double m_dPcalcb = 0;
+};
+struct CDbPcalcQuality
+{
+    CString m_strName;
+    std::vector<CDbPcalcSource> m_sources;
+};
+struct CDbPcalcPool
+{
+    CString m_strName;
+    std::vector<CDbPcalcQuality> m_qualities;  // by name
+    CDbPcalcQuality* Find(const CString& strName);
+};
+
 // A matrix tag of a local model and the stream tag it stands for (LOCTAGS).
 struct CDbLocalTag
 {
@@ -89,6 +109,18 @@ public:
     // sales and transfers; the share is m_dTransferCostShare).
     void ComputeEconomicSummary(CDbPeriod& period);
     void ComputeTransferEconomics(CDbPeriod& period) { ComputeEconomicSummary(period); }
+    // LOCTAGS rows of this local model: the location map and location primals.
+    void ReadLocalTags();
+    // The look-ups of the multi-plant model's streams to the local streams.
+    void BuildGlobalStreamLookups(CQuorModelFile* pModel, CDbCase& dbCase);
+    // PCALC and PCALCB into the pool list; TRUE when PCALC gave a pool.
+    BOOL ReadPooledPropertyCalculations(CQuorModelFile* pModel, bool bPoolFirst = true);
+    CDbPcalcPool* FindPcalcPool(const CString& strName);
+    // Dummy streams for the PCALC pools and the recursed pools (RBAL, RVBL rows).
+    void AddPcalcPoolStreams();
+    void AddRecursedPoolStreams(const CDbPrimalNode& primal, const CDbCase& dbCase);
+    // The stream dictionary's alias of the tag with UseExtendedTagsOn, else the tag.
+    CString StreamAlias(const CString& strTag) const;
     // KPI values of every period from the solved rows and columns.
     void BuildKpiValues(CDbPrimalNode& primal, CDbCase& dbCase);
 
@@ -158,6 +190,10 @@ public:
     // LOCTAGS: matrix tag -> stream tag, and the local-to-global tag map.
     std::map<CString, CString> m_localTags;
     std::map<CString, CString> m_localToGlobalTags;
+    // The PCALC pools of the model (ReadPooledPropertyCalculations).
+    std::vector<CDbPcalcPool> m_pcalcPools;
+    // One record per LOCTAGS row of this model: name the global tag, reported name the local tag.
+    std::vector<std::unique_ptr<CDbPrimal>> m_locationPrimals;
     // Multi-start objective values of a nonlinear solve (PrMSSolutions).
     std::vector<double> m_multiStartObjectives;
 };

@@ -6,6 +6,7 @@
 // order, store; the first refused step answers FALSE.
 #pragma once
 
+#include "formats/RecursionFiles.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 #include "results/objects/DbModel.h"
@@ -20,30 +21,6 @@ class CQuorDbExport;
 class COpenResultsTable;
 class CModelSettingValues;
 class CQuorModelFile;
-
-// One matrix row or column of the solution file.
-class CDbPrimal
-{
-public:
-    CString m_strBaseName;
-    CString m_strMatrixName;
-    CString m_strReportedName;
-    int m_nSequence = 0;
-    CString m_strStatus;
-    // Rows: activity, slack, lower and upper right-hand side, marginal value.
-    // Columns: activity, cost, lower and upper bound, marginal value.
-    double m_values[5] = {0, 0, 0, 0, 0};
-    BYTE m_bConverted = 0;
-    // The sale price override of the collector (0 as read).
-    double m_dSalePriceOverride = 0;
-
-    double Activity() const { return m_values[0]; }
-    double Cost() const { return m_values[1]; }  // a row's slack
-    double Slack() const { return m_values[1]; }
-    double LoBound() const { return m_values[2]; }
-    double HiBound() const { return m_values[3]; }
-    double MarginalValue() const { return m_values[4]; }
-};
 
 class CDbPrimalPeriod
 {
@@ -299,6 +276,9 @@ public:
     void AddEconomicSummaryLines(long nModelId) { CreateEcoSums(nModelId); }
     // PrSetting rows of one model's settings.
     BOOL WriteSettings(const CModelSettingValues& settings, long nSolutionId, long nModelId);
+    // The recursion passes of Recursion.fil as solution states of the case
+    // (one out-of-tolerance record per model after each pass's totals).
+    void BuildRecursionLog(long nModelId, const CRecursionFile& recursion);
     // PrMSSolutions rows of the multi-start objective values.
     BOOL WriteMultiStartSolutions(const std::vector<double>& values, long nSolutionId, long nNodeId);
 
@@ -356,6 +336,12 @@ public:
 
     // The case the collector works on; throws invalid-argument when there is none.
     CDbCase& FirstCase() const;
+    // PVTW.DAT and Recursion.fil of the case into m_pvtw and m_recursion; FALSE
+    // when the file is absent (no message) or cannot be read (reported).
+    BOOL ReadPvtwFile(CQuorModelFile* pModel, const CDbCase& dbCase);
+    BOOL ReadRecursionFile(CQuorModelFile* pModel, const CDbCase& dbCase);
+    CPvtwFile m_pvtw;
+    CRecursionFile m_recursion;
     // TRUE when the quality blends by weight (its tag is in m_weightBasisQualities).
     bool IsWeightBasisQuality(const CString& strTag) const;
 

@@ -77,6 +77,30 @@ public:
     long m_nOwnerId;
 };
 
+// One matrix row or column of the solution file.
+class CDbPrimal
+{
+public:
+    CString m_strBaseName;
+    CString m_strMatrixName;
+    CString m_strReportedName;
+    int m_nSequence = 0;
+    CString m_strStatus;
+    // Rows: activity, slack, lower and upper right-hand side, marginal value.
+    // Columns: activity, cost, lower and upper bound, marginal value.
+    double m_values[5] = {0, 0, 0, 0, 0};
+    BYTE m_bConverted = 0;
+    // The sale price override of the collector (0 as read).
+    double m_dSalePriceOverride = 0;
+
+    double Activity() const { return m_values[0]; }
+    double Cost() const { return m_values[1]; }  // a row's slack
+    double Slack() const { return m_values[1]; }
+    double LoBound() const { return m_values[2]; }
+    double HiBound() const { return m_values[3]; }
+    double MarginalValue() const { return m_values[4]; }
+};
+
 // --- Definitions held by models.
 
 class CDbUnitQuality : public CDbEntity

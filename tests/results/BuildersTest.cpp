@@ -3,6 +3,7 @@
 // CRDBLEND, VPOOL), alternate tags and crudes, material and utility balances
 // with their out-of-balance reports, KPI values and economic-summary lines,
 // each checked against values worked by hand.
+#include "formats/RecursionFiles.h"
 #include "formats/TableCacheFile.h"
 #include "formats/TableFilTable.h"
 #include "formats/TableMapSummary.h"
@@ -10,6 +11,8 @@
 #include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
 #include "tests/support/TempFolder.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,7 @@ class BuildersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_previous = SetMessagePresenter(&m_presenter);
         std::filesystem::create_directories(m_home.path() / "FIXLP");
         m_model.m_strModelName = "FIXLP";
         m_model.SetModelDirectory(CString(m_home.File("FIXLP").c_str()));
@@ -53,6 +57,7 @@ protected:
         m_case.m_periods.back()->m_strTag = ".";
         m_case.m_periods.back()->m_dDays = 30;
     }
+    void TearDown() override { SetMessagePresenter(m_previous); }
     void WriteCache(const std::vector<const CTableFilTable*>& tables)
     {
         CTableMapSummary summary;
@@ -74,6 +79,8 @@ protected:
     CDbPeriod& Period() { return *m_case.m_periods.front(); }
 
     testsupport::TempFolder m_home{"builders"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
     CQuorModelFile m_model;
     CQuorDbExport m_export;
     CDbCase m_case{1, &m_export};
@@ -346,4 +353,144 @@ TEST_F(BuildersTest, EconomicSummaryOfTransfersSalesAndPurchases)
     EXPECT_DOUBLE_EQ(line(16), -1);
     EXPECT_DOUBLE_EQ(line(8), 12);
     EXPECT_DOUBLE_EQ(line(7), -12);
+}
+
+TEST_F(BuildersTest, LocalTagsAndGlobalStreamLookups)
+{
+    CTableFilTable loctags;
+    MakeTable(loctags, "LOCTAGS", {"GSLA", "LPGA", "LPGA", "XYZ"}, {"X"}, {1, 1, 1, 1},
+              {"GSL gasoline", "PRO propane", "BUT butane", "GSL"});
+    WriteCache({&loctags});
+    // Plant A (node 2, its model's tag "A") and the global model (id 1).
+    auto node = std::make_unique<CDbNode>(&m_export);
+    node->m_nId = 2;
+    node->m_strName = "A";
+    CDbModel* local = node->m_models.Add(std::make_unique<CDbModel>(2L, &m_export));
+    local->m_strTag = "A";
+    for (const auto& [tag, id] : std::vector<std::pair<const char*, long>>{{"GSL", 0}, {"LPG", 1}, {"FUE", 2}})
+        local->m_streams.Add(std::make_unique<CDbStream>(CString(tag), &m_export))->m_nId = id;
+    local->m_streams.Sort();
+    m_case.m_nodes.push_back(std::move(node));
+    local->ReadLocalTags();
+    EXPECT_EQ(local->m_localTags.at("LPG"), "BUT");  // the later row wins
+    EXPECT_EQ(local->m_locationPrimals.size(), 3u);
+
+    AddStream("GSL", 10).m_nReportOrder = 4;
+    AddStream("FUE", 11).m_nReportOrder = 5;
+    AddStream("DUM", 12).m_bDummy = 1;
+    m_dbModel.BuildGlobalStreamLookups(&m_model, m_case);
+    // GSL: its LOCTAGS row and itself; FUE: the same-tag pass and itself.
+    const CDbStream* gsl = m_dbModel.FindStream("GSL");
+    ASSERT_EQ(gsl->m_globalLookups.GetSize(), 2);
+    EXPECT_EQ(gsl->m_globalLookups[0]->m_nModelId, 1);
+    EXPECT_EQ(gsl->m_globalLookups[1]->m_pStream, local->FindStream("GSL"));
+    EXPECT_EQ(local->FindStream("GSL")->m_nGlobalReportOrder, 4);
+    EXPECT_EQ(m_dbModel.FindStream("FUE")->m_globalLookups.GetSize(), 2);
+    EXPECT_EQ(local->FindStream("FUE")->m_nGlobalReportOrder, 5);
+    EXPECT_TRUE(m_dbModel.FindStream("DUM")->m_globalLookups.IsEmpty());
+}
+
+TEST_F(BuildersTest, PcalcAndRecursedPoolStreams)
+{
+    CTableFilTable pcalc, pcalcb;
+    MakeTable(pcalc, "PCALC", {"ABCDEF", "ABCGHI", "ABCDE"}, {"SUL", "SPG"}, {0.5f, kMissing, 1, 2, 9, 9});
+    MakeTable(pcalcb, "PCALCB", {"ABCDEF", "ABCXYZ"}, {"SUL"}, {7, 8});
+    WriteCache({&pcalc, &pcalcb});
+    for (long i = 0; i < 40; ++i)
+    {
+        CString tag;
+        tag.Format("S%02ld", i);
+        AddStream(tag, i);
+    }
+    ASSERT_TRUE(m_dbModel.ReadPooledPropertyCalculations(&m_model));
+    ASSERT_EQ(m_dbModel.m_pcalcPools.size(), 1u);
+    const CDbPcalcPool& pool = m_dbModel.m_pcalcPools[0];
+    ASSERT_EQ(pool.m_qualities.size(), 2u);
+    EXPECT_EQ(pool.m_qualities[0].m_strName, "SPG");
+    EXPECT_EQ(pool.m_qualities[0].m_sources.size(), 1u);
+    const auto& sul = pool.m_qualities[1].m_sources;
+    ASSERT_EQ(sul.size(), 2u);
+    EXPECT_EQ(sul[0].m_strSource, "DEF");
+    EXPECT_EQ(sul[0].m_dPcalcb, 7);
+    EXPECT_EQ(sul[1].m_dPcalcb, 0);  // XYZ is no source of ABC's SUL
+    m_dbModel.AddPcalcPoolStreams();
+
+    CDbPrimalNode primal(CString(), &m_export);
+    CDbPrimalPeriod* pp = primal.AddPeriod(".", 0);
+    for (const char* name : {"RBALXYZ", "RVBLXYZ", "VBALS01"})
+    {
+        auto r = std::make_unique<CDbPrimal>();
+        r->m_strBaseName = name;
+        pp->m_rows.push_back(std::move(r));
+    }
+    m_dbModel.AddRecursedPoolStreams(primal, m_case);
+    const CDbStream* abc = m_dbModel.FindStream("ABC");
+    const CDbStream* xyz = m_dbModel.FindStream("XYZ");
+    ASSERT_TRUE(abc && xyz);
+    EXPECT_EQ(abc->m_nId, 40);
+    EXPECT_EQ(abc->m_nReportOrder, 40);
+    EXPECT_EQ(abc->m_strDescription, "Pcalc'd Pool");
+    EXPECT_EQ(xyz->m_nId, 41);
+    EXPECT_EQ(xyz->m_strDescription, "Recursed Pool");
+    EXPECT_EQ(xyz->m_bDummy, 1);
+    EXPECT_EQ(m_dbModel.m_streams.GetSize(), 42);
+
+    // PCALC without a six-character row gives no pool.
+    CTableFilTable none;
+    MakeTable(none, "PCALC", {"ABCDE"}, {"SUL"}, {1});
+    WriteCache({&none});
+    EXPECT_FALSE(m_dbModel.ReadPooledPropertyCalculations(&m_model));
+}
+
+TEST_F(BuildersTest, RecursionFilesAndRecursionLog)
+{
+    CRecursionFile file;
+    file.firstNames = {"XSULCRD", "XSPGCRD"};
+    file.secondNames = {"", ""};
+    file.passes = {{100, 'O', 3, 4, 1}, {90, 'X', 5, 2, 0}, {95, 'O', 2, 0, 0}};
+    file.columns = {' '};
+    file.values = {1.5, 0.8};
+    CString error;
+    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("FIXLP/Recursion.fil").c_str()), file,
+                                   RecursionPrecision::Single, error))
+        << error.GetString();
+    CPvtwFile pvtw;
+    pvtw.periods = {'A', 'B', 'C'};
+    pvtw.streams = {"CRD", "GSL"};
+    pvtw.values = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(WritePvtwFile(CString(m_home.File("FIXLP/PVTW.DAT").c_str()), pvtw, RecursionPrecision::Single, error));
+
+    CDbSolution sol(&m_export);
+    EXPECT_TRUE(sol.ReadPvtwFile(&m_model, m_case));
+    EXPECT_EQ(sol.m_pvtw.Value(1, 2), 6);
+    ASSERT_TRUE(sol.ReadRecursionFile(&m_model, m_case));
+    EXPECT_EQ(sol.m_recursion.passes.size(), 3u);
+
+    // The closing state the manager makes, then two models' passes.
+    auto closing = std::make_unique<CDbSolutionState>(&m_export);
+    closing->m_outOfTol.push_back(CDbOutofTol());
+    m_case.m_states.push_back(std::move(closing));
+    m_case.BuildRecursionLog(1, sol.m_recursion);
+    m_case.BuildRecursionLog(2, sol.m_recursion);
+    ASSERT_EQ(m_case.m_states.size(), 4u);
+    const CDbSolutionState& second = *m_case.m_states[2];
+    EXPECT_EQ(second.m_nId, 2);
+    EXPECT_EQ(second.m_nStatus, 5);
+    EXPECT_EQ(second.m_nRecursionType, 1);
+    EXPECT_EQ(second.m_nPasses, 5);
+    EXPECT_EQ(second.m_dObjective, 90);
+    ASSERT_EQ(second.m_outOfTol.size(), 3u);
+    EXPECT_EQ(second.m_outOfTol[0].m_nProperties, 4);
+    EXPECT_EQ(second.m_outOfTol[2].m_nModelId, 2);
+    EXPECT_EQ(m_case.m_states[1]->m_nStatus, 1);
+    // The closing state adds the last pass of each model (0 each here).
+    EXPECT_EQ(m_case.m_states[0]->m_outOfTol[0].m_nProperties, 0);
+
+    // A file shorter than its counts is refused naming it; an absent file quietly.
+    std::filesystem::resize_file(m_home.File("FIXLP/PVTW.DAT"), 20);
+    EXPECT_FALSE(sol.ReadPvtwFile(&m_model, m_case));
+    EXPECT_NE(std::string(m_export.GetLastError()).find("PVTW.DAT"), std::string::npos) << m_export.GetLastError();
+    std::filesystem::remove(m_home.File("FIXLP/Recursion.fil"));
+    EXPECT_FALSE(sol.ReadRecursionFile(&m_model, m_case));
+    EXPECT_TRUE(sol.m_recursion.passes.empty());
 }

@@ -3,6 +3,7 @@
 // fixture LP and read back by the sqlite3 CLI, column by column, with the
 // writers' rules (unset values left null, descriptions cut, ids offset by
 // 10000, feed flags, rates x 1000, texts cut in the record).
+#include "cases/AssembledCase.h"
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
 #include "results/manager/DbManager.h"
@@ -89,6 +90,13 @@ T& Make(CDbArray<T>& array, CQuorDbExport* e, A... args)
 
 TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
 {
+    // Case 1 modifies case 4 (its nearest ancestor) in the run's case list.
+    CAssembledCaseArray cases;
+    auto* assembled = new CAssembledCase(1, "FIXLP");
+    assembled->m_nModifies = 9;
+    assembled->m_arrInts1.Add(4);
+    cases.Add(assembled);
+    m_export.m_pAssembledCases = &cases;
     ASSERT_TRUE(Export([](CDbSolution& sol) {
         CQuorDbExport* e = sol.m_pExport;
         CDbModel& m = AddMainModel(sol);
@@ -170,6 +178,7 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
     EXPECT_EQ(Query("SELECT count(*) FROM PrBlenderCapacityMember"), "0\n");
     EXPECT_EQ(Query("SELECT BlenderCapacityID FROM PrBlenderCapacity"), "1\n");
     EXPECT_EQ(Query("SELECT SequenceID, Description, Value FROM PrFixedCost"), "0|Labour|125.0\n");
+    EXPECT_EQ(Query("SELECT MODIFIES FROM PrCase"), "4\n");
     // The case's settings are stored under the main model's node.
     EXPECT_EQ(Query("SELECT count(*), min(ModelID) FROM PrSetting"), "757|1\n");
 }
@@ -300,6 +309,26 @@ TEST(ResultObjectRules, PackedCodesOrdersAndAnchors)
     EXPECT_EQ(PackTagCode("ABC"), 65 + 66 * 256 + 67 * 65536);
     EXPECT_EQ(PackTagCode(""), -1);
     EXPECT_EQ(PackTagCode("ABCD"), -1);
+
+    // Report sections of indicator anchors and the run description's path helpers.
+    CString text;
+    CQuorDbExport::GetKpiReportName(2, "ABC", text);
+    EXPECT_EQ(text, "Capacity_Utilization_Summary");
+    CQuorDbExport::GetKpiReportName(3, "ABC", text);
+    EXPECT_EQ(text, "SpecBlend_ABC");
+    CQuorDbExport::GetKpiSectionName(7, text);
+    EXPECT_EQ(text, "");
+    const struct
+    {
+        const char* path;
+        const char* last;
+        const char* parent;
+    } paths[] = {{"C:\\Models\\Refinery\\", "Refinery", "C:\\Models"}, {"Refinery", "Refinery", ""}, {"C:\\", "C:", ""}, {"\\", "", ""}};
+    for (const auto& p : paths)
+    {
+        EXPECT_EQ(CQuorDbExport::GetPathLastComponent(p.path), p.last) << p.path;
+        EXPECT_EQ(CQuorDbExport::GetPathParent(p.path), p.parent) << p.path;
+    }
 
     // Transfers order by source only: two destinations of one source compare equal.
     CDbTransfer a(1, 1), b(1, 1);
