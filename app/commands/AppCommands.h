@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class CUserToolList;
 class IRunObserver;
 struct CRunRequest;
 
@@ -34,6 +35,9 @@ struct AppCommandState
     bool scheduleDocumentOpen = false;
     bool modelTxtExists = false;     // "Model.txt" in the model folder
     int userTools = 0;               // user tools in the Tools menu
+    int recentFiles = 0;             // entries of the recent-file list
+    int recentModels = 0;            // entries of the recent-model list
+    int localModels = 0;             // local models offered by Open Local Model File
 };
 
 AppCommandState CurrentAppCommandState();
@@ -80,6 +84,8 @@ struct AppCommandHooks
     IRunObserver* runObserver = nullptr;
     // The chart pane toggles: shows or hides the pane.
     std::function<void(UINT command, bool show)> showChartPane;
+    // Edit User Tools Menu: the "Tools" dialog over the list (changed only on OK).
+    std::function<void(CUserToolList& tools)> editUserTools;
 };
 
 class CAppCommands : public CCommandTarget

@@ -129,6 +129,7 @@ CMainFrame::CMainFrame()
         return entries;
     });
     BuildToolBar();
+    BuildModelTreeCommands();
 
     m_panes = new CStatusPanes(statusBar(), this);
     BuildDocks();
@@ -164,6 +165,7 @@ CMainFrame::~CMainFrame()
     hooks.runEnded = nullptr;
     hooks.runObserver = nullptr;
     hooks.chooseModelFolder = nullptr;
+    ReleaseModelTreeHooks();
 }
 
 void CMainFrame::BuildCommands()
@@ -329,8 +331,7 @@ void CMainFrame::RunEnded()
 
 void CMainFrame::ModelChanged()
 {
-    const CQuorWinGlobalOptions& options = GetProgramOptions();
-    SelectModelInCombo(options.Model);
+    ModelChangedTrees();
     ShowScheduleButtons();
     m_panes->ShowIdleText();
     m_panes->UpdatePanes();
@@ -339,12 +340,7 @@ void CMainFrame::ModelChanged()
 
 void CMainFrame::SelectModelInCombo(const CString& modelName)
 {
-    m_modelCombo->clear();
-    if (!modelName.IsEmpty())
-    {
-        m_modelCombo->addItem(ToQString(modelName));
-        m_modelCombo->setCurrentIndex(0);
-    }
+    m_trees.FillModelCombo(modelName, FALSE);
 }
 
 void CMainFrame::ShowScheduleButtons()
@@ -465,6 +461,7 @@ void CMainFrame::RestoreDefaultView()
     profile.WriteProfileString(kPlacementSection, kDockStateEntry, nullptr);
     setWindowState(Qt::WindowNoState);
     ApplyDefaultLayout();
+    m_trees.RestoreDefaultView();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 // toolbar 128, the status bar and the progress panes.
 #pragma once
 
+#include "app/commands/ModelTreeSets.h"
 #include "platform/uicore/CommandRouter.h"
 #include "platform/uicore/WindowPlacement.h"
 
@@ -39,6 +40,8 @@ public:
     QDockWidget* SolutionStatusPane() const { return m_solutionStatus; }
     QDockWidget* CaseChartPane() const { return m_caseChart; }
     ICommandTarget& FrameTarget() { return m_target; }
+    // The model trees of the open model and of a global model's local models.
+    CModelTreeSets& ModelTrees() { return m_trees; }
 
     // Installs the window's services (status, frame notifications, event
     // pump, messages) and hooks the application's commands to the window.
@@ -77,6 +80,10 @@ protected:
 
 private:
     void BuildCommands();
+    // The model trees, the model selector and the File menu's open dialogs.
+    void BuildModelTreeCommands();
+    void ModelChangedTrees();
+    void ReleaseModelTreeHooks();
     void BuildToolBar();
     void BuildDocks();
     void ApplyDefaultLayout();
@@ -87,6 +94,8 @@ private:
 
     CCommandRouter m_router;
     CCommandTarget m_target;
+    CModelTreeSets m_trees;
+    std::unique_ptr<IModelSelector> m_selector;
     CCommandActions* m_actions = nullptr;
     CStatusPanes* m_panes = nullptr;
     QMdiArea* m_mdi = nullptr;
