@@ -152,6 +152,11 @@ public:
         return ReportFileFailure(strPath, strDetail);
     }
 
+    // The report views of an SQLite results database (RW_Depots, RW_Models,
+    // RW_Nodes, RW_CasePeriod, PrSolutionValues), created when missing;
+    // FALSE with the view named when one is refused.
+    BOOL CreateReportViews();
+
     // --- TRANCOL and ranging tables (export/TrancolExport.cpp).
 
     // One row of a TRANCOL report: the basic variable's name ("DJ" for the
