@@ -300,6 +300,9 @@ protected:
 
 public:
     const CString& GetLastError() const { return m_strLastError; }
+    // Keeps the reason a step outside the access layer failed (the case's
+    // export reports it).
+    void SetLastError(const CString& strError) { m_strLastError = strError; }
 
 private:
     bool UsesCaseForm(const CQuorModelFile* pModel, bool bForTableRead) const;

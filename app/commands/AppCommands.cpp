@@ -7,6 +7,7 @@
 #include "app/core/FrameNotifications.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "engine/run/StandardModelRun.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -451,9 +452,12 @@ void CAppCommands::OnStartExecution()
                           " model runs are not available in this build (only standard models run yet).",
                       true);
     }
+    CRunRequest request;
+    if (m_hooks.chooseRun && !m_hooks.chooseRun(request))
+        return;
     if (m_hooks.runStarting)
         m_hooks.runStarting();
-    RunCurrentStandardModel(m_hooks.runObserver);
+    RunCurrentStandardModel(m_hooks.runObserver, &request);
     if (m_hooks.runEnded)
         m_hooks.runEnded();
     if (AnyUserToolRunsAfterExecution(theApp.m_userTools))

@@ -10,6 +10,7 @@
 
 class CUserToolList;
 class IRunObserver;
+struct CRunRequest;
 
 // The program state the update rules read. CurrentAppCommandState() takes it
 // from the application object and the program options; the window adds what
@@ -76,6 +77,9 @@ struct AppCommandHooks
     // Around a run: the window starts and stops its run-time updates; the
     // observer (may be null) follows the run's cases and passes.
     std::function<void()> runStarting;
+    // Before a run: the execution dialog's choice of cases; FALSE when the
+    // planner cancelled (nothing runs). None: every case of the model.
+    std::function<bool(CRunRequest& request)> chooseRun;
     std::function<void()> runEnded;
     IRunObserver* runObserver = nullptr;
     // The chart pane toggles: shows or hides the pane.

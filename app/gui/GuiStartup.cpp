@@ -16,6 +16,7 @@
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
+#include "util/gui/QuorTxtView.h"
 #include "util/MessageBoxes.h"
 
 #include <QFileInfo>
@@ -95,6 +96,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 
     auto frame = std::make_unique<CMainFrame>();
     frame->InstallServices();
+    RegisterTextWindows(&frame->Router());
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)
         ShowWarning(warning);

@@ -14,10 +14,11 @@
 
 class CCommandActions;
 class CStatusPanes;
+class CCaseBarChartWidget;
+class CCaseStatusPaneWidget;
 class IRunObserver;
 class QComboBox;
 class QDockWidget;
-class QListWidget;
 class QMdiArea;
 class QToolBar;
 class QToolButton;
@@ -58,7 +59,8 @@ public:
     void SetCaseStatus(int caseNumber, int statusCode);
     void SetCaseObjective(int caseNumber, double objective);
     void SetCasePercent(int caseNumber, int percent);
-    QListWidget* CaseList() const { return m_caseList; }
+    CCaseStatusPaneWidget* CaseStatus() const { return m_caseStatus; }
+    CCaseBarChartWidget* CaseChart() const { return m_chart; }
 
     // Window placement under "Quor"/"WindowPos" and the dock layout beside it.
     void SaveWindowPlacement();
@@ -87,7 +89,8 @@ private:
     void ApplyDefaultLayout();
     void RunStarting();
     void RunEnded();
-    void UpdateCaseRow(int caseNumber);
+    // The case's row and bar, added when the run first reports it.
+    void EnsureCaseRow(int caseNumber);
 
     CCommandRouter m_router;
     CCommandTarget m_target;
@@ -100,16 +103,9 @@ private:
     QComboBox* m_modelCombo = nullptr;
     QDockWidget* m_solutionStatus = nullptr;
     QDockWidget* m_caseChart = nullptr;
-    QListWidget* m_caseList = nullptr;
-    QListWidget* m_chartList = nullptr;
+    CCaseStatusPaneWidget* m_caseStatus = nullptr;
+    CCaseBarChartWidget* m_chart = nullptr;
     QTimer m_paneTimer;
     QByteArray m_defaultState;
     std::unique_ptr<IRunObserver> m_runObserver;
-    struct CaseRow
-    {
-        int status = -1;
-        double objective = 1e30;
-        int percent = 0;
-    };
-    std::map<int, CaseRow> m_cases;
 };
