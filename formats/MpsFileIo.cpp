@@ -247,14 +247,14 @@ namespace {
 bool IsLongQName(const CString& name) { return name.GetLength() >= 10 && name.GetAt(0) == 'Q'; }
 bool IsSoftBound(const CString& name) { return StartsWith(name.str(), "SOFTBND"); }
 
-// Replaces the initial values of known columns from the nonlinear solution
-// file: two header lines, then "name value" lines; "*" and "$" lines are comments.
-void ReadInitialValuesFile(const CString& path, CRecordArray<CNLPCol>& initials)
+}  // namespace
+
+BOOL ReadNexfSolutionValues(const CString& path, CRecordArray<CNLPCol>& initials)
 {
     std::string text;
     CString error;
     if (!ReadWholeFile(path, text, error))
-        return;
+        return FALSE;
     const auto lines = SplitLines(text);
     for (std::size_t i = 2; i < lines.size(); ++i)
     {
@@ -270,7 +270,10 @@ void ReadInitialValuesFile(const CString& path, CRecordArray<CNLPCol>& initials)
         if (CNLPCol* c = initials.BinarySearch(CNLPCol(NameOf(line.substr(0, blank)))))
             c->m_dInitial = v;
     }
+    return TRUE;
 }
+
+namespace {
 
 double FactorValue(const CString& factor, double coefficient, const CRecordArray<CNLPCol>& initials,
                    const CRecordArray<CMpsBound>& qBounds)
@@ -284,16 +287,17 @@ double FactorValue(const CString& factor, double coefficient, const CRecordArray
 
 }  // namespace
 
-BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialValuesPath, CString& error)
+BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialValuesPath, CString& error,
+                  const NexfReadOptions& options)
 {
     std::string text;
     if (!ReadWholeFile(path, text, error))
         return FALSE;
-    return ParseNexfText(text, path, matrix, initialValuesPath, error);
+    return ParseNexfText(text, path, matrix, initialValuesPath, error, options);
 }
 
 BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matrix, const CString& initialValuesPath,
-                   CString& error)
+                   CString& error, const NexfReadOptions& options)
 {
     enum class Section { None, XLinear, Sets, Rhs, Ranges, Bounds, Initial, Nonlinear };
     CNLPFile work;
@@ -313,6 +317,11 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
     {
         const std::string_view line = lines[i];
         const int lineNo = static_cast<int>(i) + 1;
+        if (line.empty() && options.emptyLineEndsSection)
+        {
+            section = Section::None;
+            continue;
+        }
         if (line.empty() || line[0] == '$')
             continue;  // empty and comment lines change nothing
         if (line[0] != ' ')
@@ -426,7 +435,7 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
     initials.Sort();
     qBounds.Sort();
     if (!initialValuesPath.IsEmpty())
-        ReadInitialValuesFile(initialValuesPath, initials);
+        ReadNexfSolutionValues(initialValuesPath, initials);
 
     // Columns: every column name of a term, sorted and unique.
     std::vector<CString> names;

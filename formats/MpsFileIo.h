@@ -9,6 +9,7 @@
 #pragma once
 
 #include "formats/MpsFile.h"
+#include "formats/NlpRecords.h"
 
 #include <string>
 #include <vector>
@@ -54,7 +55,22 @@ std::string FormatMpsText(const CMpsFile& matrix, const char* name = "NexfToMps"
 // lines ("$") leave the current section as it is.
 // `initialValuesPath` may be empty. FALSE when the NEXF file cannot be opened
 // (the matrix untouched) or a record is damaged ("<path>(<line>): ...").
-BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialValuesPath, CString& error);
+// How an empty line is taken: the conversion to MPS passes over it; the
+// results export's reading of a case's matrix takes it, like any line that
+// does not begin with a blank, as a line that selects no section, so the data
+// lines after it are ignored until the next section line.
+struct NexfReadOptions
+{
+    bool emptyLineEndsSection = false;
+};
+BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialValuesPath, CString& error,
+                  const NexfReadOptions& options = {});
 // The same on text already in memory; `path` names it in messages.
 BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matrix, const CString& initialValuesPath,
-                   CString& error);
+                   CString& error, const NexfReadOptions& options = {});
+
+// The values of a nonlinear solution file over the value list (sorted by
+// name): two header lines, then "name value" lines ("*" and "$" lines are
+// comments); a name the list does not hold is passed over. FALSE when the
+// file cannot be read.
+BOOL ReadNexfSolutionValues(const CString& path, CRecordArray<CNLPCol>& values);

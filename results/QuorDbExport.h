@@ -4,6 +4,7 @@
 // the progress callback for the submodel calculator's).
 #pragma once
 
+#include "formats/NlpRecords.h"
 #include "formats/TableCacheFile.h"
 #include "platform/afx/Array.h"
 #include "platform/afx/PtrArray.h"
@@ -23,6 +24,7 @@
 class CAssembledCase;
 class CQuorModelFile;
 class CTableFilTable;
+class CMpsFile;
 class CQuorDbOutputContext;
 class CModelSettingValues;
 
@@ -73,6 +75,17 @@ public:
     // damage); FALSE only when the file cannot be read.
     BOOL ListCaseRecordKeys(const CString& strPath, int& nCount, CArray<int, int>& keys);
     CString MakeCaseFilePath(const CQuorModelFile* pModel, const CString& strModelName, const CString& strFileName) const;
+
+    // --- A nonlinear case's matrix (QuorDbExportNexf.cpp).
+
+    // The NEXF file as a linear matrix (the caller's, empty) whose terms are
+    // evaluated at their factors' values: the INITIAL values, replaced by the
+    // solution file's where it has them (an empty path: none), else a fixed
+    // bound of the factor. FALSE, with a warning naming the file (and the line
+    // of a damaged record), when it cannot be read; the matrix then stays empty.
+    bool ReadNexfMatrix(const CString& strNexfPath, CMpsFile& matrix, const CString& strSolutionPath);
+    // The solution file's values over the value list; FALSE when it cannot be opened.
+    bool ReadSolutionValues(const CString& strSolutionPath, CRecordArray<CNLPCol>& values);
 
     // --- Paths and state.
 
@@ -151,6 +164,11 @@ public:
     {
         return ReportFileFailure(strPath, strDetail);
     }
+
+    // The report views of an SQLite results database (RW_Depots, RW_Models,
+    // RW_Nodes, RW_CasePeriod, PrSolutionValues), created when missing;
+    // FALSE with the view named when one is refused.
+    BOOL CreateReportViews();
 
     // --- TRANCOL and ranging tables (export/TrancolExport.cpp).
 
@@ -282,6 +300,9 @@ protected:
 
 public:
     const CString& GetLastError() const { return m_strLastError; }
+    // Keeps the reason a step outside the access layer failed (the case's
+    // export reports it).
+    void SetLastError(const CString& strError) { m_strLastError = strError; }
 
 private:
     bool UsesCaseForm(const CQuorModelFile* pModel, bool bForTableRead) const;

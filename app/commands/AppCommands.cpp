@@ -1,8 +1,13 @@
 #include "app/commands/AppCommands.h"
 
+#include "app/commands/FileCommands.h"
 #include "app/commands/ModelCommands.h"
+#include "app/commands/UserTools.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/FrameNotifications.h"
 #include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "engine/run/StandardModelRun.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -48,7 +53,6 @@ const char kPrinting[] = "printing";
 const char kMail[] = "sending documents by mail";
 const char kMultiple[] = "multiple model execution";
 const char kValidation[] = "the data validation run";
-const char kToolsDialog[] = "the user tools dialog";
 
 void Always(const AppCommandState&, CCmdUI& ui)
 {
@@ -125,6 +129,10 @@ AppCommandState CurrentAppCommandState()
     s.showCaseProgressChart = options.ShowCaseProgressChart != 0;
     s.showSolutionProgressChart = options.ShowSolutionProgressChart != 0;
     s.userTools = theApp.m_userTools.GetCount();
+    s.recentFiles = theApp.m_pRecentFileList ? theApp.m_pRecentFileList->GetSize() : 0;
+    s.recentModels = theApp.m_pRecentModelList ? theApp.m_pRecentModelList->GetSize() : 0;
+    s.localModels = static_cast<int>(LocalModelFileMenuItems().size());
+    s.modelTreeLoaded = Services::Get().frame().IsModelTreeLoaded() != FALSE;
     return s;
 }
 
@@ -217,19 +225,37 @@ CAppCommands::CAppCommands()
 
     // ---- File ----
     AddNotBuilt(ID_FILE_NEW, ID_FILE_NEW, "New", kDocuments);
-    AddNotBuilt(ID_FILE_OPEN, ID_FILE_OPEN, "Open", kDocuments);
-    AddNotBuilt(ID_OPEN_SPREADSHEET, ID_OPEN_SPREADSHEET, "Open Spreadsheet", kDocuments);
-    AddNotBuilt(ID_OPEN_REPORT, ID_OPEN_REPORT, "Open Report", kReports);
-    AddNotBuilt(ID_OPEN_FLOWSHEET, ID_OPEN_FLOWSHEET, "Open Flowsheet", kFlowsheet);
+    Add(ID_FILE_OPEN, ID_FILE_OPEN, "Open", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        [](UINT) { OnFileOpen(); });
+    Add(ID_OPEN_SPREADSHEET, ID_OPEN_SPREADSHEET, "Open Spreadsheet",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen); }, [](UINT) { OnOpenSpreadsheet(); });
+    Add(ID_OPEN_REPORT, ID_OPEN_REPORT, "Open Report",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && !s.suppressUserInterface && s.idle); },
+        [](UINT) { OnOpenReport(); });
+    Add(ID_OPEN_FLOWSHEET, ID_OPEN_FLOWSHEET, "Open Flowsheet",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen); }, [](UINT) { OnOpenFlowsheet(); });
     AddNotBuilt(ID_OPEN_QUOR_LOG_MDB_DATABASE, ID_OPEN_QUOR_LOG_MDB_DATABASE, "Open QUOR Log Mdb Database", kReports);
     AddNotBuilt(ID_SAVE_MODEL_FILE, ID_SAVE_MODEL_FILE, "Save Model File", kManagement);
-    AddNotBuilt(ID_LOCAL_MODEL_FILE_FIRST, ID_LOCAL_MODEL_FILE_LAST, "Open Local Model File", kManagement);
+    Add(ID_LOCAL_MODEL_FILE_FIRST, ID_LOCAL_MODEL_FILE_LAST, "Open Local Model File",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            ui.Enable(static_cast<int>(ui.m_nID - ID_LOCAL_MODEL_FILE_FIRST) < s.localModels);
+        },
+        [](UINT id) { OnOpenLocalModelFile(id); });
     AddNotBuilt(ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP, "Print Setup", kPrinting);
     AddNotBuilt(ID_FILE_SEND_MAIL, ID_FILE_SEND_MAIL, "Send", kMail);
-    AddNotBuilt(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, "Recent File", kDocuments);
+    Add(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, "Recent File",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            ui.Enable(static_cast<int>(ui.m_nID - ID_FILE_MRU_FIRST) < s.recentFiles);
+        },
+        [](UINT id) { OnOpenRecentFile(id); });
 
     // ---- View ----
-    AddNotBuilt(ID_REFRESH_MODEL_TREE, ID_REFRESH_MODEL_TREE, "Refresh Model Tree", kTrees);
+    Add(ID_REFRESH_MODEL_TREE, ID_REFRESH_MODEL_TREE, "Refresh Model Tree",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            ui.Enable(s.modelOpen && s.idle);
+            ui.SetCheck(s.modelTreeLoaded ? 1 : 0);
+        },
+        [](UINT) { Services::Get().frame().RefreshModelTree(1, TREEHINT_RELOAD); });
     Add(ID_SHOW_CASE_PROGRESS_CHART, ID_SHOW_CASE_PROGRESS_CHART, "Show Case Progress Chart",
         [](const AppCommandState& s, CCmdUI& ui) {
             ui.Enable(TRUE);
@@ -290,7 +316,11 @@ CAppCommands::CAppCommands()
     for (UINT id : {ID_SHOW_MATERIALS, ID_SHOW_UTILITIES, ID_SHOW_QUALITIES, ID_SHOW_SUBMODELS, ID_SHOW_CAPACITIES,
                     ID_TABLE_GRID_ASSISTANT_MENU})
         AddNotBuilt(id, id, "Table Grid Assistant", kTableGrid);
-    AddNotBuilt(ID_MODEL_MRU_FIRST, ID_MODEL_MRU_LAST, "Recent Models", kManagement);
+    Add(ID_MODEL_MRU_FIRST, ID_MODEL_MRU_LAST, "Recent Models",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            ui.Enable(s.idle && static_cast<int>(ui.m_nID - ID_MODEL_MRU_FIRST) < s.recentModels);
+        },
+        [](UINT id) { OnOpenRecentModel(id); });
 
     // ---- Run ----
     Add(ID_RUN_START, ID_RUN_START, "Start Model Execution",
@@ -361,7 +391,11 @@ CAppCommands::CAppCommands()
     // ---- Tools ----
     AddNotBuilt(ID_PROGRAM_OPTIONS, ID_PROGRAM_OPTIONS, "Program Options", kSettings);
     AddNotBuilt(ID_FLOWSHEET_PROGRAM_OPTIONS, ID_FLOWSHEET_PROGRAM_OPTIONS, "Flowsheet Program Options", kFlowsheet);
-    AddNotBuilt(ID_EDIT_USER_TOOLS_MENU, ID_EDIT_USER_TOOLS_MENU, "Edit User Tools Menu", kToolsDialog);
+    Add(ID_EDIT_USER_TOOLS_MENU, ID_EDIT_USER_TOOLS_MENU, "Edit User Tools Menu", Always, [this](UINT) {
+        if (!m_hooks.editUserTools)
+            return Report("Edit User Tools Menu: there is no window to edit the tools in.", true);
+        m_hooks.editUserTools(theApp.m_userTools);
+    });
     Add(ID_USER_TOOL_FIRST, ID_USER_TOOL_LAST, "User Tools",
         [](const AppCommandState& s, CCmdUI& ui) {
             ui.Enable(static_cast<int>(ui.m_nID - ID_USER_TOOL_FIRST) < s.userTools);
@@ -418,11 +452,16 @@ void CAppCommands::OnStartExecution()
                           " model runs are not available in this build (only standard models run yet).",
                       true);
     }
+    CRunRequest request;
+    if (m_hooks.chooseRun && !m_hooks.chooseRun(request))
+        return;
     if (m_hooks.runStarting)
         m_hooks.runStarting();
-    RunCurrentStandardModel(m_hooks.runObserver);
+    RunCurrentStandardModel(m_hooks.runObserver, &request);
     if (m_hooks.runEnded)
         m_hooks.runEnded();
+    if (AnyUserToolRunsAfterExecution(theApp.m_userTools))
+        RunUserToolsAfterExecution(theApp.m_userTools);
 }
 
 void CAppCommands::OnStopExecution()
@@ -499,10 +538,5 @@ void CAppCommands::OnUserTool(UINT nID)
     const int index = static_cast<int>(nID - ID_USER_TOOL_FIRST);
     if (index < 0 || index >= theApp.m_userTools.GetCount())
         return;
-    const CUserToolMenuItem& tool = theApp.m_userTools.GetAt(index);
-    std::vector<CString> args = SplitCommandLineArguments(tool.m_strArguments);
-    const CString folder = tool.m_strInitialDirectory.IsEmpty() ? ModelFolderOrHome() : tool.m_strInitialDirectory;
-    CString error;
-    if (!m_hooks.startProgram || !m_hooks.startProgram(tool.m_strCommand, args, folder, error))
-        Report("The tool " + tool.m_strCommand + " could not be started: " + error, true);
+    RunUserTool(theApp.m_userTools.GetAt(index));
 }

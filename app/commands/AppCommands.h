@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+class CUserToolList;
 class IRunObserver;
+struct CRunRequest;
 
 // The program state the update rules read. CurrentAppCommandState() takes it
 // from the application object and the program options; the window adds what
@@ -33,6 +35,9 @@ struct AppCommandState
     bool scheduleDocumentOpen = false;
     bool modelTxtExists = false;     // "Model.txt" in the model folder
     int userTools = 0;               // user tools in the Tools menu
+    int recentFiles = 0;             // entries of the recent-file list
+    int recentModels = 0;            // entries of the recent-model list
+    int localModels = 0;             // local models offered by Open Local Model File
 };
 
 AppCommandState CurrentAppCommandState();
@@ -72,10 +77,15 @@ struct AppCommandHooks
     // Around a run: the window starts and stops its run-time updates; the
     // observer (may be null) follows the run's cases and passes.
     std::function<void()> runStarting;
+    // Before a run: the execution dialog's choice of cases; FALSE when the
+    // planner cancelled (nothing runs). None: every case of the model.
+    std::function<bool(CRunRequest& request)> chooseRun;
     std::function<void()> runEnded;
     IRunObserver* runObserver = nullptr;
     // The chart pane toggles: shows or hides the pane.
     std::function<void(UINT command, bool show)> showChartPane;
+    // Edit User Tools Menu: the "Tools" dialog over the list (changed only on OK).
+    std::function<void(CUserToolList& tools)> editUserTools;
 };
 
 class CAppCommands : public CCommandTarget

@@ -49,7 +49,7 @@ void CloseCurrentModel()
     Services::Get().frame().HideProgressPanes();
 }
 
-BOOL RunCurrentStandardModel(IRunObserver* observer)
+BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice)
 {
     theApp.m_dBestObjective = 1e30;
     theApp.m_dBestObjective2 = 1e30;
@@ -58,7 +58,7 @@ BOOL RunCurrentStandardModel(IRunObserver* observer)
     theApp.m_nEngineStopCode = 1;
     theApp.m_bInteractiveSchedule = false;
     theApp.m_bStopMipAtFeasible = false;
-    CRunRequest request;
+    CRunRequest request = choice ? *choice : CRunRequest();
     request.observer = observer;
     CRunReport report;
     RunStandardModel(request, report);

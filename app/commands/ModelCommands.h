@@ -7,6 +7,7 @@
 #include <vector>
 
 class IRunObserver;
+struct CRunRequest;
 
 // Opens the model folder (or the folder of the model file given) as the
 // current model for an interactive session: questions may be asked again
@@ -20,7 +21,9 @@ void CloseCurrentModel();
 // Runs every case of the current standard model through the standard run,
 // with the run's progress going to the observer (may be null). TRUE when the
 // run reached its end.
-BOOL RunCurrentStandardModel(IRunObserver* observer = nullptr);
+// The run's choice of cases (the execution dialog's) comes in `choice`;
+// its observer is replaced by `observer`.
+BOOL RunCurrentStandardModel(IRunObserver* observer = nullptr, const CRunRequest* choice = nullptr);
 // The status text of the last run ("USER EXIT" after a stop).
 const CString& LastRunStatus();
 

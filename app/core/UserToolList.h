@@ -37,6 +37,17 @@ public:
     int GetCount() const { return static_cast<int>(m_tools.size()); }
     CUserToolMenuItem& GetAt(int nIndex) { return *m_tools[static_cast<size_t>(nIndex)]; }
     void Add(const CUserToolMenuItem& tool) { m_tools.push_back(std::make_unique<CUserToolMenuItem>(tool)); }
+    void RemoveAt(int nIndex) { m_tools.erase(m_tools.begin() + nIndex); }
+    void Swap(int a, int b) { std::swap(m_tools[static_cast<size_t>(a)], m_tools[static_cast<size_t>(b)]); }
+    // Empties the list and copies every tool of the other and its most tools.
+    void CopyFrom(const CUserToolList& other)
+    {
+        m_tools.clear();
+        for (const auto& tool : other.m_tools)
+            Add(*tool);
+        m_nMaxTools = other.m_nMaxTools;
+        m_strHelpTopic = other.m_strHelpTopic;
+    }
 
     int m_nMenuItemsShown = 0;
     int m_nMaxTools = 8;

@@ -95,3 +95,26 @@ void CFrameNotifications::RefreshDocumentTitles()
 {
     RunOnObjectThread(m_frame, [this]() { m_frame->ModelChanged(); });
 }
+
+BOOL CFrameNotifications::IsModelTreeLoaded()
+{
+    BOOL loaded = FALSE;
+    RunOnObjectThread(m_frame, [this, &loaded]() { loaded = m_frame->ModelTrees().IsModelTreeLoaded(); });
+    return loaded;
+}
+
+void CFrameNotifications::NotifyModelTrees(int hint)
+{
+    RunOnObjectThread(m_frame, [this, hint]() { m_frame->ModelTrees().NotifyModelTrees(hint); });
+}
+
+void CFrameNotifications::UpdateModelTreeView(BOOL resetAll, BOOL clearCombo)
+{
+    RunOnObjectThread(m_frame,
+                      [this, resetAll, clearCombo]() { m_frame->ModelTrees().UpdateModelTreeView(resetAll, clearCombo); });
+}
+
+void CFrameNotifications::RefreshModelTree(int mode, int hint)
+{
+    RunOnObjectThread(m_frame, [this, mode, hint]() { m_frame->ModelTrees().RefreshModelTree(mode, hint); });
+}

@@ -36,10 +36,10 @@ class CFrameNotifications : public IFrameNotifications
 {
 public:
     explicit CFrameNotifications(CMainFrame* frame) : m_frame(frame) {}
-    BOOL IsModelTreeLoaded() override { return FALSE; }
-    void NotifyModelTrees(int) override {}
-    void UpdateModelTreeView(BOOL, BOOL) override {}
-    void RefreshModelTree(int, int) override {}
+    BOOL IsModelTreeLoaded() override;
+    void NotifyModelTrees(int hint) override;
+    void UpdateModelTreeView(BOOL resetAll, BOOL clearCombo) override;
+    void RefreshModelTree(int mode, int hint) override;
     void SelectModelInComboBox(const CString& modelName) override;
     void ShowProgressPanes() override;
     void HideProgressPanes() override;

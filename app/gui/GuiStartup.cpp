@@ -1,17 +1,22 @@
 #include "app/gui/GuiStartup.h"
 
 #include "app/commands/ModelCommands.h"
+#include "app/commands/UserTools.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/gui/MainFrame.h"
+#include "app/gui/SplashWindow.h"
 #include "engine/run/ApplicationStartup.h"
 #include "model/ProgramSettings.h"
+#include "model/database/ProductBanner.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/afx/Codepage.h"
 #include "platform/gui/QtText.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
+#include "resources/CommandIds.h"
+#include "util/gui/QuorTxtView.h"
 #include "util/MessageBoxes.h"
 
 #include <QFileInfo>
@@ -65,6 +70,11 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
 
 std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 {
+    // The splash shows while the program starts (registering never reaches here).
+    auto splash = std::make_unique<CSplashWindow>();
+    SetSplashBanner(splash.get());
+    ShowProductBanner("Tarvo Quor(TM)", "Refinery and petrochemical planning", "", 1985);
+
     CStartupRequest request;
     // The model path is the window's to open (below); the start-up routine
     // then does not reopen the last model.
@@ -86,6 +96,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 
     auto frame = std::make_unique<CMainFrame>();
     frame->InstallServices();
+    RegisterTextWindows(&frame->Router());
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)
         ShowWarning(warning);
@@ -106,12 +117,23 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     else if (!outcome.modelReopened)
         options.Model.Empty();
     frame->ModelChanged();
+    // The Tools menu's commands, and the tools that run at start-up (after
+    // the model opened, never under automation).
+    theApp.m_userTools.m_nFirstCommandId = static_cast<int>(ID_USER_TOOL_FIRST);
+    theApp.m_userTools.m_nMaxTools = static_cast<int>(ID_USER_TOOL_LAST - ID_USER_TOOL_FIRST + 1);
+    // The window is ready: the splash ends.
+    SetSplashBanner(nullptr);
+    splash->finish(frame.get());
+    if (!theApp.m_bAutomated)
+        RunStartupTools(theApp.m_userTools);
     return frame;
 }
 
 int ShutDownWindow()
 {
     CDocTemplateRegistry::Get().Clear();
+    if (!theApp.m_bAutomated)
+        RunShutdownTools(theApp.m_userTools);
     const int status = ShutDownApplication();
     Services::Get().ResetToHeadless();
     return status;

@@ -7,6 +7,8 @@
 #include "app/gui/DesktopRegistration.h"
 #include "app/gui/FrameServices.h"
 #include "app/gui/StatusPanes.h"
+#include "engine/gui/ExecutionDialog.h"
+#include "engine/gui/RunPanes.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
@@ -30,7 +32,6 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -62,14 +63,21 @@ public:
     void OnRunStart(int) override { m_frame.ResetCaseProgress(); }
     void OnPass(int caseNumber, int pass, double objective, int, double) override
     {
-        m_frame.SetCasePercent(caseNumber, pass);
+        // An interim report: ten percent a pass, never 100 before the case ends.
+        m_frame.SetCasePercent(caseNumber, ReportedCasePercent(pass * 10.0, false));
+        m_frame.SetCaseStatus(caseNumber, RUNSTATUS_UNKNOWN);
         if (objective != 1e30)
             m_frame.SetCaseObjective(caseNumber, objective);
     }
     void OnCaseEnd(const CRunCaseOutcome& outcome) override
     {
-        m_frame.SetCaseStatus(outcome.caseNumber, outcome.statusCode);
-        m_frame.SetCaseObjective(outcome.caseNumber, outcome.objective);
+        if (outcome.truncated)
+            return;
+        // The final report: 100 percent, the status, the objective.
+        m_frame.SetCasePercent(outcome.caseNumber, ReportedCasePercent(100.0, true));
+        m_frame.SetCaseStatus(outcome.caseNumber, outcome.skipped ? RUNSTATUS_ERROR : outcome.statusCode);
+        if (outcome.objective != 1e30)
+            m_frame.SetCaseObjective(outcome.caseNumber, outcome.objective);
     }
 
 private:
@@ -121,6 +129,7 @@ CMainFrame::CMainFrame()
         return entries;
     });
     BuildToolBar();
+    BuildModelTreeCommands();
 
     m_panes = new CStatusPanes(statusBar(), this);
     BuildDocks();
@@ -129,7 +138,13 @@ CMainFrame::CMainFrame()
     connect(m_mdi, &QMdiArea::subWindowActivated, m_actions, [this]() { m_actions->ScheduleToolbarUpdate(); });
     connect(qApp, &QApplication::focusChanged, m_actions, [this]() { m_actions->ScheduleToolbarUpdate(); });
     m_paneTimer.setInterval(500);
-    connect(&m_paneTimer, &QTimer::timeout, this, [this]() { m_panes->UpdatePanes(); });
+    connect(&m_paneTimer, &QTimer::timeout, this, [this]() {
+        m_panes->UpdatePanes();
+        // The line pane shows what the active view's rule says.
+        CCmdUI line(ID_INDICATOR_LINE);
+        m_router.Update(line);
+        m_panes->SetPaneText(ID_INDICATOR_LINE, line.m_bTextSet ? line.m_strText : CString());
+    });
     m_paneTimer.start();
 
     resize(1024, 720);
@@ -150,6 +165,7 @@ CMainFrame::~CMainFrame()
     hooks.runEnded = nullptr;
     hooks.runObserver = nullptr;
     hooks.chooseModelFolder = nullptr;
+    ReleaseModelTreeHooks();
 }
 
 void CMainFrame::BuildCommands()
@@ -242,17 +258,15 @@ void CMainFrame::BuildDocks()
     m_solutionStatus = new QDockWidget(QStringLiteral("Solution Status:"), this);
     m_solutionStatus->setObjectName(QStringLiteral("39792"));
     m_solutionStatus->setAllowedAreas(Qt::TopDockWidgetArea);
-    m_caseList = new QListWidget(m_solutionStatus);
-    m_caseList->setObjectName(QStringLiteral("caseStatusList"));
-    m_solutionStatus->setWidget(m_caseList);
+    m_caseStatus = new CCaseStatusPaneWidget(m_solutionStatus);
+    m_solutionStatus->setWidget(m_caseStatus);
     addDockWidget(Qt::TopDockWidgetArea, m_solutionStatus);
 
     m_caseChart = new QDockWidget(QStringLiteral("Case Chart"), this);
     m_caseChart->setObjectName(QStringLiteral("39793"));
     m_caseChart->setAllowedAreas(Qt::RightDockWidgetArea);
-    m_chartList = new QListWidget(m_caseChart);
-    m_chartList->setObjectName(QStringLiteral("caseChartList"));
-    m_caseChart->setWidget(m_chartList);
+    m_chart = new CCaseBarChartWidget(m_caseChart);
+    m_caseChart->setWidget(m_chart);
     addDockWidget(Qt::RightDockWidgetArea, m_caseChart);
 
     m_solutionStatus->hide();
@@ -283,6 +297,7 @@ void CMainFrame::InstallServices()
     hooks.runStarting = [this]() { RunStarting(); };
     hooks.runEnded = [this]() { RunEnded(); };
     hooks.runObserver = m_runObserver.get();
+    hooks.chooseRun = [this](CRunRequest& request) { return ChooseRunInDialog(request, this); };
     hooks.chooseModelFolder = [this]() {
         const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Model"),
                                                                  ToQString(GetProgramOptions().HomeDirectory));
@@ -316,8 +331,7 @@ void CMainFrame::RunEnded()
 
 void CMainFrame::ModelChanged()
 {
-    const CQuorWinGlobalOptions& options = GetProgramOptions();
-    SelectModelInCombo(options.Model);
+    ModelChangedTrees();
     ShowScheduleButtons();
     m_panes->ShowIdleText();
     m_panes->UpdatePanes();
@@ -326,12 +340,7 @@ void CMainFrame::ModelChanged()
 
 void CMainFrame::SelectModelInCombo(const CString& modelName)
 {
-    m_modelCombo->clear();
-    if (!modelName.IsEmpty())
-    {
-        m_modelCombo->addItem(ToQString(modelName));
-        m_modelCombo->setCurrentIndex(0);
-    }
+    m_trees.FillModelCombo(modelName, FALSE);
 }
 
 void CMainFrame::ShowScheduleButtons()
@@ -358,53 +367,41 @@ void CMainFrame::HideProgressPanes()
 
 void CMainFrame::ResetCaseProgress()
 {
-    m_cases.clear();
-    m_caseList->clear();
-    m_chartList->clear();
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    m_caseStatus->Reset(options.ShowSolutionProgressChart != 0);
+    m_chart->Model().Reset(theApp.m_model ? theApp.GetProfitLabel() : CString());
+    m_chart->update();
 }
 
-void CMainFrame::UpdateCaseRow(int caseNumber)
+void CMainFrame::EnsureCaseRow(int caseNumber)
 {
-    const CaseRow& row = m_cases[caseNumber];
-    const QString name = caseNumber == 0 ? QStringLiteral("Base") : QStringLiteral("Case %1").arg(caseNumber);
-    QString text = name;
-    if (row.status >= 0)
-        text += QStringLiteral("  %1").arg(QString::fromLatin1(RunStatusWord(row.status)));
-    else
-        text += QStringLiteral("  pass %1").arg(row.percent);
-    if (row.objective != 1e30)
-        text += QStringLiteral("  %1").arg(row.objective, 0, 'f', 4);
-    const int index = static_cast<int>(std::distance(m_cases.begin(), m_cases.find(caseNumber)));
-    if (index < m_caseList->count())
-        m_caseList->item(index)->setText(text);
-    else
-        m_caseList->insertItem(index, text);
-    if (row.objective != 1e30)
-    {
-        const QString bar = QStringLiteral("%1: %2").arg(name).arg(row.objective, 0, 'f', 4);
-        if (index < m_chartList->count())
-            m_chartList->item(index)->setText(bar);
-        else
-            m_chartList->insertItem(index, bar);
-    }
+    if (m_caseStatus->Model().FindItem(FormatCaseKey(caseNumber)))
+        return;
+    m_caseStatus->AddCaseRow(caseNumber, CASE_STYLE_OPTIMAL, "UNKNOWN");
+    m_chart->Model().AddCaseBar(caseNumber);
+    m_chart->update();
 }
 
 void CMainFrame::SetCaseStatus(int caseNumber, int statusCode)
 {
-    m_cases[caseNumber].status = statusCode;
-    UpdateCaseRow(caseNumber);
+    EnsureCaseRow(caseNumber);
+    m_caseStatus->SetCaseStatus(caseNumber, static_cast<unsigned>(statusCode));
+    m_chart->Model().SetCaseStatus(caseNumber, statusCode);
+    m_chart->update();
 }
 
 void CMainFrame::SetCaseObjective(int caseNumber, double objective)
 {
-    m_cases[caseNumber].objective = objective;
-    UpdateCaseRow(caseNumber);
+    EnsureCaseRow(caseNumber);
+    m_caseStatus->SetCaseObjective(caseNumber, objective);
+    m_chart->Model().SetCaseValue(caseNumber, static_cast<float>(objective));
+    m_chart->update();
 }
 
 void CMainFrame::SetCasePercent(int caseNumber, int percent)
 {
-    m_cases[caseNumber].percent = percent;
-    UpdateCaseRow(caseNumber);
+    EnsureCaseRow(caseNumber);
+    m_caseStatus->SetCaseProgress(caseNumber, static_cast<float>(percent));
 }
 
 void CMainFrame::SaveWindowPlacement()
@@ -464,6 +461,7 @@ void CMainFrame::RestoreDefaultView()
     profile.WriteProfileString(kPlacementSection, kDockStateEntry, nullptr);
     setWindowState(Qt::WindowNoState);
     ApplyDefaultLayout();
+    m_trees.RestoreDefaultView();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 // toolbar 128, the status bar and the progress panes.
 #pragma once
 
+#include "app/commands/ModelTreeSets.h"
 #include "platform/uicore/CommandRouter.h"
 #include "platform/uicore/WindowPlacement.h"
 
@@ -13,10 +14,11 @@
 
 class CCommandActions;
 class CStatusPanes;
+class CCaseBarChartWidget;
+class CCaseStatusPaneWidget;
 class IRunObserver;
 class QComboBox;
 class QDockWidget;
-class QListWidget;
 class QMdiArea;
 class QToolBar;
 class QToolButton;
@@ -38,6 +40,8 @@ public:
     QDockWidget* SolutionStatusPane() const { return m_solutionStatus; }
     QDockWidget* CaseChartPane() const { return m_caseChart; }
     ICommandTarget& FrameTarget() { return m_target; }
+    // The model trees of the open model and of a global model's local models.
+    CModelTreeSets& ModelTrees() { return m_trees; }
 
     // Installs the window's services (status, frame notifications, event
     // pump, messages) and hooks the application's commands to the window.
@@ -55,7 +59,8 @@ public:
     void SetCaseStatus(int caseNumber, int statusCode);
     void SetCaseObjective(int caseNumber, double objective);
     void SetCasePercent(int caseNumber, int percent);
-    QListWidget* CaseList() const { return m_caseList; }
+    CCaseStatusPaneWidget* CaseStatus() const { return m_caseStatus; }
+    CCaseBarChartWidget* CaseChart() const { return m_chart; }
 
     // Window placement under "Quor"/"WindowPos" and the dock layout beside it.
     void SaveWindowPlacement();
@@ -75,15 +80,22 @@ protected:
 
 private:
     void BuildCommands();
+    // The model trees, the model selector and the File menu's open dialogs.
+    void BuildModelTreeCommands();
+    void ModelChangedTrees();
+    void ReleaseModelTreeHooks();
     void BuildToolBar();
     void BuildDocks();
     void ApplyDefaultLayout();
     void RunStarting();
     void RunEnded();
-    void UpdateCaseRow(int caseNumber);
+    // The case's row and bar, added when the run first reports it.
+    void EnsureCaseRow(int caseNumber);
 
     CCommandRouter m_router;
     CCommandTarget m_target;
+    CModelTreeSets m_trees;
+    std::unique_ptr<IModelSelector> m_selector;
     CCommandActions* m_actions = nullptr;
     CStatusPanes* m_panes = nullptr;
     QMdiArea* m_mdi = nullptr;
@@ -91,16 +103,9 @@ private:
     QComboBox* m_modelCombo = nullptr;
     QDockWidget* m_solutionStatus = nullptr;
     QDockWidget* m_caseChart = nullptr;
-    QListWidget* m_caseList = nullptr;
-    QListWidget* m_chartList = nullptr;
+    CCaseStatusPaneWidget* m_caseStatus = nullptr;
+    CCaseBarChartWidget* m_chart = nullptr;
     QTimer m_paneTimer;
     QByteArray m_defaultState;
     std::unique_ptr<IRunObserver> m_runObserver;
-    struct CaseRow
-    {
-        int status = -1;
-        double objective = 1e30;
-        int percent = 0;
-    };
-    std::map<int, CaseRow> m_cases;
 };

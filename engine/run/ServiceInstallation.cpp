@@ -3,6 +3,7 @@
 #include "app/core/Services.h"
 #include "engine/ProgramStrings.h"
 #include "model/database/ModelDatabaseService.h"
+#include "results/collector/SolutionCollector.h"
 #include "results/export/ResultsServices.h"
 #include "results/sqlstore/SqlStoreService.h"
 #include "solvers/tags/ProcessorTagLookup.h"
@@ -18,5 +19,6 @@ void InstallServiceImplementations()
     InstallModelDatabaseService();
     Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
     InstallResultsServices();
+    collector::InstallSolutionCollector();
     InstallSqlServerStore();
 }

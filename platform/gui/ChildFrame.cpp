@@ -20,13 +20,17 @@ CChildFrame::CChildFrame(CDocument& document, QWidget* widget, IView* view, ICom
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(widget);
+    m_mainWidget = widget;
     if (view)
         document.AddView(view);
     RefreshTitle();
+    AddWindowCommands();
 }
 
 CChildFrame::~CChildFrame()
 {
+    if (!m_detached)
+        RemovePaneViews();
     if (m_view && m_document && !m_detached)
         m_document->RemoveView(m_view);
 }
@@ -44,6 +48,7 @@ void CChildFrame::closeEvent(QCloseEvent* event)
         return;
     }
     m_document->RemoveView(m_view);
+    RemovePaneViews();
     m_detached = true;
     // The last view closes its document.
     bool lastView = true;

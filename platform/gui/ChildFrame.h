@@ -8,6 +8,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <functional>
+#include <vector>
+
 class QMdiArea;
 
 class CChildFrame : public QMdiSubWindow
@@ -22,8 +25,26 @@ public:
 
     CDocument* Document() const { return m_document; }
     IView* View() const { return m_view; }
-    ICommandTarget* ViewTarget() const { return m_viewTarget; }
+    // The commands of the active view: in a split frame the pane holding the focus.
+    ICommandTarget* ViewTarget() const;
     CCommandTarget& FrameTarget() { return m_target; }
+
+    // One more view of the frame's document, for Window > Split.
+    struct Pane
+    {
+        QWidget* widget = nullptr;
+        IView* view = nullptr;
+        ICommandTarget* target = nullptr;
+    };
+    using PaneFactory = std::function<Pane(CDocument& document)>;
+    // Without a factory the frame cannot split.
+    void SetPaneFactory(PaneFactory factory) { m_paneFactory = std::move(factory); }
+    // Window > Split: the view becomes 2 x 2 views of the document in
+    // splitters the user can drag (a pane dragged to nothing is gone);
+    // Split again gives back the one view. FALSE without a pane factory.
+    BOOL ToggleSplit();
+    bool IsSplit() const { return !m_panes.empty(); }
+    int PaneCount() const { return static_cast<int>(m_panes.size()) + 1; }
 
     // The window's title: the document's title.
     void RefreshTitle();
@@ -37,6 +58,11 @@ private:
     ICommandTarget* m_viewTarget;
     CCommandTarget m_target;
     bool m_detached = false;
+    QWidget* m_mainWidget = nullptr;
+    PaneFactory m_paneFactory;
+    std::vector<Pane> m_panes; // the views a split added
+    void AddWindowCommands();
+    void RemovePaneViews();
 };
 
 // A child frame without scroll bars around its view (HTML reports).

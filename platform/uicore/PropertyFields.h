@@ -41,6 +41,8 @@ struct PropertyField
     int maxLength = 0;
     CString defaultValue;     // the stored text Defaults puts back
     UINT messageId = 0;       // the message id of this field's validation error
+    CString caption;          // the control's label ("&Beep"); empty: the setting's name
+    std::vector<CString> choices; // ListIndex/Radio: the texts of the choices, in index order
     // Whether the control is enabled, given the page's current control values.
     std::function<bool(const ControlValues&)> enabled;
 };

@@ -95,6 +95,11 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
         }
         LogExport("Succeeded to write solution data to database\n");
         PurgeOrphanedSolutions();
+        if (!CreateReportViews())
+        {
+            RollbackResults();
+            return FALSE;
+        }
         line.Format("CASE %d, DB OUTPUT END\n", nCaseNumber);
         LogExport(line);
     }

@@ -711,5 +711,5 @@ BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
     for (const auto& n : m_primalNodes)
         if (!n->Write(m_nId, *m_cases.front()))
             return FALSE;
-    return TRUE;
+    return !m_pCollected || m_pCollected->Write(*this, bFirstCase);
 }

@@ -302,6 +302,18 @@ public:
     int m_nMultiPeriod = 0;
 };
 
+class CDbSolution;
+
+// The result objects that a collector hangs below the solution (models,
+// streams, purchases, sales, ...): written after the case and the primal rows.
+class CDbCollectedResults
+{
+public:
+    virtual ~CDbCollectedResults() = default;
+    // FALSE when a row was refused (the access layer has reported it).
+    virtual BOOL Write(CDbSolution& solution, bool bFirstCase) = 0;
+};
+
 class CDbSolution : public CDbObject
 {
 public:
@@ -331,6 +343,8 @@ public:
 
     std::vector<std::unique_ptr<CDbCase>> m_cases;  // one case per solution
     std::vector<std::unique_ptr<CDbPrimalNode>> m_primalNodes;
+    // What the installed collector made of the case; null without one.
+    std::unique_ptr<CDbCollectedResults> m_pCollected;
 
     // --- Kept by the collector while it fills the tree.
 

@@ -1,4 +1,6 @@
 #include "engine/CaseBarChart.h"
+#include "engine/CaseBarChartDrawing.h"
+#include "engine/ProgressBarDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -45,5 +47,52 @@ TEST(CaseBarChart, BarsRangeStatesAndTheGridStep)
     CCaseBarChartModel thousand;
     thousand.SetBarValue("1", 1000);
     EXPECT_EQ(thousand.ComputeTickStep(300, 16), 200);
+}
+
+// The chart laid out with fixed metrics (7 x 14 pixels a character): the
+// zero line splits the plot by the range, bars stand on it or hang below it,
+// slots follow the longest label, the grid is labelled and too small a
+// window draws nothing.
+TEST(CaseBarChartDrawing, BarsStandOnTheZeroLineAndSlotsFollowTheLongestLabel)
+{
+    CCaseBarChartModel chart;
+    chart.Reset(MakeProfitCaption("$", "DAY"));
+    chart.SetCaseValue(1, 300);
+    chart.SetCaseValue(2, -100);
+    chart.SetBarValue("1234567", 150); // 7 characters: 49 pixels
+    CFixedTextMetrics metrics;
+    CaseBarChartLayout layout;
+    const CDisplayList list = DrawCaseBarChart(chart, 400, 400, metrics, 0, &layout);
+    const DlRect& a = layout.plot;
+    ASSERT_GT(a.Height(), 0);
+    EXPECT_FLOAT_EQ(layout.scale, static_cast<float>(a.Height()) / 400.0f);
+    EXPECT_EQ(layout.zeroY, a.bottom + NearestPixel(-100 * layout.scale));
+    EXPECT_EQ(layout.slotWidth, 49);
+    ASSERT_EQ(layout.bars.size(), 3u);
+    EXPECT_EQ(layout.bars[0].bottom, layout.zeroY);
+    EXPECT_EQ(layout.bars[0].top, layout.zeroY - NearestPixel(300 * layout.scale));
+    EXPECT_EQ(layout.bars[1].top, layout.zeroY); // a negative value hangs below
+    EXPECT_EQ(layout.bars[1].bottom, layout.zeroY - NearestPixel(-100 * layout.scale));
+    EXPECT_EQ(layout.bars[1].left - layout.bars[0].left, 49 + 10);
+    EXPECT_EQ(layout.bars[0].Width(), chart.GetBarWidth());
+    int titles = 0, gridLabels = 0;
+    for (const DlItem& item : list.Items())
+        if (const auto* text = std::get_if<DlText>(&item))
+        {
+            titles += text->text == "Case Progress" || text->text == "Cases" || text->text == "Profit, $k/DAY";
+            gridLabels += text->align == (DL_RIGHT | DL_VCENTER);
+        }
+    EXPECT_EQ(titles, 3);
+    EXPECT_GT(gridLabels, 1);
+
+    // Scrolled: every bar moves left by the offset.
+    CaseBarChartLayout scrolled;
+    DrawCaseBarChart(chart, 400, 400, metrics, 30, &scrolled);
+    EXPECT_EQ(scrolled.bars[2].left, layout.bars[2].left - 30);
+
+    CaseBarChartLayout tiny;
+    const CDisplayList nothing = DrawCaseBarChart(chart, 60, 60, metrics, 0, &tiny);
+    EXPECT_TRUE(tiny.bars.empty());
+    EXPECT_EQ(nothing.Items().size(), 1u); // the background only
 }
 } // namespace

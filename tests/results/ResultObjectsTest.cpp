@@ -144,6 +144,8 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
         g.m_bPeriodSpanning = g.m_bDemandPlant = 1;
         CDbBlenderCapacity& bc = Make(m.m_blenderCapacities, e, CString("BLC"));
         bc.m_nId = 1;
+        sol.FirstCase().m_periods.front()->m_streamQualities.Add(
+            std::make_unique<CDbStreamQuality>(0, 1, 4, e))->m_dValue = 0.5;
         CDbFixedCost& fc = Make(m.m_fixedCosts, e, 0L);
         fc.m_dValue = 125;
         fc.m_strDescription = "Labour";
@@ -179,6 +181,12 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
     EXPECT_EQ(Query("SELECT BlenderCapacityID FROM PrBlenderCapacity"), "1\n");
     EXPECT_EQ(Query("SELECT SequenceID, Description, Value FROM PrFixedCost"), "0|Labour|125.0\n");
     EXPECT_EQ(Query("SELECT MODIFIES FROM PrCase"), "4\n");
+    // The report views: the model node with its case periods, and every
+    // solution value by name ("Q", quality and stream tags for a standard model).
+    EXPECT_EQ(Query("SELECT NodeID, NodeTag, NodeType, NodeName, CaseID, PeriodID, CasePeriod FROM RW_CasePeriod"),
+              "1|.|L|FIXLP|1|0|001-00\n");
+    EXPECT_EQ(Query("SELECT ModelID, ColumnName, Activity FROM PrSolutionValues ORDER BY 2"),
+              "1|QSULCRD|0.5\n1|X|3.0\n1|Y|1.0\n");
     // The case's settings are stored under the main model's node.
     EXPECT_EQ(Query("SELECT count(*), min(ModelID) FROM PrSetting"), "757|1\n");
 }

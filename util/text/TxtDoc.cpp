@@ -96,7 +96,7 @@ BOOL CTxtDoc::CheckDiskChange()
         ShowWarning(NulReplacedMessage());
     m_fileStamp = stamp;
     SetModifiedFlag(FALSE);
-    UpdateAllViews(nullptr, 0);
+    UpdateAllViews(nullptr, TXT_HINT_RELOADED);
     return TRUE;
 }
 

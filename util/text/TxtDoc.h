@@ -12,6 +12,9 @@
 
 #include <functional>
 
+// The hint a reload gives the views: the whole text is new.
+constexpr long TXT_HINT_RELOADED = -1;
+
 class CTxtDoc : public CDocument, public CTxtDocText
 {
 public:
@@ -31,7 +34,8 @@ public:
     void SetPathName(const CString& path, BOOL bAddToMRU = TRUE) override;
     void SetBaseDirectoryProvider(BaseDirectoryProvider provider) { m_baseDirectory = std::move(provider); }
 
-    // A listing changed on disk is read again and its views updated; one that
+    // A listing changed on disk is read again and its views updated (hint
+    // TXT_HINT_RELOADED); one that
     // can no longer be read keeps its text and the user is told. TRUE when
     // the document was read again.
     BOOL CheckDiskChange();

@@ -88,9 +88,16 @@ const RuleRow kRules[] = {
     {33354, "EEEEE"},    // the user group link
     {33446, "-----"},    // User Tools: no tool configured
     {57600, "-----"},    // File > New: always disabled
+    {57601, "EE-EE"},    // File > Open: idle
+    {32776, "-E-EE"},    // Open Report: a model open, idle
+    {32778, "-EEEE"},    // Open Flowsheet: a model open
+    {32860, "-EEEE"},    // Open Spreadsheet: a model open
+    {32905, "-E-EE"},    // Refresh Model Tree: a model open and idle (no tree loaded)
+    {57616, "-----"},    // recent files, recent models, local model files: none listed
+    {57347, "-----"}, {32852, "-----"},
     // Commands of subsystems this build does not have: disabled in every state.
     {32886, "-----"}, {32933, "-----"}, {32772, "-----"}, {32942, "-----"}, {32927, "-----"},
-    {32920, "-----"}, {33002, "-----"}, {45811, "-----"}, {33107, "-----"}, {32905, "-----"},
+    {32920, "-----"}, {33002, "-----"}, {45811, "-----"}, {33107, "-----"},
     {33210, "-----"}, {33092, "-----"},
 };
 } // namespace
@@ -110,6 +117,19 @@ TEST(AppCommands, UpdateRulesByProgramState)
     withTool.userTools = 2;
     EXPECT_TRUE(commands.Evaluate(33447, withTool).m_bEnabled);
     EXPECT_FALSE(commands.Evaluate(33448, withTool).m_bEnabled);
+    AppCommandState lists = MakeState(Running);
+    lists.recentFiles = 2;
+    lists.recentModels = 1;
+    lists.localModels = 1;
+    lists.modelTreeLoaded = true;
+    EXPECT_TRUE(commands.Evaluate(57617, lists).m_bEnabled);
+    EXPECT_FALSE(commands.Evaluate(57618, lists).m_bEnabled);
+    EXPECT_FALSE(commands.Evaluate(57347, lists).m_bEnabled) << "no model switch during a run";
+    EXPECT_TRUE(commands.Evaluate(32852, lists).m_bEnabled);
+    EXPECT_FALSE(commands.Evaluate(32853, lists).m_bEnabled);
+    EXPECT_EQ(commands.Evaluate(32905, lists).m_nCheck, 1);
+    lists.idle = true;
+    EXPECT_TRUE(commands.Evaluate(57347, lists).m_bEnabled);
     withTool.severalTextWindows = true;
     withTool.syncScrollTextWindows = true;
     EXPECT_EQ(commands.Evaluate(33033, withTool).m_nCheck, 1);

@@ -7,6 +7,7 @@
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -48,6 +49,45 @@ protected:
     QString FolderText() const { return QString::fromStdString(Folder().string()); }
 
     testsupport::TempFolder m_home{"gui-home"};
+};
+
+// Confirms the execution dialog (OK) whenever it comes up, with the choices
+// it shows (`before` may change them first), and answers its questions with
+// OK or Yes.
+class ExecutionDialogAnswerer
+{
+public:
+    explicit ExecutionDialogAnswerer(std::function<void(QDialog&)> before = {}) : m_before(std::move(before))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+            {
+                questions << box->text();
+                QAbstractButton* yes = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)
+                                                                    : box->button(QMessageBox::Yes);
+                if (yes)
+                    yes->click();
+                return;
+            }
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (!dialog || !dialog->objectName().startsWith(QStringLiteral("id1620")))
+                return;
+            ++shown;
+            if (m_before)
+                m_before(*dialog);
+            if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("id1")))
+                ok->click();
+        });
+        m_timer.start();
+    }
+    int shown = 0;
+    QStringList questions;
+
+private:
+    std::function<void(QDialog&)> m_before;
+    QTimer m_timer;
 };
 
 // Answers the modal boxes that come up: each one's text is kept and the box

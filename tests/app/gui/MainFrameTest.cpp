@@ -6,16 +6,27 @@
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/StatusPanes.h"
+#include "engine/CaseBarChartDrawing.h"
+#include "engine/gui/RunPanes.h"
+#include "engine/run/ExecutionChoices.h"
+#include "cases/AssembledCase.h"
+#include "model/QuorModelFile.h"
+#include "model/settings/ModelSettingValues.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/gui/CommandActions.h"
 #include "platform/os/AppProfile.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTest>
@@ -131,7 +142,9 @@ TEST_F(RefineryGuiTest, F5RunsTheModelAndTheToolbarStopEndsItWithUserExit)
         }
     });
     during.start();
+    ExecutionDialogAnswerer confirm;
     QTest::keyClick(frame.get(), Qt::Key_F5);
+    EXPECT_EQ(confirm.shown, 1);
     during.stop();
 
     EXPECT_TRUE(stopPressed);
@@ -146,15 +159,122 @@ TEST_F(RefineryGuiTest, F5RunsTheModelAndTheToolbarStopEndsItWithUserExit)
     ShutDownWindow();
 }
 
-TEST_F(RefineryGuiTest, AFullRunFillsTheSolutionStatusPane)
+TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
 {
+    // Case 3 made infeasible: its reformer capacity at most -5.
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Cases.xlsx").string().c_str())));
+        ASSERT_TRUE(book.SetNumber(0, 9, 1, -5));
+        ASSERT_TRUE(book.Save());
+    }
     std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     GetProgramOptions().ShowSolutionProgressChart = 1;
+    GetProgramOptions().ShowCaseProgressChart = 1;
+    // Every case: Stack All Cases in the execution dialog.
+    ExecutionDialogAnswerer confirm([](QDialog& dialog) {
+        auto* all = dialog.findChild<QCheckBox*>(QStringLiteral("id1430"));
+        if (all && !all->isChecked())
+            QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(8, all->height() / 2));
+    });
     frame->Actions().Execute(ID_RUN_START);
+    EXPECT_EQ(confirm.shown, 1);
     EXPECT_TRUE(frame->SolutionStatusPane()->isVisibleTo(frame.get()));
-    ASSERT_GT(frame->CaseList()->count(), 0);
-    EXPECT_TRUE(frame->CaseList()->item(0)->text().contains(QStringLiteral("OPTIMAL"), Qt::CaseInsensitive))
-        << frame->CaseList()->item(0)->text().toStdString();
+
+    // One row per case run, each with its status word and objective.
+    const CCaseStatusPaneModel& rows = frame->CaseStatus()->Model();
+    ASSERT_GE(rows.GetRows().size(), 4u);
+    QTableWidget* list = frame->CaseStatus()->List();
+    ASSERT_EQ(list->rowCount(), static_cast<int>(rows.GetRows().size()));
+    int optimal = 0;
+    for (int r = 0; r < list->rowCount(); ++r)
+    {
+        const CStatusItem& item = rows.GetRows()[static_cast<size_t>(r)];
+        const QString word = list->item(r, 2)->text();
+        SCOPED_TRACE(item.key.str());
+        EXPECT_EQ(item.progress, 1.0f);
+        if (item.key == "003")
+        {
+            EXPECT_EQ(word, QStringLiteral("INFEASIBLE"));
+            EXPECT_EQ(item.code, 5); // red
+            continue;
+        }
+        EXPECT_EQ(word, QStringLiteral("OPTIMAL"));
+        EXPECT_NE(item.objective, 0.0);
+        EXPECT_EQ(list->item(r, 3)->text().trimmed(), QString::asprintf("%.3f", item.objective));
+        ++optimal;
+    }
+    EXPECT_EQ(optimal, list->rowCount() - 1);
+    EXPECT_EQ(frame->CaseStatus()->StatusLine()->text(), QStringLiteral("Completed"));
+    EXPECT_TRUE(frame->CaseStatus()->LogButton()->isEnabled());
+
+    // The chart: one bar per case, the infeasible one red, its display list one bar rectangle each.
+    const CCaseBarChartModel& chart = frame->CaseChart()->Model();
+    ASSERT_EQ(chart.GetBars().size(), rows.GetRows().size());
+    for (const CaseBar& bar : chart.GetBars())
+        EXPECT_EQ(bar.state, bar.label == "3" ? CASE_BAR_RED : CASE_BAR_GREEN) << bar.label.str();
+    EXPECT_EQ(chart.GetVerticalTitle(), theApp.GetProfitLabel());
+    CaseBarChartLayout layout;
+    CFixedTextMetrics metrics;
+    CCaseBarChartModel copy = chart;
+    DrawCaseBarChart(copy, 600, 400, metrics, 0, &layout);
+    EXPECT_EQ(layout.bars.size(), chart.GetBars().size());
+    frame.reset();
+    ShutDownWindow();
+}
+
+// Cases chosen in the execution dialog reach the run and the settings as the
+// dialog's headless choices say for the same clicks.
+TEST_F(RefineryGuiTest, CasesChosenInTheExecutionDialogAreTheCasesThatRun)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    QStringList listed;
+    ExecutionDialogAnswerer confirm([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("id1148"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        // The second and the fourth case ticked, then Generate and Solve on.
+        for (int row : {1, 3})
+            list->item(row)->setCheckState(Qt::Checked);
+        for (const char* id : {"id1428", "id1429"})
+        {
+            auto* box = dialog.findChild<QCheckBox*>(QString::fromLatin1(id));
+            if (!box->isChecked())
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        }
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("id1879"))->text(), QStringLiteral("2"));
+    });
+    frame->Actions().Execute(ID_RUN_START);
+    ASSERT_EQ(confirm.shown, 1);
+    ASSERT_GE(listed.size(), 4);
+
+    // The same choices made headless.
+    CModelSettingValues twinSettings;
+    CExecutionChoices twin(twinSettings);
+    std::vector<int> numbers;
+    for (const QString& line : listed)
+        numbers.push_back(line.left(3).toInt());
+    twin.m_caseText = "";
+    {
+        CAutoDestructArray<CPtrArray, CAssembledCase*> cases;
+        for (int n : numbers)
+            cases.Add(new CAssembledCase(n, n, "Refinery", "case"));
+        twin.LoadCaseList(cases, "Refinery");
+    }
+    twin.SetChecked(1, true);
+    twin.SetChecked(3, true);
+    const CModelSettingValues& stored = theApp.m_model->m_settings;
+    EXPECT_EQ(stored.m_CaseStack.GetValue(), twin.m_caseText);
+    EXPECT_EQ(stored.m_CaseStackOn.GetValue(), 1);
+    EXPECT_EQ(stored.m_GenerateOn.GetValue(), 1);
+    EXPECT_EQ(stored.m_SolveOn.GetValue(), 1);
+
+    // Exactly those cases ran, in list order.
+    const CCaseStatusPaneModel& rows = frame->CaseStatus()->Model();
+    ASSERT_EQ(rows.GetRows().size(), 2u);
+    EXPECT_EQ(rows.GetRows()[0].key, FormatCaseKey(numbers[1]));
+    EXPECT_EQ(rows.GetRows()[1].key, FormatCaseKey(numbers[3]));
     frame.reset();
     ShutDownWindow();
 }

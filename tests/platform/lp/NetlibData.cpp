@@ -124,8 +124,9 @@ NetlibOutcome SolveNetlibThroughDriver(const NetlibProblem& problem, DriverPath 
   NetlibOutcome out;
   const std::string source = NetlibFile(problem.name, out.error);
   if (source.empty()) return out;
+  // One folder per test process: tests running at the same time may solve the same problem.
   const fs::path dir = testsupport::BuildDir() / "test-data" / "netlib-run" /
-                       (problem.name + (path == DriverPath::First ? "-1" : "-2"));
+                       (problem.name + (path == DriverPath::First ? "-1-" : "-2-") + std::to_string(::getpid()));
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!WriteRunForm(source, (dir / "MPSPROB.MPS").string(), out.error)) return out;

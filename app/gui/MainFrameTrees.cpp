@@ -1,0 +1,91 @@
+// The main frame's model trees and model selector, and the File menu's
+// dynamic entries and Open dialog.
+#include "app/commands/AppCommands.h"
+#include "app/commands/FileCommands.h"
+#include "app/core/QUOR32App.h"
+#include "app/gui/MainFrame.h"
+#include "app/gui/ModelSelector.h"
+#include "app/gui/ToolsDialog.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/gui/CommandActions.h"
+#include "resources/CommandIds.h"
+
+#include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QToolBar>
+
+namespace
+{
+// The printer whose page setup the program keeps while it runs.
+QPrinter& ProgramPrinter()
+{
+    // Made once and kept to the end of the process (never destroyed after the application).
+    static QPrinter* printer = new QPrinter;
+    return *printer;
+}
+} // namespace
+
+void CMainFrame::BuildModelTreeCommands()
+{
+    m_selector = std::make_unique<CComboModelSelector>(m_modelCombo);
+    m_trees.SetSelector(m_selector.get());
+    ModelTreeFrameHooks& hooks = m_trees.Hooks();
+    hooks.isPaneVisible = [this](UINT pane) {
+        return (pane == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus)->isVisible();
+    };
+    hooks.showPane = [this](UINT pane, bool show) {
+        (pane == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus)->setVisible(show);
+    };
+    hooks.selectorChanged = [this]() { m_modelCombo->adjustSize(); };
+    hooks.invalidate = [this]() { update(); };
+
+    connect(m_modelCombo, &QComboBox::activated, this, [this]() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_trees.OnModelComboSelect();
+        QApplication::restoreOverrideCursor();
+    });
+
+    // The tree commands go to the active tree set while its panes exist.
+    for (UINT id : {ID_TREE_ALT_S, ID_EXPAND_TREE, ID_COLLAPSE_TREE, ID_TREE_EDIT_LABEL})
+        m_target.AddCommand(id, [this](UINT command) { m_trees.OnTreeCommand(command); },
+                            [this](CCmdUI& ui) { ui.Enable(m_trees.IsModelTreeLoaded()); });
+
+    // Print Setup: the page setup of the program's printer.
+    m_target.AddCommand(
+        ID_FILE_PRINT_SETUP,
+        [this](UINT) {
+            QPageSetupDialog dialog(&ProgramPrinter(), this);
+            dialog.setObjectName(QStringLiteral("printSetupDialog"));
+            dialog.exec();
+        },
+        [](CCmdUI& ui) { ui.Enable(TRUE); });
+
+    m_actions->SetDynamicList(ID_FILE_MRU_FIRST, []() { return RecentFileMenuItems(); });
+    m_actions->SetDynamicList(ID_MODEL_MRU_FIRST, []() { return RecentModelMenuItems(); });
+    m_actions->SetDynamicList(ID_LOCAL_MODEL_FILE_FIRST, []() { return LocalModelFileMenuItems(); });
+    SetChooseFilesHook([this](const FileDialogRequest& request, int& chosenIndex) {
+        return ChooseFilesToOpen(this, request, chosenIndex);
+    });
+    AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
+    SetAskToolArgumentsHook(
+        [this](const CString& menuText, CString& arguments) { return AskToolArguments(this, menuText, arguments); });
+}
+
+void CMainFrame::ReleaseModelTreeHooks()
+{
+    AppCommands().Hooks().editUserTools = nullptr;
+    SetChooseFilesHook({});
+    SetAskToolArgumentsHook({});
+}
+
+void CMainFrame::ModelChangedTrees()
+{
+    if (GetProgramOptions().Model.IsEmpty() || theApp.m_model == nullptr)
+        m_trees.UpdateModelTreeView(TRUE, TRUE);
+    else if (m_trees.GetActiveModelTree() == nullptr)
+        m_trees.RefreshModelTree(0, 67);
+}

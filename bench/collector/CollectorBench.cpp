@@ -1,0 +1,146 @@
+// The collection of one case of a generated periodic model (12 periods; N
+// purchased and N sold streams, their BUY and SELL rows with VPRICE, BOUNDS
+// rows, and the PURC and SELL columns of every period) at N and 4N streams.
+// Goal: the larger model takes at most 4.5 times the smaller one's time (the
+// period and name look-ups stay logarithmic).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/TableCacheFile.h"
+#include "formats/TableFilTable.h"
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "results/collector/CollectedSolution.h"
+#include "results/collector/SolutionCollector.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+using namespace formats;
+
+namespace
+{
+constexpr int kPeriods = 12;
+
+std::filesystem::path Folder(int n)
+{
+    return std::filesystem::temp_directory_path() / ("quor-bench-collector-" + std::to_string(n));
+}
+
+CString Tag(int i, char kind)
+{
+    // Three-character tags: a kind letter and two characters of the number.
+    const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    CString s;
+    s.Format("%c%c%c", kind, digits[i / 62 % 62], digits[i % 62]);
+    return s;
+}
+
+void WriteCache(int n)
+{
+    std::filesystem::remove_all(Folder(n));
+    std::filesystem::create_directories(Folder(n) / "GEN");
+    CTableFilTable buy, sell, bounds;
+    buy.Reset("BUY");
+    buy.m_arrColumnNames.Add("COST");
+    sell.Reset("SELL");
+    sell.m_arrColumnNames.Add("VPRICE");
+    bounds.Reset("BOUNDS");
+    bounds.m_arrColumnNames.Add("MAX");
+    TableCacheFacts facts;
+    for (int i = 0; i < n; ++i)
+    {
+        buy.m_arrRowNames.Add(Tag(i, 'B'));
+        buy.m_arrValues.Add(30);
+        sell.m_arrRowNames.Add(Tag(i, 'S'));
+        sell.m_arrValues.Add(60);
+        bounds.m_arrRowNames.Add("PURC" + Tag(i, 'B'));
+        bounds.m_arrValues.Add(100);
+        facts.streams.push_back({Tag(i, 'B'), 0.8, 1, 1});
+        facts.streams.push_back({Tag(i, 'S'), 0.7, 1, 2});
+    }
+    facts.volumeWeightBasis = 1;
+    CTableMapSummary summary;
+    CString error;
+    BuildTableMapSummary(facts, summary, error);
+    const auto dir = Folder(n) / "GEN";
+    WriteClassicTableCache(CString((dir / "tables.map").c_str()), CString((dir / "tables.fil").c_str()),
+                           {&buy, &sell, &bounds}, 40, 1, summary, error);
+}
+
+std::unique_ptr<CDbSolution> MakeSolution(CQuorDbExport& e, int n)
+{
+    auto solution = std::make_unique<CDbSolution>(&e);
+    auto dbCase = std::make_unique<CDbCase>(1, &e);
+    auto dummy = std::make_unique<CDbNode>(&e);
+    dummy->m_strName = dummy->m_strTag = ".";
+    dummy->m_bDummy = 1;
+    dbCase->m_nodes.push_back(std::move(dummy));
+    auto state = std::make_unique<CDbSolutionState>(&e);
+    state->m_nStatus = 1;
+    dbCase->m_states.push_back(std::move(state));
+    auto node = std::make_unique<CDbPrimalNode>("", &e);
+    for (int p = -1; p < kPeriods; ++p)
+    {
+        auto period = std::make_unique<CDbPeriod>(&e);
+        period->m_strName = period->m_strTag = p < 0 ? CString(".") : CString(std::string(1, static_cast<char>('A' + p)));
+        period->m_nId = p < 0 ? -999 : p;
+        period->m_dDays = 30;
+        CDbPrimalPeriod* pp = node->AddPeriod(period->m_strName, period->m_nId);
+        dbCase->m_periods.push_back(std::move(period));
+        if (p < 0)
+            continue;
+        std::vector<std::unique_ptr<CDbPrimal>> columns;
+        for (int i = 0; i < n; ++i)
+            for (auto [name, cost] : {std::pair{"PURC" + Tag(i, 'B'), -30.0}, {"SELL" + Tag(i, 'S'), 60.0}})
+            {
+                auto c = std::make_unique<CDbPrimal>();
+                c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = name;
+                const double v[5] = {10, cost, 0, 100, 1};
+                std::copy(v, v + 5, c->m_values);
+                pp->m_activeColumns.push_back(c.get());
+                columns.push_back(std::move(c));
+            }
+        std::sort(columns.begin(), columns.end(),
+                  [](const auto& a, const auto& b) { return a->m_strBaseName < b->m_strBaseName; });
+        pp->m_columns = std::move(columns);
+    }
+    solution->m_cases.push_back(std::move(dbCase));
+    solution->m_primalNodes.push_back(std::move(node));
+    return solution;
+}
+
+void BM_CollectGeneratedModel(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    CHeadlessMessagePresenter presenter;
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    WriteCache(n);
+    CQuorModelFile model;
+    model.m_strModelName = "GEN";
+    model.m_settings.m_ModelType.SetValue(1);
+    model.m_settings.m_ModelTables.SetValue(40);
+    CQuorDbExport e;
+    e.m_pMainModel = &model;
+    e.m_strBaseDirectory = CString(Folder(n).string().c_str());
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto solution = MakeSolution(e, n);
+        e.ClearTableMap(&model);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(collector::CollectSolution(*solution, model));
+    }
+    state.counters["streams"] = 2 * n;
+    SetMessagePresenter(previous);
+    std::filesystem::remove_all(Folder(n));
+}
+
+}  // namespace
+
+BENCHMARK(BM_CollectGeneratedModel)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,202 @@
+// The engine's table request for every table of a generated model whose
+// 10,000 materials carry long names (extended tags, each shortened to its
+// code on the way to the engine), against the same model with short names.
+// Goal: the long-name model's requests take at most 1.2 times as long.
+//
+// The model is written at run time into a temporary folder: one workbook with
+// the tables BUY and SELL (10,000 rows each, the material names in ROWNAMES)
+// for each naming. Every iteration starts the processor afresh, as a run's
+// preparation does, so that each name gets its code again.
+//
+// Run by hand: BUILD/bench/tags/bench_tags_long_names; compare the two times.
+
+#include <benchmark/benchmark.h>
+
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "engine/ModelTableReader.h"
+#include "formats/engine/EngineContract.h"
+#include "model/ApplicationModel.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "solvers/tags/ExtendedTagProcessor.h"
+#include "solvers/tags/ProcessorTagLookup.h"
+#include "tables/worksheet/WksFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int kMaterials = 10000;
+constexpr int kRowKeyWidth = 8;
+constexpr int kColumnKeyWidth = 8;
+constexpr int kTextWidth = 24;
+const char* const kTables[] = {"BUY", "SELL"};
+const char* const kColumns[] = {"COST", "MIN", "MAX"};
+
+CString MaterialName(int i, bool longNames)
+{
+    CString s;
+    if (longNames)
+        s.Format("REFINERY MATERIAL NUMBER %05d", i);
+    else
+        s.Format("M%05d", i);
+    return s;
+}
+
+bool WriteWorkbook(const std::filesystem::path& path, bool longNames)
+{
+    CXlsxEditor editor;
+    if (!editor.CreateNew(kTables[0]) || editor.AddSheet(kTables[1]) != 1)
+        return false;
+    for (int sheet = 0; sheet < 2; ++sheet)
+    {
+        std::vector<CWorkbookValue> block;
+        block.push_back(CWorkbookValue::MakeText("ROWNAMES"));
+        for (int i = 0; i < kMaterials; ++i)
+            block.push_back(CWorkbookValue::MakeText(MaterialName(i, longNames)));
+        if (!editor.WriteColumnBlock(sheet, 0, 0, block))
+            return false;
+        block.clear();
+        block.push_back(CWorkbookValue::MakeText("TEXT"));
+        for (int i = 0; i < kMaterials; ++i)
+            block.push_back(CWorkbookValue::MakeText("Material"));
+        if (!editor.WriteColumnBlock(sheet, 1, 0, block))
+            return false;
+        for (int c = 0; c < 3; ++c)
+        {
+            block.clear();
+            block.push_back(CWorkbookValue::MakeText(kColumns[c]));
+            for (int i = 0; i < kMaterials; ++i)
+                block.push_back(CWorkbookValue::MakeNumber(i % 50 + c));
+            if (!editor.WriteColumnBlock(sheet, 2 + c, 0, block))
+                return false;
+        }
+    }
+    return editor.SaveAs(CString(path.string().c_str()));
+}
+
+struct Buffers
+{
+    std::vector<char> rowKeys = std::vector<char>(static_cast<std::size_t>(kMaterials) * kRowKeyWidth);
+    std::vector<char> columnKeys = std::vector<char>(16 * kColumnKeyWidth);
+    std::vector<char> texts = std::vector<char>(static_cast<std::size_t>(kMaterials) * kTextWidth);
+    std::vector<float> values = std::vector<float>(static_cast<std::size_t>(kMaterials) * 16);
+    int rows = 0, columns = 0, textColumns = 0;
+    char error1[8], error2[8];
+
+    int Read(const char* table)
+    {
+        std::string name = table;
+        name.resize(8, ' ');
+        const std::string model(kModelNameWidth, ' ');
+        return ReadModelTable(name.c_str(), model.c_str(), kMaterials, 16, kMaterials * 16, kRowKeyWidth,
+                              kColumnKeyWidth, kTextWidth, &rows, &columns, &textColumns, rowKeys.data(),
+                              columnKeys.data(), texts.data(), values.data(), error1, error2, 0);
+    }
+};
+
+class BenchFolder
+{
+public:
+    BenchFolder()
+    {
+        m_dir = std::filesystem::temp_directory_path() / ("quor-long-names-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    ~BenchFolder()
+    {
+        ReleaseWksFileCache(TRUE);
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    const std::filesystem::path& Dir() const { return m_dir; }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+BenchFolder& Folder()
+{
+    static BenchFolder folder;
+    return folder;
+}
+
+// Makes the application's model read the workbook of the naming.
+bool OpenModel(bool longNames)
+{
+    const char* file = longNames ? "long.xlsx" : "short.xlsx";
+    const std::filesystem::path path = Folder().Dir() / file;
+    if (!std::filesystem::exists(path) && !WriteWorkbook(path, longNames))
+        return false;
+    ReleaseWksFileCache(TRUE);
+    Services::Get().ResetToHeadless();
+    InstallWorksheetTableReaders();
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strModelName = "BENCH";
+    model.SetModelDirectory(Folder().Dir().string().c_str());
+    model.m_settings.m_UseExtendedTagsOn.SetValue(longNames ? 1 : 0);
+    for (int sheet = 0; sheet < 2; ++sheet)
+    {
+        auto* table = new CQuorModelFileTable(kTables[sheet], 0);
+        table->AddSourceText(CString(file) + "[" + kTables[sheet] + "]", true, COleDateTime());
+        model.m_tables.Add(table);
+    }
+    model.SortTables();
+    if (longNames)
+        Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
+    return true;
+}
+
+void TableRequests(benchmark::State& state)
+{
+    const bool longNames = state.range(0) != 0;
+    if (!OpenModel(longNames))
+    {
+        state.SkipWithError("the benchmark workbook was not written");
+        return;
+    }
+    Buffers buffers;
+    int result = 0;
+    long long rows = 0;
+    for (auto _ : state)
+    {
+        if (longNames)
+            GetTagProcessor(theApp).Reset();
+        for (const char* table : kTables)
+        {
+            result = buffers.Read(table);
+            if (result != 0)
+                break;
+            rows += buffers.rows;
+        }
+        if (result != 0)
+            break;
+    }
+    if (result != 0)
+    {
+        state.SkipWithError(("the table request answered " + std::to_string(result)).c_str());
+        return;
+    }
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+    state.SetLabel(longNames ? "long names" : "short names");
+}
+
+}  // namespace
+
+BENCHMARK(TableRequests)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,45 @@
+// The folder dialog of model copies: it shows the folder the copy comes
+// from, lets the user choose the folder the copy goes to and type the new
+// name. It starts in the parent of the current folder; Cancel, or the
+// no-change flag, puts the current folder back.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <QDialog>
+
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QTreeView;
+
+class NewDirDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The flag that keeps the current folder whatever the user chose.
+    static constexpr DWORD kNoChangeDir = 8;
+
+    explicit NewDirDlg(DWORD flags = 0, QWidget* parent = nullptr);
+    // 1 (OK) or 2 (Cancel).
+    int DoModal();
+
+    // The folder the copy comes from (the current folder at DoModal).
+    const CString& SourcePath() const { return m_source; }
+    // After OK: the chosen folder and the name typed.
+    CString GetFolderPath() const;
+    CString GetFileName() const;
+    // For the caller and tests: the folder list and the name edit.
+    QTreeView* FolderList() const { return m_folders; }
+    QLineEdit* NameEdit() const { return m_name; }
+
+private:
+    DWORD m_flags;
+    CString m_source;
+    QLabel* m_sourceLabel = nullptr;
+    QLineEdit* m_name = nullptr;
+    QTreeView* m_folders = nullptr;
+    QFileSystemModel* m_model = nullptr;
+};

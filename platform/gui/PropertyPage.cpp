@@ -1,0 +1,345 @@
+#include "platform/gui/PropertyPage.h"
+
+#include "platform/gui/QtText.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+QString ObjectName(UINT id)
+{
+    return QStringLiteral("id%1").arg(id);
+}
+
+QString Caption(const PropertyField& field)
+{
+    return ToQString(field.caption.IsEmpty() ? field.name : field.caption);
+}
+
+QString ChoiceText(const PropertyField& field, int index)
+{
+    if (index >= 0 && index < static_cast<int>(field.choices.size()))
+        return ToQString(field.choices[static_cast<size_t>(index)]);
+    return QString::number(index + field.listOffset);
+}
+
+// "r,g,b" as a colour; false for another text.
+bool ParseColour(const CString& text, QColor& colour)
+{
+    const QStringList parts = ToQString(text).split(QLatin1Char(','));
+    if (parts.size() != 3)
+        return false;
+    int rgb[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        bool ok = false;
+        rgb[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok || rgb[i] < 0 || rgb[i] > 255)
+            return false;
+    }
+    colour = QColor(rgb[0], rgb[1], rgb[2]);
+    return true;
+}
+
+void ShowColour(QPushButton* button, const CString& text)
+{
+    QColor colour;
+    button->setText(ToQString(text));
+    if (ParseColour(text, colour))
+        button->setStyleSheet(QStringLiteral("background-color: %1").arg(colour.name()));
+}
+} // namespace
+
+CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidget(parent), m_fields(fields)
+{
+    auto* form = new QFormLayout(this);
+    for (const PropertyField& field : m_fields)
+    {
+        const UINT id = field.controlId;
+        QWidget* control = nullptr;
+        switch (field.kind)
+        {
+        case FieldKind::Check:
+        {
+            auto* box = new QCheckBox(Caption(field), this);
+            connect(box, &QCheckBox::toggled, this, [this, id]() { OnChanged(id); });
+            control = box;
+            form->addRow(box);
+            break;
+        }
+        case FieldKind::ListIndex:
+        {
+            auto* list = new QComboBox(this);
+            for (int i = 0; i < field.listCount; ++i)
+                list->addItem(ChoiceText(field, i));
+            connect(list, &QComboBox::currentIndexChanged, this, [this, id]() { OnChanged(id); });
+            control = list;
+            form->addRow(Caption(field), list);
+            break;
+        }
+        case FieldKind::Radio:
+        {
+            auto* box = new QWidget(this);
+            auto* layout = new QVBoxLayout(box);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* group = new QButtonGroup(box);
+            for (int i = 0; i < field.listCount; ++i)
+            {
+                auto* button = new QRadioButton(ChoiceText(field, i), box);
+                button->setObjectName(QStringLiteral("id%1_%2").arg(id).arg(i));
+                group->addButton(button, i);
+                layout->addWidget(button);
+                m_radios[id].push_back(button);
+            }
+            connect(group, &QButtonGroup::idToggled, this, [this, id](int, bool on) {
+                if (on)
+                    OnChanged(id);
+            });
+            control = box;
+            form->addRow(Caption(field), box);
+            break;
+        }
+        case FieldKind::Colour:
+        {
+            auto* button = new QPushButton(this);
+            connect(button, &QPushButton::clicked, this, [this, id, button]() {
+                QColor start;
+                ParseColour(m_colours[id], start);
+                const QColor chosen = QColorDialog::getColor(start, this);
+                if (!chosen.isValid())
+                    return;
+                m_colours[id] = FromQString(QStringLiteral("%1,%2,%3").arg(chosen.red()).arg(chosen.green()).arg(chosen.blue()));
+                ShowColour(button, m_colours[id]);
+                OnChanged(id);
+            });
+            control = button;
+            form->addRow(Caption(field), button);
+            break;
+        }
+        case FieldKind::Font:
+        {
+            auto* box = new QWidget(this);
+            auto* layout = new QHBoxLayout(box);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* edit = new QLineEdit(box);
+            edit->setObjectName(ObjectName(id) + QStringLiteral("_text"));
+            auto* choose = new QPushButton(QStringLiteral("..."), box);
+            layout->addWidget(edit, 1);
+            layout->addWidget(choose);
+            connect(edit, &QLineEdit::textChanged, this, [this, id]() { OnChanged(id); });
+            connect(choose, &QPushButton::clicked, this, [this, edit]() {
+                bool ok = false;
+                const QFont font = QFontDialog::getFont(&ok, QFont(edit->text()), this, QString(),
+                                                        QFontDialog::MonospacedFonts);
+                if (ok)
+                    edit->setText(font.toString());
+            });
+            control = box;
+            form->addRow(Caption(field), box);
+            break;
+        }
+        default:
+        {
+            auto* edit = new QLineEdit(this);
+            if (field.kind == FieldKind::Text && field.maxLength > 0)
+                edit->setMaxLength(field.maxLength);
+            connect(edit, &QLineEdit::textChanged, this, [this, id]() { OnChanged(id); });
+            control = edit;
+            form->addRow(Caption(field), edit);
+            break;
+        }
+        }
+        control->setObjectName(ObjectName(id));
+        m_controls[id] = control;
+    }
+}
+
+QWidget* CPropertyPage::ControlWidget(UINT controlId) const
+{
+    auto it = m_controls.find(controlId);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+ControlValues CPropertyPage::Controls() const
+{
+    ControlValues values;
+    for (const PropertyField& field : m_fields)
+    {
+        QWidget* control = ControlWidget(field.controlId);
+        switch (field.kind)
+        {
+        case FieldKind::Check:
+            values[field.controlId] = static_cast<QCheckBox*>(control)->isChecked() ? "1" : "0";
+            break;
+        case FieldKind::ListIndex:
+            values[field.controlId] = FromQString(QString::number(static_cast<QComboBox*>(control)->currentIndex()));
+            break;
+        case FieldKind::Radio:
+        {
+            int checked = -1;
+            const auto& buttons = m_radios.at(field.controlId);
+            for (size_t i = 0; i < buttons.size(); ++i)
+                if (static_cast<QRadioButton*>(buttons[i])->isChecked())
+                    checked = static_cast<int>(i);
+            values[field.controlId] = FromQString(QString::number(checked));
+            break;
+        }
+        case FieldKind::Colour:
+        {
+            auto it = m_colours.find(field.controlId);
+            values[field.controlId] = it == m_colours.end() ? CString() : it->second;
+            break;
+        }
+        case FieldKind::Font:
+            values[field.controlId] =
+                FromQString(control->findChild<QLineEdit*>(ObjectName(field.controlId) + QStringLiteral("_text"))->text());
+            break;
+        default:
+            values[field.controlId] = FromQString(static_cast<QLineEdit*>(control)->text());
+            break;
+        }
+    }
+    return values;
+}
+
+void CPropertyPage::SetControls(const ControlValues& controls)
+{
+    m_filling = true;
+    for (const PropertyField& field : m_fields)
+    {
+        auto it = controls.find(field.controlId);
+        if (it == controls.end())
+            continue;
+        const CString& text = it->second;
+        QWidget* control = ControlWidget(field.controlId);
+        switch (field.kind)
+        {
+        case FieldKind::Check:
+            static_cast<QCheckBox*>(control)->setChecked(text == "1");
+            break;
+        case FieldKind::ListIndex:
+            static_cast<QComboBox*>(control)->setCurrentIndex(ToQString(text).toInt());
+            break;
+        case FieldKind::Radio:
+        {
+            const int index = ToQString(text).toInt();
+            const auto& buttons = m_radios[field.controlId];
+            if (index >= 0 && index < static_cast<int>(buttons.size()))
+                static_cast<QRadioButton*>(buttons[static_cast<size_t>(index)])->setChecked(true);
+            break;
+        }
+        case FieldKind::Colour:
+            m_colours[field.controlId] = text;
+            ShowColour(static_cast<QPushButton*>(control), text);
+            break;
+        case FieldKind::Font:
+            control->findChild<QLineEdit*>(ObjectName(field.controlId) + QStringLiteral("_text"))->setText(ToQString(text));
+            break;
+        default:
+            static_cast<QLineEdit*>(control)->setText(ToQString(text));
+            break;
+        }
+    }
+    m_filling = false;
+    UpdateEnabled();
+}
+
+void CPropertyPage::UpdateEnabled()
+{
+    const ControlValues values = Controls();
+    for (const PropertyField& field : m_fields)
+    {
+        const bool enabled = IsFieldEnabled(field, values);
+        ControlWidget(field.controlId)->setEnabled(enabled);
+        // The label of a row follows its control.
+        if (auto* form = qobject_cast<QFormLayout*>(layout()))
+            if (QWidget* label = form->labelForField(ControlWidget(field.controlId)))
+                label->setEnabled(enabled);
+    }
+}
+
+void CPropertyPage::OnChanged(UINT controlId)
+{
+    if (m_filling)
+        return;
+    UpdateEnabled();
+    Q_EMIT ControlChanged(controlId);
+}
+
+CPropertySheet::CPropertySheet(const QString& title, std::vector<PropertySheetPage> pages, const PropertyValues& values,
+                               int startPage, QWidget* parent)
+    : QDialog(parent), m_definitions(std::move(pages)), m_values(values)
+{
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    layout->addWidget(m_tabs);
+    for (size_t i = 0; i < m_definitions.size(); ++i)
+    {
+        const PropertySheetPage& definition = m_definitions[i];
+        auto* page = new CPropertyPage(definition.fields, m_tabs);
+        page->setObjectName(QStringLiteral("page%1").arg(i));
+        const ControlValues shown = CopyIn(definition.fields, m_values);
+        page->SetControls(shown);
+        m_shown.push_back(shown);
+        m_pages.push_back(page);
+        m_tabs->addTab(page, ToQString(definition.caption));
+        if (definition.onChange)
+            connect(page, &CPropertyPage::ControlChanged, this, [this, i, page](UINT id) {
+                ControlValues controls = page->Controls();
+                m_definitions[i].onChange(id, controls);
+                page->SetControls(controls);
+            });
+    }
+    if (startPage >= 0 && startPage < static_cast<int>(m_pages.size()))
+        m_tabs->setCurrentIndex(startPage);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("id2"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CPropertySheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CPropertySheet::reject);
+    layout->addWidget(buttons);
+}
+
+int CPropertySheet::CurrentPage() const
+{
+    return m_tabs->currentIndex();
+}
+
+void CPropertySheet::accept()
+{
+    m_lastError = FieldError{};
+    for (size_t i = 0; i < m_pages.size(); ++i)
+    {
+        const ControlValues controls = m_pages[i]->Controls();
+        const std::vector<FieldError> errors =
+            m_definitions[i].validate ? m_definitions[i].validate(controls) : Validate(m_definitions[i].fields, controls);
+        if (errors.empty())
+            continue;
+        // The page with the first error is shown with the control in focus.
+        m_lastError = errors.front();
+        m_tabs->setCurrentIndex(static_cast<int>(i));
+        QMessageBox::warning(this, windowTitle(), ToQString(m_lastError.text));
+        if (QWidget* control = m_pages[i]->ControlWidget(m_lastError.controlId))
+            control->setFocus();
+        return;
+    }
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        WriteBack(m_definitions[i].fields, m_pages[i]->Controls(), m_shown[i], m_values);
+    QDialog::accept();
+}

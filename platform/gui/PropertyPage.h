@@ -1,0 +1,85 @@
+// The generic property page: its controls made from a field table (a check
+// box, a line edit, a list, radio buttons, a colour or font button per
+// field, each named "id<control id>"), enabled by the table's rules as the
+// user changes them; and the property sheet around such pages: a dialog with
+// a tab per page, starting on a chosen page, whose OK validates every page
+// in order and writes the values back (no Apply button).
+#pragma once
+
+#include "platform/uicore/PropertyFields.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QTabWidget;
+
+class CPropertyPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CPropertyPage(const FieldTable& fields, QWidget* parent = nullptr);
+
+    const FieldTable& Fields() const { return m_fields; }
+    // The controls' texts (list kinds: the index), and setting them.
+    ControlValues Controls() const;
+    void SetControls(const ControlValues& controls);
+    // Runs the enable rules of every field against the current controls.
+    void UpdateEnabled();
+    QWidget* ControlWidget(UINT controlId) const;
+
+Q_SIGNALS:
+    void ControlChanged(UINT controlId);
+
+private:
+    void OnChanged(UINT controlId);
+
+    FieldTable m_fields;
+    std::map<UINT, QWidget*> m_controls;
+    std::map<UINT, std::vector<QWidget*>> m_radios;
+    std::map<UINT, CString> m_colours;
+    bool m_filling = false;
+};
+
+// One page of a sheet: its tab text, fields and page-level rules.
+struct PropertySheetPage
+{
+    CString caption;
+    FieldTable fields;
+    // The page's checks (empty: the table's Validate).
+    std::function<std::vector<FieldError>(const ControlValues&)> validate;
+    // Rules a table cannot say, run after each change of a control.
+    std::function<void(UINT controlId, ControlValues&)> onChange;
+};
+
+class CPropertySheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CPropertySheet(const QString& title, std::vector<PropertySheetPage> pages, const PropertyValues& values,
+                   int startPage, QWidget* parent = nullptr);
+
+    CPropertyPage* Page(int index) const { return m_pages[static_cast<size_t>(index)]; }
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    int CurrentPage() const;
+    // The values after OK (as given until then).
+    const PropertyValues& Values() const { return m_values; }
+    // The first error OK found (none: controlId 0).
+    const FieldError& LastError() const { return m_lastError; }
+
+public Q_SLOTS:
+    void accept() override;
+
+private:
+    std::vector<PropertySheetPage> m_definitions;
+    std::vector<CPropertyPage*> m_pages;
+    std::vector<ControlValues> m_shown;
+    PropertyValues m_values;
+    FieldError m_lastError;
+    QTabWidget* m_tabs = nullptr;
+};

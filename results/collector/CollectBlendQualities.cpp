@@ -1,0 +1,617 @@
+// Blend qualities decoded from the specification rows of BLNSPEC (value =
+// deviation / quantity / scale + specification), their limits, marginal
+// values and penalties; qualities of P rows from the recipe; the control file
+// of the blend-correlation library; the report order of blend qualities.
+
+#include "formats/FixedFields.h"
+#include "model/QuorModelFile.h"
+#include "platform/os/Path.h"
+#include "results/collector/QualityCollector.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+bool IsAttributeRow(const CString& k)
+{
+    return StartsWith(k, "TYPE") || StartsWith(k, "AREA") || StartsWith(k, "PHASE") || StartsWith(k, "SEASON") ||
+           StartsWith(k, "EQUATION");
+}
+
+// Period name to row: the prefix row for the empty name and as the start;
+// a period's own row (prefix + name) with a present cell in the column takes
+// over from there on.
+std::map<CString, int> MapPeriodRows(CQualityCollector& c, const CTableFilTable& t, const CString& prefix,
+                                     int column)
+{
+    std::map<CString, int> map;
+    int current = t.FindRow(prefix);
+    map[CString()] = current;
+    for (std::size_t i = static_cast<std::size_t>(c.MultiPeriodFlag()); i < c.Case().m_periods.size(); ++i)
+    {
+        const CString& name = c.Case().m_periods[i]->m_strName;
+        if (name.IsEmpty())
+            continue;
+        const int own = t.FindRow(prefix + name);
+        if (own >= 0 && (CellValue(t, own, column) != CTableFilTable::kMissing))
+            current = own;
+        map[name] = current;
+    }
+    return map;
+}
+
+int RowOf(const std::map<CString, int>& map, const CString& name)
+{
+    auto it = map.find(name);
+    return it == map.end() ? -1 : it->second;
+}
+
+// The deviation of a specification row: its slack, or for EQ and ?? rows the
+// activity of the column of the same name.
+double Deviation(const CDbPrimalPeriod& pp, const CDbPrimal& row, bool bMaxRow)
+{
+    if (row.m_strStatus != "EQ" && row.m_strStatus != "??")
+        return row.m_values[1];
+    const CDbPrimal* column = CQualityCollector::FindColumn(pp, row.m_strBaseName);
+    if (!column)
+        return 0;
+    if (row.m_strStatus == "??" && column->m_strStatus != "BS")
+        return row.m_values[1];
+    const double a = column->m_values[0];
+    return bMaxRow && a > 0 ? -a : a;
+}
+
+double CalcCorrelationQuality(const CQualityCollector&, const CDbQuality&, const CDbBlend&, CDbPeriod&,
+                              const CDorfControl&)
+{
+    // The correlation entry points of the engine library are not present in
+    // our engine, so no value is computed.
+    return kUnset;
+}
+
+struct CBlendSpecTables
+{
+    CTableFilTable spec, zspec, pinv;
+    bool zUsed = false, pinvUsed = false;
+    CDorfControl control;
+};
+
+void PRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& model, CDbQuality& quality,
+          const CDbBlend& blend, bool inventory, bool correlation)
+{
+    quality.m_bPRowSeen = 1;
+    if (!(CellValue(t.spec, k, j) != CTableFilTable::kMissing))
+        return;
+    for (CDbPeriod* period : c.RealPeriods())
+    {
+        CDbPeriod& r = c.Results(*period);
+        if (correlation)
+        {
+            if (!FindBlendQuality(r, blend.m_nId, model.m_nId, quality.m_nId))
+            {
+                auto n = std::make_unique<CDbBlendQuality>(blend.m_nId, model.m_nId, quality.m_nId, &c.m_export);
+                CDbBlendQuality* bq = InsertBlendQuality(r, std::move(n));
+                bq->m_dBlendValue = bq->m_dValue = CalcCorrelationQuality(c, quality, blend, *period, t.control);
+            }
+        }
+        else
+            SetBlendQualityFromRecipe(c, *period, blend, quality);
+        if (model.m_nModelTypeID == 1 && inventory && !correlation)
+        {
+            CDbBlendQuality* bq = FindBlendQuality(r, blend.m_nId, model.m_nId, quality.m_nId);
+            const CDbStreamQuality* sq =
+                bq ? FindStreamQuality(r, blend.m_nId, model.m_nId, quality.m_nId) : nullptr;
+            if (sq && sq->m_nOriginID == kOriginRecursed)
+                bq->m_dBlendValue = sq->m_dValue;
+        }
+    }
+}
+
+void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& model, CDbQuality& quality,
+           const CDbBlend& blend, bool inventory, bool correlation, bool global)
+{
+    const CString K = t.spec.m_arrRowNames[k];
+    const CString L = t.spec.m_arrColumnNames[j];
+    const CString M = Mid(K, 1, 3);
+    const bool maxRow = K.GetAt(0) == 'X';
+    const CString Q = global ? K.Left(5) : K.Left(4);
+    const auto rows = MapPeriodRows(c, t.spec, Q, j);
+    std::map<CString, int> zrows;
+    const int zcol = t.zUsed ? t.zspec.FindColumn(L) : -1;
+    if (t.zUsed)
+        zrows = MapPeriodRows(c, t.zspec, Q, zcol);
+    CDbPrimalNode* node = c.m_solution.FindPrimalNode(model.m_strTag);
+    if (!node)
+        return;
+    const double scale = quality.m_fScale;
+    ForEachPeriod(c, *node, c.MainIsPeriodic(), [&](CDbPrimalPeriod& pp, CDbPeriod& period) {
+        const int r = RowOf(rows, period.m_strName);
+        const float cell = CellValue(t.spec, r, j);
+        if (r < 0 || !Present(cell))
+            return;
+        double S = cell;
+        if (t.zUsed)
+        {
+            const int z = RowOf(zrows, period.m_strName);
+            const float zc = CellValue(t.zspec, z, zcol);
+            if (z >= 0 && zcol >= 0 && Present(zc))
+                S = zc;
+        }
+        const CString specName = K.Left(4) + L;
+        const CDbPrimal* row = CQualityCollector::FindRow(pp, specName);
+        CDbPeriod& res = c.Results(period);
+        double V = 0;
+        if (quality.m_fPenaltyWeight != 0 || c.MainSettings().m_ApplyPenalties.GetValue() != 0)
+        {
+            const CString violationName = (maxRow ? "x" : "n") + M + L;
+            const CDbPrimal* violation = CQualityCollector::FindColumn(pp, violationName);
+            if (violation && violation->m_values[0] != 0 && &model == &(*c.m_pModel))
+            {
+                double unit = quality.m_fPenaltyWeight;
+                if (unit == 0)
+                {
+                    if (row && row->m_values[4] != 0)
+                    {
+                        unit = std::fabs(scale * row->m_values[4]);
+                        if (c.MainIsPeriodic() && period.m_dDays != 0)
+                            unit /= period.m_dDays;
+                    }
+                    else
+                        unit = c.MainSettings().m_BlendingPenalty.GetValue();
+                }
+                auto p = std::make_unique<CDbPenalty>(kPenaltyBlendSpec, model.m_nId, &c.m_export);
+                p->m_dActivity = unit * violation->m_values[0];
+                p->m_strTag1 = c.StreamAlias(L);
+                p->m_strTag2 = quality.m_strReportTag;
+                res.AddPenalty(std::move(p));
+                V = maxRow ? violation->m_values[0] : -violation->m_values[0];
+            }
+        }
+        if (!row)
+            return;
+        CDbBlendQuality* bq = FindBlendQuality(res, blend.m_nId, model.m_nId, quality.m_nId);
+        if (!bq)
+        {
+            auto n = std::make_unique<CDbBlendQuality>(blend.m_nId, model.m_nId, quality.m_nId, &c.m_export);
+            bq = InsertBlendQuality(res, std::move(n));
+        }
+        ApplyOverride(c, specName, pp.m_strName, global ? Mid(K, 4, 1) : model.m_strTag, S, "MIN");
+        if (maxRow)
+            bq->m_dMaxValue = S;
+        else
+            bq->m_dMinValue = S;
+        if (!bq->m_bAtLimit)
+        {
+            // Value rules.
+            if (model.m_nModelTypeID == 1 && model.m_nRECINVSP >= 1 && correlation)
+                bq->m_dBlendValue = bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
+            else
+            {
+                const CDbBlendQuantity* q = FindBlendQuantity(res, blend.m_nId, model.m_nId);
+                double x = !q ? 0 : BlendsByVolume(c, quality) ? q->m_dVolActivity : q->m_dWgtActivity;
+                if (model.m_nModelTypeID == 1 && model.m_nRECINVSP == 2)
+                {
+                    const CDbPrimal* qc =
+                        CQualityCollector::FindColumn(pp, (BlendsByVolume(c, quality) ? "QVBL" : "QWBL") + L);
+                    if (qc)
+                        x = qc->m_values[0];
+                }
+                if (x != 0)
+                    bq->m_dBlendValue = bq->m_dValue = (Deviation(pp, *row, maxRow) + V) / x / scale + S;
+            }
+            if (model.m_nModelTypeID == 1)
+            {
+                if (inventory)
+                {
+                    if (correlation)
+                        bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
+                    else
+                        SetBlendQualityFromRecipe(c, period, blend, quality);
+                }
+                else if (model.m_nRECINVSP == 1 && correlation)
+                    bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
+            }
+            // Holder take-over: the bonus interactions parked under blend id + 10000.
+            for (int i = 0; i < res.m_blendQualities.GetSize(); ++i)
+            {
+                const CDbBlendQuality* holder = res.m_blendQualities.GetAt(i);
+                if (holder->m_nId != blend.m_nId + 10000 || holder->m_nOwnerId != model.m_nId ||
+                    holder->m_nQualityID != quality.m_nId)
+                    continue;
+                bq->m_bonusInteractions.Clear();
+                for (const CDbBonusInteraction* b : holder->m_bonusInteractions)
+                {
+                    auto copy = std::make_unique<CDbBonusInteraction>(b->m_nId, &c.m_export);
+                    copy->m_dActivity = b->m_dActivity;
+                    copy->m_nInteractionTypeID = b->m_nInteractionTypeID;
+                    bq->m_bonusInteractions.Add(std::move(copy));
+                }
+                res.m_blendQualities.RemoveAt(i);
+                break;
+            }
+            if (row->m_values[4] != 0)
+                bq->m_dMarginalValue = row->m_values[4] / c.Divisor(period) * scale;
+        }
+        if ((!maxRow && row->m_strStatus == "UL") || (maxRow && row->m_strStatus == "LL"))
+            bq->m_bAtLimit = 1;
+    });
+    if (maxRow)
+        quality.m_bXRowDone = 1;
+    else
+        quality.m_bNRowDone = 1;
+}
+
+void BuildBlendQuality(CQualityCollector& c, CBlendSpecTables& t, int j, int k)
+{
+    const CString K = t.spec.m_arrRowNames[k];
+    if (IsAttributeRow(K) || K.IsEmpty())
+        return;
+    const bool global = c.Settings().m_ModelType.GetValue() == 2 || c.Settings().m_ModelType.GetValue() == 3;
+    CDbModel* model = &(*c.m_pModel);
+    if (global)
+    {
+        model = FindPlantModel(c, Mid(K, 4, 1));
+        if (!model)
+            return;
+    }
+    CDbQuality* quality = model->FindQuality(Mid(K, 1, 3));
+    if (!quality)
+        return;
+    CString L = t.spec.m_arrColumnNames[j];
+    auto local = model->m_localTags.find(L);
+    const CString blendTag = local != model->m_localTags.end() ? local->second : L;
+    const CDbBlend* blend = model->FindBlend(blendTag);
+    if (!blend)
+        return;
+    bool inventory = false;
+    if (model->m_nRECINVSP == 2 && t.pinvUsed)
+        for (int i = 0; i < t.pinv.GetRowCount() && !inventory; ++i)
+            inventory = t.pinv.m_arrRowNames[i].Left(3) == blend->m_strTag.Left(3);
+    const bool correlation =
+        c.m_state.m_bCorrelationLibrary && !t.control.m_qualityNames.empty() && IsCorrelationQuality(*quality, t.control, true);
+    if (global)
+        quality->m_bNRowDone = quality->m_bXRowDone = 0;
+    switch (K.GetAt(0))
+    {
+    case 'P':
+        PRow(c, t, k, j, *model, *quality, *blend, inventory, correlation);
+        break;
+    case 'N':
+        if (!quality->m_bNRowDone)
+            NXRow(c, t, k, j, *model, *quality, *blend, inventory, correlation, global);
+        break;
+    case 'X':
+        if (!quality->m_bXRowDone)
+            NXRow(c, t, k, j, *model, *quality, *blend, inventory, correlation, global);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void SetBlendQualityFromRecipe(CQualityCollector& c, CDbPeriod& period, const CDbBlend& blend, const CDbQuality& quality)
+{
+    CDbPeriod& r = c.Results(period);
+    const long node = c.m_pModel->m_nId;
+    const CDbBlendQuantity* q = FindBlendQuantity(r, blend.m_nId, node);
+    const bool volume = BlendsByVolume(c, quality);
+    const double total = !q ? 0 : volume ? q->m_dVolActivity : q->m_dWgtActivity;
+    if (total == 0)
+        return;
+    double sum = 0, initial = 0;
+    bool summed = false, initialSummed = false;
+    for (const CDbBlendRecipe* pRecipe : q->m_recipes)
+    {
+        const CDbBlendRecipe& recipe = *pRecipe;
+        const double a = volume ? recipe.m_dVolActivity : recipe.m_dWgtActivity;
+        if (a == 0)
+            continue;
+        const CDbStreamQuality* sq = FindStreamQuality(r, recipe.m_nId, node, quality.m_nId);
+        if (sq && sq->m_dValue != kUnset)
+        {
+            sum += a * sq->m_dValue;
+            summed = true;
+        }
+        if (sq && sq->m_dInitialValue != kUnset)
+        {
+            initial += a * sq->m_dInitialValue;
+            initialSummed = true;
+        }
+    }
+    if (!summed && quality.m_bPRowSeen)
+        return;
+    CDbBlendQuality* bq = FindBlendQuality(r, blend.m_nId, node, quality.m_nId);
+    if (!bq)
+    {
+        auto n = std::make_unique<CDbBlendQuality>(blend.m_nId, node, quality.m_nId, &c.m_export);
+        bq = InsertBlendQuality(r, std::move(n));
+    }
+    bq->m_dValue = sum / total;
+    if (initialSummed)
+        bq->m_dInitialValue = initial / total;
+    if (bq->m_dBlendValue == kUnset)
+        bq->m_dBlendValue = sum / total;
+    if (quality.m_bPRowSeen)
+        bq->m_nOriginID = kOriginPRow;
+}
+
+void BuildBlendQualities(CQualityCollector& c)
+{
+    c.PostStatusText("Building Blend Qualities ...");
+    CBlendSpecTables t;
+    ReadDorfControl(c, t.control);
+    if (!c.ReadTable("BLNSPEC", t.spec, TRUE))
+        return;
+    t.zUsed = c.ReadTable("ZBLNSPEC", t.zspec, FALSE) && t.zspec.GetRowCount() > 0;
+    t.pinvUsed = c.ReadTable("PINV", t.pinv, FALSE) && t.pinv.GetRowCount() > 0;
+    const bool global = c.Settings().m_ModelType.GetValue() == 2 || c.Settings().m_ModelType.GetValue() == 3;
+    // Correlation qualities are computed from the other qualities of the blend, so they come last.
+    std::vector<bool> flagged(static_cast<std::size_t>(t.spec.GetRowCount()), false);
+    bool anyFlagged = false;
+    for (int k = 0; k < t.spec.GetRowCount(); ++k)
+    {
+        const CString K = t.spec.m_arrRowNames[k];
+        if (IsAttributeRow(K))
+            continue;
+        CDbModel* model = global ? (FindPlantModel(c, Mid(K, 4, 1))) : &(*c.m_pModel);
+        const CDbQuality* q = model ? model->FindQuality(Mid(K, 1, 3)) : nullptr;
+        if (q && c.m_state.m_bCorrelationLibrary && IsCorrelationQuality(*q, t.control, true))
+            anyFlagged = flagged[static_cast<std::size_t>(k)] = true;
+    }
+    for (int j = 0; j < t.spec.GetColumnCount(); ++j)
+    {
+        if (!global)
+            for (const auto& q : c.m_pModel->m_qualities)
+                q->m_bNRowDone = q->m_bXRowDone = 0;
+        for (int k = 0; k < t.spec.GetRowCount(); ++k)
+            if (!flagged[static_cast<std::size_t>(k)])
+                BuildBlendQuality(c, t, j, k);
+        if (anyFlagged)
+            for (int k = 0; k < t.spec.GetRowCount(); ++k)
+                if (flagged[static_cast<std::size_t>(k)])
+                    BuildBlendQuality(c, t, j, k);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The control file of the blend-correlation library
+
+namespace {
+
+bool ReadInt(const std::string& line, std::size_t start, std::size_t width, int& value)
+{
+    if (line.size() < start + 1)
+        return false;
+    std::string field = line.substr(start, width);
+    std::size_t b = field.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return false;
+    char* end = nullptr;
+    const long v = std::strtol(field.c_str() + b, &end, 10);
+    if (end == field.c_str() + b)
+        throw std::runtime_error("not a number");
+    value = static_cast<int>(v);
+    return true;
+}
+
+CString TrimText(const std::string& s, bool both)
+{
+    CString t(s.c_str());
+    t.TrimLeft();
+    if (both)
+        t.TrimRight();
+    return t;
+}
+
+}  // namespace
+
+int ParseDorfControl(const std::string& text, const CString& path, CDorfControl& control, CString& error)
+{
+    control = CDorfControl();
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    int matrixRow = 0, matrixColumn = 0;
+    bool matrixStarted = false;
+    int thirdCount = 0;
+    try
+    {
+        while (std::getline(in, line))
+        {
+            ++n;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty())
+                continue;
+            if (n == 1)
+            {
+                for (int i = 0; i < 6; ++i)
+                    ReadInt(line, static_cast<std::size_t>(11 * i), 10, control.m_header[i]);
+                continue;
+            }
+            if (n == 2 || n == 3)
+            {
+                for (int i = 0; i < 10; ++i)
+                    ReadInt(line, static_cast<std::size_t>(11 * i), 10, control.m_header[(n == 2 ? 10 : 20) + i]);
+                continue;
+            }
+            const int rows = control.m_header[13];
+            if (rows > 0 && matrixColumn < 6)
+            {
+                if (!matrixStarted)
+                {
+                    control.m_matrix.assign(static_cast<std::size_t>(rows), std::array<int, 6>{});
+                    matrixStarted = true;
+                }
+                for (int i = 0; i < 10 && matrixColumn < 6; ++i)
+                {
+                    int v = 0;
+                    if (!ReadInt(line, static_cast<std::size_t>(11 * i), 10, v))
+                        break;
+                    control.m_matrix[static_cast<std::size_t>(matrixRow)][static_cast<std::size_t>(matrixColumn)] = v;
+                    if (++matrixRow == rows)
+                    {
+                        matrixRow = 0;
+                        ++matrixColumn;
+                    }
+                }
+                continue;
+            }
+            auto names = [&](std::vector<CString>& list, int count) {
+                for (int i = 0; i < 20; ++i)
+                {
+                    const std::size_t at = static_cast<std::size_t>(4 * i);
+                    if (line.size() < at + 1)
+                        break;
+                    list.push_back(TrimText(line.substr(at, 4), false));
+                }
+                (void)count;
+            };
+            if (static_cast<int>(control.m_firstNames.size()) < control.m_header[11])
+            {
+                names(control.m_firstNames, control.m_header[11]);
+                continue;
+            }
+            if (static_cast<int>(control.m_qualityNames.size()) < control.m_header[12])
+            {
+                names(control.m_qualityNames, control.m_header[12]);
+                continue;
+            }
+            if (thirdCount < control.m_header[10])
+            {
+                for (int i = 0; i < 8; ++i)
+                {
+                    const std::size_t at = static_cast<std::size_t>(9 * i);
+                    if (line.size() < at + 1)
+                        break;
+                    const CString field = TrimText(line.substr(at, 9), true);
+                    if (!field.IsEmpty() && field.GetAt(0) == 'E')
+                        control.m_thirdNames.push_back(field);
+                    ++thirdCount;
+                }
+                if (thirdCount >= control.m_header[10])
+                    break;
+            }
+        }
+    }
+    catch (const std::exception&)
+    {
+        control.m_matrix.clear();
+        error.Format("The file %s could not be read: line %d is not in its form", path.GetString(), n);
+        return 2;
+    }
+    return 1;
+}
+
+int ReadDorfControl(CQualityCollector& c, CDorfControl& control)
+{
+    control = CDorfControl();
+    if (c.MainSettings().m_UseVenkMGOn.GetValue() != 0 || c.m_modelFile.GetModelDirectory().IsEmpty())
+        return 0;
+    CString actual;
+    if (!FindFileInFolder(c.m_modelFile.GetModelDirectory(), "DORFControl.dat", actual))
+        return 0;
+    const CString path = JoinPath(c.m_modelFile.GetModelDirectory(), actual);
+    std::string text;
+    CString error;
+    if (!formats::ReadWholeFile(path, text, error))
+    {
+        c.Log(error + "\n");
+        return 2;
+    }
+    const int result = ParseDorfControl(text, path, control, error);
+    if (result == 2)
+        c.Log(error + "\n");
+    return result;
+}
+
+bool IsCorrelationQuality(const CDbQuality& quality, const CDorfControl& control, bool bMatrixTest)
+{
+    int index = -1;
+    for (std::size_t i = 0; i < control.m_qualityNames.size(); ++i)
+        if (control.m_qualityNames[i] == quality.m_strTag)
+        {
+            index = static_cast<int>(i);
+            break;
+        }
+    if (index < 0)
+        return false;
+    if (!bMatrixTest)
+        return true;
+    int start = 0;
+    for (const auto& row : control.m_matrix)
+    {
+        if (row[0] < control.m_header[2] && index >= start && index < row[2])
+            return true;
+        start = row[2];
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Report order
+
+void ResetBlendReportOrder(CQualityCollector& c)
+{
+    const int type = c.Settings().m_ModelType.GetValue();
+    if (type == 2 || type == 3)
+        return;
+    const long node = c.m_pModel->m_nId;
+    const auto periods = c.RealPeriods();
+    for (CDbPeriod* p : periods)
+        for (auto& bq : c.Results(*p).m_blendQualities)
+            if (bq->m_nOwnerId == node)
+                bq->m_nReportOrder = -1;
+    CTableFilTable spec;
+    const bool read = c.ReadTable("BLNSPEC", spec, FALSE) != FALSE;
+    if (read)
+        for (int j = 0; j < spec.GetColumnCount(); ++j)
+        {
+            const CDbBlend* blend = c.m_pModel->FindBlend(spec.m_arrColumnNames[j]);
+            if (!blend)
+                continue;
+            long n = 0;
+            for (int k = 0; k < spec.GetRowCount(); ++k)
+            {
+                const CString K = spec.m_arrRowNames[k];
+                if (IsAttributeRow(K))
+                    continue;
+                const CDbQuality* q = c.m_pModel->FindQuality(Mid(K, 1, 3));
+                if (!q)
+                    continue;
+                ++n;
+                for (CDbPeriod* p : periods)
+                {
+                    CDbBlendQuality* bq = FindBlendQuality(c.Results(*p), blend->m_nId, node, q->m_nId);
+                    if (bq && bq->m_nReportOrder == -1)
+                        bq->m_nReportOrder = n;
+                }
+            }
+        }
+    const long b = read ? spec.GetRowCount() : 0;
+    for (CDbPeriod* p : periods)
+    {
+        long next = b + 1;
+        for (auto& bq : c.Results(*p).m_blendQualities)
+            if (bq->m_nOwnerId == node && bq->m_nReportOrder == -1)
+                bq->m_nReportOrder = next++;
+    }
+}
+
+void SetUserDefinedReportOrder(CQualityCollector& c)
+{
+    if (c.Settings().m_ModelType.GetValue() != 1)
+        return;
+    CTableFilTable xxx;
+    if (!c.ReadTable("BLNXXX", xxx, FALSE))
+        return;
+    long n = 1;
+    for (int row = 0; row < xxx.GetRowCount(); ++row)
+        if (CDbStream* s = c.m_pModel->FindStream(xxx.m_arrRowNames[row]))
+            s->m_nUserReportOrder = n++;
+}
+

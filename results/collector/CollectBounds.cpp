@@ -1,0 +1,90 @@
+// Bounds (the LP columns the BOUNDS table names, per period) and the fixed
+// costs of the REPORT table.
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+
+#include "formats/TableFilTable.h"
+#include "results/objects/DbObjects.h"
+
+namespace collector
+{
+
+void BuildFixedCosts(CCollectorContext& c)
+{
+    CTableFilTable t;
+    if (!c.ReadTable("REPORT", t, false))
+        return;
+    const int valueColumn = t.FindColumn("VAL");
+    auto& list = c.m_pModel->m_records.List<CDbFixedCost>("PrFixedCost");
+    long sequence = 0;
+    for (int r = 0; r < t.GetRowCount(); ++r)
+    {
+        if (!IsCellPresent(t, r, valueColumn))
+            continue;
+        auto cost = std::make_unique<CDbFixedCost>();
+        cost->m_nModelId = c.m_pModel->m_nId;
+        cost->m_nSequence = sequence++;
+        cost->m_dValue = CellValue(t, r, valueColumn);
+        cost->m_strDescription = RowText(t, r, 50);
+        list.push_back(std::move(cost));
+    }
+}
+
+void BuildBound(CCollectorContext& c)
+{
+    if (!c.m_pPrimal)
+        return;
+    CTableFilTable t;
+    if (!c.ReadTable("BOUNDS", t, false))
+        return;
+    const int freeColumn = t.FindColumn("FREE");
+    const bool texts = HasRowTexts(t) && t.m_arrRowTexts.GetSize() == t.GetRowCount();
+    for (int r = 0; r < t.GetRowCount(); ++r)
+    {
+        const CString& rowName = t.m_arrRowNames[r];
+        // A table whose only row is a ZZZ placeholder is empty.
+        if (t.GetRowCount() == 1 && rowName.Left(3) == "ZZZ")
+            return;
+        if (IsCellPresent(t, r, freeColumn))
+            continue;
+        const CString lpName = rowName.Left(7);
+        CDbPrimalNode* primal = c.m_pPrimal;
+        long modelId = c.m_pModel->m_nId;
+        if (c.m_bGlobal && rowName.GetLength() == 8)
+        {
+            // The eighth character names a local model's node.
+            const CString letter = rowName.Mid(7, 1);
+            const CDbNode* node = nullptr;
+            for (const auto& n : c.Case().m_nodes)
+                if (n->m_strTag == letter)
+                {
+                    node = n.get();
+                    break;
+                }
+            primal = c.FindPrimalNode(letter);
+            if (!node || !primal)
+                continue;
+            modelId = node->m_nId;
+        }
+        for (const CCollectedPeriodVisit& v : c.Periods(*primal, false))
+        {
+            const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, lpName);
+            if (!col)
+                continue;
+            auto& list = v.results.List<CDbBound>(PeriodLists::Bound);
+            auto b = std::make_unique<CDbBound>();
+            b->m_nSequence = static_cast<long>(list.size());
+            b->m_nModelId = modelId;
+            b->m_dMin = col->m_values[2];
+            b->m_dMax = col->m_values[3];
+            b->m_dMarginal = col->m_values[4] / v.divisor;
+            b->m_dActivity = col->m_values[0];
+            b->m_strColumn = col->m_strReportedName;
+            if (texts)
+                b->m_strDescription = RowText(t, r, 50);
+            list.push_back(std::move(b));
+        }
+    }
+}
+
+}  // namespace collector

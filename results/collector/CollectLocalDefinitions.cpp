@@ -1,0 +1,452 @@
+// Local model definitions: streams' descriptions and BUY/SELL flags, blends,
+// process units, utilities, capacities, qualities, process capacities with
+// their per-period limits, quality scales, interactions and local tags; and
+// the list of qualities that blend by weight.
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+
+#include "formats/TableFilTable.h"
+#include "model/QuorModelFile.h"
+#include "results/objects/DbObjects.h"
+
+#include <algorithm>
+
+namespace collector
+{
+
+namespace {
+
+CDbQuality* FindOrAddQuality(CCollectorContext& c, const CString& strName)
+{
+    CCollectedModel& m = *c.m_pModel;
+    if (CDbQuality* q = m.m_qualities.Find(strName))
+        return q;
+    auto q = std::make_unique<CDbQuality>();
+    q->m_nModelId = m.m_nId;
+    q->m_nId = m.m_qualities.GetSize() + 1;
+    q->m_nReportOrder = static_cast<int>(q->m_nId);
+    q->m_strName = q->m_strTag = q->m_strDomainTag = strName;
+    q->m_strReportTag = c.StreamAlias(strName);
+    return m.m_qualities.Add(std::move(q));
+}
+
+void StreamsAndBlends(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    std::vector<const char*> tables = {"BUY", "SELL", "BLENDS", "BLNMIX"};
+    if (c.IsPeriodic())
+        tables.push_back("PINV");
+    for (const char* name : tables)
+    {
+        CTableFilTable t;
+        if (!c.ReadTable(name, t, true))
+            continue;
+        const CString table(name);
+        const int liq = table == "BUY" || table == "SELL" ? t.FindColumn("LIQ") : -1;
+        if (table == "BLENDS")
+        {
+            int spec = t.FindColumn("SPEC");
+            const int form = spec < 0 ? t.FindColumn("FORM") : -1;
+            for (int r = 0; r < t.GetRowCount(); ++r)
+            {
+                const CDbStream* st = m.m_streams.Find(t.m_arrRowNames[r]);
+                if (!st)
+                    continue;
+                auto b = std::make_unique<CDbBlend>();
+                b->m_nModelId = m.m_nId;
+                b->m_nId = st->m_nId;
+                b->m_strName = st->m_strName;
+                b->m_nReportOrder = r;
+                if (spec >= 0)
+                    b->m_nBlendType = IsCellPresent(t, r, spec) ? 2 : 1;
+                else if (form >= 0)
+                    b->m_nBlendType = IsCellPresent(t, r, form) ? 1 : 2;
+                m.m_blends.Add(std::move(b));
+            }
+            m.m_blends.SortByName();
+        }
+        for (int r = 0; r < t.GetRowCount(); ++r)
+        {
+            CDbStream* st = m.m_streams.Find(t.m_arrRowNames[r]);
+            if (!st)
+                continue;
+            const CString text = RowText(t, r, 50);
+            if (!text.IsEmpty() && st->m_strDescription.IsEmpty())
+                st->m_strDescription = text;
+            if (IsCellPresent(t, r, liq))
+                st->m_dLiquidConversion = CellValue(t, r, liq);
+            if (table == "BUY")
+                st->m_bBuy = 1;
+            if (table == "SELL")
+                st->m_bSell = 1;
+        }
+    }
+}
+
+void ProcessUnits(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    CTableFilTable t;
+    if (!c.ReadTable("SUBMODS", t, false))
+        return;
+    for (int r = 0; r < t.GetRowCount(); ++r)
+    {
+        CDbDefinition* unit = m.m_units.Find(t.m_arrRowNames[r]);
+        if (!unit)
+            continue;
+        c.m_results.m_bSubmodelUnits = 1;
+        unit->m_nReportOrder = r + 1;
+        if (HasRowTexts(t))
+            unit->m_strDescription = RowText(t, r, 50);
+        CTableFilTable sub;
+        if (!c.ReadTable(t.m_arrRowNames[r], sub, true))
+            continue;
+        for (int i = 0; i < sub.GetRowCount(); ++i)
+        {
+            const CString& name = sub.m_arrRowNames[i];
+            const CString text = RowText(sub, i, 50);
+            if (text.IsEmpty() || (name.Left(4) != "VBAL" && name.Left(4) != "WBAL"))
+                continue;
+            if (CDbStream* st = m.m_streams.Find(name.Mid(4, 3)))
+                if (st->m_strDescription.IsEmpty())
+                    st->m_strDescription = text;
+        }
+    }
+}
+
+void Utilities(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    int buyRows = 0;
+    for (const char* name : {"UTILBUY", "UTILSEL"})
+    {
+        CTableFilTable t;
+        if (!c.ReadTable(name, t, true))
+            continue;
+        const bool buy = CString(name) == "UTILBUY";
+        const int group = c.m_results.m_bReportGroups ? t.FindColumn("GROUP") : -1;
+        for (int r = 0; r < t.GetRowCount(); ++r)
+        {
+            CDbDefinition* u = m.m_utilities.Find(t.m_arrRowNames[r]);
+            if (!u)
+                continue;
+            u->m_nReportGroup = IsCellPresent(t, r, group) ? static_cast<int>(CellValue(t, r, group)) : 9999;
+            if (buy)
+            {
+                u->m_bPurchase = 1;
+                u->m_nReportOrder = r + 1;
+                if (HasRowTexts(t))
+                    u->m_strDescription = RowText(t, r, 50);
+            }
+            else
+            {
+                u->m_bSale = 1;
+                if (u->m_strDescription.IsEmpty())
+                {
+                    u->m_nReportOrder = buyRows + r + 1;
+                    if (HasRowTexts(t))
+                        u->m_strDescription = RowText(t, r, 50);
+                }
+            }
+        }
+        if (buy)
+            buyRows = t.GetRowCount();
+    }
+}
+
+void Capacities(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    CTableFilTable t;
+    if (!c.ReadTable("CAPS", t, true))
+        return;
+    const int penalty = t.FindColumn("PENALTY");
+    const int report = t.FindColumn("REPORT");
+    for (int r = 0; r < t.GetRowCount(); ++r)
+    {
+        auto cap = std::make_unique<CDbDefinition>();
+        cap->m_nModelId = m.m_nId;
+        cap->m_nId = r + 1;
+        cap->m_strName = t.m_arrRowNames[r].Right(3);
+        cap->m_strDescription = RowText(t, r, 50);
+        cap->m_nReportOrder = r + 1;
+        if (IsCellPresent(t, r, penalty))
+            cap->m_fPenaltyWeight = CellValue(t, r, penalty);
+        const float flag = CellValue(t, r, report);
+        if (flag == 0 || flag == -1)
+            cap->m_nReportFlag = static_cast<int>(flag);
+        cap->m_strTag = flag != -1 ? c.StreamAlias(cap->m_strName) : cap->m_strName;
+        m.m_capacities.Add(std::move(cap));
+    }
+    m.m_capacities.SortByName();
+}
+
+void Qualities(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    const CModelSettingValues& ms = c.MainSettings();
+    CTableFilTable t;
+    if (c.ReadTable("BLNXXX", t, true))
+        for (int col = 0; col < t.GetColumnCount(); ++col)
+        {
+            const CString name = t.m_arrColumnNames[col];
+            if (m.m_qualities.Find(name))
+                continue;
+            auto q = std::make_unique<CDbQuality>();
+            q->m_nModelId = m.m_nId;
+            q->m_nId = col + 1;
+            q->m_nReportOrder = col + 1;
+            q->m_strName = q->m_strTag = q->m_strDomainTag = name;
+            q->m_strReportTag = c.StreamAlias(name);
+            m.m_qualities.Add(std::move(q));
+        }
+    if (c.ReadTable("PGUESS", t, true))
+        for (int col = 0; col < t.GetColumnCount(); ++col)
+            FindOrAddQuality(c, t.m_arrColumnNames[col]);
+    auto addSpecial = [&](const char* name, const char* description, int basis) {
+        if (m.m_qualities.Find(name))
+            return false;
+        CDbQuality* q = FindOrAddQuality(c, name);
+        q->m_strReportTag = name;
+        q->m_strDescription = description;
+        q->m_nVWBasis = basis;
+        return true;
+    };
+    if (ms.m_UseQlavOn.GetValue() != 0 && ms.m_AutoVolumeWeightOn.GetValue() != 0 &&
+        c.MainSettings().m_VOLBASIS.GetValue() == 0)
+    {
+        addSpecial("SPv", "Specific gravity by weight", 0);
+        auto& list = c.m_results.m_weightBasisQualities;
+        if (std::find(list.begin(), list.end(), CString("SPv")) == list.end())
+            list.push_back("SPv");
+    }
+    if (ms.m_UseQlavOn.GetValue() != 0 && ms.m_VENK_ShortcutDistlOn.GetValue() != 0)
+        addSpecial("ECP", "End cut point", 1);
+    m.m_qualities.SortByName();
+
+    if (c.ReadTable("INDEX", t, true))
+        for (int i = 0; i < t.GetRowCount(); ++i)
+        {
+            if (i % 2 != 0)
+                continue;
+            CDbQuality* q = FindOrAddQuality(c, t.m_arrRowNames[i]);
+            if (q->m_strDescription.IsEmpty())
+                q->m_strDescription = RowText(t, i, 50);
+        }
+
+    if (c.ReadTable("BLNSPEC", t, false))
+        for (int r = 0; r < t.GetRowCount(); ++r)
+        {
+            const CString& name = t.m_arrRowNames[r];
+            if (name == "TYPE" || name == "AREA" || name == "PHASE" || name.Left(6) == "SEASON" || name == "EQUATION")
+                continue;
+            const char first = name.IsEmpty() ? '\0' : name[0];
+            if (first != 'N' && first != 'X' && first != 'P')
+                continue;
+            CDbQuality* q = FindOrAddQuality(c, name.Mid(1, 3));
+            if (q->m_strDescription.IsEmpty())
+                q->m_strDescription = RowText(t, r, 50);
+        }
+}
+
+void ProcessCapacities(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    CTableFilTable t;
+    if (!c.ReadTable("zproclim", t, false) || t.GetRowCount() == 0)
+        if (!c.ReadTable("PROCLIM", t, false))
+            return;
+    const int penalty = t.FindColumn("PENALTY");
+    const int report = t.FindColumn("REPORT");
+    const int minColumn = t.FindColumn("MIN");
+    const int maxColumn = t.FindColumn("MAX");
+    CStringArray periodNames;
+    for (const CDbPeriod* p : c.RealPeriods())
+        if (!p->m_strName.IsEmpty())
+            periodNames.Add(p->m_strName);
+    CPeriodIndexMap minColumns;
+    CPeriodIndexMap maxColumns;
+    t.FindPeriodColumns(periodNames, "MIN", minColumns);
+    t.FindPeriodColumns(periodNames, "MAX", maxColumns);
+    auto periodCell = [&](const CPeriodIndexMap& map, int r, const CString& period, int plain) {
+        auto it = map.find(period);
+        const float cell = it != map.end() ? CellValue(t, r, it->second) : CTableFilTable::kMissing;
+        return cell != CTableFilTable::kMissing ? static_cast<double>(cell)
+                                                : static_cast<double>(CellValue(t, r, plain));
+    };
+
+    // Each model's limits are a block of its own behind those of the models collected before it.
+    std::map<CCollectedPeriod*, size_t> bases;
+    int made = 0;
+    for (int r = 0; r < t.GetRowCount(); ++r)
+    {
+        const CString& s = t.m_arrRowNames[r];
+        if (s.GetLength() < 4)
+            continue;
+        const CString k = s.Mid(1, 3);
+        const bool isLong = s.GetLength() >= 7;
+        CDbDefinition* cap = nullptr;
+        for (const auto& p : m.m_processCapacities)
+            if (p->m_strName == k && (!p->m_unitQualities.empty()) == isLong)
+            {
+                cap = p.get();
+                break;
+            }
+        if (!cap)
+        {
+            auto p = std::make_unique<CDbDefinition>();
+            p->m_nModelId = m.m_nId;
+            p->m_nId = ++made;
+            p->m_nReportOrder = made;
+            p->m_strName = k;
+            cap = m.m_processCapacities.Add(std::move(p));
+        }
+        if (isLong)
+        {
+            if (const CDbQuality* q = m.m_qualities.Find(k))
+            {
+                m.m_processCapacities.Rename(cap, s.Mid(4, 3));
+                CDbUnitQuality uq;
+                uq.m_nQualityId = q->m_nId;
+                uq.m_strName = q->m_strName;
+                uq.m_strTag = c.StreamAlias(q->m_strName);
+                cap->m_unitQualities.push_back(uq);
+            }
+        }
+        else
+            cap->m_bSpecialUnit = 1;
+        if (HasRowTexts(t))
+            cap->m_strDescription = RowText(t, r, 50);
+        if (IsCellPresent(t, r, penalty))
+            cap->m_fPenaltyWeight = CellValue(t, r, penalty);
+        const float flag = CellValue(t, r, report);
+        if (flag == 0 || flag == -1 || flag == 2)
+            cap->m_nReportFlag = static_cast<int>(flag);
+        cap->m_strTag = c.ExtendedTags() && flag != -1 ? c.StreamAlias(cap->m_strName) : cap->m_strName;
+
+        for (const CCollectedPeriodVisit& v : c.m_pPrimal ? c.Periods(*c.m_pPrimal, true)
+                                                          : std::vector<CCollectedPeriodVisit>())
+        {
+            CCollectedPeriod& p = v.results;
+            auto found = bases.find(&p);
+            if (found == bases.end())
+            {
+                found = bases.emplace(&p, p.m_processLimitMin.size()).first;
+                p.m_processLimitMin.resize(found->second + static_cast<size_t>(t.GetRowCount()), kUnset);
+                p.m_processLimitMax.resize(found->second + static_cast<size_t>(t.GetRowCount()), kUnset);
+            }
+            const size_t at = found->second + static_cast<size_t>(cap->m_nId - 1);
+            if (cap->m_nReportFlag == -1 || cap->m_nReportFlag == 2)
+            {
+                p.m_processLimitMin.at(at) = kUnset;
+                p.m_processLimitMax.at(at) = kUnset;
+            }
+            else
+            {
+                p.m_processLimitMin.at(at) = periodCell(minColumns, r, v.period.m_strName, minColumn);
+                p.m_processLimitMax.at(at) = periodCell(maxColumns, r, v.period.m_strName, maxColumn);
+            }
+        }
+    }
+}
+
+void QualityTables(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    CTableFilTable t;
+    if (c.ReadTable("ADDITIVE", t, false))
+    {
+        const int sus = t.FindColumn("SUS");
+        if (sus >= 0)
+            for (int col = sus + 1; col < t.GetColumnCount(); ++col)
+            {
+                CDbQuality* q = m.m_qualities.Find(t.m_arrColumnNames[col]);
+                if (!q)
+                    continue;
+                for (int r = 0; r < t.GetRowCount(); ++r)
+                {
+                    if (!q->m_strUtilityTag.IsEmpty() && q->m_strUtilityTag != " ")
+                        break;
+                    if (CellValue(t, r, col) != 1 || CellValue(t, r, sus) != 0)
+                        continue;
+                    for (int u = 0; u < sus; ++u)
+                        if (CellValue(t, r, u) == 0)
+                        {
+                            q->m_strUtilityTag = t.m_arrColumnNames[u];
+                            break;
+                        }
+                }
+            }
+    }
+    if (c.ReadTable("SCALE", t, true))
+    {
+        const int scale = t.FindColumn("SCALE");
+        const int penalty = t.FindColumn("PENALTY");
+        for (int r = 0; r < t.GetRowCount(); ++r)
+        {
+            CDbQuality* q = m.m_qualities.Find(t.m_arrRowNames[r].Left(3));
+            if (!q)
+                continue;
+            const CString text = RowText(t, r, 50);
+            if (!text.IsEmpty())
+                q->m_strDescription = text;
+            const float value = CellValue(t, r, scale);
+            if (value != CTableFilTable::kMissing && value > 0)
+                q->m_fScale = c.MainSettings().m_UseQlavOn.GetValue() != 0 ? 1.0f : value;
+            if (IsCellPresent(t, r, penalty))
+                q->m_fPenaltyWeight = CellValue(t, r, penalty);
+        }
+    }
+    if (c.ReadTable("WSPECS", t, true) && HasRowTexts(t))
+        for (int r = 0; r < t.GetRowCount(); ++r)
+            if (CDbQuality* q = m.m_qualities.Find(t.m_arrRowNames[r].Left(3)))
+                if (q->m_strDescription.IsEmpty())
+                    q->m_strDescription = RowText(t, r, 50);
+    if (c.ReadTable("INTERACT", t, false))
+    {
+        const bool venk = c.MainSettings().m_UseVenkMGOn.GetValue() != 0;
+        for (int r = 0; r < t.GetRowCount(); ++r)
+        {
+            CString key;
+            key.Format("%03d", r + 1);
+            const CString& name = t.m_arrRowNames[r];
+            CDbQuality* q = m.m_qualities.Find(venk ? name : key);
+            if (!q)
+                continue;
+            const CDbStream* st = m.m_streams.Find(name.Right(3));
+            const CDbQuality* second = m.m_qualities.Find(name.Left(3));
+            if (st && second)
+            {
+                q->m_nInteractionQuality = second->m_nId;
+                q->m_nInteractionStream = st->m_nId;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void BuildLocalDefinitions(CCollectorContext& c)
+{
+    StreamsAndBlends(c);
+    ProcessUnits(c);
+    Utilities(c);
+    Capacities(c);
+    Qualities(c);
+    ProcessCapacities(c);
+    QualityTables(c);
+}
+
+void ReadWeightBasisQualities(CCollectorContext& c)
+{
+    auto& list = c.m_results.m_weightBasisQualities;
+    list.clear();
+    CTableFilTable t;
+    if (c.ReadTable("WSPECS", t, true))
+        for (int r = 0; r < t.GetRowCount(); ++r)
+            list.push_back(t.m_arrRowNames[r]);
+    if (list.empty())
+        list = {"SUL", "BTU"};
+}
+
+}  // namespace collector

@@ -1,0 +1,121 @@
+// Local purchases: the BUY table's rows with their PURC columns, per period:
+// PrPurchase rows, purchase penalties, group purchases (ABUY columns) and the
+// outflow link ends of the purchased streams.
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+#include "results/collector/TransactionRows.h"
+
+#include "formats/TableFilTable.h"
+#include "model/QuorModelFile.h"
+#include "results/objects/DbObjects.h"
+
+namespace collector
+{
+
+namespace {
+
+void SendPurchaseWarning(CCollectorContext& c, const CString& strTag)
+{
+    CString text;
+    text.Format("The stream %s is bought and sold: its purchase price is penalised.", (LPCTSTR)strTag);
+    c.HostMessage(" ", 0);
+    c.HostMessage((" *** WARNING. " + text).Left(129), 1);
+}
+
+void BuildGroupPurchase(CCollectorContext& c, const CString& strTag)
+{
+    const CDbGroup* group = c.m_pModel->m_groups.Find(strTag);
+    if (!group)
+        return;
+    for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, true))
+        if (const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "ABUY" + strTag))
+        {
+            auto g = std::make_unique<CDbGroupTransaction>();
+            g->m_nGroupId = group->m_nId;
+            g->m_nNodeId = c.m_pModel->m_nId;
+            g->m_dMarginal = col->m_values[4] / v.divisor;
+            g->m_dMax = col->m_values[3];
+            g->m_dMin = col->m_values[2];
+            v.results.List<CDbGroupTransaction>(PeriodLists::GroupPurchase).push_back(std::move(g));
+        }
+}
+
+}  // namespace
+
+void BuildLocalPurchase(CCollectorContext& c)
+{
+    if (!c.m_pPrimal)
+        return;
+    CTableFilTable t;
+    if (!c.ReadTable("BUY", t, true))
+        return;
+    CCollectedModel& m = *c.m_pModel;
+    const bool local = c.m_results.m_bLocalResults != 0;
+    const CTransactionColumns cols(t, c.m_results.m_bReportGroups != 0);
+    const bool volBasis = c.Settings().m_VOLBASIS.GetValue() != 0;
+
+    for (int r = 0; r < t.GetRowCount(); ++r)
+    {
+        const CString tag = t.m_arrRowNames[r].Left(3);
+        const CDbStream* stream = m.m_streams.Find(tag);
+        if (!stream)
+        {
+            if (local)
+                BuildGroupPurchase(c, tag);
+            continue;
+        }
+        const CTransactionRow row = cols.Settle(t, r, volBasis);
+        const bool ipriceFlag = IsCellPresent(t, r, t.FindColumn("IPRICE"));
+        const CString lpName = "PURC" + tag;
+        for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, true))
+        {
+            auto& links = v.results.List<CDbLink>(PeriodLists::OutflowLinks);
+            const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, lpName);
+            if (!col)
+            {
+                if (!local)
+                    links.push_back(MakeLink(0, stream->m_nId, 0.0));
+                continue;
+            }
+            if (local)
+            {
+                auto p = std::make_unique<CDbTransaction>();
+                p->m_nStreamId = stream->m_nId;
+                p->m_nNodeId = m.m_nId;
+                p->m_dActivity = col->m_values[0];
+                p->m_dCost = -col->m_values[1];
+                p->m_dMarginal = col->m_values[4] / v.divisor;
+                p->m_dMax = col->m_values[3];
+                p->m_dMin = col->m_values[2];
+                p->m_nVWBasis = row.volumeBasis;
+                p->m_nReportGroup = row.reportGroup;
+                p->m_nReportOrder = r;
+                if (HasRowTexts(t))
+                    p->m_strDescription = RowText(t, r, 50);
+                v.results.List<CDbTransaction>(PeriodLists::Purchase).push_back(std::move(p));
+
+                // The penalty of a purchase: its activity times the stream's ICOST, in single precision.
+                const float penalty = static_cast<float>(col->m_values[0]) * stream->m_fICost;
+                if (penalty != 0 || ipriceFlag)
+                {
+                    auto pen = std::make_unique<CDbPenalty>();
+                    pen->m_nType = 1;
+                    pen->m_nModelId = m.m_nId;
+                    pen->m_dActivity = penalty;
+                    pen->m_strTag1 = col->m_strReportedName;
+                    v.results.AddPenalty(std::move(pen));
+                }
+                if (penalty != 0)
+                {
+                    const CDbPrimal* sale = CCollectorContext::FindColumn(v.primal, "SELL" + tag);
+                    if (sale && (sale->m_values[0] == 0 || sale->m_values[0] > sale->m_values[2]))
+                        SendPurchaseWarning(c, tag);
+                }
+            }
+            links.push_back(MakeLink(0, stream->m_nId, LinkValue(v.results, *stream, m.m_nId, col->m_values[0],
+                                                                 row.volumeBasis, volBasis)));
+        }
+    }
+}
+
+}  // namespace collector

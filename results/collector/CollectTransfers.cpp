@@ -1,0 +1,311 @@
+// Transfers between the plants and depots of a global model: one PrTransfer
+// row per TRANSFER route and period from the route's T column; the global
+// streams' lookups of the local streams they stand for.
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+#include "results/collector/TransferObjects.h"
+
+#include "formats/TableFilTable.h"
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "results/objects/DbObjects.h"
+
+#include <algorithm>
+
+namespace collector
+{
+
+namespace {
+
+const CDbNode* FindNodeByTag(const CDbCase& dbCase, const CString& strTag)
+{
+    for (const auto& n : dbCase.m_nodes)
+        if (n->m_strTag == strTag)
+            return n.get();
+    return nullptr;
+}
+
+// One end of a route: its node, and the plant model (null for a depot or the
+// global model itself).
+struct RouteEnd
+{
+    const CDbNode* node = nullptr;
+    CCollectedModel* model = nullptr;
+    bool depot = false;
+};
+
+bool SettleEnd(CCollectorContext& c, const CString& strLetter, RouteEnd& end)
+{
+    end.node = FindNodeByTag(c.Case(), strLetter);
+    if (!end.node)
+        return false;
+    for (const auto& m : c.m_results.m_models)
+        if (m->m_nId == end.node->m_nId && m->m_strName == strLetter)
+            end.model = m.get();
+    if (end.model)
+        end.model->m_dTransferShare = c.m_pModel->m_dTransferShare;
+    else
+        for (const auto& d : c.m_results.m_depots)
+            if (d->m_nId == end.node->m_nId && d->m_strName == end.node->m_strTag)
+                end.depot = true;
+    return true;
+}
+
+// The stream id the end knows the global stream by; FALSE skips the route.
+bool EndStream(CCollectorContext& c, const RouteEnd& end, const CDbStream& global, const CString& strBalanceRow,
+               long& nStreamId)
+{
+    nStreamId = global.m_nId;
+    if (end.model && !global.m_bDummy)
+    {
+        const auto* entry = global.FindLookup(end.model->m_nId);
+        if (!entry)
+            return false;
+        nStreamId = entry->second;
+        return true;
+    }
+    if (end.depot)
+    {
+        auto& streams = c.m_results.m_depotStreams[end.node->m_nId];
+        if (streams.Find(global.m_strName))
+            return true;
+        CDbPrimalNode* primal = c.FindPrimalNode(end.node->m_strTag);
+        if (!primal)
+            return false;
+        const CDbPrimalPeriod* period = nullptr;
+        if (!primal->m_periods.empty())
+            period = primal->m_periods[0]->m_strName.IsEmpty() && primal->m_periods.size() > 1
+                         ? primal->m_periods[1].get()
+                         : primal->m_periods[0].get();
+        if (period && CCollectorContext::FindRow(*period, strBalanceRow))
+        {
+            auto copy = std::make_unique<CDbStream>(global);
+            copy->m_nModelId = end.node->m_nId;
+            copy->m_lookups.clear();
+            streams.Add(std::move(copy));
+            streams.SortByName();
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// Each global stream stands for the local models' streams of the same tag
+// (through a local model's local-to-global tag map when it has one) and for itself.
+void BuildGlobalStreamLookups(CCollectorContext& c)
+{
+    CCollectedModel& global = *c.m_pModel;
+    for (const auto& g : global.m_streams)
+    {
+        g->m_lookups.clear();
+        g->m_lookups.push_back({global.m_nId, g->m_nId});
+        for (const auto& local : c.m_results.m_models)
+        {
+            if (local.get() == &global)
+                continue;
+            CString tag = g->m_strName;
+            for (const auto& [localTag, globalTag] : local->m_localTags)
+                if (globalTag == g->m_strName)
+                {
+                    tag = localTag;
+                    break;
+                }
+            if (const CDbStream* s = local->m_streams.Find(tag))
+                g->m_lookups.push_back({local->m_nId, s->m_nId});
+        }
+    }
+}
+
+void BuildTransfer(CCollectorContext& c)
+{
+    if (!c.m_pPrimal)
+        return;
+    CTableFilTable t;
+    if (!c.ReadTable("TRANSFER", t, false))
+        return;
+    CCollectedModel& m = *c.m_pModel;
+    const CModelSettingValues& ms = c.MainSettings();
+    m.m_dTransferShare = ms.m_SOURCE.GetValue();
+    const int vol = t.FindColumn("VOL");
+    const int wgt = t.FindColumn("WGT");
+    const bool venk = ms.m_UseVenkMGOn.GetValue() != 0;
+    const bool texts = t.m_arrRowTexts.GetSize() == t.GetRowCount();
+
+    for (int r = 0; r < t.GetRowCount(); ++r)
+    {
+        const CString name = t.m_arrRowNames[r];
+        if (name.Find('.') >= 0 || name.GetLength() < 5)
+            continue;
+        const CString tag = name.Left(3);
+        const CString fromLetter = name.Mid(3, 1);
+        const CString toLetter = name.Mid(4, 1);
+        const CString modeLetter = name.Mid(5, 1);
+        CDbStream* stream = m.m_streams.Find(tag);
+        if (!stream)
+            continue;
+        bool volume = c.Settings().m_VOLBASIS.GetValue() != 0;
+        if (IsCellPresent(t, r, vol))
+            volume = true;
+        if (IsCellPresent(t, r, wgt))
+            volume = false;
+        const CString balance = (volume ? "VBAL" : "WBAL") + tag;
+        RouteEnd from, to;
+        if (!SettleEnd(c, fromLetter, from) || !SettleEnd(c, toLetter, to))
+            continue;
+        long modeId = 0;
+        if (!modeLetter.IsEmpty())
+        {
+            const CDbMode* mode = nullptr;
+            for (const auto& md : c.Case().m_modes)
+                if (md->m_strTag == modeLetter || md->m_strName == modeLetter)
+                    mode = md.get();
+            if (!mode)
+                continue;
+            modeId = mode->m_nId;
+        }
+        long fromStream = 0, toStream = 0;
+        if (!EndStream(c, from, *stream, balance, fromStream) || !EndStream(c, to, *stream, balance, toStream))
+            continue;
+        if (texts && stream->m_strDescription.IsEmpty())
+            stream->m_strDescription = RowText(t, r, 50);
+        const CString column = "T" + tag + fromLetter + toLetter + modeLetter;
+        for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, false))
+        {
+            const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, column);
+            if (!col)
+                continue;
+            auto tr = std::make_unique<CDbTransfer>();
+            tr->m_nStreamId = stream->m_nId;
+            tr->m_nModelId = m.m_nId;
+            tr->m_nNodeFrom = from.node->m_nId;
+            tr->m_nNodeTo = to.node->m_nId;
+            tr->m_strFromTag = from.node->m_strTag;
+            tr->m_strToTag = to.node->m_strTag;
+            tr->m_nFromStreamId = fromStream;
+            tr->m_nToStreamId = toStream;
+            tr->m_nModeId = modeId;
+            tr->m_dActivity = col->m_values[0];
+            tr->m_dCost = -(venk ? col->m_values[1] : col->m_values[1] / v.divisor);
+            tr->m_dMin = col->m_values[2];
+            tr->m_dMax = col->m_values[3];
+            tr->m_dMarginal = col->m_values[4] / v.divisor;
+            tr->m_nVWBasis = volume ? 1 : 0;
+            v.results.List<CDbTransfer>(PeriodLists::Transfer).push_back(std::move(tr));
+        }
+    }
+}
+
+void SetStreamQualityValuesForTransfers(CCollectorContext&)
+{
+}
+
+void ReProcessPRowsForTransfers(CCollectorContext&)
+{
+}
+
+void SetStreamDescriptionsForDepots(CCollectorContext& c)
+{
+    for (auto& [depot, streams] : c.m_results.m_depotStreams)
+        for (const auto& s : streams)
+            if (const CDbStream* g = c.m_pModel->m_streams.Find(s->m_strName))
+                s->m_strDescription = g->m_strDescription;
+}
+
+// Each plant's BUY and SELL: the report groups of its purchases and sales,
+// and its local cost (BUY COST) and price (SELL PRICE) of each stream and period.
+void AddReportGroupsLocalCosts(CCollectorContext& c)
+{
+    if (!c.m_export.m_pLocalModels)
+        return;
+    CDbCase& dbCase = c.Case();
+    CStringArray periodNames;
+    for (const CDbPeriod* p : c.RealPeriods())
+        if (!p->m_strName.IsEmpty())
+            periodNames.Add(p->m_strName);
+    for (int i = 0; i < c.m_export.m_pLocalModels->GetSize(); ++i)
+    {
+        CQuorModelFile* settings = c.m_export.m_pLocalModels->GetAt(i);
+        if (!settings)
+            continue;
+        const CDbNode* node = FindNodeByTag(dbCase, settings->m_strModelName);
+        if (!node)
+            continue;
+        CCollectedModel* plant = nullptr;
+        for (const auto& m : c.m_results.m_models)
+            if (m->m_nId == node->m_nId && m->m_strName == node->m_strTag)
+                plant = m.get();
+        if (!plant)
+            continue;
+        for (const auto& [table, valueColumn] : {std::pair<const char*, const char*>{"BUY", "COST"}, {"SELL", "PRICE"}})
+        {
+            CTableFilTable t;
+            if (!c.ReadTable(table, t, true, settings))
+                continue;
+            const bool buy = CString(table) == "BUY";
+            const int g = t.FindColumn("GROUP");
+            CPeriodIndexMap columns;
+            int base = -1;
+            if (t.FindPeriodColumns(periodNames, valueColumn, columns))
+            {
+                auto it = columns.find(CString());
+                base = it != columns.end() ? it->second : -1;
+            }
+            for (int r = 0; r < t.GetRowCount(); ++r)
+            {
+                const CDbStream* stream = plant->m_streams.Find(t.m_arrRowNames[r].Left(3));
+                if (!stream)
+                    continue;
+                const int group = IsCellPresent(t, r, g) ? static_cast<int>(CellValue(t, r, g)) : 9999;
+                const double v = IsCellPresent(t, r, base) ? CellValue(t, r, base) : 0.0;
+                for (CDbPeriod* period : c.RealPeriods())
+                {
+                    CCollectedPeriod& p = c.Results(*period);
+                    auto col = columns.find(period->m_strName);
+                    const double x = col != columns.end() && IsCellPresent(t, r, col->second)
+                                         ? static_cast<double>(CellValue(t, r, col->second))
+                                         : v;
+                    if (group != 9999)
+                    {
+                        if (buy)
+                        {
+                            if (const auto* list = p.m_records.Find<CDbTransaction>(PeriodLists::Purchase))
+                                for (const auto& pur : *list)
+                                    if (pur->m_nStreamId == stream->m_nId && pur->m_nNodeId == plant->m_nId)
+                                    {
+                                        pur->m_nReportGroup = group;
+                                        break;
+                                    }
+                        }
+                        else if (const auto* list = p.m_records.Find<CDbSale>(PeriodLists::Sale))
+                            for (const auto& market : dbCase.m_markets)
+                                for (const auto& sale : *list)
+                                    if (sale->m_nStreamId == stream->m_nId && sale->m_nNodeId == plant->m_nId &&
+                                        sale->m_nMarketId == market->m_nId)
+                                    {
+                                        sale->m_nReportGroup = group;
+                                        break;
+                                    }
+                    }
+                    if (base < 0)
+                        continue;
+                    auto& list = p.List<CDbLocalCostPrice>(PeriodLists::LocalCostPrice);
+                    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(plant->m_nId, stream->m_nId),
+                                               [](const auto& l, const std::pair<long, long>& k) {
+                                                   return std::make_pair(l->m_nModelId, l->m_nStreamId) < k;
+                                               });
+                    if (it == list.end() || (*it)->m_nModelId != plant->m_nId || (*it)->m_nStreamId != stream->m_nId)
+                    {
+                        auto l = std::make_unique<CDbLocalCostPrice>();
+                        l->m_nModelId = plant->m_nId;
+                        l->m_nStreamId = stream->m_nId;
+                        it = list.insert(it, std::move(l));
+                    }
+                    (buy ? (*it)->m_dLocalCost : (*it)->m_dLocalPrice) = x;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace collector

@@ -1,0 +1,490 @@
+#include "results/collector/CollectedObjects.h"
+
+#include "results/collector/CollectedSolution.h"
+#include "results/objects/DbObjects.h"
+
+namespace collector
+{
+
+long NameKey(const CString& strName)
+{
+    const int n = strName.GetLength();
+    if (n < 1 || n > 3)
+        return -1;
+    long key = 0;
+    long factor = 1;
+    for (int i = 0; i < n; ++i)
+    {
+        key += static_cast<long>(static_cast<signed char>(strName[i])) * factor;
+        factor *= 256;
+    }
+    return key;
+}
+
+// ---------------------------------------------------------------------------
+// Model-level writers
+
+BOOL CDbStream::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    for (const auto& [model, stream] : m_lookups)
+        if (model != m_nModelId && !CResultRow(keys, "PrGlobalStreamLookup")
+                                        .Keys(false)
+                                        .Long("ModelID", model)
+                                        .Long("StreamID", stream)
+                                        .Long("GlobalStreamID", m_nId)
+                                        .Store())
+            return FALSE;
+    return CResultRow(keys, strTable)
+        .Keys(false)
+        .Long("NodeID", m_nModelId)
+        .Long("StreamID", m_nId)
+        .Text("Tag", m_strName)
+        .Text("Description", m_strDescription, 20)
+        .Short("ReportOrder", m_nReportOrder)
+        .Text("ReportTag", m_strReportTag)
+        .Text("DomainTag", m_strDomainTag)
+        .Short("DummyFlag", m_bDummy)
+        .Double("LiquidConversion", m_dLiquidConversion)
+        .Short("GlobalReportOrder", m_nGlobalReportOrder)
+        .Short("UserDefinedReportOrder", m_nUserDefinedReportOrder)
+        .Store();
+}
+
+BOOL CDbQuality::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(false)
+        .Long("ModelID", m_nModelId)
+        .Long("QualityID", m_nId)
+        .Text("Tag", m_strTag.IsEmpty() ? m_strName : m_strTag)
+        .Text("Description", m_strDescription, 20)
+        .Finite("LowerLimit", m_dLowerLimit)
+        .Finite("UpperLimit", m_dUpperLimit)
+        .Short("ReportOrder", m_nReportOrder)
+        .Text("ReportTag", m_strReportTag)
+        .Text("DomainTag", m_strDomainTag)
+        .Short("VWBasisID", m_nVWBasis)
+        .Store();
+}
+
+BOOL CDbDefinition::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    const char* idColumn = strTable == "PrUtility"           ? "UtilityID"
+                           : strTable == "PrCapacity"        ? "CapacityID"
+                           : strTable == "PrProcessCapacity" ? "ProcessCapacityID"
+                                                             : "UnitID";
+    CResultRow row(keys, strTable);
+    row.Keys(false)
+        .Long("ModelID", m_nModelId)
+        .Long(idColumn, m_nId)
+        .Text("Tag", m_strTag.IsEmpty() ? m_strName : m_strTag)
+        .Text("Description", m_strDescription, 20)
+        .Short("ReportOrder", m_nReportOrder);
+    if (strTable != "PrUtility")
+        row.Short("ReportFlag", m_nReportFlag);
+    if (strTable == "PrUnit")
+        row.Short("MarginalFlag", m_bMarginal).Short("SpecialUnitFlag", m_bSpecialUnit).Short("CrudeUnitFlag", m_bCrudeUnit);
+    if (strTable == "PrProcessCapacity" && !m_unitQualities.empty())
+        row.Long("QualityID", m_unitQualities.front().m_nQualityId);
+    if (!row.Store())
+        return FALSE;
+    if (strTable == "PrUnit")
+        for (const CDbUnitQuality& q : m_unitQualities)
+            if (!CResultRow(keys, "PrUnitQuality")
+                     .Keys(false)
+                     .Long("ModelID", m_nModelId)
+                     .Long("UnitID", m_nId)
+                     .Long("QualityID", q.m_nQualityId)
+                     .Short("QualityFlag", q.m_nQualityFlag)
+                     .Double("MultiplierValue", q.m_dMultiplier)
+                     .Short("ReportOrder", q.m_nReportOrder)
+                     .Store())
+                return FALSE;
+    return TRUE;
+}
+
+BOOL CDbBlend::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(false)
+        .Long("NodeID", m_nModelId)
+        .Long("BlendID", m_nId)
+        .Short("BlendTypeID", m_nBlendType)
+        .Short("ReportOrder", m_nReportOrder)
+        .Store();
+}
+
+BOOL CDbUOM::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(false)
+        .Long("ModelID", m_nModelId)
+        .Short("UOMTypeID", m_nId)
+        .Text("Description", m_strName)
+        .Double("STDCONV", m_dStdConv)
+        .Store();
+}
+
+BOOL CDbGroup::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    if (!CResultRow(keys, strTable)
+             .Keys(false)
+             .Long("NodeID", m_nModelId)
+             .Long("GroupID", m_nId)
+             .Text("Tag", m_strName)
+             .Text("Description", m_strDescription, 20)
+             .Text("ReportTag", m_strReportTag)
+             .Text("DomainTag", m_strDomainTag)
+             .Short("GroupNumber", m_nGroupNumber)
+             .Store())
+        return FALSE;
+    const std::pair<BYTE, const char*> spanning[] = {{m_bPeriodSpanning, "PrGroupPeriodSpanning"},
+                                                     {m_bPlantSpanning, "PrGroupPlantSpanning"},
+                                                     {m_bPlantPeriodSpanning, "PrGroupPlantPeriodSpanning"},
+                                                     {m_bDemandMarket, "PrGroupDemandMarket"},
+                                                     {m_bDemandPlant, "PrGroupDemandPlant"}};
+    for (const auto& [flag, table] : spanning)
+        if (flag && !CResultRow(keys, table).Keys(false).Long("NodeID", m_nModelId).Long("GroupID", m_nId).Store())
+            return FALSE;
+    for (long utility : m_utilityMembers)
+        if (!CResultRow(keys, "PrGroupUtilityMember")
+                 .Keys(false)
+                 .Long("ModelID", m_nModelId)
+                 .Long("GroupID", m_nId)
+                 .Long("UtilityID", utility)
+                 .Store())
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CDbFixedCost::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(false)
+        .Long("ModelID", m_nModelId)
+        .Long("SequenceID", m_nSequence)
+        .Text("Description", m_strDescription, 20)
+        .Double("Value", m_dValue)
+        .Store();
+}
+
+// ---------------------------------------------------------------------------
+// Per-period writers
+
+BOOL CDbVTW::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(true)
+        .Long("NodeID", m_nNodeId)
+        .Long("StreamID", m_nStreamId)
+        .Double("Value", m_dValue)
+        .Store();
+}
+
+BOOL CDbTransaction::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(true)
+        .Long("NodeID", m_nNodeId)
+        .Long("StreamID", m_nStreamId)
+        .Finite("Activity", m_dActivity)
+        .Short("VWBasisID", m_nVWBasis)
+        .Finite("Cost", m_dCost)
+        .Finite("MinValue", m_dMin)
+        .Finite("MaxValue", m_dMax)
+        .Finite("MarginalValue", m_dMarginal)
+        .Short("ReportGroup", m_nReportGroup)
+        .Short("ReportOrder", m_nReportOrder)
+        .Text("Description", m_strDescription, 20)
+        .Store();
+}
+
+BOOL CDbSale::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(true)
+        .Long("NodeID", m_nNodeId)
+        .Long("StreamID", m_nStreamId)
+        .Finite("Activity", m_dActivity)
+        .Short("VWBasisID", m_nVWBasis)
+        .Finite("Price", m_dPrice)
+        .Finite("MinValue", m_dMin)
+        .Finite("MaxValue", m_dMax)
+        .Finite("MarginalValue", m_dMarginal)
+        .Short("ReportGroup", m_nReportGroup)
+        .Long("MarketID", m_nMarketId)
+        .Finite("VPRICE", m_dVPrice)
+        .Short("ReportOrder", m_nReportOrder)
+        .Text("Description", m_strDescription, 20)
+        .Store();
+}
+
+BOOL CDbPenalty::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(true)
+        .Long("ModelID", m_nModelId)
+        .Short("PenaltyTypeID", m_nType)
+        .Double("Activity", m_dActivity)
+        .Text("Tag1", m_strTag1, 128)
+        .Text("Tag2", m_strTag2, 128)
+        .Store();
+}
+
+BOOL CDbGroupTransaction::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    CResultRow row(keys, strTable);
+    row.Keys(true)
+        .Long("NodeID", m_nNodeId)
+        .Long("GroupID", m_nGroupId)
+        .Finite("MinValue", m_dMin)
+        .Finite("MaxValue", m_dMax)
+        .Finite("MarginalValue", m_dMarginal);
+    if (strTable == "PrGroupInventory")
+        row.Finite("Target", m_dTarget);
+    return row.Store();
+}
+
+BOOL CDbInventory::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(true)
+        .Long("NodeID", m_nNodeId)
+        .Long("StreamID", m_nStreamId)
+        .Finite("Opening", m_dOpening)
+        .Finite("Closing", m_dClosing)
+        .Finite("Target", m_dTarget)
+        .Short("VWBasisID", m_nVWBasis)
+        .Finite("MinValue", m_dMin)
+        .Finite("MaxValue", m_dMax)
+        .Finite("MarginalValue", m_dMarginal)
+        .Short("ReportOrder", m_nReportOrder)
+        .Finite("ActualOpeningCost", m_dActualOpeningCost)
+        .Finite("OpeningCost", m_dOpeningCost)
+        .Finite("ActualClosingPrice", m_dActualClosingPrice)
+        .Finite("ClosingPrice", m_dClosingPrice)
+        .Finite("HoldingCost", m_dHoldingCost)
+        .Finite("PenaltyCost", m_dPenaltyCost)
+        .Store();
+}
+
+BOOL CDbPRow::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    CResultRow row(keys, strTable);
+    row.Keys(true)
+        .Long("ModelID", m_nModelId)
+        .Long("UnitID", m_nUnitId)
+        .Long("PRowID", m_nId)
+        .Short("PRowTypeID", m_nType)
+        .Finite("Activity", m_dActivity)
+        .Text("PRowText", m_strText)
+        .Text("Tag", m_strTag);
+    if (m_nDecimals != -1)
+        row.Short("NumberofDecimals", m_nDecimals);
+    return row.Store();
+}
+
+bool CDbRwUnit::Matches(const CString& strName) const
+{
+    if (!m_bWildcard)
+        return strName == m_strTag;
+    if (strName.GetLength() < m_strTag.GetLength())
+        return false;
+    for (int i = 0; i < m_strTag.GetLength(); ++i)
+        if (m_strTag[i] != '*' && m_strTag[i] != strName[i])
+            return false;
+    return true;
+}
+
+BOOL CDbGroupPeriod::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    for (const CDbGroupMember& m : m_members)
+        if (!CResultRow(keys, strTable)
+                 .Keys(false)
+                 .Long("GroupNodeID", m_nGroupNodeId)
+                 .Long("GroupID", m_nGroupId)
+                 .Long("GroupPeriodID", keys.nPeriodId)
+                 .Long("MemberNodeID", m.m_nMemberNodeId)
+                 .Long("MemberID", m.m_nMemberId)
+                 .Long("MemberPeriodID", m.m_nMemberPeriodId)
+                 .Long("MarketID", m.m_nMarketId)
+                 .Store())
+            return FALSE;
+    return TRUE;
+}
+
+void CDbGroupPeriod::AddMember(long nMemberId, long nNodeId, long nPeriodId, bool bOnce)
+{
+    if (bOnce)
+        for (const CDbGroupMember& m : m_members)
+            if (m.m_nMemberNodeId == nNodeId && m.m_nMemberId == nMemberId)
+                return;
+    m_members.push_back({nMemberId, nNodeId, 0, nPeriodId});
+}
+
+BOOL CDbBound::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(true)
+        .Long("ModelID", m_nModelId)
+        .Long("SequenceID", m_nSequence)
+        .Text("LPColumnName", m_strColumn, 128)
+        .Finite("Activity", m_dActivity)
+        .Finite("MinValue", m_dMin)
+        .Finite("MaxValue", m_dMax)
+        .Finite("MarginalValue", m_dMarginal)
+        .Text("Description", m_strDescription, 20)
+        .Store();
+}
+
+BOOL CDbEcoSum::Write(const CRecordKeys& keys, const CString& strTable) const
+{
+    return CResultRow(keys, strTable)
+        .Keys(true)
+        .Long("ModelID", m_nModelId)
+        .Short("EconomicSummaryTypeID", m_nType)
+        .Double("Activity", m_dActivity)
+        .Store();
+}
+
+// ---------------------------------------------------------------------------
+// The tree
+
+BOOL CCollectedModel::Write(const CRecordKeys& keys) const
+{
+    if (keys.bFirstCase)
+    {
+        CString description = m_strTitles[0] + m_strTitles[1] + m_strTitles[2];
+        description.TrimRight();
+        if (!CResultRow(keys, "PrModel")
+                 .Long("SolutionID", keys.nSolutionId)
+                 .Long("ModelID", m_nId)
+                 .Text("ModelName", m_strModelName, 254)
+                 .Text("HomeDirectory", m_strHomeDirectory, 254)
+                 .Short("ModelTypeID", m_nModelType)
+                 .Text("Tag", m_strTag.IsEmpty() ? CString(".") : m_strTag)
+                 .Text("Description", description, 72)
+                 .Short("ReportFlag", m_nReportFlag)
+                 .Store())
+            return FALSE;
+    }
+    return m_uoms.WriteAll(keys, "PrUOMType") && m_streams.WriteAll(keys, "PrStream") &&
+           m_qualities.WriteAll(keys, "PrQuality") && m_blends.WriteAll(keys, "PrBlend") && m_groups.WriteAll(keys, "PrGroup") &&
+           m_utilities.WriteAll(keys, "PrUtility") && m_units.WriteAll(keys, "PrUnit") &&
+           m_capacities.WriteAll(keys, "PrCapacity") && m_processCapacities.WriteAll(keys, "PrProcessCapacity") &&
+           m_records.WriteAll(keys);
+}
+
+void CCollectedPeriod::AddPenalty(std::unique_ptr<CDbPenalty> penalty)
+{
+    m_dPenaltyTotal += penalty->m_dActivity;
+    List<CDbPenalty>(PeriodLists::Penalty).push_back(std::move(penalty));
+}
+
+CDbEcoSum* CCollectedPeriod::FindEcoSum(long nModelId, int nType)
+{
+    auto& list = List<CDbEcoSum>(PeriodLists::EconomicSummary);
+    // Kept sorted by (ModelID, type).
+    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(nModelId, nType),
+                               [](const std::unique_ptr<CDbEcoSum>& e, const std::pair<long, int>& k) {
+                                   return std::make_pair(e->m_nModelId, e->m_nType) < k;
+                               });
+    return it != list.end() && (*it)->m_nModelId == nModelId && (*it)->m_nType == nType ? it->get() : nullptr;
+}
+
+CDbVTW* CCollectedPeriod::FindVtw(long nStreamId, long nNodeId)
+{
+    // Kept sorted by (NodeID, StreamID).
+    auto& list = List<CDbVTW>(PeriodLists::VTW);
+    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(nNodeId, nStreamId),
+                               [](const std::unique_ptr<CDbVTW>& v, const std::pair<long, long>& k) {
+                                   return std::make_pair(v->m_nNodeId, v->m_nStreamId) < k;
+                               });
+    return it != list.end() && (*it)->m_nNodeId == nNodeId && (*it)->m_nStreamId == nStreamId ? it->get() : nullptr;
+}
+
+CDbVTW& CCollectedPeriod::SetVtw(long nStreamId, long nNodeId, double dValue)
+{
+    auto& list = List<CDbVTW>(PeriodLists::VTW);
+    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(nNodeId, nStreamId),
+                               [](const std::unique_ptr<CDbVTW>& v, const std::pair<long, long>& k) {
+                                   return std::make_pair(v->m_nNodeId, v->m_nStreamId) < k;
+                               });
+    if (it == list.end() || (*it)->m_nNodeId != nNodeId || (*it)->m_nStreamId != nStreamId)
+    {
+        auto v = std::make_unique<CDbVTW>();
+        v->m_nStreamId = nStreamId;
+        v->m_nNodeId = nNodeId;
+        it = list.insert(it, std::move(v));
+    }
+    (*it)->m_dValue = dValue;
+    return **it;
+}
+
+CDbInventory* CCollectedPeriod::FindInventory(long nStreamId, long nNodeId)
+{
+    if (const auto* list = m_records.Find<CDbInventory>(PeriodLists::Inventory))
+        for (const auto& inv : *list)
+            if (inv->m_nStreamId == nStreamId && inv->m_nNodeId == nNodeId)
+                return inv.get();
+    return nullptr;
+}
+
+CDbGroupPeriod& CCollectedPeriod::GroupPeriod(long nGroupId, long nGroupNodeId)
+{
+    auto& list = List<CDbGroupPeriod>(PeriodLists::GroupMember);
+    for (const auto& g : list)
+        if (g->m_nGroupNodeId == nGroupNodeId && g->m_nGroupId == nGroupId)
+            return *g;
+    auto g = std::make_unique<CDbGroupPeriod>();
+    g->m_nGroupId = nGroupId;
+    g->m_nGroupNodeId = nGroupNodeId;
+    list.push_back(std::move(g));
+    return *list.back();
+}
+
+CCollectedPeriod& CCollectedSolution::Period(CDbPeriod& period)
+{
+    for (const auto& p : m_periods)
+        if (p->m_pPeriod == &period)
+            return *p;
+    m_periods.push_back(std::make_unique<CCollectedPeriod>(&period));
+    return *m_periods.back();
+}
+
+CCollectedModel* CCollectedSolution::FindModel(long nId) const
+{
+    for (const auto& m : m_models)
+        if (m->m_nId == nId)
+            return m.get();
+    return nullptr;
+}
+
+BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
+{
+    if (solution.m_cases.empty())
+        return FALSE;
+    CRecordKeys keys;
+    keys.pExport = solution.m_pExport;
+    keys.nSolutionId = solution.m_nId;
+    keys.nCaseId = solution.m_cases.front()->m_nId;
+    keys.bFirstCase = bFirstCase;
+    for (const auto& m : m_models)
+        if (!m->Write(keys))
+            return FALSE;
+    for (const auto& d : m_depots)
+        if (!d->Write(keys, "PrDepot"))
+            return FALSE;
+    for (const auto& [depot, streams] : m_depotStreams)
+        if (!streams.WriteAll(keys, "PrStream"))
+            return FALSE;
+    for (const auto& p : m_periods)
+    {
+        keys.nPeriodId = p->m_pPeriod->m_nId;
+        if (!p->m_records.WriteAll(keys))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace collector

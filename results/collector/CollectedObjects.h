@@ -1,0 +1,474 @@
+// The result objects the solution collector makes: the model with its
+// streams, qualities, blends and definitions, and the per-period objects of
+// purchases, sales, penalties, bounds and the economic summary. Each writes
+// its own row (ResultRecords.h); values of 1e30 are unset and written as null
+// where the table allows it.
+#pragma once
+
+#include "results/collector/ResultRecords.h"
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace collector
+{
+
+constexpr double kUnset = 1e30;
+
+// The integer key of a name: for 1 to 3 characters the sum of each
+// character's signed code times 256 to the power of its position; -1 otherwise.
+long NameKey(const CString& strName);
+
+// An owning list of named objects (T has m_strName) with a name index; the
+// first object of a name wins, as a search from the front would find it.
+template <class T>
+class CNamedList
+{
+public:
+    T* Add(std::unique_ptr<T> item)
+    {
+        T* p = item.get();
+        m_items.push_back(std::move(item));
+        m_index.emplace(p->m_strName, p);
+        return p;
+    }
+    T* Find(const CString& strName) const
+    {
+        auto it = m_index.find(strName);
+        return it == m_index.end() ? nullptr : it->second;
+    }
+    // Renames an object keeping the index right.
+    void Rename(T* p, const CString& strName)
+    {
+        p->m_strName = strName;
+        Reindex();
+    }
+    // Sorts by name (stable).
+    void SortByName()
+    {
+        std::stable_sort(m_items.begin(), m_items.end(),
+                         [](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
+                             return a->m_strName < b->m_strName;
+                         });
+        Reindex();
+    }
+    int GetSize() const { return static_cast<int>(m_items.size()); }
+    T* At(int i) const { return m_items.at(static_cast<size_t>(i)).get(); }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+    BOOL WriteAll(const CRecordKeys& keys, const CString& strTable) const
+    {
+        for (const auto& item : m_items)
+            if (!item->Write(keys, strTable))
+                return FALSE;
+        return TRUE;
+    }
+
+private:
+    void Reindex()
+    {
+        m_index.clear();
+        for (const auto& item : m_items)
+            m_index.emplace(item->m_strName, item.get());
+    }
+    std::vector<std::unique_ptr<T>> m_items;
+    std::multimap<CString, T*> m_index;
+};
+
+// ---------------------------------------------------------------------------
+// Model-level objects (written with the model's id as NodeID or ModelID)
+
+class CDbStream : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nModelId = 0;
+    long m_nId = 0;
+    CString m_strName;  // the tag
+    CString m_strReportTag;
+    CString m_strDescription;
+    CString m_strLocalTag;
+    CString m_strDomainTag;
+    int m_nReportOrder = 9999;
+    int m_nGlobalReportOrder = 0;
+    int m_nUserDefinedReportOrder = -1;
+    double m_dLiquidConversion = 0;
+    BYTE m_bDummy = 0;
+    short m_nVolumeFlag = 0;
+    short m_nGroupFlags = 0;  // 1 #PURC, 2 #SELL, 4 #BLND, 8 #CRUD, 16 #SUBM, 32 #INVT
+    int m_nVolumeUom = 1;
+    int m_nWeightUom = 0;
+    BYTE m_bBuy = 0;
+    BYTE m_bSell = 0;
+    float m_fNegIPrice = 0;  // minus the BUY table's IPRICE
+    float m_fICost = 0;      // the SELL table's ICOST
+    // A global model's stream: per model (local models and itself) the
+    // stream of that model it stands for, as (ModelID, StreamID).
+    std::vector<std::pair<long, long>> m_lookups;
+    // The lookup entry of a model; null when there is none.
+    const std::pair<long, long>* FindLookup(long nModelId) const
+    {
+        for (const auto& e : m_lookups)
+            if (e.first == nModelId)
+                return &e;
+        return nullptr;
+    }
+};
+
+class CDbQuality : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nModelId = 0;
+    long m_nId = 0;
+    CString m_strName;
+    CString m_strTag;
+    CString m_strReportTag;
+    CString m_strDescription;
+    CString m_strDomainTag;
+    double m_dLowerLimit = kUnset;
+    double m_dUpperLimit = kUnset;
+    int m_nReportOrder = 9999;
+    int m_nVWBasis = 0;
+    CString m_strUtilityTag;
+    long m_nInteractionQuality = 0;
+    long m_nInteractionStream = 0;
+    float m_fScale = 1.0f;
+    float m_fPenaltyWeight = 0;
+    BYTE m_bNRowDone = 0;
+    BYTE m_bXRowDone = 0;
+    BYTE m_bPRowSeen = 0;
+};
+
+class CDbUnitQuality
+{
+public:
+    long m_nQualityId = 0;
+    CString m_strName;
+    CString m_strTag;
+    double m_dMultiplier = 0;
+    int m_nQualityFlag = 1;
+    int m_nReportOrder = 9999;
+};
+
+// A utility, process unit, capacity or process capacity; the table it is
+// written to says which.
+class CDbDefinition : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nModelId = 0;
+    long m_nId = 0;
+    CString m_strName;
+    CString m_strTag;
+    CString m_strDescription;
+    int m_nReportOrder = 9999;
+    int m_nReportFlag = 1;
+    BYTE m_bMarginal = 0;
+    BYTE m_bSpecialUnit = 0;
+    BYTE m_bCrudeUnit = 0;
+    float m_fPenaltyWeight = 0;
+    BYTE m_bPurchase = 0;
+    BYTE m_bSale = 0;
+    int m_nReportGroup = 9999;
+    std::vector<CDbUnitQuality> m_unitQualities;
+};
+
+class CDbBlend : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nModelId = 0;
+    long m_nId = 0;
+    CString m_strName;
+    int m_nBlendType = 0;  // 0 unknown, 1 formula, 2 specification
+    int m_nReportOrder = 9999;
+};
+
+class CDbUOM : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nModelId = 0;
+    int m_nId = 0;
+    CString m_strName;  // the description (the look-up name)
+    double m_dStdConv = 1.0;
+};
+
+class CDbGroup : public CDbRecord
+{
+public:
+    // PrGroup, its spanning rows and its utility members.
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nModelId = 0;
+    long m_nId = 0;
+    CString m_strName;  // the tag
+    CString m_strReportTag;
+    CString m_strDescription;
+    CString m_strDomainTag;
+    int m_nGroupNumber = 0;
+    BYTE m_bPeriodSpanning = 0;
+    BYTE m_bPlantSpanning = 0;
+    BYTE m_bPlantPeriodSpanning = 0;
+    BYTE m_bDemandMarket = 0;
+    BYTE m_bDemandPlant = 0;
+    std::vector<long> m_utilityMembers;  // UtilityIDs
+};
+
+// A depot of a global model (PrDepot); its id is its node's NodeID.
+class CDbDepot : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nId = 0;
+    CString m_strName;
+    CString m_strTag;
+    CString m_strDescription;
+};
+
+class CDbFixedCost : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nModelId = 0;
+    long m_nSequence = 0;
+    double m_dValue = 0;
+    CString m_strDescription;
+};
+
+// ---------------------------------------------------------------------------
+// Per-period objects
+
+class CDbVTW : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nStreamId = 0;
+    long m_nNodeId = 0;
+    double m_dValue = 1.0;
+};
+
+// A purchase (PrPurchase).
+class CDbTransaction : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nStreamId = 0;
+    long m_nNodeId = 0;
+    int m_nReportOrder = 9999;
+    double m_dMin = kUnset;
+    double m_dMax = kUnset;
+    double m_dMarginal = kUnset;
+    double m_dActivity = kUnset;
+    int m_nVWBasis = 0;
+    double m_dCost = kUnset;
+    int m_nReportGroup = 9999;
+    CString m_strDescription;
+};
+
+// A sale (PrSale).
+class CDbSale : public CDbTransaction
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    double m_dPrice = kUnset;
+    double m_dVPrice = kUnset;
+    long m_nMarketId = 0;
+};
+
+class CDbPenalty : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    int m_nType = 0;
+    long m_nModelId = 0;
+    double m_dActivity = 0;
+    CString m_strTag1;
+    CString m_strTag2;
+};
+
+// A group purchase, sale or inventory (PrGroupPurchase, PrGroupSale, ...).
+class CDbGroupTransaction : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nGroupId = 0;
+    long m_nNodeId = 0;
+    double m_dMin = kUnset;
+    double m_dMax = kUnset;
+    double m_dTarget = kUnset;
+    double m_dMarginal = kUnset;
+};
+
+class CDbBound : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nSequence = 0;
+    long m_nModelId = 0;
+    double m_dMin = kUnset;
+    double m_dMax = kUnset;
+    double m_dMarginal = kUnset;
+    double m_dActivity = kUnset;
+    CString m_strColumn;
+    CString m_strDescription;
+};
+
+class CDbEcoSum : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    int m_nType = 0;
+    long m_nModelId = 0;
+    double m_dActivity = 0;
+};
+
+// An inventory of a stream (or group) in a period (PrInventory).
+class CDbInventory : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nStreamId = 0;
+    long m_nNodeId = 0;
+    int m_nReportOrder = 9999;
+    double m_dMin = kUnset;
+    double m_dMax = kUnset;
+    double m_dMarginal = kUnset;
+    double m_dOpening = kUnset;
+    double m_dClosing = kUnset;
+    double m_dTarget = kUnset;
+    double m_dActualOpeningCost = kUnset;
+    double m_dOpeningCost = kUnset;
+    double m_dActualClosingPrice = kUnset;
+    double m_dClosingPrice = kUnset;
+    double m_dHoldingCost = kUnset;
+    double m_dPenaltyCost = kUnset;
+    int m_nVWBasis = 0;
+};
+
+struct CDbGroupMember
+{
+    long m_nMemberId = 0;
+    long m_nMemberNodeId = 0;
+    long m_nMarketId = 0;
+    long m_nMemberPeriodId = 0;
+};
+
+// The members of a group in a period (PrGroupMember, one row per member).
+class CDbGroupPeriod : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+    // Appends the member; with bOnce only when (node, id) is not there yet.
+    void AddMember(long nMemberId, long nNodeId, long nPeriodId, bool bOnce);
+
+    long m_nGroupId = 0;
+    long m_nGroupNodeId = 0;
+    std::vector<CDbGroupMember> m_members;
+};
+
+// A material (VBAL, WBAL) or utility (UBAL) balance row of a period.
+class CDbMaterialBalance : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nModelId = 0;
+    long m_nItemId = 0;  // StreamID or UtilityID
+    double m_dActivity = 0;
+    double m_dSlack = 0;
+    double m_dMarginal = 0;
+    int m_nVWBasis = 1;
+    BYTE m_bOutOfBalance = 0;
+    BYTE m_bConverted = 0;
+};
+
+// A submodel report row of a period (PrPRow).
+class CDbPRow : public CDbRecord
+{
+public:
+    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
+
+    long m_nId = 0;  // PRowID
+    long m_nModelId = 0;
+    long m_nUnitId = 0;
+    int m_nType = 0;
+    int m_nDecimals = -1;         // -1: not written
+    double m_dActivity = kUnset;  // +-1e30: not written
+    CString m_strText;
+    CString m_strTag;  // the report row's name
+};
+
+// A report-row definition of the REPORT table (not written itself: the
+// period's report rows that match it are, into PrReportRow).
+class CDbRwUnit : public CDbWorkingRecord
+{
+public:
+    // A wildcard Tag matches a name at least as long whose characters equal
+    // the Tag's at every position the Tag does not hold "*".
+    bool Matches(const CString& strName) const;
+
+    long m_nUnitId = -1;
+    CString m_strTag;
+    BYTE m_bWildcard = 0;
+    CString m_strDescription;
+    int m_nReportOrder = 9999;
+};
+
+// One end of a flow link (paired into PrLink rows later); not written.
+class CDbLink : public CDbWorkingRecord
+{
+public:
+    int m_nUnitType = 0;  // 0 BUY, 1 Submod, 2 Blend, 3 SELL, 4 Tank
+    long m_nStream = 0;
+    long m_nUnit = 0;
+    double m_dValue = kUnset;
+};
+
+// The names of the period lists the collector's own builders fill.
+namespace PeriodLists
+{
+inline const char* const Purchase = "PrPurchase";
+inline const char* const Sale = "PrSale";
+inline const char* const Penalty = "PrPenalty";
+inline const char* const GroupPurchase = "PrGroupPurchase";
+inline const char* const GroupSale = "PrGroupSale";
+inline const char* const Bound = "PrBound";
+inline const char* const EconomicSummary = "PrEconomicSummary";
+inline const char* const VTW = "PrVTW";
+inline const char* const GroupMember = "PrGroupMember";
+inline const char* const Inventory = "PrInventory";
+inline const char* const PRow = "PrPRow";
+inline const char* const ReportRow = "PrReportRow";
+inline const char* const ReportRowDefinitions = "report row definitions";
+inline const char* const Transfer = "PrTransfer";
+inline const char* const LocalCostPrice = "PrLocalCostPrice";
+// Working lists (not written).
+inline const char* const InflowLinks = "inflow links";
+inline const char* const OutflowLinks = "outflow links";
+inline const char* const UtilityInflowLinks = "utility inflow links";
+inline const char* const UtilityOutflowLinks = "utility outflow links";
+}  // namespace PeriodLists
+
+}  // namespace collector

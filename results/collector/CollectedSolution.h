@@ -1,0 +1,120 @@
+// What the solution collector makes of one solved case, hung below the
+// results core's solution: a model per collected model (main, local or
+// global), and per case period the record lists the builders fill.
+#pragma once
+
+#include "formats/ParametricOverrideFile.h"
+#include "results/collector/CollectedObjects.h"
+#include "results/objects/DbObjects.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CDbPeriod;
+
+namespace collector
+{
+
+// One collected model.
+class CCollectedModel
+{
+public:
+    // PrModel (first case only), then the model's lists.
+    BOOL Write(const CRecordKeys& keys) const;
+
+    long m_nId = 0;
+    CString m_strName;  // empty for the main model
+    CString m_strTag;
+    CString m_strModelName;
+    CString m_strHomeDirectory;
+    int m_nModelType = 0;
+    CString m_strTitles[3];
+    int m_nReportFlag = 1;
+    int m_nRecInvSp = 0;
+    double m_dTransferShare = 0;  // percent of a transfer's cost charged to the shipping plant
+    BYTE m_bPcalc = 0;
+
+    CNamedList<CDbStream> m_streams;
+    CNamedList<CDbQuality> m_qualities;
+    CNamedList<CDbBlend> m_blends;
+    CNamedList<CDbGroup> m_groups;
+    CNamedList<CDbDefinition> m_utilities;
+    CNamedList<CDbDefinition> m_units;
+    CNamedList<CDbDefinition> m_capacities;
+    CNamedList<CDbDefinition> m_processCapacities;
+    CNamedList<CDbUOM> m_uoms;
+    // A periodic model's volume-to-weight factors, before they go to the periods.
+    std::vector<std::unique_ptr<CDbVTW>> m_modelVtw;
+    // "LOCTAGS": the three-character tag used in matrix names -> the stream tag.
+    std::map<CString, CString> m_localTags;
+    // Further model-level lists, written into the tables they are named after.
+    CRecordLists m_records;
+};
+
+// The collected objects of one case period.
+class CCollectedPeriod
+{
+public:
+    explicit CCollectedPeriod(CDbPeriod* pPeriod) : m_pPeriod(pPeriod) {}
+
+    template <class T>
+    std::vector<std::unique_ptr<T>>& List(const CString& strName)
+    {
+        return m_records.List<T>(strName);
+    }
+    // Appends a penalty and adds its activity to the period's total.
+    void AddPenalty(std::unique_ptr<CDbPenalty> penalty);
+    // The economic summary object of (model, type); null when there is none.
+    CDbEcoSum* FindEcoSum(long nModelId, int nType);
+    // The factor of (stream, node); null when there is none.
+    CDbVTW* FindVtw(long nStreamId, long nNodeId);
+    // Inserts the factor in (NodeID, StreamID) order; an existing entry of
+    // the pair takes the value.
+    CDbVTW& SetVtw(long nStreamId, long nNodeId, double dValue);
+    // The inventory of (stream or group id, node); null when there is none.
+    CDbInventory* FindInventory(long nStreamId, long nNodeId);
+    // The members of (group, owning node), made empty on first need.
+    CDbGroupPeriod& GroupPeriod(long nGroupId, long nGroupNodeId);
+
+    CDbPeriod* m_pPeriod;
+    double m_dPenaltyTotal = 0;
+    int m_nMaterialImbalances = 0;
+    int m_nUtilityImbalances = 0;
+    // Per process limit, one block per model (each model's block starts at
+    // the arrays' size when the model was collected).
+    std::vector<double> m_processLimitMin;
+    std::vector<double> m_processLimitMax;
+    CRecordLists m_records;
+};
+
+// The collector's results of the case.
+class CCollectedSolution : public CDbCollectedResults
+{
+public:
+    BOOL Write(CDbSolution& solution, bool bFirstCase) override;
+
+    // The collected period of a case period, made on first use.
+    CCollectedPeriod& Period(CDbPeriod& period);
+    CCollectedModel* FindModel(long nId) const;
+
+    std::vector<std::unique_ptr<CCollectedModel>> m_models;
+    std::vector<std::unique_ptr<CCollectedPeriod>> m_periods;
+    std::vector<std::unique_ptr<CDbDepot>> m_depots;  // in DEPOTS row order
+    // The streams a depot's own solution balances, by the depot's id.
+    std::map<long, CNamedList<CDbStream>> m_depotStreams;
+
+    // Solution-wide state the builders share.
+    BYTE m_bLocalResults = 1;       // 0 throughout a multi-plant run
+    BYTE m_bReportGroups = 0;       // "GROUPS" has rows
+    BYTE m_bSubmodelUnits = 0;      // a SUBMODS row named a unit
+    BYTE m_bReceiptsSkip = 0;
+    BYTE m_bParametricOverrides = 0;  // the override file was read
+    CParametricOverrides m_overrides;
+    std::vector<CString> m_weightBasisQualities;
+    int m_nGroupNumber = 0;  // the group number counter of the solution
+    // Sale price overrides of LP columns (0 as read).
+    std::map<const CDbPrimal*, double> m_salePriceOverride;
+};
+
+}  // namespace collector

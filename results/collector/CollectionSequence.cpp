@@ -1,0 +1,500 @@
+// The collection sequence: makes the node, model, units of measure, streams,
+// utilities and process units of one model, then runs the builders in their
+// fixed order, each announced by its line in the export's run log.
+#include "results/collector/SolutionCollector.h"
+
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/Services.h"
+#include "model/QuorModelFile.h"
+#include "platform/afx/Exception.h"
+#include "results/QuorDbExport.h"
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+#include "results/manager/DbManager.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace collector
+{
+
+namespace {
+
+ReportWriterObjectsBuilder& RwBuilder()
+{
+    static ReportWriterObjectsBuilder builder;
+    return builder;
+}
+
+// Progress texts of the collection.
+CString CollectingModelText(const CString& strModelName)
+{
+    return "Collecting the results of " + strModelName;
+}
+const char* const kCapacitiesCollectedText = "Collecting the results: capacities done";
+const char* const kModelCollectedText = "Collecting the results: model done";
+
+void MakeNodeAndModel(CCollectorContext& c)
+{
+    CDbCase& dbCase = c.Case();
+    const long id = static_cast<long>(dbCase.m_nodes.size());
+    const CModelSettingValues& s = c.Settings();
+
+    c.Step("create node object");
+    auto node = std::make_unique<CDbNode>(&c.m_export);
+    node->m_nId = id;
+    node->m_strName = c.m_strName;
+    node->m_strTag = c.m_strName.IsEmpty() ? CString(".") : c.m_strName;
+    node->m_bDummy = 0;
+    c.m_pNode = node.get();
+    dbCase.m_nodes.push_back(std::move(node));
+    std::stable_sort(dbCase.m_nodes.begin(), dbCase.m_nodes.end(),
+                     [](const std::unique_ptr<CDbNode>& a, const std::unique_ptr<CDbNode>& b) {
+                         return a->m_strName < b->m_strName;
+                     });
+
+    c.Step("create model object");
+    auto model = std::make_unique<CCollectedModel>();
+    model->m_nId = id;
+    model->m_strName = c.m_strName;
+    const long type = s.m_ModelType.GetValue();
+    model->m_nModelType = type >= 0 && type <= 3 ? static_cast<int>(type) : 0;
+    c.m_pModel = model.get();
+    c.m_results.m_models.push_back(std::move(model));
+
+    // The real periods' link lists start empty for every model.
+    for (CDbPeriod* period : c.RealPeriods())
+    {
+        CCollectedPeriod& p = c.Results(*period);
+        for (const char* list : {PeriodLists::InflowLinks, PeriodLists::OutflowLinks,
+                                 PeriodLists::UtilityInflowLinks, PeriodLists::UtilityOutflowLinks})
+            p.List<CDbLink>(list).clear();
+    }
+
+    CCollectedModel& m = *c.m_pModel;
+    m.m_strTag = !c.m_strName.IsEmpty() && c.ExtendedTags() ? c.m_strShortName : c.m_strName;
+    m.m_strModelName = c.m_modelFile.m_strModelName.Left(254);
+    m.m_strHomeDirectory = c.m_export.m_strBaseDirectory.Left(254);
+    m.m_strTitles[0] = s.m_TITLE1.GetValue();
+    m.m_strTitles[1] = s.m_TITLE2.GetValue();
+    m.m_strTitles[2] = s.m_TITLE3.GetValue();
+    m.m_nRecInvSp = static_cast<int>(s.m_RECINVSP.GetValue());
+
+    c.Step("create uom objects");
+    const CString names[3] = {s.m_WGT.GetValue(), s.m_VOL.GetValue(), s.m_GVOL.GetValue()};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto uom = std::make_unique<CDbUOM>();
+        uom->m_nModelId = id;
+        uom->m_nId = i;
+        uom->m_strName = names[i];
+        m.m_uoms.Add(std::move(uom));
+    }
+}
+
+void MakeStreams(CCollectorContext& c)
+{
+    c.Step("create stream objects");
+    CCollectedModel& m = *c.m_pModel;
+    const CModelSettingValues& s = c.Settings();
+    const bool universal = c.MainSettings().m_UniversalIdsOn.GetValue() != 0;
+
+    auto dummy = std::make_unique<CDbStream>();
+    dummy->m_nModelId = m.m_nId;
+    dummy->m_nId = 0;
+    dummy->m_strName = dummy->m_strReportTag = dummy->m_strDomainTag = dummy->m_strLocalTag = "...";
+    dummy->m_strDescription = "Dummy Stream";
+    dummy->m_bDummy = 1;
+    dummy->m_nReportOrder = 0;
+    m.m_streams.Add(std::move(dummy));
+
+    CCollectedPeriod* first = nullptr;
+    const std::vector<CDbPeriod*> periods = c.RealPeriods();
+    if (!c.IsPeriodic() && !periods.empty())
+        first = &c.Results(*periods.front());
+
+    const auto& streams = c.m_header.streams;
+    for (size_t k = 1; k <= streams.size(); ++k)
+    {
+        const TableCacheStream& h = streams[k - 1];
+        CString tag = h.tag;
+        tag.TrimRight();
+        auto st = std::make_unique<CDbStream>();
+        st->m_nModelId = m.m_nId;
+        st->m_nId = universal ? NameKey(tag) : static_cast<long>(k);
+        st->m_strName = st->m_strLocalTag = st->m_strDomainTag = tag;
+        st->m_nReportOrder = static_cast<int>(k);
+        st->m_nVolumeFlag = h.volumeFlag;
+        st->m_nGroupFlags = h.groupFlags;
+        st->m_strReportTag = c.StreamAlias(tag);
+        if (c.m_bGlobal)
+            st->m_nGlobalReportOrder = static_cast<int>(k);
+
+        double vtw = static_cast<float>(h.vtw) == CTableFilTable::kMissing ? s.m_VTW.GetValue() : h.vtw;
+        if (vtw == 0.0)
+            vtw = 1.0;
+        if (c.IsPeriodic())
+        {
+            auto v = std::make_unique<CDbVTW>();
+            v->m_nStreamId = st->m_nId;
+            v->m_nNodeId = m.m_nId;
+            v->m_dValue = vtw;
+            m.m_modelVtw.push_back(std::move(v));
+        }
+        else if (first)
+            first->SetVtw(st->m_nId, m.m_nId, vtw);
+        m.m_streams.Add(std::move(st));
+    }
+}
+
+// Streams of the recursed pools that the header does not name: one per RBAL
+// or RVBL row of the first period.
+void AddRecursedPoolStreams(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    const std::vector<CDbPeriod*> periods = c.RealPeriods();
+    if (periods.empty() || !c.m_pPrimal)
+        return;
+    CDbPrimalPeriod* primal = c.m_pPrimal->FindPeriod(periods.front()->m_strName);
+    m.m_streams.SortByName();
+    if (!primal)
+        return;
+    const bool universal = c.MainSettings().m_UniversalIdsOn.GetValue() != 0;
+    bool added = false;
+    for (const auto& row : primal->m_rows)
+    {
+        const CString& name = row->m_strBaseName;
+        if (name.Left(4) != "RBAL" && name.Left(4) != "RVBL")
+            continue;
+        const CString tag = name.Mid(4, 3);
+        if (m.m_streams.Find(tag))
+            continue;
+        auto st = std::make_unique<CDbStream>();
+        st->m_nModelId = m.m_nId;
+        st->m_nId = universal ? NameKey(tag) : m.m_streams.GetSize();
+        st->m_strName = st->m_strLocalTag = st->m_strDomainTag = tag;
+        st->m_bDummy = 1;
+        st->m_nReportOrder = m.m_streams.GetSize();
+        st->m_strDescription = "Recursed Pool";
+        st->m_strReportTag = c.StreamAlias(tag);
+        m.m_streams.Add(std::move(st));
+        added = true;
+    }
+    if (added)
+        m.m_streams.SortByName();
+}
+
+void MakeUtilities(CCollectorContext& c)
+{
+    c.Step("create utility objects for nonglobal models");
+    CCollectedModel& m = *c.m_pModel;
+    int j = 0;
+    for (const CString& slot : c.m_header.utilities)
+    {
+        CString name = slot;
+        name.TrimRight();
+        auto u = std::make_unique<CDbDefinition>();
+        u->m_nModelId = m.m_nId;
+        u->m_nId = ++j;
+        u->m_strName = name;
+        u->m_nReportOrder = j;
+        u->m_strTag = c.StreamAlias(name);
+        m.m_utilities.Add(std::move(u));
+    }
+    m.m_utilities.SortByName();
+    BuildBalances(c);
+    c.Log("...done creating utility objects for nonglobal models\n");
+}
+
+void MakeUnits(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    int j = 0;
+    for (const TableCacheProcessUnit& pu : c.m_header.processUnits)
+    {
+        CString name = pu.name;
+        name.TrimRight();
+        auto u = std::make_unique<CDbDefinition>();
+        u->m_nModelId = m.m_nId;
+        u->m_nId = ++j;
+        u->m_strName = name;
+        u->m_strTag = name;
+        if (c.ExtendedTags())
+        {
+            // The alias of the unit code (its last three characters), also
+            // tried in upper case; the code itself when neither is known.
+            const CString code = name.Right(3);
+            BOOL found = FALSE;
+            CString alias = Services::Get().tags().FindExtendedTag(TagKind::Unit, code, found);
+            if (!found || alias == code)
+            {
+                CString upper = code;
+                upper.MakeUpper();
+                BOOL foundUpper = FALSE;
+                const CString aliasUpper = Services::Get().tags().FindExtendedTag(TagKind::Unit, upper, foundUpper);
+                alias = foundUpper && aliasUpper != upper ? aliasUpper : code;
+            }
+            u->m_strTag = alias;
+        }
+        m.m_units.Add(std::move(u));
+    }
+    m.m_units.SortByName();
+}
+
+void BuildRwObjects(CCollectorContext& c)
+{
+    c.Step("BuildRwObjects");
+    if (RwBuilder())
+        RwBuilder()(c);
+    else
+        c.Log("...report-writer objects are not built: no builder is installed\n");
+}
+
+void RenumberStreamReportOrder(CCollectorContext& c)
+{
+    int i = 0;
+    for (const auto& st : c.m_pModel->m_streams)
+        st->m_nReportOrder = i++;
+}
+
+// The sequence proper; exceptions go to the caller.
+BOOL RunSequence(CCollectorContext& c)
+{
+    const CModelSettingValues& s = c.Settings();
+    const CModelSettingValues& ms = c.MainSettings();
+    c.Log("...CDbSolution::FillSolution start\n");
+    if (!c.m_strName.IsEmpty())
+        c.PostStatusText(CollectingModelText(c.m_modelFile.m_strModelName));
+
+    MakeNodeAndModel(c);
+
+    c.Step("read tables.map and fil");
+    if (ms.m_UseVenkMGOn.GetValue() == 0 && !c.m_export.ReadTableMap(&c.m_modelFile, TRUE, TRUE))
+    {
+        c.m_export.SetLastError("The table map of the model " + c.m_modelFile.m_strModelName +
+                                " could not be read: " + c.m_export.GetLastError());
+        return FALSE;
+    }
+    ReadTableCacheFacts(c.m_export.GetTableMapCache(&c.m_modelFile).m_TableMapSummary, c.m_header);
+
+    c.Step("get misc data");
+    c.m_pNode->m_nVWBasis = static_cast<short>(c.m_header.volumeWeightBasis);
+    if (!c.m_results.m_bParametricOverrides && ms.m_UseQlavOn.GetValue() != 0 && ms.m_WriteDatabase.GetValue() != 0)
+        ReadParametricOverrides(c);
+
+    MakeStreams(c);
+
+    c.m_pPrimal = c.FindPrimalNode(c.m_strName);
+    if (!c.m_pPrimal)
+    {
+        c.m_export.SetLastError("The solution holds no results of the model " +
+                                (c.m_strName.IsEmpty() ? c.m_modelFile.m_strModelName : c.m_strName) + ".");
+        return FALSE;
+    }
+    BuildReportRows(c);
+    AddRecursedPoolStreams(c);
+
+    c.Step("create vtw objects");
+    BuildVTW(c);
+    ConvertWeightBalanceMarginals(c);
+
+    if (!c.m_bGlobal)
+        MakeUtilities(c);
+
+    c.Step("create group objects");
+    BuildGroups(c);
+    if (c.m_bGlobal)
+    {
+        if (!BuildModesMarketsAndDepots(c))
+        {
+            if (c.m_export.GetLastError().IsEmpty())
+                c.m_export.SetLastError("The modes, markets and depots of the global model could not be made.");
+            return FALSE;
+        }
+    }
+    else
+        MakeUnits(c);
+
+    ReadWeightBasisQualities(c);
+    CreateEcoSums(c);
+
+    if (c.m_bGlobal)
+    {
+        c.Step("create global objects");
+        CreateGlobalObjects(c);
+        c.Step("BuildGlobalPurchase");
+        BuildGlobalPurchase(c);
+        c.Step("BuildGlobalSale");
+        BuildGlobalSale(c);
+        c.Step("BuildTransfer");
+        BuildTransfer(c);
+        c.Step("SetStreamQualityValuesForTransfers");
+        SetStreamQualityValuesForTransfers(c);
+        c.Step("ReProcessPRowsForTransfers");
+        ReProcessPRowsForTransfers(c);
+        c.Step("SetStreamDescriptionsForDepots");
+        SetStreamDescriptionsForDepots(c);
+        c.Step("AddReportGroupsLocalCosts");
+        AddReportGroupsLocalCosts(c);
+        c.Step("BuildGlobalGroupQualities");
+        BuildGlobalGroupQualities(c);
+        c.Step("BuildBlendQualities");
+        if (ms.m_UseQlavOn.GetValue() != 0)
+            BuildBlendQualities(c);
+        c.Log("...done creating global objects\n");
+    }
+    else
+    {
+        c.Step("create local objects");
+        BuildLocalDefinitions(c);
+        c.Step("BuildLocalPurchase");
+        BuildLocalPurchase(c);
+        c.Step("BuildLocalSale");
+        BuildLocalSale(c);
+        c.Step("BuildUtilities");
+        BuildUtilities(c);
+        c.Step("BuildRecipes");
+        BuildRecipes(c);
+        c.Step("BuildBlendTargets");
+        BuildBlendTargets(c);
+        c.Step("Build qualities");
+        ReadRecursionFile(c);
+        c.Step("BuildStreamQualities");
+        BuildStreamQualities(c);
+        c.Step("BuildBlendQualities");
+        BuildBlendQualities(c);
+        c.Step("BuildGroupQualities");
+        BuildGroupQualities(c);
+        c.Step("Build special submodels");
+        BuildCrudeUnits(c);
+        c.Step("BuildUnitOps");
+        BuildUnitOps(c);
+        c.Step("BuildGroupUnitOps");
+        BuildGroupUnitOps(c);
+        if (!c.IsPeriodic())
+            BuildLinks(c);
+        c.Step("BuildCrdBlends");
+        c.Log("...done creating local objects\n");
+    }
+
+    if (c.IsPeriodic())
+    {
+        c.Step("create periodic objects");
+        if (c.m_bGlobal)
+            BuildNodeInventories(c);
+        else
+            BuildInventories(c);
+        BuildGroupInventoryQuantities(c);
+        if (!c.m_bGlobal)
+            BuildLinks(c);
+        c.Log("...done creating periodic objects\n");
+    }
+
+    c.Step("ProcessGlobalPROCLIM");
+    if (c.m_bGlobal && s.m_UseVenkMGOn.GetValue() == 0)
+        ProcessGlobalPROCLIM(c);
+    c.Step("SetProcLimMinMax");
+    SetProcLimMinMax(c);
+    c.Step("BuildCapacityLimits");
+    BuildCapacityLimits(c);
+    c.PostStatusText(kCapacitiesCollectedText);
+    c.Step("BuildFixedCosts");
+    BuildFixedCosts(c);
+    c.Step("BuildBound");
+    BuildBound(c);
+    c.Step("BuildPenalty");
+    BuildPenalty(c);
+    c.Step("BuildEcoSum");
+    BuildEcoSum(c);
+    BuildKpis(c);
+
+    BuildRwObjects(c);
+    c.Step("reset report order for streams, blends, etc");
+    if (ms.m_SortStreamsAlphabeticallyOn.GetValue() != 0)
+        RenumberStreamReportOrder(c);
+    ResetBlendReportOrder(c);
+    SetUserDefinedReportOrder(c);
+    c.PostStatusText(kModelCollectedText);
+    c.Log("...CDbSolution::FillSolution end\n");
+    return TRUE;
+}
+
+CString ExceptionText(CException* e)
+{
+    CString text = e->GetErrorText();
+    e->Delete();
+    return text;
+}
+
+}  // namespace
+
+BOOL FillSolution(CDbSolution& solution, CCollectedSolution& results, CQuorModelFile& model, bool bGlobal, bool bLocal,
+                  const CString& strShortName, const CString& strName)
+{
+    CQuorDbExport& e = *solution.m_pExport;
+    CCollectorContext c(solution, e, results, model, bGlobal, bLocal, strShortName, strName);
+    // A failure inside a step (a position outside a list, for one) ends the
+    // collection of the case and is reported with the step it happened in.
+    CString why;
+    try
+    {
+        return RunSequence(c);
+    }
+    catch (CException* ex)
+    {
+        why = ExceptionText(ex);
+    }
+    catch (const std::exception& ex)
+    {
+        why = ex.what();
+    }
+    const CString step = c.CurrentStep().IsEmpty() ? CString("FillSolution") : c.CurrentStep();
+    e.SetLastError("The results of the model could not be collected in the step " + step + ": " + why);
+    e.LogExport("..." + e.GetLastError() + "\n");
+    return FALSE;
+}
+
+BOOL CollectSolution(CDbSolution& solution, CQuorModelFile& model)
+{
+    if (!solution.m_pExport)
+        return FALSE;
+    auto owned = std::make_unique<CCollectedSolution>();
+    CCollectedSolution& results = *owned;
+    solution.m_pCollected = std::move(owned);
+    CQuorDbExport& e = *solution.m_pExport;
+
+    const long type = model.m_settings.m_ModelType.GetValue();
+    if (type != 2 && type != 3)
+        return FillSolution(solution, results, model, false, false, CString(), CString());
+
+    results.m_bLocalResults = 0;
+    if (e.m_pLocalModels)
+        for (int i = 0; i < e.m_pLocalModels->GetSize(); ++i)
+        {
+            CQuorModelFile* local = e.m_pLocalModels->GetAt(i);
+            if (!local)
+                continue;
+            const CString shortName = local->m_strModelName;
+            CString name = shortName;
+            if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
+            {
+                BOOL found = FALSE;
+                name = Services::Get().tags().FindExtendedTag(TagKind::Plant, shortName, found);
+            }
+            if (!FillSolution(solution, results, *local, false, true, shortName, name))
+                return FALSE;
+        }
+    return FillSolution(solution, results, model, true, false, CString(), CString());
+}
+
+void InstallSolutionCollector()
+{
+    CDbManager::SetSolutionCollector(&CollectSolution);
+}
+
+void SetReportWriterObjectsBuilder(ReportWriterObjectsBuilder builder)
+{
+    RwBuilder() = std::move(builder);
+}
+
+}  // namespace collector

@@ -1,0 +1,98 @@
+// The builders of the solution collector, one function per step, each in the
+// source file named beside it. The collection sequence (CollectionSequence.cpp)
+// calls them in their fixed order through CCollectorContext::Step, which logs
+// the step's name first. A builder reports its own problems and never stops
+// the sequence; a missing table skips its section.
+#pragma once
+
+namespace collector
+{
+
+class CCollectorContext;
+
+// CollectParametricOverrides.cpp: reads ParametricOverrides.dat once per solution.
+void ReadParametricOverrides(CCollectorContext& c);
+// The override of an LP name (period name, model code, kind); value untouched when none.
+bool FindParametricOverride(const CCollectorContext& c, const char* pszName, const char* pszPeriod,
+                            const char* pszModelCode, const char* pszKind, double& value);
+
+// CollectLocalDefinitions.cpp
+void BuildLocalDefinitions(CCollectorContext& c);
+void ReadWeightBasisQualities(CCollectorContext& c);
+
+// CollectBalances.cpp
+void BuildBalances(CCollectorContext& c);
+
+// CollectReportRows.cpp
+void BuildReportRows(CCollectorContext& c);
+
+// CollectVolumeToWeight.cpp
+void BuildVTW(CCollectorContext& c);
+void ConvertWeightBalanceMarginals(CCollectorContext& c);
+
+// CollectGroups.cpp
+void BuildGroups(CCollectorContext& c);
+
+// CollectModesMarketsDepots.cpp: FALSE ends the global model's collection.
+bool BuildModesMarketsAndDepots(CCollectorContext& c);
+
+// CollectKpis.cpp: TRUE when KPI values are to be computed.
+bool BuildKpis(CCollectorContext& c);
+
+// CollectGlobalObjects.cpp
+void CreateGlobalObjects(CCollectorContext& c);
+void BuildGlobalPurchase(CCollectorContext& c);
+void BuildGlobalSale(CCollectorContext& c);
+
+// CollectLocalPurchases.cpp, CollectLocalSales.cpp
+void BuildLocalPurchase(CCollectorContext& c);
+void BuildLocalSale(CCollectorContext& c);
+
+// CollectTransfers.cpp
+void BuildGlobalStreamLookups(CCollectorContext& c);
+void BuildTransfer(CCollectorContext& c);
+void SetStreamQualityValuesForTransfers(CCollectorContext& c);
+void ReProcessPRowsForTransfers(CCollectorContext& c);
+void SetStreamDescriptionsForDepots(CCollectorContext& c);
+void AddReportGroupsLocalCosts(CCollectorContext& c);
+
+// CollectBounds.cpp, CollectPenalties.cpp, CollectEconomicSummary.cpp
+void BuildFixedCosts(CCollectorContext& c);
+void BuildBound(CCollectorContext& c);
+void BuildPenalty(CCollectorContext& c);
+void CreateEcoSums(CCollectorContext& c);
+void BuildEcoSum(CCollectorContext& c);
+
+// CollectStreamQualities.cpp
+void ReadRecursionFile(CCollectorContext& c);
+void BuildStreamQualities(CCollectorContext& c);
+// CollectRecipes.cpp
+void BuildRecipes(CCollectorContext& c);
+// CollectBlendTargets.cpp
+void BuildBlendTargets(CCollectorContext& c);
+// CollectUtilities.cpp
+void BuildUtilities(CCollectorContext& c);
+// CollectBlendQualities.cpp
+void BuildBlendQualities(CCollectorContext& c);
+void ResetBlendReportOrder(CCollectorContext& c);
+void SetUserDefinedReportOrder(CCollectorContext& c);
+// CollectGroupQualities.cpp
+void BuildGroupQualities(CCollectorContext& c);
+void BuildGlobalGroupQualities(CCollectorContext& c);
+// CollectUnitOperations.cpp
+void BuildCrudeUnits(CCollectorContext& c);
+void BuildUnitOps(CCollectorContext& c);
+void BuildGroupUnitOps(CCollectorContext& c);
+// CollectLinks.cpp
+void BuildLinks(CCollectorContext& c);
+// CollectInventories.cpp
+void BuildInventories(CCollectorContext& c);
+void BuildNodeInventories(CCollectorContext& c);
+void BuildGroupInventoryQuantities(CCollectorContext& c);
+// CollectCapacityLimits.cpp
+void BuildCapacityLimits(CCollectorContext& c);
+// CollectProcessLimits.cpp
+void ProcessGlobalPROCLIM(CCollectorContext& c);
+void SetProcLimMinMax(CCollectorContext& c);
+
+}  // namespace collector

@@ -1,0 +1,167 @@
+// The window's model selector and tree set, the File menu's Open dialog and
+// recent entries, and the Tools dialog, acting as a user.
+#include "app/core/QUOR32App.h"
+#include "app/gui/GuiStartup.h"
+#include "app/gui/MainFrame.h"
+#include "app/gui/ModelSelector.h"
+#include "app/gui/SplashWindow.h"
+#include "app/gui/ToolsDialog.h"
+#include "model/ProgramSettings.h"
+#include "model/database/ProductBanner.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/gui/CommandActions.h"
+#include "resources/CommandIds.h"
+#include "tests/app/gui/GuiTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+QMenu* TopMenu(CMainFrame& frame, const QString& title)
+{
+    for (QAction* action : frame.menuBar()->actions())
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+QStringList MenuTexts(CMainFrame& frame, QMenu* menu)
+{
+    frame.Actions().UpdateMenu(menu);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->isEnabled())
+            texts << action->text();
+    return texts;
+}
+} // namespace
+
+TEST_F(RefineryGuiTest, SelectorAndTreeSetFollowTheModel)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->ModelCombo()->count(), 1);
+    EXPECT_EQ(frame->ModelCombo()->currentText(), QStringLiteral("Refinery"));
+    EXPECT_EQ(theApp.m_strSelectedModel.str(), "Refinery");
+    ASSERT_NE(frame->ModelTrees().GetActiveModelTree(), nullptr);
+    EXPECT_EQ(frame->ModelTrees().GetActiveModelTree()->BasePaneId(), 0);
+
+    // Refresh Model Tree keeps the one set; Model > Close drops it and the entry.
+    EXPECT_EQ(frame->Actions().Execute(ID_REFRESH_MODEL_TREE), RouteResult::Executed);
+    EXPECT_EQ(frame->ModelCombo()->count(), 1);
+    frame->Actions().Execute(ID_MODEL_CLOSE);
+    EXPECT_EQ(frame->ModelTrees().GetActiveModelTree(), nullptr);
+    EXPECT_EQ(frame->ModelCombo()->count(), 0);
+    EXPECT_EQ(frame->Actions().Execute(ID_REFRESH_MODEL_TREE), RouteResult::Disabled);
+
+    // The model comes back from the recent-model list of the Model menu.
+    QMenu* model = TopMenu(*frame, QStringLiteral("&Model"));
+    ASSERT_NE(model, nullptr);
+    const QStringList texts = MenuTexts(*frame, model);
+    const QString entry = QStringLiteral("&1 ");
+    bool listed = false;
+    for (const QString& text : texts)
+        listed = listed || (text.startsWith(entry) && text.contains(QStringLiteral("Refinery")));
+    EXPECT_TRUE(listed) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(frame->Actions().Execute(ID_MODEL_MRU_FIRST), RouteResult::Executed);
+    EXPECT_EQ(frame->ModelCombo()->currentText(), QStringLiteral("Refinery"));
+    EXPECT_NE(frame->ModelTrees().GetActiveModelTree(), nullptr);
+    frame.reset();
+    ShutDownWindow();
+}
+
+TEST_F(RefineryGuiTest, FileOpenShowsTheDialogInTheModelFolderOnTheKeptFilter)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    ASSERT_TRUE(frame);
+    GetProgramOptions().FileOpenPosition = 5;
+    QString folder;
+    QString filter;
+    QTimer::singleShot(0, [&]() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath();
+        filter = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    EXPECT_EQ(frame->Actions().Execute(ID_FILE_OPEN), RouteResult::Executed);
+    EXPECT_EQ(folder, FolderText());
+    EXPECT_EQ(filter, QStringLiteral("Flowsheets (*.flo)"));
+    EXPECT_EQ(GetProgramOptions().FileOpenPosition, 5);
+
+    // The Qt filters of the program's filter text.
+    const QStringList filters = QtNameFilters("Reports (*.lst;*.txt)|*.lst;*.txt|All Files (*.*)|*.*||");
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Reports (*.lst *.txt)"), QStringLiteral("All Files (*.*)")}));
+    frame.reset();
+    ShutDownWindow();
+}
+
+TEST_F(GuiTest, ToolsDialogEditsACopyKeptOnlyOnOk)
+{
+    CUserToolList tools;
+    tools.m_nMaxTools = 16;
+    CUserToolMenuItem tool;
+    tool.m_strCommand = "/usr/bin/env";
+    tool.m_strMenuText = "&Env";
+    tool.m_bRunAfterModelExecution = TRUE;
+    tool.m_bControlsExecution = TRUE;
+    tools.Add(tool);
+    tool.m_strMenuText = "&Second";
+    tools.Add(tool);
+
+    {
+        CToolsDialog dialog(tools);
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("id7206"));
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("id7216"))->isEnabled()) << "first: no Move Up";
+        auto* menuText = dialog.findChild<QLineEdit*>(QStringLiteral("id7208"));
+        menuText->selectAll();
+        QTest::keyClicks(menuText, QStringLiteral("&Environment"));
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("&Environment"));
+        // Unchecking Run After Model Execution clears and disables the control switch.
+        auto* controls = dialog.findChild<QCheckBox*>(QStringLiteral("id7222"));
+        EXPECT_TRUE(controls->isChecked());
+        dialog.findChild<QCheckBox*>(QStringLiteral("id7221"))->click();
+        EXPECT_FALSE(controls->isChecked());
+        EXPECT_FALSE(controls->isEnabled());
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("id7217")), Qt::LeftButton);
+        EXPECT_EQ(list->item(1)->text(), QStringLiteral("&Environment"));
+        EXPECT_EQ(list->currentRow(), 1);
+        dialog.reject();
+        EXPECT_EQ(tools.GetAt(0).m_strMenuText.str(), "&Env") << "the application's list is untouched";
+        dialog.accept();
+        tools.CopyFrom(dialog.Tools());
+    }
+    EXPECT_EQ(tools.GetAt(0).m_strMenuText.str(), "&Second");
+    EXPECT_EQ(tools.GetAt(1).m_strMenuText.str(), "&Environment");
+    EXPECT_FALSE(tools.GetAt(1).m_bControlsExecution);
+    EXPECT_EQ(tools.m_nMaxTools, 16);
+}
+
+TEST_F(RefineryGuiTest, SplashShowsTheBannerAndEndsWithStartUp)
+{
+    CSplashWindow splash;
+    SetSplashBanner(&splash);
+    ShowProductBanner("Tarvo Quor(TM)", "Refinery and petrochemical planning", "", 1985);
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.BannerText().contains(QStringLiteral("Tarvo Quor(TM)")));
+    EXPECT_TRUE(splash.BannerText().contains(QStringLiteral("V12")));
+    EXPECT_TRUE(splash.BannerText().contains(QStringLiteral("1985-")));
+    SetSplashBanner(nullptr);
+
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(GetSplashBanner(), nullptr) << "the start-up's splash is gone once the window is ready";
+    frame.reset();
+    ShutDownWindow();
+}

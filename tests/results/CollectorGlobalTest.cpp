@@ -1,0 +1,300 @@
+// The collector's global steps on a multi-plant fixture: plants A and B and
+// a depot D, a market N, a route of GAS from A to B. The solution tree is
+// built by hand (one primal node per plant, as the solution reader files a
+// multi-plant solution), each model's table cache by the formats/ writers;
+// the objects made are checked in memory.
+#include "formats/TableCacheFile.h"
+#include "formats/TableFilTable.h"
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "results/collector/CollectedSolution.h"
+#include "results/collector/SolutionCollector.h"
+#include "results/collector/TransferObjects.h"
+#include "tests/support/TempFolder.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+#include "util/OwningContainers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
+#include <memory>
+#include <vector>
+
+using namespace formats;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float X = 1e30f;
+
+struct TableSpec
+{
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> columns;
+    std::vector<float> values;
+};
+
+class CollectorGlobal : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_presenter.SetLogSink({});
+        m_previous = SetMessagePresenter(&m_presenter);
+        m_export.m_strBaseDirectory = CString(m_home.str().c_str());
+        m_main.m_strModelName = "GLOBAL";
+        m_main.m_settings.m_ModelType.SetValue(2);
+        m_export.m_pMainModel = &m_main;
+        for (CQuorModelFile* local : {&m_a, &m_b})
+            m_locals.Add(local);
+        m_a.m_strModelName = "A";
+        m_b.m_strModelName = "B";
+        m_export.m_pLocalModels = &m_locals;
+        for (CQuorModelFile* m : {&m_main, &m_a, &m_b})
+            m->m_settings.m_ModelTables.SetValue(40);
+
+        // The plants know GAS at a factor of 0.8: A sells it locally at 45
+        // (report group 2), B buys it at 40; the global model knows GAS.
+        WriteCache("A", {{"SELL", {"GAS"}, {"PRICE", "GROUP"}, {45, 2.2f}}}, {{"GAS", 0.8, 1, 2}});
+        WriteCache("B", {{"BUY", {"GAS"}, {"COST"}, {40}}}, {{"GAS", 0.8, 1, 2}});
+        WriteCache("GLOBAL",
+                   {{"MARKETS", {"N"}, {}, {}},
+                    {"DEPOTS", {"D"}, {}, {}},
+                    {"DEMAND", {"GASN"}, {"VPRICE"}, {50}},
+                    {"DEMALLOC", {"GASNA", "GASNB"}, {"COST"}, {8, 6}},
+                    {"TRANSFER", {"GASAB", "GAS.B"}, {"VOL"}, {X, X}}},
+                   {{"GAS", 0.8, 1, 2}});
+
+        // The case: the dummy node, market and mode and the single period.
+        m_solution = std::make_unique<CDbSolution>(&m_export);
+        auto dbCase = std::make_unique<CDbCase>(1, &m_export);
+        auto dummy = std::make_unique<CDbNode>(&m_export);
+        dummy->m_strName = dummy->m_strTag = ".";
+        dummy->m_bDummy = 1;
+        dbCase->m_nodes.push_back(std::move(dummy));
+        auto market = std::make_unique<CDbMarket>(&m_export);
+        market->m_strName = market->m_strTag = ".";
+        market->m_bDummy = 1;
+        dbCase->m_markets.push_back(std::move(market));
+        auto state = std::make_unique<CDbSolutionState>(&m_export);
+        state->m_nStatus = 1;
+        dbCase->m_states.push_back(std::move(state));
+        auto period = std::make_unique<CDbPeriod>(&m_export);
+        period->m_strName = period->m_strTag = ".";
+        period->m_dDays = 1;
+        dbCase->m_periods.push_back(std::move(period));
+        m_solution->m_cases.push_back(std::move(dbCase));
+        // Primal nodes by plant: the global model's own ("") holds the
+        // transfer; each plant its sale to market N.
+        AddPrimal("", {{"TGASAB", 3, -2, 0, 10, 0.5}});
+        AddPrimal("A", {{"SELGASN", 6, 42, 0, 20, 1}});
+        AddPrimal("B", {{"SELGASN", 4, 44, 0, 20, 0}});
+        AddPrimal("D", {});
+    }
+    void TearDown() override { SetMessagePresenter(m_previous); }
+
+    void WriteCache(const char* model, const std::vector<TableSpec>& specs, std::vector<TableCacheStream> streams)
+    {
+        fs::create_directories(m_home.path() / model);
+        std::vector<std::unique_ptr<CTableFilTable>> tables;
+        std::vector<const CTableFilTable*> list;
+        for (const TableSpec& s : specs)
+        {
+            auto t = std::make_unique<CTableFilTable>();
+            t->Reset(s.name);
+            for (const char* r : s.rows)
+                t->m_arrRowNames.Add(r);
+            for (const char* c : s.columns)
+                t->m_arrColumnNames.Add(c);
+            for (float v : s.values)
+                t->m_arrValues.Add(v);
+            list.push_back(t.get());
+            tables.push_back(std::move(t));
+        }
+        TableCacheFacts facts;
+        facts.streams = std::move(streams);
+        facts.volumeWeightBasis = 1;
+        CTableMapSummary summary;
+        CString error;
+        ASSERT_TRUE(BuildTableMapSummary(facts, summary, error)) << error.GetString();
+        const fs::path dir = m_home.path() / model;
+        ASSERT_TRUE(WriteClassicTableCache(CString((dir / "tables.map").c_str()), CString((dir / "tables.fil").c_str()),
+                                           list, 40, 0, summary, error))
+            << error.GetString();
+    }
+
+    struct Column
+    {
+        const char* name;
+        double activity, cost, lo, hi, marginal;
+    };
+    void AddPrimal(const char* name, const std::vector<Column>& columns)
+    {
+        auto node = std::make_unique<CDbPrimalNode>(name, &m_export);
+        CDbPrimalPeriod* p = node->AddPeriod(".", 0);
+        for (const Column& c : columns)
+        {
+            auto col = std::make_unique<CDbPrimal>();
+            col->m_strBaseName = col->m_strMatrixName = col->m_strReportedName = c.name;
+            const double v[5] = {c.activity, c.cost, c.lo, c.hi, c.marginal};
+            std::copy(v, v + 5, col->m_values);
+            if (c.cost != 0)
+                p->m_activeColumns.push_back(col.get());
+            p->m_columns.push_back(std::move(col));
+        }
+        m_solution->m_primalNodes.push_back(std::move(node));
+    }
+    collector::CCollectedSolution& Results() { return static_cast<collector::CCollectedSolution&>(*m_solution->m_pCollected); }
+    collector::CCollectedPeriod& Period() { return Results().Period(*m_solution->m_cases.front()->m_periods.front()); }
+    long NodeId(const char* name) { return m_solution->m_cases.front()->FindNode(name)->m_nId; }
+
+    testsupport::TempFolder m_home{"collector-global"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    CQuorModelFile m_main, m_a, m_b;
+    CDestructableTypedPtrArray<CPtrArray, CQuorModelFile*> m_locals{FALSE};
+    CQuorDbExport m_export;
+    std::unique_ptr<CDbSolution> m_solution;
+};
+
+}  // namespace
+
+TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEconomics)
+{
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    // Nodes: the dummy, plants A and B in collection order, the global model, the depot.
+    const long a = NodeId("A"), b = NodeId("B"), global = NodeId(""), depot = NodeId("D");
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(global, 3);
+    EXPECT_EQ(depot, 4);
+
+    // Each plant's sale: (VPRICE 50 - its DEMALLOC cost) / the plant's factor 0.8.
+    const auto* sales = Period().m_records.Find<collector::CDbSale>(collector::PeriodLists::Sale);
+    ASSERT_NE(sales, nullptr);
+    ASSERT_EQ(sales->size(), 2u);
+    for (const auto& s : *sales)
+    {
+        SCOPED_TRACE(s->m_nNodeId);
+        EXPECT_NEAR(s->m_dPrice, s->m_nNodeId == a ? 52.5 : 55.0, 1e-5);
+        EXPECT_EQ(s->m_dVPrice, 50.0);
+        EXPECT_EQ(s->m_nMarketId, 1);
+        EXPECT_EQ(s->m_dActivity, s->m_nNodeId == a ? 6.0 : 4.0);
+        EXPECT_EQ(s->m_nReportGroup, s->m_nNodeId == a ? 2 : 9999);
+    }
+
+    // The route GASAB: from A's GAS to B's GAS, its cost the negated column
+    // cost; the row holding "." is skipped.
+    const auto* transfers = Period().m_records.Find<collector::CDbTransfer>(collector::PeriodLists::Transfer);
+    ASSERT_NE(transfers, nullptr);
+    ASSERT_EQ(transfers->size(), 1u);
+    const collector::CDbTransfer& t = *transfers->front();
+    EXPECT_EQ(t.m_nNodeFrom, a);
+    EXPECT_EQ(t.m_nNodeTo, b);
+    EXPECT_EQ(t.m_nFromStreamId, 1);
+    EXPECT_EQ(t.m_nToStreamId, 1);
+    EXPECT_EQ(t.m_nModeId, 0);
+    EXPECT_EQ(t.m_dActivity, 3.0);
+    EXPECT_EQ(t.m_dCost, 2.0);
+    EXPECT_EQ(t.m_dMarginal, 0.5);
+    EXPECT_EQ(t.m_nVWBasis, 0);
+
+    // Transfer economics with SOURCE 50: B pays half the cost of what it
+    // receives, A half of what it ships; A's sales and the local price of
+    // what it ships in type 8, B's local cost of what it receives in type 7.
+    collector::CCollectedPeriod& p = Period();
+    EXPECT_DOUBLE_EQ(p.FindEcoSum(b, 15)->m_dActivity, -3.0);
+    EXPECT_DOUBLE_EQ(p.FindEcoSum(a, 16)->m_dActivity, -3.0);
+    EXPECT_NEAR(p.FindEcoSum(a, 8)->m_dActivity, 6 * 52.5 + 3 * 45, 1e-4);
+    EXPECT_DOUBLE_EQ(p.FindEcoSum(b, 7)->m_dActivity, -3 * 40.0);
+    // The depot has its penalty line (none) and the global model's own lines exist.
+    ASSERT_NE(p.FindEcoSum(depot, 17), nullptr);
+    EXPECT_EQ(p.FindEcoSum(depot, 17)->m_dActivity, 0.0);
+    ASSERT_NE(p.FindEcoSum(global, 5), nullptr);
+}
+
+namespace {
+
+// A periodic model with periods A (10 days) and B (20 days) after the
+// all-periods entry ".": the same solution values in both periods.
+class CollectorPeriodic : public CollectorGlobal
+{
+protected:
+    void SetUp() override
+    {
+        m_presenter.SetLogSink({});
+        m_previous = SetMessagePresenter(&m_presenter);
+        m_export.m_strBaseDirectory = CString(m_home.str().c_str());
+        m_main.m_strModelName = "PER";
+        m_main.m_settings.m_ModelType.SetValue(1);
+        m_main.m_settings.m_ModelTables.SetValue(40);
+        m_export.m_pMainModel = &m_main;
+        WriteCache("PER", {{"BUY", {"CRD"}, {"COST"}, {30}}, {"SELL", {"GAS"}, {"PRICE"}, {60}}},
+                   {{"CRD", 0.85, 1, 1}, {"GAS", 0.75, 1, 2}});
+        m_solution = std::make_unique<CDbSolution>(&m_export);
+        auto dbCase = std::make_unique<CDbCase>(1, &m_export);
+        auto dummy = std::make_unique<CDbNode>(&m_export);
+        dummy->m_strName = dummy->m_strTag = ".";
+        dummy->m_bDummy = 1;
+        dbCase->m_nodes.push_back(std::move(dummy));
+        auto state = std::make_unique<CDbSolutionState>(&m_export);
+        state->m_nStatus = 1;
+        dbCase->m_states.push_back(std::move(state));
+        for (auto [name, id, days] : {std::tuple{".", -999L, 30.0}, {"A", 0L, 10.0}, {"B", 1L, 20.0}})
+        {
+            auto period = std::make_unique<CDbPeriod>(&m_export);
+            period->m_strName = period->m_strTag = name;
+            period->m_nId = id;
+            period->m_dDays = days;
+            dbCase->m_periods.push_back(std::move(period));
+        }
+        m_solution->m_cases.push_back(std::move(dbCase));
+        auto node = std::make_unique<CDbPrimalNode>("", &m_export);
+        for (const char* name : {".", "A", "B"})
+        {
+            CDbPrimalPeriod* p = node->AddPeriod(name, 0);
+            for (auto [col, act, cost, marginal] :
+                 {std::tuple{"PURCCRD", 10.0, -30.0, 60.0}, {"SELLGAS", 8.0, 60.0, 0.0}})
+            {
+                auto c = std::make_unique<CDbPrimal>();
+                c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = col;
+                const double v[5] = {act, cost, 0, 1e30, marginal};
+                std::copy(v, v + 5, c->m_values);
+                p->m_activeColumns.push_back(c.get());
+                p->m_columns.push_back(std::move(c));
+            }
+        }
+        m_solution->m_primalNodes.push_back(std::move(node));
+    }
+    collector::CCollectedPeriod& PeriodNamed(const char* name)
+    {
+        return Results().Period(*m_solution->m_cases.front()->FindPeriod(name));
+    }
+};
+
+}  // namespace
+
+TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPeriodsEntrySkipped)
+{
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    for (auto [name, days] : {std::pair{"A", 10.0}, {"B", 20.0}})
+    {
+        SCOPED_TRACE(name);
+        collector::CCollectedPeriod& p = PeriodNamed(name);
+        const auto* purchases = p.m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase);
+        ASSERT_NE(purchases, nullptr);
+        ASSERT_EQ(purchases->size(), 1u);
+        EXPECT_DOUBLE_EQ(purchases->front()->m_dMarginal, 60.0 / days);
+        EXPECT_EQ(purchases->front()->m_dCost, 30.0);
+        // The model's factors in every real period.
+        ASSERT_NE(p.FindVtw(2, 1), nullptr);
+        EXPECT_NEAR(p.FindVtw(2, 1)->m_dValue, 0.75, 1e-7);
+        // The standard model's economic summary divides nothing.
+        EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 7)->m_dActivity, -300.0);
+        EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 8)->m_dActivity, 480.0);
+    }
+    EXPECT_EQ(PeriodNamed(".").m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase), nullptr);
+}
