@@ -1,5 +1,5 @@
-// Blend qualities decoded from the specification rows of BLNSPEC (value =
-// deviation / quantity / scale + specification), their limits, marginal
+// Blend qualities decoded from the blends' N and X rows of BLNSPEC (value =
+// deviation / quantity / scale + limit), their limits, marginal
 // values and penalties; qualities of P rows from the recipe; the control file
 // of the blend-correlation library; the report order of blend qualities.
 

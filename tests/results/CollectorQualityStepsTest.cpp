@@ -212,8 +212,8 @@ TEST_F(CollectorQualitySteps, BlendQualityFromTheSpecificationRowEqualsTheRecipe
     EXPECT_NEAR(polSul->m_dValue, 0.015, 1e-7);
     EXPECT_NEAR(polSul->m_dInitialValue, 0.013, 1e-7);
 
-    // Two routes, one answer: the specification row's slack over the blend
-    // quantity plus the specification equals the recipe average.
+    // Two routes, one answer: the N or X row's slack over the blend quantity
+    // plus the blend's limit equals the recipe average.
     auto average = [&](long quality, bool volume) {
         double sum = 0, total = 0;
         for (const CDbBlendRecipe* r : quantity->m_recipes)
