@@ -19,4 +19,6 @@ public:
     double length = 1.0;
     double pvf = 1.0;
     COleDateTime startDate;
+    // 1 when the PERIODS table gave the period no start date of its own.
+    int startDateMissing = 0;
 };

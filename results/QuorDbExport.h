@@ -27,6 +27,9 @@ class CTableFilTable;
 class CMpsFile;
 class CQuorDbOutputContext;
 class CModelSettingValues;
+class CQuorPeriodList;
+class CPerCase;
+using CPerCaseList = CDestructableTypedPtrArray<CPtrArray, CPerCase*>;
 
 using CAssembledCaseArray = CAutoDestructArray<CPtrArray, CAssembledCase*>;
 
@@ -87,6 +90,14 @@ public:
     // The solution file's values over the value list; FALSE when it cannot be opened.
     bool ReadSolutionValues(const CString& strSolutionPath, CRecordArray<CNLPCol>& values);
 
+    // --- Periods of the case (ExportPeriods.cpp).
+
+    // A periodic model's period list from the cached PERIODS table (LEN,
+    // PVF, RECURSE, MIP, the start date); nothing for other model types.
+    BOOL RefreshPeriodsFromTableCache();
+    // The start date of the first PERIODS row; nStatus 0 when valid, 1 when not.
+    double ReadFirstPeriodStartDate(CQuorModelFile* pModel, int& nStatus);
+
     // --- Paths and state.
 
     CString GetRunDirectory() const;
@@ -95,6 +106,8 @@ public:
     void ReportProgress(const CString& strText) const;
     void ResetCaseState();
 
+    std::shared_ptr<CQuorPeriodList> m_ownPeriodList;
+    std::shared_ptr<CPerCaseList> m_ownPerCases;
     CString m_strBaseDirectory;
     int m_nCase = 0;
     BYTE m_bUseTablesTmp = FALSE;
@@ -104,6 +117,18 @@ public:
     const CDestructableTypedPtrArray<CPtrArray, CQuorModelFile*>* m_pLocalModels = nullptr;
     CDestructableTypedPtrArray<CPtrArray, CObject*>* m_pSharedObjects = nullptr;
     CQuorDbOutputContext* m_pOutputContext = nullptr;
+    // The names of the local models of a global model, in the order of
+    // m_pLocalModels (the MODELS list's names).
+    const CStringArray* m_pLocalModelNames = nullptr;
+    // The run's period list and per-case list (the application's during a
+    // run); while unset the export keeps lists of its own.
+    CQuorPeriodList* m_pPeriodList = nullptr;
+    CPerCaseList* m_pPerCases = nullptr;
+    CQuorPeriodList& PeriodList();
+    CPerCaseList& PerCases();
+    // The engine parameter block of the run, when there is one (word 95 gets
+    // the number of periods).
+    std::vector<long>* m_pEngineParameters = nullptr;
     int m_nExportKind = EXPORT_RESULTS;
     ProgressCallback m_pfnProgress;
 

@@ -88,6 +88,19 @@ public:
     // unchanged.)
     virtual CString MapRowNameToTag(const CString& tableName, const CString& rowName, int flag) = 0;
     virtual CString MapColumnNameToTag(const CString& tableName, const CString& columnName, int flag) = 0;
+
+    // Names of the results export. A matrix row or column name split into
+    // its stem and the period and plant codes it carries (empty when none).
+    virtual void SplitRowName(int modelType, const CString& name, CString& stem, CString& period,
+                              CString& plant) = 0;
+    virtual void SplitColumnName(int modelType, const CString& name, CString& stem, CString& period,
+                                 CString& plant) = 0;
+    // The plant code of a local model's name ("." stays; unknown: empty),
+    // the period code of a period's name (unknown: the name) and the period
+    // tag of a period code.
+    virtual CString LookupPlantCode(const CString& plantName) = 0;
+    virtual CString LookupPeriodCode(const CString& periodName) = 0;
+    virtual CString LookupPeriodTag(const CString& periodCode) = 0;
 };
 
 class CIdentityTagLookup : public IExtendedTagLookup
@@ -140,4 +153,21 @@ public:
     CString GetShortSalesName(const CString& name, BOOL) override { return name; }
     CString MapRowNameToTag(const CString&, const CString& rowName, int) override { return rowName; }
     CString MapColumnNameToTag(const CString&, const CString& columnName, int) override { return columnName; }
+    // Without a processor a name carries no codes the processor would know:
+    // the stem is the name (the results export then splits by position).
+    void SplitRowName(int, const CString& name, CString& stem, CString& period, CString& plant) override
+    {
+        stem = name;
+        period.Empty();
+        plant.Empty();
+    }
+    void SplitColumnName(int, const CString& name, CString& stem, CString& period, CString& plant) override
+    {
+        stem = name;
+        period.Empty();
+        plant.Empty();
+    }
+    CString LookupPlantCode(const CString& plantName) override { return plantName; }
+    CString LookupPeriodCode(const CString& periodName) override { return periodName; }
+    CString LookupPeriodTag(const CString& periodCode) override { return periodCode; }
 };

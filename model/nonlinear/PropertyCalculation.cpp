@@ -2,6 +2,9 @@
 
 #include "model/nonlinear/SectionValues.h"
 
+#include <algorithm>
+#include <cmath>
+
 IMPLEMENT_DYNAMIC(CPropertyCalculation, CExpEval)
 
 void CPropertyCalculation::GetFunctionTable(const ExpFunctionEntry*& pTable, int& nCount)
@@ -46,6 +49,61 @@ int CPropertyCalculation::Calculate(const CArray<double, double>& inputs, double
     if (nCode == 0)
         dResult = value;
     return nCode;
+}
+
+namespace
+{
+double EvaluateAt(CPropertyCalculation& formula, double x, bool& ok)
+{
+    CArray<double, double> inputs;
+    inputs.Add(x);
+    double result = 1e30;
+    ok = formula.Calculate(inputs, result) == 0;
+    return result;
+}
+} // namespace
+
+double CPropertyCalculation::GetSlope(double x)
+{
+    const double h = (std::fabs(x) + 1) * 1e-6;
+    bool ok = false;
+    const double up = EvaluateAt(*this, x + h, ok);
+    const double down = EvaluateAt(*this, x - h, ok);
+    return (up - down) / (2 * h);
+}
+
+double CPropertyCalculation::Invert(double low, double high, double target)
+{
+    const double inputTolerance = std::max(1e-12 * std::min(std::fabs(low), std::fabs(high)), 1e-12);
+    const double outputTolerance = std::max(1e-12 * std::fabs(target), 1e-12);
+    bool ok = false;
+    double dLow = EvaluateAt(*this, low, ok) - target;
+    if (!ok)
+        return 1e30;
+    if (std::fabs(dLow) <= 1e-12)
+        return low;
+    if (!(std::fabs(high - low) > inputTolerance))
+        return low;
+    double mid = low;
+    for (int i = 0; i < 100; ++i)
+    {
+        mid = low + (high - low) * 0.5;
+        const double d = EvaluateAt(*this, mid, ok) - target;
+        if (!ok)
+            return 1e30;
+        if (std::fabs(d) <= outputTolerance)
+            return mid;
+        if (d * dLow < 0)
+            high = mid;
+        else
+        {
+            low = mid;
+            dLow = d;
+        }
+        if (!(std::fabs(high - low) > inputTolerance))
+            break;
+    }
+    return mid;
 }
 
 void WritePropertyFormulaXml(CXmlElement formulas, const CPropertyCalculation& formula)

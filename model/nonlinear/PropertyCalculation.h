@@ -33,6 +33,13 @@ public:
     // m_usedProperties. 0 on success, ErrNoProperty, ErrEmptyInput, or the
     // evaluator's code; the result is 1e30 unless evaluated.
     int Calculate(const CArray<double, double>& inputs, double& dResult);
+    // A one-input formula: its derivative at x, (f(x + h) - f(x - h)) / 2h
+    // with h = (|x| + 1) x 1e-6 (a failed evaluation counts as 1e30).
+    double GetSlope(double x);
+    // A one-input formula: the input in [low, high] (either order) at which
+    // it reaches the target, by bisection on the sign change; 1e30 when an
+    // evaluation fails.
+    double Invert(double low, double high, double target);
 
     CString m_strPropertyName;
     CString m_strComment;

@@ -1,5 +1,6 @@
 #include "platform/bridge/DotNetUtilWrapper.h"
 
+#include "platform/bridge/CurveInterpolation.h"
 #include "platform/bridge/TextProtection.h"
 
 namespace
@@ -40,6 +41,11 @@ public:
     }
 
     CString GetLastError() const override { return m_strError; }
+
+    int Interpolate(const double* pX, const double* pY, int nPoints, double x, double& y, double& slope) override
+    {
+        return InterpolateCurve(pX, pY, nPoints, x, y, slope);
+    }
 
 private:
     BOOL KeyFor(LPCTSTR pszKey, CString& strKey, bool bCreate)

@@ -1,6 +1,7 @@
 // The bridge object that the model file's reader and writer create around
 // each protection: CreateInstance, Initialize, ProtectText or UnprotectText,
-// Destroy. It protects under the installation key (TextProtection.h).
+// Destroy. It protects under the installation key (TextProtection.h). The
+// results export uses the same object for curve interpolation.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -23,4 +24,7 @@ public:
     virtual BOOL ProtectText(const CString& strPlain, LPCTSTR pszKey, CString& strProtected) = 0;
     virtual BOOL UnprotectText(const CString& strProtected, LPCTSTR pszKey, CString& strPlain) = 0;
     virtual CString GetLastError() const = 0;
+    // The value y at x of the curve through the points (pX[i], pY[i]), and
+    // its slope dy/dx (InterpolateCurve). 0 on success.
+    virtual int Interpolate(const double* pX, const double* pY, int nPoints, double x, double& y, double& slope) = 0;
 };

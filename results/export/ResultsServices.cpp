@@ -3,6 +3,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
 #include "platform/db/DbConnection.h"
@@ -54,6 +55,15 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
     if (e.m_pMainModel != model)
         e.CloseDatabases();
     e.m_pMainModel = model;
+    // The run's periods, per-case rows and local models are the application's.
+    e.m_pPeriodList = &GetPeriodList(theApp);
+    CLocalModelLists& locals = GetLocalModelLists(theApp);
+    e.m_pPerCases = &locals.m_perCaseRows;
+    if (model->IsGlobalModel())
+    {
+        e.m_pLocalModels = &locals.m_localModelFiles;
+        e.m_pLocalModelNames = &locals.m_localModelCodes;
+    }
     e.m_strBaseDirectory = context.homeDirectory;
     if (!context.modelDirectory.IsEmpty())
     {

@@ -1,6 +1,11 @@
 #include "results/manager/DbManager.h"
 
+#include "app/core/ExtendedTagLookup.h"
+#include "app/core/Services.h"
 #include "cases/AssembledCase.h"
+#include "formats/TableFilTable.h"
+#include "model/ModelOpenLists.h"
+#include "model/PerCaseTables.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
@@ -173,8 +178,18 @@ BOOL CDbManager::FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase,
     e.LogExport("...update the period array for any changes from a case table\n");
     FillPeriods(dbCase);
 
+    const long type = s.m_ModelType.GetValue();
+    std::vector<CString> localNames;
+    if (type == 2 || type == 3)
+    {
+        e.LogExport("...global model - load local models\n");
+        sol.m_bLocalResults = 0;
+        localNames = LocalModelCodes();
+        e.LogExport("...global model - finished loading local models\n");
+    }
+
     e.LogExport("...load solution file - primal rows and columns\n");
-    if (!ReadSolutionFile(pModel, dbCase))
+    if (!ReadSolutionFile(pModel, dbCase, localNames))
         return FALSE;
 
     e.LogExport("...create database objects\n");
@@ -187,63 +202,158 @@ BOOL CDbManager::FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase,
 
 void CDbManager::FillPeriods(CDbCase& dbCase)
 {
+    CQuorDbExport& e = *m_pExport;
     const CModelSettingValues& s = m_pModel->m_settings;
-    // Standard models: one period for the case. Periodic and global models
-    // split their matrix names by period and plant, which this export does not
-    // do yet; their records all go to this period.
+    const long type = s.m_ModelType.GetValue();
+    const bool extended = s.m_UseExtendedTagsOn.GetValue() != 0;
+    IExtendedTagLookup& tags = Services::Get().tags();
+    const double periodTime = s.m_PERIODTIME.GetValue();
+    const double common = DateOf(s.m_CommonStartDate);
+    e.RefreshPeriodsFromTableCache();
+    if (type == 1 || type == 3)
+    {
+        auto dummy = std::make_unique<CDbPeriod>(m_pExport);
+        dummy->m_nId = -999;
+        dummy->m_strName = dummy->m_strTag = ".";
+        dummy->m_strDescription = "Dummy Period";
+        dummy->m_dDays = 0;
+        dummy->m_dStart = dummy->m_dStop = common;
+        dbCase.m_periods.push_back(std::move(dummy));
+        const CQuorPeriodList& list = e.PeriodList();
+        double previousStop = common;
+        for (int i = 0; i < list.m_periods.GetSize(); ++i)
+        {
+            const CQuorPeriod& q = *list.m_periods[i];
+            auto period = std::make_unique<CDbPeriod>(m_pExport);
+            period->m_nId = i;
+            period->m_strName = extended ? tags.LookupPeriodCode(q.name) : q.name;
+            period->m_strTag = extended ? tags.LookupPeriodTag(period->m_strName) : period->m_strName;
+            period->m_strDescription = q.text.Left(50);
+            period->m_dDays = q.length * periodTime;
+            period->m_bReport = e.m_nReportedPeriod == 0 || e.m_nReportedPeriod == i + 1;
+            period->m_bRecurse = q.recurse;
+            period->m_bMip = q.mip;
+            period->m_dPresentValueFactor = q.pvf > 1 || q.pvf < 0 ? 1 : q.pvf;
+            if (i == 0)
+            {
+                int status = 1;
+                const double first = e.ReadFirstPeriodStartDate(m_pModel, status);
+                period->m_dStart = status == 0 && first > 0 ? first : common;
+            }
+            else
+                period->m_dStart = previousStop;
+            period->m_dStop = previousStop = period->m_dStart + period->m_dDays;
+            dbCase.m_periods.push_back(std::move(period));
+        }
+        dbCase.m_nMultiPeriod = 1;
+        dbCase.SortPeriods();
+        return;
+    }
+
+    CPerCaseList& perCases = e.PerCases();
+    if (e.m_nCase > 0 && e.m_nExportKind == CQuorDbExport::EXPORT_RESULTS)
+    {
+        perCases.RemoveAll();
+        ReadPerCaseTables(*m_pModel, nullptr, perCases);
+    }
     auto period = std::make_unique<CDbPeriod>(m_pExport);
     period->m_nId = 0;
-    period->m_strName = ".";
-    period->m_strTag = ".";
-    double days = s.m_PeriodLength.GetValue() * s.m_PERIODTIME.GetValue();
-    period->m_dStart = DateOf(s.m_CommonStartDate);
+    // Standard models: the per-case row of this case names the period.
+    const CPerCase* entry = nullptr;
+    double before = 0;
+    if (e.m_nExportKind == CQuorDbExport::EXPORT_RESULTS)
+        for (int i = 0; i < perCases.GetSize() && !entry; ++i)
+        {
+            if (perCases[i]->m_nCase == dbCase.m_nId)
+                entry = perCases[i];
+            else
+                before += perCases[i]->m_dLength * periodTime;
+        }
+    double days = 0;
+    if (entry)
+    {
+        period->m_strName = entry->m_strRowKey.Left(1);
+        days = entry->m_dLength * periodTime;
+        period->m_strDescription = entry->m_strDescription.Left(50);
+        period->m_dStart = common + before;
+    }
+    else
+    {
+        period->m_strName = ".";
+        days = s.m_PeriodLength.GetValue() * periodTime;
+        period->m_dStart = common;
+        period->m_dObjective = e.m_dObjective;
+    }
     period->m_dStop = period->m_dStart + days;
+    period->m_strTag = extended ? tags.LookupPeriodTag(period->m_strName) : period->m_strName;
     period->m_dDays = days == 0 ? 1 : days;
-    period->m_dObjective = m_pExport->m_dObjective;
     period->m_dPresentValueFactor = 1;
     period->m_bRecurse = period->m_bMip = period->m_bReport = 1;
     dbCase.m_periods.push_back(std::move(period));
+    dbCase.m_nMultiPeriod = 0;
     dbCase.SortPeriods();
 }
 
-void CDbManager::AddPrimal(CDbCase& dbCase, const CString& strName, int nSequence, int nStatus, const double* values,
-                           bool bColumn)
+std::vector<CString> CDbManager::LocalModelCodes() const
+{
+    std::vector<CString> codes;
+    const CQuorDbExport& e = *m_pExport;
+    if (!e.m_pLocalModels)
+        return codes;
+    const bool extended = m_pModel->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+    for (int i = 0; i < e.m_pLocalModels->GetSize(); ++i)
+    {
+        CString name;
+        if (e.m_pLocalModelNames && i < e.m_pLocalModelNames->GetSize())
+            name = e.m_pLocalModelNames->GetAt(i);
+        else if (const CQuorModelFile* local = e.m_pLocalModels->GetAt(i))
+            name = local->m_strModelName;
+        codes.push_back(extended ? Services::Get().tags().LookupPlantCode(name) : name);
+    }
+    return codes;
+}
+
+CDbPrimalPeriod* CDbManager::PrimalPeriodFor(CDbCase& dbCase, const CString& strPlant, const CString& strPeriod,
+                                             const CString& strBase, CString& strName)
 {
     CDbSolution& sol = *m_pSolution;
-    // Standard models: the plant and period codes are empty.
-    const CString plant;
-    CDbPrimalNode* node = sol.FindPrimalNode(plant);
+    CDbPrimalNode* node = sol.FindPrimalNode(strPlant);
     if (!node)
     {
-        sol.m_primalNodes.push_back(std::make_unique<CDbPrimalNode>(plant, m_pExport));
+        sol.m_primalNodes.push_back(std::make_unique<CDbPrimalNode>(strPlant, m_pExport));
         node = sol.m_primalNodes.back().get();
         node->AddPeriod(".", 0);
     }
-    CDbPrimalPeriod* period = node->FindPeriod(".");
-    auto p = std::make_unique<CDbPrimal>();
-    p->m_strBaseName = strName;
-    p->m_strMatrixName = strName;
-    p->m_strReportedName = strName;
-    p->m_nSequence = nSequence;
-    p->m_strStatus = GetPrimalStatusText(nStatus < 1 || nStatus > 8 ? 7 : nStatus);
-    for (int i = 0; i < 5; ++i)
-        p->m_values[i] = values[i];
-    if (bColumn)
+    const CString code = strPeriod.IsEmpty() ? CString(".") : strPeriod;
+    if (CDbPrimalPeriod* found = node->FindPeriod(code))
+        return found;
+    if (code == " " && strBase == "Epentrg")
     {
-        if (p->m_values[1] != 0 && std::fabs(p->m_values[0]) > 1e-6)
-            period->m_activeColumns.push_back(p.get());
-        period->m_columns.push_back(std::move(p));
+        strName = strName.Left(7) + "_" + strName.Mid(8);
+        return node->FindPeriod(".");
     }
-    else
-        period->m_rows.push_back(std::move(p));
-    (void)dbCase;
+    const long type = m_pModel->m_settings.m_ModelType.GetValue();
+    if (type == 1 || type == 3)
+        if (const CDbPeriod* casePeriod = dbCase.FindPeriod(code))
+            return node->AddPeriod(code, casePeriod->m_nId);
+    CString warning;
+    warning.Format(" *** WARNING. The period %s of the matrix name %s is not a period of the case.", code.GetString(),
+                   strName.GetString());
+    m_pExport->SendHostMessage(" ", 1, 0);
+    m_pExport->SendHostMessage(warning.Left(100), std::min(warning.GetLength(), 100), 1);
+    return node->FindPeriod(".");
 }
 
-BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase)
+BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const std::vector<CString>& localModelNames)
 {
     CQuorDbExport& e = *m_pExport;
     const CModelSettingValues& s = pModel->m_settings;
-    const bool wide = s.m_UseVenkMGOn.GetValue() != 0 || s.m_UseQlavOn.GetValue() != 0;
+    const CModelSettingValues& es = e.Settings();
+    const long type = es.m_ModelType.GetValue();
+    const bool extended = es.m_UseExtendedTagsOn.GetValue() != 0;
+    const bool venk = es.m_UseVenkMGOn.GetValue() != 0;
+    const bool wide = venk || es.m_UseQlavOn.GetValue() != 0;
+    IExtendedTagLookup& tags = Services::Get().tags();
     const CString name = s.m_UseQlavOn.GetValue() != 0 ? "solutionfil.fil" : "Solution.Fil";
     const CString folder = e.GetRunDirectory();
     CString actual;
@@ -267,6 +377,32 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase)
     status.TrimRight();
     sol.m_strStatusText = status;
 
+    auto isLocal = [&](const CString& code) {
+        return std::find(localModelNames.begin(), localModelNames.end(), code) != localModelNames.end();
+    };
+    // The position split of a global periodic model: period = 8th, plant = 9th character.
+    auto positional = [&](const CString& recordName, CString& base, CString& period, CString& plant) {
+        if (recordName.GetLength() != 9 || !dbCase.FindPeriod(recordName.Mid(7, 1)) || !isLocal(recordName.Mid(8, 1)))
+            return false;
+        base = recordName.Left(7);
+        base.TrimRight();
+        period = recordName.Mid(7, 1);
+        plant = recordName.Mid(8, 1);
+        return true;
+    };
+    // The transfer columns: "T" + the first six characters of each TRANSFER row.
+    std::vector<CString> transfers;
+    {
+        CTableFilTable t;
+        if (e.ReadFilTable("TRANSFER", pModel, t, FALSE))
+            for (int r = 0; r < t.GetRowCount(); ++r)
+                transfers.push_back("T" + t.m_arrRowNames[r].Left(6));
+    }
+    auto isTransfer = [&](const CString& n) {
+        return std::find(transfers.begin(), transfers.end(), n) != transfers.end();
+    };
+
+    bool objfnSeen = false, bvblSeen = false;
     for (int i = 0; i < static_cast<int>(data.records.size()); ++i)
     {
         const SolutionRecord& r = data.records[static_cast<size_t>(i)];
@@ -281,23 +417,118 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase)
             v[1] = v[5];
         CString recordName = r.name;
         recordName.TrimRight();
-        AddPrimal(dbCase, recordName, r.index, r.status, v, column);
+        CString base, period, plant;
+        if (!column)
+        {
+            if (type == 0)
+                base = recordName;
+            else if (!(type == 3 && objfnSeen && recordName.Left(5) != "OBJFN" &&
+                       positional(recordName, base, period, plant)))
+                tags.SplitRowName(static_cast<int>(type), recordName, base, period, plant);
+            if (type == 3 && recordName.GetLength() == 9 && recordName.Left(5) == "OBJFN")
+                objfnSeen = true;
+        }
+        else
+        {
+            // A column beginning with "T" that is not a transfer is split as a "U" column.
+            bool renamed = false;
+            if (!recordName.IsEmpty() && recordName[0] == 'T')
+            {
+                const bool transfer =
+                    isTransfer(recordName) ||
+                    (type == 3 && recordName.GetLength() > 1 && isTransfer(recordName.Left(recordName.GetLength() - 1)));
+                if (!transfer)
+                {
+                    recordName = "U" + recordName.Mid(1);
+                    renamed = true;
+                }
+            }
+            const int L = recordName.GetLength();
+            bool split = false;
+            if (type == 3 && bvblSeen)
+                split = positional(recordName, base, period, plant) && recordName.Left(4) != "ASUP";
+            if (type == 3 && L == 9 && recordName.Left(4) == "BVBL")
+                bvblSeen = true;
+            if (type == 0)
+                base = recordName;
+            else if (!split)
+                tags.SplitColumnName(static_cast<int>(type), recordName, base, period, plant);
+            const bool baseBlank = !base.IsEmpty() && base.Right(1) == " ";
+            if (type == 1)
+            {
+                if ((period.IsEmpty() || baseBlank) && !(venk && L == 10 && recordName[0] == 'Q'))
+                {
+                    if (period.IsEmpty() && recordName != "XPSPAN" && recordName != "XPENALTY" && L > 0)
+                    {
+                        base = recordName.Left(L - 1);
+                        period = recordName.Right(1);
+                    }
+                    base.TrimRight();
+                }
+            }
+            else if (type == 2)
+            {
+                if (base.GetLength() == 8 && plant.IsEmpty())
+                {
+                    base = recordName.Left(7);
+                    plant = recordName.Right(1);
+                }
+                else if (baseBlank)
+                    base.TrimRight();
+            }
+            else if (type == 3 && baseBlank)
+                base.TrimRight();
+            if (renamed)
+            {
+                base = "T" + base.Mid(1);
+                recordName = "T" + recordName.Mid(1);
+            }
+            // Inter-plant columns keep only a plant code of a local model.
+            if ((type == 2 || type == 3) && (recordName.Left(4) == "ICST" || recordName.Left(4) == "IPRC") &&
+                (localModelNames.empty() || !isLocal(plant)))
+                plant.Empty();
+        }
+
+        CDbPrimalPeriod* target = PrimalPeriodFor(dbCase, plant, period, base, recordName);
+        auto p = std::make_unique<CDbPrimal>();
+        p->m_strBaseName = base;
+        p->m_strMatrixName = recordName;
+        p->m_strReportedName = !extended ? recordName
+                               : column  ? tags.ExpandColumnTag(static_cast<int>(type), recordName, FALSE)
+                                         : tags.ExpandRowTag(static_cast<int>(type), recordName);
+        p->m_nSequence = r.index;
+        p->m_strStatus = GetPrimalStatusText(r.status < 1 || r.status > 8 ? 7 : r.status);
+        for (int k = 0; k < 5; ++k)
+            p->m_values[k] = v[k];
+        if (column)
+        {
+            if (p->m_values[1] != 0 && std::fabs(p->m_values[0]) > 1e-6)
+                target->m_activeColumns.push_back(p.get());
+            target->m_columns.push_back(std::move(p));
+        }
+        else
+            target->m_rows.push_back(std::move(p));
     }
 
-    // Records sorted by name in every period; the period takes the case's first period's name.
+    // Nodes by name; records by name in every period (active columns stay in file order).
     std::sort(sol.m_primalNodes.begin(), sol.m_primalNodes.end(),
               [](const auto& a, const auto& b) { return a->m_strName < b->m_strName; });
+    const bool periodic = type == 1 || type == 3;
     for (auto& node : sol.m_primalNodes)
     {
-        if (!node->m_periods.empty() && !dbCase.m_periods.empty())
+        if (periodic)
+            std::stable_sort(node->m_periods.begin(), node->m_periods.end(),
+                             [](const auto& a, const auto& b) { return a->m_strName < b->m_strName; });
+        else if (!node->m_periods.empty() && !dbCase.m_periods.empty())
             node->m_periods.front()->m_strName = dbCase.m_periods.front()->m_strName;
-        for (auto& period : node->m_periods)
+        for (auto& p : node->m_periods)
         {
             auto byName = [](const std::unique_ptr<CDbPrimal>& a, const std::unique_ptr<CDbPrimal>& b) {
                 return a->m_strBaseName < b->m_strBaseName;
             };
-            std::stable_sort(period->m_rows.begin(), period->m_rows.end(), byName);
-            std::stable_sort(period->m_columns.begin(), period->m_columns.end(), byName);
+            std::stable_sort(p->m_rows.begin(), p->m_rows.end(), byName);
+            std::stable_sort(p->m_columns.begin(), p->m_columns.end(), byName);
+            p->ResetIndex();
         }
     }
     return TRUE;

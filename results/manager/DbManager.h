@@ -28,8 +28,11 @@ public:
     // Builds the case's tree; FALSE when the solution file cannot be read.
     // Without bExplicit the export's current case is filled.
     BOOL FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase, const CString& strCaseText);
-    // Reads the solution file of the case into primal nodes and periods.
-    BOOL ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase);
+    // Reads the solution file of the case into primal nodes (plants) and
+    // periods by what each matrix name encodes; the local models' plant codes
+    // of a global model name its nodes.
+    BOOL ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase,
+                          const std::vector<CString>& localModelNames = std::vector<CString>());
     // Reference tables on a run's first case, then the solution.
     BOOL WriteSolution(bool bFirstCase);
 
@@ -53,8 +56,12 @@ public:
 
 private:
     void FillPeriods(CDbCase& dbCase);
-    void AddPrimal(CDbCase& dbCase, const CString& strName, int nSequence, int nStatus, const double* values,
-                   bool bColumn);
+    // The primal period of the node (plant) and period codes, made when the
+    // case knows the period; else the node's "." period after a warning.
+    CDbPrimalPeriod* PrimalPeriodFor(CDbCase& dbCase, const CString& strPlant, const CString& strPeriod,
+                                     const CString& strBase, CString& strName);
+    // The plant codes of the run's local models (global models).
+    std::vector<CString> LocalModelCodes() const;
 
     CQuorModelFile* m_pModel;
     CQuorDbExport* m_pExport;

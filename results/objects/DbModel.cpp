@@ -388,7 +388,8 @@ BOOL CDbModel::WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFi
     return TRUE;
 }
 
-double CDbGroup::GetQuantity(const CDbCase& dbCase, const CDbModel& model, CDbPeriod& period, bool bVolume) const
+double CDbGroup::SumBlendQuantity(const CDbCase& dbCase, const CDbModel& model, const CDbPeriod& period,
+                                  bool bVolume) const
 {
     CDbGroupPeriod probe(m_nId, model.m_nId);
     const CDbGroupPeriod* entry = period.m_groupMembers.FindLinear(probe);
@@ -399,25 +400,34 @@ double CDbGroup::GetQuantity(const CDbCase& dbCase, const CDbModel& model, CDbPe
     {
         if (!member)
             continue;
-        const CDbModel* memberModel = member->m_nOwnerId == model.m_nId ? &model : dbCase.FindNodeModel(member->m_nOwnerId);
+        // The member's blend in its own node's model; that model owns the quantity.
+        const CDbModel* memberModel =
+            member->m_nOwnerId == model.m_nId ? &model : dbCase.FindNodeModel(member->m_nOwnerId);
         const CDbBlend* blend = memberModel ? memberModel->FindBlendById(member->m_nId) : nullptr;
         if (!blend)
             continue;
         if (member->m_nMemberPeriodID == period.m_nId)
         {
-            sum += blend->GetQuantity(model.m_nId, period, bVolume);
+            sum += blend->GetBlendQuantity(memberModel->m_nId, period, bVolume);
             continue;
         }
-        for (const auto& p : dbCase.m_periods)
-            if (p->m_nId == member->m_nMemberPeriodID)
-                sum += blend->GetQuantity(model.m_nId, *p, bVolume) * p->m_dDays;
+        for (std::size_t i = static_cast<std::size_t>(std::max(dbCase.FirstRealPeriod(), 0));
+             i < dbCase.m_periods.size(); ++i)
+        {
+            const CDbPeriod& p = *dbCase.m_periods[i];
+            if (p.m_nId == member->m_nMemberPeriodID)
+            {
+                sum += blend->GetBlendQuantity(memberModel->m_nId, p, bVolume) * p.m_dDays;
+                break;
+            }
+        }
     }
     if (sum != 0)
     {
         CDbGroupInventoryQuantity key(m_nId, model.m_nId);
-        CDbGroupInventoryQuantity* q = period.m_groupInventoryQuantities.FindLinear(key);
+        const CDbGroupInventoryQuantity* q = period.m_groupInventoryQuantities.FindLinear(key);
         if (q)
-            (bVolume ? q->m_dVolActivity : q->m_dWgtActivity) += sum;
+            sum += bVolume ? q->m_dVolActivity : q->m_dWgtActivity;
     }
     return sum;
 }

@@ -121,6 +121,11 @@ public:
     void AddRecursedPoolStreams(const CDbPrimalNode& primal, const CDbCase& dbCase);
     // The stream dictionary's alias of the tag with UseExtendedTagsOn, else the tag.
     CString StreamAlias(const CString& strTag) const;
+    // Keeps the INDEX table as the model's curve table and registers each
+    // curve's Y row (rows 1, 3, 5, ...) by name with its row index.
+    void SetIndexCurves(const CTableFilTable& index);
+    // The row index of the curve whose Y row has that name; -1 when none.
+    int FindIndexCurve(const CString& strQualityTag) const;
     // KPI values of every period from the solved rows and columns.
     void BuildKpiValues(CDbPrimalNode& primal, CDbCase& dbCase);
 
@@ -154,7 +159,8 @@ public:
     BYTE m_bPcalc = 0;
     CTableFilTable m_cacheTable;
 
-    CDbArray<CDbEntity> m_entries{&CDbEntity::CompareId};
+    // Generic entries: the INDEX curves' Y rows (tag: row name, id: row index).
+    CDbArray<CDbEntity> m_entries{&CDbEntity::CompareTag};
     std::vector<RawReceipt> m_receipts;
     std::vector<RawShipment> m_shipments;
     CDbArray<CDbStream> m_streams{&CDbEntity::CompareTag};

@@ -20,6 +20,9 @@ public:
 
     CQuorDbExport* m_pExport;
 
+    // +1 for 1e30, -1 for -1e30 (also after rounding to single precision), else 0.
+    static int IsInfinite(double x);
+
 protected:
     // Opens the table for the main model and starts a record; null when refused.
     COpenResultsTable* StartRow(const char* pszTable);

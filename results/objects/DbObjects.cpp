@@ -15,6 +15,21 @@ bool IsUnsetResultValue(double value)
     return a >= 1e30 || std::fabs(a - static_cast<double>(static_cast<float>(1e30))) < 1e23;
 }
 
+int CDbObject::IsInfinite(double x)
+{
+    constexpr float kUnsetSingle = static_cast<float>(1e30);
+    if (x == 1e30)
+        return 1;
+    if (x == -1e30)
+        return -1;
+    const float rounded = static_cast<float>(x);
+    if (rounded == kUnsetSingle)
+        return 1;
+    if (rounded == -kUnsetSingle)
+        return -1;
+    return 0;
+}
+
 // ---------------------------------------------------------------------------
 // Row helpers
 
@@ -664,6 +679,12 @@ CDbPrimalNode* CDbSolution::FindPrimalNode(const CString& strName) const
         if (n->m_strName == strName)
             return n.get();
     return nullptr;
+}
+
+void CDbSolution::PostStatusText(const CString& strText) const
+{
+    if (m_pExport)
+        m_pExport->ReportProgress(strText);
 }
 
 BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)

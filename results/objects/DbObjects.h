@@ -323,6 +323,8 @@ public:
     // primal rows and columns.
     BOOL WriteToDatabase(bool bFirstCase, bool bScenarioBatch);
     CDbPrimalNode* FindPrimalNode(const CString& strName) const;
+    // The collector's progress text, shown while the fill runs.
+    void PostStatusText(const CString& strText) const;
 
     long m_nId = 1;
     long m_nModelId = 0;
@@ -358,6 +360,26 @@ public:
     CRecursionFile m_recursion;
     // TRUE when the quality blends by weight (its tag is in m_weightBasisQualities).
     bool IsWeightBasisQuality(const CString& strTag) const;
+
+    // --- Derived qualities (results/builders/DerivedQualities.cpp). A
+    // related quality X follows from a quality Y through the model's property
+    // formulas of one input (X) or, when none applies, its INDEX curve.
+
+    // The blend's quality in the period as the recipe-weighted average of
+    // its components' stream qualities, then converted on to X.
+    void BuildBlendQualityFromRecipe(CQuorModelFile* pModel, CDbPeriod& period, CDbModel& model, const CDbBlend& blend,
+                                     const CDbQuality& quality);
+    // From the blend's values of Y (blend value, value, initial, min, max,
+    // marginal value) its values of X. A BLNSPEC N or X row of X with a cell
+    // in the blend's column (other than -1000) stops the conversion.
+    void ConvertBlendQuality(CQuorModelFile* pModel, CDbPeriod& period, CDbModel& model, const CDbQuality& qualityY,
+                             CDbBlendQuality& blendQuality, const CTableFilTable& blnspec, const CDbBlend& blend);
+    // A new report row of X from a report row of Y; TRUE when handled (a row
+    // was added, or a formula applied without one). nCounter is left as it is.
+    BOOL ConvertPRowValue(CQuorModelFile* pModel, CDbPeriod& period, CDbModel& model, const CString& strQualityY,
+                          const CDbPRow& source, long& nCounter);
+    // The stream qualities of the period's model that follow from the others.
+    void DeriveStreamQualities(CQuorModelFile* pModel, CDbPeriod& period, CDbModel& model);
 
     BYTE m_bLocalResults = 1;   // 0 for the whole of a global run
     BYTE m_bWriteFlag = 0;

@@ -197,9 +197,9 @@ BOOL CDbBlend::WriteTargets(long nSolutionId, long nCaseId, long nModelId)
     return TRUE;
 }
 
-double CDbBlend::GetQuantity(long nModelId, const CDbPeriod& period, bool bVolume) const
+double CDbBlend::GetBlendQuantity(long nOwnerId, const CDbPeriod& period, bool bVolume) const
 {
-    CDbBlendQuantity probe(m_nId, nModelId);
+    CDbBlendQuantity probe(m_nId, nOwnerId);
     const CDbBlendQuantity* q = period.m_blendQuantities.FindLinear(probe);
     if (!q)
         return 0;
@@ -786,6 +786,12 @@ double CDbUnitOp::GetReportedActivity()
         m_nFeedFlag = 0;
         return -a;
     }
+    return GetFilteredActivity();
+}
+
+double CDbUnitOp::GetFilteredActivity()
+{
+    const double a = m_dActivity;
     const double filter = m_pExport ? m_pExport->Settings().m_SubmodelReportValueFilter.GetValue() : 0.0005;
     if (std::fabs(a) > filter)
     {

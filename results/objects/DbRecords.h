@@ -276,7 +276,11 @@ public:
     BOOL WriteTargets(long nSolutionId, long nCaseId, long nModelId);
     // VolActivity (bVolume) or WgtActivity of the period's blend quantity of
     // (blend, model); 0 when there is none.
-    double GetQuantity(long nModelId, const CDbPeriod& period, bool bVolume) const;
+    double GetBlendQuantity(long nOwnerId, const CDbPeriod& period, bool bVolume) const;
+    double GetQuantity(long nOwnerId, const CDbPeriod& period, bool bVolume) const
+    {
+        return GetBlendQuantity(nOwnerId, period, bVolume);
+    }
 
     long m_nBlendTypeID = 0;  // PrBlendType: 0 Unknown, 1 Formula, 2 Specification
     long m_nReportOrder = 9999;
@@ -338,8 +342,16 @@ public:
     using CDbEntity::CDbEntity;
     // PrGroup, its utility members and one row per spanning flag set.
     BOOL Write(long nSolutionId, long nCaseId, long nNodeId);
-    // Quantity of the group's members in the period (see the collector's rules).
-    double GetQuantity(const CDbCase& dbCase, const class CDbModel& model, CDbPeriod& period, bool bVolume) const;
+    // The quantity blended into the group in the period (volume or weight):
+    // each member's blend quantity, a member of another period counted as
+    // that period's quantity x its days; plus the group's inventory quantity
+    // when anything was blended. 0 without a member list in the period.
+    double SumBlendQuantity(const CDbCase& dbCase, const class CDbModel& model, const CDbPeriod& period,
+                            bool bVolume) const;
+    double GetQuantity(const CDbCase& dbCase, const class CDbModel& model, const CDbPeriod& period, bool bVolume) const
+    {
+        return SumBlendQuantity(dbCase, model, period, bVolume);
+    }
 
     CString m_strReportTag;
     CString m_strDescription;
@@ -921,6 +933,9 @@ public:
     }
     // The activity as reported; sets the feed flag as the rows show it.
     double GetReportedActivity();
+    // |activity| when it passes SubmodelReportValueFilter (the feed flag then
+    // follows its sign), else 0 with the feed flag left alone.
+    double GetFilteredActivity();
     // A unit row (bGroup false) or a group-unit row.
     BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, bool bGroup);
     BOOL WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId);

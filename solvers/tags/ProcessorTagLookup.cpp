@@ -181,3 +181,30 @@ CString CProcessorTagLookup::MapColumnNameToTag(const CString&, const CString& c
 {
     return columnName;
 }
+
+void CProcessorTagLookup::SplitRowName(int modelType, const CString& name, CString& stem, CString& period,
+                                       CString& plant)
+{
+    GetTagProcessor().SplitRowName(modelType, name, stem, period, plant);
+}
+
+void CProcessorTagLookup::SplitColumnName(int modelType, const CString& name, CString& stem, CString& period,
+                                          CString& plant)
+{
+    GetTagProcessor().SplitColumnTag(modelType, name, stem, period, plant);
+}
+
+CString CProcessorTagLookup::LookupPlantCode(const CString& plantName)
+{
+    return GetTagProcessor().LookupAlias(plantName);
+}
+
+CString CProcessorTagLookup::LookupPeriodCode(const CString& periodName)
+{
+    return GetTagProcessor().LookupAliasOrSelf(periodName);
+}
+
+CString CProcessorTagLookup::LookupPeriodTag(const CString& periodCode)
+{
+    return GetTagProcessor().LookupPeriodTag(periodCode);
+}

@@ -39,4 +39,10 @@ public:
     CString GetShortSalesName(const CString& name, BOOL preserveOrigTags) override;
     CString MapRowNameToTag(const CString& tableName, const CString& rowName, int flag) override;
     CString MapColumnNameToTag(const CString& tableName, const CString& columnName, int flag) override;
+    void SplitRowName(int modelType, const CString& name, CString& stem, CString& period, CString& plant) override;
+    void SplitColumnName(int modelType, const CString& name, CString& stem, CString& period,
+                         CString& plant) override;
+    CString LookupPlantCode(const CString& plantName) override;
+    CString LookupPeriodCode(const CString& periodName) override;
+    CString LookupPeriodTag(const CString& periodCode) override;
 };

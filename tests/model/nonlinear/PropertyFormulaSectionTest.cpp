@@ -149,3 +149,29 @@ TEST(PropertyFormulaSection, UnattendedLoadEmptiesTheRangeSilently)
     EXPECT_TRUE(WasFormulaRangeEmptied());
     EXPECT_EQ(formulas[0]->m_endingValues[0], 1e30);
 }
+
+TEST(PropertyFormulaSection, InvertAndSlopeOfOneInputFormulas)
+{
+    auto make = [](const char* expression) {
+        auto f = std::make_unique<CPropertyCalculation>();
+        f->SetExpression(expression);
+        int pos = 0;
+        EXPECT_TRUE(f->ParseFormula(pos));
+        return f;
+    };
+    // Increasing and decreasing formulas are inverted alike, whichever end comes first.
+    auto square = make("X^2");
+    EXPECT_NEAR(square->Invert(0, 10, 49), 7, 1e-9);
+    EXPECT_NEAR(square->Invert(10, 0, 49), 7, 1e-9);
+    auto falling = make("100-2*X");
+    EXPECT_NEAR(falling->Invert(0, 50, 30), 35, 1e-9);
+    // The starting end itself when it already meets the target.
+    EXPECT_EQ(square->Invert(3, 10, 9), 3);
+    // A target outside the range gives the end nearest to it after 100 halvings.
+    EXPECT_NEAR(square->Invert(0, 10, 400), 10, 1e-9);
+    // A failed evaluation (a division by zero at the starting end) answers 1e30.
+    auto reciprocal = make("1/X");
+    EXPECT_EQ(reciprocal->Invert(0, 5, 1), 1e30);
+    EXPECT_NEAR(square->GetSlope(3), 6, 1e-6);
+    EXPECT_NEAR(falling->GetSlope(-20), -2, 1e-6);
+}

@@ -1,0 +1,132 @@
+// The run's period list of a periodic model, rebuilt from the PERIODS table
+// the engine used (the table cache), and the start date of its first period.
+#include "formats/TableFilTable.h"
+#include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+
+namespace
+{
+// The last column of that exact name, or -1.
+int LastColumn(const CTableFilTable& t, const char* pszName)
+{
+    int found = -1;
+    for (int c = 0; c < t.GetColumnCount(); ++c)
+        if (t.m_arrColumnNames[c] == pszName)
+            found = c;
+    return found;
+}
+
+const char* StartDateColumn(const CQuorModelFile& model)
+{
+    return model.m_settings.m_UseVenkMGOn.GetValue() != 0 ? "StartDate" : "StartDat";
+}
+
+// TRUE with the value when the cell (row, column) is present.
+bool Cell(const CTableFilTable& t, int row, int column, double& value)
+{
+    if (column < 0)
+        return false;
+    float v = CTableFilTable::kMissing;
+    if (t.GetValue(row * t.GetColumnCount() + column, v))
+        return false;
+    value = v;
+    return true;
+}
+} // namespace
+
+CQuorPeriodList& CQuorDbExport::PeriodList()
+{
+    if (m_pPeriodList)
+        return *m_pPeriodList;
+    if (!m_ownPeriodList)
+        m_ownPeriodList = std::make_shared<CQuorPeriodList>();
+    return *m_ownPeriodList;
+}
+
+CPerCaseList& CQuorDbExport::PerCases()
+{
+    if (m_pPerCases)
+        return *m_pPerCases;
+    if (!m_ownPerCases)
+        m_ownPerCases = std::make_shared<CPerCaseList>(TRUE);
+    return *m_ownPerCases;
+}
+
+BOOL CQuorDbExport::RefreshPeriodsFromTableCache()
+{
+    CQuorModelFile* model = m_pMainModel;
+    if (!model)
+        return TRUE;
+    const long type = model->m_settings.m_ModelType.GetValue();
+    if (type != 1 && type != 3)
+        return TRUE;
+    CQuorPeriodList& list = PeriodList();
+    list.m_periods.RemoveAll();
+    CTableFilTable t;
+    bool haveMip = false, haveRecurse = false;
+    if (ReadFilTable("PERIODS", model, t, FALSE))
+    {
+        const int len = LastColumn(t, "LEN"), pvf = LastColumn(t, "PVF"), recurse = LastColumn(t, "RECURSE");
+        const int mip = LastColumn(t, "MIP"), start = LastColumn(t, StartDateColumn(*model));
+        haveMip = mip >= 0;
+        haveRecurse = recurse >= 0;
+        for (int r = 0; r < t.GetRowCount(); ++r)
+        {
+            CString name = t.m_arrRowNames[r];
+            name.TrimRight();
+            if (name.IsEmpty())
+                continue;
+            CQuorPeriod* period = list.Find(name);
+            if (!period)
+            {
+                period = new CQuorPeriod(name);
+                list.m_periods.Add(period);
+            }
+            if (r < t.m_arrRowTexts.GetSize())
+                period->text = t.m_arrRowTexts[r].Left(8);
+            double v = 0;
+            if (Cell(t, r, len, v))
+                period->length = v;
+            if (Cell(t, r, pvf, v))
+                period->pvf = v;
+            if (haveRecurse)
+                period->recurse = Cell(t, r, recurse, v) && v != 0;
+            if (haveMip)
+                period->mip = Cell(t, r, mip, v) && v != 0;
+            if (Cell(t, r, start, v))
+            {
+                period->startDate = COleDateTime(v);
+                period->startDateMissing = 0;
+            }
+            else
+                period->startDateMissing = 1;
+        }
+    }
+    const bool recurseSetting = model->m_settings.m_RECURSE.GetValue() != 0;
+    for (int i = 0; i < list.m_periods.GetSize(); ++i)
+    {
+        if (!haveMip)
+            list.m_periods[i]->mip = 1;
+        if (!haveRecurse)
+            list.m_periods[i]->recurse = recurseSetting;
+    }
+    list.m_nPeriodCount = list.m_periods.GetSize();
+    if (m_pEngineParameters && m_pEngineParameters->size() > 95)
+        (*m_pEngineParameters)[95] = list.m_nPeriodCount;
+    return TRUE;
+}
+
+double CQuorDbExport::ReadFirstPeriodStartDate(CQuorModelFile* pModel, int& nStatus)
+{
+    nStatus = 1;
+    if (!pModel)
+        return 0;
+    CTableFilTable t;
+    double v = 0;
+    if (!ReadFilTable("PERIODS", pModel, t, FALSE) || t.GetRowCount() == 0 ||
+        !Cell(t, 0, LastColumn(t, StartDateColumn(*pModel)), v))
+        return 0;
+    nStatus = 0;
+    return v;
+}
