@@ -40,6 +40,8 @@ CString MakeFullPath(const CString& strDirectory, const CString& strFileName, LP
 CString MakeFullPathInDir(const CString& strBaseDirectory, const CString& strSubdirectory,
                           const CString& strFileName, LPCTSTR pszExtension);
 CString BuildPathPair(const CString& strDirectory, const CString& strFileName);
+// prefix + the number with at least six digits + suffix; no number when negative.
+CString MakeNumberedFileName(const CString& strPrefix, int nNumber, const CString& strSuffix);
 
 class CQuorDbExport
 {
@@ -89,6 +91,17 @@ public:
     bool ReadNexfMatrix(const CString& strNexfPath, CMpsFile& matrix, const CString& strSolutionPath);
     // The solution file's values over the value list; FALSE when it cannot be opened.
     bool ReadSolutionValues(const CString& strSolutionPath, CRecordArray<CNLPCol>& values);
+
+    // --- The case's linear matrix (QuorDbExportMatrix.cpp).
+
+    // PrMpsRows, PrMpsCols, PrMpsRhs, PrMpsRange and PrMpsBound of the
+    // matrix; false at the first refused step (tables written stay).
+    bool WriteMatrixTables(const CMpsFile& matrix);
+    // The ModelID that PrSolution records for the solution; 1 when none.
+    long LookupSolutionModelId(long nSolutionId);
+    // The nonlinear solution the case's matrix is evaluated at: the case's
+    // load-solution number when its VENK_Solution file is there, else QLAV_BasisIn.
+    int GetLinearizationSolutionNumber();
 
     // --- Periods of the case (ExportPeriods.cpp).
 

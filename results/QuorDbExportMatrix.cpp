@@ -1,0 +1,169 @@
+// A case's linear matrix into the results tables PrMpsRows, PrMpsCols,
+// PrMpsRhs, PrMpsRange and PrMpsBound, the model id a solution records, the
+// nonlinear solution a matrix is evaluated at, and numbered file names.
+#include "cases/AssembledCase.h"
+#include "formats/MpsFile.h"
+#include "model/QuorModelFile.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbException.h"
+#include "platform/os/Path.h"
+#include "results/QuorDbExport.h"
+#include "util/FileUtils.h"
+
+#include <initializer_list>
+
+namespace
+{
+struct MatrixColumn
+{
+    const char* name;
+    ResultsColumnKind kind;
+    int size;
+};
+
+constexpr ResultsColumnKind kLong = ResultsColumnKind::Long;
+constexpr ResultsColumnKind kText = ResultsColumnKind::Text;
+constexpr ResultsColumnKind kDouble = ResultsColumnKind::Double;
+} // namespace
+
+CString MakeNumberedFileName(const CString& strPrefix, int nNumber, const CString& strSuffix)
+{
+    CString number;
+    if (nNumber >= 0)
+        number.Format("%06d", nNumber);
+    return strPrefix + number + strSuffix;
+}
+
+long CQuorDbExport::LookupSolutionModelId(long nSolutionId)
+{
+    CResultsDatabaseFile* db = GetOpenDatabase();
+    if (!db)
+        return 1;
+    try
+    {
+        if (!db->TableExists("PrSolution"))
+            return 1;
+        const CDbValue v = db->Connection().QueryValue("SELECT " + db->Quote("ModelID") + " FROM " +
+                                                           db->Quote("PrSolution") + " WHERE " +
+                                                           db->Quote("SolutionID") + " = ?",
+                                                       {CDbValue(nSolutionId)});
+        return v.IsNull() ? 1 : static_cast<long>(v.AsInt());
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return 1;
+    }
+}
+
+int CQuorDbExport::GetLinearizationSolutionNumber()
+{
+    const CAssembledCase* current =
+        m_pAssembledCases && m_pMainModel ? FindAssembledCase(*m_pAssembledCases, m_nCase, m_pMainModel->m_strModelName)
+                                          : nullptr;
+    if (current && current->m_nLoadSol >= 0)
+    {
+        CString name;
+        name.Format("VENK_Solution.%03d", current->m_nLoadSol);
+        CString path;
+        MakeRunFilePath(path, name, "");
+        if (FileExists(path))
+            return current->m_nLoadSol;
+    }
+    return static_cast<int>(Settings().m_QLAV_BasisIn.GetValue());
+}
+
+bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
+{
+    const long solutionId = m_nRunSolutionId;
+    const long caseId = m_nCase;
+    const long nodeId = LookupSolutionModelId(solutionId);
+    const CString model = m_pMainModel ? m_pMainModel->m_strModelName : CString();
+    const bool define = Settings().IsAccessOutput() || Settings().m_CreateAccessDbAlso.GetValue() != 0;
+
+    auto open = [&](const char* table, std::initializer_list<MatrixColumn> columns) -> COpenResultsTable* {
+        COpenResultsTable* t = OpenTable(table, model);
+        if (!t || !define)
+            return t;
+        for (const MatrixColumn& c : columns)
+            if (!CDefineField(t, c.name, c.kind, c.size))
+                return nullptr;
+        return CEndDefineFields(t) ? t : nullptr;
+    };
+    auto ids = [&](COpenResultsTable* t) {
+        return CAddNewRecord(t) && CSetIntegerValue(t, "SolutionID", solutionId) &&
+               CSetIntegerValue(t, "CaseID", caseId) && CSetIntegerValue(t, "NodeID", nodeId);
+    };
+
+    COpenResultsTable* rows = open("PrMpsRows", {{"SolutionID", kLong, 0}, {"CaseID", kLong, 0}, {"NodeID", kLong, 0},
+                                                  {"SequenceIDRow", kLong, 0}, {"Row", kText, 9}, {"Type", kText, 1}});
+    if (!rows)
+        return false;
+    for (int i = 0; i < matrix.m_Rows.GetSize(); ++i)
+    {
+        const CMpsRow& r = *matrix.m_Rows[i];
+        const CString type(r.m_cType == 'R' ? 'L' : r.m_cType);
+        if (!ids(rows) || !CSetIntegerValue(rows, "SequenceIDRow", i) || !CSetTextValue(rows, "Row", r.m_strName) ||
+            !CSetTextValue(rows, "Type", type) || !CUpdateRecord(rows))
+            return false;
+    }
+
+    COpenResultsTable* cols =
+        open("PrMpsCols", {{"SolutionID", kLong, 0}, {"CaseID", kLong, 0}, {"NodeID", kLong, 0},
+                           {"SequenceIDCol", kLong, 0}, {"SequenceIDRow", kLong, 0}, {"Col", kText, 9},
+                           {"Row", kText, 9}, {"Value", kDouble, 0}});
+    if (!cols)
+        return false;
+    for (int j = 0; j < matrix.m_Cols.GetSize(); ++j)
+    {
+        const CMpsCol& c = *matrix.m_Cols[j];
+        for (int k = 0; k < c.m_Values.GetSize(); ++k)
+        {
+            const CMpsRowVal& v = *c.m_Values[k];
+            if (!ids(cols) || !CSetIntegerValue(cols, "SequenceIDCol", j) || !CSetIntegerValue(cols, "SequenceIDRow", k) ||
+                !CSetTextValue(cols, "Col", c.m_strName) || !CSetTextValue(cols, "Row", v.m_strName) ||
+                !CSetDoubleValue(cols, "Value", v.m_dValue) || !CUpdateRecord(cols))
+                return false;
+        }
+    }
+
+    for (const auto& [table, list] : {std::make_pair("PrMpsRhs", &matrix.m_Rhs), std::make_pair("PrMpsRange", &matrix.m_Ranges)})
+    {
+        COpenResultsTable* t = open(table, {{"SolutionID", kLong, 0}, {"CaseID", kLong, 0}, {"NodeID", kLong, 0},
+                                            {"SequenceIDRow", kLong, 0}, {"Row", kText, 9}, {"Value", kDouble, 0}});
+        if (!t)
+            return false;
+        for (int k = 0; k < list->GetSize(); ++k)
+        {
+            const CMpsRowVal& v = *(*list)[k];
+            if (!ids(t) || !CSetIntegerValue(t, "SequenceIDRow", k) || !CSetTextValue(t, "Row", v.m_strName) ||
+                !CSetDoubleValue(t, "Value", v.m_dValue) || !CUpdateRecord(t))
+                return false;
+        }
+    }
+
+    COpenResultsTable* bounds =
+        open("PrMpsBound", {{"SolutionID", kLong, 0}, {"CaseID", kLong, 0}, {"NodeID", kLong, 0},
+                            {"SequenceIDCol", kLong, 0}, {"Col", kText, 9}, {"Type", kText, 2},
+                            {"Lower", kDouble, 0}, {"Upper", kDouble, 0}});
+    if (!bounds)
+        return false;
+    for (int k = 0; k < matrix.m_Bounds.GetSize(); ++k)
+    {
+        const CMpsBound& b = *matrix.m_Bounds[k];
+        const char* text = MpsBoundTypeText(b.m_nType);
+        if (!ids(bounds) || !CSetIntegerValue(bounds, "SequenceIDCol", k) ||
+            !CSetTextValue(bounds, "Col", b.m_strColumn) || !CSetTextValue(bounds, "Type", text ? text : ""))
+            return false;
+        const bool lower = b.m_nType == MPSBOUND_LO || b.m_nType == MPSBOUND_LI || b.m_nType == MPSBOUND_FX ||
+                           b.m_nType == MPSBOUND_BV;
+        const bool upper = b.m_nType == MPSBOUND_UP || b.m_nType == MPSBOUND_UI || b.m_nType == MPSBOUND_FX ||
+                           b.m_nType == MPSBOUND_BV;
+        if (b.m_dValue != 1e30 && ((lower && !CSetDoubleValue(bounds, "Lower", b.m_dValue)) ||
+                                   (upper && !CSetDoubleValue(bounds, "Upper", b.m_dValue))))
+            return false;
+        if (!CUpdateRecord(bounds))
+            return false;
+    }
+    return true;
+}
