@@ -1,5 +1,8 @@
 // The stored report queries of an SQLite results database as views: the
-// node, case-period and solution-value queries that report writers read.
+// node, case-period and solution-value queries that report writers read, the
+// settings with their keywords, and purchases and sales on both bases (rows
+// stored by volume derive their weight figures through PrVTW, rows stored by
+// weight their volume figures).
 // Access's "&" concatenation and iif become "||" and CASE; each view is
 // created when missing, so later cases find them in place.
 #include "platform/db/DbConnection.h"
@@ -51,6 +54,115 @@ const CReportView kReportViews[] = {
      "S.NodeID = SQ.NodeID AND S.StreamID = SQ.StreamID "
      "INNER JOIN PrPeriod AS P ON P.SolutionID = SQ.SolutionID AND P.CaseID = SQ.CaseID AND "
      "P.PeriodID = SQ.PeriodID INNER JOIN PrModel AS M ON M.SolutionID = Q.SolutionID AND M.ModelID = Q.ModelID"},
+    {"RN_Settings",
+     "SELECT PrSetting.SolutionID, PrSetting.CaseID, PrSetting.ModelID, PrSetting.SettingTypeID, "
+     "PrSetting.TextValue, PrSetting.IntegerValue, PrSetting.DoubleValue, PrSetting.DateValue, "
+     "PrSettingType.Keyword, PrSettingType.DataTypeID FROM PrSetting INNER JOIN PrSettingType ON "
+     "PrSetting.SettingTypeID = PrSettingType.SettingTypeID"},
+    {"RW_Solutions",
+     "SELECT PrSolution.SolutionID, PrSolution.SystemVersion AS QUORVersion, PrSolution.DateTime, "
+     "PrSolution.Description, PrModel.ModelName, PrModelType.Description AS ModelType, PrSolution.ModelID "
+     "AS NodeID, PrModel.Tag AS NodeTag, PrSolution.CompanyName, PrSolution.UserName, "
+     "PrSolution.MachineName FROM (PrSolution INNER JOIN PrModel ON PrSolution.SolutionID = "
+     "PrModel.SolutionID AND PrSolution.ModelID = PrModel.ModelID) INNER JOIN PrModelType ON "
+     "PrModel.ModelTypeID = PrModelType.ModelTypeID ORDER BY PrSolution.DateTime DESC, PrModel.Tag"},
+    {"RW_Period",
+     "SELECT * FROM PrPeriod"},
+    {"RW_PrimalColumn",
+     "SELECT * FROM PrPrimalColumn"},
+    {"RW_PrimalRow",
+     "SELECT * FROM PrPrimalRow"},
+    {"RW_PurchasesV",
+     "SELECT PrPurchase.SolutionID, PrPurchase.NodeID, RW_CasePeriod.NodeTag, "
+     "RW_CasePeriod.NodeDescription, RW_CasePeriod.NodeType, PrPurchase.CaseID, RW_CasePeriod.CaseName, "
+     "PrPurchase.PeriodID, RW_CasePeriod.PeriodTag, RW_CasePeriod.PeriodDescription, "
+     "RW_CasePeriod.PeriodLength, RW_CasePeriod.CasePeriod, PrPurchase.StreamID, PrStream.ReportTag AS "
+     "StreamTag, PrStream.Description AS StreamDescription, PrPurchase.ReportOrder AS StreamReportOrder, "
+     "'V' AS VWBasis, PrVTW.Value AS VTW, PrPurchase.Activity AS VolActivity, PrPurchase.Activity * "
+     "PrVTW.Value AS WgtActivity, PrPurchase.Cost AS VolCost, PrPurchase.Cost / PrVTW.Value AS WgtCost, "
+     "PrPurchase.MinValue AS VolMin, PrPurchase.MinValue * PrVTW.Value AS WgtMin, PrPurchase.MaxValue AS "
+     "VolMax, PrPurchase.MaxValue * PrVTW.Value AS WgtMax, PrPurchase.MarginalValue AS VolMarginalValue, "
+     "PrPurchase.MarginalValue / PrVTW.Value AS WgtMarginalValue, PrPurchase.ReportGroup FROM "
+     "RW_CasePeriod INNER JOIN (((PrPurchase INNER JOIN PrVTW ON PrPurchase.StreamID = PrVTW.StreamID AND "
+     "PrPurchase.NodeID = PrVTW.NodeID AND PrPurchase.PeriodID = PrVTW.PeriodID AND PrPurchase.CaseID = "
+     "PrVTW.CaseID AND PrPurchase.SolutionID = PrVTW.SolutionID) INNER JOIN PrStream ON PrVTW.StreamID = "
+     "PrStream.StreamID AND PrVTW.NodeID = PrStream.NodeID AND PrVTW.CaseID = PrStream.CaseID AND "
+     "PrVTW.SolutionID = PrStream.SolutionID)) ON RW_CasePeriod.PeriodID = PrPurchase.PeriodID AND "
+     "RW_CasePeriod.CaseID = PrPurchase.CaseID AND RW_CasePeriod.NodeID = PrPurchase.NodeID AND "
+     "RW_CasePeriod.SolutionID = PrPurchase.SolutionID WHERE PrPurchase.VWBasisID = 1"},
+    {"RW_PurchasesW",
+     "SELECT PrPurchase.SolutionID, PrPurchase.NodeID, RW_CasePeriod.NodeTag, "
+     "RW_CasePeriod.NodeDescription, RW_CasePeriod.NodeType, PrPurchase.CaseID, RW_CasePeriod.CaseName, "
+     "PrPurchase.PeriodID, RW_CasePeriod.PeriodTag, RW_CasePeriod.PeriodDescription, "
+     "RW_CasePeriod.PeriodLength, RW_CasePeriod.CasePeriod, PrPurchase.StreamID, PrStream.ReportTag AS "
+     "StreamTag, PrStream.Description AS StreamDescription, PrPurchase.ReportOrder AS StreamReportOrder, "
+     "'W' AS VWBasis, PrVTW.Value AS VTW, PrPurchase.Activity / PrVTW.Value AS VolActivity, "
+     "PrPurchase.Activity AS WgtActivity, PrPurchase.Cost * PrVTW.Value AS VolCost, PrPurchase.Cost AS "
+     "WgtCost, PrPurchase.MinValue / PrVTW.Value AS VolMin, PrPurchase.MinValue AS WgtMin, "
+     "PrPurchase.MaxValue / PrVTW.Value AS VolMax, PrPurchase.MaxValue AS WgtMax, PrPurchase.MarginalValue "
+     "* PrVTW.Value AS VolMarginalValue, PrPurchase.MarginalValue AS WgtMarginalValue, "
+     "PrPurchase.ReportGroup FROM RW_CasePeriod INNER JOIN (((PrPurchase INNER JOIN PrVTW ON "
+     "PrPurchase.StreamID = PrVTW.StreamID AND PrPurchase.NodeID = PrVTW.NodeID AND PrPurchase.PeriodID = "
+     "PrVTW.PeriodID AND PrPurchase.CaseID = PrVTW.CaseID AND PrPurchase.SolutionID = PrVTW.SolutionID) "
+     "INNER JOIN PrStream ON PrVTW.StreamID = PrStream.StreamID AND PrVTW.NodeID = PrStream.NodeID AND "
+     "PrVTW.CaseID = PrStream.CaseID AND PrVTW.SolutionID = PrStream.SolutionID)) ON "
+     "RW_CasePeriod.PeriodID = PrPurchase.PeriodID AND RW_CasePeriod.CaseID = PrPurchase.CaseID AND "
+     "RW_CasePeriod.NodeID = PrPurchase.NodeID AND RW_CasePeriod.SolutionID = PrPurchase.SolutionID WHERE "
+     "PrPurchase.VWBasisID = 0"},
+    {"RW_Purchases",
+     "SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, CaseID, CaseName, PeriodID, "
+     "PeriodTag, PeriodDescription, PeriodLength, CasePeriod, StreamID, StreamTag, StreamDescription, "
+     "StreamReportOrder, VWBasis, VTW, VolActivity * VolCost AS Expense, VolActivity, WgtActivity, "
+     "VolCost, WgtCost, VolMin, WgtMin, VolMax, WgtMax, VolMarginalValue, WgtMarginalValue, ReportGroup "
+     "FROM RW_PurchasesV UNION SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, CaseID, "
+     "CaseName, PeriodID, PeriodTag, PeriodDescription, PeriodLength, CasePeriod, StreamID, StreamTag, "
+     "StreamDescription, StreamReportOrder, VWBasis, VTW, VolActivity * VolCost AS Expense, VolActivity, "
+     "WgtActivity, VolCost, WgtCost, VolMin, WgtMin, VolMax, WgtMax, VolMarginalValue, WgtMarginalValue, "
+     "ReportGroup FROM RW_PurchasesW ORDER BY SolutionID, NodeTag, CaseID, PeriodID, StreamReportOrder"},
+    {"RW_SalesV",
+     "SELECT PrSale.SolutionID, PrSale.NodeID, RW_CasePeriod.NodeTag, RW_CasePeriod.NodeDescription, "
+     "RW_CasePeriod.NodeType, PrSale.CaseID, RW_CasePeriod.CaseName, PrSale.PeriodID, "
+     "RW_CasePeriod.PeriodTag, RW_CasePeriod.PeriodDescription, RW_CasePeriod.PeriodLength, "
+     "RW_CasePeriod.CasePeriod, PrSale.StreamID, PrStream.ReportTag AS StreamTag, PrStream.Description AS "
+     "StreamDescription, PrSale.ReportOrder AS StreamReportOrder, 'V' AS VWBasis, PrVTW.Value AS VTW, "
+     "PrSale.Activity AS VolActivity, PrSale.Activity * PrVTW.Value AS WgtActivity, PrSale.Price AS "
+     "VolPrice, PrSale.Price / PrVTW.Value AS WgtPrice, PrSale.MinValue AS VolMin, PrSale.MinValue * "
+     "PrVTW.Value AS WgtMin, PrSale.MaxValue AS VolMax, PrSale.MaxValue * PrVTW.Value AS WgtMax, "
+     "PrSale.MarginalValue AS VolMarginalValue, PrSale.MarginalValue / PrVTW.Value AS WgtMarginalValue, "
+     "PrSale.ReportGroup FROM RW_CasePeriod INNER JOIN (((PrSale INNER JOIN PrVTW ON PrSale.StreamID = "
+     "PrVTW.StreamID AND PrSale.NodeID = PrVTW.NodeID AND PrSale.PeriodID = PrVTW.PeriodID AND "
+     "PrSale.CaseID = PrVTW.CaseID AND PrSale.SolutionID = PrVTW.SolutionID) INNER JOIN PrStream ON "
+     "PrVTW.StreamID = PrStream.StreamID AND PrVTW.NodeID = PrStream.NodeID AND PrVTW.CaseID = "
+     "PrStream.CaseID AND PrVTW.SolutionID = PrStream.SolutionID)) ON RW_CasePeriod.PeriodID = "
+     "PrSale.PeriodID AND RW_CasePeriod.CaseID = PrSale.CaseID AND RW_CasePeriod.NodeID = PrSale.NodeID "
+     "AND RW_CasePeriod.SolutionID = PrSale.SolutionID WHERE PrSale.VWBasisID = 1"},
+    {"RW_SalesW",
+     "SELECT PrSale.SolutionID, PrSale.NodeID, RW_CasePeriod.NodeTag, RW_CasePeriod.NodeDescription, "
+     "RW_CasePeriod.NodeType, PrSale.CaseID, RW_CasePeriod.CaseName, PrSale.PeriodID, "
+     "RW_CasePeriod.PeriodTag, RW_CasePeriod.PeriodDescription, RW_CasePeriod.PeriodLength, "
+     "RW_CasePeriod.CasePeriod, PrSale.StreamID, PrStream.ReportTag AS StreamTag, PrStream.Description AS "
+     "StreamDescription, PrSale.ReportOrder AS StreamReportOrder, 'W' AS VWBasis, PrVTW.Value AS VTW, "
+     "PrSale.Activity / PrVTW.Value AS VolActivity, PrSale.Activity AS WgtActivity, PrSale.Price * "
+     "PrVTW.Value AS VolPrice, PrSale.Price AS WgtPrice, PrSale.MinValue / PrVTW.Value AS VolMin, "
+     "PrSale.MinValue AS WgtMin, PrSale.MaxValue / PrVTW.Value AS VolMax, PrSale.MaxValue AS WgtMax, "
+     "PrSale.MarginalValue * PrVTW.Value AS VolMarginalValue, PrSale.MarginalValue AS WgtMarginalValue, "
+     "PrSale.ReportGroup FROM RW_CasePeriod INNER JOIN (((PrSale INNER JOIN PrVTW ON PrSale.StreamID = "
+     "PrVTW.StreamID AND PrSale.NodeID = PrVTW.NodeID AND PrSale.PeriodID = PrVTW.PeriodID AND "
+     "PrSale.CaseID = PrVTW.CaseID AND PrSale.SolutionID = PrVTW.SolutionID) INNER JOIN PrStream ON "
+     "PrVTW.StreamID = PrStream.StreamID AND PrVTW.NodeID = PrStream.NodeID AND PrVTW.CaseID = "
+     "PrStream.CaseID AND PrVTW.SolutionID = PrStream.SolutionID)) ON RW_CasePeriod.PeriodID = "
+     "PrSale.PeriodID AND RW_CasePeriod.CaseID = PrSale.CaseID AND RW_CasePeriod.NodeID = PrSale.NodeID "
+     "AND RW_CasePeriod.SolutionID = PrSale.SolutionID WHERE PrSale.VWBasisID = 0"},
+    {"RW_Sales",
+     "SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, CaseID, CaseName, PeriodID, "
+     "PeriodTag, PeriodDescription, PeriodLength, CasePeriod, StreamID, StreamTag, StreamDescription, "
+     "StreamReportOrder, VWBasis, VTW, VolActivity * VolPrice AS Revenue, VolActivity, WgtActivity, "
+     "VolPrice, WgtPrice, VolMin, WgtMin, VolMax, WgtMax, VolMarginalValue, WgtMarginalValue, ReportGroup "
+     "FROM RW_SalesV UNION SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, CaseID, "
+     "CaseName, PeriodID, PeriodTag, PeriodDescription, PeriodLength, CasePeriod, StreamID, StreamTag, "
+     "StreamDescription, StreamReportOrder, VWBasis, VTW, VolActivity * VolPrice AS Revenue, VolActivity, "
+     "WgtActivity, VolPrice, WgtPrice, VolMin, WgtMin, VolMax, WgtMax, VolMarginalValue, WgtMarginalValue, "
+     "ReportGroup FROM RW_SalesW ORDER BY SolutionID, NodeTag, CaseID, PeriodID, StreamReportOrder"},
 };
 
 }  // namespace

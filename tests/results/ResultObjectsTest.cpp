@@ -146,6 +146,17 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
         bc.m_nId = 1;
         sol.FirstCase().m_periods.front()->m_streamQualities.Add(
             std::make_unique<CDbStreamQuality>(0, 1, 4, e))->m_dValue = 0.5;
+        // Purchases on both bases with a volume-to-weight factor of 0.85.
+        CDbPeriod& period = *sol.FirstCase().m_periods.front();
+        CDbTransaction& byVolume = Make(period.m_purchases, e, 0L, 1L);
+        byVolume.m_nVWBasisID = 1;
+        byVolume.m_dActivity = 3;
+        byVolume.m_dCost = 2;
+        CDbTransaction& byWeight = Make(period.m_purchases, e, 1L, 1L);
+        byWeight.m_dActivity = 1.7;
+        byWeight.m_dCost = 1;
+        Make(period.m_vtws, e, 0L, 1L).m_dValue = 0.85;
+        Make(period.m_vtws, e, 1L, 1L).m_dValue = 0.85;
         CDbFixedCost& fc = Make(m.m_fixedCosts, e, 0L);
         fc.m_dValue = 125;
         fc.m_strDescription = "Labour";
@@ -187,6 +198,11 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
               "1|.|L|FIXLP|1|0|001-00\n");
     EXPECT_EQ(Query("SELECT ModelID, ColumnName, Activity FROM PrSolutionValues ORDER BY 2"),
               "1|QSULCRD|0.5\n1|X|3.0\n1|Y|1.0\n");
+    EXPECT_EQ(Query("SELECT StreamID, VWBasis, round(VolActivity, 6), round(WgtActivity, 6), round(VolCost, 6), "
+                    "round(WgtCost, 6), round(Expense, 6), CasePeriod FROM RW_Purchases ORDER BY StreamID"),
+              "0|V|3.0|2.55|2.0|2.352941|6.0|001-00\n1|W|2.0|1.7|0.85|1.0|1.7|001-00\n");
+    EXPECT_EQ(Query("SELECT count(*) FROM RW_Solutions WHERE ModelType = 'Standard'"), "1\n");
+    EXPECT_EQ(Query("SELECT count(*) FROM RN_Settings WHERE Keyword = 'ModelType'"), "1\n");
     // The case's settings are stored under the main model's node.
     EXPECT_EQ(Query("SELECT count(*), min(ModelID) FROM PrSetting"), "757|1\n");
 }
