@@ -91,6 +91,10 @@ public:
     // the units of measure of the streams (UNITS, STDCONV).
     BOOL BuildGasStreams(CQuorModelFile* pModel, CDbCase& dbCase, CDbModel& model);
     void BuildUnitsOfMeasure(CQuorModelFile* pModel, CDbModel& model);
+    // The hydrogen reports' streams and qualities from the HBALDEF workbook of
+    // the model folder (none: TRUE, nothing listed); FALSE after a warning
+    // when it cannot be read or lacks the TAG or QUALITY column or a TAG.
+    BOOL ReadBalanceDefinitions(CQuorModelFile* pModel, CDbModel& model);
 
     short m_nVWBasis = 1;
     // The models of the node, searched from the front by model name (m_strTag).

@@ -10,6 +10,7 @@
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
+#include "tables/excel/WksWriter.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -493,4 +494,44 @@ TEST_F(BuildersTest, RecursionFilesAndRecursionLog)
     std::filesystem::remove(m_home.File("FIXLP/Recursion.fil"));
     EXPECT_FALSE(sol.ReadRecursionFile(&m_model, m_case));
     EXPECT_TRUE(sol.m_recursion.passes.empty());
+}
+
+TEST_F(BuildersTest, HydrogenBalanceDefinitionsFromHbaldef)
+{
+    AddStream("H2S", 4);
+    AddStream("HYD", 5);
+    m_dbModel.m_qualities.Add(std::make_unique<CDbQuality>(CString("SUL"), &m_export))->m_nId = 1;
+    m_dbModel.m_qualities.Add(std::make_unique<CDbQuality>(CString("SPG"), &m_export))->m_nId = 2;
+    m_dbModel.m_qualities.Sort();
+    // No workbook: nothing listed, no message.
+    EXPECT_TRUE(m_node.ReadBalanceDefinitions(&m_model, m_dbModel));
+    EXPECT_EQ(m_dbModel.m_hydrogenStreams.GetSize(), 0);
+
+    auto write = [&](std::vector<std::vector<const char*>> rows) {
+        WksWriter w(WksWriter::FileMode);
+        ASSERT_EQ(w.WksWriterCreate(CString(m_home.File("FIXLP/HBALDEF.Xls").c_str())), 0);
+        const int columns[] = {0, 1}, widths[] = {10, 10};
+        w.WksWriterWriteHeader(columns, widths, 2);
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+            for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
+                if (*rows[r][c])
+                    w.WksWriterWriteText(r, c, rows[r][c], TRUE);
+        ASSERT_EQ(w.WksWriterClose(), 0);
+    };
+    // An unknown TAG still adds its quality; a row without QUALITY adds only the stream.
+    write({{"TAG", "QUALITY"}, {"H2S", "SUL"}, {"XXX", "SPG"}, {"HYD", ""}});
+    EXPECT_TRUE(m_node.ReadBalanceDefinitions(&m_model, m_dbModel));
+    ASSERT_EQ(m_dbModel.m_hydrogenStreams.GetSize(), 2);
+    EXPECT_EQ(m_dbModel.m_hydrogenStreams[0]->m_strTag, "H2S");
+    EXPECT_EQ(m_dbModel.m_hydrogenStreams[1]->m_strTag, "HYD");
+    ASSERT_EQ(m_dbModel.m_hydrogenQualities.GetSize(), 2);
+    EXPECT_EQ(m_dbModel.m_hydrogenQualities[1]->m_strTag, "SPG");
+
+    // Without the QUALITY column: FALSE after a warning naming the column.
+    m_dbModel.m_hydrogenStreams.Clear();
+    m_dbModel.m_hydrogenQualities.Clear();
+    write({{"TAG", "OTHER"}, {"H2S", "1"}});
+    EXPECT_FALSE(m_node.ReadBalanceDefinitions(&m_model, m_dbModel));
+    ASSERT_FALSE(m_presenter.GetMessages().empty());
+    EXPECT_NE(m_presenter.GetMessages().back().text.Find("QUALITY"), -1);
 }
