@@ -70,8 +70,9 @@ protected:
             periods.m_arrRowNames.Add(r);
         for (const char* c : columns)
             periods.m_arrColumnNames.Add(c);
-        periods.m_arrRowTexts.Add("January 2027");
-        periods.m_arrRowTexts.Add("February");
+        const char* texts[] = {"Jan 2027 first", "February", "March"};
+        for (std::size_t i = 0; i < rows.size() && i < 3; ++i)
+            periods.m_arrRowTexts.Add(texts[i]);
         for (float v : values)
             periods.m_arrValues.Add(v);
         CTableMapSummary summary;
@@ -144,7 +145,7 @@ TEST_F(PeriodicExportTest, PeriodListFromTheCachedPeriodsTable)
         ASSERT_EQ(list.m_periods.GetSize(), 2);
         const CQuorPeriod& p1 = *list.m_periods[0];
         const CQuorPeriod& p2 = *list.m_periods[1];
-        EXPECT_EQ(p1.text, "January ");
+        EXPECT_EQ(p1.text, "Jan 2027");
         EXPECT_EQ(p1.length, 31);
         EXPECT_EQ(static_cast<double>(p1.startDate), 45100);
         EXPECT_EQ(p1.startDateMissing, 0);
@@ -184,7 +185,7 @@ TEST_F(PeriodicExportTest, PeriodicCaseFilesRecordsByPeriod)
     EXPECT_EQ(Query("SELECT PeriodID, Tag, Description, Days, PresentValueFactor, RecurseFlag, MIPFlag, ReportFlag "
                     "FROM PrPeriod ORDER BY PeriodID"),
               "-999|.|Dummy Period|0.0|1.0|0|0|0\n"
-              "0|1|January |31.0|1.0|1|1|1\n"
+              "0|1|Jan 2027|31.0|1.0|1|1|1\n"
               "1|2|February|28.0|0.5|1|1|1\n");
     // Period 1 starts on the table's date, period 2 where period 1 stops.
     EXPECT_EQ(Query("SELECT PeriodID, julianday(StopDateTime) - julianday(StartDateTime) FROM PrPeriod "
