@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -75,8 +76,10 @@ TEST(PostgresResultsExport, CaseInTheServerEqualsTheSqliteFile)
                                        " psql -X -q --csv -t -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
                                        " -U postgres -d postgres -c '" + sql + "' 2>&1");
     };
+    // Whole numbers as psql prints them (sqlite3 adds ".0" to a real).
     auto sqlite = [&](const std::string& sql) {
-        return resultstest::RunCommand("sqlite3 -csv '" + sqliteFile + "' '" + sql + "' 2>&1");
+        const std::string out = resultstest::RunCommand("sqlite3 -csv '" + sqliteFile + "' '" + sql + "' 2>&1");
+        return std::regex_replace(out, std::regex("\\.0(?=[,\\n])"), "");
     };
     for (const char* sql :
          {"SELECT \"CaseID\", \"PeriodID\", \"SequenceID\", \"ColumnName\", \"Status\", \"Activity\" "

@@ -146,6 +146,7 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
         bc.m_nId = 1;
         sol.FirstCase().m_periods.front()->m_streamQualities.Add(
             std::make_unique<CDbStreamQuality>(0, 1, 4, e))->m_dValue = 0.5;
+        sol.m_nModelId = 1;
         // Purchases on both bases with a volume-to-weight factor of 0.85.
         CDbPeriod& period = *sol.FirstCase().m_periods.front();
         CDbTransaction& byVolume = Make(period.m_purchases, e, 0L, 1L);
