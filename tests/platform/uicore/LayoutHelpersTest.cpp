@@ -132,7 +132,7 @@ TEST(PropertyFields, TextListShowsTheEntryTheStoredTextBeginsAndKeepsAnUnlistedT
         WriteBack(fields, shown, shown, values);
         EXPECT_EQ(values["Format"], c.stored) << "untouched: the stored text stays";
         ControlValues chosen = shown;
-        chosen[1169] = "Access 95 (7.0)";
+        chosen[1169] = shown.at(1169) == list.choices[0] ? list.choices[1] : list.choices[0];
         WriteBack(fields, chosen, shown, values);
         EXPECT_EQ(values["Format"], chosen[1169]);
     }
