@@ -22,6 +22,7 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ProcessorTagLookup.h"
+#include "tables/WksTbl.h"
 #include "tables/worksheet/WksFile.h"
 
 #include <cstdio>
