@@ -159,6 +159,20 @@ void Lend(CCollectorContext& c)
             }
         p->m_processLimitMin = r.m_processLimitMin;
         p->m_processLimitMax = r.m_processLimitMax;
+        p->m_groupMembers.Clear();
+        if (const auto* groups = r.m_records.Find<CDbGroupPeriod>(PeriodLists::GroupMember))
+            for (const auto& g : *groups)
+            {
+                auto cg = std::make_unique<::CDbGroupPeriod>(g->m_nGroupId, g->m_nGroupNodeId, &c.m_export);
+                for (const CDbGroupMember& m : g->m_members)
+                {
+                    auto cm = std::make_unique<::CDbGroupMember>(m.m_nMemberId, m.m_nMemberNodeId, &c.m_export);
+                    cm->m_nMarketID = m.m_nMarketId;
+                    cm->m_nMemberPeriodID = m.m_nMemberPeriodId;
+                    cg->m_members.Add(std::move(cm));
+                }
+                p->m_groupMembers.Add(std::move(cg));
+            }
     }
 }
 
@@ -171,6 +185,7 @@ void TakeBack(CCollectorContext& c)
             if (v)
                 r.SetVtw(v->m_nId, v->m_nOwnerId, v->m_dValue);
         p->m_vtws.Clear();
+        p->m_groupMembers.Clear();
         r.m_processLimitMin = p->m_processLimitMin;
         r.m_processLimitMax = p->m_processLimitMax;
         for (const ::CDbPenalty* pen : p->m_penalties)

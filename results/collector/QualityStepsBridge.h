@@ -4,8 +4,8 @@
 // holding the same definitions (same ids and tags), made on first need and
 // kept with the collected solution (never written: the collected model
 // writes the definitions). Around every such step the collected periods'
-// volume-to-weight factors and process-limit arrays are lent to the core
-// periods and taken back, and the penalties the step made move to the
+// volume-to-weight factors, process-limit arrays and group members are lent
+// to the core periods and taken back, and the penalties the step made move to the
 // collected periods, so that each row is written once and the penalty total
 // counts them. Their other rows (qualities, recipes, limits, unit
 // operations) stay in the core periods, which write them with the case.
