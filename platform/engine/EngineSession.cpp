@@ -125,7 +125,7 @@ int EngineSession::Generate()
     CString err;
     std::string error;
     const std::string matrixPath = m_host.RunFile(runfiles::kMatrix);
-    if (!formats::WriteEngineMatrix(Path(matrixPath), model.matrix.ToFile(m_host.ModelName(), Stamp()), err))
+    if (!model.matrix.WriteFile(Path(matrixPath), m_host.ModelName(), Stamp(), err))
     {
         RemoveGeneratedFiles();
         return FileError(err.str());
