@@ -773,6 +773,10 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
     std::strncpy(p.homeDirectory, home.GetString(), sizeof p.homeDirectory - 1);
     p.modelType = model.m_settings.m_ModelType.GetValue();
+    // Penalty escalation between recursion passes.
+    p.penesc = model.m_settings.m_PENESC.GetValue();
+    p.maxesc = model.m_settings.m_MAXESC.GetValue();
+    p.npenesc = model.m_settings.m_NPENESC.GetValue();
     if (p.modelTables <= 0)
         p.modelTables = 500;
     theApp.m_modelDirectory = model.GetModelDirectory();
