@@ -704,6 +704,37 @@ TEST_F(PoolingRecursion, SpecificationPenaltiesEscalateFromNpenescUpToMaxesc)
     block.npenesc = 0;
 }
 
+TEST_F(PoolingRecursion, ABrokenSpecificationIsListedWithTheBlendsTrueQuality)
+{
+    // At 0.5 a unit GS2 is worth more above its sulphur maximum: the listing
+    // shows the quality the flows give, not the limit.
+    ASSERT_TRUE(OpenModel("pool-penalty"));
+    Defaults();
+    RunRecursion();
+    const Activities x(File("SOLUTION.FIL"));
+    ASSERT_GT(x["xSULGS2"], 1e-6) << "the specification must be broken for this check";
+    const double pol = PoolQualities(Models()[0], x).at("POL");
+    const double volume = x["BPOLGS2"] + x["BMSCGS2"];
+    const double quality = (pol * x["BPOLGS2"] + 2 * x["BMSCGS2"]) / volume;
+    ASSERT_GT(quality, 1.5 + 1e-3);
+    ASSERT_EQ(Report("RUN.LST", "SUMMARY").result, 0) << MessageText();
+    std::istringstream in(Read("RUN.LST"));
+    std::string line;
+    bool listed = false;
+    while (std::getline(in, line))
+    {
+        std::istringstream fields(line);
+        std::string blend, q, kind;
+        double limit = 0, value = 0;
+        if (fields >> blend >> q >> kind >> limit >> value && blend == "GS2" && q == "SUL")
+        {
+            listed = true;
+            EXPECT_NEAR(value, quality, 1e-4) << line;
+        }
+    }
+    EXPECT_TRUE(listed) << Read("RUN.LST");
+}
+
 TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
 {
     ASSERT_TRUE(OpenModel("pool-errors"));
