@@ -46,7 +46,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -577,6 +576,33 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
     EXPECT_EQ(s.m_CaseStack.GetValue().Left(4), CString("1,2,"));
     SetScenarioToolFactory(nullptr);
     ClearScenarioToolRequest();
+
+    // A periodic model whose matrix the outside generator builds loses the
+    // receipt and shipment workbooks as sources too, once it has RECEIVE and
+    // SHIP (tables with a source).
+    COleDateTime none;
+    none.SetStatus(COleDateTime::null);
+    const CString dir = model.GetModelDirectory();
+    const CString ext = "." + model.GetWorkbookExtension();
+    const int sellSources = model.FindTable("SELL")->GetSourceCount();
+    model.FindTable("BUY")->AddSource(JoinPath(dir, "receive_buy" + ext), "Sheet1", dir, true, none);
+    model.FindTable("SELL")->AddSource(JoinPath(dir, "SHIP_SELL" + ext), "Sheet1", dir, true, none);
+    s.m_ModelType.SetValue(1);
+    RemoveSetCreatedTablesFromModelTree(model);
+    EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources + 1); // not nonlinear: kept
+    s.m_UseVenkMGOn.SetValue(1);
+    RemoveSetCreatedTablesFromModelTree(model);
+    EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources + 1); // no RECEIVE table: kept
+    for (const char* table : {"RECEIVE", "SHIP"})
+    {
+        model.AddTableIfMissing(table, 0);
+        model.FindTable(table)->AddSource(JoinPath(dir, "Refinery.xlsx"), table, dir, true, none);
+    }
+    RemoveSetCreatedTablesFromModelTree(model);
+    EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources);
+    EXPECT_EQ(model.FindTable("SELL")->GetSourceCount(), sellSources);
+    s.m_ModelType.SetValue(0);
+    s.m_UseVenkMGOn.SetValue(0);
 }
 
 // The primal/dual listing of every case, beside the summary listing.
