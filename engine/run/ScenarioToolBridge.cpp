@@ -35,11 +35,6 @@ bool IsGlobal(const CQuorModelFile& model)
     return type == MODELTYPE_GLOBAL || type == MODELTYPE_GLOBAL_PERIODIC;
 }
 
-CString WorkbookPath(const CQuorModelFile& model, const char* name)
-{
-    return JoinPath(model.GetModelDirectory(), CString(name) + "." + GetProgramOptions().SpreadSheetExt);
-}
-
 bool ReadCases(const CQuorModelFile& model)
 {
     CCaseState& state = GetCaseState(theApp);
@@ -219,6 +214,11 @@ BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirect
     return ran;
 }
 
+CString GetSetWorkbookPath(const CQuorModelFile& model, const CString& name)
+{
+    return JoinPath(model.GetModelDirectory(), name + "." + GetProgramOptions().SpreadSheetExt);
+}
+
 void AddSetCreatedTablesToModelTree(CQuorModelFile& model)
 {
     if (IsGlobal(model))
@@ -227,7 +227,7 @@ void AddSetCreatedTablesToModelTree(CQuorModelFile& model)
     for (const SetWorkbook& w : kSetWorkbooks)
     {
         CQuorModelFileTable* table = model.FindTable(w.table);
-        const CString path = WorkbookPath(model, w.workbook);
+        const CString path = GetSetWorkbookPath(model, w.workbook);
         if (table == nullptr || !FileExists(path))
             continue;
         const CString sheet = CString(w.table) == "ALTTAGS" ? request.altTagsSheet : request.buySellAltTagsSheet;
@@ -246,7 +246,7 @@ void RemoveSetCreatedTablesFromModelTree(CQuorModelFile& model)
         CQuorModelFileTable* table = model.FindTable(w.table);
         if (table == nullptr)
             continue;
-        const std::string path = PathToUtf8(WorkbookPath(model, w.workbook));
+        const std::string path = PathToUtf8(GetSetWorkbookPath(model, w.workbook));
         for (int i = table->GetSourceCount() - 1; i >= 0; --i)
         {
             const std::string source = PathToUtf8(table->GetSourceFullPath(model.GetModelDirectory(), i));

@@ -13,6 +13,7 @@
 #include "engine/run/ScenarioToolBridge.h"
 #include "engine/run/ServiceInstallation.h"
 #include "engine/run/StandardModelRun.h"
+#include "engine/run/WorkbookLockChecks.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -597,6 +598,99 @@ TEST_F(StandardModelRunTest, PrimalDualListingIsWrittenWhenAskedFor)
     EXPECT_EQ(fs::path(report.listings[1].str()), Folder() / "PrimalDual.lst");
     EXPECT_GT(fs::file_size(Folder() / "PrimalDual.lst"), 0u);
     EXPECT_EQ(s.m_PrimalDualReportOn.GetValue(), 1); // the settings are as they were
+}
+
+// A workbook the run writes that is open in another program (its lock file is
+// present) is found by its own naming rule, whatever the case of its name.
+TEST_F(StandardModelRunTest, WorkbookLockChecksFollowTheNamesOfTheRun)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    EnableMessageBoxes(TRUE);
+    struct Row
+    {
+        const char* what;
+        std::vector<std::string> open; // workbooks open elsewhere
+        bool nonlinear;
+        int guessWarnings; // warnings of the initial-guess check
+        int imageWarnings;
+    };
+    const Row rows[] = {
+        {"nothing open", {}, false, 0, 0},
+        {"a per-case guess", {"!PGUESS007.xls"}, false, 1, 0},
+        {"a per-case and the fixed guess", {"!PGUESS007.xls", "!pguess.XLS"}, false, 2, 0},
+        {"linear names in a nonlinear run", {"!PGUESS007.xls", "!PGUESS.xls"}, true, 0, 0},
+        {"a nonlinear per-case guess", {"!PGUESS_AO000007.xls"}, true, 1, 0},
+        {"a nonlinear guess in a linear run", {"!PGUESS_AO000007.xls", "!PGUESS_AO.xls"}, false, 0, 0},
+        {"a case not in the run", {"!PGUESS005.xls", "QuorInputImage-005.xls"}, false, 0, 0},
+        {"a per-case input image", {"QuorInputImage-003.xls", "QuorInputImage.xls"}, false, 0, 1},
+        {"the input image", {"QuorInputImage.xls"}, false, 0, 1},
+        {"a keyed-table input image", {"QuorInputImage.xlsx"}, false, 0, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        for (const std::string& name : row.open)
+        {
+            std::ofstream(Folder() / name) << "workbook";
+            std::ofstream(Folder() / (".~lock." + name + "#")) << "someone";
+        }
+        s.m_UseQlavOn.SetValue(row.nonlinear ? 1 : 0);
+        s.m_SolveOn.SetValue(1);
+        const std::size_t before = m_presenter.GetMessages().size();
+        std::vector<CString> locked;
+        theApp.SetIdle(FALSE);
+        EXPECT_EQ(CheckPguessWorkbooksUnlocked(*theApp.m_model, {3, 7}, &locked) != FALSE, row.guessWarnings == 0);
+        EXPECT_EQ(static_cast<int>(locked.size()), row.guessWarnings);
+        EXPECT_EQ(CheckInputImageWorkbooksUnlocked(*theApp.m_model, {3, 7}, &locked) != FALSE, row.imageWarnings == 0);
+        const int warnings = row.guessWarnings + row.imageWarnings;
+        ASSERT_EQ(static_cast<int>(locked.size()), warnings);
+        EXPECT_EQ(theApp.m_bIdle != FALSE, warnings > 0); // the idle flag stops the run
+        ASSERT_EQ(m_presenter.GetMessages().size(), before + static_cast<std::size_t>(warnings));
+        for (int i = 0; i < warnings; ++i)
+        {
+            const CString& text = m_presenter.GetMessages()[before + static_cast<std::size_t>(i)].text;
+            EXPECT_EQ(text.str(), ("File sharing violation with " + locked[static_cast<std::size_t>(i)]).str())
+                << m_presenter.GetMessages()[before + static_cast<std::size_t>(i)].caption.str();
+            EXPECT_TRUE(fs::exists(PathToUtf8(locked[static_cast<std::size_t>(i)])));
+        }
+        for (const std::string& name : row.open)
+        {
+            fs::remove(Folder() / name);
+            fs::remove(Folder() / (".~lock." + name + "#"));
+        }
+    }
+    s.m_UseQlavOn.SetValue(0);
+    // A file no other program holds is free; one that cannot be opened is not.
+    std::ofstream(Folder() / "!PGUESS.xls") << "workbook";
+    EXPECT_EQ(IsFileLocked(CString((Folder() / "!PGUESS.xls").string().c_str())), 0);
+    EXPECT_EQ(IsFileLocked(CString((Folder() / "absent.xls").string().c_str())), 1);
+}
+
+// The run stops before generation with "Execution aborted" when one is open.
+TEST_F(StandardModelRunTest, LockedWorkbookStopsTheRunBeforeAnythingIsWritten)
+{
+    std::ofstream(Folder() / "!PGUESS.xls") << "workbook";
+    std::ofstream(Folder() / ".~lock.!PGUESS.xls#") << "someone";
+    Open();
+    EnableMessageBoxes(TRUE);
+    const std::string modelFile = Read("QuorModel.qorx");
+    CRunReport report;
+    EXPECT_FALSE(Run(report));
+    EXPECT_NE(report.failure.Find("Execution aborted: file sharing violation with"), -1) << report.failure.str();
+    EXPECT_NE(report.failure.Find("!PGUESS.xls"), -1) << report.failure.str();
+    EXPECT_TRUE(report.cases.empty());
+    EXPECT_FALSE(fs::exists(Folder() / "MPSPROB.MPS"));
+    EXPECT_EQ(Read("!PGUESS.xls"), "workbook");
+    EXPECT_EQ(Read("QuorModel.qorx"), modelFile);
+    EXPECT_NE(Read("ExecutionLog.lst").find("Execution aborted"), std::string::npos);
+    bool informed = false;
+    for (const MessageBoxRequest& m : m_presenter.GetMessages())
+        informed = informed || m.text == "Execution aborted";
+    EXPECT_TRUE(informed);
+    // Closed in the other program, the model runs.
+    fs::remove(Folder() / ".~lock.!PGUESS.xls#");
+    ASSERT_TRUE(Run(report, {1})) << report.failure.str();
 }
 
 }  // namespace
