@@ -65,6 +65,35 @@ def column_name(table, name):
     return name
 
 
+def table_name(name):
+    if isinstance(name, str) and name.startswith("S") and name[1:] in SUBMODELS:
+        return SUBMODELS[name[1:]]
+    return name
+
+
+def copy_case_sheet(ws):
+    # CASE blocks: a TABLE row names the table, a ROWNAMES row its columns,
+    # and the rows after it are that table's rows, all under long names.
+    table = None
+    for r in range(1, ws.max_row + 1):
+        first = ws.cell(row=r, column=1)
+        key = first.value
+        if not isinstance(key, str) or key.startswith("*"):
+            continue
+        if key.startswith("CASE"):
+            table = None
+        elif key.startswith("TABLE") or key.startswith("REPLACE"):
+            cell = ws.cell(row=r, column=2)
+            cell.value = table_name(cell.value)
+            table = cell.value
+        elif key == "ROWNAMES":
+            for c in range(2, ws.max_column + 1):
+                cell = ws.cell(row=r, column=c)
+                cell.value = column_name(table, cell.value)
+        elif table is not None:
+            first.value = row_name(table, key)
+
+
 def copy_book(name):
     wb = openpyxl.load_workbook(os.path.join(SOURCE, name))
     for ws in wb.worksheets:
@@ -72,6 +101,7 @@ def copy_book(name):
             ws.title = SUBMODELS[ws.title[1:]]
         table = ws.title
         if table == "CASE":
+            copy_case_sheet(ws)
             continue
         for cell in ws[1]:
             cell.value = column_name(table, cell.value)

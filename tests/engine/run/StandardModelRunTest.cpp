@@ -288,6 +288,21 @@ TEST_F(StandardModelRunTest, BadInputEndsWithAClearMessage)
         EXPECT_FALSE(fs::exists(Folder() / "MPSPROB.MPS"));
     }
     {
+        SCOPED_TRACE("a case changing a table the model does not have");
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((Folder() / "Cases.xlsx").string().c_str())));
+            ASSERT_TRUE(book.SetText(0, 19, 1, "SXYZ")); // case 6: TABLE SFCC
+            ASSERT_TRUE(book.Save());
+        }
+        Open();
+        CRunReport report;
+        EXPECT_FALSE(Run(report));
+        EXPECT_NE(report.failure.Find("case tables could not be read"), -1) << report.failure.str();
+        // The run log says why, though no box is shown.
+        EXPECT_NE(Read("ExecutionLog.lst").find("SXYZ"), std::string::npos) << Read("ExecutionLog.lst");
+    }
+    {
         SCOPED_TRACE("no engine library");
         GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
         ::setenv("QUOR_ENGINE_LIBRARY", (m_home.path() / "missing" / "libquorengine.so").c_str(), 1);
@@ -454,6 +469,36 @@ TEST_F(StandardModelRunTest, ValidationListsAnExtendedTagModelAsHtml)
     EXPECT_NE(html.find("DIESEL"), std::string::npos) << "long names are listed";
     ASSERT_TRUE(testsupport::HasProgram("xmllint", "libxml2-utils"));
     EXPECT_EQ(std::system(("xmllint --html --noout '" + path + "'").c_str()), 0);
+}
+
+// The refinery with long names runs every case of its CASE table (written
+// under the long names) to the optimum of the original.
+TEST_F(StandardModelRunTest, ExtendedTagModelRunsEveryCaseToTheOriginalsObjective)
+{
+    std::vector<ExpectedCase> expected;
+    std::string error;
+    ASSERT_TRUE(ReadExpectedCases(RefineryDataDir() + "/expected.txt", expected, error)) << error;
+    const fs::path folder = m_home.path() / "RefineryLong";
+    fs::copy(fs::path(QUOR_SOURCE_DIR) / "tests" / "data" / "extended-tags" / "Refinery", folder,
+             fs::copy_options::recursive);
+    CString openError;
+    ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), openError)) << openError.str();
+    ASSERT_NE(theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue(), 0);
+    CRunReport report;
+    const BOOL ran = Run(report);
+    if (!ran)
+        if (auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog()))
+            for (const RunLogLine& line : log->GetLines())
+                ADD_FAILURE() << line.text.str();
+    ASSERT_TRUE(ran) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE("case " + std::to_string(expected[i].number));
+        EXPECT_EQ(report.cases[i].statusCode, RUNSTATUS_OPTIMAL);
+        EXPECT_TRUE(Near(report.cases[i].objective, expected[i].objective))
+            << report.cases[i].objective << " vs " << expected[i].objective;
+    }
 }
 
 // The scenario tool bridge: without the tool the cases are read as usual;
