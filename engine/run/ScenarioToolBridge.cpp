@@ -7,7 +7,6 @@
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
-#include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -216,7 +215,8 @@ BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirect
 
 CString GetSetWorkbookPath(const CQuorModelFile& model, const CString& name)
 {
-    return JoinPath(model.GetModelDirectory(), name + "." + GetProgramOptions().SpreadSheetExt);
+    // The format the workbook writer makes without a spreadsheet program.
+    return JoinPath(model.GetModelDirectory(), name + ".xlsx");
 }
 
 void AddSetCreatedTablesToModelTree(CQuorModelFile& model)

@@ -76,7 +76,7 @@ BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirect
                                 const std::function<BOOL()>& runCases);
 
 // The path of a workbook the tool's exchange writes in the model folder: the
-// name, a point and the program's spreadsheet extension.
+// name and ".xlsx", the format the workbook writer makes by itself.
 CString GetSetWorkbookPath(const CQuorModelFile& model, const CString& name);
 
 // The generated workbooks as sources of ALTTAGS, BUY and SELL (not for a
