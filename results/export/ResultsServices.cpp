@@ -5,6 +5,7 @@
 #include "app/core/Services.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
+#include "platform/db/DaoWorkspace.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
@@ -376,15 +377,10 @@ BOOL CResultsDatabaseService::CompactDatabase(const CString& database)
 {
     if (IsConnectionText(database))
         return TRUE;
-    try
+    CString error;
+    if (!CompactDatabaseFileInPlace(database, "Temp_xyz.mdb", error))
     {
-        auto c = OpenResults(database, false);
-        c->Execute("VACUUM");
-    }
-    catch (CDbException* e)
-    {
-        m_strLastError = Described(database) + " could not be compacted: " + e->m_strError;
-        e->Delete();
+        m_strLastError = Described(database) + " could not be compacted: " + error;
         return FALSE;
     }
     return TRUE;
