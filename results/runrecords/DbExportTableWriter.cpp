@@ -74,6 +74,14 @@ void RefreshExportContext(CQuorDbExport& e)
     e.m_strLogDirectory = GetProgramOptions().DatabaseLogDir;
 }
 
+CQuorDbExport* GetPreparedExport()
+{
+    CQuorDbExport* e = GetApplicationExport();
+    if (e)
+        RefreshExportContext(*e);
+    return e;
+}
+
 CQuorDbExport* CDbExportTableWriter::Export() const
 {
     return m_pExport ? m_pExport : GetApplicationExport();

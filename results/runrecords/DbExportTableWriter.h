@@ -77,5 +77,9 @@ CQuorDbExport* GetApplicationExport();
 // and the current case number.
 void RefreshExportContext(CQuorDbExport& e);
 
+// The application's export object brought up to its current state; null
+// while the results services are not installed.
+CQuorDbExport* GetPreparedExport();
+
 // Installs the writer over the application's export object.
 void InstallRunRecords();

@@ -17,14 +17,6 @@
 
 namespace {
 
-CQuorDbExport* PreparedExport()
-{
-    CQuorDbExport* e = GetApplicationExport();
-    if (e)
-        RefreshExportContext(*e);
-    return e;
-}
-
 // The rows of the run (RUNID = the run identifier) of a table of the model's
 // results database, with the columns asked for; FALSE when the database or
 // the table cannot be read. A model without a results database file has none.
@@ -83,7 +75,7 @@ BOOL WriteDayTable(CQUOR32App& app, bool bDemand)
                         !s.IsSqlServerOutput();
     if (!wanted)
         return TRUE;
-    CQuorDbExport* e = PreparedExport();
+    CQuorDbExport* e = GetPreparedExport();
     if (!e)
         return FALSE;
     const char* value = bDemand ? "PRICE" : "COST";
@@ -148,7 +140,7 @@ BOOL MergeQrCapIdTable(CQUOR32App& app)
 {
     if (!app.m_model || !app.m_model->IsGlobalModel() || app.m_model->m_settings.IsSqlServerOutput())
         return TRUE;
-    CQuorDbExport* e = PreparedExport();
+    CQuorDbExport* e = GetPreparedExport();
     if (!e)
         return FALSE;
     CExportTable t(*e, "QRCAPID", app.m_model->m_strModelName);

@@ -26,20 +26,10 @@ namespace {
 // The name of the compacted copy, written beside the database.
 const char kCompactCopyName[] = "Temp_xyz.mdb";
 
-// The export, brought up to the application's state; null while the results
-// services are not installed.
-CQuorDbExport* PreparedExport()
-{
-    CQuorDbExport* e = GetApplicationExport();
-    if (e)
-        RefreshExportContext(*e);
-    return e;
-}
-
 // Opens the model's results database for a drop; warning 176 and null when it cannot be.
 CQuorDbExport* OpenForDrop(CQUOR32App& app, CQuorModelFile* pModel)
 {
-    CQuorDbExport* e = PreparedExport();
+    CQuorDbExport* e = GetPreparedExport();
     if (e && e->OpenOrCreateDatabase(pModel, FALSE))
         return e;
     CloseOutputFiles(app);
@@ -80,35 +70,37 @@ BOOL DropOutputTables(CQUOR32App& app, CQuorModelFile* pModel)
     return TRUE;
 }
 
-BOOL DropAnalysisTables(CQUOR32App& app, CQuorModelFile* pModel)
+namespace {
+
+// Drops one family of tables, then closes and compacts.
+BOOL DropFamily(CQUOR32App& app, CQuorModelFile* pModel, void (*list)(CQUOR32App&, CStringArray&))
 {
     CQuorDbExport* e = OpenForDrop(app, pModel);
     if (!e)
         return FALSE;
     CStringArray names;
-    GetAnalysisTableNames(app, names);
+    list(app, names);
     DeleteTables(*e, pModel, names);
     CloseOutputFiles(app);
     CompactOutputDatabase(app);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL DropAnalysisTables(CQUOR32App& app, CQuorModelFile* pModel)
+{
+    return DropFamily(app, pModel, &GetAnalysisTableNames);
 }
 
 BOOL DropCrudeModelTables(CQUOR32App& app, CQuorModelFile* pModel)
 {
-    CQuorDbExport* e = OpenForDrop(app, pModel);
-    if (!e)
-        return FALSE;
-    CStringArray names;
-    GetCrudeModelTableNames(app, names);
-    DeleteTables(*e, pModel, names);
-    CloseOutputFiles(app);
-    CompactOutputDatabase(app);
-    return TRUE;
+    return DropFamily(app, pModel, &GetCrudeModelTableNames);
 }
 
 BOOL DropScheduleTables(CQUOR32App& app, CQuorModelFile* pModel)
 {
-    CQuorDbExport* e = PreparedExport();
+    CQuorDbExport* e = GetPreparedExport();
     if (!e)
         return FALSE;
     const CTableNameList schedule = ScheduleTableNames();
@@ -118,7 +110,7 @@ BOOL DropScheduleTables(CQUOR32App& app, CQuorModelFile* pModel)
 
 BOOL RenameOutputTable(CQUOR32App& app, CQuorModelFile* pModel, const CString& strOldName, const CString& strNewName)
 {
-    CQuorDbExport* e = PreparedExport();
+    CQuorDbExport* e = GetPreparedExport();
     CResultsDatabaseFile* db = e ? e->OpenOrCreateDatabase(pModel, FALSE) : nullptr;
     if (!db)
         return TRUE;
@@ -182,7 +174,7 @@ BOOL CompactOutputDatabase(CQUOR32App& app)
     SetStatusBarText("Compacting Database ...");
     if (app.m_bIdle)
         return TRUE;  // a stopped run, or a call outside a run
-    CQuorDbExport* e = PreparedExport();
+    CQuorDbExport* e = GetPreparedExport();
     CResultsDatabaseFile* db = e ? e->OpenOrCreateDatabase(nullptr, FALSE) : nullptr;
     if (!db)
     {

@@ -44,14 +44,6 @@ bool RunLogWanted(const CQUOR32App& app)
            app.m_model->m_settings.m_SolveOn.GetValue() != 0;
 }
 
-CQuorDbExport* PreparedExport()
-{
-    CQuorDbExport* e = GetApplicationExport();
-    if (e)
-        RefreshExportContext(*e);
-    return e;
-}
-
 CString TimeOfDay(const COleDateTime& t)
 {
     CString text;
@@ -117,7 +109,7 @@ BOOL WriteRunLog(CQUOR32App& app)
 {
     if (!RunLogWanted(app))
         return TRUE;
-    CQuorDbExport* e = PreparedExport();
+    CQuorDbExport* e = GetPreparedExport();
     if (!e)
         return FALSE;
     CExportTable t(*e, "PrLog", CString());
@@ -168,7 +160,7 @@ BOOL WriteLegacyRunLog(CQUOR32App& app)
 {
     if (!RunLogWanted(app))
         return TRUE;
-    CQuorDbExport* e = PreparedExport();
+    CQuorDbExport* e = GetPreparedExport();
     if (!e)
         return FALSE;
     CExportTable t(*e, "QRLOG11", CString());
@@ -188,7 +180,7 @@ BOOL WriteSolutionHeader(CQUOR32App& app, CQuorModelFile* pModel)
     if (!pModel || !RunLogWanted(app))
         return TRUE;
     app.m_optimizerVersionText = app.m_optimizerVersionText.Left(15);
-    CQuorDbExport* e = PreparedExport();
+    CQuorDbExport* e = GetPreparedExport();
     if (!e)
         return FALSE;
     CExportTable t(*e, "QRSOLUTN", pModel->m_strModelName);
@@ -228,7 +220,7 @@ BOOL UpdateRunLogTotalTime(CQUOR32App& app)
         CloseOutputFiles(app);
         return TRUE;
     }
-    CQuorDbExport* e = PreparedExport();
+    CQuorDbExport* e = GetPreparedExport();
     if (!e)
         return FALSE;
     CExportTable t(*e, "PrLog", CString());
