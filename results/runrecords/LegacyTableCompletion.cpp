@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -139,6 +140,24 @@ BOOL CreateLegacyTableIndexes(CQUOR32App& app, CQuorModelFile* pModel)
                 index.m_strName = table.m_strName + " key";
                 for (const char* column : key.columns)
                     index.m_fields.emplace_back(column);
+                // A key column the table lacks leaves the table without its
+                // index (SQLite would take the missing name for a constant).
+                CString missing;
+                const std::vector<CDbColumnInfo> columns = db->Connection().ListColumns(table.m_strName);
+                for (const CString& column : index.m_fields)
+                {
+                    bool found = false;
+                    for (const CDbColumnInfo& c : columns)
+                        found = found || c.m_strName.CompareNoCase(column) == 0;
+                    if (!found && missing.IsEmpty())
+                        missing = column;
+                }
+                if (!missing.IsEmpty())
+                {
+                    ShowWarning("The index of table " + table.m_strName + " in " + db->GetName() +
+                                " could not be created: the table has no column " + missing + ".");
+                    break;
+                }
                 try
                 {
                     db->EnsureTransaction();

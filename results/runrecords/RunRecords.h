@@ -1,14 +1,10 @@
 // The run records of the application: the output databases around a run
-// (table catalogues, drops, closing, compaction), the workbook lock checks
-// before a run, the run log and solution header after each case, and the
-// end-of-run tables (tag mapping, merged global tables, completion of the
+// (table catalogues, drops, closing, compaction), the run log and solution
+// header after each case, and the end-of-run tables (tag mapping, merged global tables, completion of the
 // older tables). Each works on the application object and its one
 // results-export object (GetApplicationExport, DbExportTableWriter.h).
 //
 // The run calls them in this order:
-//   before the engine is loaded   CheckPguessWorkbooksUnlocked,
-//                                 CheckInputImageWorkbooksUnlocked (a locked
-//                                 workbook raises the idle flag: stop the run)
 //   after each case's listings    WriteCaseRunRecords (QRLOG11, QRSOLUTN, PrLog)
 //   at the end of a run           WriteTagMappingTables; for a global model with
 //                                 the older format MergeQrCapIdTable,
@@ -63,21 +59,6 @@ BOOL CloseOutputFiles(CQUOR32App& app);
 // a failure is reported (warning "Error compacting database") and the
 // database stays as it was. TRUE except when the database cannot be opened.
 BOOL CompactOutputDatabase(CQUOR32App& app);
-
-// ---- Lock checks before a run ----
-// A workbook the run will write that another program holds open gives the
-// warning "File sharing violation with" the path and raises the idle flag, so
-// the run stops. Workbooks are looked for ignoring case under their ".xls"
-// and ".xlsx" names. caseNumbers are the run's cases.
-// TRUE when the file exists and another program holds it (or it cannot be read).
-BOOL IsFileLocked(const CString& strPath);
-// Per-case workbooks: kind 1 base + "%03d", kind 2 base + "_AO" + "%06d";
-// the local models' folders first (bLocals), then the main model's. TRUE
-// after the warning for the first locked one.
-BOOL CheckNumberedWorkbooksUnlocked(CQUOR32App& app, int nKind, const CString& strBase, BOOL bLocals,
-                                    const CArray<int, int>& caseNumbers);
-void CheckPguessWorkbooksUnlocked(CQUOR32App& app, const CArray<int, int>& caseNumbers);
-void CheckInputImageWorkbooksUnlocked(CQUOR32App& app, const CArray<int, int>& caseNumbers);
 
 // ---- Run log and solution header ----
 // The run log (PrLog and QRLOG11 in the run-log database QRLOG11.Mdb) and the

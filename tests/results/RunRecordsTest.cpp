@@ -1,11 +1,13 @@
 // The Db entries over the application's export object, the output-database
-// lifecycle (drops, closing, compaction) and the workbook lock checks,
+// lifecycle (drops, closing, compaction), the run log and the end-of-run tables,
 // checked with the sqlite3 program against what the entries were given.
 #include "app/core/QUOR32App.h"
 #include "app/core/ResultTableWriter.h"
 #include "app/core/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "model/QuorPeriod.h"
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
@@ -228,67 +230,10 @@ TEST_F(RunRecordsTest, CompactionReplacesTheDatabaseOnlyWithAWholeCopy)
     EXPECT_EQ(Sqlite(ResultsFile(), "SELECT v FROM Kept"), "x\n");
 }
 
-TEST_F(RunRecordsTest, LockedWorkbooksStopTheRun)
-{
-    const fs::path folder = m_home.path() / "MAIN";
-    auto touch = [&](const std::string& name) { std::ofstream(folder / name) << "x"; };
-    CArray<int, int> cases;
-    cases.Add(3);
-    cases.Add(7);
-
-    struct Case
-    {
-        const char* workbook;  // present and held open by another program
-        bool nonlinear;
-        bool inputImage;
-        bool stops;
-    };
-    const Case table[] = {
-        {"!PGUESS007.xls", false, false, true},
-        {"!pguess007.XLSX", false, false, true},     // found ignoring case, under the .xlsx name too
-        {"!PGUESS.xls", false, false, true},
-        {"!PGUESS_AO000007.xls", false, false, false},  // a nonlinear name in a linear run
-        {"!PGUESS_AO000007.xls", true, false, true},
-        {"!PGUESS007.xls", true, false, false},
-        {"!PGUESS_AO.xls", true, false, true},
-        {"QuorInputImage-003.xlsx", false, true, true},
-        {"QuorInputImage.xls", false, true, true},
-        {"QuorInputImage-009.xls", false, true, false},  // not a case of the run
-    };
-    for (const Case& c : table)
-    {
-        SCOPED_TRACE(c.workbook);
-        touch(c.workbook);
-        touch(std::string(".~lock.") + c.workbook + "#");
-        theApp.m_model->m_settings.m_UseQlavOn.SetValue(c.nonlinear ? 1 : 0);
-        theApp.m_model->m_settings.m_SolveOn.SetValue(1);
-        m_presenter.Clear();
-        theApp.SetIdle(FALSE);
-        if (c.inputImage)
-            CheckInputImageWorkbooksUnlocked(theApp, cases);
-        else
-            CheckPguessWorkbooksUnlocked(theApp, cases);
-        EXPECT_EQ(theApp.m_bIdle != FALSE, c.stops);
-        EXPECT_EQ(Warned("File sharing violation with"), c.stops);
-        if (c.stops)
-            EXPECT_TRUE(Warned(c.workbook));
-        fs::remove(folder / c.workbook);
-        fs::remove(folder / (std::string(".~lock.") + c.workbook + "#"));
-    }
-
-    // A workbook nobody holds passes.
-    touch("!PGUESS003.xls");
-    theApp.m_model->m_settings.m_UseQlavOn.SetValue(0);
-    theApp.SetIdle(FALSE);
-    m_presenter.Clear();
-    CheckPguessWorkbooksUnlocked(theApp, cases);
-    EXPECT_FALSE(theApp.m_bIdle);
-    EXPECT_TRUE(m_presenter.GetMessages().empty());
-}
-
 TEST_F(RunRecordsTest, RunLogRecordsEachCaseAndTheRunsTotalTime)
 {
     CQUOR32App& app = theApp;
+    GetProgramOptions().CreateLogDatabase = 1;
     CModelSettingValues& s = app.m_model->m_settings;
     s.m_SolveOn.SetValue(1);
     s.m_UseOldOutputDatabaseFormatOn.SetValue(1);
@@ -400,16 +345,16 @@ TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
     // Two global rows of the global demand, each spread over the 2.5 days of period 2 (8 to 10 January).
     EXPECT_EQ(Sqlite(db, "SELECT MODELID IS NULL, PERIOD, date(DATE), ACTIVITY, PRICE, \\\"INDEX\\\" FROM QRDAYDEM "
                          "ORDER BY \\\"INDEX\\\""),
-              "1|2|2026-01-08|500.0|10|1\n1|2|2026-01-09|500.0|10|2\n1|2|2026-01-10|500.0|10|3\n"
-              "0|2|2026-01-08|250.0|2|4\n0|2|2026-01-09|250.0|2|5\n0|2|2026-01-10|250.0|2|6\n");
-    EXPECT_FALSE(fs::exists(m_home.File("MAIN/QRDAYSUP")));
+              "1|2|2026-01-08|500.0|10.0|1\n1|2|2026-01-09|500.0|10.0|2\n1|2|2026-01-10|500.0|10.0|3\n"
+              "0|2|2026-01-08|250.0|2.0|4\n0|2|2026-01-09|250.0|2.0|5\n0|2|2026-01-10|250.0|2.0|6\n");
+    EXPECT_EQ(Sqlite(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'QRDAYSUP'"), "0\n");
     EXPECT_EQ(Sqlite(db, "SELECT PRICE, MIN, MAX, MARVALUE, UPRICE FROM QRDEMAND WHERE MODELID = 'A'"),
               "12|1|9|3|1\n");
-    EXPECT_EQ(Sqlite(db, "SELECT STRMID, VTWSORT FROM QRVTWSRT ORDER BY STRMID"), "S1|5\nS2|1\nS1|5\nS2|1\n");
+    EXPECT_EQ(Sqlite(db, "SELECT STRMID, VTWSORT FROM QRVTWSRT ORDER BY STRMID"), "S1|5\nS1|5\nS2|1\nS2|1\n");
     EXPECT_EQ(Sqlite(db, "SELECT DISTINCT VTWSORT FROM QRSTRMID WHERE STRMID = 'S1'"), "5\n");
     // Indexes: on the older tables that can have one; a lower-case name is not one of them.
     EXPECT_EQ(Sqlite(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' ORDER BY tbl_name"),
-              "QRCAPID\nQRCASE\nQRDAYDEM\n");
+              "QRCAPID\nQRCASE\n");
     EXPECT_TRUE(Warned("QRSTRMID"));  // lacks its key columns: reported, skipped
 }
 
