@@ -133,8 +133,11 @@ CCaseSheetReader::CCaseSheetReader(CCaseState& state, const CQuorModelFile& mode
 {
 }
 
+// The reason also goes to the run log: an unattended run shows no boxes, and
+// the run would otherwise end without saying what was wrong in its cases.
 BOOL CCaseSheetReader::Fail(const CString& strText)
 {
+    WriteRunMessage(strText, RUNMSG_ERROR);
     return ShowWarning(strText);
 }
 

@@ -1,6 +1,9 @@
 // The collection of one case of a generated periodic model (12 periods; N
 // purchased and N sold streams, their BUY and SELL rows with VPRICE, BOUNDS
-// rows, and the PURC and SELL columns of every period) at N and 4N streams.
+// rows, the PURC and SELL columns of every period; N / 5 process units, each
+// feeding a purchased stream into a sold one under a capacity, and N / 5
+// blends of two purchased streams each, with their unit, capacity and blend
+// columns) at N and 4N streams.
 // Goal: the larger model takes at most 4.5 times the smaller one's time (the
 // period and name look-ups stay logarithmic).
 #include <benchmark/benchmark.h>
@@ -63,13 +66,55 @@ void WriteCache(int n)
         facts.streams.push_back({Tag(i, 'B'), 0.8, 1, 1});
         facts.streams.push_back({Tag(i, 'S'), 0.7, 1, 2});
     }
+    // Units U<i> (table S<i>: VBAL rows of B<i> and S<i>, CCAP row of C<i>)
+    // and blends: the sold stream S<i + units> blends B<2i> and B<2i + 1>.
+    const int units = n / 5;
+    CTableFilTable submods, caps, blends, mix;
+    submods.Reset("SUBMODS");
+    caps.Reset("CAPS");
+    caps.m_arrColumnNames.Add("MAX");
+    blends.Reset("BLENDS");
+    blends.m_arrColumnNames.Add("SPEC");
+    mix.Reset("BLNMIX");
+    std::vector<std::unique_ptr<CTableFilTable>> unitTables;
+    for (int i = 0; i < units; ++i)
+    {
+        const CString unit = "S" + Tag(i, 'U');
+        submods.m_arrRowNames.Add(unit);
+        caps.m_arrRowNames.Add("C" + Tag(i, 'C').Right(3));
+        caps.m_arrValues.Add(1000);
+        facts.processUnits.push_back({unit, 0});
+        auto t = std::make_unique<CTableFilTable>();
+        t->Reset(unit);
+        for (const CString& row : {"VBAL" + Tag(i, 'B'), "VBAL" + Tag(i, 'S'), "CCAP" + Tag(i, 'C')})
+            t->m_arrRowNames.Add(row);
+        t->m_arrColumnNames.Add("RUN");
+        for (float v : {1.0f, -0.9f, 1.0f})
+            t->m_arrValues.Add(v);
+        unitTables.push_back(std::move(t));
+    }
+    for (int b = 0; b < units && 2 * b + 1 < n; ++b)
+    {
+        blends.m_arrRowNames.Add(Tag(b + units, 'S'));
+        blends.m_arrValues.Add(1);
+        mix.m_arrColumnNames.Add(Tag(b + units, 'S'));
+    }
+    for (int i = 0; i < 2 * units && i < n; ++i)
+    {
+        mix.m_arrRowNames.Add(Tag(i, 'B'));
+        for (int b = 0; b < mix.m_arrColumnNames.GetSize(); ++b)
+            mix.m_arrValues.Add(i / 2 == b ? 1.0f : 1e30f);
+    }
     facts.volumeWeightBasis = 1;
     CTableMapSummary summary;
     CString error;
     BuildTableMapSummary(facts, summary, error);
     const auto dir = Folder(n) / "GEN";
-    WriteClassicTableCache(CString((dir / "tables.map").c_str()), CString((dir / "tables.fil").c_str()),
-                           {&buy, &sell, &bounds}, 40, 1, summary, error);
+    std::vector<const CTableFilTable*> tables = {&buy, &sell, &bounds, &submods, &caps, &blends, &mix};
+    for (const auto& t : unitTables)
+        tables.push_back(t.get());
+    WriteClassicTableCache(CString((dir / "tables.map").c_str()), CString((dir / "tables.fil").c_str()), tables, 40,
+                           1, summary, error);
 }
 
 std::unique_ptr<CDbSolution> MakeSolution(CQuorDbExport& e, int n)
@@ -95,14 +140,27 @@ std::unique_ptr<CDbSolution> MakeSolution(CQuorDbExport& e, int n)
         if (p < 0)
             continue;
         std::vector<std::unique_ptr<CDbPrimal>> columns;
+        std::vector<std::pair<CString, double>> names;
         for (int i = 0; i < n; ++i)
-            for (auto [name, cost] : {std::pair{"PURC" + Tag(i, 'B'), -30.0}, {"SELL" + Tag(i, 'S'), 60.0}})
+        {
+            names.emplace_back("PURC" + Tag(i, 'B'), -30.0);
+            names.emplace_back("SELL" + Tag(i, 'S'), 60.0);
+        }
+        for (int i = 0; i < n / 5; ++i)
+        {
+            names.emplace_back("S" + Tag(i, 'U') + "RUN", 0.0);
+            if (2 * i + 1 < n)
+                for (int k : {2 * i, 2 * i + 1})
+                    names.emplace_back("B" + Tag(k, 'B') + Tag(i + n / 5, 'S'), 0.0);
+        }
+        for (const auto& [name, cost] : names)
             {
                 auto c = std::make_unique<CDbPrimal>();
                 c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = name;
                 const double v[5] = {10, cost, 0, 100, 1};
                 std::copy(v, v + 5, c->m_values);
-                pp->m_activeColumns.push_back(c.get());
+                if (cost != 0)
+                    pp->m_activeColumns.push_back(c.get());
                 columns.push_back(std::move(c));
             }
         std::sort(columns.begin(), columns.end(),

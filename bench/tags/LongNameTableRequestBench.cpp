@@ -22,6 +22,7 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ProcessorTagLookup.h"
+#include "tables/WksTbl.h"
 #include "tables/worksheet/WksFile.h"
 
 #include <cstdio>
@@ -143,6 +144,7 @@ bool OpenModel(bool longNames)
     model.m_strModelName = "BENCH";
     model.SetModelDirectory(Folder().Dir().string().c_str());
     model.m_settings.m_UseExtendedTagsOn.SetValue(longNames ? 1 : 0);
+    model.m_tables.DeleteAll(); // the tables of the other naming
     for (int sheet = 0; sheet < 2; ++sheet)
     {
         auto* table = new CQuorModelFileTable(kTables[sheet], 0);

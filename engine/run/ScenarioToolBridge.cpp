@@ -7,7 +7,6 @@
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
-#include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -33,11 +32,6 @@ bool IsGlobal(const CQuorModelFile& model)
 {
     const int type = model.m_settings.m_ModelType.GetValue();
     return type == MODELTYPE_GLOBAL || type == MODELTYPE_GLOBAL_PERIODIC;
-}
-
-CString WorkbookPath(const CQuorModelFile& model, const char* name)
-{
-    return JoinPath(model.GetModelDirectory(), CString(name) + "." + GetProgramOptions().SpreadSheetExt);
 }
 
 bool ReadCases(const CQuorModelFile& model)
@@ -219,6 +213,12 @@ BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirect
     return ran;
 }
 
+CString GetSetWorkbookPath(const CQuorModelFile& model, const CString& name)
+{
+    // The format the workbook writer makes without a spreadsheet program.
+    return JoinPath(model.GetModelDirectory(), name + ".xlsx");
+}
+
 void AddSetCreatedTablesToModelTree(CQuorModelFile& model)
 {
     if (IsGlobal(model))
@@ -227,7 +227,7 @@ void AddSetCreatedTablesToModelTree(CQuorModelFile& model)
     for (const SetWorkbook& w : kSetWorkbooks)
     {
         CQuorModelFileTable* table = model.FindTable(w.table);
-        const CString path = WorkbookPath(model, w.workbook);
+        const CString path = GetSetWorkbookPath(model, w.workbook);
         if (table == nullptr || !FileExists(path))
             continue;
         const CString sheet = CString(w.table) == "ALTTAGS" ? request.altTagsSheet : request.buySellAltTagsSheet;
@@ -246,7 +246,7 @@ void RemoveSetCreatedTablesFromModelTree(CQuorModelFile& model)
         CQuorModelFileTable* table = model.FindTable(w.table);
         if (table == nullptr)
             continue;
-        const std::string path = PathToUtf8(WorkbookPath(model, w.workbook));
+        const std::string path = PathToUtf8(GetSetWorkbookPath(model, w.workbook));
         for (int i = table->GetSourceCount() - 1; i >= 0; --i)
         {
             const std::string source = PathToUtf8(table->GetSourceFullPath(model.GetModelDirectory(), i));

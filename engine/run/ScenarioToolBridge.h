@@ -75,6 +75,10 @@ BOOL GenerateScenarioCases(CQuorModelFile& model, const CString& homeDirectory);
 BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirectory,
                                 const std::function<BOOL()>& runCases);
 
+// The path of a workbook the tool's exchange writes in the model folder: the
+// name and ".xlsx", the format the workbook writer makes by itself.
+CString GetSetWorkbookPath(const CQuorModelFile& model, const CString& name);
+
 // The generated workbooks as sources of ALTTAGS, BUY and SELL (not for a
 // global model), and their removal (compared ignoring case).
 void AddSetCreatedTablesToModelTree(CQuorModelFile& model);

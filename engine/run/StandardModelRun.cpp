@@ -24,6 +24,7 @@
 #include "engine/run/RunReports.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/UserExitPrograms.h"
+#include "engine/run/WorkbookLockChecks.h"
 #include "formats/engine/EngineContract.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -35,6 +36,7 @@
 #include "solvers/SolveLp.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
+#include "util/MessageBoxes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -183,6 +185,9 @@ private:
     void RunUserExit(const char* name);
     void FinishCase(CRunCaseOutcome& outcome, Clock::time_point start);
     void WriteListings();
+    // Ends the run before anything is written when a workbook the run writes
+    // is open in another program.
+    void CheckWorkbooksUnlocked();
 
     void Step(const char* step);
     [[noreturn]] void Abort(const CString& why);
@@ -324,6 +329,22 @@ void StandardRun::Prepare()
 
     PrepareEngineParameterBlock(m_model);
     (void)s;
+}
+
+void StandardRun::CheckWorkbooksUnlocked()
+{
+    // Checked on every run: the workbook writers refuse a workbook that is
+    // open elsewhere, which would end the run half-way through its cases.
+    std::vector<CString> locked;
+    const BOOL guessesFree = CheckPguessWorkbooksUnlocked(m_model, m_cases, &locked);
+    const BOOL imagesFree = CheckInputImageWorkbooksUnlocked(m_model, m_cases, &locked);
+    if (guessesFree && imagesFree)
+        return;
+    ShowInformationId(35);
+    CString why = "Execution aborted";
+    for (std::size_t i = 0; i < locked.size(); ++i)
+        why += (i == 0 ? ": file sharing violation with " : ", ") + locked[i];
+    Abort(why);
 }
 
 void StandardRun::WriteListings()
@@ -727,6 +748,7 @@ BOOL StandardRun::Run()
         if (m_model.m_settings.m_DatabasePurgeOn != 0)
             RunDbMaintenancePlan(m_model, std::string());
         Prepare();
+        CheckWorkbooksUnlocked();
         if (m_request.observer != nullptr)
             m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));
         Services::Get().status().ResetCaseProgress();
@@ -773,6 +795,10 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
     std::strncpy(p.homeDirectory, home.GetString(), sizeof p.homeDirectory - 1);
     p.modelType = model.m_settings.m_ModelType.GetValue();
+    // Penalty escalation between recursion passes.
+    p.penesc = model.m_settings.m_PENESC.GetValue();
+    p.maxesc = model.m_settings.m_MAXESC.GetValue();
+    p.npenesc = model.m_settings.m_NPENESC.GetValue();
     if (p.modelTables <= 0)
         p.modelTables = 500;
     theApp.m_modelDirectory = model.GetModelDirectory();

@@ -41,6 +41,15 @@ struct Capacity
     double min = -kInfinity, max = kInfinity;
 };
 
+// A column that pays a penalty in the objective (a blend specification's
+// violation column n/x + quality + blend): its base cost per unit, which
+// penalty escalation multiplies from pass to pass.
+struct PenaltyColumn
+{
+    int column = -1;
+    double cost = 0;
+};
+
 // A pool's current estimate of one recursed quality, as the next solve uses
 // it. The recursion fills the list; it is empty for a model without pools.
 struct PoolEstimate
@@ -69,6 +78,7 @@ struct GeneratedModel
     bool volumeBasis = true;
     bool standardModel = false;            // any table of the standard model was generated
     std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
+    std::vector<PenaltyColumn> penalties;    // in the order generated
 
     const InputTable* FindTable(const std::string& name) const
     {

@@ -90,6 +90,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GeneratePurchasesAndSales("UTILSEL", "SELL", "UBAL", false);
         GenerateCapacities();
         GenerateSubmodels();
+        GenerateUserPools();
         GenerateBlends();
         GenerateRowsTable();
         GenerateBoundsTable();
@@ -370,6 +371,111 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
     }
 }
 
+void ModelGenerator::GenerateUserPools()
+{
+    // UPOOL: a column per pool; a row per member stream (any present cell)
+    // and a row R + quality per recursed quality, whose cell is the quality's
+    // start estimate (999: no guess). Each pool becomes the columns a pool
+    // submodel of the same code would hold: S + pool + member feeding the
+    // pool, S + pool + pool drawing from it.
+    const InputTable* t = Read("UPOOL", false);
+    if (t == nullptr)
+        return;
+    LpMatrix& m = m_model->matrix;
+    std::vector<std::string> estimateRows, estimateColumns;
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> estimates;
+    for (int c = 0; c < t->ColumnCount(); ++c)
+    {
+        const std::string& pool = t->Column(c);
+        std::vector<std::string> members, qualities;
+        std::vector<double> guesses;
+        bool valid = true;
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            if (!t->Has(r, c))
+                continue;
+            const std::string& row = t->Row(r);
+            if (row.size() == 4 && row[0] == 'R')
+            {
+                qualities.push_back(row.substr(1));
+                guesses.push_back(t->Value(r, c));
+            }
+            else if (row.size() == 3 && row != pool)
+                members.push_back(row);
+            else
+            {
+                Error(row == pool ? "a pool cannot be its own member"
+                                  : "a pool's row is a member stream (three characters) or R and a quality",
+                      "UPOOL", row, pool);
+                valid = false;
+            }
+        }
+        if (pool.size() != 3)
+        {
+            Error("a pool is a stream of three characters", "UPOOL", "", pool);
+            continue;
+        }
+        if (!valid)
+            continue;
+        if (members.empty() || qualities.empty())
+        {
+            Error(members.empty() ? "the pool has no member streams" : "the pool recurses no quality", "UPOOL", "",
+                  pool);
+            continue;
+        }
+        const std::string unit = "S" + pool;
+        if (m.FindRow("RBAL" + pool) >= 0 || m.FindColumn(unit + pool) >= 0)
+        {
+            Error("the pool is already made by a submodel", "UPOOL", "", pool);
+            continue;
+        }
+        m.SetOrigin("UPOOL", "", pool);
+        const int balance = m.AddRow("RBAL" + pool, 'E');
+        std::vector<int> rows;
+        for (const std::string& q : qualities)
+            rows.push_back(m.AddRow("R" + q + pool, 'E'));
+        const int out = Balance("VBAL", pool);
+        for (const std::string& s : members)
+        {
+            m.SetOrigin("UPOOL", s, pool);
+            const int col = m.AddColumn(unit + s);
+            m.Set(col, Balance("VBAL", s), 1.0);
+            m.Set(col, out, -1.0);
+            m.Set(col, balance, -1.0);
+            for (std::size_t k = 0; k < rows.size(); ++k)
+            {
+                m.Set(col, rows[k], -kQualityPlaceholder);
+                m_placeholders.push_back({rows[k], col, -1.0, s, qualities[k], {"UPOOL", s, pool}});
+            }
+        }
+        m.SetOrigin("UPOOL", "", pool);
+        const int draw = m.AddColumn(unit + pool);
+        m.Set(draw, balance, 1.0);
+        for (std::size_t k = 0; k < rows.size(); ++k)
+        {
+            m.Set(draw, rows[k], kQualityPlaceholder);
+            m_placeholders.push_back({rows[k], draw, 1.0, pool, qualities[k], {"UPOOL", "R" + qualities[k], pool}});
+            if (guesses[k] == kQualityPlaceholder)
+                continue;
+            auto index = [](std::vector<std::string>& names, const std::string& name) {
+                const auto it = std::find(names.begin(), names.end(), name);
+                if (it != names.end())
+                    return static_cast<std::size_t>(it - names.begin());
+                names.push_back(name);
+                return names.size() - 1;
+            };
+            estimates.push_back({{index(estimateRows, pool), index(estimateColumns, qualities[k])}, guesses[k]});
+        }
+        m_model->standardModel = true;
+    }
+    // The estimates join PGUESS (where it has no value of its own).
+    std::vector<float> values(estimateRows.size() * estimateColumns.size(), InputTable::kMissing);
+    for (const auto& [at, v] : estimates)
+        values[at.first * estimateColumns.size() + at.second] = static_cast<float>(v);
+    m_userPoolEstimates = InputTable("UPOOL", estimateRows, estimateColumns,
+                                     std::vector<std::string>(estimateRows.size()), values);
+}
+
 void ModelGenerator::GenerateBlends()
 {
     const InputTable* blends = Read("BLENDS", false);
@@ -385,6 +491,7 @@ void ModelGenerator::GenerateBlends()
     }
     const InputTable* blnmix = Read("BLNMIX", false);
     const InputTable* blnall = Read("BLNALL", true);
+    ReadCalculatedQualities();
     for (int r = 0; r < blends->RowCount(); ++r)
     {
         Blend b;
@@ -550,6 +657,18 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
                         m.Set(m.FindColumn("B" + b.components[i] + b.name), ewbl, f[i]);
                 }
             }
+            // A quality with a SCALE penalty may break the specification at
+            // that cost: violation column n (minimum) or x (maximum) + q + b.
+            double penalty = 0;
+            if (scale != nullptr && scale->Get(spec.quality, "PENALTY", penalty) && penalty > 0)
+            {
+                m.SetOrigin("SCALE", spec.quality, "PENALTY");
+                const int violation = m.AddColumn(std::string(1, spec.kind == 'N' ? 'n' : 'x') + spec.quality + b.name);
+                m.Set(violation, specRow, spec.kind == 'N' ? -1.0 : 1.0);
+                m.Set(violation, 0, -penalty);
+                m_model->penalties.push_back({violation, penalty});
+                m.SetOrigin("BLNSPEC", row, name);
+            }
             m.Set(total, specRow, spec.scale * spec.value);
             for (std::size_t i = 0; i < b.components.size(); ++i)
             {
@@ -688,8 +807,22 @@ void ModelGenerator::NotePlaceholder(int row, int column, double value, const st
 bool ModelGenerator::IsRecursedQuality(const std::string& stream, const std::string& quality) const
 {
     const LpMatrix& m = m_model->matrix;
-    return (m.FindRow("RBAL" + stream) >= 0 || m.FindRow("RVBL" + stream) >= 0) &&
-           m.FindRow("R" + quality + stream) >= 0;
+    auto recursed = [&](const std::string& pool) {
+        return (m.FindRow("RBAL" + pool) >= 0 || m.FindRow("RVBL" + pool) >= 0) &&
+               m.FindRow("R" + quality + pool) >= 0;
+    };
+    if (recursed(stream))
+        return true;
+    // A stream whose quality PCALC calculates from a recursed pool's.
+    const InputTable* pcalc = m_model->FindTable("PCALC");
+    const int c = pcalc != nullptr ? pcalc->FindColumn(quality) : -1;
+    for (int r = 0; c >= 0 && r < pcalc->RowCount(); ++r)
+    {
+        const std::string& row = pcalc->Row(r);
+        if (row.size() == 6 && row.compare(0, 3, stream) == 0 && pcalc->Has(r, c) && recursed(row.substr(3)))
+            return true;
+    }
+    return false;
 }
 
 void ModelGenerator::MergeStartEstimates()
@@ -702,6 +835,9 @@ void ModelGenerator::MergeStartEstimates()
     for (char digit = '0'; digit <= '9'; ++digit)
         if (const InputTable* t = Read(std::string("PGUESS") + digit, false))
             parts.push_back(t);
+    // The start estimates of UPOOL come last.
+    if (m_userPoolEstimates.RowCount() > 0)
+        parts.push_back(&m_userPoolEstimates);
     if (parts.empty() || (parts.size() == 1 && parts[0]->Name() == "PGUESS"))
         return;
     std::vector<std::string> rows, columns, texts;
@@ -737,10 +873,17 @@ void ModelGenerator::MergeStartEstimates()
     m_model->tables.push_back(std::move(merged));
 }
 
+void ModelGenerator::ReadCalculatedQualities()
+{
+    Read("PCALC", false);
+    Read("PCALCB", false);
+}
+
 void ModelGenerator::GenerateRecursion()
 {
     MergeStartEstimates();
     Read("PDIST", false);
+    ReadCalculatedQualities();
     const InputTable* recurse = Read("RECURSE", true);
     double forceOne = 0;
     if (recurse != nullptr && recurse->ColumnCount() > 0)

@@ -46,11 +46,15 @@ private:
     void GenerateCapacities();
     void GenerateSubmodels();
     void GenerateSubmodel(const std::string& unit, const InputTable& table);
+    // Pools listed in UPOOL with their members and recursed qualities.
+    void GenerateUserPools();
     void GenerateBlends();
     void GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall);
     void GenerateRowsTable();
     void GenerateBoundsTable();
     void MergeStartEstimates();
+    // PCALC and PCALCB: streams whose qualities are calculated from a pool's.
+    void ReadCalculatedQualities();
     void GenerateRecursion();
     void CheckBalances();
     void CheckNameLengths();
@@ -68,6 +72,7 @@ private:
     const EngineHost& m_host;
     const RecursionState* m_state = nullptr;
     std::vector<QualityPlaceholder> m_placeholders;
+    InputTable m_userPoolEstimates;  // UPOOL's start estimates (rows pools, columns qualities)
     GeneratedModel* m_model = nullptr;
     std::vector<EngineIssue>* m_issues = nullptr;
     std::set<std::string> m_listed;

@@ -66,6 +66,7 @@ public:
         AddPurchasedFeeds();
         FindFeeds();
         AddErrorColumns();
+        LoadCalculatedQualities();
         for (const QualityPlaceholder& ph : placeholders)
             Resolve(ph);
         SetEstimates();
@@ -185,6 +186,98 @@ private:
             }
     }
 
+    // Streams whose qualities PCALC calculates from a pool's (PCALCB adds an
+    // offset). A row names the calculated stream (three characters) and the
+    // source pool (three characters); each present cell is the factor of the
+    // column's quality.
+    void LoadCalculatedQualities()
+    {
+        const InputTable* pcalc = m_model.FindTable("PCALC");
+        if (pcalc == nullptr)
+            return;
+        const InputTable* pcalcb = m_model.FindTable("PCALCB");
+        for (int r = 0; r < pcalc->RowCount(); ++r)
+        {
+            const std::string& row = pcalc->Row(r);
+            for (int c = 0; c < pcalc->ColumnCount(); ++c)
+            {
+                if (!pcalc->Has(r, c))
+                    continue;
+                const std::string& quality = pcalc->Column(c);
+                const LpOrigin at{"PCALC", row, quality};
+                if (row.size() != 6)
+                {
+                    Warning("a calculated quality's row is the stream and its source pool (three characters each); "
+                            "the row is skipped",
+                            at);
+                    break;
+                }
+                CalculatedQuality calc;
+                calc.stream = row.substr(0, 3);
+                calc.quality = quality;
+                calc.pool = m_rs.FindPool(row.substr(3));
+                calc.poolQuality = calc.pool >= 0 ? m_rs.pools[static_cast<std::size_t>(calc.pool)].FindQuality(quality)
+                                                  : -1;
+                if (calc.poolQuality < 0)
+                {
+                    Warning("the source pool " + row.substr(3) + " does not recurse the quality; the cell is skipped",
+                            at);
+                    continue;
+                }
+                if (const int own = m_rs.FindPool(calc.stream);
+                    own >= 0 && m_rs.pools[static_cast<std::size_t>(own)].FindQuality(quality) >= 0)
+                {
+                    Warning("the stream is a pool recursing the quality itself; the calculation is skipped", at);
+                    continue;
+                }
+                if (m_rs.FindCalculated(calc.stream, quality) >= 0)
+                {
+                    Warning("the stream's quality is already calculated from another pool; the cell is skipped", at);
+                    continue;
+                }
+                calc.factor = pcalc->Value(r, c);
+                double offset = 0;
+                if (pcalcb != nullptr && pcalcb->Get(row, quality, offset))
+                    calc.offset = offset;
+                m_rs.calculated.push_back(calc);
+            }
+        }
+    }
+
+    // A consumer of pool p's quality q in the placeholder's row: its
+    // destination (characters 5-7 of the row) counts its draw on `stream`
+    // times `weight`, and the pool's error column gets one entry in the row.
+    void AddConsumer(const QualityPlaceholder& ph, int p, int q, const std::string& stream, double weight)
+    {
+        Pool& pool = m_rs.pools[static_cast<std::size_t>(p)];
+        PoolQuality& pq = pool.qualities[static_cast<std::size_t>(q)];
+        if (ph.row == pq.row || pq.errorColumn < 0)
+            return;  // the pool's own row: P times the estimate
+        const std::string& rowName = m.Row(ph.row).name;
+        const std::string code =
+            rowName.size() >= 7 ? rowName.substr(4, 3) : rowName.substr(std::min<std::size_t>(4, rowName.size()));
+        int d = pool.FindDestination(code);
+        if (d < 0)
+        {
+            pool.destinations.push_back({code, {}, {}, 0});
+            d = static_cast<int>(pool.destinations.size()) - 1;
+        }
+        PoolDestination& dest = pool.destinations[static_cast<std::size_t>(d)];
+        if (std::find(dest.consumers.begin(), dest.consumers.end(), ph.column) == dest.consumers.end())
+        {
+            const int vbal = m.FindRow("VBAL" + stream);
+            const double* draw = vbal >= 0 ? m.Find(ph.column, vbal) : nullptr;
+            dest.consumers.push_back(ph.column);
+            dest.volumes.push_back(weight * (draw != nullptr && *draw > 0 ? *draw : 1.0));
+        }
+        // One error entry per row and pool quality, with the first consumer's factor.
+        if (m_errorEntries.insert({ph.row, pq.errorColumn}).second)
+        {
+            m.Set(pq.errorColumn, ph.row, 0.0);
+            m_rs.coefficients.push_back({ph.row, pq.errorColumn, p, q, d, ph.factor, RecursedKind::Distribution});
+        }
+    }
+
     void Resolve(const QualityPlaceholder& ph)
     {
         const std::string& rowName = m.Row(ph.row).name;
@@ -198,32 +291,19 @@ private:
         const int q = p >= 0 ? m_rs.pools[static_cast<std::size_t>(p)].FindQuality(ph.quality) : -1;
         if (q >= 0)
         {
-            Pool& pool = m_rs.pools[static_cast<std::size_t>(p)];
-            PoolQuality& pq = pool.qualities[static_cast<std::size_t>(q)];
             m_rs.coefficients.push_back({ph.row, ph.column, p, q, -1, ph.factor, RecursedKind::Estimate});
-            if (ph.row == pq.row || pq.errorColumn < 0)
-                return;  // the pool's own row: P times the estimate
-            const std::string code = rowName.size() >= 7 ? rowName.substr(4, 3) : rowName.substr(std::min<std::size_t>(4, rowName.size()));
-            int d = pool.FindDestination(code);
-            if (d < 0)
-            {
-                pool.destinations.push_back({code, {}, {}, 0});
-                d = static_cast<int>(pool.destinations.size()) - 1;
-            }
-            PoolDestination& dest = pool.destinations[static_cast<std::size_t>(d)];
-            if (std::find(dest.consumers.begin(), dest.consumers.end(), ph.column) == dest.consumers.end())
-            {
-                const int vbal = m.FindRow("VBAL" + pool.name);
-                const double* draw = vbal >= 0 ? m.Find(ph.column, vbal) : nullptr;
-                dest.consumers.push_back(ph.column);
-                dest.volumes.push_back(draw != nullptr && *draw > 0 ? *draw : 1.0);
-            }
-            // One error entry per row and pool quality, with the first consumer's factor.
-            if (m_errorEntries.insert({ph.row, pq.errorColumn}).second)
-            {
-                m.Set(pq.errorColumn, ph.row, 0.0);
-                m_rs.coefficients.push_back({ph.row, pq.errorColumn, p, q, d, ph.factor, RecursedKind::Distribution});
-            }
+            AddConsumer(ph, p, q, ph.stream, 1.0);
+            return;
+        }
+        if (const int k = m_rs.FindCalculated(ph.stream, ph.quality); k >= 0)
+        {
+            const CalculatedQuality& calc = m_rs.calculated[static_cast<std::size_t>(k)];
+            RecursedCoefficient c{ph.row, ph.column, calc.pool, calc.poolQuality, -1, ph.factor, RecursedKind::Calculated};
+            c.calculated = k;
+            m_rs.coefficients.push_back(c);
+            // The consumer sees factor x the pool's error: its draw counts
+            // that many times in its destination's distribution.
+            AddConsumer(ph, calc.pool, calc.poolQuality, ph.stream, calc.factor);
             return;
         }
         double v = 0;
@@ -247,9 +327,7 @@ private:
             const RecursedCoefficient& c = m_rs.coefficients[it->second];
             if (!m_known[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.quality)])
                 return false;
-            value = -c.factor * m_rs.pools[static_cast<std::size_t>(c.pool)]
-                                    .qualities[static_cast<std::size_t>(c.quality)]
-                                    .estimate;
+            value = -c.factor * m_rs.ValueOf(c);
             return true;
         }
         value = -*m.Find(column, row);
@@ -268,7 +346,7 @@ private:
                         break;
                     }
         for (std::size_t i = 0; i < m_rs.coefficients.size(); ++i)
-            if (m_rs.coefficients[i].kind == RecursedKind::Estimate)
+            if (m_rs.coefficients[i].kind != RecursedKind::Distribution)
                 m_estimateAt[{m_rs.coefficients[i].row, m_rs.coefficients[i].column}] = i;
         m_known.resize(m_rs.pools.size());
         std::vector<std::pair<int, int>> unknown;
@@ -409,13 +487,31 @@ int RecursionStructure::FindPool(const std::string& name) const
 void RecursionStructure::Apply(LpMatrix& matrix) const
 {
     for (const RecursedCoefficient& c : coefficients)
+        matrix.Set(c.column, c.row, c.factor * ValueOf(c));
+}
+
+double RecursionStructure::ValueOf(const RecursedCoefficient& c) const
+{
+    const Pool& p = pools[static_cast<std::size_t>(c.pool)];
+    switch (c.kind)
     {
-        const Pool& p = pools[static_cast<std::size_t>(c.pool)];
-        const double v = c.kind == RecursedKind::Estimate
-                             ? p.qualities[static_cast<std::size_t>(c.quality)].estimate
-                             : p.destinations[static_cast<std::size_t>(c.destination)].distribution;
-        matrix.Set(c.column, c.row, c.factor * v);
+    case RecursedKind::Distribution:
+        return p.destinations[static_cast<std::size_t>(c.destination)].distribution;
+    case RecursedKind::Calculated:
+        return calculated[static_cast<std::size_t>(c.calculated)].ValueAt(
+            p.qualities[static_cast<std::size_t>(c.quality)].estimate);
+    case RecursedKind::Estimate:
+        break;
     }
+    return p.qualities[static_cast<std::size_t>(c.quality)].estimate;
+}
+
+int RecursionStructure::FindCalculated(const std::string& stream, const std::string& quality) const
+{
+    for (std::size_t i = 0; i < calculated.size(); ++i)
+        if (calculated[i].stream == stream && calculated[i].quality == quality)
+            return static_cast<int>(i);
+    return -1;
 }
 
 void RecursionStructure::StoreIn(RecursionState& state) const

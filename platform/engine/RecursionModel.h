@@ -68,10 +68,27 @@ struct Pool
     int FindDestination(const std::string& code) const;
 };
 
+// A stream whose quality is calculated from a pool's (table PCALC, offset
+// PCALCB): value = factor x the pool's quality + offset. The stream's
+// consumers carry the calculated value, and the pool's error column reaches
+// them with the factor, so that they too see the true pooled quality.
+struct CalculatedQuality
+{
+    std::string stream;   // first three characters of the PCALC row
+    std::string quality;  // the PCALC column
+    int pool = -1;        // the source pool (last three characters of the row)
+    int poolQuality = -1;
+    double factor = 1;    // PCALC cell
+    double offset = 0;    // PCALCB cell
+
+    double ValueAt(double poolValue) const { return factor * poolValue + offset; }
+};
+
 enum class RecursedKind
 {
     Estimate,      // factor x the pool's estimate of the quality
     Distribution,  // factor x the pool's distribution to the destination
+    Calculated,    // factor x a calculated stream's value at its pool's estimate
 };
 
 struct RecursedCoefficient
@@ -83,6 +100,7 @@ struct RecursedCoefficient
     int destination = -1;
     double factor = 1;
     RecursedKind kind = RecursedKind::Estimate;
+    int calculated = -1;  // Calculated: the entry of RecursionStructure::calculated
 };
 
 // What a recursion carries from pass to pass (case.fil): the estimates and
@@ -115,10 +133,14 @@ struct RecursionStructure
 {
     std::vector<Pool> pools;
     std::vector<RecursedCoefficient> coefficients;
+    std::vector<CalculatedQuality> calculated;
     bool forceOne = false;
 
     bool Empty() const { return pools.empty(); }
     int FindPool(const std::string& name) const;
+    int FindCalculated(const std::string& stream, const std::string& quality) const;
+    // The value a recursed coefficient stands for, before its factor.
+    double ValueOf(const RecursedCoefficient& c) const;
     // Sets every recursed coefficient of the matrix from the pools' current
     // estimates and distributions.
     void Apply(LpMatrix& matrix) const;

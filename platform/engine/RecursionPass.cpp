@@ -73,9 +73,11 @@ RecursionSettings RecursionSettings::From(const GeneratedModel& model)
     s.bigDj = RecurseValue(t, "BIGDJ", s.bigDj);
     s.increase = static_cast<int>(RecurseValue(t, "INCREASE", s.increase));
     s.checkCycling = static_cast<int>(RecurseValue(t, "CHKCYCL", s.checkCycling));
+    s.forceUpdate = static_cast<int>(RecurseValue(t, "FORCEUPD", s.forceUpdate));
     if (const InputTable* scale = model.FindTable("SCALE"))
     {
-        const int ca = scale->FindColumn("ATOL"), cr = scale->FindColumn("RTOL");
+        const int ca = scale->FindColumn("ATOL"), cr = scale->FindColumn("RTOL"),
+                  cf = scale->FindColumn("FORCEDUPD");
         for (int r = 0; r < scale->RowCount(); ++r)
         {
             Tolerance tol;
@@ -83,11 +85,25 @@ RecursionSettings RecursionSettings::From(const GeneratedModel& model)
                 tol.atol = scale->Value(r, ca);
             if (scale->Has(r, cr) && scale->Value(r, cr) > 0)
                 tol.rtol = scale->Value(r, cr);
-            if (tol.atol > 0 || tol.rtol > 0)
+            tol.forceUpdate = scale->Has(r, cf) && scale->Value(r, cf) != 0;
+            if (tol.atol > 0 || tol.rtol > 0 || tol.forceUpdate)
                 s.perQuality[scale->Row(r)] = tol;
         }
     }
     return s;
+}
+
+bool RecursionSettings::WithinTolerance(const std::string& quality, double qstar, double g) const
+{
+    return std::fabs(qstar - g) <= std::max(Atol(quality), Rtol(quality) * std::fabs(g));
+}
+
+bool RecursionSettings::UpdatesAll(int pass, const std::string& quality) const
+{
+    if (pass <= forceUpdate)
+        return true;
+    const auto it = perQuality.find(quality);
+    return !quality.empty() && it != perQuality.end() && it->second.forceUpdate;
 }
 
 double RecursionSettings::Atol(const std::string& quality) const
@@ -129,8 +145,7 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
                 for (int j : q.feedColumns)
                     sum -= *m.Find(j, q.row) * activity(j);
                 value = sum / P;
-                if (std::fabs(value - q.estimate) >
-                    std::max(settings.Atol(q.quality), settings.Rtol(q.quality) * std::fabs(q.estimate)))
+                if (!settings.WithinTolerance(q.quality, value, q.estimate))
                     ++e.propertiesOut;
             }
             e.qualities[p].push_back(value);
@@ -168,6 +183,9 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
             for (std::size_t q = 0; q < pool.qualities.size(); ++q)
             {
                 double& g = pool.qualities[q].estimate;
+                const std::string& quality = pool.qualities[q].quality;
+                if (!s.UpdatesAll(pass, quality) && s.WithinTolerance(quality, e.qualities[p][q], g))
+                    continue;
                 double factor = alpha;
                 if (damping != nullptr)
                     if (const auto it = damping->find(RecursionState::Key(pool.name, pool.qualities[q].quality));
@@ -178,6 +196,8 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
         for (std::size_t d = 0; d < pool.destinations.size(); ++d)
         {
             double& dist = pool.destinations[d].distribution;
+            if (!s.UpdatesAll(pass) && std::fabs(e.shares[p][d] - dist) <= s.dtol)
+                continue;
             dist += dalpha * (e.shares[p][d] - dist);
         }
     }
@@ -199,9 +219,8 @@ int CheckCycling(const RecursionStructure& rs, const PassEvaluation& e, const Re
             const PoolQuality& item = pool.qualities[q];
             const std::string key = RecursionState::Key(pool.name, item.quality);
             const double step = e.qualities[p][q] - item.estimate;
-            const double tolerance = std::max(s.Atol(item.quality), s.Rtol(item.quality) * std::fabs(item.estimate));
             if (const auto last = state.lastSteps.find(key); last != state.lastSteps.end())
-                if (std::fabs(step) > tolerance && step * last->second < 0 &&
+                if (!s.WithinTolerance(item.quality, e.qualities[p][q], item.estimate) && step * last->second < 0 &&
                     std::fabs(step) >= 0.5 * std::fabs(last->second))
                 {
                     double& factor = state.damping.try_emplace(key, 1.0).first->second;
@@ -226,6 +245,13 @@ CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation
             f.values.push_back(e.qualities[p][q]);
         }
     const auto recursed = static_cast<std::int32_t>(f.firstNames.size());
+    for (const CalculatedQuality& c : rs.calculated)
+    {
+        f.firstNames.push_back("Q" + c.quality + c.stream);
+        f.secondNames.push_back(c.stream);
+        f.values.push_back(c.ValueAt(e.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]));
+    }
+    const auto calculated = static_cast<std::int32_t>(f.firstNames.size());
     for (std::size_t p = 0; p < rs.pools.size(); ++p)
         for (std::size_t d = 0; d < rs.pools[p].destinations.size(); ++d)
         {
@@ -234,8 +260,24 @@ CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation
             f.values.push_back(e.shares[p][d]);
         }
     const auto all = static_cast<std::int32_t>(f.firstNames.size());
-    f.bounds = {recursed, recursed, recursed, all, all};
+    f.bounds = {recursed, calculated, calculated, all, all};
     return f;
+}
+
+double PenaltyEscalation(double penesc, double maxesc, int npenesc, int pass)
+{
+    if (penesc <= 0 || pass < npenesc)
+        return 1;
+    double factor = std::pow(penesc, pass - std::max(npenesc, 1) + 1);
+    if (penesc > 1 && factor > maxesc)
+        factor = std::max(maxesc, 1.0);
+    return factor;
+}
+
+void EscalatePenalties(GeneratedModel& model, double factor)
+{
+    for (const PenaltyColumn& p : model.penalties)
+        model.matrix.Set(p.column, 0, -p.cost * factor);
 }
 
 void ApplyStepBounds(GeneratedModel& model, const RecursionState& state)
@@ -280,9 +322,7 @@ void UpdateStepBounds(const GeneratedModel& model, const PassEvaluation& e, cons
             {
                 bound = found->second;
                 const double last = state.lastErrors.count(key) != 0 ? state.lastErrors[key] : 0.0;
-                const bool outOfTolerance =
-                    std::fabs(e.qualities[p][k] - q.estimate) >
-                    std::max(s.Atol(q.quality), s.Rtol(q.quality) * std::fabs(q.estimate));
+                const bool outOfTolerance = !s.WithinTolerance(q.quality, e.qualities[p][k], q.estimate);
                 if (outOfTolerance && E * last < 0)
                 {
                     bound *= s.p2;  // the error changed its sign: a smaller step
@@ -435,6 +475,13 @@ int RecursionPass::Run(const std::string& passCode)
         UpdateEstimates(model.recursion, eval, settings, pass, &state.damping);
         model.recursion.Apply(model.matrix);
         RefreshPoolEstimates(model);
+        const QuorEngineParameterBlock& block = m_host.Parameters();
+        const double escalation = PenaltyEscalation(block.penesc, block.maxesc, block.npenesc, pass);
+        if (escalation != 1 && !model.penalties.empty())
+        {
+            EscalatePenalties(model, escalation);
+            m_host.Log("Recursion pass " + std::to_string(pass) + ": penalties escalated by " + Real(escalation));
+        }
         LpMatrix base;
         std::string error;
         if (!ModelIndexFile::Read(m_host.RunFile(runfiles::kModelIndex), base, error))
@@ -477,8 +524,15 @@ int RecursionPass::Run(const std::string& passCode)
         double value = 0;
         const int p = model.recursion.FindPool(s);
         const int spg = p >= 0 ? model.recursion.pools[static_cast<std::size_t>(p)].FindQuality("SPG") : -1;
+        const int calc = spg < 0 ? model.recursion.FindCalculated(s, "SPG") : -1;
         if (spg >= 0)
             value = eval.qualities[static_cast<std::size_t>(p)][static_cast<std::size_t>(spg)] * model.vtwSetting;
+        else if (calc >= 0)
+        {
+            const CalculatedQuality& c = model.recursion.calculated[static_cast<std::size_t>(calc)];
+            value = c.ValueAt(eval.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]) *
+                    model.vtwSetting;
+        }
         else if (const auto it = model.vtw.find(s); it != model.vtw.end())
             value = it->second;
         else

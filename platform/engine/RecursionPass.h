@@ -42,15 +42,25 @@ struct RecursionSettings
     double bigDj = 100;
     int increase = 0;
     int checkCycling = 0;  // CHKCYCL
+    // FORCEUPD: the passes that update every estimate and distribution;
+    // after them an item within tolerance keeps its value (and its
+    // coefficients), unless SCALE's FORCEDUPD marks its quality.
+    int forceUpdate = 0;
     struct Tolerance
     {
         double atol = -1, rtol = -1;  // -1: the RECURSE value
+        bool forceUpdate = false;     // SCALE FORCEDUPD
     };
     std::map<std::string, Tolerance> perQuality;
 
     static RecursionSettings From(const GeneratedModel& model);
     double Atol(const std::string& quality) const;
     double Rtol(const std::string& quality) const;
+    // |q* - g| <= max(ATOL, RTOL x |g|) with the quality's tolerances.
+    bool WithinTolerance(const std::string& quality, double qstar, double g) const;
+    // Whether pass `pass` updates an item within tolerance of `quality`
+    // (empty for a distribution).
+    bool UpdatesAll(int pass, const std::string& quality = {}) const;
 };
 
 // What the flows of one solve say about every pool.
@@ -93,8 +103,17 @@ void UpdateStepBounds(const GeneratedModel& model, const PassEvaluation& eval, c
                       RecursionState& state);
 void ApplyStepBounds(GeneratedModel& model, const RecursionState& state);
 
+// Penalty escalation: the factor on the penalty costs of the solve that
+// follows recursion pass `pass`. From pass NPENESC on the costs grow by
+// PENESC each pass, up to MAXESC times the generated cost; before it, and
+// with PENESC 1, the factor is 1.
+double PenaltyEscalation(double penesc, double maxesc, int npenesc, int pass);
+// Sets every penalty column's objective to its generated cost times `factor`.
+void EscalatePenalties(GeneratedModel& model, double factor);
+
 // The items of Recursion.fil for a pass: recursed qualities R + quality +
-// pool (second name the pool), then distributions D + pool + destination
+// pool (second name the pool), calculated qualities Q + quality + stream
+// (second name the stream), then distributions D + pool + destination
 // (second name the destination), with the values the flows gave.
 CRecursionFile RecursionItems(const RecursionStructure& recursion, const PassEvaluation& eval);
 

@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace {
-
 bool IsAttributeRow(const CString& k)
 {
     return StartsWith(k, "TYPE") || StartsWith(k, "AREA") || StartsWith(k, "PHASE") || StartsWith(k, "SEASON") ||
@@ -62,6 +60,8 @@ double Deviation(const CDbPrimalPeriod& pp, const CDbPrimal& row, bool bMaxRow)
     const double a = column->m_values[0];
     return bMaxRow && a > 0 ? -a : a;
 }
+
+namespace {
 
 double CalcCorrelationQuality(const CQualityCollector&, const CDbQuality&, const CDbBlend&, CDbPeriod&,
                               const CDorfControl&)

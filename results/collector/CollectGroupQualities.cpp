@@ -1,15 +1,213 @@
-// Group qualities and global group qualities.
-// Not built yet: the steps below make nothing.
+// Group qualities: the quality of a group of blends from its specification
+// rows (value = (deviation + violation) / group quantity / scale + limit),
+// its limits and marginal value, and the penalties of violated group
+// specifications. Pass A reads BLNSPEX (BLNSPEC with the nonlinear engine)
+// for every period, pass B PBLNSPEC with its ZPBLNSPE overrides for the
+// period ".".
+#include "model/QuorModelFile.h"
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
+#include "results/collector/QualityCollector.h"
+#include "results/collector/QualityStepsBridge.h"
+
+#include <cmath>
+
+namespace {
+
+CDbGroupQuality* FindOrMakeGroupQuality(CQualityCollector& c, CDbPeriod& period, long group, long quality)
+{
+    const long node = c.m_pModel->m_nId;
+    if (CDbGroupQuality* q = period.m_groupQualities.FindLinear(CDbGroupQuality(group, node, quality)))
+        return q;
+    CDbGroupQuality* q =
+        period.m_groupQualities.Add(std::make_unique<CDbGroupQuality>(group, node, quality, &c.m_export));
+    period.m_groupQualities.Sort();
+    return q;
+}
+
+// Limits, value and marginal value of a group quality from its spec row.
+void SetGroupQuality(CQualityCollector& c, CDbPeriod& period, const CDbGroup& group, const CDbQuality& quality,
+                     const CDbPrimalPeriod& pp, const CDbPrimal& row, bool bMin, double S, double V)
+{
+    CDbGroupQuality* gq = FindOrMakeGroupQuality(c, period, group.m_nId, quality.m_nId);
+    (bMin ? gq->m_dMinValue : gq->m_dMaxValue) = S;
+    if (!gq->m_bAtLimit)
+    {
+        const double x = group.GetQuantity(c.Case(), *c.m_pModel, period, quality.m_nVWBasisID == 1);
+        const double scale = quality.m_fScale;
+        if (x != 0)
+            gq->m_dValue = (Deviation(pp, row, !bMin) + V) / x / scale + S;
+        if (row.m_values[4] != 0)
+            gq->m_dMarginalValue = scale * row.m_values[4];
+    }
+    if ((bMin && (row.m_strStatus == "UL" || row.m_strStatus == "LL")) || (!bMin && row.m_strStatus == "LL"))
+        gq->m_bAtLimit = 1;
+}
+
+void ClearDoneBytes(CQualityCollector& c)
+{
+    for (CDbQuality* q : c.m_pModel->m_qualities)
+        if (q)
+            q->m_bNRowDone = q->m_bXRowDone = 0;
+}
+
+// A row's kind when it is an N or X row not yet done for its quality; 0 otherwise.
+char Kind(const CString& K, const CDbQuality& q)
+{
+    const char kind = K.IsEmpty() ? 0 : K[0];
+    if ((kind == 'N' && !q.m_bNRowDone) || (kind == 'X' && !q.m_bXRowDone))
+        return kind;
+    return 0;
+}
+
+void MarkDone(CDbQuality& q, char kind)
+{
+    (kind == 'N' ? q.m_bNRowDone : q.m_bXRowDone) = 1;
+}
+
+void PassA(CQualityCollector& c, CDbPrimalNode& node)
+{
+    const CModelSettingValues& ms = c.MainSettings();
+    CTableFilTable t;
+    if (!c.ReadTable(ms.m_UseVenkMGOn.GetValue() != 0 ? "BLNSPEC" : "BLNSPEX", t, false) || t.GetColumnCount() == 0)
+        return;
+    const long model = c.m_pModel->m_nId;
+    const bool applyPenalties = ms.m_ApplyPenalties.GetValue() != 0;
+    for (int j = 0; j < t.GetColumnCount(); ++j)
+    {
+        const CString G = t.m_arrColumnNames[j];
+        const CDbGroup* group = c.m_pModel->FindGroup(G);
+        if (!group)
+            continue;
+        ClearDoneBytes(c);
+        for (int k = 0; k < t.GetRowCount(); ++k)
+        {
+            const CString K = t.m_arrRowNames[k];
+            if (StartsWith(K, "*") || IsAttributeRow(K))
+                continue;
+            const CString M = Mid(K, 1, 3);
+            CDbQuality* quality = c.m_pModel->FindQuality(M);
+            if (!quality)
+                continue;
+            const char kind = Kind(K, *quality);
+            if (!kind)
+                continue;
+            const CString prefix = Mid(K, 0, 4);
+            const auto rows = MapPeriodRows(c, t, prefix, j);
+            for (const auto& pp : node.m_periods)
+            {
+                if (c.MainIsPeriodic() && pp->m_strName == ".")
+                    continue;
+                CDbPeriod* period = c.Case().FindPeriod(pp->m_strName);
+                if (!period)
+                    continue;
+                const int r = RowOf(rows, pp->m_strName);
+                const float cell = CellValue(t, r, j);
+                if (r < 0 || cell == CTableFilTable::kMissing)
+                    continue;
+                double S = cell;
+                const CDbPrimal* row = CQualityCollector::FindRow(*pp, prefix + G);
+                double V = 0;
+                if (quality->m_fPenaltyWeight != 0 || applyPenalties)
+                {
+                    const CString name = (kind == 'N' ? "n" : "x") + M + G;
+                    const CDbPrimal* violation = CQualityCollector::FindColumn(*pp, name);
+                    if (violation && violation->m_values[0] != 0)
+                    {
+                        double unit = quality->m_fPenaltyWeight;
+                        if (unit == 0)
+                        {
+                            if (row && row->m_values[4] != 0)
+                            {
+                                unit = std::fabs(quality->m_fScale * row->m_values[4]);
+                                if (c.MainIsPeriodic() && period->m_dDays != 0)
+                                    unit /= period->m_dDays;
+                            }
+                            else
+                                unit = ms.m_BlendingPenalty.GetValue();
+                        }
+                        auto p = std::make_unique<CDbPenalty>(kPenaltyBlendSpec, model, &c.m_export);
+                        p->m_dActivity = unit * violation->m_values[0];
+                        p->m_strTag1 = c.ExtendedTags() ? c.StreamAlias(G) : G;
+                        p->m_strTag2 = quality->m_strReportTag;
+                        period->AddPenalty(std::move(p));
+                        V = kind == 'N' ? -violation->m_values[0] : violation->m_values[0];
+                    }
+                }
+                if (!row)
+                    continue;
+                SetGroupQuality(c, *period, *group, *quality, *pp, *row, kind == 'N', S, V);
+            }
+            MarkDone(*quality, kind);
+        }
+    }
+}
+
+void PassB(CQualityCollector& c, CDbPrimalNode& node)
+{
+    CTableFilTable t, z;
+    if (!c.ReadTable("PBLNSPEC", t, false))
+        return;
+    const bool overrides = c.ReadTable("ZPBLNSPE", z, false);
+    for (int j = 0; j < t.GetColumnCount(); ++j)
+    {
+        const CString G = t.m_arrColumnNames[j];
+        const CDbGroup* group = c.m_pModel->FindGroup(G);
+        if (!group)
+            continue;
+        const int zc = overrides ? z.FindColumn(G) : -1;
+        ClearDoneBytes(c);
+        for (int k = 0; k < t.GetRowCount(); ++k)
+        {
+            const float cell = CellValue(t, k, j);
+            if (cell == CTableFilTable::kMissing)
+                continue;
+            double S = cell;
+            const CString K = t.m_arrRowNames[k];
+            CDbQuality* quality = c.m_pModel->FindQuality(Mid(K, 1, 3));
+            if (!quality)
+                continue;
+            if (zc >= 0)
+                for (int zr = 0; zr < z.GetRowCount(); ++zr)
+                    if (z.m_arrRowNames[zr] == K && CellValue(z, zr, zc) != CTableFilTable::kMissing)
+                    {
+                        S = CellValue(z, zr, zc);
+                        break;
+                    }
+            const char kind = Kind(K, *quality);
+            if (!kind)
+                continue;
+            CDbPrimalPeriod* pp = node.FindPeriod(".");
+            CDbPeriod* period = c.Case().FindPeriod(".");
+            const CDbPrimal* row = pp && period ? CQualityCollector::FindRow(*pp, Mid(K, 0, 4) + G) : nullptr;
+            if (row)
+                SetGroupQuality(c, *period, *group, *quality, *pp, *row, kind == 'N', S, 0);
+            MarkDone(*quality, kind);
+        }
+    }
+}
+
+}  // namespace
+
+void BuildGroupQualities(CQualityCollector& c)
+{
+    c.PostStatusText("Building Group Qualities ...");
+    if (!c.m_pPrimal)
+        return;
+    PassA(c, *c.m_pPrimal);
+    PassB(c, *c.m_pPrimal);
+}
 
 namespace collector
 {
 
-void BuildGroupQualities(CCollectorContext&)
+void BuildGroupQualities(CCollectorContext& c)
 {
+    RunQualityStep(c, &::BuildGroupQualities);
 }
 
+// The global model's group qualities are not built: the global model's own
+// group specification rows are left out of the results.
 void BuildGlobalGroupQualities(CCollectorContext&)
 {
 }

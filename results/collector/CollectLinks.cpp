@@ -1,13 +1,158 @@
-// Flow links between purchases, units, blends, sales and tanks.
-// Not built yet: the steps below make nothing.
+// Flow links: the link ends the builders left in each period (purchases,
+// sales, utilities and units in the collected period's lists, blends in the
+// core period's) paired by stream into PrLink records, a stream with an
+// inventory routed through its tank, and by utility into PrUtilityLink.
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
+
+#include "results/objects/DbObjects.h"
+
+#include <algorithm>
 
 namespace collector
 {
 
-void BuildLinks(CCollectorContext&)
+namespace {
+
+struct CEnd
 {
+    int type = 0;
+    long item = 0;
+    long unit = 0;
+    double value = 0;
+};
+
+std::vector<CEnd> Ends(CCollectedPeriod& results, const char* list, const CDbArray<::CDbLink>* core)
+{
+    std::vector<CEnd> ends;
+    for (const auto& e : results.List<CDbLink>(list))
+        ends.push_back({e->m_nUnitType, e->m_nStream, e->m_nUnit, e->m_dValue});
+    if (core)
+        for (const ::CDbLink* e : *core)
+            if (e)
+                ends.push_back({static_cast<int>(e->m_nId), e->m_nOwnerId, e->m_nThird, e->m_dValue});
+    std::stable_sort(ends.begin(), ends.end(),
+                     [](const CEnd& a, const CEnd& b) { return a.item != b.item ? a.item < b.item : a.type < b.type; });
+    return ends;
+}
+
+// Each outflow end with each inflow end of the same item, in order.
+template <class F>
+void Pair(const std::vector<CEnd>& out, const std::vector<CEnd>& in, F&& make)
+{
+    std::size_t start = 0;
+    for (std::size_t o = 0; o < out.size(); ++o)
+    {
+        if (o > 0 && out[o].item == out[o - 1].item)
+        {
+            while (start > 0 && in[start - 1].item == out[o].item)
+                --start;
+        }
+        while (start < in.size() && in[start].item < out[o].item)
+            ++start;
+        std::size_t i = start;
+        for (; i < in.size() && in[i].item == out[o].item; ++i)
+            make(out[o], in[i]);
+        start = i;
+    }
+}
+
+CString StreamTag(const CCollectedModel& m, long id)
+{
+    for (const auto& s : m.m_streams)
+        if (s->m_nId == id)
+            return s->m_strName;
+    return CString();
+}
+
+CString NodeName(const CCollectedModel& m, const CEnd& end)
+{
+    switch (end.type)
+    {
+    case 0: return "BUY";
+    case 1:
+        for (const auto& u : m.m_units)
+            if (u->m_nId == end.unit)
+                return u->m_strName;
+        return CString();
+    case 2:
+        for (const auto& b : m.m_blends)
+            if (b->m_nId == end.unit)
+                return "B" + b->m_strName;
+        return CString();
+    case 3: return "SELL";
+    case 4: return "T" + StreamTag(m, end.item);
+    default: return CString();
+    }
+}
+
+bool SameLink(const ::CDbLinkData& a, const ::CDbLinkData& b)
+{
+    return a.m_nOwnerId == b.m_nOwnerId && a.m_nId == b.m_nId && a.m_nSourceID == b.m_nSourceID &&
+           a.m_nSourceUnitTypeID == b.m_nSourceUnitTypeID && a.m_nDestinationID == b.m_nDestinationID &&
+           a.m_nDestinationUnitTypeID == b.m_nDestinationUnitTypeID;
+}
+
+}  // namespace
+
+void BuildLinks(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    const long model = m.m_nId;
+    for (CDbPeriod* period : c.RealPeriods())
+    {
+        CCollectedPeriod& results = c.Results(*period);
+        const std::vector<CEnd> out = Ends(results, PeriodLists::OutflowLinks, &period->m_outflows);
+        const std::vector<CEnd> in = Ends(results, PeriodLists::InflowLinks, &period->m_inflows);
+        auto record = [&](long item, const CEnd& from, const CEnd& to) {
+            auto link = std::make_unique<::CDbLinkData>(item, model, &c.m_export);
+            link->m_nSourceID = from.unit;
+            link->m_nSourceUnitTypeID = from.type;
+            link->m_dFromValue = from.value;
+            link->m_nDestinationID = to.unit;
+            link->m_nDestinationUnitTypeID = to.type;
+            link->m_dToValue = to.value;
+            return link;
+        };
+        Pair(out, in, [&](const CEnd& o, const CEnd& i) {
+            const long s = o.item;
+            const CString tag = StreamTag(m, s);
+            if (results.FindInventory(s, model))
+            {
+                const CEnd tank{4, s, s, 0};
+                auto first = record(s, o, tank);
+                first->m_strNodeFrom = NodeName(m, o);
+                first->m_strNodeTo = "T" + tag;
+                auto second = record(s, tank, i);
+                second->m_strNodeFrom = "T" + tag;
+                second->m_strNodeTo = NodeName(m, i);
+                for (auto* made : {&first, &second})
+                {
+                    (*made)->m_strStreamText = tag;
+                    bool known = false;
+                    for (const ::CDbLinkData* l : period->m_links)
+                        if (l && SameLink(*l, **made))
+                            known = true;
+                    if (!known)
+                        period->m_links.InsertSorted(std::move(*made));
+                }
+                return;
+            }
+            auto link = record(s, o, i);
+            link->m_strNodeFrom = NodeName(m, o);
+            link->m_strNodeTo = NodeName(m, i);
+            link->m_strStreamText = tag;
+            period->m_links.InsertSorted(std::move(link));
+        });
+        const std::vector<CEnd> uout = Ends(results, PeriodLists::UtilityOutflowLinks, &period->m_utilityOutflows);
+        const std::vector<CEnd> uin = Ends(results, PeriodLists::UtilityInflowLinks, &period->m_utilityInflows);
+        Pair(uout, uin, [&](const CEnd& o, const CEnd& i) { period->m_utilityLinks.InsertSorted(record(o.item, o, i)); });
+        // The ends are this model's: the next model starts without them.
+        period->m_inflows.Clear();
+        period->m_outflows.Clear();
+        period->m_utilityInflows.Clear();
+        period->m_utilityOutflows.Clear();
+    }
 }
 
 }  // namespace collector

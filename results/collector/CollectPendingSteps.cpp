@@ -1,23 +1,62 @@
-// Steps of the sequence whose builders are not wired in yet: stream
-// qualities, recipes, blend targets, blend qualities and report order,
-// capacity and process limits. The builders themselves live beside this file
-// (CollectStreamQualities.cpp and the others, on CQualityCollector); until
-// they are called from here these steps make nothing.
+// The sequence's steps of stream qualities, recipes, blend targets, blend
+// qualities and report order, capacity and process limits: each runs the
+// builder of the same name on the core's objects (CollectStreamQualities.cpp
+// and the others, on CQualityCollector) through QualityStepsBridge.h.
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
+#include "results/collector/QualityStepsBridge.h"
 
 namespace collector
 {
 
-void BuildBlendQualities(CCollectorContext&) {}
-void ResetBlendReportOrder(CCollectorContext&) {}
-void SetUserDefinedReportOrder(CCollectorContext&) {}
-void BuildBlendTargets(CCollectorContext&) {}
-void BuildCapacityLimits(CCollectorContext&) {}
-void ProcessGlobalPROCLIM(CCollectorContext&) {}
-void SetProcLimMinMax(CCollectorContext&) {}
-void BuildRecipes(CCollectorContext&) {}
-void ReadRecursionFile(CCollectorContext&) {}
-void BuildStreamQualities(CCollectorContext&) {}
+void BuildBlendQualities(CCollectorContext& c)
+{
+    RunQualityStep(c, &::BuildBlendQualities);
+}
+
+void ResetBlendReportOrder(CCollectorContext& c)
+{
+    RunQualityStep(c, &::ResetBlendReportOrder);
+}
+
+void SetUserDefinedReportOrder(CCollectorContext& c)
+{
+    RunQualityStep(c, &::SetUserDefinedReportOrder);
+}
+
+void BuildBlendTargets(CCollectorContext& c)
+{
+    RunQualityStep(c, &::BuildBlendTargets);
+}
+
+void BuildCapacityLimits(CCollectorContext& c)
+{
+    RunQualityStep(c, &::BuildCapacityLimits);
+}
+
+void ProcessGlobalPROCLIM(CCollectorContext& c)
+{
+    RunQualityStep(c, &::ProcessGlobalPROCLIM);
+}
+
+void SetProcLimMinMax(CCollectorContext& c)
+{
+    RunQualityStep(c, &::SetProcLimMinMax);
+}
+
+void BuildRecipes(CCollectorContext& c)
+{
+    RunQualityStep(c, &::BuildRecipes);
+}
+
+void ReadRecursionFile(CCollectorContext& c)
+{
+    RunQualityStep(c, &::ReadRecursionFile);
+}
+
+void BuildStreamQualities(CCollectorContext& c)
+{
+    RunQualityStep(c, &::BuildStreamQualities);
+}
 
 }  // namespace collector

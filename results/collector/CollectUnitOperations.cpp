@@ -1,21 +1,527 @@
-// Unit operations, crude units and group unit operations.
-// Not built yet: the steps below make nothing.
+// Unit operations of one model: the crude-unit data (CRDDISTL, CRDCUTS), the
+// unit qualities and flags from the submodel list, the material, capacity,
+// utility and process-limit operations of each unit from its submodel table
+// and the solved activities of its LP columns (coefficients replaced by the
+// recursed values the solve used), the flow-link ends of the units, and the
+// group units of the submodel list's COMBINE column.
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
+#include "results/collector/QualityStepsBridge.h"
+
+#include "formats/TableFilTable.h"
+#include "model/QuorModelFile.h"
+#include "results/objects/DbModel.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace collector
 {
 
-void BuildCrudeUnits(CCollectorContext&)
+namespace {
+
+CString Trimmed(const std::string& s)
 {
+    CString t(s.c_str());
+    t.TrimRight();
+    return t;
 }
 
-void BuildUnitOps(CCollectorContext&)
+bool Contains(const std::vector<CString>& list, const CString& s)
 {
+    return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-void BuildGroupUnitOps(CCollectorContext&)
+// One call of the unit-operation builder for a model.
+class CUnitOps
 {
+public:
+    explicit CUnitOps(CCollectorContext& c)
+        : m_c(c), m_q(QualitySteps(c)), m_core(*c.m_results.m_coreModels.at(c.m_pModel->m_nId)),
+          m_model(*c.m_pModel), m_small(c.Settings().m_SMALL.GetValue()), m_periodic(c.MainIsPeriodic())
+    {
+        // The recursion image counts the periods in period-number order.
+        const std::vector<CCollectedPeriodVisit> visits = c.Periods(*c.m_pPrimal, true);
+        std::vector<std::size_t> order(visits.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return visits[a].primal.m_nId < visits[b].primal.m_nId; });
+        for (std::size_t i : order)
+            m_visits.push_back(visits[i]);
+        for (const CString& cut : m_q.m_state.m_crude.m_cuts)
+            m_cuts.push_back(cut);
+    }
+
+    void LoadRecursionEntries();
+    void BuildUnit(CDbDefinition& unit, const CTableFilTable& table);
+
+private:
+    struct CRow
+    {
+        int kind = 0;
+        long item = 0;
+        CString tag;  // the item tag of the row's name
+        bool touched = false;
+        bool newItem = false;
+        std::vector<::CDbUnitOp*> current;  // per visited period
+    };
+
+    double PeriodValue(int period, int item) const { return RecursionValue(m_q, period, item); }
+    char Letter(int period) const
+    {
+        const auto& columns = m_q.m_state.m_recursion.columns;
+        return period >= 0 && static_cast<std::size_t>(period) < columns.size() ? columns[period] : ' ';
+    }
+    void ApplyRecursedCoefficient(const CString& V, const CString& L, int period, double& coefficient) const;
+    ::CDbUnitOp* NewOperation(CDbArray<::CDbUnitOp>& list, long unit, long item, int kind);
+    void PreCreate(CDbDefinition& unit, CRow& row);
+    void Update(CDbDefinition& unit, CRow& row, std::size_t p, double cp, const CDbPrimal& P, const CString& W);
+    void ProcessLimit(const CDbDefinition& unit, const CString& V);
+    void Links(const CRow& row);
+
+    CCollectorContext& m_c;
+    CQualityCollector& m_q;
+    ::CDbModel& m_core;
+    CCollectedModel& m_model;
+    const double m_small;
+    const bool m_periodic;
+    std::vector<CCollectedPeriodVisit> m_visits;
+    std::vector<CString> m_cuts;
+    int m_nextReportOrder = 1;
+};
+
+void CUnitOps::LoadRecursionEntries()
+{
+    CQualityUnitState& s = m_q.m_state;
+    const CRecursionFile& image = s.m_recursion;
+    const CModelSettingValues& ms = m_c.MainSettings();
+    const long type = ms.m_ModelType.GetValue();
+    CTableFilTable pguess;
+    const bool guesses = m_c.ReadTable("PGUESS", pguess, false);
+    s.m_recEntries.clear();
+    const int bound = std::min<int>(image.bounds[1], static_cast<int>(image.ItemCount()));
+    for (int i = 0; i < bound; ++i)
+    {
+        CString name = Trimmed(image.firstNames[static_cast<std::size_t>(i)]);
+        if (!name.IsEmpty() && (name[0] == 'R' || name[0] == 'Q'))
+            name = name.Mid(1);
+        if (ms.m_UseQlavOn.GetValue() != 0)
+        {
+            if ((type == 2 || type == 3) && !name.IsEmpty())
+                name = name.Left(name.GetLength() - 1);
+            if ((type == 1 || type == 3) && !name.IsEmpty())
+                name = name.Left(name.GetLength() - 1);
+        }
+        float initial = static_cast<float>(kUnset);
+        if (guesses)
+        {
+            const int column = pguess.FindColumn(name.Left(3));
+            const int row = pguess.FindRow(name.Mid(3, 3));
+            const float v = collector::CellValue(pguess, row, column);
+            if (column >= 0 && row >= 0 && v != CTableFilTable::kMissing)
+                initial = v;
+        }
+        s.m_recEntries.emplace(name, std::make_pair(i, initial));
+    }
+    s.m_rowsOrg.clear();
+    CTableFilTable rowsOrg;
+    if (m_c.ReadTable("ROWSORG", rowsOrg, false))
+        for (int r = 0; r < rowsOrg.GetRowCount(); ++r)
+            for (int col = 0; col < rowsOrg.GetColumnCount(); ++col)
+                if (IsCellPresent(rowsOrg, r, col))
+                    s.m_rowsOrg.emplace(rowsOrg.m_arrRowNames[r] + rowsOrg.m_arrColumnNames[col],
+                                        collector::CellValue(rowsOrg, r, col));
+}
+
+void CUnitOps::ApplyRecursedCoefficient(const CString& V, const CString& L, int period, double& coefficient) const
+{
+    const CQualityUnitState& s = m_q.m_state;
+    const CRecursionFile& image = s.m_recursion;
+    if (image.columns.empty() || period < 0)
+        return;
+    // General recursion: the first item of the row and the LP column.
+    const int from = std::max(0, image.bounds[1]);
+    const int to = std::min<int>(image.bounds[2], static_cast<int>(image.ItemCount()));
+    for (int i = from; i < to; ++i)
+        if (Trimmed(image.firstNames[static_cast<std::size_t>(i)]).Left(7) == V.Left(7) &&
+            Trimmed(image.secondNames[static_cast<std::size_t>(i)]).Left(7) == L.Left(7))
+        {
+            coefficient = PeriodValue(period, i);
+            break;
+        }
+    // Per-period coefficients of a periodic model from ROWSORG.
+    if (m_periodic)
+    {
+        const CString letter(Letter(period));
+        auto it = s.m_rowsOrg.find(V + letter + L + letter);
+        if (it != s.m_rowsOrg.end())
+            coefficient = it->second;
+    }
+}
+
+::CDbUnitOp* CUnitOps::NewOperation(CDbArray<::CDbUnitOp>& list, long unit, long item, int kind)
+{
+    auto op = std::make_unique<::CDbUnitOp>(unit, m_model.m_nId, item, kind, &m_c.m_export);
+    op->m_bOpenDirection = 1;
+    return list.InsertSorted(std::move(op));
+}
+
+void CUnitOps::PreCreate(CDbDefinition& unit, CRow& row)
+{
+    bool first = true;
+    for (const CCollectedPeriodVisit& v : m_visits)
+    {
+        CDbArray<::CDbUnitOp>& list = v.period.m_unitOpsMaterial;
+        if (FindOperation(list, unit.m_nId, m_model.m_nId, row.item, ::CDbUnitOp::KIND_MATERIAL))
+            continue;
+        ::CDbUnitOp* op = NewOperation(list, unit.m_nId, row.item, ::CDbUnitOp::KIND_MATERIAL);
+        op->m_nFeedFlag = 0;
+        op->m_nReportOrder = m_nextReportOrder++;
+        if (first)
+            unit.m_items.emplace_back(row.item, ::CDbUnitOp::KIND_MATERIAL);
+        first = false;
+    }
+}
+
+void CUnitOps::Update(CDbDefinition& unit, CRow& row, std::size_t p, double cp, const CDbPrimal& P, const CString& W)
+{
+    CDbPeriod& period = m_visits[p].period;
+    CDbArray<::CDbUnitOp>& list = OperationList(period, row.kind);
+    ::CDbUnitOp* op = FindOperation(list, unit.m_nId, m_model.m_nId, row.item, row.kind);
+    // A zero coefficient leaves a crude cut and enters anything else.
+    const int zeroFeed = Contains(m_cuts, row.tag) ? 0 : 1;
+    const bool loss = row.tag == "LOS";
+    if (!op)
+    {
+        op = NewOperation(list, unit.m_nId, row.item, row.kind);
+        op->m_nFeedFlag = cp > 0 ? 1 : cp < 0 ? 0 : zeroFeed;
+        op->m_nReportOrder = m_nextReportOrder++;
+        if (loss)
+            op->m_bLoss = 1;
+        if (row.newItem)
+        {
+            unit.m_items.emplace_back(row.item, row.kind);
+            row.newItem = false;
+        }
+        row.current[p] = op;
+        row.touched = true;
+    }
+    else if (op->m_bOpenDirection)
+    {
+        if (cp != 0)
+        {
+            op->m_bOpenDirection = 0;
+            op->m_nFeedFlag = cp > 0 ? 1 : 0;
+        }
+        else
+            op->m_nFeedFlag = zeroFeed;
+        if (loss)
+            op->m_bLoss = 1;
+        row.current[p] = op;
+        row.touched = true;
+    }
+    if (row.kind == ::CDbUnitOp::KIND_MATERIAL && W.Left(3) == row.tag)
+        op->m_dMarginalValue = P.m_values[4] / m_visits[p].divisor;
+    op->m_dActivity += static_cast<float>(cp) * P.m_values[0];
+}
+
+void CUnitOps::ProcessLimit(const CDbDefinition& unit, const CString& V)
+{
+    const CDbDefinition* limit = nullptr;
+    if (V.Left(4) == "ZLIM")
+        limit = m_model.m_processCapacities.Find(V.Mid(4, 3));
+    else if (const CDbQuality* quality = m_model.m_qualities.Find(V.Mid(1, 3)))
+        for (const auto& pc : m_model.m_processCapacities)
+        {
+            if (pc->m_strName.CompareNoCase(V.Mid(4, 3)) != 0)
+                continue;
+            const auto& uq = pc->m_unitQualities;
+            if (std::any_of(uq.begin(), uq.end(), [&](const CDbUnitQuality& q) { return q.m_nQualityId == quality->m_nId; }))
+            {
+                limit = pc.get();
+                break;
+            }
+        }
+    if (!limit)
+        return;
+    auto op = std::make_unique<::CDbUnitOp>(unit.m_nId, m_model.m_nId, limit->m_nId, ::CDbUnitOp::KIND_PROCESS_LIMIT,
+                                            &m_c.m_export);
+    op->m_nReportOrder = m_nextReportOrder++;
+    m_core.m_unitOps.Add(std::move(op));
+}
+
+void CUnitOps::Links(const CRow& row)
+{
+    const bool utility = row.kind == ::CDbUnitOp::KIND_UTILITY;
+    for (std::size_t p = 0; p < m_visits.size(); ++p)
+    {
+        ::CDbUnitOp* op = row.current[p];
+        if (!op)
+            continue;
+        double value = 0;
+        if (op->m_bLoss)
+        {
+            value = std::fabs(op->m_dActivity);
+            if (op->m_dActivity < 0)
+                op->m_nFeedFlag = 0;
+            else if (op->m_dActivity > 0)
+                op->m_nFeedFlag = 1;
+        }
+        else
+            value = op->GetReportedActivity();
+        const char* list = op->m_nFeedFlag == 1 ? (utility ? PeriodLists::UtilityInflowLinks : PeriodLists::InflowLinks)
+                                                : (utility ? PeriodLists::UtilityOutflowLinks : PeriodLists::OutflowLinks);
+        auto end = std::make_unique<CDbLink>();
+        end->m_nUnitType = 1;
+        end->m_nStream = row.item;
+        end->m_nUnit = op->m_nId;
+        end->m_dValue = value;
+        m_visits[p].results.List<CDbLink>(list).push_back(std::move(end));
+    }
+}
+
+void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
+{
+    m_nextReportOrder = 1;
+    std::vector<bool> active(m_visits.size(), false);
+    const auto& crude = m_q.m_state.m_crude.m_units;
+    if (std::find(crude.begin(), crude.end(), unit.m_strName.Right(3)) != crude.end())
+        unit.m_bCrudeUnit = 1;
+
+    for (int r = 0; r < table.GetRowCount(); ++r)
+    {
+        const CString& V = table.m_arrRowNames[r];
+        CRow row;
+        row.current.assign(m_visits.size(), nullptr);
+        row.tag = V.GetLength() >= 7 ? V.Mid(4, 3) : CString();
+        const CString prefix = V.Left(4);
+        if (prefix == "VBAL" || prefix == "WBAL")
+        {
+            const CDbStream* stream = m_model.m_streams.Find(row.tag);
+            if (!stream)
+                continue;
+            row.kind = ::CDbUnitOp::KIND_MATERIAL;
+            row.item = stream->m_nId;
+            PreCreate(unit, row);
+        }
+        else if (prefix == "UBAL" || prefix == "CCAP")
+        {
+            const bool utility = prefix == "UBAL";
+            const CDbDefinition* d = (utility ? m_model.m_utilities : m_model.m_capacities).Find(V.Mid(4, 3));
+            if (!d)
+                continue;
+            row.tag = V.Mid(4, 3);
+            row.kind = utility ? ::CDbUnitOp::KIND_UTILITY : ::CDbUnitOp::KIND_CAPACITY;
+            row.item = d->m_nId;
+        }
+        else if (!V.IsEmpty() && V[0] == 'Z')
+        {
+            ProcessLimit(unit, V);
+            continue;
+        }
+        else
+            continue;
+
+        for (int m = 0; m < table.GetColumnCount(); ++m)
+        {
+            const CString& W = table.m_arrColumnNames[m];
+            if (W.GetLength() > 3)
+                continue;
+            const float cell = collector::CellValue(table, r, m);
+            if (cell == CTableFilTable::kMissing || std::fabs(cell) < m_small)
+                continue;
+            row.newItem = true;
+            const CString L = unit.m_strName + W.Left(3);
+            for (std::size_t p = 0; p < m_visits.size(); ++p)
+            {
+                const CDbPrimal* P = CCollectorContext::FindColumn(m_visits[p].primal, L);
+                if (!P)
+                    continue;
+                if (std::fabs(P->m_values[0]) > 1e-5)
+                    active[p] = true;
+                double cp = cell;
+                ApplyRecursedCoefficient(V, L, static_cast<int>(p), cp);
+                Update(unit, row, p, cp, *P, W);
+            }
+        }
+        if (row.touched && (row.kind == ::CDbUnitOp::KIND_MATERIAL || row.kind == ::CDbUnitOp::KIND_UTILITY))
+            Links(row);
+    }
+    if (unit.m_nReportFlag > 0 && std::find(active.begin(), active.end(), true) != active.end())
+        unit.m_nReportFlag = 2;
+}
+
+}  // namespace
+
+void BuildCrudeUnits(CCollectorContext& c)
+{
+    CCrudeUnitData& crude = QualitySteps(c).m_state.m_crude;
+    crude = CCrudeUnitData();
+    CTableFilTable distl;
+    if (!c.ReadTable("CRDDISTL", distl, false))
+        return;
+    for (int col = 0; col < distl.GetColumnCount(); ++col)
+        crude.m_units.push_back(distl.m_arrColumnNames[col]);
+    bool vacuum = false;
+    for (int r = 0; r < distl.GetRowCount(); ++r)
+    {
+        const CString& name = distl.m_arrRowNames[r];
+        if (name.Left(6) == "REPORT")
+            ++crude.m_nReportRows;
+        else if (name == "VACTWR")
+            for (int col = 0; col < distl.GetColumnCount(); ++col)
+                if (IsCellPresent(distl, r, col))
+                {
+                    vacuum = true;
+                    crude.m_nVacuumRow = r;
+                }
+    }
+    crude.m_bSharedVacuum = vacuum ? 1 : 0;
+    if (crude.m_nReportRows == 0 && !vacuum)
+        return;
+    CTableFilTable cuts;
+    if (!c.ReadTable("CRDCUTS", cuts, true))
+        return;
+    const int type = cuts.FindColumn("TYPE");
+    for (int r = 0; r < cuts.GetRowCount(); ++r)
+    {
+        crude.m_cuts.push_back(cuts.m_arrRowNames[r]);
+        const float t = collector::CellValue(cuts, r, type);
+        crude.m_cutTypes.push_back(t == CTableFilTable::kMissing ? -1 : static_cast<int>(t));
+    }
+}
+
+void BuildUnitOps(CCollectorContext& c)
+{
+    c.PostStatusText("Building unit operations ...");
+    if (!c.m_pPrimal || !c.m_results.m_bSubmodelUnits)
+        return;
+    CUnitOps ops(c);
+    ops.LoadRecursionEntries();
+    CTableFilTable submods;
+    if (!c.ReadTable("SUBMODS", submods, true))
+        return;
+    CCollectedModel& m = *c.m_pModel;
+
+    int report = -1, marginal = -1;
+    std::vector<std::pair<const CDbQuality*, int>> qualityColumns;
+    for (int col = 0; col < submods.GetColumnCount(); ++col)
+    {
+        const CString& name = submods.m_arrColumnNames[col];
+        if (name == "REPORT")
+            report = col;
+        else if (name == "PI")
+            marginal = col;
+        else if (name != "COMBINE")
+            if (const CDbQuality* q = m.m_qualities.Find(name))
+                qualityColumns.emplace_back(q, col);
+    }
+
+    for (int i = 0; i < submods.GetRowCount(); ++i)
+    {
+        const CString& n = submods.m_arrRowNames[i];
+        if (n == "Szzz")
+            continue;
+        CDbDefinition* unit = m.m_units.Find(n);
+        // Crude report rows (REPORT...) make report units of their own; not built here.
+        if (!unit)
+            continue;
+        if (report >= 0 && IsCellPresent(submods, i, report) && collector::CellValue(submods, i, report) == 0)
+            unit->m_nReportFlag = 0;
+        if (marginal >= 0 && IsCellPresent(submods, i, marginal))
+            unit->m_bMarginal = 1;
+        for (std::size_t q = 0; q < qualityColumns.size(); ++q)
+        {
+            const int col = qualityColumns[q].second;
+            if (!IsCellPresent(submods, i, col))
+                continue;
+            CDbUnitQuality uq;
+            uq.m_nQualityId = qualityColumns[q].first->m_nId;
+            uq.m_strName = qualityColumns[q].first->m_strName;
+            uq.m_strTag = qualityColumns[q].first->m_strReportTag;
+            uq.m_nReportOrder = static_cast<int>(q) + 1;
+            const float cell = collector::CellValue(submods, i, col);
+            if (cell != 0)
+            {
+                uq.m_nQualityFlag = 0;
+                uq.m_dMultiplier = cell;
+            }
+            unit->m_unitQualities.push_back(uq);
+        }
+        CTableFilTable table;
+        if (c.ReadTable(n, table, true))
+            ops.BuildUnit(*unit, table);
+    }
+}
+
+void BuildGroupUnitOps(CCollectorContext& c)
+{
+    c.PostStatusText("Building group unit operations ...");
+    if (!c.m_results.m_bSubmodelUnits)
+        return;
+    CTableFilTable submods;
+    if (!c.ReadTable("SUBMODS", submods, false))
+        return;
+    const int combine = submods.FindColumn("COMBINE");
+    if (combine < 0)
+        return;
+    CCollectedModel& m = *c.m_pModel;
+    QualitySteps(c);
+    ::CDbModel& core = *c.m_results.m_coreModels.at(m.m_nId);
+    const int rows = submods.GetRowCount() - QualitySteps(c).m_state.m_crude.m_nReportRows;
+    for (int i = 0; i < rows; ++i)
+    {
+        if (!IsCellPresent(submods, i, combine))
+            continue;
+        const long g = static_cast<long>(collector::CellValue(submods, i, combine));
+        const CDbDefinition* unit = m.m_units.Find(submods.m_arrRowNames[i]);
+        if (!unit || unit->m_nReportFlag == 0)
+            continue;
+        ::CDbGroupUnit* group = nullptr;
+        for (::CDbGroupUnit* gu : core.m_groupUnits)
+            if (gu && gu->m_nId == g)
+                group = gu;
+        if (!group)
+        {
+            auto made = std::make_unique<::CDbGroupUnit>(g, &c.m_export);
+            made->m_strTag = made->m_strTagCopy = made->m_strDomainTag = submods.m_arrRowNames[i];
+            made->m_strReportTag = "Group " + unit->m_strTag;
+            made->m_strDescription = unit->m_strDescription;
+            made->m_nGroupNumber = g;
+            group = core.m_groupUnits.Add(std::move(made));
+        }
+        // The member (a copy of its id and tag: the unit list owns the unit).
+        auto member = std::make_unique<::CDbDefinition>(unit->m_nId, &c.m_export);
+        member->m_strTag = unit->m_strName;
+        member->m_strReportTag = unit->m_strTag;
+        group->m_units.Add(std::move(member));
+        for (const auto& [item, kind] : unit->m_items)
+            for (CDbPeriod* period : c.RealPeriods())
+            {
+                const ::CDbUnitOp* op = FindOperation(OperationList(*period, kind), unit->m_nId, m.m_nId, item, kind);
+                if (!op)
+                    continue;
+                ::CDbUnitOp* gop = FindOperation(period->m_groupUnitOps, g, m.m_nId, item, kind);
+                if (gop)
+                {
+                    gop->m_dActivity += op->m_dActivity;
+                    if (gop->m_nFeedFlag != op->m_nFeedFlag)
+                        gop->m_bMixedDirection = 1;
+                    continue;
+                }
+                auto made = std::make_unique<::CDbUnitOp>(g, m.m_nId, item, kind, &c.m_export);
+                made->m_bOpenDirection = 1;
+                made->m_nFeedFlag = op->m_nFeedFlag;
+                made->m_bLoss = op->m_bLoss;
+                made->m_dActivity = op->m_dActivity;
+                made->m_nReportOrder = group->m_nMemberCount * 100 + op->m_nReportOrder;
+                if (kind == ::CDbUnitOp::KIND_MATERIAL)
+                    made->m_dMarginalValue = op->m_dMarginalValue;
+                period->m_groupUnitOps.InsertSorted(std::move(made));
+            }
+        ++group->m_nMemberCount;
+    }
 }
 
 }  // namespace collector

@@ -2,6 +2,7 @@
 
 #include "results/collector/CollectedSolution.h"
 #include "results/objects/DbObjects.h"
+#include "results/objects/DbModel.h"
 
 namespace collector
 {
@@ -247,6 +248,15 @@ BOOL CDbGroupTransaction::Write(const CRecordKeys& keys, const CString& strTable
 
 BOOL CDbInventory::Write(const CRecordKeys& keys, const CString& strTable) const
 {
+    for (const auto& [quality, value] : m_openingQualities)
+        if (!CResultRow(keys, "PrOpenInventoryQuality")
+                 .Keys(false)
+                 .Long("NodeID", m_nNodeId)
+                 .Long("StreamID", m_nStreamId)
+                 .Long("QualityID", quality)
+                 .Double("Value", value)
+                 .Store())
+            return FALSE;
     return CResultRow(keys, strTable)
         .Keys(true)
         .Long("NodeID", m_nNodeId)
@@ -472,6 +482,20 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
     for (const auto& m : m_models)
         if (!m->Write(keys))
             return FALSE;
+    // The model-level rows the quality steps made on the core models.
+    for (const auto& [id, core] : m_coreModels)
+    {
+        for (::CDbBlend* b : core->m_blends)
+            if (b && !b->WriteTargets(keys.nSolutionId, keys.nCaseId, id))
+                return FALSE;
+        for (::CDbUnitOp* op : core->m_unitOps)
+            if (op && !op->Write(keys.nSolutionId, keys.nCaseId, 0, false))
+                return FALSE;
+        for (::CDbGroupUnit* g : core->m_groupUnits)
+            if (g && (!g->Write(keys.nSolutionId, keys.nCaseId, id) ||
+                      (!g->m_units.IsEmpty() && !g->WriteMembers(keys.nSolutionId, keys.nCaseId, id))))
+                return FALSE;
+    }
     for (const auto& d : m_depots)
         if (!d->Write(keys, "PrDepot"))
             return FALSE;

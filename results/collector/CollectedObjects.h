@@ -180,6 +180,8 @@ public:
     BYTE m_bSale = 0;
     int m_nReportGroup = 9999;
     std::vector<CDbUnitQuality> m_unitQualities;
+    // A unit's operations in first-seen order: (item id, operation kind).
+    std::vector<std::pair<long, int>> m_items;
 };
 
 class CDbBlend : public CDbRecord
@@ -365,6 +367,8 @@ public:
     double m_dHoldingCost = kUnset;
     double m_dPenaltyCost = kUnset;
     int m_nVWBasis = 0;
+    // The opening qualities of a first-period inventory (PrOpenInventoryQuality): (QualityID, Value).
+    std::vector<std::pair<long, double>> m_openingQualities;
 };
 
 struct CDbGroupMember

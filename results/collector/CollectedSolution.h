@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+class CDbModel;
 class CDbPeriod;
+class CQualityCollector;
 
 namespace collector
 {
@@ -92,6 +94,8 @@ public:
 class CCollectedSolution : public CDbCollectedResults
 {
 public:
+    CCollectedSolution();
+    ~CCollectedSolution() override;
     BOOL Write(CDbSolution& solution, bool bFirstCase) override;
 
     // The collected period of a case period, made on first use.
@@ -115,6 +119,10 @@ public:
     int m_nGroupNumber = 0;  // the group number counter of the solution
     // Sale price overrides of LP columns (0 as read).
     std::map<const CDbPrimal*, double> m_salePriceOverride;
+    // Per collected model (by id): the core model its quality steps work on
+    // and their working state (QualityStepsBridge.h).
+    std::map<long, std::unique_ptr<CDbModel>> m_coreModels;
+    std::map<long, std::unique_ptr<CQualityCollector>> m_qualitySteps;
 };
 
 }  // namespace collector

@@ -484,7 +484,12 @@ BOOL CollectSolution(CDbSolution& solution, CQuorModelFile& model)
             if (!FillSolution(solution, results, *local, false, true, shortName, name))
                 return FALSE;
         }
-    return FillSolution(solution, results, model, true, false, CString(), CString());
+    if (!FillSolution(solution, results, model, true, false, CString(), CString()))
+        return FALSE;
+    const CModelSettingValues& s = model.m_settings;
+    if (s.m_UseQlavOn.GetValue() != 0 && s.m_UseVenkMGOn.GetValue() == 0)
+        FillTransferredQualities(solution, results);
+    return TRUE;
 }
 
 void InstallSolutionCollector()

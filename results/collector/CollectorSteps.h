@@ -5,10 +5,13 @@
 // the sequence; a missing table skips its section.
 #pragma once
 
+class CDbSolution;
+
 namespace collector
 {
 
 class CCollectorContext;
+class CCollectedSolution;
 
 // CollectParametricOverrides.cpp: reads ParametricOverrides.dat once per solution.
 void ReadParametricOverrides(CCollectorContext& c);
@@ -55,6 +58,9 @@ void SetStreamQualityValuesForTransfers(CCollectorContext& c);
 void ReProcessPRowsForTransfers(CCollectorContext& c);
 void SetStreamDescriptionsForDepots(CCollectorContext& c);
 void AddReportGroupsLocalCosts(CCollectorContext& c);
+
+// CollectTransferredQualities.cpp: after every plant of a multi-plant run.
+void FillTransferredQualities(CDbSolution& solution, CCollectedSolution& results);
 
 // CollectBounds.cpp, CollectPenalties.cpp, CollectEconomicSummary.cpp
 void BuildFixedCosts(CCollectorContext& c);

@@ -294,7 +294,7 @@ void ForEachPeriod(CQualityCollector& c, CDbPrimalNode& node, bool bSkipDot,
 CDbModel* FindPlantModel(CQualityCollector& c, const CString& node)
 {
     const CDbNode* n = c.Case().FindNode(node);
-    return n ? c.Case().FindNodeModel(n->m_nId) : nullptr;
+    return n && c.m_findNodeModel ? c.m_findNodeModel(n->m_nId) : nullptr;
 }
 
 CLimitNames ProcessLimitNames(const CDbDefinition& d)

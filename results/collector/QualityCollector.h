@@ -209,6 +209,17 @@ bool LimitActivity(const CDbPrimal* G, const CDbPrimal* L, double minValue, doub
 // The start of the model's block in the period's process-limit arrays.
 std::size_t ProcessLimitBlock(CQualityCollector& c, CDbPeriod& r);
 
+// Blend specification rows: the attribute rows (TYPE, AREA, ...); the row
+// of each period name for an LP row prefix in a column (the prefix row for
+// the empty name, a period's own row with a present cell from there on); the
+// deviation of a specification row (its slack, or for EQ and ?? rows the
+// activity of the column of the same name).
+bool IsAttributeRow(const CString& k);
+std::map<CString, int> MapPeriodRows(CQualityCollector& c, const CTableFilTable& t, const CString& prefix,
+                                     int column);
+int RowOf(const std::map<CString, int>& map, const CString& name);
+double Deviation(const CDbPrimalPeriod& pp, const CDbPrimal& row, bool bMaxRow);
+
 // --- The steps.
 
 void ReadRecursionFile(CQualityCollector& c);
@@ -220,6 +231,7 @@ void BuildBlendTargets(CQualityCollector& c);
 void BuildBlendQualities(CQualityCollector& c);
 void SetBlendQualityFromRecipe(CQualityCollector& c, CDbPeriod& period, const CDbBlend& blend,
                                const CDbQuality& quality);
+void BuildGroupQualities(CQualityCollector& c);
 void ResetBlendReportOrder(CQualityCollector& c);
 void SetUserDefinedReportOrder(CQualityCollector& c);
 void SetProcLimMinMax(CQualityCollector& c);

@@ -68,8 +68,12 @@ void CExtendedTagProcessor::Reset()
         d->RemoveAll();
     VpoolTags.RemoveAll();
     ReservedNames.RemoveAll();
+    m_reservedSet.clear();
     for (const char* name : kReservedNames)
+    {
         ReservedNames.AddTail(CString(name));
+        m_reservedSet.insert(name);
+    }
 }
 
 BOOL CExtendedTagProcessor::SortAliasDictionaries()
@@ -86,7 +90,7 @@ void CExtendedTagProcessor::SortDictionaries()
 
 BOOL CExtendedTagProcessor::IsReservedName(const CString& name) const
 {
-    return ReservedNames.Find(name) != nullptr ? TRUE : FALSE;
+    return m_reservedSet.count(name.str()) != 0 ? TRUE : FALSE;
 }
 
 CString CExtendedTagProcessor::ThreeLetters(int k)
@@ -581,22 +585,21 @@ BOOL SplitColonFields(const CString& text, CString& f1, CString& f2, CString& f3
                       CString& f6)
 {
     CString* fields[] = {&f1, &f2, &f3, &f4, &f5, &f6};
-    for (CString* f : fields)
-        f->Empty();
+    const std::string& t = text.str();
+    std::size_t start = 0;
     int index = 0;
-    BOOL colon = FALSE;
-    for (char c : text.str())
+    // Fields past the sixth are dropped; their colons still count.
+    for (; index < 6; ++index)
     {
-        if (c == ':')
-        {
-            colon = TRUE;
-            ++index;
-            continue;
-        }
-        if (index < 6)
-            *fields[index] += c;
+        const std::size_t colon = t.find(':', start);
+        fields[index]->str().assign(t, start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (colon == std::string::npos)
+            break;
+        start = colon + 1;
     }
-    return colon;
+    for (int k = index + 1; k < 6; ++k)
+        fields[k]->Empty();
+    return t.find(':') != std::string::npos ? TRUE : FALSE;
 }
 
 BOOL IsEmissionColumn(const CString& name)

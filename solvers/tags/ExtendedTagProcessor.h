@@ -11,6 +11,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // Thrown when a code space has no free code left for a long name (or a pool
@@ -171,6 +172,9 @@ public:
     BOOL IsReservedName(const CString& name) const;
 
 private:
+    // ReservedNames as a set, for the look-up every material name makes.
+    std::unordered_set<std::string> m_reservedSet;
+
     // Code of a counter as three or two letters.
     static CString ThreeLetters(int k);
     static CString TwoLetters(int k);

@@ -4,6 +4,9 @@
 #include "model/QuorModelFile.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 
+#include <string>
+#include <unordered_set>
+
 namespace
 {
 void DeleteProcessor(CExtendedTagProcessor* processor)
@@ -136,15 +139,12 @@ namespace {
 // such as "S:CAT CRACKER:DISTILLATE MODE" would reach the engine unshortened.
 bool HasOwnRowRule(const CString& tableName)
 {
-    static const char* const kTables[] = {
+    static const std::unordered_set<std::string> kTables = {
         "PROPRNG",  "ROWS",     "BOUNDS",   "MIP",      "RATIO",    "PGUESS",   "PDIST",    "PSPAN",
         "NONLIN",   "UPOOL",    "VPOOL",    "PROCLIM",  "GASES",    "BLNGASES", "RWGRPBLN", "BLNMIP",
         "RWGRPSTR", "RWGRPUNT", "DISPLAY",  "PARAOBJ",  "SOLNKPIS", "ATMDISTL", "MICROCUT", "NCRDCUTS",
         "NCUTPOOL", "NCRDROWS", "VACDISTL", "TESTRUN",  "DINV"};
-    for (const char* name : kTables)
-        if (tableName == name)
-            return true;
-    return false;
+    return kTables.count(tableName.str()) != 0;
 }
 
 } // namespace

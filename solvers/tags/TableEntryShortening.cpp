@@ -114,6 +114,11 @@ CString CExtendedTagProcessor::ShortenTableColumnName(const CString& entry, cons
         return mat(f[1]) + (f[2].IsEmpty() ? CString() : per(f[2]));
     if (table == "PLANTGRP" || table == "MARKTGRP")
         return mat(f[1]) + (f[2].IsEmpty() ? CString() : GetPlantTag(f[2], keep));
+    // The columns of MARKETS are the plants that serve the market: left
+    // unchanged, a long plant name would reach the engine cut to 8
+    // characters and the market would lose its plants.
+    if (table == "MARKETS")
+        return GetPlantTag(entry, keep);
     if (table == "BLNTARG")
     {
         if (entry == "UALL" || entry == "DALL")

@@ -4,7 +4,6 @@
 
 namespace
 {
-bool ExtendedLess(const std::unique_ptr<CTagAlias>& a, const std::string& key) { return a->ExtendedTag.str() < key; }
 bool KeyLessExtended(const std::string& key, const std::unique_ptr<CTagAlias>& a) { return key < a->ExtendedTag.str(); }
 }  // namespace
 
@@ -13,14 +12,13 @@ void CTagDictionary::RemoveAll()
     m_byShort.clear();
     m_entries.clear();
     m_shortTagCount.clear();
+    m_firstByExtended.clear();
 }
 
 const CTagAlias* CTagDictionary::FindExtended(const CString& extendedTag) const
 {
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), extendedTag.str(), ExtendedLess);
-    if (it == m_entries.end() || (*it)->ExtendedTag.str() != extendedTag.str())
-        return nullptr;
-    return it->get();
+    auto it = m_firstByExtended.find(extendedTag.str());
+    return it == m_firstByExtended.end() ? nullptr : it->second;
 }
 
 const CTagAlias* CTagDictionary::FindFirstWithShortTag(const CString& shortTag) const
@@ -43,6 +41,7 @@ const CTagAlias& CTagDictionary::Insert(const CString& extendedTag, const CStrin
     auto it = std::upper_bound(m_entries.begin(), m_entries.end(), extendedTag.str(), KeyLessExtended);
     it = m_entries.insert(it, std::make_unique<CTagAlias>(extendedTag, shortTag));
     ++m_shortTagCount[shortTag.str()];
+    m_firstByExtended.emplace(extendedTag.str(), it->get()); // an earlier entry of the tag stays first
     return **it;
 }
 

@@ -59,4 +59,6 @@ private:
     std::vector<std::unique_ptr<CTagAlias>> m_entries;
     std::vector<CTagAlias*> m_byShort;
     std::unordered_map<std::string, int> m_shortTagCount;
+    // The first entry of each extended tag, for FindExtended.
+    std::unordered_map<std::string, const CTagAlias*> m_firstByExtended;
 };

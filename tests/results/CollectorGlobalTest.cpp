@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 #include <memory>
@@ -297,4 +298,65 @@ TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPerio
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 8)->m_dActivity, 480.0);
     }
     EXPECT_EQ(PeriodNamed(".").m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase), nullptr);
+}
+
+// PINV: CRD opens at 100 with target 120, penalty cost 5 and holding cost 2;
+// in each period IEXCCRD 30 and IDEFCRD 10 close it at 140, VBALCRD's dual
+// 40 is divided by the period's days. The opening sulphur comes from BLNXXX.
+TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
+{
+    m_main.m_settings.m_VOLBASIS.SetValue(1);
+    WriteCache("PER",
+               {{"BUY", {"CRD"}, {"COST"}, {30}},
+                {"SELL", {"GAS"}, {"PRICE"}, {60}},
+                {"BLNXXX", {"CRD"}, {"SUL"}, {0.02f}},
+                {"PINV", {"CRD"}, {"OPEN", "TARG", "PCOST", "HCOST"}, {100, 120, 5, 2}}},
+               {{"CRD", 0.85, 1, 1}, {"GAS", 0.75, 1, 2}});
+    for (const auto& p : m_solution->m_primalNodes.front()->m_periods)
+    {
+        auto add = [&](std::vector<std::unique_ptr<CDbPrimal>>& list, const char* name, double activity,
+                       double marginal) {
+            auto c = std::make_unique<CDbPrimal>();
+            c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = name;
+            c->m_values[0] = activity;
+            c->m_values[4] = marginal;
+            list.push_back(std::move(c));
+            std::sort(list.begin(), list.end(),
+                      [](const auto& a, const auto& b) { return a->m_strBaseName < b->m_strBaseName; });
+        };
+        add(p->m_columns, "IDEFCRD", 10, 0);
+        add(p->m_columns, "IEXCCRD", 30, 0);
+        add(p->m_rows, "VBALCRD", 0, 40);
+        p->ResetIndex();
+    }
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    struct Expected
+    {
+        const char* period;
+        double opening, marginal, penalty, onTarget, onStock;
+    };
+    for (const Expected& e : {Expected{"A", 100, 4, 5, 220, -240}, Expected{"B", 140, 2, 2.5, 240, -280}})
+    {
+        SCOPED_TRACE(e.period);
+        collector::CCollectedPeriod& p = PeriodNamed(e.period);
+        const collector::CDbInventory* inv = p.FindInventory(1, 1);
+        ASSERT_NE(inv, nullptr);
+        EXPECT_DOUBLE_EQ(inv->m_dOpening, e.opening);
+        EXPECT_DOUBLE_EQ(inv->m_dClosing, 140);
+        EXPECT_DOUBLE_EQ(inv->m_dTarget, 120);
+        EXPECT_DOUBLE_EQ(inv->m_dMarginal, e.marginal);
+        EXPECT_EQ(inv->m_nVWBasis, 1);
+        // Only the first period's inventory carries the opening qualities.
+        EXPECT_EQ(inv->m_openingQualities.size(), std::string(e.period) == "A" ? 1u : 0u);
+        const auto* penalties = p.m_records.Find<collector::CDbPenalty>(collector::PeriodLists::Penalty);
+        ASSERT_NE(penalties, nullptr);
+        ASSERT_EQ(penalties->size(), 1u);
+        EXPECT_EQ(penalties->front()->m_nType, 11);
+        EXPECT_DOUBLE_EQ(penalties->front()->m_dActivity, e.penalty);
+        EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 13)->m_dActivity, e.onTarget);
+        EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 12)->m_dActivity, e.onStock);
+    }
+    const collector::CDbInventory* first = PeriodNamed("A").FindInventory(1, 1);
+    ASSERT_EQ(first->m_openingQualities.size(), 1u);
+    EXPECT_NEAR(first->m_openingQualities.front().second, 0.02, 1e-7);
 }

@@ -356,3 +356,43 @@ TEST(QrRecords, OrderByPeriodThenProductIgnoringTheBlendStock)
     EXPECT_TRUE(s.m_strPeriod.IsEmpty());
     EXPECT_EQ(s.m_dSum1, 1e30);
 }
+
+// The group GRP holds the blend GAS (72 weight units from its recipe). Its
+// maximum SUL 0.0135 (BLNSPEX) has the row XSULGRP with slack 0.2 and the
+// violation column at 0.01: SUL blends by weight, so the group's value is
+// (0.2 + 0.01) / 72 + 0.0135; without a penalty weight or a marginal value
+// the violation costs BlendingPenalty 100000 a unit.
+TEST_F(CollectorQualitySteps, GroupQualityFromTheGroupSpecificationRow)
+{
+    m_model.m_settings.m_ApplyPenalties.SetValue(1);
+    AddTable({"BLNMIX", {"NAP", "REF"}, {"GAS"}, {1, 1}});
+    AddTable({"BLNSPEX", {"XSUL"}, {"GRP"}, {0.0135f}});
+    WriteTableCache();
+    AddPrimal("BNAPGAS", true, 60, 0, 0, INF, 0);
+    AddPrimal("BREFGAS", true, 40, 0, 0, INF, 0);
+    AddPrimal("XSULGRP", false, 0, 0.2, 0, INF, 0);
+    AddPrimal("xSULGRP", true, 0.01, 0, 0, INF, 0);
+    auto group = std::make_unique<CDbGroup>(1L, &m_export);
+    group->m_strTag = "GRP";
+    m_db.m_groups.Add(std::move(group));
+    auto members = std::make_unique<CDbGroupPeriod>(1L, m_db.m_nId, &m_export);
+    auto member = std::make_unique<CDbGroupMember>(3L, m_db.m_nId, &m_export);
+    member->m_nMemberPeriodID = m_period->m_nId;
+    members->m_members.Add(std::move(member));
+    m_period->m_groupMembers.Add(std::move(members));
+    m_db.FindQuality("SUL")->m_nVWBasisID = 0;
+
+    CQualityCollector c = Collector();
+    BuildRecipes(c);
+    BuildGroupQualities(c);
+
+    ASSERT_EQ(m_period->m_groupQualities.GetSize(), 1);
+    const CDbGroupQuality* q = m_period->m_groupQualities.GetAt(0);
+    EXPECT_EQ(q->m_nQualityID, 2);
+    EXPECT_NEAR(q->m_dMaxValue, 0.0135, 1e-7);
+    EXPECT_NEAR(q->m_dValue, 0.21 / 72 + 0.0135, 1e-7);
+    ASSERT_EQ(m_period->m_penalties.GetSize(), 1);
+    EXPECT_EQ(m_period->m_penalties.GetAt(0)->m_nId, 4);
+    EXPECT_NEAR(m_period->m_penalties.GetAt(0)->m_dActivity, 1000, 1e-6);
+    EXPECT_EQ(std::string(m_period->m_penalties.GetAt(0)->m_strTag1.GetString()), "GRP");
+}

@@ -27,6 +27,7 @@ protected:
         AddTable({"SCDU", {"VBALCRD", "VBALGAS", "VBALFUE", "CCAPCDU"}, {"", "", "", ""}, {"CRD"},
                   {1, -0.6f, -0.4f, 1}});
         AddTable({"BOUNDS", {"SELLFUE"}, {"Fuel sale limit"}, {"MAX"}, {20}});
+        AddTable({"BLNXXX", {"GAS", "FUE"}, {"", ""}, {"SUL"}, {0.01f, 1.5f}});
         TableCacheFacts facts;
         facts.streams = {{"CRD", 0.85, 1, 1 | 8}, {"GAS", 0.74, 1, 2}, {"FUE", 0.0, 1, 2}};
         facts.processUnits = {{"SCDU", 0}};
@@ -86,6 +87,23 @@ TEST_F(CollectorStandardModel, PurchasesSalesBoundsAndEconomicSummaryReadBackByP
          "('#CRUD', 1)\n('#PURC', 1)\n('#SELL', 2)\n('#SELL', 3)\n"},
         // The primal rows now name the model's node.
         {"SELECT DISTINCT NodeID FROM PrPrimalColumn", "(1,)\n"},
+    });
+}
+
+// The quality and limit steps run inside the sequence: the crude unit's
+// capacity row CCAPCDU (at its bound 80, dual 6) gives the capacity limit
+// with the marginal value's sign turned; the products' sulphur from BLNXXX
+// gives fixed stream qualities (origin 1).
+TEST_F(CollectorStandardModel, CapacityLimitsAndStreamQualitiesAreCollected)
+{
+    ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    ExpectRows({
+        {"SELECT ModelID, CapacityID, Activity, MinValue, MaxValue, MarginalValue FROM PrCapacityLimit",
+         "(1, 1, 80.0, None, 80.0, -6.0)\n"},
+        {"SELECT q.Tag, s.StreamID, round(s.Value, 4), s.OriginID FROM PrStreamQuality s "
+         "JOIN PrQuality q ON q.QualityID = s.QualityID ORDER BY s.StreamID",
+         "('SUL', 2, 0.01, 1)\n('SUL', 3, 1.5, 1)\n"},
+        {"SELECT count(*) FROM PrPenalty", "(0,)\n"},
     });
 }
 

@@ -15,6 +15,15 @@
                   desulphuriser DES whose feed may carry at most 180 units of
                   sulphur (row LSULDES), selling its product DSL at 14/bbl,
                   capacity 150.
+  pool-pcalc    - pool POL (HSA, LSB) feeds blend GS1 and a desulphuriser
+                  DES (capacity 60, operating cost 1/bbl) whose product DSL
+                  has 0.2 x the pool's sulphur + 0.1 (PCALC, PCALCB); GS1
+                  takes POL and MSC, GS2 takes DSL and MSC, with the classic
+                  specs.
+  pool-upool    - the classic model with its pool listed in UPOOL (members
+                  HSA and LSB, sulphur estimate 2.5) instead of a submodel.
+  pool-penalty  - the classic model whose sulphur specifications may be
+                  broken at 0.5 a unit (SCALE PENALTY).
   pool-errors   - the classic model with one fault of each kind (below).
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
@@ -107,12 +116,38 @@ def submodel():
     ]
 
 
+def pcalc():
+    sdes = pool_table(["VBALPOL", "VBALDSL", "CCAPDES", "OBJFN"], [
+        ("POL", {"VBALPOL": 1, "VBALDSL": -1, "CCAPDES": 1, "OBJFN": -1})])
+    tables = {name: [kind, rows] for name, kind, rows in classic()}
+    tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX"], ["CDES", "desulphuriser", 60]]]
+    tables["SUBMODS"][1].append(["SDES", "desulphuriser"])
+    tables["SDES"] = [7, sdes]
+    tables["BLNMIX"][1] = [["ROWNAMES", "TEXT", "GS1", "GS2"], ["POL", "", 1, None], ["DSL", "", None, 1],
+                           ["MSC", "", 1, 1]]
+    tables["PCALC"] = [6, [["ROWNAMES", "TEXT", "SUL"], ["DSLPOL", "DSL from POL", 0.2]]]
+    tables["PCALCB"] = [6, [["ROWNAMES", "TEXT", "SUL"], ["DSLPOL", "DSL from POL", 0.1]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def upool():
+    tables = {name: [kind, rows] for name, kind, rows in classic()}
+    del tables["SUBMODS"], tables["SPOL"], tables["PGUESS"]
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["LSB", "", 1], ["RSUL", "", 2.5]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def penalty():
+    return classic() + [("SCALE", 3, [["ROWNAMES", "TEXT", "PENALTY"], ["SUL", "", 0.5]])]
+
+
 def with_errors():
     """The classic model with one fault of each kind the recursion reports:
     a placeholder naming a stream without the quality (SPOL column XYZ), a
     pool without feeds (EMP) holding a placeholder in its balance row, a start
-    estimate for a stream that is no pool (PGUESS ZZZ), and two pools feeding
-    each other without start estimates (CRA, CRB)."""
+    estimate for a stream that is no pool (PGUESS ZZZ), two pools feeding
+    each other without start estimates (CRA, CRB), UPOOL pools without
+    members or with a malformed row, and a malformed PCALC row."""
     tables = {name: [kind, rows] for name, kind, rows in classic()}
     spol = tables["SPOL"][1]
     spol[0].append("XYZ")
@@ -128,12 +163,19 @@ def with_errors():
         ("CRB", {"RBALCRB": 1, "RSULCRB": 999})])]
     tables["SUBMODS"][1] += [["SEMP", "empty pool"], ["SCRA", "circular A"], ["SCRB", "circular B"]]
     tables["PGUESS"][1] += [["ZZZ", "", 1], ["CRA", "", 999]]
+    # UPOOL: pool UPL without members, pool UP2 with a row that is neither a
+    # stream nor a quality; PCALC: a row of five characters.
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "UPL", "UP2"], ["RSUL", "", 2, 2], ["HSA", "", None, 1],
+                           ["HSAX", "", None, 1]]]
+    tables["PCALC"] = [6, [["ROWNAMES", "TEXT", "SUL"], ["DSLPO", "", 0.2]]]
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
 def main():
     for name, tables in (("pool-classic", classic()), ("pool-chained", chained()),
-                         ("pool-submodel", submodel()), ("pool-errors", with_errors())):
+                         ("pool-submodel", submodel()), ("pool-pcalc", pcalc()),
+                         ("pool-upool", upool()), ("pool-penalty", penalty()),
+                         ("pool-errors", with_errors())):
         write_model(os.path.join(MODELS, name), tables, SETTINGS)
 
 

@@ -10,7 +10,8 @@ every pool's quality turns the problem into an LP, which glpsol solves.
       also scans the (2N+1)^k grid of qualities around the point (step STEP)
       and prints "best V at POOL=Q,..." for the best grid point
 
-Models: pool-classic, pool-chained, pool-submodel; an optional --case NAME
+Models: pool-classic, pool-chained, pool-submodel, pool-pcalc, pool-upool (the
+classic problem); an optional --case NAME
 applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
 2.2 %).
 """
@@ -115,7 +116,30 @@ def submodel(q, case):
     return lp_text(obj, cons, bounds)
 
 
-MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel}
+def pcalc(q, case):
+    """The classic problem with a desulphuriser on the pool: its product D
+    has 0.2 x the pool's sulphur + 0.1, at most 60 a day, at 1 a barrel.
+    Blend X takes the pool and C, blend Y takes D and C."""
+    sa = 3.2 if case == "feed-sulphur" else 3.0
+    smax_x = 2.2 if case == "spec" else 2.5
+    p = q["POL"]
+    sd = 0.2 * p + 0.1
+    cons = [
+        ("poolvol", {"a": 1, "b": 1, "px": -1, "pd": -1}, "=", 0),
+        ("poolq", {"a": sa, "b": 1.0, "px": -p, "pd": -p}, "=", 0),
+        ("dcap", {"pd": 1}, "<=", 60),
+        ("xsul", {"px": p - smax_x, "c1": 2.0 - smax_x}, "<=", 0),
+        ("ysul", {"pd": sd - 1.5, "c2": 2.0 - 1.5}, "<=", 0),
+        ("xdem", {"px": 1, "c1": 1}, "<=", 100),
+        ("ydem", {"pd": 1, "c2": 1}, "<=", 200),
+    ]
+    obj = {"a": -6, "b": -16, "c1": 9 - 10, "c2": 15 - 10, "px": 9, "pd": 15 - 1}
+    bounds = {v: (0, None) for v in ["a", "b", "c1", "c2", "px", "pd"]}
+    return lp_text(obj, cons, bounds)
+
+
+MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel, "pool-pcalc": pcalc,
+          "pool-upool": classic}
 
 
 def value(model, q, case):

@@ -65,6 +65,35 @@ def column_name(table, name):
     return name
 
 
+def table_name(name):
+    if isinstance(name, str) and name.startswith("S") and name[1:] in SUBMODELS:
+        return SUBMODELS[name[1:]]
+    return name
+
+
+def copy_case_sheet(ws):
+    # CASE blocks: a TABLE row names the table, a ROWNAMES row its columns,
+    # and the rows after it are that table's rows, all under long names.
+    table = None
+    for r in range(1, ws.max_row + 1):
+        first = ws.cell(row=r, column=1)
+        key = first.value
+        if not isinstance(key, str) or key.startswith("*"):
+            continue
+        if key.startswith("CASE"):
+            table = None
+        elif key.startswith("TABLE") or key.startswith("REPLACE"):
+            cell = ws.cell(row=r, column=2)
+            cell.value = table_name(cell.value)
+            table = cell.value
+        elif key == "ROWNAMES":
+            for c in range(2, ws.max_column + 1):
+                cell = ws.cell(row=r, column=c)
+                cell.value = column_name(table, cell.value)
+        elif table is not None:
+            first.value = row_name(table, key)
+
+
 def copy_book(name):
     wb = openpyxl.load_workbook(os.path.join(SOURCE, name))
     for ws in wb.worksheets:
@@ -72,6 +101,7 @@ def copy_book(name):
             ws.title = SUBMODELS[ws.title[1:]]
         table = ws.title
         if table == "CASE":
+            copy_case_sheet(ws)
             continue
         for cell in ws[1]:
             cell.value = column_name(table, cell.value)
@@ -103,5 +133,76 @@ def main():
             f.write("submodel %s %s\n" % (code, long_name))
 
 
+# The global example: plants, the market and the submodels of the global
+# model, and the materials, capacities and submodels of its two local models.
+GLOBAL_SOURCE = os.path.join(HERE, "..", "..", "..", "examples")
+PLANTS = {"N": "NORTH COAST PLANT", "S": "SOUTH BAY PLANT"}
+MARKETS = {"CITY": "CITY MARKET"}
+GLOBAL_MATERIALS = {"ANS": "ALASKA NORTH SLOPE", "BRT": "BRENT CRUDE", "LPG": "LIQUEFIED GAS",
+                    "GSL": "GASOLINE", "DSL": "DIESEL", "CDU": "CRUDE UNIT"}
+GLOBAL_SUBMODELS = {"BLD": "GLOBAL BLENDING", "REF": "NORTH MAIN UNIT", "CRK": "SOUTH MAIN UNIT"}
+
+
+def global_row_name(table, name):
+    if name in ("ROWNAMES", "TEXT") or not isinstance(name, str):
+        return name
+    if table == "MODELS":
+        return PLANTS[name]
+    if table == "MARKETS":
+        return MARKETS[name]
+    if table == "SUBMODS":
+        return GLOBAL_SUBMODELS[name[1:]]
+    if table in ("BUY", "SELL"):
+        return GLOBAL_MATERIALS[name]
+    if table == "CAPS":
+        return "C:" + GLOBAL_MATERIALS[name[1:]]
+    return name
+
+
+def global_column_name(table, name):
+    if table == "MARKETS" and name in PLANTS:
+        return PLANTS[name]
+    return name
+
+
+def copy_global_model(folder, book):
+    source = os.path.join(GLOBAL_SOURCE, folder)
+    target = os.path.join(HERE, folder)
+    if os.path.isdir(target):
+        shutil.rmtree(target)
+    os.makedirs(target)
+    wb = openpyxl.load_workbook(os.path.join(source, book))
+    for ws in wb.worksheets:
+        for cell in ws[1]:
+            cell.value = global_column_name(ws.title, cell.value)
+        for r in range(2, ws.max_row + 1):
+            cell = ws.cell(row=r, column=1)
+            cell.value = global_row_name(ws.title, cell.value)
+    wb.save(os.path.join(target, book))
+    with open(os.path.join(source, "QuorModel.qorx"), encoding="utf-8") as f:
+        model = f.read()
+    if folder == "Global":
+        setting = "    <Setting>\n      <Name>UseExtendedTagsOn</Name>\n      <Value>1</Value>\n    </Setting>\n"
+        model = re.sub(r"(  <Settings>\n)", lambda m: m.group(1) + setting, model, count=1)
+    with open(os.path.join(target, "QuorModel.qorx"), "w", encoding="utf-8", newline="") as f:
+        f.write(model)
+
+
+def write_global_copies():
+    copy_global_model("Global", "Global.xlsx")
+    copy_global_model("NorthPlant", "Plant.xlsx")
+    copy_global_model("SouthPlant", "Plant.xlsx")
+    with open(os.path.join(HERE, "Global", "long-names.txt"), "w", encoding="utf-8") as f:
+        for code, long_name in sorted(PLANTS.items()):
+            f.write("plant %s %s\n" % (code, long_name))
+        for code, long_name in sorted(MARKETS.items()):
+            f.write("market %s %s\n" % (code, long_name))
+        for code, long_name in sorted(GLOBAL_MATERIALS.items()):
+            f.write("material %s %s\n" % (code, long_name))
+        for code, long_name in sorted(GLOBAL_SUBMODELS.items()):
+            f.write("submodel %s %s\n" % (code, long_name))
+
+
 if __name__ == "__main__":
     main()
+    write_global_copies()

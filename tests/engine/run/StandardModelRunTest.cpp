@@ -4,15 +4,20 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "cases/AssembledCase.h"
+#include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
+#include "cases/CaseTableReader.h"
 #include "engine/EngineLibraries.h"
 #include "engine/run/ConfigLpsWriter.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/MipDetection.h"
 #include "engine/run/RunCommands.h"
 #include "engine/run/ScenarioToolBridge.h"
+#include "engine/run/ScenarioCallback.h"
+#include "engine/run/ScenarioTableDocuments.h"
 #include "engine/run/ServiceInstallation.h"
 #include "engine/run/StandardModelRun.h"
+#include "engine/run/WorkbookLockChecks.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -39,6 +44,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -287,6 +293,21 @@ TEST_F(StandardModelRunTest, BadInputEndsWithAClearMessage)
         EXPECT_FALSE(fs::exists(Folder() / "MPSPROB.MPS"));
     }
     {
+        SCOPED_TRACE("a case changing a table the model does not have");
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((Folder() / "Cases.xlsx").string().c_str())));
+            ASSERT_TRUE(book.SetText(0, 19, 1, "SXYZ")); // case 6: TABLE SFCC
+            ASSERT_TRUE(book.Save());
+        }
+        Open();
+        CRunReport report;
+        EXPECT_FALSE(Run(report));
+        EXPECT_NE(report.failure.Find("case tables could not be read"), -1) << report.failure.str();
+        // The run log says why, though no box is shown.
+        EXPECT_NE(Read("ExecutionLog.lst").find("SXYZ"), std::string::npos) << Read("ExecutionLog.lst");
+    }
+    {
         SCOPED_TRACE("no engine library");
         GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
         ::setenv("QUOR_ENGINE_LIBRARY", (m_home.path() / "missing" / "libquorengine.so").c_str(), 1);
@@ -455,6 +476,36 @@ TEST_F(StandardModelRunTest, ValidationListsAnExtendedTagModelAsHtml)
     EXPECT_EQ(std::system(("xmllint --html --noout '" + path + "'").c_str()), 0);
 }
 
+// The refinery with long names runs every case of its CASE table (written
+// under the long names) to the optimum of the original.
+TEST_F(StandardModelRunTest, ExtendedTagModelRunsEveryCaseToTheOriginalsObjective)
+{
+    std::vector<ExpectedCase> expected;
+    std::string error;
+    ASSERT_TRUE(ReadExpectedCases(RefineryDataDir() + "/expected.txt", expected, error)) << error;
+    const fs::path folder = m_home.path() / "RefineryLong";
+    fs::copy(fs::path(QUOR_SOURCE_DIR) / "tests" / "data" / "extended-tags" / "Refinery", folder,
+             fs::copy_options::recursive);
+    CString openError;
+    ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), openError)) << openError.str();
+    ASSERT_NE(theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue(), 0);
+    CRunReport report;
+    const BOOL ran = Run(report);
+    if (!ran)
+        if (auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog()))
+            for (const RunLogLine& line : log->GetLines())
+                ADD_FAILURE() << line.text.str();
+    ASSERT_TRUE(ran) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE("case " + std::to_string(expected[i].number));
+        EXPECT_EQ(report.cases[i].statusCode, RUNSTATUS_OPTIMAL);
+        EXPECT_TRUE(Near(report.cases[i].objective, expected[i].objective))
+            << report.cases[i].objective << " vs " << expected[i].objective;
+    }
+}
+
 // The scenario tool bridge: without the tool the cases are read as usual;
 // with one, its cases and its workbooks are taken over, and the batch puts
 // the database maintenance settings back however it ends.
@@ -483,7 +534,7 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
         BOOL GenerateCases(const CString& path) override
         {
             generated = path;
-            std::ofstream(folder / "SET_BUY_ALTTAGS.xls") << "workbook";
+            std::ofstream(folder / "SET_BUY_ALTTAGS.xlsx") << "workbook";
             return TRUE;
         }
         BOOL EvaluateResults(const CString&, const CString&) override { return TRUE; }
@@ -597,6 +648,320 @@ TEST_F(StandardModelRunTest, PrimalDualListingIsWrittenWhenAskedFor)
     EXPECT_EQ(fs::path(report.listings[1].str()), Folder() / "PrimalDual.lst");
     EXPECT_GT(fs::file_size(Folder() / "PrimalDual.lst"), 0u);
     EXPECT_EQ(s.m_PrimalDualReportOn.GetValue(), 1); // the settings are as they were
+}
+
+// A workbook the run writes that is open in another program (its lock file is
+// present) is found by its own naming rule, whatever the case of its name.
+TEST_F(StandardModelRunTest, WorkbookLockChecksFollowTheNamesOfTheRun)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    EnableMessageBoxes(TRUE);
+    struct Row
+    {
+        const char* what;
+        std::vector<std::string> open; // workbooks open elsewhere
+        bool nonlinear;
+        int guessWarnings; // warnings of the initial-guess check
+        int imageWarnings;
+    };
+    const Row rows[] = {
+        {"nothing open", {}, false, 0, 0},
+        {"a per-case guess", {"!PGUESS007.xls"}, false, 1, 0},
+        {"a per-case and the fixed guess", {"!PGUESS007.xls", "!pguess.XLS"}, false, 2, 0},
+        {"linear names in a nonlinear run", {"!PGUESS007.xls", "!PGUESS.xls"}, true, 0, 0},
+        {"a nonlinear per-case guess", {"!PGUESS_AO000007.xls"}, true, 1, 0},
+        {"a nonlinear guess in a linear run", {"!PGUESS_AO000007.xls", "!PGUESS_AO.xls"}, false, 0, 0},
+        {"a case not in the run", {"!PGUESS005.xls", "QuorInputImage-005.xls"}, false, 0, 0},
+        {"a per-case input image", {"QuorInputImage-003.xls", "QuorInputImage.xls"}, false, 0, 1},
+        {"the input image", {"QuorInputImage.xls"}, false, 0, 1},
+        {"a keyed-table input image", {"QuorInputImage.xlsx"}, false, 0, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        for (const std::string& name : row.open)
+        {
+            std::ofstream(Folder() / name) << "workbook";
+            std::ofstream(Folder() / (".~lock." + name + "#")) << "someone";
+        }
+        s.m_UseQlavOn.SetValue(row.nonlinear ? 1 : 0);
+        s.m_SolveOn.SetValue(1);
+        const std::size_t before = m_presenter.GetMessages().size();
+        std::vector<CString> locked;
+        theApp.SetIdle(FALSE);
+        EXPECT_EQ(CheckPguessWorkbooksUnlocked(*theApp.m_model, {3, 7}, &locked) != FALSE, row.guessWarnings == 0);
+        EXPECT_EQ(static_cast<int>(locked.size()), row.guessWarnings);
+        EXPECT_EQ(CheckInputImageWorkbooksUnlocked(*theApp.m_model, {3, 7}, &locked) != FALSE, row.imageWarnings == 0);
+        const int warnings = row.guessWarnings + row.imageWarnings;
+        ASSERT_EQ(static_cast<int>(locked.size()), warnings);
+        EXPECT_EQ(theApp.m_bIdle != FALSE, warnings > 0); // the idle flag stops the run
+        ASSERT_EQ(m_presenter.GetMessages().size(), before + static_cast<std::size_t>(warnings));
+        for (int i = 0; i < warnings; ++i)
+        {
+            const CString& text = m_presenter.GetMessages()[before + static_cast<std::size_t>(i)].text;
+            EXPECT_EQ(text.str(), ("File sharing violation with " + locked[static_cast<std::size_t>(i)]).str())
+                << m_presenter.GetMessages()[before + static_cast<std::size_t>(i)].caption.str();
+            EXPECT_TRUE(fs::exists(PathToUtf8(locked[static_cast<std::size_t>(i)])));
+        }
+        for (const std::string& name : row.open)
+        {
+            fs::remove(Folder() / name);
+            fs::remove(Folder() / (".~lock." + name + "#"));
+        }
+    }
+    s.m_UseQlavOn.SetValue(0);
+    // A file no other program holds is free; one that cannot be opened is not.
+    std::ofstream(Folder() / "!PGUESS.xls") << "workbook";
+    EXPECT_EQ(IsFileLocked(CString((Folder() / "!PGUESS.xls").string().c_str())), 0);
+    EXPECT_EQ(IsFileLocked(CString((Folder() / "absent.xls").string().c_str())), 1);
+}
+
+// The run stops before generation with "Execution aborted" when one is open.
+TEST_F(StandardModelRunTest, LockedWorkbookStopsTheRunBeforeAnythingIsWritten)
+{
+    std::ofstream(Folder() / "!PGUESS.xls") << "workbook";
+    std::ofstream(Folder() / ".~lock.!PGUESS.xls#") << "someone";
+    Open();
+    EnableMessageBoxes(TRUE);
+    const std::string modelFile = Read("QuorModel.qorx");
+    CRunReport report;
+    EXPECT_FALSE(Run(report));
+    EXPECT_NE(report.failure.Find("Execution aborted: file sharing violation with"), -1) << report.failure.str();
+    EXPECT_NE(report.failure.Find("!PGUESS.xls"), -1) << report.failure.str();
+    EXPECT_TRUE(report.cases.empty());
+    EXPECT_FALSE(fs::exists(Folder() / "MPSPROB.MPS"));
+    EXPECT_EQ(Read("!PGUESS.xls"), "workbook");
+    EXPECT_EQ(Read("QuorModel.qorx"), modelFile);
+    EXPECT_NE(Read("ExecutionLog.lst").find("Execution aborted"), std::string::npos);
+    bool informed = false;
+    for (const MessageBoxRequest& m : m_presenter.GetMessages())
+        informed = informed || m.text == "Execution aborted";
+    EXPECT_TRUE(informed);
+    // Closed in the other program, the model runs.
+    fs::remove(Folder() / ".~lock.!PGUESS.xls#");
+    ASSERT_TRUE(Run(report, {1})) << report.failure.str();
+}
+
+// The model's cases, read and assembled as a run reads them.
+void ReadModelCases()
+{
+    CCaseState& state = GetCaseState(theApp);
+    state.m_arrAssembledCases.DeleteAll();
+    ASSERT_TRUE(ReadRawCases(state, *theApp.m_model, state.m_arrRawCases, state.m_arrLocalRawCases));
+    AssembleCases(state, *theApp.m_model, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases);
+}
+
+bool Contains(const CString& text, const char* part)
+{
+    return text.Find(part) >= 0;
+}
+
+// What the scenario tool reads: the tables by kind, as the case it selects
+// changes them, the case list and the formula check.
+TEST_F(StandardModelRunTest, ScenarioToolReadsTablesAsItsCaseChangesThem)
+{
+    Open();
+    ReadModelCases();
+    CSetCallbackCmdTarget& target = GetSetCallbackTarget();
+    CCaseState& state = GetCaseState(theApp);
+    CString doc;
+    target.GetData("BUY", 0, doc);
+    EXPECT_EQ(doc.str(), "<Table Name=\"BUY\">\n<Columns>\n"
+                         "\t<Column Name=\"Tag\" Type=\"Text\"/>\n\t<Column Name=\"Text\" Type=\"Text\"/>\n"
+                         "\t<Column Name=\"Period\" Type=\"Text\"/>\n\t<Column Name=\"Cost\" Type=\"Currency\" />\n"
+                         "\t<Column Name=\"Min\" Type=\"Value\" />\n\t<Column Name=\"Max\" Type=\"Value\" />\n"
+                         "\t<Column Name=\"Disable\" Type=\"Bool\" />\n</Columns>\n<Rows>\n"
+                         "\t<Row Tag=\"LCR\" Text=\"Light sweet crude\" Period=\"*\" Cost=\"80\" Max=\"90\"/>\n"
+                         "\t<Row Tag=\"HCR\" Text=\"Heavy sour crude\" Period=\"*\" Cost=\"70\" Min=\"20\" Max=\"100\"/>\n"
+                         "</Rows>\n</Table>\n");
+    // Case 2 prices the heavy crude at 76 and stays current afterwards.
+    target.GetData("BUY", 2, doc);
+    EXPECT_TRUE(Contains(doc, "Tag=\"HCR\" Text=\"Heavy sour crude\" Period=\"*\" Cost=\"76\"")) << doc.str();
+    ASSERT_NE(state.m_pCurrentCase, nullptr);
+    EXPECT_EQ(state.m_pCurrentCase->m_nCase, 2);
+    // A case that does not exist leaves the document and the current case.
+    doc = "as before";
+    target.GetData("BUY", 42, doc);
+    EXPECT_EQ(doc, CString("as before"));
+    EXPECT_EQ(state.m_pCurrentCase->m_nCase, 2);
+    target.GetData("BLNSPEC", 4, doc);
+    EXPECT_TRUE(Contains(doc, "\t<Row Tag=\"DSL\" Quality=\"SUL\" Period=\"*\" Max=\"3000\"/>\n")) << doc.str();
+    target.GetData("BLNSPEC", 0, doc);
+    EXPECT_EQ(state.m_pCurrentCase, nullptr);
+    EXPECT_TRUE(Contains(doc, "\t<Row Tag=\"DSL\" Quality=\"SUL\" Period=\"*\" Max=\"3500\"/>\n")) << doc.str();
+    EXPECT_TRUE(Contains(doc, "\t<Row Tag=\"PGS\" Quality=\"RON\" Period=\"*\" Min=\"95\"/>\n")) << doc.str();
+
+    const CString tagAndText = "<Columns>\n\t<Column Name=\"Tag\" Type=\"Text\"/>\n\t<Column Name=\"Text\" Type=\"Text\"/>\n";
+    struct Case
+    {
+        const char* request;
+        CString expected;  // whole document, or a line it holds
+        bool whole;
+    };
+    const Case cases[] = {
+        {"PERIODS", "<Table Name=\"PERIODS\">\n" + tagAndText + "</Columns>\n<Rows>\n\t<Row Tag=\"*\" Text=\"Default\"/>\n</Rows>\n</Table>\n", true},
+        {"CRUDES", "<Table Name=\"CRUDES\">\n" + tagAndText + "</Columns>\n<Rows/>\n</Table>\n", true},
+        {"PROCLIM", "<Table Name=\"PROCLIM\">\n" + tagAndText +
+                        "\t<Column Name=\"Min\" Type=\"Value\"/>\n\t<Column Name=\"Max\" Type=\"Value\"/>\n"
+                        "\t<Column Name=\"Period\" Type=\"Text\"/>\n</Columns>\n<Rows/>\n</Table>\n", true},
+        {"BLNPROP", "\t<Row Tag=\"RFL\" Text=\"Reformate, low severity\" Period=\"*\" Quality=\"RON\" Value=\"92\"/>\n", false},
+        {"CAPS", "\t<Row Tag=\"CRFM\" Text=\"Reformer\" Period=\"*\" Max=\"18\"/>\n", false},
+        {"Properties", "\t<Row Tag=\"LNA\" Quality=\"SPG\" Period=\"*\" Value=\"0.66\"/>\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.request);
+        target.GetData(c.request, 0, doc);
+        if (c.whole)
+            EXPECT_EQ(doc.str(), c.expected.str());
+        else
+            EXPECT_TRUE(Contains(doc, c.expected)) << doc.str();
+    }
+    theApp.m_model->m_settings.m_SetFile.SetValue("Plan.set");
+    target.GetData("FileName", 0, doc);
+    EXPECT_EQ(PathToUtf8(doc), PathToUtf8(JoinPath(theApp.m_model->GetModelDirectory(), "Plan.set")));
+    theApp.m_model->m_settings.m_SetFile.SetValue("");
+    target.GetData("FileName", 0, doc);
+    EXPECT_TRUE(doc.IsEmpty());
+
+    FindAssembledCase(state.m_arrAssembledCases, 2, theApp.m_model->m_strModelName)->m_strName = "Heavy \"sour\" & <cheap>";
+    target.GetCases(doc);
+    EXPECT_TRUE(Contains(doc, "<Cases>\n\t<Case Number=\"1\" Description=\"Base\"/>\n")) << doc.str();
+    EXPECT_TRUE(Contains(doc, "\t<Case Number=\"2\" Description=\"Heavy &quot;sour&quot; &amp; &lt;cheap>\"/>\n")) << doc.str();
+
+    target.CheckFormula("OBJFN > 10", doc);
+    EXPECT_EQ(doc, CString("The formula is valid."));
+    target.CheckFormula("OBJFN > (", doc);
+    EXPECT_TRUE(Contains(doc, "Error at position")) << doc.str();
+    // BUY and SELL have no VOL column.
+    EXPECT_TRUE(target.CollectVolumeTags());
+    EXPECT_FALSE(target.HasVolumeTag("LCR"));
+}
+
+// A scenario tree as the tool sends it: nodes become cases over their chain
+// of parents, the first over the model's base case.
+const char* const kScenarioMessage = R"(<Scenario FileName="C:\Plans\Plan A.set" NeedMultipleExecutions="True">
+  <Node NodeType="SelectionNode" ID="1" Description="Trial" ModelParent="2">
+    <Changes>
+      <Table Name="BUY"><Row Tag="LCR" Max="50"/><Row Tag="HCR" Min=""/><Row Tag="NOTE1" Text="a note"/></Table>
+      <Table Value=""><Row Tag="LOST" Max="1"/></Table>
+    </Changes>
+  </Node>
+  <Node ID="2" Description="Trial" Parent="1">
+    <Changes>
+      <Table Name="BUY"><Row Tag="HCR" Period="*" Min="10"/><Row Tag="LCR" Fix="5"/></Table>
+      <Table Name="BLNSPEC"><Row Quality="SUL" Component="DSL" Period="2" Max="0.5"/></Table>
+    </Changes>
+    <ExecuteLogic Formula="OBJFN &gt; 10" FormulaTolerance="0.1"/>
+  </Node>
+  <Node NodeType="ParametricNode" ID="3" Description="Tighter" Parent="2" Execute="False">
+    <Siblings><Sibling ID="2"/></Siblings>
+    <Changes>
+      <Table Name="CAPS"><Row Tag="CRFM" Max="20"/></Table>
+      <Table Name="ALTTAGS"><Row Tag="LCR" Text="Light crude B"/></Table>
+      <Table Name="BUY"><Row Tag="LCR" Text="Light crude B"/></Table>
+    </Changes>
+  </Node>
+</Scenario>)";
+
+TEST_F(StandardModelRunTest, ScenarioToolCasesReplaceTheRunsCasesOrAreTraced)
+{
+    Open();
+    theApp.m_bUnattended = true;
+    EnableMessageBoxes(TRUE);
+    ReadModelCases();
+    CSetCallbackCmdTarget& target = GetSetCallbackTarget();
+    CCaseState& state = GetCaseState(theApp);
+    const int modelCases = state.m_arrAssembledCases.GetSize();
+    const CString model = theApp.m_model->m_strModelName;
+
+    // A command the tool does not have changes nothing.
+    target.SendData("run", kScenarioMessage);
+    ASSERT_FALSE(m_presenter.GetMessages().empty());
+    EXPECT_EQ(m_presenter.GetMessages().back().text, CString("Unrecognized command: run"));
+    EXPECT_EQ(state.m_arrAssembledCases.GetSize(), modelCases);
+
+    // Generate: a trace and workbooks; the run's cases stay.
+    target.SendData("Generate", kScenarioMessage);
+    EXPECT_EQ(state.m_arrAssembledCases.GetSize(), modelCases);
+    const std::string trace = Read("RawSetCaseChanges.txt");
+    for (const char* line : {"\r\nCase: 1 [Trial(LCR,HCR] Base Model Case: 2\r\n",
+                             "\r\nCase: 2 [Trial(HCR,LCR,XSUL2)] Modifies: 1\r\n",
+                             "\tRow: XSUL2\tCol: DSL\tValue: 0.5\r\n",
+                             "\r\n\r\nAssembled Cases\r\n",
+                             "\r\nCase: 3 [Tighter(CRFM MAX=20,LCR)]\r\nNodeType = ParametricNode Parent = 2 Modifies: 2\r\n"
+                             "Sibling = 2 \r\n",
+                             "\r\nBUY Table -- Assembled Cases\r\n\r\nCase Modifies "})
+        EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
+    for (const char* book : {"SET RAW CASES - Plan A.xlsx", "SET ASSEMBLED CASES - Plan A.xlsx", "SET_ALTTAGS.xlsx",
+                             "SET_BUY_ALTTAGS.xlsx", "SET_SELL_ALTTAGS.xlsx", "SET - Plan A.xml"})
+        EXPECT_TRUE(fs::exists(Folder() / book)) << book;
+
+    // Run: the generated cases become the run's cases.
+    fs::remove(Folder() / "SET RAW CASES - Plan A.xlsx");
+    target.SendData("Run", kScenarioMessage);
+    const CScenarioToolRequest& request = GetScenarioToolRequest();
+    EXPECT_EQ(request.scenarioFile, CString("C:\\Plans\\Plan A.set"));
+    EXPECT_TRUE(request.runAgain);
+    EXPECT_TRUE(fs::exists(PathToUtf8(request.rawCaseWorkbook)));
+    EXPECT_FALSE(request.altTagsSheet.IsEmpty());
+    EXPECT_EQ(state.m_pCurrentCase, nullptr);
+    ASSERT_EQ(state.m_arrAssembledCases.GetSize(), 3);
+    const CAssembledCase& first = *FindAssembledCase(state.m_arrAssembledCases, 1, model);
+    const CAssembledCase& second = *FindAssembledCase(state.m_arrAssembledCases, 2, model);
+    const CAssembledCase& third = *FindAssembledCase(state.m_arrAssembledCases, 3, model);
+    EXPECT_EQ(first.m_strName, CString("Trial(LCR,HCR"));  // the first case is not closed
+    auto value = [](const CAssembledCase& c, const char* table, const char* row, const char* column) {
+        const CCaseTable* t = FindCaseTable(c.m_arrTables, table);
+        const CCaseValue* v = t ? t->FindValue(row, column) : nullptr;
+        return v ? v->m_dValue : -1.0;
+    };
+    EXPECT_EQ(value(first, "BUY", "HCR", "COST"), 76);  // from the model's case 2
+    EXPECT_EQ(value(first, "BUY", "HCR", "MIN"), kCaseNoValue);
+    EXPECT_EQ(value(first, "BUY", "LCR", "MAX"), 50);
+    EXPECT_EQ(second.m_nModifies, 1);
+    EXPECT_EQ(second.m_nReserved1, 1);
+    EXPECT_EQ(second.m_strText3, CString("OBJFN > 10"));
+    EXPECT_EQ(second.m_strText2, CString("0.1"));
+    EXPECT_EQ(value(second, "BUY", "HCR", "COST"), 76);
+    EXPECT_EQ(value(second, "BUY", "HCR", "MIN"), 10);
+    EXPECT_EQ(value(second, "BUY", "LCR", "MIN"), 5);
+    EXPECT_EQ(value(second, "BUY", "LCR", "MAX"), 5);
+    EXPECT_EQ(value(second, "BLNSPEC", "XSUL2", "DSL"), 0.5);
+    EXPECT_EQ(third.m_strText1, CString("ParametricNode"));
+    EXPECT_TRUE(third.m_bIgnore);
+    EXPECT_EQ(third.m_nReserved1, 2);
+    ASSERT_EQ(third.m_arrInts1.GetSize(), 2);
+    EXPECT_EQ(third.m_arrInts1[0], 2);
+    EXPECT_EQ(third.m_arrInts1[1], 1);
+    EXPECT_EQ(value(third, "CAPS", "CRFM", "MAX"), 20);
+    EXPECT_EQ(FindCaseTable(third.m_arrTables, "ALTTAGS"), nullptr);  // alternative tags go to the workbooks
+    EXPECT_EQ(FindCaseTable(third.m_arrTables, "BUY")->FindText("LCR")->m_strText, CString("Light crude B"));
+    EXPECT_TRUE(first.m_bFlagB && second.m_bFlagB && third.m_bFlagB);
+    for (int i = 0; i + 1 < state.m_arrAssembledCases.GetSize(); ++i)
+        EXPECT_LT(state.m_arrAssembledCases[i]->m_nCase, state.m_arrAssembledCases[i + 1]->m_nCase);
+    ClearScenarioToolRequest();
+}
+
+// More than 999 nodes give 999 cases.
+TEST_F(StandardModelRunTest, ScenarioToolCasesStopAt999)
+{
+    Open();
+    theApp.m_bUnattended = true;
+    EnableMessageBoxes(TRUE);
+    std::string xml = "<Scenario FileName=\"Big.set\">";
+    for (int n = 1; n <= 1000; ++n)
+        xml += "<Node ID=\"" + std::to_string(n) + "\" Description=\"N\" Parent=\"" + std::to_string(n - 1) + "\"/>";
+    xml += "</Scenario>";
+    GetSetCallbackTarget().SendData("Run", xml.c_str());
+    const CCaseState& state = GetCaseState(theApp);
+    ASSERT_EQ(state.m_arrAssembledCases.GetSize(), 999);
+    EXPECT_EQ(state.m_arrAssembledCases[998]->m_nCase, 999);
+    // Node 1 with Parent 0 reads as its own parent: the walk stops.
+    EXPECT_EQ(state.m_arrAssembledCases[0]->m_nModifies, 1);
+    EXPECT_EQ(state.m_arrAssembledCases[0]->m_arrInts1.GetSize(), 1);
+    ClearScenarioToolRequest();
 }
 
 }  // namespace

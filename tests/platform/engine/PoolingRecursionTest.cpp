@@ -11,6 +11,8 @@
 
 #include "app/core/QUOR32App.h"
 #include "engine/EngineLibraries.h"
+#include "engine/HostCallbackTable.h"
+#include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
@@ -33,12 +35,20 @@ namespace {
 
 constexpr double kAtol = 0.001;
 
-// Where a component's sulphur comes from: a fixed value or a pool.
+// Where a component's sulphur comes from: a fixed value, a pool, or a
+// stream calculated from a pool (factor x the pool's + offset).
 struct Source
 {
     const char* column;
     double value;
     const char* pool;  // nullptr: the fixed value
+    double factor = 1;
+    double offset = 0;
+
+    double Quality(const std::map<std::string, double>& q) const
+    {
+        return pool != nullptr ? factor * q.at(pool) + offset : value;
+    }
 };
 
 struct PoolDef
@@ -77,6 +87,16 @@ std::vector<PoolingModel> Models(double hsaSulphur = 3.0, double gs1Limit = 2.5)
         {"pool-submodel",
          {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}, {"PURCPOL", 1.8, nullptr}}}},
          {{"GS1", {{"BPOLGS1", 0, "POL"}}, gs1Limit}, {"DES", {{"SDESPOL", 0, "POL"}}, 180, true}}},
+        {"pool-pcalc",
+         {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}}}},
+         {{"GS1", {{"BPOLGS1", 0, "POL"}, {"BMSCGS1", 2, nullptr}}, gs1Limit},
+          {"GS2", {{"BDSLGS2", 0, "POL", 0.2, 0.1}, {"BMSCGS2", 2, nullptr}}, 1.5}}},
+        // The classic problem with its pool listed in UPOOL: the pool's
+        // columns are those of a pool submodel of the same code.
+        {"pool-upool",
+         {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}}}},
+         {{"GS1", {{"BPOLGS1", 0, "POL"}, {"BMSCGS1", 2, nullptr}}, gs1Limit},
+          {"GS2", {{"BPOLGS2", 0, "POL"}, {"BMSCGS2", 2, nullptr}}, 1.5}}},
     };
 }
 
@@ -191,7 +211,7 @@ protected:
             {
                 const double v = x[f.column];
                 volume += v;
-                sulphur += v * (f.pool != nullptr ? q.at(f.pool) : f.value);
+                sulphur += v * f.Quality(q);
             }
             q[p.pool] = volume > 1e-9 ? sulphur / volume : NAN;
         }
@@ -208,7 +228,7 @@ protected:
             {
                 const double v = x[s.column];
                 volume += v;
-                const double quality = s.pool != nullptr ? q.at(s.pool) : s.value;
+                const double quality = s.Quality(q);
                 if (v > 1e-9)
                     amount += v * quality;
             }
@@ -341,7 +361,7 @@ TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnAFineGrid)
     CheckAgainstOracle(m, 0.01, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4));
 #else
 TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
 {
@@ -350,7 +370,7 @@ TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
     CheckAgainstOracle(m, 0.05, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4));
 
 TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
 {
@@ -383,6 +403,48 @@ TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
     CPvtwFile pvtw;
     ASSERT_TRUE(ReadPvtwFile(File("PVTW.DAT").c_str(), RecursionPrecision::Single, pvtw, error)) << error.GetString();
     EXPECT_EQ(pvtw.periods, std::vector<char>{' '});
+}
+
+TEST_F(PoolingRecursion, ACalculatedStreamCarriesItsPoolsEstimateAndError)
+{
+    // DSL's sulphur is 0.2 x POL's + 0.1: at the start estimate 2.5 its
+    // column in GS2 carries -0.6 in the sulphur row, which POL's error
+    // column reaches too.
+    ASSERT_TRUE(OpenModel("pool-pcalc"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CMpsFile matrix;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+    const CMpsCol* calc = matrix.m_Cols.Find(CMpsCol("BDSLGS2"));
+    ASSERT_NE(calc, nullptr);
+    ASSERT_NE(calc->FindValue("XSULGS2"), nullptr);
+    EXPECT_NEAR(calc->FindValue("XSULGS2")->m_dValue, -0.6, 1e-6);  // the table holds 0.2 in single precision
+    const CMpsCol* errorColumn = matrix.m_Cols.Find(CMpsCol("RSULPOL"));
+    ASSERT_NE(errorColumn, nullptr);
+    EXPECT_NE(errorColumn->FindValue("XSULGS1"), nullptr);
+    EXPECT_NE(errorColumn->FindValue("XSULGS2"), nullptr);
+
+    // After the run the distribution of POL to GS2 counts DSL's draw 0.2
+    // times, and Recursion.fil holds DSL's calculated sulphur.
+    const Run run = RunRecursion();
+    ASSERT_GE(run.passes, 1);
+    const Activities x(File("SOLUTION.FIL"));
+    const PoolingModel m = Models()[3];
+    const std::map<std::string, double> q = PoolQualities(m, x);
+    const CRecursionFile log = PassLog();
+    EXPECT_EQ(log.bounds[0], 1);
+    EXPECT_EQ(log.bounds[1], 2);
+    const int item = log.Find("QSULDSL", "DSL");
+    ASSERT_EQ(item, 1);
+    EXPECT_NEAR(log.Value(0, 1), 0.2 * q.at("POL") + 0.1, 1e-5);
+    const double pool = x["SPOLHSA"] + x["SPOLLSB"];
+    ASSERT_GT(pool, 1e-6);
+    const int d1 = log.Find("DPOLGS1", "GS1"), d2 = log.Find("DPOLGS2", "GS2");
+    ASSERT_GE(d1, 0);
+    ASSERT_GE(d2, 0);
+    EXPECT_NEAR(log.Value(0, static_cast<std::size_t>(d1)), x["BPOLGS1"] / pool, 1e-5);
+    EXPECT_NEAR(log.Value(0, static_cast<std::size_t>(d2)), 0.2 * x["BDSLGS2"] / pool, 1e-5);
+    EXPECT_GT(x["BDSLGS2"], 1e-6);
 }
 
 TEST_F(PoolingRecursion, ACaseRestartsFromItsOwnEstimatesAndMatchesTheOracle)
@@ -560,6 +622,119 @@ TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
     }
 }
 
+TEST_F(PoolingRecursion, ForceupdDecidesWhetherItemsWithinToleranceAreUpdated)
+{
+    // With DTOL 1 every distribution is within tolerance after the first
+    // solve: it keeps PDIST's 0.5 unless that pass is one of the FORCEUPD
+    // passes, which take the flows' shares. (ATOL and RTOL below 0 keep the
+    // sulphur out of tolerance, so that another pass follows.)
+    for (const int force : {0, 1})
+    {
+        SCOPED_TRACE(force ? "FORCEUPD 1" : "FORCEUPD 0");
+        ASSERT_TRUE(OpenModel("pool-classic"));
+        Defaults();
+        Settings().m_ATOL.SetValue(-1.0);
+        Settings().m_RTOL.SetValue(-1.0);
+        Settings().m_DTOL.SetValue(1.0);
+        Settings().m_FORCEUPD.SetValue(force);
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        ASSERT_EQ(Solve().result, 1);
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        ASSERT_TRUE(Exists("recurse.dat"));
+        const CRecursionFile log = PassLog();
+        EXPECT_EQ(log.passes.back().distributionsOut, 0);
+        const double share = log.Value(0, static_cast<std::size_t>(log.Find("DPOLGS1")));
+        ASSERT_GT(std::fabs(share - 0.5), 1e-3) << "the flows must move the share for this check";
+        const std::map<std::string, double> d = Estimates("distribution");
+        EXPECT_NEAR(d.at("POL.GS1"), force ? share : 0.5, 1e-9);
+        // The sulphur estimate is out of tolerance: it moves either way.
+        EXPECT_NEAR(Estimates().at("POL"), log.Value(0, static_cast<std::size_t>(log.Find("RSULPOL"))), 1e-9);
+        std::filesystem::remove_all(Folder());
+    }
+    Settings().m_ATOL.SetValue(0.001);
+    Settings().m_RTOL.SetValue(0.001);
+    Settings().m_DTOL.SetValue(1e-5);
+    Settings().m_FORCEUPD.SetValue(0);
+}
+
+TEST_F(PoolingRecursion, SpecificationPenaltiesEscalateFromNpenescUpToMaxesc)
+{
+    ASSERT_TRUE(OpenModel("pool-penalty"));
+    Defaults();
+    Settings().m_DTOL.SetValue(-1.0);  // never within tolerance: the passes go on
+    QuorEngineParameterBlock& block = GetHostArea().parameters;
+    block.penesc = 2;
+    block.maxesc = 3;
+    block.npenesc = 2;
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    // The sulphur maxima may be broken at SCALE's 0.5 a unit.
+    CMpsFile matrix;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+    for (const char* blend : {"GS1", "GS2"})
+    {
+        const CMpsCol* violation = matrix.m_Cols.Find(CMpsCol((std::string("xSUL") + blend).c_str()));
+        ASSERT_NE(violation, nullptr) << blend;
+        ASSERT_NE(violation->FindValue("OBJFN"), nullptr);
+        EXPECT_DOUBLE_EQ(violation->FindValue("OBJFN")->m_dValue, -0.5);
+        ASSERT_NE(violation->FindValue((std::string("XSUL") + blend).c_str()), nullptr);
+        EXPECT_DOUBLE_EQ(violation->FindValue((std::string("XSUL") + blend).c_str())->m_dValue, 1.0);
+    }
+    // The solve after pass k pays 0.5 x min(2^(k-1), 3).
+    enginetest::SolveResult s = Solve();
+    for (const double factor : {1.0, 2.0, 3.0})
+    {
+        SCOPED_TRACE(factor);
+        ASSERT_EQ(s.result, 1);
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        ASSERT_TRUE(Exists("recurse.dat"));
+        std::vector<ModifyRecord> records;
+        ASSERT_TRUE(ParseModifyText(Read("MODIFY.DAT"), "MODIFY.DAT", records, error)) << error.GetString();
+        int found = 0;
+        for (const ModifyRecord& r : records)
+            if (r.rowName == "OBJFN" && (r.columnName == "xSULGS1" || r.columnName == "xSULGS2"))
+            {
+                ++found;
+                EXPECT_NEAR(r.value, -0.5 * factor, 1e-9);
+            }
+        EXPECT_EQ(found, factor == 1.0 ? 0 : 2) << Read("MODIFY.DAT");
+        s = Solve(false);
+    }
+    block.penesc = block.maxesc = 0;
+    block.npenesc = 0;
+}
+
+TEST_F(PoolingRecursion, ABrokenSpecificationIsListedWithTheBlendsTrueQuality)
+{
+    // At 0.5 a unit GS2 is worth more above its sulphur maximum: the listing
+    // shows the quality the flows give, not the limit.
+    ASSERT_TRUE(OpenModel("pool-penalty"));
+    Defaults();
+    RunRecursion();
+    const Activities x(File("SOLUTION.FIL"));
+    ASSERT_GT(x["xSULGS2"], 1e-6) << "the specification must be broken for this check";
+    const double pol = PoolQualities(Models()[0], x).at("POL");
+    const double volume = x["BPOLGS2"] + x["BMSCGS2"];
+    const double quality = (pol * x["BPOLGS2"] + 2 * x["BMSCGS2"]) / volume;
+    ASSERT_GT(quality, 1.5 + 1e-3);
+    ASSERT_EQ(Report("RUN.LST", "SUMMARY").result, 0) << MessageText();
+    std::istringstream in(Read("RUN.LST"));
+    std::string line;
+    bool listed = false;
+    while (std::getline(in, line))
+    {
+        std::istringstream fields(line);
+        std::string blend, q, kind;
+        double limit = 0, value = 0;
+        if (fields >> blend >> q >> kind >> limit >> value && blend == "GS2" && q == "SUL")
+        {
+            listed = true;
+            EXPECT_NEAR(value, quality, 1e-4) << line;
+        }
+    }
+    EXPECT_TRUE(listed) << Read("RUN.LST");
+}
+
 TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
 {
     ASSERT_TRUE(OpenModel("pool-errors"));
@@ -579,6 +754,9 @@ TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
         {"the start estimate names no pool", "PGUESS", "ZZZ", "SUL"},
         {"circular chain of pools without start estimates", "PGUESS", "CRA", "SUL"},
         {"circular chain of pools without start estimates", "PGUESS", "CRB", "SUL"},
+        {"the pool has no member streams", "UPOOL", "", "UPL"},
+        {"a member stream (three characters) or R and a quality", "UPOOL", "HSAX", "UP2"},
+        {"the row is skipped", "PCALC", "DSLPO", "SUL"},
     };
     for (const Expected& e : expected)
         EXPECT_TRUE(HasMessage(e.text, e.table, e.row, e.column))

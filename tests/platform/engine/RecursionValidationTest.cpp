@@ -52,7 +52,8 @@ TEST_P(RecursionValidationRun, EveryGeneratedEntryIsMatched)
 }
 
 INSTANTIATE_TEST_SUITE_P(PoolingModels, RecursionValidationRun,
-                         ::testing::Values("pool-classic", "pool-chained", "pool-submodel"));
+                         ::testing::Values("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc",
+                                           "pool-upool"));
 
 TEST_F(RecursionValidationReport, ARemovedDistributionIsListedWithItsPlace)
 {

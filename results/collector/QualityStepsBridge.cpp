@@ -1,0 +1,243 @@
+#include "results/collector/QualityStepsBridge.h"
+
+#include "results/collector/CollectorContext.h"
+#include "results/objects/DbModel.h"
+
+namespace collector
+{
+
+CCollectedSolution::CCollectedSolution() = default;
+CCollectedSolution::~CCollectedSolution() = default;
+
+namespace {
+
+// The collected definitions keep the code in m_strName and the reported tag
+// in m_strTag; the core's keep the code in m_strTag and the reported tag in
+// m_strReportTag.
+void CopyDefinition(const CDbDefinition& from, ::CDbDefinition& to)
+{
+    to.m_strTag = from.m_strName;
+    to.m_strReportTag = from.m_strTag;
+    to.m_strDescription = from.m_strDescription;
+    to.m_nReportOrder = from.m_nReportOrder;
+    to.m_nReportFlag = from.m_nReportFlag;
+    to.m_bMarginal = from.m_bMarginal;
+    to.m_bSpecialUnit = from.m_bSpecialUnit;
+    to.m_bCrudeUnit = from.m_bCrudeUnit;
+    to.m_fPenaltyWeight = from.m_fPenaltyWeight;
+    to.m_bPurchased = from.m_bPurchase;
+    to.m_bSold = from.m_bSale;
+    for (const CDbUnitQuality& uq : from.m_unitQualities)
+    {
+        auto q = std::make_unique<::CDbUnitQuality>(uq.m_nQualityId, to.m_pExport);
+        q->m_strTag = uq.m_strName;
+        q->m_strText = uq.m_strTag;
+        q->m_dMultiplierValue = uq.m_dMultiplier;
+        q->m_bQualityFlag = static_cast<BYTE>(uq.m_nQualityFlag);
+        q->m_nReportOrder = uq.m_nReportOrder;
+        to.m_unitQualities.Add(std::move(q));
+    }
+}
+
+void CopyDefinitions(const CNamedList<CDbDefinition>& from, CDbArray<::CDbDefinition>& to, CQuorDbExport* e)
+{
+    for (const auto& d : from)
+    {
+        auto copy = std::make_unique<::CDbDefinition>(d->m_nId, e);
+        CopyDefinition(*d, *copy);
+        to.Add(std::move(copy));
+    }
+    to.Sort();
+}
+
+std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
+{
+    const CCollectedModel& m = *c.m_pModel;
+    CQuorDbExport* e = &c.m_export;
+    auto core = std::make_unique<::CDbModel>(m.m_nId, e);
+    // The primal node of a model carries the model's own name.
+    core->m_strTag = c.m_strName;
+    core->m_strDisplayTag = m.m_strTag;
+    core->m_strModelName = m.m_strModelName;
+    core->m_nModelTypeID = m.m_nModelType;
+    core->m_nRECINVSP = m.m_nRecInvSp;
+    core->m_dTransferCostShare = m.m_dTransferShare;
+    core->m_bPcalc = m.m_bPcalc;
+    core->m_localTags = m.m_localTags;
+
+    for (const auto& s : m.m_streams)
+    {
+        auto st = std::make_unique<::CDbStream>(s->m_nId, e);
+        st->m_strTag = s->m_strName;
+        st->m_strReportTag = s->m_strReportTag;
+        st->m_strDescription = s->m_strDescription;
+        st->m_strDomainTag = s->m_strDomainTag;
+        st->m_strLocalTag = s->m_strLocalTag;
+        st->m_nReportOrder = s->m_nReportOrder;
+        st->m_nGlobalReportOrder = s->m_nGlobalReportOrder;
+        st->m_nVolumeFlag = s->m_nVolumeFlag;
+        st->m_nGroupFlags = s->m_nGroupFlags;
+        st->m_bDummy = s->m_bDummy;
+        st->m_bBuy = s->m_bBuy;
+        st->m_bSell = s->m_bSell;
+        core->m_streams.Add(std::move(st));
+    }
+    core->m_streams.Sort();
+
+    for (const auto& q : m.m_qualities)
+    {
+        auto cq = std::make_unique<::CDbQuality>(q->m_nId, e);
+        cq->m_strTag = q->m_strName;
+        cq->m_strReportTag = q->m_strReportTag;
+        cq->m_strDescription = q->m_strDescription;
+        cq->m_strDomainTag = q->m_strDomainTag;
+        cq->m_dLowerLimit = q->m_dLowerLimit;
+        cq->m_dUpperLimit = q->m_dUpperLimit;
+        cq->m_nReportOrder = q->m_nReportOrder;
+        cq->m_nVWBasisID = q->m_nVWBasis;
+        cq->m_strUtilityTag = q->m_strUtilityTag;
+        cq->m_nInteractionQuality = q->m_nInteractionQuality;
+        cq->m_nInteractionStream = q->m_nInteractionStream;
+        cq->m_fScale = q->m_fScale;
+        cq->m_fPenaltyWeight = q->m_fPenaltyWeight;
+        core->m_qualities.Add(std::move(cq));
+    }
+    core->m_qualities.Sort();
+
+    for (const auto& b : m.m_blends)
+    {
+        auto cb = std::make_unique<::CDbBlend>(b->m_nId, e);
+        cb->m_strTag = b->m_strName;
+        cb->m_nBlendTypeID = b->m_nBlendType;
+        cb->m_nReportOrder = b->m_nReportOrder;
+        core->m_blends.Add(std::move(cb));
+    }
+    core->m_blends.Sort();
+
+    for (const auto& g : m.m_groups)
+    {
+        auto cg = std::make_unique<::CDbGroup>(g->m_nId, e);
+        cg->m_strTag = g->m_strName;
+        cg->m_strReportTag = g->m_strReportTag;
+        cg->m_strDescription = g->m_strDescription;
+        cg->m_strDomainTag = g->m_strDomainTag;
+        cg->m_nGroupNumber = g->m_nGroupNumber;
+        core->m_groups.Add(std::move(cg));
+    }
+    core->m_groups.Sort();
+
+    CopyDefinitions(m.m_utilities, core->m_utilities, e);
+    CopyDefinitions(m.m_units, core->m_units, e);
+    CopyDefinitions(m.m_capacities, core->m_capacities, e);
+    CopyDefinitions(m.m_processCapacities, core->m_processCapacities, e);
+    return core;
+}
+
+// Every period of the case: the steps also visit the all-periods entry of a
+// model that is not periodic.
+std::vector<CDbPeriod*> AllPeriods(CCollectorContext& c)
+{
+    std::vector<CDbPeriod*> periods;
+    for (const auto& p : c.Case().m_periods)
+        periods.push_back(p.get());
+    return periods;
+}
+
+void Lend(CCollectorContext& c)
+{
+    c.m_solution.m_weightBasisQualities = c.m_results.m_weightBasisQualities;
+    for (CDbPeriod* p : AllPeriods(c))
+    {
+        CCollectedPeriod& r = c.Results(*p);
+        p->m_vtws.Clear();
+        if (const auto* list = r.m_records.Find<CDbVTW>(PeriodLists::VTW))
+            for (const auto& v : *list)
+            {
+                auto cv = std::make_unique<::CDbVTW>(v->m_nStreamId, v->m_nNodeId, &c.m_export);
+                cv->m_dValue = v->m_dValue;
+                p->m_vtws.Add(std::move(cv));
+            }
+        p->m_processLimitMin = r.m_processLimitMin;
+        p->m_processLimitMax = r.m_processLimitMax;
+        p->m_groupMembers.Clear();
+        if (const auto* groups = r.m_records.Find<CDbGroupPeriod>(PeriodLists::GroupMember))
+            for (const auto& g : *groups)
+            {
+                auto cg = std::make_unique<::CDbGroupPeriod>(g->m_nGroupId, g->m_nGroupNodeId, &c.m_export);
+                for (const CDbGroupMember& m : g->m_members)
+                {
+                    auto cm = std::make_unique<::CDbGroupMember>(m.m_nMemberId, m.m_nMemberNodeId, &c.m_export);
+                    cm->m_nMarketID = m.m_nMarketId;
+                    cm->m_nMemberPeriodID = m.m_nMemberPeriodId;
+                    cg->m_members.Add(std::move(cm));
+                }
+                p->m_groupMembers.Add(std::move(cg));
+            }
+    }
+}
+
+void TakeBack(CCollectorContext& c)
+{
+    for (CDbPeriod* p : AllPeriods(c))
+    {
+        CCollectedPeriod& r = c.Results(*p);
+        for (const ::CDbVTW* v : p->m_vtws)
+            if (v)
+                r.SetVtw(v->m_nId, v->m_nOwnerId, v->m_dValue);
+        p->m_vtws.Clear();
+        p->m_groupMembers.Clear();
+        r.m_processLimitMin = p->m_processLimitMin;
+        r.m_processLimitMax = p->m_processLimitMax;
+        for (const ::CDbPenalty* pen : p->m_penalties)
+        {
+            if (!pen)
+                continue;
+            auto moved = std::make_unique<CDbPenalty>();
+            moved->m_nType = static_cast<int>(pen->m_nId);
+            moved->m_nModelId = pen->m_nOwnerId;
+            moved->m_dActivity = pen->m_dActivity;
+            moved->m_strTag1 = pen->m_strTag1;
+            moved->m_strTag2 = pen->m_strTag2;
+            r.AddPenalty(std::move(moved));
+        }
+        p->m_penalties.Clear();
+        p->m_dPenaltyTotal = 0;
+    }
+}
+
+}  // namespace
+
+CQualityCollector& QualitySteps(CCollectorContext& c)
+{
+    const long id = c.m_pModel->m_nId;
+    auto& steps = c.m_results.m_qualitySteps[id];
+    if (!steps)
+    {
+        auto& core = c.m_results.m_coreModels[id];
+        core = MakeCoreModel(c);
+        steps = std::make_unique<CQualityCollector>(c.m_solution, *core, c.m_modelFile, c.m_export, c.m_bGlobal,
+                                                    c.m_bLocal);
+        CCollectedSolution* results = &c.m_results;
+        steps->m_findNodeModel = [results](long nodeId) -> ::CDbModel* {
+            auto it = results->m_coreModels.find(nodeId);
+            return it == results->m_coreModels.end() ? nullptr : it->second.get();
+        };
+    }
+    return *steps;
+}
+
+void RunQualityStep(CCollectorContext& c, void (*step)(CQualityCollector&))
+{
+    CQualityCollector& q = QualitySteps(c);
+    Lend(c);
+    // The factors and limits go back even when the step throws: the
+    // sequence reports the failure with its step.
+    struct Restore
+    {
+        CCollectorContext& c;
+        ~Restore() { TakeBack(c); }
+    } restore{c};
+    step(q);
+}
+
+}  // namespace collector

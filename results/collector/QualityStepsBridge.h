@@ -1,0 +1,26 @@
+// The quality, blend, unit and limit steps work on the results core's model
+// and period objects (CQualityCollector). The collection sequence keeps its
+// own model objects, so for each model it hands those steps a core model
+// holding the same definitions (same ids and tags), made on first need and
+// kept with the collected solution (never written: the collected model
+// writes the definitions). Around every such step the collected periods'
+// volume-to-weight factors, process-limit arrays and group members are lent
+// to the core periods and taken back, and the penalties the step made move to the
+// collected periods, so that each row is written once and the penalty total
+// counts them. Their other rows (qualities, recipes, limits, unit
+// operations) stay in the core periods, which write them with the case.
+#pragma once
+
+#include "results/collector/QualityCollector.h"
+
+namespace collector
+{
+
+class CCollectorContext;
+
+// The quality steps of the model being collected, made on first need.
+CQualityCollector& QualitySteps(CCollectorContext& c);
+// Runs one quality step of the model being collected (see above).
+void RunQualityStep(CCollectorContext& c, void (*step)(CQualityCollector&));
+
+}  // namespace collector
