@@ -1,6 +1,8 @@
 #include "formats/EngineMatrixFile.h"
 
 #include "formats/FixedFields.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
 
 #include <charconv>
 #include <cmath>
@@ -68,45 +70,53 @@ std::string FormatEngineMatrixValue(double value)
     return out;
 }
 
-std::string FormatEngineMatrix(const EngineMatrix& m)
+namespace {
+
+// Formats the file into `out`, handing it to `flush` whenever it has grown
+// past a chunk, so that a large matrix is never held whole; false when a
+// flush failed.
+template <class Flush>
+bool FormatInto(std::string& out, const std::string& stamp1, const std::string& stamp2,
+                const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns,
+                Flush flush)
 {
-    std::string out;
-    out.reserve(64 * (m.rows.size() + 4) + 48 * m.columns.size() * 4);
-    std::string name = "NAME      " + LeftPadded(m.stamp1.substr(0, 20), 20) + " " + LeftPadded(m.stamp2.substr(0, 29), 29);
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string name = "NAME      " + LeftPadded(stamp1.substr(0, 20), 20) + " " + LeftPadded(stamp2.substr(0, 29), 29);
     name += "       ";
     name += '\xFF';
     out += name;
     out += "\nROWS\n";
-    for (const EngineMatrixRow& r : m.rows)
+    for (const EngineMatrixRow& r : rows)
     {
         out += ' ';
         out += r.type;
         out += "  ";
         out += r.name;
         out += '\n';
+        if (out.size() >= kChunk && !flush(out))
+            return false;
     }
     out += "COLUMNS\n";
-    for (const EngineMatrixColumn& c : m.columns)
+    for (const EngineMatrixColumn& c : columns)
     {
         if (c.entries.empty())
-        {
             // A column without coefficients still has to exist for its bounds.
-            AppendValueRecord(out, c.name, m.rows.empty() ? std::string_view("OBJFN") : std::string_view(m.rows[0].name), 0.0);
-            continue;
-        }
+            AppendValueRecord(out, c.name, rows.empty() ? std::string_view("OBJFN") : std::string_view(rows[0].name), 0.0);
         for (const auto& [row, value] : c.entries)
-            AppendValueRecord(out, c.name, m.rows[static_cast<std::size_t>(row)].name, value);
+            AppendValueRecord(out, c.name, rows[static_cast<std::size_t>(row)].name, value);
+        if (out.size() >= kChunk && !flush(out))
+            return false;
     }
     out += "RHS\n";
-    for (const EngineMatrixRow& r : m.rows)
+    for (const EngineMatrixRow& r : rows)
         if (r.rhs != 0)
             AppendValueRecord(out, "RHS1", r.name, r.rhs);
     out += "RANGES\n";
-    for (const EngineMatrixRow& r : m.rows)
+    for (const EngineMatrixRow& r : rows)
         if (r.hasRange)
             AppendValueRecord(out, "BND1", r.name, r.range);
     out += "BOUNDS\n";
-    for (const EngineMatrixColumn& c : m.columns)
+    for (const EngineMatrixColumn& c : columns)
     {
         const bool noLower = c.lower <= -1e30;
         const bool noUpper = c.upper >= 1e30;
@@ -123,14 +133,47 @@ std::string FormatEngineMatrix(const EngineMatrix& m)
             if (!noUpper)
                 AppendBound(out, "UP", c.name, &c.upper);
         }
+        if (out.size() >= kChunk && !flush(out))
+            return false;
     }
     out += "ENDATA\n";
+    return flush(out);
+}
+
+}  // namespace
+
+std::string FormatEngineMatrix(const EngineMatrix& m)
+{
+    std::string out;
+    out.reserve(64 * (m.rows.size() + 4) + 48 * m.columns.size() * 4);
+    FormatInto(out, m.stamp1, m.stamp2, m.rows, m.columns, [](std::string&) { return true; });
     return out;
+}
+
+bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std::string& stamp2,
+                       const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns,
+                       CString& error)
+{
+    CAtomicFile file;
+    file.SetSync(false);
+    std::string err;
+    std::string out;
+    out.reserve((1 << 20) + 4096);
+    const bool written = file.Open(PathToUtf8(path), err) &&
+                         FormatInto(out, stamp1, stamp2, rows, columns, [&](std::string& chunk) {
+                             const bool ok = file.Write(chunk, err);
+                             chunk.clear();
+                             return ok;
+                         }) &&
+                         file.Commit(err);
+    if (!written)
+        error.Format("Error writing \"%s\": %s", path.GetString(), err.c_str());
+    return written;
 }
 
 bool WriteEngineMatrix(const CString& path, const EngineMatrix& matrix, CString& error)
 {
-    return WriteWholeFile(path, FormatEngineMatrix(matrix), error);
+    return WriteEngineMatrix(path, matrix.stamp1, matrix.stamp2, matrix.rows, matrix.columns, error);
 }
 
 }  // namespace formats

@@ -53,5 +53,9 @@ std::string FormatEngineMatrix(const EngineMatrix& matrix);
 // Writes it under a temporary name and renames it over the target, so that no
 // reader ever sees a half-written matrix. FALSE with `error` when it fails.
 bool WriteEngineMatrix(const CString& path, const EngineMatrix& matrix, CString& error);
+// The same from the parts of a matrix, formatted and written a chunk at a time.
+bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std::string& stamp2,
+                       const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns,
+                       CString& error);
 
 }  // namespace formats

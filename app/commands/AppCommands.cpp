@@ -389,7 +389,12 @@ CAppCommands::CAppCommands()
         AddNotBuilt(id, id, "Integration", kIntegration);
 
     // ---- Tools ----
-    AddNotBuilt(ID_PROGRAM_OPTIONS, ID_PROGRAM_OPTIONS, "Program Options", kSettings);
+    Add(ID_PROGRAM_OPTIONS, ID_PROGRAM_OPTIONS, "Program Options",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        [this](UINT) { OnProgramOptions(GetProgramOptions().ProgramOptionsStartPage); });
+    Add(ID_REPORT_SETTINGS, ID_REPORT_SETTINGS, "Report Settings",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        [this](UINT) { OnProgramOptions(OPTIONS_PAGE_REPORT); });
     AddNotBuilt(ID_FLOWSHEET_PROGRAM_OPTIONS, ID_FLOWSHEET_PROGRAM_OPTIONS, "Flowsheet Program Options", kFlowsheet);
     Add(ID_EDIT_USER_TOOLS_MENU, ID_EDIT_USER_TOOLS_MENU, "Edit User Tools Menu", Always, [this](UINT) {
         if (!m_hooks.editUserTools)
@@ -429,7 +434,7 @@ CAppCommands::CAppCommands()
     // chain and decides its state; without such a view they are disabled.
     for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_EDIT_UNDO, ID_EDIT_CUT,
                     ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_FIND_PREVIOUS, ID_EDIT_GOTO,
-                    ID_VIEW_NEXT_PAGE, ID_VIEW_PREVIOUS_PAGE, ID_WINDOW_NEW, ID_WINDOW_SPLIT, ID_REPORT_SETTINGS,
+                    ID_VIEW_NEXT_PAGE, ID_VIEW_PREVIOUS_PAGE, ID_WINDOW_NEW, ID_WINDOW_SPLIT,
                     ID_SHORTTAG_TO_EXTENDEDTAG, ID_NEXT_PANE, ID_PREV_PANE, ID_CONTEXT_HELP})
         AddNotBuilt(id, id, "Document window command", kDocuments);
     for (UINT id : {ID_EXPAND_TREE, ID_COLLAPSE_TREE, ID_SHOW_UNUSED_TABLES, ID_TREE_EDIT_LABEL, ID_TREE_ALT_S,
@@ -439,6 +444,13 @@ CAppCommands::CAppCommands()
                     ID_SCHEDULE_NEXT_SCREEN, ID_SCHEDULE_FLOWSHEET, ID_SCHEDULE_INFO_FILE, ID_SCHEDULE_VIEW_QUALITIES,
                     ID_SCHEDULE_SAVE_TO_DATABASE})
         AddNotBuilt(id, id, "Schedule command", kSchedule);
+}
+
+void CAppCommands::OnProgramOptions(int startPage)
+{
+    if (!m_hooks.runProgramOptions)
+        return Report("Program Options: there is no window to show the options in.", true);
+    ShowProgramOptions(startPage, m_hooks.runProgramOptions);
 }
 
 void CAppCommands::OnStartExecution()

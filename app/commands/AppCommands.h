@@ -3,6 +3,7 @@
 // last target of the command chain.
 #pragma once
 
+#include "app/commands/ProgramOptionsFields.h"
 #include "platform/uicore/CommandTarget.h"
 
 #include <functional>
@@ -86,6 +87,8 @@ struct AppCommandHooks
     std::function<void(UINT command, bool show)> showChartPane;
     // Edit User Tools Menu: the "Tools" dialog over the list (changed only on OK).
     std::function<void(CUserToolList& tools)> editUserTools;
+    // Program Options and Report Settings: the sheet "General Program Options".
+    ProgramOptionsSheetHook runProgramOptions;
 };
 
 class CAppCommands : public CCommandTarget
@@ -116,6 +119,7 @@ public:
 private:
     void Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler);
     void AddNotBuilt(UINT first, UINT last, const char* name, const char* missing, StateRule rule = {});
+    void OnProgramOptions(int startPage);
     void Report(const CString& text, bool error);
 
     void OnStartExecution();

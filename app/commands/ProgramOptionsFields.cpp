@@ -1,6 +1,13 @@
 #include "app/commands/ProgramOptionsFields.h"
 
+#include "app/core/FrameNotifications.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
 #include "platform/os/Path.h"
 #include "util/LogFontText.h"
 
@@ -11,32 +18,35 @@
 
 namespace
 {
-PropertyField Check(UINT id, const char* name, const char* def = "0")
+PropertyField Check(UINT id, const char* name, const char* caption, const char* def = "0")
 {
     PropertyField f;
     f.controlId = id;
     f.name = name;
     f.kind = FieldKind::Check;
     f.defaultValue = def;
+    f.caption = caption;
     return f;
 }
 
-PropertyField Text(UINT id, const char* name, int maxLength = 0)
+PropertyField Text(UINT id, const char* name, const char* caption, int maxLength = 0)
 {
     PropertyField f;
     f.controlId = id;
     f.name = name;
     f.kind = FieldKind::Text;
     f.maxLength = maxLength;
+    f.caption = caption;
     return f;
 }
 
-PropertyField Kind(UINT id, const char* name, FieldKind kind)
+PropertyField Kind(UINT id, const char* name, FieldKind kind, const char* caption)
 {
     PropertyField f;
     f.controlId = id;
     f.name = name;
     f.kind = kind;
+    f.caption = caption;
     return f;
 }
 
@@ -46,50 +56,76 @@ bool IsChecked(const ControlValues& controls, UINT id)
     return it != controls.end() && it->second == "1";
 }
 
+// The Access version list: its value is the chosen name; a stored text that
+// begins none of the names shows "Access 97 (8.0)".
+PropertyField AccessVersionField()
+{
+    PropertyField f = Kind(IDC_OPT_ACCESS_VERSION, "DatabaseOutputFormat", FieldKind::TextList, "Access Version:");
+    f.choices = GetAccessVersionNames();
+    f.listCount = static_cast<int>(f.choices.size());
+    f.listFallback = 3; // "Access 97 (8.0)"
+    f.defaultValue = "Access 2000/2003 (9.0/11.0)";
+    return f;
+}
+
 std::vector<ProgramOptionsPage> MakePages()
 {
     std::vector<ProgramOptionsPage> pages;
 
     FieldTable sheet = {
-        Check(1164, "PrintFileNamesToLog"),      Check(1161, "Excel97Visible"),
-        Check(1165, "NoAddinsDuringExcelLaunch"), Check(1166, "LoadXlsStartupFiles"),
-        Check(1163, "SaveSIExcelTablesOn"),      Check(1223, "RunSIExcelAutoOpenMacrosOn"),
-        Check(IDC_OPT_RESTART_EXCEL, "RestartExcelBetweenCases"), Check(IDC_OPT_LEAVE_SERVERS_OPEN, "LeaveServersOpen"),
+        Check(1164, "PrintFileNamesToLog", "&Print files name to log"),
+        Check(1161, "Excel97Visible", "&Excel visible during automation"),
+        Check(1165, "NoAddinsDuringExcelLaunch", "&Do Not Load Installed Excel Add-Ins When Launching Excel"),
+        Check(1166, "LoadXlsStartupFiles", "L&oad XLS Startup Files"),
+        Check(1163, "SaveSIExcelTablesOn", "&Save Microsoft Excel Tables after QUOR-SI Calculations"),
+        Check(1223, "RunSIExcelAutoOpenMacrosOn", "&Run Excel Auto_Open Macros when using QUOR-SI Excel Simulators"),
+        Check(IDC_OPT_RESTART_EXCEL, "RestartExcelBetweenCases", "Restart Excel &Between Cases"),
+        Check(IDC_OPT_LEAVE_SERVERS_OPEN, "LeaveServersOpen",
+              "&Leave QUOR-SI Server Workbooks Open Between Recursion Passes *"),
     };
     sheet.back().enabled = [](const ControlValues& c) { return !IsChecked(c, IDC_OPT_RESTART_EXCEL); };
     pages.push_back({131, 122, "Spreadsheet", sheet});
 
-    FieldTable database = {Check(1298, "CreateLogDatabase"), Text(IDC_OPT_LOG_DIRECTORY, "DatabaseLogDir"),
-                           Text(IDC_OPT_ACCESS_VERSION, "DatabaseOutputFormat")};
+    PropertyField directory = Text(IDC_OPT_LOG_DIRECTORY, "DatabaseLogDir", "Log Database Directory:");
+    directory.browseId = IDC_OPT_BROWSE_LOG_DIRECTORY;
+    directory.browseTitle = "Log Database (QRLOG11) Directory";
+    FieldTable database = {Check(1298, "CreateLogDatabase", "Create &Log Database"), directory, AccessVersionField()};
     pages.push_back({145, 123, "Output Database", database});
 
     FieldTable run = {
-        Check(1087, "Beep"),
-        Check(1088, "Quor"),
-        Check(1090, "MultipleOleInstances"),
-        Check(1091, "VisibleDuringOle"),
-        Check(1423, "CloseModelonExit"),
-        Check(1424, "ShowStartPage", "1"),
-        Check(1425, "ShowExecutionLog", "1"),
-        Check(1422, "DoNotLoadAOTables"),
-        Kind(IDC_OPT_WARNING_COLOR, OPTIONS_WARNING_COLOR, FieldKind::Colour),
-        Kind(IDC_OPT_ERROR_COLOR, OPTIONS_ERROR_COLOR, FieldKind::Colour),
+        Check(1087, "Beep", "&Enable Beep"),
+        Check(1088, "Quor", "&Warn on Open Spreadsheet"),
+        Check(1090, "MultipleOleInstances", "&Permit Multiple QUOR Instances During OLE Automation"),
+        Check(1091, "VisibleDuringOle", "&Visible During OLE Automation"),
+        Check(1423, "CloseModelonExit", "Close Model upon QUOR Exit"),
+        Check(1424, "ShowStartPage", "Show Start Page", "1"),
+        Check(1425, "ShowExecutionLog", "Show Execution Log", "1"),
+        Check(1422, "DoNotLoadAOTables", "Do Not Load Tables when Opening Model for QUOR AO"),
+        Kind(IDC_OPT_WARNING_COLOR, OPTIONS_WARNING_COLOR, FieldKind::Colour, "Warning &Color..."),
+        Kind(IDC_OPT_ERROR_COLOR, OPTIONS_ERROR_COLOR, FieldKind::Colour, "E&rror Color..."),
     };
     run[8].defaultValue = "255,128,0";
     run[9].defaultValue = "255,0,0";
     pages.push_back({152, 124, "Execution", run});
 
-    PropertyField colours = Kind(1106, "ReportColors", FieldKind::Radio);
+    PropertyField colours = Kind(1106, "ReportColors", FieldKind::Radio, "Text Report Preferences");
     colours.listCount = 2;
     colours.listFallback = 1; // any stored value other than 0 is the second button
     colours.defaultValue = "1";
-    FieldTable report = {colours, Kind(IDC_OPT_SCREEN_FONT, "ReportFont", FieldKind::Font),
-                         Kind(IDC_OPT_PRINTER_FONT, "PrinterFont", FieldKind::Font),
-                         Check(1422, "LauchFrameHtmlReports"), Text(1316, "AdditionalReportHeader")};
+    colours.choices = {"&QuorView Colors", "Standard Windows &Colors"};
+    PropertyField screenFont = Kind(IDC_OPT_SCREEN_FONT, "ReportFont", FieldKind::Font, "&Screen Font...");
+    screenFont.dialogTitle = "Report Font";
+    PropertyField printerFont = Kind(IDC_OPT_PRINTER_FONT, "PrinterFont", FieldKind::Font, "&Printer Font...");
+    printerFont.dialogTitle = "Printer Font";
+    FieldTable report = {colours, screenFont, printerFont,
+                         Check(1422, "LauchFrameHtmlReports", "&Launch HTML Reports with Frames"),
+                         Text(1316, "AdditionalReportHeader", "Additional Header")};
     report[1].maxLength = report[2].maxLength = 255;
     pages.push_back({157, 125, "Report", report});
 
-    pages.push_back({179, 127, "International", {Check(1194, "AlternateFileDialogs")}});
+    pages.push_back(
+        {179, 127, "International",
+         {Check(1194, "AlternateFileDialogs", "Alternate File Dialogs (Usually only needed for Japanese)")}});
     return pages;
 }
 
@@ -239,7 +275,7 @@ void ValuesToProgramOptions(const PropertyValues& values, CQuorWinGlobalOptions&
     {
         CString text = value;
         const bool onDatabasePage = std::any_of(database.begin(), database.end(), [&](const PropertyField& f) {
-            return f.name == name && f.kind == FieldKind::Text;
+            return f.name == name && (f.kind == FieldKind::Text || f.kind == FieldKind::TextList);
         });
         if (onDatabasePage)
             text.TrimRight(' ');
@@ -286,18 +322,14 @@ const std::vector<CString>& GetAccessVersionNames()
 
 int FindAccessVersion(const CString& stored)
 {
-    const std::vector<CString>& names = GetAccessVersionNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i].GetLength() >= stored.GetLength() &&
-            names[i].Left(stored.GetLength()).CompareNoCase(stored) == 0)
-            return static_cast<int>(i);
-    return -1;
+    PropertyField field = AccessVersionField();
+    field.listFallback = -1;
+    return TextListIndex(field, stored);
 }
 
 int InitialAccessVersion(const CString& stored)
 {
-    const int found = FindAccessVersion(stored);
-    return found >= 0 ? found : FindAccessVersion("Access 97 (8.0)");
+    return TextListIndex(AccessVersionField(), stored);
 }
 
 CString AccessVersionChangeNotice(int foundAtOpening, int selected, const CString& logDirectory,
@@ -327,4 +359,70 @@ CString GetFileFilterHtml()
 CString GetFileFilterHtm()
 {
     return BuildFileFilter("(*.lst;*.txt;*.htm;*.log;*.mps)|*.lst;*.txt;*.htm;*.log;*.mps|");
+}
+
+BOOL ShowProgramOptions(int startPage, const ProgramOptionsSheetHook& runSheet)
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    ProgramOptionsSheetRun run;
+    run.startPage = ProgramOptionsStartPage(startPage);
+    run.values = ProgramOptionsToValues(options);
+    run.lastPage = run.startPage;
+    const PropertyValues before = run.values;
+    const bool ok = runSheet && runSheet(run);
+    // The page active when the sheet closed opens it next time.
+    options.ProgramOptionsStartPage = ProgramOptionsStartPage(run.lastPage);
+    if (!ok)
+        return FALSE;
+    ApplyProgramOptions(before, run.values, run.pagesShown[OPTIONS_PAGE_EXECUTION]);
+    return TRUE;
+}
+
+void ApplyProgramOptions(const PropertyValues& before, const PropertyValues& values, bool executionPageShown)
+{
+    CQUOR32App& app = theApp;
+    IFrameNotifications& frame = Services::Get().frame();
+    // The Execution page's own OK comes first, as the pages close before the sheet.
+    if (executionPageShown)
+    {
+        if (app.m_model && app.m_model->m_settings.m_UseVenkMGOn.GetValue() == 0)
+        {
+            app.m_bTableGridLoaded = false;
+            app.m_bTableGridConnected = false;
+        }
+        frame.NotifyModelTrees(0);
+    }
+
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    ValuesToProgramOptions(values, options);
+
+    // The Output Database page's notice: the version chosen differs from the
+    // one found when the sheet opened.
+    auto text = [](const PropertyValues& v, const char* name) {
+        auto it = v.find(name);
+        return it == v.end() ? CString() : it->second;
+    };
+    const CString notice = AccessVersionChangeNotice(FindAccessVersion(text(before, "DatabaseOutputFormat")),
+                                                     FindAccessVersion(text(values, "DatabaseOutputFormat")),
+                                                     options.DatabaseLogDir, GetHomeDirectory());
+    if (!notice.IsEmpty())
+        ShowNotice(notice, "Warning");
+
+    if (app.m_model)
+        app.m_model->m_settings.m_AccessVersion.SetValue(options.DatabaseOutputFormat);
+
+    frame.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
+    app.m_strOpenFileFilter = options.LauchFrameHtmlReports ? GetFileFilterHtml() : GetFileFilterHtm();
+
+    if (options.ReportFont.GetLength() > 255)
+        options.ReportFont = options.ReportFont.Left(255);
+    if (options.PrinterFont.GetLength() > 255)
+        options.PrinterFont = options.PrinterFont.Left(255);
+    const ProgramSettingsHooks& hooks = GetProgramSettingsHooks();
+    if (hooks.applyTextViewSettings)
+        hooks.applyTextViewSettings(options.ReportColors != 0, ParseLogFont(options.ReportFont),
+                                    ParseLogFont(options.PrinterFont));
+
+    app.SaveSettings(false);
+    frame.ShowScheduleButtons();
 }

@@ -12,6 +12,7 @@
 #include "platform/afx/Types.h"
 #include "platform/uicore/PropertyFields.h"
 
+#include <functional>
 #include <vector>
 
 class CQuorWinGlobalOptions;
@@ -30,6 +31,7 @@ enum ProgramOptionsPageIndex
 constexpr UINT IDC_OPT_RESTART_EXCEL = 1224;
 constexpr UINT IDC_OPT_LEAVE_SERVERS_OPEN = 1225;
 constexpr UINT IDC_OPT_LOG_DIRECTORY = 1067;
+constexpr UINT IDC_OPT_BROWSE_LOG_DIRECTORY = 1068;
 constexpr UINT IDC_OPT_ACCESS_VERSION = 1169;
 constexpr UINT IDC_OPT_WARNING_COLOR = 1168;
 constexpr UINT IDC_OPT_ERROR_COLOR = 1169;
@@ -83,3 +85,32 @@ CString AccessVersionChangeNotice(int foundAtOpening, int selected, const CStrin
 // The file-open filter with "*.html" (Reports) or "*.htm" listings.
 CString GetFileFilterHtml();
 CString GetFileFilterHtm();
+
+// One run of the sheet: the window shows the pages on `values` at
+// `startPage`; after OK `values` holds what the pages took back. Either way
+// `lastPage` is the page that was active when the sheet closed and
+// `pagesShown` says which pages were shown.
+struct ProgramOptionsSheetRun
+{
+    int startPage = 0;
+    PropertyValues values;
+    int lastPage = 0;
+    bool pagesShown[OPTIONS_PAGE_COUNT] = {};
+};
+using ProgramOptionsSheetHook = std::function<bool(ProgramOptionsSheetRun& run)>;
+
+// Program Options (start page ProgramOptionsStartPage) and Report Settings
+// (page 3): runs the sheet through the window's hook on the program options;
+// the active page is remembered in ProgramOptionsStartPage. OK takes the
+// values back and applies them (ApplyProgramOptions); Cancel changes no
+// option. TRUE when OK was pressed.
+BOOL ShowProgramOptions(int startPage, const ProgramOptionsSheetHook& runSheet);
+
+// What OK does with the values taken back: the options, the open model's
+// AccessVersion, the notice when the Access version changed, the model trees
+// told (hint 11), the Open dialog's filter (*.html reports with
+// LauchFrameHtmlReports, else *.htm), the text views' fonts and colours, the
+// settings saved and the scheduling buttons shown or hidden. With the
+// Execution page shown, a model without the nonlinear matrix generator drops
+// its loaded tables and the trees are told first (hint 0).
+void ApplyProgramOptions(const PropertyValues& before, const PropertyValues& values, bool executionPageShown);

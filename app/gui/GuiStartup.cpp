@@ -1,6 +1,7 @@
 #include "app/gui/GuiStartup.h"
 
 #include "app/commands/ModelCommands.h"
+#include "app/commands/ProgramOptionsFields.h"
 #include "app/commands/UserTools.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -12,11 +13,13 @@
 #include "model/database/ProductBanner.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/afx/Codepage.h"
+#include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "util/gui/QuorTxtView.h"
+#include "util/gui/TxtView.h"
 #include "util/MessageBoxes.h"
 
 #include <QFileInfo>
@@ -41,6 +44,22 @@ CString DocumentStrings(UINT id)
         return CString();
     }
 }
+// The text views take the fonts and colours of the program options.
+void ApplyTextViewSettings(BOOL bSystemColours, const LOGFONT& screenFont, const LOGFONT& printerFont)
+{
+    SetTextViewColorScheme(bSystemColours != FALSE);
+    if (screenFont.lfFaceName[0])
+        SetTextViewFont(FontFromLogFont(screenFont));
+    if (printerFont.lfFaceName[0])
+        SetTextViewPrintFont(FontFromLogFont(printerFont));
+}
+
+CString BuildOpenFileFilter(BOOL bHtml)
+{
+    return bHtml ? GetFileFilterHtml() : GetFileFilterHtm();
+}
+
+ProgramSettingsHooks g_headlessSettingsHooks;
 } // namespace
 
 GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
@@ -74,6 +93,13 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     auto splash = std::make_unique<CSplashWindow>();
     SetSplashBanner(splash.get());
     ShowProductBanner("Tarvo Quor(TM)", "Refinery and petrochemical planning", "", 1985);
+
+    // The settings read at start-up reach the text views and the Open dialog.
+    g_headlessSettingsHooks = GetProgramSettingsHooks();
+    ProgramSettingsHooks hooks = g_headlessSettingsHooks;
+    hooks.applyTextViewSettings = ApplyTextViewSettings;
+    hooks.buildOpenFileFilter = BuildOpenFileFilter;
+    SetProgramSettingsHooks(hooks);
 
     CStartupRequest request;
     // The model path is the window's to open (below); the start-up routine
@@ -136,5 +162,6 @@ int ShutDownWindow()
         RunShutdownTools(theApp.m_userTools);
     const int status = ShutDownApplication();
     Services::Get().ResetToHeadless();
+    SetProgramSettingsHooks(g_headlessSettingsHooks);
     return status;
 }

@@ -5,16 +5,23 @@
 #include "app/core/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/ModelSelector.h"
+#include "app/gui/OptionsSheet.h"
 #include "app/gui/ToolsDialog.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/gui/CommandActions.h"
+#include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
+#include "solvers/gui/SimplifyMpsWindow.h"
+#include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
 
 #include <QApplication>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QToolBar>
 
@@ -54,6 +61,26 @@ void CMainFrame::BuildModelTreeCommands()
         m_target.AddCommand(id, [this](UINT command) { m_trees.OnTreeCommand(command); },
                             [this](CCmdUI& ui) { ui.Enable(m_trees.IsModelTreeLoaded()); });
 
+    // Simplify MPS, the trees' matrix-file command: until the trees list the
+    // model's files, the matrix file is chosen in the model folder.
+    m_target.AddCommand(
+        ID_SIMPLIFY_MPS,
+        [this](UINT) {
+            const QString folder = ToQString(GetCurrentModelDirectory());
+            const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Simplify MPS"), folder,
+                                                              QStringLiteral("MPS Files (*.mps *.MPS);;All Files (*)"));
+            if (path.isEmpty())
+                return;
+            const QFileInfo file(path);
+            if (QFileInfo(file.absolutePath()).canonicalFilePath() != QFileInfo(folder).canonicalFilePath())
+            {
+                ShowWarning("Simplify MPS works on the matrix files of the model folder " + FromQString(folder) + ".");
+                return;
+            }
+            SimplifyMpsWithDialog(FromQString(file.fileName()), this);
+        },
+        [](CCmdUI& ui) { ui.Enable(theApp.m_model && theApp.m_bIdle && !GetProgramOptions().Model.IsEmpty()); });
+
     // Print Setup: the page setup of the program's printer.
     m_target.AddCommand(
         ID_FILE_PRINT_SETUP,
@@ -71,6 +98,9 @@ void CMainFrame::BuildModelTreeCommands()
         return ChooseFilesToOpen(this, request, chosenIndex);
     });
     AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
+    AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run) {
+        return RunProgramOptionsSheet(run, this);
+    };
     SetAskToolArgumentsHook(
         [this](const CString& menuText, CString& arguments) { return AskToolArguments(this, menuText, arguments); });
 }
@@ -78,6 +108,7 @@ void CMainFrame::BuildModelTreeCommands()
 void CMainFrame::ReleaseModelTreeHooks()
 {
     AppCommands().Hooks().editUserTools = nullptr;
+    AppCommands().Hooks().runProgramOptions = nullptr;
     SetChooseFilesHook({});
     SetAskToolArgumentsHook({});
 }

@@ -1,14 +1,15 @@
 // The collection of one case of a generated periodic model (12 periods; N
 // purchased and N sold streams, their BUY and SELL rows with VPRICE, BOUNDS
 // rows, the PURC and SELL columns of every period; N / 5 process units, each
-// feeding a purchased stream into a sold one under a capacity, and N / 5
-// blends of two purchased streams each, with their unit, capacity and blend
+// feeding a purchased stream into a sold one under a capacity, and N / 50
+// blends of ten purchased streams each, with their unit, capacity and blend
 // columns) at N and 4N streams.
 // Goal: the larger model takes at most 4.5 times the smaller one's time (the
 // period and name look-ups stay logarithmic).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,20 @@ CString Tag(int i, char kind)
     CString s;
     s.Format("%c%c%c", kind, digits[i / 62 % 62], digits[i % 62]);
     return s;
+}
+
+// The blends: N / 50, each of kComponents purchased streams (the blend table
+// grows with blends x components, so the blends grow slower than the streams).
+constexpr int kComponents = 10;
+int Blends(int n)
+{
+    return n / 50;
+}
+
+// The table map's capacity: the fixed tables and one table per unit.
+int TableCapacity(int n)
+{
+    return 16 + n / 5;
 }
 
 void WriteCache(int n)
@@ -93,17 +108,17 @@ void WriteCache(int n)
             t->m_arrValues.Add(v);
         unitTables.push_back(std::move(t));
     }
-    for (int b = 0; b < units && 2 * b + 1 < n; ++b)
+    for (int b = 0; b < Blends(n); ++b)
     {
         blends.m_arrRowNames.Add(Tag(b + units, 'S'));
         blends.m_arrValues.Add(1);
         mix.m_arrColumnNames.Add(Tag(b + units, 'S'));
     }
-    for (int i = 0; i < 2 * units && i < n; ++i)
+    for (int i = 0; i < Blends(n) * kComponents; ++i)
     {
         mix.m_arrRowNames.Add(Tag(i, 'B'));
-        for (int b = 0; b < mix.m_arrColumnNames.GetSize(); ++b)
-            mix.m_arrValues.Add(i / 2 == b ? 1.0f : 1e30f);
+        for (int b = 0; b < Blends(n); ++b)
+            mix.m_arrValues.Add(i / kComponents == b ? 1.0f : 1e30f);
     }
     facts.volumeWeightBasis = 1;
     CTableMapSummary summary;
@@ -113,8 +128,9 @@ void WriteCache(int n)
     std::vector<const CTableFilTable*> tables = {&buy, &sell, &bounds, &submods, &caps, &blends, &mix};
     for (const auto& t : unitTables)
         tables.push_back(t.get());
-    WriteClassicTableCache(CString((dir / "tables.map").c_str()), CString((dir / "tables.fil").c_str()), tables, 40,
-                           1, summary, error);
+    if (!WriteClassicTableCache(CString((dir / "tables.map").c_str()), CString((dir / "tables.fil").c_str()), tables,
+                                TableCapacity(n), 1, summary, error))
+        std::fprintf(stderr, "%s\n", error.GetString());
 }
 
 std::unique_ptr<CDbSolution> MakeSolution(CQuorDbExport& e, int n)
@@ -147,12 +163,9 @@ std::unique_ptr<CDbSolution> MakeSolution(CQuorDbExport& e, int n)
             names.emplace_back("SELL" + Tag(i, 'S'), 60.0);
         }
         for (int i = 0; i < n / 5; ++i)
-        {
             names.emplace_back("S" + Tag(i, 'U') + "RUN", 0.0);
-            if (2 * i + 1 < n)
-                for (int k : {2 * i, 2 * i + 1})
-                    names.emplace_back("B" + Tag(k, 'B') + Tag(i + n / 5, 'S'), 0.0);
-        }
+        for (int i = 0; i < Blends(n) * kComponents; ++i)
+            names.emplace_back("B" + Tag(i, 'B') + Tag(i / kComponents + n / 5, 'S'), 0.0);
         for (const auto& [name, cost] : names)
             {
                 auto c = std::make_unique<CDbPrimal>();
@@ -180,8 +193,9 @@ void BM_CollectGeneratedModel(benchmark::State& state)
     WriteCache(n);
     CQuorModelFile model;
     model.m_strModelName = "GEN";
+    model.SetModelDirectory(CString((Folder(n) / "GEN").string().c_str()));
     model.m_settings.m_ModelType.SetValue(1);
-    model.m_settings.m_ModelTables.SetValue(40);
+    model.m_settings.m_ModelTables.SetValue(TableCapacity(n));
     CQuorDbExport e;
     e.m_pMainModel = &model;
     e.m_strBaseDirectory = CString(Folder(n).string().c_str());
@@ -191,7 +205,11 @@ void BM_CollectGeneratedModel(benchmark::State& state)
         auto solution = MakeSolution(e, n);
         e.ClearTableMap(&model);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(collector::CollectSolution(*solution, model));
+        if (!collector::CollectSolution(*solution, model))
+        {
+            state.SkipWithError(e.GetLastError().GetString());
+            break;
+        }
     }
     state.counters["streams"] = 2 * n;
     SetMessagePresenter(previous);

@@ -8,9 +8,10 @@
 // 60,000 columns.
 //
 // Each size reports, as counters: gen_s (QUORMG1 through the program's
-// loader: every table read through the host, the matrix, the table cache and
-// the model index written), solve_s (the solve entry's LOAD and LP step on
-// that matrix), glpsol_s (glpsol --check on the twin), and nonzeros.
+// loader: every table read through the host from the workbook on disk, the
+// matrix, the table cache and the model index written), solve_s (the solve
+// entry's LOAD and LP step on that matrix), glpsol_s (glpsol --check on the
+// twin), each the fastest of the iterations, and nonzeros.
 // Goals: generation at least 5x faster than glpsol's translation and below
 // the solve time, its cost growing linearly with the coefficients.
 //
@@ -35,6 +36,7 @@
 #include "tables/WksTbl.h"
 #include "util/MessageBoxes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -235,15 +237,19 @@ void BM_Generation(benchmark::State& state)
     std::string model(kModelNameWidth, ' ');
     model.replace(0, m.name.size(), m.name);
     const std::string folder = (m.home / m.name).string();
-    double gen = 0, solve = 0, glpsol = 0;
+    double gen = 1e30, solve = 1e30, glpsol = 1e30;
     for (auto _ : state)
     {
+        // Every generation reads the workbook from disk, as a run's first does.
+        state.PauseTiming();
+        ReleaseWksFileCache(TRUE);
+        state.ResumeTiming();
         auto t = std::chrono::steady_clock::now();
         const EngineCallResult r = CallEngineEntry([&] {
             return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth,
                               &GetHostArea().callbacks, &GetHostArea().parameters);
         });
-        gen = Seconds(t);
+        gen = std::min(gen, Seconds(t));
         if (r.result != 0)
         {
             const CEngineMessageList& messages = GetEngineMessages();
@@ -259,7 +265,7 @@ void BM_Generation(benchmark::State& state)
         t = std::chrono::steady_clock::now();
         SolveLp(folder.c_str(), "nul", "LOAD", false);
         SolveLp(folder.c_str(), "nul", "", false);
-        solve = Seconds(t);
+        solve = std::min(solve, Seconds(t));
         t = std::chrono::steady_clock::now();
         CProcess glp;
         ProcessOptions options;
@@ -267,7 +273,7 @@ void BM_Generation(benchmark::State& state)
         options.stdinFromNull = TRUE;
         if (glp.StartUtf8("glpsol", {"--check", "-m", folder + "/twin.mod", "-d", folder + "/twin.dat"}, options))
             glp.Wait(INFINITE);
-        glpsol = Seconds(t);
+        glpsol = std::min(glpsol, Seconds(t));
         state.ResumeTiming();
     }
     state.counters["gen_s"] = gen;
@@ -282,7 +288,7 @@ void BM_Generation(benchmark::State& state)
     fs::remove_all(m.home, ec);
 }
 
-BENCHMARK(BM_Generation)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Generation)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

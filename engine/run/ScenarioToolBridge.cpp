@@ -237,21 +237,46 @@ void AddSetCreatedTablesToModelTree(CQuorModelFile& model)
     }
 }
 
+namespace
+{
+// Removes every source of the table whose full path is the workbook's,
+// compared without regard to case.
+void RemoveWorkbookSources(CQuorModelFile& model, const char* tableName, const CString& workbook)
+{
+    CQuorModelFileTable* table = model.FindTable(tableName);
+    if (table == nullptr)
+        return;
+    const std::string path = PathToUtf8(workbook);
+    for (int i = table->GetSourceCount() - 1; i >= 0; --i)
+    {
+        const std::string source = PathToUtf8(table->GetSourceFullPath(model.GetModelDirectory(), i));
+        if (CString(source.c_str()).CompareNoCase(path.c_str()) == 0)
+            table->RemoveSource(table->GetSource(i));
+    }
+}
+} // namespace
+
 void RemoveSetCreatedTablesFromModelTree(CQuorModelFile& model)
 {
     if (IsGlobal(model))
         return;
     for (const SetWorkbook& w : kSetWorkbooks)
+        RemoveWorkbookSources(model, w.table, GetSetWorkbookPath(model, w.workbook));
+    // The receipt and shipment workbooks of a periodic model whose matrix the
+    // outside generator builds.
+    if (model.m_settings.m_ModelType.GetValue() != MODELTYPE_PERIODIC || model.m_settings.m_UseVenkMGOn.GetValue() <= 0)
+        return;
+    // A table the model has: listed with a source.
+    auto has = [&](const char* name) {
+        const CQuorModelFileTable* table = model.FindTable(name);
+        return table != nullptr && table->GetSourceCount() > 0;
+    };
+    const CString extension = "." + model.GetWorkbookExtension();
+    if (has("RECEIVE"))
     {
-        CQuorModelFileTable* table = model.FindTable(w.table);
-        if (table == nullptr)
-            continue;
-        const std::string path = PathToUtf8(GetSetWorkbookPath(model, w.workbook));
-        for (int i = table->GetSourceCount() - 1; i >= 0; --i)
-        {
-            const std::string source = PathToUtf8(table->GetSourceFullPath(model.GetModelDirectory(), i));
-            if (CString(source.c_str()).CompareNoCase(path.c_str()) == 0)
-                table->RemoveSource(table->GetSource(i));
-        }
+        RemoveWorkbookSources(model, "BUY", JoinPath(model.GetModelDirectory(), "RECEIVE_BUY" + extension));
+        RemoveWorkbookSources(model, "CRDMIX", JoinPath(model.GetModelDirectory(), "RECEIVE_CRDMIX" + extension));
     }
+    if (has("SHIP"))
+        RemoveWorkbookSources(model, "SELL", JoinPath(model.GetModelDirectory(), "SHIP_SELL" + extension));
 }

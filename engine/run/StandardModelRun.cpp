@@ -12,6 +12,7 @@
 #include "cases/CaseTableReader.h"
 #include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
+#include "engine/HostModelServices.h"
 #include "cases/ResultsDbScenarioResults.h"
 #include "cases/ScenarioExecutionLogic.h"
 #include "engine/run/CaseScenarios.h"
@@ -22,6 +23,7 @@
 #include "engine/run/RunIdentity.h"
 #include "engine/run/RunMessages.h"
 #include "engine/run/RunReports.h"
+#include "engine/run/SimulationServers.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/UserExitPrograms.h"
 #include "engine/run/WorkbookLockChecks.h"
@@ -478,6 +480,9 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
             CheckEngine(rec, "QUORREC1");
         if (rec.result == 1)
             return false;
+        CString serverError;
+        if (!RunSimulationServersForPass(m_model, theApp.m_solveCount, GetNtolValue(), serverError))
+            Abort("Execution aborted: " + serverError);
         RunUserExit("UserMod");
         if (!m_folder.Exists(runfiles::kRecurse))
             return true;
@@ -494,6 +499,8 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
 void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
 {
     const bool mip = theApp.m_bMipModel != 0;
+    if (!OpenSiWarningsListing(m_model, outcome.caseNumber))
+        Abort("Execution aborted: the SI warnings listing could not be written in " + m_folder.Folder());
     if (!RecursionPasses(outcome, start, mip ? "MIPMODEL" : "", mip ? "M1  " : "    "))
         return;
     // The integer phase: the MIP is solved once the LP passes have converged
@@ -777,6 +784,7 @@ BOOL StandardRun::Run()
         }
     }
     m_report.runStatus = theApp.m_strRunStatus;
+    CloseSiWarningsListing();
     CRunOutputContext context;
     context.modelName = m_model.m_strModelName;
     context.modelDirectory = m_folder.Folder();

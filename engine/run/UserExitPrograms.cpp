@@ -11,6 +11,12 @@
 
 BOOL RunProgramAndWait(const CString& program, const CString& argument, const CString& folder, CString& error)
 {
+    return RunProgramAndWait(program, std::vector<CString>{argument}, folder, error);
+}
+
+BOOL RunProgramAndWait(const CString& program, const std::vector<CString>& arguments, const CString& folder,
+                       CString& error)
+{
     const std::string path = PathToUtf8(program);
     const char* cause = nullptr;
     if (::access(path.c_str(), F_OK) != 0)
@@ -21,7 +27,7 @@ BOOL RunProgramAndWait(const CString& program, const CString& argument, const CS
     ProcessOptions options;
     options.workingDirectory = folder;
     options.stdinFromNull = TRUE;
-    if (cause == nullptr && !process.Start(program, std::vector<CString>{argument}, options))
+    if (cause == nullptr && !process.Start(program, arguments, options))
         cause = "Unknown spawn error";
     if (cause != nullptr)
     {

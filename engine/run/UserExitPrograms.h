@@ -7,6 +7,8 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <vector>
+
 enum UserExitResult
 {
     UserExitNone,  // the model folder has no such program
@@ -21,3 +23,6 @@ UserExitResult RunUserExitProgram(const CString& modelFolder, const CString& mod
 // FALSE when it could not be started; the error is "<program> failed to
 // execute." and the cause (file or path not found, not executable, ...).
 BOOL RunProgramAndWait(const CString& program, const CString& argument, const CString& folder, CString& error);
+// The same with several arguments.
+BOOL RunProgramAndWait(const CString& program, const std::vector<CString>& arguments, const CString& folder,
+                       CString& error);

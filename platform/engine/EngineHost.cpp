@@ -166,7 +166,8 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
             values.data(), errorKey, errorColumn, 0);
         if (code == 12 && maxRows < kMaxRows)
         {
-            maxRows *= 4;
+            // Each retry reads the table again: grow in large steps.
+            maxRows = std::min(maxRows * 16, kMaxRows);
             valueCapacity = std::max<long long>(valueCapacity, 1LL * maxRows * std::max(columns, 1));
             continue;
         }

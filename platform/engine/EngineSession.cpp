@@ -125,7 +125,7 @@ int EngineSession::Generate()
     CString err;
     std::string error;
     const std::string matrixPath = m_host.RunFile(runfiles::kMatrix);
-    if (!formats::WriteEngineMatrix(Path(matrixPath), model.matrix.ToFile(m_host.ModelName(), Stamp()), err))
+    if (!model.matrix.WriteFile(Path(matrixPath), m_host.ModelName(), Stamp(), err))
     {
         RemoveGeneratedFiles();
         return FileError(err.str());
@@ -169,9 +169,8 @@ int EngineSession::NextCase()
     ReportIssues(issues);
     if (result != ENGINE_OK)
         return result;
-    // The results of the case describe the case: its tables go into the cache.
-    if (!WriteCache(model, current, error))
-        return FileError(error);
+    // A skipped case is never solved: the cache keeps describing the last
+    // case that was, and gets no record of this one.
     const CaseDifferences diff = CompareWithBase(base, model.matrix);
     if (!diff.structure.empty())
     {
@@ -179,6 +178,9 @@ int EngineSession::NextCase()
         m_host.Log("Case " + std::to_string(current) + " skipped: it needs structure the base matrix lacks", 1);
         return ENGINE_SKIP;
     }
+    // The results of the case describe the case: its tables go into the cache.
+    if (!WriteCache(model, current, error))
+        return FileError(error);
     CString err;
     std::vector<ModifyRecord> records = diff.records;
     if (records.empty())

@@ -9,20 +9,30 @@ InputTable::InputTable(std::string name, std::vector<std::string> rows, std::vec
 {
     m_texts.resize(m_rows.size());
     m_values.resize(m_rows.size() * m_columns.size(), kMissing);
+}
+
+void InputTable::BuildIndex() const
+{
+    // The first of two equal names is the one found.
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         m_rowIndex.emplace(m_rows[i], static_cast<int>(i));
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         m_columnIndex.emplace(m_columns[i], static_cast<int>(i));
+    m_indexed = true;
 }
 
 int InputTable::FindRow(const std::string& name) const
 {
+    if (!m_indexed)
+        BuildIndex();
     const auto it = m_rowIndex.find(name);
     return it == m_rowIndex.end() ? -1 : it->second;
 }
 
 int InputTable::FindColumn(const std::string& name) const
 {
+    if (!m_indexed)
+        BuildIndex();
     const auto it = m_columnIndex.find(name);
     return it == m_columnIndex.end() ? -1 : it->second;
 }

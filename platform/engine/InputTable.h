@@ -45,7 +45,10 @@ private:
     std::string m_name;
     std::vector<std::string> m_rows, m_columns, m_texts;
     std::vector<float> m_values;
-    std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
+    // Built at the first search: most tables are only walked through.
+    void BuildIndex() const;
+    mutable bool m_indexed = false;
+    mutable std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
 };
 
 }  // namespace qengine

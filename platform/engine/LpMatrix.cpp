@@ -9,36 +9,34 @@ LpMatrix::LpMatrix()
 
 int LpMatrix::FindRow(const std::string& name) const
 {
-    const auto it = m_rowIndex.find(name);
-    return it == m_rowIndex.end() ? -1 : it->second;
+    return m_rowIndex.Find(m_rows, name);
 }
 
 int LpMatrix::FindColumn(const std::string& name) const
 {
-    const auto it = m_columnIndex.find(name);
-    return it == m_columnIndex.end() ? -1 : it->second;
+    return m_columnIndex.Find(m_columns, name);
 }
 
 int LpMatrix::AddRow(const std::string& name, char type)
 {
-    const auto [it, added] = m_rowIndex.emplace(name, static_cast<int>(m_rows.size()));
-    if (added)
-    {
-        m_rows.push_back(LpRow{name, type, 0, false, 0});
-        m_rowOrigins.push_back(m_origin);
-    }
-    return it->second;
+    const int found = m_rowIndex.Find(m_rows, name);
+    if (found >= 0)
+        return found;
+    m_rows.push_back(LpRow{name, type, 0, false, 0});
+    m_rowIndex.Added(m_rows);
+    m_rowOrigins.push_back(m_origin);
+    return static_cast<int>(m_rows.size()) - 1;
 }
 
 int LpMatrix::AddColumn(const std::string& name)
 {
-    const auto [it, added] = m_columnIndex.emplace(name, static_cast<int>(m_columns.size()));
-    if (added)
-    {
-        m_columns.push_back(LpColumn{name, {}, 0, kInfinity});
-        m_columnOrigins.push_back(m_origin);
-    }
-    return it->second;
+    const int found = m_columnIndex.Find(m_columns, name);
+    if (found >= 0)
+        return found;
+    m_columns.push_back(LpColumn{name, {}, 0, kInfinity});
+    m_columnIndex.Added(m_columns);
+    m_columnOrigins.push_back(m_origin);
+    return static_cast<int>(m_columns.size()) - 1;
 }
 
 void LpMatrix::Set(int column, int row, double value)
@@ -79,18 +77,10 @@ std::size_t LpMatrix::NonZeroCount() const
     return n;
 }
 
-formats::EngineMatrix LpMatrix::ToFile(const std::string& stamp1, const std::string& stamp2) const
+bool LpMatrix::WriteFile(const CString& path, const std::string& stamp1, const std::string& stamp2,
+                         CString& error) const
 {
-    formats::EngineMatrix m;
-    m.stamp1 = stamp1;
-    m.stamp2 = stamp2;
-    m.rows.reserve(m_rows.size());
-    for (const LpRow& r : m_rows)
-        m.rows.push_back({r.name, r.type, r.rhs, r.hasRange, r.range});
-    m.columns.reserve(m_columns.size());
-    for (const LpColumn& c : m_columns)
-        m.columns.push_back({c.name, c.entries, c.lower, c.upper});
-    return m;
+    return formats::WriteEngineMatrix(path, stamp1, stamp2, m_rows, m_columns, error);
 }
 
 }  // namespace qengine

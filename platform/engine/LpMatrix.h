@@ -7,8 +7,10 @@
 
 #include "formats/EngineMatrixFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,14 +19,8 @@ namespace qengine {
 inline constexpr double kInfinity = 1e30;
 inline constexpr const char* kObjectiveRow = "OBJFN";
 
-struct LpRow
-{
-    std::string name;
-    char type = 'N';
-    double rhs = 0;
-    bool hasRange = false;
-    double range = 0;
-};
+// A row: name, type, right-hand side and range, as the matrix file holds it.
+using LpRow = formats::EngineMatrixRow;
 
 // Where a row or column of the matrix came from: the table cell whose
 // reading made it, so that a message about it can name table, row and column.
@@ -35,12 +31,62 @@ struct LpOrigin
     std::string column;
 };
 
-struct LpColumn
+// A column: name, coefficients (row, value, in the order set) and bounds.
+using LpColumn = formats::EngineMatrixColumn;
+
+// The positions of names in a list of rows or columns, by open addressing:
+// the names stay in the list, the index holds only their positions.
+class LpNameIndex
 {
-    std::string name;
-    std::vector<std::pair<int, double>> entries;  // row, coefficient, in the order set
-    double lower = 0;
-    double upper = kInfinity;
+public:
+    // The position of `name` among `items`, or -1.
+    template <class Item>
+    int Find(const std::vector<Item>& items, std::string_view name) const
+    {
+        if (m_slots.empty())
+            return -1;
+        for (std::size_t i = Hash(name) & m_mask;; i = (i + 1) & m_mask)
+        {
+            const int at = m_slots[i];
+            if (at < 0)
+                return -1;
+            if (items[static_cast<std::size_t>(at)].name == name)
+                return at;
+        }
+    }
+    // Records that `items` ends with a name not yet in the index.
+    template <class Item>
+    void Added(const std::vector<Item>& items)
+    {
+        if ((items.size() + 1) * 2 > m_slots.size())
+        {
+            m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), -1);
+            m_mask = m_slots.size() - 1;
+            for (std::size_t k = 0; k < items.size(); ++k)
+                Place(items[k].name, static_cast<int>(k));
+            return;
+        }
+        Place(items.back().name, static_cast<int>(items.size() - 1));
+    }
+
+private:
+    static std::size_t Hash(std::string_view s)
+    {
+        std::uint64_t h = 1469598103934665603ULL;
+        for (unsigned char c : s)
+            h = (h ^ c) * 1099511628211ULL;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    void Place(std::string_view name, int at)
+    {
+        std::size_t i = Hash(name) & m_mask;
+        while (m_slots[i] >= 0)
+            i = (i + 1) & m_mask;
+        m_slots[i] = at;
+    }
+
+    std::vector<int> m_slots;
+    std::size_t m_mask = 0;
 };
 
 class LpMatrix
@@ -76,12 +122,13 @@ public:
     const LpOrigin& RowOrigin(int i) const { return m_rowOrigins[static_cast<std::size_t>(i)]; }
     const LpOrigin& ColumnOrigin(int j) const { return m_columnOrigins[static_cast<std::size_t>(j)]; }
 
-    formats::EngineMatrix ToFile(const std::string& stamp1, const std::string& stamp2) const;
+    // Writes the matrix file (MPSPROB.MPS) with its two generation stamps.
+    bool WriteFile(const CString& path, const std::string& stamp1, const std::string& stamp2, CString& error) const;
 
 private:
     std::vector<LpRow> m_rows;
     std::vector<LpColumn> m_columns;
-    std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
+    LpNameIndex m_rowIndex, m_columnIndex;
     LpOrigin m_origin;
     std::vector<LpOrigin> m_rowOrigins, m_columnOrigins;
 };

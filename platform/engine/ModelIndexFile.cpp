@@ -1,18 +1,28 @@
 #include "platform/engine/ModelIndexFile.h"
 
 #include "formats/FixedFields.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace qengine {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'E', 'N', 'G', 'I', 'D', 'X', '\0'};
 
+// Appends the fields to a buffer that it hands to `flush` (when set) each
+// time it has grown past a chunk.
 class Writer
 {
 public:
+    explicit Writer(std::function<bool(std::string&)> flush = {}) : m_flush(std::move(flush))
+    {
+        if (m_flush)
+            m_bytes.reserve(kChunk + 4096);
+    }
     void Int(std::int32_t v) { Raw(&v, sizeof v); }
     void Double(double v) { Raw(&v, sizeof v); }
     void Text(const std::string& s)
@@ -21,9 +31,14 @@ public:
         m_bytes.append(s);
     }
     void Raw(const void* p, std::size_t n) { m_bytes.append(static_cast<const char*>(p), n); }
+    // Hands the buffer on when it is past a chunk; false when that failed.
+    bool Spill() { return !m_flush || m_bytes.size() < kChunk || Flush(); }
+    bool Flush() { return !m_flush || m_flush(m_bytes); }
     std::string& Bytes() { return m_bytes; }
 
 private:
+    static constexpr std::size_t kChunk = 1 << 20;
+    std::function<bool(std::string&)> m_flush;
     std::string m_bytes;
 };
 
@@ -62,11 +77,13 @@ private:
 
 }  // namespace
 
-std::string ModelIndexFile::Build(const LpMatrix& m)
+namespace {
+
+// The index into `w`; false when a flush failed.
+bool BuildInto(Writer& w, const LpMatrix& m)
 {
-    Writer w;
     w.Raw(kMagic, sizeof kMagic);
-    w.Int(kVersion);
+    w.Int(ModelIndexFile::kVersion);
     w.Int(m.RowCount());
     for (int i = 0; i < m.RowCount(); ++i)
     {
@@ -76,6 +93,8 @@ std::string ModelIndexFile::Build(const LpMatrix& m)
         w.Double(r.rhs);
         w.Int(r.hasRange ? 1 : 0);
         w.Double(r.range);
+        if (!w.Spill())
+            return false;
     }
     w.Int(m.ColumnCount());
     for (int j = 0; j < m.ColumnCount(); ++j)
@@ -90,7 +109,18 @@ std::string ModelIndexFile::Build(const LpMatrix& m)
             w.Int(row);
             w.Double(value);
         }
+        if (!w.Spill())
+            return false;
     }
+    return w.Flush();
+}
+
+}  // namespace
+
+std::string ModelIndexFile::Build(const LpMatrix& m)
+{
+    Writer w;
+    BuildInto(w, m);
     return std::move(w.Bytes());
 }
 
@@ -164,10 +194,17 @@ bool ModelIndexFile::Parse(const std::string& bytes, LpMatrix& m, std::string& e
 
 bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std::string& error)
 {
-    CString err;
-    if (!formats::WriteWholeFile(CString(path.c_str()), Build(matrix), err))
+    CAtomicFile file;
+    file.SetSync(false);
+    std::string err;
+    Writer w([&](std::string& chunk) {
+        const bool ok = file.Write(chunk, err);
+        chunk.clear();
+        return ok;
+    });
+    if (!file.Open(PathToUtf8(CString(path.c_str())), err) || !BuildInto(w, matrix) || !file.Commit(err))
     {
-        error = err.str();
+        error = "Error writing \"" + path + "\": " + err;
         return false;
     }
     return true;

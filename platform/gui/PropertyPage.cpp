@@ -1,5 +1,6 @@
 #include "platform/gui/PropertyPage.h"
 
+#include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
 
 #include <QButtonGroup>
@@ -7,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,6 +30,18 @@ QString ObjectName(UINT id)
 QString Caption(const PropertyField& field)
 {
     return ToQString(field.caption.IsEmpty() ? field.name : field.caption);
+}
+
+// The title of a chooser: the field's own, else its caption without "&" and "...".
+QString ChooserTitle(const PropertyField& field)
+{
+    if (!field.dialogTitle.IsEmpty())
+        return ToQString(field.dialogTitle);
+    QString title = Caption(field);
+    title.remove(QLatin1Char('&'));
+    if (title.endsWith(QLatin1String("...")))
+        title.chop(3);
+    return title;
 }
 
 QString ChoiceText(const PropertyField& field, int index)
@@ -91,6 +105,16 @@ CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidge
             form->addRow(Caption(field), list);
             break;
         }
+        case FieldKind::TextList:
+        {
+            auto* list = new QComboBox(this);
+            for (const CString& choice : field.choices)
+                list->addItem(ToQString(choice));
+            connect(list, &QComboBox::currentIndexChanged, this, [this, id]() { OnChanged(id); });
+            control = list;
+            form->addRow(Caption(field), list);
+            break;
+        }
         case FieldKind::Radio:
         {
             auto* box = new QWidget(this);
@@ -116,10 +140,11 @@ CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidge
         case FieldKind::Colour:
         {
             auto* button = new QPushButton(this);
-            connect(button, &QPushButton::clicked, this, [this, id, button]() {
+            const QString title = ChooserTitle(field);
+            connect(button, &QPushButton::clicked, this, [this, id, button, title]() {
                 QColor start;
                 ParseColour(m_colours[id], start);
-                const QColor chosen = QColorDialog::getColor(start, this);
+                const QColor chosen = QColorDialog::getColor(start, this, title);
                 if (!chosen.isValid())
                     return;
                 m_colours[id] = FromQString(QStringLiteral("%1,%2,%3").arg(chosen.red()).arg(chosen.green()).arg(chosen.blue()));
@@ -141,12 +166,23 @@ CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidge
             layout->addWidget(edit, 1);
             layout->addWidget(choose);
             connect(edit, &QLineEdit::textChanged, this, [this, id]() { OnChanged(id); });
-            connect(choose, &QPushButton::clicked, this, [this, edit]() {
+            choose->setObjectName(ObjectName(id) + QStringLiteral("_choose"));
+            const QString title = ChooserTitle(field);
+            // The text is a font description; the dialog offers fixed-pitch
+            // fonts and a font it cannot describe leaves the text as it was.
+            connect(choose, &QPushButton::clicked, this, [this, edit, title]() {
+                LOGFONT lf{};
+                const bool readable = ParseLogFont(lf, FromQString(edit->text())) != FALSE;
+                if (!readable)
+                    lf = ParseLogFont("0 0 0 0 400 0 0 0 0 1 2 1 49 Monospace");
                 bool ok = false;
-                const QFont font = QFontDialog::getFont(&ok, QFont(edit->text()), this, QString(),
-                                                        QFontDialog::MonospacedFonts);
-                if (ok)
-                    edit->setText(font.toString());
+                const QFont font =
+                    QFontDialog::getFont(&ok, FontFromLogFont(lf), this, title, QFontDialog::MonospacedFonts);
+                if (!ok || font.family().isEmpty())
+                    return;
+                char text[256];
+                FormatLogFont(LogFontFromFont(font, lf), text, static_cast<int>(sizeof text));
+                edit->setText(ToQString(text));
             });
             control = box;
             form->addRow(Caption(field), box);
@@ -159,7 +195,27 @@ CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidge
                 edit->setMaxLength(field.maxLength);
             connect(edit, &QLineEdit::textChanged, this, [this, id]() { OnChanged(id); });
             control = edit;
-            form->addRow(Caption(field), edit);
+            if (field.browseId == 0)
+            {
+                form->addRow(Caption(field), edit);
+                break;
+            }
+            // A folder picker beside the text, starting at the text.
+            auto* box = new QWidget(this);
+            auto* layout = new QHBoxLayout(box);
+            layout->setContentsMargins(0, 0, 0, 0);
+            edit->setParent(box);
+            auto* browse = new QPushButton(QStringLiteral("&..."), box);
+            browse->setObjectName(ObjectName(field.browseId));
+            layout->addWidget(edit, 1);
+            layout->addWidget(browse);
+            const QString title = ToQString(field.browseTitle);
+            connect(browse, &QPushButton::clicked, this, [this, edit, title]() {
+                const QString folder = QFileDialog::getExistingDirectory(this, title, edit->text());
+                if (!folder.isEmpty())
+                    edit->setText(folder);
+            });
+            form->addRow(Caption(field), box);
             break;
         }
         }
@@ -187,6 +243,9 @@ ControlValues CPropertyPage::Controls() const
             break;
         case FieldKind::ListIndex:
             values[field.controlId] = FromQString(QString::number(static_cast<QComboBox*>(control)->currentIndex()));
+            break;
+        case FieldKind::TextList:
+            values[field.controlId] = FromQString(static_cast<QComboBox*>(control)->currentText());
             break;
         case FieldKind::Radio:
         {
@@ -233,6 +292,9 @@ void CPropertyPage::SetControls(const ControlValues& controls)
             break;
         case FieldKind::ListIndex:
             static_cast<QComboBox*>(control)->setCurrentIndex(ToQString(text).toInt());
+            break;
+        case FieldKind::TextList:
+            static_cast<QComboBox*>(control)->setCurrentIndex(static_cast<QComboBox*>(control)->findText(ToQString(text)));
             break;
         case FieldKind::Radio:
         {

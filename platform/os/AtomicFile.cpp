@@ -227,12 +227,12 @@ void CAtomicFile::SetExactNewFileMode(unsigned mode)
     m_exactMode = true;
 }
 
-bool CAtomicFile::Flush(std::string& err)
+bool CAtomicFile::WriteThrough(std::string_view bytes, std::string& err)
 {
     size_t done = 0;
-    while (done < m_buffer.size())
+    while (done < bytes.size())
     {
-        ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
         if (n < 0)
         {
             if (errno == EINTR)
@@ -241,6 +241,13 @@ bool CAtomicFile::Flush(std::string& err)
         }
         done += static_cast<size_t>(n);
     }
+    return true;
+}
+
+bool CAtomicFile::Flush(std::string& err)
+{
+    if (!WriteThrough(m_buffer, err))
+        return false;
     m_buffer.clear();
     return true;
 }
@@ -252,8 +259,20 @@ bool CAtomicFile::Write(std::string_view bytes, std::string& err)
         err = "cannot write " + m_target + ": no file is open";
         return false;
     }
-    m_buffer.append(bytes);
-    return m_buffer.size() < kBufferSize || Flush(err);
+    if (m_buffer.size() + bytes.size() < kBufferSize)
+    {
+        m_buffer.append(bytes);
+        return true;
+    }
+    // A large piece goes to the file as it stands, without a copy.
+    if (!Flush(err))
+        return false;
+    if (bytes.size() < kBufferSize)
+    {
+        m_buffer.append(bytes);
+        return true;
+    }
+    return WriteThrough(bytes, err);
 }
 
 bool CAtomicFile::WriteAt(unsigned long long offset, std::string_view bytes, std::string& err)

@@ -62,6 +62,7 @@ public:
 
 private:
     bool Flush(std::string& err);
+    bool WriteThrough(std::string_view bytes, std::string& err);
     bool Fail(std::string& err, const std::string& what, int error);
 
     std::string m_target;

@@ -63,6 +63,11 @@ CString Shown(const PropertyField& f, const CString& stored)
             index = f.listFallback;
         return Format("%.0f", static_cast<double>(index));
     }
+    case FieldKind::TextList:
+    {
+        const int index = TextListIndex(f, stored);
+        return index >= 0 ? f.choices[static_cast<size_t>(index)] : stored;
+    }
     default:
         return stored;
     }
@@ -133,6 +138,15 @@ std::vector<FieldError> Validate(const FieldTable& fields, const ControlValues& 
                 errors.push_back({f.controlId, f.messageId, "Please choose one of the list's entries."});
             break;
         }
+        case FieldKind::TextList:
+        {
+            bool listed = false;
+            for (const CString& choice : f.choices)
+                listed = listed || choice == text;
+            if (!listed)
+                errors.push_back({f.controlId, f.messageId, "Please choose one of the list's entries."});
+            break;
+        }
         default:
             break;
         }
@@ -162,6 +176,18 @@ void WriteBack(const FieldTable& fields, const ControlValues& controls, const Co
             stored = CString(it->second == "1" ? "1" : "0");
         values[f.name] = stored;
     }
+}
+
+int TextListIndex(const PropertyField& field, const CString& stored)
+{
+    for (size_t i = 0; i < field.choices.size(); ++i)
+    {
+        const CString& choice = field.choices[i];
+        if (choice.GetLength() >= stored.GetLength() && choice.Left(stored.GetLength()).CompareNoCase(stored) == 0)
+            return static_cast<int>(i);
+    }
+    return field.listFallback >= 0 && field.listFallback < static_cast<int>(field.choices.size()) ? field.listFallback
+                                                                                                   : -1;
 }
 
 bool IsFieldEnabled(const PropertyField& field, const ControlValues& controls)

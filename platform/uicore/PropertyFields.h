@@ -20,6 +20,8 @@ enum class FieldKind
     Radio,     // like ListIndex, one button per choice
     Colour,    // "r,g,b"
     Font,      // a font description, kept as text
+    TextList,  // a drop-down list whose value is the chosen entry's text; shows the first
+               // entry that begins with the stored text (ignoring case), else listFallback
 };
 
 // The values a page shows: setting or option name -> stored text.
@@ -42,7 +44,10 @@ struct PropertyField
     CString defaultValue;     // the stored text Defaults puts back
     UINT messageId = 0;       // the message id of this field's validation error
     CString caption;          // the control's label ("&Beep"); empty: the setting's name
-    std::vector<CString> choices; // ListIndex/Radio: the texts of the choices, in index order
+    std::vector<CString> choices; // ListIndex/Radio/TextList: the texts of the choices, in index order
+    UINT browseId = 0;        // Text: the id of a "..." button that picks a folder (0: none)
+    CString browseTitle;      // the folder picker's title
+    CString dialogTitle;      // Colour/Font: the title of the chooser
     // Whether the control is enabled, given the page's current control values.
     std::function<bool(const ControlValues&)> enabled;
 };
@@ -68,5 +73,8 @@ std::vector<FieldError> Validate(const FieldTable& fields, const ControlValues& 
 // written back: call Validate first.
 void WriteBack(const FieldTable& fields, const ControlValues& controls, const ControlValues& shown,
                PropertyValues& values);
+// TextList: the index of the entry shown for a stored text (the first that
+// begins with it, ignoring case, else the field's fallback).
+int TextListIndex(const PropertyField& field, const CString& stored);
 // Whether the field's control is enabled for the given control values.
 bool IsFieldEnabled(const PropertyField& field, const ControlValues& controls);

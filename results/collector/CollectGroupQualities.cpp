@@ -203,7 +203,7 @@ namespace collector
 
 void BuildGroupQualities(CCollectorContext& c)
 {
-    RunQualityStep(c, &::BuildGroupQualities);
+    RunQualityStep(c, &::BuildGroupQualities, kLendGroups);
 }
 
 // The global model's group qualities are not built: the global model's own

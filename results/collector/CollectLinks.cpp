@@ -8,6 +8,8 @@
 #include "results/objects/DbObjects.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace collector
 {
@@ -57,34 +59,42 @@ void Pair(const std::vector<CEnd>& out, const std::vector<CEnd>& in, F&& make)
     }
 }
 
-CString StreamTag(const CCollectedModel& m, long id)
+// The names of the model's streams, units and blends by id (first of an id).
+struct CLinkNames
 {
-    for (const auto& s : m.m_streams)
-        if (s->m_nId == id)
-            return s->m_strName;
-    return CString();
-}
-
-CString NodeName(const CCollectedModel& m, const CEnd& end)
-{
-    switch (end.type)
+    explicit CLinkNames(const CCollectedModel& m)
     {
-    case 0: return "BUY";
-    case 1:
+        for (const auto& s : m.m_streams)
+            streams.emplace(s->m_nId, s->m_strName);
         for (const auto& u : m.m_units)
-            if (u->m_nId == end.unit)
-                return u->m_strName;
-        return CString();
-    case 2:
+            units.emplace(u->m_nId, u->m_strName);
         for (const auto& b : m.m_blends)
-            if (b->m_nId == end.unit)
-                return "B" + b->m_strName;
-        return CString();
-    case 3: return "SELL";
-    case 4: return "T" + StreamTag(m, end.item);
-    default: return CString();
+            blends.emplace(b->m_nId, b->m_strName);
     }
-}
+    static CString Find(const std::map<long, CString>& map, long id)
+    {
+        auto it = map.find(id);
+        return it == map.end() ? CString() : it->second;
+    }
+    CString StreamTag(long id) const { return Find(streams, id); }
+    CString NodeName(const CEnd& end) const
+    {
+        switch (end.type)
+        {
+        case 0: return "BUY";
+        case 1: return Find(units, end.unit);
+        case 2:
+        {
+            const CString tag = Find(blends, end.unit);
+            return tag.IsEmpty() ? CString() : "B" + tag;
+        }
+        case 3: return "SELL";
+        case 4: return "T" + StreamTag(end.item);
+        default: return CString();
+        }
+    }
+    std::map<long, CString> streams, units, blends;
+};
 
 bool SameLink(const ::CDbLinkData& a, const ::CDbLinkData& b)
 {
@@ -99,9 +109,16 @@ void BuildLinks(CCollectorContext& c)
 {
     CCollectedModel& m = *c.m_pModel;
     const long model = m.m_nId;
+    const CLinkNames names(m);
     for (CDbPeriod* period : c.RealPeriods())
     {
         CCollectedPeriod& results = c.Results(*period);
+        // The streams of this model with an inventory in the period.
+        std::set<long> tanks;
+        if (const auto* inventories = results.m_records.Find<CDbInventory>(PeriodLists::Inventory))
+            for (const auto& inv : *inventories)
+                if (inv->m_nNodeId == model)
+                    tanks.insert(inv->m_nStreamId);
         const std::vector<CEnd> out = Ends(results, PeriodLists::OutflowLinks, &period->m_outflows);
         const std::vector<CEnd> in = Ends(results, PeriodLists::InflowLinks, &period->m_inflows);
         auto record = [&](long item, const CEnd& from, const CEnd& to) {
@@ -116,16 +133,16 @@ void BuildLinks(CCollectorContext& c)
         };
         Pair(out, in, [&](const CEnd& o, const CEnd& i) {
             const long s = o.item;
-            const CString tag = StreamTag(m, s);
-            if (results.FindInventory(s, model))
+            const CString tag = names.StreamTag(s);
+            if (tanks.count(s) != 0)
             {
                 const CEnd tank{4, s, s, 0};
                 auto first = record(s, o, tank);
-                first->m_strNodeFrom = NodeName(m, o);
+                first->m_strNodeFrom = names.NodeName(o);
                 first->m_strNodeTo = "T" + tag;
                 auto second = record(s, tank, i);
                 second->m_strNodeFrom = "T" + tag;
-                second->m_strNodeTo = NodeName(m, i);
+                second->m_strNodeTo = names.NodeName(i);
                 for (auto* made : {&first, &second})
                 {
                     (*made)->m_strStreamText = tag;
@@ -139,8 +156,8 @@ void BuildLinks(CCollectorContext& c)
                 return;
             }
             auto link = record(s, o, i);
-            link->m_strNodeFrom = NodeName(m, o);
-            link->m_strNodeTo = NodeName(m, i);
+            link->m_strNodeFrom = names.NodeName(o);
+            link->m_strNodeTo = names.NodeName(i);
             link->m_strStreamText = tag;
             period->m_links.InsertSorted(std::move(link));
         });

@@ -46,7 +46,7 @@ void SetProcLimMinMax(CCollectorContext& c)
 
 void BuildRecipes(CCollectorContext& c)
 {
-    RunQualityStep(c, &::BuildRecipes);
+    RunQualityStep(c, &::BuildRecipes, kLendFactors);
 }
 
 void ReadRecursionFile(CCollectorContext& c)

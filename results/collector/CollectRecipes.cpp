@@ -40,7 +40,7 @@ void BuildRecipes(CQualityCollector& c)
             {
                 auto q = std::make_unique<CDbBlendQuantity>(blend->m_nId, modelId, &c.m_export);
                 quantity = q.get();
-                r.m_blendQuantities.Add(std::move(q));
+                r.m_blendQuantities.InsertSorted(std::move(q));
             }
             const bool spec = blend->m_nBlendTypeID == 2;
             for (int row = 0; row < mix.GetRowCount(); ++row)

@@ -167,12 +167,14 @@ CDbBlendQuality* InsertBlendQuality(CDbPeriod& r, std::unique_ptr<CDbBlendQualit
 
 CDbBlendQuantity* FindBlendQuantity(CDbPeriod& r, long blend, long node)
 {
-    return r.m_blendQuantities.FindLinear(CDbBlendQuantity(blend, node));
+    // Kept sorted by (NodeID, BlendID) as the recipes are made.
+    return r.m_blendQuantities.Find(CDbBlendQuantity(blend, node));
 }
 
 CDbVTW* FindVtw(CDbPeriod& r, long stream, long node)
 {
-    return r.m_vtws.FindLinear(CDbVTW(stream, node));
+    // Kept sorted by (NodeID, StreamID).
+    return r.m_vtws.Find(CDbVTW(stream, node));
 }
 
 CDbEcoSum* FindEcoSum(CDbPeriod& r, long model, int type)

@@ -143,14 +143,14 @@ std::vector<CDbPeriod*> AllPeriods(CCollectorContext& c)
     return periods;
 }
 
-void Lend(CCollectorContext& c)
+void Lend(CCollectorContext& c, int lent)
 {
     c.m_solution.m_weightBasisQualities = c.m_results.m_weightBasisQualities;
     for (CDbPeriod* p : AllPeriods(c))
     {
         CCollectedPeriod& r = c.Results(*p);
         p->m_vtws.Clear();
-        if (const auto* list = r.m_records.Find<CDbVTW>(PeriodLists::VTW))
+        if (const auto* list = lent & kLendFactors ? r.m_records.Find<CDbVTW>(PeriodLists::VTW) : nullptr)
             for (const auto& v : *list)
             {
                 auto cv = std::make_unique<::CDbVTW>(v->m_nStreamId, v->m_nNodeId, &c.m_export);
@@ -159,8 +159,10 @@ void Lend(CCollectorContext& c)
             }
         p->m_processLimitMin = r.m_processLimitMin;
         p->m_processLimitMax = r.m_processLimitMax;
+        p->m_vtws.Sort();
         p->m_groupMembers.Clear();
-        if (const auto* groups = r.m_records.Find<CDbGroupPeriod>(PeriodLists::GroupMember))
+        if (const auto* groups = lent & kLendGroups ? r.m_records.Find<CDbGroupPeriod>(PeriodLists::GroupMember)
+                                                    : nullptr)
             for (const auto& g : *groups)
             {
                 auto cg = std::make_unique<::CDbGroupPeriod>(g->m_nGroupId, g->m_nGroupNodeId, &c.m_export);
@@ -181,9 +183,21 @@ void TakeBack(CCollectorContext& c)
     for (CDbPeriod* p : AllPeriods(c))
     {
         CCollectedPeriod& r = c.Results(*p);
-        for (const ::CDbVTW* v : p->m_vtws)
-            if (v)
+        // The lent factors are in the collected list's order: values go
+        // back by position, anything new through the sorted insert.
+        const auto* list = r.m_records.Find<CDbVTW>(PeriodLists::VTW);
+        const bool same = list && static_cast<std::size_t>(p->m_vtws.GetSize()) == list->size();
+        for (int i = 0; i < p->m_vtws.GetSize(); ++i)
+        {
+            const ::CDbVTW* v = p->m_vtws.GetAt(i);
+            if (!v)
+                continue;
+            CDbVTW* mine = same ? (*list)[static_cast<std::size_t>(i)].get() : nullptr;
+            if (mine && mine->m_nStreamId == v->m_nId && mine->m_nNodeId == v->m_nOwnerId)
+                mine->m_dValue = v->m_dValue;
+            else
                 r.SetVtw(v->m_nId, v->m_nOwnerId, v->m_dValue);
+        }
         p->m_vtws.Clear();
         p->m_groupMembers.Clear();
         r.m_processLimitMin = p->m_processLimitMin;
@@ -226,10 +240,10 @@ CQualityCollector& QualitySteps(CCollectorContext& c)
     return *steps;
 }
 
-void RunQualityStep(CCollectorContext& c, void (*step)(CQualityCollector&))
+void RunQualityStep(CCollectorContext& c, void (*step)(CQualityCollector&), int lent)
 {
     CQualityCollector& q = QualitySteps(c);
-    Lend(c);
+    Lend(c, lent);
     // The factors and limits go back even when the step throws: the
     // sequence reports the failure with its step.
     struct Restore

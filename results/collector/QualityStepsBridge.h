@@ -20,7 +20,15 @@ class CCollectorContext;
 
 // The quality steps of the model being collected, made on first need.
 CQualityCollector& QualitySteps(CCollectorContext& c);
+// What a step is lent besides the process-limit arrays: the factors
+// (recipes), the group members (group qualities).
+enum QualityStepLoans
+{
+    kLendNothing = 0,
+    kLendFactors = 1,
+    kLendGroups = 2,
+};
 // Runs one quality step of the model being collected (see above).
-void RunQualityStep(CCollectorContext& c, void (*step)(CQualityCollector&));
+void RunQualityStep(CCollectorContext& c, void (*step)(CQualityCollector&), int lent = kLendNothing);
 
 }  // namespace collector

@@ -95,8 +95,10 @@ const RuleRow kRules[] = {
     {32905, "-E-EE"},    // Refresh Model Tree: a model open and idle (no tree loaded)
     {57616, "-----"},    // recent files, recent models, local model files: none listed
     {57347, "-----"}, {32852, "-----"},
+    {32927, "EE-EE"},    // Program Options: idle
+    {32934, "EE-EE"},    // Report Settings: idle
     // Commands of subsystems this build does not have: disabled in every state.
-    {32886, "-----"}, {32933, "-----"}, {32772, "-----"}, {32942, "-----"}, {32927, "-----"},
+    {32886, "-----"}, {32933, "-----"}, {32772, "-----"}, {32942, "-----"},
     {32920, "-----"}, {33002, "-----"}, {45811, "-----"}, {33107, "-----"},
     {33210, "-----"}, {33092, "-----"},
 };

@@ -192,6 +192,15 @@ TEST_F(QuorEngineRun, ACaseNeedingNewStructureIsSkippedNamingItsPlace)
     for (const auto& m : EngineMessages())
         named = named || (m.table == "ROWS" && m.column == "X3");
     EXPECT_TRUE(named) << MessageText();
+
+    // The skipped case is never solved: the cache still describes the base
+    // and holds no record of the case.
+    CTableFilTable rows;
+    std::string cacheError;
+    ASSERT_TRUE(ReadCachedTable(Folder().string(), "ROWS", rows, cacheError)) << cacheError;
+    EXPECT_LT(rows.FindColumn("X3"), 0);
+    EXPECT_FALSE(Exists("tables000rec.map"));
+    EXPECT_FALSE(Exists("tables000rec.fil"));
 }
 
 TEST_F(QuorEngineRun, StopDuringGenerationEndsPromptlyAndLeavesNoMatrix)

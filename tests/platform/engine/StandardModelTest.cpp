@@ -12,6 +12,7 @@
 #include "formats/TableCacheFile.h"
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
+#include "smc/export/QuorSMCExport.h"
 #include "cases/AssembledCase.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,17 @@ TEST_F(StandardModel, TheResultsExportReadsEachCaseFromTheCache)
     EXPECT_EQ(price(1, false), 95.0f); // the classic form describes the last case
     CTableFilTable blnxxx;
     EXPECT_TRUE(results.ReadFilTable("BLNXXX", &reader, blnxxx, FALSE));
+
+    // The submodel calculator's export reads the per-case files of the model
+    // folder: the base matrix's tables, with the component qualities.
+    std::vector<CString> progress;
+    CQuorSMCExport smc(CString(Folder().string().c_str()), [&](const CString& s) { progress.push_back(s); });
+    CTableFilTable smcSell, smcQualities;
+    float smcPrice = 0;
+    EXPECT_TRUE(smc.ReadTable("SELL", smcSell)) << smc.GetLastError().str();
+    EXPECT_FALSE(smcSell.GetCellValue("GSL", "PRICE", smcPrice));
+    EXPECT_EQ(smcPrice, base);
+    EXPECT_TRUE(smc.ReadTable("BLNXXX", smcQualities)) << smc.GetLastError().str();
 
     // A new matrix: the records of the old one are gone.
     ASSERT_EQ(Generate().result, 0) << MessageText();

@@ -2,11 +2,13 @@
 // field table, enable rules following the user's changes, OK refused on the
 // first invalid field, and write-back that keeps untouched values as stored.
 #include "platform/gui/PropertyPage.h"
+#include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -140,4 +142,52 @@ TEST(PropertyPage, PageRuleRunsAfterEachChange)
     sheet.Page(0)->findChild<QCheckBox*>(QStringLiteral("id1001"))->click();
     EXPECT_FALSE(leaveOpen->isChecked());
     EXPECT_FALSE(leaveOpen->isEnabled());
+}
+
+TEST(PropertyPage, FontButtonKeepsTheTextFormOfTheFontDescription)
+{
+    PropertyField font = Field(1154, "ReportFont", FieldKind::Font);
+    font.dialogTitle = "Report Font";
+    CPropertyPage page({font});
+    page.SetControls({{1154, "0 0 0 0 400 0 0 0 0 1 2 1 49 DejaVu Sans Mono"}});
+    auto* choose = page.findChild<QPushButton*>(QStringLiteral("id1154_choose"));
+    ASSERT_NE(choose, nullptr);
+
+    // Cancel leaves the description as it was.
+    QTimer::singleShot(0, []() {
+        if (auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    choose->click();
+    EXPECT_EQ(page.Controls().at(1154).str(), "0 0 0 0 400 0 0 0 0 1 2 1 49 DejaVu Sans Mono");
+
+    // A bold font chosen: the description keeps the fields Qt has no word for.
+    QString title;
+    QTimer::singleShot(0, [&title]() {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        QFont chosen(QStringLiteral("DejaVu Sans Mono"));
+        chosen.setPixelSize(16);
+        chosen.setBold(true);
+        dialog->setCurrentFont(chosen);
+        dialog->accept();
+    });
+    choose->click();
+    EXPECT_EQ(title, QStringLiteral("Report Font"));
+    LOGFONT lf{};
+    ASSERT_TRUE(ParseLogFont(lf, page.Controls().at(1154)));
+    EXPECT_STREQ(lf.lfFaceName, "DejaVu Sans Mono");
+    EXPECT_EQ(lf.lfWeight, 700);
+    EXPECT_LT(lf.lfHeight, 0);
+    EXPECT_EQ(lf.lfOutPrecision, 1);
+    EXPECT_EQ(lf.lfClipPrecision, 2);
+    EXPECT_EQ(lf.lfPitchAndFamily & 1, 1) << "fixed pitch";
+
+    // The font of a description and back.
+    const LOGFONT italic = ParseLogFont("-20 0 0 0 400 1 0 0 0 1 2 1 49 DejaVu Sans Mono");
+    const LOGFONT back = LogFontFromFont(FontFromLogFont(italic), italic);
+    EXPECT_EQ(back.lfHeight, -20);
+    EXPECT_EQ(back.lfItalic, 1);
+    EXPECT_STREQ(back.lfFaceName, "DejaVu Sans Mono");
 }

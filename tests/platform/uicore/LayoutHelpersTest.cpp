@@ -106,6 +106,39 @@ TEST(PropertyFields, CopyInValidateAndWriteBackKeepUntouchedValues)
     EXPECT_FALSE(IsFieldEnabled(fields[1], bad));
 }
 
+TEST(PropertyFields, TextListShowsTheEntryTheStoredTextBeginsAndKeepsAnUnlistedText)
+{
+    PropertyField list;
+    list.controlId = 1169;
+    list.name = "Format";
+    list.kind = FieldKind::TextList;
+    list.choices = {"Access 2000/2003 (9.0/11.0)", "Access 2007 (12.0)", "Access 95 (7.0)", "Access 97 (8.0)"};
+    list.listFallback = 3;
+    const FieldTable fields = {list};
+    struct Case
+    {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"access 2007", "Access 2007 (12.0)"},
+                 {"Access 9", "Access 95 (7.0)"},
+                 {"Paradox", "Access 97 (8.0)"},
+                 {"", "Access 2000/2003 (9.0/11.0)"}};
+    for (const Case& c : cases)
+    {
+        PropertyValues values = {{"Format", c.stored}};
+        const ControlValues shown = CopyIn(fields, values);
+        EXPECT_EQ(shown.at(1169), c.shown) << c.stored;
+        EXPECT_TRUE(Validate(fields, shown).empty());
+        WriteBack(fields, shown, shown, values);
+        EXPECT_EQ(values["Format"], c.stored) << "untouched: the stored text stays";
+        ControlValues chosen = shown;
+        chosen[1169] = shown.at(1169) == list.choices[0] ? list.choices[1] : list.choices[0];
+        WriteBack(fields, chosen, shown, values);
+        EXPECT_EQ(values["Format"], chosen[1169]);
+    }
+    EXPECT_EQ(Validate(fields, {{1169, "Paradox"}}).size(), 1u);
+}
+
 TEST(DisplayList, KeepsItemsInOrder)
 {
     CDisplayList list(200, 100);

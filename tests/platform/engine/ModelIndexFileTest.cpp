@@ -1,0 +1,45 @@
+// The model index of a base matrix of several megabytes, written a chunk at a
+// time and read back: the same rows, columns, names and coefficients, each
+// name found again at its place.
+#include "platform/engine/ModelIndexFile.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ModelIndexFile, ALargeMatrixWrittenInChunksReadsBackWhole)
+{
+    qengine::LpMatrix m;
+    for (int i = 1; i <= 2000; ++i)
+    {
+        const int r = m.AddRow("VBAL" + std::to_string(i), 'L');
+        m.Row(r).rhs = i % 5 == 0 ? 1.5 : 0.0;
+    }
+    for (int j = 0; j < 60000; ++j)
+    {
+        const int c = m.AddColumn("S" + std::to_string(j));
+        m.Set(c, 0, -0.25 * (j % 7));
+        m.Set(c, 1 + j % 2000, 1);
+        m.Set(c, 1 + (j * 7) % 2000, -0.6);
+        m.Column(c).upper = j % 3 == 0 ? 50.0 : qengine::kInfinity;
+    }
+    ASSERT_EQ(m.AddColumn("S17"), 17) << "an existing name is found, not added";
+    const std::string bytes = qengine::ModelIndexFile::Build(m);
+    ASSERT_GT(bytes.size(), 2u << 20);
+
+    testsupport::TempFolder dir("model-index");
+    std::string error;
+    ASSERT_TRUE(qengine::ModelIndexFile::Write(dir.File("Vtworg.dat"), m, error)) << error;
+    qengine::LpMatrix read;
+    ASSERT_TRUE(qengine::ModelIndexFile::Read(dir.File("Vtworg.dat"), read, error)) << error;
+    EXPECT_TRUE(qengine::ModelIndexFile::Build(read) == bytes);
+    ASSERT_EQ(read.ColumnCount(), 60000);
+    for (int j : {0, 1, 4095, 59999})
+        EXPECT_EQ(read.FindColumn("S" + std::to_string(j)), j);
+    EXPECT_EQ(read.FindRow("VBAL2000"), 2000);
+    EXPECT_EQ(read.FindRow("VBAL2001"), -1);
+}
+
+}  // namespace
