@@ -5,8 +5,10 @@
 //
 // The model is written at run time into a temporary folder: one workbook with
 // the tables BUY and SELL (10,000 rows each, the material names in ROWNAMES)
-// for each naming. Every iteration starts the processor afresh, as a run's
-// preparation does, so that each name gets its code again.
+// for each naming. The long names are measured twice: every iteration
+// starting the processor afresh, as a run's preparation does, so that each
+// name gets its code again; and with the codes already made, as the later
+// cases of a run read the tables.
 //
 // Run by hand: BUILD/bench/tags/bench_tags_long_names; compare the two times.
 
@@ -159,7 +161,11 @@ bool OpenModel(bool longNames)
 
 void TableRequests(benchmark::State& state)
 {
+    // 0: short names; 1: long names, each iteration making the codes afresh
+    // (a run's first table requests); 2: long names whose codes are made
+    // (the requests of the later cases of a run).
     const bool longNames = state.range(0) != 0;
+    const bool freshCodes = state.range(0) == 1;
     if (!OpenModel(longNames))
     {
         state.SkipWithError("the benchmark workbook was not written");
@@ -170,7 +176,7 @@ void TableRequests(benchmark::State& state)
     long long rows = 0;
     for (auto _ : state)
     {
-        if (longNames)
+        if (freshCodes)
             GetTagProcessor(theApp).Reset();
         for (const char* table : kTables)
         {
@@ -188,12 +194,12 @@ void TableRequests(benchmark::State& state)
         return;
     }
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
-    state.SetLabel(longNames ? "long names" : "short names");
+    state.SetLabel(!longNames ? "short names" : freshCodes ? "long names, codes made" : "long names, codes known");
 }
 
 }  // namespace
 
-BENCHMARK(TableRequests)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TableRequests)->ArgName("long")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -139,8 +139,19 @@ ENGINE_EXPORT int QUORSERVERVALUE(const char* name, int nameLength, float* value
     if (value == nullptr)
         return 1;
     *value = 0.0f;
-    if (name != nullptr && Field(name, nameLength) == "NTOL")
+    if (name == nullptr)
+        return 1;
+    const std::string tag = Field(name, nameLength);
+    if (tag == "NTOL")
+    {
         *value = static_cast<float>(qengine::LastItemsOutOfTolerance());
+        return 0;
+    }
+    // A value of the last recursion pass's solve; 1: the engine has none.
+    double v = 0;
+    if (!qengine::ServerValue(tag, v))
+        return 1;
+    *value = static_cast<float>(v);
     return 0;
 }
 

@@ -252,6 +252,33 @@ int EngineHost::CurrentCase() const
     return m_callbacks->HostGetCurrentCaseOrNone != nullptr ? m_callbacks->HostGetCurrentCaseOrNone() : -1;
 }
 
+int EngineHost::RunServers(int periods) const
+{
+    if (m_callbacks->HostRunSpyroExchange == nullptr)
+        return 0;
+    const std::string name = Padded(m_modelName, kModelNameWidth);
+    return m_callbacks->HostRunSpyroExchange(periods, name.c_str());
+}
+
+std::vector<std::string> EngineHost::ServerOutputFiles() const
+{
+    std::vector<std::string> paths;
+    if (m_callbacks->HostFillServerOutputFileList == nullptr || m_callbacks->HostNextServerOutputFile == nullptr)
+        return paths;
+    const std::string name = Padded(m_modelName, kModelNameWidth);
+    char path[kHostPathWidth + 1] = {};
+    for (int code = m_callbacks->HostFillServerOutputFileList(path, name.c_str()); code == 0;
+         code = m_callbacks->HostNextServerOutputFile(path, name.c_str()))
+    {
+        path[kHostPathWidth] = '\0';
+        // The host writes its folder separators as backslashes.
+        std::string p(path);
+        std::replace(p.begin(), p.end(), '\\', '/');
+        paths.push_back(p);
+    }
+    return paths;
+}
+
 void EngineHost::ReportRunStatus(int caseNumber, int pass, int itemsOutOfTolerance, double objective,
                                  const std::string& status) const
 {

@@ -64,6 +64,13 @@ public:
 
     // The current case (slot 98): its number, or -1 when there is none.
     int CurrentCase() const;
+    // Runs the model's simulation-interface servers (slot 52): the number
+    // of server runs that did not answer RETURN CODE 0, -1 when a server
+    // asks the recursion to stop or the pass failed, another negative code
+    // after the host's errors.
+    int RunServers(int periods) const;
+    // The paths of the servers' output exchange files (slots 53 and 54).
+    std::vector<std::string> ServerOutputFiles() const;
     // The run status after a recursion pass (slot 78).
     void ReportRunStatus(int caseNumber, int pass, int itemsOutOfTolerance, double objective,
                          const std::string& status) const;

@@ -12,6 +12,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
 
 namespace qengine {
 namespace {
@@ -20,6 +24,26 @@ namespace {
 constexpr double kNoFlow = 1e-9;
 
 std::atomic<int> g_lastOutOfTolerance{0};
+
+// The values of the pass the servers may ask for.
+std::mutex g_serverValuesLock;
+std::map<std::string, double> g_serverValues;
+
+void StoreServerValues(const GeneratedModel& model, const PassEvaluation& eval, const std::vector<double>& x,
+                       const SolutionFileData& solution)
+{
+    std::map<std::string, double> values;
+    const LpMatrix& m = model.matrix;
+    for (int i = 0; i < m.RowCount(); ++i)
+        values[m.Row(i).name] = solution.records[static_cast<std::size_t>(i)].values[0];
+    for (int j = 0; j < m.ColumnCount(); ++j)
+        values[m.Column(j).name] = x[static_cast<std::size_t>(j)];
+    const CRecursionFile items = RecursionItems(model.recursion, eval);
+    for (std::size_t i = 0; i < items.firstNames.size(); ++i)
+        values[items.firstNames[i]] = items.values[i];
+    const std::lock_guard<std::mutex> lock(g_serverValuesLock);
+    g_serverValues = std::move(values);
+}
 
 CString Path(const std::string& s)
 {
@@ -46,6 +70,93 @@ std::string Real(double v)
 int LastItemsOutOfTolerance()
 {
     return g_lastOutOfTolerance.load();
+}
+
+bool ServerValue(const std::string& name, double& value)
+{
+    const std::lock_guard<std::mutex> lock(g_serverValuesLock);
+    const auto it = g_serverValues.find(name);
+    if (it == g_serverValues.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+bool ReadServerUpdates(const std::string& path, std::vector<ServerUpdate>& updates, std::string& error)
+{
+    std::string bytes;
+    CString err;
+    if (!formats::ReadWholeFile(Path(path), bytes, err))
+    {
+        error = err.str();
+        return false;
+    }
+    std::istringstream in(bytes);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream fields(line);
+        ServerUpdate u;
+        u.line = number;
+        if (!(fields >> u.row))
+            continue;  // an empty line
+        std::string value;
+        if (!(fields >> u.column))
+        {
+            error = path + " line " + std::to_string(number) + ": a row without a column: " + line;
+            return false;
+        }
+        if (!(fields >> value))
+            continue;  // a blank value: nothing to change
+        char* end = nullptr;
+        u.value = std::strtod(value.c_str(), &end);
+        if (end == value.c_str() || *end != '\0' || !std::isfinite(u.value))
+        {
+            error = path + " line " + std::to_string(number) + ": the value is not a number: " + line;
+            return false;
+        }
+        updates.push_back(u);
+    }
+    return true;
+}
+
+bool ApplyServerUpdates(LpMatrix& m, const std::string& path, const std::vector<ServerUpdate>& updates,
+                        std::string& error)
+{
+    for (const ServerUpdate& u : updates)
+    {
+        auto fail = [&](const std::string& why) {
+            error = path + " line " + std::to_string(u.line) + " (row " + u.row + ", column " + u.column + "): " + why;
+            return false;
+        };
+        if (u.row == "RETURN" || u.row == "MESSAGE")
+            continue;
+        if (u.row == "LOBND" || u.row == "UPBND")
+        {
+            const int col = m.FindColumn(u.column);
+            if (col < 0)
+                return fail("the column is not in the matrix");
+            (u.row == "LOBND" ? m.Column(col).lower : m.Column(col).upper) = u.value;
+            continue;
+        }
+        const int row = m.FindRow(u.row);
+        if (row < 0)
+            return fail("the row is not in the matrix");
+        if (u.column == "RHS")
+        {
+            if (row == 0)
+                return fail("the objective has no right-hand side");
+            m.Row(row).rhs = u.value;
+            continue;
+        }
+        const int col = m.FindColumn(u.column);
+        if (col < 0 || m.Find(col, row) == nullptr)
+            return fail("the matrix has no coefficient there");
+        m.Set(col, row, u.value);
+    }
+    return true;
 }
 
 RecursionSettings RecursionSettings::From(const GeneratedModel& model)
@@ -419,6 +530,14 @@ int RecursionPass::Run(const std::string& passCode)
     eval.iterations = solution.header.iterations;
     const int outOfTolerance = eval.propertiesOut + eval.distributionsOut;
 
+    // The simulation-interface servers of the pass see this solve's values;
+    // a server may ask the recursion to stop.
+    StoreServerValues(model, eval, x, solution);
+    g_lastOutOfTolerance = outOfTolerance;
+    const int servers = m_host.RunServers(0);
+    if (servers < -1)
+        return Fail(ENGINE_FILE_ERROR, "the simulation-interface servers failed (code " + std::to_string(servers) + ")");
+
     bool converged = false;
     if (!eval.optimal)
         converged = false;
@@ -448,6 +567,11 @@ int RecursionPass::Run(const std::string& passCode)
         another = false;
         stopped = std::string("the pass limit ") + limitName + " (" + std::to_string(limit) + ") is reached";
     }
+    if (servers == -1 && another)
+    {
+        another = false;
+        stopped = "a simulation-interface server stopped the recursion";
+    }
     if (!eval.optimal && another && pass >= settings.maxIPass)
     {
         another = false;
@@ -475,6 +599,17 @@ int RecursionPass::Run(const std::string& passCode)
         UpdateEstimates(model.recursion, eval, settings, pass, &state.damping);
         model.recursion.Apply(model.matrix);
         RefreshPoolEstimates(model);
+        // The servers' answers: their output exchange files, as the last
+        // server run left them.
+        for (const std::string& path : m_host.ServerOutputFiles())
+        {
+            if (!std::filesystem::exists(path))
+                continue;
+            std::vector<ServerUpdate> updates;
+            std::string error;
+            if (!ReadServerUpdates(path, updates, error) || !ApplyServerUpdates(model.matrix, path, updates, error))
+                return Fail(ENGINE_INPUT_ERROR, error);
+        }
         const QuorEngineParameterBlock& block = m_host.Parameters();
         const double escalation = PenaltyEscalation(block.penesc, block.maxesc, block.npenesc, pass);
         if (escalation != 1 && !model.penalties.empty())

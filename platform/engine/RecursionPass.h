@@ -119,6 +119,31 @@ CRecursionFile RecursionItems(const RecursionStructure& recursion, const PassEva
 
 // The items out of tolerance of the last pass of this process (NTOL).
 int LastItemsOutOfTolerance();
+// A value the simulation-interface servers may ask for (QUORSERVERVALUE),
+// from the solve the last pass read: a pool's quality R + quality + pool and
+// a calculated quality Q + quality + stream as the flows give them, a
+// distribution D + pool + destination, a column's or a row's activity by its
+// name. False for a name the pass does not know.
+bool ServerValue(const std::string& name, double& value);
+
+// One line of a server's output exchange file: row tag, column tag, value.
+struct ServerUpdate
+{
+    std::string row, column;
+    double value = 0;
+    int line = 0;
+};
+// Reads an output exchange file ("%-8s  %-8s  %+14.6e" lines; a line with a
+// blank value is skipped). False with `error` (file and line) for a line it
+// cannot read.
+bool ReadServerUpdates(const std::string& path, std::vector<ServerUpdate>& updates, std::string& error);
+// Applies the updates to the matrix: LOBND and UPBND rows set the column's
+// bounds, an RHS column the row's right-hand side, any other pair an
+// existing coefficient. False with `error` naming file, line, row and column
+// for a pair the matrix does not have (a server changes the matrix only
+// where the model put a coefficient); RETURN CODE lines are skipped.
+bool ApplyServerUpdates(LpMatrix& matrix, const std::string& path, const std::vector<ServerUpdate>& updates,
+                        std::string& error);
 
 class RecursionPass
 {

@@ -488,6 +488,13 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
         for (::CDbBlend* b : core->m_blends)
             if (b && !b->WriteTargets(keys.nSolutionId, keys.nCaseId, id))
                 return FALSE;
+        for (::CDbRFGBlend* b : core->m_rfgBlends)
+            if (b && !b->Write(keys.nSolutionId, keys.nCaseId, id))
+                return FALSE;
+        for (::CDbBlenderCapacity* b : core->m_blenderCapacities)
+            if (b && (!b->Write(keys.nSolutionId, keys.nCaseId, id) ||
+                      (!b->m_members.IsEmpty() && !b->WriteMembers(keys.nSolutionId, keys.nCaseId, id))))
+                return FALSE;
         for (::CDbUnitOp* op : core->m_unitOps)
             if (op && !op->Write(keys.nSolutionId, keys.nCaseId, 0, false))
                 return FALSE;

@@ -347,6 +347,7 @@ BOOL RunSequence(CCollectorContext& c)
     {
         c.Step("create local objects");
         BuildLocalDefinitions(c);
+        BuildBlendDefinitions(c);
         c.Step("BuildLocalPurchase");
         BuildLocalPurchase(c);
         c.Step("BuildLocalSale");

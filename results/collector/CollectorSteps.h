@@ -69,6 +69,8 @@ void BuildPenalty(CCollectorContext& c);
 void CreateEcoSums(CCollectorContext& c);
 void BuildEcoSum(CCollectorContext& c);
 
+// CollectBlendDefinitions.cpp: RFG blends, blender capacities, bonus interactions.
+void BuildBlendDefinitions(CCollectorContext& c);
 // CollectStreamQualities.cpp
 void ReadRecursionFile(CCollectorContext& c);
 void BuildStreamQualities(CCollectorContext& c);

@@ -222,6 +222,8 @@ double Deviation(const CDbPrimalPeriod& pp, const CDbPrimal& row, bool bMaxRow);
 
 // --- The steps.
 
+// RFG blends, blender capacities with pump-capacity streams, bonus interactions.
+void BuildBlendDefinitions(CQualityCollector& c);
 void ReadRecursionFile(CQualityCollector& c);
 void BuildStreamQualities(CQualityCollector& c);
 BOOL FindTransferSource(CQualityCollector& c, const CDbStream& stream, const CDbQuality& quality, CString& plant,

@@ -396,3 +396,35 @@ TEST_F(CollectorQualitySteps, GroupQualityFromTheGroupSpecificationRow)
     EXPECT_NEAR(m_period->m_penalties.GetAt(0)->m_dActivity, 1000, 1e-6);
     EXPECT_EQ(std::string(m_period->m_penalties.GetAt(0)->m_strTag1.GetString()), "GRP");
 }
+
+// BLNSPEC's TYPE and AREA rows make GAS an RFG blend; BLNCAP's row BC1 is a
+// blender capacity of GAS (its COST column is no blend) and the row NAP, a
+// stream, a pump capacity; PBONUS's NAPGAS row gives GAS's RON a bonus
+// interaction with NAP (blend id GAS + 10000).
+TEST_F(CollectorQualitySteps, RfgBlendsBlenderCapacitiesAndBonusInteractions)
+{
+    AddTable({"BLNSPEC", {"TYPE", "AREA", "NRON"}, {"GAS"}, {2, 3.7f, 85}});
+    AddTable({"BLNCAP", {"BC1", "NAP"}, {"GAS", "COST"}, {1, 4, X, X}});
+    AddTable({"PBONUS", {"NAPGAS"}, {"RON"}, {0.5f}});
+    WriteTableCache();
+
+    CQualityCollector c = Collector();
+    BuildBlendDefinitions(c);
+
+    ASSERT_EQ(m_db.m_rfgBlends.GetSize(), 1);
+    EXPECT_EQ(m_db.m_rfgBlends.GetAt(0)->m_nId, 3);
+    EXPECT_EQ(m_db.m_rfgBlends.GetAt(0)->m_nRFGBlendTypeID, 2);
+    EXPECT_EQ(m_db.m_rfgBlends.GetAt(0)->m_nRFGAreaID, 3);
+    ASSERT_EQ(m_db.m_blenderCapacities.GetSize(), 1);
+    ASSERT_EQ(m_db.m_blenderCapacities.GetAt(0)->m_members.GetSize(), 1);
+    EXPECT_EQ(m_db.m_blenderCapacities.GetAt(0)->m_members.GetAt(0)->m_nId, 3);
+    ASSERT_EQ(m_db.m_pumpCapacityStreams.GetSize(), 1);
+    EXPECT_EQ(m_db.m_pumpCapacityStreams.GetAt(0)->m_nId, 1);
+    ASSERT_EQ(m_period->m_blendQualities.GetSize(), 1);
+    const CDbBlendQuality* q = m_period->m_blendQualities.GetAt(0);
+    EXPECT_EQ(q->m_nId, 10003);
+    EXPECT_EQ(q->m_nQualityID, 1);
+    ASSERT_EQ(q->m_bonusInteractions.GetSize(), 1);
+    EXPECT_EQ(q->m_bonusInteractions.GetAt(0)->m_nId, 1);
+    EXPECT_DOUBLE_EQ(q->m_bonusInteractions.GetAt(0)->m_dActivity, 0.5);
+}

@@ -24,6 +24,8 @@
                   HSA and LSB, sulphur estimate 2.5) instead of a submodel.
   pool-penalty  - the classic model whose sulphur specifications may be
                   broken at 0.5 a unit (SCALE PENALTY).
+  pool-server   - the classic model with POOLSRV.xlsx, whose sheet Input
+                  lists the tags a simulation-interface server asks for.
   pool-errors   - the classic model with one fault of each kind (below).
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
@@ -32,6 +34,8 @@ states is written again, independently, in pooling_oracle.py.
 Usage: make_pooling_models.py   (folders under tests/data/engine/models/)
 """
 import os
+
+from openpyxl import Workbook
 
 from make_engine_models import MODELS, write_model
 
@@ -171,12 +175,23 @@ def with_errors():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def server_workbook(folder):
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Input"
+    for row in [["Tag", "Text", "Value"], ["RSULPOL", None, None], ["SPOLHSA", None, None], ["NOSUCH", None, None]]:
+        ws.append(row)
+    wb.save(os.path.join(folder, "POOLSRV.xlsx"))
+
+
 def main():
     for name, tables in (("pool-classic", classic()), ("pool-chained", chained()),
                          ("pool-submodel", submodel()), ("pool-pcalc", pcalc()),
                          ("pool-upool", upool()), ("pool-penalty", penalty()),
                          ("pool-errors", with_errors())):
         write_model(os.path.join(MODELS, name), tables, SETTINGS)
+    write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
+    server_workbook(os.path.join(MODELS, "pool-server"))
 
 
 if __name__ == "__main__":

@@ -17,10 +17,12 @@
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
+#include "model/Server.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -733,6 +735,63 @@ TEST_F(PoolingRecursion, ABrokenSpecificationIsListedWithTheBlendsTrueQuality)
         }
     }
     EXPECT_TRUE(listed) << Read("RUN.LST");
+}
+
+TEST_F(PoolingRecursion, AServerSeesThePassValuesAndItsAnswersChangeTheNextSolve)
+{
+    // A user-program server (no program: its output file is written here)
+    // asks for the pool's sulphur, a feed's activity and an unknown tag.
+    ASSERT_TRUE(OpenModel("pool-server"));
+    Defaults();
+    Settings().m_DTOL.SetValue(-1.0);  // never within tolerance: the passes go on
+    auto* server = new CServer("POOLSRV.xlsx[Input]");
+    server->m_nServerType = 1;
+    theApp.m_model->m_servers.Add(server);
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ClearEngineMessages();
+    ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+    ASSERT_TRUE(Exists("recurse.dat"));
+    const Activities x(File("SOLUTION.FIL"));
+    const CRecursionFile log = PassLog();
+    std::map<std::string, double> sent;
+    {
+        std::istringstream in(Read("POOLSRV_Input_Inp.txt"));
+        std::string tag;
+        double value = 0;
+        while (in >> tag >> value)
+            sent[tag] = value;
+    }
+    ASSERT_EQ(sent.count("RSULPOL"), 1u) << Read("POOLSRV_Input_Inp.txt");
+    EXPECT_NEAR(sent["RSULPOL"], log.Value(0, static_cast<std::size_t>(log.Find("RSULPOL"))), 1e-5);
+    EXPECT_NEAR(sent["SPOLHSA"], x["SPOLHSA"], 1e-4 * std::max(1.0, x["SPOLHSA"]));
+    EXPECT_EQ(sent.count("NOSUCH"), 0u);
+
+    // The server's answer bounds the sales of GS1 from the next solve on.
+    std::ofstream(File("POOLSRV_Input_Out.txt"), std::ios::binary) << "UPBND     SELLGS1   +5.000000e+01\n";
+    ASSERT_EQ(Solve(false).result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+    std::vector<ModifyRecord> records;
+    CString error;
+    ASSERT_TRUE(ParseModifyText(Read("MODIFY.DAT"), "MODIFY.DAT", records, error)) << error.GetString();
+    const auto bound = std::find_if(records.begin(), records.end(), [](const ModifyRecord& r) {
+        return r.columnName == "SELLGS1" && r.row == MODIFY_UPPER;
+    });
+    ASSERT_NE(bound, records.end()) << Read("MODIFY.DAT");
+    EXPECT_DOUBLE_EQ(bound->value, 50.0);
+    ASSERT_TRUE(Exists("recurse.dat"));
+    ASSERT_EQ(Solve(false).result, 1);
+    EXPECT_LE(Activities(File("SOLUTION.FIL"))["SELLGS1"], 50.0 + 1e-6);
+
+    // An answer for a place the matrix lacks fails the pass, naming it, and
+    // leaves MODIFY.DAT as it was.
+    const std::string before = Read("MODIFY.DAT");
+    std::ofstream(File("POOLSRV_Input_Out.txt"), std::ios::binary) << "XSULGS1   SPOLHSA   +1.000000e+00\n";
+    ClearEngineMessages();
+    EXPECT_NE(Recurse("    ").result, 0);
+    EXPECT_NE(MessageText().find("row XSULGS1, column SPOLHSA"), std::string::npos) << MessageText();
+    EXPECT_EQ(Read("MODIFY.DAT"), before);
+    Settings().m_DTOL.SetValue(1e-5);
 }
 
 TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
