@@ -65,6 +65,8 @@ constexpr UINT ID_SCHEDULE_VIEW_QUALITIES = 33024;
 constexpr UINT ID_WINDOW_SYNC_SCROLL = 33033;
 // The model tree's matrix-file command "&Simplify MPS...".
 constexpr UINT ID_SIMPLIFY_MPS = 33032;
+// The schedule window's "&Edit Bounds..." (View menu of the schedule window).
+constexpr UINT ID_EDIT_BOUNDS = 33026;
 constexpr UINT ID_SCHEDULE_SAVE_TO_DATABASE = 33035;
 constexpr UINT ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET = 33036;
 constexpr UINT ID_SOLUTION_TRACKING = 33043;

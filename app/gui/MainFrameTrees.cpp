@@ -7,11 +7,13 @@
 #include "app/gui/ModelSelector.h"
 #include "app/gui/OptionsSheet.h"
 #include "app/gui/ToolsDialog.h"
+#include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/gui/CommandActions.h"
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
+#include "solvers/gui/EditBoundsDialog.h"
 #include "solvers/gui/SimplifyMpsWindow.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -80,6 +82,16 @@ void CMainFrame::BuildModelTreeCommands()
             SimplifyMpsWithDialog(FromQString(file.fileName()), this);
         },
         [](CCmdUI& ui) { ui.Enable(theApp.m_model && theApp.m_bIdle && !GetProgramOptions().Model.IsEmpty()); });
+
+    // Edit Bounds, the schedule window's command: the bounds of the solved
+    // columns of a periodic scheduling model for its next solve.
+    m_target.AddCommand(
+        ID_EDIT_BOUNDS,
+        [this](UINT) {
+            CEditBoundsDlg dialog(GetCurrentModelDirectory(), this);
+            dialog.exec();
+        },
+        [](CCmdUI& ui) { ui.Enable(theApp.m_model && theApp.m_bIdle && IsPeriodicScheduleModel()); });
 
     // Print Setup: the page setup of the program's printer.
     m_target.AddCommand(

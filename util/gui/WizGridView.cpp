@@ -360,6 +360,7 @@ void CWizGridView::mousePressEvent(QMouseEvent* event)
         EditorToGrid();
         Grid().OnLButtonDown(index.row(), index.column());
         Sync();
+        Q_EMIT CellPressed(index.row(), index.column(), event->modifiers());
     }
     setFocus();
 }
@@ -500,9 +501,16 @@ void CWizGridView::EditorMessage(unsigned message)
             editor->FocusPart(grid.GetEditorKind() == WizEditorKind::Date ? grid.GetDateEntry().GetFocusedPart()
                                                                           : grid.GetTimeEntry().GetFocusedPart());
         m_model->Refresh();
+        Q_EMIT EditorMessageDone(message);
         return;
     }
     Sync();
+    Q_EMIT EditorMessageDone(message);
+}
+
+void CWizGridView::CommitEditor()
+{
+    EditorMessage(WIZ_EDIT_COMMIT);
 }
 
 bool CWizGridView::eventFilter(QObject* watched, QEvent* event)

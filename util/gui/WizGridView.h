@@ -94,8 +94,14 @@ public:
     void Sync();
     // Column widths from the columns' widths in characters.
     void SizeColumns();
+    // Commits an open editor as Enter does.
+    void CommitEditor();
 
 Q_SIGNALS:
+    // An editor message reached the grid (the owner reads back what it committed).
+    void EditorMessageDone(unsigned message);
+    // A click reached the grid on the cell (the owner's marking follows it).
+    void CellPressed(int row, int column, Qt::KeyboardModifiers modifiers);
     // The grid asked for an Enter key after a commit (m_bPostEnterAfterCommit).
     void EnterPosted();
     // A move tried to leave the page (the owner pages its records).
