@@ -166,13 +166,10 @@ int WriteSettingRecords(SettingsTable& t, CModelSettingValues& settings, CSettin
 extern "C" {
 
 QuorHandle DbOpenTable(const char* tableName, int tableNameLength, const char* modelName, int modelNameLength,
-                       int /*reserved*/, QuorHandle* out)
+                       int openMode, int* alreadyOpen)
 {
-    const QuorHandle handle =
-        GetResultTableWriter().OpenTable(EngineText(tableName, tableNameLength), EngineText(modelName, modelNameLength));
-    if (out != nullptr)
-        *out = handle;
-    return handle;
+    return GetResultTableWriter().OpenTable(EngineText(tableName, tableNameLength),
+                                            EngineText(modelName, modelNameLength), openMode, alreadyOpen);
 }
 
 int DbDefineTextField(QuorHandle table, const char* field, int fieldLength, int size, int flag)
@@ -214,6 +211,10 @@ int DbEndDefineFields(QuorHandle table, int flag)
 int DbAddNewRecord(QuorHandle table)
 {
     return GetResultTableWriter().AddNewRecord(table) ? 1 : 0;
+}
+int DbEditRecord(QuorHandle table)
+{
+    return GetResultTableWriter().EditRecord(table) ? 1 : 0;
 }
 int DbUpdateRecord(QuorHandle table)
 {

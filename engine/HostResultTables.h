@@ -8,10 +8,12 @@
 #include "formats/engine/EngineContract.h"
 
 extern "C" {
-// Stores the handle also in *out when out is not null; 0 when the table
-// cannot be opened.
+// Opens the table in the named model's results database (an empty or unknown
+// name: the run-log database); open mode 0 only. *alreadyOpen, when not null,
+// is 1 when the table was open already, 0 when it was opened now. 0 when the
+// table cannot be opened.
 QuorHandle DbOpenTable(const char* tableName, int tableNameLength, const char* modelName, int modelNameLength,
-                       int reserved, QuorHandle* out);
+                       int openMode, int* alreadyOpen);
 // Each answers nonzero on success.
 int DbDefineTextField(QuorHandle table, const char* field, int fieldLength, int size, int flag);
 int DbDefineDoubleField(QuorHandle table, const char* field, int fieldLength, int flag);
@@ -23,6 +25,8 @@ int DbDefineTimeField(QuorHandle table, const char* field, int fieldLength, int 
 int DbDefineTimeStampField(QuorHandle table, const char* field, int fieldLength, int flag);
 int DbEndDefineFields(QuorHandle table, int flag);
 int DbAddNewRecord(QuorHandle table);
+// Starts changing the record stored last through the table (no slot: called directly).
+int DbEditRecord(QuorHandle table);
 int DbUpdateRecord(QuorHandle table);
 int DbSetTextValue(QuorHandle table, const char* field, int fieldLength, const char* text, int textLength);
 int DbSetDoubleValue(QuorHandle table, const char* field, int fieldLength, double value);

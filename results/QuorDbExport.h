@@ -188,6 +188,14 @@ public:
     BOOL CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
     BOOL CSetMemoValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
     BOOL CUpdateRecord(COpenResultsTable* pTable);
+    // Starts changing the record stored last in the table (its highest row;
+    // SQLite results databases only): the record's values are read back, the
+    // set calls change them and CUpdateRecord rewrites it. Null handles
+    // answer FALSE (QuorDbExportEdit.cpp).
+    BOOL CEditRecord(COpenResultsTable* pTable);
+    // TRUE when the handle, opened under that table name, is still an open
+    // table of an open database (handles die when their database closes).
+    bool IsTableOpen(const COpenResultsTable* pTable, const CString& strTable) const;
 
     // --- The per-case export (export/ExportCase.cpp).
 
@@ -358,6 +366,7 @@ private:
     BOOL ReportTableFailure(const char* pszOperation, const CString& strColumn, const COpenResultsTable* pTable,
                             const CString& strDetail, BOOL bShow = TRUE);
     BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, const CString& strColumn, CDbValue value);
+    BOOL UpdateEditedRecord(COpenResultsTable* pTable);
     BOOL PrepareInsert(COpenResultsTable* pTable, CString& strError);
     void PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTable);
     bool PurgesCases() const;

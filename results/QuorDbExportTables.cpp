@@ -440,7 +440,8 @@ COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CStri
     {
         db->EnsureTransaction();
         bool exists = db->TableExists(table);
-        if (exists && m_bRecreate && Settings().m_DatabasePurgeOn.GetValue() != 0)
+        // The run-log database keeps every record of every run: its tables are never made anew.
+        if (exists && m_bRecreate && Settings().m_DatabasePurgeOn.GetValue() != 0 && pModel != nullptr)
         {
             db->Connection().DropTable(table);
             exists = false;
@@ -679,6 +680,7 @@ BOOL CQuorDbExport::CAddNewRecord(COpenResultsTable* pTable)
         return ReportTableFailure("CAddNewRecord", CString(), pTable, TakeDbExceptionText(e));
     }
     std::fill(pTable->m_row.begin(), pTable->m_row.end(), CDbValue());
+    pTable->m_nEditRowId = 0;
     pTable->m_bRowOpen = true;
     return TRUE;
 }
@@ -755,6 +757,8 @@ BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)
         return FALSE;
     if (!pTable->m_pDb || !pTable->m_bRowOpen || !pTable->m_insert)
         return ReportTableFailure("CUpdateRecord", CString(), pTable, "no record is being added");
+    if (pTable->m_nEditRowId != 0)
+        return UpdateEditedRecord(pTable);
     pTable->m_bRowOpen = false;
     try
     {

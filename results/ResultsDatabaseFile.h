@@ -61,6 +61,8 @@ public:
     std::vector<Column> m_columns;
     std::vector<CDbValue> m_row;  // the row being built, one value per column
     bool m_bRowOpen = false;
+    // The stored row being changed (CEditRecord, SQLite row id); 0 while rows are added.
+    long long m_nEditRowId = 0;
     std::unique_ptr<CDbStatement> m_insert;
 
 private:

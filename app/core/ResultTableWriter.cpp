@@ -3,7 +3,8 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 
-ResultTableHandle CUnavailableResultTableWriter::OpenTable(const CString& table, const CString& /*model*/)
+ResultTableHandle CUnavailableResultTableWriter::OpenTable(const CString& table, const CString& /*model*/,
+                                                           int /*openMode*/, int* /*alreadyOpen*/)
 {
     WriteRunMessage("Failed to open table: " + table + " (no results database is available on this platform)",
                     RUNMSG_ERROR);

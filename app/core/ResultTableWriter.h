@@ -30,9 +30,17 @@ class IResultTableWriter
 public:
     virtual ~IResultTableWriter() = default;
 
-    // Opens (creating when needed) the table of the model's results; 0 when it
-    // cannot be opened, after the reason went to the run log.
-    virtual ResultTableHandle OpenTable(const CString& table, const CString& model) = 0;
+    // Opens (creating when needed) the table in the results database of the
+    // named model (the main model or a local model, compared ignoring case);
+    // an empty or unknown model name opens it in the run-log database. Only
+    // open mode 0 is known: any other mode opens nothing. alreadyOpen, when
+    // given, is set to 1 when the table was open already (the same handle
+    // comes back and field declarations only check) and to 0 when it was
+    // opened or created now; it is left alone when the database could not be
+    // opened or the mode is refused. 0 when the table cannot be opened, after
+    // "Failed to open table: " and the name went to the export log.
+    virtual ResultTableHandle OpenTable(const CString& table, const CString& model, int openMode = 0,
+                                        int* alreadyOpen = nullptr) = 0;
     // Declares a field; size is the width of a text field (0 otherwise). With
     // reportFailure set a failed declaration is written to the run log.
     virtual BOOL DefineField(ResultTableHandle table, const CString& field, ResultFieldKind kind, int size,
@@ -40,6 +48,9 @@ public:
     virtual BOOL EndDefineFields(ResultTableHandle table, BOOL reportFailure) = 0;
     // Starts a new record, sets its fields, stores it.
     virtual BOOL AddNewRecord(ResultTableHandle table) = 0;
+    // Starts changing the record stored last through this table instead; the
+    // set calls and UpdateRecord then rewrite that record.
+    virtual BOOL EditRecord(ResultTableHandle table) = 0;
     virtual BOOL SetText(ResultTableHandle table, const CString& field, const CString& text) = 0;
     virtual BOOL SetInteger(ResultTableHandle table, const CString& field, long value) = 0;
     virtual BOOL SetShortInteger(ResultTableHandle table, const CString& field, int value) = 0;
@@ -56,10 +67,12 @@ public:
 class CUnavailableResultTableWriter : public IResultTableWriter
 {
 public:
-    ResultTableHandle OpenTable(const CString& table, const CString& model) override;
+    ResultTableHandle OpenTable(const CString& table, const CString& model, int openMode = 0,
+                                int* alreadyOpen = nullptr) override;
     BOOL DefineField(ResultTableHandle, const CString&, ResultFieldKind, int, BOOL) override { return FALSE; }
     BOOL EndDefineFields(ResultTableHandle, BOOL) override { return FALSE; }
     BOOL AddNewRecord(ResultTableHandle) override { return FALSE; }
+    BOOL EditRecord(ResultTableHandle) override { return FALSE; }
     BOOL SetText(ResultTableHandle, const CString&, const CString&) override { return FALSE; }
     BOOL SetInteger(ResultTableHandle, const CString&, long) override { return FALSE; }
     BOOL SetShortInteger(ResultTableHandle, const CString&, int) override { return FALSE; }

@@ -2,9 +2,12 @@
 
 #include "app/core/Services.h"
 #include "engine/ProgramStrings.h"
+#include "engine/run/LegacyEngineTables.h"
 #include "model/database/ModelDatabaseService.h"
 #include "results/collector/SolutionCollector.h"
 #include "results/export/ResultsServices.h"
+#include "results/runrecords/DbExportTableWriter.h"
+#include "results/runrecords/LegacyTables.h"
 #include "results/sqlstore/SqlStoreService.h"
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
@@ -19,6 +22,8 @@ void InstallServiceImplementations()
     InstallModelDatabaseService();
     Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
     InstallResultsServices();
+    InstallRunRecords();
+    InstallLegacyTablesWriter(&CallEngineTablesEntry);
     collector::InstallSolutionCollector();
     InstallSqlServerStore();
 }

@@ -370,8 +370,10 @@ using QuorAddEngineMessageFn = void (*)(const char* code, const char* message256
                                         const char* tableLines60, const char* row8, const char* column8,
                                         const char* model256, int tagFlag);
 // 58..74: results tables
+// The open mode is 0; *alreadyOpen (when not null) answers 1 for a table open
+// already, 0 for one opened now.
 using QuorDbOpenTableFn = QuorHandle (*)(const char* tableName, int tableNameLength, const char* modelName,
-                                         int modelNameLength, int reserved, QuorHandle* out);
+                                         int modelNameLength, int openMode, int* alreadyOpen);
 using QuorDbDefineSizedFieldFn = int (*)(QuorHandle table, const char* field, int fieldLength, int size, int flag);
 using QuorDbDefineFieldFn = int (*)(QuorHandle table, const char* field, int fieldLength, int flag);
 using QuorDbTableFn = int (*)(QuorHandle table);

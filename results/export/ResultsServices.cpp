@@ -6,6 +6,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
+#include "platform/db/DaoWorkspace.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
@@ -386,15 +387,10 @@ BOOL CResultsDatabaseService::CompactDatabase(const CString& database)
 {
     if (IsConnectionText(database))
         return TRUE;
-    try
+    CString error;
+    if (!CompactDatabaseFileInPlace(database, "Temp_xyz.mdb", error))
     {
-        auto c = OpenResults(database, false);
-        c->Execute("VACUUM");
-    }
-    catch (CDbException* e)
-    {
-        m_strLastError = Described(database) + " could not be compacted: " + e->m_strError;
-        e->Delete();
+        m_strLastError = Described(database) + " could not be compacted: " + error;
         return FALSE;
     }
     return TRUE;

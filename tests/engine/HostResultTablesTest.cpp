@@ -52,10 +52,18 @@ public:
         return nullptr;
     }
 
-    ResultTableHandle OpenTable(const CString& table, const CString& model) override
+    ResultTableHandle OpenTable(const CString& table, const CString& model, int openMode, int* alreadyOpen) override
     {
-        if (table.str() == refuseOpen)
+        if (table.str() == refuseOpen || openMode != 0)
             return 0;
+        if (Table* t = Find(table.str()); t != nullptr && t->model == model.str())
+        {
+            if (alreadyOpen != nullptr)
+                *alreadyOpen = 1;
+            return static_cast<ResultTableHandle>(t - tables.data() + 1);
+        }
+        if (alreadyOpen != nullptr)
+            *alreadyOpen = 0;
         tables.push_back({table.str(), model.str()});
         return static_cast<ResultTableHandle>(tables.size());
     }
@@ -72,6 +80,7 @@ public:
         At(h).current.clear();
         return TRUE;
     }
+    BOOL EditRecord(ResultTableHandle) override { return FALSE; }
     BOOL SetText(ResultTableHandle h, const CString& f, const CString& v) override { return Set(h, f, v.str()); }
     BOOL SetInteger(ResultTableHandle h, const CString& f, long v) override { return Set(h, f, std::to_string(v)); }
     BOOL SetShortInteger(ResultTableHandle h, const CString& f, int v) override { return Set(h, f, std::to_string(v)); }
@@ -141,9 +150,10 @@ protected:
 TEST_F(HostResultTablesTest, WithoutAResultsDatabaseEverySlotFailsAndTheOpenIsLogged)
 {
     const std::string table = Field("QRCASE", 8), field = Field("CASEID", 10);
-    QuorHandle out = 77;
-    EXPECT_EQ(DbOpenTable(table.data(), 8, m_main.data(), 256, 0, &out), 0);
+    int wasOpen = 77;
+    const QuorHandle out = DbOpenTable(table.data(), 8, m_main.data(), 256, 0, &wasOpen);
     EXPECT_EQ(out, 0);
+    EXPECT_EQ(wasOpen, 77);  // not written when the database cannot be opened
     ASSERT_FALSE(m_log->GetLines().empty());
     EXPECT_EQ(m_log->GetLines().back().severity, RUNMSG_ERROR);
     EXPECT_EQ(m_log->GetLines().back().text.Find("Failed to open table: QRCASE"), 0);
@@ -174,8 +184,14 @@ TEST_F(HostResultTablesTest, SlotsPassTheEngineTextsWithoutTheirPadding)
     CRecordingWriter& w = InstallRecorder();
     const std::string table = Field("QRCASE", 12), model = Field("LOCAL", 20), field = Field("TITLE", 12),
                       text = Field("Base case", 30);
-    QuorHandle h = 0;
-    ASSERT_NE(DbOpenTable(table.data(), 12, model.data(), 20, 0, &h), 0);
+    int wasOpen = -1;
+    const QuorHandle h = DbOpenTable(table.data(), 12, model.data(), 20, 0, &wasOpen);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(wasOpen, 0);
+    // The open mode and the already-open flag reach the writer.
+    EXPECT_EQ(DbOpenTable(table.data(), 12, model.data(), 20, 0, &wasOpen), h);
+    EXPECT_EQ(wasOpen, 1);
+    EXPECT_EQ(DbOpenTable(table.data(), 12, model.data(), 20, 1, nullptr), 0);
     EXPECT_EQ(DbDefineTextField(h, field.data(), 12, 30, 1), 1);
     EXPECT_EQ(DbEndDefineFields(h, 1), 1);
     EXPECT_EQ(DbAddNewRecord(h), 1);

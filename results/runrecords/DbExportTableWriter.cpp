@@ -1,0 +1,224 @@
+#include "results/runrecords/DbExportTableWriter.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/os/Path.h"
+#include "results/QuorDbExport.h"
+#include "results/export/ResultsServices.h"
+
+#include <memory>
+
+namespace {
+
+ResultsColumnKind ColumnKind(ResultFieldKind kind)
+{
+    switch (kind)
+    {
+    case ResultFieldKind::Text: return ResultsColumnKind::Text;
+    case ResultFieldKind::Memo: return ResultsColumnKind::Memo;
+    case ResultFieldKind::Double: return ResultsColumnKind::Double;
+    case ResultFieldKind::ShortInteger: return ResultsColumnKind::Short;
+    case ResultFieldKind::LongInteger: return ResultsColumnKind::Long;
+    case ResultFieldKind::Date: return ResultsColumnKind::Date;
+    case ResultFieldKind::Time: return ResultsColumnKind::Time;
+    case ResultFieldKind::TimeStamp: return ResultsColumnKind::TimeStamp;
+    }
+    return ResultsColumnKind::Double;
+}
+
+// The folder that holds the model's folder: the parent of the model folder
+// when that folder bears the model's name, else the home directory option.
+CString BaseDirectoryOf(const CQuorModelFile& model)
+{
+    CString folder = model.GetModelDirectory();
+    while (folder.GetLength() > 1 && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
+        folder = folder.Left(folder.GetLength() - 1);
+    const int slash = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
+    if (slash > 0 && folder.Mid(slash + 1).CompareNoCase(model.m_strModelName) == 0)
+        return folder.Left(slash);
+    return GetProgramOptions().HomeDirectory;
+}
+
+}  // namespace
+
+CQuorDbExport* GetApplicationExport()
+{
+    auto* exporter = dynamic_cast<CResultsCaseExport*>(&Services::Get().caseExport());
+    return exporter ? &exporter->Export() : nullptr;
+}
+
+void RefreshExportContext(CQuorDbExport& e)
+{
+    CQUOR32App& app = theApp;
+    CQuorModelFile* model = app.m_model.get();
+    if (e.m_pMainModel != model)
+        e.CloseDatabases();
+    e.m_pMainModel = model;
+    if (!model)
+        return;
+    e.m_pLocalModels = &GetLocalModelLists(app).m_localModelFiles;
+    const CString base = BaseDirectoryOf(*model);
+    if (!base.IsEmpty() && base != e.m_strBaseDirectory)
+    {
+        // The run-log database lies in the base directory: one of another folder is closed first.
+        if (!e.m_strBaseDirectory.IsEmpty())
+            e.CloseDatabases();
+        e.m_strBaseDirectory = base;
+    }
+    e.m_nCase = app.m_nCurrentCaseNumber;
+    e.m_strRunId = app.m_runIdText.Left(4);
+    e.m_strLogDirectory = GetProgramOptions().DatabaseLogDir;
+}
+
+CQuorDbExport* GetPreparedExport()
+{
+    CQuorDbExport* e = GetApplicationExport();
+    if (e)
+        RefreshExportContext(*e);
+    return e;
+}
+
+CQuorDbExport* CDbExportTableWriter::Export() const
+{
+    return m_pExport ? m_pExport : GetApplicationExport();
+}
+
+COpenResultsTable* CDbExportTableWriter::Resolve(ResultTableHandle handle)
+{
+    auto it = m_handles.find(handle);
+    CQuorDbExport* e = Export();
+    if (it == m_handles.end() || !e)
+        return nullptr;
+    return e->IsTableOpen(it->second.table, it->second.name) ? it->second.table : nullptr;
+}
+
+void CDbExportTableWriter::ForgetClosedHandles()
+{
+    CQuorDbExport* e = Export();
+    for (auto it = m_handles.begin(); it != m_handles.end();)
+        if (!e || !e->IsTableOpen(it->second.table, it->second.name))
+            it = m_handles.erase(it);
+        else
+            ++it;
+}
+
+ResultTableHandle CDbExportTableWriter::OpenTable(const CString& table, const CString& model, int openMode,
+                                                  int* alreadyOpen)
+{
+    CQuorDbExport* e = Export();
+    if (!e)
+    {
+        CUnavailableResultTableWriter().OpenTable(table, model);
+        return 0;
+    }
+    if (!m_pExport)
+        RefreshExportContext(*e);
+    int wasOpen = 0;
+    COpenResultsTable* open = e->OpenTable(table, model, openMode != 0, wasOpen);
+    if (!open)
+    {
+        e->LogExport("Failed to open table: " + table + "\n");
+        return 0;
+    }
+    if (alreadyOpen)
+        *alreadyOpen = wasOpen;
+    CString name = table;
+    name.TrimRight();
+    for (auto& [id, entry] : m_handles)
+        if (entry.table == open && entry.name.CompareNoCase(name) == 0)
+            return id;
+    if (m_handles.size() >= 256)
+        ForgetClosedHandles();
+    const ResultTableHandle id = m_nNextHandle++;
+    m_handles[id] = Entry{open, name, -1};
+    return id;
+}
+
+BOOL CDbExportTableWriter::DefineField(ResultTableHandle table, const CString& field, ResultFieldKind kind,
+                                       int size, BOOL reportFailure)
+{
+    COpenResultsTable* t = Resolve(table);
+    if (!t)
+        return TRUE;  // a null handle declares nothing
+    return Export()->CDefineField(t, field, ColumnKind(kind), size, reportFailure);
+}
+
+BOOL CDbExportTableWriter::EndDefineFields(ResultTableHandle table, BOOL reportFailure)
+{
+    COpenResultsTable* t = Resolve(table);
+    return t ? Export()->CEndDefineFields(t, reportFailure) : TRUE;
+}
+
+BOOL CDbExportTableWriter::AddNewRecord(ResultTableHandle table)
+{
+    COpenResultsTable* t = Resolve(table);
+    return t ? Export()->CAddNewRecord(t) : FALSE;
+}
+
+BOOL CDbExportTableWriter::EditRecord(ResultTableHandle table)
+{
+    COpenResultsTable* t = Resolve(table);
+    return t ? Export()->CEditRecord(t) : FALSE;
+}
+
+BOOL CDbExportTableWriter::SetText(ResultTableHandle table, const CString& field, const CString& text)
+{
+    CString value = text;
+    value.TrimRight();
+    if (value.IsEmpty())
+        return TRUE;  // an empty text leaves the field null, whatever the handle
+    COpenResultsTable* t = Resolve(table);
+    return t ? Export()->CSetTextValue(t, field, value) : FALSE;
+}
+
+BOOL CDbExportTableWriter::SetInteger(ResultTableHandle table, const CString& field, long value)
+{
+    COpenResultsTable* t = Resolve(table);
+    return t ? Export()->CSetIntegerValue(t, field, value) : FALSE;
+}
+
+BOOL CDbExportTableWriter::SetShortInteger(ResultTableHandle table, const CString& field, int value)
+{
+    COpenResultsTable* t = Resolve(table);
+    return t ? Export()->CSetShortIntegerValue(t, field, static_cast<short>(value)) : FALSE;
+}
+
+BOOL CDbExportTableWriter::SetDouble(ResultTableHandle table, const CString& field, double value)
+{
+    COpenResultsTable* t = Resolve(table);
+    return t ? Export()->CSetDoubleValue(t, field, value) : FALSE;
+}
+
+BOOL CDbExportTableWriter::SetDateTime(ResultTableHandle table, const CString& field, double oleDate)
+{
+    COpenResultsTable* t = Resolve(table);
+    return t ? Export()->CSetDateTimeValue(t, field, oleDate) : FALSE;
+}
+
+BOOL CDbExportTableWriter::UpdateRecord(ResultTableHandle table)
+{
+    COpenResultsTable* t = Resolve(table);
+    return t ? Export()->CUpdateRecord(t) : FALSE;
+}
+
+int CDbExportTableWriter::GetHandleField(ResultTableHandle table)
+{
+    auto it = m_handles.find(table);
+    return it != m_handles.end() && Resolve(table) ? it->second.userValue : -1;
+}
+
+void CDbExportTableWriter::SetHandleField(ResultTableHandle table, int value)
+{
+    auto it = m_handles.find(table);
+    if (it != m_handles.end() && Resolve(table))
+        it->second.userValue = value;
+}
+
+void InstallRunRecords()
+{
+    SetResultTableWriter(std::make_unique<CDbExportTableWriter>());
+}

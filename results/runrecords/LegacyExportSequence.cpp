@@ -1,0 +1,117 @@
+// The export sequence of the older result tables: run by the per-case export
+// after the case's Pr* tables, with UseOldOutputDatabaseFormatOn on (and
+// SolveOn on, UseQlavOn and UseExtendedTagsOn off, Access output or
+// CreateAccessDbAlso). The engine writes its own older tables first, then
+// the writers run for the main model and each reported local model; the
+// first failure stops the case's export.
+#include "app/core/QUOR32App.h"
+#include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "results/export/ExportHooks.h"
+#include "results/runrecords/LegacyTables.h"
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+bool IsReported(const CLocalModelLists& lists, const CString& strName)
+{
+    for (int j = 0; j < lists.m_reportedLocalModelNames.GetSize(); ++j)
+        if (lists.m_reportedLocalModelNames[j].CompareNoCase(strName) == 0)
+            return true;
+    return false;
+}
+
+class CLegacyTablesWriter : public ILegacyTablesWriter
+{
+public:
+    explicit CLegacyTablesWriter(EngineTablesEntry entry) : m_entry(std::move(entry)) {}
+
+    BOOL WriteCase(CQuorDbExport& e, bool bFirstCase, CString& strWhy) override
+    {
+        CQuorModelFile* main = e.m_pMainModel;
+        if (!main)
+            return TRUE;
+        const bool global = main->IsGlobalModel() != FALSE;
+        if (!CallEngine(e, main->m_strModelName, global, strWhy))
+            return FALSE;
+        if (!WriteMainModel(e, *main, bFirstCase))
+            return Failed(e, strWhy, *main);
+        if (!global)
+            return TRUE;
+        const CLocalModelLists& lists = GetLocalModelLists(theApp);
+        const bool queries = e.Settings().m_CreateReportWriterQueriesOn.GetValue() != 0;
+        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        {
+            CQuorModelFile* local = lists.m_localModelFiles.GetAt(i);
+            if (!local)
+                continue;
+            if (!CallEngine(e, local->m_strModelName, FALSE, strWhy))
+                return FALSE;
+            if (IsReported(lists, local->m_strModelName))
+            {
+                bool ok = WriteQrPrimalTables(e, *local) && WriteQrPeriodTable(e, *local) &&
+                          WriteQrSettingsTable(e, *local);
+                if (ok && bFirstCase)
+                    ok = WriteQrTablesTable(e, *local) && WriteQrRunIdTable(e, *local) &&
+                         WriteQrEcoIdTable(e, *local) && (!queries || ReportQueries(e, *local));
+                ok = ok && WriteQrCaseTable(e, *local);
+                if (!ok)
+                    return Failed(e, strWhy, *local);
+            }
+        }
+        return TRUE;
+    }
+
+private:
+    static BOOL Failed(CQuorDbExport& e, CString& strWhy, const CQuorModelFile& model)
+    {
+        strWhy = "The older result tables of model " + model.m_strModelName + " could not be written";
+        if (!e.GetLastError().IsEmpty())
+            strWhy += ": " + e.GetLastError();
+        return FALSE;
+    }
+
+    // The report-query step: its tables (the stored queries are views of the results database).
+    static bool ReportQueries(CQuorDbExport& e, CQuorModelFile& model)
+    {
+        return WriteQrFilterTable(e, model) && CreateQrVtwSortTable(e, model);
+    }
+
+    static bool WriteMainModel(CQuorDbExport& e, CQuorModelFile& main, bool bFirstCase)
+    {
+        if (!(WriteQrPrimalTables(e, main) && WriteQrPeriodTable(e, main) && WriteQrSettingsTable(e, main) &&
+              WriteQrLinksTables(e, main, TRUE) && WriteQrLinksTables(e, main, FALSE)))
+            return false;
+        if (bFirstCase && !(WriteQrModelsTable(e, main) && WriteQrTablesTable(e, main) &&
+                            WriteQrRunIdTable(e, main) && WriteQrEcoIdTable(e, main) && ReportQueries(e, main)))
+            return false;
+        return WriteQrCaseTable(e, main);
+    }
+
+    // The engine's own older tables; an answer other than 0 or 1 stops the run.
+    BOOL CallEngine(CQuorDbExport& e, const CString& strModel, bool bGlobal, CString& strWhy)
+    {
+        const int result = m_entry ? m_entry(strModel, bGlobal) : -1;
+        if (result == -1)
+        {
+            e.LogExport("The engine's older tables of model " + strModel + " were not written: no engine is loaded.\n");
+            return TRUE;
+        }
+        if (result == 0 || result == 1)
+            return TRUE;
+        strWhy.Format("The engine stopped writing the older tables of model %s (code %d).", (LPCTSTR)strModel, result);
+        return FALSE;
+    }
+
+    EngineTablesEntry m_entry;
+};
+
+}  // namespace
+
+void InstallLegacyTablesWriter(EngineTablesEntry entry)
+{
+    SetLegacyTablesWriter(std::make_unique<CLegacyTablesWriter>(std::move(entry)));
+}

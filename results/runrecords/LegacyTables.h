@@ -1,0 +1,56 @@
+// The older result tables of a case (QR*), written by the export sequence
+// after the case's Pr* tables into the results database of the model they
+// describe. Each answers TRUE when it wrote its rows or had nothing to
+// write (the model's output is not Access and CreateAccessDbAlso is off, or
+// its own Create... setting is off), FALSE on a failure that the export has
+// already reported.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <functional>
+#include <memory>
+
+class CQuorDbExport;
+class CQuorModelFile;
+
+// Run tables, written at the first case of a run.
+BOOL WriteQrRunIdTable(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteQrModelsTable(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteQrTablesTable(CQuorDbExport& e, CQuorModelFile& model);
+// PrSpreadsheetTables in the main model's database, the model's rows under nModelId.
+BOOL WriteSpreadsheetTablesTable(CQuorDbExport& e, CQuorModelFile& model, long nModelId);
+BOOL WriteQrEcoIdTable(CQuorDbExport& e, CQuorModelFile& model);
+// Dropped and written anew (QRFILTER), dropped and created empty (QRVTWSRT).
+BOOL WriteQrFilterTable(CQuorDbExport& e, CQuorModelFile& model);
+BOOL CreateQrVtwSortTable(CQuorDbExport& e, CQuorModelFile& model);
+
+// The report-writer grouping flag of a model: set by the report-writer table
+// export when one of its groupings has rows, read by QRFILTER (RWGRPON).
+BOOL IsReportWriterGroupingOn(const CQuorModelFile& model);
+void SetReportWriterGroupingOn(const CQuorModelFile& model, BOOL bOn);
+
+// Case tables.
+BOOL WriteQrCaseTable(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteQrPeriodTable(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteQrSettingsTable(CQuorDbExport& e, CQuorModelFile& model);
+// Stream links (QRLINKS) or utility links (QRULINKS) from the case's flow
+// file Resul%03d.flo (Result.flo without a case) in the model folder.
+BOOL WriteQrLinksTables(CQuorDbExport& e, CQuorModelFile& model, BOOL bUtilities);
+// QRPRIMLR and QRPRIMLC from the model folder's Solution.Fil; a missing,
+// damaged or short file is reported through the host message writer with
+// its path and answers FALSE, writing no row from bytes it did not read.
+BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model);
+// The two-character basis status text of a solution-file status code.
+CString BasisStatusText(int nCode);
+
+// The engine's own older tables of a model: DODBLOCAL (bGlobal FALSE) or
+// DODBGLOBAL with the model's name; the engine's answer, 0 or 1 for success,
+// -1 when no engine is loaded (then skipped with a line in the export log).
+using EngineTablesEntry = std::function<int(const CString& strModelName, BOOL bGlobal)>;
+
+// Installs the export sequence of the older tables (run by the per-case
+// export with UseOldOutputDatabaseFormatOn); entry: the engine's table
+// entries (none: the engine's tables are skipped).
+void InstallLegacyTablesWriter(EngineTablesEntry entry);

@@ -1,0 +1,185 @@
+// The older result tables of a case: the export sequence with an engine that
+// writes its own table through the Db entries, the run and case tables, the
+// link tables from a flow file and the primal tables from a solution file,
+// read back with the sqlite3 program.
+#include "app/core/QUOR32App.h"
+#include "app/core/ResultTableWriter.h"
+#include "model/ApplicationModel.h"
+#include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "results/export/ExportHooks.h"
+#include "results/export/ResultsServices.h"
+#include "results/runrecords/DbExportTableWriter.h"
+#include "results/runrecords/LegacyTables.h"
+#include "results/runrecords/RunRecords.h"
+#include "tests/results/SqliteQuery.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+using resultstest::Sqlite;
+
+namespace {
+
+const fs::path kSolutionFile = QUOR_TEST_DATA_DIR "/results/SOLUTION.FIL";
+
+class LegacyTablesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_presenter.SetLogSink({});
+        m_previous = SetMessagePresenter(&m_presenter);
+        InstallResultsServices();
+        InstallRunRecords();
+        fs::create_directories(m_home.path() / "MAIN");
+        CQuorModelFile& model = CreateApplicationModel(theApp);
+        model.m_strModelName = "MAIN";
+        model.SetModelDirectory(CString(m_home.File("MAIN").c_str()));
+        model.m_settings.m_SolveOn.SetValue(1);
+        model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+        model.m_settings.m_TITLE1.SetValue("Winter ");
+        model.m_settings.m_TITLE2.SetValue("planning");
+        model.m_settings.m_NOTE4.SetValue("ABC  ");
+        theApp.m_runIdText = "R9";
+        theApp.m_nCurrentCaseNumber = 0;
+        Export().m_dObjective = 11;
+        Export().m_nPasses = 3;
+        Export().m_strRunStatusWord = "CONVERGED SOLUTION";
+        Export().m_strRunDescription = "_";
+        RefreshExportContext(Export());
+    }
+    void TearDown() override
+    {
+        CloseOutputDatabases(theApp);
+        SetLegacyTablesWriter(nullptr);
+        SetMessagePresenter(m_previous);
+    }
+    CQuorDbExport& Export() { return *GetApplicationExport(); }
+    std::string Db() const { return m_home.File("MAIN/Results.Mdb"); }
+    void Close() { CloseOutputFiles(theApp); }
+
+    testsupport::AppStateGuard m_state;
+    testsupport::TempFolder m_home{"legacy"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LegacyTablesTest, SequenceCallsTheEngineThenWritesTheCaseTables)
+{
+    fs::copy_file(kSolutionFile, m_home.path() / "MAIN" / "Solution.Fil");
+    std::vector<std::pair<std::string, BOOL>> calls;
+    // The engine writes its own older table through the Db entries.
+    InstallLegacyTablesWriter([&](const CString& model, BOOL global) {
+        calls.emplace_back(model.str(), global);
+        IResultTableWriter& w = GetResultTableWriter();
+        const ResultTableHandle h = w.OpenTable("QRBUY", model);
+        const bool ok = h && w.DefineField(h, "RUNID", ResultFieldKind::Text, 4, TRUE) &&
+                        w.DefineField(h, "AMOUNT", ResultFieldKind::Double, 0, TRUE) && w.EndDefineFields(h, TRUE) &&
+                        w.AddNewRecord(h) && w.SetText(h, "RUNID", "R9") && w.SetDouble(h, "AMOUNT", 2.5) &&
+                        w.UpdateRecord(h);
+        return ok ? 0 : 1;
+    });
+    CString why;
+    ASSERT_TRUE(GetLegacyTablesWriter().WriteCase(Export(), true, why)) << why.str();
+    // The second case adds case rows only.
+    ASSERT_TRUE(GetLegacyTablesWriter().WriteCase(Export(), false, why)) << why.str();
+    Close();
+
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].first, "MAIN");
+    EXPECT_FALSE(calls[0].second);
+    EXPECT_EQ(Sqlite(Db(), "SELECT COUNT(*) FROM QRBUY"), "2\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT RUNID, DESC IS NULL, MODEL, MODTYPE FROM QRRUNID"), "R9|1|MAIN|QUOR\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT COUNT(*), MIN(CATEGORY), MAX(CATEGORY), COUNT(DESC) FROM QRECOID"), "15|1|15|0\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT RUNID, QUORRWOK, RWGRPON FROM QRFILTER"), "R9|0|0\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT COUNT(*) FROM QRVTWSRT"), "0\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT TITLE, OBJFN, PASSES, STATUS, NOTE03 IS NULL, NOTE04 FROM QRCASE"),
+              "Winter planning|11.0|3|CONVERGED SOLUTION|1|ABC\n"
+              "Winter planning|11.0|3|CONVERGED SOLUTION|1|ABC\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT PERIOD, DAYS, StartDate IS NULL FROM QRPERIOD LIMIT 1"), "0|1.0|1\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT COUNT(*) FROM QRSETTNG WHERE KEYWORD = 'SolveOn' AND INT_VAL = 1 AND TYPE = 2"),
+              "2\n");
+    // The primal tables, value for value from the solution file.
+    EXPECT_EQ(Sqlite(Db(), "SELECT PERIOD, NAME, STATUS, ACTIVITY, SLACK, LORHS IS NULL, HIRHS, MARVALUE "
+                           "FROM QRPRIMLR WHERE \\\"CASE\\\" = 0 ORDER BY rowid LIMIT 3"),
+              "0|OBJFN|FR|11.0|-11.0|1||1.0\n0|R1|UL|4.0|0.0|1|4.0|2.0\n0|R2|BS|6.0|1.0|1|7.0|0.0\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT NAME, STATUS, ACTIVITY, COST, LOBND, HIBND IS NULL FROM QRPRIMLC "
+                           "ORDER BY rowid LIMIT 2"),
+              "X|UL|3.0|3.0|0.0|0\nY|BS|1.0|2.0|0.0|1\n");
+}
+
+TEST_F(LegacyTablesTest, DamagedSolutionFileWritesNoRowAndStopsTheSequence)
+{
+    std::ifstream in(kSolutionFile, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(m_home.path() / "MAIN" / "Solution.Fil", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
+    std::vector<CString> messages;
+    Export().m_pfnHostMessage = [&](const CString& text, int, int severity) {
+        if (severity == 2)
+            messages.push_back(text);
+    };
+    InstallLegacyTablesWriter(nullptr);
+    CString why;
+    EXPECT_FALSE(GetLegacyTablesWriter().WriteCase(Export(), true, why));
+    Export().m_pfnHostMessage = nullptr;
+    Close();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_GE(messages[0].Find("Solution.Fil"), 0);
+    EXPECT_GE(why.Find("MAIN"), 0);
+    EXPECT_EQ(Sqlite(Db(), "SELECT name FROM sqlite_master WHERE name LIKE 'QRPRIM%' OR name = 'QRCASE'"), "");
+    // Without an engine the engine's tables are skipped with a line in the export log.
+    bool logged = false;
+    for (const CString& line : Export().m_exportLog)
+        logged = logged || line.Find("no engine is loaded") >= 0;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(LegacyTablesTest, LinkTablesReadTheirOwnSections)
+{
+    // A link line: nodes in columns 1-4 and 7-10, the identifier in 15-17,
+    // the rates in 22-32 and 37-47.
+    auto link = [](const char* from, const char* to, const char* id, const char* rateFrom, const char* rateTo) {
+        std::string line(47, ' ');
+        line.replace(0, std::strlen(from), from);
+        line.replace(6, std::strlen(to), to);
+        line.replace(14, std::strlen(id), id);
+        line.replace(21, std::strlen(rateFrom), rateFrom);
+        line.replace(36, std::strlen(rateTo), rateTo);
+        return line + "\n";
+    };
+    std::ofstream flow(m_home.path() / "MAIN" / "Resul007.flo");
+    flow << "* comment\n"
+         << "LINKS\n"
+         << link("CDU", "SRF", "NAP", "1.5", "1.25") << "UTLINKS 2\n"
+         << link("CDU", "SRF", "STM", "2.0", "3.0") << "LINKS 3\n"
+         << link("SRF", "BLD", "RFT", "", "7") << "ENDATA\n"
+         << link("SRF", "BLD", "XXX", "9", "9");
+    flow.close();
+    Export().m_nCase = 7;
+    ASSERT_TRUE(WriteQrLinksTables(Export(), *theApp.m_model, TRUE));
+    ASSERT_TRUE(WriteQrLinksTables(Export(), *theApp.m_model, FALSE));
+    Close();
+    EXPECT_EQ(Sqlite(Db(), "SELECT \\\"CASE\\\", PERIOD, NodeFrom, NodeTo, STRMID, RateFrom, RateTo FROM QRLINKS"),
+              "7|0|CDU|SRF|NAP|1.5|1.25\n7|3|SRF|BLD|RFT|0.0|7.0\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT PERIOD, UTILID, RateFrom, RateTo FROM QRULINKS"), "2|STM|2.0|3.0\n");
+}
+
+TEST(BasisStatusTextTest, CodesOutsideTheTableReadAsUnknown)
+{
+    const std::pair<int, const char*> table[] = {{0, "  "}, {9, "  "}, {2, "BS"}, {1, "FR"}, {8, "++"}, {-1, ""}};
+    for (auto [code, text] : table)
+        EXPECT_EQ(BasisStatusText(code), text) << code;
+}
