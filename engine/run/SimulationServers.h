@@ -1,8 +1,6 @@
-// The run's side of the model's simulation servers that are outside
-// programs: the SI warnings listing of each case ("QUOR-SI-Warnings001.lst"),
-// and after every recursion pass that goes on, the decision whether the
-// servers run (MINSIPASS, MAXSIPASS, LSINTOL, GSINTOL against the pass and
-// NTOL) and their start, each with the model name and its parameters.
+// The run's side of the model's simulation servers: the SI warnings listing
+// of each case ("QUOR-SI-Warnings001.lst"). The servers themselves run inside
+// every recursion pass, when the engine calls the host's server pass.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -20,9 +18,3 @@ BOOL HasEnabledSimulationServers(const CQuorModelFile& model);
 // FALSE when the listing could not be made.
 BOOL OpenSiWarningsListing(const CQuorModelFile& model, int caseNumber);
 void CloseSiWarningsListing();
-
-// After recursion pass `pass` (0 after the case's first solve) with the NTOL
-// value `ntol`: runs every enabled outside-program server of the model when
-// "recurse.dat" exists and the pass limits let it; a skipped run is said in
-// the listing. FALSE, with the reason, when a program could not be started.
-BOOL RunSimulationServersForPass(const CQuorModelFile& model, int pass, float ntol, CString& error);

@@ -480,9 +480,6 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
             CheckEngine(rec, "QUORREC1");
         if (rec.result == 1)
             return false;
-        CString serverError;
-        if (!RunSimulationServersForPass(m_model, theApp.m_solveCount, GetNtolValue(), serverError))
-            Abort("Execution aborted: " + serverError);
         RunUserExit("UserMod");
         if (!m_folder.Exists(runfiles::kRecurse))
             return true;

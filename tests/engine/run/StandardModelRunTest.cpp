@@ -992,9 +992,10 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesStopAt999)
     ClearScenarioToolRequest();
 }
 
-// A model's outside-program server: each case gets its SI warnings listing;
-// after a pass that goes on, the pass limits decide whether it runs.
-TEST_F(StandardModelRunTest, SimulationServersFollowThePassLimits)
+// A model with an outside-program server: each case gets its SI warnings
+// listing. The servers run inside the recursion passes (the host's server
+// pass), never a second time from the run loop.
+TEST_F(StandardModelRunTest, EachCaseOfAModelWithServersGetsItsSiWarningsListing)
 {
     const fs::path script = Folder() / "server.sh";
     std::ofstream(script) << "#!/bin/sh\necho \"$1|$2\" >> served.txt\n";
@@ -1011,59 +1012,6 @@ TEST_F(StandardModelRunTest, SimulationServersFollowThePassLimits)
     const std::string listing = Read("QUOR-SI-Warnings001.lst");
     EXPECT_NE(listing.find(model.GetModelDirectory().GetString()), std::string::npos) << listing;
     EXPECT_FALSE(fs::exists(Folder() / "served.txt"));  // the recursion converged in its first pass
-
-    std::ofstream(Folder() / "recurse.dat") << "not converged";
-    CModelSettingValues& s = model.m_settings;
-    struct Row
-    {
-        const char* what;
-        int minPass, maxPass, lower, upper;
-        int pass;
-        float ntol;
-        bool runs;
-        const char* said;  // in the listing; empty: nothing
-    };
-    const Row rows[] = {
-        {"no limits", -1000000, -1000000, -1000000, -1000000, 0, 4, true, ""},
-        {"before MINSIPASS", 3, -1000000, -1000000, -1000000, 1, 4, false, "MINSIPASS number of recursion passes has not yet occurred"},
-        {"at MINSIPASS", 3, -1000000, -1000000, -1000000, 2, 4, true, ""},
-        {"past MAXSIPASS", -1000000, 2, -1000000, -1000000, 2, 4, false, "MAXSIPASS number of recursion passes has been exceeded"},
-        {"NTOL at LSINTOL", -1000000, -1000000, 4, -1000000, 0, 4, false, "the NTOL value 4 is <= to the LSINTOL value 4."},
-        {"NTOL above GSINTOL", -1000000, -1000000, -1000000, 3, 0, 4, true, "the NTOL value 4 is greater than the GSINTOL value 3."},
-        {"NTOL at GSINTOL", -1000000, -1000000, -1000000, 4, 0, 4, false, ""},
-    };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.what);
-        s.m_MINSIPASS.SetValue(row.minPass);
-        s.m_MAXSIPASS.SetValue(row.maxPass);
-        s.m_LSINTOL.SetValue(row.lower);
-        s.m_GSINTOL.SetValue(row.upper);
-        fs::remove(Folder() / "served.txt");
-        ASSERT_TRUE(OpenSiWarningsListing(model, 7));
-        CString error;
-        EXPECT_TRUE(RunSimulationServersForPass(model, row.pass, row.ntol, error)) << error.str();
-        CloseSiWarningsListing();
-        EXPECT_EQ(fs::exists(Folder() / "served.txt"), row.runs);
-        if (row.runs)
-        {
-            EXPECT_EQ(Read("served.txt"), "Refinery|--fast mode\n");
-        }
-        const std::string text = Read("QUOR-SI-Warnings007.lst");
-        if (*row.said != 0)
-            EXPECT_NE(text.find(row.said), std::string::npos) << text;
-        else
-            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;  // date and folder alone
-    }
-    // A program that cannot be started ends the run; a disabled one is passed over.
-    server->m_strProgram = "missing.sh";
-    s.m_GSINTOL.SetValue(-1000000);
-    CString error;
-    EXPECT_FALSE(RunSimulationServersForPass(model, 0, 4, error));
-    EXPECT_NE(error.Find("failed to execute"), -1) << error.str();
-    server->m_nEnabled = 0;
-    EXPECT_TRUE(RunSimulationServersForPass(model, 0, 4, error));
-    fs::remove(Folder() / "recurse.dat");
 }
 
 }  // namespace
