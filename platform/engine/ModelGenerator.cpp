@@ -657,7 +657,7 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
                         m.Set(m.FindColumn("B" + b.components[i] + b.name), ewbl, f[i]);
                 }
             }
-            // A quality with a SCALE penalty may break the specification at
+            // A quality with a SCALE penalty may break the blend's limit at
             // that cost: violation column n (minimum) or x (maximum) + q + b.
             double penalty = 0;
             if (scale != nullptr && scale->Get(spec.quality, "PENALTY", penalty) && penalty > 0)

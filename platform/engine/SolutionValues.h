@@ -3,7 +3,7 @@
 // quality decoded from its N or X row as the results collector decodes it
 // (slack / quantity / scale + limit, the slack being the right-hand side
 // minus the row's activity), less what a violation column of the row took
-// up when the specification was broken at a penalty.
+// up when the blend's limit was broken at a penalty.
 #pragma once
 
 #include "formats/SolutionFile.h"

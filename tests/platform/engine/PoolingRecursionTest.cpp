@@ -714,7 +714,7 @@ TEST_F(PoolingRecursion, ABrokenSpecificationIsListedWithTheBlendsTrueQuality)
     Defaults();
     RunRecursion();
     const Activities x(File("SOLUTION.FIL"));
-    ASSERT_GT(x["xSULGS2"], 1e-6) << "the specification must be broken for this check";
+    ASSERT_GT(x["xSULGS2"], 1e-6) << "the blend limit must be broken for this check";
     const double pol = PoolQualities(Models()[0], x).at("POL");
     const double volume = x["BPOLGS2"] + x["BMSCGS2"];
     const double quality = (pol * x["BPOLGS2"] + 2 * x["BMSCGS2"]) / volume;
