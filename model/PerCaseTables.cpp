@@ -91,15 +91,21 @@ BOOL ReadPerCaseTables(const CQuorModelFile& model, const PeriodCaseChanges* cha
         out.Add(entry);
     }
 
+    // Without changes of the caller's, those of the case being applied.
+    PeriodCaseChanges asked;
+    if (changes == nullptr && GetPerCaseChangesProvider() && GetPerCaseChangesProvider()(asked))
+        changes = &asked;
     if (changes != nullptr)
     {
         for (const PeriodCaseValue& v : changes->values)
         {
             CPerCase& entry = EntryOf(out, v.row, periodTime);
+            // A change to no value (1e30) empties the cell, as a null cell reads.
+            const bool empty = v.number == 1e30;
             if (v.column == "CASE")
-                entry.m_nCase = static_cast<int>(std::trunc(v.number));
+                entry.m_nCase = empty || std::fabs(v.number) >= 2147483647.0 ? -1 : static_cast<int>(std::trunc(v.number));
             else if (v.column == "LEN")
-                entry.m_dLength = v.number;
+                entry.m_dLength = empty ? periodTime : v.number;
         }
         for (const PeriodCaseText& t : changes->texts)
             EntryOf(out, t.row, periodTime).m_strDescription = t.text;

@@ -24,7 +24,8 @@ using CPerCaseList = CDestructableTypedPtrArray<CPtrArray, CPerCase*>;
 
 // Reads PERCASE from every source the model's table list gives it, then
 // applies what the case changes in PERCASE (values in the columns CASE and
-// LEN, texts; none outside a run). TRUE with the list
+// LEN, texts): the changes given, or without them those of the installed
+// per-case provider (none outside a run). TRUE with the list
 // filled (empty for a model without the table); FALSE after a warning, with
 // the rows read before the failure kept.
 BOOL ReadPerCaseTables(const CQuorModelFile& model, const PeriodCaseChanges* changes, CPerCaseList& out);

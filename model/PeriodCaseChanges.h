@@ -1,7 +1,8 @@
-// What the case being applied changes in the PERIODS table, as the periods
-// reader needs it. The case library lies above the model library, so it
-// installs a provider (SetPeriodCaseChangesProvider) that answers from the
-// case being applied; without one, or outside a run, no case changes PERIODS.
+// What the case being applied changes in the PERIODS and PERCASE tables, as
+// the periods and per-case readers need it. The case library lies above the
+// model library, so a run installs providers (SetPeriodCaseChangesProvider,
+// SetPerCaseChangesProvider) that answer from the case being applied;
+// without one, or outside a run, no case changes those tables.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -33,3 +34,8 @@ struct PeriodCaseChanges
 using PeriodCaseChangesProvider = std::function<bool(PeriodCaseChanges& changes)>;
 void SetPeriodCaseChangesProvider(PeriodCaseChangesProvider provider);
 const PeriodCaseChangesProvider& GetPeriodCaseChangesProvider();
+
+// The same for the PERCASE table; ReadPerCaseTables asks it when it is given
+// no changes of its own.
+void SetPerCaseChangesProvider(PeriodCaseChangesProvider provider);
+const PeriodCaseChangesProvider& GetPerCaseChangesProvider();

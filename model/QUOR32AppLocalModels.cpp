@@ -35,6 +35,12 @@ PeriodCaseChangesProvider& Provider()
     return provider;
 }
 
+PeriodCaseChangesProvider& PerCaseProvider()
+{
+    static PeriodCaseChangesProvider provider;
+    return provider;
+}
+
 bool IsPeriodicType(int nType)
 {
     return nType == MODELTYPE_PERIODIC || nType == MODELTYPE_GLOBAL_PERIODIC;
@@ -102,6 +108,16 @@ void SetPeriodCaseChangesProvider(PeriodCaseChangesProvider provider)
 const PeriodCaseChangesProvider& GetPeriodCaseChangesProvider()
 {
     return Provider();
+}
+
+void SetPerCaseChangesProvider(PeriodCaseChangesProvider provider)
+{
+    PerCaseProvider() = std::move(provider);
+}
+
+const PeriodCaseChangesProvider& GetPerCaseChangesProvider()
+{
+    return PerCaseProvider();
 }
 
 void CQUOR32App::InitRecursionMode()

@@ -279,6 +279,9 @@ public:
     long m_nRunSolutionId = 1;
     // The two output-database texts of the run; results are wanted when both are set.
     CString m_strOutputDatabaseTexts[2];
+    // Results are wanted: both output-database texts are set, or the main
+    // model asks for HTML or text reports (which read the results database).
+    bool ResultsRequested() const;
     // Before a case is written: its case number joins the run's cases, and
     // with OnlyUniqueCasesInTablesOn (DatabasePurgeOn off) the tables already
     // open lose that case's earlier rows.

@@ -11,3 +11,10 @@ BOOL CNotAvailableCaseResultsExport::ExportCase(const CRunOutputContext&, CStrin
     message = FormatResultsNotStoredMessage();
     return FALSE;
 }
+
+BOOL CNotAvailableCaseResultsExport::RecordUnsolvedCase(const CRunOutputContext&, const CUnsolvedCaseRecord&,
+                                                        CString& message)
+{
+    message = FormatResultsNotStoredMessage();
+    return FALSE;
+}

@@ -26,6 +26,19 @@ struct CRunOutputContext
     CString outputDatabase[2];  // the two output-database texts of the run
 };
 
+// A case of the run that ended without a solution to store: its scenario
+// condition held (truncated), or it ended before a solve gave a solution
+// (the engine skipped it, the solver failed). Recorded so that the results
+// database lists the case and how it ended, with no solution values.
+struct CUnsolvedCaseRecord
+{
+    CString description;          // the case's title
+    CString selFormula;           // its scenario condition
+    CString selModifiedFormula;   // the condition as evaluated
+    BOOL parentCase = FALSE;      // a scenario case with a parent case
+    BOOL truncated = FALSE;       // the condition held (not a failure)
+};
+
 // Stores a solved case's results (the case's solution, its TRANCOL rows and
 // the run-log record) where the results database keeps them.
 class ICaseResultsExport
@@ -36,6 +49,10 @@ public:
     virtual BOOL IsAvailable() const = 0;
     // Exports the finished case; FALSE when nothing was stored (message says why).
     virtual BOOL ExportCase(const CRunOutputContext& context, CString& message) = 0;
+    // Records a case that has no solution to export; FALSE when nothing was
+    // stored (message says why).
+    virtual BOOL RecordUnsolvedCase(const CRunOutputContext& context, const CUnsolvedCaseRecord& record,
+                                    CString& message) = 0;
     // The run has ended (after its last case or an abort).
     virtual void EndRun(const CRunOutputContext& context) = 0;
 };
@@ -46,6 +63,8 @@ class CNotAvailableCaseResultsExport : public ICaseResultsExport
 public:
     BOOL IsAvailable() const override { return FALSE; }
     BOOL ExportCase(const CRunOutputContext& context, CString& message) override;
+    BOOL RecordUnsolvedCase(const CRunOutputContext& context, const CUnsolvedCaseRecord& record,
+                            CString& message) override;
     void EndRun(const CRunOutputContext&) override {}
 };
 

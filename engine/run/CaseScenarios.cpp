@@ -122,3 +122,9 @@ BOOL EvaluateCaseScenario(CCaseState& state, CAssembledCase& assembled, const IS
         Propagate(state, *logic, assembled, 0);
     return met ? TRUE : FALSE;
 }
+
+CString GetCaseScenarioModifiedFormula(CCaseState& state, const CAssembledCase& assembled)
+{
+    const CScenarioExecutionLogic* logic = FindCondition(state, assembled.m_strText3, assembled.m_nCase);
+    return logic != nullptr ? logic->GetModifiedExpression() : CString();
+}

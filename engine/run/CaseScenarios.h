@@ -33,3 +33,7 @@ void AddCaseScenario(CCaseState& state, const CAssembledCase& assembled, const s
 // then says what is missing.
 BOOL EvaluateCaseScenario(CCaseState& state, CAssembledCase& assembled, const IScenarioResults& results,
                           CString& why);
+
+// The case's condition as it was last evaluated (its tolerance written out);
+// empty when the case has no condition.
+CString GetCaseScenarioModifiedFormula(CCaseState& state, const CAssembledCase& assembled);

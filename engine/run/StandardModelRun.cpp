@@ -21,7 +21,9 @@
 #include "engine/run/MipDetection.h"
 #include "engine/run/RunLogLines.h"
 #include "engine/run/RunIdentity.h"
+#include "engine/run/RunCaseChanges.h"
 #include "engine/run/RunMessages.h"
+#include "engine/run/RunOutput.h"
 #include "engine/run/RunReports.h"
 #include "engine/run/SimulationServers.h"
 #include "engine/run/StandardEngineCalls.h"
@@ -186,6 +188,10 @@ private:
     // Runs UserCase or UserMod of the model folder when there is one.
     void RunUserExit(const char* name);
     void FinishCase(CRunCaseOutcome& outcome, Clock::time_point start);
+    // What the results export is told of the case.
+    CRunOutputContext OutputContext(const CRunCaseOutcome& outcome) const;
+    // Says once per run that results are not stored, with the reason.
+    void NoteResultsNotStored(const CString& message);
     void WriteListings();
     // Ends the run before anything is written when a workbook the run writes
     // is open in another program.
@@ -394,9 +400,8 @@ void StandardRun::WriteListings()
         m_report.listings.push_back(path);
 }
 
-void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
+CRunOutputContext StandardRun::OutputContext(const CRunCaseOutcome& outcome) const
 {
-    outcome.seconds = SecondsSince(start);
     CRunOutputContext context;
     context.modelName = m_model.m_strModelName;
     context.modelDirectory = m_folder.Folder();
@@ -406,25 +411,51 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
     context.firstCase = m_report.cases.empty() ? TRUE : FALSE;
     context.logWritten = TRUE;
     context.runLogPath = m_report.runLogPath;
+    context.runStart = static_cast<double>(theApp.m_dtRunStart);
     context.objective = outcome.objective;
     context.statusCode = outcome.statusCode;
     context.recursionPasses = outcome.passes;
     context.outputDatabase[0] = theApp.m_outputDatabaseTexts[0];
     context.outputDatabase[1] = theApp.m_outputDatabaseTexts[1];
+    return context;
+}
+
+void StandardRun::NoteResultsNotStored(const CString& message)
+{
+    if (m_resultsNoteWritten)
+        return;
+    // Said once per run; the run goes on.
+    WriteRunMessage(message, RUNMSG_WARNING);
+    m_resultsNoteWritten = true;
+}
+
+void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
+{
+    outcome.seconds = SecondsSince(start);
+    const CRunOutputContext context = OutputContext(outcome);
     ICaseResultsExport& exporter = Services::Get().caseExport();
     CString message;
-    if (exporter.ExportCase(context, message))
+    // A case that never reached a solve has no solution to store: its record
+    // says it ran and failed, and no earlier case's solution is taken for its own.
+    const bool unsolved = outcome.skipped || outcome.passes == 0;
+    CCaseState& state = GetCaseState(theApp);
+    const BOOL stored = unsolved ? RecordCaseForResults(context, state, state.m_pCurrentCase, false, message)
+                                 : exporter.ExportCase(context, message);
+    if (!stored)
+        NoteResultsNotStored(message);
+    else if (!unsolved)
         m_resultsStored = true;
-    else if (!m_resultsNoteWritten)
-    {
-        // Said once per run; the run goes on.
-        WriteRunMessage(message, RUNMSG_WARNING);
-        m_resultsNoteWritten = true;
-    }
     if (!outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR)
     {
         WriteListings();
         WriteExtendedTagMatrixCopies(theApp, m_folder.Folder());
+    }
+    // The case's run-log records; a failure is said and the run goes on.
+    if (!CompleteCaseOutput(outcome))
+    {
+        CString line;
+        line.Format("Case %d: its run log record could not be written to the results database", outcome.caseNumber);
+        WriteRunMessage(line, RUNMSG_WARNING);
     }
 
     CString line;
@@ -538,6 +569,10 @@ bool StandardRun::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& 
     outcome.title = current.m_strName;
     outcome.truncated = true;
     outcome.seconds = SecondsSince(m_caseStart);
+    // The results database lists the case as truncated.
+    CString message;
+    if (!RecordCaseForResults(OutputContext(outcome), GetCaseState(theApp), &current, true, message))
+        NoteResultsNotStored(message);
     m_report.cases.push_back(outcome);
     if (m_request.observer != nullptr)
         m_request.observer->OnCaseEnd(outcome);
@@ -566,6 +601,8 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     // Every case starts from the run's starting settings.
     m_saved.Restore();
     ApplyCaseSettingRows(m_model.m_settings, current.m_arrSettings);
+    // The periods again, with what the case changes in them.
+    theApp.ReadPeriodsTable();
     // The case's solver options take effect in this case's solves.
     m_windup = WriteConfigLps(m_model) != 0;
     CCaseState& state = GetCaseState(theApp);
@@ -728,10 +765,13 @@ BOOL StandardRun::Run()
 {
     const auto wallStart = std::chrono::system_clock::now();
     ActiveRun active;
+    // The periods and per-case rows read during the run see the case being applied.
+    CRunCaseChangeProviders caseChanges;
     m_folder.Remove("QuorDbExportData.xml");
     m_report.runLogPath = PathFromUtf8(
         PathToUtf8(JoinPath(m_folder.Folder(), m_model.m_settings.m_ExecutionLog.GetValue() + ".lst")));
     bool logOpen = false;
+    BeginRunOutput(COleDateTime::GetCurrentTime());
     try
     {
         if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
@@ -782,6 +822,10 @@ BOOL StandardRun::Run()
     }
     m_report.runStatus = theApp.m_strRunStatus;
     CloseSiWarningsListing();
+    std::vector<int> ran;
+    for (const CRunCaseOutcome& c : m_report.cases)
+        ran.push_back(c.caseNumber);
+    CloseRunOutput(m_model, ran, m_report.completed != FALSE);
     CRunOutputContext context;
     context.modelName = m_model.m_strModelName;
     context.modelDirectory = m_folder.Folder();

@@ -20,6 +20,14 @@ const char* const kReportNameSettings[] = {
 
 }  // namespace
 
+bool CQuorDbExport::ResultsRequested() const
+{
+    if (!m_strOutputDatabaseTexts[0].IsEmpty() && !m_strOutputDatabaseTexts[1].IsEmpty())
+        return true;
+    const CModelSettingValues& s = Settings();
+    return s.m_UseHtmlReportsOn.GetValue() != 0 || s.m_UseTxtReportsOn.GetValue() != 0;
+}
+
 BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText,
                                int nCaseNumber, bool bSkip, bool bApplyPenalties)
 {
@@ -58,9 +66,7 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
     if (bApplyPenalties)
         s.m_ApplyPenalties.SetValue(1);
 
-    const bool requested = (!m_strOutputDatabaseTexts[0].IsEmpty() && !m_strOutputDatabaseTexts[1].IsEmpty()) ||
-                           s.m_UseHtmlReportsOn.GetValue() != 0 || s.m_UseTxtReportsOn.GetValue() != 0;
-    if (!requested)
+    if (!ResultsRequested())
         return TRUE;
 
     m_nCase = nCaseNumber;

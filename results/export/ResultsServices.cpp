@@ -13,6 +13,7 @@
 #include "platform/os/Path.h"
 #include "results/ResultsDatabaseFile.h"
 #include "results/export/ExportHooks.h"
+#include "results/objects/DbObjects.h"
 
 #include <memory>
 
@@ -44,7 +45,7 @@ CResultsCaseExport::~CResultsCaseExport()
     m_export.CloseDatabases();
 }
 
-BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& message)
+BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& message)
 {
     CQuorDbExport& e = m_export;
     CQuorModelFile* model = theApp.m_model.get();
@@ -76,16 +77,24 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
         if (slash > 0 && parent.Mid(slash + 1).CompareNoCase(model->m_strModelName) == 0)
             e.m_strBaseDirectory = parent.Left(slash);
     }
+    e.m_strOutputDatabaseTexts[0] = context.outputDatabase[0];
+    e.m_strOutputDatabaseTexts[1] = context.outputDatabase[1];
     if (context.firstCase)
         e.BeginRun(context.runStart != 0 ? context.runStart : static_cast<double>(COleDateTime::GetCurrentTime()));
     e.m_nCase = context.caseNumber;
     e.m_strCaseText = context.caseTitle;
+    return TRUE;
+}
+
+BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& message)
+{
+    if (!Prepare(context, message))
+        return FALSE;
+    CQuorDbExport& e = m_export;
     e.m_dObjective = context.objective;
     e.m_nPasses = context.recursionPasses;
     e.m_strRunStatusWord = RunStatusWordOfCode(context.statusCode);
     e.m_strOptimizerVersion = theApp.m_optimizerVersionText;
-    e.m_strOutputDatabaseTexts[0] = context.outputDatabase[0];
-    e.m_strOutputDatabaseTexts[1] = context.outputDatabase[1];
     e.m_strRunDescription = context.outputDatabase[1];
     e.m_dCaseEnd = static_cast<double>(COleDateTime::GetCurrentTime());
     if (!e.ExportCase(context.firstCase != FALSE, false, 1, CString(), context.caseNumber, false, false))
@@ -93,6 +102,32 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
         message = e.GetLastError();
         if (message.IsEmpty())
             message = "Results of the case were not stored.";
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, const CUnsolvedCaseRecord& record,
+                                            CString& message)
+{
+    if (!Prepare(context, message))
+        return FALSE;
+    CQuorDbExport& e = m_export;
+    if (!e.ResultsRequested() || e.m_pMainModel->m_settings.m_SolveOn.GetValue() == 0)
+        return TRUE;
+    CDbCaseSet set(&e);
+    set.m_nCaseId = context.caseNumber;
+    set.m_strDescription = record.description;
+    set.m_strSelFormula = record.selFormula;
+    set.m_strSelModifiedFormula = record.selModifiedFormula;
+    set.m_bSetParentCase = record.parentCase ? 1 : 0;
+    set.m_bTruncated = record.truncated ? 1 : 0;
+    if (!set.Write(e.m_nRunSolutionId) || !e.CommitResults())
+    {
+        e.RollbackResults();
+        message = e.GetLastError();
+        if (message.IsEmpty())
+            message = "The record of the case was not stored.";
         return FALSE;
     }
     return TRUE;

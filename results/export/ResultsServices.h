@@ -17,12 +17,19 @@ public:
 
     BOOL IsAvailable() const override { return TRUE; }
     BOOL ExportCase(const CRunOutputContext& context, CString& message) override;
+    // The PrCaseSet row of the case (truncated or failed), in its own transaction.
+    BOOL RecordUnsolvedCase(const CRunOutputContext& context, const CUnsolvedCaseRecord& record,
+                            CString& message) override;
     // Commits and closes the run's results databases.
     void EndRun(const CRunOutputContext& context) override;
 
     CQuorDbExport& Export() { return m_export; }
 
 private:
+    // The export object brought up to the run's context (model, folders,
+    // case); the run's first case begins the run (its solution id).
+    BOOL Prepare(const CRunOutputContext& context, CString& message);
+
     CQuorDbExport m_export;
 };
 

@@ -8,6 +8,9 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
 #include "engine/EngineLibraries.h"
+#include "cases/ResultsDbScenarioResults.h"
+#include "cases/ScenarioResults.h"
+#include "engine/run/CaseScenarios.h"
 #include "engine/run/ConfigLpsWriter.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/MipDetection.h"
@@ -33,6 +36,7 @@
 #include "tables/worksheet/WksFile.h"
 #include "engine/run/RunMessages.h"
 #include "tests/engine/RefineryExpected.h"
+#include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "platform/os/Path.h"
@@ -265,6 +269,65 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
     EXPECT_EQ(report.cases[2].statusCode, RUNSTATUS_OPTIMAL);
     EXPECT_EQ(report.FailedCases(), 1);
     EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible"), std::string::npos);
+}
+
+// The run leaves its records in the results databases: one run-log record
+// per case that ran (PrLog and QRLOG11 of the run-log database, QRSOLUTN of
+// the model's), the cases with their status, the case cut short by its
+// scenario condition as truncated, and the older tables completed with their
+// key indexes. The infeasible case is recorded as failed, not as converged.
+TEST_F(StandardModelRunTest, RunRecordsListEveryCaseAsItEnded)
+{
+    using resultstest::Sqlite;
+    SetCaseCell(9, 1, -5);  // case 3: reformer capacity at most -5
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    s.m_CreateIndexes.SetValue(1);
+    GetProgramOptions().CreateLogDatabase = 1;
+    // Case 5 is a scenario case of case 4 whose condition holds once case 4 has a result.
+    CInMemoryScenarioResults results;
+    CScenarioCaseResult parent;
+    parent.m_nCase = 4;
+    parent.m_dObjective = 500;
+    parent.m_nodes.resize(1);
+    parent.m_nodes[0].m_periods.resize(1);
+    results.Store(parent);
+    SetScenarioResults(&results);
+    struct MakeScenarioCase : IRunObserver
+    {
+        void OnRunStart(int) override
+        {
+            CCaseState& state = GetCaseState(theApp);
+            CAssembledCase* c = FindAssembledCase(state.m_arrAssembledCases, 5, theApp.m_model->m_strModelName);
+            c->m_strText1 = "ScenarioNode";
+            c->m_nReserved1 = 4;
+            c->m_strText3 = "OBJFN > 100";
+            AddCaseScenario(state, *c, {2, 3, 4, 5});
+        }
+    } scenario;
+    CRunReport report;
+    const BOOL ran = Run(report, {2, 3, 4, 5}, &scenario);
+    SetScenarioResults(nullptr);
+    ASSERT_TRUE(ran) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 4u);
+    EXPECT_TRUE(report.cases[3].truncated);
+
+    const std::string log = (m_home.path() / "QRLOG11.Mdb").string();
+    const std::string results_db = (Folder() / "Results.Mdb").string();
+    EXPECT_EQ(Sqlite(log, "SELECT \\\"Case\\\", Status, SolutionID, System, length(TotalTime) FROM PrLog ORDER BY rowid"),
+              "2|CONVERGED SOLUTION|1|QUOZ|8\n3|INFEASIBLE SOLUTN|1|QUOZ|8\n4|CONVERGED SOLUTION|1|QUOZ|8\n");
+    EXPECT_EQ(Sqlite(log, "SELECT \\\"CASE\\\", STATUS, length(RUNID), MODEL FROM QRLOG11 ORDER BY rowid"),
+              "2|CONVERGED SOLUTION|4|Refinery\n3|INFEASIBLE SOLUTN|4|Refinery\n4|CONVERGED SOLUTION|4|Refinery\n");
+    EXPECT_EQ(Sqlite(results_db, "SELECT \\\"CASE\\\", STATUS FROM QRSOLUTN ORDER BY rowid"),
+              "2|CONVERGED SOLUTION\n3|INFEASIBLE SOLUTN\n4|CONVERGED SOLUTION\n");
+    EXPECT_EQ(Sqlite(results_db, "SELECT CaseID, SolutionStatus FROM PrCase ORDER BY CaseID"), "2|1\n3|5\n4|1\n");
+    EXPECT_EQ(Sqlite(results_db, "SELECT SolutionID, CaseID, Description, SelFormula, SetParentCase, Truncated "
+                                 "FROM PrCaseSet"),
+              "1|5|" + std::string(report.cases[3].title.str()) + "|OBJFN > 100|1|1\n");
+    // The older tables of each case, completed with their key indexes.
+    EXPECT_EQ(Sqlite(results_db, "SELECT DISTINCT \\\"CASE\\\" FROM QRCASE ORDER BY 1"), "2\n3\n4\n");
+    EXPECT_NE(Sqlite(results_db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'QRCASE key'"), "");
 }
 
 // Input a run cannot take: each ends before the engine runs, with a message.

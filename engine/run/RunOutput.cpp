@@ -1,0 +1,144 @@
+#include "engine/run/RunOutput.h"
+
+#include "app/core/CaseResultsExport.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
+#include "engine/run/CaseScenarios.h"
+#include "engine/run/RunIdentity.h"
+#include "engine/run/StandardModelRun.h"
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "results/export/ResultsServices.h"
+#include "results/runrecords/DbExportTableWriter.h"
+#include "results/runrecords/RunRecords.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+char RunIdDigit(int n)
+{
+    if (n < 26)
+        return static_cast<char>('A' + n);
+    if (n < 36)
+        return static_cast<char>('0' + n - 26);
+    if (n < 62)
+        return static_cast<char>('a' + n - 36);
+    return "#$%&"[n - 62];
+}
+
+void AppendPair(CString& out, long n)
+{
+    out += RunIdDigit(static_cast<int>((n / 66) % 66));
+    out += RunIdDigit(static_cast<int>(n % 66));
+}
+
+// The application's results-export object, or null while the results
+// services are not installed (nothing is recorded then).
+CQuorDbExport* RunExport()
+{
+    return Services::Get().caseExport().IsAvailable() ? GetApplicationExport() : nullptr;
+}
+
+// The run status word of a case, as its PrCase row has it; a case the
+// engine skipped counts as a system error.
+CString CaseStatusWord(const CRunCaseOutcome& outcome)
+{
+    return RunStatusWordOfCode(outcome.skipped ? RUNSTATUS_ERROR : outcome.statusCode);
+}
+
+}  // namespace
+
+CString MakeTimeRunId(const COleDateTime& when)
+{
+    const COleDateTime origin(1999, 1, 1, 0, 0, 0);
+    const double span = static_cast<double>(when) - static_cast<double>(origin);
+    // Rounded by half a second away from zero before it is cut to whole days.
+    const double halfSecond = 0.5 / 86400.0;
+    const long days = static_cast<long>(std::trunc(span + (span < 0 ? -halfSecond : halfSecond)));
+    const long seconds = when.GetHour() * 3600L + when.GetMinute() * 60L + when.GetSecond();
+    CString id;
+    AppendPair(id, days < 0 ? 0 : days);
+    AppendPair(id, seconds / 20);
+    return id;
+}
+
+void BeginRunOutput(const COleDateTime& start)
+{
+    CQUOR32App& app = theApp;
+    app.m_dtRunStart = start;
+    app.m_dtRunEnd = COleDateTime();
+    app.m_dtRunEnd.SetStatus(COleDateTime::null);
+    app.m_runIdText = MakeTimeRunId(start);
+    app.m_nSolutionId = 0;
+    app.m_dObjective = 1e30;
+    app.m_nStatusPassCount = 0;
+    GetRunLogState() = CRunLogState();
+}
+
+BOOL CompleteCaseOutput(const CRunCaseOutcome& outcome)
+{
+    CQUOR32App& app = theApp;
+    CQuorDbExport* e = RunExport();
+    if (!e || !app.m_model)
+        return TRUE;
+    app.m_nCurrentCaseNumber = outcome.caseNumber;
+    app.m_nStatusPassCount = outcome.passes;
+    app.m_dObjective = outcome.objective;
+    app.m_nStatusItemsOutOfTolerance = outcome.itemsOutOfTolerance;
+    app.m_strRunStatus = CaseStatusWord(outcome);
+    app.m_nSolutionId = static_cast<int>(e->m_nRunSolutionId);
+    CRunLogState& state = GetRunLogState();
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    state.solveEnd = now;
+    state.solveStart = COleDateTime(static_cast<double>(now) - outcome.seconds / 86400.0);
+    state.iotCount = outcome.itemsOutOfTolerance;
+    return WriteCaseRunRecords(app);
+}
+
+BOOL RecordCaseForResults(const CRunOutputContext& context, CCaseState& state, const CAssembledCase* pCase,
+                          bool truncated, CString& message)
+{
+    CUnsolvedCaseRecord record;
+    record.truncated = truncated ? TRUE : FALSE;
+    if (pCase != nullptr)
+    {
+        record.description = pCase->m_strName;
+        record.selFormula = pCase->m_strText3;
+        record.selModifiedFormula = GetCaseScenarioModifiedFormula(state, *pCase);
+        record.parentCase = pCase->m_nReserved1 > 0 ? TRUE : FALSE;
+    }
+    return Services::Get().caseExport().RecordUnsolvedCase(context, record, message);
+}
+
+BOOL CloseRunOutput(CQuorModelFile& model, const std::vector<int>& cases, bool completed)
+{
+    CQUOR32App& app = theApp;
+    if (!RunExport())
+        return TRUE;
+    if (completed && model.m_settings.m_SolveOn.GetValue() != 0)
+    {
+        WriteTagMappingTables(app, &model);
+        if (model.IsGlobalModel() && model.m_settings.m_UseOldOutputDatabaseFormatOn.GetValue() != 0)
+        {
+            MergeQrCapIdTable(app);
+            WriteQrDayDemandTable(app);
+            WriteQrDaySupplyTable(app);
+        }
+        CompleteLegacyTables(app, &model);
+        if (model.m_settings.m_OnlyUniqueCasesInTablesOn.GetValue() != 0)
+        {
+            std::string list;
+            for (int number : cases)
+                list += (list.empty() ? "" : ",") + std::to_string(number);
+            RunDbMaintenancePlan(model, list);
+        }
+        CloseOutputFiles(app);
+        CompactOutputDatabase(app);
+    }
+    UpdateRunLogTotalTime(app);
+    return TRUE;
+}
