@@ -14,6 +14,7 @@
 #include "results/ResultsDatabaseFile.h"
 #include "results/export/ExportHooks.h"
 #include "results/objects/DbObjects.h"
+#include "results/schema/ResultTables.h"
 
 #include <memory>
 
@@ -80,7 +81,10 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     e.m_strOutputDatabaseTexts[0] = context.outputDatabase[0];
     e.m_strOutputDatabaseTexts[1] = context.outputDatabase[1];
     if (context.firstCase)
+    {
         e.BeginRun(context.runStart != 0 ? context.runStart : static_cast<double>(COleDateTime::GetCurrentTime()));
+        m_bFirstExportPending = true;
+    }
     e.m_nCase = context.caseNumber;
     e.m_strCaseText = context.caseTitle;
     return TRUE;
@@ -97,13 +101,16 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
     e.m_strOptimizerVersion = theApp.m_optimizerVersionText;
     e.m_strRunDescription = context.outputDatabase[1];
     e.m_dCaseEnd = static_cast<double>(COleDateTime::GetCurrentTime());
-    if (!e.ExportCase(context.firstCase != FALSE, false, 1, CString(), context.caseNumber, false, false))
+    // The run's tables written once go with its first exported case, also
+    // when cases before it were not solved.
+    if (!e.ExportCase(m_bFirstExportPending, false, 1, CString(), context.caseNumber, false, false))
     {
         message = e.GetLastError();
         if (message.IsEmpty())
             message = "Results of the case were not stored.";
         return FALSE;
     }
+    m_bFirstExportPending = false;
     return TRUE;
 }
 
@@ -115,6 +122,7 @@ BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, co
     CQuorDbExport& e = m_export;
     if (!e.ResultsRequested() || e.m_pMainModel->m_settings.m_SolveOn.GetValue() == 0)
         return TRUE;
+    // The table is made from the schema when this is the first row of the database.
     CDbCaseSet set(&e);
     set.m_nCaseId = context.caseNumber;
     set.m_strDescription = record.description;
@@ -122,7 +130,7 @@ BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, co
     set.m_strSelModifiedFormula = record.selModifiedFormula;
     set.m_bSetParentCase = record.parentCase ? 1 : 0;
     set.m_bTruncated = record.truncated ? 1 : 0;
-    if (!set.Write(e.m_nRunSolutionId) || !e.CommitResults())
+    if (!OpenResultTable(e, "PrCaseSet") || !set.Write(e.m_nRunSolutionId) || !e.CommitResults())
     {
         e.RollbackResults();
         message = e.GetLastError();

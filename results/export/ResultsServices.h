@@ -31,6 +31,8 @@ private:
     BOOL Prepare(const CRunOutputContext& context, CString& message);
 
     CQuorDbExport m_export;
+    // The run has begun and no case of it has been exported yet.
+    bool m_bFirstExportPending = false;
 };
 
 // The run status word of a run status code (1 "CONVERGED SOLUTION", 5 "INFEASIBLE SOLUTN", ...).

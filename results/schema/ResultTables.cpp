@@ -43,24 +43,39 @@ bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValu
     return true;
 }
 
+namespace {
+
+COpenResultsTable* OpenDeclared(CQuorDbExport& e, const CResultsTableDef& def)
+{
+    COpenResultsTable* t = e.OpenTable(def.name, MainModelName(e));
+    BOOL ok = t != nullptr;
+    for (size_t i = 0; ok && i < def.columns.size(); ++i)
+        ok = e.CDefineField(t, def.columns[i].name, def.columns[i].kind, def.columns[i].size, TRUE);
+    return ok && e.CEndDefineFields(t, TRUE) ? t : nullptr;
+}
+
+}  // namespace
+
 BOOL CreateResultTables(CQuorDbExport& e)
 {
     const CModelSettingValues& s = e.Settings();
-    const CString model = MainModelName(e);
     for (const CResultsTableDef& def : GetResultsSchema())
     {
         if (def.writtenBefore || !IsResultsTableWanted(def, s))
             continue;
-        COpenResultsTable* t = e.OpenTable(def.name, model);
-        BOOL ok = t != nullptr;
-        for (size_t i = 0; ok && i < def.columns.size(); ++i)
-            ok = e.CDefineField(t, def.columns[i].name, def.columns[i].kind, def.columns[i].size, TRUE);
-        ok = ok && e.CEndDefineFields(t, TRUE);
         const CString name = def.name;
-        if (!ok && name != "PrRangeRHS" && name != "PrRangeCost")
+        if (!OpenDeclared(e, def) && name != "PrRangeRHS" && name != "PrRangeCost")
             return FALSE;
     }
     return TRUE;
+}
+
+COpenResultsTable* OpenResultTable(CQuorDbExport& e, const CString& table)
+{
+    for (const CResultsTableDef& def : GetResultsSchema())
+        if (table == def.name)
+            return OpenDeclared(e, def);
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class COpenResultsTable;
 class CQuorDbExport;
 class CModelSettingValues;
 
@@ -19,6 +20,10 @@ bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValu
 // the first failure (PrRangeRHS and PrRangeCost excepted), reported by the
 // access layer with the table and the column.
 BOOL CreateResultTables(CQuorDbExport& e);
+// Opens one results table of the schema in the main model's database the same
+// way (created when missing, its columns checked); null on a failure or for a
+// name the schema lacks.
+COpenResultsTable* OpenResultTable(CQuorDbExport& e, const CString& table);
 
 // One row of a code table.
 struct CDbEnumRecord

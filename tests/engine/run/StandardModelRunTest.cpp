@@ -35,6 +35,8 @@
 #include "solvers/SolverSupport.h"
 #include "tables/worksheet/WksFile.h"
 #include "engine/run/RunMessages.h"
+#include "app/core/CaseResultsExport.h"
+#include "engine/run/RunOutput.h"
 #include "tests/engine/RefineryExpected.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
@@ -328,6 +330,33 @@ TEST_F(StandardModelRunTest, RunRecordsListEveryCaseAsItEnded)
     // The older tables of each case, completed with their key indexes.
     EXPECT_EQ(Sqlite(results_db, "SELECT DISTINCT \\\"CASE\\\" FROM QRCASE ORDER BY 1"), "2\n3\n4\n");
     EXPECT_NE(Sqlite(results_db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'QRCASE key'"), "");
+}
+
+// A case that ended before any solve (the engine skipped it) has no solution
+// to store: it is listed as a case-set row and its run-log record says
+// SYSTEM ERROR; no solution of another case is stored under its number.
+TEST_F(StandardModelRunTest, ACaseWithoutASolutionIsRecordedAsFailed)
+{
+    using resultstest::Sqlite;
+    Open();
+    GetProgramOptions().CreateLogDatabase = 1;
+    BeginRunOutput(COleDateTime::GetCurrentTime());
+    CRunOutputContext context;
+    context.modelName = theApp.m_model->m_strModelName;
+    context.modelDirectory = theApp.m_model->GetModelDirectory();
+    context.caseNumber = 3;
+    CString message;
+    ASSERT_TRUE(RecordCaseForResults(context, GetCaseState(theApp), nullptr, false, message)) << message.str();
+    CRunCaseOutcome outcome;
+    outcome.caseNumber = 3;
+    outcome.skipped = true;
+    EXPECT_TRUE(CompleteCaseOutput(outcome));
+    CloseRunOutput(*theApp.m_model, {3}, false);
+    EXPECT_EQ(Sqlite((m_home.path() / "QRLOG11.Mdb").string(), "SELECT \\\"Case\\\", Status FROM PrLog"),
+              "3|SYSTEM ERROR\n");
+    const std::string results = (Folder() / "Results.Mdb").string();
+    EXPECT_EQ(Sqlite(results, "SELECT CaseID, Truncated FROM PrCaseSet"), "3|0\n");
+    EXPECT_EQ(Sqlite(results, "SELECT name FROM sqlite_master WHERE name = 'PrCase'"), "");
 }
 
 // Input a run cannot take: each ends before the engine runs, with a message.
