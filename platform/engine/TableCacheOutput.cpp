@@ -132,9 +132,8 @@ InputTable ProcessLimits(const GeneratedModel& model)
     std::vector<const ProcessLimit*> limits;
     for (const ProcessLimit& l : model.processLimits)
         limits.push_back(&l);
-    auto code = [](const ProcessLimit* l) { return l->column.substr(4); };
     std::stable_sort(limits.begin(), limits.end(),
-                     [&](const ProcessLimit* a, const ProcessLimit* b) { return code(a) < code(b); });
+                     [](const ProcessLimit* a, const ProcessLimit* b) { return a->Code() < b->Code(); });
     DerivedTable out("zproclim");
     const int cMin = out.Column("MIN"), cMax = out.Column("MAX"), cReport = out.Column("REPORT");
     for (const ProcessLimit* limit : limits)
@@ -158,9 +157,8 @@ std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model)
     std::vector<CProcLimEntry> out;
     for (const ProcessLimit& l : model.processLimits)
     {
-        const std::string code = l.column.substr(4);
         const auto same = std::count_if(model.processLimits.begin(), model.processLimits.end(),
-                                        [&](const ProcessLimit& o) { return o.column.substr(4) == code; });
+                                        [&](const ProcessLimit& o) { return o.Code() == l.Code(); });
         if (!l.generated || same != 1)
             continue;
         if (l.hasMin)
