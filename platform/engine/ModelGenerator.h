@@ -49,6 +49,9 @@ private:
     // Pools listed in UPOOL with their members and recursed qualities.
     void GenerateUserPools();
     void GenerateBlends();
+    // PROCLIM and the submodels' Z rows: limit columns and their upper and
+    // lower rows.
+    void GenerateProcessLimits();
     void GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall);
     void GenerateRowsTable();
     void GenerateBoundsTable();
@@ -69,7 +72,16 @@ private:
     double Setting(const std::string& name, double fallback) const;
     void ApplyBoundCell(LpColumn& column, const std::string& kind, double value);
 
+    // A cell of a submodel's Z row: what the vector adds to the limit.
+    struct LimitTerm
+    {
+        std::string limit;  // the row name: the limit column's name
+        int column = -1;
+        double value = 0;
+    };
+
     const EngineHost& m_host;
+    std::vector<LimitTerm> m_limitTerms;
     const RecursionState* m_state = nullptr;
     std::vector<QualityPlaceholder> m_placeholders;
     InputTable m_userPoolEstimates;  // UPOOL's start estimates (rows pools, columns qualities)
