@@ -93,6 +93,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateUserPools();
         GenerateVirtualPools();
         GenerateBlends();
+        GenerateProcessLimits();
         GenerateRowsTable();
         GenerateBoundsTable();
         ApplyVirtualPoolExclusions();
@@ -317,6 +318,28 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
         int row = -1;
         if (bound)
             ;
+        else if (name[0] == 'Z')
+        {
+            // A process limit row: ZLIM + limit code, or Z + quality + code.
+            if (name.size() != 7)
+            {
+                Error("a process limit row is ZLIM and a limit code, or Z, a quality and a limit code "
+                      "(7 characters)",
+                      unit, name);
+                continue;
+            }
+            for (int c = 0; c < t.ColumnCount(); ++c)
+            {
+                const int col = columnOf[static_cast<std::size_t>(c)];
+                if (col < 0 || !t.Has(r, c))
+                    continue;
+                if (t.Value(r, c) == kQualityPlaceholder || t.Value(r, c) == -kQualityPlaceholder)
+                    Error("a recursed quality in a process limit row is not supported yet", unit, name, t.Column(c));
+                else
+                    m_limitTerms.push_back({name, col, t.Value(r, c)});
+            }
+            continue;
+        }
         else if (ObjectiveRowOf(name) == 0)
             row = 0;
         else if (StartsWith(name, "VBAL") || StartsWith(name, "UBAL"))
@@ -330,7 +353,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
                 m_model->capacities.push_back({name.substr(4), name, -kInfinity, kInfinity});
             }
         }
-        else if (StartsWith(name, "WBAL") || name[0] == 'Z' || name[0] == 'I')
+        else if (StartsWith(name, "WBAL") || name[0] == 'I')
         {
             Error("this kind of submodel row is not supported yet", unit, name);
             continue;
@@ -851,6 +874,113 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
             }
             b.specs.push_back(spec);
         }
+    }
+}
+
+void ModelGenerator::GenerateProcessLimits()
+{
+    LpMatrix& m = m_model->matrix;
+    std::vector<ProcessLimit>& limits = m_model->processLimits;
+    auto find = [&](const std::string& column) {
+        return std::find_if(limits.begin(), limits.end(), [&](const ProcessLimit& l) { return l.column == column; });
+    };
+    if (const InputTable* t = Read("PROCLIM", false))
+    {
+        m_model->standardModel = true;
+        const int cMin = t->FindColumn("MIN"), cMax = t->FindColumn("MAX"), cFix = t->FindColumn("FIX");
+        const int cReport = t->FindColumn("REPORT"), cPenalty = t->FindColumn("PENALTY");
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            const std::string& name = t->Row(r);
+            ProcessLimit limit;
+            // Z + code and ZLIM + code name the same limit; Z + quality + code
+            // a limit on a quality.
+            if (name.size() == 4 && name[0] == 'Z')
+                limit.column = "ZLIM" + name.substr(1);
+            else if (name.size() == 7 && name[0] == 'Z')
+                limit.column = name;
+            else
+            {
+                Error("a process limit is Z and a limit code, ZLIM and the code, or Z, a quality and the code",
+                      "PROCLIM", name);
+                continue;
+            }
+            const bool special = StartsWith(limit.column, "ZLIM");
+            limit.key = special ? "Z" + limit.column.substr(4) : limit.column;
+            if (find(limit.column) != limits.end())
+            {
+                Error("the process limit is given twice", "PROCLIM", name);
+                continue;
+            }
+            limit.text = t->Text(r);
+            if (t->Has(r, cPenalty) && t->Value(r, cPenalty) != 0)
+                Error("penalties of process limits are not supported yet", "PROCLIM", name, "PENALTY");
+            if ((limit.hasReport = t->Has(r, cReport)))
+                limit.report = t->Value(r, cReport);
+            if (t->Has(r, cFix))
+            {
+                limit.hasMin = limit.hasMax = true;
+                limit.min = limit.max = t->Value(r, cFix);
+            }
+            else
+            {
+                if ((limit.hasMin = t->Has(r, cMin)))
+                    limit.min = t->Value(r, cMin);
+                if ((limit.hasMax = t->Has(r, cMax)))
+                    limit.max = t->Value(r, cMax);
+                if (limit.hasMin && limit.hasMax && limit.min > limit.max)
+                    Error("the process limit's minimum lies above its maximum", "PROCLIM", name, "MIN");
+            }
+            if (limit.hasReport && limit.report == 2 && (limit.hasMin || limit.hasMax))
+            {
+                Warning("a process limit with REPORT 2 is reported only: its limits are not applied", "PROCLIM",
+                        name, "REPORT");
+                limit.hasMin = limit.hasMax = false;
+            }
+            limits.push_back(std::move(limit));
+        }
+    }
+    // A submodel's Z row that PROCLIM does not limit is reported only.
+    for (const LimitTerm& term : m_limitTerms)
+        if (find(term.limit) == limits.end())
+        {
+            ProcessLimit limit;
+            limit.column = term.limit;
+            limit.key = StartsWith(term.limit, "ZLIM") ? "Z" + term.limit.substr(4) : term.limit;
+            limits.push_back(std::move(limit));
+        }
+    for (ProcessLimit& limit : limits)
+    {
+        limit.upperRow = "G" + limit.column.substr(1);
+        if (limit.hasMin)
+            limit.lowerRow = "L" + limit.column.substr(1);
+        bool any = false;
+        for (const LimitTerm& term : m_limitTerms)
+            any = any || term.limit == limit.column;
+        if (!any)
+        {
+            Warning("no submodel row adds to the process limit: it is not generated", "PROCLIM", limit.key);
+            continue;
+        }
+        limit.generated = true;
+        m.SetOrigin("PROCLIM", limit.key, "");
+        const int z = m.AddColumn(limit.column);
+        m.Column(z).lower = m.Column(z).upper = 1.0;
+        const int upper = m.AddRow(limit.upperRow, limit.hasMax ? 'G' : 'N');
+        m.Set(z, upper, limit.hasMax ? limit.max : 0.0);
+        int lower = -1;
+        if (limit.hasMin)
+        {
+            lower = m.AddRow(limit.lowerRow, 'L');
+            m.Set(z, lower, limit.min);
+        }
+        for (const LimitTerm& term : m_limitTerms)
+            if (term.limit == limit.column)
+            {
+                m.Add(term.column, upper, -term.value);
+                if (lower >= 0)
+                    m.Add(term.column, lower, -term.value);
+            }
     }
 }
 

@@ -61,6 +61,9 @@ private:
     // Qualities blended by weight (WSPECS; SUL and BTU without it).
     bool IsWeightQuality(const std::string& quality);
     void GenerateBlends();
+    // PROCLIM and the submodels' Z rows: limit columns and their upper and
+    // lower rows.
+    void GenerateProcessLimits();
     void GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall);
     void GenerateRowsTable();
     void GenerateBoundsTable();
@@ -83,7 +86,16 @@ private:
     double RecurseSetting(const std::string& name, double fallback);
     void ApplyBoundCell(LpColumn& column, const std::string& kind, double value);
 
+    // A cell of a submodel's Z row: what the vector adds to the limit.
+    struct LimitTerm
+    {
+        std::string limit;  // the row name: the limit column's name
+        int column = -1;
+        double value = 0;
+    };
+
     const EngineHost& m_host;
+    std::vector<LimitTerm> m_limitTerms;
     const RecursionState* m_state = nullptr;
     std::vector<QualityPlaceholder> m_placeholders;
     struct PoolStartEstimate
