@@ -992,6 +992,9 @@ TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
         {"the pool has no member streams", "UPOOL", "", "UPL"},
         {"a member stream (three characters) or R and a quality", "UPOOL", "HSAX", "UP2"},
         {"the row is skipped", "PCALC", "DSLPO", "SUL"},
+        {"the pool has no member streams", "VPOOL", "", "VP1"},
+        {"a virtual pool's row is a member stream", "VPOOL", "HSAXY", "VP2"},
+        {"the pool is already made by a submodel or another pool table", "VPOOL", "", "POL"},
     };
     for (const Expected& e : expected)
         EXPECT_TRUE(HasMessage(e.text, e.table, e.row, e.column))
