@@ -158,9 +158,9 @@ BOOL WriteInputImageTable(const CQuorModelFile& model, const CString& modelName,
                           const CStringArray& numberNames, const CStringArray& textNames, int rowCount,
                           const Buffers& buffers)
 {
-    if (model.m_settings.m_SaveInputToSpreadsheetsOn.GetValue() == 0)
-        return TRUE;
     CQUOR32App& app = theApp;
+    if (model.m_settings.m_SaveInputToSpreadsheetsOn.GetValue() == 0 && !app.m_bInputImageExportRunning)
+        return TRUE;
     if (app.m_model && app.m_model->IsGlobalModel() && !model.IsGlobalModel())
         return TRUE;
     if (rowCount == 0)
@@ -417,9 +417,17 @@ int ChooseBlendSource(BlendRead& rd)
         return 10;
     CQuorModelFile& model = *rd.choice.model;
     if (model.m_dbConnection.IsModelDatabase() && !HasQualifyingFileSource(model, rd.table))
-        return Services::Get().modelDb().ReadExpertRules(rd.choice.name, rd.table, rd.n, rd.a, rd.nameWidth, rd.w,
-                                                         rd.b.maxRows, rd.numberNames, rd.textNames, rd.rows,
-                                                         rd.b.texts, rd.b.values, rd.numberOptional, rd.textOptional);
+    {
+        // The rules read from the model database go to the input image as a
+        // workbook's would.
+        const int code = Services::Get().modelDb().ReadExpertRules(
+            rd.choice.name, rd.table, rd.n, rd.a, rd.nameWidth, rd.w, rd.b.maxRows, rd.numberNames, rd.textNames,
+            rd.rows, rd.b.texts, rd.b.values, rd.numberOptional, rd.textOptional);
+        if (code == 0 &&
+            !WriteInputImageTable(model, rd.choice.name, rd.table, rd.numberList, rd.textList, *rd.rows, rd.b))
+            return 20;
+        return code;
+    }
     if (rd.choice.paths.GetSize() == 0)
         return 10;
     rd.path = rd.choice.paths[0];

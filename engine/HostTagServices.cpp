@@ -1,7 +1,6 @@
 #include "engine/HostTagServices.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "engine/ExtendedTagNames.h"
 
 #include <cstring>
 #include <string>
@@ -33,13 +32,14 @@ extern "C" {
 
 int HostGetRowTag(char* buffer, int length, const char* tableName, const char* name, int mode)
 {
-    const CString tag = Services::Get().tags().MapRowNameToTag(NameText(tableName), NameText(name), mode);
+    const CString tag = ConvertRowNameToExtendedTag(NameText(tableName), -1, NameText(name), CStringArray(), mode != 0);
     return CopyTag(buffer, length, tag);
 }
 
 int HostGetColumnTag(char* buffer, int length, const char* tableName, const char* name, int mode)
 {
-    const CString tag = Services::Get().tags().MapColumnNameToTag(NameText(tableName), NameText(name), mode);
+    const CString tag =
+        ConvertColumnNameToExtendedTag(NameText(tableName), -1, NameText(name), CStringArray(), mode != 0);
     return CopyTag(buffer, length, tag);
 }
 

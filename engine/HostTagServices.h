@@ -1,5 +1,6 @@
-// The long tags of a table's row and column names for the engine (slots 96
-// and 97), from the tag mapping of the extended-tag look-up service.
+// The extended-tag texts of a table's row and column names for the engine
+// (slots 96 and 97), by the short-name conversions of engine/ExtendedTagNames.h
+// (kind unknown, no crude-unit codes; mode is the crude-unit flag).
 #pragma once
 
 #include "formats/engine/EngineContract.h"

@@ -39,40 +39,6 @@ void DeleteCrudeAllocations(CCrdAllocList* p)
     delete p;
 }
 
-// The table, or null after the status was reported (statuses 2, 4, 21).
-// A table that is not present (any other status) gives an empty table.
-enum class ReadOutcome
-{
-    Read,
-    Absent,
-    Failed
-};
-
-ReadOutcome ReadReferenceTable(const CString& strTable, const CQuorModelFile& model,
-                               std::unique_ptr<CQuorIoTable>& table)
-{
-    table = ReadModelInputTable(strTable, model);
-    const int status = table->GetReadStatus();
-    if (status == 0)
-        return ReadOutcome::Read;
-    CString source;
-    table->GetSourceText(source);
-    switch (status)
-    {
-    case 2:
-        ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, strTable, source);
-        return ReadOutcome::Failed;
-    case 4:
-        ShowWarningId(IDS_DATA_ASSISTANT_ERROR);
-        return ReadOutcome::Failed;
-    case 21:
-        ShowWarningWithDetail(IDS_MIXED_ROWNAMES, strTable, source);
-        return ReadOutcome::Failed;
-    default:
-        return ReadOutcome::Absent;
-    }
-}
-
 bool IsTextOrKeyColumn(const CString& strName)
 {
     return strName == "ROWNAMES" || strName == "TEXT";
@@ -94,10 +60,10 @@ BOOL ReadCrudeAllocations(CQUOR32App& app)
     allocations.DeleteAll();
     Services::Get().status().SetStatusText(CString("Reading table CRDALLOC"));
     std::unique_ptr<CQuorIoTable> table;
-    const ReadOutcome outcome = ReadReferenceTable("CRDALLOC", CreateApplicationModel(app), table);
-    if (outcome == ReadOutcome::Failed)
+    const ModelTableOutcome outcome = ReadModelInputTableReported("CRDALLOC", CreateApplicationModel(app), table);
+    if (outcome == ModelTableOutcome::Failed)
         return FALSE;
-    if (outcome == ReadOutcome::Absent)
+    if (outcome == ModelTableOutcome::Absent)
         return TRUE;
     for (int r = 0; r < table->GetRowCount(); ++r)
     {
@@ -137,10 +103,10 @@ BOOL IsCrudeAllocated(CQUOR32App& app, const CString& strCrude)
 BOOL ReadPoolNames(const CQuorModelFile& model, CStringArray& poolNames)
 {
     std::unique_ptr<CQuorIoTable> table;
-    const ReadOutcome outcome = ReadReferenceTable("VPOOL", model, table);
-    if (outcome == ReadOutcome::Failed)
+    const ModelTableOutcome outcome = ReadModelInputTableReported("VPOOL", model, table);
+    if (outcome == ModelTableOutcome::Failed)
         return FALSE;
-    if (outcome == ReadOutcome::Absent)
+    if (outcome == ModelTableOutcome::Absent)
         return TRUE;
     for (int r = 0; r < table->GetRowCount(); ++r)
     {
@@ -200,10 +166,10 @@ BOOL LoadCrudeCutDefinitions(CQUOR32App& app, CCrdCutList& cuts, const CQuorMode
     for (const CQuorModelFile* current : ModelsOf(app, model))
     {
         std::unique_ptr<CQuorIoTable> table;
-        const ReadOutcome outcome = ReadReferenceTable("CRDCUTS", *current, table);
-        if (outcome == ReadOutcome::Failed)
+        const ModelTableOutcome outcome = ReadModelInputTableReported("CRDCUTS", *current, table);
+        if (outcome == ModelTableOutcome::Failed)
             return FALSE;
-        if (outcome == ReadOutcome::Absent)
+        if (outcome == ModelTableOutcome::Absent)
             continue;
         const int typeColumn = table->FindColumn("TYPE");
         for (int r = 0; r < table->GetRowCount(); ++r)
@@ -262,10 +228,10 @@ BOOL ReadCrudeCutsTable(CQUOR32App& app, const CQuorModelFile* pModel, CStringAr
             return FALSE;
         ReleaseWksFileCache();
         std::unique_ptr<CQuorIoTable> table;
-        const ReadOutcome outcome = ReadReferenceTable("CRDCUTS", *current, table);
-        if (outcome == ReadOutcome::Failed)
+        const ModelTableOutcome outcome = ReadModelInputTableReported("CRDCUTS", *current, table);
+        if (outcome == ModelTableOutcome::Failed)
             return FALSE;
-        if (outcome == ReadOutcome::Absent)
+        if (outcome == ModelTableOutcome::Absent)
             continue;
         for (int c = 0; c < table->GetColumnCount(); ++c)
         {

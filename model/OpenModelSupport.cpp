@@ -5,6 +5,7 @@
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "tables/worksheet/WksFile.h"
+#include "util/MessageBoxes.h"
 
 #include <mutex>
 
@@ -94,4 +95,29 @@ std::unique_ptr<CQuorIoTable> ReadTableFromSource(const CString& strTable, const
     paths.Add(strPath);
     sheets.Add(strPart);
     return std::make_unique<CQuorIoTable>(strTable, paths, sheets, "ROWNAMES", "*", "*", nullptr);
+}
+
+ModelTableOutcome ReadModelInputTableReported(const CString& strTable, const CQuorModelFile& model,
+                                              std::unique_ptr<CQuorIoTable>& table)
+{
+    table = ReadModelInputTable(strTable, model);
+    const int status = table->GetReadStatus();
+    if (status == 0)
+        return ModelTableOutcome::Read;
+    CString source;
+    table->GetSourceText(source);
+    switch (status)
+    {
+    case 2:
+        ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, strTable, source);
+        return ModelTableOutcome::Failed;
+    case 4:
+        ShowWarningId(IDS_DATA_ASSISTANT_ERROR);
+        return ModelTableOutcome::Failed;
+    case 21:
+        ShowWarningWithDetail(IDS_MIXED_ROWNAMES, strTable, source);
+        return ModelTableOutcome::Failed;
+    default:
+        return ModelTableOutcome::Absent;
+    }
 }

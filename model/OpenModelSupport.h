@@ -46,6 +46,17 @@ void InstallModelTableReaders();
 // Reads the model's input table with every row and column from its enabled
 // sources; GetReadStatus tells whether it was read (1 when not listed).
 std::unique_ptr<CQuorIoTable> ReadModelInputTable(const CString& strTable, const CQuorModelFile& model);
+// The same with its read status reported: a table that cannot be read
+// (statuses 2, 4, 21) shows its warning and gives Failed; one the model does
+// not have (any other status) gives Absent.
+enum class ModelTableOutcome
+{
+    Read,
+    Absent,
+    Failed
+};
+ModelTableOutcome ReadModelInputTableReported(const CString& strTable, const CQuorModelFile& model,
+                                              std::unique_ptr<CQuorIoTable>& table);
 // Reads one table from a workbook path and part (sheet), every row and column.
 std::unique_ptr<CQuorIoTable> ReadTableFromSource(const CString& strTable, const CString& strPath,
                                                   const CString& strPart);

@@ -58,6 +58,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {827, "Reporting"},
     {863, "Unable to launch Tarvo Assay Management\n\nPlease verify that Tarvo Assay Management has been properly installed and registered."},
     {882, "Unable to copy files to model %1"},
+    {883, "Unable to delete all %1 in model %2"},
     {884, "Unable to remove model %1"},
     {891, "Unable to delete file %1"},
     {914, "Generate Global Model tables succeeded.\n\nPlease look in your global model directory for the newly created tables starting with AUTO_GLOBAL."},

@@ -18,6 +18,7 @@
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
 #include "resources/CommandIds.h"
+#include "util/HelpTopics.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 #include "util/ModelFolderFiles.h"
@@ -96,15 +97,6 @@ bool IsWebAddress(const CString& text)
     return lower.Find("http://") == 0 || lower.Find("https://") == 0;
 }
 
-// The program's help folder: share/quor/help beside the program's folder.
-CString HelpFolder()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return CString();
-    return CString((exe.parent_path().parent_path() / "share" / "quor" / "help").string());
-}
 } // namespace
 
 AppCommandState CurrentAppCommandState()
@@ -536,9 +528,9 @@ void CAppCommands::OnHelpLink(UINT nID)
 
 void CAppCommands::OnHelpTopics()
 {
-    const CString index = JoinPath(HelpFolder(), "index.html");
+    const CString index = JoinPath(GetHelpFolder(), "index.html");
     std::error_code ec;
-    if (HelpFolder().IsEmpty() || !std::filesystem::exists(PathToUtf8(index), ec))
+    if (GetHelpFolder().IsEmpty() || !std::filesystem::exists(PathToUtf8(index), ec))
         return Report("Help is not installed (" + index + " is missing).", true);
     CString error;
     if (!m_hooks.openWithDesktop || !m_hooks.openWithDesktop(index, error))

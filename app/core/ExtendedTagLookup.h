@@ -82,13 +82,6 @@ public:
     virtual CString GetStreamAlias(const CString& name, BOOL preserveOrigTags) = 0;
     // The short name ("S" and the submodel's code) of a submodel table.
     virtual CString GetShortSalesName(const CString& name, BOOL preserveOrigTags) = 0;
-    // The long tag-mapping text of a row or column name of a table, as the
-    // results tables and reports show it. (The run records will convert these
-    // themselves; until then the processor's implementation answers the name
-    // unchanged.)
-    virtual CString MapRowNameToTag(const CString& tableName, const CString& rowName, int flag) = 0;
-    virtual CString MapColumnNameToTag(const CString& tableName, const CString& columnName, int flag) = 0;
-
     // Names of the results export. A matrix row or column name split into
     // its stem and the period and plant codes it carries (empty when none).
     virtual void SplitRowName(int modelType, const CString& name, CString& stem, CString& period,
@@ -151,8 +144,6 @@ public:
     void AddVpoolAliases(BOOL) override {}
     CString GetStreamAlias(const CString& name, BOOL) override { return name; }
     CString GetShortSalesName(const CString& name, BOOL) override { return name; }
-    CString MapRowNameToTag(const CString&, const CString& rowName, int) override { return rowName; }
-    CString MapColumnNameToTag(const CString&, const CString& columnName, int) override { return columnName; }
     // Without a processor a name carries no codes the processor would know:
     // the stem is the name (the results export then splits by position).
     void SplitRowName(int, const CString& name, CString& stem, CString& period, CString& plant) override

@@ -18,6 +18,7 @@
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
+#include "solvers/gui/EditBoundsWindow.h"
 #include "util/gui/QuorTxtView.h"
 #include "util/gui/TxtView.h"
 #include "util/MessageBoxes.h"
@@ -123,6 +124,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     auto frame = std::make_unique<CMainFrame>();
     frame->InstallServices();
     RegisterTextWindows(&frame->Router());
+    RegisterEditBoundsWindow();
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)
         ShowWarning(warning);

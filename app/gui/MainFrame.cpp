@@ -13,6 +13,7 @@
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/gui/HelpRoute.h"
 #include "platform/gui/ChildFrame.h"
 #include "platform/gui/CommandActions.h"
 #include "platform/gui/CommandIcons.h"
@@ -23,6 +24,7 @@
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
+#include "util/HelpTopics.h"
 #include "util/MessageBoxes.h"
 
 #include <QApplication>
@@ -311,6 +313,10 @@ void CMainFrame::InstallServices()
         error = "the desktop has no handler for it";
         return FALSE;
     };
+    // F1 shows the help topic of the window holding the focus; the main window's is "Help_Contents".
+    SetHelpPageOpener(hooks.openWithDesktop);
+    SetHelpTopic(this, QStringLiteral("Help_Contents"));
+    InstallHelpKey();
 }
 
 void CMainFrame::RunStarting()

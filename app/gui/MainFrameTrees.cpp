@@ -14,6 +14,7 @@
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
 #include "solvers/gui/EditBoundsDialog.h"
+#include "solvers/gui/EditBoundsWindow.h"
 #include "solvers/gui/SimplifyMpsWindow.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -91,7 +92,9 @@ void CMainFrame::BuildModelTreeCommands()
             CEditBoundsDlg dialog(GetCurrentModelDirectory(), this);
             dialog.exec();
         },
-        [](CCmdUI& ui) { ui.Enable(theApp.m_model && theApp.m_bIdle && IsPeriodicScheduleModel()); });
+        [](CCmdUI& ui) {
+            ui.Enable(theApp.m_model && theApp.m_bIdle && IsPeriodicScheduleModel() && !IsEditBoundsWindowOpen());
+        });
 
     // Print Setup: the page setup of the program's printer.
     m_target.AddCommand(

@@ -1,5 +1,6 @@
 #include "app/gui/ToolsDialog.h"
 
+#include "platform/gui/HelpRoute.h"
 #include "platform/gui/QtText.h"
 
 #include <QCheckBox>
@@ -59,6 +60,8 @@ CToolsDialog::CToolsDialog(const CUserToolList& tools, QWidget* parent) : QDialo
     setWindowTitle(QStringLiteral("Tools"));
     m_copy.CopyFrom(tools);
     m_model.SetCurrent(0);
+    // F1: the list's help topic, "UserTools" while it names none.
+    SetHelpTopic(this, tools.m_strHelpTopic.IsEmpty() ? QStringLiteral("UserTools") : ToQString(tools.m_strHelpTopic));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Menu &Contents:"), this), 0, 0);

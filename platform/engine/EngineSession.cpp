@@ -69,7 +69,7 @@ int EngineSession::FileError(const std::string& what) const
 void EngineSession::RemoveGeneratedFiles() const
 {
     for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
-                             runfiles::kBaseModify, runfiles::kRecurse})
+                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits})
         m_host.RemoveRunFile(name);
     for (const std::string& name : CaseTableCacheFileNames())
         m_host.RemoveRunFile(name);
@@ -83,8 +83,23 @@ bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std:
     target.filPath = m_host.RunFile(runfiles::kTableFile);
     target.folder = m_host.Folder();
     target.caseNumber = caseNumber;
-    return WriteTableCache(target, model, capacity, m_host.ModelType(), m_host.RunFileExists(runfiles::kRecursion),
-                           error);
+    if (!WriteTableCache(target, model, capacity, m_host.ModelType(), m_host.RunFileExists(runfiles::kRecursion),
+                         error))
+        return false;
+    // The process limits' bounds of this matrix or case (none: no file).
+    const std::vector<CProcLimEntry> bounds = ProcessLimitBounds(model);
+    if (bounds.empty())
+    {
+        m_host.RemoveRunFile(runfiles::kProcessLimits);
+        return true;
+    }
+    CString err;
+    if (!WriteProcLimFile(Path(m_host.RunFile(runfiles::kProcessLimits)), bounds, err))
+    {
+        error = err.str();
+        return false;
+    }
+    return true;
 }
 
 bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error) const

@@ -41,6 +41,28 @@ struct Capacity
     double min = -kInfinity, max = kInfinity;
 };
 
+// A process limit: a quantity the submodels' Z rows add up (each cell the
+// amount per unit of the vector), kept between a minimum and a maximum. The
+// limit column (fixed at 1) carries the maximum in the upper row and the
+// minimum in the lower row: upper row = max x column - quantity >= 0, lower
+// row = min x column - quantity <= 0, so the limit's value is read back as
+// max - upper row activity (or min - lower row activity) and a changed limit
+// is one coefficient. Without a limit applied, the upper row is free and its
+// coefficient 0, and the value is minus its activity.
+struct ProcessLimit
+{
+    std::string key;       // zproclim row: Z + code, or Z + quality + code
+    std::string text;
+    std::string column;    // ZLIM + code, or Z + quality + code
+    std::string upperRow;  // G + characters 2-7 of the column
+    std::string lowerRow;  // L + ...; empty without a minimum
+    bool hasMin = false, hasMax = false;
+    double min = 0, max = 0;
+    bool hasReport = false;
+    double report = 0;     // the REPORT cell (2: reported only, no limit applied)
+    bool generated = false; // some submodel row adds to it: the matrix holds it
+};
+
 // A column that pays a penalty in the objective (a blend specification's
 // violation column n/x + quality + blend): its base cost per unit, which
 // penalty escalation multiplies from pass to pass.
@@ -71,6 +93,7 @@ struct GeneratedModel
     std::vector<std::string> purchases;    // PURC columns
     std::vector<std::string> sales;        // SELL columns
     std::vector<Capacity> capacities;
+    std::vector<ProcessLimit> processLimits; // PROCLIM rows, then submodel Z rows PROCLIM lacks
     std::vector<Blend> blends;
     // The pools with their recursed qualities (each with its current
     // estimate), destinations and distributions; empty without recursion.

@@ -91,9 +91,12 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateCapacities();
         GenerateSubmodels();
         GenerateUserPools();
+        GenerateVirtualPools();
         GenerateBlends();
+        GenerateProcessLimits();
         GenerateRowsTable();
         GenerateBoundsTable();
+        ApplyVirtualPoolExclusions();
         GenerateRecursion();
         CheckBalances();
         CheckNameLengths();
@@ -187,7 +190,8 @@ void ModelGenerator::GenerateCapacities()
         return;
     m_model->standardModel = true;
     LpMatrix& m = m_model->matrix;
-    const int cMin = t->FindColumn("MIN"), cMax = t->FindColumn("MAX"), cFix = t->FindColumn("FIX");
+    const int cMin = t->FindColumn("MIN"), cMax = t->FindColumn("MAX"), cFix = t->FindColumn("FIX"),
+              cPenalty = t->FindColumn("PENALTY");
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& name = t->Row(r);
@@ -230,6 +234,20 @@ void ModelGenerator::GenerateCapacities()
             cap.min = lr.rhs;
         }
         m_model->capacities.push_back(cap);
+        // A PENALTY cell lets the limits be broken at that cost a unit: uCAP
+        // (+1) makes up a shortfall below the minimum, dCAP (-1) takes use
+        // above the maximum.
+        if (t->Has(r, cPenalty) && t->Value(r, cPenalty) > 0 && (hasFix || hasMax || hasMin))
+        {
+            const double penalty = t->Value(r, cPenalty);
+            m.SetOrigin("CAPS", name, "PENALTY");
+            for (const char* side : {"u", "d"})
+            {
+                const int col = m.AddColumn(side + std::string("CAP") + cap.unit);
+                m.Set(col, row, side[0] == 'u' ? 1.0 : -1.0);
+                AddPenaltyEntry(col, penalty);
+            }
+        }
     }
 }
 
@@ -300,6 +318,28 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
         int row = -1;
         if (bound)
             ;
+        else if (name[0] == 'Z')
+        {
+            // A process limit row: ZLIM + limit code, or Z + quality + code.
+            if (name.size() != 7)
+            {
+                Error("a process limit row is ZLIM and a limit code, or Z, a quality and a limit code "
+                      "(7 characters)",
+                      unit, name);
+                continue;
+            }
+            for (int c = 0; c < t.ColumnCount(); ++c)
+            {
+                const int col = columnOf[static_cast<std::size_t>(c)];
+                if (col < 0 || !t.Has(r, c))
+                    continue;
+                if (t.Value(r, c) == kQualityPlaceholder || t.Value(r, c) == -kQualityPlaceholder)
+                    Error("a recursed quality in a process limit row is not supported yet", unit, name, t.Column(c));
+                else
+                    m_limitTerms.push_back({name, col, t.Value(r, c)});
+            }
+            continue;
+        }
         else if (ObjectiveRowOf(name) == 0)
             row = 0;
         else if (StartsWith(name, "VBAL") || StartsWith(name, "UBAL"))
@@ -313,7 +353,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
                 m_model->capacities.push_back({name.substr(4), name, -kInfinity, kInfinity});
             }
         }
-        else if (StartsWith(name, "WBAL") || name[0] == 'Z' || name[0] == 'I')
+        else if (StartsWith(name, "WBAL") || name[0] == 'I')
         {
             Error("this kind of submodel row is not supported yet", unit, name);
             continue;
@@ -371,19 +411,74 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
     }
 }
 
+std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const std::string& pool,
+                                                const std::vector<std::string>& members,
+                                                const std::vector<std::string>& qualities)
+{
+    // The columns a pool submodel of the pool's code would hold: S + pool +
+    // member feeding the pool (+1 in the member's balance, -1 in the pool's
+    // balance and in RBAL + pool, minus the member's quality in each R row),
+    // S + pool + pool drawing from it (+1 in RBAL + pool, the pool's estimate
+    // in each R row).
+    LpMatrix& m = m_model->matrix;
+    const std::string unit = "S" + pool;
+    m.SetOrigin(table, "", pool);
+    const int balance = m.AddRow("RBAL" + pool, 'E');
+    std::vector<int> rows;
+    for (const std::string& q : qualities)
+        rows.push_back(m.AddRow("R" + q + pool, 'E'));
+    const int out = Balance("VBAL", pool);
+    std::vector<int> feeds;
+    for (const std::string& s : members)
+    {
+        m.SetOrigin(table, s, pool);
+        const int col = m.AddColumn(unit + s);
+        feeds.push_back(col);
+        m.Set(col, Balance("VBAL", s), 1.0);
+        m.Set(col, out, -1.0);
+        m.Set(col, balance, -1.0);
+        for (std::size_t k = 0; k < rows.size(); ++k)
+        {
+            m.Set(col, rows[k], -kQualityPlaceholder);
+            m_placeholders.push_back({rows[k], col, -1.0, s, qualities[k], {table, s, pool}});
+        }
+    }
+    m.SetOrigin(table, "", pool);
+    const int draw = m.AddColumn(unit + pool);
+    m.Set(draw, balance, 1.0);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+    {
+        m.Set(draw, rows[k], kQualityPlaceholder);
+        m_placeholders.push_back({rows[k], draw, 1.0, pool, qualities[k], {table, "R" + qualities[k], pool}});
+    }
+    m_model->standardModel = true;
+    return feeds;
+}
+
+bool ModelGenerator::PoolCodeIsFree(const std::string& table, const std::string& pool)
+{
+    if (pool.size() != 3)
+    {
+        Error("a pool is a stream of three characters", table, "", pool);
+        return false;
+    }
+    const LpMatrix& m = m_model->matrix;
+    if (m.FindRow("RBAL" + pool) >= 0 || m.FindColumn("S" + pool + pool) >= 0)
+    {
+        Error("the pool is already made by a submodel or another pool table", table, "", pool);
+        return false;
+    }
+    return true;
+}
+
 void ModelGenerator::GenerateUserPools()
 {
     // UPOOL: a column per pool; a row per member stream (any present cell)
     // and a row R + quality per recursed quality, whose cell is the quality's
-    // start estimate (999: no guess). Each pool becomes the columns a pool
-    // submodel of the same code would hold: S + pool + member feeding the
-    // pool, S + pool + pool drawing from it.
+    // start estimate (999: no guess).
     const InputTable* t = Read("UPOOL", false);
     if (t == nullptr)
         return;
-    LpMatrix& m = m_model->matrix;
-    std::vector<std::string> estimateRows, estimateColumns;
-    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> estimates;
     for (int c = 0; c < t->ColumnCount(); ++c)
     {
         const std::string& pool = t->Column(c);
@@ -410,12 +505,7 @@ void ModelGenerator::GenerateUserPools()
                 valid = false;
             }
         }
-        if (pool.size() != 3)
-        {
-            Error("a pool is a stream of three characters", "UPOOL", "", pool);
-            continue;
-        }
-        if (!valid)
+        if (!PoolCodeIsFree("UPOOL", pool) || !valid)
             continue;
         if (members.empty() || qualities.empty())
         {
@@ -423,57 +513,167 @@ void ModelGenerator::GenerateUserPools()
                   pool);
             continue;
         }
-        const std::string unit = "S" + pool;
-        if (m.FindRow("RBAL" + pool) >= 0 || m.FindColumn(unit + pool) >= 0)
+        AddPoolColumns("UPOOL", pool, members, qualities);
+        for (std::size_t k = 0; k < qualities.size(); ++k)
+            if (guesses[k] != kQualityPlaceholder)
+                m_poolStartEstimates.push_back({pool, qualities[k], guesses[k]});
+    }
+}
+
+void ModelGenerator::GenerateVirtualPools()
+{
+    // VPOOL: a column per virtual pool; a row per member stream, whose cell
+    // weighs the member's values in the pool's start estimate (999, or a
+    // value not above 0: weight 1); rows SELL, B + blend and S + submodel
+    // exclude the pool from sales, from the blend and from the submodel. A
+    // virtual pool recurses every quality blended by volume that each member
+    // has (a BLNALL value, or a recursion row when the member is a pool);
+    // its feed columns pay VPENALTY a unit through the penalty row.
+    const InputTable* t = Read("VPOOL", false);
+    if (t == nullptr)
+        return;
+    const InputTable* blnall = Read("BLNALL", true);
+    const double penalty = RecurseSetting("VPENALTY", 10);
+    for (int c = 0; c < t->ColumnCount(); ++c)
+    {
+        const std::string& pool = t->Column(c);
+        std::vector<std::string> members;
+        std::vector<double> weights;
+        bool valid = true;
+        for (int r = 0; r < t->RowCount(); ++r)
         {
-            Error("the pool is already made by a submodel", "UPOOL", "", pool);
-            continue;
-        }
-        m.SetOrigin("UPOOL", "", pool);
-        const int balance = m.AddRow("RBAL" + pool, 'E');
-        std::vector<int> rows;
-        for (const std::string& q : qualities)
-            rows.push_back(m.AddRow("R" + q + pool, 'E'));
-        const int out = Balance("VBAL", pool);
-        for (const std::string& s : members)
-        {
-            m.SetOrigin("UPOOL", s, pool);
-            const int col = m.AddColumn(unit + s);
-            m.Set(col, Balance("VBAL", s), 1.0);
-            m.Set(col, out, -1.0);
-            m.Set(col, balance, -1.0);
-            for (std::size_t k = 0; k < rows.size(); ++k)
+            if (!t->Has(r, c))
+                continue;
+            const std::string& row = t->Row(r);
+            if (row == "SELL" || (row.size() == 4 && (row[0] == 'B' || row[0] == 'S')))
+                m_virtualPoolExclusions.push_back({pool, row});
+            else if (row.size() == 3 && row != pool)
             {
-                m.Set(col, rows[k], -kQualityPlaceholder);
-                m_placeholders.push_back({rows[k], col, -1.0, s, qualities[k], {"UPOOL", s, pool}});
+                members.push_back(row);
+                const double w = t->Value(r, c);
+                weights.push_back(w > 0 && w != kQualityPlaceholder ? w : 1.0);
+            }
+            else
+            {
+                Error(row == pool ? "a pool cannot be its own member"
+                                  : "a virtual pool's row is a member stream (three characters), SELL, B and a blend "
+                                    "or S and a submodel",
+                      "VPOOL", row, pool);
+                valid = false;
             }
         }
-        m.SetOrigin("UPOOL", "", pool);
-        const int draw = m.AddColumn(unit + pool);
-        m.Set(draw, balance, 1.0);
-        for (std::size_t k = 0; k < rows.size(); ++k)
+        if (!PoolCodeIsFree("VPOOL", pool) || !valid)
+            continue;
+        if (members.empty())
         {
-            m.Set(draw, rows[k], kQualityPlaceholder);
-            m_placeholders.push_back({rows[k], draw, 1.0, pool, qualities[k], {"UPOOL", "R" + qualities[k], pool}});
-            if (guesses[k] == kQualityPlaceholder)
-                continue;
-            auto index = [](std::vector<std::string>& names, const std::string& name) {
-                const auto it = std::find(names.begin(), names.end(), name);
-                if (it != names.end())
-                    return static_cast<std::size_t>(it - names.begin());
-                names.push_back(name);
-                return names.size() - 1;
-            };
-            estimates.push_back({{index(estimateRows, pool), index(estimateColumns, qualities[k])}, guesses[k]});
+            Error("the pool has no member streams", "VPOOL", "", pool);
+            continue;
         }
-        m_model->standardModel = true;
+        std::vector<std::string> qualities;
+        for (int q = 0; blnall != nullptr && q < blnall->ColumnCount(); ++q)
+        {
+            const std::string& quality = blnall->Column(q);
+            if (quality.size() != 3 || IsWeightQuality(quality))
+                continue;
+            bool all = true;
+            double sum = 0, weight = 0;
+            bool known = true;  // every member has a BLNALL value: the start estimate is their weighted mean
+            for (std::size_t i = 0; all && i < members.size(); ++i)
+            {
+                double v = 0;
+                if (blnall->Get(members[i], quality, v))
+                {
+                    sum += weights[i] * v;
+                    weight += weights[i];
+                }
+                else if (IsRecursedQuality(members[i], quality))
+                    known = false;
+                else
+                    all = false;
+            }
+            if (!all)
+                continue;
+            qualities.push_back(quality);
+            if (known)
+                m_poolStartEstimates.push_back({pool, quality, sum / weight});
+        }
+        if (qualities.empty())
+        {
+            Error("no quality blended by volume is known for every member of the pool", "VPOOL", "", pool);
+            continue;
+        }
+        for (const int feed : AddPoolColumns("VPOOL", pool, members, qualities))
+            if (penalty != 0)
+                AddPenaltyEntry(feed, penalty);
     }
-    // The estimates join PGUESS (where it has no value of its own).
-    std::vector<float> values(estimateRows.size() * estimateColumns.size(), InputTable::kMissing);
-    for (const auto& [at, v] : estimates)
-        values[at.first * estimateColumns.size() + at.second] = static_cast<float>(v);
-    m_userPoolEstimates = InputTable("UPOOL", estimateRows, estimateColumns,
-                                     std::vector<std::string>(estimateRows.size()), values);
+}
+
+void ModelGenerator::ApplyVirtualPoolExclusions()
+{
+    // A consumer excluded from a virtual pool takes none of it: its columns
+    // that draw the pool (the pool's sales, the blend's component column,
+    // the submodel's vectors with a positive entry in the pool's balance)
+    // are fixed at 0.
+    LpMatrix& m = m_model->matrix;
+    for (const auto& [pool, row] : m_virtualPoolExclusions)
+    {
+        if (m.FindRow("RBAL" + pool) < 0)
+            continue;
+        std::vector<int> columns;
+        if (row == "SELL")
+            columns.push_back(m.FindColumn("SELL" + pool));
+        else if (row[0] == 'B')
+            columns.push_back(m.FindColumn("B" + pool + row.substr(1)));
+        else if (const int vbal = m.FindRow("VBAL" + pool); vbal >= 0)
+            for (int j = 0; j < m.ColumnCount(); ++j)
+            {
+                const std::string& name = m.Column(j).name;
+                const double* v = m.Find(j, vbal);
+                if (name.size() == 7 && name.compare(0, 4, row) == 0 && v != nullptr && *v > 0)
+                    columns.push_back(j);
+            }
+        for (const int j : columns)
+        {
+            if (j < 0)
+                continue;
+            LpColumn& col = m.Column(j);
+            col.lower = col.upper = 0;
+            Warning("the consumer is excluded from the virtual pool: column " + col.name + " is fixed at 0", "VPOOL",
+                    row, pool);
+        }
+    }
+}
+
+int ModelGenerator::PenaltyRow()
+{
+    // Epenrow collects every penalty of the recursion and of the capacities:
+    // each penalty column carries minus its cost per unit, and Epencol (+1)
+    // takes the total, which the objective pays at 1 a unit times the
+    // penalty escalation of the pass.
+    LpMatrix& m = m_model->matrix;
+    int row = m.FindRow("Epenrow");
+    if (row >= 0)
+        return row;
+    row = m.AddRow("Epenrow", 'E');
+    const int total = m.AddColumn("Epencol");
+    m.Set(total, row, 1.0);
+    m.Set(total, 0, -1.0);
+    m_model->penalties.push_back({total, 1.0});
+    return row;
+}
+
+void ModelGenerator::AddPenaltyEntry(int column, double cost)
+{
+    const int row = PenaltyRow();
+    m_model->matrix.Set(column, row, -cost);
+}
+
+bool ModelGenerator::IsWeightQuality(const std::string& quality)
+{
+    const InputTable* wspecs = Read("WSPECS", false);
+    if (wspecs == nullptr || wspecs->RowCount() == 0)
+        return quality == "SUL" || quality == "BTU";
+    return wspecs->FindRow(quality) >= 0;
 }
 
 void ModelGenerator::GenerateBlends()
@@ -562,12 +762,6 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
 {
     LpMatrix& m = m_model->matrix;
     const InputTable* scale = Read("SCALE", false);
-    const InputTable* wspecs = Read("WSPECS", false);
-    auto byWeight = [&](const std::string& q) {
-        if (wspecs == nullptr || wspecs->RowCount() == 0)
-            return q == "SUL" || q == "BTU";
-        return wspecs->FindRow(q) >= 0;
-    };
     for (int c = 0; c < blnspec.ColumnCount(); ++c)
     {
         const std::string& name = blnspec.Column(c);
@@ -604,7 +798,7 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
             double sc = 1;
             if (scale != nullptr && scale->Get(spec.quality, "SCALE", sc) && sc > 0)
                 spec.scale = sc;
-            spec.byWeight = byWeight(spec.quality);
+            spec.byWeight = IsWeightQuality(spec.quality);
             std::vector<double> p(b.components.size()), f(b.components.size(), 1.0);
             bool complete = true;
             std::vector<char> pooled(b.components.size(), 0);
@@ -680,6 +874,113 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
             }
             b.specs.push_back(spec);
         }
+    }
+}
+
+void ModelGenerator::GenerateProcessLimits()
+{
+    LpMatrix& m = m_model->matrix;
+    std::vector<ProcessLimit>& limits = m_model->processLimits;
+    auto find = [&](const std::string& column) {
+        return std::find_if(limits.begin(), limits.end(), [&](const ProcessLimit& l) { return l.column == column; });
+    };
+    if (const InputTable* t = Read("PROCLIM", false))
+    {
+        m_model->standardModel = true;
+        const int cMin = t->FindColumn("MIN"), cMax = t->FindColumn("MAX"), cFix = t->FindColumn("FIX");
+        const int cReport = t->FindColumn("REPORT"), cPenalty = t->FindColumn("PENALTY");
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            const std::string& name = t->Row(r);
+            ProcessLimit limit;
+            // Z + code and ZLIM + code name the same limit; Z + quality + code
+            // a limit on a quality.
+            if (name.size() == 4 && name[0] == 'Z')
+                limit.column = "ZLIM" + name.substr(1);
+            else if (name.size() == 7 && name[0] == 'Z')
+                limit.column = name;
+            else
+            {
+                Error("a process limit is Z and a limit code, ZLIM and the code, or Z, a quality and the code",
+                      "PROCLIM", name);
+                continue;
+            }
+            const bool special = StartsWith(limit.column, "ZLIM");
+            limit.key = special ? "Z" + limit.column.substr(4) : limit.column;
+            if (find(limit.column) != limits.end())
+            {
+                Error("the process limit is given twice", "PROCLIM", name);
+                continue;
+            }
+            limit.text = t->Text(r);
+            if (t->Has(r, cPenalty) && t->Value(r, cPenalty) != 0)
+                Error("penalties of process limits are not supported yet", "PROCLIM", name, "PENALTY");
+            if ((limit.hasReport = t->Has(r, cReport)))
+                limit.report = t->Value(r, cReport);
+            if (t->Has(r, cFix))
+            {
+                limit.hasMin = limit.hasMax = true;
+                limit.min = limit.max = t->Value(r, cFix);
+            }
+            else
+            {
+                if ((limit.hasMin = t->Has(r, cMin)))
+                    limit.min = t->Value(r, cMin);
+                if ((limit.hasMax = t->Has(r, cMax)))
+                    limit.max = t->Value(r, cMax);
+                if (limit.hasMin && limit.hasMax && limit.min > limit.max)
+                    Error("the process limit's minimum lies above its maximum", "PROCLIM", name, "MIN");
+            }
+            if (limit.hasReport && limit.report == 2 && (limit.hasMin || limit.hasMax))
+            {
+                Warning("a process limit with REPORT 2 is reported only: its limits are not applied", "PROCLIM",
+                        name, "REPORT");
+                limit.hasMin = limit.hasMax = false;
+            }
+            limits.push_back(std::move(limit));
+        }
+    }
+    // A submodel's Z row that PROCLIM does not limit is reported only.
+    for (const LimitTerm& term : m_limitTerms)
+        if (find(term.limit) == limits.end())
+        {
+            ProcessLimit limit;
+            limit.column = term.limit;
+            limit.key = StartsWith(term.limit, "ZLIM") ? "Z" + term.limit.substr(4) : term.limit;
+            limits.push_back(std::move(limit));
+        }
+    for (ProcessLimit& limit : limits)
+    {
+        limit.upperRow = "G" + limit.column.substr(1);
+        if (limit.hasMin)
+            limit.lowerRow = "L" + limit.column.substr(1);
+        bool any = false;
+        for (const LimitTerm& term : m_limitTerms)
+            any = any || term.limit == limit.column;
+        if (!any)
+        {
+            Warning("no submodel row adds to the process limit: it is not generated", "PROCLIM", limit.key);
+            continue;
+        }
+        limit.generated = true;
+        m.SetOrigin("PROCLIM", limit.key, "");
+        const int z = m.AddColumn(limit.column);
+        m.Column(z).lower = m.Column(z).upper = 1.0;
+        const int upper = m.AddRow(limit.upperRow, limit.hasMax ? 'G' : 'N');
+        m.Set(z, upper, limit.hasMax ? limit.max : 0.0);
+        int lower = -1;
+        if (limit.hasMin)
+        {
+            lower = m.AddRow(limit.lowerRow, 'L');
+            m.Set(z, lower, limit.min);
+        }
+        for (const LimitTerm& term : m_limitTerms)
+            if (term.limit == limit.column)
+            {
+                m.Add(term.column, upper, -term.value);
+                if (lower >= 0)
+                    m.Add(term.column, lower, -term.value);
+            }
     }
 }
 
@@ -835,9 +1136,29 @@ void ModelGenerator::MergeStartEstimates()
     for (char digit = '0'; digit <= '9'; ++digit)
         if (const InputTable* t = Read(std::string("PGUESS") + digit, false))
             parts.push_back(t);
-    // The start estimates of UPOOL come last.
-    if (m_userPoolEstimates.RowCount() > 0)
-        parts.push_back(&m_userPoolEstimates);
+    // The start estimates of UPOOL and VPOOL come last.
+    InputTable poolEstimates;
+    if (!m_poolStartEstimates.empty())
+    {
+        std::vector<std::string> rows, columns;
+        auto index = [](std::vector<std::string>& names, const std::string& name) {
+            const auto it = std::find(names.begin(), names.end(), name);
+            if (it != names.end())
+                return static_cast<std::size_t>(it - names.begin());
+            names.push_back(name);
+            return names.size() - 1;
+        };
+        for (const PoolStartEstimate& e : m_poolStartEstimates)
+        {
+            index(rows, e.pool);
+            index(columns, e.quality);
+        }
+        std::vector<float> values(rows.size() * columns.size(), InputTable::kMissing);
+        for (const PoolStartEstimate& e : m_poolStartEstimates)
+            values[index(rows, e.pool) * columns.size() + index(columns, e.quality)] = static_cast<float>(e.value);
+        poolEstimates = InputTable("POOLS", rows, columns, std::vector<std::string>(rows.size()), values);
+        parts.push_back(&poolEstimates);
+    }
     if (parts.empty() || (parts.size() == 1 && parts[0]->Name() == "PGUESS"))
         return;
     std::vector<std::string> rows, columns, texts;
@@ -884,11 +1205,42 @@ void ModelGenerator::GenerateRecursion()
     MergeStartEstimates();
     Read("PDIST", false);
     ReadCalculatedQualities();
+    BuildRecursion(*m_model, m_placeholders, m_state, RecurseSetting("FORCEONE", 0) != 0, *m_issues);
+    // RPENALTY: each recursion row may be broken at that cost a unit, up
+    // (U + quality + pool, +1) or down (V + quality + pool, -1), so that a
+    // step-bounded error column never leaves the solve infeasible.
+    const double penalty = RecurseSetting("RPENALTY", 0);
+    if (penalty == 0)
+        return;
+    LpMatrix& m = m_model->matrix;
+    for (const Pool& pool : m_model->recursion.pools)
+        for (const PoolQuality& q : pool.qualities)
+        {
+            const std::string suffix = q.quality + pool.name;
+            if (m.FindColumn("U" + suffix) >= 0 || m.FindColumn("V" + suffix) >= 0)
+            {
+                Error("a column of the matrix already has the name of a recursion penalty column U" + suffix +
+                          " or V" + suffix,
+                      "RECURSE", "RPENALTY");
+                continue;
+            }
+            m.SetOrigin("RECURSE", "RPENALTY", "R" + suffix);
+            for (const char* side : {"U", "V"})
+            {
+                const int col = m.AddColumn(side + suffix);
+                m.Set(col, q.row, side[0] == 'U' ? 1.0 : -1.0);
+                AddPenaltyEntry(col, penalty);
+            }
+        }
+}
+
+double ModelGenerator::RecurseSetting(const std::string& name, double fallback)
+{
     const InputTable* recurse = Read("RECURSE", true);
-    double forceOne = 0;
-    if (recurse != nullptr && recurse->ColumnCount() > 0)
-        recurse->Get("FORCEONE", recurse->Column(0), forceOne);
-    BuildRecursion(*m_model, m_placeholders, m_state, forceOne != 0, *m_issues);
+    double v = fallback;
+    if (recurse != nullptr && recurse->ColumnCount() > 0 && recurse->Get(name, recurse->Column(0), v))
+        return v;
+    return fallback;
 }
 
 void ModelGenerator::CheckBalances()

@@ -48,7 +48,22 @@ private:
     void GenerateSubmodel(const std::string& unit, const InputTable& table);
     // Pools listed in UPOOL with their members and recursed qualities.
     void GenerateUserPools();
+    // Virtual pools of VPOOL, and the consumers they exclude.
+    void GenerateVirtualPools();
+    void ApplyVirtualPoolExclusions();
+    std::vector<int> AddPoolColumns(const std::string& table, const std::string& pool,
+                                    const std::vector<std::string>& members, const std::vector<std::string>& qualities);
+    bool PoolCodeIsFree(const std::string& table, const std::string& pool);
+    // The penalty row Epenrow with its total column Epencol (made at the
+    // first penalty), and a column's cost per unit in it.
+    int PenaltyRow();
+    void AddPenaltyEntry(int column, double cost);
+    // Qualities blended by weight (WSPECS; SUL and BTU without it).
+    bool IsWeightQuality(const std::string& quality);
     void GenerateBlends();
+    // PROCLIM and the submodels' Z rows: limit columns and their upper and
+    // lower rows.
+    void GenerateProcessLimits();
     void GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall);
     void GenerateRowsTable();
     void GenerateBoundsTable();
@@ -67,12 +82,29 @@ private:
     int Balance(const std::string& prefix, const std::string& stream);
     int ObjectiveRowOf(const std::string& name) const;
     double Setting(const std::string& name, double fallback) const;
+    // A setting of the RECURSE pseudo-table.
+    double RecurseSetting(const std::string& name, double fallback);
     void ApplyBoundCell(LpColumn& column, const std::string& kind, double value);
 
+    // A cell of a submodel's Z row: what the vector adds to the limit.
+    struct LimitTerm
+    {
+        std::string limit;  // the row name: the limit column's name
+        int column = -1;
+        double value = 0;
+    };
+
     const EngineHost& m_host;
+    std::vector<LimitTerm> m_limitTerms;
     const RecursionState* m_state = nullptr;
     std::vector<QualityPlaceholder> m_placeholders;
-    InputTable m_userPoolEstimates;  // UPOOL's start estimates (rows pools, columns qualities)
+    struct PoolStartEstimate
+    {
+        std::string pool, quality;
+        double value = 0;
+    };
+    std::vector<PoolStartEstimate> m_poolStartEstimates;  // UPOOL's and VPOOL's, after PGUESS's
+    std::vector<std::pair<std::string, std::string>> m_virtualPoolExclusions;  // pool, VPOOL row
     GeneratedModel* m_model = nullptr;
     std::vector<EngineIssue>* m_issues = nullptr;
     std::set<std::string> m_listed;

@@ -68,6 +68,35 @@ void WriteCapacities(std::string& out, const GeneratedModel& model, const Soluti
     }
 }
 
+// A process limit's value as the results collector reads it back from the
+// limit column and the upper (or lower) row; the marginal value of the row
+// at its limit.
+void WriteProcessLimits(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
+{
+    bool any = false;
+    for (const ProcessLimit& l : model.processLimits)
+        any = any || l.generated;
+    if (!any)
+        return;
+    out += "\nPROCESS LIMITS\n  Limit          Value         Min         Max    Marginal\n";
+    for (const ProcessLimit& l : model.processLimits)
+    {
+        if (!l.generated)
+            continue;
+        const double z = sol.Activity(l.column);
+        double value = 0;
+        if (z != 0)
+            value = l.hasMax   ? l.max - sol.RowActivity(l.upperRow) / z
+                    : l.hasMin ? l.min - sol.RowActivity(l.lowerRow) / z
+                               : -sol.RowActivity(l.upperRow) / z;
+        double marginal = sol.RowMarginal(l.upperRow);
+        if (l.hasMin && sol.RowMarginal(l.lowerRow) != 0)
+            marginal = sol.RowMarginal(l.lowerRow);
+        out += "  " + Pad(l.key, 8) + FormatListingNumber(value, 4, 12) + Limit(l.hasMin ? l.min : 1e30) +
+               Limit(l.hasMax ? l.max : 1e30) + FormatListingNumber(marginal, 4, 12) + "\n";
+    }
+}
+
 void WriteBlendQualities(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
 {
     bool any = false;
@@ -138,6 +167,7 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
         WriteTrade(out, "PURCHASES", model.purchases, model, sol, true);
         WriteTrade(out, "SALES", model.sales, model, sol, false);
         WriteCapacities(out, model, sol);
+        WriteProcessLimits(out, model, sol);
         WriteBlendQualities(out, model, sol);
         out += "\nRECURSION  passes " + std::to_string(context.recursionPasses) + ", items out of tolerance " +
                std::to_string(context.itemsOutOfTolerance) + "\n";

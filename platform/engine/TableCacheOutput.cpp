@@ -2,6 +2,7 @@
 
 #include "formats/TableCacheFile.h"
 
+#include <algorithm>
 #include <memory>
 #include <strings.h>
 
@@ -121,15 +122,45 @@ InputTable PoolQualities(const GeneratedModel& model)
     return out.Take();
 }
 
-InputTable ProcessLimits()
+// The process limits as the results collector reads them: a row per limit
+// (Z + code, or Z + quality + code), its minimum and maximum as applied (a
+// fixed limit is both), and the REPORT cell.
+InputTable ProcessLimits(const GeneratedModel& model)
 {
     DerivedTable out("zproclim");
-    out.Column("MIN");
-    out.Column("MAX");
+    const int cMin = out.Column("MIN"), cMax = out.Column("MAX"), cReport = out.Column("REPORT");
+    for (const ProcessLimit& l : model.processLimits)
+    {
+        const int row = out.Row(l.key, l.text);
+        if (l.hasMin)
+            out.Set(row, cMin, static_cast<float>(l.min));
+        if (l.hasMax)
+            out.Set(row, cMax, static_cast<float>(l.max));
+        if (l.hasReport)
+            out.Set(row, cReport, static_cast<float>(l.report));
+    }
     return out.Take();
 }
 
 }  // namespace
+
+std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model)
+{
+    std::vector<CProcLimEntry> out;
+    for (const ProcessLimit& l : model.processLimits)
+    {
+        const std::string code = l.column.substr(4);
+        const auto same = std::count_if(model.processLimits.begin(), model.processLimits.end(),
+                                        [&](const ProcessLimit& o) { return o.column.substr(4) == code; });
+        if (!l.generated || same != 1)
+            continue;
+        if (l.hasMin)
+            out.push_back({l.lowerRow, l.lowerRow, l.min});
+        if (l.hasMax)
+            out.push_back({l.upperRow, l.upperRow, l.max});
+    }
+    return out;
+}
 
 std::vector<std::string> CaseTableCacheFileNames()
 {
@@ -156,7 +187,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     }
     owned.push_back(ToCacheTable(ComponentQualities(model), "BLNXXX"));
     owned.push_back(ToCacheTable(PoolQualities(model), "QPOOL"));
-    owned.push_back(ToCacheTable(ProcessLimits(), "zproclim"));
+    owned.push_back(ToCacheTable(ProcessLimits(model), "zproclim"));
     owned.push_back(ToCacheTable(InputTable("ROWSORG", {}, {}, {}, {}), "ROWSORG"));
 
     TableCacheFacts facts;
@@ -173,6 +204,11 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         facts.utilities.push_back(CString(u.c_str()));
     for (const std::string& unit : model.units)
         facts.processUnits.push_back({CString(unit.c_str()), 0});
+    // The row conversion map: the upper row of every process limit in the
+    // matrix, whose value is read on the basis of the limit (volume: 1).
+    for (const ProcessLimit& l : model.processLimits)
+        if (l.generated && facts.rowConversions.size() < TableCacheFacts::kMaxRowConversions)
+            facts.rowConversions.push_back({CString(l.upperRow.c_str()), 1.0, 0});
     facts.volumeWeightBasis = model.volumeBasis ? 1 : 0;
     facts.recursionFileExists = recursionFileExists;
 

@@ -21,6 +21,7 @@
 // whole through a temporary name.
 #pragma once
 
+#include "formats/ProcLimFile.h"
 #include "platform/engine/GeneratedModel.h"
 
 #include <string>
@@ -37,6 +38,11 @@ struct TableCacheTarget
 
 // The per-case files of the matrix's own case, then its case records.
 std::vector<std::string> CaseTableCacheFileNames();
+
+// The bounds of the process limits as proclim.dat gives them (bound and name
+// word the upper or lower row): every limit in the matrix whose code no other
+// limit shares, since the file names a limit by its code alone.
+std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model);
 
 // `capacity` is the model's table capacity (setting ModelTables).
 bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,

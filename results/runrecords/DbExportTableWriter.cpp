@@ -9,6 +9,7 @@
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
 #include "results/export/ResultsServices.h"
+#include "results/runrecords/InputImageWorkbooks.h"
 
 #include <memory>
 
@@ -221,4 +222,5 @@ void CDbExportTableWriter::SetHandleField(ResultTableHandle table, int value)
 void InstallRunRecords()
 {
     SetResultTableWriter(std::make_unique<CDbExportTableWriter>());
+    InstallInputImage();
 }

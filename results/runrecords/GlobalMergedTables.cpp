@@ -11,49 +11,12 @@
 #include "results/runrecords/RunRecords.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/ExportTable.h"
+#include "results/runrecords/RunRows.h"
 
 #include <cmath>
 #include <vector>
 
 namespace {
-
-// The rows of the run (RUNID = the run identifier) of a table of the model's
-// results database, with the columns asked for; FALSE when the database or
-// the table cannot be read. A model without a results database file has none.
-BOOL ReadRunRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strRunId, const CString& strTable,
-                 std::initializer_list<const char*> columns, std::vector<std::vector<CDbValue>>& rows)
-{
-    rows.clear();
-    if (!IsFilePath(e.GetOutputDatabasePath(pModel, e.m_strBaseDirectory)))
-        return FALSE;
-    CResultsDatabaseFile* db = e.OpenOrCreateDatabase(pModel, FALSE);
-    if (!db)
-        return FALSE;
-    try
-    {
-        if (!db->TableExists(strTable))
-            return FALSE;
-        CString list;
-        for (const char* c : columns)
-            list += (list.IsEmpty() ? "" : ", ") + db->Quote(e.MakeFieldName(c));
-        auto st = db->Connection().GetBackend().Prepare("SELECT " + list + " FROM " + db->Quote(strTable) +
-                                                        " WHERE " + db->Quote(e.MakeFieldName("RUNID")) + " = ?");
-        st->Execute({CDbValue(strRunId)});
-        std::vector<CDbValue> row;
-        while (st->Fetch(row))
-            rows.push_back(row);
-    }
-    catch (CDbException* ex)
-    {
-        ex->Delete();
-        return FALSE;
-    }
-    return TRUE;
-}
-
-CString TextOf(const CDbValue& v) { return v.IsNull() ? CString() : v.AsText(); }
-double DoubleOf(const CDbValue& v) { return v.IsNull() ? 0.0 : v.AsDouble(); }
-long LongOf(const CDbValue& v) { return v.IsNull() ? 0 : static_cast<long>(v.AsInt()); }
 
 bool IsReported(const CLocalModelLists& lists, const CString& strName)
 {

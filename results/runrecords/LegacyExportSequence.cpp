@@ -57,7 +57,7 @@ public:
                 if (ok && bFirstCase)
                     ok = WriteQrTablesTable(e, *local) && WriteQrRunIdTable(e, *local) &&
                          WriteQrEcoIdTable(e, *local) && (!queries || ReportQueries(e, *local));
-                ok = ok && WriteQrCaseTable(e, *local);
+                ok = ok && (!queries || WriteReportWriterTables(e, *local)) && WriteQrCaseTable(e, *local);
                 if (!ok)
                     return Failed(e, strWhy, *local);
             }
@@ -83,12 +83,12 @@ private:
     static bool WriteMainModel(CQuorDbExport& e, CQuorModelFile& main, bool bFirstCase)
     {
         if (!(WriteQrPrimalTables(e, main) && WriteQrPeriodTable(e, main) && WriteQrSettingsTable(e, main) &&
-              WriteQrLinksTables(e, main, TRUE) && WriteQrLinksTables(e, main, FALSE)))
+              WriteQrDepotsTable(e, main) && WriteQrLinksTables(e, main, TRUE) && WriteQrLinksTables(e, main, FALSE)))
             return false;
         if (bFirstCase && !(WriteQrModelsTable(e, main) && WriteQrTablesTable(e, main) &&
                             WriteQrRunIdTable(e, main) && WriteQrEcoIdTable(e, main) && ReportQueries(e, main)))
             return false;
-        return WriteQrCaseTable(e, main);
+        return WriteReportWriterTables(e, main) && WriteQrCaseTable(e, main);
     }
 
     // The engine's own older tables; an answer other than 0 or 1 stops the run.

@@ -4,12 +4,16 @@
 #include "cases/AssembledCase.h"
 #include "formats/SolutionFile.h"
 #include "model/ModelOpenLists.h"
+#include "model/OpenModelSupport.h"
 #include "model/PerCaseTables.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorPeriod.h"
 #include "model/settings/SettingItem.h"
 #include "platform/os/Path.h"
+#include "resources/StringTable.h"
+#include "tables/QuorIoTable.h"
+#include "util/MessageBoxes.h"
 #include "results/QuorDbExport.h"
 #include "results/runrecords/ExportTable.h"
 #include "results/runrecords/RunRecords.h"
@@ -367,6 +371,45 @@ BOOL WriteQrPeriodTable(CQuorDbExport& e, CQuorModelFile& model)
     }
     return ok && t.Double("DAYS", days == 0 ? 1.0 : days) && (!access || t.Short("PeriodOrder", e.m_nCase)) &&
            t.Update();
+}
+
+namespace {
+constexpr UINT kIdsRequiredColumnMissing = 15616;  // "Required column %1 is missing in %2"
+}  // namespace
+
+BOOL WriteQrDepotsTable(CQuorDbExport& e, CQuorModelFile& model)
+{
+    const int type = ModelType(model);
+    if (!AccessWanted(model) || (type != 2 && type != 3))
+        return TRUE;
+    std::unique_ptr<CQuorIoTable> depots;
+    switch (ReadModelInputTableReported("DEPOTS", model, depots))
+    {
+    case ModelTableOutcome::Failed: return FALSE;
+    case ModelTableOutcome::Absent: return TRUE;
+    case ModelTableOutcome::Read: break;
+    }
+    if (depots->GetTextColumn() < 0)
+    {
+        static const StringTableEntry kMissing[] = {{kIdsRequiredColumnMissing, "Required column %1 is missing in %2"}};
+        AddStringTableEntries(kMissing, 1);
+        CString source;
+        depots->GetSourceText(source);
+        ShowWarningFormat2(kIdsRequiredColumnMissing, "TEXT", source);
+        return FALSE;
+    }
+    CExportTable t(e, "QRDEPOTS", model.m_strModelName);
+    if (!t.Declare({{"RUNID", kColText, 4}, {"CASE", kColShort, 0}, {"Code", kColText, 1}, {"DESC", kColText, 20}}))
+        return FALSE;
+    for (int r = 0; r < depots->GetRowCount(); ++r)
+    {
+        CString code;
+        depots->GetRowName(code, r);
+        if (!(t.Add() && t.Text("RUNID", e.m_strRunId) && t.Short("CASE", e.m_nCase) && t.Text("Code", code) &&
+              t.Text("DESC", depots->GetRowText(r).Left(20)) && t.Update()))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL WriteQrSettingsTable(CQuorDbExport& e, CQuorModelFile& model)

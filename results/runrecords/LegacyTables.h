@@ -31,10 +31,21 @@ BOOL CreateQrVtwSortTable(CQuorDbExport& e, CQuorModelFile& model);
 BOOL IsReportWriterGroupingOn(const CQuorModelFile& model);
 void SetReportWriterGroupingOn(const CQuorModelFile& model, BOOL bOn);
 
+// The report-writer tables of a case (RWSTRMID, RWUNITID, RWSDSUM, RWRECIPE,
+// RWUNITOP) from the engine's QR* rows of the run and case, rolled up into the
+// groupings of the main model (RWGRPBLN, RWGRPSTR, RWGRPUNT); sets the
+// model's grouping flag. Global models and models without any grouping row
+// write nothing. The run id is cut to its four characters first.
+BOOL WriteReportWriterTables(CQuorDbExport& e, CQuorModelFile& model);
+
 // Case tables.
 BOOL WriteQrCaseTable(CQuorDbExport& e, CQuorModelFile& model);
 BOOL WriteQrPeriodTable(CQuorDbExport& e, CQuorModelFile& model);
 BOOL WriteQrSettingsTable(CQuorDbExport& e, CQuorModelFile& model);
+// The depots of a global model (its DEPOTS table: row name and TEXT); other
+// models and a global model without DEPOTS write nothing. A DEPOTS table that
+// cannot be read, or has no TEXT column, is reported and answers FALSE.
+BOOL WriteQrDepotsTable(CQuorDbExport& e, CQuorModelFile& model);
 // Stream links (QRLINKS) or utility links (QRULINKS) from the case's flow
 // file Resul%03d.flo (Result.flo without a case) in the model folder.
 BOOL WriteQrLinksTables(CQuorDbExport& e, CQuorModelFile& model, BOOL bUtilities);

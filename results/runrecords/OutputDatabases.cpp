@@ -3,6 +3,7 @@
 // database file. Every operation works on the application's one export
 // object, so the tables the Db entries opened are closed with it.
 #include "app/core/QUOR32App.h"
+#include "app/core/InputImage.h"
 #include "app/core/ModelDatabase.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
@@ -157,6 +158,10 @@ BOOL CloseOutputFiles(CQUOR32App& app)
         ShowWarning("CloseOutputFiles: the results could not be stored.\n\n" + e->GetLastError());
         app.SetIdle(TRUE);
     }
+    // The input image workbooks are saved and closed with the output files.
+    IInputImage& image = Services::Get().inputImage();
+    if (image.IsAvailable())
+        image.Finish(app.m_model ? app.m_model->m_strModelName : CString());
     if (app.m_model)
         WriteRegistryDword(static_cast<DWORD>(app.m_model->m_settings.m_DatabaseDirectory.GetValue()),
                            MakeSoftwareRegistryKey("QuorWin", "Options"), "DatabaseDirectory", HKEY_CURRENT_USER);

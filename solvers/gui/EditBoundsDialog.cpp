@@ -1,5 +1,7 @@
 #include "solvers/gui/EditBoundsDialog.h"
 
+#include "solvers/gui/EditBoundsGrid.h"
+
 #include "platform/gui/QtText.h"
 #include "util/gui/WizGridView.h"
 
@@ -17,38 +19,12 @@
 
 namespace
 {
-enum GridColumn
-{
-    COL_MODIFIED = 0,
-    COL_VARIABLE,
-    COL_TEXT,
-    COL_ACTIVITY,
-    COL_LOWER,
-    COL_UPPER,
-};
-
-// The cells' colours: a marked row white on blue; otherwise grey on white,
-// the two bounds black on white.
-constexpr COLORREF kMarkedText = RGB(255, 255, 255);
-constexpr COLORREF kMarkedBack = RGB(0, 0, 255);
-constexpr COLORREF kGreyText = RGB(102, 102, 102);
-constexpr COLORREF kBlackText = RGB(0, 0, 0);
-constexpr COLORREF kWhiteBack = RGB(255, 255, 255);
-
 QPushButton* Button(QWidget* parent, int id, const char* caption)
 {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
     button->setObjectName(QStringLiteral("id%1").arg(id));
     button->setAutoDefault(false);
     return button;
-}
-
-CWizGridCol NumberColumn(const char* header)
-{
-    CWizGridCol column(header, WIZ_COL_NUMBER, 10);
-    column.SetDecimals(4);
-    column.SetLimits(FALSE, 0, TRUE, 1.01e30);
-    return column;
 }
 } // namespace
 
@@ -58,13 +34,7 @@ CEditBoundsDlg::CEditBoundsDlg(const CString& modelDirectory, QWidget* parent, C
     setObjectName(QStringLiteral("id16189"));
     setWindowTitle(QStringLiteral("Edit Bounds"));
 
-    m_grid.AddColumn(CWizGridCol("Modified", WIZ_COL_YES_NO, 3));
-    m_grid.AddColumn(CWizGridCol("Variable", WIZ_COL_TEXT, 9));
-    m_grid.AddColumn(CWizGridCol("Text", WIZ_COL_TEXT, 20));
-    m_grid.AddColumn(NumberColumn("Activity"));
-    m_grid.AddColumn(NumberColumn("Lo Bnd"));
-    m_grid.AddColumn(NumberColumn("Up Bnd"));
-    m_grid.InitGrid(CEditBoundsList::kDialogLines);
+    InitEditBoundsGrid(m_grid, CEditBoundsList::kDialogLines);
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("id1329"));
@@ -179,34 +149,7 @@ CEditBoundsDlg::~CEditBoundsDlg() = default;
 void CEditBoundsDlg::FillGrid()
 {
     m_filling = true;
-    m_grid.ClearCells();
-    for (int line = 0; line < m_list.VisibleLines(); ++line)
-    {
-        for (int col = COL_MODIFIED; col <= COL_UPPER; ++col)
-            m_grid.SetCellTextAndLock(line, col, CString(), TRUE);
-        const CEditBoundsGridLine shown = m_list.GridLine(line);
-        if (!shown.shown)
-            continue;
-        m_grid.SetCellYesNoValue(line, COL_MODIFIED, shown.changed ? TRUE : FALSE, TRUE);
-        m_grid.SetCellTextAndLock(line, COL_VARIABLE, shown.name, TRUE);
-        m_grid.SetCellTextAndLock(line, COL_TEXT, shown.text, TRUE);
-        if (shown.activity)
-            m_grid.SetCellValueAndLock(line, COL_ACTIVITY, *shown.activity, TRUE);
-        if (shown.lower)
-            m_grid.SetCellValueAndLock(line, COL_LOWER, *shown.lower, FALSE);
-        else
-            m_grid.SetCellTextAndLock(line, COL_LOWER, CString(), FALSE);
-        if (shown.upper)
-            m_grid.SetCellValueAndLock(line, COL_UPPER, *shown.upper, FALSE);
-        else
-            m_grid.SetCellTextAndLock(line, COL_UPPER, CString(), FALSE);
-        for (int col = COL_MODIFIED; col <= COL_UPPER; ++col)
-        {
-            m_grid.SetCellTextColor(line, col,
-                                    shown.marked ? kMarkedText : col >= COL_LOWER ? kBlackText : kGreyText);
-            m_grid.SetCellBackColor(line, col, shown.marked ? kMarkedBack : kWhiteBack);
-        }
-    }
+    FillEditBoundsGrid(m_grid, m_list);
     m_view->Sync();
     m_scroll->setRange(0, std::max(m_list.ScrollRange(), m_list.TopRow()));
     m_scroll->setEnabled(m_list.ScrollRange() > 0);
@@ -222,17 +165,7 @@ void CEditBoundsDlg::ReadBackGrid()
         m_view->CommitEditor();
         m_filling = false;
     }
-    for (int line = 0; line < m_list.VisibleLines(); ++line)
-    {
-        if (!m_list.GridLine(line).shown)
-            continue;
-        auto cell = [&](int col) -> std::optional<double> {
-            if (m_grid.IsCellEmpty(line, col))
-                return std::nullopt;
-            return m_grid.GetCellValue(line, col);
-        };
-        m_list.ReadBackLine(line, cell(COL_LOWER), cell(COL_UPPER));
-    }
+    ReadBackEditBoundsGrid(m_grid, m_list);
 }
 
 void CEditBoundsDlg::RunWithFindBox(bool (CEditBoundsList::*command)(CString&))

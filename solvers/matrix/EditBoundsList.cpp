@@ -483,13 +483,9 @@ bool CEditBoundsList::Write() { return WriteEditBoundsFiles(m_directory, m_rows)
 
 EditBoundsClose CEditBoundsList::Ok()
 {
-    if (!IsDialog())
-    {
-        Write(); // the window closes whatever the result
-        return EditBoundsClose::Close;
-    }
     ClearMarks();
-    // A refused write marks the crossed rows and keeps the dialog open.
+    // A refused write marks the crossed rows and keeps the window open: the
+    // planner's edits are not thrown away by closing.
     return Write() ? EditBoundsClose::Close : EditBoundsClose::KeepOpen;
 }
 
@@ -507,7 +503,7 @@ EditBoundsClose CEditBoundsList::QuerySave(bool askAlways)
     const int answer = AskSave();
     if (answer == IDCANCEL)
         return EditBoundsClose::KeepOpen;
-    if (answer == IDYES && !Write() && IsDialog())
+    if (answer == IDYES && !Write())
         return EditBoundsClose::KeepOpen;
     return EditBoundsClose::Close;
 }

@@ -51,7 +51,7 @@ struct CEditBoundsGridLine
 enum class EditBoundsClose
 {
     Close,    // end the dialog or close the window
-    KeepOpen, // stay (Cancel to the question, or a refused write in the dialog)
+    KeepOpen, // stay (Cancel to the question, or a refused write)
 };
 
 // The scroll bar commands of the grid's scroll bar.

@@ -602,12 +602,3 @@ BOOL SplitColonFields(const CString& text, CString& f1, CString& f2, CString& f3
     return t.find(':') != std::string::npos ? TRUE : FALSE;
 }
 
-BOOL IsEmissionColumn(const CString& name)
-{
-    static const char* const kNames[] = {"TYPE", "AREA", "PHASE", "SEASON", "EQUATION", "XVOC", "XTOX",
-                                         "XNOX", "XEXB", "XEXT", "XCNX", "XTHC", "XPOT"};
-    for (const char* n : kNames)
-        if (name == n)
-            return TRUE;
-    return FALSE;
-}

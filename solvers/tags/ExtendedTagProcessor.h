@@ -3,6 +3,7 @@
 // the short codes of the engine's 8-character matrix names, for one run.
 #pragma once
 
+#include "engine/ExtendedTagNames.h"
 #include "platform/afx/String.h"
 #include "platform/afx/StringArray.h"
 #include "platform/afx/StringList.h"
@@ -209,5 +210,3 @@ private:
 // text held at least one ":".
 BOOL SplitColonFields(const CString& text, CString& f1, CString& f2, CString& f3, CString& f4, CString& f5,
                       CString& f6);
-// TRUE for the emission column names of blend tables.
-BOOL IsEmissionColumn(const CString& name);

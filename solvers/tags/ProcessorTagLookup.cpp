@@ -175,13 +175,6 @@ CString CProcessorTagLookup::GetShortSalesName(const CString& name, BOOL preserv
     return GetTagProcessor().GetShortSalesName(name, preserveOrigTags);
 }
 
-CString CProcessorTagLookup::MapRowNameToTag(const CString&, const CString& rowName, int) { return rowName; }
-
-CString CProcessorTagLookup::MapColumnNameToTag(const CString&, const CString& columnName, int)
-{
-    return columnName;
-}
-
 void CProcessorTagLookup::SplitRowName(int modelType, const CString& name, CString& stem, CString& period,
                                        CString& plant)
 {

@@ -37,8 +37,6 @@ public:
     void AddVpoolAliases(BOOL preserveOrigTags) override;
     CString GetStreamAlias(const CString& name, BOOL preserveOrigTags) override;
     CString GetShortSalesName(const CString& name, BOOL preserveOrigTags) override;
-    CString MapRowNameToTag(const CString& tableName, const CString& rowName, int flag) override;
-    CString MapColumnNameToTag(const CString& tableName, const CString& columnName, int flag) override;
     void SplitRowName(int modelType, const CString& name, CString& stem, CString& period, CString& plant) override;
     void SplitColumnName(int modelType, const CString& name, CString& stem, CString& period,
                          CString& plant) override;

@@ -134,10 +134,11 @@ public:
                         const char*, const char*, int* rows, char*, float*, const int*, const int*) override
     {
         calls.push_back(modelName.str() + "/" + tableName.str() + "/" + std::to_string(maxRows));
-        *rows = 0;
+        *rows = deliver;
         return 0;
     }
     std::vector<std::string> calls;
+    int deliver = 0; // rows answered (their cells as the request left them)
 };
 
 // Marks the entries it expands with the table text it was given.
@@ -511,6 +512,16 @@ TEST_F(BlendOptimizationTablesTest, DatabaseModelsComparisonsAndTheInputImage)
     EXPECT_EQ(req.Read("EXPERT"), 0);
     EXPECT_EQ(req.Read("ZBLQual"), 0);
     EXPECT_EQ(recorded->calls, (std::vector<std::string>{"BLENDM/EXPERT/40", "BLENDM/ZBL_Qualities/40"}));
+
+    // Rules read from the model database go to the input image as a workbook's do.
+    theApp.m_model->m_settings.m_SaveInputToSpreadsheetsOn.SetValue(1);
+    auto image = std::make_unique<RecordingInputImage>();
+    RecordingInputImage* images = image.get();
+    Services::Get().SetInputImage(std::move(image));
+    recorded->deliver = 1;
+    EXPECT_EQ(req.Read("EXPERT"), 0);
+    EXPECT_EQ(images->tables, std::vector<std::string>{"EXPERT"});
+    EXPECT_EQ(images->rows, std::vector<int>{1});
 }
 
 TEST_F(BlendOptimizationTablesTest, ExtendedTagsTranslateRowAndColumnEntries)

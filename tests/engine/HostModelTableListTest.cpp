@@ -161,17 +161,11 @@ TEST_F(HostModelTableListTest, CapacityIsNeverExceeded)
 
 namespace {
 
+// Matrix row names expand through the look-up service.
 class CMappingTags : public CIdentityTagLookup
 {
 public:
-    CString MapRowNameToTag(const CString& table, const CString& row, int flag) override
-    {
-        return table + ":" + row + (flag ? "!" : "");
-    }
-    CString MapColumnNameToTag(const CString& table, const CString& column, int) override
-    {
-        return "col " + column + " of " + table;
-    }
+    CString ExpandRowTag(int, const CString& name) override { return "row " + name; }
 };
 
 }  // namespace
@@ -184,26 +178,27 @@ TEST_F(HostModelTableListTest, RowAndColumnTagsAreCutToTheBuffer)
     {
         int length;
         const char* row;
-        int flag;
         int result;
         const char* text;
     };
     const Case cases[] = {
-        {20, "ROW1", 0, 0, "CAPS:ROW1"},         // 9 characters in 20
-        {10, "ROW1", 0, 1, "CAPS:ROW1"},         // 9 characters fill length - 1: whole, but result 1
-        {6, "ROW1  ", 1, 1, "CAPS:"},            // cut; the name's blanks are removed
-        {1, "ROW1", 0, 1, ""},
+        {20, "CABC1", 0, "C:ABC:1"},   // 7 characters in 20
+        {8, "CABC1", 1, "C:ABC:1"},    // 7 characters fill length - 1: whole, but result 1
+        {4, "CABC1  ", 1, "C:A"},      // cut; the name's blanks are removed
+        {1, "CABC1", 1, ""},
     };
     for (const Case& k : cases)
     {
         std::vector<char> buffer(static_cast<std::size_t>(k.length) + 4, '\x7f');
-        EXPECT_EQ(slots.HostGetRowTag(buffer.data(), k.length, "CAPS", k.row, k.flag), k.result) << k.length;
+        EXPECT_EQ(slots.HostGetRowTag(buffer.data(), k.length, "CAPS", k.row, 0), k.result) << k.length;
         EXPECT_STREQ(buffer.data(), k.text);
         for (std::size_t i = static_cast<std::size_t>(k.length); i < buffer.size(); ++i)
             EXPECT_EQ(buffer[i], '\x7f');
     }
     char column[40];
-    EXPECT_EQ(slots.HostGetColumnTag(column, 40, "BOUNDS", "MAX", 0), 0);
-    EXPECT_STREQ(column, "col MAX of BOUNDS");
+    EXPECT_EQ(slots.HostGetColumnTag(column, 40, "BOUNDS", "MAX1", 0), 0);
+    EXPECT_STREQ(column, "MAX:1");
+    EXPECT_EQ(slots.HostGetRowTag(column, 40, "ROWS", "VBALGAS", 0), 0);
+    EXPECT_STREQ(column, "row VBALGAS");
     EXPECT_EQ(slots.HostGetRowTag(nullptr, 0, "CAPS", "R", 0), 1) << "no buffer: nothing written";
 }

@@ -7,6 +7,9 @@
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "tables/worksheet/WksFile.h"
 #include "results/QuorDbExport.h"
 #include "results/export/ExportHooks.h"
 #include "results/export/ResultsServices.h"
@@ -175,6 +178,44 @@ TEST_F(LegacyTablesTest, LinkTablesReadTheirOwnSections)
     EXPECT_EQ(Sqlite(Db(), "SELECT \\\"CASE\\\", PERIOD, NodeFrom, NodeTo, STRMID, RateFrom, RateTo FROM QRLINKS"),
               "7|0|CDU|SRF|NAP|1.5|1.25\n7|3|SRF|BLD|RFT|0.0|7.0\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT PERIOD, UTILID, RateFrom, RateTo FROM QRULINKS"), "2|STM|2.0|3.0\n");
+}
+
+TEST_F(LegacyTablesTest, DepotsOfAGlobalModelOnly)
+{
+    // A DEPOTS table in a workbook of the model folder.
+    auto writeDepots = [&](bool withText) {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.CreateNew("DEPOTS"));
+        book.SetText(0, 0, 0, "ROWNAMES");
+        book.SetText(0, 0, 1, withText ? "TEXT" : "NOTE");
+        book.SetText(0, 0, 2, "CAP");
+        book.SetText(0, 1, 0, "N");
+        book.SetText(0, 1, 1, "Northern terminal and harbour");
+        book.SetNumber(0, 1, 2, 5);
+        book.SetText(0, 2, 0, "S");
+        book.SetNumber(0, 2, 2, 6);
+        ASSERT_TRUE(book.SaveAs(m_home.File("MAIN/depots.xlsx").c_str()));
+    };
+    CQuorModelFile& model = *theApp.m_model;
+    auto* table = new CQuorModelFileTable("DEPOTS", TABLEKIND_GLOBAL);
+    table->AddSourceText("depots.xlsx[DEPOTS]", true, COleDateTime());
+    model.m_tables.Add(table);
+    model.SortTables();
+    writeDepots(true);
+    Export().m_nCase = 4;
+    // A standard model writes none.
+    ASSERT_TRUE(WriteQrDepotsTable(Export(), model));
+    model.m_settings.m_ModelType.SetValue(2);
+    ASSERT_TRUE(WriteQrDepotsTable(Export(), model));
+    // Without a TEXT column: the warning, no row.
+    writeDepots(false);
+    ReleaseWksFileCache();  // the reader keeps the last workbook open
+    EXPECT_FALSE(WriteQrDepotsTable(Export(), model));
+    EXPECT_TRUE(m_presenter.GetMessages().size() > 0 &&
+                m_presenter.GetMessages().back().text.Find("Required column TEXT is missing") >= 0);
+    Close();
+    EXPECT_EQ(Sqlite(Db(), "SELECT RUNID, \\\"CASE\\\", Code, DESC, DESC IS NULL FROM QRDEPOTS"),
+              "R9|4|N|Northern terminal an|0\nR9|4|S||1\n");
 }
 
 TEST(BasisStatusTextTest, CodesOutsideTheTableReadAsUnknown)

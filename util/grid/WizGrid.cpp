@@ -853,6 +853,12 @@ BOOL CWizGrid::OnLButtonDblClk(int row, int col)
 {
     if (row < 0 || row >= m_nRows || !IsDataColumn(col))
         return FALSE;
+    // An open editor's content is stored first (a refused content keeps its editor).
+    if (m_bEditorActive && !StoreEditorContent())
+        return TRUE;
+    // The hit cell becomes current and is the one edited, whichever cell was current before.
+    if (row != m_nCurRow || col != m_nCurCol)
+        SelectCell(row, col);
     if (IsCellReadOnly(row, col))
     {
         Beep();

@@ -220,6 +220,8 @@ public:
     BOOL IsPastFirstRow() const { return m_bPastFirstRow; }
     BOOL IsPastLastColumn() const { return m_bPastLastCol; }
     BOOL IsPastFirstColumn() const { return m_bPastFirstCol; }
+    // The owner has handled the move past the edge.
+    void ClearEdgeFlags();
     // The owner's part after a commit: redraw everything, post an Enter key.
     BOOL IsRedrawNeeded() const { return m_bRedrawNeeded; }
     BOOL TakePostEnter();
@@ -261,7 +263,6 @@ protected:
     CWizGridCell& Cell(int row, int col);
     BOOL IsDataColumn(int col) const;
     void Beep();
-    void ClearEdgeFlags();
     void SetMarked(int row, int col, BOOL mark);
     double ParseNumberText(const CString& text, int type) const;
     BOOL StoreEditorContent();

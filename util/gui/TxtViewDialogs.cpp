@@ -1,5 +1,6 @@
 #include "util/gui/TxtViewDialogs.h"
 
+#include "platform/gui/HelpRoute.h"
 #include "platform/gui/QtText.h"
 #include "util/gui/TxtView.h"
 #include "util/text/FindHistory.h"
@@ -45,7 +46,8 @@ CFindDlg::CFindDlg(QWidget* parent, const QString& initialText) : QDialog(parent
     m_previous = Button(QStringLiteral("Find &Previous"), 7238, this);
     QPushButton* cancel = Button(QStringLiteral("Cancel"), 2, this);
     QPushButton* help = Button(QStringLiteral("&Help"), 57670, this);
-    help->setEnabled(false);
+    SetHelpTopic(this, QStringLiteral("HIDD_FIND"));
+    ConnectHelpButton(help);
 
     auto* what = new QLabel(QStringLiteral("Find &What:"), this);
     what->setBuddy(m_combo);
@@ -145,7 +147,8 @@ CGoToDlg::CGoToDlg(const CTxtDocText& doc, int targetLine, QWidget* parent)
     ok->setDefault(true);
     QPushButton* cancel = Button(QStringLiteral("Cancel"), 2, this);
     QPushButton* help = Button(QStringLiteral("&Help"), 57670, this);
-    help->setEnabled(false);
+    SetHelpTopic(this, QStringLiteral("HIDD_GOTO"));
+    ConnectHelpButton(help);
     buttons->addButton(ok, QDialogButtonBox::AcceptRole);
     buttons->addButton(cancel, QDialogButtonBox::RejectRole);
     buttons->addButton(help, QDialogButtonBox::HelpRole);

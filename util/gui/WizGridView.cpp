@@ -319,8 +319,16 @@ void CWizGridView::Sync()
         OpenEditor();
     else if (!Grid().IsEditorActive() && m_editor)
         CloseEditor();
-    if (Grid().IsPastFirstRow() || Grid().IsPastLastRow() || Grid().IsPastFirstColumn() || Grid().IsPastLastColumn())
+    // The owner hears of a move past the edge once: later syncs (a click, a
+    // refill from the owner's handler) do not repeat it.
+    if (!m_signallingEdge &&
+        (Grid().IsPastFirstRow() || Grid().IsPastLastRow() || Grid().IsPastFirstColumn() || Grid().IsPastLastColumn()))
+    {
+        m_signallingEdge = true;
         Q_EMIT PastEdge();
+        m_signallingEdge = false;
+        Grid().ClearEdgeFlags();
+    }
     if (Grid().TakePostEnter())
         Q_EMIT EnterPosted();
 }
@@ -370,6 +378,7 @@ void CWizGridView::mouseDoubleClickEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && !m_model->IsFooterRow(index.row()))
     {
+        EditorToGrid();
         Grid().OnLButtonDblClk(index.row(), index.column());
         Sync();
     }

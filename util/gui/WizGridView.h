@@ -128,4 +128,5 @@ private:
     CWizGridModel* m_model;
     QPointer<QWidget> m_editor;
     bool m_syncing = false;
+    bool m_signallingEdge = false;
 };

@@ -15,6 +15,9 @@ openpyxl, one sheet per table.
             MathProg twin standard.mod, written separately from the same
             statement, is solved by glpsol for the base and for one change of
             each kind, and the optima are kept in standard-expected.csv.
+  standard-limits - the same refinery with process limits (PROCLIM and the
+            submodels' Z rows); the twin's limits are set by data, the optima
+            of the base and of a changed limit kept in limits-expected.csv.
 
 Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
 The folders are written under tests/data/engine/models/.
@@ -261,6 +264,42 @@ def standard_model():
             f.write("%s,%s,%s,%s,%s,%.10g\n" % (name, table, row, column, value, glpsol_objective(model, data)))
 
 
+# The standard refinery with process limits: a reformer severity index (1.2
+# per unit of reformer feed, between 6 and 16.8), the sulphur into the crude
+# unit (0.9 per unit of crude, at most 58.5) and the residue make of the crude
+# unit, reported only (no PROCLIM row).
+LIMIT_ROWS = {
+    "SCDU": [["ZSULCDU", "sulphur into the unit", 0.9], ["ZLIMRES", "residue make", 0.2]],
+    "SRFM": [["ZLIMSEV", "severity index", 1.2]],
+}
+LIMIT_TABLE = ("PROCLIM", 9, [["ROWNAMES", "TEXT", "MIN", "MAX"],
+                              ["ZSEV", "Reformer severity index", 6, 16.8],
+                              ["ZSULCDU", "Sulphur into the crude unit", None, 58.5]])
+LIMIT_PARAMETERS = {"max_sev": 16.8, "min_sev": 6, "max_cdu_sul": 58.5}
+LIMIT_CASES = [
+    ("limit", "PROCLIM", "ZSULCDU", "MAX", 54, "max_cdu_sul", 54),
+]
+
+
+def limits_model():
+    import copy
+    tables = []
+    for name, kind, rows in STANDARD_TABLES:
+        rows = copy.deepcopy(rows)
+        rows += LIMIT_ROWS.get(name, [])
+        tables.append((name, kind, rows))
+    tables.append(LIMIT_TABLE)
+    write_model(os.path.join(MODELS, "standard-limits"), tables,
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+    model = os.path.join(HERE, "standard.mod")
+    with open(os.path.join(HERE, "limits-expected.csv"), "w", newline="\n") as f:
+        f.write("case,table,row,column,value,objective\n")
+        for name, table, row, column, value, param, pvalue in [("base", "", "", "", "", "", "")] + LIMIT_CASES:
+            values = dict(LIMIT_PARAMETERS, **({param: pvalue} if param else {}))
+            data = "data;\n" + "".join("param %s := %s;\n" % kv for kv in values.items()) + "end;\n"
+            f.write("%s,%s,%s,%s,%s,%.10g\n" % (name, table, row, column, value, glpsol_objective(model, data)))
+
+
 def standard_with_errors():
     """The standard model with one fault of each kind the engine reports."""
     import copy
@@ -291,6 +330,7 @@ def main():
     netlib = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests", "data", "netlib")
     tiny_model()
     standard_model()
+    limits_model()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")

@@ -24,6 +24,13 @@
                   HSA and LSB, sulphur estimate 2.5) instead of a submodel.
   pool-penalty  - the classic model whose sulphur specifications may be
                   broken at 0.5 a unit (SCALE PENALTY).
+  pool-vpool    - the classic model with its pool listed in VPOOL (members
+                  HSA weighing 1 and LSB weighing 3 in the start estimate,
+                  1.5), pooling at 1 a unit (XDR_VirtualPoolingPenalty).
+  pool-vpool-excluded - pool-vpool with blend GS2 and the pool's sales
+                  excluded from the pool (VPOOL rows BGS2 and SELL).
+  pool-caps     - pool-submodel with a desulphuriser capacity of 50 that
+                  may be exceeded at 2 a unit (CAPS PENALTY).
   pool-server   - the classic model with POOLSRV.xlsx, whose sheet Input
                   lists the tags a simulation-interface server asks for.
   pool-errors   - the classic model with one fault of each kind (below).
@@ -141,6 +148,20 @@ def upool():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def vpool(exclusions=()):
+    tables = {name: [kind, rows] for name, kind, rows in classic()}
+    del tables["SUBMODS"], tables["SPOL"], tables["PGUESS"]
+    tables["VPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["LSB", "", 3]] +
+                       [[row, "", 0] for row in exclusions]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def caps():
+    tables = {name: [kind, rows] for name, kind, rows in submodel()}
+    tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def penalty():
     return classic() + [("SCALE", 3, [["ROWNAMES", "TEXT", "PENALTY"], ["SUL", "", 0.5]])]
 
@@ -190,6 +211,10 @@ def main():
                          ("pool-upool", upool()), ("pool-penalty", penalty()),
                          ("pool-errors", with_errors())):
         write_model(os.path.join(MODELS, name), tables, SETTINGS)
+    vpool_settings = SETTINGS + [("XDR_VirtualPoolingPenalty", 1)]
+    write_model(os.path.join(MODELS, "pool-vpool"), vpool(), vpool_settings)
+    write_model(os.path.join(MODELS, "pool-vpool-excluded"), vpool(["BGS2", "SELL"]), vpool_settings)
+    write_model(os.path.join(MODELS, "pool-caps"), caps(), SETTINGS)
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
     server_workbook(os.path.join(MODELS, "pool-server"))
 

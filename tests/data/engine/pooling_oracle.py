@@ -11,7 +11,9 @@ every pool's quality turns the problem into an LP, which glpsol solves.
       and prints "best V at POOL=Q,..." for the best grid point
 
 Models: pool-classic, pool-chained, pool-submodel, pool-pcalc, pool-upool (the
-classic problem); an optional --case NAME
+classic problem), pool-vpool (the classic problem, pooling at 1 a unit),
+pool-caps (pool-submodel with a capacity of 50 broken at 2 a unit); an optional
+--case NAME
 applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
 2.2 %).
 """
@@ -56,8 +58,9 @@ def solve(text):
         return value
 
 
-def classic(q, case):
-    """Crudes A (HSA) and B (LSB) pooled, C (MSC) direct; blends X (GS1), Y (GS2)."""
+def classic(q, case, pooling_cost=0.0):
+    """Crudes A (HSA) and B (LSB) pooled, C (MSC) direct; blends X (GS1), Y (GS2).
+    pooling_cost: paid on every unit that enters the pool."""
     sa = 3.2 if case == "feed-sulphur" else 3.0
     smax_x = 2.2 if case == "spec" else 2.5
     p = q["POL"]
@@ -71,9 +74,14 @@ def classic(q, case):
         ("ydem", {"py": 1, "c2": 1}, "<=", 200),
     ]
     # Objective: sales of X and Y minus purchases.
-    obj = {"a": -6, "b": -16, "c1": 9 - 10, "c2": 15 - 10, "px": 9, "py": 15}
+    obj = {"a": -6 - pooling_cost, "b": -16 - pooling_cost, "c1": 9 - 10, "c2": 15 - 10, "px": 9, "py": 15}
     bounds = {v: (0, None) for v in ["a", "b", "c1", "c2", "px", "py"]}
     return lp_text(obj, cons, bounds)
+
+
+def vpool(q, case):
+    """The classic problem, pooling at 1 a unit."""
+    return classic(q, case, 1.0)
 
 
 def chained(q, case):
@@ -97,9 +105,11 @@ def chained(q, case):
     return lp_text(obj, cons, bounds)
 
 
-def submodel(q, case):
+def submodel(q, case, over_cost=None, capacity=150):
     """Pool of A, B and bought pool stock; the pool feeds blend X and a
-    desulphuriser whose feed carries at most 180 units of sulphur."""
+    desulphuriser whose feed carries at most 180 units of sulphur.
+    over_cost: the desulphuriser may take more than its capacity at that cost
+    a unit."""
     sa = 3.2 if case == "feed-sulphur" else 3.0
     smax_x = 2.2 if case == "spec" else 2.5
     p = q["POL"]
@@ -109,11 +119,17 @@ def submodel(q, case):
         ("xsul", {"px": p - smax_x}, "<=", 0),
         ("xdem", {"px": 1}, "<=", 100),
         ("dsul", {"pd": p}, "<=", 180),
-        ("dcap", {"pd": 1}, "<=", 150),
+        ("dcap", {"pd": 1, "over": -1}, "<=", capacity),
     ]
-    obj = {"a": -6, "b": -16, "s": -13, "px": 9, "pd": 14}
+    obj = {"a": -6, "b": -16, "s": -13, "px": 9, "pd": 14, "over": -(over_cost or 0)}
     bounds = {v: (0, None) for v in ["a", "b", "s", "px", "pd"]}
+    bounds["over"] = (0, None if over_cost is not None else 0)
     return lp_text(obj, cons, bounds)
+
+
+def caps(q, case):
+    """The submodel problem with a capacity of 50, broken at 2 a unit."""
+    return submodel(q, case, 2.0, 50)
 
 
 def pcalc(q, case):
@@ -139,7 +155,7 @@ def pcalc(q, case):
 
 
 MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel, "pool-pcalc": pcalc,
-          "pool-upool": classic}
+          "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps}
 
 
 def value(model, q, case):

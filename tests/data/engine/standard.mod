@@ -8,7 +8,10 @@
    (weights are volume x specific gravity x 0.1587). Fuel oil is a formula
    blend of 80 % residue and 20 % distillate. Gasoline sells at 90, diesel
    (distillate) at 80, fuel oil at 50. Surplus of any stream may be left.
-   Maximise the margin. */
+   Maximise the margin.
+   Process limits, when given: the reformer's severity index, 1.2 per unit
+   of reformer feed, between min_sev and max_sev; the sulphur into the crude
+   unit, 0.9 per unit of crude, at most max_cdu_sul. */
 
 param price_gsl default 90;
 param max_ans default 100;
@@ -16,6 +19,9 @@ param cap_rfm default 15;
 param min_ron default 90;
 param yield_hn default 0.2;
 param vtw := 0.1587;
+param min_sev default 0;
+param max_sev default 1e9;
+param max_cdu_sul default 1e9;
 
 set COMP := {"LN", "RFT"};
 param ron{COMP};
@@ -51,6 +57,10 @@ s.t. fol_sold:   sell_fol <= fuel;
 s.t. octane:     sum{c in COMP} ron[c] * mix[c] >= min_ron * gasoline;
 s.t. sulphur:    sum{c in COMP} sul[c] * spg[c] * vtw * mix[c]
                  <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c];
+
+s.t. sev_min:    1.2 * rfm >= min_sev;
+s.t. sev_max:    1.2 * rfm <= max_sev;
+s.t. cdu_sul:    0.9 * cdu <= max_cdu_sul;
 
 solve;
 

@@ -13,6 +13,7 @@
 #include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
 #include "formats/ModifyFile.h"
+#include "formats/PenaltyFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
@@ -99,6 +100,16 @@ std::vector<PoolingModel> Models(double hsaSulphur = 3.0, double gs1Limit = 2.5)
          {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}}}},
          {{"GS1", {{"BPOLGS1", 0, "POL"}, {"BMSCGS1", 2, nullptr}}, gs1Limit},
           {"GS2", {{"BPOLGS2", 0, "POL"}, {"BMSCGS2", 2, nullptr}}, 1.5}}},
+        // The classic problem with its pool listed in VPOOL, pooling at 1 a
+        // unit through the penalty row.
+        {"pool-vpool",
+         {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}}}},
+         {{"GS1", {{"BPOLGS1", 0, "POL"}, {"BMSCGS1", 2, nullptr}}, gs1Limit},
+          {"GS2", {{"BPOLGS2", 0, "POL"}, {"BMSCGS2", 2, nullptr}}, 1.5}}},
+        // pool-submodel with a capacity of 50 broken at 2 a unit.
+        {"pool-caps",
+         {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}, {"PURCPOL", 1.8, nullptr}}}},
+         {{"GS1", {{"BPOLGS1", 0, "POL"}}, gs1Limit}, {"DES", {{"SDESPOL", 0, "POL"}}, 180, true}}},
     };
 }
 
@@ -363,7 +374,7 @@ TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnAFineGrid)
     CheckAgainstOracle(m, 0.01, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6));
 #else
 TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
 {
@@ -372,7 +383,7 @@ TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
     CheckAgainstOracle(m, 0.05, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6));
 
 TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
 {
@@ -704,6 +715,125 @@ TEST_F(PoolingRecursion, SpecificationPenaltiesEscalateFromNpenescUpToMaxesc)
     }
     block.penesc = block.maxesc = 0;
     block.npenesc = 0;
+}
+
+TEST_F(PoolingRecursion, PenaltiesOfPoolingAndCapacitiesGoThroughThePenaltyRow)
+{
+    // Each penalty column carries minus its cost in Epenrow; Epencol takes
+    // the total and the objective pays it. penalty.dat of the last solve
+    // lists them, and Epencol's activity is the penalty the run paid.
+    struct Expected
+    {
+        const char* column;
+        const char* row;  // where the column carries +-1 besides Epenrow
+        double inRow, cost;
+    };
+    const struct
+    {
+        const char* model;
+        std::vector<Expected> columns;
+    } models[] = {
+        {"pool-vpool", {{"SPOLHSA", "RBALPOL", -1, 1}, {"SPOLLSB", "RBALPOL", -1, 1}}},
+        {"pool-caps", {{"uCAPDES", "CCAPDES", 1, 2}, {"dCAPDES", "CCAPDES", -1, 2}}},
+    };
+    for (const auto& m : models)
+    {
+        SCOPED_TRACE(m.model);
+        ASSERT_TRUE(OpenModel(m.model));
+        Defaults();
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        const CMpsCol* total = matrix.m_Cols.Find(CMpsCol("Epencol"));
+        ASSERT_NE(total, nullptr);
+        ASSERT_NE(total->FindValue("Epenrow"), nullptr);
+        EXPECT_DOUBLE_EQ(total->FindValue("Epenrow")->m_dValue, 1.0);
+        ASSERT_NE(total->FindValue("OBJFN"), nullptr);
+        EXPECT_DOUBLE_EQ(total->FindValue("OBJFN")->m_dValue, -1.0);
+        for (const Expected& e : m.columns)
+        {
+            const CMpsCol* col = matrix.m_Cols.Find(CMpsCol(e.column));
+            ASSERT_NE(col, nullptr) << e.column;
+            ASSERT_NE(col->FindValue("Epenrow"), nullptr) << e.column;
+            EXPECT_DOUBLE_EQ(col->FindValue("Epenrow")->m_dValue, -e.cost) << e.column;
+            ASSERT_NE(col->FindValue(e.row), nullptr) << e.column;
+            EXPECT_DOUBLE_EQ(col->FindValue(e.row)->m_dValue, e.inRow) << e.column;
+        }
+        RunPasses(Solve());
+        const Activities x(File("SOLUTION.FIL"));
+        double paid = 0;
+        for (const Expected& e : m.columns)
+            paid += e.cost * x[e.column];
+        EXPECT_GT(paid, 1e-6) << "the run must pay a penalty for this check";
+        EXPECT_NEAR(x["Epencol"], paid, 1e-6 * std::max(1.0, paid));
+        std::vector<PenaltyEntry> listed;
+        ASSERT_TRUE(ReadPenaltyFile(File("penalty.dat").c_str(), listed, error)) << error.GetString();
+        for (const Expected& e : m.columns)
+        {
+            const auto it = std::find_if(listed.begin(), listed.end(), [&](const PenaltyEntry& p) {
+                return p.rowName == "Epenrow" && p.columnName == e.column;
+            });
+            ASSERT_NE(it, listed.end()) << e.column << "\n" << Read("penalty.dat");
+            EXPECT_NEAR(it->value, -e.cost, 1e-6);
+        }
+        std::filesystem::remove_all(Folder());
+    }
+}
+
+TEST_F(PoolingRecursion, AVirtualPoolStartsFromItsMembersWeightedValuesAndKeepsOutExcludedConsumers)
+{
+    // VPOOL weighs HSA (3 %) 1 and LSB (1 %) 3: the pool starts at 1.5 %.
+    ASSERT_TRUE(OpenModel("pool-vpool-excluded"));
+    Defaults();
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CMpsFile matrix;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+    const CMpsCol* draw = matrix.m_Cols.Find(CMpsCol("SPOLPOL"));
+    ASSERT_NE(draw, nullptr);
+    ASSERT_NE(draw->FindValue("RSULPOL"), nullptr);
+    EXPECT_NEAR(draw->FindValue("RSULPOL")->m_dValue, 1.5, 1e-6);
+    // GS2 is excluded: its component column takes none of the pool. The
+    // pool is not sold, so its SELL row changes nothing.
+    EXPECT_TRUE(HasMessage("excluded from the virtual pool: column BPOLGS2 is fixed at 0", "VPOOL", "BGS2", "POL"))
+        << MessageText();
+    RunPasses(Solve());
+    const Activities x(File("SOLUTION.FIL"));
+    EXPECT_NEAR(x["BPOLGS2"], 0.0, 1e-9);
+}
+
+TEST_F(PoolingRecursion, RecursionRowsMayBeBrokenAtRpenalty)
+{
+    // RPENALTY 1000: every recursion row gets U (+1) and V (-1) at that cost
+    // in the penalty row; at that price the run leaves them at 0 and still
+    // ends at the oracle's value, and the validation finds nothing unmatched.
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    Defaults();
+    Settings().m_xdr.m_XDR_PropertyRecursionPenalty.SetValue(1000.0);
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CMpsFile matrix;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+    for (const auto& [name, sign] : {std::pair{"USULPOL", 1.0}, std::pair{"VSULPOL", -1.0}})
+    {
+        const CMpsCol* col = matrix.m_Cols.Find(CMpsCol(name));
+        ASSERT_NE(col, nullptr) << name;
+        ASSERT_NE(col->FindValue("RSULPOL"), nullptr) << name;
+        EXPECT_DOUBLE_EQ(col->FindValue("RSULPOL")->m_dValue, sign) << name;
+        ASSERT_NE(col->FindValue("Epenrow"), nullptr) << name;
+        EXPECT_DOUBLE_EQ(col->FindValue("Epenrow")->m_dValue, -1000.0) << name;
+    }
+    const Run run = RunPasses(Solve());
+    const Activities x(File("SOLUTION.FIL"));
+    EXPECT_NEAR(x["USULPOL"] + x["VSULPOL"], 0.0, 1e-9);
+    const PoolingModel m = Models()[0];
+    const std::map<std::string, double> q = Converged(m, x);
+    ExpectFeasible(m, x, q);
+    const OracleAnswer oracle = AskOracle(m.name, At(q), 0, 0);
+    ASSERT_TRUE(oracle.ok);
+    EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value))) << At(q);
+    Settings().m_xdr.m_XDR_PropertyRecursionPenalty.SetValue(0.0);
 }
 
 TEST_F(PoolingRecursion, ABrokenSpecificationIsListedWithTheBlendsTrueQuality)

@@ -53,7 +53,7 @@ TEST_P(RecursionValidationRun, EveryGeneratedEntryIsMatched)
 
 INSTANTIATE_TEST_SUITE_P(PoolingModels, RecursionValidationRun,
                          ::testing::Values("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc",
-                                           "pool-upool"));
+                                           "pool-upool", "pool-vpool", "pool-caps"));
 
 TEST_F(RecursionValidationReport, ARemovedDistributionIsListedWithItsPlace)
 {

@@ -8,6 +8,7 @@
 #include "EngineRunFixture.h"
 
 #include "formats/FixedFields.h"
+#include "formats/ProcLimFile.h"
 #include "formats/SolutionFile.h"
 #include "formats/TableCacheFile.h"
 #include "model/QuorModelFile.h"
@@ -33,11 +34,11 @@ struct ExpectedCase
     double objective = 0;
 };
 
-// The optima glpsol found for the twin (made by make_engine_models.py).
-std::vector<ExpectedCase> ExpectedCases()
+// The optima glpsol found for the twin (made by make_engine_models.py), base first.
+std::vector<ExpectedCase> ExpectedCases(const char* file = "standard-expected.csv")
 {
     std::vector<ExpectedCase> out;
-    std::ifstream in(std::string(QUOR_TEST_DATA_DIR) + "/engine/standard-expected.csv");
+    std::ifstream in(std::string(QUOR_TEST_DATA_DIR) + "/engine/" + file);
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line))
@@ -87,6 +88,13 @@ private:
 class StandardModel : public EngineRunFixture
 {
 };
+
+std::string FormatNumber(double v)
+{
+    std::ostringstream out;
+    out << static_cast<float>(v);
+    return out.str();
+}
 
 bool Near(double a, double b)
 {
@@ -352,4 +360,105 @@ TEST_F(StandardModel, TheResultsExportReadsEachCaseFromTheCache)
     ASSERT_EQ(Generate().result, 0) << MessageText();
     EXPECT_FALSE(Exists("tables000rec.map"));
     EXPECT_FALSE(Exists("tables000rec.fil"));
+}
+
+// Process limits: the reformer's severity index (1.2 per unit of feed, 6 to
+// 16.8), the sulphur into the crude unit (0.9 per unit of crude, at most
+// 58.5) and the residue make (0.2 per unit of crude, reported only). The
+// matrix holds each limit's column and rows, reaches the twin's optimum for
+// the base and for a changed limit, and each limit's value reads back as
+// the results collector decodes it: maximum - upper row / limit column, or
+// minus the upper row of a reported-only limit.
+TEST_F(StandardModel, ProcessLimitsHoldAndReadBackAsTheCollectorDecodesThem)
+{
+    const std::vector<ExpectedCase> expected = ExpectedCases("limits-expected.csv");
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_TRUE(OpenModel("standard-limits"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+
+    // The limit columns fixed at 1 carry the limits in their rows.
+    const std::string mps = Read("MPSPROB.MPS");
+    for (const char* text : {" G  GLIMSEV", " L  LLIMSEV", " G  GSULCDU", " N  GLIMRES", "    ZLIMSEV   GLIMSEV",
+                             "    ZSULCDU   GSULCDU", "    SRFMHN    GLIMSEV", " FX BND1      ZLIMSEV"})
+        EXPECT_NE(mps.find(text), std::string::npos) << text;
+    EXPECT_EQ(mps.find("LSULCDU"), std::string::npos);
+
+    const enginetest::SolveResult base = Solve();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    {
+        const Solution sol(File("SOLUTION.FIL"));
+        ASSERT_TRUE(sol.Ok());
+        const double crude = sol.Column("SCDUANS"), reformer = sol.Column("SRFMHN");
+        EXPECT_NEAR(crude, 65, 1e-6);
+        EXPECT_NEAR(58.5 - sol.Row("GSULCDU") / sol.Column("ZSULCDU"), 0.9 * crude, 1e-6);
+        EXPECT_NEAR(16.8 - sol.Row("GLIMSEV") / sol.Column("ZLIMSEV"), 1.2 * reformer, 1e-6);
+        EXPECT_NEAR(6 - sol.Row("LLIMSEV") / sol.Column("ZLIMSEV"), 1.2 * reformer, 1e-6);
+        EXPECT_NEAR(-sol.Row("GLIMRES") / sol.Column("ZLIMRES"), 0.2 * crude, 1e-6);
+    }
+
+    // The listing shows each limit's value against its limits.
+    ASSERT_EQ(Recurse("    ").result, 0);
+    ASSERT_EQ(Report("RUN.LST", "SUMMARY").result, 0) << MessageText();
+    const std::string summary = Read("RUN.LST");
+    for (const char* text : {"PROCESS LIMITS", "ZSULCDU      58.5000", "ZSEV         15.6000        6.00       16.80",
+                             "ZRES         13.0000"})
+        EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
+
+    // The cache's zproclim: a row per limit as the collector names it, with
+    // the limits applied; the reported-only one without limits.
+    CQuorModelFile reader;
+    reader.m_strModelName = CString(m_model.c_str());
+    reader.m_settings.m_ModelTables.SetValue(500);
+    CQuorDbExport results;
+    results.m_strBaseDirectory = CString(m_home.string().c_str());
+    results.m_pMainModel = &reader;
+    auto limits = [&](const char* row, const char* column) {
+        CTableFilTable t;
+        float value = -1;
+        results.ClearTableMap(&reader);
+        if (!results.ReadTableMap(&reader, TRUE, FALSE) || !results.ReadFilTable("zproclim", &reader, t, FALSE))
+            ADD_FAILURE() << results.GetLastError().str();
+        else if (t.GetCellValue(row, column, value))
+            value = 1e30f;
+        return value;
+    };
+    EXPECT_EQ(limits("ZSEV", "MIN"), 6.0f);
+    EXPECT_EQ(limits("ZSEV", "MAX"), 16.8f);
+    EXPECT_EQ(limits("ZSULCDU", "MAX"), 58.5f);
+    EXPECT_EQ(limits("ZSULCDU", "MIN"), 1e30f);
+    EXPECT_EQ(limits("ZRES", "MAX"), 1e30f);
+    // proclim.dat as the collector reads it: the bounds by the limit's code.
+    auto bounds = [&] {
+        std::vector<CProcLimEntry> entries;
+        CString error;
+        EXPECT_TRUE(ReadProcLimFile(CString(File("proclim.dat").c_str()), entries, error)) << error.str();
+        std::string text;
+        for (const CProcLimEntry& e : entries)
+            text += (e.IsMaximum() ? "max " : "min ") + e.CapacityName() + " " + FormatNumber(e.value) + "\n";
+        return text;
+    };
+    EXPECT_EQ(bounds(), "min SEV 6\nmax SEV 16.8\nmax CDU 58.5\n");
+
+    // A changed maximum is one coefficient; a minimum the base lacks needs a row.
+    std::filesystem::remove(File("MODIFY.DAT"));
+    ASSERT_EQ(Solve(true).result, 1);
+    const ExpectedCase& c = expected[1];
+    SetCurrentCase(1, {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    EXPECT_EQ(limits("ZSULCDU", "MAX"), 54.0f);
+    EXPECT_EQ(bounds(), "min SEV 6\nmax SEV 16.8\nmax CDU 54\n");
+    const enginetest::SolveResult changed = Solve(false);
+    ASSERT_EQ(changed.result, 1);
+    EXPECT_TRUE(Near(changed.objective, c.objective)) << changed.objective << " expected " << c.objective;
+    ClearCurrentCase();
+
+    ClearEngineMessages();
+    SetCurrentCase(2, {{"PROCLIM", "ZSULCDU", "MIN", 10}});
+    EXPECT_EQ(NextCase().result, 1);
+    bool named = false;
+    for (const auto& m : EngineMessages())
+        named = named || (m.table == "PROCLIM" && m.row == "ZSULCDU");
+    EXPECT_TRUE(named) << MessageText();
+    ClearCurrentCase();
 }

@@ -124,7 +124,17 @@ bool ReadCaseForm(const fs::path& folder, int caseNumber, const char* name, CTab
 TEST(EngineTableCache, DerivedTablesHoldTheQualitiesTheMatrixUses)
 {
     testsupport::TempFolder folder("tablecache");
-    const GeneratedModel model = PoolingModel(40);
+    GeneratedModel model = PoolingModel(40);
+    // A fixed limit on a unit and a report-only quality limit.
+    qengine::ProcessLimit fixed, reported;
+    fixed.key = "ZSEV";
+    fixed.text = "severity";
+    fixed.hasMin = fixed.hasMax = true;
+    fixed.min = fixed.max = 12;
+    reported.key = "ZSULCDU";
+    reported.hasReport = true;
+    reported.report = 2;
+    model.processLimits = {fixed, reported};
     qengine::TableCacheTarget target{(folder.path() / "tables.map").string(), (folder.path() / "tables.fil").string(),
                                      folder.path().string(), -1};
     std::string error;
@@ -150,10 +160,15 @@ TEST(EngineTableCache, DerivedTablesHoldTheQualitiesTheMatrixUses)
     EXPECT_EQ(qpool.FindRow("USER"), -1);
 
     ASSERT_TRUE(cache.Table("zproclim", zproclim));
-    EXPECT_EQ(zproclim.GetRowCount(), 0);
-    ASSERT_EQ(zproclim.GetColumnCount(), 2);
-    EXPECT_EQ(zproclim.m_arrColumnNames[0], "MIN");
-    EXPECT_EQ(zproclim.m_arrColumnNames[1], "MAX");
+    ASSERT_EQ(zproclim.GetRowCount(), 2);
+    ASSERT_EQ(zproclim.GetColumnCount(), 3);
+    EXPECT_EQ(zproclim.m_arrRowNames[0], "ZSEV");
+    EXPECT_EQ(zproclim.m_arrRowTexts[0], "severity");
+    EXPECT_EQ(Cell(zproclim, "ZSEV", "MIN"), 12.0f);
+    EXPECT_EQ(Cell(zproclim, "ZSEV", "MAX"), 12.0f);
+    EXPECT_EQ(Cell(zproclim, "ZSEV", "REPORT"), kNone);
+    EXPECT_EQ(Cell(zproclim, "ZSULCDU", "MAX"), kNone);
+    EXPECT_EQ(Cell(zproclim, "ZSULCDU", "REPORT"), 2.0f);
     ASSERT_TRUE(cache.Table("ROWSORG", rowsorg));
     EXPECT_EQ(rowsorg.GetRowCount(), 0);
 

@@ -391,12 +391,16 @@ TEST_F(EditBoundsList, OkAndTheSaveQuestionByVariant)
     EXPECT_TRUE(std::filesystem::exists(folder / "Target_Out.Txt"));
     EXPECT_TRUE(std::filesystem::exists(folder / "Target_user.old"));
 
-    // The window closes on OK even when the write is refused; its own destroy
-    // asks even when nothing changed.
+    // The window too stays open when the write is refused (closing would lose
+    // the edits); its own destroy asks even when nothing changed.
     std::filesystem::remove(folder / "Target_user.old");
     auto window = Make(EditBoundsVariant::Window, 56);
     window->ReadBackLine(0, 9.0, 1.0);
-    EXPECT_EQ(window->Ok(), EditBoundsClose::Close);
+    EXPECT_EQ(window->Ok(), EditBoundsClose::KeepOpen);
+    EXPECT_TRUE(window->GridLine(0).marked);
+    messages->answers = {IDYES};
+    EXPECT_EQ(window->QuerySave(false), EditBoundsClose::KeepOpen);
+    messages->Clear();
     auto unchanged = Make(EditBoundsVariant::Window, 56);
     EXPECT_EQ(unchanged->QuerySave(false), EditBoundsClose::Close);
     EXPECT_TRUE(messages->GetMessages().empty());

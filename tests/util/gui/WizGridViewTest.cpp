@@ -147,8 +147,14 @@ TEST_F(WizGridViewTest, NumbersBoundsTotalsAndARefusedValue)
     TypeInto(4, LOWER, "1");
     EXPECT_EQ(shown.GetCurrentRow(), 4);
     TypeTwin(4, LOWER, "1");
+    bool pastLastRow = false;
+    QObject::connect(view.get(), &CWizGridView::PastEdge, [&]() { pastLastRow = shown.IsPastLastRow(); });
     QTest::keyClick(view.get(), Qt::Key_Down);
-    EXPECT_TRUE(shown.IsPastLastRow());
+    EXPECT_TRUE(pastLastRow);
+    // The owner hears of it once: a click later does not repeat it.
+    pastLastRow = false;
+    Click(4, LOWER);
+    EXPECT_FALSE(pastLastRow);
     ExpectSameCells();
 }
 
@@ -240,6 +246,41 @@ TEST_F(WizGridViewTest, TextDateTimeAndListEditors)
     EXPECT_EQ(shown.GetCellText(2, UNIT), "m3");
     EXPECT_EQ(shown.GetColumn(UNIT).m_listEntries.back(), "m3");
     ExpectSameCells();
+}
+
+TEST_F(WizGridViewTest, DoubleClickOpensAnEditorWhoseValueIsStored)
+{
+    TypeInto(2, VALUE, "7");
+    TypeTwin(2, VALUE, "7");
+    // A double-click opens the edit box on the cell's value; the typed value is stored by Enter,
+    // by a click elsewhere and by Tab alike.
+    struct Case
+    {
+        int row, col;
+        const char* typed;
+        int keyOrClick; // 0: a click on another cell
+        const char* stored;
+    };
+    const Case cases[] = {
+        {2, VALUE, "5", Qt::Key_Return, "75.00"},
+        {3, NAME, "xy", Qt::Key_Tab, "xy"},
+        {1, LOWER, "3", 0, "3.00000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        const QRect cell = view->visualRect(view->GridModel()->index(c.row, c.col));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_NE(view->Editor(), nullptr);
+        EXPECT_TRUE(EditorInput()->hasFocus());
+        QTest::keyClicks(EditorInput(), c.typed);
+        if (c.keyOrClick)
+            QTest::keyClick(EditorInput(), static_cast<Qt::Key>(c.keyOrClick));
+        else
+            Click(4, NAME);
+        EXPECT_EQ(view->Editor(), nullptr);
+        EXPECT_EQ(shown.GetCellText(c.row, c.col), c.stored);
+    }
 }
 
 TEST_F(WizGridViewTest, ReadOnlyCellsAndRowDelete)

@@ -1,0 +1,37 @@
+#include "results/runrecords/RunRows.h"
+
+#include "platform/db/DbException.h"
+#include "platform/os/Path.h"
+#include "results/QuorDbExport.h"
+#include "results/ResultsDatabaseFile.h"
+
+BOOL ReadRunRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strRunId, const CString& strTable,
+                 const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows)
+{
+    rows.clear();
+    if (!IsFilePath(e.GetOutputDatabasePath(pModel, e.m_strBaseDirectory)))
+        return FALSE;
+    CResultsDatabaseFile* db = e.OpenOrCreateDatabase(pModel, FALSE);
+    if (!db)
+        return FALSE;
+    try
+    {
+        if (!db->TableExists(strTable))
+            return FALSE;
+        CString list;
+        for (const char* c : columns)
+            list += (list.IsEmpty() ? "" : ", ") + db->Quote(e.MakeFieldName(c));
+        auto st = db->Connection().GetBackend().Prepare("SELECT " + list + " FROM " + db->Quote(strTable) +
+                                                        " WHERE " + db->Quote(e.MakeFieldName("RUNID")) + " = ?");
+        st->Execute({CDbValue(strRunId)});
+        std::vector<CDbValue> row;
+        while (st->Fetch(row))
+            rows.push_back(row);
+    }
+    catch (CDbException* ex)
+    {
+        ex->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,25 @@
+// The grid of the Edit Bounds windows (the modal dialog and the document
+// window): its six columns and colours, filling it from the list's lines and
+// reading the typed bounds back into the list.
+#pragma once
+
+#include "solvers/matrix/EditBoundsList.h"
+#include "util/grid/WizGrid.h"
+
+enum EditBoundsGridColumn
+{
+    EB_COL_MODIFIED = 0,
+    EB_COL_VARIABLE,
+    EB_COL_TEXT,
+    EB_COL_ACTIVITY,
+    EB_COL_LOWER,
+    EB_COL_UPPER,
+};
+
+// Modified, Variable, Text, Activity, Lo Bnd, Up Bnd; then the grid's lines.
+void InitEditBoundsGrid(CWizGrid& grid, int lines);
+// Every line from the list: the shown rows with their colours, the lines past
+// the last row empty and read-only.
+void FillEditBoundsGrid(CWizGrid& grid, const CEditBoundsList& list);
+// The two bound cells of every shown line back into the list (an empty cell is no bound).
+void ReadBackEditBoundsGrid(const CWizGrid& grid, CEditBoundsList& list);

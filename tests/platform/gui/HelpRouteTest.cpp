@@ -1,0 +1,73 @@
+// F1 and the Help buttons: the topic of the focus widget's nearest window
+// that names one, else the main window's; its page opened from the help
+// folder, a missing page or a topic naming a path said, never opened.
+#include "platform/gui/HelpRoute.h"
+
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "util/MessagePresenter.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/HelpTopics.h"
+#include "util/MessageBoxes.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+TEST(HelpRoute, F1AndHelpButtonsOpenTheTopicOfTheFocusedWindow)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder{"help-route"};
+    std::filesystem::create_directories(folder.File("html"));
+    std::ofstream(folder.File("html/HIDD_FIND.htm")) << "<html></html>";
+    SetHelpFolder(folder.str().c_str());
+    CHeadlessMessagePresenter presenter;
+    presenter.SetLogSink({});
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    std::vector<std::string> opened;
+    SetHelpPageOpener([&](const CString& path, CString&) -> BOOL {
+        opened.push_back(path.str());
+        return TRUE;
+    });
+    InstallHelpKey();
+
+    QWidget main;
+    auto* dialog = new QWidget(&main);
+    SetHelpTopic(dialog, QStringLiteral("HIDD_FIND"));
+    auto* edit = new QLineEdit(dialog);
+    auto* help = new QPushButton(QStringLiteral("&Help"), dialog);
+    help->setEnabled(false);
+    ConnectHelpButton(help);
+    auto* elsewhere = new QLineEdit(&main);
+    main.show();
+
+    // F1 in a control of the dialog, and its Help button: the dialog's page.
+    QTest::keyClick(edit, Qt::Key_F1);
+    QTest::mouseClick(help, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], folder.File("html/HIDD_FIND.htm"));
+    EXPECT_EQ(opened[1], opened[0]);
+    EXPECT_TRUE(edit->text().isEmpty()) << "F1 is taken, not typed";
+
+    // Outside it: the main window's topic, whose page is missing.
+    QTest::keyClick(elsewhere, Qt::Key_F1);
+    EXPECT_EQ(opened.size(), 2u);
+    ASSERT_EQ(presenter.GetMessages().size(), 1u);
+    EXPECT_EQ(presenter.GetMessages()[0].text.str(),
+              "Help is not installed (" + folder.File("html/Help_Contents.htm") + " is missing).");
+
+    // A topic that names a path outside the help folder is refused.
+    std::ofstream(folder.File("secret.htm")) << "x";
+    EXPECT_FALSE(ShowHtmlHelpTopic("../secret"));
+    EXPECT_EQ(opened.size(), 2u);
+
+    SetHelpPageOpener({});
+    SetHelpFolder(CString());
+    SetMessagePresenter(previous);
+}
