@@ -96,19 +96,22 @@ BOOL ReadPerCaseTables(const CQuorModelFile& model, const PeriodCaseChanges* cha
     if (changes == nullptr && GetPerCaseChangesProvider() && GetPerCaseChangesProvider()(asked))
         changes = &asked;
     if (changes != nullptr)
-    {
-        for (const PeriodCaseValue& v : changes->values)
-        {
-            CPerCase& entry = EntryOf(out, v.row, periodTime);
-            // A change to no value (1e30) empties the cell, as a null cell reads.
-            const bool empty = v.number == 1e30;
-            if (v.column == "CASE")
-                entry.m_nCase = empty || std::fabs(v.number) >= 2147483647.0 ? -1 : static_cast<int>(std::trunc(v.number));
-            else if (v.column == "LEN")
-                entry.m_dLength = empty ? periodTime : v.number;
-        }
-        for (const PeriodCaseText& t : changes->texts)
-            EntryOf(out, t.row, periodTime).m_strDescription = t.text;
-    }
+        ApplyPerCaseChanges(*changes, periodTime, out);
     return TRUE;
+}
+
+void ApplyPerCaseChanges(const PeriodCaseChanges& changes, double periodTime, CPerCaseList& out)
+{
+    for (const PeriodCaseValue& v : changes.values)
+    {
+        CPerCase& entry = EntryOf(out, v.row, periodTime);
+        // A change to no value (1e30) empties the cell, as a null cell reads.
+        const bool empty = v.number == 1e30;
+        if (v.column == "CASE")
+            entry.m_nCase = empty || std::fabs(v.number) >= 2147483647.0 ? -1 : static_cast<int>(std::trunc(v.number));
+        else if (v.column == "LEN")
+            entry.m_dLength = empty ? periodTime : v.number;
+    }
+    for (const PeriodCaseText& t : changes.texts)
+        EntryOf(out, t.row, periodTime).m_strDescription = t.text;
 }
