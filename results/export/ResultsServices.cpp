@@ -123,12 +123,11 @@ BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, co
     if (!e.ResultsRequested() || e.m_pMainModel->m_settings.m_SolveOn.GetValue() == 0)
         return TRUE;
     // The table is made from the schema when this is the first row of the database.
-    CDbCaseSet set(&e);
-    set.m_nCaseId = context.caseNumber;
+    CDbCaseSet set(context.caseNumber, &e);
     set.m_strDescription = record.description;
     set.m_strSelFormula = record.selFormula;
     set.m_strSelModifiedFormula = record.selModifiedFormula;
-    set.m_bSetParentCase = record.parentCase ? 1 : 0;
+    set.m_nSetParentCase = record.parentCase ? 1 : 0;
     set.m_bTruncated = record.truncated ? 1 : 0;
     if (!OpenResultTable(e, "PrCaseSet") || !set.Write(e.m_nRunSolutionId) || !e.CommitResults())
     {
