@@ -35,7 +35,7 @@ struct CUnsolvedCaseRecord
     CString description;          // the case's title
     CString selFormula;           // its scenario condition
     CString selModifiedFormula;   // the condition as evaluated
-    BOOL parentCase = FALSE;      // a scenario case with a parent case
+    int parentCase = -1;          // the parent case's number, -1 when none
     BOOL truncated = FALSE;       // the condition held (not a failure)
 };
 

@@ -109,7 +109,7 @@ BOOL RecordCaseForResults(const CRunOutputContext& context, CCaseState& state, c
         record.description = pCase->m_strName;
         record.selFormula = pCase->m_strText3;
         record.selModifiedFormula = GetCaseScenarioModifiedFormula(state, *pCase);
-        record.parentCase = pCase->m_nReserved1 > 0 ? TRUE : FALSE;
+        record.parentCase = pCase->m_nReserved1;
     }
     return Services::Get().caseExport().RecordUnsolvedCase(context, record, message);
 }

@@ -127,7 +127,7 @@ BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, co
     set.m_strDescription = record.description;
     set.m_strSelFormula = record.selFormula;
     set.m_strSelModifiedFormula = record.selModifiedFormula;
-    set.m_nSetParentCase = record.parentCase ? 1 : 0;
+    set.m_nSetParentCase = record.parentCase;
     set.m_bTruncated = record.truncated ? 1 : 0;
     if (!OpenResultTable(e, "PrCaseSet") || !set.Write(e.m_nRunSolutionId) || !e.CommitResults())
     {
