@@ -345,6 +345,12 @@ def standard_with_errors():
     tables["BOUNDS"] = [5, [["ROWNAMES", "MIN", "MAX"],
                             ["SCDUANS", None, 90],
                             ["SCDUANS", None, 95]]]                               # duplicate row
+    tables["SRFM"][1].append(["ZLIMSEV", "severity", 1.2])
+    tables["PROCLIM"] = [9, [["ROWNAMES", "MIN", "MAX", "PENALTY"],
+                             ["QSEV", None, 10, None],                            # not a process limit
+                             ["ZSEV", None, 10, 5]]]                              # a penalty
+    tables["BLNCAP"] = [3, [["ROWNAMES", "MAX", "GSL", "XYZW"],
+                            ["BGS", 10, 1, 1]]]                                   # XYZW is no blend
     write_model(os.path.join(MODELS, "standard-errors"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])

@@ -248,6 +248,9 @@ TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)
         {"ROWS", "QBAD", "", true},            // an unknown row type
         {"BUY", "NAP", "", false},             // a purchase nothing consumes: a warning
         {"BUY", "NAPHT", "COST", true},        // a matrix name longer than 8 characters
+        {"PROCLIM", "QSEV", "", true},         // a row that names no process limit
+        {"PROCLIM", "ZSEV", "PENALTY", true},  // a process limit's penalty (not yet)
+        {"BLNCAP", "BGS", "XYZW", true},       // a blender column naming no blend
     };
     for (const Fault& f : faults)
     {
