@@ -94,6 +94,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateVirtualPools();
         GenerateBlends();
         GenerateProcessLimits();
+        GenerateBlenderCapacities();
         GenerateRowsTable();
         GenerateBoundsTable();
         ApplyVirtualPoolExclusions();
@@ -981,6 +982,113 @@ void ModelGenerator::GenerateProcessLimits()
                 if (lower >= 0)
                     m.Add(term.column, lower, -term.value);
             }
+    }
+}
+
+void ModelGenerator::GenerateBlenderCapacities()
+{
+    // BLNCAP: a row per blender (its blends marked in their columns) or per
+    // stream (a pump: what it carries into the blends), limited like a
+    // capacity by MIN, MAX or FIX; COST is paid per unit through it.
+    const InputTable* t = Read("BLNCAP", false);
+    if (t == nullptr)
+        return;
+    m_model->standardModel = true;
+    LpMatrix& m = m_model->matrix;
+    auto blendOf = [&](const std::string& name) -> const Blend* {
+        for (const Blend& b : m_model->blends)
+            if (b.name == name)
+                return &b;
+        return nullptr;
+    };
+    // The column that makes blend b: its total (BVBL) or its formula column.
+    auto output = [&](const Blend& b) { return m.FindColumn((b.formula ? "FBLN" : "BVBL") + b.name); };
+    auto isLimitColumn = [](const std::string& c) {
+        return StartsWith(c, "MIN") || StartsWith(c, "MAX") || StartsWith(c, "FIX") || StartsWith(c, "COST") ||
+               StartsWith(c, "SXMIN");
+    };
+    const int cMin = t->FindColumn("MIN"), cMax = t->FindColumn("MAX"), cFix = t->FindColumn("FIX"),
+              cCost = t->FindColumn("COST");
+    std::map<std::string, std::string> blenderOf;
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& name = t->Row(r);
+        std::vector<std::pair<int, double>> terms;  // column, coefficient in the row
+        if (m.FindRow("VBAL" + name) >= 0)
+        {
+            // A pump: the blend's own make, or the component into every blend.
+            if (const Blend* b = blendOf(name))
+                terms.push_back({output(*b), 1.0});
+            else
+                for (const Blend& b : m_model->blends)
+                    for (std::size_t i = 0; i < b.components.size(); ++i)
+                        if (b.components[i] == name)
+                            terms.push_back(b.formula ? std::pair{output(b), b.fractions[i]}
+                                                      : std::pair{m.FindColumn("B" + name + b.name), 1.0});
+            if (terms.empty())
+            {
+                Error("the pumped stream goes into no blend", "BLNCAP", name);
+                continue;
+            }
+        }
+        else
+        {
+            for (int c = 0; c < t->ColumnCount(); ++c)
+            {
+                const std::string& column = t->Column(c);
+                if (isLimitColumn(column) || !t->Has(r, c))
+                    continue;
+                const Blend* b = blendOf(column);
+                if (b == nullptr)
+                {
+                    Error("the blender's column names no blend", "BLNCAP", name, column);
+                    continue;
+                }
+                const auto [at, added] = blenderOf.emplace(column, name);
+                if (!added)
+                {
+                    Error("a blend made on two blenders is not supported yet", "BLNCAP", name, column);
+                    continue;
+                }
+                terms.push_back({output(*b), 1.0});
+            }
+            if (terms.empty())
+            {
+                Error("the blender makes no blend", "BLNCAP", name);
+                continue;
+            }
+        }
+        m.SetOrigin("BLNCAP", name, "");
+        const int row = m.AddRow("BCAP" + name, 'N');
+        LpRow& lr = m.Row(row);
+        if (t->Has(r, cFix))
+        {
+            lr.type = 'E';
+            lr.rhs = t->Value(r, cFix);
+        }
+        else if (t->Has(r, cMax))
+        {
+            lr.type = 'L';
+            lr.rhs = t->Value(r, cMax);
+            if (t->Has(r, cMin))
+            {
+                if (t->Value(r, cMin) > lr.rhs)
+                    Error("the blender's minimum lies above its maximum", "BLNCAP", name, "MIN");
+                lr.hasRange = true;
+                lr.range = lr.rhs - t->Value(r, cMin);
+            }
+        }
+        else if (t->Has(r, cMin))
+        {
+            lr.type = 'G';
+            lr.rhs = t->Value(r, cMin);
+        }
+        const double cost = t->Has(r, cCost) ? t->Value(r, cCost) : 0.0;
+        for (const auto& [column, value] : terms)
+        {
+            m.Add(column, row, value);
+            m.Add(column, 0, -cost * value);  // written even when 0: a case may set a cost
+        }
     }
 }
 

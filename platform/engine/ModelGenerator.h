@@ -64,6 +64,8 @@ private:
     // PROCLIM and the submodels' Z rows: limit columns and their upper and
     // lower rows.
     void GenerateProcessLimits();
+    // BLNCAP: blender and pump capacities (rows BCAP + blender or stream).
+    void GenerateBlenderCapacities();
     void GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall);
     void GenerateRowsTable();
     void GenerateBoundsTable();

@@ -18,6 +18,8 @@ openpyxl, one sheet per table.
   standard-limits - the same refinery with process limits (PROCLIM and the
             submodels' Z rows); the twin's limits are set by data, the optima
             of the base and of a changed limit kept in limits-expected.csv.
+  standard-blender - the same refinery with a blender and a pump capacity
+            (BLNCAP), its optima in blender-expected.csv likewise.
 
 Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
 The folders are written under tests/data/engine/models/.
@@ -291,13 +293,35 @@ def limits_model():
     tables.append(LIMIT_TABLE)
     write_model(os.path.join(MODELS, "standard-limits"), tables,
                 [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+    write_expected(os.path.join(HERE, "limits-expected.csv"), LIMIT_PARAMETERS, LIMIT_CASES)
+
+
+# The standard refinery with a gasoline blender (at most 15, blending cost
+# 0.5 per unit) and a reformate pump into the blends (at most 11).
+BLENDER_TABLE = ("BLNCAP", 3, [["ROWNAMES", "TEXT", "MIN", "MAX", "COST", "GSL"],
+                               ["BGS", "Gasoline blender", None, 15, 0.5, 1],
+                               ["RFT", "Reformate pump", None, 11, None, None]])
+BLENDER_PARAMETERS = {"max_gsl_blend": 15, "gsl_blend_cost": 0.5, "max_rft_pump": 11}
+BLENDER_CASES = [
+    ("blender", "BLNCAP", "BGS", "MAX", 16, "max_gsl_blend", 16),
+    ("cost", "BLNCAP", "BGS", "COST", 2, "gsl_blend_cost", 2),
+]
+
+
+def write_expected(path, parameters, cases):
     model = os.path.join(HERE, "standard.mod")
-    with open(os.path.join(HERE, "limits-expected.csv"), "w", newline="\n") as f:
+    with open(path, "w", newline="\n") as f:
         f.write("case,table,row,column,value,objective\n")
-        for name, table, row, column, value, param, pvalue in [("base", "", "", "", "", "", "")] + LIMIT_CASES:
-            values = dict(LIMIT_PARAMETERS, **({param: pvalue} if param else {}))
+        for name, table, row, column, value, param, pvalue in [("base", "", "", "", "", "", "")] + cases:
+            values = dict(parameters, **({param: pvalue} if param else {}))
             data = "data;\n" + "".join("param %s := %s;\n" % kv for kv in values.items()) + "end;\n"
             f.write("%s,%s,%s,%s,%s,%.10g\n" % (name, table, row, column, value, glpsol_objective(model, data)))
+
+
+def blender_model():
+    write_model(os.path.join(MODELS, "standard-blender"), STANDARD_TABLES + [BLENDER_TABLE],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+    write_expected(os.path.join(HERE, "blender-expected.csv"), BLENDER_PARAMETERS, BLENDER_CASES)
 
 
 def standard_with_errors():
@@ -321,6 +345,12 @@ def standard_with_errors():
     tables["BOUNDS"] = [5, [["ROWNAMES", "MIN", "MAX"],
                             ["SCDUANS", None, 90],
                             ["SCDUANS", None, 95]]]                               # duplicate row
+    tables["SRFM"][1].append(["ZLIMSEV", "severity", 1.2])
+    tables["PROCLIM"] = [9, [["ROWNAMES", "MIN", "MAX", "PENALTY"],
+                             ["QSEV", None, 10, None],                            # not a process limit
+                             ["ZSEV", None, 10, 5]]]                              # a penalty
+    tables["BLNCAP"] = [3, [["ROWNAMES", "MAX", "GSL", "XYZW"],
+                            ["BGS", 10, 1, 1]]]                                   # XYZW is no blend
     write_model(os.path.join(MODELS, "standard-errors"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
@@ -331,6 +361,7 @@ def main():
     tiny_model()
     standard_model()
     limits_model()
+    blender_model()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")

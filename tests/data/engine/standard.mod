@@ -11,7 +11,10 @@
    Maximise the margin.
    Process limits, when given: the reformer's severity index, 1.2 per unit
    of reformer feed, between min_sev and max_sev; the sulphur into the crude
-   unit, 0.9 per unit of crude, at most max_cdu_sul. */
+   unit, 0.9 per unit of crude, at most max_cdu_sul. A gasoline blender,
+   when given, blends at most max_gsl_blend at a cost of gsl_blend_cost
+   per unit; the reformate pump carries at most max_rft_pump into the
+   blends. */
 
 param price_gsl default 90;
 param max_ans default 100;
@@ -22,6 +25,9 @@ param vtw := 0.1587;
 param min_sev default 0;
 param max_sev default 1e9;
 param max_cdu_sul default 1e9;
+param max_gsl_blend default 1e9;
+param gsl_blend_cost default 0;
+param max_rft_pump default 1e9;
 
 set COMP := {"LN", "RFT"};
 param ron{COMP};
@@ -40,7 +46,7 @@ var fuel >= 0;          /* formula blend */
 var sell_fol >= 0;
 
 maximize margin: price_gsl * sell_gsl + 80 * sell_dsl + 50 * sell_fol
-    - 40 * buy_ans - 0.5 * cdu - 1 * rfm - 0.05 * power;
+    - 40 * buy_ans - 0.5 * cdu - 1 * rfm - 0.05 * power - gsl_blend_cost * gasoline;
 
 s.t. crude:      cdu <= buy_ans;
 s.t. cdu_cap:    cdu <= 80;
@@ -61,6 +67,8 @@ s.t. sulphur:    sum{c in COMP} sul[c] * spg[c] * vtw * mix[c]
 s.t. sev_min:    1.2 * rfm >= min_sev;
 s.t. sev_max:    1.2 * rfm <= max_sev;
 s.t. cdu_sul:    0.9 * cdu <= max_cdu_sul;
+s.t. blender:    gasoline <= max_gsl_blend;
+s.t. rft_pump:   mix["RFT"] <= max_rft_pump;
 
 solve;
 

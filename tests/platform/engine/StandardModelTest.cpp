@@ -90,6 +90,49 @@ private:
 
 class StandardModel : public EngineRunFixture
 {
+protected:
+    // The results export of the solved case over the engine's folder, as a
+    // run makes it, with the solution collector installed.
+    ::testing::AssertionResult ExportResults()
+    {
+        CQuorModelFile model;
+        model.m_strModelName = CString(m_model.c_str());
+        model.SetModelDirectory(CString(Folder().string().c_str()));
+        model.m_settings.m_ModelTables.SetValue(500);
+        model.m_settings.m_VOLBASIS.SetValue(1);
+        CQuorDbExport results;
+        results.m_strBaseDirectory = CString(m_home.string().c_str());
+        results.m_pMainModel = &model;
+        collector::InstallSolutionCollector();
+        results.BeginRun(46000.5);
+        results.m_strRunStatusWord = "CONVERGED SOLUTION";
+        results.m_nCase = 1;
+        const bool exported = results.ExportCase(true, false, 1, CString(), 1, false, false) != FALSE;
+        results.CloseDatabases();
+        CDbManager::SetSolutionCollector({});
+        if (!exported)
+            return ::testing::AssertionFailure() << results.GetLastError().str();
+        return ::testing::AssertionSuccess();
+    }
+    // The rows of a query of the results file, read by python3's sqlite3,
+    // one a line with the values separated by "|".
+    std::string Query(const std::string& sql) const
+    {
+        const std::string script = (m_home / "q.py").string();
+        std::ofstream(script) << "import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+                                 "for r in c.execute(sys.argv[2]): print('|'.join(str(v) for v in r))\n";
+        std::string out;
+        const std::string command =
+            "python3 " + script + " " + (Folder() / "Results.Mdb").string() + " \"" + sql + "\"";
+        if (FILE* p = popen(command.c_str(), "r"))
+        {
+            char buf[4096];
+            for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+                out.append(buf, n);
+            pclose(p);
+        }
+        return out;
+    }
 };
 
 std::string FormatNumber(double v)
@@ -205,6 +248,9 @@ TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)
         {"ROWS", "QBAD", "", true},            // an unknown row type
         {"BUY", "NAP", "", false},             // a purchase nothing consumes: a warning
         {"BUY", "NAPHT", "COST", true},        // a matrix name longer than 8 characters
+        {"PROCLIM", "QSEV", "", true},         // a row that names no process limit
+        {"PROCLIM", "ZSEV", "PENALTY", true},  // a process limit's penalty (not yet)
+        {"BLNCAP", "BGS", "XYZW", true},       // a blender column naming no blend
     };
     for (const Fault& f : faults)
     {
@@ -478,45 +524,63 @@ TEST_F(StandardModel, TheResultsExportReportsTheProcessLimitsWithTheirUnits)
     ASSERT_EQ(Solve().result, 1);
     ASSERT_EQ(Recurse("    ").result, 0);
 
-    CQuorModelFile model;
-    model.m_strModelName = CString(m_model.c_str());
-    model.SetModelDirectory(CString(Folder().string().c_str()));
-    model.m_settings.m_ModelTables.SetValue(500);
-    model.m_settings.m_VOLBASIS.SetValue(1);
-    CQuorDbExport results;
-    results.m_strBaseDirectory = CString(m_home.string().c_str());
-    results.m_pMainModel = &model;
-    collector::InstallSolutionCollector();
-    results.BeginRun(46000.5);
-    results.m_strRunStatusWord = "CONVERGED SOLUTION";
-    results.m_nCase = 1;
-    const bool exported = results.ExportCase(true, false, 1, CString(), 1, false, false) != FALSE;
-    results.CloseDatabases();
-    CDbManager::SetSolutionCollector({});
-    ASSERT_TRUE(exported) << results.GetLastError().str();
-
-    const std::string script = (m_home / "q.py").string();
-    std::ofstream(script) << "import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
-                             "for r in c.execute(sys.argv[2]): print('|'.join(str(v) for v in r))\n";
-    auto query = [&](const std::string& sql) {
-        std::string out;
-        const std::string command = "python3 " + script + " " + (Folder() / "Results.Mdb").string() + " \"" + sql + "\"";
-        if (FILE* p = popen(command.c_str(), "r"))
-        {
-            char buf[4096];
-            for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-                out.append(buf, n);
-            pclose(p);
-        }
-        return out;
-    };
+    ASSERT_TRUE(ExportResults());
     // Crude 65, reformer feed 13: sulphur 58.5 at its maximum, severity 15.6
     // between 6 and 16.8, residue 13 reported without limits.
-    EXPECT_EQ(query("SELECT p.Tag, round(l.Activity, 4), round(l.MinValue, 4), round(l.MaxValue, 4) FROM PrProcessCapacityLimit l "
+    EXPECT_EQ(Query("SELECT p.Tag, round(l.Activity, 4), round(l.MinValue, 4), round(l.MaxValue, 4) FROM PrProcessCapacityLimit l "
                     "JOIN PrProcessCapacity p ON p.ProcessCapacityID = l.ProcessCapacityID ORDER BY p.Tag"),
               "CDU|58.5|None|58.5\nRES|13.0|None|None\nSEV|15.6|6.0|16.8\n");
     // Each limit belongs to the unit whose Z row adds to it.
-    EXPECT_EQ(query("SELECT u.Tag, p.Tag FROM PrUnitProcessLimit o JOIN PrUnit u ON u.UnitID = o.UnitID "
+    EXPECT_EQ(Query("SELECT u.Tag, p.Tag FROM PrUnitProcessLimit o JOIN PrUnit u ON u.UnitID = o.UnitID "
                     "JOIN PrProcessCapacity p ON p.ProcessCapacityID = o.ProcessCapacityID ORDER BY u.Tag, p.Tag"),
               "SCDU|CDU\nSCDU|RES\nSRFM|SEV\n");
+}
+
+// Blender and pump capacities: a gasoline blender (at most 15, cost 0.5 a
+// unit) and the reformate pump into the blends (at most 11). The optimum of
+// the base, of a changed maximum and of a changed cost equals the twin's;
+// the results export reports both limits and the blender's cost.
+TEST_F(StandardModel, BlenderAndPumpCapacitiesMatchTheTwinAndReadBackInTheResults)
+{
+    const std::vector<ExpectedCase> expected = ExpectedCases("blender-expected.csv");
+    ASSERT_EQ(expected.size(), 3u);
+    ASSERT_TRUE(OpenModel("standard-blender"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const std::string mps = Read("MPSPROB.MPS");
+    for (const char* text : {" L  BCAPBGS", " L  BCAPRFT", "    BVBLGSL   BCAPBGS", "    BRFTGSL   BCAPRFT",
+                             "    BVBLGSL   OBJFN"})
+        EXPECT_NE(mps.find(text), std::string::npos) << text;
+
+    const enginetest::SolveResult base = Solve();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    ASSERT_EQ(Recurse("    ").result, 0);
+    ASSERT_TRUE(ExportResults());
+    // Gasoline fills the blender; the pump carries what reformate goes into it.
+    const Solution sol(File("SOLUTION.FIL"));
+    EXPECT_TRUE(Near(sol.Column("BVBLGSL"), 15));
+    auto number = [&](const std::string& sql) {
+        const std::string text = Query(sql);
+        return text.empty() ? std::nan("") : std::stod(text);
+    };
+    EXPECT_NEAR(number("SELECT Activity FROM PrBlenderCapacityLimit"), 15, 1e-4);
+    EXPECT_NEAR(number("SELECT MaxValue FROM PrBlenderCapacityLimit"), 15, 1e-4);
+    EXPECT_NEAR(number("SELECT Activity FROM PrPumpCapacityLimit"), sol.Column("BRFTGSL"), 1e-4);
+    EXPECT_NEAR(number("SELECT MaxValue FROM PrPumpCapacityLimit"), 11, 1e-4);
+    EXPECT_NEAR(number("SELECT Activity FROM PrPenalty WHERE PenaltyTypeID = 12"), 0.5 * 15, 1e-4);
+
+    for (std::size_t i = 1; i < expected.size(); ++i)
+    {
+        const ExpectedCase& c = expected[i];
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(File("MODIFY.DAT"));
+        std::filesystem::remove(File("lpcommon.sol"));
+        ASSERT_EQ(Solve(true).result, 1);
+        SetCurrentCase(static_cast<int>(i), {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
+        ASSERT_EQ(NextCase().result, 0) << MessageText();
+        const enginetest::SolveResult s = Solve(false);
+        ASSERT_EQ(s.result, 1);
+        EXPECT_TRUE(Near(s.objective, c.objective)) << s.objective << " expected " << c.objective;
+        ClearCurrentCase();
+    }
 }
