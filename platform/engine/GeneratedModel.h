@@ -61,6 +61,9 @@ struct ProcessLimit
     bool hasReport = false;
     double report = 0;     // the REPORT cell (2: reported only, no limit applied)
     bool generated = false; // some submodel row adds to it: the matrix holds it
+
+    // The limit's code, as the results collector names the limit.
+    std::string Code() const { return key.size() <= 4 ? key.substr(key.empty() ? 0 : 1) : key.substr(4, 3); }
 };
 
 // A column that pays a penalty in the objective (a blend specification's

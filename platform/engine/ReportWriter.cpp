@@ -63,7 +63,10 @@ void WriteCapacities(std::string& out, const GeneratedModel& model, const Soluti
     out += "\nCAPACITIES\n  Unit          Use         Min         Max    Marginal\n";
     for (const Capacity& c : model.capacities)
     {
-        out += "  " + Pad(c.unit, 4) + FormatListingNumber(sol.RowActivity(c.row), 3, 13) + Limit(c.min) +
+        // The units' own use: the row's activity less what the penalty
+        // columns (uCAP below the minimum, dCAP above the maximum) took up.
+        const double use = sol.RowActivity(c.row) - sol.Activity("uCAP" + c.unit) + sol.Activity("dCAP" + c.unit);
+        out += "  " + Pad(c.unit, 4) + FormatListingNumber(use, 3, 13) + Limit(c.min) +
                Limit(c.max) + FormatListingNumber(sol.RowMarginal(c.row), 4, 12) + "\n";
     }
 }

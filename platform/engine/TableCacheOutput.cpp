@@ -124,13 +124,21 @@ InputTable PoolQualities(const GeneratedModel& model)
 
 // The process limits as the results collector reads them: a row per limit
 // (Z + code, or Z + quality + code), its minimum and maximum as applied (a
-// fixed limit is both), and the REPORT cell.
+// fixed limit is both), and the REPORT cell. The rows go in the order of the
+// limits' codes: the collector numbers its limits in row order but keeps
+// them sorted by code, and takes each limit's bounds by that position.
 InputTable ProcessLimits(const GeneratedModel& model)
 {
+    std::vector<const ProcessLimit*> limits;
+    for (const ProcessLimit& l : model.processLimits)
+        limits.push_back(&l);
+    std::stable_sort(limits.begin(), limits.end(),
+                     [](const ProcessLimit* a, const ProcessLimit* b) { return a->Code() < b->Code(); });
     DerivedTable out("zproclim");
     const int cMin = out.Column("MIN"), cMax = out.Column("MAX"), cReport = out.Column("REPORT");
-    for (const ProcessLimit& l : model.processLimits)
+    for (const ProcessLimit* limit : limits)
     {
+        const ProcessLimit& l = *limit;
         const int row = out.Row(l.key, l.text);
         if (l.hasMin)
             out.Set(row, cMin, static_cast<float>(l.min));
@@ -149,9 +157,8 @@ std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model)
     std::vector<CProcLimEntry> out;
     for (const ProcessLimit& l : model.processLimits)
     {
-        const std::string code = l.column.substr(4);
         const auto same = std::count_if(model.processLimits.begin(), model.processLimits.end(),
-                                        [&](const ProcessLimit& o) { return o.column.substr(4) == code; });
+                                        [&](const ProcessLimit& o) { return o.Code() == l.Code(); });
         if (!l.generated || same != 1)
             continue;
         if (l.hasMin)

@@ -270,9 +270,11 @@ void ProcessCapacities(CCollectorContext& c)
     t.FindPeriodColumns(periodNames, "MAX", maxColumns);
     auto periodCell = [&](const CPeriodIndexMap& map, int r, const CString& period, int plain) {
         auto it = map.find(period);
-        const float cell = it != map.end() ? CellValue(t, r, it->second) : CTableFilTable::kMissing;
-        return cell != CTableFilTable::kMissing ? static_cast<double>(cell)
-                                                : static_cast<double>(CellValue(t, r, plain));
+        float cell = it != map.end() ? CellValue(t, r, it->second) : CTableFilTable::kMissing;
+        if (cell == CTableFilTable::kMissing)
+            cell = CellValue(t, r, plain);
+        // A missing cell is an unset limit (the double 1e30, not the widened float).
+        return cell != CTableFilTable::kMissing ? static_cast<double>(cell) : kUnset;
     };
 
     // Each model's limits are a block of its own behind those of the models collected before it.

@@ -172,7 +172,8 @@ def with_errors():
     pool without feeds (EMP) holding a placeholder in its balance row, a start
     estimate for a stream that is no pool (PGUESS ZZZ), two pools feeding
     each other without start estimates (CRA, CRB), UPOOL pools without
-    members or with a malformed row, and a malformed PCALC row."""
+    members or with a malformed row, a malformed PCALC row, and VPOOL pools
+    without members, with a malformed row or already made by a submodel."""
     tables = {name: [kind, rows] for name, kind, rows in classic()}
     spol = tables["SPOL"][1]
     spol[0].append("XYZ")
@@ -193,6 +194,10 @@ def with_errors():
     tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "UPL", "UP2"], ["RSUL", "", 2, 2], ["HSA", "", None, 1],
                            ["HSAX", "", None, 1]]]
     tables["PCALC"] = [6, [["ROWNAMES", "TEXT", "SUL"], ["DSLPO", "", 0.2]]]
+    # VPOOL: pool VP1 with an exclusion but no member, pool VP2 with a
+    # malformed row, and POL, which its submodel already makes.
+    tables["VPOOL"] = [6, [["ROWNAMES", "TEXT", "VP1", "VP2", "POL"], ["SELL", "", 0, None, None],
+                           ["HSA", "", None, 1, 1], ["HSAXY", "", None, 1, None]]]
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 

@@ -777,8 +777,54 @@ TEST_F(PoolingRecursion, PenaltiesOfPoolingAndCapacitiesGoThroughThePenaltyRow)
             ASSERT_NE(it, listed.end()) << e.column << "\n" << Read("penalty.dat");
             EXPECT_NEAR(it->value, -e.cost, 1e-6);
         }
+        if (std::string(m.model) == "pool-caps")
+        {
+            // The listing shows the unit's own use, above its maximum.
+            ASSERT_EQ(Report("RUN.LST", "SUMMARY").result, 0) << MessageText();
+            std::istringstream in(Read("RUN.LST"));
+            std::string line, unit;
+            double use = 0;
+            bool listed = false;
+            while (std::getline(in, line))
+                if (std::istringstream(line) >> unit >> use && unit == "DES")
+                {
+                    listed = true;
+                    EXPECT_NEAR(use, x["SDESPOL"], 1e-3) << line;
+                    EXPECT_GT(use, 50 + 1e-3) << line;
+                }
+            EXPECT_TRUE(listed) << Read("RUN.LST");
+        }
         std::filesystem::remove_all(Folder());
     }
+
+    // Penalty escalation raises Epencol's cost, and with it every penalty of
+    // the row: 1, then 2 from the solve after the second pass on.
+    ASSERT_TRUE(OpenModel("pool-caps"));
+    Defaults();
+    Settings().m_DTOL.SetValue(-1.0);  // never within tolerance: the passes go on
+    QuorEngineParameterBlock& block = GetHostArea().parameters;
+    block.penesc = 2;
+    block.maxesc = 2;
+    block.npenesc = 2;
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    enginetest::SolveResult s = Solve();
+    for (const double factor : {1.0, 2.0})
+    {
+        ASSERT_EQ(s.result, 1);
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        std::vector<ModifyRecord> records;
+        CString error;
+        ASSERT_TRUE(ParseModifyText(Read("MODIFY.DAT"), "MODIFY.DAT", records, error)) << error.GetString();
+        const auto it = std::find_if(records.begin(), records.end(),
+                                     [](const ModifyRecord& r) { return r.rowName == "OBJFN" && r.columnName == "Epencol"; });
+        EXPECT_EQ(it != records.end(), factor != 1.0) << Read("MODIFY.DAT");
+        if (it != records.end())
+            EXPECT_NEAR(it->value, -factor, 1e-9);
+        s = Solve(false);
+    }
+    block.penesc = block.maxesc = 0;
+    block.npenesc = 0;
+    Settings().m_DTOL.SetValue(1e-5);
 }
 
 TEST_F(PoolingRecursion, AVirtualPoolStartsFromItsMembersWeightedValuesAndKeepsOutExcludedConsumers)
@@ -946,6 +992,9 @@ TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
         {"the pool has no member streams", "UPOOL", "", "UPL"},
         {"a member stream (three characters) or R and a quality", "UPOOL", "HSAX", "UP2"},
         {"the row is skipped", "PCALC", "DSLPO", "SUL"},
+        {"the pool has no member streams", "VPOOL", "", "VP1"},
+        {"a virtual pool's row is a member stream", "VPOOL", "HSAXY", "VP2"},
+        {"the pool is already made by a submodel or another pool table", "VPOOL", "", "POL"},
     };
     for (const Expected& e : expected)
         EXPECT_TRUE(HasMessage(e.text, e.table, e.row, e.column))

@@ -13,6 +13,9 @@
 #include "formats/TableCacheFile.h"
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
+#include "results/collector/SolutionCollector.h"
+#include "results/manager/DbManager.h"
+#include "tests/support/TestData.h"
 #include "smc/export/QuorSMCExport.h"
 #include "cases/AssembledCase.h"
 
@@ -461,4 +464,59 @@ TEST_F(StandardModel, ProcessLimitsHoldAndReadBackAsTheCollectorDecodesThem)
         named = named || (m.table == "PROCLIM" && m.row == "ZSULCDU");
     EXPECT_TRUE(named) << MessageText();
     ClearCurrentCase();
+}
+
+// The results export over the engine's folder: the collector finds each
+// process limit in zproclim, its unit in the submodel's Z row, and decodes
+// its value from the limit column and rows of the solution (the export read
+// back with python3's sqlite3).
+TEST_F(StandardModel, TheResultsExportReportsTheProcessLimitsWithTheirUnits)
+{
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    ASSERT_TRUE(OpenModel("standard-limits"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+
+    CQuorModelFile model;
+    model.m_strModelName = CString(m_model.c_str());
+    model.SetModelDirectory(CString(Folder().string().c_str()));
+    model.m_settings.m_ModelTables.SetValue(500);
+    model.m_settings.m_VOLBASIS.SetValue(1);
+    CQuorDbExport results;
+    results.m_strBaseDirectory = CString(m_home.string().c_str());
+    results.m_pMainModel = &model;
+    collector::InstallSolutionCollector();
+    results.BeginRun(46000.5);
+    results.m_strRunStatusWord = "CONVERGED SOLUTION";
+    results.m_nCase = 1;
+    const bool exported = results.ExportCase(true, false, 1, CString(), 1, false, false) != FALSE;
+    results.CloseDatabases();
+    CDbManager::SetSolutionCollector({});
+    ASSERT_TRUE(exported) << results.GetLastError().str();
+
+    const std::string script = (m_home / "q.py").string();
+    std::ofstream(script) << "import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+                             "for r in c.execute(sys.argv[2]): print('|'.join(str(v) for v in r))\n";
+    auto query = [&](const std::string& sql) {
+        std::string out;
+        const std::string command = "python3 " + script + " " + (Folder() / "Results.Mdb").string() + " \"" + sql + "\"";
+        if (FILE* p = popen(command.c_str(), "r"))
+        {
+            char buf[4096];
+            for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+                out.append(buf, n);
+            pclose(p);
+        }
+        return out;
+    };
+    // Crude 65, reformer feed 13: sulphur 58.5 at its maximum, severity 15.6
+    // between 6 and 16.8, residue 13 reported without limits.
+    EXPECT_EQ(query("SELECT p.Tag, round(l.Activity, 4), round(l.MinValue, 4), round(l.MaxValue, 4) FROM PrProcessCapacityLimit l "
+                    "JOIN PrProcessCapacity p ON p.ProcessCapacityID = l.ProcessCapacityID ORDER BY p.Tag"),
+              "CDU|58.5|None|58.5\nRES|13.0|None|None\nSEV|15.6|6.0|16.8\n");
+    // Each limit belongs to the unit whose Z row adds to it.
+    EXPECT_EQ(query("SELECT u.Tag, p.Tag FROM PrUnitProcessLimit o JOIN PrUnit u ON u.UnitID = o.UnitID "
+                    "JOIN PrProcessCapacity p ON p.ProcessCapacityID = o.ProcessCapacityID ORDER BY u.Tag, p.Tag"),
+              "SCDU|CDU\nSCDU|RES\nSRFM|SEV\n");
 }

@@ -162,8 +162,10 @@ TEST(EngineTableCache, DerivedTablesHoldTheQualitiesTheMatrixUses)
     ASSERT_TRUE(cache.Table("zproclim", zproclim));
     ASSERT_EQ(zproclim.GetRowCount(), 2);
     ASSERT_EQ(zproclim.GetColumnCount(), 3);
-    EXPECT_EQ(zproclim.m_arrRowNames[0], "ZSEV");
-    EXPECT_EQ(zproclim.m_arrRowTexts[0], "severity");
+    // In the order of the limits' codes, as the collector keeps them: CDU, SEV.
+    EXPECT_EQ(zproclim.m_arrRowNames[0], "ZSULCDU");
+    EXPECT_EQ(zproclim.m_arrRowNames[1], "ZSEV");
+    EXPECT_EQ(zproclim.m_arrRowTexts[1], "severity");
     EXPECT_EQ(Cell(zproclim, "ZSEV", "MIN"), 12.0f);
     EXPECT_EQ(Cell(zproclim, "ZSEV", "MAX"), 12.0f);
     EXPECT_EQ(Cell(zproclim, "ZSEV", "REPORT"), kNone);
