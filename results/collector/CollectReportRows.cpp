@@ -23,16 +23,15 @@ public:
     explicit CReportRowMatches(const CCollectedPeriod& period) : m_period(period) {}
     BOOL Write(const CRecordKeys& keys, const CString& strTable) const override
     {
-        const auto* prows = m_period.m_records.Find<CDbPRow>(PeriodLists::PRow);
         const auto* defs = m_period.m_records.Find<CDbRwUnit>(PeriodLists::ReportRowDefinitions);
-        if (!prows || !defs)
+        if (!defs)
             return TRUE;
-        for (const auto& prow : *prows)
+        for (const ::CDbPRow* prow : m_period.m_pPeriod->m_pRows)
             for (const auto& def : *defs)
-                if (def->Matches(prow->m_strTag) &&
+                if (prow && def->Matches(prow->m_strTag) &&
                     !CResultRow(keys, strTable)
                          .Keys(true)
-                         .Long("ModelID", prow->m_nModelId)
+                         .Long("ModelID", prow->m_nOwnerId)
                          .Long("SequenceID", prow->m_nId)
                          .Text("Description", def->m_strDescription, 20)
                          .Short("ReportOrder", def->m_nReportOrder)

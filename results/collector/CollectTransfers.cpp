@@ -200,10 +200,6 @@ void SetStreamQualityValuesForTransfers(CCollectorContext&)
 {
 }
 
-void ReProcessPRowsForTransfers(CCollectorContext&)
-{
-}
-
 void SetStreamDescriptionsForDepots(CCollectorContext& c)
 {
     for (auto& [depot, streams] : c.m_results.m_depotStreams)

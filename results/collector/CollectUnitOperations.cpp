@@ -7,8 +7,11 @@
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 #include "results/collector/QualityStepsBridge.h"
+#include "results/collector/SubmodelReportRows.h"
 
 #include "formats/TableFilTable.h"
+#include "formats/TvPropFile.h"
+#include "platform/os/Path.h"
 #include "model/QuorModelFile.h"
 #include "results/objects/DbModel.h"
 
@@ -52,9 +55,14 @@ public:
         for (const CString& cut : m_q.m_state.m_crude.m_cuts)
             m_cuts.push_back(cut);
     }
+    CUnitOps(const CUnitOps&) = delete;
+    CUnitOps& operator=(const CUnitOps&) = delete;
 
     void LoadRecursionEntries();
     void BuildUnit(CDbDefinition& unit, const CTableFilTable& table);
+    // Sums the product operations of a crude report unit that fall in the
+    // same crude cut into the first of them.
+    void MergeCrudeReportCuts(const CDbDefinition& unit, const CTableFilTable& table);
 
 private:
     struct CRow
@@ -73,12 +81,16 @@ private:
         const auto& columns = m_q.m_state.m_recursion.columns;
         return period >= 0 && static_cast<std::size_t>(period) < columns.size() ? columns[period] : ' ';
     }
-    void ApplyRecursedCoefficient(const CString& V, const CString& L, int period, double& coefficient) const;
+    void ApplyRecursedCoefficient(const CString& V, const CString& L, int period, bool reportRow,
+                                  double& coefficient) const;
     ::CDbUnitOp* NewOperation(CDbArray<::CDbUnitOp>& list, long unit, long item, int kind);
     void PreCreate(CDbDefinition& unit, CRow& row);
     void Update(CDbDefinition& unit, CRow& row, std::size_t p, double cp, const CDbPrimal& P, const CString& W);
+    bool ApplyVacuumFeedFactor(const CString& S, const CString& T, int period, double& coefficient) const;
+    void FindVacuumMarker(const CDbDefinition& unit, const CTableFilTable& table);
     void ProcessLimit(const CDbDefinition& unit, const CString& V);
     void Links(const CRow& row);
+    void ReadTvProp();
 
     CCollectorContext& m_c;
     CQualityCollector& m_q;
@@ -89,6 +101,10 @@ private:
     std::vector<CCollectedPeriodVisit> m_visits;
     std::vector<CString> m_cuts;
     int m_nextReportOrder = 1;
+    // The shared-vacuum marker of the unit: the NVAC row and its column.
+    int m_vacuumRow = -1;
+    int m_vacuumColumn = -1;
+    CSubmodelReportRows m_reportRows{m_c, m_core, m_visits};
 };
 
 void CUnitOps::LoadRecursionEntries()
@@ -132,14 +148,134 @@ void CUnitOps::LoadRecursionEntries()
                 if (IsCellPresent(rowsOrg, r, col))
                     s.m_rowsOrg.emplace(rowsOrg.m_arrRowNames[r] + rowsOrg.m_arrColumnNames[col],
                                         collector::CellValue(rowsOrg, r, col));
+    s.m_tvProp.clear();
+    if (m_c.Settings().m_ModelType.GetValue() == 1)
+        ReadTvProp();
 }
 
-void CUnitOps::ApplyRecursedCoefficient(const CString& V, const CString& L, int period, double& coefficient) const
+void CUnitOps::ReadTvProp()
+{
+    const CString folder = m_c.m_modelFile.GetModelDirectory();
+    CString actual;
+    const CString path = JoinPath(folder, FindFileInFolder(folder, "TVPROP.DAT", actual) ? actual : CString("TVPROP.DAT"));
+    std::vector<CTvPropRecord> records;
+    CString error;
+    bool missing = false;
+    if (!ReadTvPropFile(path, records, error, &missing))
+    {
+        m_c.HostMessage(missing ? "Unable to open the recursed coefficients file " + path
+                                : "Unable to read the recursed coefficients file: " + error,
+                        1);
+        return;
+    }
+    for (const CTvPropRecord& r : records)
+        m_q.m_state.m_tvProp.emplace(CString(r.Key().c_str()), r.value);
+}
+
+bool CUnitOps::ApplyVacuumFeedFactor(const CString& S, const CString& T, int period, double& coefficient) const
+{
+    const CQualityUnitState& s = m_q.m_state;
+    if (s.m_recursion.columns.empty())
+        return false;
+    auto entry = s.m_recEntries.find(S + T);
+    if (entry != s.m_recEntries.end())
+    {
+        coefficient = static_cast<float>(coefficient) * static_cast<float>(PeriodValue(period, entry->second.first));
+        return true;
+    }
+    auto tv = s.m_tvProp.find(T + CString(Letter(period)));
+    if (tv == s.m_tvProp.end())
+        return false;
+    coefficient = tv->second;
+    return true;
+}
+
+void CUnitOps::FindVacuumMarker(const CDbDefinition& unit, const CTableFilTable& table)
+{
+    m_vacuumRow = m_vacuumColumn = -1;
+    const CCrudeUnitData& crude = m_q.m_state.m_crude;
+    if (unit.m_strName.Left(6) == "REPORT" || crude.m_sharedVacuumFlags.empty())
+        return;
+    auto it = std::find(crude.m_units.begin(), crude.m_units.end(), unit.m_strName.Right(3));
+    if (it == crude.m_units.end() || crude.m_sharedVacuumFlags[static_cast<std::size_t>(it - crude.m_units.begin())] != 1)
+        return;
+    for (int r = 0; r < table.GetRowCount(); ++r)
+    {
+        if (table.m_arrRowNames[r].Left(4) != "NVAC")
+            continue;
+        for (int col = 0; col < table.GetColumnCount(); ++col)
+            if (IsCellPresent(table, r, col) && static_cast<int>(collector::CellValue(table, r, col)) == -1)
+            {
+                m_vacuumRow = r;
+                m_vacuumColumn = col;
+                return;
+            }
+        return;
+    }
+}
+
+void CUnitOps::MergeCrudeReportCuts(const CDbDefinition& unit, const CTableFilTable& table)
+{
+    const std::vector<CString>& cuts = m_q.m_state.m_crude.m_cuts;
+    for (const CCollectedPeriodVisit& v : m_visits)
+    {
+        CDbArray<::CDbUnitOp>& list = v.period.m_unitOpsMaterial;
+        std::vector<std::pair<::CDbUnitOp*, int>> products;
+        for (int r = 0; r < table.GetRowCount(); ++r)
+        {
+            const CString& V = table.m_arrRowNames[r];
+            if (V.Left(4) != "VBAL" && V.Left(4) != "WBAL")
+                continue;
+            const CString X = V.Mid(4, 3);
+            if (X.CompareNoCase("LOS") == 0)
+                continue;
+            const CDbStream* stream = m_model.m_streams.Find(X);
+            ::CDbUnitOp* op = stream ? FindOperation(list, unit.m_nId, m_model.m_nId, stream->m_nId,
+                                                     ::CDbUnitOp::KIND_MATERIAL)
+                                     : nullptr;
+            if (!op || op->m_nFeedFlag != 0)
+                continue;
+            auto cut = std::find(cuts.begin(), cuts.end(), X);
+            if (cut == cuts.end())
+                cut = std::find(cuts.begin(), cuts.end(), X.Left(2) + "1");
+            products.emplace_back(op, cut == cuts.end() ? -1 : static_cast<int>(cut - cuts.begin()));
+        }
+        for (std::size_t j = 0; j < products.size(); ++j)
+        {
+            if (products[j].second < 0)
+                continue;
+            for (std::size_t k = j + 1; k < products.size();)
+            {
+                if (products[k].second != products[j].second)
+                {
+                    ++k;
+                    continue;
+                }
+                products[j].first->m_dActivity += products[k].first->m_dActivity;
+                for (int i = 0; i < list.GetSize(); ++i)
+                    if (list.GetAt(i) == products[k].first)
+                    {
+                        list.RemoveAt(i);
+                        break;
+                    }
+                products.erase(products.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+        }
+    }
+}
+
+void CUnitOps::ApplyRecursedCoefficient(const CString& V, const CString& L, int period, bool reportRow,
+                                        double& coefficient) const
 {
     const CQualityUnitState& s = m_q.m_state;
     const CRecursionFile& image = s.m_recursion;
     if (image.columns.empty() || period < 0)
         return;
+    if (reportRow)
+    {
+        ApplyRecursedReportCoefficient(m_q, V, L, period, coefficient);
+        return;
+    }
     // General recursion: the first item of the row and the LP column.
     const int from = std::max(0, image.bounds[1]);
     const int to = std::min<int>(image.bounds[2], static_cast<int>(image.ItemCount()));
@@ -284,10 +420,18 @@ void CUnitOps::Links(const CRow& row)
 void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
 {
     m_nextReportOrder = 1;
+    m_reportRows.StartUnit(unit, table);
     std::vector<bool> active(m_visits.size(), false);
     const auto& crude = m_q.m_state.m_crude.m_units;
     if (std::find(crude.begin(), crude.end(), unit.m_strName.Right(3)) != crude.end())
+    {
         unit.m_bCrudeUnit = 1;
+        FindVacuumMarker(unit, table);
+    }
+    else
+        m_vacuumRow = m_vacuumColumn = -1;
+    // A crude report unit's columns carry whole LP column names.
+    const bool reportUnit = unit.m_strName.Left(6) == "REPORT";
 
     for (int r = 0; r < table.GetRowCount(); ++r)
     {
@@ -296,7 +440,15 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
         row.current.assign(m_visits.size(), nullptr);
         row.tag = V.GetLength() >= 7 ? V.Mid(4, 3) : CString();
         const CString prefix = V.Left(4);
-        if (prefix == "VBAL" || prefix == "WBAL")
+        const char reportKind = CSubmodelReportRows::Kind(V);
+        if (reportKind == 'R')
+        {
+            m_reportRows.TextRow(r);
+            continue;
+        }
+        if (reportKind != 0)
+            m_reportRows.BeginRow(r);
+        else if (prefix == "VBAL" || prefix == "WBAL")
         {
             const CDbStream* stream = m_model.m_streams.Find(row.tag);
             if (!stream)
@@ -326,26 +478,46 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
         for (int m = 0; m < table.GetColumnCount(); ++m)
         {
             const CString& W = table.m_arrColumnNames[m];
-            if (W.GetLength() > 3)
+            if (W.GetLength() > 3 && !reportUnit)
                 continue;
-            const float cell = collector::CellValue(table, r, m);
-            if (cell == CTableFilTable::kMissing || std::fabs(cell) < m_small)
+            float cell = collector::CellValue(table, r, m);
+            if (cell == CTableFilTable::kMissing)
                 continue;
+            // A numerator row counts a coefficient below SMALL as 0.
+            if (std::fabs(cell) < m_small)
+            {
+                if (reportKind != 'N')
+                    continue;
+                cell = 0;
+            }
             row.newItem = true;
-            const CString L = unit.m_strName + W.Left(3);
+            const CString base = reportUnit ? W.Left(7) : unit.m_strName + W.Left(3);
+            // A column feeding the shared vacuum tower (1 in the NVAC row).
+            const bool vacuumFeed = row.kind == ::CDbUnitOp::KIND_MATERIAL && m_vacuumRow >= 0 &&
+                                    IsCellPresent(table, m_vacuumRow, m) &&
+                                    static_cast<int>(collector::CellValue(table, m_vacuumRow, m)) == 1;
             for (std::size_t p = 0; p < m_visits.size(); ++p)
             {
+                double cp = cell;
+                CString L = base;
+                if (vacuumFeed && ApplyVacuumFeedFactor(row.tag, table.m_arrRowNames[m_vacuumRow].Mid(4, 3),
+                                                        static_cast<int>(p), cp))
+                    L = unit.m_strName + table.m_arrColumnNames[m_vacuumColumn].Left(3);
                 const CDbPrimal* P = CCollectorContext::FindColumn(m_visits[p].primal, L);
                 if (!P)
                     continue;
                 if (std::fabs(P->m_values[0]) > 1e-5)
                     active[p] = true;
-                double cp = cell;
-                ApplyRecursedCoefficient(V, L, static_cast<int>(p), cp);
-                Update(unit, row, p, cp, *P, W);
+                ApplyRecursedCoefficient(V, L, static_cast<int>(p), reportKind != 0, cp);
+                if (reportKind != 0)
+                    m_reportRows.Add(p, W, cp, P->m_values[0]);
+                else
+                    Update(unit, row, p, cp, *P, W);
             }
         }
-        if (row.touched && (row.kind == ::CDbUnitOp::KIND_MATERIAL || row.kind == ::CDbUnitOp::KIND_UTILITY))
+        if (reportKind != 0)
+            m_reportRows.EndRow();
+        else if (row.touched && (row.kind == ::CDbUnitOp::KIND_MATERIAL || row.kind == ::CDbUnitOp::KIND_UTILITY))
             Links(row);
     }
     if (unit.m_nReportFlag > 0 && std::find(active.begin(), active.end(), true) != active.end())
@@ -353,44 +525,6 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
 }
 
 }  // namespace
-
-void BuildCrudeUnits(CCollectorContext& c)
-{
-    CCrudeUnitData& crude = QualitySteps(c).m_state.m_crude;
-    crude = CCrudeUnitData();
-    CTableFilTable distl;
-    if (!c.ReadTable("CRDDISTL", distl, false))
-        return;
-    for (int col = 0; col < distl.GetColumnCount(); ++col)
-        crude.m_units.push_back(distl.m_arrColumnNames[col]);
-    bool vacuum = false;
-    for (int r = 0; r < distl.GetRowCount(); ++r)
-    {
-        const CString& name = distl.m_arrRowNames[r];
-        if (name.Left(6) == "REPORT")
-            ++crude.m_nReportRows;
-        else if (name == "VACTWR")
-            for (int col = 0; col < distl.GetColumnCount(); ++col)
-                if (IsCellPresent(distl, r, col))
-                {
-                    vacuum = true;
-                    crude.m_nVacuumRow = r;
-                }
-    }
-    crude.m_bSharedVacuum = vacuum ? 1 : 0;
-    if (crude.m_nReportRows == 0 && !vacuum)
-        return;
-    CTableFilTable cuts;
-    if (!c.ReadTable("CRDCUTS", cuts, true))
-        return;
-    const int type = cuts.FindColumn("TYPE");
-    for (int r = 0; r < cuts.GetRowCount(); ++r)
-    {
-        crude.m_cuts.push_back(cuts.m_arrRowNames[r]);
-        const float t = collector::CellValue(cuts, r, type);
-        crude.m_cutTypes.push_back(t == CTableFilTable::kMissing ? -1 : static_cast<int>(t));
-    }
-}
 
 void BuildUnitOps(CCollectorContext& c)
 {
@@ -453,6 +587,38 @@ void BuildUnitOps(CCollectorContext& c)
         if (c.ReadTable(n, table, true))
             ops.BuildUnit(*unit, table);
     }
+
+    // The crude report rows come after the list's own rows: a unit each,
+    // ordered before every other unit, over a table of its crude units' columns.
+    const CCrudeUnitData& crude = QualitySteps(c).m_state.m_crude;
+    const int total = submods.GetRowCount() + static_cast<int>(crude.m_reportNames.size());
+    for (std::size_t k = 0; k < crude.m_reportNames.size(); ++k)
+    {
+        const CString& n = crude.m_reportNames[k];
+        CDbDefinition* unit = m.m_units.Find(n);
+        if (!unit)
+        {
+            auto made = std::make_unique<CDbDefinition>();
+            made->m_nModelId = m.m_nId;
+            made->m_nId = m.m_units.GetSize() + 1;
+            made->m_strName = made->m_strTag = n;
+            made->m_strDescription = crude.m_reportTexts[k];
+            made->m_bSpecialUnit = 1;
+            made->m_nReportOrder = submods.GetRowCount() + static_cast<int>(k) - total;
+            auto core = std::make_unique<::CDbDefinition>(made->m_nId, &c.m_export);
+            core->m_strTag = core->m_strReportTag = n;
+            core->m_strDescription = made->m_strDescription;
+            core->m_bSpecialUnit = 1;
+            core->m_nReportOrder = made->m_nReportOrder;
+            c.m_results.m_coreModels.at(m.m_nId)->m_units.Add(std::move(core));
+            unit = m.m_units.Add(std::move(made));
+        }
+        CTableFilTable table;
+        table.m_strName = n;
+        BuildCrudeReportTable(c, static_cast<int>(k), table);
+        ops.BuildUnit(*unit, table);
+        ops.MergeCrudeReportCuts(*unit, table);
+    }
 }
 
 void BuildGroupUnitOps(CCollectorContext& c)
@@ -469,8 +635,8 @@ void BuildGroupUnitOps(CCollectorContext& c)
     CCollectedModel& m = *c.m_pModel;
     QualitySteps(c);
     ::CDbModel& core = *c.m_results.m_coreModels.at(m.m_nId);
-    const int rows = submods.GetRowCount() - QualitySteps(c).m_state.m_crude.m_nReportRows;
-    for (int i = 0; i < rows; ++i)
+    // The crude report units are not rows of the cached list.
+    for (int i = 0; i < submods.GetRowCount(); ++i)
     {
         if (!IsCellPresent(submods, i, combine))
             continue;

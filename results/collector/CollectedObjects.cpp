@@ -278,22 +278,6 @@ BOOL CDbInventory::Write(const CRecordKeys& keys, const CString& strTable) const
         .Store();
 }
 
-BOOL CDbPRow::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    CResultRow row(keys, strTable);
-    row.Keys(true)
-        .Long("ModelID", m_nModelId)
-        .Long("UnitID", m_nUnitId)
-        .Long("PRowID", m_nId)
-        .Short("PRowTypeID", m_nType)
-        .Finite("Activity", m_dActivity)
-        .Text("PRowText", m_strText)
-        .Text("Tag", m_strTag);
-    if (m_nDecimals != -1)
-        row.Short("NumberofDecimals", m_nDecimals);
-    return row.Store();
-}
-
 bool CDbRwUnit::Matches(const CString& strName) const
 {
     if (!m_bWildcard)

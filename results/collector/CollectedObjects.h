@@ -408,22 +408,6 @@ public:
     BYTE m_bConverted = 0;
 };
 
-// A submodel report row of a period (PrPRow).
-class CDbPRow : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nId = 0;  // PRowID
-    long m_nModelId = 0;
-    long m_nUnitId = 0;
-    int m_nType = 0;
-    int m_nDecimals = -1;         // -1: not written
-    double m_dActivity = kUnset;  // +-1e30: not written
-    CString m_strText;
-    CString m_strTag;  // the report row's name
-};
-
 // A report-row definition of the REPORT table (not written itself: the
 // period's report rows that match it are, into PrReportRow).
 class CDbRwUnit : public CDbWorkingRecord
@@ -463,7 +447,6 @@ inline const char* const EconomicSummary = "PrEconomicSummary";
 inline const char* const VTW = "PrVTW";
 inline const char* const GroupMember = "PrGroupMember";
 inline const char* const Inventory = "PrInventory";
-inline const char* const PRow = "PrPRow";
 inline const char* const ReportRow = "PrReportRow";
 inline const char* const ReportRowDefinitions = "report row definitions";
 inline const char* const Transfer = "PrTransfer";

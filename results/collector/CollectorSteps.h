@@ -6,6 +6,7 @@
 #pragma once
 
 class CDbSolution;
+class CTableFilTable;
 
 namespace collector
 {
@@ -87,8 +88,11 @@ void SetUserDefinedReportOrder(CCollectorContext& c);
 // CollectGroupQualities.cpp
 void BuildGroupQualities(CCollectorContext& c);
 void BuildGlobalGroupQualities(CCollectorContext& c);
-// CollectUnitOperations.cpp
+// CollectCrudeUnits.cpp
 void BuildCrudeUnits(CCollectorContext& c);
+// The submodel table of crude report row k (the table keeps its name).
+void BuildCrudeReportTable(CCollectorContext& c, int nReport, CTableFilTable& table);
+// CollectUnitOperations.cpp
 void BuildUnitOps(CCollectorContext& c);
 void BuildGroupUnitOps(CCollectorContext& c);
 // CollectLinks.cpp

@@ -62,10 +62,15 @@ constexpr double kUnset = kDbUnset;
 struct CCrudeUnitData
 {
     int m_nReportRows = 0;
+    // The crude report rows of CRDDISTL ("REPORT..."): the report units
+    // made after the submodel list's own rows.
+    std::vector<CString> m_reportNames;
+    std::vector<CString> m_reportTexts;
     std::vector<CString> m_units;                 // crude unit tags
     std::vector<std::vector<int>> m_reportFlags;  // [report row][crude unit]
     BYTE m_bSharedVacuum = 0;
     int m_nVacuumRow = -1;
+    std::vector<float> m_vacuumTowers;  // [crude unit] the VACTWR cell (1e30: none)
     std::vector<CString> m_cuts;
     std::vector<int> m_cutTypes;
     std::vector<std::vector<int>> m_typeMatrix;  // [cut][crude unit]
@@ -88,7 +93,6 @@ struct CQualityUnitState
     bool m_bRecursion = false;
     int m_nUpdateCounter = 0;
     CString m_strLastQuality = " ";
-    CTableFilTable m_submodels;  // SUBMODS with the crude report rows
     CCrudeUnitData m_crude;
     // Recursion entries: name to item index and initial value (1e30: none).
     std::map<CString, std::pair<int, float>> m_recEntries;

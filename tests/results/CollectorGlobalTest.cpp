@@ -97,7 +97,8 @@ protected:
     }
     void TearDown() override { SetMessagePresenter(m_previous); }
 
-    void WriteCache(const char* model, const std::vector<TableSpec>& specs, std::vector<TableCacheStream> streams)
+    void WriteCache(const char* model, const std::vector<TableSpec>& specs, std::vector<TableCacheStream> streams,
+                    std::vector<TableCacheProcessUnit> units = {})
     {
         fs::create_directories(m_home.path() / model);
         std::vector<std::unique_ptr<CTableFilTable>> tables;
@@ -117,6 +118,7 @@ protected:
         }
         TableCacheFacts facts;
         facts.streams = std::move(streams);
+        facts.processUnits = std::move(units);
         facts.volumeWeightBasis = 1;
         CTableMapSummary summary;
         CString error;
@@ -215,6 +217,48 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
     ASSERT_NE(p.FindEcoSum(depot, 17), nullptr);
     EXPECT_EQ(p.FindEcoSum(depot, 17)->m_dActivity, 0.0);
     ASSERT_NE(p.FindEcoSum(global, 5), nullptr);
+}
+
+// B's mixer SMIX reports a sulphur total over the GAS it takes (PSULT01,
+// coefficient 0.5, 3 run): 1500 as collected. A ships that GAS with no
+// sulphur of its own (its SUL is on CRD only), so the row is computed again
+// with B's sulphur of GAS, 0.02: 1000 x 0.02 x 3.
+TEST_F(CollectorGlobal, TransferredStreamRecomputesTheReceivingPlantsReportRows)
+{
+    WriteCache("A", {{"SELL", {"GAS"}, {"PRICE", "GROUP"}, {45, 2.2f}}, {"BLNXXX", {"CRD"}, {"SUL"}, {0.01f}}},
+               {{"GAS", 0.8, 1, 2}, {"CRD", 0.85, 1, 1}});
+    WriteCache("B",
+               {{"BUY", {"GAS"}, {"COST"}, {40}},
+                {"BLNXXX", {"GAS"}, {"SUL"}, {0.02f}},
+                {"SUBMODS", {"SMIX"}, {"REPORT"}, {X}},
+                {"SMIX", {"VBALGAS", "PSULT01"}, {"GAS"}, {1, 0.5f}}},
+               {{"GAS", 0.8, 1, 2}}, {{"SMIX", 0}});
+    for (const auto& node : m_solution->m_primalNodes)
+        if (node->m_strName == "B")
+        {
+            CDbPrimalPeriod& p = *node->m_periods.front();
+            auto col = std::make_unique<CDbPrimal>();
+            col->m_strBaseName = col->m_strMatrixName = col->m_strReportedName = "SMIXGAS";
+            col->m_values[0] = 3;
+            p.m_columns.push_back(std::move(col));
+            p.ResetIndex();
+        }
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    CDbPeriod& period = *m_solution->m_cases.front()->m_periods.front();
+    const long b = NodeId("B");
+    const CDbPRow* row = nullptr;
+    for (const CDbPRow* r : period.m_pRows)
+        if (r && r->m_nOwnerId == b && r->m_strTag == "PSULT01")
+            row = r;
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(row->m_dActivity, 60.0, 1e-4);
+    // The cross reference that led there: B's GAS feeds B's row 1 of SMIX.
+    const CStreamToPRowCrossReference* ref = period.m_crossReferences.Find(CStreamToPRowCrossReference(1, b));
+    ASSERT_NE(ref, nullptr);
+    ASSERT_EQ(ref->m_rows.size(), 1u);
+    EXPECT_EQ(ref->m_rows.front().m_nPRowID, 1);
+    EXPECT_EQ(ref->m_rows.front().m_strUnitName, "SMIX");
+    EXPECT_EQ(ref->m_rows.front().m_nRowIndex, 1);
 }
 
 namespace {

@@ -28,8 +28,16 @@ protected:
         AddTable({"BLNXXX", {"GAS"}, {""}, {"SUL"}, {0.01f}});
         AddTable({"SUBMODS", {"SCDU", "SREF", "Szzz"}, {"Crude unit", "Reformer", "End"},
                   {"REPORT", "PI", "COMBINE", "SUL"}, {X, X, 3.9f, 2.5f, 1, 0, 3, 0, X, X, 1, X}});
-        AddTable({"SCDU", {"VBALCRD", "VBALNAP", "VBALGAS", "UBALSTM"}, {"", "", "", ""}, {"CRD"},
-                  {1, -0.5f, -0.5f, 0.2f}});
+        // SCDU's report rows over its columns CRD (100) and HVY (20): a
+        // text, a ratio before any numerator, a total, an average, a
+        // numerator and its ratio; an unknown kind and a short name are
+        // not report rows.
+        AddTable({"SCDU",
+                  {"VBALCRD", "VBALNAP", "VBALGAS", "UBALSTM", "PTXTR01", "PXYZD01", "PYLDT01", "PYLDA013", "PYLDN01",
+                   "PYLDD01", "PYLDX01", "PSHRT"},
+                  {"", "", "", "", "Yields", "Orphan", "Total", "Average", "Numerator", "Denominator", "Other", "Short"},
+                  {"CRD", "HVY"},
+                  {1, X, -0.5f, X, -0.5f, X, 0.2f, X, X, X, 1, 1, 0.5f, 0.25f, 2, 5, 1, X, X, 0.5f, 1, 1, 1, 1}});
         AddTable({"SREF", {"VBALNAP", "VBALGAS", "VBALLOS", "UBALPOW"}, {"", "", "", ""}, {"NAP"},
                   {1, -0.9f, -0.1f, -0.3f}});
         TableCacheFacts facts;
@@ -41,6 +49,7 @@ protected:
                       {{"PURCCRD", 100, -30, 0, INF, 0},
                        {"PURCSTM", 20, 0, 0, INF, 0},
                        {"SCDUCRD", 100, 0, 0, INF, 0},
+                       {"SCDUHVY", 20, 0, 0, INF, 0},
                        {"SELLGAS", 95, 60, 0, INF, 0},
                        {"SELLPOW", 15, 0, 0, INF, 0.5},
                        {"SREFNAP", 50, 0, 0, INF, 0}});
@@ -101,5 +110,70 @@ TEST_F(CollectorUnits, UtilitiesUnitOperationsGroupUnitsAndLinks)
         {"SELECT u.Tag, l.SourceUnitTypeID, l.SourceID, l.DestinationUnitTypeID, l.DestinationID "
          "FROM PrUtilityLink l JOIN PrUtility u ON u.UtilityID = l.UtilityID ORDER BY u.Tag",
          "('POW', 1, 2, 3, 0)\n('STM', 0, 0, 1, 1)\n"},
+    });
+}
+
+TEST_F(CollectorUnits, SubmodelReportRows)
+{
+    ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    // Numbered in row order: the ratio without a numerator (2) and the
+    // numerator (5) take numbers but make no row. Total 1000 x (0.5 x 100 +
+    // 0.25 x 20); average (2 x 100 + 5 x 20) / 120 with the decimals of its
+    // eighth character; the ratio 100 / (0.5 x 20) takes the numerator's
+    // text and tag.
+    ExpectRows({
+        {"SELECT PRowID, PRowTypeID, round(Activity, 6), NumberofDecimals, PRowText, Tag, UnitID FROM PrPRow "
+         "ORDER BY PRowID",
+         "(1, 1, None, None, 'Yields', 'PTXTR01', 1)\n(3, 2, 55000.0, 0, 'Total', 'PYLDT01', 1)\n"
+         "(4, 3, 2.5, 3, 'Average', 'PYLDA013', 1)\n(6, 4, 10.0, 2, 'Numerator', 'PYLDN01', 1)\n"},
+    });
+}
+
+namespace {
+
+// Crude unit SCD1 (crude unit tag CD1) splits 100 of CRD into LN1 30, LN2 20
+// and HN1 50. CRDDISTL's report row REPORT1 (no text) takes CD1's product
+// columns; the cuts LN1 and HN1 of CRDCUTS put LN2 into the cut of LN1.
+class CollectorCrudeUnits : public CollectorFixture
+{
+protected:
+    void SetUp() override
+    {
+        CollectorFixture::SetUp();
+        AddTable({"BUY", {"CRD"}, {"Crude"}, {"COST"}, {30}});
+        AddTable({"SELL", {"LN1", "LN2", "HN1"}, {"", "", ""}, {"PRICE"}, {50, 50, 40}});
+        AddTable({"SUBMODS", {"SCD1"}, {"Crude unit"}, {"REPORT"}, {X}});
+        AddTable({"CRDDISTL", {"REPORT1"}, {""}, {"CD1"}, {1}});
+        AddTable({"CRDCUTS", {"LN1", "HN1"}, {"", ""}, {"TYPE"}, {1, 1}});
+        AddTable({"CRDPOOLS", {"LN1", "HN1"}, {"", ""}, {"CD1"}, {1, 1}});
+        // Columns CRD (the feed, 1 on its own balance row) and the pooled
+        // cut columns LN+ and HN- (pool 1); only CRD runs.
+        AddTable({"SCD1", {"VBALCRD", "VBALLN1", "VBALLN2", "VBALHN1"}, {"", "", "", ""}, {"CRD", "LN+", "HN-"},
+                  {1, X, X, -0.3f, X, X, -0.2f, X, X, -0.5f, X, X}});
+        TableCacheFacts facts;
+        facts.streams = {{"CRD", 0.85, 1, 1}, {"LN1", 0.7, 1, 2}, {"LN2", 0.7, 1, 2}, {"HN1", 0.8, 1, 2}};
+        facts.processUnits = {{"SCD1", 0}};
+        WriteTableCache(facts);
+        WriteSolution({}, {{"PURCCRD", 100, -30, 0, INF, 0},
+                           {"SCD1CRD", 100, 0, 0, INF, 0},
+                           {"SELLLN1", 30, 50, 0, INF, 0},
+                           {"SELLLN2", 20, 50, 0, INF, 0},
+                           {"SELLHN1", 50, 40, 0, INF, 0}});
+    }
+};
+
+}  // namespace
+
+TEST_F(CollectorCrudeUnits, CrudeReportUnitMergesProductsByCut)
+{
+    ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    ExpectRows({
+        // The report unit comes after the model's units, ordered before them.
+        {"SELECT UnitID, Tag, Description, ReportOrder, SpecialUnitFlag, CrudeUnitFlag FROM PrUnit ORDER BY UnitID",
+         "(1, 'SCD1', 'Crude unit', 1, 0, 1)\n(2, 'REPORT1', 'Crude Unit REPORT1', -1, 1, 0)\n"},
+        {"SELECT o.UnitID, s.Tag, round(o.Activity, 3), o.FeedFlag FROM PrUnitOperationMaterial o "
+         "JOIN PrStream s ON s.StreamID = o.StreamID ORDER BY o.UnitID, s.Tag",
+         "(1, 'CRD', 100.0, 1)\n(1, 'HN1', 50.0, 0)\n(1, 'LN1', 30.0, 0)\n(1, 'LN2', 20.0, 0)\n"
+         "(2, 'CRD', 100.0, 1)\n(2, 'HN1', 50.0, 0)\n(2, 'LN1', 50.0, 0)\n"},
     });
 }

@@ -1,0 +1,182 @@
+// The receiving plant's report rows (totals and averages) that a transferred
+// stream feeds, computed again from the plant's submodel table with the
+// stream qualities as they stand after the transfers.
+#include "results/collector/CollectorContext.h"
+#include "results/collector/CollectorSteps.h"
+#include "results/collector/QualityStepsBridge.h"
+#include "results/collector/SubmodelReportRows.h"
+#include "results/collector/TransferObjects.h"
+
+#include "formats/TableFilTable.h"
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
+#include "results/objects/DbModel.h"
+
+#include <cmath>
+
+namespace collector
+{
+
+namespace {
+
+// The plant model of a node tag, with its core model and quality steps.
+struct Plant
+{
+    CCollectedModel* model = nullptr;
+    ::CDbModel* core = nullptr;
+    CQualityCollector* steps = nullptr;
+};
+
+bool FindPlant(const CCollectorContext& c, const CString& strTag, Plant& plant)
+{
+    const CDbNode* node = nullptr;
+    for (const auto& n : c.Case().m_nodes)
+        if (n->m_strTag == strTag)
+            node = n.get();
+    if (!node)
+        return false;
+    for (const auto& m : c.m_results.m_models)
+        if (m->m_nId == node->m_nId && m->m_strName == node->m_strName)
+            plant.model = m.get();
+    if (!plant.model)
+        return false;
+    auto core = c.m_results.m_coreModels.find(plant.model->m_nId);
+    auto steps = c.m_results.m_qualitySteps.find(plant.model->m_nId);
+    if (core == c.m_results.m_coreModels.end() || steps == c.m_results.m_qualitySteps.end())
+        return false;
+    plant.core = core->second.get();
+    plant.steps = steps->second.get();
+    return true;
+}
+
+CQuorModelFile* LocalSettings(const CCollectorContext& c, const CString& strModelName)
+{
+    if (!c.m_export.m_pLocalModels)
+        return nullptr;
+    for (int i = 0; i < c.m_export.m_pLocalModels->GetSize(); ++i)
+    {
+        CQuorModelFile* m = c.m_export.m_pLocalModels->GetAt(i);
+        if (m && m->m_strModelName.CompareNoCase(strModelName) == 0)
+            return m;
+    }
+    return nullptr;
+}
+
+const CDbStreamQuality* FindStreamQuality(const CDbPeriod& period, long nStreamId, long nModelId, long nQualityId)
+{
+    const CDbStreamQuality probe(nStreamId, nModelId, nQualityId);
+    return period.m_streamQualities.Find(probe);
+}
+
+// The position of the case period among the node's primal periods, leaving
+// out "." of a periodic model; -1 with no match.
+int PeriodIndex(const CCollectorContext& c, const CDbPrimalNode& node, const CString& strPeriod,
+                const CDbPrimalPeriod*& primal)
+{
+    int skipped = 0;
+    for (int i = 0; i < static_cast<int>(node.m_periods.size()); ++i)
+    {
+        const CDbPrimalPeriod& p = *node.m_periods[static_cast<std::size_t>(i)];
+        if (p.m_strName == "." && c.MainIsPeriodic())
+        {
+            ++skipped;
+            continue;
+        }
+        if (p.m_strName.CompareNoCase(strPeriod) == 0)
+        {
+            primal = &p;
+            return i - skipped;
+        }
+    }
+    return -1;
+}
+
+void Recompute(CCollectorContext& c, CDbPeriod& period, const CDbTransfer& t, const Plant& to, const Plant& from,
+               const ::CStreamToPRowCrossReference::CPRowInfo& info)
+{
+    ::CDbPRow* row = period.m_pRows.Find(::CDbPRow(info.m_nPRowID, to.model->m_nId, info.m_nUnitID));
+    if (!row)
+        return;
+    const CString K = row->m_strTag.Mid(1, 3);
+    const ::CDbQuality* qr = to.core->FindQuality(K);
+    const ::CDbQuality* qs = from.core->FindQuality(K);
+    if (!qr || !qs)
+        return;
+    // Only a recursed (or missing) sending quality lets the row change.
+    const CDbStreamQuality* sent = FindStreamQuality(period, t.m_nFromStreamId, from.model->m_nId, qs->m_nId);
+    if (sent && sent->m_nOriginID != 2)
+        return;
+    CQuorModelFile* settings = LocalSettings(c, to.model->m_strModelName);
+    if (!settings)
+        return;
+    CTableFilTable table;
+    if (!c.ReadTable(info.m_strUnitName, table, true, settings) || info.m_nRowIndex < 0 ||
+        info.m_nRowIndex >= table.GetRowCount())
+        return;
+    const CString V = table.m_arrRowNames[static_cast<int>(info.m_nRowIndex)];
+    if (V.CompareNoCase(row->m_strTag) != 0 || V.GetLength() < 5)
+        return;
+    const char kind = V[4];
+    const CDbPrimalNode* node = c.FindPrimalNode(to.core->m_strTag);
+    const CDbPrimalPeriod* primal = nullptr;
+    const int a = node ? PeriodIndex(c, *node, period.m_strName, primal) : -1;
+    if (a < 0)
+        return;
+    const double small = settings->m_settings.m_SMALL.GetValue();
+    double sum = 0, weight = 0;
+    bool counted = false;
+    for (int j = 0; j < table.GetColumnCount(); ++j)
+    {
+        const CString& W = table.m_arrColumnNames[j];
+        if (!collector::IsCellPresent(table, static_cast<int>(info.m_nRowIndex), j))
+            continue;
+        const float cell = collector::CellValue(table, static_cast<int>(info.m_nRowIndex), j);
+        if (std::fabs(cell) < small)
+            continue;
+        const CDbPrimal* P = CCollectorContext::FindColumn(*primal, info.m_strUnitName + W.Left(3));
+        if (!P)
+            continue;
+        double coefficient = cell;
+        if (const CDbStream* stream = to.model->m_streams.Find(W.Left(3)))
+            if (const CDbStreamQuality* q = FindStreamQuality(period, stream->m_nId, to.model->m_nId, qr->m_nId))
+                coefficient = static_cast<float>(q->m_dValue);
+        ApplyRecursedReportCoefficient(*to.steps, V, info.m_strUnitName + W.Left(3), a, coefficient);
+        sum += coefficient * P->m_values[0];
+        if (kind == 'A')
+            weight += P->m_values[0];
+        counted = true;
+    }
+    if (!counted)
+        return;
+    if (kind == 'A' && weight != 0)
+        row->m_dActivity = sum / weight;
+    else if (kind == 'T')
+        row->m_dActivity = 1000 * sum;
+}
+
+}  // namespace
+
+void ReProcessPRowsForTransfers(CCollectorContext& c)
+{
+    for (const auto& p : c.Case().m_periods)
+    {
+        CDbPeriod& period = *p;
+        const auto* transfers = c.Results(period).m_records.Find<CDbTransfer>(PeriodLists::Transfer);
+        if (!transfers)
+            continue;
+        for (const auto& t : *transfers)
+        {
+            Plant to, from;
+            if (!FindPlant(c, t->m_strToTag, to) || !FindPlant(c, t->m_strFromTag, from))
+                continue;
+            const ::CStreamToPRowCrossReference* ref =
+                period.m_crossReferences.Find(::CStreamToPRowCrossReference(t->m_nToStreamId, to.model->m_nId));
+            if (!ref)
+                continue;
+            for (const auto& info : ref->m_rows)
+                Recompute(c, period, *t, to, from, info);
+        }
+    }
+}
+
+}  // namespace collector
