@@ -375,6 +375,8 @@ private:
 
     BOOL ReportTableFailure(const char* pszOperation, const CString& strColumn, const COpenResultsTable* pTable,
                             const CString& strDetail, BOOL bShow = TRUE);
+    // With SQL Server output, the stored record also goes to the server results store.
+    BOOL HandToServerStore(COpenResultsTable* pTable);
     BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, const CString& strColumn, CDbValue value);
     BOOL UpdateEditedRecord(COpenResultsTable* pTable);
     BOOL PrepareInsert(COpenResultsTable* pTable, CString& strError);

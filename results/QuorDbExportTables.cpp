@@ -7,6 +7,7 @@
 #include "platform/db/DbException.h"
 #include "platform/os/Path.h"
 #include "results/ResultsSchema.h"
+#include "results/ServerRowStore.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>
@@ -249,6 +250,8 @@ void CQuorDbExport::RollbackResults()
 
 BOOL CQuorDbExport::CloseDatabases()
 {
+    if (IServerRowStore* store = GetServerRowStore())
+        store->Flush();
     BOOL ok = TRUE;
     for (auto& [key, db] : m_databases)
     {
@@ -769,5 +772,24 @@ BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)
     {
         return ReportTableFailure("CUpdateRecord", CString(), pTable, TakeDbExceptionText(e));
     }
+    return HandToServerStore(pTable);
+}
+
+BOOL CQuorDbExport::HandToServerStore(COpenResultsTable* pTable)
+{
+    IServerRowStore* store = GetServerRowStore();
+    // Only the tables of the results schema exist in the server's database.
+    if (!store || !m_pMainModel || !m_pMainModel->m_settings.IsSqlServerOutput() ||
+        !FindResultsTable(pTable->m_strName))
+        return TRUE;
+    bool ok = store->BeginRecord(pTable->m_strName);
+    for (std::size_t i = 0; ok && i < pTable->m_columns.size() && i < pTable->m_row.size(); ++i)
+        if (!pTable->m_row[i].IsNull())
+            ok = store->SetValue(pTable->m_strName, pTable->m_columns[i].name, pTable->m_columns[i].kind,
+                                 pTable->m_row[i]);
+    ok = ok && store->EndRecord(pTable->m_strName);
+    if (!ok)
+        return ReportTableFailure("CUpdateRecord", CString(), pTable,
+                                  "the server results store refused the record");
     return TRUE;
 }

@@ -7,6 +7,8 @@
 
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbConnection.h"
+#include "model/QuorModelFile.h"
+#include "results/QuorDbExport.h"
 #include "results/ResultsSchema.h"
 #include "results/sqlstore/CommonData.h"
 #include "results/sqlstore/DbSqlSvr.h"
@@ -298,6 +300,39 @@ TEST_F(PostgresStore, BadInputIsNamedAndWritesNothing)
     EXPECT_GE(why.Find(kDatabase), 0) << why.GetString();
     EXPECT_LT(why.Find("wrong;pw"), 0) << why.GetString();
     EXPECT_TRUE(service.Connect(Connection(), 1, why)) << why.GetString();
+}
+
+TEST_F(PostgresStore, ExportRecordsReachTheServerThroughTheConnectedStore)
+{
+    MakeStore();  // the database from our scripts
+    Psql("TRUNCATE \"PrCase\"");
+    CQuorModelFile model;
+    model.m_strModelName = "MODEL";
+    model.m_settings.m_DatabaseOutputFormat.SetValue("SQL Server");
+    std::filesystem::create_directories(m_dir / "MODEL");
+    CQuorDbExport e;
+    e.m_strBaseDirectory = m_dir.string().c_str();
+    e.m_pMainModel = &model;
+    {
+        CSqlServerStoreService service;
+        service.m_strModelDir = m_dir.string().c_str();
+        CString why;
+        ASSERT_TRUE(service.Connect(Connection(), 1, why)) << why.GetString();
+        COpenResultsTable* t = e.OpenTable("PrCase", "MODEL");
+        ASSERT_TRUE(t && e.CDefineField(t, "SolutionID", ResultsColumnKind::Long, 0, TRUE) &&
+                    e.CDefineField(t, "CaseID", ResultsColumnKind::Long, 0, TRUE) &&
+                    e.CDefineField(t, "Description", ResultsColumnKind::Text, 50, TRUE) &&
+                    e.CEndDefineFields(t, TRUE));
+        for (long c : {1L, 2L})
+            ASSERT_TRUE(e.CAddNewRecord(t) && e.CSetIntegerValue(t, "SolutionID", 7) &&
+                        e.CSetIntegerValue(t, "CaseID", c) && e.CSetTextValue(t, "Description", "it's case") &&
+                        e.CUpdateRecord(t));
+        // The store's run ends (a model was loaded): what it holds is written.
+        service.EndRun();
+    }
+    e.CloseDatabases();
+    EXPECT_EQ("7|1|it's case\n7|2|it's case\n",
+              Psql("SELECT \"SolutionID\", \"CaseID\", \"Description\" FROM \"PrCase\" ORDER BY 2"));
 }
 
 TEST_F(PostgresStore, MaintenancePlanAndNextSolutionId)

@@ -1,0 +1,27 @@
+// The server results store as the results export feeds it: with SQL Server
+// output, every record stored through the export is handed on, value by
+// value, to the store that holds the run's results on the server. The store
+// installs itself while it is connected.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/db/DbValue.h"
+#include "results/ResultsDatabaseFile.h"
+
+class IServerRowStore
+{
+public:
+    virtual ~IServerRowStore() = default;
+    // One stored record: begun for its table, its non-null values in column
+    // order, ended. FALSE when the store refused a step.
+    virtual bool BeginRecord(const CString& strTable) = 0;
+    virtual bool SetValue(const CString& strTable, const CString& strColumn, ResultsColumnKind kind,
+                          const CDbValue& value) = 0;
+    virtual bool EndRecord(const CString& strTable) = 0;
+    // Writes what the store still holds (the records of the last table).
+    virtual void Flush() = 0;
+};
+
+// The connected store, or null.
+IServerRowStore* GetServerRowStore();
+void SetServerRowStore(IServerRowStore* pStore);
