@@ -237,3 +237,25 @@ CString CCaseStatusPaneModel::GetItemText(const CStatusItem& item, int column) c
     }
     return text;
 }
+
+CPaneRect PlaceCaseStatusPane(const CPaneRect& area, const CPaneRect& pane, bool upperHalf, bool besideChart)
+{
+    CPaneRect placed = pane;
+    placed.right = area.right - (besideChart ? area.Width() / 3 : 0);
+    placed.bottom = upperHalf ? area.top + area.Height() / 2 : area.bottom;
+    return placed;
+}
+
+CPaneRect PlaceBarChartPane(const CPaneRect& area, const CPaneRect& pane, bool besideStatusPane)
+{
+    CPaneRect placed = pane;
+    if (besideStatusPane)
+    {
+        placed.top = area.top;
+        placed.bottom = area.bottom;
+        placed.left = pane.right - area.Width() / 3;
+    }
+    else
+        placed.left = area.left;
+    return placed;
+}

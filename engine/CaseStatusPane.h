@@ -97,3 +97,19 @@ private:
     BOOL m_bLogButtonEnabled = FALSE;
     int m_nObjectiveWidth = 80;
 };
+
+// Where the shown progress panes go in the frame's free client area (its
+// docking bounds, left/top/right/bottom in pixels). The case status pane
+// keeps its left and top edges; its right edge is the area's, less a third
+// of the area's width beside the chart; its bottom is the area's, or the
+// area's middle when the upper half is asked. Beside the status pane the
+// chart takes the area's full height and its right third; otherwise only
+// its left edge moves to the area's left edge.
+struct CPaneRect
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+CPaneRect PlaceCaseStatusPane(const CPaneRect& area, const CPaneRect& pane, bool upperHalf, bool besideChart);
+CPaneRect PlaceBarChartPane(const CPaneRect& area, const CPaneRect& pane, bool besideStatusPane);

@@ -12,20 +12,26 @@
 #include "engine/run/StandardModelRun.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
-#include "platform/gui/HelpRoute.h"
 #include "platform/gui/ChildFrame.h"
 #include "platform/gui/CommandActions.h"
 #include "platform/gui/CommandIcons.h"
+#include "platform/gui/HelpRoute.h"
 #include "platform/gui/QtMessagePresenter.h"
 #include "platform/gui/QtServices.h"
 #include "platform/gui/QtText.h"
 #include "platform/os/AppProfile.h"
+#include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
 #include "util/HelpTopics.h"
+#include "util/ModelFolderFiles.h"
+#include "util/text/QuorTxtDoc.h"
 #include "util/MessageBoxes.h"
+
+#include <filesystem>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -273,6 +279,70 @@ void CMainFrame::BuildDocks()
 
     m_solutionStatus->hide();
     m_caseChart->hide();
+    m_caseStatus->SetViewLogHandler([this]() { ViewExecutionLog(); });
+}
+
+CPaneRect CMainFrame::FreeClientArea() const
+{
+    // Below the menu bar and the toolbar, above the status bar, the frame's whole width.
+    int top = menuBar() && menuBar()->isVisible() ? menuBar()->geometry().bottom() + 1 : 0;
+    if (m_toolbar && m_toolbar->isVisible() && toolBarArea(m_toolbar) == Qt::TopToolBarArea)
+        top = std::max(top, m_toolbar->geometry().bottom() + 1);
+    const int bottom = statusBar() && statusBar()->isVisible() ? statusBar()->geometry().top() : height();
+    return CPaneRect{0, top, width(), bottom};
+}
+
+void CMainFrame::ShowCaseStatusPane(bool upperHalf, bool besideChart)
+{
+    m_solutionStatus->show();
+    const CPaneRect area = FreeClientArea();
+    const CPaneRect placed = PlaceCaseStatusPane(area, CPaneRect{area.left, area.top, area.right, area.bottom}, upperHalf,
+                                                 besideChart);
+    // Beside the chart the right dock takes the frame's full height, the status pane the rest of the width.
+    setCorner(Qt::TopRightCorner, besideChart ? Qt::RightDockWidgetArea : Qt::TopDockWidgetArea);
+    resizeDocks({m_solutionStatus}, {placed.Height()}, Qt::Vertical);
+    if (besideChart && m_caseChart->isVisible())
+        resizeDocks({m_caseChart}, {area.Width() - placed.Width()}, Qt::Horizontal);
+}
+
+void CMainFrame::ShowBarChartPane(bool besideStatusPane)
+{
+    m_caseChart->show();
+    const CPaneRect area = FreeClientArea();
+    const CPaneRect placed =
+        PlaceBarChartPane(area, CPaneRect{area.right - m_caseChart->width(), area.top, area.right, area.bottom},
+                          besideStatusPane);
+    setCorner(Qt::TopRightCorner, besideStatusPane ? Qt::RightDockWidgetArea : Qt::TopDockWidgetArea);
+    resizeDocks({m_caseChart}, {placed.Width()}, Qt::Horizontal);
+}
+
+void CMainFrame::ViewExecutionLog()
+{
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    ShowCaseStatusPane(true, options.ShowCaseProgressChart != 0);
+    // The execution log's window, when it is still open, comes to the front.
+    for (const auto& tmpl : CDocTemplateRegistry::Get().Templates())
+        for (const auto& document : tmpl->Documents())
+            if (auto* log = dynamic_cast<CQuorTxtDoc*>(document.get()); log && log->m_nLogKind == 3)
+            {
+                for (QMdiSubWindow* window : m_mdi->subWindowList())
+                    if (auto* frame = qobject_cast<CChildFrame*>(window); frame && frame->Document() == log)
+                    {
+                        m_mdi->setActiveSubWindow(frame);
+                        return;
+                    }
+            }
+    // Else the run's log file, when it exists, opens as the execution log.
+    if (!theApp.m_model)
+        return;
+    const CString path =
+        JoinPath(GetCurrentModelDirectory(), theApp.m_model->m_settings.m_ExecutionLog.GetValue() + ".lst");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(PathToUtf8(path), ec))
+        return;
+    CDocTemplate* text = CDocTemplateRegistry::Get().ByMember("m_pTextDocTemplate");
+    if (auto* log = text ? dynamic_cast<CQuorTxtDoc*>(text->OpenDocumentFile(path)) : nullptr)
+        log->m_nLogKind = 3;
 }
 
 void CMainFrame::InstallServices()
@@ -361,8 +431,11 @@ void CMainFrame::ShowScheduleButtons()
 void CMainFrame::ShowProgressPanes()
 {
     const CQuorWinGlobalOptions& options = GetProgramOptions();
-    m_caseChart->setVisible(options.ShowCaseProgressChart != 0);
-    m_solutionStatus->setVisible(options.ShowSolutionProgressChart != 0);
+    HideProgressPanes();
+    if (options.ShowCaseProgressChart != 0)
+        ShowBarChartPane(options.ShowSolutionProgressChart != 0);
+    if (options.ShowSolutionProgressChart != 0)
+        ShowCaseStatusPane(options.ShowExecutionLog != 0, options.ShowCaseProgressChart != 0);
 }
 
 void CMainFrame::HideProgressPanes()

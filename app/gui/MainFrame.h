@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/commands/ModelTreeSets.h"
+#include "engine/CaseStatusPane.h"
 #include "platform/uicore/CommandRouter.h"
 #include "platform/uicore/WindowPlacement.h"
 
@@ -53,6 +54,12 @@ public:
     void ShowScheduleButtons();
     void ShowProgressPanes();
     void HideProgressPanes();
+    // Shows and places a progress pane in the free client area (see PlaceCaseStatusPane, PlaceBarChartPane).
+    void ShowCaseStatusPane(bool upperHalf, bool besideChart);
+    void ShowBarChartPane(bool besideStatusPane);
+    // The case status pane's "View Execution Log": the pane in the upper half, and
+    // the execution log's window to the front (opened from the run's log file when closed).
+    void ViewExecutionLog();
 
     // Per-case progress in the Solution Status pane.
     void ResetCaseProgress();
@@ -79,6 +86,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Below the menu bar and toolbar, above the status bar.
+    CPaneRect FreeClientArea() const;
     void BuildCommands();
     // The model trees, the model selector and the File menu's open dialogs.
     void BuildModelTreeCommands();

@@ -87,3 +87,34 @@ TEST(CaseStatusPane, AStopMarksTheUnfinishedCases)
     EXPECT_EQ(base.GetStatusLine(), "Execution aborted");
 }
 } // namespace
+
+TEST(CaseStatusPane, PlacementOfTheShownPanes)
+{
+    // The free client area 900 x 600 from (0, 50); the status pane docked at its top left,
+    // the chart at its right edge 200 wide.
+    const CPaneRect area{0, 50, 900, 650};
+    const CPaneRect status{0, 50, 900, 200};
+    struct Case
+    {
+        bool upperHalf, besideChart;
+        CPaneRect expected;
+    };
+    for (const Case& c : {Case{false, false, {0, 50, 900, 650}}, Case{true, false, {0, 50, 900, 350}},
+                          Case{false, true, {0, 50, 600, 650}}, Case{true, true, {0, 50, 600, 350}}})
+    {
+        const CPaneRect placed = PlaceCaseStatusPane(area, status, c.upperHalf, c.besideChart);
+        EXPECT_EQ(placed.left, c.expected.left);
+        EXPECT_EQ(placed.top, c.expected.top);
+        EXPECT_EQ(placed.right, c.expected.right) << c.upperHalf << c.besideChart;
+        EXPECT_EQ(placed.bottom, c.expected.bottom) << c.upperHalf << c.besideChart;
+    }
+    const CPaneRect chart{700, 300, 900, 650};
+    const CPaneRect beside = PlaceBarChartPane(area, chart, true);
+    EXPECT_EQ(beside.left, 600);
+    EXPECT_EQ(beside.top, 50);
+    EXPECT_EQ(beside.bottom, 650);
+    EXPECT_EQ(beside.right, 900);
+    const CPaneRect alone = PlaceBarChartPane(area, chart, false);
+    EXPECT_EQ(alone.left, 0) << "only the left edge moves";
+    EXPECT_EQ(alone.top, 300);
+}

@@ -28,6 +28,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QApplication>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -207,6 +211,32 @@ TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
     EXPECT_EQ(optimal, list->rowCount() - 1);
     EXPECT_EQ(frame->CaseStatus()->StatusLine()->text(), QStringLiteral("Completed"));
     EXPECT_TRUE(frame->CaseStatus()->LogButton()->isEnabled());
+
+    // Both panes shown: the chart takes the right third at full height, the
+    // status pane the rest of the width; View Execution Log puts it in the
+    // upper half and opens the run's log once, bringing it back after.
+    frame->resize(1200, 800);
+    frame->show();
+    frame->ShowProgressPanes();
+    QApplication::processEvents();
+    QDockWidget* status = frame->SolutionStatusPane();
+    auto* chartPane = frame->findChild<QDockWidget*>(QStringLiteral("39793"));
+    ASSERT_NE(chartPane, nullptr);
+    EXPECT_TRUE(chartPane->isVisibleTo(frame.get()));
+    EXPECT_GE(chartPane->geometry().top(), frame->menuBar()->geometry().bottom());
+    EXPECT_LE(chartPane->geometry().top(), status->geometry().top()) << "the chart's column is the frame's full height";
+    EXPECT_LE(status->geometry().right(), chartPane->geometry().left());
+    QMdiArea* area = frame->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const int windowsBefore = area->subWindowList().size();
+    QTest::mouseClick(frame->CaseStatus()->LogButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(area->subWindowList().size(), windowsBefore + 1);
+    QMdiSubWindow* log = area->currentSubWindow();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->windowTitle().contains(QStringLiteral(".lst"), Qt::CaseInsensitive)) << log->windowTitle().toStdString();
+    QTest::mouseClick(frame->CaseStatus()->LogButton(), Qt::LeftButton);
+    EXPECT_EQ(area->subWindowList().size(), windowsBefore + 1) << "the open log is brought to the front";
 
     // The chart: one bar per case, the infeasible one red, its display list one bar rectangle each.
     const CCaseBarChartModel& chart = frame->CaseChart()->Model();

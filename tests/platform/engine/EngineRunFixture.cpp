@@ -12,6 +12,9 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "results/QuorDbExport.h"
+#include "results/collector/SolutionCollector.h"
+#include "results/manager/DbManager.h"
 #include "solvers/SolveLp.h"
 #include "tables/worksheet/WksFile.h"
 #include "tables/WksTbl.h"
@@ -115,6 +118,45 @@ void EngineRunFixture::ClearCurrentCase()
     CCaseState& state = GetCaseState(theApp);
     state.m_pCurrentCase = nullptr;
     state.m_arrAssembledCases.DeleteAll();
+}
+
+bool EngineRunFixture::ExportResults(std::string& error)
+{
+    CQuorModelFile model;
+    model.m_strModelName = CString(m_model.c_str());
+    model.SetModelDirectory(CString(Folder().string().c_str()));
+    model.m_settings.m_ModelTables.SetValue(500);
+    model.m_settings.m_VOLBASIS.SetValue(1);
+    CQuorDbExport results;
+    results.m_strBaseDirectory = CString(m_home.string().c_str());
+    results.m_pMainModel = &model;
+    collector::InstallSolutionCollector();
+    results.BeginRun(46000.5);
+    results.m_strRunStatusWord = "CONVERGED SOLUTION";
+    results.m_nCase = 1;
+    const bool exported = results.ExportCase(true, false, 1, CString(), 1, false, false) != FALSE;
+    results.CloseDatabases();
+    CDbManager::SetSolutionCollector({});
+    if (!exported)
+        error = results.GetLastError().str();
+    return exported;
+}
+
+std::string EngineRunFixture::QueryResults(const std::string& sql) const
+{
+    const std::string script = (m_home / "query.py").string();
+    std::ofstream(script) << "import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+                             "for r in c.execute(sys.argv[2]): print('|'.join(str(v) for v in r))\n";
+    std::string out;
+    const std::string command = "python3 " + script + " " + (Folder() / "Results.Mdb").string() + " \"" + sql + "\"";
+    if (FILE* p = popen(command.c_str(), "r"))
+    {
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
 }
 
 std::string EngineRunFixture::Read(const std::string& name) const

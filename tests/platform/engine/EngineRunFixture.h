@@ -70,6 +70,13 @@ protected:
     void SetCurrentCase(int number, const std::vector<CaseCell>& cells);
     void ClearCurrentCase();
 
+    // The results export of the solved case over the model folder (the
+    // solution collector installed for the call); false with `error`.
+    bool ExportResults(std::string& error);
+    // The rows of a query of the folder's Results.Mdb, one a line, values
+    // separated by "|" (read with python3's sqlite3).
+    std::string QueryResults(const std::string& sql) const;
+
     CHeadlessMessagePresenter m_presenter;
     testsupport::TempFolder m_homeFolder{"qengine"};
     const std::filesystem::path m_home = m_homeFolder.path();

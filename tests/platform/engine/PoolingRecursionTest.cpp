@@ -827,6 +827,46 @@ TEST_F(PoolingRecursion, PenaltiesOfPoolingAndCapacitiesGoThroughThePenaltyRow)
     Settings().m_DTOL.SetValue(1e-5);
 }
 
+TEST_F(PoolingRecursion, TheResultsExportReportsThePenaltiesThePenaltyRowCarries)
+{
+    // The collector reads penalty.dat of the last solve: pooling through a
+    // virtual pool (type 5, the pool) at its cost a unit; a capacity broken
+    // at its CAPS penalty (type 2, the unit) from the uCAP and dCAP columns,
+    // with the unit's own use as the limit's activity.
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    struct Expected
+    {
+        const char* model;
+        const char* sql;
+        std::function<std::string(const Activities&)> rows;
+    };
+    auto fixed = [](double v) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.3f", v);
+        return std::string(b);
+    };
+    const Expected expected[] = {
+        {"pool-vpool", "SELECT PenaltyTypeID, Tag1, printf('%.3f', sum(Activity)) FROM PrPenalty GROUP BY PenaltyTypeID, Tag1",
+         [&](const Activities& x) { return "5|POL|" + fixed(x["SPOLHSA"] + x["SPOLLSB"]) + "\n"; }},
+        {"pool-caps", "SELECT PenaltyTypeID, Tag1, printf('%.3f', sum(Activity)) FROM PrPenalty GROUP BY PenaltyTypeID, Tag1",
+         [&](const Activities& x) { return "2|DES|" + fixed(2 * (x["uCAPDES"] + x["dCAPDES"])) + "\n"; }},
+        {"pool-caps", "SELECT printf('%.3f', Activity) FROM PrCapacityLimit",
+         [&](const Activities& x) { return fixed(x["SDESPOL"]) + "\n"; }},
+    };
+    for (const Expected& e : expected)
+    {
+        SCOPED_TRACE(e.model);
+        ASSERT_TRUE(OpenModel(e.model));
+        Defaults();
+        RunRecursion();
+        const Activities x(File("SOLUTION.FIL"));
+        std::string error;
+        ASSERT_TRUE(ExportResults(error)) << error;
+        EXPECT_EQ(QueryResults(e.sql), e.rows(x)) << e.sql;
+        std::filesystem::remove_all(Folder());
+    }
+}
+
 TEST_F(PoolingRecursion, AVirtualPoolStartsFromItsMembersWeightedValuesAndKeepsOutExcludedConsumers)
 {
     // VPOOL weighs HSA (3 %) 1 and LSB (1 %) 3: the pool starts at 1.5 %.
