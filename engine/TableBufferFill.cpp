@@ -91,27 +91,49 @@ long long Cells(int rows, int columns)
 class PackedKeyIndex
 {
 public:
-    PackedKeyIndex(const char* buffer, int count, int width) : m_buffer(buffer), m_width(width)
+    // `expected` is how many entries the buffer may come to hold.
+    PackedKeyIndex(const char* buffer, int count, int width, int expected = 0) : m_buffer(buffer), m_width(width)
     {
         if (buffer == nullptr || width <= 0)
             return;
-        m_first.reserve(static_cast<std::size_t>(count) * 2);
+        std::size_t size = 64;
+        while (size < 2 * (static_cast<std::size_t>(std::max(count, 0)) + static_cast<std::size_t>(std::max(expected, 0))))
+            size *= 2;
+        m_slots.assign(size, -1);
         for (int i = 0; i < count; ++i)
-            m_first.emplace(Entry(i), i); // an entry met again keeps its first position
+            Added(i); // an entry met again keeps its first position
     }
     // Position of the first entry equal to the key (width bytes), or -1.
     int Find(const std::string& key) const
     {
         if (m_buffer == nullptr || m_width <= 0 || key.size() < static_cast<std::size_t>(m_width))
             return -1;
-        const auto it = m_first.find(std::string_view(key.data(), static_cast<std::size_t>(m_width)));
-        return it == m_first.end() ? -1 : it->second;
+        const std::string_view k(key.data(), static_cast<std::size_t>(m_width));
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = Hash(k) & mask;; i = (i + 1) & mask)
+        {
+            const int at = m_slots[i];
+            if (at < 0)
+                return -1;
+            if (Entry(at) == k)
+                return at;
+        }
     }
     // The entry at `index` was just written.
     void Added(int index)
     {
-        if (m_buffer != nullptr && m_width > 0)
-            m_first.emplace(Entry(index), index);
+        if (m_buffer == nullptr || m_width <= 0)
+            return;
+        if ((m_count + 1) * 2 > m_slots.size())
+            Grow();
+        const std::string_view k = Entry(index);
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = Hash(k) & mask;
+        for (; m_slots[i] >= 0; i = (i + 1) & mask)
+            if (Entry(m_slots[i]) == k)
+                return; // the first entry of the key stays
+        m_slots[i] = index;
+        ++m_count;
     }
 
 private:
@@ -120,10 +142,27 @@ private:
         return std::string_view(m_buffer + static_cast<std::ptrdiff_t>(index) * m_width,
                                 static_cast<std::size_t>(m_width));
     }
+    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
+    void Grow()
+    {
+        std::vector<int> old(m_slots.size() * 2, -1);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const int at : old)
+            if (at >= 0)
+            {
+                std::size_t i = Hash(Entry(at)) & mask;
+                while (m_slots[i] >= 0)
+                    i = (i + 1) & mask;
+                m_slots[i] = at;
+            }
+    }
 
     const char* m_buffer;
     int m_width;
-    std::unordered_map<std::string_view, int> m_first;
+    // Open addressing: the position of an entry, -1 for a free slot.
+    std::vector<int> m_slots;
+    std::size_t m_count = 0;
 };
 
 // Name expansions of the worksheet path and the case values.
@@ -174,8 +213,16 @@ private:
 // kCellTextLength); answers its flags.
 int CellText(WksFile& wks, int row, int column, int length, CString& text)
 {
-    std::array<char, kCellTextLength + 1> buffer;
     const std::size_t n = static_cast<std::size_t>(std::min(length, kCellTextLength));
+    // A text the reader holds is taken from it directly.
+    std::string_view view;
+    int viewFlags = 0;
+    if (wks.WksGetTextView(row, column, view, viewFlags))
+    {
+        text.str().assign(view.substr(0, n > 0 ? n - 1 : 0));
+        return viewFlags;
+    }
+    std::array<char, kCellTextLength + 1> buffer;
     std::memset(buffer.data(), 0, n + 1);
     const int flags = wks.WksGetCellText(row, column, buffer.data(), static_cast<int>(n), -3);
     buffer[n] = '\0';
@@ -363,12 +410,13 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
     CTimingTrace trace("Loop> Read Row Names");
     const BOOL reuseRows = IsOneOf(ctx.tableName, {"MSGSUP", "DISPLAY"});
     const BOOL keepFirstValue = IsOneOf(ctx.tableName, {"PDIST", "PGUESS", "NCRDCUTS", "TESTRUN"});
-    PackedKeyIndex rowIndex(req.rowKeys, rows, req.rowKeyWidth);
+    PackedKeyIndex rowIndex(req.rowKeys, rows, req.rowKeyWidth, std::min(rowCount - headerRow, req.maxRows));
+    // The texts of a row, kept across rows so that their room is reused.
+    CString first, text;
     for (int r = headerRow + 1; r < rowCount; ++r)
     {
         if (IsSheetRowEmpty(r, wks))
             continue;
-        CString first;
         const int flags = CellText(wks, r, 0, kCellTextLength, first);
         if (IsFormula(wks, r, 0, flags))
         {
@@ -376,13 +424,13 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             SetErrorKey(req, first.IsEmpty() ? wks.WksGetFormula(r, 0).str() : first.str());
             return TABLE_ROWKEY_FORMULA;
         }
-        if (!(flags & WksFlags::Text) || first.Left(1) == "*")
+        if (!(flags & WksFlags::Text) || (!first.IsEmpty() && first.GetAt(0) == '*'))
             continue;
         first.TrimRight(" ");
         if (first == "#QUOREND")
             break;
         CString key = expand.Row(first);
-        if (key.Left(1) == " ")
+        if (!key.IsEmpty() && key.GetAt(0) == ' ')
         {
             SetErrorKey(req, key.str());
             return TABLE_BLANK_ROW_KEY;
@@ -393,7 +441,7 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             SetErrorKey(req, FormatCount("%3d", req.maxRows));
             return TABLE_TOO_MANY_ROWS;
         }
-        const std::string padded = PadKey(key.Left(req.rowKeyWidth), req.rowKeyWidth);
+        const std::string padded = PadKey(key, req.rowKeyWidth);
         int row = rowIndex.Find(padded);
         if (row >= 0 && !ctx.merge && !reuseRows)
         {
@@ -419,7 +467,6 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             PutEntry(req.texts, row, req.textWidth, "");
         else
         {
-            CString text;
             const int textFlags = CellText(wks, r, textColumn, req.textWidth + 1, text);
             if (IsFormula(wks, r, textColumn, textFlags))
             {

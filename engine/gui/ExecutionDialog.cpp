@@ -6,10 +6,17 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
 #include "engine/run/StandardModelRun.h"
+#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/gui/QtText.h"
+#include "platform/os/Path.h"
 #include "util/ModelFolderFiles.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +45,15 @@ const DialogKind kKinds[] = {{16207, "Standard Model Execution"},
                              {16209, "Global Model Execution"},
                              {16210, "Global Periodic Model Execution"}};
 
+CString Without(const CString& text, char removed)
+{
+    CString kept;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] != removed)
+            kept += text[i];
+    return kept;
+}
+
 template <class W> W* Named(W* widget, int id)
 {
     widget->setObjectName(QStringLiteral("id%1").arg(id));
@@ -56,7 +72,7 @@ bool Ask(QWidget* parent, const QString& text, bool yesNo)
 } // namespace
 
 CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType, QWidget* parent)
-    : QDialog(parent), m_choices(settings)
+    : QDialog(parent), m_choices(settings), m_settings(settings), m_modelType(modelType)
 {
     const DialogKind& kind = kKinds[modelType >= 0 && modelType <= 3 ? modelType : 0];
     setObjectName(QStringLiteral("id%1").arg(kind.resource));
@@ -91,33 +107,31 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
                        static_cast<QWidget*>(m_openReports)})
         stepLayout->addWidget(w);
 
-    // Logs and reports.
+    // Logs, basis and reports.
     m_executionLog = Named(new QLineEdit(this), 1432);
     m_iterationLog = Named(new QLineEdit(this), 1433);
-    m_primalDualRow = Named(new QCheckBox(QStringLiteral("L.P. &Primal/Dual"), this), 1439);
-    m_primalDualReport = Named(new QLineEdit(this), 1434);
-    m_summaryRow = Named(new QCheckBox(QStringLiteral("S&ummary Solution"), this), 1438);
-    m_summaryReport = Named(new QLineEdit(this), 1435);
-    m_fullRow = Named(new QCheckBox(QStringLiteral("&Full Solution"), this), 1437);
-    m_fullReport = Named(new QLineEdit(this), 1436);
-    m_primalDualTable = Named(new QLineEdit(this), 1462);
-    m_summaryTable = Named(new QLineEdit(this), 1443);
-    auto* reportBox = Named(new QGroupBox(QStringLiteral("Reports"), this), 1450);
-    auto* grid = new QGridLayout(reportBox);
-    grid->addWidget(new QLabel(QStringLiteral("Execution Log"), this), 0, 0);
-    grid->addWidget(m_executionLog, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("L.P. Optimizer Log"), this), 1, 0);
-    grid->addWidget(m_iterationLog, 1, 1);
-    grid->addWidget(m_primalDualRow, 2, 0);
-    grid->addWidget(m_primalDualReport, 2, 1);
-    grid->addWidget(m_summaryRow, 3, 0);
-    grid->addWidget(m_summaryReport, 3, 1);
-    grid->addWidget(m_fullRow, 4, 0);
-    grid->addWidget(m_fullReport, 4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("L.P. Primal/&Dual table"), this), 5, 0);
-    grid->addWidget(m_primalDualTable, 5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Su&mmary Solution table"), this), 6, 0);
-    grid->addWidget(m_summaryTable, 6, 1);
+    m_basisIn = Named(new QComboBox(this), 1447);
+    m_basisOut = Named(new QComboBox(this), 1448);
+    const bool qlav = settings.m_UseQlavOn.GetValue() != 0;
+    stepLayout->addWidget(new QLabel(qlav ? QStringLiteral("Input Solution:") : QStringLiteral("Input Basis:"), this));
+    stepLayout->addWidget(m_basisIn);
+    stepLayout->addWidget(new QLabel(qlav ? QStringLiteral("Output Solution:") : QStringLiteral("Output Basis:"), this));
+    stepLayout->addWidget(m_basisOut);
+    FillBasisCombos(CString());
+    auto* logs = new QGridLayout;
+    logs->addWidget(new QLabel(QStringLiteral("Execution Log"), this), 0, 0);
+    logs->addWidget(m_executionLog, 0, 1);
+    logs->addWidget(new QLabel(QStringLiteral("L.P. Optimizer Log"), this), 1, 0);
+    logs->addWidget(m_iterationLog, 1, 1);
+    QWidget* mainReports = BuildReportGroup(m_main, modelType, false);
+    QWidget* localReports = BuildReportGroup(m_local, modelType, true);
+    if (modelType == 1)
+    {
+        m_saveShd = Named(new QCheckBox(QStringLiteral("Save QUOR-S&X  SHD Files"), this), 1458);
+        m_shdFile = Named(new QLineEdit(this), 1461);
+        logs->addWidget(m_saveShd, 2, 0);
+        logs->addWidget(m_shdFile, 2, 1);
+    }
 
     // The results database.
     m_directory = Named(new QComboBox(this), 1444);
@@ -147,7 +161,10 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     left->addWidget(caseBox, 1);
     left->addWidget(stepBox);
     auto* right = new QVBoxLayout;
-    right->addWidget(reportBox);
+    right->addLayout(logs);
+    right->addWidget(mainReports);
+    if (localReports)
+        right->addWidget(localReports);
     right->addWidget(dbBox);
     right->addStretch();
     columns->addLayout(left, 1);
@@ -178,20 +195,198 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
         ReadControls();
         m_choices.SetGenerate(on);
         ShowChoices();
+        UpdateReportControls();
     });
     connect(m_solve, &QCheckBox::clicked, this, [this](bool on) {
         ReadControls();
         m_choices.SetSolve(on);
         ShowChoices();
+        UpdateReportControls();
     });
     connect(m_validate, &QCheckBox::clicked, this, [this](bool on) {
         ReadControls();
         m_choices.m_validate = on;
         ShowChoices();
+        UpdateReportControls();
     });
 
     m_choices.LoadFromSettings(false);
     ShowChoices();
+    UpdateReportControls();
+}
+
+namespace
+{
+struct RowIds
+{
+    const char* label;
+    int mainBox, mainName, localBox, localName;
+};
+// The check box and name edit of each report row, in the main and the local group.
+const RowIds kRowIds[] = {
+    {"Primal/Dual", 1439, 1434, 1464, 1465},       {"Summary Solution", 1438, 1435, 1468, 1469},
+    {"Full Solution", 1437, 1436, 1466, 1467},     {"Down the Page", 1456, 1459, 1476, 1477},
+    {"Across the Page", 1457, 1460, 1478, 1479},   {"Primal/Dual table", 1440, 1462, 1470, 1471},
+    {"Summary table", 1442, 1443, 1472, 1473},
+};
+
+const char* RowCaption(const char* label)
+{
+    if (!std::strcmp(label, "Primal/Dual"))
+        return "L.P. &Primal/Dual";
+    if (!std::strcmp(label, "Summary Solution"))
+        return "S&ummary Solution";
+    if (!std::strcmp(label, "Full Solution"))
+        return "&Full Solution";
+    if (!std::strcmp(label, "Down the Page"))
+        return "Dow&n the Page";
+    if (!std::strcmp(label, "Across the Page"))
+        return "Across t&he Page";
+    if (!std::strcmp(label, "Primal/Dual table"))
+        return "Primal/&Dual";
+    return "Su&mmary";
+}
+} // namespace
+
+QWidget* CExecutionDialog::BuildReportGroup(ReportGroup& group, int modelType, bool local)
+{
+    group.rows = std::make_unique<CExecutionReportRows>(m_settings, modelType, local);
+    if (group.rows->Rows().empty())
+        return nullptr;
+    const bool global = modelType == 2 || modelType == 3;
+    group.caption = local ? "Local Reports" : global ? "Global Reports" : "Reports";
+    group.box = Named(new QGroupBox(this), local ? 1480 : 1450);
+    auto* grid = new QGridLayout(group.box);
+    CModelSettingValues& s = m_settings;
+    int line = 0;
+    for (CExecutionReportRows::Row& row : group.rows->Rows())
+    {
+        const RowIds* ids = nullptr;
+        for (const RowIds& candidate : kRowIds)
+            if (!std::strcmp(candidate.label, row.label))
+                ids = &candidate;
+        ReportRowControls controls;
+        controls.box = Named(new QCheckBox(QString::fromLatin1(RowCaption(row.label)), this),
+                             local ? ids->localBox : ids->mainBox);
+        controls.name = Named(new QLineEdit(this), local ? ids->localName : ids->mainName);
+        controls.name->setMaxLength(256);
+        const CString label = row.label;
+        if (!local)
+        {
+            if (label == "Primal/Dual")
+                controls.choice = &m_choices.m_primalDualReport;
+            else if (label == "Summary Solution")
+                controls.choice = &m_choices.m_summarySolutionReport;
+            else if (label == "Full Solution")
+                controls.choice = &m_choices.m_fullSolutionReport;
+            else if (label == "Down the Page")
+                controls.setting = &s.m_DownReport;
+            else if (label == "Across the Page")
+                controls.setting = &s.m_AcrossReport;
+            else if (label == "Primal/Dual table")
+                controls.choice = &m_choices.m_primalDualTable;
+            else
+                controls.choice = &m_choices.m_summarySolutionTable;
+        }
+        else if (label == "Primal/Dual")
+            controls.setting = &s.m_LocalPrimalDualReport;
+        else if (label == "Summary Solution")
+            controls.setting = &s.m_LocalSummarySolutionReport;
+        else if (label == "Full Solution")
+            controls.setting = &s.m_LocalFullSolutionReport;
+        else if (label == "Down the Page")
+            controls.setting = &s.m_LocalDownReport;
+        else if (label == "Across the Page")
+            controls.setting = &s.m_LocalAcrossReport;
+        else if (label == "Primal/Dual table")
+            controls.setting = &s.m_LocalPrimalDualTable;
+        else
+            controls.setting = &s.m_LocalSummarySolutionTable;
+        if (controls.setting)
+            controls.name->setText(ToQString(Without(controls.setting->GetValue(), '#')));
+        grid->addWidget(controls.box, line, 0);
+        grid->addWidget(controls.name, line, 1);
+        ++line;
+        group.controls.push_back(controls);
+    }
+    return group.box;
+}
+
+void CExecutionDialog::SetReportSelectionXml(const std::string& mainXml, const std::string& localXml)
+{
+    m_mainDocument.Load(mainXml);
+    if (m_local.rows && !m_local.rows->Rows().empty())
+        m_localDocument.Load(localXml);
+    UpdateReportControls();
+}
+
+bool CExecutionDialog::Reporting() const
+{
+    return m_solve->isChecked() || (!m_validate->isChecked() && !m_generate->isChecked());
+}
+
+void CExecutionDialog::UpdateReportControls()
+{
+    const bool reporting = Reporting();
+    for (ReportGroup* group : {&m_main, &m_local})
+    {
+        if (!group->rows || !group->box)
+            continue;
+        const CReportSelection& document = group == &m_main ? m_mainDocument : m_localDocument;
+        const CString formats = group->rows->GetReportFormats(document);
+        group->box->setTitle(ToQString(group->caption + "(" + formats + ")"));
+        group->rows->Update(document, reporting);
+        for (size_t i = 0; i < group->controls.size(); ++i)
+        {
+            const CExecutionReportRows::Row& row = group->rows->Rows()[i];
+            group->controls[i].box->setChecked(row.checked);
+            group->controls[i].box->setEnabled(row.enabled);
+            group->controls[i].name->setEnabled(reporting);
+        }
+    }
+    // Input basis with solve or generate only; output basis with solve.
+    m_basisIn->setEnabled(m_solve->isChecked() || m_generate->isChecked());
+    m_basisOut->setEnabled(m_solve->isChecked());
+    if (m_saveShd)
+    {
+        m_saveShd->setChecked(m_settings.m_SaveShdFilesDuringSXRecursionOn.GetValue() != 0);
+        m_shdFile->setText(ToQString(m_settings.m_ShdFile.GetValue()));
+    }
+}
+
+void CExecutionDialog::StoreReportSelection()
+{
+    m_reportsRequested = false;
+    for (ReportGroup* group : {&m_main, &m_local})
+    {
+        if (!group->rows || !group->box)
+            continue;
+        for (size_t i = 0; i < group->controls.size(); ++i)
+            group->rows->Rows()[i].checked = group->controls[i].box->isChecked();
+        CReportSelection& document = group == &m_main ? m_mainDocument : m_localDocument;
+        if (group->rows->Store(document))
+            m_reportsRequested = true;
+    }
+}
+
+void CExecutionDialog::FillBasisCombos(const CString& modelFolder)
+{
+    const bool qlav = m_settings.m_UseQlavOn.GetValue() != 0;
+    const std::vector<int> numbers = BasisFileNumbers(modelFolder, qlav);
+    const int in = qlav ? m_settings.m_QLAV_BasisIn.GetValue() : m_settings.m_BasisIn.GetValue();
+    const int out = qlav ? m_settings.m_QLAV_BasisOut.GetValue() : m_settings.m_BasisOut.GetValue();
+    for (QComboBox* combo : {m_basisIn, m_basisOut})
+    {
+        combo->clear();
+        combo->addItem(QStringLiteral("None"));
+        for (int n : numbers)
+            combo->addItem(QString::number(n));
+    }
+    // A stored output basis that no file holds yet is still offered.
+    if (out != 0 && m_basisOut->findText(QString::number(out)) < 0)
+        m_basisOut->addItem(QString::number(out));
+    m_basisIn->setCurrentIndex(std::max(0, m_basisIn->findText(QString::number(in))));
+    m_basisOut->setCurrentIndex(std::max(0, m_basisOut->findText(QString::number(out))));
 }
 
 void CExecutionDialog::LoadCases(const CAutoDestructArray<CPtrArray, CAssembledCase*>& cases, const CString& modelName)
@@ -240,14 +435,9 @@ void CExecutionDialog::ShowChoices()
     m_openReports->setChecked(m_choices.m_openReports);
     m_executionLog->setText(ToQString(m_choices.m_executionLog));
     m_iterationLog->setText(ToQString(m_choices.m_iterationLog));
-    m_primalDualRow->setChecked(m_choices.m_primalDualRow);
-    m_primalDualReport->setText(ToQString(m_choices.m_primalDualReport));
-    m_summaryRow->setChecked(m_choices.m_summarySolutionRow);
-    m_summaryReport->setText(ToQString(m_choices.m_summarySolutionReport));
-    m_fullRow->setChecked(m_choices.m_fullSolutionRow);
-    m_fullReport->setText(ToQString(m_choices.m_fullSolutionReport));
-    m_primalDualTable->setText(ToQString(m_choices.m_primalDualTable));
-    m_summaryTable->setText(ToQString(m_choices.m_summarySolutionTable));
+    for (const ReportRowControls& row : m_main.controls)
+        if (row.choice)
+            row.name->setText(ToQString(*row.choice));
     m_directory->setCurrentIndex(m_choices.m_directoryIndex);
     m_description->setText(ToQString(m_choices.m_description));
     m_maintenance->setCurrentIndex(m_choices.MaintenanceFromFlags(false));
@@ -261,14 +451,23 @@ void CExecutionDialog::ReadControls()
     m_choices.m_openReports = m_openReports->isChecked();
     m_choices.m_executionLog = FromQString(m_executionLog->text());
     m_choices.m_iterationLog = FromQString(m_iterationLog->text());
-    m_choices.m_primalDualRow = m_primalDualRow->isChecked();
-    m_choices.m_primalDualReport = FromQString(m_primalDualReport->text());
-    m_choices.m_summarySolutionRow = m_summaryRow->isChecked();
-    m_choices.m_summarySolutionReport = FromQString(m_summaryReport->text());
-    m_choices.m_fullSolutionRow = m_fullRow->isChecked();
-    m_choices.m_fullSolutionReport = FromQString(m_fullReport->text());
-    m_choices.m_primalDualTable = FromQString(m_primalDualTable->text());
-    m_choices.m_summarySolutionTable = FromQString(m_summaryTable->text());
+    m_choices.m_primalDualRow = m_choices.m_summarySolutionRow = m_choices.m_fullSolutionRow = false;
+    for (size_t i = 0; i < m_main.controls.size(); ++i)
+    {
+        const ReportRowControls& row = m_main.controls[i];
+        if (row.choice)
+            *row.choice = FromQString(row.name->text());
+        const CString label = m_main.rows->Rows()[i].label;
+        if (label == "Primal/Dual")
+            m_choices.m_primalDualRow = row.box->isChecked();
+        else if (label == "Summary Solution")
+            m_choices.m_summarySolutionRow = row.box->isChecked();
+        else if (label == "Full Solution")
+            m_choices.m_fullSolutionRow = row.box->isChecked();
+    }
+    // "None" and the numbers of the basis files.
+    m_choices.m_basisIn = std::atoi(m_basisIn->currentText().toLatin1().constData());
+    m_choices.m_basisOut = std::atoi(m_basisOut->currentText().toLatin1().constData());
     m_choices.m_directoryIndex = m_directory->currentIndex();
     m_choices.m_description = FromQString(m_description->text());
     m_choices.MaintenanceToFlags(m_maintenance->currentIndex());
@@ -322,8 +521,42 @@ void CExecutionDialog::accept()
             break;
         }
     }
+    StoreReportSelection();
     m_request = m_choices.StoreAndMakeRequest(m_modelFolder, m_homeDirectory);
+    // The names the choices do not hold, as typed.
+    for (ReportGroup* group : {&m_main, &m_local})
+        for (const ReportRowControls& row : group->controls)
+            if (row.setting)
+                row.setting->SetValue(FromQString(row.name->text()));
+    if (m_saveShd)
+    {
+        m_settings.m_SaveShdFilesDuringSXRecursionOn.SetValue(m_saveShd->isChecked() ? 1 : 0);
+        m_settings.m_ShdFile.SetValue(FromQString(m_shdFile->text()));
+    }
+    if (m_settings.m_UseQlavOn.GetValue() != 0)
+    {
+        m_settings.m_QLAV_BasisIn.SetValue(m_choices.m_basisIn);
+        m_settings.m_QLAV_BasisOut.SetValue(m_choices.m_basisOut);
+    }
     QDialog::accept();
+}
+
+std::vector<int> BasisFileNumbers(const CString& modelFolder, bool qlav)
+{
+    std::vector<int> numbers;
+    std::error_code ec;
+    const std::string prefix = qlav ? "VENK_Solution." : "basis.";
+    for (std::filesystem::directory_iterator it(PathToUtf8(modelFolder), ec), end; !ec && it != end; it.increment(ec))
+    {
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file(ec) || name.rfind(prefix, 0) != 0 || name[0] == '.')
+            continue;
+        const int number = std::atoi(it->path().extension().string().c_str() + 1);
+        if (number > 0 && std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+            numbers.push_back(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 bool ChooseRunInDialog(CRunRequest& request, QWidget* parent)
@@ -333,6 +566,11 @@ bool ChooseRunInDialog(CRunRequest& request, QWidget* parent)
         return false;
     CExecutionDialog dialog(model->m_settings, model->m_settings.m_ModelType.GetValue(), parent);
     dialog.SetFolders(GetCurrentModelDirectory(), GetHomeDirectory());
+    dialog.FillBasisCombos(GetCurrentModelDirectory());
+    // The local group shows the report selection of the first local model (none: no document).
+    const CLocalModelLists& locals = GetLocalModelLists(theApp);
+    const CQuorModelFile* firstLocal = locals.m_localModelFiles.GetSize() > 0 ? locals.m_localModelFiles[0] : nullptr;
+    dialog.SetReportSelectionXml(model->m_reportSelectionXml, firstLocal ? firstLocal->m_reportSelectionXml : std::string());
     CCaseState state;
     CRawCaseArray raw, localRaw;
     CAssembledCaseArray assembled;
@@ -340,6 +578,9 @@ bool ChooseRunInDialog(CRunRequest& request, QWidget* parent)
         dialog.LoadCases(assembled, model->m_strModelName);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    // The rows as chosen are the model's report selection from now on.
+    if (dialog.MainReportSelectionXml().size())
+        model->SetReportConfigurationXml(dialog.MainReportSelectionXml());
     const CExecutionRunRequest& chosen = dialog.Request();
     request.cases = chosen.caseNumbers;
     // No case checked: the generated matrix alone (the base case).

@@ -7,6 +7,11 @@
 #pragma once
 
 #include "engine/run/ExecutionChoices.h"
+#include "engine/run/ReportSelection.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -32,12 +37,43 @@ public:
     void SetFolders(const CString& modelFolder, const CString& homeDirectory);
     // After OK: what the run reads.
     const CExecutionRunRequest& Request() const { return m_request; }
+    // The report-selection documents of the model and of its local models
+    // (global models); after OK they hold the rows as chosen.
+    void SetReportSelectionXml(const std::string& mainXml, const std::string& localXml);
+    std::string MainReportSelectionXml() const { return m_mainDocument.GetXml(); }
+    std::string LocalReportSelectionXml() const { return m_localDocument.GetXml(); }
+    // The basis numbers offered by the two basis combos: "None", then those of the folder's basis files.
+    void FillBasisCombos(const CString& modelFolder);
+    // TRUE when OK asked for reports (a format, a table row, a flowsheet or a spreadsheet on).
+    bool ReportsRequested() const { return m_reportsRequested; }
 
     // OK: the case text applied, the questions asked (Cancel/No keeps the
     // dialog open), every choice stored and the request made.
     void accept() override;
 
 private:
+    // One report row of a group: its check box and, for most, its name edit.
+    struct ReportRowControls
+    {
+        QCheckBox* box = nullptr;
+        QLineEdit* name = nullptr;
+        CString* choice = nullptr;           // the name as the choices hold it, or
+        class CSettingStr* setting = nullptr; // the name's setting
+    };
+    struct ReportGroup
+    {
+        std::unique_ptr<CExecutionReportRows> rows;
+        std::vector<ReportRowControls> controls;
+        class QGroupBox* box = nullptr;
+        CString caption;
+    };
+    QWidget* BuildReportGroup(ReportGroup& group, int modelType, bool local);
+    // The rows' checks and enable states from the documents and the matrix boxes.
+    void UpdateReportControls();
+    // The checks of the enabled rows into the documents and the listing settings.
+    void StoreReportSelection();
+    bool Reporting() const;
+
     void ShowChoices();   // controls <- choices
     void ReadControls();  // controls -> choices (all but the case list)
     void ShowCaseList();
@@ -58,18 +94,23 @@ private:
     QCheckBox* m_openReports;
     QLineEdit* m_executionLog;
     QLineEdit* m_iterationLog;
-    QCheckBox* m_primalDualRow;
-    QLineEdit* m_primalDualReport;
-    QCheckBox* m_summaryRow;
-    QLineEdit* m_summaryReport;
-    QCheckBox* m_fullRow;
-    QLineEdit* m_fullReport;
-    QLineEdit* m_primalDualTable;
-    QLineEdit* m_summaryTable;
+    CModelSettingValues& m_settings;
+    int m_modelType = 0;
+    CReportSelection m_mainDocument, m_localDocument;
+    ReportGroup m_main, m_local;
+    bool m_reportsRequested = false;
+    QComboBox* m_basisIn;
+    QComboBox* m_basisOut;
+    QCheckBox* m_saveShd = nullptr;
+    QLineEdit* m_shdFile = nullptr;
     QComboBox* m_directory;
     QLineEdit* m_description;
     QComboBox* m_maintenance;
 };
+
+// The numbers of the model folder's basis files ("basis.<n>", or
+// "VENK_Solution.<n>" with the solution interface), above 0, ascending.
+std::vector<int> BasisFileNumbers(const CString& modelFolder, bool qlav);
 
 struct CRunRequest;
 // F5 in the window: the dialog of the current model (its cases read from the

@@ -40,6 +40,7 @@ void CWorkbook::Close()
 {
     m_source.reset();
     m_sheetNames.clear();
+    m_sheetByName.clear();
     m_sheets.clear();
     m_warnings.clear();
     m_format = WorkbookFormat::None;
@@ -144,6 +145,9 @@ BOOL CWorkbook::OpenBytes(std::vector<unsigned char>&& bytes)
     m_source = std::move(source);
     m_format = m_source->GetFormat();
     m_sheetNames = m_source->GetSheetNames();
+    m_sheetByName.clear();
+    for (size_t i = 0; i < m_sheetNames.size(); ++i)
+        m_sheetByName.emplace(CString(m_sheetNames[i]).MakeUpper().str(), static_cast<int>(i));
     m_sheets.resize(m_sheetNames.size());
     m_status = WorkbookStatus::Ok;
     m_strError.Empty();
@@ -159,10 +163,9 @@ CString CWorkbook::GetSheetName(int index) const
 
 int CWorkbook::FindSheet(const CString& name) const
 {
-    for (size_t i = 0; i < m_sheetNames.size(); ++i)
-        if (m_sheetNames[i].CompareNoCase(name) == 0)
-            return static_cast<int>(i);
-    return -1;
+    // Names are compared with ASCII letters folded, as CompareNoCase does.
+    auto it = m_sheetByName.find(CString(name).MakeUpper().str());
+    return it == m_sheetByName.end() ? -1 : it->second;
 }
 
 const CWorkbookSheet* CWorkbook::GetSheet(int index)

@@ -11,6 +11,8 @@
 #include "platform/workbook/WorkbookSheet.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 enum class WorkbookStatus
@@ -87,6 +89,8 @@ private:
     WorkbookFormat m_format = WorkbookFormat::None;
     std::unique_ptr<CWorkbookSource> m_source;
     std::vector<CString> m_sheetNames;
+    // The first sheet of each name in upper case, for FindSheet.
+    std::unordered_map<std::string, int> m_sheetByName;
     std::vector<std::unique_ptr<CWorkbookSheet>> m_sheets; // read sheets by index
     std::vector<CString> m_warnings;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -89,9 +90,6 @@ CWorkbookSheet::CWorkbookSheet(const CString& workbookPath, const CString& name)
 
 const CWorkbookCell* CWorkbookSheet::GetCell(int row, int column) const
 {
-    CWorkbookCell key;
-    key.m_nRow = row;
-    key.m_nColumn = column;
     auto first = m_cells.begin();
     auto last = m_cells.end();
     if (!m_rowStart.empty())
@@ -101,8 +99,17 @@ const CWorkbookCell* CWorkbookSheet::GetCell(int row, int column) const
         const size_t r = static_cast<size_t>(row - m_nFirstRow);
         first = m_cells.begin() + m_rowStart[r];
         last = m_cells.begin() + m_rowStart[r + 1];
+        if (first == last)
+            return nullptr;
+        // In a row without gaps the cell stands as far from the row's first
+        // cell as its column is from that cell's column.
+        const ptrdiff_t offset = static_cast<ptrdiff_t>(column) - first->m_nColumn;
+        if (offset >= 0 && offset < last - first && first[offset].m_nColumn == column)
+            return &first[offset];
     }
-    auto it = std::lower_bound(first, last, key, CellBefore);
+    auto it = std::lower_bound(first, last, std::make_pair(row, column), [](const CWorkbookCell& c, const std::pair<int, int>& key) {
+        return c.m_nRow != key.first ? c.m_nRow < key.first : c.m_nColumn < key.second;
+    });
     if (it == last || it->m_nRow != row || it->m_nColumn != column)
         return nullptr;
     return &*it;

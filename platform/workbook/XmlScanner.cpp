@@ -7,10 +7,20 @@
 namespace
 {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsNameChar(char c)
+
+// The bytes that end a name, as a table: names are most of a sheet's markup.
+struct NameEnds
 {
-    return !(IsSpace(c) || c == '>' || c == '/' || c == '=' || c == '<' || c == '"' || c == '\'' || c == 0);
-}
+    bool ends[256] = {};
+    constexpr NameEnds()
+    {
+        for (unsigned char c : {' ', '\t', '\r', '\n', '>', '/', '=', '<', '"', '\'', '\0'})
+            ends[c] = true;
+    }
+};
+constexpr NameEnds kNameEnds;
+
+bool IsNameChar(char c) { return !kNameEnds.ends[static_cast<unsigned char>(c)]; }
 std::string_view Local(std::string_view qname)
 {
     size_t colon = qname.rfind(':');
@@ -70,7 +80,7 @@ CXmlScanner::Event CXmlScanner::Fail(const char* message)
 bool CXmlScanner::Attribute(std::string_view localName, std::string_view& value) const
 {
     for (const auto& [name, raw] : m_attrs)
-        if (Local(name) == localName)
+        if (name == localName)
         {
             value = raw;
             return true;
@@ -82,7 +92,15 @@ bool CXmlScanner::AttributeText(std::string_view localName, std::string& value) 
 {
     std::string_view raw;
     value.clear();
-    return Attribute(localName, raw) && Decode(raw, value, false);
+    if (!Attribute(localName, raw))
+        return false;
+    // Most values hold no reference: they are taken as they stand.
+    if (std::memchr(raw.data(), '&', raw.size()) == nullptr)
+    {
+        value.assign(raw);
+        return true;
+    }
+    return Decode(raw, value, false);
 }
 
 bool CXmlScanner::AppendText(std::string& out) const
@@ -323,7 +341,7 @@ CXmlScanner::Event CXmlScanner::Next()
                 return Fail("an unterminated attribute value");
             if (std::memchr(vs, '<', static_cast<size_t>(ve - vs)))
                 return Fail("'<' in an attribute value");
-            m_attrs.emplace_back(aname, std::string_view(vs, static_cast<size_t>(ve - vs)));
+            m_attrs.emplace_back(Local(aname), std::string_view(vs, static_cast<size_t>(ve - vs)));
             q = ve + 1;
         }
         m_p = q;

@@ -52,7 +52,7 @@ private:
     bool m_cdata = false;
     bool m_pendingEnd = false; // an empty-element tag still owes its End
     bool m_sawRoot = false;
-    std::vector<std::pair<std::string_view, std::string_view>> m_attrs;
+    std::vector<std::pair<std::string_view, std::string_view>> m_attrs; // local name, raw value
     std::vector<std::string_view> m_stack; // qualified names of the open elements
     std::string m_error;
 };

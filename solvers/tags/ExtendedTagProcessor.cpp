@@ -2,6 +2,7 @@
 // look-ups in both directions.
 #include "solvers/tags/ExtendedTagProcessor.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -69,10 +70,12 @@ void CExtendedTagProcessor::Reset()
     VpoolTags.RemoveAll();
     ReservedNames.RemoveAll();
     m_reservedSet.clear();
+    m_reservedMaxLength = 0;
     for (const char* name : kReservedNames)
     {
         ReservedNames.AddTail(CString(name));
         m_reservedSet.insert(name);
+        m_reservedMaxLength = std::max(m_reservedMaxLength, static_cast<int>(std::char_traits<char>::length(name)));
     }
 }
 
@@ -90,6 +93,9 @@ void CExtendedTagProcessor::SortDictionaries()
 
 BOOL CExtendedTagProcessor::IsReservedName(const CString& name) const
 {
+    // Long names, the usual case, are told without a look-up.
+    if (name.GetLength() > m_reservedMaxLength)
+        return FALSE;
     return m_reservedSet.count(name.str()) != 0 ? TRUE : FALSE;
 }
 

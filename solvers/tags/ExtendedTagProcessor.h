@@ -175,6 +175,7 @@ public:
 private:
     // ReservedNames as a set, for the look-up every material name makes.
     std::unordered_set<std::string> m_reservedSet;
+    int m_reservedMaxLength = 0; // the longest reserved name
 
     // Code of a counter as three or two letters.
     static CString ThreeLetters(int k);

@@ -5,7 +5,50 @@
 namespace
 {
 bool KeyLessExtended(const std::string& key, const std::unique_ptr<CTagAlias>& a) { return key < a->ExtendedTag.str(); }
+
+std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
 }  // namespace
+
+const CTagDictionary::Slot* CTagDictionary::FindSlot(std::string_view extendedTag, std::size_t hash) const
+{
+    if (m_firstByExtended.empty())
+        return nullptr;
+    const std::size_t mask = m_firstByExtended.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask)
+    {
+        const Slot& slot = m_firstByExtended[i];
+        if (slot.entry == nullptr || (slot.hash == hash && slot.entry->ExtendedTag.str() == extendedTag))
+            return &slot;
+    }
+}
+
+void CTagDictionary::AddFirst(const CTagAlias* entry)
+{
+    const std::string& tag = entry->ExtendedTag.str();
+    const std::size_t hash = HashOf(tag);
+    if ((m_extendedCount + 1) * 2 > m_firstByExtended.size())
+    {
+        // Grown to twice the size, the tags placed again.
+        std::vector<Slot> old(std::max<std::size_t>(64, m_firstByExtended.size() * 2));
+        old.swap(m_firstByExtended);
+        const std::size_t mask = m_firstByExtended.size() - 1;
+        for (const Slot& s : old)
+            if (s.entry != nullptr)
+            {
+                std::size_t i = s.hash & mask;
+                while (m_firstByExtended[i].entry != nullptr)
+                    i = (i + 1) & mask;
+                m_firstByExtended[i] = s;
+            }
+    }
+    const Slot* slot = FindSlot(tag, hash);
+    if (slot->entry != nullptr)
+        return; // an earlier entry of the tag stays first
+    Slot& free = m_firstByExtended[static_cast<std::size_t>(slot - m_firstByExtended.data())];
+    free.hash = hash;
+    free.entry = entry;
+    ++m_extendedCount;
+}
 
 void CTagDictionary::RemoveAll()
 {
@@ -13,12 +56,14 @@ void CTagDictionary::RemoveAll()
     m_entries.clear();
     m_shortTagCount.clear();
     m_firstByExtended.clear();
+    m_extendedCount = 0;
 }
 
 const CTagAlias* CTagDictionary::FindExtended(const CString& extendedTag) const
 {
-    auto it = m_firstByExtended.find(extendedTag.str());
-    return it == m_firstByExtended.end() ? nullptr : it->second;
+    const std::string& tag = extendedTag.str();
+    const Slot* slot = FindSlot(tag, HashOf(tag));
+    return slot ? slot->entry : nullptr;
 }
 
 const CTagAlias* CTagDictionary::FindFirstWithShortTag(const CString& shortTag) const
@@ -41,7 +86,7 @@ const CTagAlias& CTagDictionary::Insert(const CString& extendedTag, const CStrin
     auto it = std::upper_bound(m_entries.begin(), m_entries.end(), extendedTag.str(), KeyLessExtended);
     it = m_entries.insert(it, std::make_unique<CTagAlias>(extendedTag, shortTag));
     ++m_shortTagCount[shortTag.str()];
-    m_firstByExtended.emplace(extendedTag.str(), it->get()); // an earlier entry of the tag stays first
+    AddFirst(it->get());
     return **it;
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,17 @@ private:
     std::vector<std::unique_ptr<CTagAlias>> m_entries;
     std::vector<CTagAlias*> m_byShort;
     std::unordered_map<std::string, int> m_shortTagCount;
-    // The first entry of each extended tag, for FindExtended.
-    std::unordered_map<std::string, const CTagAlias*> m_firstByExtended;
+
+    // The first entry of each extended tag, for FindExtended: an open-address
+    // table of the tag's hash and its entry (the key is the entry's own
+    // text), so a look-up neither copies nor allocates.
+    struct Slot
+    {
+        std::size_t hash = 0;
+        const CTagAlias* entry = nullptr;
+    };
+    const Slot* FindSlot(std::string_view extendedTag, std::size_t hash) const;
+    void AddFirst(const CTagAlias* entry);
+    std::vector<Slot> m_firstByExtended;
+    std::size_t m_extendedCount = 0;
 };

@@ -18,6 +18,14 @@ void CopyText(const CString& text, char* buffer, int size)
     std::memcpy(buffer, text.GetString(), static_cast<size_t>(n));
     buffer[n] = 0;
 }
+
+// The text as a C string reads it: up to its first NUL.
+std::string_view CText(const CString& text)
+{
+    const std::string& s = text.str();
+    const void* nul = std::memchr(s.data(), 0, s.size());
+    return std::string_view(s.data(), nul ? static_cast<size_t>(static_cast<const char*>(nul) - s.data()) : s.size());
+}
 } // namespace
 
 excel8WksIO::excel8WksIO(LPCTSTR path, LPCTSTR sheet) : TWksIOInnards(path), m_book(std::make_unique<CWorkbook>())
@@ -111,7 +119,7 @@ int excel8WksIO::FormatCellText(int row, int column, char* buffer, int size, int
     CString text;
     switch (cell->m_type)
     {
-    case WorkbookCellType::Text: text = cell->m_strText; break;
+    case WorkbookCellType::Text: CopyText(cell->m_strText, buffer, size); return flags;
     case WorkbookCellType::Boolean: text = value != 0 ? "-1" : "0"; break;
     case WorkbookCellType::Date: {
         // Time, then date, as the C locale writes them.
@@ -124,6 +132,32 @@ int excel8WksIO::FormatCellText(int row, int column, char* buffer, int size, int
     }
     CopyText(text, buffer, size);
     return flags;
+}
+
+BOOL excel8WksIO::GetTextView(int row, int column, std::string_view& text, int& flags)
+{
+    const CWorkbookCell* cell = Cell(row, column);
+    if (!cell || cell->m_type != WorkbookCellType::Text)
+        return FALSE;
+    text = CText(cell->m_strText);
+    flags = WksFlags::Text;
+    return TRUE;
+}
+
+BOOL excel8WksIO::IsCellStartEmpty(int row, int column)
+{
+    const CWorkbookCell* cell = Cell(row, column);
+    if (!cell)
+        return TRUE;
+    switch (cell->m_type)
+    {
+    case WorkbookCellType::Text: return IsTextStartEmpty(CText(cell->m_strText));
+    // Numbers, logical values and dates always show a text.
+    case WorkbookCellType::Number:
+    case WorkbookCellType::Boolean:
+    case WorkbookCellType::Date: return FALSE;
+    default: return TRUE;
+    }
 }
 
 int excel8WksIO::GetCellText(int row, int column, char* buffer, int size, BOOL)

@@ -30,6 +30,9 @@ public:
     int GetNumber(int row, int column, double& value) override;
     int GetCellText(int row, int column, char* buffer, int size, BOOL useColumnWidth) override;
     int FormatCellText(int row, int column, char* buffer, int size, int labelMode) override;
+    // Text cells are held whole, so their text is lent rather than copied.
+    BOOL GetTextView(int row, int column, std::string_view& text, int& flags) override;
+    BOOL IsCellStartEmpty(int row, int column) override;
     BOOL PutLabel(int, int, LPCTSTR, int) override { return FALSE; }
     BOOL PutNumber(int, int, double, int) override { return FALSE; }
     void SetCellFormat(int, int, int) override {}

@@ -316,22 +316,26 @@ int WksFile::WksGetCellString(int row, int column, CString& text)
     return flags;
 }
 
+BOOL WksFile::WksGetTextView(int row, int column, std::string_view& text, int& flags)
+{
+    return m_reader ? m_reader->GetTextView(row, column, text, flags) : FALSE;
+}
+
+BOOL WksFile::WksIsCellStartEmpty(int row, int column)
+{
+    return m_reader ? m_reader->IsCellStartEmpty(row, column) : TRUE;
+}
+
 BOOL IsSheetCellStartEmpty(const CString& text)
 {
-    CString start = text.Left(3);
-    start.TrimRight();
-    return start.IsEmpty();
+    return IsTextStartEmpty(text.str());
 }
 
 BOOL IsSheetRowEmpty(int nRow, WksFile& wks)
 {
-    CString text;
     for (int c = 0; c < wks.WksGetColumnCount(); ++c)
-    {
-        wks.WksGetCellString(nRow, c, text);
-        if (!IsSheetCellStartEmpty(text))
+        if (!wks.WksIsCellStartEmpty(nRow, c))
             return FALSE;
-    }
     return TRUE;
 }
 

@@ -63,6 +63,11 @@ public:
     int WksGetCellText(int row, int column, char* buffer, int length, int formatCode);
     int WksGetCellDisplayText(int row, int column, char* buffer, int length, BOOL fitToWidth);
     int WksGetCellString(int row, int column, CString& text);
+    // The bare text of a text cell without a copy, where the reader holds it
+    // (see TWksIOInnards::GetTextView); FALSE otherwise.
+    BOOL WksGetTextView(int row, int column, std::string_view& text, int& flags);
+    // The blank test of IsSheetCellStartEmpty on the cell's bare text.
+    BOOL WksIsCellStartEmpty(int row, int column);
     int WksGetCellNumber(int row, int column, double& value);
     int WksGetCellValue(int row, int column, WksCellValue& value);
     long long WksGetCellTime(int row, int column);

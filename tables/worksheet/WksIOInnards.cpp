@@ -1,10 +1,30 @@
 #include "tables/worksheet/WksIOInnards.h"
 
+#include <algorithm>
+
 TWksIOInnards::TWksIOInnards(LPCTSTR path) : m_strPath(path ? path : "") {}
 
 TWksIOInnards::~TWksIOInnards() = default;
 
 void TWksIOInnards::SelectSheet(const CString&) {}
+
+BOOL TWksIOInnards::GetTextView(int, int, std::string_view&, int&) { return FALSE; }
+
+BOOL TWksIOInnards::IsCellStartEmpty(int row, int column)
+{
+    char buffer[1024];
+    buffer[0] = 0;
+    FormatCellText(row, column, buffer, sizeof buffer, -3);
+    return IsTextStartEmpty(buffer);
+}
+
+BOOL IsTextStartEmpty(std::string_view text)
+{
+    // The first three characters, trailing white space removed, as
+    // CString::TrimRight removes it.
+    const std::string_view start = text.substr(0, std::min<size_t>(text.size(), 3));
+    return start.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos ? TRUE : FALSE;
+}
 
 BOOL TWksIOInnards::Fail(LPCTSTR reason)
 {

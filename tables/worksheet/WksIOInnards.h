@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace WksFlags
@@ -29,6 +30,10 @@ enum : int
     Time = 0x200,
 };
 }
+
+// TRUE when the text's first 3 characters, trailing white space removed,
+// are empty: the blank cell of the table and case readers.
+BOOL IsTextStartEmpty(std::string_view text);
 
 // The value of a missing number.
 constexpr double WKS_NO_NUMBER = 1e30;
@@ -57,6 +62,15 @@ public:
     // Entry text. Label mode -2: alignment prefix; -3: bare text; any other:
     // a ' before a text that looks like a number.
     virtual int FormatCellText(int row, int column, char* buffer, int size, int labelMode) = 0;
+    // The bare text (label mode -3) of a text cell without copying it, where
+    // the reader holds the cell's text: TRUE with `text` viewing it up to its
+    // first NUL (valid until another sheet is selected) and `flags` as the
+    // value queries answer them; FALSE for every other cell, and for readers
+    // that hold no such text (the base).
+    virtual BOOL GetTextView(int row, int column, std::string_view& text, int& flags);
+    // TRUE when the bare text's first 3 characters, trailing white space
+    // removed, are empty (the blank test of the table readers).
+    virtual BOOL IsCellStartEmpty(int row, int column);
 
     // Writes go to the edit table; alignment -1 keeps the cell's format.
     // FALSE when the reader cannot hold the value (a text too long).

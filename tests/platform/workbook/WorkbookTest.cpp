@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,39 @@ TEST(WorkbookHelpers, CellNames)
     EXPECT_EQ(c, 27);
     for (const char* bad : {"", "A", "12", "A0", "XFE1", "A1048577", "A1x", "ABCD1", "A-1", "A+1"})
         EXPECT_FALSE(ParseWorkbookCellName(bad, r, c)) << bad;
+}
+
+// Every place of a sheet whose rows have gaps, a repeated cell and a row
+// with none: the look-up finds exactly the cell a search of all cells finds.
+TEST(WorkbookHelpers, CellLookUpInRowsWithGaps)
+{
+    CWorkbookSheet sheet("book.xlsx", "S");
+    const std::pair<int, int> places[] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 3}, {1, 4}, {3, 0}, {3, 5},
+                                          {4, 2}, {4, 3}, {4, 4}, {1, 3}, {0, 0}};
+    double value = 0;
+    for (auto it = std::rbegin(places); it != std::rend(places); ++it) // out of order
+    {
+        CWorkbookCell cell;
+        cell.m_nRow = it->first;
+        cell.m_nColumn = it->second;
+        cell.m_type = WorkbookCellType::Number;
+        cell.m_dValue = ++value;
+        sheet.AddCell(std::move(cell));
+    }
+    sheet.Finish();
+    for (int r = -1; r <= 6; ++r)
+        for (int c = -1; c <= 7; ++c)
+        {
+            SCOPED_TRACE(WorkbookCellName(std::max(r, 0), std::max(c, 0)).GetString());
+            const CWorkbookCell* expected = nullptr;
+            for (const CWorkbookCell& cell : sheet.GetCells())
+                if (cell.m_nRow == r && cell.m_nColumn == c)
+                    expected = &cell;
+            EXPECT_EQ(sheet.GetCell(r, c), expected);
+        }
+    // A later cell at one place replaces the earlier: the first {0, 0} read
+    // last, so it holds the highest value.
+    EXPECT_EQ(sheet.GetCell(0, 0)->m_dValue, value);
 }
 
 TEST(WorkbookHelpers, ColumnWidths)

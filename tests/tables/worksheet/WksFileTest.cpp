@@ -422,6 +422,49 @@ TEST(WksFileEdits, BlankRowsByTheFirstThreeCharacters)
     EXPECT_FALSE(IsSheetRowEmpty(0, *file));
 }
 
+// A workbook read through the workbook library lends its texts and tells
+// blank cells without formatting them: both answer as the formatted bare
+// text does, for every kind of cell and for places without one.
+TEST(WksFileEdits, LentTextsAndBlankCellsAnswerAsTheFormattedText)
+{
+    InstallWorksheetTableReaders();
+    TempFolder tmp;
+    const std::string path = tmp.Path("kinds.xlsx");
+    {
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.CreateNew("S"));
+        const char* texts[] = {"", "   ", "   note", "  x", "x  ", "*", "\t\r\n", "a long material name of the plant"};
+        for (int i = 0; i < static_cast<int>(std::size(texts)); ++i)
+            ASSERT_TRUE(editor.SetText(0, i, 0, texts[i]));
+        ASSERT_TRUE(editor.SetNumber(0, 0, 1, 0.0));
+        ASSERT_TRUE(editor.SetNumber(0, 1, 1, -2.5));
+        ASSERT_TRUE(editor.SetBoolean(0, 2, 1, FALSE));
+        ASSERT_TRUE(editor.SetFormula(0, 3, 1, "1/0"));
+        ASSERT_TRUE(editor.SetCellFormat(0, 4, 1, WorkbookAlign::Left));
+        ASSERT_TRUE(editor.SaveAs(path.c_str()));
+    }
+    auto file = OpenWksFile(path.c_str(), "S");
+    ASSERT_EQ(file->error, 0) << file->GetErrorText().GetString();
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c);
+            CString formatted;
+            const int flags = file->WksGetCellString(r, c, formatted);
+            EXPECT_EQ(file->WksIsCellStartEmpty(r, c), IsSheetCellStartEmpty(formatted));
+            std::string_view lent;
+            int lentFlags = -1;
+            if (file->WksGetTextView(r, c, lent, lentFlags))
+            {
+                EXPECT_EQ(std::string(lent), formatted.str());
+                EXPECT_EQ(lentFlags, flags);
+            }
+            else
+                EXPECT_FALSE(flags & WksFlags::Text);
+        }
+    ReleaseWksFileCache(TRUE);
+}
+
 TEST(WksFileEdits, FailedSaveLeavesTheTargetAsItWas)
 {
     // A save that fails at its last moment (a full disk, a crash) leaves the
