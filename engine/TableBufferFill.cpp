@@ -178,6 +178,7 @@ public:
             m_preserve = ctx.model->m_settings.m_PreserveOrigTagsOn.GetValue() != 0;
             m_inDatabase = ctx.model->m_dbConnection.IsModelDatabase();
         }
+        m_rowsKept = !ctx.expandNames || ctx.tableName == "RFG";
     }
     CString Column(const CString& key) const
     {
@@ -188,7 +189,7 @@ public:
     }
     CString Row(const CString& key) const
     {
-        if (!m_ctx.expandNames || m_ctx.tableName == "RFG")
+        if (m_rowsKept)
             return key;
         return Services::Get().tags().ExpandTableEntry(key, m_ctx.tableName, m_submodel, m_modelType, m_preserve,
                                                        m_inDatabase, m_ctx.inList);
@@ -207,6 +208,7 @@ private:
     int m_modelType = 0;
     BOOL m_preserve = FALSE;
     BOOL m_inDatabase = FALSE;
+    BOOL m_rowsKept = TRUE; // row names reach the engine as they stand
 };
 
 // Reads the cell's text (at most length - 1 characters, length at most

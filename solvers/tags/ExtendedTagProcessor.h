@@ -177,6 +177,20 @@ private:
     std::unordered_set<std::string> m_reservedSet;
     int m_reservedMaxLength = 0; // the longest reserved name
 
+    // The rule of the first tables ShortenTableRowName tells apart, for the
+    // table named last (it depends on the name alone).
+    enum class LeadingRowRule
+    {
+        None,              // another table: the whole dispatch
+        Submodels,         // SUBMODS
+        GroupsOrTags,      // GROUPS, LOCTAGS
+        PurchasesAndSales, // BLNPROP, BUY, SELL
+        Material,          // one material name per row
+    };
+    LeadingRowRule LeadingRuleOf(const CString& table);
+    std::string m_leadingRuleTable;
+    LeadingRowRule m_leadingRule = LeadingRowRule::None;
+
     // Code of a counter as three or two letters.
     static CString ThreeLetters(int k);
     static CString TwoLetters(int k);

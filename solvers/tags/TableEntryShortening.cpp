@@ -9,6 +9,12 @@
 
 namespace
 {
+// Tables whose row names are one material name each.
+const std::initializer_list<const char*> kMaterialRowTables = {
+    "ALTTAGS", "BLENDS",  "BLNALL",  "BLNMIX",  "BLNTARG", "CRDALLOC", "CRDBLEND", "CRDCUTS", "CRDMIX",
+    "CRDQUAL", "CRDTANKS", "DISABLE", "GSUPPLY", "PBLNMIX", "PINV",     "UNITS",    "CURVE",   "INDEX",
+    "RFG",     "SCALE",   "WSPECS",  "UTILBUY", "UTILSEL", "PBLNPER",  "BLNCAP"};
+
 struct Fields
 {
     CString f[7]; // f[1] .. f[6]
@@ -317,9 +323,36 @@ CString CExtendedTagProcessor::ShortenDisplayRow(const CString* f, int modelType
     return ShortenRowsTableColumn(f, modelType, keep);
 }
 
+CExtendedTagProcessor::LeadingRowRule CExtendedTagProcessor::LeadingRuleOf(const CString& table)
+{
+    if (table.str() == m_leadingRuleTable)
+        return m_leadingRule;
+    m_leadingRuleTable = table.str();
+    if (table == "SUBMODS")
+        m_leadingRule = LeadingRowRule::Submodels;
+    else if (table == "GROUPS" || table == "LOCTAGS")
+        m_leadingRule = LeadingRowRule::GroupsOrTags;
+    else if (table == "BLNPROP" || table == "BUY" || table == "SELL")
+        m_leadingRule = LeadingRowRule::PurchasesAndSales;
+    else if (OneOf(table, kMaterialRowTables))
+        m_leadingRule = LeadingRowRule::Material;
+    else
+        m_leadingRule = LeadingRowRule::None;
+    return m_leadingRule;
+}
+
 CString CExtendedTagProcessor::ShortenTableRowName(const CString& entry, const CString& table, BOOL submodelTable,
                                                    int modelType, BOOL keep, BOOL prefixDispatch)
 {
+    // The first rules below without splitting the entry: a table's rows come
+    // one after another, and most are a single material name. Without a colon
+    // the entry is its own first field and every other field is empty.
+    const LeadingRowRule leading = LeadingRuleOf(table);
+    if (leading == LeadingRowRule::Material)
+        return GetStreamAlias(entry, keep);
+    if (leading != LeadingRowRule::None && entry.Find(':') < 0)
+        return leading == LeadingRowRule::Submodels ? GetShortSalesName(entry, keep) : GetStreamAlias(entry, keep);
+
     const Fields fields(entry);
     const CString* f = fields.f;
     auto mat = [&](const CString& x) { return GetStreamAlias(x, keep); };
@@ -335,9 +368,7 @@ CString CExtendedTagProcessor::ShortenTableRowName(const CString& entry, const C
         return f[2].IsEmpty() ? mat(entry) : mat(f[1]) + plant(f[2]);
     if (table == "BLNPROP" || table == "BUY" || table == "SELL")
         return mat(f[1]) + optional(f[2], per(f[2]));
-    if (OneOf(table, {"ALTTAGS", "BLENDS", "BLNALL", "BLNMIX", "BLNTARG", "CRDALLOC", "CRDBLEND", "CRDCUTS",
-                      "CRDMIX", "CRDQUAL", "CRDTANKS", "DISABLE", "GSUPPLY", "PBLNMIX", "PINV", "UNITS", "CURVE",
-                      "INDEX", "RFG", "SCALE", "WSPECS", "UTILBUY", "UTILSEL", "PBLNPER", "BLNCAP"}))
+    if (OneOf(table, kMaterialRowTables))
         return mat(entry);
     if (table == "DORF")
     {

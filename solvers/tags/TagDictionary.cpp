@@ -83,7 +83,10 @@ BOOL CTagDictionary::HasShortTag(const CString& shortTag) const
 
 const CTagAlias& CTagDictionary::Insert(const CString& extendedTag, const CString& shortTag)
 {
-    auto it = std::upper_bound(m_entries.begin(), m_entries.end(), extendedTag.str(), KeyLessExtended);
+    // Tags met in order go to the end without a search.
+    auto it = !m_entries.empty() && extendedTag.str() < m_entries.back()->ExtendedTag.str()
+                  ? std::upper_bound(m_entries.begin(), m_entries.end(), extendedTag.str(), KeyLessExtended)
+                  : m_entries.end();
     it = m_entries.insert(it, std::make_unique<CTagAlias>(extendedTag, shortTag));
     ++m_shortTagCount[shortTag.str()];
     AddFirst(it->get());
