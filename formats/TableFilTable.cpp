@@ -76,6 +76,23 @@ BOOL CTableFilTable::GetCellValue(const CString& strRow, const CString& strColum
     return GetValue(nRow * GetColumnCount() + nColumn, fValue);
 }
 
+float CTableFilTable::CellAt(int nRow, int nColumn) const
+{
+    float fValue = kMissing;
+    if (nRow >= 0 && nColumn >= 0 && nRow < GetRowCount() && nColumn < GetColumnCount())
+        GetValue(nRow * GetColumnCount() + nColumn, fValue);
+    return fValue;
+}
+
+bool CTableFilTable::FindCellAt(int nRow, int nColumn, double& dValue) const
+{
+    const float fValue = CellAt(nRow, nColumn);
+    if (fValue == kMissing)
+        return false;
+    dValue = fValue;
+    return true;
+}
+
 BOOL CTableFilTable::FindOrAddRow(const CString& strRow, const CString& strText, int& nIndex)
 {
     nIndex = FindRow(strRow);

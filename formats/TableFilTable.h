@@ -43,6 +43,13 @@ public:
     // index throws CInvalidArgException.
     BOOL GetValue(int nIndex, float& fValue) const;
     BOOL IsCellMissing(const CString& strRow, const CString& strColumn) const;
+    // The value of cell (nRow, nColumn); 1e30 when the row or column is
+    // outside the table or the cell is missing.
+    float CellAt(int nRow, int nColumn) const;
+    bool HasCellAt(int nRow, int nColumn) const { return CellAt(nRow, nColumn) != kMissing; }
+    // TRUE with dValue set when row and column lie inside the table and the
+    // cell holds a value; dValue is left alone otherwise.
+    bool FindCellAt(int nRow, int nColumn, double& dValue) const;
     BOOL GetCellValue(const CString& strRow, const CString& strColumn, float& fValue) const;
 
     // The row's index; a missing row is appended with its text and a row of

@@ -92,17 +92,20 @@ BOOL ReadPerCaseTables(const CQuorModelFile& model, const PeriodCaseChanges* cha
     }
 
     if (changes != nullptr)
-    {
-        for (const PeriodCaseValue& v : changes->values)
-        {
-            CPerCase& entry = EntryOf(out, v.row, periodTime);
-            if (v.column == "CASE")
-                entry.m_nCase = static_cast<int>(std::trunc(v.number));
-            else if (v.column == "LEN")
-                entry.m_dLength = v.number;
-        }
-        for (const PeriodCaseText& t : changes->texts)
-            EntryOf(out, t.row, periodTime).m_strDescription = t.text;
-    }
+        ApplyPerCaseChanges(*changes, periodTime, out);
     return TRUE;
+}
+
+void ApplyPerCaseChanges(const PeriodCaseChanges& changes, double periodTime, CPerCaseList& out)
+{
+    for (const PeriodCaseValue& v : changes.values)
+    {
+        CPerCase& entry = EntryOf(out, v.row, periodTime);
+        if (v.column == "CASE")
+            entry.m_nCase = static_cast<int>(std::trunc(v.number));
+        else if (v.column == "LEN")
+            entry.m_dLength = v.number;
+    }
+    for (const PeriodCaseText& t : changes.texts)
+        EntryOf(out, t.row, periodTime).m_strDescription = t.text;
 }

@@ -28,3 +28,7 @@ using CPerCaseList = CDestructableTypedPtrArray<CPtrArray, CPerCase*>;
 // filled (empty for a model without the table); FALSE after a warning, with
 // the rows read before the failure kept.
 BOOL ReadPerCaseTables(const CQuorModelFile& model, const PeriodCaseChanges* changes, CPerCaseList& out);
+// Applies what a case changes in PERCASE: a CASE value sets the case number
+// (truncated toward zero), a LEN value the length, a text the description;
+// a row not in the list is appended (empty text, case -1, length periodTime).
+void ApplyPerCaseChanges(const PeriodCaseChanges& changes, double periodTime, CPerCaseList& out);

@@ -2,8 +2,12 @@
 // the engine used (the table cache), and the start date of its first period.
 #include "formats/TableFilTable.h"
 #include "model/ModelOpenLists.h"
+#include "model/PerCaseTables.h"
+#include "model/PeriodCaseChanges.h"
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
+
+#include <cmath>
 
 namespace
 {
@@ -22,17 +26,6 @@ const char* StartDateColumn(const CQuorModelFile& model)
     return model.m_settings.m_UseVenkMGOn.GetValue() != 0 ? "StartDate" : "StartDat";
 }
 
-// TRUE with the value when the cell (row, column) is present.
-bool Cell(const CTableFilTable& t, int row, int column, double& value)
-{
-    if (column < 0)
-        return false;
-    float v = CTableFilTable::kMissing;
-    if (t.GetValue(row * t.GetColumnCount() + column, v))
-        return false;
-    value = v;
-    return true;
-}
 } // namespace
 
 CQuorPeriodList& CQuorDbExport::PeriodList()
@@ -86,15 +79,15 @@ BOOL CQuorDbExport::RefreshPeriodsFromTableCache()
             if (r < t.m_arrRowTexts.GetSize())
                 period->text = t.m_arrRowTexts[r].Left(8);
             double v = 0;
-            if (Cell(t, r, len, v))
+            if (t.FindCellAt(r, len, v))
                 period->length = v;
-            if (Cell(t, r, pvf, v))
+            if (t.FindCellAt(r, pvf, v))
                 period->pvf = v;
             if (haveRecurse)
-                period->recurse = Cell(t, r, recurse, v) && v != 0;
+                period->recurse = t.FindCellAt(r, recurse, v) && v != 0;
             if (haveMip)
-                period->mip = Cell(t, r, mip, v) && v != 0;
-            if (Cell(t, r, start, v))
+                period->mip = t.FindCellAt(r, mip, v) && v != 0;
+            if (t.FindCellAt(r, start, v))
             {
                 period->startDate = COleDateTime(v);
                 period->startDateMissing = 0;
@@ -125,8 +118,44 @@ double CQuorDbExport::ReadFirstPeriodStartDate(CQuorModelFile* pModel, int& nSta
     CTableFilTable t;
     double v = 0;
     if (!ReadFilTable("PERIODS", pModel, t, FALSE) || t.GetRowCount() == 0 ||
-        !Cell(t, 0, LastColumn(t, StartDateColumn(*pModel)), v))
+        !t.FindCellAt(0, LastColumn(t, StartDateColumn(*pModel)), v))
         return 0;
     nStatus = 0;
     return v;
+}
+
+BOOL CQuorDbExport::ReadPerCaseTable(const PeriodCaseChanges* pChanges)
+{
+    CPerCaseList& list = PerCases();
+    list.DeleteAll();
+    CQuorModelFile* pModel = m_pMainModel;
+    CTableFilTable t;
+    if (!pModel || !ReadFilTable("PERCASE", pModel, t, FALSE))
+        return TRUE;
+    const double periodTime = pModel->m_settings.m_PERIODTIME.GetValue();
+    const int caseColumn = t.FindColumn("CASE");
+    const int lenColumn = t.FindColumn("LEN");
+    for (int r = 0; r < t.GetRowCount(); ++r)
+    {
+        CString key = t.m_arrRowNames[r];
+        key.TrimRight();
+        if (key.IsEmpty())
+            continue;
+        auto* entry = new CPerCase;
+        entry->m_strRowKey = key;
+        if (r < t.m_arrRowTexts.GetSize())
+        {
+            entry->m_strDescription = t.m_arrRowTexts[r];
+            entry->m_strDescription.TrimRight();
+        }
+        double v = 0;
+        entry->m_nCase = t.FindCellAt(r, caseColumn, v) ? static_cast<int>(std::trunc(v)) : -1;
+        entry->m_dLength = t.FindCellAt(r, lenColumn, v) ? v : periodTime;
+        if (entry->m_dLength <= 0)
+            entry->m_dLength = 1.0;
+        list.Add(entry);
+    }
+    if (pChanges)
+        ApplyPerCaseChanges(*pChanges, periodTime, list);
+    return TRUE;
 }

@@ -29,6 +29,7 @@ class CQuorDbOutputContext;
 class CModelSettingValues;
 class CQuorPeriodList;
 class CPerCase;
+struct PeriodCaseChanges;
 using CPerCaseList = CDestructableTypedPtrArray<CPtrArray, CPerCase*>;
 
 using CAssembledCaseArray = CAutoDestructArray<CPtrArray, CAssembledCase*>;
@@ -110,6 +111,12 @@ public:
     BOOL RefreshPeriodsFromTableCache();
     // The start date of the first PERIODS row; nStatus 0 when valid, 1 when not.
     double ReadFirstPeriodStartDate(CQuorModelFile* pModel, int& nStatus);
+    // The per-case list from the cached PERCASE table of the main model (rows
+    // with their texts, CASE truncated toward zero or -1, LEN or PERIODTIME,
+    // a LEN of 0 or below read as 1), then the case's changes. TRUE, also
+    // when the cache holds no PERCASE table (the list is then empty and the
+    // changes are not applied).
+    BOOL ReadPerCaseTable(const PeriodCaseChanges* pChanges);
 
     // --- Paths and state.
 

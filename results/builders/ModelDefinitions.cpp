@@ -16,18 +16,6 @@ bool ReadTable(CQuorDbExport* e, const char* pszName, CQuorModelFile* pModel, CT
     return e && e->ReadFilTable(pszName, pModel, table, FALSE);
 }
 
-float Cell(const CTableFilTable& t, int row, int column)
-{
-    float v = CTableFilTable::kMissing;
-    t.GetValue(row * t.GetColumnCount() + column, v);
-    return v;
-}
-
-bool Present(const CTableFilTable& t, int row, int column)
-{
-    return !t.IsMissing(row * t.GetColumnCount() + column);
-}
-
 }  // namespace
 
 BOOL CDbNode::BuildGasStreams(CQuorModelFile* pModel, CDbCase& dbCase, CDbModel& model)
@@ -85,8 +73,8 @@ void CDbNode::BuildUnitsOfMeasure(CQuorModelFile* pModel, CDbModel& model)
             uom = model.m_uoms.Add(std::make_unique<CDbUOM>(text, m_pExport));
             uom->m_nId = model.m_uoms.GetSize() - 1;
         }
-        if (c >= 0 && Present(units, i, c))
-            uom->m_dSTDCONV = Cell(units, i, c);
+        if (c >= 0 && units.HasCellAt(i, c))
+            uom->m_dSTDCONV = units.CellAt(i, c);
         if (stream->m_nVolumeFlag < 1)
             stream->m_nWeightUOM = uom->m_nId;
         else
@@ -106,10 +94,10 @@ void CDbModel::BuildFixedCosts(CQuorModelFile* pModel)
     long n = 0;
     for (int i = 0; i < report.GetRowCount(); ++i)
     {
-        if (!Present(report, i, c))
+        if (!report.HasCellAt(i, c))
             continue;
         CDbFixedCost* cost = m_fixedCosts.Add(std::make_unique<CDbFixedCost>(n++, m_pExport));
-        cost->m_dValue = Cell(report, i, c);
+        cost->m_dValue = report.CellAt(i, c);
         if (texts)
             cost->m_strDescription = report.m_arrRowTexts[i].Left(50);
     }
@@ -128,7 +116,7 @@ void CDbModel::BuildCrdBlends(CQuorModelFile* pModel)
             continue;
         for (int r = 0; r < table.GetRowCount(); ++r)
         {
-            if (!Present(table, r, j))
+            if (!table.HasCellAt(r, j))
                 continue;
             const CDbStream* component = FindStream(table.m_arrRowNames[r].Left(3));
             if (!component)
@@ -136,7 +124,7 @@ void CDbModel::BuildCrdBlends(CQuorModelFile* pModel)
             CDbCrdBlend* b = m_crdBlends.Add(std::make_unique<CDbCrdBlend>(blend->m_nId, m_pExport));
             b->m_strTag = blendTag;
             b->m_nStreamID = component->m_nId;
-            b->m_dValue = Cell(table, r, j);
+            b->m_dValue = table.CellAt(r, j);
         }
     }
     m_crdBlends.Sort();

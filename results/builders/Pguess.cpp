@@ -25,18 +25,6 @@ bool IsPeriodic(const CQuorModelFile& model)
     return type == 1 || type == 3;
 }
 
-// The cell (row, column) when both exist and it holds a value.
-bool Cell(const CTableFilTable& t, int row, int column, double& value)
-{
-    if (row < 0 || column < 0)
-        return false;
-    float v = CTableFilTable::kMissing;
-    if (t.GetValue(row * t.GetColumnCount() + column, v))
-        return false;
-    value = v;
-    return true;
-}
-
 CString Trimmed(const CString& s)
 {
     CString t = s;
@@ -91,9 +79,9 @@ BOOL ApplyPguessInitialValues(std::vector<CPguessVariable>& variables, const CTa
         SplitPguessName(variable.m_strName, bLongNames != FALSE, pool, quality, period);
         double m = kNoGuess;
         const int column = pguess.FindColumn(pool);
-        Cell(pguess, pguess.FindRow(quality), column, m);
+        pguess.FindCellAt(pguess.FindRow(quality), column, m);
         if (periodic)
-            Cell(pguess, pguess.FindRow(quality + period), column, m);
+            pguess.FindCellAt(pguess.FindRow(quality + period), column, m);
         if (m == kNoGuess || m == kKeepGuess)
             continue;
         const auto it = std::lower_bound(nameIndex.begin(), nameIndex.end(), variable.m_strName,
@@ -129,6 +117,16 @@ BOOL ExportPguessWorkbook(const CString& strPath, int nCapacity, const CString& 
 
     // Qualities numbered in order of first appearance; pools at the cached
     // table's column of their name, unknown pools after every cached column.
+    // One walk over the solution keeps each PGUESS variable with its quality
+    // and pool for the workbooks.
+    struct CGuessEntry
+    {
+        std::size_t index;
+        int quality;
+        CString pool;
+        double firstValue;
+    };
+    std::vector<CGuessEntry> entries;
     std::map<CString, int> qualities, pools;
     std::vector<CString> qualityNames, unknownPools;
     int v = -1;
@@ -139,9 +137,10 @@ BOOL ExportPguessWorkbook(const CString& strPath, int nCapacity, const CString& 
             continue;
         CString pool, quality, period;
         SplitPguessName(name, longNames, pool, quality, period);
-        if (!qualities.count(quality))
+        auto qi = qualities.find(quality);
+        if (qi == qualities.end())
         {
-            qualities[quality] = static_cast<int>(qualityNames.size());
+            qi = qualities.emplace(quality, static_cast<int>(qualityNames.size())).first;
             qualityNames.push_back(quality);
         }
         if (!pools.count(pool) && std::find(unknownPools.begin(), unknownPools.end(), pool) == unknownPools.end())
@@ -161,6 +160,15 @@ BOOL ExportPguessWorkbook(const CString& strPath, int nCapacity, const CString& 
             ShowWarning("The PGUESS table holds more qualities or pools than the export can collect.");
             return FALSE;
         }
+        double first = solution[i].m_dValue;
+        if (periodCount > 0)
+        {
+            double c = 0;
+            if (cached.FindCellAt(cached.FindRow(quality), cached.FindColumn(pool), c) && c != kNoGuess &&
+                c != kKeepGuess)
+                first = c;
+        }
+        entries.push_back({i, qi->second, pool, first});
     }
     v = std::max(v, cached.GetColumnCount() - 1);
     for (const CString& pool : unknownPools)
@@ -221,30 +229,16 @@ BOOL ExportPguessWorkbook(const CString& strPath, int nCapacity, const CString& 
                                           TRUE);
         }
         auto clean = [](double x) { return std::fabs(x) < 0.001 ? 0.001 : x; };
-        for (std::size_t i = 0; i < solution.size(); i += step)
+        for (const CGuessEntry& e : entries)
         {
-            const CString name = Trimmed(solution[i].m_strName);
-            if (!pguessNames.Find(name))
+            const int c = pools.at(e.pool);
+            if (c < f || c > l)
                 continue;
-            CString pool, quality, period;
-            SplitPguessName(name, longNames, pool, quality, period);
-            const auto qi = qualities.find(quality);
-            const auto pi = pools.find(pool);
-            if (qi == qualities.end() || pi == pools.end() || pi->second < f || pi->second > l)
-                continue;
-            const int q = qi->second, column = pi->second - f + 1;
-            double value = solution[i].m_dValue;
-            if (periodCount > 0)
-            {
-                double c = 0;
-                if (Cell(cached, cached.FindRow(quality), cached.FindColumn(pool), c) && c != kNoGuess &&
-                    c != kKeepGuess)
-                    value = c;
-            }
-            writer.WksWriterWriteNumber(q + 5, column, clean(value), 4);
-            for (int p = 0; p < periodCount && i + static_cast<std::size_t>(p) < solution.size(); ++p)
-                writer.WksWriterWriteNumber(q + 5 + n * (p + 1), column,
-                                            clean(solution[i + static_cast<std::size_t>(p)].m_dValue), 4);
+            const int column = c - f + 1;
+            writer.WksWriterWriteNumber(e.quality + 5, column, clean(e.firstValue), 4);
+            for (int p = 0; p < periodCount && e.index + static_cast<std::size_t>(p) < solution.size(); ++p)
+                writer.WksWriterWriteNumber(e.quality + 5 + n * (p + 1), column,
+                                            clean(solution[e.index + static_cast<std::size_t>(p)].m_dValue), 4);
         }
         if (writer.WksWriterClose() != 0)
         {

@@ -18,18 +18,6 @@ bool SplitPoolRow(const CString& name, bool bPoolFirst, CString& pool, CString& 
     return true;
 }
 
-bool Present(const CTableFilTable& t, int row, int column)
-{
-    return !t.IsMissing(row * t.GetColumnCount() + column);
-}
-
-float Cell(const CTableFilTable& t, int row, int column)
-{
-    float v = CTableFilTable::kMissing;
-    t.GetValue(row * t.GetColumnCount() + column, v);
-    return v;
-}
-
 }  // namespace
 
 BOOL CDbModel::ReadPooledPropertyCalculations(CQuorModelFile* pModel, bool bPoolFirst)
@@ -46,7 +34,7 @@ BOOL CDbModel::ReadPooledPropertyCalculations(CQuorModelFile* pModel, bool bPool
             continue;
         for (int c = 0; c < pcalc.GetColumnCount(); ++c)
         {
-            if (!Present(pcalc, i, c))
+            if (!pcalc.HasCellAt(i, c))
                 continue;
             CDbPcalcPool* pool = FindPcalcPool(poolName);
             if (!pool)
@@ -60,7 +48,7 @@ BOOL CDbModel::ReadPooledPropertyCalculations(CQuorModelFile* pModel, bool bPool
                 pool->m_qualities.push_back({pcalc.m_arrColumnNames[c], {}});
                 quality = &pool->m_qualities.back();
             }
-            quality->m_sources.push_back({source, Cell(pcalc, i, c), 0});
+            quality->m_sources.push_back({source, pcalc.CellAt(i, c), 0});
         }
     }
     if (m_pcalcPools.empty())
@@ -85,12 +73,12 @@ BOOL CDbModel::ReadPooledPropertyCalculations(CQuorModelFile* pModel, bool bPool
                 continue;
             for (int c = 0; c < pcalcb.GetColumnCount(); ++c)
             {
-                CDbPcalcQuality* quality = Present(pcalcb, i, c) ? pool->Find(pcalcb.m_arrColumnNames[c]) : nullptr;
+                CDbPcalcQuality* quality = pcalcb.HasCellAt(i, c) ? pool->Find(pcalcb.m_arrColumnNames[c]) : nullptr;
                 if (!quality)
                     continue;
                 for (CDbPcalcSource& s : quality->m_sources)
                     if (s.m_strSource == source)
-                        s.m_dPcalcb = Cell(pcalcb, i, c);
+                        s.m_dPcalcb = pcalcb.CellAt(i, c);
             }
         }
     }

@@ -3,11 +3,17 @@
 // settings with their keywords, and purchases and sales on both bases (rows
 // stored by volume derive their weight figures through PrVTW, rows stored by
 // weight their volume figures).
-// Access's "&" concatenation and iif become "||" and CASE; each view is
-// created when missing, so later cases find them in place.
+// Access's "&" concatenation and iif become "||" and CASE. These views are
+// written out whole; the others come from the table of view definitions.
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbRecordset.h"
 #include "results/QuorDbExport.h"
+#include "results/export/ReportViewTable.h"
+
+#include <map>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -172,19 +178,55 @@ BOOL CQuorDbExport::CreateReportViews()
     CResultsDatabaseFile* db = GetOpenDatabase();
     if (!db || !db->IsSqlite())
         return TRUE;
-    for (const CReportView& v : kReportViews)
+    CString current;
+    try
     {
-        try
+        // The tables the database holds and the text of each view, read once:
+        // a view whose text is already stored is left alone, one whose text
+        // differs is replaced, and a view over a table this model's settings
+        // leave out is not made.
+        std::set<CString> tables;
+        std::map<CString, CString> stored;
+        auto rs = db->Connection().OpenRecordset("SELECT type, name, sql FROM sqlite_master WHERE type IN "
+                                                 "('table', 'view')");
+        for (; !rs->IsEOF(); rs->MoveNext())
         {
+            if (rs->GetValue(0).AsText() == "table")
+                tables.insert(rs->GetValue(1).AsText());
+            else
+                stored[rs->GetValue(1).AsText()] = rs->GetValue(2).AsText();
+        }
+        rs.reset();
+        std::vector<CReportViewText> views;
+        for (const CReportView& v : kReportViews)
+            views.push_back({v.name, v.sql, ""});
+        const auto& rw = GetReportWriterViews();
+        views.insert(views.end(), rw.begin(), rw.end());
+        if (NewHtmlReportViewsWanted())
+        {
+            const auto& rn = GetNewReportViews();
+            views.insert(views.end(), rn.begin(), rn.end());
+        }
+        for (const CReportViewText& v : views)
+        {
+            if (!v.sourceTable.IsEmpty() && !tables.count(v.sourceTable))
+                continue;
+            current = v.name;
+            const CString create = "CREATE VIEW " + db->Quote(v.name) + " AS " + v.sql;
+            const auto it = stored.find(v.name);
+            if (it != stored.end() && it->second == create)
+                continue;
             db->EnsureTransaction();
-            db->Connection().Execute("CREATE VIEW IF NOT EXISTS " + db->Quote(v.name) + " AS " + v.sql);
+            if (it != stored.end())
+                db->Connection().Execute("DROP VIEW " + db->Quote(v.name));
+            db->Connection().Execute(create);
         }
-        catch (CDbException* e)
-        {
-            m_strLastError = "The report view " + CString(v.name) + " could not be created: " + TakeDbExceptionText(e);
-            LogExport(m_strLastError + "\n");
-            return FALSE;
-        }
+    }
+    catch (CDbException* e)
+    {
+        m_strLastError = "The report view " + current + " could not be created: " + TakeDbExceptionText(e);
+        LogExport(m_strLastError + "\n");
+        return FALSE;
     }
     return TRUE;
 }

@@ -3,17 +3,21 @@
 #include "app/core/ExtendedTagLookup.h"
 #include "app/core/Services.h"
 #include "cases/AssembledCase.h"
+#include "cases/CaseTable.h"
 #include "formats/TableFilTable.h"
 #include "model/ModelOpenLists.h"
 #include "model/PerCaseTables.h"
+#include "model/PeriodCaseChanges.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
+#include "results/TableMapCache.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -34,6 +38,40 @@ long SecondsBetween(double from, double to)
     if (from == 0 || to == 0)
         return 0;
     return static_cast<long>(std::lround((to - from) * 86400.0));
+}
+
+// The run's assembled case of this number and the main model; null when none.
+const CAssembledCase* FindRunCase(const CQuorDbExport& e, int caseNumber)
+{
+    if (caseNumber == 0 || !e.m_pAssembledCases || !e.m_pMainModel)
+        return nullptr;
+    for (int i = 0; i < e.m_pAssembledCases->GetSize(); ++i)
+    {
+        const CAssembledCase* a = e.m_pAssembledCases->GetAt(i);
+        if (a && a->m_nCase == caseNumber && a->m_strModel == e.m_pMainModel->m_strModelName)
+            return a;
+    }
+    return nullptr;
+}
+
+// What the case's PERCASE case table changes: its values and texts in order.
+PeriodCaseChanges PerCaseChangesOf(const CAssembledCase* pCase)
+{
+    PeriodCaseChanges changes;
+    const CCaseTable* table = pCase ? FindCaseTable(pCase->m_arrTables, "PERCASE") : nullptr;
+    if (!table)
+        return changes;
+    for (int i = 0; i < table->m_arrValues.GetSize(); ++i)
+    {
+        const CCaseValue* v = table->m_arrValues[i];
+        changes.values.push_back({v->m_strRow, v->m_strColumn, v->m_dValue});
+    }
+    for (int i = 0; i < table->m_arrTexts.GetSize(); ++i)
+    {
+        const CCaseText* t = table->m_arrTexts[i];
+        changes.texts.push_back({t->m_strRow, t->m_strText});
+    }
+    return changes;
 }
 
 // A value of at most 1e-7 in magnitude becomes 0.
@@ -118,17 +156,18 @@ BOOL CDbManager::FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase,
         text = s.m_TITLE1.GetValue() + s.m_TITLE2.GetValue() + s.m_TITLE3.GetValue();
     text.TrimRight();
     dbCase.m_strDescription = text;
-    // MODIFIES: the nearest case the assembled case modifies.
-    if (caseNumber != 0 && e.m_pAssembledCases && e.m_pMainModel)
+    // The assembled case of this case number and the main model: MODIFIES
+    // names the nearest case it modifies; a selection formula makes it a
+    // member of a case set.
+    const CAssembledCase* assembled = FindRunCase(e, caseNumber);
+    if (assembled)
+        dbCase.m_strModifies.Format("%d", assembled->m_arrInts1.GetSize() > 0 ? assembled->m_arrInts1[0]
+                                                                               : assembled->m_nModifies);
+    if (assembled && !assembled->m_strText3.IsEmpty())
     {
-        for (int i = 0; i < e.m_pAssembledCases->GetSize(); ++i)
-        {
-            const CAssembledCase* a = e.m_pAssembledCases->GetAt(i);
-            if (!a || a->m_nCase != caseNumber || a->m_strModel != e.m_pMainModel->m_strModelName)
-                continue;
-            dbCase.m_strModifies.Format("%d", a->m_arrInts1.GetSize() > 0 ? a->m_arrInts1[0] : a->m_nModifies);
-            break;
-        }
+        auto set = std::make_unique<CDbCaseSet>(caseNumber, m_pExport);
+        set->SetFromAssembledCase(assembled);
+        dbCase.m_caseSets.push_back(std::move(set));
     }
 
     // The default node, market and mode.
@@ -253,8 +292,13 @@ void CDbManager::FillPeriods(CDbCase& dbCase)
     CPerCaseList& perCases = e.PerCases();
     if (e.m_nCase > 0 && e.m_nExportKind == CQuorDbExport::EXPORT_RESULTS)
     {
-        perCases.RemoveAll();
-        ReadPerCaseTables(*m_pModel, nullptr, perCases);
+        // The engine's own copy of PERCASE when it generated the matrix
+        // itself, else the model's input table; then the case's changes.
+        const PeriodCaseChanges changes = PerCaseChangesOf(FindRunCase(e, e.m_nCase));
+        if (s.m_UseVenkMGOn.GetValue() != 0 && s.m_GenerateOn.GetValue() != 0)
+            e.ReadPerCaseTable(&changes);
+        else
+            ReadPerCaseTables(*m_pModel, &changes, perCases);
     }
     auto period = std::make_unique<CDbPeriod>(m_pExport);
     period->m_nId = 0;
@@ -402,6 +446,18 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
         return std::find(transfers.begin(), transfers.end(), n) != transfers.end();
     };
 
+    // The columns the engine bounded for global optimisation: the last list
+    // of the model's table-cache index.
+    const bool goBounding = s.m_VENK_GO_UseGlobalOptimizationBounding.GetValue() != 0;
+    std::set<CString> boundedColumns;
+    if (goBounding)
+    {
+        if (e.GetTableMapCache(pModel).m_caseTrailerLists.list12.empty())
+            e.ReadTableMap(pModel, TRUE, FALSE);
+        const auto& list = e.GetTableMapCache(pModel).m_caseTrailerLists.list12;
+        boundedColumns.insert(list.begin(), list.end());
+    }
+
     bool objfnSeen = false, bvblSeen = false;
     for (int i = 0; i < static_cast<int>(data.records.size()); ++i)
     {
@@ -500,6 +556,15 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
         p->m_strStatus = GetPrimalStatusText(r.status < 1 || r.status > 8 ? 7 : r.status);
         for (int k = 0; k < 5; ++k)
             p->m_values[k] = v[k];
+        // Columns the nonlinear solver bounded for global optimisation get
+        // their own bounds back: a lower bound of -10 x the upper is 0, and
+        // the upper bound is open.
+        if (column && goBounding && boundedColumns.count(base))
+        {
+            if (p->m_values[2] == -10 * p->m_values[3])
+                p->m_values[2] = 0;
+            p->m_values[3] = 1e30;
+        }
         if (column)
         {
             if (p->m_values[1] != 0 && std::fabs(p->m_values[0]) > 1e-6)

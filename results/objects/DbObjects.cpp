@@ -1,5 +1,7 @@
 #include "results/objects/DbObjects.h"
 
+#include "cases/AssembledCase.h"
+
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
 #include "results/schema/ResultTables.h"
@@ -654,7 +656,19 @@ BOOL CDbCaseSet::Write(long nSolutionId)
            SetText(t, "Description", m_strDescription, 72) &&
            m_pExport->CSetMemoValue(t, "SelFormula", m_strSelFormula) &&
            m_pExport->CSetMemoValue(t, "SelModifiedFormula", m_strSelModifiedFormula) &&
-           SetShort(t, "SetParentCase", m_bSetParentCase) && SetShort(t, "Truncated", m_bTruncated) && Store(t);
+           SetShort(t, "SetParentCase", static_cast<short>(m_nSetParentCase)) && SetShort(t, "Truncated", m_bTruncated) && Store(t);
+}
+
+void CDbCaseSet::SetFromAssembledCase(const CAssembledCase* pCase)
+{
+    if (!pCase)
+        return;
+    m_strDescription = pCase->m_strName;
+    m_strSelFormula = pCase->m_strText3;
+    m_strSelModifiedFormula = pCase->m_strText4;
+    m_nSetParentCase = pCase->m_nReserved1;
+    // The condition's decision: 1 when it held and the case was truncated.
+    m_bTruncated = pCase->m_nReserved3 == 1 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CAssembledCase;
 class CQuorDbExport;
 class COpenResultsTable;
 class CModelSettingValues;
@@ -247,14 +248,18 @@ public:
 class CDbCaseSet : public CDbObject
 {
 public:
-    using CDbObject::CDbObject;
+    CDbCaseSet(long nCaseId, CQuorDbExport* pExport) : CDbObject(pExport), m_nCaseId(nCaseId) {}
     BOOL Write(long nSolutionId);
+    // Takes the description, the selection formula, the formula with its
+    // values put in, the parent case and whether the condition held (the
+    // case was truncated) from the assembled case; nothing when it is null.
+    void SetFromAssembledCase(const CAssembledCase* pCase);
 
     long m_nCaseId = 0;
     CString m_strDescription;
     CString m_strSelFormula;
     CString m_strSelModifiedFormula;
-    BYTE m_bSetParentCase = 0;
+    long m_nSetParentCase = 0;  // the parent case's number, -1 when none
     BYTE m_bTruncated = 0;
 };
 

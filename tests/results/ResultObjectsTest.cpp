@@ -95,6 +95,12 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
     auto* assembled = new CAssembledCase(1, "FIXLP");
     assembled->m_nModifies = 9;
     assembled->m_arrInts1.Add(4);
+    // Its selection formula makes it a member of a case set.
+    assembled->m_strName = "Low sulphur crude";
+    assembled->m_strText3 = "OBJFN > 10";
+    assembled->m_strText4 = "11 > 10";
+    assembled->m_nReserved1 = 4;
+    assembled->m_nReserved3 = 1;
     cases.Add(assembled);
     m_export.m_pAssembledCases = &cases;
     ASSERT_TRUE(Export([](CDbSolution& sol) {
@@ -193,6 +199,9 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
     EXPECT_EQ(Query("SELECT BlenderCapacityID FROM PrBlenderCapacity"), "1\n");
     EXPECT_EQ(Query("SELECT SequenceID, Description, Value FROM PrFixedCost"), "0|Labour|125.0\n");
     EXPECT_EQ(Query("SELECT MODIFIES FROM PrCase"), "4\n");
+    EXPECT_EQ(Query("SELECT CaseID, Description, SelFormula, SelModifiedFormula, SetParentCase, Truncated FROM "
+                    "PrCaseSet"),
+              "1|Low sulphur crude|OBJFN > 10|11 > 10|4|1\n");
     // The report views: the model node with its case periods, and every
     // solution value by name ("Q", quality and stream tags for a standard model).
     EXPECT_EQ(Query("SELECT NodeID, NodeTag, NodeType, NodeName, CaseID, PeriodID, CasePeriod FROM RW_CasePeriod"),
@@ -204,6 +213,8 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
               "0|V|3.0|2.55|2.0|2.352941|6.0|001-00\n1|W|2.0|1.7|0.85|1.0|1.7|001-00\n");
     EXPECT_EQ(Query("SELECT count(*) FROM RW_Solutions WHERE ModelType = 'Standard'"), "1\n");
     EXPECT_EQ(Query("SELECT count(*) FROM RN_Settings WHERE Keyword = 'ModelType'"), "1\n");
+    // Without NEW_HTML_REPORT_ON the HTML reports' views are not made.
+    EXPECT_EQ(Query("SELECT count(*) FROM sqlite_master WHERE name LIKE 'VN!_%' ESCAPE '!'"), "0\n");
     // The case's settings are stored under the main model's node.
     EXPECT_EQ(Query("SELECT count(*), min(ModelID) FROM PrSetting"), "757|1\n");
 }
@@ -396,4 +407,115 @@ TEST(ResultObjectRules, PackedCodesOrdersAndAnchors)
     feed.m_dActivity = 2;
     EXPECT_EQ(feed.GetReportedActivity(), 2);
     EXPECT_EQ(feed.m_nFeedFlag, 1);
+}
+
+TEST_F(ResultObjectsTest, ReportViewsAllCompileAndSortTheirRows)
+{
+    // The report views of the HTML reports come only when NEW_HTML_REPORT_ON
+    // reads 0.
+    setenv("NEW_HTML_REPORT_ON", "0", 1);
+    const bool exported = Export([](CDbSolution& sol) {
+        CQuorDbExport* e = sol.m_pExport;
+        CDbModel& m = AddMainModel(sol);
+        m.m_strModelName = "FIXLP";
+        for (long id : {0L, 1L})
+        {
+            CDbStream& s = Make(m.m_streams, e, CString(id == 0 ? "CRD" : "FGS"));
+            s.m_nId = id;
+            s.m_nWeightUOM = 0;
+            s.m_nVolumeUOM = 0;
+        }
+        m.m_streams.Sort();
+        m.m_uoms.Add(std::make_unique<CDbUOM>(CString("Thousand barrels"), e))->m_nId = 0;
+        CDbPeriod& period = *sol.FirstCase().m_periods.front();
+        // Stream 1 is in report group 1, stream 0 in group 2.
+        CDbTransaction& crd = Make(period.m_purchases, e, 0L, 1L);
+        crd.m_nVWBasisID = 1;
+        crd.m_dActivity = 3;
+        crd.m_dCost = 2;
+        crd.m_nReportGroup = 2;
+        CDbTransaction& fgs = Make(period.m_purchases, e, 1L, 1L);
+        fgs.m_nVWBasisID = 1;
+        fgs.m_dActivity = 1.5;
+        fgs.m_dCost = 4;
+        fgs.m_nReportGroup = 1;
+    });
+    unsetenv("NEW_HTML_REPORT_ON");
+    ASSERT_TRUE(exported) << m_export.GetLastError();
+
+    // Every query name of the report sets is a view, except the two over the
+    // basis tables this model's settings leave out.
+    const char* const names[] = {
+        "RN_AcrossBlendQualitiesWithoutGroups", "RN_AcrossBlendRecipeUsed", "RN_AcrossCapacityUtilization",
+        "RN_AcrossEconomicSummary", "RN_AcrossFormBlend", "RN_AcrossGlobalMatPurch", "RN_AcrossGroupInventory",
+        "RN_AcrossGroupPurch", "RN_AcrossGroupQualities", "RN_AcrossGroupSale", "RN_AcrossInventory",
+        "RN_AcrossMaterialBalance", "RN_AcrossMatPurch", "RN_AcrossMatSale", "RN_AcrossMatSaleByMarket",
+        "RN_AcrossPenalty", "RN_AcrossSpecBlend", "RN_AcrossSpecGroup", "RN_AcrossSubmodCapac",
+        "RN_AcrossSubmodGroupCapac", "RN_AcrossSubmodGroupMaterials", "RN_AcrossSubmodGroupParams",
+        "RN_AcrossSubmodGroupUtils", "RN_AcrossSubmodMaterials", "RN_AcrossSubmodParams", "RN_AcrossSubmodUtils",
+        "RN_AcrossTransfer", "RN_AcrossTransfIn", "RN_AcrossTransfOut", "RN_AcrossUtilPurch", "RN_AcrossUtilSale",
+        "RN_AdditiveUsage", "RN_AlternatePurchaseAndSale", "RN_BalanceBlendConsumption",
+        "RN_BalanceBlendProduction", "RN_BalancePurchase", "RN_BalanceSale", "RN_BalanceUnitConsumption",
+        "RN_BalanceUnitProduction", "RN_BlendQualitiesMap", "RN_BlendQualitiesWithGroups", "RN_BlendRecipeNotUsed",
+        "RN_BlendRecipeUsed", "RN_Blends", "RN_BonusInteract", "RN_BonusInteractCols", "RN_BoundedVariables",
+        "RN_CapacityUtilization", "RN_CapacityUtilizationSum", "RN_Case", "RN_EconomicSummary", "RN_FixedCost",
+        "RN_FormBlend", "RN_GlobalMatSaleSum", "RN_GlobalMatSaleSummary", "RN_GroupInfo", "RN_GroupPurch",
+        "RN_GroupQualities", "RN_GroupSale", "RN_GroupUnitMembers", "RN_GroupUnits", "RN_Hydrogen",
+        "RN_Hydrogen1", "RN_HydrogenGroupUnit", "RN_HydrogenQuality", "RN_HydrogenQualityCols",
+        "RN_HydrogenStreams", "RN_HydrogenStreams1", "RN_HydrogenUnit", "RN_Inventory", "RN_MatOutOfBal",
+        "RN_MatPurch", "RN_MatPurchSum", "RN_MatSale", "RN_MatSaleByMarketStream", "RN_MatSaleByModelMarket",
+        "RN_MatSaleByModelStream", "RN_MatSaleSum", "RN_Models", "RN_Penalty", "RN_Period", "RN_PrimalColumn",
+        "RN_PrimalRow", "RN_PurchGroupSubtotals", "RN_Qualities", "RN_RangeCost", "RN_RangeRHS", "RN_RecursionLog",
+        "RN_RecursionLog2", "RN_RecursionLog2general", "RN_RecursionLog2suscep", "RN_RFG",
+        "RN_SaleGroupSubtotals", "RN_Settings", "RN_SpecBlend", "RN_SpecGroup", "RN_StreamDisp",
+        "RN_StreamDispSummary", "RN_StreamProps", "RN_StreamQuality", "RN_SubmodCapac", "RN_SubmodGroupCapac",
+        "RN_SubmodGroupMaterials", "RN_SubmodGroupParams", "RN_SubmodGroupUtils", "RN_SubmodMaterials",
+        "RN_SubmodParams", "RN_SubmodUtils", "RN_TotalPrimal", "RN_Trancol", "RN_TrancolCount", "RN_Transfer",
+        "RN_TransfIn", "RN_TransfInSum", "RN_TransfOut", "RN_TransfOutSum", "RN_UnitQualityCols", "RN_Units",
+        "RN_UtilDisp", "RN_UtilPurch", "RN_UtilPurchSum", "RN_UtilSale", "RN_UtilSaleSum", "VN_Blend",
+        "VN_BlendingCapacity", "VN_BlendingCapacityComponents", "VN_BlendingCapacityMembers", "VN_BlendQualities",
+        "VN_BlendQualitiesNoSort", "VN_BlendQualitiesWithGroups", "VN_BlendQualitiesWithoutGroups",
+        "VN_BlendQualityCols", "VN_BlendQualityNoAdditive", "VN_BlendQualityNoAdditive1", "VN_BlendRecipeUsed",
+        "VN_BlendRecipeUsedTotals", "VN_BlendsWithGroupQuals", "VN_BonusInteract", "VN_CapacityUtilization",
+        "VN_DepotInventory", "VN_EconomicSummary", "VN_FormBlend", "VN_GlobalMatSale", "VN_GlobalSpecGroup",
+        "VN_GroupPeriodSpanning", "VN_GroupPurch", "VN_GroupQualities", "VN_GroupSale", "VN_GroupUnitCapacities",
+        "VN_GroupUnitMaterials", "VN_GroupUnitMembers", "VN_GroupUnitUtilities", "VN_Hydrogen", "VN_Hydrogen1",
+        "VN_HydrogenQuality", "VN_HydrogenUnitM", "VN_MatPurch", "VN_MatSale", "VN_MatSaleSum", "VN_Penalty",
+        "VN_PeriodSpanning", "VN_PeriodSpanningGroupQuality", "VN_SpecBlend", "VN_SpecGroup", "VN_StreamByPeriod",
+        "VN_StreamDispCols", "VN_StreamDispTotals", "VN_SubmodCapac", "VN_SubmodGroupCapac",
+        "VN_SubmodGroupMaterials", "VN_SubmodGroupUtils", "VN_SubmodMaterials", "VN_SubmodParams",
+        "VN_SubmodUtils", "VN_Transfer", "VN_TransfIn", "VN_TransfOut", "VN_UnitCapacities", "VN_UnitMaterials",
+        "VN_UnitProcessLimits", "VN_UnitUtilities", "VN_UtilDispCols", "VN_UtilPurch", "VN_UtilSale",
+        "RW_BlendActivity", "RW_BlendComponentActivity", "RW_BlendingStreamActivity", "RW_BlendQualities",
+        "RW_Blends", "RW_Bounds", "RW_Capacities", "RW_CaseDetails", "RW_CasePeriod", "RW_Depots",
+        "RW_EconomicSummary", "RW_GroupedStreams", "RW_GroupedStreamsInventory", "RW_GroupedStreamsPurchases",
+        "RW_GroupedStreamsQualities", "RW_GroupedStreamsSales", "RW_GroupUnitCapacities", "RW_GroupUnitMaterials",
+        "RW_GroupUnitUtilities", "RW_Inventory", "RW_InventoryV", "RW_InventoryW", "RW_MaterialBalance",
+        "RW_MaterialBalanceV", "RW_MaterialBalanceW", "RW_Models", "RW_ModelSettings", "RW_ModelVWBasisIDs",
+        "RW_Nodes", "RW_ObjectiveFunction", "RW_Penalties", "RW_Period", "RW_PrimalColumn", "RW_PrimalColumnQUOR",
+        "RW_PrimalRow", "RW_ProcessCapacityLimits", "RW_PRows", "RW_Purchases", "RW_PurchasesV", "RW_PurchasesW",
+        "RW_QUORLog", "RW_Sales", "RW_SalesV", "RW_SalesW", "RW_Solutions", "RW_StreamQualities", "RW_Transfers",
+        "RW_TransfersV", "RW_TransfersW", "RW_UnitCapacities", "RW_UnitMaterials", "RW_UnitMaterialsUOM",
+        "RW_UnitOfMeasure", "RW_UnitUtilities", "RW_UtilityPurchases", "RW_UtilitySales", "RW_UVWBal", "RW_VTW",
+        "RW_VTWFactors", "PrSolutionValues"};
+    ASSERT_EQ(std::size(names), 244u);
+    const std::string stored = "\n" + Query("SELECT name FROM sqlite_master WHERE type = 'view'");
+    std::string missing, counts;
+    for (const char* name : names)
+        if (stored.find("\n" + std::string(name) + "\n") == std::string::npos)
+            missing += std::string(name) + " ";
+        else
+            counts += std::string(counts.empty() ? "SELECT " : " + ") + "(SELECT count(*) FROM " + name + ")";
+    EXPECT_EQ(missing, "RN_Trancol RN_TrancolCount ");
+    // Every view compiles and runs (one query over them all).
+    const std::string total = Query(counts);
+    EXPECT_EQ(total.find_first_not_of("0123456789\n"), std::string::npos) << total;
+
+    // Purchases sorted by report group, with the period's days and the
+    // stream's unit of measure; the across twin the same in one period.
+    EXPECT_EQ(Query("SELECT StreamID, StreamTag, ReportGroup, Activity, Days, UOMDescription FROM RN_MatPurch"),
+              "1|FGS|1|1.5|1.0|Thousand barrels\n0|CRD|2|3.0|1.0|Thousand barrels\n");
+    EXPECT_EQ(Query("SELECT group_concat(StreamID) FROM RN_AcrossMatPurch"), "1,0\n");
+    EXPECT_EQ(Query("SELECT ReportGroup, Activity, Expense FROM RN_PurchGroupSubtotals"), "1|1.5|6.0\n2|3.0|6.0\n");
+    EXPECT_EQ(Query("SELECT Activity, Expense FROM RN_MatPurchSum"), "4.5|12.0\n");
 }

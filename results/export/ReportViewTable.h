@@ -1,0 +1,28 @@
+// The report views of an SQLite results database, built from one table of
+// view definitions: each view names its source (a results table, whose key
+// columns are joined with the tables that describe them, or another view),
+// an optional condition and its sort keys.
+#pragma once
+
+#include "platform/afx/String.h"
+
+#include <vector>
+
+struct CReportViewText
+{
+    CString name;
+    CString sql;  // the SELECT the view stands for
+    // The results table the view reads first hand; empty when it reads views.
+    CString sourceTable;
+};
+
+// The RN_ and VN_ views in creation order (RN_Settings excepted: it is made
+// with the report-writer views, since the program reads it itself).
+const std::vector<CReportViewText>& GetNewReportViews();
+// The report-writer (RW_) views not written out by hand, in creation order.
+const std::vector<CReportViewText>& GetReportWriterViews();
+
+// TRUE when the environment variable NEW_HTML_REPORT_ON asks for the RN_ and
+// VN_ views: it is set, not empty, and reads as the number 0 (a value not
+// beginning with a digit reads as 0; the leading digits count).
+bool NewHtmlReportViewsWanted();
