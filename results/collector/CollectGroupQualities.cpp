@@ -26,8 +26,11 @@ CDbGroupQuality* FindOrMakeGroupQuality(CQualityCollector& c, CDbPeriod& period,
 }
 
 // Limits, value and marginal value of a group quality from its spec row.
+// Without a group quantity the value stays as it was, or, with
+// bEmptyAtLimit (the global model's groups), becomes the limit.
 void SetGroupQuality(CQualityCollector& c, CDbPeriod& period, const CDbGroup& group, const CDbQuality& quality,
-                     const CDbPrimalPeriod& pp, const CDbPrimal& row, bool bMin, double S, double V)
+                     const CDbPrimalPeriod& pp, const CDbPrimal& row, bool bMin, double S, double V,
+                     bool bEmptyAtLimit = false)
 {
     CDbGroupQuality* gq = FindOrMakeGroupQuality(c, period, group.m_nId, quality.m_nId);
     (bMin ? gq->m_dMinValue : gq->m_dMaxValue) = S;
@@ -37,6 +40,8 @@ void SetGroupQuality(CQualityCollector& c, CDbPeriod& period, const CDbGroup& gr
         const double scale = quality.m_fScale;
         if (x != 0)
             gq->m_dValue = (Deviation(pp, row, !bMin) + V) / x / scale + S;
+        else if (bEmptyAtLimit)
+            gq->m_dValue = S;
         if (row.m_values[4] != 0)
             gq->m_dMarginalValue = scale * row.m_values[4];
     }
@@ -206,10 +211,123 @@ void BuildGroupQualities(CCollectorContext& c)
     RunQualityStep(c, &::BuildGroupQualities, kLendGroups);
 }
 
-// The global model's group qualities are not built: the global model's own
-// group specification rows are left out of the results.
-void BuildGlobalGroupQualities(CCollectorContext&)
+namespace {
+
+// A quality that a global group specification row names and the global
+// model lacks, made in the collected model and its core copy alike.
+::CDbQuality& AddGlobalQuality(CCollectorContext& c, CQualityCollector& q, const CString& M)
 {
+    CCollectedModel& m = *c.m_pModel;
+    ::CDbModel& core = *q.m_pModel;
+    const long n = core.m_qualities.GetSize();
+    const int basis = IsWeightBasisQuality(q, M) ? 0 : 1;
+    auto made = std::make_unique<CDbQuality>();
+    made->m_nModelId = m.m_nId;
+    made->m_nId = n + 1;
+    made->m_nReportOrder = static_cast<int>(n + 1);
+    made->m_strName = made->m_strDomainTag = M;
+    made->m_strReportTag = c.StreamAlias(M);
+    made->m_dLowerLimit = made->m_dUpperLimit = kDbUnset;
+    made->m_nVWBasis = basis;
+    made->m_strUtilityTag = " ";
+    auto cq = std::make_unique<::CDbQuality>(n + 1, &c.m_export);
+    cq->m_strTag = cq->m_strDomainTag = M;
+    cq->m_strReportTag = made->m_strReportTag;
+    cq->m_dLowerLimit = cq->m_dUpperLimit = kDbUnset;
+    cq->m_nReportOrder = made->m_nReportOrder;
+    cq->m_nVWBasisID = basis;
+    cq->m_strUtilityTag = " ";
+    cq->m_fScale = 1.0f;
+    m.m_qualities.Add(std::move(made));
+    m.m_qualities.SortByName();
+    ::CDbQuality* added = core.m_qualities.Add(std::move(cq));
+    core.m_qualities.Sort();
+    return *added;
+}
+
+}  // namespace
+
+// The global model's group qualities from GBLNSPEC: per group column and N
+// or X row, the group's quality against its minimum or maximum in every
+// period. A ZGBLNSPE cell of the same row and group replaces the
+// specification of every period.
+void BuildGlobalGroupQualities(CCollectorContext& c)
+{
+    if (!c.m_pPrimal)
+        return;
+    CTableFilTable t, z;
+    if (!c.ReadTable("GBLNSPEC", t, false))
+        return;
+    const bool overrides = c.ReadTable("ZGBLNSPE", z, false);
+    CDbPrimalNode& node = *c.m_pPrimal;
+    RunQualityStep(
+        c,
+        [&](CQualityCollector& q) {
+            const CString first = c.Case().m_periods.empty()
+                                      ? CString()
+                                      : c.Case().m_periods[static_cast<std::size_t>(c.MultiPeriodFlag())]->m_strName;
+            for (int i = 0; i < t.GetColumnCount(); ++i)
+            {
+                const CString G = t.m_arrColumnNames[i];
+                const ::CDbGroup* group = q.m_pModel->FindGroup(G);
+                if (!group)
+                    continue;
+                ClearDoneBytes(q);
+                const int zc = overrides ? z.FindColumn(G) : -1;
+                for (int g = 0; g < t.GetRowCount(); ++g)
+                {
+                    if (!collector::IsCellPresent(t, g, i))
+                        continue;
+                    const CString K = t.m_arrRowNames[g];
+                    const CString M = K.Mid(1, 3);
+                    ::CDbQuality* quality = q.m_pModel->FindQuality(M);
+                    if (!quality)
+                        quality = &AddGlobalQuality(c, q, M);
+                    const CString text = RowText(t, g, 50);
+                    if (quality->m_strDescription.IsEmpty() && !text.IsEmpty())
+                    {
+                        quality->m_strDescription = text;
+                        if (CDbQuality* mine = c.m_pModel->m_qualities.Find(M))
+                            mine->m_strDescription = text;
+                    }
+                    const char kind = Kind(K, *quality);
+                    if (!kind)
+                        continue;
+                    const CString prefix = K.Left(4);
+                    const auto rows = MapPeriodRows(q, t, prefix, i);
+                    int zr = -1;
+                    if (zc >= 0)
+                        zr = z.FindRow(K);
+                    for (const auto& pp : node.m_periods)
+                    {
+                        CDbPeriod* period = c.Case().FindPeriod(pp->m_strName);
+                        if (!period)
+                            continue;
+                        int r = RowOf(rows, pp->m_strName);
+                        if (r < 0)
+                            r = RowOf(rows, first);
+                        if (r < 0 || !collector::IsCellPresent(t, r, i))
+                            continue;
+                        double S = collector::CellValue(t, r, i);
+                        if (zr >= 0 && collector::IsCellPresent(z, zr, zc))
+                            S = collector::CellValue(z, zr, zc);
+                        const CDbPrimal* row = CQualityCollector::FindRow(*pp, prefix + G);
+                        if (!row)
+                            continue;
+                        if (c.m_results.m_bParametricOverrides)
+                        {
+                            double value = kDbUnset;
+                            FindParametricOverride(c, prefix + G, pp->m_strName, c.m_pModel->m_strName, "MIN", value);
+                            if (value != kDbUnset)
+                                S = static_cast<float>(value);
+                        }
+                        SetGroupQuality(q, *period, *group, *quality, *pp, *row, kind == 'N', S, 0, true);
+                    }
+                    MarkDone(*quality, kind);
+                }
+            }
+        },
+        kLendGroups);
 }
 
 }  // namespace collector

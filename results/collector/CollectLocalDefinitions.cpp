@@ -79,6 +79,8 @@ void StreamsAndBlends(CCollectorContext& c)
                 st->m_bBuy = 1;
             if (table == "SELL")
                 st->m_bSell = 1;
+            if (table == "BUY" || table == "SELL")
+                CopyBuySellFlagsToAlternates(c, *st);
         }
     }
 }

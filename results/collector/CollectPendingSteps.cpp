@@ -11,52 +11,52 @@ namespace collector
 
 void BuildBlendQualities(CCollectorContext& c)
 {
-    RunQualityStep(c, &::BuildBlendQualities);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::BuildBlendQualities));
 }
 
 void ResetBlendReportOrder(CCollectorContext& c)
 {
-    RunQualityStep(c, &::ResetBlendReportOrder);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::ResetBlendReportOrder));
 }
 
 void SetUserDefinedReportOrder(CCollectorContext& c)
 {
-    RunQualityStep(c, &::SetUserDefinedReportOrder);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::SetUserDefinedReportOrder));
 }
 
 void BuildBlendTargets(CCollectorContext& c)
 {
-    RunQualityStep(c, &::BuildBlendTargets);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::BuildBlendTargets));
 }
 
 void BuildCapacityLimits(CCollectorContext& c)
 {
-    RunQualityStep(c, &::BuildCapacityLimits);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::BuildCapacityLimits));
 }
 
 void ProcessGlobalPROCLIM(CCollectorContext& c)
 {
-    RunQualityStep(c, &::ProcessGlobalPROCLIM);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::ProcessGlobalPROCLIM));
 }
 
 void SetProcLimMinMax(CCollectorContext& c)
 {
-    RunQualityStep(c, &::SetProcLimMinMax);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::SetProcLimMinMax));
 }
 
 void BuildRecipes(CCollectorContext& c)
 {
-    RunQualityStep(c, &::BuildRecipes, kLendFactors);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::BuildRecipes), kLendFactors);
 }
 
 void ReadRecursionFile(CCollectorContext& c)
 {
-    RunQualityStep(c, &::ReadRecursionFile);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::ReadRecursionFile));
 }
 
 void BuildStreamQualities(CCollectorContext& c)
 {
-    RunQualityStep(c, &::BuildStreamQualities);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::BuildStreamQualities));
 }
 
 }  // namespace collector

@@ -408,12 +408,26 @@ void CUnitOps::Links(const CRow& row)
             value = op->GetReportedActivity();
         const char* list = op->m_nFeedFlag == 1 ? (utility ? PeriodLists::UtilityInflowLinks : PeriodLists::InflowLinks)
                                                 : (utility ? PeriodLists::UtilityOutflowLinks : PeriodLists::OutflowLinks);
+        auto& links = m_visits[p].results.List<CDbLink>(list);
         auto end = std::make_unique<CDbLink>();
         end->m_nUnitType = 1;
         end->m_nStream = row.item;
         end->m_nUnit = op->m_nId;
         end->m_dValue = value;
-        m_visits[p].results.List<CDbLink>(list).push_back(std::move(end));
+        links.push_back(std::move(end));
+        // The streams that name this one as their alternate meet the unit too.
+        auto alternates = m_model.m_alternateIndex.find(row.item);
+        if (utility || alternates == m_model.m_alternateIndex.end())
+            continue;
+        for (long stream : alternates->second)
+        {
+            auto alt = std::make_unique<CDbLink>();
+            alt->m_nUnitType = 1;
+            alt->m_nStream = stream;
+            alt->m_nUnit = op->m_nId;
+            alt->m_dValue = 0;
+            links.push_back(std::move(alt));
+        }
     }
 }
 

@@ -344,6 +344,14 @@ BOOL CDbEcoSum::Write(const CRecordKeys& keys, const CString& strTable) const
 // ---------------------------------------------------------------------------
 // The tree
 
+BOOL CCollectedModel::WriteAlternates(const CRecordKeys& keys) const
+{
+    for (::CDbAlternate* a : m_alternateStreams)
+        if (a && !a->Write(keys.nSolutionId, keys.nCaseId, m_nId, true))
+            return FALSE;
+    return TRUE;
+}
+
 BOOL CCollectedModel::Write(const CRecordKeys& keys) const
 {
     if (keys.bFirstCase)
@@ -366,7 +374,7 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
            m_qualities.WriteAll(keys, "PrQuality") && m_blends.WriteAll(keys, "PrBlend") && m_groups.WriteAll(keys, "PrGroup") &&
            m_utilities.WriteAll(keys, "PrUtility") && m_units.WriteAll(keys, "PrUnit") &&
            m_capacities.WriteAll(keys, "PrCapacity") && m_processCapacities.WriteAll(keys, "PrProcessCapacity") &&
-           m_records.WriteAll(keys);
+           WriteAlternates(keys) && m_records.WriteAll(keys);
 }
 
 void CCollectedPeriod::AddPenalty(std::unique_ptr<CDbPenalty> penalty)

@@ -24,6 +24,7 @@ class CCollectedModel
 public:
     // PrModel (first case only), then the model's lists.
     BOOL Write(const CRecordKeys& keys) const;
+    BOOL WriteAlternates(const CRecordKeys& keys) const;
 
     long m_nId = 0;
     CString m_strName;  // empty for the main model
@@ -50,6 +51,10 @@ public:
     std::vector<std::unique_ptr<CDbVTW>> m_modelVtw;
     // "LOCTAGS": the three-character tag used in matrix names -> the stream tag.
     std::map<CString, CString> m_localTags;
+    // The streams that name an alternate stream (PrAlternateStream, by tag),
+    // and per alternate stream id the ids of the streams that name it.
+    CDbArray<::CDbAlternate> m_alternateStreams{&::CDbEntity::CompareTag};
+    std::map<long, std::vector<long>> m_alternateIndex;
     // Further model-level lists, written into the tables they are named after.
     CRecordLists m_records;
 };

@@ -202,6 +202,7 @@ void MakeUtilities(CCollectorContext& c)
         m.m_utilities.Add(std::move(u));
     }
     m.m_utilities.SortByName();
+    BuildAlternateStreams(c);
     BuildBalances(c);
     c.Log("...done creating utility objects for nonglobal models\n");
 }
@@ -415,6 +416,7 @@ BOOL RunSequence(CCollectorContext& c)
         RenumberStreamReportOrder(c);
     ResetBlendReportOrder(c);
     SetUserDefinedReportOrder(c);
+    CopyAlternateStreamVTW(c);
     c.PostStatusText(kModelCollectedText);
     c.Log("...CDbSolution::FillSolution end\n");
     return TRUE;

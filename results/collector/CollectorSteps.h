@@ -13,6 +13,7 @@ namespace collector
 
 class CCollectorContext;
 class CCollectedSolution;
+class CDbStream;
 
 // CollectParametricOverrides.cpp: reads ParametricOverrides.dat once per solution.
 void ReadParametricOverrides(CCollectorContext& c);
@@ -26,6 +27,13 @@ void ReadWeightBasisQualities(CCollectorContext& c);
 
 // CollectBalances.cpp
 void BuildBalances(CCollectorContext& c);
+
+// CollectAlternates.cpp: the alternate streams of the table map's pairs; a
+// stream's BUY and SELL flags onto the streams that name it; the
+// alternates' volume-to-weight factors onto the streams that name them.
+void BuildAlternateStreams(CCollectorContext& c);
+void CopyBuySellFlagsToAlternates(CCollectorContext& c, const CDbStream& stream);
+void CopyAlternateStreamVTW(CCollectorContext& c);
 
 // CollectReportRows.cpp
 void BuildReportRows(CCollectorContext& c);

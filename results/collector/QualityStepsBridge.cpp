@@ -64,6 +64,9 @@ std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
     core->m_dTransferCostShare = m.m_dTransferShare;
     core->m_bPcalc = m.m_bPcalc;
     core->m_localTags = m.m_localTags;
+    for (const auto& [alternate, streams] : m.m_alternateIndex)
+        core->m_alternateStreamIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = streams;
+    core->m_alternateStreamIndex.Sort();
 
     for (const auto& s : m.m_streams)
     {
@@ -240,7 +243,7 @@ CQualityCollector& QualitySteps(CCollectorContext& c)
     return *steps;
 }
 
-void RunQualityStep(CCollectorContext& c, void (*step)(CQualityCollector&), int lent)
+void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityCollector&)>& step, int lent)
 {
     CQualityCollector& q = QualitySteps(c);
     Lend(c, lent);

@@ -13,6 +13,8 @@
 
 #include "results/collector/QualityCollector.h"
 
+#include <functional>
+
 namespace collector
 {
 
@@ -29,6 +31,7 @@ enum QualityStepLoans
     kLendGroups = 2,
 };
 // Runs one quality step of the model being collected (see above).
-void RunQualityStep(CCollectorContext& c, void (*step)(CQualityCollector&), int lent = kLendNothing);
+void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityCollector&)>& step,
+                    int lent = kLendNothing);
 
 }  // namespace collector

@@ -261,6 +261,53 @@ TEST_F(CollectorGlobal, TransferredStreamRecomputesTheReceivingPlantsReportRows)
     EXPECT_EQ(ref->m_rows.front().m_nRowIndex, 1);
 }
 
+// GBLNSPEC gives group G1 of the global model a sulphur minimum 0.5 that
+// ZGBLNSPE raises to 0.7, and a row of another kind naming ABC: both
+// qualities are new to the global model. G1 has no quantity, so its value
+// is the minimum; the spec row at its lower limit marks it at its limit.
+TEST_F(CollectorGlobal, GlobalGroupQualitiesFromTheGlobalSpecifications)
+{
+    WriteCache("GLOBAL",
+               {{"MARKETS", {"N"}, {}, {}},
+                {"DEPOTS", {"D"}, {}, {}},
+                {"DEMAND", {"GASN"}, {"VPRICE"}, {50}},
+                {"DEMALLOC", {"GASNA", "GASNB"}, {"COST"}, {8, 6}},
+                {"TRANSFER", {"GASAB", "GAS.B"}, {"VOL"}, {X, X}},
+                {"GROUPS", {"G1"}, {"GROUP"}, {X}},
+                {"GBLNSPEC", {"NSUL", "ZABC"}, {"G1"}, {0.5f, 1}},
+                {"ZGBLNSPE", {"NSUL"}, {"G1"}, {0.7f}}},
+               {{"GAS", 0.8, 1, 2}});
+    for (const auto& node : m_solution->m_primalNodes)
+        if (node->m_strName.IsEmpty())
+        {
+            CDbPrimalPeriod& p = *node->m_periods.front();
+            auto row = std::make_unique<CDbPrimal>();
+            row->m_strBaseName = row->m_strMatrixName = row->m_strReportedName = "NSULG1";
+            row->m_strStatus = "LL";
+            row->m_values[4] = 2;
+            p.m_rows.push_back(std::move(row));
+            p.ResetIndex();
+        }
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    const long global = NodeId("");
+    const collector::CCollectedModel* model = Results().FindModel(global);
+    ASSERT_NE(model, nullptr);
+    const collector::CDbQuality* sul = model->m_qualities.Find("SUL");
+    ASSERT_NE(sul, nullptr);
+    ASSERT_NE(model->m_qualities.Find("ABC"), nullptr);
+    EXPECT_EQ(sul->m_nId, 1);
+    EXPECT_EQ(sul->m_nVWBasis, 0);  // SUL blends by weight
+    CDbPeriod& period = *m_solution->m_cases.front()->m_periods.front();
+    ASSERT_EQ(period.m_groupQualities.GetSize(), 1);
+    const CDbGroupQuality& gq = *period.m_groupQualities[0];
+    EXPECT_EQ(gq.m_nOwnerId, global);
+    EXPECT_EQ(gq.m_nQualityID, 1);
+    EXPECT_NEAR(gq.m_dMinValue, 0.7, 1e-6);
+    EXPECT_NEAR(gq.m_dValue, 0.7, 1e-6);
+    EXPECT_EQ(gq.m_dMarginalValue, 2.0);
+    EXPECT_EQ(gq.m_bAtLimit, 1);
+}
+
 namespace {
 
 // A periodic model with periods A (10 days) and B (20 days) after the

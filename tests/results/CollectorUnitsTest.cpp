@@ -151,8 +151,10 @@ protected:
         AddTable({"SCD1", {"VBALCRD", "VBALLN1", "VBALLN2", "VBALHN1"}, {"", "", "", ""}, {"CRD", "LN+", "HN-"},
                   {1, X, X, -0.3f, X, X, -0.2f, X, X, -0.5f, X, X}});
         TableCacheFacts facts;
-        facts.streams = {{"CRD", 0.85, 1, 1}, {"LN1", 0.7, 1, 2}, {"LN2", 0.7, 1, 2}, {"HN1", 0.8, 1, 2}};
+        facts.streams = {{"CRD", 0.85, 1, 1}, {"LN1", 0.72, 1, 2}, {"LN2", 0.7, 1, 2}, {"HN1", 0.8, 1, 2}};
         facts.processUnits = {{"SCD1", 0}};
+        // LN2 names LN1 as its alternate; XXX, a tag the model lacks, names HN1.
+        facts.alternateTags = {{"LN2", "LN1"}, {"XXX", "HN1"}};
         WriteTableCache(facts);
         WriteSolution({}, {{"PURCCRD", 100, -30, 0, INF, 0},
                            {"SCD1CRD", 100, 0, 0, INF, 0},
@@ -175,5 +177,21 @@ TEST_F(CollectorCrudeUnits, CrudeReportUnitMergesProductsByCut)
          "JOIN PrStream s ON s.StreamID = o.StreamID ORDER BY o.UnitID, s.Tag",
          "(1, 'CRD', 100.0, 1)\n(1, 'HN1', 50.0, 0)\n(1, 'LN1', 30.0, 0)\n(1, 'LN2', 20.0, 0)\n"
          "(2, 'CRD', 100.0, 1)\n(2, 'HN1', 50.0, 0)\n(2, 'LN1', 50.0, 0)\n"},
+    });
+}
+
+TEST_F(CollectorCrudeUnits, AlternateStreams)
+{
+    ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    ExpectRows({
+        {"SELECT s.Tag, a.Tag, x.NodeID = x.AlternateNodeID FROM PrAlternateStream x "
+         "JOIN PrStream s ON s.StreamID = x.StreamID JOIN PrStream a ON a.StreamID = x.AlternateStreamID ORDER BY s.Tag",
+         "('LN2', 'LN1', 1)\n('XXX', 'HN1', 1)\n"},
+        // The unknown tag is a dummy stream.
+        {"SELECT Tag, Description, DummyFlag FROM PrStream WHERE Tag = 'XXX'", "('XXX', 'MissingAlternateTag', 1)\n"},
+        // Each stream takes the factor of its alternate.
+        {"SELECT s.Tag, round(v.Value, 4) FROM PrVTW v JOIN PrStream s ON s.StreamID = v.StreamID "
+         "WHERE s.Tag IN ('LN1', 'LN2', 'HN1', 'XXX') ORDER BY s.Tag",
+         "('HN1', 0.8)\n('LN1', 0.72)\n('LN2', 0.72)\n('XXX', 0.8)\n"},
     });
 }
