@@ -326,7 +326,7 @@ TEST_F(StandardModelRunTest, RunRecordsListEveryCaseAsItEnded)
     EXPECT_EQ(Sqlite(results_db, "SELECT CaseID, SolutionStatus FROM PrCase ORDER BY CaseID"), "2|1\n3|5\n4|1\n");
     EXPECT_EQ(Sqlite(results_db, "SELECT SolutionID, CaseID, Description, SelFormula, SetParentCase, Truncated "
                                  "FROM PrCaseSet"),
-              "1|5|" + std::string(report.cases[3].title.str()) + "|OBJFN > 100|1|1\n");
+              "1|5|" + std::string(report.cases[3].title.str()) + "|OBJFN > 100|4|1\n");
     // The older tables of each case, completed with their key indexes.
     EXPECT_EQ(Sqlite(results_db, "SELECT DISTINCT \\\"CASE\\\" FROM QRCASE ORDER BY 1"), "2\n3\n4\n");
     EXPECT_NE(Sqlite(results_db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'QRCASE key'"), "");
