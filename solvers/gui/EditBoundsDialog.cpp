@@ -146,35 +146,24 @@ CEditBoundsDlg::CEditBoundsDlg(const CString& modelDirectory, QWidget* parent, C
 
 CEditBoundsDlg::~CEditBoundsDlg() = default;
 
+CEditBoundsWidgets CEditBoundsDlg::Widgets()
+{
+    return {m_list, m_grid, m_view, m_scroll, m_find, m_filling};
+}
+
 void CEditBoundsDlg::FillGrid()
 {
-    m_filling = true;
-    FillEditBoundsGrid(m_grid, m_list);
-    m_view->Sync();
-    m_scroll->setRange(0, std::max(m_list.ScrollRange(), m_list.TopRow()));
-    m_scroll->setEnabled(m_list.ScrollRange() > 0);
-    m_scroll->setValue(m_list.TopRow());
-    m_filling = false;
+    FillEditBoundsWidgets(Widgets());
 }
 
 void CEditBoundsDlg::ReadBackGrid()
 {
-    if (m_view->Editor() && !m_filling)
-    {
-        m_filling = true;
-        m_view->CommitEditor();
-        m_filling = false;
-    }
-    ReadBackEditBoundsGrid(m_grid, m_list);
+    ReadBackEditBoundsWidgets(Widgets());
 }
 
 void CEditBoundsDlg::RunWithFindBox(bool (CEditBoundsList::*command)(CString&))
 {
-    ReadBackGrid();
-    CString text = FromQString(m_find->text());
-    if ((m_list.*command)(text))
-        FillGrid();
-    m_find->setText(ToQString(text));
+    RunEditBoundsFindCommand(Widgets(), command);
 }
 
 void CEditBoundsDlg::accept()

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "solvers/matrix/EditBoundsList.h"
-#include "util/grid/WizGrid.h"
+#include "solvers/gui/EditBoundsGrid.h"
 
 #include <QDialog>
 
@@ -31,6 +31,7 @@ public:
     QScrollBar* ScrollBar() const { return m_scroll; }
 
     // The grid shown again from the list's lines, and the scroll bar.
+    CEditBoundsWidgets Widgets();
     void FillGrid();
     // Typed bounds of every shown line back into the list (an open editor committed first).
     void ReadBackGrid();

@@ -1,5 +1,13 @@
 #include "solvers/gui/EditBoundsGrid.h"
 
+#include "platform/gui/QtText.h"
+#include "util/gui/WizGridView.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <algorithm>
+
 namespace
 {
 // The cells' colours: a marked row white on blue; otherwise grey on white,
@@ -75,4 +83,35 @@ void ReadBackEditBoundsGrid(const CWizGrid& grid, CEditBoundsList& list)
         };
         list.ReadBackLine(line, cell(EB_COL_LOWER), cell(EB_COL_UPPER));
     }
+}
+
+void FillEditBoundsWidgets(const CEditBoundsWidgets& w)
+{
+    w.filling = true;
+    FillEditBoundsGrid(w.grid, w.list);
+    w.view->Sync();
+    w.scroll->setRange(0, std::max(w.list.ScrollRange(), w.list.TopRow()));
+    w.scroll->setEnabled(w.list.ScrollRange() > 0);
+    w.scroll->setValue(w.list.TopRow());
+    w.filling = false;
+}
+
+void ReadBackEditBoundsWidgets(const CEditBoundsWidgets& w)
+{
+    if (w.view->Editor() && !w.filling)
+    {
+        w.filling = true;
+        w.view->CommitEditor();
+        w.filling = false;
+    }
+    ReadBackEditBoundsGrid(w.grid, w.list);
+}
+
+void RunEditBoundsFindCommand(const CEditBoundsWidgets& w, bool (CEditBoundsList::*command)(CString&))
+{
+    ReadBackEditBoundsWidgets(w);
+    CString text = FromQString(w.find->text());
+    if ((w.list.*command)(text))
+        FillEditBoundsWidgets(w);
+    w.find->setText(ToQString(text));
 }

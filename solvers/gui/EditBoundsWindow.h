@@ -10,7 +10,7 @@
 #include "platform/uicore/CommandTarget.h"
 #include "platform/uicore/Document.h"
 #include "solvers/matrix/EditBoundsList.h"
-#include "util/grid/WizGrid.h"
+#include "solvers/gui/EditBoundsGrid.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -45,6 +45,7 @@ public:
     QLineEdit* FindBox() const { return m_find; }
     QScrollBar* ScrollBar() const { return m_scroll; }
 
+    CEditBoundsWidgets Widgets();
     void FillGrid();
     // An open cell editor committed, the typed bounds read back into the list.
     void ReadBackGrid();

@@ -95,44 +95,12 @@ protected:
     // run makes it, with the solution collector installed.
     ::testing::AssertionResult ExportResults()
     {
-        CQuorModelFile model;
-        model.m_strModelName = CString(m_model.c_str());
-        model.SetModelDirectory(CString(Folder().string().c_str()));
-        model.m_settings.m_ModelTables.SetValue(500);
-        model.m_settings.m_VOLBASIS.SetValue(1);
-        CQuorDbExport results;
-        results.m_strBaseDirectory = CString(m_home.string().c_str());
-        results.m_pMainModel = &model;
-        collector::InstallSolutionCollector();
-        results.BeginRun(46000.5);
-        results.m_strRunStatusWord = "CONVERGED SOLUTION";
-        results.m_nCase = 1;
-        const bool exported = results.ExportCase(true, false, 1, CString(), 1, false, false) != FALSE;
-        results.CloseDatabases();
-        CDbManager::SetSolutionCollector({});
-        if (!exported)
-            return ::testing::AssertionFailure() << results.GetLastError().str();
+        std::string error;
+        if (!EngineRunFixture::ExportResults(error))
+            return ::testing::AssertionFailure() << error;
         return ::testing::AssertionSuccess();
     }
-    // The rows of a query of the results file, read by python3's sqlite3,
-    // one a line with the values separated by "|".
-    std::string Query(const std::string& sql) const
-    {
-        const std::string script = (m_home / "q.py").string();
-        std::ofstream(script) << "import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
-                                 "for r in c.execute(sys.argv[2]): print('|'.join(str(v) for v in r))\n";
-        std::string out;
-        const std::string command =
-            "python3 " + script + " " + (Folder() / "Results.Mdb").string() + " \"" + sql + "\"";
-        if (FILE* p = popen(command.c_str(), "r"))
-        {
-            char buf[4096];
-            for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-                out.append(buf, n);
-            pclose(p);
-        }
-        return out;
-    }
+    std::string Query(const std::string& sql) const { return QueryResults(sql); }
 };
 
 std::string FormatNumber(double v)
