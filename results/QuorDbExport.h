@@ -356,6 +356,8 @@ protected:
 
 public:
     const CString& GetLastError() const { return m_strLastError; }
+    // The main model's name, empty before a model is set.
+    CString MainModelName() const;
     // Keeps the reason a step outside the access layer failed (the case's
     // export reports it).
     void SetLastError(const CString& strError) { m_strLastError = strError; }

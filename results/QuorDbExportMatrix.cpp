@@ -78,7 +78,7 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
     const long solutionId = m_nRunSolutionId;
     const long caseId = m_nCase;
     const long nodeId = LookupSolutionModelId(solutionId);
-    const CString model = m_pMainModel ? m_pMainModel->m_strModelName : CString();
+    const CString model = MainModelName();
     const bool define = Settings().IsAccessOutput() || Settings().m_CreateAccessDbAlso.GetValue() != 0;
 
     auto open = [&](const char* table, std::initializer_list<MatrixColumn> columns) -> COpenResultsTable* {

@@ -12,7 +12,7 @@ CResultRow::CResultRow(const CRecordKeys& keys, const CString& strTable) : m_key
     CQuorDbExport* e = keys.pExport;
     if (!e)
         return;
-    const CString model = e->m_pMainModel ? e->m_pMainModel->m_strModelName : CString();
+    const CString model = e->MainModelName();
     m_pTable = e->OpenTable(strTable, model);
     m_bOk = m_pTable && e->CAddNewRecord(m_pTable);
 }

@@ -20,6 +20,11 @@ const char* const kReportNameSettings[] = {
 
 }  // namespace
 
+CString CQuorDbExport::MainModelName() const
+{
+    return m_pMainModel ? m_pMainModel->m_strModelName : CString();
+}
+
 bool CQuorDbExport::ResultsRequested() const
 {
     if (!m_strOutputDatabaseTexts[0].IsEmpty() && !m_strOutputDatabaseTexts[1].IsEmpty())

@@ -10,22 +10,12 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
-
-CString MainModelName(const CQuorDbExport& e)
-{
-    return e.m_pMainModel ? e.m_pMainModel->m_strModelName : CString();
-}
-
-
-}  // namespace
-
 BOOL CQuorDbExport::WriteTrancolTables(const std::vector<CTranColRow>& rows, const std::vector<CString>& columnNames)
 {
     const CModelSettingValues& s = Settings();
     if (rows.empty() || (s.m_TRNCLXLS.GetValue() == 0 && s.m_TranColReportOn.GetValue() == 0))
         return TRUE;
-    const CString model = MainModelName(*this);
+    const CString model = MainModelName();
     COpenResultsTable* basis = OpenTable("PrTrancolBasis", model);
     if (!basis)
         return FALSE;
@@ -161,7 +151,7 @@ COpenResultsTable* CQuorDbExport::OpenRangeTable(const char* pszTable, std::init
                                                  int& nReady)
 {
     nReady = 0;
-    COpenResultsTable* t = OpenTable(pszTable, MainModelName(*this));
+    COpenResultsTable* t = OpenTable(pszTable, MainModelName());
     if (!t)
         return nullptr;
     if (!AccessWanted())

@@ -112,7 +112,7 @@ CString CDbModel::MakeDescription() const
 
 BOOL CDbModel::WriteErrorMessages(long nSolutionId, long nCaseId)
 {
-    if (!m_pExport || !m_pExport->OpenTable("PrErrorMessage", m_pExport->m_pMainModel ? m_pExport->m_pMainModel->m_strModelName : CString()))
+    if (!m_pExport || !m_pExport->OpenTable("PrErrorMessage", m_pExport->MainModelName()))
         return FALSE;
     const auto& messages = m_pExport->m_engineMessages;
     for (size_t i = 0; i < messages.size(); ++i)
@@ -148,7 +148,7 @@ CDbStream* MaterialStream(const CDbModel& model, const CString& strMaterial)
 
 BOOL CDbModel::WriteReceipts(long nSolutionId, long nCaseId)
 {
-    if (!m_pExport || !m_pExport->OpenTable("PrReceive", m_pExport->m_pMainModel ? m_pExport->m_pMainModel->m_strModelName : CString()))
+    if (!m_pExport || !m_pExport->OpenTable("PrReceive", m_pExport->MainModelName()))
         return FALSE;
     for (const RawReceipt& r : m_receipts)
     {
@@ -167,7 +167,7 @@ BOOL CDbModel::WriteReceipts(long nSolutionId, long nCaseId)
 
 BOOL CDbModel::WriteShipments(long nSolutionId, long nCaseId)
 {
-    if (!m_pExport || !m_pExport->OpenTable("PrShip", m_pExport->m_pMainModel ? m_pExport->m_pMainModel->m_strModelName : CString()))
+    if (!m_pExport || !m_pExport->OpenTable("PrShip", m_pExport->MainModelName()))
         return FALSE;
     for (const RawShipment& r : m_shipments)
     {

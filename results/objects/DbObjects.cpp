@@ -35,20 +35,11 @@ int CDbObject::IsInfinite(double x)
 // ---------------------------------------------------------------------------
 // Row helpers
 
-namespace {
-
-CString MainModelName(const CQuorDbExport& e)
-{
-    return e.m_pMainModel ? e.m_pMainModel->m_strModelName : CString();
-}
-
-}  // namespace
-
 COpenResultsTable* CDbObject::StartRow(const char* pszTable)
 {
     if (!m_pExport)
         return nullptr;
-    COpenResultsTable* t = m_pExport->OpenTable(pszTable, MainModelName(*m_pExport));
+    COpenResultsTable* t = m_pExport->OpenTable(pszTable, m_pExport->MainModelName());
     if (!t || !m_pExport->CAddNewRecord(t))
         return nullptr;
     return t;
@@ -139,7 +130,7 @@ CDbPrimal* CDbPrimalPeriod::FindColumn(const CString& strName) const
 
 BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
 {
-    const CString model = MainModelName(*m_pExport);
+    const CString model = m_pExport->MainModelName();
     COpenResultsTable* rows = m_pExport->OpenTable("PrPrimalRow", model);
     COpenResultsTable* cols = m_pExport->OpenTable("PrPrimalColumn", model);
     if (!rows || !cols)
@@ -564,7 +555,7 @@ void CDbCase::CreateEcoSums(long nModelId)
 
 BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionId, long nModelId)
 {
-    if (!m_pExport->OpenTable("PrSetting", MainModelName(*m_pExport)))
+    if (!m_pExport->OpenTable("PrSetting", m_pExport->MainModelName()))
         return FALSE;
     int i = 0;
     for (POSITION pos = settings.m_list.GetHeadPosition(); pos; ++i)
@@ -611,7 +602,7 @@ BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionI
 
 BOOL CDbCase::WriteMultiStartSolutions(const std::vector<double>& values, long nSolutionId, long nNodeId)
 {
-    if (!m_pExport->OpenTable("PrMSSolutions", MainModelName(*m_pExport)))
+    if (!m_pExport->OpenTable("PrMSSolutions", m_pExport->MainModelName()))
         return FALSE;
     for (size_t i = 0; i < values.size(); ++i)
     {
@@ -704,7 +695,7 @@ void CDbSolution::PostStatusText(const CString& strText) const
 BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
 {
     CQuorDbExport& e = *m_pExport;
-    const CString model = MainModelName(e);
+    const CString model = e.MainModelName();
     const CModelSettingValues& s = e.Settings();
     const bool access = s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue() != 0;
     if (s.m_VOLBASIS.GetValue() == 0 && s.m_VolumeConversionSectionOn.GetValue() == 1)

@@ -8,11 +8,6 @@
 
 namespace {
 
-CString MainModelName(const CQuorDbExport& e)
-{
-    return e.m_pMainModel ? e.m_pMainModel->m_strModelName : CString();
-}
-
 bool SettingOn(const CModelSettingValues& s, const std::string& name)
 {
     const CSettingItem* item = s.m_list.FindByName(name.c_str());
@@ -47,7 +42,7 @@ namespace {
 
 COpenResultsTable* OpenDeclared(CQuorDbExport& e, const CResultsTableDef& def)
 {
-    COpenResultsTable* t = e.OpenTable(def.name, MainModelName(e));
+    COpenResultsTable* t = e.OpenTable(def.name, e.MainModelName());
     BOOL ok = t != nullptr;
     for (size_t i = 0; ok && i < def.columns.size(); ++i)
         ok = e.CDefineField(t, def.columns[i].name, def.columns[i].kind, def.columns[i].size, TRUE);
@@ -247,7 +242,7 @@ BOOL CDbDatabaseVersion::WriteTable()
     CQuorDbExport& e = *m_pExport;
     // Written whole each time, so the table holds exactly its rows.
     e.DeleteTable("PrDatabaseVersion");
-    COpenResultsTable* t = e.OpenTable("PrDatabaseVersion", MainModelName(e));
+    COpenResultsTable* t = e.OpenTable("PrDatabaseVersion", e.MainModelName());
     if (!t)
         return FALSE;
     if (!AccessWanted(e.Settings()))
@@ -269,7 +264,7 @@ BOOL CDbEnumTable::WriteTable()
 {
     CQuorDbExport& e = *m_pExport;
     e.DeleteTable(m_strName);
-    COpenResultsTable* t = e.OpenTable(m_strName, MainModelName(e));
+    COpenResultsTable* t = e.OpenTable(m_strName, e.MainModelName());
     if (!t)
         return FALSE;
     const bool settingTable = m_nNumber == 21;
@@ -306,7 +301,7 @@ BOOL WriteSettingDefaults(CQuorDbExport& e, const CModelSettingValues& defaults)
     // Written whole: a table that gained a full set of rows at every run would
     // hold each setting many times.
     e.DeleteTable("PrSettingDefault");
-    COpenResultsTable* t = e.OpenTable("PrSettingDefault", MainModelName(e));
+    COpenResultsTable* t = e.OpenTable("PrSettingDefault", e.MainModelName());
     if (!t)
         return FALSE;
     const CModelSettingValues& s = e.Settings();
