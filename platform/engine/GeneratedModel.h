@@ -61,6 +61,9 @@ struct ProcessLimit
     bool hasReport = false;
     double report = 0;     // the REPORT cell (2: reported only, no limit applied)
     bool generated = false; // some submodel row adds to it: the matrix holds it
+    double penalty = 0;     // the PENALTY cell: cost a unit of use beyond a limit (0: hard limits)
+    std::string upPenalty;  // u + ...: use above the maximum, at the penalty; empty without
+    std::string downPenalty; // d + ...: use below the minimum, at the penalty; empty without
 
     // The limit's code, as the results collector names the limit.
     std::string Code() const { return key.size() <= 4 ? key.substr(key.empty() ? 0 : 1) : key.substr(4, 3); }

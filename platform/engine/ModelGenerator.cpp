@@ -915,7 +915,12 @@ void ModelGenerator::GenerateProcessLimits()
             }
             limit.text = t->Text(r);
             if (t->Has(r, cPenalty) && t->Value(r, cPenalty) != 0)
-                Error("penalties of process limits are not supported yet", "PROCLIM", name, "PENALTY");
+            {
+                limit.penalty = t->Value(r, cPenalty);
+                if (limit.penalty < 0)
+                    Error("a process limit's penalty is a cost a unit and cannot be negative", "PROCLIM", name,
+                          "PENALTY");
+            }
             if ((limit.hasReport = t->Has(r, cReport)))
                 limit.report = t->Value(r, cReport);
             if (t->Has(r, cFix))
@@ -982,6 +987,28 @@ void ModelGenerator::GenerateProcessLimits()
                 if (lower >= 0)
                     m.Add(term.column, lower, -term.value);
             }
+        // A PENALTY cell lets the limits be broken at that cost a unit. The
+        // rows hold limit - use, so u + code (+1 in the upper row) lets the use
+        // rise above the maximum and d + code (-1 in the lower row) lets it
+        // fall below the minimum: the signs a capacity's uCAP and dCAP carry.
+        if (limit.penalty > 0)
+        {
+            m.SetOrigin("PROCLIM", limit.key, "PENALTY");
+            if (limit.hasMax)
+            {
+                limit.upPenalty = "u" + limit.column.substr(1);
+                const int col = m.AddColumn(limit.upPenalty);
+                m.Set(col, upper, 1.0);
+                AddPenaltyEntry(col, limit.penalty);
+            }
+            if (lower >= 0)
+            {
+                limit.downPenalty = "d" + limit.column.substr(1);
+                const int col = m.AddColumn(limit.downPenalty);
+                m.Set(col, lower, -1.0);
+                AddPenaltyEntry(col, limit.penalty);
+            }
+        }
     }
 }
 

@@ -72,8 +72,9 @@ void WriteCapacities(std::string& out, const GeneratedModel& model, const Soluti
 }
 
 // A process limit's value as the results collector reads it back from the
-// limit column and the upper (or lower) row; the marginal value of the row
-// at its limit.
+// limit column and the upper (or lower) row, less what the penalty column of
+// that row took up (u + code above the maximum, d + code below the minimum);
+// the marginal value of the row at its limit.
 void WriteProcessLimits(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
 {
     bool any = false;
@@ -89,9 +90,13 @@ void WriteProcessLimits(std::string& out, const GeneratedModel& model, const Sol
         const double z = sol.Activity(l.column);
         double value = 0;
         if (z != 0)
-            value = l.hasMax   ? l.max - sol.RowActivity(l.upperRow) / z
-                    : l.hasMin ? l.min - sol.RowActivity(l.lowerRow) / z
+        {
+            const double up = l.upPenalty.empty() ? 0 : sol.Activity(l.upPenalty);
+            const double down = l.downPenalty.empty() ? 0 : sol.Activity(l.downPenalty);
+            value = l.hasMax   ? l.max - (sol.RowActivity(l.upperRow) - up) / z
+                    : l.hasMin ? l.min - (sol.RowActivity(l.lowerRow) + down) / z
                                : -sol.RowActivity(l.upperRow) / z;
+        }
         double marginal = sol.RowMarginal(l.upperRow);
         if (l.hasMin && sol.RowMarginal(l.lowerRow) != 0)
             marginal = sol.RowMarginal(l.lowerRow);

@@ -123,22 +123,16 @@ InputTable PoolQualities(const GeneratedModel& model)
 }
 
 // The process limits as the results collector reads them: a row per limit
-// (Z + code, or Z + quality + code), its minimum and maximum as applied (a
-// fixed limit is both), and the REPORT cell. The rows go in the order of the
-// limits' codes: the collector numbers its limits in row order but keeps
-// them sorted by code, and takes each limit's bounds by that position.
+// (Z + code, or Z + quality + code) in the order of the model's PROCLIM
+// table, its minimum and maximum as applied (a fixed limit is both), the
+// REPORT cell and the PENALTY a unit beyond a limit.
 InputTable ProcessLimits(const GeneratedModel& model)
 {
-    std::vector<const ProcessLimit*> limits;
-    for (const ProcessLimit& l : model.processLimits)
-        limits.push_back(&l);
-    std::stable_sort(limits.begin(), limits.end(),
-                     [](const ProcessLimit* a, const ProcessLimit* b) { return a->Code() < b->Code(); });
     DerivedTable out("zproclim");
     const int cMin = out.Column("MIN"), cMax = out.Column("MAX"), cReport = out.Column("REPORT");
-    for (const ProcessLimit* limit : limits)
+    const int cPenalty = out.Column("PENALTY");
+    for (const ProcessLimit& l : model.processLimits)
     {
-        const ProcessLimit& l = *limit;
         const int row = out.Row(l.key, l.text);
         if (l.hasMin)
             out.Set(row, cMin, static_cast<float>(l.min));
@@ -146,6 +140,8 @@ InputTable ProcessLimits(const GeneratedModel& model)
             out.Set(row, cMax, static_cast<float>(l.max));
         if (l.hasReport)
             out.Set(row, cReport, static_cast<float>(l.report));
+        if (l.penalty != 0)
+            out.Set(row, cPenalty, static_cast<float>(l.penalty));
     }
     return out.Take();
 }

@@ -8,6 +8,7 @@
 #include "results/collector/QualityCollector.h"
 
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -90,13 +91,16 @@ void BuildCapacityLimits(CQualityCollector& c)
         });
     }
 
+    // The limits go in the order of the definitions, sorted by code; their
+    // bounds sit in the model's block of the arrays by definition ID.
+    std::map<const CDbPeriod*, std::size_t> blocks;
     for (const auto& d : c.m_pModel->m_processCapacities)
     {
         const bool named = d->m_bSpecialUnit || !d->m_unitQualities.IsEmpty();
         ForEachPeriod(c, *node, skipDot, [&](CDbPrimalPeriod& pp, CDbPeriod& period) {
             CDbPeriod& r = c.Results(period);
-            ProcessLimitBlock(c, r);
-            auto position = [&]() { return r.m_processCapacityLimits.GetSize() - 1; };
+            const std::size_t block = blocks.try_emplace(&r, ProcessLimitBlock(c, r)).first->second;
+            auto position = [&]() { return block + static_cast<std::size_t>(d->m_nId - 1); };
             if (!named)
             {
                 CDbCapacityLimit* l = NewLimit(r.m_processCapacityLimits, d->m_nId, modelId, &c.m_export);

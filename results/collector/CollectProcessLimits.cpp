@@ -97,15 +97,23 @@ void ProcessGlobalPROCLIM(CQualityCollector& c)
                 if (!Z || Z->m_values[0] == 0 || (!G && !L))
                     return;
                 CDbPeriod& r = c.Results(period);
-                int i = -1;
+                // The plant model's limits stand together; its bounds sit in
+                // the block they start by definition ID.
+                int i = -1, block = -1;
                 for (std::size_t k = 0; k < r.m_processCapacityLimits.GetSize(); ++k)
-                    if (r.m_processCapacityLimits[k]->m_nId == d->m_nId &&
-                        r.m_processCapacityLimits[k]->m_nOwnerId == model->m_nId)
+                {
+                    const CDbCapacityLimit& at = *r.m_processCapacityLimits[k];
+                    if (at.m_nOwnerId != model->m_nId)
+                        continue;
+                    if (block < 0)
+                        block = static_cast<int>(k);
+                    if (at.m_nId == d->m_nId)
                     {
                         i = static_cast<int>(k);
                         break;
                     }
-                if (i < 0)
+                }
+                if (i < 0 || d->m_nId < 1)
                     return;
                 CDbCapacityLimit& l = *r.m_processCapacityLimits[static_cast<std::size_t>(i)];
                 auto bound = [&](const CPeriodIndexMap& map, bool isMax) {
@@ -118,7 +126,7 @@ void ProcessGlobalPROCLIM(CQualityCollector& c)
                 double mn = bound(minMap, false), mx = bound(maxMap, true);
                 ApplyOverride(c, n.lower, pp.m_strName, model->m_strTag, mn, "MIN");
                 ApplyOverride(c, n.upper, pp.m_strName, model->m_strTag, mx, "MIN");
-                const std::size_t at = static_cast<std::size_t>(i);
+                const std::size_t at = static_cast<std::size_t>(block + d->m_nId - 1);
                 if (mn != kUnset)
                 {
                     l.m_dMinValue = mn;

@@ -314,7 +314,7 @@ bool LimitActivity(const CDbPrimal* G, const CDbPrimal* L, double minValue, doub
 {
     if (G && maxValue != kUnset && !(L && L->m_strStatus == "UL"))
     {
-        activity = G->m_values[0] != 0 ? maxValue - (G->m_values[0] + U) / t : maxValue + U / t;
+        activity = G->m_values[0] != 0 ? maxValue - (G->m_values[0] - U) / t : maxValue + U / t;
         return true;
     }
     if (L && minValue != kUnset)

@@ -207,10 +207,16 @@ struct CLimitNames
 };
 CLimitNames ProcessLimitNames(const CDbDefinition& d);
 // The activity of a process limit from its bounds and rows (t: the limit
-// column's activity times the conversion factor); FALSE when neither rule applies.
+// column's activity times the conversion factor); FALSE when neither rule
+// applies. The rows hold limit - use, the up penalty column U (+1) sits in
+// the upper row and the down column D (-1) in the lower row, so the use is
+// maximum - (G - U) / t or minimum - (L + D) / t: each row's activity less
+// what its penalty column took up, as for a capacity's "Activity + D - U".
 bool LimitActivity(const CDbPrimal* G, const CDbPrimal* L, double minValue, double maxValue, double U, double D,
                    double t, double& activity);
-// The start of the model's block in the period's process-limit arrays.
+// The start of the model's block in the period's process-limit arrays
+// (the arrays sized to hold it). Within the block a process capacity's
+// bounds sit at its definition's ID - 1, whatever order its limits take.
 std::size_t ProcessLimitBlock(CQualityCollector& c, CDbPeriod& r);
 
 // Blend specification rows: the attribute rows (TYPE, AREA, ...); the row

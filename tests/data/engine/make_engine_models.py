@@ -18,6 +18,8 @@ openpyxl, one sheet per table.
   standard-limits - the same refinery with process limits (PROCLIM and the
             submodels' Z rows); the twin's limits are set by data, the optima
             of the base and of a changed limit kept in limits-expected.csv.
+  standard-limits-penalty - the same with the limits broken at a penalty
+            (PROCLIM PENALTY), its optima in limits-penalty-expected.csv.
   standard-blender - the same refinery with a blender and a pump capacity
             (BLNCAP), its optima in blender-expected.csv likewise.
 
@@ -296,6 +298,32 @@ def limits_model():
     write_expected(os.path.join(HERE, "limits-expected.csv"), LIMIT_PARAMETERS, LIMIT_CASES)
 
 
+# The same refinery with penalised process limits: the severity index at
+# most 12 (at least 6) at 3 a unit beyond, the sulphur into the crude unit at
+# least 80 at 2 a unit short; a case raises the severity's penalty.
+PENALTY_LIMIT_TABLE = ("PROCLIM", 9, [["ROWNAMES", "TEXT", "MIN", "MAX", "PENALTY"],
+                                      ["ZSEV", "Reformer severity index", 6, 12, 3],
+                                      ["ZSULCDU", "Sulphur into the crude unit", 80, None, 2]])
+PENALTY_LIMIT_PARAMETERS = {"max_sev": 12, "min_sev": 6, "pen_sev": 3, "min_cdu_sul": 80, "pen_cdu_sul": 2}
+PENALTY_LIMIT_CASES = [
+    ("penalty", "PROCLIM", "ZSEV", "PENALTY", 50, "pen_sev", 50),
+]
+
+
+def penalty_limits_model():
+    import copy
+    tables = []
+    for name, kind, rows in STANDARD_TABLES:
+        rows = copy.deepcopy(rows)
+        rows += LIMIT_ROWS.get(name, [])
+        tables.append((name, kind, rows))
+    tables.append(PENALTY_LIMIT_TABLE)
+    write_model(os.path.join(MODELS, "standard-limits-penalty"), tables,
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+    write_expected(os.path.join(HERE, "limits-penalty-expected.csv"), PENALTY_LIMIT_PARAMETERS,
+                   PENALTY_LIMIT_CASES)
+
+
 # The standard refinery with a gasoline blender (at most 15, blending cost
 # 0.5 per unit) and a reformate pump into the blends (at most 11).
 BLENDER_TABLE = ("BLNCAP", 3, [["ROWNAMES", "TEXT", "MIN", "MAX", "COST", "GSL"],
@@ -348,7 +376,7 @@ def standard_with_errors():
     tables["SRFM"][1].append(["ZLIMSEV", "severity", 1.2])
     tables["PROCLIM"] = [9, [["ROWNAMES", "MIN", "MAX", "PENALTY"],
                              ["QSEV", None, 10, None],                            # not a process limit
-                             ["ZSEV", None, 10, 5]]]                              # a penalty
+                             ["ZSEV", None, 10, -5]]]                             # a negative penalty
     tables["BLNCAP"] = [3, [["ROWNAMES", "MAX", "GSL", "XYZW"],
                             ["BGS", 10, 1, 1]]]                                   # XYZW is no blend
     write_model(os.path.join(MODELS, "standard-errors"),
@@ -361,6 +389,7 @@ def main():
     tiny_model()
     standard_model()
     limits_model()
+    penalty_limits_model()
     blender_model()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:

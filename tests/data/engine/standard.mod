@@ -11,7 +11,9 @@
    Maximise the margin.
    Process limits, when given: the reformer's severity index, 1.2 per unit
    of reformer feed, between min_sev and max_sev; the sulphur into the crude
-   unit, 0.9 per unit of crude, at most max_cdu_sul. A gasoline blender,
+   unit, 0.9 per unit of crude, between min_cdu_sul and max_cdu_sul. A
+   limit with a penalty (pen_sev, pen_cdu_sul a unit) may be broken, above
+   its maximum or below its minimum, at that cost. A gasoline blender,
    when given, blends at most max_gsl_blend at a cost of gsl_blend_cost
    per unit; the reformate pump carries at most max_rft_pump into the
    blends. */
@@ -25,6 +27,9 @@ param vtw := 0.1587;
 param min_sev default 0;
 param max_sev default 1e9;
 param max_cdu_sul default 1e9;
+param min_cdu_sul default 0;
+param pen_sev default 0;
+param pen_cdu_sul default 0;
 param max_gsl_blend default 1e9;
 param gsl_blend_cost default 0;
 param max_rft_pump default 1e9;
@@ -44,9 +49,15 @@ var sell_gsl >= 0;
 var sell_dsl >= 0;
 var fuel >= 0;          /* formula blend */
 var sell_fol >= 0;
+/* how far a penalised limit is broken: above its maximum, below its minimum */
+var sev_over >= 0, <= if pen_sev > 0 then 1e9 else 0;
+var sev_under >= 0, <= if pen_sev > 0 then 1e9 else 0;
+var cdu_sul_over >= 0, <= if pen_cdu_sul > 0 then 1e9 else 0;
+var cdu_sul_under >= 0, <= if pen_cdu_sul > 0 then 1e9 else 0;
 
 maximize margin: price_gsl * sell_gsl + 80 * sell_dsl + 50 * sell_fol
-    - 40 * buy_ans - 0.5 * cdu - 1 * rfm - 0.05 * power - gsl_blend_cost * gasoline;
+    - 40 * buy_ans - 0.5 * cdu - 1 * rfm - 0.05 * power - gsl_blend_cost * gasoline
+    - pen_sev * (sev_over + sev_under) - pen_cdu_sul * (cdu_sul_over + cdu_sul_under);
 
 s.t. crude:      cdu <= buy_ans;
 s.t. cdu_cap:    cdu <= 80;
@@ -64,9 +75,10 @@ s.t. octane:     sum{c in COMP} ron[c] * mix[c] >= min_ron * gasoline;
 s.t. sulphur:    sum{c in COMP} sul[c] * spg[c] * vtw * mix[c]
                  <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c];
 
-s.t. sev_min:    1.2 * rfm >= min_sev;
-s.t. sev_max:    1.2 * rfm <= max_sev;
-s.t. cdu_sul:    0.9 * cdu <= max_cdu_sul;
+s.t. sev_min:    1.2 * rfm >= min_sev - sev_under;
+s.t. sev_max:    1.2 * rfm <= max_sev + sev_over;
+s.t. cdu_sul:    0.9 * cdu <= max_cdu_sul + cdu_sul_over;
+s.t. cdu_sul_min: 0.9 * cdu >= min_cdu_sul - cdu_sul_under;
 s.t. blender:    gasoline <= max_gsl_blend;
 s.t. rft_pump:   mix["RFT"] <= max_rft_pump;
 

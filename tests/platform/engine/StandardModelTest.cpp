@@ -8,6 +8,7 @@
 #include "EngineRunFixture.h"
 
 #include "formats/FixedFields.h"
+#include "formats/MpsFileIo.h"
 #include "formats/ProcLimFile.h"
 #include "formats/SolutionFile.h"
 #include "formats/TableCacheFile.h"
@@ -217,7 +218,7 @@ TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)
         {"BUY", "NAP", "", false},             // a purchase nothing consumes: a warning
         {"BUY", "NAPHT", "COST", true},        // a matrix name longer than 8 characters
         {"PROCLIM", "QSEV", "", true},         // a row that names no process limit
-        {"PROCLIM", "ZSEV", "PENALTY", true},  // a process limit's penalty (not yet)
+        {"PROCLIM", "ZSEV", "PENALTY", true},  // a negative penalty
         {"BLNCAP", "BGS", "XYZW", true},       // a blender column naming no blend
     };
     for (const Fault& f : faults)
@@ -551,4 +552,76 @@ TEST_F(StandardModel, BlenderAndPumpCapacitiesMatchTheTwinAndReadBackInTheResult
         EXPECT_TRUE(Near(s.objective, c.objective)) << s.objective << " expected " << c.objective;
         ClearCurrentCase();
     }
+}
+
+// Process limits broken at a penalty: the severity index at most 12 at 3 a
+// unit beyond, the sulphur into the crude unit at least 80 at 2 a unit
+// short. u + code (+1) sits in the upper row, d + code (-1) in the lower row,
+// each costed through the penalty row. The optimum equals the twin's for the
+// base and for a raised penalty; the listing and the results export report
+// the units' own values (18 and 67.5) and a penalty per limit of
+// weight x (U + D).
+TEST_F(StandardModel, PenalisedProcessLimitsMatchTheTwinAndReportTheirPenalties)
+{
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    const std::vector<ExpectedCase> expected = ExpectedCases("limits-penalty-expected.csv");
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_TRUE(OpenModel("standard-limits-penalty"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    {
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        const struct
+        {
+            const char *column, *row;
+            double inRow, cost;
+        } columns[] = {{"uLIMSEV", "GLIMSEV", 1, 3}, {"dLIMSEV", "LLIMSEV", -1, 3}, {"dSULCDU", "LSULCDU", -1, 2}};
+        for (const auto& e : columns)
+        {
+            const CMpsCol* col = matrix.m_Cols.Find(CMpsCol(e.column));
+            ASSERT_NE(col, nullptr) << e.column;
+            ASSERT_NE(col->FindValue(e.row), nullptr) << e.column;
+            EXPECT_DOUBLE_EQ(col->FindValue(e.row)->m_dValue, e.inRow) << e.column;
+            ASSERT_NE(col->FindValue("Epenrow"), nullptr) << e.column;
+            EXPECT_DOUBLE_EQ(col->FindValue("Epenrow")->m_dValue, -e.cost) << e.column;
+        }
+        // The sulphur limit has no maximum to break.
+        EXPECT_EQ(matrix.m_Cols.Find(CMpsCol("uSULCDU")), nullptr);
+    }
+
+    const enginetest::SolveResult base = Solve();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    {
+        const Solution sol(File("SOLUTION.FIL"));
+        ASSERT_TRUE(sol.Ok());
+        EXPECT_NEAR(sol.Column("uLIMSEV"), 6, 1e-4);
+        EXPECT_NEAR(sol.Column("dLIMSEV"), 0, 1e-4);
+        EXPECT_NEAR(sol.Column("dSULCDU"), 12.5, 1e-4);
+        EXPECT_NEAR(sol.Column("Epencol"), 3 * 6 + 2 * 12.5, 1e-4);
+    }
+    ASSERT_EQ(Recurse("    ").result, 0);
+    ASSERT_EQ(Report("RUN.LST", "SUMMARY").result, 0) << MessageText();
+    const std::string summary = Read("RUN.LST");
+    for (const char* text : {"ZSEV         18.0000        6.00       12.00", "ZSULCDU      67.5000       80.00"})
+        EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
+
+    ASSERT_TRUE(ExportResults());
+    EXPECT_EQ(Query("SELECT p.Tag, round(l.Activity, 4), round(l.MinValue, 4), round(l.MaxValue, 4) FROM PrProcessCapacityLimit l "
+                    "JOIN PrProcessCapacity p ON p.ProcessCapacityID = l.ProcessCapacityID ORDER BY p.Tag"),
+              "CDU|67.5|80.0|None\nRES|15.0|None|None\nSEV|18.0|6.0|12.0\n");
+    EXPECT_EQ(Query("SELECT Tag1, Tag2, round(Activity, 4) FROM PrPenalty WHERE PenaltyTypeID = 13 ORDER BY Tag1"),
+              "SEV|None|18.0\nSUL|CDU|25.0\n");
+
+    // A raised penalty is one coefficient in the penalty row.
+    std::filesystem::remove(File("MODIFY.DAT"));
+    ASSERT_EQ(Solve(true).result, 1);
+    const ExpectedCase& c = expected[1];
+    SetCurrentCase(1, {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    const enginetest::SolveResult changed = Solve(false);
+    ASSERT_EQ(changed.result, 1);
+    EXPECT_TRUE(Near(changed.objective, c.objective)) << changed.objective << " expected " << c.objective;
+    ClearCurrentCase();
 }

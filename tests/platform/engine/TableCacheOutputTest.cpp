@@ -125,12 +125,13 @@ TEST(EngineTableCache, DerivedTablesHoldTheQualitiesTheMatrixUses)
 {
     testsupport::TempFolder folder("tablecache");
     GeneratedModel model = PoolingModel(40);
-    // A fixed limit on a unit and a report-only quality limit.
+    // A fixed limit on a unit, at a penalty, and a report-only quality limit.
     qengine::ProcessLimit fixed, reported;
     fixed.key = "ZSEV";
     fixed.text = "severity";
     fixed.hasMin = fixed.hasMax = true;
     fixed.min = fixed.max = 12;
+    fixed.penalty = 2.5;
     reported.key = "ZSULCDU";
     reported.hasReport = true;
     reported.report = 2;
@@ -161,16 +162,18 @@ TEST(EngineTableCache, DerivedTablesHoldTheQualitiesTheMatrixUses)
 
     ASSERT_TRUE(cache.Table("zproclim", zproclim));
     ASSERT_EQ(zproclim.GetRowCount(), 2);
-    ASSERT_EQ(zproclim.GetColumnCount(), 3);
-    // In the order of the limits' codes, as the collector keeps them: CDU, SEV.
-    EXPECT_EQ(zproclim.m_arrRowNames[0], "ZSULCDU");
-    EXPECT_EQ(zproclim.m_arrRowNames[1], "ZSEV");
-    EXPECT_EQ(zproclim.m_arrRowTexts[1], "severity");
+    ASSERT_EQ(zproclim.GetColumnCount(), 4);
+    // In the model's order, not by code.
+    EXPECT_EQ(zproclim.m_arrRowNames[0], "ZSEV");
+    EXPECT_EQ(zproclim.m_arrRowNames[1], "ZSULCDU");
+    EXPECT_EQ(zproclim.m_arrRowTexts[0], "severity");
     EXPECT_EQ(Cell(zproclim, "ZSEV", "MIN"), 12.0f);
     EXPECT_EQ(Cell(zproclim, "ZSEV", "MAX"), 12.0f);
     EXPECT_EQ(Cell(zproclim, "ZSEV", "REPORT"), kNone);
+    EXPECT_EQ(Cell(zproclim, "ZSEV", "PENALTY"), 2.5f);
     EXPECT_EQ(Cell(zproclim, "ZSULCDU", "MAX"), kNone);
     EXPECT_EQ(Cell(zproclim, "ZSULCDU", "REPORT"), 2.0f);
+    EXPECT_EQ(Cell(zproclim, "ZSULCDU", "PENALTY"), kNone);
     ASSERT_TRUE(cache.Table("ROWSORG", rowsorg));
     EXPECT_EQ(rowsorg.GetRowCount(), 0);
 
