@@ -11,6 +11,13 @@ SchedulingProductStep CUnavailableSchedulingProduct::ReadTable(const CString& /*
     return SchedulingProductStep::Connection;
 }
 
+SchedulingProductStep ISchedulingProduct::WriteTable(const CString& /*processName*/, const CString& tableName,
+                                                    const SchedulingProductTable& /*table*/, CString& error)
+{
+    error = FormatNotAvailable("The scheduling product", CString("writing its table " + tableName).GetString());
+    return SchedulingProductStep::Connection;
+}
+
 ISchedulingProduct& GetSchedulingProduct()
 {
     return Services::Get().schedulingProduct();

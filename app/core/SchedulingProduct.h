@@ -37,6 +37,11 @@ public:
     // Connects, selects the process and reads the whole table.
     virtual SchedulingProductStep ReadTable(const CString& processName, const CString& tableName,
                                             SchedulingProductTable& table, CString& error) = 0;
+    // Connects, selects the process and writes the table's records (row
+    // names with their cells, columns by position). A product that takes no
+    // tables answers the connection step with the "not available" text.
+    virtual SchedulingProductStep WriteTable(const CString& processName, const CString& tableName,
+                                             const SchedulingProductTable& table, CString& error);
 };
 
 // Without the scheduling product: every read fails at the connection with

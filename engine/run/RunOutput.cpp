@@ -66,13 +66,24 @@ CString MakeTimeRunId(const COleDateTime& when)
     return id;
 }
 
+CString GetRunIdText(bool solving, const COleDateTime& now)
+{
+    if (!solving)
+    {
+        const CString last = ReadLastRunId(theApp);
+        if (!last.IsEmpty())
+            return last;
+    }
+    return MakeTimeRunId(now);
+}
+
 void BeginRunOutput(const COleDateTime& start)
 {
     CQUOR32App& app = theApp;
     app.m_dtRunStart = start;
     app.m_dtRunEnd = COleDateTime();
     app.m_dtRunEnd.SetStatus(COleDateTime::null);
-    app.m_runIdText = MakeTimeRunId(start);
+    app.m_runIdText = GetRunIdText(app.m_model && app.m_model->m_settings.m_SolveOn.GetValue() != 0, start);
     app.m_nSolutionId = 0;
     app.m_dObjective = 1e30;
     app.m_nStatusPassCount = 0;
@@ -82,14 +93,15 @@ void BeginRunOutput(const COleDateTime& start)
 BOOL CompleteCaseOutput(const CRunCaseOutcome& outcome)
 {
     CQUOR32App& app = theApp;
-    CQuorDbExport* e = RunExport();
-    if (!e || !app.m_model)
-        return TRUE;
+    // The run state says how the case ended also when no results are stored.
     app.m_nCurrentCaseNumber = outcome.caseNumber;
     app.m_nStatusPassCount = outcome.passes;
     app.m_dObjective = outcome.objective;
     app.m_nStatusItemsOutOfTolerance = outcome.itemsOutOfTolerance;
     app.m_strRunStatus = CaseStatusWord(outcome);
+    CQuorDbExport* e = RunExport();
+    if (!e || !app.m_model)
+        return TRUE;
     app.m_nSolutionId = static_cast<int>(e->m_nRunSolutionId);
     CRunLogState& state = GetRunLogState();
     const COleDateTime now = COleDateTime::GetCurrentTime();

@@ -23,6 +23,11 @@ struct CRunOutputContext;
 // "%", "&", so the code stays four plain characters in every database.
 CString MakeTimeRunId(const COleDateTime& when);
 
+// The run id of a run started `now`: a run that solves gets a new one from
+// the time; a run that does not solve keeps the model's last one from the
+// run-log database (QRLOG11), or the time's when there is none.
+CString GetRunIdText(bool solving, const COleDateTime& now);
+
 // A run starts: its start time, its run id text and an empty run-log state.
 void BeginRunOutput(const COleDateTime& start);
 
@@ -30,8 +35,8 @@ void BeginRunOutput(const COleDateTime& start);
 // case (number, passes, objective, status word, solve time, solution id) and
 // the case's run-log records are written (PrLog; with the older format also
 // QRLOG11 and QRSOLUTN). FALSE when a record could not be written; the run
-// goes on regardless. Nothing is written while the results services are not
-// installed.
+// goes on regardless. The run state is set also while the results services
+// are not installed; nothing is written then.
 BOOL CompleteCaseOutput(const CRunCaseOutcome& outcome);
 
 // The results record of a case without a solution: truncated by its scenario

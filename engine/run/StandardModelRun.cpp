@@ -15,6 +15,7 @@
 #include "engine/HostModelServices.h"
 #include "cases/ResultsDbScenarioResults.h"
 #include "cases/ScenarioExecutionLogic.h"
+#include "engine/run/CaseMatrixOutputs.h"
 #include "engine/run/CaseScenarios.h"
 #include "engine/run/CaseSettings.h"
 #include "engine/run/ConfigLpsWriter.h"
@@ -25,6 +26,7 @@
 #include "engine/run/RunMessages.h"
 #include "engine/run/RunOutput.h"
 #include "engine/run/RunReports.h"
+#include "engine/run/SchedulerExport.h"
 #include "engine/run/SimulationServers.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/UserExitPrograms.h"
@@ -176,6 +178,9 @@ private:
     // the case ended early (a failed solve, or the engine ended the case).
     bool RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point start, const char* keyword,
                          const char* passCode);
+    // The recursion ended without converging because its pass limit (MAXPASS,
+    // or MAXPASS1 in the first MIP phase) was reached.
+    bool StoppedAtPassLimit(int pass, const char* passCode) const;
     // The case's settings rows over the run's starting settings, its MIP
     // use, and a new matrix when the case changes what generation reads.
     // False when the case failed (its outcome says how).
@@ -188,6 +193,9 @@ private:
     // Runs UserCase or UserMod of the model folder when there is one.
     void RunUserExit(const char* name);
     void FinishCase(CRunCaseOutcome& outcome, Clock::time_point start);
+    // The matrix dump and matrix tables of a solved case (a dump that cannot
+    // be written ends the run), then the solution for the scheduling product.
+    void WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome);
     // What the results export is told of the case.
     CRunOutputContext OutputContext(const CRunCaseOutcome& outcome) const;
     // Says once per run that results are not stored, with the reason.
@@ -429,6 +437,16 @@ void StandardRun::NoteResultsNotStored(const CString& message)
     m_resultsNoteWritten = true;
 }
 
+void StandardRun::WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome)
+{
+    const bool tables = m_model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && theApp.IsResultsDatabaseOn();
+    CString error;
+    if (WriteMpsBcdFile(m_model, outcome.caseNumber, tables, error) != MPSBCD_DONE)
+        Abort("Execution aborted: " + error);
+    // Its outcome is in the run log; the run goes on either way.
+    ExportSolutionToScheduler(m_model);
+}
+
 void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
 {
     outcome.seconds = SecondsSince(start);
@@ -448,6 +466,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
     if (!outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR)
     {
         WriteListings();
+        WriteCaseMatrixOutputs(outcome);
         WriteExtendedTagMatrixCopies(theApp, m_folder.Folder());
     }
     // The case's run-log records; a failure is said and the run goes on.
@@ -513,15 +532,28 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
             return false;
         RunUserExit("UserMod");
         if (!m_folder.Exists(runfiles::kRecurse))
+        {
+            if (outcome.statusCode == RUNSTATUS_OPTIMAL && StoppedAtPassLimit(pass, passCode))
+                outcome.statusCode = RUNSTATUS_MAX_PASSES;
             return true;
+        }
         if (m_model.m_settings.m_PRESVMOD != 0)
         {
             CString copy;
             copy.Format("modify%03d%03d.dat", outcome.caseNumber, theApp.m_solveCount + 1);
             CopyOrAbort(runfiles::kModify, copy.GetString());
         }
-        (void)pass;
     }
+}
+
+bool StandardRun::StoppedAtPassLimit(int pass, const char* passCode) const
+{
+    // The engine's last word on the pass says whether the recursion converged.
+    if (theApp.m_strRunStatus.Find("Not converged") != 0 || m_model.m_settings.m_RECURSE.GetValue() == 0)
+        return false;
+    const bool firstMipPhase = std::strncmp(passCode, "M1", 2) == 0;
+    const int limit = firstMipPhase ? m_model.m_settings.m_MAXPASS1.GetValue() : m_model.m_settings.m_MAXPASS.GetValue();
+    return pass >= limit;
 }
 
 void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
@@ -858,8 +890,8 @@ const char* RunStatusWord(int statusCode)
     switch (statusCode)
     {
     case RUNSTATUS_OPTIMAL: return "Optimal";
-    case RUNSTATUS_MAX_PASSES: return "Maximum passes exceeded";
-    case RUNSTATUS_MAX_IPASSES: return "Maximum I-passes exceeded";
+    case RUNSTATUS_MAX_PASSES: return "MAXPASS EXCEEDED";
+    case RUNSTATUS_MAX_IPASSES: return "MAXIPASS EXCEEDED";
     case RUNSTATUS_UNBOUNDED: return "Unbounded";
     case RUNSTATUS_INFEASIBLE: return "Infeasible";
     case RUNSTATUS_NOT_RECURSED: return "Not recursed";

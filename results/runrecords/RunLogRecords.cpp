@@ -7,6 +7,8 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/db/DbException.h"
+#include "platform/os/Path.h"
+#include "results/ResultsDatabaseFile.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/ExportTable.h"
 #include "results/runrecords/RunRecords.h"
@@ -252,4 +254,39 @@ BOOL UpdateRunLogTotalTime(CQUOR32App& app)
     }
     CloseOutputFiles(app);
     return result;
+}
+
+CString ReadLastRunId(CQUOR32App& app)
+{
+    if (GetProgramOptions().CreateLogDatabase == 0 || !app.m_model)
+        return CString();
+    CQuorDbExport* e = GetPreparedExport();
+    // A run-log database that does not exist yet is not made for a look-up.
+    if (!e || !IsFilePath(e->GetLogDatabasePath()))
+        return CString();
+    // A connection of its own, closed when the look-up ends; the export's stay as they are.
+    CResultsDatabaseFile db;
+    CString error;
+    if (!db.OpenFile(e->GetLogDatabasePath(), error))
+        return CString();
+    CString runId;
+    try
+    {
+        if (db.TableExists("QRLOG11"))
+        {
+            auto st = db.Connection().GetBackend().Prepare(
+                "SELECT " + db.Quote(e->MakeFieldName("RUNID")) + " FROM " + db.Quote("QRLOG11") + " WHERE " +
+                db.Quote(e->MakeFieldName("MODEL")) + " = ?");
+            st->Execute({CDbValue(app.m_model->m_strModelName)});
+            std::vector<CDbValue> row;
+            while (st->Fetch(row))
+                runId = row.empty() || row[0].IsNull() ? CString() : row[0].AsText();
+        }
+    }
+    catch (CDbException* ex)
+    {
+        ex->Delete();
+        runId.Empty();
+    }
+    return runId;
 }

@@ -94,6 +94,11 @@ BOOL WriteCaseRunRecords(CQUOR32App& app);
 // At the end of a run: PrLog's last record, when it is this run's, gets the
 // total run time; the output files are closed. FALSE on a failure.
 BOOL UpdateRunLogTotalTime(CQUOR32App& app);
+// The run id of the model's last QRLOG11 record in the run-log database;
+// empty when CreateLogDatabase is off, the database or table is missing, it
+// holds no record of the model or cannot be read. The database is read over
+// a connection of its own.
+CString ReadLastRunId(CQUOR32App& app);
 // The time between two OLE dates as "HH:MM:SS". Hours past a day are kept (a
 // 26-hour run is "26:00:00"); a span of 100 hours or more is "99:59:59", the
 // widest the eight-character columns hold; a negative span is "00:00:00".

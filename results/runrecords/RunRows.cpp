@@ -5,8 +5,12 @@
 #include "results/QuorDbExport.h"
 #include "results/ResultsDatabaseFile.h"
 
-BOOL ReadRunRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strRunId, const CString& strTable,
-                 const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows)
+namespace
+{
+
+// The rows of the table, of one run when `pRunId` is given.
+BOOL ReadRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString* pRunId, const CString& strTable,
+              const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows)
 {
     rows.clear();
     if (!IsFilePath(e.GetOutputDatabasePath(pModel, e.m_strBaseDirectory)))
@@ -21,9 +25,11 @@ BOOL ReadRunRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strRun
         CString list;
         for (const char* c : columns)
             list += (list.IsEmpty() ? "" : ", ") + db->Quote(e.MakeFieldName(c));
-        auto st = db->Connection().GetBackend().Prepare("SELECT " + list + " FROM " + db->Quote(strTable) +
-                                                        " WHERE " + db->Quote(e.MakeFieldName("RUNID")) + " = ?");
-        st->Execute({CDbValue(strRunId)});
+        CString sql = "SELECT " + list + " FROM " + db->Quote(strTable);
+        if (pRunId)
+            sql += " WHERE " + db->Quote(e.MakeFieldName("RUNID")) + " = ?";
+        auto st = db->Connection().GetBackend().Prepare(sql);
+        st->Execute(pRunId ? std::vector<CDbValue>{CDbValue(*pRunId)} : std::vector<CDbValue>{});
         std::vector<CDbValue> row;
         while (st->Fetch(row))
             rows.push_back(row);
@@ -34,4 +40,18 @@ BOOL ReadRunRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strRun
         return FALSE;
     }
     return TRUE;
+}
+
+} // namespace
+
+BOOL ReadRunRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strRunId, const CString& strTable,
+                 const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows)
+{
+    return ReadRows(e, pModel, &strRunId, strTable, columns, rows);
+}
+
+BOOL ReadAllRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strTable,
+                 const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows)
+{
+    return ReadRows(e, pModel, nullptr, strTable, columns, rows);
 }

@@ -22,6 +22,10 @@ inline BOOL ReadRunRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString&
     return ReadRunRows(e, pModel, strRunId, strTable, std::vector<const char*>(columns), rows);
 }
 
+// Every row of the table, whatever its run, in the table's order.
+BOOL ReadAllRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strTable,
+                 const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows);
+
 inline CString TextOf(const CDbValue& v) { return v.IsNull() ? CString() : v.AsText(); }
 inline double DoubleOf(const CDbValue& v) { return v.IsNull() ? 0.0 : v.AsDouble(); }
 inline long LongOf(const CDbValue& v) { return v.IsNull() ? 0 : static_cast<long>(v.AsInt()); }

@@ -23,6 +23,10 @@
 #include "model/Server.h"
 #include "engine/run/StandardModelRun.h"
 #include "engine/run/WorkbookLockChecks.h"
+#include "engine/run/SchedulerExport.h"
+#include "app/core/SchedulingProduct.h"
+#include "formats/SolutionFile.h"
+#include "tests/platform/lp/PeerRun.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -49,6 +53,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -271,6 +276,268 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
     EXPECT_EQ(report.cases[2].statusCode, RUNSTATUS_OPTIMAL);
     EXPECT_EQ(report.FailedCases(), 1);
     EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible"), std::string::npos);
+}
+
+// A recursion that reaches its pass limit without converging ends its case as
+// MAXPASS EXCEEDED: in the run state, the run log and the case's outcome. The
+// same pooling model with its pass limit left alone converges.
+TEST_F(StandardModelRunTest, ARecursionStoppedByMaxpassIsReportedAsMaxpassExceeded)
+{
+    const fs::path pool = m_home.path() / "pool-classic";
+    fs::copy(testsupport::TestDataFile("engine/models/pool-classic"), pool, fs::copy_options::recursive);
+    struct Variant
+    {
+        int maxpass;  // 0: as the model has it
+        int status;
+        const char* word;
+    };
+    for (const Variant v : {Variant{1, RUNSTATUS_MAX_PASSES, "MAXPASS EXCEEDED"},
+                            Variant{0, RUNSTATUS_OPTIMAL, "CONVERGED SOLUTION"}})
+    {
+        SCOPED_TRACE(v.maxpass);
+        CString error;
+        ASSERT_TRUE(OpenApplicationModel(CString(pool.string().c_str()), error)) << error.str();
+        if (v.maxpass > 0)
+            theApp.m_model->m_settings.m_MAXPASS.SetValue(v.maxpass);
+        CRunReport report;
+        ASSERT_TRUE(Run(report)) << report.failure.str();
+        ASSERT_EQ(report.cases.size(), 1u);
+        EXPECT_EQ(report.cases[0].statusCode, v.status);
+        EXPECT_EQ(report.runStatus.str(), std::string(v.word));
+        if (v.maxpass > 0)
+        {
+            EXPECT_EQ(report.cases[0].passes, v.maxpass);
+        }
+        else
+        {
+            EXPECT_GT(report.cases[0].passes, 1);
+        }
+        std::ifstream in(report.runLogPath.str());
+        std::ostringstream log;
+        log << in.rdbuf();
+        const std::string ended = std::string("Case 0 ended: ") + (v.maxpass > 0 ? "MAXPASS EXCEEDED" : "Optimal");
+        EXPECT_NE(log.str().find(ended), std::string::npos) << log.str();
+    }
+}
+
+// The product side of the scheduler export: the tables it was handed, in order.
+class CRecordingSchedulingProduct : public ISchedulingProduct
+{
+public:
+    struct Written
+    {
+        std::string process, table;
+        SchedulingProductTable records;
+    };
+    explicit CRecordingSchedulingProduct(std::vector<Written>& written) : m_written(written) {}
+    SchedulingProductStep ReadTable(const CString&, const CString&, SchedulingProductTable&, CString&) override
+    {
+        return SchedulingProductStep::Table;
+    }
+    SchedulingProductStep WriteTable(const CString& process, const CString& table,
+                                     const SchedulingProductTable& records, CString&) override
+    {
+        m_written.push_back({process.str(), table.str(), records});
+        return SchedulingProductStep::Done;
+    }
+
+private:
+    std::vector<Written>& m_written;
+};
+
+// Every solved case leaves its matrix dump, which another solver solves to the
+// case's objective, and its matrix in the results tables; its solution goes
+// to the scheduling product as ROWX and COLX.
+TEST_F(StandardModelRunTest, EachCaseLeavesItsMatrixDumpMatrixTablesAndSchedulerTables)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_CreateMPSBCDOn.SetValue(1);
+    s.m_OutputMpsDatabaseTables.SetValue(1);
+    s.m_OutputResultsToTiboOn.SetValue(1);
+    GetProgramOptions().TiboProcName = "PLANT";
+    std::vector<CRecordingSchedulingProduct::Written> written;
+    SetSchedulingProduct(std::make_unique<CRecordingSchedulingProduct>(written));
+    // The solution file as each case ended (the run restores the base case's afterwards).
+    struct KeepSolution : IRunObserver
+    {
+        fs::path folder;
+        std::vector<SolutionFileData> solutions;
+        void OnCaseEnd(const CRunCaseOutcome&) override
+        {
+            CString error;
+            solutions.emplace_back();
+            EXPECT_TRUE(ReadSolutionFile(CString((folder / "SOLUTION.FIL").string().c_str()), solutions.back(), error));
+        }
+    } keep;
+    keep.folder = Folder();
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2}, &keep)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 2u);
+    for (const CRunCaseOutcome& c : report.cases)
+    {
+        const std::string dump = "MPSBCD00" + std::to_string(c.caseNumber) + ".MPS";
+        ASSERT_TRUE(fs::exists(Folder() / dump)) << dump;
+        std::string error;
+        const std::string out =
+            lptest::RunPeer("glpsol", {"--freemps", dump, "--max", "-w", dump + ".sol"}, Folder().string(), error);
+        double objective = NAN;
+        std::string status;
+        ASSERT_TRUE(lptest::GlpsolObjective((Folder() / (dump + ".sol")).string(), objective, status)) << out << error;
+        EXPECT_TRUE(Near(objective, c.objective)) << dump << ": " << objective << " against " << c.objective;
+    }
+    EXPECT_FALSE(fs::exists(Folder() / "MPSBCD.MPS"));
+    EXPECT_EQ(resultstest::Sqlite((Folder() / "Results.Mdb").string(),
+                                  "SELECT DISTINCT CaseID FROM PrMpsRows ORDER BY 1"),
+              "1\n2\n");
+
+    // ROWX and COLX once per case, from the case's solution file.
+    ASSERT_EQ(written.size(), 4u);
+    ASSERT_EQ(keep.solutions.size(), 2u);
+    const SolutionFileData& last = keep.solutions[1];
+    const std::vector<std::string> order = {"ROWX", "COLX", "ROWX", "COLX"};
+    for (std::size_t i = 0; i < written.size(); ++i)
+    {
+        EXPECT_EQ(written[i].table, order[i]);
+        EXPECT_EQ(written[i].process, "PLANT");
+    }
+    const SchedulingProductTable& rows = written[2].records;
+    const SchedulingProductTable& columns = written[3].records;
+    ASSERT_EQ(static_cast<int>(rows.rowNames.size()), last.RowCount());
+    ASSERT_EQ(static_cast<int>(columns.rowNames.size()), last.ColumnCount());
+    for (int j = 0; j < last.ColumnCount(); ++j)
+    {
+        const SolutionRecord& r = last.records[static_cast<std::size_t>(last.RowCount() + j)];
+        CString activity, price;
+        activity.Format("%g", r.values[0]);
+        price.Format("%g", r.values[1]);
+        EXPECT_EQ(columns.rowNames[static_cast<std::size_t>(j)], r.name);
+        ASSERT_EQ(columns.cells[static_cast<std::size_t>(j)].size(), 3u);
+        EXPECT_EQ(columns.cells[static_cast<std::size_t>(j)][0], activity);
+        EXPECT_EQ(columns.cells[static_cast<std::size_t>(j)][2], price);
+    }
+}
+
+// The scheduler export on its own: nothing while the model does not ask for
+// it; a missing process name, an unreadable solution file, a product that is
+// not available and a results database without blend recipes are each said
+// in the run log. A missing dual goes as 0, a missing recipe value as 0.
+TEST_F(StandardModelRunTest, SchedulerExportSaysWhyNothingWasHandedOver)
+{
+    Open();
+    SolutionHeader header;
+    header.rowRecords = 1;
+    header.totalRecords = 2;
+    CSolutionFileWriter w;
+    w.WriteSolutionHeader(header);
+    w.WriteSoln(1, "OBJFN", SOLSTAT_FREE, 0.5, 0, -1e20, 1e20, 1e30, 0);
+    w.WriteSoln(2, "BUYHVY", SOLSTAT_BASIC, 1234567, 16, 0, 1e20, 1e30, 0);
+    CString error;
+    ASSERT_TRUE(w.Save(CString((Folder() / "SOLUTION.FIL").string().c_str()), error)) << error.str();
+    auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(log, nullptr);
+    std::vector<CRecordingSchedulingProduct::Written> written;
+    struct Variant
+    {
+        const char* what;
+        int on;
+        const char* process;
+        bool recording;
+        bool damaged;
+        const char* message;  // expected in the run log; nullptr: none
+    };
+    const Variant variants[] = {
+        {"off", 0, "PLANT", true, false, nullptr},
+        {"no process name", 1, "", true, false, "A valid TIBO Process Name is required to access TIBO tables."},
+        {"not available", 1, "PLANT", false, false, "not available"},
+        {"damaged solution file", 1, "PLANT", true, true, "SOLUTION.FIL"},
+        {"no blend recipes table", 1, "PLANT", true, false, "QRRECIPE"},
+        {"handed over", 1, "PLANT", true, false, nullptr},
+    };
+    for (const Variant& v : variants)
+    {
+        SCOPED_TRACE(v.what);
+        written.clear();
+        log->ClearLines();
+        theApp.m_model->m_settings.m_OutputResultsToTiboOn.SetValue(v.on);
+        GetProgramOptions().TiboProcName = v.process;
+        if (v.recording)
+            SetSchedulingProduct(std::make_unique<CRecordingSchedulingProduct>(written));
+        else
+            SetSchedulingProduct(nullptr);
+        if (std::string(v.what) == "handed over")
+        {
+            CDbConnection results;
+            results.OpenFile(CString((Folder() / "Results.Mdb").string().c_str()), false, true);
+            results.Execute("CREATE TABLE QRRECIPE (RUNID TEXT, \"CASE\" INTEGER, PERIOD TEXT, PRODUCT TEXT, "
+                            "BLENDSTOCK TEXT, WGTRECIPE REAL, MARVALUE REAL)");
+            results.Execute("INSERT INTO QRRECIPE VALUES ('R1', 1, 'P1', 'URG', 'LCN', 0.25, NULL), "
+                            "('R2', 2, 'P1', 'URG', 'LCN', NULL, -3.5)");
+        }
+        const std::string good = Read("SOLUTION.FIL");
+        if (v.damaged)
+            std::ofstream(Folder() / "SOLUTION.FIL", std::ios::binary) << good.substr(0, good.size() - 7);
+        const bool done = ExportSolutionToScheduler(*theApp.m_model);
+        if (v.damaged)
+            std::ofstream(Folder() / "SOLUTION.FIL", std::ios::binary) << good;
+        std::string messages;
+        for (const RunLogLine& line : log->GetLines())
+            messages += line.text.str() + std::string("\n");
+        EXPECT_EQ(done, v.message == nullptr && v.on != 0);
+        if (v.message != nullptr)
+        {
+            EXPECT_NE(messages.find(v.message), std::string::npos) << messages;
+        }
+        else
+        {
+            EXPECT_EQ(messages, "");
+        }
+        if (!done && std::string(v.what) != "no blend recipes table")
+        {
+            EXPECT_TRUE(written.empty());
+        }
+    }
+    // ROWX, COLX, then the recipes in the table's order, two runs under one name.
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[2].table, "BLNDW");
+    EXPECT_EQ(written[2].records.rowNames, (std::vector<CString>{"BLCNURGP1", "BLCNURGP1"}));
+    EXPECT_EQ(written[2].records.cells, (std::vector<std::vector<CString>>{{"0.25", "0"}, {"0", "-3.5"}}));
+    EXPECT_EQ(written[0].records.cells, (std::vector<std::vector<CString>>{{"0.5", "0"}}));
+    EXPECT_EQ(written[1].records.cells, (std::vector<std::vector<CString>>{{"1.23457e+06", "0", "16"}}));
+    EXPECT_EQ(written[1].records.rowNames, std::vector<CString>{"BUYHVY"});
+}
+
+// A run that solves gets a run id of its own; one that does not solve keeps
+// the model's last run id from the run-log database.
+TEST_F(StandardModelRunTest, ARunThatDoesNotSolveKeepsTheLastRunId)
+{
+    using resultstest::Sqlite;
+    Open();
+    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);  // QRLOG11 keeps the run ids
+    GetProgramOptions().CreateLogDatabase = 1;
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1})) << report.failure.str();
+    const std::string stored =
+        Sqlite((m_home.path() / "QRLOG11.Mdb").string(), "SELECT RUNID FROM QRLOG11 ORDER BY rowid DESC LIMIT 1");
+    ASSERT_EQ(stored, theApp.m_runIdText.str() + std::string("\n"));
+    // A later time gives another id to a run that solves.
+    const COleDateTime later(2031, 5, 4, 10, 15, 0);
+    EXPECT_EQ(GetRunIdText(true, later), MakeTimeRunId(later));
+    EXPECT_NE(MakeTimeRunId(later), theApp.m_runIdText);
+    EXPECT_EQ(GetRunIdText(false, later), theApp.m_runIdText);
+    // Without the run-log database the time gives the id.
+    GetProgramOptions().CreateLogDatabase = 0;
+    EXPECT_EQ(GetRunIdText(false, later), MakeTimeRunId(later));
+    GetProgramOptions().CreateLogDatabase = 1;
+
+    // A run with SolveOn off generates the matrix and keeps the id.
+    const CString id = theApp.m_runIdText;
+    theApp.m_runIdText.Empty();
+    theApp.m_model->m_settings.m_SolveOn.SetValue(0);
+    ASSERT_TRUE(Run(report, {1})) << report.failure.str();
+    EXPECT_EQ(theApp.m_runIdText, id);
+    EXPECT_TRUE(report.cases.empty());
 }
 
 // The run leaves its records in the results databases: one run-log record
