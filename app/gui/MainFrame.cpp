@@ -372,8 +372,8 @@ void CMainFrame::InstallServices()
     hooks.chooseRun = [this](CRunRequest& request) { return ChooseRunInDialog(request, this); };
     hooks.chooseModelFolder = [this]() {
         const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Model"),
-                                                                 ToQString(GetProgramOptions().HomeDirectory));
-        return FromQString(folder);
+                                                                 ToQPath(GetProgramOptions().HomeDirectory));
+        return FromQPath(folder);
     };
     hooks.openWithDesktop = [](const CString& target, CString& error) -> BOOL {
         const QString text = ToQString(target);

@@ -69,7 +69,7 @@ void CMainFrame::BuildModelTreeCommands()
     m_target.AddCommand(
         ID_SIMPLIFY_MPS,
         [this](UINT) {
-            const QString folder = ToQString(GetCurrentModelDirectory());
+            const QString folder = ToQPath(GetCurrentModelDirectory());
             const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Simplify MPS"), folder,
                                                               QStringLiteral("MPS Files (*.mps *.MPS);;All Files (*)"));
             if (path.isEmpty())
@@ -80,7 +80,7 @@ void CMainFrame::BuildModelTreeCommands()
                 ShowWarning("Simplify MPS works on the matrix files of the model folder " + FromQString(folder) + ".");
                 return;
             }
-            SimplifyMpsWithDialog(FromQString(file.fileName()), this);
+            SimplifyMpsWithDialog(FromQPath(file.fileName()), this);
         },
         [](CCmdUI& ui) { ui.Enable(theApp.m_model && theApp.m_bIdle && !GetProgramOptions().Model.IsEmpty()); });
 

@@ -69,7 +69,7 @@ QStringList QtNameFilters(const CString& filter)
 
 std::vector<CString> ChooseFilesToOpen(QWidget* parent, const FileDialogRequest& request, int& chosenIndex)
 {
-    QFileDialog dialog(parent, QStringLiteral("Open"), QString::fromStdString(PathToUtf8(request.folder)));
+    QFileDialog dialog(parent, QStringLiteral("Open"), ToQPath(request.folder));
     dialog.setObjectName(QStringLiteral("openFileDialog"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -83,6 +83,6 @@ std::vector<CString> ChooseFilesToOpen(QWidget* parent, const FileDialogRequest&
     const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     chosenIndex = index >= 0 ? index + 1 : request.filterIndex;
     for (const QString& file : dialog.selectedFiles())
-        paths.push_back(FromQString(file));
+        paths.push_back(FromQPath(file));
     return paths;
 }

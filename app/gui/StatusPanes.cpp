@@ -146,7 +146,7 @@ void CStatusPanes::SetPaneText(UINT indicator, const CString& text)
 
 CString CStatusPanes::DiskSpaceText(const CString& folder)
 {
-    const QStorageInfo storage(ToQString(SlashPath(folder)));
+    const QStorageInfo storage(ToQPath(folder));
     if (!storage.isValid())
         return CString();
     const double mb = static_cast<double>(storage.bytesAvailable()) / (1024.0 * 1024.0);

@@ -1,6 +1,7 @@
 #include "engine/gui/ExecutionDialog.h"
 
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -11,6 +12,7 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/gui/QtText.h"
 #include "platform/os/Path.h"
+#include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace
@@ -76,7 +79,10 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
 {
     const DialogKind& kind = kKinds[modelType >= 0 && modelType <= 3 ? modelType : 0];
     setObjectName(QStringLiteral("id%1").arg(kind.resource));
-    setWindowTitle(QString::fromLatin1(kind.caption));
+    m_caption = QString::fromLatin1(kind.caption);
+    setWindowTitle(m_caption);
+    const bool periodic = modelType == 1 || modelType == 3;
+    const bool global = modelType == 2 || modelType == 3;
 
     // Cases.
     m_cases = Named(new QListWidget(this), 1148);
@@ -99,12 +105,23 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     m_generate = Named(new QCheckBox(QStringLiteral("&Generate Matrix"), this), 1428);
     m_solve = Named(new QCheckBox(QStringLiteral("&Solve Matrix"), this), 1429);
     m_loadBasis = Named(new QCheckBox(QStringLiteral("Load Previous &Case Basis"), this), 1012);
-    m_openReports = Named(new QCheckBox(QStringLiteral("&Open Report Windows"), this), 1011);
+    m_openReports = Named(new QCheckBox(global ? QStringLiteral("&Open Global Report Windows")
+                                               : QStringLiteral("&Open Report Windows"),
+                                        this),
+                          1011);
+    m_solutionEvaluation = Named(new QCheckBox(QStringLiteral("Run Solution Evaluation"), this), 1422);
+    m_globalOptimization = Named(new QCheckBox(QStringLiteral("Perform Global Optimization"), this), 1423);
+    m_autoPenalties =
+        Named(new QCheckBox(QStringLiteral("Automatically Add Infeasible Solution Penalties"), this), 63513);
+    m_applyInitially = Named(new QRadioButton(QStringLiteral("Apply to All Cases Initially"), this), 63515);
+    m_rerunInfeasible = Named(new QRadioButton(QStringLiteral("Re-Run Infeasible Cases Only"), this), 63516);
     auto* stepBox = new QGroupBox(QStringLiteral("Matrix"), this);
     auto* stepLayout = new QVBoxLayout(stepBox);
     for (QWidget* w : {static_cast<QWidget*>(m_validate), static_cast<QWidget*>(m_generate),
                        static_cast<QWidget*>(m_solve), static_cast<QWidget*>(m_loadBasis),
-                       static_cast<QWidget*>(m_openReports)})
+                       static_cast<QWidget*>(m_solutionEvaluation), static_cast<QWidget*>(m_globalOptimization),
+                       static_cast<QWidget*>(m_autoPenalties), static_cast<QWidget*>(m_applyInitially),
+                       static_cast<QWidget*>(m_rerunInfeasible), static_cast<QWidget*>(m_openReports)})
         stepLayout->addWidget(w);
 
     // Logs, basis and reports.
@@ -140,6 +157,32 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     m_maintenance = Named(new QComboBox(this), 1446);
     m_maintenance->addItems({QStringLiteral("Delete Existing"), QStringLiteral("Keep Existing"),
                              QStringLiteral("Only Unique Cases"), QStringLiteral("Purge Existing")});
+    // Dates: the start date, and for periodic models the end date and the
+    // period of the down-the-page report.
+    m_startDate = Named(new QLineEdit(this), 16249);
+    auto* dates = new QFormLayout;
+    dates->addRow(QStringLiteral("Start Date"), m_startDate);
+    if (periodic)
+    {
+        m_endDate = Named(new QLineEdit(this), 16250);
+        m_endDate->setReadOnly(true);
+        m_periods = Named(new QComboBox(this), 1150);
+        dates->addRow(QStringLiteral("End Date"), m_endDate);
+        dates->addRow(QStringLiteral("P&eriods"), m_periods);
+    }
+    // Global models: the local models whose matrices the run generates.
+    QGroupBox* localBox = nullptr;
+    if (global)
+    {
+        m_generateAllLocal = Named(new QCheckBox(QStringLiteral("Generate &All Local Models"), this), 1474);
+        m_localModels = Named(new QListWidget(this), 1475);
+        m_localModels->setSelectionMode(QAbstractItemView::MultiSelection);
+        localBox = new QGroupBox(QStringLiteral("Local Models"), this);
+        auto* localLayout = new QVBoxLayout(localBox);
+        localLayout->addWidget(m_generateAllLocal);
+        localLayout->addWidget(m_localModels);
+    }
+
     auto* dbBox = new QGroupBox(QStringLiteral("Results Database"), this);
     auto* dbForm = new QFormLayout(dbBox);
     dbForm->addRow(QStringLiteral("Directory:"), m_directory);
@@ -149,10 +192,16 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), 1);
     ok->setDefault(true);
     auto* cancel = Named(new QPushButton(QStringLiteral("Cancel"), this), 2);
+    auto* settingsButton = Named(new QPushButton(QStringLiteral("S&ettings..."), this), 3);
+    auto* reportingButton = Named(new QPushButton(QStringLiteral("Reporting..."), this), 1431);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(settingsButton);
+    buttons->addWidget(reportingButton);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    connect(settingsButton, &QPushButton::clicked, this, &CExecutionDialog::OnSettings);
+    connect(reportingButton, &QPushButton::clicked, this, &CExecutionDialog::OnReporting);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -160,11 +209,14 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     auto* left = new QVBoxLayout;
     left->addWidget(caseBox, 1);
     left->addWidget(stepBox);
+    if (localBox)
+        left->addWidget(localBox);
     auto* right = new QVBoxLayout;
     right->addLayout(logs);
     right->addWidget(mainReports);
     if (localReports)
         right->addWidget(localReports);
+    right->addLayout(dates);
     right->addWidget(dbBox);
     right->addStretch();
     columns->addLayout(left, 1);
@@ -194,6 +246,12 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     connect(m_generate, &QCheckBox::clicked, this, [this](bool on) {
         ReadControls();
         m_choices.SetGenerate(on);
+        // The nonlinear generator generates every local model or none.
+        if (m_localModels && m_choices.m_nonlinearGenerator)
+        {
+            m_choices.SetGenerateAllLocalModels(on);
+            ShowLocalModels();
+        }
         ShowChoices();
         UpdateReportControls();
     });
@@ -209,9 +267,168 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
         ShowChoices();
         UpdateReportControls();
     });
+    connect(m_solutionEvaluation, &QCheckBox::clicked, this, [this](bool on) {
+        if (!m_choices.SetSolutionEvaluation(on))
+            ShowWarning("Solution Evaluation is currently unavailable with the QVT MG when running more than one case.");
+        ShowNonlinearControls();
+    });
+    connect(m_globalOptimization, &QCheckBox::clicked, this, [this](bool on) {
+        m_choices.SetGlobalOptimization(on);
+        ShowNonlinearControls();
+    });
+    connect(m_autoPenalties, &QCheckBox::clicked, this, [this](bool on) {
+        m_choices.m_autoPenalties = on;
+        ShowNonlinearControls();
+    });
+    for (QRadioButton* scope : {m_applyInitially, m_rerunInfeasible})
+        connect(scope, &QRadioButton::clicked, this, [this]() {
+            m_choices.m_applyPenaltiesInitially = !m_rerunInfeasible->isChecked();
+            ShowNonlinearControls();
+        });
+    connect(m_startDate, &QLineEdit::editingFinished, this, [this]() {
+        if (!m_refreshing)
+            OnStartDateEdited();
+    });
+    if (m_periods)
+        connect(m_periods, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (!m_refreshing)
+                m_choices.m_periodIndex = index;
+        });
+    // Down the Page (the main one of periodic models, the local one of global
+    // periodic models) enables the period choice.
+    if (QCheckBox* down = findChild<QCheckBox*>(QStringLiteral("id%1").arg(modelType == 3 ? 1476 : 1456)))
+        connect(down, &QCheckBox::toggled, this, [this](bool on) {
+            if (m_periods)
+                m_periods->setEnabled(on);
+        });
+    if (m_localModels)
+    {
+        connect(m_generateAllLocal, &QCheckBox::clicked, this, [this](bool on) {
+            m_choices.SetGenerateAllLocalModels(on);
+            ShowLocalModels();
+        });
+        connect(m_localModels, &QListWidget::itemSelectionChanged, this, [this]() {
+            if (m_refreshing)
+                return;
+            for (int i = 0; i < m_localModels->count(); ++i)
+                m_choices.SetLocalModelSelected(i, m_localModels->item(i)->isSelected());
+            m_generateAllLocal->setChecked(m_choices.IsGenerateAllLocalModelsChecked());
+        });
+    }
 
     m_choices.LoadFromSettings(false);
     ShowChoices();
+    UpdateReportControls();
+    m_refreshing = true;
+    m_startDate->setText(ToQString(m_choices.StartDateText()));
+    m_refreshing = false;
+    SetPeriods({}, {}, {});
+    ShowLocalModels();
+}
+
+void CExecutionDialog::SetPeriods(const std::vector<CString>& names, const std::vector<CString>& descriptions,
+                                  const std::vector<double>& lengths)
+{
+    if (!m_periods)
+        return;
+    m_choices.LoadPeriods(names, descriptions, lengths);
+    m_refreshing = true;
+    m_periods->clear();
+    for (const CString& entry : m_choices.PeriodEntries())
+        m_periods->addItem(ToQString(entry));
+    m_periods->setCurrentIndex(0);
+    m_refreshing = false;
+    OnStartDateEdited();
+}
+
+void CExecutionDialog::OnStartDateEdited()
+{
+    if (m_choices.SetStartDateText(FromQString(m_startDate->text())))
+    {
+        if (m_endDate)
+            m_endDate->setText(ToQString(m_choices.EndDateText()));
+        return;
+    }
+    if (m_endDate)
+        m_endDate->clear();
+    ShowWarning("An invalid Schedule Start Date has been specified.");
+}
+
+void CExecutionDialog::SetLocalModels(const std::vector<CExecutionLocalModel>& models)
+{
+    m_choices.LoadLocalModels(models);
+    ShowLocalModels();
+}
+
+void CExecutionDialog::ShowLocalModels()
+{
+    if (!m_localModels)
+        return;
+    m_refreshing = true;
+    const std::vector<CExecutionLocalModel>& models = m_choices.LocalModels();
+    if (m_localModels->count() != static_cast<int>(models.size()))
+    {
+        m_localModels->clear();
+        for (const CExecutionLocalModel& model : models)
+            m_localModels->addItem(ToQString(model.name));
+    }
+    for (int i = 0; i < static_cast<int>(models.size()); ++i)
+        m_localModels->item(i)->setSelected(models[static_cast<size_t>(i)].selected);
+    m_generateAllLocal->setChecked(m_choices.IsGenerateAllLocalModelsChecked());
+    m_generateAllLocal->setEnabled(m_choices.IsLocalModelListEnabled());
+    m_localModels->setEnabled(m_choices.IsLocalModelListEnabled());
+    m_refreshing = false;
+}
+
+void CExecutionDialog::ShowNonlinearControls()
+{
+    m_solutionEvaluation->setChecked(m_choices.m_solutionEvaluation);
+    m_solutionEvaluation->setEnabled(m_choices.IsSolutionEvaluationEnabled());
+    m_globalOptimization->setChecked(m_choices.m_globalOptimization);
+    m_globalOptimization->setEnabled(m_choices.IsGlobalOptimizationEnabled());
+    const CExecutionPenaltyControls penalties = m_choices.PenaltyControls();
+    m_autoPenalties->setChecked(penalties.autoChecked);
+    m_autoPenalties->setEnabled(penalties.autoEnabled);
+    // One of the two scope buttons is always on.
+    (penalties.rerunChecked ? m_rerunInfeasible : m_applyInitially)->setChecked(true);
+    m_applyInitially->setEnabled(penalties.initiallyEnabled);
+    m_rerunInfeasible->setEnabled(penalties.rerunEnabled);
+    setWindowTitle(ToQString(m_choices.WithTitleSuffix(FromQString(m_caption))));
+}
+
+void CExecutionDialog::SetSheets(std::function<void()> modelSettings, std::function<void()> reportSettings)
+{
+    m_modelSettingsSheet = std::move(modelSettings);
+    m_reportSettingsSheet = std::move(reportSettings);
+}
+
+namespace
+{
+void SayNotAvailable(const char* sheet)
+{
+    const CString text = CString(sheet) + ": not available in this build (the settings sheets not built yet).";
+    WriteRunMessage(text, RUNMSG_ERROR);
+    ShowWarning(text);
+}
+} // namespace
+
+void CExecutionDialog::OnSettings()
+{
+    if (!m_modelSettingsSheet)
+        return SayNotAvailable("Model Settings");
+    m_modelSettingsSheet();
+    // The sheet may have changed what the caption names.
+    ShowNonlinearControls();
+}
+
+void CExecutionDialog::OnReporting()
+{
+    if (!m_reportSettingsSheet)
+        return SayNotAvailable("Report Settings");
+    // The rows as checked go into the report selection the sheet edits, and
+    // come back from what it stored.
+    StoreReportSelection();
+    m_reportSettingsSheet();
     UpdateReportControls();
 }
 
@@ -344,6 +561,13 @@ void CExecutionDialog::UpdateReportControls()
             group->controls[i].name->setEnabled(reporting);
         }
     }
+    // The start date is the global model's own; periodic models take it from their schedule.
+    m_startDate->setEnabled(m_modelType == 2 && reporting);
+    if (m_periods)
+    {
+        const QCheckBox* down = findChild<QCheckBox*>(QStringLiteral("id%1").arg(m_modelType == 3 ? 1476 : 1456));
+        m_periods->setEnabled(down && down->isChecked());
+    }
     // Input basis with solve or generate only; output basis with solve.
     m_basisIn->setEnabled(m_solve->isChecked() || m_generate->isChecked());
     m_basisOut->setEnabled(m_solve->isChecked());
@@ -421,6 +645,8 @@ void CExecutionDialog::ShowCaseList()
     m_count->setText(QString::number(m_choices.CheckedCount()));
     m_caseText->setText(ToQString(m_choices.m_caseText));
     m_refreshing = false;
+    // Solution evaluation depends on the number of cases checked.
+    ShowNonlinearControls();
 }
 
 void CExecutionDialog::ShowChoices()
@@ -432,6 +658,8 @@ void CExecutionDialog::ShowChoices()
     m_solve->setChecked(m_choices.m_solve);
     m_loadBasis->setChecked(m_choices.m_loadPreviousBasis);
     m_loadBasis->setEnabled(m_choices.IsLoadPreviousBasisEnabled());
+    // The nonlinear generator keeps its own basis.
+    m_loadBasis->setHidden(m_choices.m_nonlinearGenerator);
     m_openReports->setChecked(m_choices.m_openReports);
     m_executionLog->setText(ToQString(m_choices.m_executionLog));
     m_iterationLog->setText(ToQString(m_choices.m_iterationLog));
@@ -464,7 +692,14 @@ void CExecutionDialog::ReadControls()
             m_choices.m_summarySolutionRow = row.box->isChecked();
         else if (label == "Full Solution")
             m_choices.m_fullSolutionRow = row.box->isChecked();
+        else if (label == "Down the Page")
+            m_choices.m_downReportRow = row.box->isChecked();
     }
+    for (size_t i = 0; i < m_local.controls.size(); ++i)
+        if (CString(m_local.rows->Rows()[i].label) == "Down the Page")
+            m_choices.m_localDownReportRow = m_local.controls[i].box->isChecked();
+    if (m_periods)
+        m_choices.m_periodIndex = m_periods->currentIndex();
     // "None" and the numbers of the basis files.
     m_choices.m_basisIn = std::atoi(m_basisIn->currentText().toLatin1().constData());
     m_choices.m_basisOut = std::atoi(m_basisOut->currentText().toLatin1().constData());
@@ -475,7 +710,7 @@ void CExecutionDialog::ReadControls()
 
 bool CExecutionDialog::TableCacheMissing() const
 {
-    const QString folder = ToQString(m_modelFolder);
+    const QString folder = ToQPath(m_modelFolder);
     return !QFileInfo::exists(folder + QStringLiteral("/tables.map")) ||
            !QFileInfo::exists(folder + QStringLiteral("/tables.fil"));
 }
@@ -522,6 +757,7 @@ void CExecutionDialog::accept()
         }
     }
     StoreReportSelection();
+    m_choices.SetStartDateText(FromQString(m_startDate->text()), true);
     m_request = m_choices.StoreAndMakeRequest(m_modelFolder, m_homeDirectory);
     // The names the choices do not hold, as typed.
     for (ReportGroup* group : {&m_main, &m_local})
@@ -532,11 +768,6 @@ void CExecutionDialog::accept()
     {
         m_settings.m_SaveShdFilesDuringSXRecursionOn.SetValue(m_saveShd->isChecked() ? 1 : 0);
         m_settings.m_ShdFile.SetValue(FromQString(m_shdFile->text()));
-    }
-    if (m_settings.m_UseQlavOn.GetValue() != 0)
-    {
-        m_settings.m_QLAV_BasisIn.SetValue(m_choices.m_basisIn);
-        m_settings.m_QLAV_BasisOut.SetValue(m_choices.m_basisOut);
     }
     QDialog::accept();
 }
@@ -559,31 +790,103 @@ std::vector<int> BasisFileNumbers(const CString& modelFolder, bool qlav)
     return numbers;
 }
 
+void PrepareExecutionDialog(CExecutionDialog& dialog)
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    if (!model)
+        return;
+    const CModelSettingValues& settings = model->m_settings;
+    const CString modelFolder = GetCurrentModelDirectory();
+    dialog.SetFolders(modelFolder, GetHomeDirectory());
+    dialog.FillBasisCombos(modelFolder);
+    // The local group shows the report selection of the first local model (none: no document).
+    const CLocalModelLists& locals = GetLocalModelLists(theApp);
+    const CQuorModelFile* firstLocal = locals.m_localModelFiles.GetSize() > 0 ? locals.m_localModelFiles[0] : nullptr;
+    dialog.SetReportSelectionXml(model->m_reportSelectionXml, firstLocal ? firstLocal->m_reportSelectionXml : std::string());
+
+    const int modelType = settings.m_ModelType.GetValue();
+    if (modelType == 1 || modelType == 3)
+    {
+        const CQuorPeriodList& periods = GetPeriodList(theApp);
+        std::vector<CString> names, descriptions;
+        std::vector<double> lengths;
+        for (int i = 0; i < periods.m_periods.GetSize(); ++i)
+        {
+            const CQuorPeriod* period = periods.m_periods[i];
+            names.push_back(period->name);
+            descriptions.push_back(period->text);
+            lengths.push_back(period->length);
+        }
+        dialog.SetPeriods(names, descriptions, lengths);
+    }
+    if (modelType == 2 || modelType == 3)
+    {
+        // A local model is offered when its folder exists; it starts selected
+        // when its matrix is out of date or set to generate, or when the main
+        // model is kept in a model database.
+        const bool allLocal = settings.m_UseExtendedTagsOn.GetValue() != 0;
+        std::vector<CExecutionLocalModel> offered;
+        for (int i = 0; i < locals.m_localModelNames.GetSize(); ++i)
+        {
+            const CString& name = locals.m_localModelNames[i];
+            std::error_code ec;
+            if (!std::filesystem::is_directory(PathToUtf8(JoinPath(GetHomeDirectory(), name)), ec))
+            {
+                ShowWarning("Local Model: " + name + " directory not found!");
+                continue;
+            }
+            const CQuorModelFile* file = locals.FindFile(name, true);
+            CExecutionLocalModel entry;
+            entry.name = name;
+            entry.selected = allLocal || !locals.m_strModelGuid.IsEmpty() ||
+                             (file && (file->IsMatrixOutOfDate() || file->m_settings.m_GenerateOn.GetValue() != 0));
+            offered.push_back(entry);
+        }
+        dialog.SetLocalModels(offered);
+    }
+
+    CCaseState state;
+    CRawCaseArray raw, localRaw;
+    CAssembledCaseArray assembled;
+    if (ReadRawCases(state, *model, raw, localRaw) && AssembleCases(state, *model, raw, localRaw, assembled))
+        dialog.LoadCases(assembled, model->m_strModelName);
+}
+
+void TakeExecutionDialogChoices(const CExecutionDialog& dialog, CRunRequest& request)
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    if (!model)
+        return;
+    // The rows as chosen are the report selection of the model, and the local
+    // group's that of every local model, from now on.
+    if (!dialog.MainReportSelectionXml().empty())
+        model->SetReportConfigurationXml(dialog.MainReportSelectionXml());
+    CLocalModelLists& locals = GetLocalModelLists(theApp);
+    const std::string localXml = dialog.LocalReportSelectionXml();
+    for (int i = 0; i < locals.m_localModelFiles.GetSize(); ++i)
+    {
+        CModelSettingValues& local = locals.m_localModelFiles[i]->m_settings;
+        if (!localXml.empty())
+            locals.m_localModelFiles[i]->SetReportConfigurationXml(localXml);
+        local.m_DatabasePurgeOn.SetValue(model->m_settings.m_DatabasePurgeOn.GetValue());
+        local.m_DatabaseDeleteOn.SetValue(model->m_settings.m_DatabaseDeleteOn.GetValue());
+        local.m_GenerateOn.SetValue(0);
+    }
+    const CExecutionRunRequest& chosen = dialog.Request();
+    request.cases = chosen.caseNumbers;
+    // No case checked: the generated matrix alone (the base case).
+    request.runCases = !chosen.caseNumbers.empty();
+}
+
 bool ChooseRunInDialog(CRunRequest& request, QWidget* parent)
 {
     CQuorModelFile* model = theApp.m_model.get();
     if (!model)
         return false;
     CExecutionDialog dialog(model->m_settings, model->m_settings.m_ModelType.GetValue(), parent);
-    dialog.SetFolders(GetCurrentModelDirectory(), GetHomeDirectory());
-    dialog.FillBasisCombos(GetCurrentModelDirectory());
-    // The local group shows the report selection of the first local model (none: no document).
-    const CLocalModelLists& locals = GetLocalModelLists(theApp);
-    const CQuorModelFile* firstLocal = locals.m_localModelFiles.GetSize() > 0 ? locals.m_localModelFiles[0] : nullptr;
-    dialog.SetReportSelectionXml(model->m_reportSelectionXml, firstLocal ? firstLocal->m_reportSelectionXml : std::string());
-    CCaseState state;
-    CRawCaseArray raw, localRaw;
-    CAssembledCaseArray assembled;
-    if (ReadRawCases(state, *model, raw, localRaw) && AssembleCases(state, *model, raw, localRaw, assembled))
-        dialog.LoadCases(assembled, model->m_strModelName);
+    PrepareExecutionDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    // The rows as chosen are the model's report selection from now on.
-    if (dialog.MainReportSelectionXml().size())
-        model->SetReportConfigurationXml(dialog.MainReportSelectionXml());
-    const CExecutionRunRequest& chosen = dialog.Request();
-    request.cases = chosen.caseNumbers;
-    // No case checked: the generated matrix alone (the base case).
-    request.runCases = !chosen.caseNumbers.empty();
+    TakeExecutionDialogChoices(dialog, request);
     return true;
 }

@@ -1,14 +1,17 @@
 // The execution dialog of a run (16207 "Standard Model Execution", 16208
 // periodic, 16209 global, 16210 global periodic): the cases of the run as a
 // check list with the case text and Stack All Cases, the matrix steps, the
-// log and report names, the results tables and where the results database
-// goes. Every rule is CExecutionChoices'; the window shows it, asks OK's
-// questions and hands back the run request.
+// nonlinear run's solution evaluation, global optimization and penalties,
+// the log and report names, the results tables, the periods and dates of
+// periodic models, the local models a global run generates, and where the
+// results database goes. Every rule is CExecutionChoices'; the window shows
+// it, asks OK's questions and hands back the run request.
 #pragma once
 
 #include "engine/run/ExecutionChoices.h"
 #include "engine/run/ReportSelection.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +47,16 @@ public:
     std::string LocalReportSelectionXml() const { return m_localDocument.GetXml(); }
     // The basis numbers offered by the two basis combos: "None", then those of the folder's basis files.
     void FillBasisCombos(const CString& modelFolder);
+    // Periodic models: the Periods entries and the end date from the periods
+    // (their names, descriptions and lengths in days).
+    void SetPeriods(const std::vector<CString>& names, const std::vector<CString>& descriptions,
+                    const std::vector<double>& lengths);
+    // Global models: the local models offered for generation.
+    void SetLocalModels(const std::vector<CExecutionLocalModel>& models);
+    // The model settings sheet (Settings...) and the report settings sheet
+    // (Reporting...). Without one, its button says that the sheet is not
+    // available in this build.
+    void SetSheets(std::function<void()> modelSettings, std::function<void()> reportSettings);
     // TRUE when OK asked for reports (a format, a table row, a flowsheet or a spreadsheet on).
     bool ReportsRequested() const { return m_reportsRequested; }
 
@@ -78,6 +91,12 @@ private:
     void ReadControls();  // controls -> choices (all but the case list)
     void ShowCaseList();
     bool TableCacheMissing() const;
+    // The start date read from its edit and the end date shown (15532 when it is no date).
+    void OnStartDateEdited();
+    void ShowNonlinearControls();
+    void ShowLocalModels();
+    void OnSettings();
+    void OnReporting();
 
     CExecutionChoices m_choices;
     CExecutionRunRequest m_request;
@@ -106,6 +125,18 @@ private:
     QComboBox* m_directory;
     QLineEdit* m_description;
     QComboBox* m_maintenance;
+    class QRadioButton* m_applyInitially;
+    class QRadioButton* m_rerunInfeasible;
+    QCheckBox* m_solutionEvaluation;
+    QCheckBox* m_globalOptimization;
+    QCheckBox* m_autoPenalties;
+    QLineEdit* m_startDate;
+    QLineEdit* m_endDate = nullptr;
+    QComboBox* m_periods = nullptr;
+    QCheckBox* m_generateAllLocal = nullptr;
+    QListWidget* m_localModels = nullptr;
+    QString m_caption;
+    std::function<void()> m_modelSettingsSheet, m_reportSettingsSheet;
 };
 
 // The numbers of the model folder's basis files ("basis.<n>", or
@@ -113,6 +144,16 @@ private:
 std::vector<int> BasisFileNumbers(const CString& modelFolder, bool qlav);
 
 struct CRunRequest;
-// F5 in the window: the dialog of the current model (its cases read from the
-// model's case tables); TRUE with the run's cases in `request` on OK.
+// The dialog filled for the current model: folders, basis files, report
+// selections, periods, local models (a missing folder is named in warning 12
+// and left out) and the cases read from the model's case tables.
+void PrepareExecutionDialog(CExecutionDialog& dialog);
+// After OK: the report selection chosen becomes the model's, the local
+// group's that of every local model; each local model takes the main
+// model's results-database maintenance and no longer generates on its own
+// (the run generates the local models chosen). The run's cases go into
+// `request`.
+void TakeExecutionDialogChoices(const CExecutionDialog& dialog, CRunRequest& request);
+// F5 in the window: the dialog of the current model; TRUE with the run's
+// cases in `request` on OK.
 bool ChooseRunInDialog(CRunRequest& request, QWidget* parent);

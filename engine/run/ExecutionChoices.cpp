@@ -22,6 +22,11 @@ CString Without(const CString& text, const char* characters)
             out += text[i];
     return out;
 }
+COleDateTime Today()
+{
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    return COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+}
 } // namespace
 
 CString RemoveInvalidFileNameChars(const CString& name)
@@ -65,9 +70,21 @@ void CExecutionChoices::LoadFromSettings(bool matrixOutOfDate)
     m_purge = s.m_DatabasePurgeOn.GetValue() != 0;
     m_delete = s.m_DatabaseDeleteOn.GetValue() != 0;
     m_onlyUnique = s.m_OnlyUniqueCasesInTablesOn.GetValue() != 0;
-    m_loadPreviousBasis = s.m_LoadPreviousCaseBasisOn.GetValue() != 0;
-    m_basisIn = s.m_BasisIn.GetValue();
-    m_basisOut = s.m_BasisOut.GetValue();
+    m_qlav = s.m_UseQlavOn.GetValue() != 0;
+    m_loadPreviousBasis =
+        (m_qlav ? s.m_QLAV_LoadPreviousCaseBasisOn.GetValue() : s.m_LoadPreviousCaseBasisOn.GetValue()) != 0;
+    m_basisIn = m_qlav ? s.m_QLAV_BasisIn.GetValue() : s.m_BasisIn.GetValue();
+    m_basisOut = m_qlav ? s.m_QLAV_BasisOut.GetValue() : s.m_BasisOut.GetValue();
+    m_globalOptimization = m_qlav && s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0;
+    m_solutionEvaluation = s.m_RunQuorDoctorOn.GetValue() != 0;
+    m_autoPenalties = s.m_AutomaticPenaltiesMode.GetValue() != 0;
+    m_applyPenaltiesInitially = s.m_ApplyPenaltiesInitially.GetValue() != 0;
+    m_downReportRow = s.m_DownReportOn.GetValue() != 0;
+    m_localDownReportRow = s.m_LocalDownReportOn.GetValue() != 0;
+    // A start date that is invalid or the zero date starts today at midnight.
+    m_startDate = s.m_CommonStartDate.GetValue();
+    if (m_startDate.GetStatus() != COleDateTime::valid || static_cast<DATE>(m_startDate) == 0.0)
+        m_startDate = Today();
     m_caseText = s.m_CaseStackOn.GetValue() != 0 ? s.m_CaseStack.GetValue() : CString();
     m_caseTextMatched = true;
 }
@@ -171,6 +188,8 @@ void CExecutionChoices::UpdateCaseSelection()
     }
     closeRun();
     m_caseText = text;
+    if (!IsSolutionEvaluationEnabled())
+        m_solutionEvaluation = false;
 }
 
 void CExecutionChoices::SetChecked(int index, bool checked)
@@ -228,6 +247,121 @@ void CExecutionChoices::SetSolve(bool on)
     m_solve = on;
     if (on && !m_generate)
         m_validate = false;
+}
+
+void CExecutionChoices::SetGlobalOptimization(bool on)
+{
+    m_globalOptimization = on && m_qlav;
+}
+
+bool CExecutionChoices::SetSolutionEvaluation(bool on)
+{
+    if (on && !IsSolutionEvaluationEnabled())
+    {
+        m_solutionEvaluation = false;
+        return false;
+    }
+    m_solutionEvaluation = on;
+    return true;
+}
+
+CExecutionPenaltyControls CExecutionChoices::PenaltyControls() const
+{
+    CExecutionPenaltyControls c;
+    const bool active = m_nonlinearGenerator && m_solve;
+    c.autoEnabled = active;
+    c.initiallyEnabled = c.rerunEnabled = active && m_autoPenalties;
+    c.autoChecked = m_autoPenalties;
+    c.initiallyChecked = m_applyPenaltiesInitially;
+    c.rerunChecked = !m_applyPenaltiesInitially;
+    // Penalties on large marginals are only added when a case failed.
+    if (active && m_autoPenalties && m_settings.m_PenaltiesOnLargeMarginals.GetValue() != 0)
+    {
+        c.rerunChecked = c.rerunEnabled = true;
+        c.initiallyChecked = c.initiallyEnabled = false;
+    }
+    return c;
+}
+
+CString CExecutionChoices::WithTitleSuffix(const CString& caption) const
+{
+    static const char kOpen[] = "   (*** ";
+    CString title = caption;
+    const int cut = title.Find(kOpen);
+    if (cut > 0)
+        title = title.Left(cut);
+    CString suffix;
+    if (m_qlav && m_solve && m_globalOptimization)
+        suffix = CString(kOpen) +
+                 (m_settings.m_VENK_MS_On.GetValue() != 0 ? "Test Global Optimality" : "Prove Global Optimality");
+    if (m_nonlinearGenerator && m_autoPenalties)
+        suffix += CString(suffix.IsEmpty() ? kOpen : ", ") + "Apply Penalties";
+    if (!suffix.IsEmpty())
+        title += suffix + " ***)";
+    return title;
+}
+
+void CExecutionChoices::LoadPeriods(const std::vector<CString>& names, const std::vector<CString>& descriptions,
+                                    const std::vector<double>& lengths)
+{
+    m_periodEntries.assign(1, CString("ALL"));
+    m_periodSpanDays = 0;
+    const double periodTime = m_settings.m_PERIODTIME.GetValue();
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        m_periodEntries.push_back(names[i] + " - " + (i < descriptions.size() ? descriptions[i] : CString()));
+        m_periodSpanDays += (i < lengths.size() ? lengths[i] : 1.0) * periodTime;
+    }
+    m_periodIndex = 0;
+}
+
+CString CExecutionChoices::StartDateText() const
+{
+    return m_startDate.Format("%x %H:%M");
+}
+
+BOOL CExecutionChoices::SetStartDateText(const CString& text, bool todayWhenInvalid)
+{
+    COleDateTime parsed;
+    if (!parsed.ParseDateTime(text) || parsed.GetStatus() != COleDateTime::valid)
+    {
+        if (todayWhenInvalid)
+            m_startDate = Today();
+        return FALSE;
+    }
+    m_startDate = parsed;
+    return TRUE;
+}
+
+CString CExecutionChoices::EndDateText() const
+{
+    const COleDateTime end = m_startDate + COleDateTimeSpan(m_periodSpanDays);
+    return end.GetStatus() == COleDateTime::valid ? end.Format("%x %H:%M") : CString();
+}
+
+void CExecutionChoices::LoadLocalModels(const std::vector<CExecutionLocalModel>& models)
+{
+    m_localModels = models;
+}
+
+void CExecutionChoices::SetLocalModelSelected(int index, bool selected)
+{
+    if (index >= 0 && index < static_cast<int>(m_localModels.size()))
+        m_localModels[static_cast<std::size_t>(index)].selected = selected;
+}
+
+void CExecutionChoices::SetGenerateAllLocalModels(bool all)
+{
+    for (CExecutionLocalModel& m : m_localModels)
+        m.selected = all;
+}
+
+bool CExecutionChoices::IsGenerateAllLocalModelsChecked() const
+{
+    for (const CExecutionLocalModel& m : m_localModels)
+        if (!m.selected)
+            return false;
+    return true;
 }
 
 bool CExecutionChoices::IsValidateEnabled() const
@@ -304,11 +438,18 @@ CExecutionRunRequest CExecutionChoices::StoreAndMakeRequest(const CString& model
     s.m_DatabasePurgeOn.SetValue(m_purge ? 1 : 0);
     s.m_DatabaseDeleteOn.SetValue(m_delete ? 1 : 0);
     s.m_OnlyUniqueCasesInTablesOn.SetValue(m_onlyUnique ? 1 : 0);
-    s.m_LoadPreviousCaseBasisOn.SetValue(m_loadPreviousBasis ? 1 : 0);
+    (m_qlav ? s.m_QLAV_LoadPreviousCaseBasisOn : s.m_LoadPreviousCaseBasisOn).SetValue(m_loadPreviousBasis ? 1 : 0);
     s.m_CaseStack.SetValue(m_caseText);
     s.m_CaseStackOn.SetValue(m_caseText.IsEmpty() ? 0 : 1);
-    s.m_BasisIn.SetValue(m_basisIn);
-    s.m_BasisOut.SetValue(m_basisOut);
+    (m_qlav ? s.m_QLAV_BasisIn : s.m_BasisIn).SetValue(m_basisIn);
+    (m_qlav ? s.m_QLAV_BasisOut : s.m_BasisOut).SetValue(m_basisOut);
+    s.m_CommonStartDate.SetValue(m_startDate);
+    if (m_qlav)
+        s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(m_globalOptimization ? 1 : 0);
+    s.m_RunQuorDoctorOn.SetValue(m_solutionEvaluation ? 1 : 0);
+    s.m_ApplyPenaltiesInitially.SetValue(m_applyPenaltiesInitially ? 1 : 0);
+    s.m_AutomaticPenaltiesMode.SetValue(m_autoPenalties ? 1 : 0);
+    s.m_ApplyPenalties.SetValue(m_applyPenaltiesInitially && m_autoPenalties ? 1 : 0);
 
     CExecutionRunRequest r;
     r.validateOnly = m_validate && !m_generate && !m_solve;
@@ -326,6 +467,18 @@ CExecutionRunRequest CExecutionChoices::StoreAndMakeRequest(const CString& model
     if (r.resultsDbDirectory.IsEmpty())
         r.resultsDbDirectory = modelFolder;
     r.runDescription = m_description.IsEmpty() ? CString("_") : m_description;
+    // Generate All Local Models names every local model; else the selected ones in list order.
+    for (const CExecutionLocalModel& m : m_localModels)
+        if (m.selected)
+            r.localModelsToGenerate.push_back(m.name);
+    const int period = m_periodIndex >= 0 && m_periodIndex < static_cast<int>(m_periodEntries.size())
+                           ? LeadingNumber(m_periodEntries[static_cast<std::size_t>(m_periodIndex)])
+                           : 0;
+    const int modelType = s.m_ModelType.GetValue();
+    if (modelType == 1 && m_downReportRow)
+        r.downReportPeriod = period;
+    if (modelType == 3 && m_localDownReportRow)
+        r.localDownReportPeriod = period;
     r.cases = m_solve && s.m_CaseStackOn.GetValue() != 0;
     if (m_primalDualRow)
         r.primalDualReportName = m_primalDualReport;

@@ -6,6 +6,7 @@
 // request the run routine reads.
 #pragma once
 
+#include "platform/afx/OleDateTime.h"
 #include "platform/afx/String.h"
 
 #include <vector>
@@ -39,6 +40,33 @@ struct CExecutionRunRequest
     CString primalDualReportName;   // empty unless the row is checked
     CString summarySolutionReportName;
     CString fullSolutionReportName;
+    // Global models: the local models whose matrices the run generates.
+    std::vector<CString> localModelsToGenerate;
+    // The period of the down-the-page report (periodic models with Down the
+    // Page checked) and of the local one (global periodic models with the
+    // local Down the Page checked): the number the Periods entry starts with,
+    // 0 for "ALL"; -1 when the row is not checked.
+    int downReportPeriod = -1;
+    int localDownReportPeriod = -1;
+};
+
+// One entry of a global model's local-model list.
+struct CExecutionLocalModel
+{
+    CString name;
+    bool selected = false;
+};
+
+// The enable and check states of the three penalty controls (automatic
+// penalties, "Apply to All Cases Initially", "Re-Run Infeasible Cases Only").
+struct CExecutionPenaltyControls
+{
+    bool autoEnabled = false;
+    bool autoChecked = false;
+    bool initiallyEnabled = false;
+    bool initiallyChecked = false;
+    bool rerunEnabled = false;
+    bool rerunChecked = false;
 };
 
 class CExecutionChoices
@@ -90,6 +118,43 @@ public:
     bool IsValidateEnabled() const;
     bool IsLoadPreviousBasisEnabled() const { return m_solve && !m_caseText.IsEmpty(); }
 
+    // Perform Global Optimization: only with the QLAV solver and Solve.
+    bool IsGlobalOptimizationEnabled() const { return m_qlav && m_solve; }
+    void SetGlobalOptimization(bool on);
+    // Run Solution Evaluation: FALSE (and the choice cleared) when the planner
+    // asked for it with the nonlinear matrix generator and more than one case
+    // checked, which that generator cannot evaluate.
+    bool SetSolutionEvaluation(bool on);
+    bool IsSolutionEvaluationEnabled() const { return !m_nonlinearGenerator || CheckedCount() <= 1; }
+    CExecutionPenaltyControls PenaltyControls() const;
+    // The caption with the suffix naming the global optimality proof and the
+    // penalties chosen ("   (*** Prove Global Optimality, Apply Penalties ***)");
+    // an earlier suffix is cut first.
+    CString WithTitleSuffix(const CString& caption) const;
+
+    // Periodic models: the Periods entries ("ALL", then "name - description")
+    // and the span of the periods in days (length x PERIODTIME summed).
+    void LoadPeriods(const std::vector<CString>& names, const std::vector<CString>& descriptions,
+                     const std::vector<double>& lengths);
+    const std::vector<CString>& PeriodEntries() const { return m_periodEntries; }
+    double PeriodSpanDays() const { return m_periodSpanDays; }
+    // The start date as the edit shows it ("%x %H:%M").
+    CString StartDateText() const;
+    // Reads the start-date text; FALSE when it is no date, the start date then
+    // left as it was or, with todayWhenInvalid (OK), today at midnight. The
+    // end date is the start plus the span of the periods.
+    BOOL SetStartDateText(const CString& text, bool todayWhenInvalid = false);
+    CString EndDateText() const;
+
+    // Global models: the local models offered for generation.
+    void LoadLocalModels(const std::vector<CExecutionLocalModel>& models);
+    const std::vector<CExecutionLocalModel>& LocalModels() const { return m_localModels; }
+    void SetLocalModelSelected(int index, bool selected);
+    void SetGenerateAllLocalModels(bool all);
+    bool IsGenerateAllLocalModelsChecked() const;
+    // The local-model choice is the nonlinear generator's own when it is used.
+    bool IsLocalModelListEnabled() const { return !m_nonlinearGenerator; }
+
     // FALSE when two non-empty names among the log and report names are equal
     // (ignoring case).
     BOOL ReportNamesUnique() const;
@@ -130,10 +195,22 @@ public:
     bool m_delete = false;
     bool m_onlyUnique = false;
     bool m_nonlinearGenerator = false; // UseVenkMGOn
+    bool m_qlav = false;               // UseQlavOn
+    bool m_globalOptimization = false;
+    bool m_solutionEvaluation = false;
+    bool m_autoPenalties = false;
+    bool m_applyPenaltiesInitially = true;
+    int m_periodIndex = 0;             // the Periods entry chosen; 0 "ALL"
+    bool m_downReportRow = false;      // Down the Page checked (main, periodic)
+    bool m_localDownReportRow = false; // the local Down the Page checked (global periodic)
+    COleDateTime m_startDate;
 
 private:
     CModelSettingValues& m_settings;
     std::vector<CExecutionCaseEntry> m_cases;
+    std::vector<CString> m_periodEntries;
+    double m_periodSpanDays = 0;
+    std::vector<CExecutionLocalModel> m_localModels;
     bool m_caseTextMatched = true; // the last application of the case text checked a case (or it was empty)
 };
 

@@ -1,6 +1,7 @@
 #include "platform/gui/QtText.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/os/Path.h"
 
 QString ToQString(const CString& text)
 {
@@ -19,4 +20,14 @@ CString FromQString(const QString& text, bool* ok)
     if (ok)
         *ok = !lossy;
     return out;
+}
+
+QString ToQPath(const CString& path)
+{
+    return QString::fromStdString(PathToUtf8(path));
+}
+
+CString FromQPath(const QString& path)
+{
+    return PathFromUtf8(path.toStdString());
 }

@@ -10,3 +10,9 @@ QString ToQString(const char* text);
 // The single-byte form of the text; ok is false (and the characters without
 // a single-byte form are '?') when some character has none.
 CString FromQString(const QString& text, bool* ok = nullptr);
+
+// A program path (Windows-1252, either separator, as model data and settings
+// write it) as Qt's file classes take it, and back: the file system's
+// UTF-8 with '/'.
+QString ToQPath(const CString& path);
+CString FromQPath(const QString& path);

@@ -137,3 +137,129 @@ TEST_F(ExecutionChoicesTest, MaintenanceEntryFollowsTheFlags)
 }
 
 } // namespace
+
+TEST_F(ExecutionChoicesTest, NonlinearChoicesGiveTheCaptionPenaltyStatesAndSettings)
+{
+    // The caption's suffix and the penalty buttons by solver, generator and choices.
+    struct Row
+    {
+        bool qlav, generator, solve, global, penalties, multiStart, largeMarginals;
+        const char* title;
+        bool autoEnabled, initiallyEnabled, rerunChecked, rerunEnabled;
+    };
+    const Row rows[] = {
+        {true, false, true, true, false, true, false, "Standard Model Execution   (*** Test Global Optimality ***)",
+         false, false, false, false},
+        {true, false, true, true, false, false, false, "Standard Model Execution   (*** Prove Global Optimality ***)",
+         false, false, false, false},
+        // No global optimization without Solve, and none without the QLAV solver.
+        {true, false, false, true, false, true, false, "Standard Model Execution", false, false, false, false},
+        {false, true, true, true, true, true, false, "Standard Model Execution   (*** Apply Penalties ***)", true,
+         true, false, true},
+        {true, true, true, true, true, false, false,
+         "Standard Model Execution   (*** Prove Global Optimality, Apply Penalties ***)", true, true, false, true},
+        // Penalties on large marginals only re-run the infeasible cases.
+        {false, true, true, false, true, true, true, "Standard Model Execution   (*** Apply Penalties ***)", true,
+         false, true, true},
+        {false, true, false, false, true, true, false, "Standard Model Execution   (*** Apply Penalties ***)", false,
+         false, false, false},
+    };
+    for (const Row& r : rows)
+    {
+        CModelSettingValues settings;
+        settings.m_UseQlavOn.SetValue(r.qlav);
+        settings.m_UseVenkMGOn.SetValue(r.generator);
+        settings.m_SolveOn.SetValue(r.solve);
+        settings.m_VENK_MS_On.SetValue(r.multiStart);
+        settings.m_PenaltiesOnLargeMarginals.SetValue(r.largeMarginals);
+        CExecutionChoices choices(settings);
+        choices.LoadFromSettings(false);
+        choices.SetGlobalOptimization(r.global);
+        choices.m_autoPenalties = r.penalties;
+        // An earlier suffix is replaced, not added to.
+        EXPECT_EQ(choices.WithTitleSuffix("Standard Model Execution   (*** Apply Penalties ***)"), CString(r.title))
+            << r.title;
+        const CExecutionPenaltyControls p = choices.PenaltyControls();
+        EXPECT_EQ(p.autoEnabled, r.autoEnabled) << r.title;
+        EXPECT_EQ(p.initiallyEnabled, r.initiallyEnabled) << r.title;
+        EXPECT_EQ(p.rerunChecked, r.rerunChecked) << r.title;
+        EXPECT_EQ(p.rerunEnabled, r.rerunEnabled) << r.title;
+        EXPECT_NE(p.initiallyChecked, p.rerunChecked) << r.title;
+
+        choices.StoreAndMakeRequest("/m", "/h");
+        EXPECT_EQ(settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue(), r.qlav && r.global ? 1 : 0) << r.title;
+        EXPECT_EQ(settings.m_AutomaticPenaltiesMode.GetValue(), r.penalties ? 1 : 0) << r.title;
+        EXPECT_EQ(settings.m_ApplyPenalties.GetValue(), r.penalties ? 1 : 0) << r.title << ": applied initially";
+    }
+
+    // Solution evaluation with the nonlinear generator: one case only.
+    m_settings.m_UseVenkMGOn.SetValue(1);
+    m_choices.LoadFromSettings(false);
+    m_choices.SetChecked(0, true);
+    EXPECT_TRUE(m_choices.SetSolutionEvaluation(true));
+    m_choices.SetChecked(1, true);
+    EXPECT_FALSE(m_choices.m_solutionEvaluation) << "a second case clears it";
+    EXPECT_FALSE(m_choices.SetSolutionEvaluation(true));
+    EXPECT_FALSE(m_choices.m_solutionEvaluation);
+    m_choices.StoreAndMakeRequest("/m", "/h");
+    EXPECT_EQ(m_settings.m_RunQuorDoctorOn.GetValue(), 0);
+}
+
+TEST_F(ExecutionChoicesTest, QlavBasisAndLoadPreviousBasisUseTheirOwnSettings)
+{
+    m_settings.m_UseQlavOn.SetValue(1);
+    m_settings.m_BasisIn.SetValue(4);
+    m_settings.m_QLAV_BasisIn.SetValue(7);
+    m_settings.m_QLAV_LoadPreviousCaseBasisOn.SetValue(0);
+    m_settings.m_LoadPreviousCaseBasisOn.SetValue(1);
+    m_choices.LoadFromSettings(false);
+    EXPECT_EQ(m_choices.m_basisIn, 7);
+    EXPECT_FALSE(m_choices.m_loadPreviousBasis);
+    m_choices.m_basisIn = 2;
+    m_choices.m_loadPreviousBasis = true;
+    m_choices.StoreAndMakeRequest("/m", "/h");
+    EXPECT_EQ(m_settings.m_QLAV_BasisIn.GetValue(), 2);
+    EXPECT_EQ(m_settings.m_QLAV_LoadPreviousCaseBasisOn.GetValue(), 1);
+    EXPECT_EQ(m_settings.m_BasisIn.GetValue(), 4) << "the LP basis is left as it was";
+    EXPECT_EQ(m_settings.m_LoadPreviousCaseBasisOn.GetValue(), 1);
+}
+
+TEST_F(ExecutionChoicesTest, PeriodsDatesAndLocalModelsReachTheRequest)
+{
+    m_settings.m_ModelType.SetValue(1);
+    m_settings.m_PERIODTIME.SetValue(7.0);
+    m_settings.m_DownReportOn.SetValue(1);
+    m_settings.m_CommonStartDate.SetValue(COleDateTime(2026, 3, 1, 6, 0, 0));
+    m_choices.LoadFromSettings(false);
+    m_choices.LoadPeriods({"1", "2", "3"}, {"March", "April", ""}, {1.0, 2.0, 0.5});
+    EXPECT_EQ(m_choices.PeriodEntries(),
+              (std::vector<CString>{"ALL", "1 - March", "2 - April", "3 - "}));
+    EXPECT_DOUBLE_EQ(m_choices.PeriodSpanDays(), 24.5);
+    const CString start = m_choices.StartDateText();
+    EXPECT_EQ(m_choices.EndDateText(), COleDateTime(2026, 3, 25, 18, 0, 0).Format("%x %H:%M"));
+    // Text that is no date keeps the start date; on OK it starts today.
+    EXPECT_FALSE(m_choices.SetStartDateText("not a date"));
+    EXPECT_EQ(m_choices.StartDateText(), start);
+    m_choices.m_periodIndex = 2;
+    CExecutionRunRequest r = m_choices.StoreAndMakeRequest("/m", "/h");
+    EXPECT_EQ(r.downReportPeriod, 2);
+    EXPECT_EQ(r.localDownReportPeriod, -1);
+    EXPECT_EQ(m_settings.m_CommonStartDate.GetValue(), COleDateTime(2026, 3, 1, 6, 0, 0));
+    m_choices.m_periodIndex = 0;
+    EXPECT_EQ(m_choices.StoreAndMakeRequest("/m", "/h").downReportPeriod, 0) << "ALL";
+    m_choices.SetStartDateText("", true);
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    m_choices.StoreAndMakeRequest("/m", "/h");
+    EXPECT_EQ(m_settings.m_CommonStartDate.GetValue(),
+              COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0));
+
+    m_choices.LoadLocalModels({{"NorthPlant", true}, {"SouthPlant", false}, {"EastPlant", true}});
+    EXPECT_FALSE(m_choices.IsGenerateAllLocalModelsChecked());
+    EXPECT_EQ(m_choices.StoreAndMakeRequest("/m", "/h").localModelsToGenerate,
+              (std::vector<CString>{"NorthPlant", "EastPlant"}));
+    m_choices.SetGenerateAllLocalModels(true);
+    EXPECT_TRUE(m_choices.IsGenerateAllLocalModelsChecked());
+    m_choices.SetLocalModelSelected(0, false);
+    EXPECT_EQ(m_choices.StoreAndMakeRequest("/m", "/h").localModelsToGenerate,
+              (std::vector<CString>{"SouthPlant", "EastPlant"}));
+}
