@@ -112,7 +112,15 @@ BOOL CTableFilTable::AddColumn(const CString& strColumn)
 {
     const int nRows = GetRowCount();
     const int nColumns = GetColumnCount();
-    m_arrValues.SetSize(nRows == 0 ? nColumns + 1 : nRows * (nColumns + 1));
+    m_arrColumnNames.Add(strColumn);
+    // A table without rows holds no cells: a value left here would become
+    // the first cell of the next row added and shift every row after it.
+    if (nRows == 0)
+    {
+        m_arrValues.RemoveAll();
+        return TRUE;
+    }
+    m_arrValues.SetSize(nRows * (nColumns + 1));
     float* pValues = m_arrValues.GetData();
     // Move each row to its wider place, last row first, so nothing is
     // overwritten before it has moved.
@@ -123,7 +131,6 @@ BOOL CTableFilTable::AddColumn(const CString& strColumn)
         pValues[r * (nColumns + 1) + nColumns] = kMissing;
     }
     pValues[nColumns] = kMissing;
-    m_arrColumnNames.Add(strColumn);
     return TRUE;
 }
 

@@ -74,12 +74,22 @@ TEST(TableFilTable, AddColumnKeepsCellsInPlace)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(t.m_arrValues[i], want[i]) << i;
 
+    // Columns added before any row leave no cells behind, so the rows added
+    // afterwards line up with their columns.
     CTableFilTable noRows;
-    noRows.m_arrColumnNames.Add("X");
-    noRows.m_arrValues.Add(5);  // a stray value kept in front
+    noRows.Reset("T");
+    noRows.AddColumn("X");
     noRows.AddColumn("Y");
-    ASSERT_EQ(noRows.m_arrValues.GetSize(), 2);
-    EXPECT_EQ(noRows.m_arrValues[1], kMissing);
+    EXPECT_EQ(noRows.m_arrValues.GetSize(), 0);
+    int n = -1;
+    for (const char* row : {"A", "B"})
+        ASSERT_TRUE(noRows.FindOrAddRow(row, "", n));
+    ASSERT_EQ(noRows.m_arrValues.GetSize(), 4);
+    noRows.m_arrValues[n * 2 + 1] = 7;  // B/Y
+    float v = 0;
+    EXPECT_FALSE(noRows.GetCellValue("B", "Y", v));
+    EXPECT_EQ(v, 7.0f);
+    EXPECT_TRUE(noRows.IsCellMissing("A", "X"));
 }
 
 TEST(TableFilTable, FindOrAddRow)
