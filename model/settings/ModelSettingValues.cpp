@@ -73,13 +73,12 @@ BOOL CModelSettingValues::IsAccessOutput() const
 
 BOOL CModelSettingValues::IsSqlServerOutput()
 {
-    int cached = m_nOutputKindCache.load(std::memory_order_relaxed);
-    if (cached == -1)
-    {
-        cached = m_DatabaseOutputFormat.GetValue().Compare("SQL Server") == 0 ? 1 : 0;
-        m_nOutputKindCache.store(cached, std::memory_order_relaxed);
-    }
-    return cached == 1 ? TRUE : FALSE;
+    // Always from the current value: a remembered answer went stale when a
+    // path changed "DatabaseOutputFormat" without resetting it (a second run
+    // in the same process then wrote to the wrong kind of database).
+    const int kind = m_DatabaseOutputFormat.GetValue().Compare("SQL Server") == 0 ? 1 : 0;
+    m_nOutputKindCache.store(kind, std::memory_order_relaxed);
+    return kind == 1 ? TRUE : FALSE;
 }
 
 CString CModelSettingValues::MakeResultsFileName(const CString& strFileName) const

@@ -59,9 +59,9 @@ public:
 
     // "DatabaseOutputFormat" equals "Access" (case-sensitive); not cached.
     BOOL IsAccessOutput() const;
-    // "DatabaseOutputFormat" equals "SQL Server" (case-sensitive). Computed
-    // while the cache is -1 and answered from the cache afterwards; every path
-    // that changes "DatabaseOutputFormat" calls ResetOutputKindCache.
+    // "DatabaseOutputFormat" equals "SQL Server" (case-sensitive), from the
+    // value as it stands; the answer is also kept in the output-kind cache
+    // (-1 until the first call) for readers of GetOutputKindCache.
     BOOL IsSqlServerOutput();
     void ResetOutputKindCache() { m_nOutputKindCache.store(-1, std::memory_order_relaxed); }
     int GetOutputKindCache() const { return m_nOutputKindCache.load(std::memory_order_relaxed); }

@@ -204,16 +204,17 @@ TEST(SettingValueOperations, OutputKindAndItsCache)
     EXPECT_FALSE(s.IsSqlServerOutput());
     EXPECT_EQ(0, s.GetOutputKindCache());
 
+    // A change of the setting counts at once, reset or not.
     s.m_DatabaseOutputFormat.SetValue("SQL Server");
-    EXPECT_FALSE(s.IsSqlServerOutput()); // cached until reset
-    s.ResetOutputKindCache();
     EXPECT_TRUE(s.IsSqlServerOutput());
+    EXPECT_EQ(1, s.GetOutputKindCache());
     EXPECT_FALSE(s.IsAccessOutput());
 
     s.m_DatabaseOutputFormat.SetValue("access");
-    s.ResetOutputKindCache();
     EXPECT_FALSE(s.IsAccessOutput());
     EXPECT_FALSE(s.IsSqlServerOutput());
+    s.ResetOutputKindCache();
+    EXPECT_EQ(-1, s.GetOutputKindCache());
 }
 
 TEST(SettingValueOperations, ResultsFileNameFollowsAccessVersion)
