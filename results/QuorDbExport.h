@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,7 +221,9 @@ public:
 
     // The report views of an SQLite results database (RW_Depots, RW_Models,
     // RW_Nodes, RW_CasePeriod, PrSolutionValues), created when missing;
-    // FALSE with the view named when one is refused.
+    // FALSE with the view named when one is refused. Checked once per open
+    // database: later cases only look again when the database gained or lost
+    // a table or the choice of HTML report views changed.
     BOOL CreateReportViews();
 
     // --- TRANCOL and ranging tables (export/TrancolExport.cpp).
@@ -312,6 +315,8 @@ public:
     double m_dCaseEnd = 0;
     int m_nReportedPeriod = 0;
     bool m_bScenarioBatch = false;
+    // The run's unified tags id (0: none); handed to the manager of each case.
+    int m_nUnifiedTagsId = 0;
     // The export log of the case: the steps of the fill and the write.
     std::vector<CString> m_exportLog;
     void LogExport(const CString& strLine) { m_exportLog.push_back(strLine); }
@@ -394,4 +399,18 @@ private:
     std::vector<CString> m_failedDatabases;
     // Open results databases by upper-case model name; "" is the run-log database.
     std::map<CString, std::unique_ptr<CResultsDatabaseFile>> m_databases;
+    // What the report views of a database (by its name) were last made
+    // against: its tables and the HTML report choice. Pending until the
+    // case's transaction commits; a rollback forgets it.
+    struct ReportViewBasis
+    {
+        std::set<CString> tables;
+        bool newReportViews = false;
+        bool operator==(const ReportViewBasis& o) const
+        {
+            return tables == o.tables && newReportViews == o.newReportViews;
+        }
+    };
+    std::map<CString, ReportViewBasis> m_reportViewsMade;
+    std::map<CString, ReportViewBasis> m_reportViewsPending;
 };

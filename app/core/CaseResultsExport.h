@@ -24,6 +24,7 @@ struct CRunOutputContext
     int statusCode = 0;         // run status code of the case (1 optimal, 5 infeasible, ...)
     int recursionPasses = 0;
     CString outputDatabase[2];  // the two output-database texts of the run
+    int unifiedTagsId = 0;      // the run's unified tags (0: none; tags expanded from the model)
 };
 
 // A case of the run that ended without a solution to store: its scenario

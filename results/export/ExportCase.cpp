@@ -78,6 +78,8 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
     if (solveOn)
     {
         CDbManager manager(m_pMainModel, this);
+        if (m_nUnifiedTagsId != 0)
+            manager.m_nUnifiedTagsId = m_nUnifiedTagsId;
         ClearTableMap(m_pMainModel);
         if (m_pLocalModels)
             for (int i = 0; i < m_pLocalModels->GetSize(); ++i)

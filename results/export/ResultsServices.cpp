@@ -86,6 +86,7 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
         m_bFirstExportPending = true;
     }
     e.m_nCase = context.caseNumber;
+    e.m_nUnifiedTagsId = context.unifiedTagsId;
     e.m_strCaseText = context.caseTitle;
     return TRUE;
 }

@@ -11,12 +11,14 @@
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
+#include "platform/bridge/UnifiedTagsManager.h"
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
 #include "results/TableMapCache.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace {
@@ -398,6 +400,34 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
     const bool venk = es.m_UseVenkMGOn.GetValue() != 0;
     const bool wide = venk || es.m_UseQlavOn.GetValue() != 0;
     IExtendedTagLookup& tags = Services::Get().tags();
+    // The run's unified tags, when it names a set: one manager for the whole file.
+    std::unique_ptr<IUnifiedTagsManagerWrapper, void (*)(IUnifiedTagsManagerWrapper*)> unified(
+        nullptr, IUnifiedTagsManagerWrapper::Destroy);
+    if (m_nUnifiedTagsId != 0)
+    {
+        unified.reset(IUnifiedTagsManagerWrapper::CreateInstance());
+        if (unified && !unified->SetUnifiedTagsId(m_nUnifiedTagsId))
+        {
+            CString line;
+            line.Format("The unified tags %d are not known: the tags are expanded from the model\n", m_nUnifiedTagsId);
+            e.LogExport(line);
+            unified.reset();
+        }
+    }
+    // A name's reported tag: the unified tag when the manager has one, else
+    // the model's own expansion.
+    auto reportedName = [&](const CString& matrixName, bool column) {
+        if (!extended)
+            return matrixName;
+        if (unified)
+        {
+            const CString tag = unified->GetTag(matrixName);
+            if (!tag.IsEmpty())
+                return tag;
+        }
+        return column ? tags.ExpandColumnTag(static_cast<int>(type), matrixName, FALSE)
+                      : tags.ExpandRowTag(static_cast<int>(type), matrixName);
+    };
     const CString name = s.m_UseQlavOn.GetValue() != 0 ? "solutionfil.fil" : "Solution.Fil";
     const CString folder = e.GetRunDirectory();
     CString actual;
@@ -549,9 +579,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
         auto p = std::make_unique<CDbPrimal>();
         p->m_strBaseName = base;
         p->m_strMatrixName = recordName;
-        p->m_strReportedName = !extended ? recordName
-                               : column  ? tags.ExpandColumnTag(static_cast<int>(type), recordName, FALSE)
-                                         : tags.ExpandRowTag(static_cast<int>(type), recordName);
+        p->m_strReportedName = reportedName(recordName, column);
         p->m_nSequence = r.index;
         p->m_strStatus = GetPrimalStatusText(r.status < 1 || r.status > 8 ? 7 : r.status);
         for (int k = 0; k < 5; ++k)

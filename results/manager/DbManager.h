@@ -53,6 +53,9 @@ public:
     double m_dFillEnd = 0;
     double m_dWriteStart = 0;
     double m_dWriteEnd = 0;
+    // Non-zero: the reported names of the solution's rows and columns come
+    // from the bridge's unified tags manager for this id (extended tags on).
+    int m_nUnifiedTagsId = 0;
 
 private:
     void FillPeriods(CDbCase& dbCase);

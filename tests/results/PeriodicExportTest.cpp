@@ -3,13 +3,17 @@
 // and the solution file's rows and columns filed under the period and plant
 // their matrix names encode, read back from the results file by the sqlite3
 // CLI.
+#include "app/core/ExtendedTagLookup.h"
 #include "app/core/Services.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseTable.h"
 #include "formats/SolutionFile.h"
 #include "formats/TableCacheFile.h"
 #include "formats/TableFilTable.h"
 #include "formats/TableMapSummary.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
+#include "platform/bridge/UnifiedTagsManager.h"
 #include "results/QuorDbExport.h"
 #include "results/manager/DbManager.h"
 #include "solvers/tags/ProcessorTagLookup.h"
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,7 @@ protected:
     void TearDown() override
     {
         CDbManager::SetSolutionCollector(nullptr);
+        SetUnifiedTagsFactory({});
         Services::Get().SetTags(nullptr);
         m_export.CloseDatabases();
         SetMessagePresenter(m_previous);
@@ -244,4 +250,154 @@ TEST_F(PeriodicExportTest, StandardModelTakesThePerCasePeriod)
     EXPECT_EQ(p.m_dStart, 45000.0 + 14);
     EXPECT_EQ(p.m_dStop, 45000.0 + 28);
     m_export.CloseDatabases();
+}
+
+// A matrix the engine generated itself keeps its tables in the per-case
+// cache: the per-case period comes from the engine's PERCASE with the case's
+// own PERCASE changes applied, and the columns the engine bounded for global
+// optimisation (the cache's bounded-column list) get their own bounds back.
+TEST_F(PeriodicExportTest, GeneratedMatrixReadsItsPerCaseCache)
+{
+    CModelSettingValues& s = m_model.m_settings;
+    s.m_ModelType.SetValue(0);
+    s.m_UseVenkMGOn.SetValue(1);
+    s.m_GenerateOn.SetValue(1);
+
+    // PERCASE as the engine used it: case 2's row comes first, 14 days long.
+    CTableFilTable percase;
+    percase.Reset("PERCASE");
+    for (const char* r : {"B", "A"})
+        percase.m_arrRowNames.Add(r);
+    for (const char* t : {"Second case", "First case"})
+        percase.m_arrRowTexts.Add(t);
+    percase.m_arrColumnNames.Add("CASE");
+    percase.m_arrColumnNames.Add("LEN");
+    for (float v : {2.0f, 14.0f, 1.0f, 7.0f})
+        percase.m_arrValues.Add(v);
+    TableCacheFacts facts;
+    facts.volumeWeightBasis = 1;
+    CTableMapSummary summary;
+    CString error;
+    ASSERT_TRUE(BuildTableMapSummary(facts, summary, error)) << error.GetString();
+    formats::CaseTrailerLists lists;
+    lists.list12 = {"PURCA", "PURCB"};
+    ASSERT_TRUE(formats::WriteCaseTableCache(CString(m_home.File("FIXLP").c_str()), 1, {&percase}, &summary, &lists,
+                                             error))
+        << error.GetString();
+
+    // Case 1 changes its row's length and text.
+    CAssembledCaseArray cases;
+    auto* c1 = new CAssembledCase(1, "FIXLP");
+    c1->m_bFlagA = 1;
+    auto* changes = new CCaseTable("PERCASE", 1);
+    changes->m_arrValues.Add(new CCaseValue("A", "LEN", 10, nullptr, 0));
+    changes->m_arrTexts.Add(new CCaseText("A", "Changed by the case", 0));
+    c1->m_arrTables.Add(changes);
+    cases.Add(c1);
+    m_export.m_pAssembledCases = &cases;
+
+    // Bounds -10 and 1 on the listed PURCA, the listed PURCB (-5, 1) and the
+    // unlisted PURCC (-10, 1). An open upper bound (1e30) is stored as null.
+    CSolutionFileWriter w(SolutionLayout::Wide);
+    SolutionHeader h;
+    h.rowRecords = 1;
+    h.totalRecords = 4;
+    h.statusCode = "OP";
+    w.WriteSolutionHeader(h);
+    w.WriteSoln(1, "OBJFN", 2, 1, 0, 0, 10, 0, 0);
+    w.WriteSoln(2, "PURCA", 2, 1, 2, -10, 1, 0, 0);
+    w.WriteSoln(3, "PURCB", 2, 1, 2, -5, 1, 0, 0);
+    w.WriteSoln(4, "PURCC", 2, 1, 2, -10, 1, 0, 0);
+    ASSERT_TRUE(w.Save(CString(m_home.File("FIXLP/Solution.Fil").c_str()), error)) << error.GetString();
+
+    struct Run
+    {
+        long bounding;
+        const char* columns;
+    } runs[] = {
+        {1, "PURCA|0.0|\nPURCB|-5.0|\nPURCC|-10.0|1.0\n"},
+        {0, "PURCA|-10.0|1.0\nPURCB|-5.0|1.0\nPURCC|-10.0|1.0\n"},
+    };
+    for (const Run& r : runs)
+    {
+        s.m_VENK_GO_UseGlobalOptimizationBounding.SetValue(r.bounding);
+        ASSERT_TRUE(Export()) << m_export.GetLastError().GetString();
+        const std::string last = "(SELECT MAX(SolutionID) FROM PrSolution)";
+        EXPECT_EQ(Query("SELECT ColumnName, LoBound, HiBound FROM PrPrimalColumn WHERE SolutionID = " + last +
+                        " ORDER BY ColumnName"),
+                  r.columns)
+            << r.bounding;
+        EXPECT_EQ(Query("SELECT Tag, Description, Days, julianday(StartDateTime) - julianday('1899-12-30') "
+                        "FROM PrPeriod WHERE PeriodID = 0 AND SolutionID = " + last),
+                  "A|Changed by the case|10.0|45014.0\n");
+    }
+
+    // Without GenerateOn the model's own PERCASE counts; this model has none.
+    s.m_GenerateOn.SetValue(0);
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(Query("SELECT Tag FROM PrPeriod WHERE PeriodID = 0 AND SolutionID = (SELECT MAX(SolutionID) FROM "
+                    "PrSolution)"),
+              ".\n");
+    m_export.m_pAssembledCases = nullptr;
+}
+
+namespace {
+
+// Unified tags kept under id 7: a tag for PURCCRD only.
+class FakeUnifiedTags : public IUnifiedTagsManagerWrapper
+{
+public:
+    explicit FakeUnifiedTags(int& live) : m_live(live) { ++m_live; }
+    ~FakeUnifiedTags() override { --m_live; }
+    BOOL SetUnifiedTagsId(int nId) override { return nId == 7; }
+    CString GetTag(const CString& name) override { return name == "PURCCRD" ? "Purchase.Crude.CRD" : ""; }
+
+private:
+    int& m_live;
+};
+
+}  // namespace
+
+// With extended tags on and a unified tags id from the run, the reported
+// names come from the unified tags manager; names it has no tag for, an id it
+// does not know and a run without an id fall back to the model's expansion.
+TEST_F(PeriodicExportTest, UnifiedTagsNameTheSolutionRecords)
+{
+    Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
+    int live = 0, made = 0;
+    SetUnifiedTagsFactory([&] {
+        ++made;
+        return std::make_unique<FakeUnifiedTags>(live);
+    });
+    m_model.m_settings.m_ModelType.SetValue(0);
+    WriteSolution({"OBJFN"}, {"PURCCRD"});
+    IExtendedTagLookup& tags = Services::Get().tags();
+    const std::string objfn(tags.ExpandRowTag(0, "OBJFN"));
+    const std::string purc(tags.ExpandColumnTag(0, "PURCCRD", FALSE));
+    ASSERT_NE(purc, "Purchase.Crude.CRD");
+
+    struct Case
+    {
+        int id;
+        long extended;
+        std::string row, column;
+        int managers;
+    } cases[] = {
+        {7, 1, objfn, "Purchase.Crude.CRD", 1},
+        {9, 1, objfn, purc, 1},
+        {0, 1, objfn, purc, 0},
+        {7, 0, "OBJFN", "PURCCRD", 1},
+    };
+    for (const Case& c : cases)
+    {
+        made = 0;
+        m_export.m_nUnifiedTagsId = c.id;
+        m_model.m_settings.m_UseExtendedTagsOn.SetValue(c.extended);
+        ASSERT_TRUE(Export()) << c.id;
+        const std::string last = " WHERE SolutionID = (SELECT MAX(SolutionID) FROM PrSolution)";
+        EXPECT_EQ(Query("SELECT RowName FROM PrPrimalRow" + last), c.row + "\n") << c.id;
+        EXPECT_EQ(Query("SELECT ColumnName FROM PrPrimalColumn" + last), c.column + "\n") << c.id;
+        EXPECT_EQ(made, c.managers) << c.id;
+        EXPECT_EQ(live, 0) << c.id;
+    }
 }
