@@ -198,6 +198,7 @@ void CQuorDbExport::BeginRun(double dRunStart)
     m_bWriteSolutionRow = true;
     m_runCases.clear();
     m_committedCases.clear();
+    m_reportViewsMade.clear();
     m_dRunStart = dRunStart;
     m_nRunSolutionId = NextSolutionId();
 }
@@ -238,11 +239,16 @@ BOOL CQuorDbExport::CommitResults()
     }
     if (ok && std::find(m_committedCases.begin(), m_committedCases.end(), m_nCase) == m_committedCases.end())
         m_committedCases.push_back(m_nCase);
+    if (ok)
+        for (auto& [name, basis] : m_reportViewsPending)
+            m_reportViewsMade[name] = std::move(basis);
+    m_reportViewsPending.clear();
     return ok;
 }
 
 void CQuorDbExport::RollbackResults()
 {
+    m_reportViewsPending.clear();
     for (auto& [key, db] : m_databases)
         if (db->IsOpen())
             db->Rollback();
@@ -265,6 +271,8 @@ BOOL CQuorDbExport::CloseDatabases()
     m_databases.clear();
     m_committedCases.clear();
     m_failedDatabases.clear();
+    m_reportViewsMade.clear();
+    m_reportViewsPending.clear();
     return ok;
 }
 

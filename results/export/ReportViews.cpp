@@ -181,28 +181,34 @@ BOOL CQuorDbExport::CreateReportViews()
     CString current;
     try
     {
-        // The tables the database holds and the text of each view, read once:
-        // a view whose text is already stored is left alone, one whose text
-        // differs is replaced, and a view over a table this model's settings
-        // leave out is not made.
-        std::set<CString> tables;
-        std::map<CString, CString> stored;
-        auto rs = db->Connection().OpenRecordset("SELECT type, name, sql FROM sqlite_master WHERE type IN "
-                                                 "('table', 'view')");
+        // The views depend on the tables the database holds and the HTML
+        // report choice: when neither changed since the views were made and
+        // committed, there is nothing to check.
+        ReportViewBasis basis;
+        basis.newReportViews = NewHtmlReportViewsWanted();
+        auto rs = db->Connection().OpenRecordset("SELECT name FROM sqlite_master WHERE type = 'table'");
         for (; !rs->IsEOF(); rs->MoveNext())
-        {
-            if (rs->GetValue(0).AsText() == "table")
-                tables.insert(rs->GetValue(1).AsText());
-            else
-                stored[rs->GetValue(1).AsText()] = rs->GetValue(2).AsText();
-        }
+            basis.tables.insert(rs->GetValue(0).AsText());
+        rs.reset();
+        const auto made = m_reportViewsMade.find(db->GetName());
+        if (made != m_reportViewsMade.end() && made->second == basis)
+            return TRUE;
+
+        // The stored text of each view, read once: a view whose text is
+        // already stored is left alone, one whose text differs is replaced,
+        // and a view over a table this model's settings leave out is not made.
+        const std::set<CString>& tables = basis.tables;
+        std::map<CString, CString> stored;
+        rs = db->Connection().OpenRecordset("SELECT name, sql FROM sqlite_master WHERE type = 'view'");
+        for (; !rs->IsEOF(); rs->MoveNext())
+            stored[rs->GetValue(0).AsText()] = rs->GetValue(1).AsText();
         rs.reset();
         std::vector<CReportViewText> views;
         for (const CReportView& v : kReportViews)
             views.push_back({v.name, v.sql, ""});
         const auto& rw = GetReportWriterViews();
         views.insert(views.end(), rw.begin(), rw.end());
-        if (NewHtmlReportViewsWanted())
+        if (basis.newReportViews)
         {
             const auto& rn = GetNewReportViews();
             views.insert(views.end(), rn.begin(), rn.end());
@@ -221,6 +227,7 @@ BOOL CQuorDbExport::CreateReportViews()
                 db->Connection().Execute("DROP VIEW " + db->Quote(v.name));
             db->Connection().Execute(create);
         }
+        m_reportViewsPending[db->GetName()] = std::move(basis);
     }
     catch (CDbException* e)
     {

@@ -519,3 +519,39 @@ TEST_F(ResultObjectsTest, ReportViewsAllCompileAndSortTheirRows)
     EXPECT_EQ(Query("SELECT ReportGroup, Activity, Expense FROM RN_PurchGroupSubtotals"), "1|1.5|6.0\n2|3.0|6.0\n");
     EXPECT_EQ(Query("SELECT Activity, Expense FROM RN_MatPurchSum"), "4.5|12.0\n");
 }
+
+TEST_F(ResultObjectsTest, ReportViewsAreCheckedOncePerTableSet)
+{
+    setenv("NEW_HTML_REPORT_ON", "0", 1);
+    m_model.m_settings.m_TranColReportOn.SetValue(1);
+    CDbManager::SetSolutionCollector([](CDbSolution& sol, CQuorModelFile&) {
+        AddMainModel(sol).m_strModelName = "FIXLP";
+        return TRUE;
+    });
+    m_export.BeginRun(46000.5);
+    m_export.m_dObjective = 11;
+    m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
+    auto exportCase = [this](int n) {
+        m_export.m_nCase = n;
+        return m_export.ExportCase(n == 1, false, 1, CString(), n, false, false) != FALSE;
+    };
+    const std::string views = "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE name IN "
+                              "('RW_Models', 'RN_Trancol', 'RN_TrancolCount') ORDER BY name)";
+    ASSERT_TRUE(exportCase(1)) << m_export.GetLastError();
+    EXPECT_EQ(Query(views), "RW_Models\n");
+
+    // The next case of the run finds the same tables and checks no view
+    // again: one dropped behind the export's back stays dropped.
+    EXPECT_EQ(Query("DROP VIEW RW_Models"), "");
+    ASSERT_TRUE(exportCase(2)) << m_export.GetLastError();
+    EXPECT_EQ(Query(views), "\n");
+
+    // Case 2's TRANCOL report adds its two tables: the next case makes the
+    // views over them and checks the others again.
+    ASSERT_TRUE(m_export.WriteTrancolTables({{"X1", {5, 1}}}, {"DJ", "C1"}));
+    ASSERT_TRUE(m_export.CommitResults());
+    ASSERT_TRUE(exportCase(3)) << m_export.GetLastError();
+    unsetenv("NEW_HTML_REPORT_ON");
+    EXPECT_EQ(Query(views), "RN_Trancol,RN_TrancolCount,RW_Models\n");
+    EXPECT_EQ(Query("SELECT NonBasisCount FROM RN_TrancolCount"), "1\n");
+}
