@@ -30,3 +30,14 @@ BOOL AddTableToCurrentModel(CQUOR32App& app, const CString& tableName, const CSt
 void SuppressAllWorkbooks(CQUOR32App& app, CQuorModelFile& model, bool ask);
 // The first period's start date, when valid, into the current model's CommonStartDate.
 void SetStartDateFromFirstPeriod(CQUOR32App& app);
+
+// The settings section of a category text as the automation client names it
+// ("General", "Recursion", "VENK", "QLAV", "L.P." (the CPLEX or the Xpress
+// section by the model's UseCplex), "Reporting"; matched exactly); empty for
+// any other text.
+CString SettingsSectionOfCategory(const CQuorModelFile& model, const CString& category);
+// Puts every numeric setting of the category's section that differs from its
+// default back to the default; text and date settings stay. Always TRUE.
+BOOL SetModelDefaultSettings(CQuorModelFile& model, const CString& category);
+// The NonDefaultSettings text of the category's section.
+CString GetModelNonDefaultSettings(CQuorModelFile& model, const CString& category);

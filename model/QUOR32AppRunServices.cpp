@@ -7,6 +7,7 @@
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/TableFile.h"
+#include "model/settings/ModelSettings.h"
 #include "platform/os/Path.h"
 #include "util/FileUtils.h"
 #include "platform/afx/Types.h"
@@ -99,4 +100,39 @@ void SetStartDateFromFirstPeriod(CQUOR32App& app)
     const CQuorPeriod* first = app.m_periods->m_periods[0];
     if (first->startDate.GetStatus() == COleDateTime::valid)
         app.m_model->m_settings.m_CommonStartDate.SetValue(first->startDate);
+}
+
+CString SettingsSectionOfCategory(const CQuorModelFile& model, const CString& category)
+{
+    for (const char* same : {"General", "Recursion", "VENK", "QLAV", "Reporting"})
+        if (category == same)
+            return same;
+    if (category == "L.P.")
+        return model.m_settings.m_UseCplex.GetValue() != 0 ? "CPLEX L.P." : "Xpress L.P.";
+    return CString();
+}
+
+BOOL SetModelDefaultSettings(CQuorModelFile& model, const CString& category)
+{
+    const CString section = SettingsSectionOfCategory(model, category);
+    // An unknown category names no section: nothing is reset.
+    if (section.IsEmpty())
+        return TRUE;
+    CModelSettings catalogue(model, section.GetString(), GetDefaultModelSettings(), GetProgramOptions());
+    CStringList names;
+    for (POSITION pos = model.m_settings.m_list.GetHeadPosition(); pos != nullptr;)
+    {
+        const CSettingItem* item = model.m_settings.m_list.GetNext(pos);
+        if (catalogue.GetSection(item->GetName().GetString()) == section)
+            names.AddTail(item->GetName());
+    }
+    catalogue.CopyDifferingNumericValues(names);
+    return TRUE;
+}
+
+CString GetModelNonDefaultSettings(CQuorModelFile& model, const CString& category)
+{
+    const CString section = SettingsSectionOfCategory(model, category);
+    CModelSettings catalogue(model, section.GetString(), GetDefaultModelSettings(), GetProgramOptions());
+    return catalogue.GetNonDefaultSettingsXml();
 }

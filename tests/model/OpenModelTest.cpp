@@ -287,6 +287,31 @@ TEST_F(OpenModelTest, RunAndModelServicesOfTheOpenedModel)
     EXPECT_EQ(start.GetMonth(), 1);
 }
 
+// The settings of one category back to their defaults, and listed where they differ.
+TEST_F(OpenModelTest, SettingsOfACategoryAreResetOrListed)
+{
+    ASSERT_TRUE(Open("Refinery"));
+    CModelSettingValues& s = Model().m_settings;
+    const CModelSettingValues& d = GetDefaultModelSettings();
+    s.m_MAXPASS.SetValue(d.m_MAXPASS.GetValue() + 7);  // Recursion
+    s.m_GALS.SetValue(d.m_GALS.GetValue() + 40);       // General
+    const CString general = GetModelNonDefaultSettings(Model(), "General");
+    EXPECT_NE(general.Find("GALS"), -1) << general.str();
+    EXPECT_EQ(general.Find("MAXPASS"), -1) << general.str();
+
+    EXPECT_TRUE(SetModelDefaultSettings(Model(), "recursion"));  // no such category: nothing changes
+    EXPECT_EQ(s.m_MAXPASS.GetValue(), d.m_MAXPASS.GetValue() + 7);
+    EXPECT_TRUE(SetModelDefaultSettings(Model(), "Recursion"));
+    EXPECT_EQ(s.m_MAXPASS.GetValue(), d.m_MAXPASS.GetValue());
+    EXPECT_EQ(s.m_GALS.GetValue(), d.m_GALS.GetValue() + 40);
+
+    s.m_UseCplex.SetValue(1);
+    EXPECT_EQ(SettingsSectionOfCategory(Model(), "L.P."), "CPLEX L.P.");
+    s.m_UseCplex.SetValue(0);
+    EXPECT_EQ(SettingsSectionOfCategory(Model(), "L.P."), "Xpress L.P.");
+    EXPECT_EQ(SettingsSectionOfCategory(Model(), "Solver"), "");
+}
+
 TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)
 {
     std::map<std::string, std::string> before;
