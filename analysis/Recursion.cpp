@@ -1,5 +1,10 @@
 #include "analysis/Recursion.h"
 
+#include "app/core/QUOR32App.h"
+#include "app/core/ResultsDatabase.h"
+#include "app/core/Services.h"
+#include "platform/os/Path.h"
+#include "model/AppRunServices.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -187,12 +192,60 @@ BOOL CRecursion::FindPoolQuality(std::string& pool, const std::string& quality) 
     return source != nullptr && source->Find(quality) != nullptr;
 }
 
+namespace
+{
+
+// The texts of column `value` of the table's rows whose column `key` holds
+// `wanted`. A database or a table that is not there answers no row; FALSE
+// only when a table that is there cannot be read.
+BOOL ReadTaggedRows(IResultsDatabase& db, const CString& database, const char* table, const char* key,
+                    const char* wanted, const char* value, std::vector<std::string>& out)
+{
+    std::vector<CString> tables;
+    if (!db.ListTables(database, tables))
+        return TRUE;
+    if (std::none_of(tables.begin(), tables.end(), [&](const CString& t) { return t.CompareNoCase(table) == 0; }))
+        return TRUE;
+    CResultsQuery query;
+    query.table = table;
+    query.columns = {key, value};
+    CResultsTable rows;
+    if (!db.ReadTable(database, query, rows))
+        return FALSE;
+    const auto text = [](const CResultsValue& v) {
+        const CString* t = std::get_if<CString>(&v);
+        return t ? std::string(t->GetString()) : std::string();
+    };
+    for (const std::vector<CResultsValue>& row : rows.m_rows)
+        if (row.size() >= 2 && text(row[0]) == wanted)
+        {
+            std::string tag = text(row[1]);
+            tag.erase(tag.find_last_not_of(' ') + 1);
+            out.push_back(tag);
+        }
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL ReadLastRunPoolTags(std::vector<std::string>& messageTags, std::vector<std::string>& pairTags)
+{
+    IResultsDatabase& db = Services::Get().resultsDb();
+    if (!db.IsAvailable())
+        return TRUE;
+    const CString database = GetResultsDatabasePath(theApp);
+    if (database.IsEmpty() || !IsFilePath(database))
+        return TRUE;
+    return ReadTaggedRows(db, database, "QRERRMSG", "MSGID", "W030", "MSGTAG", messageTags) &&
+           ReadTaggedRows(db, database, "QRMULPAT", "RUNID", "*", "TAG", pairTags);
+}
+
 BOOL CRecursion::LoadMessageTags(BOOL)
 {
     // Without a results database there is no warned pool and no pair tag.
     std::vector<std::string> messages, pairs;
-    if (!m_tagSource || !m_tagSource(messages, pairs))
-        return TRUE;
+    if (!(m_tagSource ? m_tagSource(messages, pairs) : ReadLastRunPoolTags(messages, pairs)))
+        return FALSE;
     for (const std::string& t : messages)
     {
         if (m_periodCount <= 1)

@@ -41,8 +41,8 @@ public:
     // Reads a table of the cache into `table`; FALSE when it cannot be read
     // (reported when `report` is TRUE).
     using TableReader = std::function<BOOL(const CString& name, CTableFilTable& table, BOOL report)>;
-    // The W030 message tags and the pool pair tags of the last run, from the
-    // results database; FALSE when they cannot be read.
+    // The W030 message tags and the pool pair tags of the last run; FALSE
+    // when they cannot be read. Without one set, ReadLastRunPoolTags answers.
     using TagSource = std::function<BOOL(std::vector<std::string>& messageTags, std::vector<std::string>& pairTags)>;
 
     explicit CRecursion(CQuorModelFile* model = nullptr);
@@ -106,6 +106,13 @@ private:
     TableReader m_readTable;
     TagSource m_tagSource;
 };
+
+// The W030 message tags (QRERRMSG rows with MSGID "W030", their MSGTAG) and
+// the pool pair tags (QRMULPAT rows with RUNID "*", their TAG) of the current
+// model's results database, through the application's results service. No
+// service, no database file or no such table answers empty lists; FALSE when
+// a table that is there cannot be read.
+BOOL ReadLastRunPoolTags(std::vector<std::string>& messageTags, std::vector<std::string>& pairTags);
 
 // Characters `first` (1-based) to `first + count - 1` of a name; shorter or
 // empty when the name is shorter.

@@ -1,5 +1,8 @@
 #include "app/core/RunLog.h"
 
+#include "app/core/CaseStatusReporting.h"
+#include "app/core/QUOR32App.h"
+
 #include "app/core/Services.h"
 #include "platform/afx/Codepage.h"
 #include "platform/os/Path.h"
@@ -119,6 +122,7 @@ void WriteRunMessage(const char* text, int nLength, int severity)
         --n;
     CString line(text ? text : "", static_cast<int>(n));
     Services::Get().runLog().AppendLine(line, severity);
+    AppendMessageFeedLine(theApp, severity, line.GetString());
 }
 
 void WriteRunMessage(const CString& text, int severity)

@@ -10,6 +10,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
+#include "platform/gui/DialogSizes.h"
 #include "platform/gui/QtText.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
@@ -324,6 +325,8 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     m_refreshing = false;
     SetPeriods({}, {}, {});
     ShowLocalModels();
+    // A size grip, and the size the planner gave this kind of dialog last time.
+    MakeDialogResizable(this, static_cast<UINT>(kind.resource));
 }
 
 void CExecutionDialog::SetPeriods(const std::vector<CString>& names, const std::vector<CString>& descriptions,

@@ -1,7 +1,11 @@
 #include "engine/run/RunLogLines.h"
 
+#include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
 
 #include <cmath>
@@ -13,14 +17,32 @@ const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursd
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                "July",    "August",   "September", "October", "November", "December"};
 
+// The date and time of a log line in the form the program options ask for.
+CString LogDateTime(std::chrono::system_clock::time_point when)
+{
+    return FormatLogDateTime(when, GetProgramOptions().AlternateFileDialogs != 0);
+}
+
+void WriteVersionLine()
+{
+    WriteRunMessage("QUOR version " + theApp.m_strVersion, 0);
+    WriteRunMessage("", 0);
+}
+
 }  // namespace
 
-CString FormatLogDateTime(std::chrono::system_clock::time_point when)
+CString FormatLogDateTime(std::chrono::system_clock::time_point when, bool shortForm)
 {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
     std::tm tm{};
     localtime_r(&t, &tm);
     CString text;
+    if (shortForm)
+    {
+        char buffer[128] = {};
+        std::strftime(buffer, sizeof buffer, "%c", &tm);
+        return CString(buffer);
+    }
     text.Format("%s, %s %02d, %d %02d:%02d:%02d", kDays[tm.tm_wday], kMonths[tm.tm_mon], tm.tm_mday,
                 tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return text;
@@ -45,14 +67,41 @@ BOOL OpenRunLog(const CString& path)
     RemovePath(path);
     if (!log.Open(path, 3))
         return FALSE;
-    WriteRunMessage("Run Start: " + FormatLogDateTime(std::chrono::system_clock::now()), 0);
+    if (theApp.m_model)
+    {
+        const CModelSettingValues& s = theApp.m_model->m_settings;
+        if (s.m_UseQlavOn.GetValue() != 0 &&
+            (s.m_UseVenkMGOn.GetValue() != 0 || s.m_QLAV_BasisIn.GetValue() > 0 ||
+             s.m_VENK_UseLinearInitialization.GetValue() == 0))
+            WriteVersionLine();
+    }
+    WriteRunMessage("Run Start: " + LogDateTime(std::chrono::system_clock::now()), 0);
     return TRUE;
 }
 
 void CloseRunLog(std::chrono::system_clock::time_point start)
 {
     const auto end = std::chrono::system_clock::now();
-    WriteRunMessage("Run End : " + FormatLogDateTime(end), 0);
+    WriteRunMessage("Run End : " + LogDateTime(end), 0);
     WriteRunMessage("Run Time: " + FormatRunElapsed(std::chrono::duration<double>(end - start).count()), 0);
     Services::Get().runLog().Close();
+}
+
+void LogLoadStart()
+{
+    WriteVersionLine();
+    theApp.m_dtRunStart = COleDateTime::GetCurrentTime();
+    WriteRunMessage("Load Start: " + LogDateTime(std::chrono::system_clock::now()), 0);
+}
+
+void LogLoadEnd(std::chrono::system_clock::time_point start)
+{
+    const auto end = std::chrono::system_clock::now();
+    theApp.m_dtRunEnd = COleDateTime::GetCurrentTime();
+    WriteRunMessage("Load End: " + LogDateTime(end), 0);
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    const long whole = static_cast<long>(std::llround(seconds < 0 ? 0 : seconds)) % 86400;
+    CString text;
+    text.Format("Load Time: %02ld:%02ld:%02ld", whole / 3600, (whole / 60) % 60, whole % 60);
+    WriteRunMessage(text, 0);
 }

@@ -15,6 +15,7 @@
 #include "engine/HostModelServices.h"
 #include "cases/ResultsDbScenarioResults.h"
 #include "cases/ScenarioExecutionLogic.h"
+#include "app/core/CaseStatusReporting.h"
 #include "engine/run/CaseMatrixOutputs.h"
 #include "engine/run/CaseScenarios.h"
 #include "engine/run/CaseSettings.h"
@@ -476,6 +477,8 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
         line.Format("Case %d: its run log record could not be written to the results database", outcome.caseNumber);
         WriteRunMessage(line, RUNMSG_WARNING);
     }
+    theApp.m_dtCaseEnd = COleDateTime::GetCurrentTime();
+    WriteCaseStatusXml(theApp, TRUE, FALSE, 100);
 
     CString line;
     if (outcome.objective != 1e30)
@@ -523,6 +526,9 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
         Step("recurse");
         const EngineCallResult rec = runengine::Recurse(m_name, m_listing, passCode);
         outcome.itemsOutOfTolerance = theApp.m_nStatusItemsOutOfTolerance;
+        // The items out of tolerance fall as the recursion converges.
+        theApp.m_nConvergenceCount = outcome.itemsOutOfTolerance;
+        UpdateRecursionProgress(theApp, outcome.passes);
         if (m_request.observer != nullptr)
             m_request.observer->OnPass(outcome.caseNumber, outcome.passes, outcome.objective,
                                        outcome.itemsOutOfTolerance, SecondsSince(start));
@@ -665,6 +671,7 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
 bool StandardRun::OneCase(int caseIndex, bool first)
 {
     m_caseStart = Clock::now();
+    theApp.m_dtCaseStart = COleDateTime::GetCurrentTime();
     theApp.m_solveCount = -1;
     const int selected = static_cast<int>(m_cases.size());
     CRunCaseOutcome outcome;
@@ -850,6 +857,11 @@ BOOL StandardRun::Run()
             theApp.m_strRunStatus = "USER EXIT";
             m_report.userExit = TRUE;
             WriteRunMessage("USER EXIT", RUNMSG_WARNING);
+            if (!theApp.m_strCaseStatusFileFormat.IsEmpty())
+            {
+                theApp.m_dtRunEnd = COleDateTime::GetCurrentTime();
+                WriteCaseStatusXml(theApp, TRUE, TRUE, 100);
+            }
         }
     }
     m_report.runStatus = theApp.m_strRunStatus;

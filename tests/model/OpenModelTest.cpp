@@ -6,6 +6,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/ResultsDatabase.h"
 #include "app/core/Services.h"
+#include "model/AppRunServices.h"
 #include "model/ApplicationModel.h"
 #include "model/CrudeReferenceTables.h"
 #include "model/ModelDatabaseReads.h"
@@ -15,6 +16,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -205,6 +207,109 @@ TEST_F(OpenModelTest, GlobalModelLoadsItsLocalModels)
     EXPECT_TRUE(Texts().empty());
     // The local model files were only read.
     EXPECT_FALSE(fs::exists(m_home / "NorthPlant" / "QuorModel.original"));
+}
+
+// The application's services around the opened model: the results database
+// by DatabaseDirectory, model files by name, a workbook added as a table
+// source, every workbook suppressed (local models after question 684) and
+// the first period's start date.
+TEST_F(OpenModelTest, RunAndModelServicesOfTheOpenedModel)
+{
+    ASSERT_TRUE(Open("Global"));
+    CModelSettingValues& s = Model().m_settings;
+    s.m_DatabaseOutputFile.SetValue("Out.db");
+    const struct
+    {
+        int directory;
+        CString shared;
+        fs::path want;
+    } paths[] = {
+        {0, "", m_home / "Global" / "Out.db"},
+        {2, "", m_home / "Out.db"},
+        {3, CString(m_home.string().c_str()) + "/Refinery", m_home / "Refinery" / "Out.db"},
+        {3, CString(m_home.string().c_str()) + "/nowhere", m_home / "Global" / "Out.db"},
+    };
+    // Paths are joined with the program's separator.
+    const auto path = [](const CString& text) {
+        std::string s = text.str();
+        std::replace(s.begin(), s.end(), '\\', '/');
+        return fs::path(s);
+    };
+    for (const auto& p : paths)
+    {
+        s.m_DatabaseDirectory.SetValue(p.directory);
+        s.m_DatabaseSharedDir.SetValue(p.shared);
+        EXPECT_EQ(path(GetResultsDatabasePath(theApp)), p.want) << p.directory;
+    }
+    EXPECT_EQ(path(GetResultsDatabasePath(theApp, "NorthPlant")), m_home / "NorthPlant" / "Out.db");
+
+    EXPECT_EQ(FindModelFile(theApp, "GLOBAL"), &Model());
+    ASSERT_NE(FindModelFile(theApp, "northplant"), nullptr);
+    EXPECT_EQ(FindModelFile(theApp, "northplant"), Lists().m_localModelFiles.GetAt(0));
+    EXPECT_EQ(FindModelFile(theApp, "Refinery"), nullptr);
+
+    // A source for a table the model lists; none for an unknown table or an empty path.
+    const CString book = CString((m_home / "Global" / "Extra.xlsx").string().c_str());
+    CQuorModelFileTable* markets = Model().FindTable("MARKETS");
+    ASSERT_NE(markets, nullptr);
+    const int sources = markets->GetSourceCount();
+    EXPECT_TRUE(AddTableToCurrentModel(theApp, "MARKETS", book, "MARKETS", true));
+    ASSERT_EQ(markets->GetSourceCount(), sources + 1);
+    EXPECT_EQ(markets->GetSourceText(sources), "extra.xlsx[markets]");
+    EXPECT_FALSE(AddTableToCurrentModel(theApp, "NOSUCH", book, "", true));
+    EXPECT_FALSE(AddTableToCurrentModel(theApp, "MARKETS", "", "", true));
+
+    // Suppressing: the answer No keeps the local models' workbooks.
+    const auto enabled = [](const CQuorModelFile& m) {
+        int n = 0;
+        for (int t = 0; t < m.m_tables.GetSize(); ++t)
+            for (int i = 0; i < m.m_tables[t]->GetSourceCount(); ++i)
+                n += m.m_tables[t]->IsSourceEnabled(i) ? 1 : 0;
+        return n;
+    };
+    CQuorModelFile& north = *Lists().m_localModelFiles.GetAt(0);
+    const int northEnabled = enabled(north);
+    ASSERT_GT(northEnabled, 0);
+    m_presenter.m_yesNoAnswer = IDNO;
+    SuppressAllWorkbooks(theApp, Model(), true);
+    EXPECT_EQ(enabled(Model()), 0);
+    EXPECT_EQ(enabled(north), northEnabled);
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts().back(), "Suppress all local model spreadsheets as well?");
+    SuppressAllWorkbooks(theApp, Model(), false);
+    EXPECT_EQ(enabled(north), 0);
+
+    ASSERT_TRUE(Open("Periodic"));
+    Model().m_settings.m_CommonStartDate.SetValue(COleDateTime(2000, 1, 1, 0, 0, 0));
+    SetStartDateFromFirstPeriod(theApp);
+    const COleDateTime start = Model().m_settings.m_CommonStartDate.GetValue();
+    EXPECT_EQ(start.GetYear(), 2025);
+    EXPECT_EQ(start.GetMonth(), 1);
+}
+
+// The settings of one category back to their defaults, and listed where they differ.
+TEST_F(OpenModelTest, SettingsOfACategoryAreResetOrListed)
+{
+    ASSERT_TRUE(Open("Refinery"));
+    CModelSettingValues& s = Model().m_settings;
+    const CModelSettingValues& d = GetDefaultModelSettings();
+    s.m_MAXPASS.SetValue(d.m_MAXPASS.GetValue() + 7);  // Recursion
+    s.m_GALS.SetValue(d.m_GALS.GetValue() + 40);       // General
+    const CString general = GetModelNonDefaultSettings(Model(), "General");
+    EXPECT_NE(general.Find("GALS"), -1) << general.str();
+    EXPECT_EQ(general.Find("MAXPASS"), -1) << general.str();
+
+    EXPECT_TRUE(SetModelDefaultSettings(Model(), "recursion"));  // no such category: nothing changes
+    EXPECT_EQ(s.m_MAXPASS.GetValue(), d.m_MAXPASS.GetValue() + 7);
+    EXPECT_TRUE(SetModelDefaultSettings(Model(), "Recursion"));
+    EXPECT_EQ(s.m_MAXPASS.GetValue(), d.m_MAXPASS.GetValue());
+    EXPECT_EQ(s.m_GALS.GetValue(), d.m_GALS.GetValue() + 40);
+
+    s.m_UseCplex.SetValue(1);
+    EXPECT_EQ(SettingsSectionOfCategory(Model(), "L.P."), "CPLEX L.P.");
+    s.m_UseCplex.SetValue(0);
+    EXPECT_EQ(SettingsSectionOfCategory(Model(), "L.P."), "Xpress L.P.");
+    EXPECT_EQ(SettingsSectionOfCategory(Model(), "Solver"), "");
 }
 
 TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)

@@ -1,4 +1,5 @@
-// Menu 128 and accelerator table 128 against the live window's actions.
+// Menus 128, 171 and 1804 and accelerator table 128 against the live
+// window's actions (menu 201 belongs to the listing view: TxtWindowTest).
 // The tables below are transcribed from the menu and key tables the program
 // is built to (id, text, key shown); they are not read from the resources.
 #include "app/gui/MainFrame.h"
@@ -157,6 +158,31 @@ const MenuRow kMenu128[] = {
     {57664, "&About Tarvo Quor", ""},
 };
 
+// Menu 171, the toolbar's Data Assistants button: the items of the Data
+// Assistants submenu of menu 128, in the same order.
+const MenuRow kMenu171[] = {
+    {45808, "&Setup...", ""},
+    {45811, "&Blending", ""},
+    {45822, "Capacities, Strea&ms and Utilities", ""},
+    {45835, "&Crudes", ""},
+    {45814, "In&feasibilities", ""},
+    {45810, "&Periods", ""},
+    {45813, "&Recursion", ""},
+    {45819, "Solution St&atus", ""},
+    {33043, "Solution &Tracking", ""},
+    {33107, "Subm&odel Calculator", ""},
+    {45812, "Supply && &Demand", ""},
+    {45817, "&Global Demand", ""},
+    {45818, "Global S&upply", ""},
+    {45820, "Table S&UBMODS", ""},
+};
+
+// Menu 1804, the toolbar's Table Grid button.
+const MenuRow kMenu1804[] = {
+    {33322, "Show Materials", ""}, {33325, "Show Utilities", ""},  {33324, "Show Qualities", ""},
+    {33327, "Show Submodels", ""}, {33326, "Show Capacities", ""},
+};
+
 struct KeyRow
 {
     const char* key;
@@ -237,23 +263,34 @@ TEST_F(GuiTest, EveryKeyOfAcceleratorTable128AndNoOther)
 TEST_F(GuiTest, ToolbarMenuButtonsAndTooltips)
 {
     CMainFrame frame;
-    auto* dataAssistants = frame.findChild<QToolButton*>(QStringLiteral("button4"));
-    ASSERT_NE(dataAssistants, nullptr);
-    std::vector<QAction*> items;
-    CollectMenuActions(dataAssistants->menu(), items);
-    std::vector<QString> names;
-    for (QAction* a : items)
-        names.push_back(a->objectName());
-    EXPECT_EQ(names, (std::vector<QString>{"cmd45808", "cmd45811", "cmd45822", "cmd45835", "cmd45814", "cmd45810",
-                                           "cmd45813", "cmd45819", "cmd33043", "cmd33107", "cmd45812", "cmd45817",
-                                           "cmd45818", "cmd45820"}));
-    auto* grid = frame.findChild<QToolButton*>(QStringLiteral("button33340"));
-    ASSERT_NE(grid, nullptr);
-    items.clear();
-    CollectMenuActions(grid->menu(), items);
-    ASSERT_EQ(items.size(), 5u);
-    EXPECT_EQ(items[1]->objectName(), QStringLiteral("cmd33325"));
-    EXPECT_EQ(items[1]->text(), QStringLiteral("Show Utilities"));
+    const struct
+    {
+        const char* button;
+        const char* title;
+        std::vector<MenuRow> rows;
+    } buttons[] = {
+        {"button4", "Data Assistants", {std::begin(kMenu171), std::end(kMenu171)}},
+        {"button33340", "Table Grid", {std::begin(kMenu1804), std::end(kMenu1804)}},
+    };
+    for (const auto& expected : buttons)
+    {
+        auto* button = frame.findChild<QToolButton*>(QString::fromLatin1(expected.button));
+        ASSERT_NE(button, nullptr) << expected.button;
+        EXPECT_EQ(button->text(), QString::fromLatin1(expected.title));
+        ASSERT_NE(button->menu(), nullptr) << expected.button;
+        std::vector<QAction*> items;
+        CollectMenuActions(button->menu(), items);
+        ASSERT_EQ(items.size(), expected.rows.size()) << expected.button;
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            const MenuRow& row = expected.rows[i];
+            EXPECT_EQ(items[i]->objectName(), QStringLiteral("cmd%1").arg(row.id)) << expected.button << " " << i;
+            EXPECT_EQ(items[i]->text(), QString::fromLatin1(row.text)) << row.id;
+            EXPECT_TRUE(items[i]->shortcuts().isEmpty()) << row.id;
+            // The button's item is the window's own action, so it follows the same rules.
+            EXPECT_EQ(items[i], frame.Actions().FindAction(row.id)) << row.id;
+        }
+    }
     EXPECT_NE(frame.findChild<QComboBox*>(QStringLiteral("cmd33303")), nullptr);
     EXPECT_EQ(frame.Actions().FindAction(3)->toolTip(), QStringLiteral("Start Execution"));
     EXPECT_EQ(frame.Actions().FindAction(32888)->statusTip(), QStringLiteral("Stop Model Execution"));

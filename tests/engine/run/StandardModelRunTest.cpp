@@ -15,6 +15,7 @@
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/MipDetection.h"
 #include "engine/run/RunCommands.h"
+#include "engine/run/RunLogLines.h"
 #include "engine/run/ScenarioToolBridge.h"
 #include "engine/run/ScenarioCallback.h"
 #include "engine/run/ScenarioTableDocuments.h"
@@ -52,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <cstdlib>
@@ -227,6 +229,69 @@ TEST_F(StandardModelRunTest, RunLogLinesOfTwoCases)
     EXPECT_NEAR(stored[0].second, 816.377139, 1e-6);
     EXPECT_EQ(stored[1].first, 2);
     EXPECT_NEAR(stored[1].second, 333.208611, 1e-6);
+}
+
+// The lines that bracket a log: a nonlinear run starts with the version
+// line, a table load always does; the load time drops whole days, the run
+// time shows them; the AlternateFileDialogs option gives the short date form.
+TEST_F(StandardModelRunTest, RunAndLoadLogLines)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    const CString version = theApp.m_strVersion;
+    theApp.m_strVersion = "12.0.1";
+    const auto lines = [&](const char* name) {
+        std::istringstream in(Read(name));
+        const std::regex longDate(R"([A-Z][a-z]+day, [A-Z][a-z]+ \d\d, \d{4} \d\d:\d\d:\d\d)");
+        const std::regex shortDate(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ \d]\d \d\d:\d\d:\d\d \d{4})");
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);)
+            out.push_back(std::regex_replace(std::regex_replace(line, longDate, "<long>"), shortDate, "<short>"));
+        return out;
+    };
+    const auto ago = [](int hours, int seconds) {
+        return std::chrono::system_clock::now() - std::chrono::hours(hours) - std::chrono::seconds(seconds);
+    };
+    const CString log = CString((Folder() / "Log.lst").string().c_str());
+    struct Row
+    {
+        int qlav, venk, linearInit;
+        std::vector<std::string> start; // the lines before "Run Start"
+    } rows[] = {
+        {0, 1, 0, {}},                          // not a nonlinear run
+        {1, 0, 1, {}},                          // linear initialisation of a plain model
+        {1, 1, 1, {"QUOR version 12.0.1", ""}},
+        {1, 0, 0, {"QUOR version 12.0.1", ""}},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.qlav * 100 + r.venk * 10 + r.linearInit);
+        s.m_UseQlavOn.SetValue(r.qlav);
+        s.m_UseVenkMGOn.SetValue(r.venk);
+        s.m_VENK_UseLinearInitialization.SetValue(r.linearInit);
+        ASSERT_TRUE(OpenRunLog(log));
+        CloseRunLog(ago(25, 0));
+        std::vector<std::string> want = r.start;
+        for (const char* line : {"Run Start: <long>", "Run End : <long>", "Run Time: 1:01:00:00"})
+            want.push_back(line);
+        EXPECT_EQ(lines("Log.lst"), want);
+    }
+    s.m_UseQlavOn.SetValue(0);
+    s.m_UseVenkMGOn.SetValue(0);
+    s.m_VENK_UseLinearInitialization.SetValue(1);
+
+    GetProgramOptions().AlternateFileDialogs = 1;
+    ASSERT_TRUE(OpenRunLog(log));
+    LogLoadStart();
+    LogLoadEnd(ago(25, 0));
+    CloseRunLog(ago(23, 3599));
+    GetProgramOptions().AlternateFileDialogs = 0;
+    theApp.m_strVersion = version;
+    const std::vector<std::string> want = {
+        "Run Start: <short>", "QUOR version 12.0.1", "", "Load Start: <short>", "Load End: <short>",
+        "Load Time: 01:00:00", "Run End : <short>", "Run Time: 23:59:59",
+    };
+    EXPECT_EQ(lines("Log.lst"), want);
 }
 
 // A stop asked between two steps ends the run with USER EXIT: the case being

@@ -5,9 +5,13 @@
 // the destination, the quality, the column and the row.
 #include "EngineRunFixture.h"
 
+#include "analysis/Recursion.h"
 #include "analysis/RecursionValidation.h"
 #include "app/core/QUOR32App.h"
+#include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
+#include "platform/db/DbConnection.h"
+#include "results/export/ResultsServices.h"
 
 #include <gtest/gtest.h>
 
@@ -98,4 +102,48 @@ TEST_F(RecursionValidationReport, ARemovedDistributionIsListedWithItsPlace)
     EXPECT_FALSE(RunRecursionValidation(theApp.m_model.get(), File("NOPOOL.MPS").c_str(), File("RECVAL2.lst").c_str(),
                                         message));
     EXPECT_NE(message.Find("There are no recursed pools"), -1) << message.GetString();
+}
+
+// The pools the last run warned about (W030) and the pool pair tags come
+// from the model's results database; without the database, or before its
+// tables exist, the lists are empty and the validation goes on.
+TEST_F(RecursionValidationReport, WarnedPoolsAndPairTagsComeFromTheResultsDatabase)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    {
+        CRecursion none(theApp.m_model.get());
+        ASSERT_TRUE(none.LoadMessageTags(TRUE));
+        EXPECT_FALSE(none.IsWarnedPool("POL"));
+    }
+    InstallResultsServices();
+    const CString database = GetResultsDatabasePath(theApp);
+    {
+        CDbConnection db;
+        db.OpenFile(database, false, true);
+        db.Execute("CREATE TABLE Unrelated (X INTEGER)");
+    }
+    {
+        CRecursion noTables(theApp.m_model.get());
+        ASSERT_TRUE(noTables.LoadMessageTags(TRUE));
+        EXPECT_FALSE(noTables.IsWarnedPool("POL"));
+    }
+    {
+        CDbConnection db;
+        db.OpenFile(database);
+        db.Execute("CREATE TABLE QRERRMSG (MSGID TEXT, MSGTAG TEXT)");
+        db.Execute("INSERT INTO QRERRMSG VALUES ('W030', 'POL'), ('W031', 'GS1')");
+        db.Execute("CREATE TABLE QRMULPAT (RUNID TEXT, TAG TEXT)");
+        db.Execute("INSERT INTO QRMULPAT VALUES ('*', 'POLGS2'), ('A1B2', 'POLGS1')");
+    }
+    CRecursion r(theApp.m_model.get());
+    ASSERT_TRUE(r.LoadMessageTags(TRUE));
+    EXPECT_TRUE(r.IsWarnedPool("POL"));
+    EXPECT_FALSE(r.IsWarnedPool("GS1"));  // another warning
+    EXPECT_TRUE(r.HasPoolPairTag("POL", "GS2"));
+    EXPECT_FALSE(r.HasPoolPairTag("POL", "GS1"));  // another run's pair
+    bool ok = false;
+    CString message;
+    ok = RunRecursionValidation(theApp.m_model.get(), File("MPSPROB.MPS").c_str(), File("RECVAL.lst").c_str(), message);
+    EXPECT_FALSE(ok);  // nothing generated yet: no matrix, but the tags were read
+    EXPECT_EQ(message.Find("warned pools"), -1) << message.GetString();
 }

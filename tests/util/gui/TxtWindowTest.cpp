@@ -352,6 +352,40 @@ TEST_F(TxtWindowTest, ContextMenuAndErrorTextFollowTheLineAndTheRunState)
     theApp.m_bIdle = TRUE;
 }
 
+// Menu 201, the listing view's context menu (id, text, key shown at the right).
+TEST_F(TxtWindowTest, ContextMenuHoldsMenu201)
+{
+    const struct
+    {
+        UINT id;
+        const char* text;
+        const char* key;
+    } kMenu201[] = {
+        {32920, "Error Assis&tant", ""}, {32934, "&Report Settings...", ""},   {57603, "&Save", "Ctrl+S"},
+        {57604, "Save &As...", ""},      {57634, "&Copy", "Ctrl+C"},           {57636, "&Find...", "Ctrl+F"},
+        {7401, "Find &Next", "F3"},      {7402, "Find &Previous", "Shift+F3"}, {33316, "ShortTag to ExtendedTag", ""},
+        {7403, "&Go To...", "Ctrl+G"},
+    };
+    CQuorTxtView* view = Open(Listing());
+    ASSERT_NE(view, nullptr);
+    std::unique_ptr<QMenu> menu(view->BuildContextMenu(QPoint(1, 1)));
+    std::vector<QAction*> items;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            items.push_back(action);
+    ASSERT_EQ(items.size(), std::size(kMenu201));
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const auto& row = kMenu201[i];
+        EXPECT_EQ(items[i]->objectName(), QStringLiteral("cmd%1").arg(row.id)) << i;
+        QString text = QString::fromLatin1(row.text);
+        if (*row.key)
+            text += QLatin1Char('\t') + QString::fromLatin1(row.key);
+        EXPECT_EQ(items[i]->text(), text) << row.id;
+    }
+    EXPECT_EQ(menu->defaultAction(), items[0]);
+}
+
 TEST_F(TxtWindowTest, SynchronizedScrollingMovesEveryListingWindow)
 {
     CQuorTxtView* first = Open(Listing());
