@@ -681,8 +681,9 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
               " FROM EE_MODES WHERE (MODELID={M}) AND (MODETAG <> '.')";
     else if (t == "DEMAND")
     {
-        sql = "SELECT D.CASEID, (CASE MK.MARKETTAG WHEN '.' THEN M.MATERIALTAG ELSE " +
-              s.Cat({"M.MATERIALTAG", b.Lit(":"), "MK.MARKETTAG"}) + " END)" + b.As("ROWNAMES") + ", M.DESCRIPTION" +
+        sql = "SELECT D.CASEID, " +
+              s.IfElse("MK.MARKETTAG = '.'", "M.MATERIALTAG", s.Cat({"M.MATERIALTAG", b.Lit(":"), "MK.MARKETTAG"})) +
+              b.As("ROWNAMES") + ", M.DESCRIPTION" +
               b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") + ", D.MINVALUE" + b.As("MIN") + ", D.MAXVALUE" +
               b.As("MAX") + ", D.FIXVALUE" + b.As("FIX") + ", D.PRICEVALUE" + b.As("PRICE") + ", D.VOLUMEFLAG" +
               b.As("VOL") + " FROM EE_DEMAND D, EE_MATERIALS M, EE_MARKETS MK, EE_PERIODS P WHERE (1 = 1)" +

@@ -265,6 +265,16 @@ BOOL CModelDatabaseService::SaveSettingsToModelDatabase(const CString& modelName
                                         RUNMSG_WARNING);
                         continue;
                     }
+                    // Cut to the column's width, a protected text would no
+                    // longer open: such a secret is not saved at all.
+                    if (sealed.GetLength() > 255)
+                    {
+                        WriteRunMessage("The setting " + name +
+                                            " is not saved to the model database: its protected form is longer "
+                                            "than the 255 characters the database keeps.",
+                                        RUNMSG_WARNING);
+                        continue;
+                    }
                     text = sealed;
                 }
                 if (!text.IsEmpty())

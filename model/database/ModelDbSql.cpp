@@ -66,6 +66,13 @@ CString CModelDbSql::TextOrEmpty(const CString& expr) const
     return "COALESCE(" + expr + ", '')";
 }
 
+CString CModelDbSql::IfElse(const CString& condition, const CString& whenTrue, const CString& whenFalse) const
+{
+    if (m_dialect.GetKind() == CDbDialect::dialectAccess)
+        return "IIF(" + condition + ", " + whenTrue + ", " + whenFalse + ")";
+    return "(CASE WHEN " + condition + " THEN " + whenTrue + " ELSE " + whenFalse + " END)";
+}
+
 CModelDbQuery BindModelQuery(const CString& text, long modelId, long submodelId)
 {
     CModelDbQuery q;

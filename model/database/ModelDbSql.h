@@ -44,6 +44,9 @@ public:
     // expr, or an empty text where it is NULL, so an optional piece of a
     // composed key does not make the whole key NULL.
     CString TextOrEmpty(const CString& expr) const;
+    // whenTrue where condition holds, else whenFalse: CASE WHEN, or IIF for
+    // Access, whose SQL has no CASE.
+    CString IfElse(const CString& condition, const CString& whenTrue, const CString& whenFalse) const;
 
 private:
     CDbDialect m_dialect;

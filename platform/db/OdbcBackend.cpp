@@ -264,7 +264,10 @@ private:
     {
         namespace T = DbSqlType;
         short type = m_columns[i].m_nSqlType;
-        if (!m_textOnly[i] && (T::IsInteger(type) || type == T::Bit))
+        // An integer column is read as text: a driver that types a column by
+        // its first row (SQLite's for a UNION or an expression) would cut a
+        // later row's 0.3 to 0 when asked for an integer.
+        if (!m_textOnly[i] && type == T::Bit)
         {
             long long v = 0;
             SQLLEN ind = 0;
@@ -311,13 +314,18 @@ private:
             double d = 0;
             const char* b = trimmed.GetString();
             auto r = std::from_chars(b, b + trimmed.GetLength(), d);
+            if (T::IsInteger(type))
+            {
+                long long n = 0;
+                auto whole = std::from_chars(b, b + trimmed.GetLength(), n);
+                if (whole.ec == std::errc() && whole.ptr == b + trimmed.GetLength())
+                    return CDbValue(n);
+            }
             if (r.ec == std::errc() && r.ptr == b + trimmed.GetLength())
             {
                 if (type == T::Bit)
                     return CDbValue(d != 0);
-                if (T::IsInteger(type))
-                    return CDbValue(static_cast<long long>(d));
-                return CDbValue(d);
+                return CDbValue(d); // an integer column's value with a fraction keeps it
             }
         }
         return CDbValue(text);

@@ -200,13 +200,15 @@ TEST(ModelDbSql, FormsFollowTheDatabaseFamily)
     {
         CDbDialect::Kind kind;
         const char *cat, *alias, *substr, *number, *last;
+        const char* ifElse = "(CASE WHEN C THEN A ELSE B END)";
     };
     const Case cases[] = {
         {CDbDialect::dialectSqlite, "(A || ':')", " AS \"TEXT\"", "SUBSTR(T, 2, 999)", "CAST(N AS TEXT)",
          "SUBSTR(T, -1)"},
         {CDbDialect::dialectPostgreSql, "(A || ':')", " AS \"TEXT\"", "SUBSTRING(T FROM 2 FOR 999)",
          "CAST(N AS VARCHAR(40))", "RIGHT(T, 1)"},
-        {CDbDialect::dialectAccess, "(A + ':')", " AS [TEXT]", "MID(T, 2, 999)", "FORMAT(N)", "RIGHT(T, 1)"},
+        {CDbDialect::dialectAccess, "(A + ':')", " AS [TEXT]", "MID(T, 2, 999)", "FORMAT(N)", "RIGHT(T, 1)",
+         "IIF(C, A, B)"},
         {CDbDialect::dialectSqlServer, "(A + ':')", " AS [TEXT]", "SUBSTRING(T, 2, 999)", "CAST(N AS VARCHAR(40))",
          "RIGHT(T, 1)"},
         {CDbDialect::dialectOracle, "(A || ':')", " AS \"TEXT\"", "SUBSTR(T, 2, 999)", "TO_CHAR(N)", "SUBSTR(T, -1)"},
@@ -220,6 +222,7 @@ TEST(ModelDbSql, FormsFollowTheDatabaseFamily)
         EXPECT_STREQ(s.Substr("T", 2, 999), c.substr);
         EXPECT_STREQ(s.NumberAsText("N"), c.number);
         EXPECT_STREQ(s.LastChar("T"), c.last);
+        EXPECT_STREQ(s.IfElse("C", "A", "B"), c.ifElse);
     }
     EXPECT_STREQ(CModelDbSql::Lit("O'Neil"), "'O''Neil'");
     const CModelDbQuery q = BindModelQuery("WHERE (A.MODELID={M}) AND (B.SUBMODELID={S}) AND (C.MODELID={M})", 7, 3);
@@ -386,6 +389,46 @@ TEST_F(ModelDatabaseTest, CasesAndTheirRecordsGoToTheCurrentCaseOnce)
     EXPECT_FALSE(ReadCasesFromModelDatabase(state, Model(), again));
 }
 
+// Cases are taken as stored: a repeated CASEID gives two cases, a case
+// without CASEID none, a NULL name an empty one; MODIFIES is neither bounded
+// nor ordered, the later of two links wins and a NULL link changes nothing.
+TEST_F(ModelDatabaseTest, CasesAreTakenAsStored)
+{
+    const std::filesystem::path db = MakeDatabase("model.db");
+    KeepModelIn(db, 1);
+    Sqlite(db, "INSERT INTO EE_CASES VALUES (1, 1200, NULL, 0, NULL, 7), (1, 1200, 'Twin', NULL, 1, NULL),"
+               " (1, NULL, 'No id', 1, 1, 1), (1, 1500, 'Big', 2, 0, 0);"
+               " INSERT INTO EE_CASEMODIFIES VALUES (1, 1500, 5), (1, 1500, 1200), (1, 1500, NULL), (1, 777, 2),"
+               " (1, NULL, 2);");
+    CCaseState& state = GetCaseState(theApp);
+    CRawCaseArray cases;
+    ASSERT_TRUE(ReadCasesFromModelDatabase(state, Model(), cases));
+    ASSERT_EQ(cases.GetSize(), 6);
+    int twins = 0;
+    for (int i = 0; i < cases.GetSize(); ++i)
+        if (cases[i]->m_nCase == 1200)
+        {
+            ++twins;
+            const bool first = twins == 1;
+            EXPECT_STREQ(cases[i]->m_strName, first ? "" : "Twin");
+            EXPECT_EQ(cases[i]->m_bGenerate, 0);
+            EXPECT_EQ(cases[i]->m_bExpert != 0, !first);
+            EXPECT_EQ(cases[i]->m_bFbr != 0, first);
+            EXPECT_EQ(cases[i]->m_nModifies, -1);
+        }
+    EXPECT_EQ(twins, 2);
+    const CRawCase* big = FindRawCase(cases, 1500, "TBLMODEL");
+    ASSERT_NE(big, nullptr);
+    EXPECT_NE(big->m_bGenerate, 0);
+    EXPECT_EQ(big->m_nModifies, 1200);
+    cases.DeleteAll();
+
+    // A model not kept in the database adds nothing.
+    Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
+    EXPECT_TRUE(ReadCasesFromModelDatabase(state, Model(), cases));
+    EXPECT_EQ(cases.GetSize(), 0);
+}
+
 TEST_F(ModelDatabaseTest, AGlobalModelsPeriodicCellsAndComposedKeys)
 {
     KeepModelIn(MakeDatabase("model.db"), 2, MODELTYPE_GLOBAL_PERIODIC);
@@ -449,6 +492,13 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
         EXPECT_EQ(b.Read(c.table), c.result);
         EXPECT_TRUE(b.GuardsIntact());
     }
+
+    // A purchase of a material without a tag: the record is skipped.
+    Sqlite(db, "INSERT INTO EE_MATERIALS VALUES (1, 50, NULL, 'No tag', 99);"
+               " INSERT INTO EE_PURCHASES (MODELID, CASEID, MATERIALID, PERIODID, COSTVALUE) VALUES (1, 0, 50, 0, 9);");
+    Buffers nullKey(20, 16, 320);
+    EXPECT_EQ(nullKey.Read("BUY"), TABLE_OK);
+    EXPECT_EQ(nullKey.rows, 2);
 
     // A key met twice after the colons go (C:CDU and CC:DU).
     Sqlite(db, "INSERT INTO EE_CAPACITIES VALUES (1, 3, 'C:DU', 'Twin'); "
@@ -722,4 +772,46 @@ TEST_F(ModelDatabaseTest, SettingsAndFormulasReadAndSavedBack)
     EXPECT_FALSE(Db().SaveSettingsToModelDatabase("TBLMODEL"));
     Db().CloseModelDatabase("TBLMODEL");
     EXPECT_EQ(Sqlite(db, "SELECT TEXTVAL FROM EE_SETTINGS WHERE MODELID=1 AND SETTINGNAME='TIME';"), "MONTH\n");
+}
+
+// The secret settings reach EE_SETTINGS only in protected form and are taken
+// from it only in that form; one whose protected form the column cannot hold
+// is not saved rather than cut. A read that fails part way leaves the
+// model's settings and formulas as they were.
+TEST_F(ModelDatabaseTest, SecretSettingsAndAFailedRead)
+{
+    const std::filesystem::path db = MakeDatabase("model.db");
+    KeepModelIn(db, 1);
+    CModelSettingValues& settings = Model().m_settings;
+    settings.m_list.FindByName("DbInfoPassword")->SetValueText("Pass-Secret-41");
+    settings.m_list.FindByName("DatabaseOutputConnection")->SetValueText(CString(std::string(200, 'x').c_str()));
+    CString error;
+    ASSERT_TRUE(Db().OpenModelDatabase("TBLMODEL", error));
+    ClearLog();
+    ASSERT_TRUE(Db().SaveSettingsToModelDatabase("TBLMODEL"));
+    const std::string stored =
+        Sqlite(db, "SELECT TEXTVAL FROM EE_SETTINGS WHERE MODELID=1 AND SETTINGNAME='DbInfoPassword';");
+    EXPECT_EQ(stored.rfind("QPT1:", 0), 0u) << stored;
+    EXPECT_EQ(Sqlite(db, "SELECT COUNT(*) FROM EE_SETTINGS WHERE SETTINGNAME='DatabaseOutputConnection';"), "0\n");
+    EXPECT_TRUE(LogHas("The setting DatabaseOutputConnection is not saved to the model database"));
+
+    Sqlite(db, "INSERT INTO EE_SETTINGS (MODELID, CASEID, SEQUENCEORDER, SETTINGNAME, SETTINGTYPEID, TEXTVAL)"
+               " VALUES (1, 0, -1, 'DatabaseOutputPassword', 0, 'plain-text');");
+    settings.m_list.FindByName("DbInfoPassword")->SetValueText("");
+    settings.m_list.FindByName("DatabaseOutputPassword")->SetValueText("kept");
+    ASSERT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error)) << error.GetString();
+    EXPECT_STREQ(settings.m_list.FindByName("DbInfoPassword")->GetValueText(), "Pass-Secret-41");
+    EXPECT_STREQ(settings.m_list.FindByName("DatabaseOutputPassword")->GetValueText(), "kept")
+        << "a secret stored in plain text is not taken";
+
+    const int formulas = Model().m_formulas.GetSize();
+    settings.m_list.FindByName("TIME")->SetValueText("DAY");
+    Sqlite(db, "UPDATE EE_SETTINGS SET TEXTVAL='MONTH' WHERE MODELID=1 AND SETTINGNAME='TIME';"
+               " DROP TABLE EE_PROPERTYFORMULAS;");
+    EXPECT_FALSE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error));
+    EXPECT_STREQ(settings.m_list.FindByName("TIME")->GetValueText(), "DAY");
+    EXPECT_EQ(Model().m_formulas.GetSize(), formulas);
+    Db().CloseModelDatabase("TBLMODEL");
+    for (const std::string& line : m_log)
+        EXPECT_EQ(line.find("Pass-Secret-41"), std::string::npos) << line;
 }

@@ -6,6 +6,7 @@
 
 #include "tests/engine/ModelTableFixture.h"
 
+#include "model/database/GenericQueries.h"
 #include "model/database/ModelDatabaseService.h"
 #include "tests/support/TestData.h"
 
@@ -129,6 +130,48 @@ protected:
     }
 
     CModelDatabaseService& Db() { return static_cast<CModelDatabaseService&>(Services::Get().modelDb()); }
+
+    // Every generic table of the model id (and, for the standard model, the
+    // tables of their own shape), read by the model's current connection.
+    std::map<std::string, CResultsTable> ReadAllTables(long modelId, int modelType)
+    {
+        Model().m_settings.m_DatabaseModelID.SetValue(static_cast<int>(modelId));
+        Model().m_settings.m_ModelType.SetValue(modelType);
+        std::map<std::string, CResultsTable> tables;
+        std::vector<CString> names = GenericTableNames();
+        if (modelType == MODELTYPE_STANDARD)
+            for (const CString& name : OtherTableNames(true))
+                names.push_back(name);
+        Model().m_databaseSubmodels.DeleteAll();
+        for (const CString& name : names)
+        {
+            CString error;
+            EXPECT_TRUE(Db().ReadTable("TBLMODEL", name, tables[name.str()], error)) << name << error.GetString();
+        }
+        Db().CloseModelDatabase("TBLMODEL");
+        return tables;
+    }
 };
+
+// The same columns, and the same rows by key: a server may return rows of
+// equal order keys either way.
+inline void ExpectSameTables(const std::map<std::string, CResultsTable>& a,
+                             const std::map<std::string, CResultsTable>& b)
+{
+    for (const auto& [name, table] : a)
+    {
+        SCOPED_TRACE(name);
+        const CResultsTable& other = b.at(name);
+        ASSERT_EQ(table.m_columns.size(), other.m_columns.size());
+        for (std::size_t c = 0; c < table.m_columns.size(); ++c)
+            EXPECT_STREQ(table.m_columns[c].name, other.m_columns[c].name);
+        std::map<std::string, std::vector<CResultsValue>> rows, otherRows;
+        for (const auto& row : table.m_rows)
+            rows[std::get<CString>(row[0]).str()] = row;
+        for (const auto& row : other.m_rows)
+            otherRows[std::get<CString>(row[0]).str()] = row;
+        EXPECT_EQ(rows, otherRows);
+    }
+}
 
 }  // namespace modeldbtest

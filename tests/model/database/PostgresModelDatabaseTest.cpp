@@ -18,46 +18,9 @@ namespace {
 
 class PostgresModelDatabase : public modeldbtest::ModelDbFixture
 {
-protected:
-    // Every generic table of the model id, read by the model's current connection.
-    std::map<std::string, CResultsTable> ReadAll(long modelId, int modelType)
-    {
-        Model().m_settings.m_DatabaseModelID.SetValue(static_cast<int>(modelId));
-        Model().m_settings.m_ModelType.SetValue(modelType);
-        std::map<std::string, CResultsTable> tables;
-        std::vector<CString> names = GenericTableNames();
-        if (modelType == MODELTYPE_STANDARD)
-            for (const CString& name : modeldbtest::OtherTableNames(true))
-                names.push_back(name);
-        Model().m_databaseSubmodels.DeleteAll();
-        for (const CString& name : names)
-        {
-            CString error;
-            EXPECT_TRUE(Db().ReadTable("TBLMODEL", name, tables[name.str()], error)) << name << error.GetString();
-        }
-        Db().CloseModelDatabase("TBLMODEL");
-        return tables;
-    }
 };
 
-void ExpectSameTables(const std::map<std::string, CResultsTable>& a, const std::map<std::string, CResultsTable>& b)
-{
-    for (const auto& [name, table] : a)
-    {
-        SCOPED_TRACE(name);
-        const CResultsTable& other = b.at(name);
-        ASSERT_EQ(table.m_columns.size(), other.m_columns.size());
-        for (std::size_t c = 0; c < table.m_columns.size(); ++c)
-            EXPECT_STREQ(table.m_columns[c].name, other.m_columns[c].name);
-        // Rows by key: a server may return rows of equal order keys either way.
-        std::map<std::string, std::vector<CResultsValue>> rows, otherRows;
-        for (const auto& row : table.m_rows)
-            rows[std::get<CString>(row[0]).str()] = row;
-        for (const auto& row : other.m_rows)
-            otherRows[std::get<CString>(row[0]).str()] = row;
-        EXPECT_EQ(rows, otherRows);
-    }
-}
+using modeldbtest::ExpectSameTables;
 
 } // namespace
 
@@ -69,16 +32,16 @@ TEST_F(PostgresModelDatabase, TablesSettingsAndARefusedLogin)
     ASSERT_TRUE(modeldbtest::LoadPostgres(server, true));
 
     KeepModelIn(MakeDatabase("model.db"), 1);
-    const auto sqliteStandard = ReadAll(1, MODELTYPE_STANDARD);
-    const auto sqliteGlobal = ReadAll(2, MODELTYPE_GLOBAL_PERIODIC);
+    const auto sqliteStandard = ReadAllTables(1, MODELTYPE_STANDARD);
+    const auto sqliteGlobal = ReadAllTables(2, MODELTYPE_GLOBAL_PERIODIC);
     for (const char* table : {"BUY", "SREF", "ASSAYS", "CRDDISTL", "INDEX", "REPORT"})
         ASSERT_FALSE(sqliteStandard.at(table).m_rows.empty()) << table;
 
     // A DSN-less connection string.
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_QUOREE);
     Model().m_dbConnection.SetDbSourceName(modeldbtest::PostgresSource(server));
-    ExpectSameTables(ReadAll(1, MODELTYPE_STANDARD), sqliteStandard);
-    ExpectSameTables(ReadAll(2, MODELTYPE_GLOBAL_PERIODIC), sqliteGlobal);
+    ExpectSameTables(ReadAllTables(1, MODELTYPE_STANDARD), sqliteStandard);
+    ExpectSameTables(ReadAllTables(2, MODELTYPE_GLOBAL_PERIODIC), sqliteGlobal);
 
     // A DSN of the test's own odbc.ini, with user and password of the model.
     const std::string ini = (m_dir / "odbc.ini").string();
@@ -89,7 +52,7 @@ TEST_F(PostgresModelDatabase, TablesSettingsAndARefusedLogin)
     Model().m_dbConnection.SetDbSourceName("QuorModelDb");
     Model().m_dbConnection.m_strUserName = "postgres";
     Model().m_dbConnection.m_strPassword = CPostgresServer::kPassword;
-    ExpectSameTables(ReadAll(1, MODELTYPE_STANDARD), sqliteStandard);
+    ExpectSameTables(ReadAllTables(1, MODELTYPE_STANDARD), sqliteStandard);
 
     // Settings saved on the server, checked with psql, and read back.
     Model().m_settings.m_DatabaseModelID.SetValue(1);

@@ -72,6 +72,24 @@ TEST(OdbcConnection, SqliteDriverRoundTripMatchesNativeReader)
     EXPECT_TRUE(viaOdbc[1][1].IsNull());
 }
 
+// A column the driver types as integer (SQLite's by its first row) keeps a
+// later row's fraction instead of having it cut off.
+TEST(OdbcConnection, AnIntegerTypedColumnKeepsAFraction)
+{
+    ASSERT_TRUE(HaveSqliteOdbc());
+    testsupport::TempFolder dir;
+    CDbConnection odbc;
+    odbc.OpenOdbc(BuildConnectString({{"DRIVER", "SQLite3"}, {"Database", CString(dir.File("mixed.db").c_str())}}));
+    odbc.Execute("CREATE TABLE T (K INTEGER, V INTEGER)");
+    odbc.Execute("INSERT INTO T VALUES (1, 2), (2, NULL)");
+    auto rows = Rows(*odbc.OpenRecordset("SELECT K, V FROM T UNION ALL SELECT 3, 0.3 ORDER BY 1"));
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ(CDbValue(2), rows[0][1]);
+    EXPECT_TRUE(rows[1][1].IsNull());
+    EXPECT_EQ(CDbValue(0.3), rows[2][1]);
+    EXPECT_EQ(CDbValue(3), rows[2][0]);
+}
+
 TEST(OdbcConnection, MissingDataSourceIsClearAndHidesThePassword)
 {
     CDbConnection db;
