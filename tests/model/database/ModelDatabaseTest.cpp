@@ -525,14 +525,17 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     EXPECT_EQ(index.ErrorKey(), "RVP     ");
     EXPECT_TRUE(LogHas("Table INDEX of model TBLMODEL: quality RVP has the sequence number 2 twice."));
 
-    // A missing table: the database error names model, table and SQL.
-    Sqlite(db, "DROP TABLE EE_SALES;");
-    ClearLog();
-    Buffers sell(20, 16, 320);
-    EXPECT_EQ(sell.Read("SELL"), TABLE_NOT_FOUND);
-    EXPECT_TRUE(LogHas("SELL of model TBLMODEL"));
-    EXPECT_TRUE(LogHas("SQL: SELECT"));
-    EXPECT_EQ(sell.rows, 0) << "nothing delivered";
+    // A missing table or column: the database error names model, table and SQL.
+    Sqlite(db, "DROP TABLE EE_SALES; ALTER TABLE EE_PURCHASES DROP COLUMN APIVALUE;");
+    for (const char* table : {"SELL", "BUY"})
+    {
+        ClearLog();
+        Buffers failed(20, 16, 320);
+        EXPECT_EQ(failed.Read(table), TABLE_NOT_FOUND) << table;
+        EXPECT_TRUE(LogHas((std::string(table) + " of model TBLMODEL").c_str())) << table;
+        EXPECT_TRUE(LogHas("SQL: SELECT")) << table;
+        EXPECT_EQ(failed.rows, 0) << "nothing delivered";
+    }
 
     // A matrix part that fails delivers nothing.
     Sqlite(db, "DROP TABLE EE_GROUPMEMBERS;");
