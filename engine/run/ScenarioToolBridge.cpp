@@ -158,6 +158,42 @@ BOOL GenerateScenarioCases(CQuorModelFile& model, const CString& homeDirectory)
     return TRUE;
 }
 
+BOOL RunScenarioEvaluationTool(CQuorModelFile& model, const CString& homeDirectory,
+                               const std::function<BOOL()>& runCases)
+{
+    if (!ReadCases(model))
+        return FALSE;
+    std::unique_ptr<IScenarioTool> tool = MakeTool("the tool was not shown");
+    if (!tool)
+        return FALSE;
+    // Every call is made in turn; a failed one means no run is asked for.
+    BOOL answer = tool->SetConnectionString(GetScenarioToolConnectionString(model, homeDirectory));
+    answer = tool->SetEdition(ScenarioEditionWord(model.m_settings.m_ModelType.GetValue())) && answer;
+    answer = tool->OpenConfiguration(JoinPath(model.GetModelDirectory(), model.m_settings.m_SetFile.GetValue())) &&
+             answer;
+    answer = tool->ShowTool() && answer;
+    tool.reset();
+    if (!answer)
+        return FALSE;
+    BOOL ran = FALSE;
+    try
+    {
+        GetCaseState(theApp).m_pCurrentCase = nullptr;
+        UseToolsCases(model, ExecutableCaseStack());
+        ran = runCases();
+        RemoveSetCreatedTablesFromModelTree(model);
+    }
+    catch (...)
+    {
+        RemoveSetCreatedTablesFromModelTree(model);
+        ShowWarning("Run Failed");
+        ran = FALSE;
+    }
+    if (!ran)
+        ShowWarning("Execution failed!");
+    return ran;
+}
+
 BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirectory,
                                 const std::function<BOOL()>& runCases)
 {

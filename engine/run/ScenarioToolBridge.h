@@ -68,6 +68,16 @@ CString ExecutableCaseStack();
 // is "001-999" and the generated workbooks are sources of their tables.
 BOOL GenerateScenarioCases(CQuorModelFile& model, const CString& homeDirectory);
 
+// The planner works in the tool (the Scenario Evaluation Tool command): the
+// cases are read, the tool is told the results connection, the edition and
+// the configuration SetFile names, then shown. When the planner asks for a
+// run, the executable cases run at once through `runCases` with the tool's
+// workbooks as table sources, taken out again afterwards. FALSE when the
+// cases cannot be read, the tool is not available, the planner asked for no
+// run, or the run failed.
+BOOL RunScenarioEvaluationTool(CQuorModelFile& model, const CString& homeDirectory,
+                               const std::function<BOOL()>& runCases);
+
 // After a run whose tool asked for more: the tool evaluates the results and
 // its cases run once more through `runCases`. The database maintenance
 // settings and the dialog switch are put back afterwards, also when the run

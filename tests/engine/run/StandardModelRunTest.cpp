@@ -998,6 +998,54 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
     EXPECT_EQ(s.m_OnlyUniqueCasesInTablesOn.GetValue(), 0);
     EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources);
     EXPECT_EQ(s.m_CaseStack.GetValue().Left(4), CString("1,2,"));
+
+    // The planner in the tool: told connection, edition and configuration;
+    // a run asked for takes the executable cases with the tool's workbook.
+    struct ShownTool : Tool
+    {
+        std::vector<std::string>* calls = nullptr;
+        BOOL answer = FALSE;
+        BOOL SetEdition(const CString& word) override
+        {
+            calls->push_back("edition " + word.str());
+            return TRUE;
+        }
+        BOOL OpenConfiguration(const CString& path) override
+        {
+            const std::string text = path.str();  // in the model folder
+            calls->push_back("open " + text.substr(text.find_last_of("\\/") + 1));
+            return TRUE;
+        }
+        BOOL ShowTool() override
+        {
+            calls->push_back("show");
+            return answer;
+        }
+    };
+    std::vector<std::string> calls;
+    BOOL answer = FALSE;
+    SetScenarioToolFactory([&]() -> std::unique_ptr<IScenarioTool> {
+        auto tool = std::make_unique<ShownTool>();
+        tool->calls = &calls;
+        tool->answer = answer;
+        return tool;
+    });
+    s.m_CaseStack.SetValue("1");
+    int runs = 0;
+    const auto run = [&]() -> BOOL {
+        ++runs;
+        EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources + 1);  // the tool's workbook
+        return TRUE;
+    };
+    EXPECT_FALSE(RunScenarioEvaluationTool(model, home, run));  // the planner asked for no run
+    EXPECT_EQ(calls, (std::vector<std::string>{"edition QUOR", "open Plan.set", "show"}));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(s.m_CaseStack.GetValue(), CString("1"));
+    answer = TRUE;
+    EXPECT_TRUE(RunScenarioEvaluationTool(model, home, run));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(s.m_CaseStack.GetValue().Left(4), CString("1,2,"));
+    EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources);
     SetScenarioToolFactory(nullptr);
     ClearScenarioToolRequest();
 
