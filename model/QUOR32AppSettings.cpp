@@ -25,9 +25,7 @@ constexpr int kRecentDisplayLength = 60;
 
 CAppProfile AppProfile()
 {
-    CAppProfile profile("QuorWin");
-    profile.SetRegistryKey("TarvoTech");
-    return profile;
+    return ProgramProfile();
 }
 } // namespace
 

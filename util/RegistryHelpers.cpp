@@ -42,6 +42,13 @@ LPCTSTR GetMakerRegistryWord()
     return "TarvoTech";
 }
 
+CAppProfile ProgramProfile()
+{
+    CAppProfile profile("QuorWin");
+    profile.SetRegistryKey(GetMakerRegistryWord());
+    return profile;
+}
+
 void AppendPathPart(CString& strKeyPath, LPCTSTR pszPart)
 {
     if (pszPart && *pszPart)

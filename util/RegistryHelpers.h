@@ -11,10 +11,16 @@
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "platform/os/AppProfile.h"
 #include "platform/os/Registry.h"
 
 // The maker's key word, "TarvoTech".
 LPCTSTR GetMakerRegistryWord();
+
+// The window program's profile, "Software\TarvoTech\QuorWin": its sections
+// hold the recent lists, tools, window placement, dialog sizes, find history
+// and help links.
+CAppProfile ProgramProfile();
 
 // Appends "\" and the part to the key path when the part is neither null nor empty.
 void AppendPathPart(CString& strKeyPath, LPCTSTR pszPart);

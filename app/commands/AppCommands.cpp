@@ -22,6 +22,7 @@
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 #include "util/ModelFolderFiles.h"
+#include "util/RegistryHelpers.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -512,8 +513,7 @@ void CAppCommands::OnHelpLink(UINT nID)
     for (const HelpLink& link : HelpLinks())
         if (link.command == nID)
             entry = link.entry;
-    CAppProfile profile("QuorWin");
-    profile.SetRegistryKey("TarvoTech");
+    CAppProfile profile = ProgramProfile();
     const CString address = profile.GetProfileString(kHelpLinksSection, entry, "");
     if (address.IsEmpty())
         return Report(CString("No address is configured for this help link: set \"") + entry + "\" in the settings section \"" +

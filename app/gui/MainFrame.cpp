@@ -30,6 +30,7 @@
 #include "util/ModelFolderFiles.h"
 #include "util/text/QuorTxtDoc.h"
 #include "util/MessageBoxes.h"
+#include "util/RegistryHelpers.h"
 
 #include <filesystem>
 
@@ -58,9 +59,7 @@ const char kDockStateEntry[] = "WindowDockState";
 
 CAppProfile Profile()
 {
-    CAppProfile profile("QuorWin");
-    profile.SetRegistryKey("TarvoTech");
-    return profile;
+    return ProgramProfile();
 }
 
 // Follows the run's cases in the Solution Status pane.

@@ -1,6 +1,6 @@
 #include "platform/gui/DialogSizes.h"
 
-#include "platform/os/AppProfile.h"
+#include "util/RegistryHelpers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,13 +15,6 @@ namespace
 {
 const char kSection[] = "Dialog Sizes";
 
-CAppProfile Profile()
-{
-    CAppProfile profile("QuorWin");
-    profile.SetRegistryKey("TarvoTech");
-    return profile;
-}
-
 CString Entry(UINT dialogId)
 {
     CString entry;
@@ -32,7 +25,7 @@ CString Entry(UINT dialogId)
 
 void RestoreDialogSize(QWidget* dialog, UINT dialogId)
 {
-    const UINT packed = Profile().GetProfileInt(kSection, Entry(dialogId), 0);
+    const UINT packed = ProgramProfile().GetProfileInt(kSection, Entry(dialogId), 0);
     const int width = static_cast<int>(packed & 0xFFFF);
     const int height = static_cast<int>((packed >> 16) & 0xFFFF);
     if (width != 0 && height != 0)
@@ -43,7 +36,7 @@ void SaveDialogSize(const QWidget* dialog, UINT dialogId)
 {
     const UINT width = static_cast<UINT>(std::clamp(dialog->width(), 0, 0xFFFF));
     const UINT height = static_cast<UINT>(std::clamp(dialog->height(), 0, 0xFFFF));
-    Profile().WriteProfileInt(kSection, Entry(dialogId), static_cast<int>(width | (height << 16)));
+    ProgramProfile().WriteProfileInt(kSection, Entry(dialogId), static_cast<int>(width | (height << 16)));
 }
 
 void MakeDialogResizable(QDialog* dialog, UINT dialogId)

@@ -13,6 +13,7 @@
 #include "util/text/FindHistory.h"
 #include "util/text/TxtDoc.h"
 #include "util/text/TxtPrintLayout.h"
+#include "util/RegistryHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -135,7 +136,7 @@ QFont TextViewPrintFont()
 
 CFindHistory TextViewFindHistory()
 {
-    static CAppProfile profile("QuorWin");
+    static CAppProfile profile = ProgramProfile();
     return CFindHistory(profile);
 }
 

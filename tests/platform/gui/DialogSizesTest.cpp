@@ -2,8 +2,8 @@
 // entry ignored, and the drop-down list widened to its longest item.
 #include "platform/gui/DialogSizes.h"
 
-#include "platform/os/AppProfile.h"
 #include "tests/support/AppStateGuard.h"
+#include "util/RegistryHelpers.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -17,13 +17,6 @@
 
 namespace
 {
-CAppProfile Profile()
-{
-    CAppProfile profile("QuorWin");
-    profile.SetRegistryKey("TarvoTech");
-    return profile;
-}
-
 // A dialog with a list that takes any extra room, at its first size.
 struct ListDialog : QDialog
 {
@@ -47,7 +40,7 @@ TEST(DialogSizes, SizeKeptPerDialogAndRestoredNextTime)
         dialog.resize(520, 340);
         dialog.reject(); // Cancel saves too
     }
-    EXPECT_EQ(Profile().GetProfileInt("Dialog Sizes", "DIALOG 16207", 0), 520u | (340u << 16));
+    EXPECT_EQ(ProgramProfile().GetProfileInt("Dialog Sizes", "DIALOG 16207", 0), 520u | (340u << 16));
     {
         ListDialog dialog;
         MakeDialogResizable(&dialog, 16207);
@@ -59,7 +52,7 @@ TEST(DialogSizes, SizeKeptPerDialogAndRestoredNextTime)
     // A saved width or height of 0 is ignored.
     for (int packed : {300 << 16, 400})
     {
-        Profile().WriteProfileInt("Dialog Sizes", "DIALOG 16208", packed);
+        ProgramProfile().WriteProfileInt("Dialog Sizes", "DIALOG 16208", packed);
         ListDialog dialog;
         RestoreDialogSize(&dialog, 16208);
         EXPECT_EQ(dialog.size(), QSize(300, 200)) << packed;

@@ -15,6 +15,7 @@
 #include "util/MessageBoxes.h"
 #include "util/text/QuorTxtDoc.h"
 #include "util/text/TxtPrintLayout.h"
+#include "util/RegistryHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -175,7 +176,7 @@ TEST_F(TxtWindowTest, FindDialogSearchesWrapsAndKeepsItsHistoryInTheProfile)
     EXPECT_LE(view->State().GetTopLine(), kNeedleLine);
     EXPECT_TRUE(dialog->isVisible());
     // Entry 0 holds a blank, so it is stored between quotes.
-    CAppProfile profile("QuorWin");
+    CAppProfile profile = ProgramProfile();
     EXPECT_EQ(profile.GetProfileString("Find", "String0"), "\"needle here\"");
     EXPECT_EQ(profile.GetProfileInt("Find", "String Count", 0), 1);
 
