@@ -105,6 +105,12 @@ bool BuildTableMapSummary(const TableCacheFacts& facts, CTableMapSummary& s, CSt
         if (!SetName(s.m_pCodePairs, 2 * i, facts.alternateTags[i].first, "alternate tag", error) ||
             !SetName(s.m_pCodePairs, 2 * i + 1, facts.alternateTags[i].second, "alternate tag", error))
             return false;
+    s.m_nCodePairs2 = static_cast<int>(facts.alternateUtilityTags.size());
+    s.m_pCodePairs2.Resize(2 * s.m_nCodePairs2);
+    for (int i = 0; i < s.m_nCodePairs2; ++i)
+        if (!SetName(s.m_pCodePairs2, 2 * i, facts.alternateUtilityTags[i].first, "alternate utility", error) ||
+            !SetName(s.m_pCodePairs2, 2 * i + 1, facts.alternateUtilityTags[i].second, "alternate utility", error))
+            return false;
 
     s.m_nNames3 = static_cast<int>(facts.processUnits.size());
     s.m_pNames3.Resize(s.m_nNames3);
@@ -157,6 +163,8 @@ void ReadTableCacheFacts(const CTableMapSummary& s, TableCacheFacts& facts)
         facts.utilities.push_back(s.m_pCodes2.Get(i));
     for (int i = 0; i < s.m_nCodePairs; ++i)
         facts.alternateTags.emplace_back(s.m_pCodePairs.Get(2 * i), s.m_pCodePairs.Get(2 * i + 1));
+    for (int i = 0; i < s.m_nCodePairs2; ++i)
+        facts.alternateUtilityTags.emplace_back(s.m_pCodePairs2.Get(2 * i), s.m_pCodePairs2.Get(2 * i + 1));
     for (int i = 0; i < s.m_nNames3; ++i)
         facts.processUnits.push_back(
             {s.m_pNames3.Get(i), i < static_cast<int>(s.m_pNames3Shorts.size()) ? s.m_pNames3Shorts[i] : std::int16_t(0)});

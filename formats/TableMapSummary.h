@@ -97,7 +97,8 @@ struct TableCacheFacts
 
     std::vector<TableCacheStream> streams;                   // A
     std::vector<CString> utilities;                          // B
-    std::vector<std::pair<CString, CString>> alternateTags;  // C (D stays empty)
+    std::vector<std::pair<CString, CString>> alternateTags;  // C: (stream, its alternate)
+    std::vector<std::pair<CString, CString>> alternateUtilityTags;  // D: (utility, its alternate)
     std::vector<TableCacheProcessUnit> processUnits;         // G
     std::int32_t volumeWeightBasis = 0;                      // word 1
     bool recursionFileExists = false;                        // word 2

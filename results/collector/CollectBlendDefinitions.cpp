@@ -14,7 +14,7 @@ namespace {
 
 int IntCell(const CTableFilTable& t, int row, int column, int dflt)
 {
-    const float v = CellValue(t, row, column);
+    const float v = t.CellAt(row, column);
     return v == CTableFilTable::kMissing ? dflt : static_cast<int>(v);
 }
 
@@ -35,7 +35,7 @@ void RfgBlends(CQualityCollector& c)
         names.push_back(CString());
     for (int col = 0; col < spec.GetColumnCount(); ++col)
     {
-        if (CellValue(spec, type, col) == CTableFilTable::kMissing)
+        if (spec.CellAt(type, col) == CTableFilTable::kMissing)
             continue;
         const CDbBlend* blend = c.m_pModel->FindBlend(spec.m_arrColumnNames[col]);
         if (!blend)
@@ -63,7 +63,7 @@ void RfgBlends(CQualityCollector& c)
                     CString rest = name.Mid(6);
                     rest.Trim();
                     if (!rest.IsEmpty() && std::atoi(rest.GetString()) == n &&
-                        CellValue(spec, r, col) != CTableFilTable::kMissing)
+                        spec.HasCellAt(r, col))
                         rfg->m_nRFGSeasonID = IntCell(spec, r, col, 0);
                 }
             }
@@ -98,7 +98,7 @@ void BlenderCapacities(CQualityCollector& c)
         {
             const CString& column = t.m_arrColumnNames[col];
             if (StartsWith(column, "MIN") || StartsWith(column, "MAX") || StartsWith(column, "FIX") ||
-                StartsWith(column, "COST") || CellValue(t, r, col) == CTableFilTable::kMissing)
+                StartsWith(column, "COST") || t.CellAt(r, col) == CTableFilTable::kMissing)
                 continue;
             if (CDbBlend* blend = m.FindBlend(column))
                 cap->m_members.Add(blend);
@@ -124,7 +124,7 @@ void BonusInteractions(CQualityCollector& c)
         for (int col = 0; col < t.GetColumnCount(); ++col)
         {
             const CDbQuality* quality = m.FindQuality(t.m_arrColumnNames[col].Left(3));
-            const float cell = CellValue(t, r, col);
+            const float cell = t.CellAt(r, col);
             if (!quality || cell == CTableFilTable::kMissing)
                 continue;
             for (CDbPeriod* period : c.RealPeriods())

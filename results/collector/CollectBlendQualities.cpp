@@ -33,7 +33,7 @@ std::map<CString, int> MapPeriodRows(CQualityCollector& c, const CTableFilTable&
         if (name.IsEmpty())
             continue;
         const int own = t.FindRow(prefix + name);
-        if (own >= 0 && (CellValue(t, own, column) != CTableFilTable::kMissing))
+        if (own >= 0 && t.HasCellAt(own, column))
             current = own;
         map[name] = current;
     }
@@ -82,7 +82,7 @@ void PRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mod
           const CDbBlend& blend, bool inventory, bool correlation)
 {
     quality.m_bPRowSeen = 1;
-    if (!(CellValue(t.spec, k, j) != CTableFilTable::kMissing))
+    if (!t.spec.HasCellAt(k, j))
         return;
     for (CDbPeriod* period : c.RealPeriods())
     {
@@ -97,7 +97,7 @@ void PRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mod
             }
         }
         else
-            SetBlendQualityFromRecipe(c, *period, blend, quality);
+            c.m_solution.BuildBlendQualityFromRecipe(&c.m_modelFile, *period, model, blend, quality);
         if (model.m_nModelTypeID == 1 && inventory && !correlation)
         {
             CDbBlendQuality* bq = FindBlendQuality(r, blend.m_nId, model.m_nId, quality.m_nId);
@@ -128,14 +128,14 @@ void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mo
     const double scale = quality.m_fScale;
     ForEachPeriod(c, *node, c.MainIsPeriodic(), [&](CDbPrimalPeriod& pp, CDbPeriod& period) {
         const int r = RowOf(rows, period.m_strName);
-        const float cell = CellValue(t.spec, r, j);
+        const float cell = t.spec.CellAt(r, j);
         if (r < 0 || !Present(cell))
             return;
         double S = cell;
         if (t.zUsed)
         {
             const int z = RowOf(zrows, period.m_strName);
-            const float zc = CellValue(t.zspec, z, zcol);
+            const float zc = t.zspec.CellAt(z, zcol);
             if (z >= 0 && zcol >= 0 && Present(zc))
                 S = zc;
         }
@@ -208,7 +208,7 @@ void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mo
                     if (correlation)
                         bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
                     else
-                        SetBlendQualityFromRecipe(c, period, blend, quality);
+                        c.m_solution.BuildBlendQualityFromRecipe(&c.m_modelFile, period, model, blend, quality);
                 }
                 else if (model.m_nRECINVSP == 1 && correlation)
                     bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
@@ -292,52 +292,6 @@ void BuildBlendQuality(CQualityCollector& c, CBlendSpecTables& t, int j, int k)
 }
 
 }  // namespace
-
-void SetBlendQualityFromRecipe(CQualityCollector& c, CDbPeriod& period, const CDbBlend& blend, const CDbQuality& quality)
-{
-    CDbPeriod& r = c.Results(period);
-    const long node = c.m_pModel->m_nId;
-    const CDbBlendQuantity* q = FindBlendQuantity(r, blend.m_nId, node);
-    const bool volume = BlendsByVolume(c, quality);
-    const double total = !q ? 0 : volume ? q->m_dVolActivity : q->m_dWgtActivity;
-    if (total == 0)
-        return;
-    double sum = 0, initial = 0;
-    bool summed = false, initialSummed = false;
-    for (const CDbBlendRecipe* pRecipe : q->m_recipes)
-    {
-        const CDbBlendRecipe& recipe = *pRecipe;
-        const double a = volume ? recipe.m_dVolActivity : recipe.m_dWgtActivity;
-        if (a == 0)
-            continue;
-        const CDbStreamQuality* sq = FindStreamQuality(r, recipe.m_nId, node, quality.m_nId);
-        if (sq && sq->m_dValue != kUnset)
-        {
-            sum += a * sq->m_dValue;
-            summed = true;
-        }
-        if (sq && sq->m_dInitialValue != kUnset)
-        {
-            initial += a * sq->m_dInitialValue;
-            initialSummed = true;
-        }
-    }
-    if (!summed && quality.m_bPRowSeen)
-        return;
-    CDbBlendQuality* bq = FindBlendQuality(r, blend.m_nId, node, quality.m_nId);
-    if (!bq)
-    {
-        auto n = std::make_unique<CDbBlendQuality>(blend.m_nId, node, quality.m_nId, &c.m_export);
-        bq = InsertBlendQuality(r, std::move(n));
-    }
-    bq->m_dValue = sum / total;
-    if (initialSummed)
-        bq->m_dInitialValue = initial / total;
-    if (bq->m_dBlendValue == kUnset)
-        bq->m_dBlendValue = sum / total;
-    if (quality.m_bPRowSeen)
-        bq->m_nOriginID = kOriginPRow;
-}
 
 void BuildBlendQualities(CQualityCollector& c)
 {

@@ -17,7 +17,7 @@ void BuildBlendTargets(CQualityCollector& c)
             continue;
         for (int row = 0; row < targ.GetRowCount(); ++row)
         {
-            const float v = CellValue(targ, row, col);
+            const float v = targ.CellAt(row, col);
             const CDbStream* stream = Present(v) ? c.m_pModel->FindStream(targ.m_arrRowNames[row]) : nullptr;
             if (!stream)
                 continue;

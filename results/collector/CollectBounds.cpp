@@ -19,12 +19,12 @@ void BuildFixedCosts(CCollectorContext& c)
     long sequence = 0;
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
-        if (!IsCellPresent(t, r, valueColumn))
+        if (!t.HasCellAt(r, valueColumn))
             continue;
         auto cost = std::make_unique<CDbFixedCost>();
         cost->m_nModelId = c.m_pModel->m_nId;
         cost->m_nSequence = sequence++;
-        cost->m_dValue = CellValue(t, r, valueColumn);
+        cost->m_dValue = t.CellAt(r, valueColumn);
         cost->m_strDescription = RowText(t, r, 50);
         list.push_back(std::move(cost));
     }
@@ -45,7 +45,7 @@ void BuildBound(CCollectorContext& c)
         // A table whose only row is a ZZZ placeholder is empty.
         if (t.GetRowCount() == 1 && rowName.Left(3) == "ZZZ")
             return;
-        if (IsCellPresent(t, r, freeColumn))
+        if (t.HasCellAt(r, freeColumn))
             continue;
         const CString lpName = rowName.Left(7);
         CDbPrimalNode* primal = c.m_pPrimal;

@@ -229,8 +229,8 @@ void BuildCapacityLimits(CQualityCollector& c)
             if (blncapRead && blncap.GetColumnCount() > 0)
             {
                 const int brow = blncap.FindRow(b->m_strTag);
-                const float periodCost = CellValue(blncap, brow, blncap.FindColumn("COST" + period.m_strName));
-                const float cost = CellValue(blncap, brow, blncap.FindColumn("COST"));
+                const float periodCost = blncap.CellAt(brow, blncap.FindColumn("COST" + period.m_strName));
+                const float cost = blncap.CellAt(brow, blncap.FindColumn("COST"));
                 if (c.MainSettings().m_UseVenkMGOn.GetValue() != 0 && Present(periodCost))
                     b->m_fCost = periodCost;
                 else if (Present(cost))

@@ -46,8 +46,8 @@ bool ReadPoolsFromCrudeCuts(CCollectorContext& c, CCrudeUnitData& crude)
             for (int col = 0; col < cuts.GetColumnCount() && k >= 0; ++col)
             {
                 const int u = IndexOf(crude.m_units, cuts.m_arrColumnNames[col]);
-                if (u >= 0 && collector::IsCellPresent(cuts, r, col))
-                    crude.m_poolMatrix[k][u] = PoolOf(collector::CellValue(cuts, r, col));
+                if (u >= 0 && cuts.HasCellAt(r, col))
+                    crude.m_poolMatrix[k][u] = PoolOf(cuts.CellAt(r, col));
             }
         }
         return true;
@@ -135,7 +135,7 @@ bool TakesColumn(const CCrudeUnitData& crude, std::size_t u, int f, const CTable
     const CString& W = table.m_arrRowNames[j];
     const bool products = f == 1 || f == 3;
     const bool vacuum = f == 2 || f == 3;
-    if ((W.Left(4) == "VBAL" || W.Left(4) == "WBAL") && W.Mid(4, 3) == V && collector::CellValue(table, j, j) == 1)
+    if ((W.Left(4) == "VBAL" || W.Left(4) == "WBAL") && W.Mid(4, 3) == V && table.CellAt(j, j) == 1)
         return products;
     if (V.GetLength() < 3)
         return false;
@@ -197,12 +197,12 @@ void BuildCrudeUnits(CCollectorContext& c)
             crude.m_reportTexts.push_back(text);
             std::vector<int> flags;
             for (int col = 0; col < distl.GetColumnCount(); ++col)
-                flags.push_back(collector::IsCellPresent(distl, r, col) ? static_cast<int>(collector::CellValue(distl, r, col)) : 0);
+                flags.push_back(distl.HasCellAt(r, col) ? static_cast<int>(distl.CellAt(r, col)) : 0);
             crude.m_reportFlags.push_back(flags);
         }
         else if (name == "VACTWR")
             for (int col = 0; col < distl.GetColumnCount(); ++col)
-                if (collector::IsCellPresent(distl, r, col))
+                if (distl.HasCellAt(r, col))
                 {
                     crude.m_bSharedVacuum = 1;
                     crude.m_nVacuumRow = r;
@@ -210,7 +210,7 @@ void BuildCrudeUnits(CCollectorContext& c)
     }
     if (crude.m_bSharedVacuum)
         for (std::size_t u = 0; u < units; ++u)
-            crude.m_vacuumTowers[u] = collector::CellValue(distl, crude.m_nVacuumRow, static_cast<int>(u));
+            crude.m_vacuumTowers[u] = distl.CellAt(crude.m_nVacuumRow, static_cast<int>(u));
     if (crude.m_nReportRows == 0 && !crude.m_bSharedVacuum)
         return;
 
@@ -224,7 +224,7 @@ void BuildCrudeUnits(CCollectorContext& c)
         const int type = cuts.FindColumn("TYPE");
         for (std::size_t k = 0; k < count; ++k)
         {
-            const float t = collector::CellValue(cuts, static_cast<int>(k), type);
+            const float t = cuts.CellAt(static_cast<int>(k), type);
             const int value = t == CTableFilTable::kMissing ? -1 : static_cast<int>(t);
             crude.m_cutTypes.push_back(value);
             std::fill(crude.m_typeMatrix[k].begin(), crude.m_typeMatrix[k].end(), value);
@@ -234,7 +234,7 @@ void BuildCrudeUnits(CCollectorContext& c)
             const int column = cuts.FindColumn("TYPE" + crude.m_units[u]);
             for (std::size_t k = 0; k < count && column >= 0; ++k)
             {
-                const float t = collector::CellValue(cuts, static_cast<int>(k), column);
+                const float t = cuts.CellAt(static_cast<int>(k), column);
                 if (t != CTableFilTable::kMissing && t > 0)
                     crude.m_typeMatrix[k][u] = static_cast<int>(t);
             }
@@ -264,7 +264,7 @@ void BuildCrudeUnits(CCollectorContext& c)
                 {
                     const int u = IndexOf(crude.m_units, pools.m_arrColumnNames[col]);
                     if (u >= 0)
-                        crude.m_poolMatrix[k][u] = collector::IsCellPresent(pools, r, col) ? PoolOf(collector::CellValue(pools, r, col)) : 0;
+                        crude.m_poolMatrix[k][u] = pools.HasCellAt(r, col) ? PoolOf(pools.CellAt(r, col)) : 0;
                 }
             }
         else
@@ -322,7 +322,7 @@ void BuildCrudeReportTable(CCollectorContext& c, int nReport, CTableFilTable& ou
                     rows.push_back(row);
                     texts.push_back(RowText(table, i));
                 }
-                cells.emplace_back(it->second, collector::CellValue(table, i, j));
+                cells.emplace_back(it->second, table.CellAt(i, j));
             }
         }
     }

@@ -88,9 +88,9 @@ namespace {
 int VolumeBasis(const CTableFilTable& t, int r, bool bVolBasis, int nVol, int nWgt)
 {
     int basis = bVolBasis ? 1 : 0;
-    if (IsCellPresent(t, r, nVol))
+    if (t.HasCellAt(r, nVol))
         basis = 1;
-    if (IsCellPresent(t, r, nWgt))
+    if (t.HasCellAt(r, nWgt))
         basis = 0;
     return basis;
 }
@@ -261,12 +261,12 @@ void BuildGlobalPurchase(CCollectorContext& c)
             CDbTransaction& made = *p;
             purchases.push_back(std::move(p));
             const CDbPrimal* iprc = CCollectorContext::FindColumn(v.primal, "IPRC" + tag);
-            if (IsCellPresent(t, r, iprice) && iprc && iprc->m_values[0] > 0)
+            if (t.HasCellAt(r, iprice) && iprc && iprc->m_values[0] > 0)
             {
                 auto pen = std::make_unique<CDbPenalty>();
                 pen->m_nType = 1;
                 pen->m_nModelId = node->m_nId;
-                pen->m_dActivity = static_cast<double>(CellValue(t, r, iprice)) * iprc->m_values[0];
+                pen->m_dActivity = static_cast<double>(t.CellAt(r, iprice)) * iprc->m_values[0];
                 pen->m_strTag1.Format("%s from Plant %s", "SUPPLY", (LPCTSTR)plant);
                 const CDbStream* sStream = plantModel->m_streams.Find(tag);
                 pen->m_strTag2 = sStream ? sStream->m_strReportTag : g->m_strReportTag;
@@ -315,7 +315,7 @@ double GetDemandAllocationCost(CCollectorContext& c, const CString& strPeriod, c
             column = t.FindColumn("COST");
         if (column < 0)
             return 0;
-        return IsCellPresent(t, r, column) ? CellValue(t, r, column) : 0;
+        return t.HasCellAt(r, column) ? t.CellAt(r, column) : 0;
     }
     return 0;
 }
@@ -384,10 +384,10 @@ void BuildGlobalSale(CCollectorContext& c)
         if (texts && g->m_strDescription.IsEmpty())
             g->m_strDescription = RowText(t, r, 50);
         const int basis = VolumeBasis(t, r, volBasis, vol, wgt);
-        const bool icostFlag = IsCellPresent(t, r, icost);
-        const float icostValue = CellValue(t, r, icost);
-        bool vpriceFlag = IsCellPresent(t, r, vprice);
-        float v = CellValue(t, r, vprice);
+        const bool icostFlag = t.HasCellAt(r, icost);
+        const float icostValue = t.CellAt(r, icost);
+        bool vpriceFlag = t.HasCellAt(r, vprice);
+        float v = t.CellAt(r, vprice);
         const CString lp = "SEL" + tag + code;
         bool globalPriceSet = false;
         for (const auto& pn : c.m_solution.m_primalNodes)
@@ -427,9 +427,9 @@ void BuildGlobalSale(CCollectorContext& c)
                 sale->m_nReportOrder = r;
                 sale->m_strDescription = RowText(t, r, 50);
                 auto pc = priceColumns.find(period->m_strName);
-                if (vprice >= 0 && pc != priceColumns.end() && IsCellPresent(t, r, pc->second))
+                if (vprice >= 0 && pc != priceColumns.end() && t.HasCellAt(r, pc->second))
                 {
-                    v = CellValue(t, r, pc->second);
+                    v = t.CellAt(r, pc->second);
                     vpriceFlag = true;
                     double value = kUnset;
                     if (FindParametricOverride(c, lp, primal.m_strName, m.m_strName, "MIN", value) && value != kUnset)

@@ -107,7 +107,7 @@ void PassA(CQualityCollector& c, CDbPrimalNode& node)
                 if (!period)
                     continue;
                 const int r = RowOf(rows, pp->m_strName);
-                const float cell = CellValue(t, r, j);
+                const float cell = t.CellAt(r, j);
                 if (r < 0 || cell == CTableFilTable::kMissing)
                     continue;
                 double S = cell;
@@ -164,7 +164,7 @@ void PassB(CQualityCollector& c, CDbPrimalNode& node)
         ClearDoneBytes(c);
         for (int k = 0; k < t.GetRowCount(); ++k)
         {
-            const float cell = CellValue(t, k, j);
+            const float cell = t.CellAt(k, j);
             if (cell == CTableFilTable::kMissing)
                 continue;
             double S = cell;
@@ -174,9 +174,9 @@ void PassB(CQualityCollector& c, CDbPrimalNode& node)
                 continue;
             if (zc >= 0)
                 for (int zr = 0; zr < z.GetRowCount(); ++zr)
-                    if (z.m_arrRowNames[zr] == K && CellValue(z, zr, zc) != CTableFilTable::kMissing)
+                    if (z.m_arrRowNames[zr] == K && z.HasCellAt(zr, zc))
                     {
-                        S = CellValue(z, zr, zc);
+                        S = z.CellAt(zr, zc);
                         break;
                     }
             const char kind = Kind(K, *quality);
@@ -276,7 +276,7 @@ void BuildGlobalGroupQualities(CCollectorContext& c)
                 const int zc = overrides ? z.FindColumn(G) : -1;
                 for (int g = 0; g < t.GetRowCount(); ++g)
                 {
-                    if (!collector::IsCellPresent(t, g, i))
+                    if (!t.HasCellAt(g, i))
                         continue;
                     const CString K = t.m_arrRowNames[g];
                     const CString M = K.Mid(1, 3);
@@ -306,11 +306,11 @@ void BuildGlobalGroupQualities(CCollectorContext& c)
                         int r = RowOf(rows, pp->m_strName);
                         if (r < 0)
                             r = RowOf(rows, first);
-                        if (r < 0 || !collector::IsCellPresent(t, r, i))
+                        if (r < 0 || !t.HasCellAt(r, i))
                             continue;
-                        double S = collector::CellValue(t, r, i);
-                        if (zr >= 0 && collector::IsCellPresent(z, zr, zc))
-                            S = collector::CellValue(z, zr, zc);
+                        double S = t.CellAt(r, i);
+                        if (zr >= 0 && z.HasCellAt(zr, zc))
+                            S = z.CellAt(zr, zc);
                         const CDbPrimal* row = CQualityCollector::FindRow(*pp, prefix + G);
                         if (!row)
                             continue;

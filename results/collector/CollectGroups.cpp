@@ -40,13 +40,13 @@ void ReadGroupsTable(CCollectorContext& c)
         if (texts)
             g->m_strDescription = RowText(t, r, 50);
         g->m_nGroupNumber =
-            IsCellPresent(t, r, numberColumn) ? static_cast<int>(CellValue(t, r, numberColumn)) : counter + 1;
+            t.HasCellAt(r, numberColumn) ? static_cast<int>(t.CellAt(r, numberColumn)) : counter + 1;
         counter = std::max(counter, g->m_nGroupNumber);
         CDbGroup* group = m.m_groups.Add(std::move(g));
         // The multi-plant model's copies of its groups in the local models are not made yet.
         for (int col = 0; col < t.GetColumnCount(); ++col)
         {
-            if (col == numberColumn || !IsCellPresent(t, r, col))
+            if (col == numberColumn || !t.HasCellAt(r, col))
                 continue;
             const CString member = t.m_arrColumnNames[col];
             if (const CDbStream* stream = m.m_streams.Find(member))
@@ -72,9 +72,9 @@ void ReadTransactionGroups(CCollectorContext& c, const char* pszTable, const cha
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
         CDbStream* stream = m.m_streams.Find(t.m_arrRowNames[r]);
-        if (IsCellPresent(t, r, groupColumn) && stream)
+        if (t.HasCellAt(r, groupColumn) && stream)
         {
-            const int number = static_cast<int>(CellValue(t, r, groupColumn));
+            const int number = static_cast<int>(t.CellAt(r, groupColumn));
             for (const auto& g : m.m_groups)
                 if (g->m_nGroupNumber == number)
                 {
@@ -82,12 +82,12 @@ void ReadTransactionGroups(CCollectorContext& c, const char* pszTable, const cha
                     break;
                 }
         }
-        if (IsCellPresent(t, r, priceColumn) && stream)
+        if (t.HasCellAt(r, priceColumn) && stream)
         {
             if (buy)
-                stream->m_fNegIPrice = -CellValue(t, r, priceColumn);
+                stream->m_fNegIPrice = -t.CellAt(r, priceColumn);
             else
-                stream->m_fICost = CellValue(t, r, priceColumn);
+                stream->m_fICost = t.CellAt(r, priceColumn);
         }
     }
 }

@@ -37,7 +37,7 @@ struct CInventoryColumns
 
 double Cell(const CTableFilTable& t, int row, int column, double dflt)
 {
-    return IsCellPresent(t, row, column) ? CellValue(t, row, column) : dflt;
+    return t.HasCellAt(row, column) ? t.CellAt(row, column) : dflt;
 }
 
 // The period value of a column: the period's own column (not at position
@@ -45,7 +45,7 @@ double Cell(const CTableFilTable& t, int row, int column, double dflt)
 double PeriodCell(const CTableFilTable& t, int row, const char* column, const CString& period, double plain)
 {
     const int c = t.FindColumn(CString(column) + period);
-    return c > 0 && IsCellPresent(t, row, c) ? CellValue(t, row, c) : plain;
+    return c > 0 && t.HasCellAt(row, c) ? t.CellAt(row, c) : plain;
 }
 
 struct CPeriodValues
@@ -65,7 +65,7 @@ CPlainValues Plain(const CTableFilTable& t, const CInventoryColumns& k, int row,
     v.open = k.open < 0 ? dOpenWithoutColumn : Cell(t, row, k.open, 0);
     v.min = Cell(t, row, k.min, 0);
     v.max = Cell(t, row, k.max, kUnset);
-    v.hasTarget = IsCellPresent(t, row, k.targ);
+    v.hasTarget = t.HasCellAt(row, k.targ);
     v.target = Cell(t, row, k.targ, v.min);
     v.penalty = Cell(t, row, k.pcost, 0);
     v.holding = Cell(t, row, k.hcost, 0);
@@ -197,7 +197,7 @@ void BuildInventories(CCollectorContext& c)
     for (int row = 0; row < pinv.GetRowCount(); ++row)
     {
         const CPlainValues plain = Plain(pinv, k, row, 0);
-        const int basis = IsCellPresent(pinv, row, k.vol) ? 1 : (volBasis ? 1 : 0);
+        const int basis = pinv.HasCellAt(row, k.vol) ? 1 : (volBasis ? 1 : 0);
         CHolding h{plain.open, plain.open};
         const CString tag = pinv.m_arrRowNames[row].Left(3);
         const CDbStream* stream = m.m_streams.Find(tag);
@@ -290,11 +290,11 @@ void BuildInventories(CCollectorContext& c)
                     for (const auto& q : m.m_qualities)
                     {
                         const int col = t.FindColumn(q->m_strTag);
-                        if (col < 0 || !IsCellPresent(t, r, col))
+                        if (col < 0 || !t.HasCellAt(r, col))
                             continue;
                         auto& list = made->m_openingQualities;
                         if (std::none_of(list.begin(), list.end(), [&](const auto& e) { return e.first == q->m_nId; }))
-                            list.emplace_back(q->m_nId, CellValue(t, r, col));
+                            list.emplace_back(q->m_nId, t.CellAt(r, col));
                     }
                 };
                 if (qualities)
@@ -320,9 +320,9 @@ void BuildNodeInventories(CCollectorContext& c)
     for (int row = 0; row < dinv.GetRowCount(); ++row)
     {
         int basis = volBasisSetting ? 1 : 0;
-        if (IsCellPresent(dinv, row, k.vol))
+        if (dinv.HasCellAt(row, k.vol))
             basis = 1;
-        if (IsCellPresent(dinv, row, k.wgt))
+        if (dinv.HasCellAt(row, k.wgt))
             basis = 0;
         const CPlainValues plain = Plain(dinv, k, row, kUnset);
         CHolding h{plain.open, plain.open};

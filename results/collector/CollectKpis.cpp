@@ -129,10 +129,10 @@ bool ReadSolutionKpis(CCollectorContext& c, CQuorModelFile& model, bool bPlantSu
                     ? Services::Get().tags().ExpandColumnTag(static_cast<int>(c.MainSettings().m_ModelType.GetValue()),
                                                              name, FALSE)
                     : name;
-        if (IsCellPresent(t, r, red))
-            kpi.m_dRed = CellValue(t, r, red);
-        if (IsCellPresent(t, r, yellow))
-            kpi.m_dYellow = CellValue(t, r, yellow);
+        if (t.HasCellAt(r, red))
+            kpi.m_dRed = t.CellAt(r, red);
+        if (t.HasCellAt(r, yellow))
+            kpi.m_dYellow = t.CellAt(r, yellow);
         kpi.m_strDescription = RowText(t, r);
         kpi.m_bSkipValue = 0;
     }

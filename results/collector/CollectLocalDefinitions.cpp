@@ -16,6 +16,13 @@ namespace collector
 
 namespace {
 
+// A quality blends by weight when it is in the weight-basis list (WSPECS).
+bool IsWeightBasis(const CCollectorContext& c, const CString& strName)
+{
+    const auto& list = c.m_results.m_weightBasisQualities;
+    return std::find(list.begin(), list.end(), strName) != list.end();
+}
+
 CDbQuality* FindOrAddQuality(CCollectorContext& c, const CString& strName)
 {
     CCollectedModel& m = *c.m_pModel;
@@ -27,6 +34,7 @@ CDbQuality* FindOrAddQuality(CCollectorContext& c, const CString& strName)
     q->m_nReportOrder = static_cast<int>(q->m_nId);
     q->m_strName = q->m_strTag = q->m_strDomainTag = strName;
     q->m_strReportTag = c.StreamAlias(strName);
+    q->m_nVWBasis = IsWeightBasis(c, strName) ? 0 : 1;
     return m.m_qualities.Add(std::move(q));
 }
 
@@ -58,9 +66,9 @@ void StreamsAndBlends(CCollectorContext& c)
                 b->m_strName = st->m_strName;
                 b->m_nReportOrder = r;
                 if (spec >= 0)
-                    b->m_nBlendType = IsCellPresent(t, r, spec) ? 2 : 1;
+                    b->m_nBlendType = t.HasCellAt(r, spec) ? 2 : 1;
                 else if (form >= 0)
-                    b->m_nBlendType = IsCellPresent(t, r, form) ? 1 : 2;
+                    b->m_nBlendType = t.HasCellAt(r, form) ? 1 : 2;
                 m.m_blends.Add(std::move(b));
             }
             m.m_blends.SortByName();
@@ -73,8 +81,8 @@ void StreamsAndBlends(CCollectorContext& c)
             const CString text = RowText(t, r, 50);
             if (!text.IsEmpty() && st->m_strDescription.IsEmpty())
                 st->m_strDescription = text;
-            if (IsCellPresent(t, r, liq))
-                st->m_dLiquidConversion = CellValue(t, r, liq);
+            if (t.HasCellAt(r, liq))
+                st->m_dLiquidConversion = t.CellAt(r, liq);
             if (table == "BUY")
                 st->m_bBuy = 1;
             if (table == "SELL")
@@ -132,7 +140,7 @@ void Utilities(CCollectorContext& c)
             CDbDefinition* u = m.m_utilities.Find(t.m_arrRowNames[r]);
             if (!u)
                 continue;
-            u->m_nReportGroup = IsCellPresent(t, r, group) ? static_cast<int>(CellValue(t, r, group)) : 9999;
+            u->m_nReportGroup = t.HasCellAt(r, group) ? static_cast<int>(t.CellAt(r, group)) : 9999;
             if (buy)
             {
                 u->m_bPurchase = 1;
@@ -172,9 +180,9 @@ void Capacities(CCollectorContext& c)
         cap->m_strName = t.m_arrRowNames[r].Right(3);
         cap->m_strDescription = RowText(t, r, 50);
         cap->m_nReportOrder = r + 1;
-        if (IsCellPresent(t, r, penalty))
-            cap->m_fPenaltyWeight = CellValue(t, r, penalty);
-        const float flag = CellValue(t, r, report);
+        if (t.HasCellAt(r, penalty))
+            cap->m_fPenaltyWeight = t.CellAt(r, penalty);
+        const float flag = t.CellAt(r, report);
         if (flag == 0 || flag == -1)
             cap->m_nReportFlag = static_cast<int>(flag);
         cap->m_strTag = flag != -1 ? c.StreamAlias(cap->m_strName) : cap->m_strName;
@@ -200,6 +208,7 @@ void Qualities(CCollectorContext& c)
             q->m_nReportOrder = col + 1;
             q->m_strName = q->m_strTag = q->m_strDomainTag = name;
             q->m_strReportTag = c.StreamAlias(name);
+            q->m_nVWBasis = IsWeightBasis(c, name) ? 0 : 1;
             m.m_qualities.Add(std::move(q));
         }
     if (c.ReadTable("PGUESS", t, true))
@@ -272,9 +281,9 @@ void ProcessCapacities(CCollectorContext& c)
     t.FindPeriodColumns(periodNames, "MAX", maxColumns);
     auto periodCell = [&](const CPeriodIndexMap& map, int r, const CString& period, int plain) {
         auto it = map.find(period);
-        float cell = it != map.end() ? CellValue(t, r, it->second) : CTableFilTable::kMissing;
+        float cell = it != map.end() ? t.CellAt(r, it->second) : CTableFilTable::kMissing;
         if (cell == CTableFilTable::kMissing)
-            cell = CellValue(t, r, plain);
+            cell = t.CellAt(r, plain);
         // A missing cell is an unset limit (the double 1e30, not the widened float).
         return cell != CTableFilTable::kMissing ? static_cast<double>(cell) : kUnset;
     };
@@ -321,9 +330,9 @@ void ProcessCapacities(CCollectorContext& c)
             cap->m_bSpecialUnit = 1;
         if (HasRowTexts(t))
             cap->m_strDescription = RowText(t, r, 50);
-        if (IsCellPresent(t, r, penalty))
-            cap->m_fPenaltyWeight = CellValue(t, r, penalty);
-        const float flag = CellValue(t, r, report);
+        if (t.HasCellAt(r, penalty))
+            cap->m_fPenaltyWeight = t.CellAt(r, penalty);
+        const float flag = t.CellAt(r, report);
         if (flag == 0 || flag == -1 || flag == 2)
             cap->m_nReportFlag = static_cast<int>(flag);
         cap->m_strTag = c.ExtendedTags() && flag != -1 ? c.StreamAlias(cap->m_strName) : cap->m_strName;
@@ -371,10 +380,10 @@ void QualityTables(CCollectorContext& c)
                 {
                     if (!q->m_strUtilityTag.IsEmpty() && q->m_strUtilityTag != " ")
                         break;
-                    if (CellValue(t, r, col) != 1 || CellValue(t, r, sus) != 0)
+                    if (t.CellAt(r, col) != 1 || t.CellAt(r, sus) != 0)
                         continue;
                     for (int u = 0; u < sus; ++u)
-                        if (CellValue(t, r, u) == 0)
+                        if (t.CellAt(r, u) == 0)
                         {
                             q->m_strUtilityTag = t.m_arrColumnNames[u];
                             break;
@@ -394,11 +403,11 @@ void QualityTables(CCollectorContext& c)
             const CString text = RowText(t, r, 50);
             if (!text.IsEmpty())
                 q->m_strDescription = text;
-            const float value = CellValue(t, r, scale);
+            const float value = t.CellAt(r, scale);
             if (value != CTableFilTable::kMissing && value > 0)
                 q->m_fScale = c.MainSettings().m_UseQlavOn.GetValue() != 0 ? 1.0f : value;
-            if (IsCellPresent(t, r, penalty))
-                q->m_fPenaltyWeight = CellValue(t, r, penalty);
+            if (t.HasCellAt(r, penalty))
+                q->m_fPenaltyWeight = t.CellAt(r, penalty);
         }
     }
     if (c.ReadTable("WSPECS", t, true) && HasRowTexts(t))

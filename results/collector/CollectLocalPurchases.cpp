@@ -65,7 +65,7 @@ void BuildLocalPurchase(CCollectorContext& c)
             continue;
         }
         const CTransactionRow row = cols.Settle(t, r, volBasis);
-        const bool ipriceFlag = IsCellPresent(t, r, t.FindColumn("IPRICE"));
+        const bool ipriceFlag = t.HasCellAt(r, t.FindColumn("IPRICE"));
         const CString lpName = "PURC" + tag;
         for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, true))
         {

@@ -54,9 +54,9 @@ void BuildGroupSale(CCollectorContext& c, const CTableFilTable& t, int r, const 
         g->m_dMin = col->m_values[2];
         // A bound the table does not give is not reported (a periodic model
         // may give it per period).
-        if (!bMaxCell && !(periodic && IsCellPresent(t, r, t.FindColumn("MAX" + v.primal.m_strName))))
+        if (!bMaxCell && !(periodic && t.HasCellAt(r, t.FindColumn("MAX" + v.primal.m_strName))))
             g->m_dMax = kUnset;
-        if (!bMinCell && !(periodic && IsCellPresent(t, r, t.FindColumn("MIN" + v.primal.m_strName))))
+        if (!bMinCell && !(periodic && t.HasCellAt(r, t.FindColumn("MIN" + v.primal.m_strName))))
             g->m_dMin = kUnset;
         v.results.List<CDbGroupTransaction>(PeriodLists::GroupSale).push_back(std::move(g));
     }
@@ -113,9 +113,9 @@ void BuildLocalSale(CCollectorContext& c)
 
     for (int r = 0; r < sell.GetRowCount(); ++r)
     {
-        const bool minCell = IsCellPresent(sell, r, minColumn);
-        const bool maxCell = IsCellPresent(sell, r, maxColumn);
-        const bool icostCell = IsCellPresent(sell, r, icostColumn);
+        const bool minCell = sell.HasCellAt(r, minColumn);
+        const bool maxCell = sell.HasCellAt(r, maxColumn);
+        const bool icostCell = sell.HasCellAt(r, icostColumn);
         const CString tag = sell.m_arrRowNames[r].Left(3);
         const CDbStream* stream = m.m_streams.Find(tag);
         if (!stream)
@@ -159,7 +159,7 @@ void BuildLocalSale(CCollectorContext& c)
                 {
                     if (r < gsellTable.GetRowCount() && gsellTable.m_arrRowNames[r].Left(3) == tag)
                     {
-                        const float cell = CellValue(gsellTable, r, PeriodColumn(priceColumns, v.period.m_strName));
+                        const float cell = gsellTable.CellAt(r, PeriodColumn(priceColumns, v.period.m_strName));
                         if (cell != CTableFilTable::kMissing)
                         {
                             price = cell;
@@ -169,7 +169,7 @@ void BuildLocalSale(CCollectorContext& c)
                 }
                 else if (priceTable == &sell)
                 {
-                    const float cell = CellValue(sell, r, PeriodColumn(priceColumns, v.period.m_strName));
+                    const float cell = sell.CellAt(r, PeriodColumn(priceColumns, v.period.m_strName));
                     if (cell != CTableFilTable::kMissing)
                     {
                         price = cell;

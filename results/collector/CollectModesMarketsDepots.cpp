@@ -1,5 +1,6 @@
-// The modes, markets and depots of a global model, and the local models that
-// MODELS keeps out of the reports.
+// The modes, markets and depots of a global model, the local models that
+// MODELS keeps out of the reports, and the market (MARKTGRP) and plant
+// (PLANTGRP) groups.
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
@@ -45,6 +46,156 @@ void ReadNamedEntities(CCollectorContext& c, const char* pszTable, bool bReport,
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->m_strName < b->m_strName; });
 }
 
+// A market or plant group of the multi-plant model, made at its row's first
+// valid entry.
+class CDemandGroups
+{
+public:
+    CDemandGroups(CCollectorContext& c, const CTableFilTable& t, bool bMarket) : m_c(c), m_t(t), m_bMarket(bMarket) {}
+
+    CDbGroup& Group(int nRow)
+    {
+        if (m_pGroup)
+            return *m_pGroup;
+        CCollectedModel& m = *m_c.m_pModel;
+        const CString name = m_t.m_arrRowNames[nRow];
+        auto g = std::make_unique<CDbGroup>();
+        g->m_nModelId = m.m_nId;
+        g->m_nId = m.m_groups.GetSize() + 1;
+        g->m_strName = g->m_strDomainTag = name;
+        g->m_strReportTag = m_c.StreamAlias(name);
+        g->m_nGroupNumber = ++m_c.m_results.m_nGroupNumber;
+        (m_bMarket ? g->m_bDemandMarket : g->m_bDemandPlant) = 1;
+        if (m_t.m_arrRowTexts.GetSize() == m_t.GetRowCount())
+            g->m_strDescription = RowText(m_t, nRow, 50);
+        m_pGroup = m.m_groups.Add(std::move(g));
+        m_bMade = true;
+        return *m_pGroup;
+    }
+    void NextRow() { m_pGroup = nullptr; }
+    bool Made() const { return m_bMade; }
+
+private:
+    CCollectorContext& m_c;
+    const CTableFilTable& m_t;
+    const bool m_bMarket;
+    CDbGroup* m_pGroup = nullptr;
+    bool m_bMade = false;
+};
+
+void AddMember(CDbGroupPeriod& to, long nMemberId, long nNodeId, long nMarketId, long nPeriodId)
+{
+    to.m_members.push_back({nMemberId, nNodeId, nMarketId, nPeriodId});
+}
+
+// The members of the group (id, owning node) in the period, copied first:
+// the group they go to may be the same list's next entry.
+std::vector<CDbGroupMember> MembersOf(CCollectedPeriod& p, long nGroupId, long nNodeId)
+{
+    return p.GroupPeriod(nGroupId, nNodeId).m_members;
+}
+
+// MARKTGRP: per row a group; a column names a stream or group (its first
+// three characters) and a market code (its last character).
+bool BuildMarketGroups(CCollectorContext& c, const std::vector<const CDbDepot*>& depots)
+{
+    CCollectedModel& m = *c.m_pModel;
+    CTableFilTable t;
+    if (!c.ReadTable("MARKTGRP", t, false))
+        return false;
+    const CDbCase& dbCase = c.Case();
+    CDemandGroups groups(c, t, true);
+    for (int r = 0; r < t.GetRowCount(); ++r, groups.NextRow())
+        for (int col = 0; col < t.GetColumnCount(); ++col)
+        {
+            if (!t.HasCellAt(r, col))
+                continue;
+            const CString column = t.m_arrColumnNames[col];
+            const CString tag = column.Left(3), code = column.Right(1);
+            auto market = std::find_if(dbCase.m_markets.begin(), dbCase.m_markets.end(),
+                                       [&](const auto& k) { return k->m_strName == code; });
+            if (market == dbCase.m_markets.end())
+                continue;
+            const long marketId = (*market)->m_nId;
+            if (const CDbStream* stream = m.m_streams.Find(tag))
+            {
+                const long id = groups.Group(r).m_nId;
+                for (CDbPeriod* period : c.RealPeriods())
+                {
+                    CDbGroupPeriod& to = c.Results(*period).GroupPeriod(id, m.m_nId);
+                    for (const auto& [model, local] : stream->m_lookups)
+                        if (model != m.m_nId)
+                            AddMember(to, local, model, marketId, period->m_nId);
+                    for (const CDbDepot* depot : depots)
+                        AddMember(to, stream->m_nId, depot->m_nId, marketId, period->m_nId);
+                }
+            }
+            else if (const CDbGroup* source = m.m_groups.Find(tag))
+            {
+                const long sourceId = source->m_nId;
+                const long id = groups.Group(r).m_nId;
+                for (CDbPeriod* period : c.RealPeriods())
+                {
+                    CCollectedPeriod& p = c.Results(*period);
+                    const std::vector<CDbGroupMember> members = MembersOf(p, sourceId, m.m_nId);
+                    CDbGroupPeriod& to = p.GroupPeriod(id, m.m_nId);
+                    for (const CDbGroupMember& e : members)
+                        AddMember(to, e.m_nMemberId, m.m_nId, marketId, period->m_nId);
+                }
+            }
+        }
+    return groups.Made();
+}
+
+// PLANTGRP: as MARKTGRP, the last character of a column naming a plant (or
+// depot) node whose model (the multi-plant model for a depot) has the
+// stream or group.
+bool BuildPlantGroups(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    CTableFilTable t;
+    if (!c.ReadTable("PLANTGRP", t, false))
+        return false;
+    const CDbCase& dbCase = c.Case();
+    CDemandGroups groups(c, t, false);
+    for (int r = 0; r < t.GetRowCount(); ++r, groups.NextRow())
+        for (int col = 0; col < t.GetColumnCount(); ++col)
+        {
+            if (!t.HasCellAt(r, col))
+                continue;
+            const CString column = t.m_arrColumnNames[col];
+            const CString tag = column.Left(3), code = column.Right(1);
+            auto node = std::find_if(dbCase.m_nodes.begin(), dbCase.m_nodes.end(),
+                                     [&](const auto& n) { return n->m_strTag == code; });
+            if (node == dbCase.m_nodes.end())
+                continue;
+            const long nodeId = (*node)->m_nId;
+            const CCollectedModel* plant = c.m_results.FindModel(nodeId);
+            if (!plant || plant == &m)
+                plant = &m;
+            if (const CDbStream* stream = plant->m_streams.Find(tag))
+            {
+                const long id = groups.Group(r).m_nId;
+                for (CDbPeriod* period : c.RealPeriods())
+                    AddMember(c.Results(*period).GroupPeriod(id, m.m_nId), stream->m_nId, nodeId, 0, period->m_nId);
+            }
+            else if (const CDbGroup* source = plant->m_groups.Find(tag))
+            {
+                const long sourceId = source->m_nId;
+                const long id = groups.Group(r).m_nId;
+                for (CDbPeriod* period : c.RealPeriods())
+                {
+                    CCollectedPeriod& p = c.Results(*period);
+                    const std::vector<CDbGroupMember> members = MembersOf(p, sourceId, nodeId);
+                    CDbGroupPeriod& to = p.GroupPeriod(id, m.m_nId);
+                    for (const CDbGroupMember& e : members)
+                        AddMember(to, e.m_nMemberId, nodeId, 0, period->m_nId);
+                }
+            }
+        }
+    return groups.Made();
+}
+
 }  // namespace
 
 BOOL CDbDepot::Write(const CRecordKeys& keys, const CString& strTable) const
@@ -68,7 +219,7 @@ bool BuildModesMarketsAndDepots(CCollectorContext& c)
         const int report = models.FindColumn("REPORT");
         for (int r = 0; report >= 0 && r < models.GetRowCount(); ++r)
         {
-            if (!IsCellPresent(models, r, report) || CellValue(models, r, report) != 0)
+            if (!models.HasCellAt(r, report) || models.CellAt(r, report) != 0)
                 continue;
             const CDbNode* node = dbCase.FindNode(models.m_arrRowNames[r]);
             if (!node)
@@ -81,6 +232,7 @@ bool BuildModesMarketsAndDepots(CCollectorContext& c)
     ReadNamedEntities(c, "MODES", false, TagKind::Mode, dbCase.m_modes);
     ReadNamedEntities(c, "MARKETS", true, TagKind::Market, dbCase.m_markets);
 
+    std::vector<const CDbDepot*> madeDepots;  // in DEPOTS row order
     CTableFilTable depots;
     if (c.ReadTable("DEPOTS", depots, false))
     {
@@ -99,12 +251,16 @@ bool BuildModesMarketsAndDepots(CCollectorContext& c)
             if (texts)
                 depot->m_strDescription = RowText(depots, r, 50);
             dbCase.m_nodes.push_back(std::move(node));
+            madeDepots.push_back(depot.get());
             c.m_results.m_depots.push_back(std::move(depot));
         }
         std::stable_sort(dbCase.m_nodes.begin(), dbCase.m_nodes.end(),
                          [](const auto& a, const auto& b) { return a->m_strTag < b->m_strTag; });
     }
     BuildGlobalStreamLookups(c);
+    c.m_results.m_bMarketGroups = BuildMarketGroups(c, madeDepots) ? 1 : 0;
+    c.m_results.m_bPlantGroups = BuildPlantGroups(c) ? 1 : 0;
+    c.m_pModel->m_groups.SortByName();
     return true;
 }
 

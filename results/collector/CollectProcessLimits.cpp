@@ -120,7 +120,7 @@ void ProcessGlobalPROCLIM(CQualityCollector& c)
                     auto it = map.find(period.m_strName);
                     if (it == map.end() || it->second < 0 || (isMax && it->second == 0))
                         return kUnset;
-                    const float v = CellValue(t, row, it->second);
+                    const float v = t.CellAt(row, it->second);
                     return Present(v) ? static_cast<double>(v) : kUnset;
                 };
                 double mn = bound(minMap, false), mx = bound(maxMap, true);

@@ -45,7 +45,7 @@ void BuildRecipes(CQualityCollector& c)
             const bool spec = blend->m_nBlendTypeID == 2;
             for (int row = 0; row < mix.GetRowCount(); ++row)
             {
-                const float cell = CellValue(mix, row, col);
+                const float cell = mix.CellAt(row, col);
                 if (!Present(cell))
                     continue;
                 const CDbStream* component = c.m_pModel->FindStream(mix.m_arrRowNames[row]);

@@ -68,7 +68,7 @@ bool ReadReportRows(CCollectorContext& c, std::vector<ReportRow>& rows)
         {
             bool empty = true;
             for (int col = 0; col < t.GetColumnCount() && empty; ++col)
-                empty = !IsCellPresent(t, r, col);
+                empty = !t.HasCellAt(r, col);
             if (empty && !IsMaskRow(t.m_arrRowNames[r]))
                 rows.push_back({t.m_arrRowNames[r], RowText(t, r, 50)});
         }

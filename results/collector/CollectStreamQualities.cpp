@@ -27,7 +27,7 @@ bool TakeCell(const CTableFilTable& t, int row, int column, double& out)
 {
     if (row < 0 || column < 0)
         return false;
-    const float v = CellValue(t, row, column);
+    const float v = t.CellAt(row, column);
     if (!Present(v))
         return false;
     out = v;
@@ -160,6 +160,9 @@ void CalculatedQualities(CQualityCollector& c)
     const CRecursionFile& image = c.m_state.m_recursion;
     const int begin = std::max(0, image.bounds[0]);
     const int end = std::min<int>(image.bounds[1], static_cast<int>(image.ItemCount()));
+    // The quality is looked up afresh: the last recursed item's quality is
+    // not known here.
+    c.m_state.m_strLastQuality = " ";
     CDbQuality* quality = nullptr;
     for (int i = begin; i < end; ++i)
     {
@@ -181,24 +184,19 @@ void CalculatedQualities(CQualityCollector& c)
             sq->m_dValue = RecursionValue(c, static_cast<int>(p), i);
             sq->m_nOriginID = kOriginPcalced;
             // Initial value from the first source of the calculated pool that has one.
-            auto pool = c.m_state.m_pcalcPools.find(streamTag);
-            if (pool != c.m_state.m_pcalcPools.end())
-            {
-                auto q = pool->second.find(qualityTag);
-                if (q != pool->second.end())
-                    for (const CPcalcSource& s : q->second)
+            CDbPcalcPool* pool = c.m_pModel->FindPcalcPool(streamTag);
+            if (const CDbPcalcQuality* q = pool ? pool->Find(qualityTag) : nullptr)
+                for (const CDbPcalcSource& s : q->m_sources)
+                {
+                    const CDbStream* src = c.m_pModel->FindStream(s.m_strSource);
+                    const CDbStreamQuality* sv =
+                        src ? FindStreamQuality(r, src->m_nId, c.m_pModel->m_nId, quality->m_nId) : nullptr;
+                    if (sv)
                     {
-                        const CDbStream* src = c.m_pModel->FindStream(s.m_strStream);
-                        const CDbStreamQuality* sv =
-                            src ? FindStreamQuality(r, src->m_nId, c.m_pModel->m_nId, quality->m_nId)
-                                : nullptr;
-                        if (sv)
-                        {
-                            sq->m_dInitialValue = s.m_dCoefficient * sv->m_dInitialValue + s.m_dConstant;
-                            break;
-                        }
+                        sq->m_dInitialValue = s.m_dCoefficient * sv->m_dInitialValue + s.m_dPcalcb;
+                        break;
                     }
-            }
+                }
             const double value = sq->m_dValue;
             r.m_streamQualities.Add(std::move(sq));
             if (OutputMps(c))
@@ -271,7 +269,7 @@ void RecursionEntries(CQualityCollector& c)
         const int last = tabslp.GetColumnCount() - 1;
         for (int row = 0; row < tabslp.GetRowCount(); ++row)
         {
-            const float v = CellValue(tabslp, row, last);
+            const float v = tabslp.CellAt(row, last);
             if (!Present(v) || row >= tabslp.m_arrRowTexts.GetSize())
                 continue;
             const CString text = tabslp.m_arrRowTexts[row];
@@ -299,7 +297,7 @@ void RecursionEntries(CQualityCollector& c)
                 continue;
             for (int col = 0; col < initsusc.GetColumnCount(); ++col)
             {
-                const float v = CellValue(initsusc, row, col);
+                const float v = initsusc.CellAt(row, col);
                 const CDbStream* s = c.m_pModel->FindStream(initsusc.m_arrColumnNames[col]);
                 if (!Present(v) || !s)
                     continue;
@@ -374,7 +372,7 @@ void FixedQualities(CQualityCollector& c, bool bTransferCheck)
                     continue;
                 for (int col = 0; col < table.GetColumnCount(); ++col)
                 {
-                    const float v = CellValue(table, row, col);
+                    const float v = table.CellAt(row, col);
                     const CDbQuality* quality = c.m_pModel->FindQuality(table.m_arrColumnNames[col]);
                     if (!Present(v) || !quality)
                         continue;

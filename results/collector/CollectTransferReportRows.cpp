@@ -128,9 +128,9 @@ void Recompute(CCollectorContext& c, CDbPeriod& period, const CDbTransfer& t, co
     for (int j = 0; j < table.GetColumnCount(); ++j)
     {
         const CString& W = table.m_arrColumnNames[j];
-        if (!collector::IsCellPresent(table, static_cast<int>(info.m_nRowIndex), j))
+        if (!table.HasCellAt(static_cast<int>(info.m_nRowIndex), j))
             continue;
-        const float cell = collector::CellValue(table, static_cast<int>(info.m_nRowIndex), j);
+        const float cell = table.CellAt(static_cast<int>(info.m_nRowIndex), j);
         if (std::fabs(cell) < small)
             continue;
         const CDbPrimal* P = CCollectorContext::FindColumn(*primal, info.m_strUnitName + W.Left(3));

@@ -145,9 +145,9 @@ void BuildTransfer(CCollectorContext& c)
         if (!stream)
             continue;
         bool volume = c.Settings().m_VOLBASIS.GetValue() != 0;
-        if (IsCellPresent(t, r, vol))
+        if (t.HasCellAt(r, vol))
             volume = true;
-        if (IsCellPresent(t, r, wgt))
+        if (t.HasCellAt(r, wgt))
             volume = false;
         const CString balance = (volume ? "VBAL" : "WBAL") + tag;
         RouteEnd from, to;
@@ -252,14 +252,14 @@ void AddReportGroupsLocalCosts(CCollectorContext& c)
                 const CDbStream* stream = plant->m_streams.Find(t.m_arrRowNames[r].Left(3));
                 if (!stream)
                     continue;
-                const int group = IsCellPresent(t, r, g) ? static_cast<int>(CellValue(t, r, g)) : 9999;
-                const double v = IsCellPresent(t, r, base) ? CellValue(t, r, base) : 0.0;
+                const int group = t.HasCellAt(r, g) ? static_cast<int>(t.CellAt(r, g)) : 9999;
+                const double v = t.HasCellAt(r, base) ? t.CellAt(r, base) : 0.0;
                 for (CDbPeriod* period : c.RealPeriods())
                 {
                     CCollectedPeriod& p = c.Results(*period);
                     auto col = columns.find(period->m_strName);
-                    const double x = col != columns.end() && IsCellPresent(t, r, col->second)
-                                         ? static_cast<double>(CellValue(t, r, col->second))
+                    const double x = col != columns.end() && t.HasCellAt(r, col->second)
+                                         ? static_cast<double>(t.CellAt(r, col->second))
                                          : v;
                     if (group != 9999)
                     {

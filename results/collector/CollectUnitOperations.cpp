@@ -134,7 +134,7 @@ void CUnitOps::LoadRecursionEntries()
         {
             const int column = pguess.FindColumn(name.Left(3));
             const int row = pguess.FindRow(name.Mid(3, 3));
-            const float v = collector::CellValue(pguess, row, column);
+            const float v = pguess.CellAt(row, column);
             if (column >= 0 && row >= 0 && v != CTableFilTable::kMissing)
                 initial = v;
         }
@@ -145,9 +145,9 @@ void CUnitOps::LoadRecursionEntries()
     if (m_c.ReadTable("ROWSORG", rowsOrg, false))
         for (int r = 0; r < rowsOrg.GetRowCount(); ++r)
             for (int col = 0; col < rowsOrg.GetColumnCount(); ++col)
-                if (IsCellPresent(rowsOrg, r, col))
+                if (rowsOrg.HasCellAt(r, col))
                     s.m_rowsOrg.emplace(rowsOrg.m_arrRowNames[r] + rowsOrg.m_arrColumnNames[col],
-                                        collector::CellValue(rowsOrg, r, col));
+                                        rowsOrg.CellAt(r, col));
     s.m_tvProp.clear();
     if (m_c.Settings().m_ModelType.GetValue() == 1)
         ReadTvProp();
@@ -204,7 +204,7 @@ void CUnitOps::FindVacuumMarker(const CDbDefinition& unit, const CTableFilTable&
         if (table.m_arrRowNames[r].Left(4) != "NVAC")
             continue;
         for (int col = 0; col < table.GetColumnCount(); ++col)
-            if (IsCellPresent(table, r, col) && static_cast<int>(collector::CellValue(table, r, col)) == -1)
+            if (table.HasCellAt(r, col) && static_cast<int>(table.CellAt(r, col)) == -1)
             {
                 m_vacuumRow = r;
                 m_vacuumColumn = col;
@@ -415,9 +415,10 @@ void CUnitOps::Links(const CRow& row)
         end->m_nUnit = op->m_nId;
         end->m_dValue = value;
         links.push_back(std::move(end));
-        // The streams that name this one as their alternate meet the unit too.
-        auto alternates = m_model.m_alternateIndex.find(row.item);
-        if (utility || alternates == m_model.m_alternateIndex.end())
+        // The streams (utilities) that name this one as their alternate meet the unit too.
+        const auto& index = utility ? m_model.m_alternateUtilityIndex : m_model.m_alternateIndex;
+        auto alternates = index.find(row.item);
+        if (alternates == index.end())
             continue;
         for (long stream : alternates->second)
         {
@@ -494,7 +495,7 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
             const CString& W = table.m_arrColumnNames[m];
             if (W.GetLength() > 3 && !reportUnit)
                 continue;
-            float cell = collector::CellValue(table, r, m);
+            float cell = table.CellAt(r, m);
             if (cell == CTableFilTable::kMissing)
                 continue;
             // A numerator row counts a coefficient below SMALL as 0.
@@ -508,8 +509,8 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
             const CString base = reportUnit ? W.Left(7) : unit.m_strName + W.Left(3);
             // A column feeding the shared vacuum tower (1 in the NVAC row).
             const bool vacuumFeed = row.kind == ::CDbUnitOp::KIND_MATERIAL && m_vacuumRow >= 0 &&
-                                    IsCellPresent(table, m_vacuumRow, m) &&
-                                    static_cast<int>(collector::CellValue(table, m_vacuumRow, m)) == 1;
+                                    table.HasCellAt(m_vacuumRow, m) &&
+                                    static_cast<int>(table.CellAt(m_vacuumRow, m)) == 1;
             for (std::size_t p = 0; p < m_visits.size(); ++p)
             {
                 double cp = cell;
@@ -575,21 +576,21 @@ void BuildUnitOps(CCollectorContext& c)
         // Crude report rows (REPORT...) make report units of their own; not built here.
         if (!unit)
             continue;
-        if (report >= 0 && IsCellPresent(submods, i, report) && collector::CellValue(submods, i, report) == 0)
+        if (report >= 0 && submods.HasCellAt(i, report) && submods.CellAt(i, report) == 0)
             unit->m_nReportFlag = 0;
-        if (marginal >= 0 && IsCellPresent(submods, i, marginal))
+        if (marginal >= 0 && submods.HasCellAt(i, marginal))
             unit->m_bMarginal = 1;
         for (std::size_t q = 0; q < qualityColumns.size(); ++q)
         {
             const int col = qualityColumns[q].second;
-            if (!IsCellPresent(submods, i, col))
+            if (!submods.HasCellAt(i, col))
                 continue;
             CDbUnitQuality uq;
             uq.m_nQualityId = qualityColumns[q].first->m_nId;
             uq.m_strName = qualityColumns[q].first->m_strName;
             uq.m_strTag = qualityColumns[q].first->m_strReportTag;
             uq.m_nReportOrder = static_cast<int>(q) + 1;
-            const float cell = collector::CellValue(submods, i, col);
+            const float cell = submods.CellAt(i, col);
             if (cell != 0)
             {
                 uq.m_nQualityFlag = 0;
@@ -652,9 +653,9 @@ void BuildGroupUnitOps(CCollectorContext& c)
     // The crude report units are not rows of the cached list.
     for (int i = 0; i < submods.GetRowCount(); ++i)
     {
-        if (!IsCellPresent(submods, i, combine))
+        if (!submods.HasCellAt(i, combine))
             continue;
-        const long g = static_cast<long>(collector::CellValue(submods, i, combine));
+        const long g = static_cast<long>(submods.CellAt(i, combine));
         const CDbDefinition* unit = m.m_units.Find(submods.m_arrRowNames[i]);
         if (!unit || unit->m_nReportFlag == 0)
             continue;

@@ -48,11 +48,19 @@ void BuildUtilities(CCollectorContext& c)
 
     for (const auto& u : m.m_utilities)
     {
-        const CString balance = "UBAL" + u->m_strName;
+        CString balance = "UBAL" + u->m_strName;
+        const ::CDbAlternate* alternate = m.FindAlternateUtility(u->m_strName);
         for (const CCollectedPeriodVisit& v : visits)
         {
-            // Without its balance row a utility has neither purchase nor sale in the period.
+            // A utility without its own balance row is balanced on its
+            // alternate's, from then on. Without either it has neither
+            // purchase nor sale in the period.
             const CDbPrimal* row = CCollectorContext::FindRow(v.primal, balance);
+            if (!row && alternate && balance != "UBAL" + alternate->m_strAlternateTag)
+            {
+                balance = "UBAL" + alternate->m_strAlternateTag;
+                row = CCollectorContext::FindRow(v.primal, balance);
+            }
             if (!row)
                 continue;
             const double shadow = row->m_values[4] / v.divisor;

@@ -349,7 +349,29 @@ BOOL CCollectedModel::WriteAlternates(const CRecordKeys& keys) const
     for (::CDbAlternate* a : m_alternateStreams)
         if (a && !a->Write(keys.nSolutionId, keys.nCaseId, m_nId, true))
             return FALSE;
+    for (::CDbAlternate* a : m_alternateUtilities)
+        if (a && !a->Write(keys.nSolutionId, keys.nCaseId, m_nId, false))
+            return FALSE;
     return TRUE;
+}
+
+const ::CDbAlternate* CCollectedModel::FindAlternateUtility(const CString& strUtility) const
+{
+    const ::CDbAlternate probe(strUtility);
+    return m_alternateUtilities.Find(probe);
+}
+
+long CCollectedModel::NextFreeStreamId() const
+{
+    const long count = m_streams.GetSize();
+    long largest = -1;
+    bool taken = false;
+    for (const auto& s : m_streams)
+    {
+        largest = std::max(largest, s->m_nId);
+        taken = taken || s->m_nId == count;
+    }
+    return taken ? largest + 1 : count;
 }
 
 BOOL CCollectedModel::Write(const CRecordKeys& keys) const

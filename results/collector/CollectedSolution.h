@@ -36,7 +36,8 @@ public:
     int m_nReportFlag = 1;
     int m_nRecInvSp = 0;
     double m_dTransferShare = 0;  // percent of a transfer's cost charged to the shipping plant
-    BYTE m_bPcalc = 0;
+    BYTE m_bPcalc = 0;  // PCALC gave at least one pool
+    std::vector<CDbPcalcPool> m_pcalcPools;  // by name
 
     CNamedList<CDbStream> m_streams;
     CNamedList<CDbQuality> m_qualities;
@@ -55,6 +56,23 @@ public:
     // and per alternate stream id the ids of the streams that name it.
     CDbArray<::CDbAlternate> m_alternateStreams{&::CDbEntity::CompareTag};
     std::map<long, std::vector<long>> m_alternateIndex;
+    // The same for utilities (PrAlternateUtility).
+    CDbArray<::CDbAlternate> m_alternateUtilities{&::CDbEntity::CompareTag};
+    std::map<long, std::vector<long>> m_alternateUtilityIndex;
+    // Alternate-crude groups: a pair of two crude streams makes the base
+    // crude a member of its alternate crude's group.
+    struct CAltCrude
+    {
+        long m_nId = 0;  // the alternate crude's stream id
+        CString m_strTag;
+        std::vector<std::pair<CString, long>> m_members;  // (tag, stream id), by tag
+    };
+    std::vector<CAltCrude> m_altCrudes;  // by tag
+    // The utility's alternate entry; null when it has none.
+    const ::CDbAlternate* FindAlternateUtility(const CString& strUtility) const;
+    // An id no stream of the model has: the stream count when it is free,
+    // else one past the largest id.
+    long NextFreeStreamId() const;
     // Further model-level lists, written into the tables they are named after.
     CRecordLists m_records;
 };
@@ -122,6 +140,8 @@ public:
     CParametricOverrides m_overrides;
     std::vector<CString> m_weightBasisQualities;
     int m_nGroupNumber = 0;  // the group number counter of the solution
+    BYTE m_bMarketGroups = 0;  // MARKTGRP made a group
+    BYTE m_bPlantGroups = 0;   // PLANTGRP made a group
     // Sale price overrides of LP columns (0 as read).
     std::map<const CDbPrimal*, double> m_salePriceOverride;
     // Per collected model (by id): the core model its quality steps work on

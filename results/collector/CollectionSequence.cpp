@@ -147,6 +147,22 @@ void MakeStreams(CCollectorContext& c)
     }
 }
 
+// A dummy stream for a pool the header does not name (the caller sorts).
+void AddPoolStream(CCollectorContext& c, const CString& tag, const char* description)
+{
+    CCollectedModel& m = *c.m_pModel;
+    const bool universal = c.MainSettings().m_UniversalIdsOn.GetValue() != 0;
+    auto st = std::make_unique<CDbStream>();
+    st->m_nModelId = m.m_nId;
+    st->m_nId = universal ? NameKey(tag) : m.NextFreeStreamId();
+    st->m_strName = st->m_strLocalTag = st->m_strDomainTag = tag;
+    st->m_bDummy = 1;
+    st->m_nReportOrder = m.m_streams.GetSize();
+    st->m_strDescription = description;
+    st->m_strReportTag = c.StreamAlias(tag);
+    m.m_streams.Add(std::move(st));
+}
+
 // Streams of the recursed pools that the header does not name: one per RBAL
 // or RVBL row of the first period.
 void AddRecursedPoolStreams(CCollectorContext& c)
@@ -159,7 +175,6 @@ void AddRecursedPoolStreams(CCollectorContext& c)
     m.m_streams.SortByName();
     if (!primal)
         return;
-    const bool universal = c.MainSettings().m_UniversalIdsOn.GetValue() != 0;
     bool added = false;
     for (const auto& row : primal->m_rows)
     {
@@ -169,19 +184,27 @@ void AddRecursedPoolStreams(CCollectorContext& c)
         const CString tag = name.Mid(4, 3);
         if (m.m_streams.Find(tag))
             continue;
-        auto st = std::make_unique<CDbStream>();
-        st->m_nModelId = m.m_nId;
-        st->m_nId = universal ? NameKey(tag) : m.m_streams.GetSize();
-        st->m_strName = st->m_strLocalTag = st->m_strDomainTag = tag;
-        st->m_bDummy = 1;
-        st->m_nReportOrder = m.m_streams.GetSize();
-        st->m_strDescription = "Recursed Pool";
-        st->m_strReportTag = c.StreamAlias(tag);
-        m.m_streams.Add(std::move(st));
+        AddPoolStream(c, tag, "Recursed Pool");
         added = true;
     }
     if (added)
         m.m_streams.SortByName();
+}
+
+// The pooled-property calculations of PCALC and PCALCB (pool first in a row
+// name), and a stream for each pool the model does not have.
+void ReadPcalcPools(CCollectorContext& c)
+{
+    CCollectedModel& m = *c.m_pModel;
+    ::CDbModel reader(m.m_nId, &c.m_export);
+    m.m_bPcalc = reader.ReadPooledPropertyCalculations(&c.m_modelFile, true) ? 1 : 0;
+    if (!m.m_bPcalc)
+        return;
+    m.m_pcalcPools = std::move(reader.m_pcalcPools);
+    for (const CDbPcalcPool& pool : m.m_pcalcPools)
+        if (!m.m_streams.Find(pool.m_strName))
+            AddPoolStream(c, pool.m_strName, "Pcalc'd Pool");
+    m.m_streams.SortByName();
 }
 
 void MakeUtilities(CCollectorContext& c)
@@ -301,6 +324,7 @@ BOOL RunSequence(CCollectorContext& c)
 
     if (!c.m_bGlobal)
         MakeUtilities(c);
+    ReadPcalcPools(c);
 
     c.Step("create group objects");
     BuildGroups(c);
@@ -337,6 +361,10 @@ BOOL RunSequence(CCollectorContext& c)
         SetStreamDescriptionsForDepots(c);
         c.Step("AddReportGroupsLocalCosts");
         AddReportGroupsLocalCosts(c);
+        if (s.m_ZeroPSSectionOn.GetValue() != 0)
+            for (const auto& local : c.m_results.m_models)
+                if (local.get() != c.m_pModel && !local->m_strName.IsEmpty())
+                    BuildAltCrudeTransactions(c, *local);
         c.Step("BuildGlobalGroupQualities");
         BuildGlobalGroupQualities(c);
         c.Step("BuildBlendQualities");
@@ -353,6 +381,8 @@ BOOL RunSequence(CCollectorContext& c)
         BuildLocalPurchase(c);
         c.Step("BuildLocalSale");
         BuildLocalSale(c);
+        if (c.m_results.m_bLocalResults && s.m_ZeroPSSectionOn.GetValue() != 0)
+            BuildAltCrudeTransactions(c, *c.m_pModel);
         c.Step("BuildUtilities");
         BuildUtilities(c);
         c.Step("BuildRecipes");

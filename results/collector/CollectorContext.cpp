@@ -172,20 +172,6 @@ CDbPrimal* CCollectorContext::FindRow(const CDbPrimalPeriod& period, const CStri
     return FindPrimal(period.m_rows, strName);
 }
 
-float CellValue(const CTableFilTable& table, int nRow, int nColumn)
-{
-    if (nRow < 0 || nColumn < 0 || nRow >= table.GetRowCount() || nColumn >= table.GetColumnCount())
-        return CTableFilTable::kMissing;
-    float value = CTableFilTable::kMissing;
-    table.GetValue(nRow * table.GetColumnCount() + nColumn, value);
-    return value;
-}
-
-bool IsCellPresent(const CTableFilTable& table, int nRow, int nColumn)
-{
-    return CellValue(table, nRow, nColumn) != CTableFilTable::kMissing;
-}
-
 bool HasRowTexts(const CTableFilTable& table)
 {
     return table.m_arrRowTexts.GetSize() > 0;

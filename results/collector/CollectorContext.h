@@ -122,9 +122,6 @@ private:
     CString m_strStep;
 };
 
-// Row values of a cached table: 1e30 for an absent cell, row or column.
-float CellValue(const CTableFilTable& table, int nRow, int nColumn);
-bool IsCellPresent(const CTableFilTable& table, int nRow, int nColumn);
 // The row's text (cut to nMax characters; 0: whole) when the table carries
 // texts, else empty.
 CString RowText(const CTableFilTable& table, int nRow, int nMax = 0);

@@ -28,10 +28,13 @@ void ReadWeightBasisQualities(CCollectorContext& c);
 // CollectBalances.cpp
 void BuildBalances(CCollectorContext& c);
 
-// CollectAlternates.cpp: the alternate streams of the table map's pairs; a
+// CollectAlternates.cpp: the alternate streams, utilities and alternate-crude
+// groups of the table map's pairs; the one bought member of an alternate-crude
+// group relabelled with the group's tag (the model's purchases must exist); a
 // stream's BUY and SELL flags onto the streams that name it; the
 // alternates' volume-to-weight factors onto the streams that name them.
 void BuildAlternateStreams(CCollectorContext& c);
+void BuildAltCrudeTransactions(CCollectorContext& c, CCollectedModel& m);
 void CopyBuySellFlagsToAlternates(CCollectorContext& c, const CDbStream& stream);
 void CopyAlternateStreamVTW(CCollectorContext& c);
 

@@ -126,15 +126,6 @@ CDbPrimal* CQualityCollector::FindRow(const CDbPrimalPeriod& period, const CStri
 // ---------------------------------------------------------------------------
 // Helpers
 
-float CellValue(const CTableFilTable& table, int nRow, int nColumn)
-{
-    if (nRow < 0 || nColumn < 0 || nRow >= table.GetRowCount() || nColumn >= table.GetColumnCount())
-        return CTableFilTable::kMissing;
-    float value = CTableFilTable::kMissing;
-    table.GetValue(nRow * table.GetColumnCount() + nColumn, value);
-    return value;
-}
-
 CString Mid(const CString& s, int a, int b)
 {
     if (a < 0 || a >= s.GetLength() || b <= 0)

@@ -78,14 +78,6 @@ struct CCrudeUnitData
     std::vector<int> m_sharedVacuumFlags;        // [crude unit]
 };
 
-// A calculated pool quality's source: stream, coefficient and constant.
-struct CPcalcSource
-{
-    CString m_strStream;
-    double m_dCoefficient = 0;
-    double m_dConstant = 0;
-};
-
 // The working state of these steps for one model.
 struct CQualityUnitState
 {
@@ -100,8 +92,6 @@ struct CQualityUnitState
     std::map<CString, double> m_tvProp;
     // Simulation-interface outputs by row name + column name.
     std::map<CString, double> m_siOutputs;
-    // Calculated pools: pool tag, quality tag, sources in order.
-    std::map<CString, std::map<CString, std::vector<CPcalcSource>>> m_pcalcPools;
     // A utility's alternate (utility tag to the alternate's tag).
     std::map<CString, CString> m_alternateUtilityTags;
     // The transfer-source index: model tag, pool, quality to plant code and stream.
@@ -150,7 +140,6 @@ public:
 
 // --- Helpers of these steps.
 
-float CellValue(const CTableFilTable& table, int nRow, int nColumn);
 inline bool Present(float v)
 {
     return v != CTableFilTable::kMissing;
@@ -241,8 +230,6 @@ BOOL FindTransferSource(CQualityCollector& c, const CDbStream& stream, const CDb
 void BuildRecipes(CQualityCollector& c);
 void BuildBlendTargets(CQualityCollector& c);
 void BuildBlendQualities(CQualityCollector& c);
-void SetBlendQualityFromRecipe(CQualityCollector& c, CDbPeriod& period, const CDbBlend& blend,
-                               const CDbQuality& quality);
 void BuildGroupQualities(CQualityCollector& c);
 void ResetBlendReportOrder(CQualityCollector& c);
 void SetUserDefinedReportOrder(CQualityCollector& c);

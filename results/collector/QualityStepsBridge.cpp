@@ -63,10 +63,24 @@ std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
     core->m_nRECINVSP = m.m_nRecInvSp;
     core->m_dTransferCostShare = m.m_dTransferShare;
     core->m_bPcalc = m.m_bPcalc;
+    core->m_pcalcPools = m.m_pcalcPools;
     core->m_localTags = m.m_localTags;
     for (const auto& [alternate, streams] : m.m_alternateIndex)
         core->m_alternateStreamIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = streams;
     core->m_alternateStreamIndex.Sort();
+    for (const auto& [alternate, utilities] : m.m_alternateUtilityIndex)
+        core->m_alternateUtilityIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = utilities;
+    core->m_alternateUtilityIndex.Sort();
+    for (const ::CDbAlternate* a : m.m_alternateUtilities)
+    {
+        auto copy = std::make_unique<::CDbAlternate>(a->m_strTag, e);
+        copy->m_nId = a->m_nId;
+        copy->m_nAlternateNodeID = a->m_nAlternateNodeID;
+        copy->m_nAlternateID = a->m_nAlternateID;
+        copy->m_strAlternateTag = a->m_strAlternateTag;
+        core->m_alternateUtilities.Add(std::move(copy));
+    }
+    core->m_alternateUtilities.Sort();
 
     for (const auto& s : m.m_streams)
     {

@@ -16,12 +16,12 @@ CTransactionColumns::CTransactionColumns(const CTableFilTable& table, bool bRepo
 CTransactionRow CTransactionColumns::Settle(const CTableFilTable& table, int nRow, bool bVolBasis) const
 {
     CTransactionRow row;
-    if (IsCellPresent(table, nRow, m_nGroup))
-        row.reportGroup = static_cast<int>(CellValue(table, nRow, m_nGroup));
+    if (table.HasCellAt(nRow, m_nGroup))
+        row.reportGroup = static_cast<int>(table.CellAt(nRow, m_nGroup));
     row.volumeBasis = bVolBasis ? 1 : 0;
-    if (IsCellPresent(table, nRow, m_nVol))
+    if (table.HasCellAt(nRow, m_nVol))
         row.volumeBasis = 1;
-    if (IsCellPresent(table, nRow, m_nWgt))
+    if (table.HasCellAt(nRow, m_nWgt))
         row.volumeBasis = 0;
     return row;
 }

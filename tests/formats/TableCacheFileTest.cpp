@@ -58,6 +58,7 @@ TableCacheFacts SampleFacts()
     f.streams = {{"abc", 1.0, 1, 3}, {"xyz", 0.75, 0, 4}};
     f.utilities = {"ELEC"};
     f.alternateTags = {{"a1", "b1"}};
+    f.alternateUtilityTags = {{"KWH", "KW2"}};
     f.processUnits = {{"SCDU", 9}};
     f.volumeWeightBasis = 1;
     f.recursionFileExists = true;
@@ -117,6 +118,7 @@ TEST(TableCacheClassic, WrittenAndReadBackAtTheWorkedOffsets)
     EXPECT_EQ(facts.streams[1].vtw, 0.75);
     EXPECT_EQ(facts.streams[1].groupFlags, 4);
     EXPECT_EQ(facts.alternateTags, want.alternateTags);
+    EXPECT_EQ(facts.alternateUtilityTags, want.alternateUtilityTags);
     EXPECT_EQ(facts.processUnits[0].value, 9);
     EXPECT_TRUE(facts.recursionFileExists);
     ASSERT_EQ(facts.rowConversions.size(), 1u);

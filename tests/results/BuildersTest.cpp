@@ -211,6 +211,19 @@ TEST_F(BuildersTest, AlternateTagsAndCrudes)
     EXPECT_EQ(m_dbModel.FindStream("KRG")->m_strReportTag, "KRG");
 }
 
+TEST_F(BuildersTest, MissingAlternateBaseNeverTakesARealStreamsId)
+{
+    // Ids 1 and 2 without a 0: the stream count (2) is taken.
+    AddStream("ALT", 1);
+    AddStream("GS2", 2);
+    m_dbModel.BuildAlternateTags({{"NEW", "ALT"}}, {}, m_case);
+    const CDbStream* made = m_dbModel.FindStream("NEW");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_nId, 3);
+    ASSERT_EQ(m_dbModel.m_alternateStreamIndex.GetSize(), 1);
+    EXPECT_EQ(m_dbModel.m_alternateStreamIndex[0]->m_values, std::vector<long>{3});
+}
+
 TEST_F(BuildersTest, BalancesWithTheirOutOfBalanceReports)
 {
     CTableFilTable vpool;

@@ -219,6 +219,44 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
     ASSERT_NE(p.FindEcoSum(global, 5), nullptr);
 }
 
+// Market group MGS takes GAS at market N (GASZ names no market; MXX has no
+// other entry, so it makes no group); plant group PGS takes A's GAS and, at
+// the depot D, the global model's GAS.
+TEST_F(CollectorGlobal, MarketAndPlantGroups)
+{
+    WriteCache("GLOBAL",
+               {{"MARKETS", {"N"}, {}, {}},
+                {"DEPOTS", {"D"}, {}, {}},
+                {"DEMAND", {"GASN"}, {"VPRICE"}, {50}},
+                {"DEMALLOC", {"GASNA", "GASNB"}, {"COST"}, {8, 6}},
+                {"MARKTGRP", {"MGS", "MXX"}, {"GASN", "GASZ"}, {1, X, X, 1}},
+                {"PLANTGRP", {"PGS"}, {"GASA", "GASD"}, {1, 1}}},
+               {{"GAS", 0.8, 1, 2}});
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    const long a = NodeId("A"), b = NodeId("B"), global = NodeId(""), depot = NodeId("D");
+    const collector::CCollectedModel* model = Results().FindModel(global);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->m_groups.Find("MXX"), nullptr);
+    const collector::CDbGroup* market = model->m_groups.Find("MGS");
+    const collector::CDbGroup* plant = model->m_groups.Find("PGS");
+    ASSERT_NE(market, nullptr);
+    ASSERT_NE(plant, nullptr);
+    EXPECT_EQ(std::make_tuple(market->m_bDemandMarket, market->m_bDemandPlant), std::make_tuple(BYTE(1), BYTE(0)));
+    EXPECT_EQ(std::make_tuple(plant->m_bDemandMarket, plant->m_bDemandPlant), std::make_tuple(BYTE(0), BYTE(1)));
+    EXPECT_TRUE(Results().m_bMarketGroups && Results().m_bPlantGroups);
+
+    auto members = [&](const collector::CDbGroup& g) {
+        std::vector<std::tuple<long, long, long>> got;
+        for (const collector::CDbGroupMember& e : Period().GroupPeriod(g.m_nId, global).m_members)
+            got.emplace_back(e.m_nMemberId, e.m_nMemberNodeId, e.m_nMarketId);
+        return got;
+    };
+    // The plants' GAS through the global stream's lookups, then the global GAS once per depot.
+    using M = std::vector<std::tuple<long, long, long>>;
+    EXPECT_EQ(members(*market), (M{{1, a, 1}, {1, b, 1}, {1, depot, 1}}));
+    EXPECT_EQ(members(*plant), (M{{1, a, 0}, {1, depot, 0}}));
+}
+
 // B's mixer SMIX reports a sulphur total over the GAS it takes (PSULT01,
 // coefficient 0.5, 3 run): 1500 as collected. A ships that GAS with no
 // sulphur of its own (its SUL is on CRD only), so the row is computed again

@@ -253,6 +253,35 @@ TEST_F(CollectorQualitySteps, BlendQualityFromTheSpecificationRowEqualsTheRecipe
     EXPECT_EQ(sul->m_nReportOrder, 2);
 }
 
+// POL's SUL is calculated (PCALC: 2 x NAP's SUL, PCALCB 0.001): its value
+// comes from Recursion.fil, its initial value from NAP's recursed initial
+// value (PGUESS 0.012): 2 x 0.012 + 0.001.
+TEST_F(CollectorQualitySteps, CalculatedPoolQualityTakesItsInitialValueFromItsSource)
+{
+    AddTable({"PGUESS", {"NAP"}, {"SUL"}, {0.012f}});
+    WriteTableCache();
+    m_db.m_pcalcPools = {{"POL", {{"SUL", {{"NAP", 2, 0.001}}}}}};
+    CRecursionFile image;
+    image.bounds = {1, 2, 2, 2, 2};
+    image.firstNames = {"RSULNAP", "RSULPOL"};
+    image.secondNames = {"", ""};
+    image.columns = {' '};
+    image.values = {0.02, 0.015};
+    CString error;
+    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
+                                   RecursionPrecision::Single, error))
+        << error.GetString();
+
+    CQualityCollector c = Collector();
+    ReadRecursionFile(c);
+    BuildStreamQualities(c);
+    const CDbStreamQuality* polSul = FindStreamQuality(*m_period, 4, 0, 2);
+    ASSERT_NE(polSul, nullptr);
+    EXPECT_EQ(polSul->m_nOriginID, kOriginPcalced);
+    EXPECT_NEAR(polSul->m_dValue, 0.015, 1e-7);
+    EXPECT_NEAR(polSul->m_dInitialValue, 0.025, 1e-7);
+}
+
 // The crude unit's capacity CCAPCDU runs at its maximum 80 with dual 6; the
 // process limit LIM on CDU has its maximum 75 from proclim.dat, its limit
 // column at 80 and its upper row at 5 with dual 2.

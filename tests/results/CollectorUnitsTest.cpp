@@ -195,3 +195,71 @@ TEST_F(CollectorCrudeUnits, AlternateStreams)
          "('HN1', 0.8)\n('LN1', 0.72)\n('LN2', 0.72)\n('XXX', 0.8)\n"},
     });
 }
+
+namespace {
+
+// Crudes CRD and CR2 both name the crude ALT as their alternate: one group.
+// Only CRD is bought, so it is reported under ALT's tag. GS2 names GAS (an
+// ordinary alternate), as does NEW, a tag the model lacks; NOP names no
+// stream. Utility ST2 names STM and has no balance row of its own. The
+// calculated pool PCL (PCALC) has no stream either.
+class CollectorAlternates : public CollectorFixture
+{
+protected:
+    void SetUp() override
+    {
+        CollectorFixture::SetUp();
+        AddTable({"BUY", {"CRD", "CR2", "ALT"}, {"", "", ""}, {"COST"}, {30, 31, 32}});
+        AddTable({"SELL", {"GAS"}, {"Gasoline"}, {"PRICE"}, {60}});
+        AddTable({"UTILBUY", {"STM", "ST2"}, {"Steam", "Steam 2"}, {"COST"}, {X, X}});
+        AddTable({"PCALC", {"PCLGAS", "SHORT"}, {"", ""}, {"SUL"}, {1, 1}});
+        TableCacheFacts facts;
+        facts.streams = {{"CRD", 0.85, 1, 9}, {"CR2", 0.86, 1, 9}, {"ALT", 0.87, 1, 9}, {"GAS", 0.75, 1, 2},
+                         {"GS2", 0.7, 1, 2}};
+        facts.utilities = {"STM", "ST2"};
+        facts.alternateTags = {{"CRD", "ALT"}, {"CR2", "ALT"}, {"GS2", "GAS"}, {"NEW", "GAS"}, {"ZZZ", "NOP"}};
+        facts.alternateUtilityTags = {{"ST2", "STM"}, {"STM", "NOP"}};
+        WriteTableCache(facts);
+        WriteSolution({{"UBALSTM", 0, 0, -INF, 0, -4}}, {{"PURCCRD", 100, -30, 0, INF, 0},
+                                                         {"PURCCR2", 0, -31, 0, INF, 0},
+                                                         {"PURCALT", 0, -32, 0, INF, 0},
+                                                         {"PURCST2", 20, 0, 0, INF, 0},
+                                                         {"SELLGAS", 100, 60, 0, INF, 0}});
+    }
+};
+
+}  // namespace
+
+TEST_F(CollectorAlternates, CrudeGroupsUtilitiesAndStreams)
+{
+    ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    ExpectRows({
+        // The crude pairs make a group, not alternate rows; ZZZ makes nothing.
+        {"SELECT s.Tag, a.Tag FROM PrAlternateStream x JOIN PrStream s ON s.StreamID = x.StreamID "
+         "JOIN PrStream a ON a.StreamID = x.AlternateStreamID ORDER BY s.Tag",
+         "('GS2', 'GAS')\n('NEW', 'GAS')\n"},
+        {"SELECT Tag, Description, DummyFlag FROM PrStream WHERE Tag IN ('NEW', 'ZZZ', 'PCL', 'SHO') ORDER BY Tag",
+         "('NEW', 'MissingAlternateTag', 1)\n('PCL', \"Pcalc'd Pool\", 1)\n"},
+        // CRD, the one member bought, is relabelled; CR2 keeps its tag.
+        {"SELECT Tag, ReportTag FROM PrStream WHERE Tag IN ('CRD', 'CR2') ORDER BY Tag",
+         "('CR2', 'CR2')\n('CRD', 'ALT')\n"},
+        {"SELECT Description FROM PrStream WHERE Tag = 'CRD'", "('CRD: AltCrude ALT',)\n"},
+        {"SELECT s.Tag, p.Description FROM PrPurchase p JOIN PrStream s ON s.StreamID = p.StreamID "
+         "WHERE s.Tag = 'CRD'",
+         "('CRD', 'CRD: AltCrude ALT')\n"},
+        {"SELECT u.Tag, a.Tag FROM PrAlternateUtility x JOIN PrUtility u ON u.UtilityID = x.UtilityID "
+         "JOIN PrUtility a ON a.UtilityID = x.AlternateUtilityID",
+         "('ST2', 'STM')\n"},
+        // ST2 is balanced on STM's row: no cost, so the shadow price is minus its dual.
+        {"SELECT u.Tag, p.Activity, p.ShadowPrice FROM PrUtilityPurchase p JOIN PrUtility u "
+         "ON u.UtilityID = p.UtilityID",
+         "('ST2', 20.0, 4.0)\n"},
+    });
+}
+
+TEST_F(CollectorAlternates, CrudesKeepTheirLabelsWithoutTheZeroPurchaseSection)
+{
+    m_model.m_settings.m_ZeroPSSectionOn.SetValue(0);
+    ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    EXPECT_EQ(Query("SELECT ReportTag FROM PrStream WHERE Tag = 'CRD'"), "('CRD',)\n");
+}
