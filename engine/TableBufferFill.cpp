@@ -179,6 +179,7 @@ public:
             m_inDatabase = ctx.model->m_dbConnection.IsModelDatabase();
         }
         m_rowsKept = !ctx.expandNames || ctx.tableName == "RFG";
+        m_textsExpanded = ctx.expandNames && IsOneOf(ctx.tableName, {"ALTTAGS", "LOCTAGS", "RFG"});
     }
     CString Column(const CString& key) const
     {
@@ -196,7 +197,7 @@ public:
     }
     CString Text(const CString& text) const
     {
-        if (!m_ctx.expandNames || !IsOneOf(m_ctx.tableName, {"ALTTAGS", "LOCTAGS", "RFG"}))
+        if (!m_textsExpanded)
             return text;
         return Services::Get().tags().ExpandTableEntry(text, m_ctx.tableName, FALSE, m_modelType, m_preserve,
                                                        m_inDatabase, m_ctx.inList);
@@ -209,6 +210,7 @@ private:
     BOOL m_preserve = FALSE;
     BOOL m_inDatabase = FALSE;
     BOOL m_rowsKept = TRUE; // row names reach the engine as they stand
+    BOOL m_textsExpanded = FALSE; // the TEXT column holds names too
 };
 
 // Reads the cell's text (at most length - 1 characters, length at most

@@ -10,7 +10,10 @@
 // name gets its code again; and with the codes already made, as the later
 // cases of a run read the tables.
 //
-// Run by hand: BUILD/bench/tags/bench_tags_long_names; compare the two times.
+// Run by hand: BUILD/bench/tags/bench_tags_long_names; compare the times. On
+// a busy machine compare instructions instead (bench/README.md):
+//   valgrind --tool=callgrind --toggle-collect='*TimedRequests*'
+//            BUILD/bench/tags/bench_tags_long_names --benchmark_filter='long:0$' --benchmark_min_time=0
 
 #include <benchmark/benchmark.h>
 
@@ -116,7 +119,6 @@ public:
     }
     ~BenchFolder()
     {
-        ReleaseWksFileCache(TRUE);
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
     }
@@ -159,6 +161,26 @@ bool OpenModel(bool longNames)
     return true;
 }
 
+// One request of every table; answers the engine's result (0 when all were read).
+int RequestEveryTable(Buffers& buffers, long long& rows)
+{
+    for (const char* table : kTables)
+    {
+        const int result = buffers.Read(table);
+        if (result != 0)
+            return result;
+        rows += buffers.rows;
+    }
+    return 0;
+}
+
+// The requests of the timed loop, and the first requests before it (the
+// workbook read into the cache, the long names given their codes). Neither
+// inlined nor folded into one, so that callgrind can count either alone
+// (--toggle-collect='*TimedRequests*' or '*FirstRequests*').
+[[gnu::noipa]] int TimedRequests(Buffers& buffers, long long& rows) { return RequestEveryTable(buffers, rows); }
+[[gnu::noipa]] int FirstRequests(Buffers& buffers, long long& rows) { return RequestEveryTable(buffers, rows); }
+
 void TableRequests(benchmark::State& state)
 {
     // 0: short names; 1: long names, each iteration making the codes afresh
@@ -172,21 +194,18 @@ void TableRequests(benchmark::State& state)
         return;
     }
     Buffers buffers;
-    int result = 0;
     long long rows = 0;
+    // One request of each table before the timing: the workbook is read
+    // into the cache, and the long names get their codes.
+    int result = FirstRequests(buffers, rows);
+    rows = 0;
     for (auto _ : state)
     {
-        if (freshCodes)
-            GetTagProcessor(theApp).Reset();
-        for (const char* table : kTables)
-        {
-            result = buffers.Read(table);
-            if (result != 0)
-                break;
-            rows += buffers.rows;
-        }
         if (result != 0)
             break;
+        if (freshCodes)
+            GetTagProcessor(theApp).Reset();
+        result = TimedRequests(buffers, rows);
     }
     if (result != 0)
     {
@@ -206,5 +225,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The workbook cache is emptied before the statics go: the folder's
+    // removal at exit would otherwise meet a cache already destroyed.
+    ReleaseWksFileCache(TRUE);
     return 0;
 }

@@ -333,7 +333,7 @@ CString CExtendedTagProcessor::MakeCrudeCutTag(const CString& name, BOOL keepSho
 
 CString CExtendedTagProcessor::GetStreamAlias(const CString& name, BOOL keepShortNames)
 {
-    if (name.IsEmpty() || IsReservedName(name))
+    if (name.IsEmpty() || (name.GetLength() <= m_reservedMaxLength && IsReservedName(name)))
         return name;
     if (const CTagAlias* entry = ThreeCharTags.FindExtended(name))
         return entry->ShortTag;

@@ -155,8 +155,18 @@ CString CProcessorTagLookup::ExpandTableEntry(const CString& key, const CString&
 {
     // The in-list flag is the prefix-dispatch flag, except for the tables
     // that have their own rule.
-    const BOOL prefixDispatch = tableInSettingsList && !HasOwnRowRule(tableName) ? TRUE : FALSE;
-    return GetTagProcessor().ShortenTableRowName(key, tableName, submodelTable, modelType, preserveOrigTags,
+    if (!m_ownRuleKnown || m_ownRuleTable != tableName.str())
+    {
+        m_ownRuleTable = tableName.str();
+        m_ownRule = HasOwnRowRule(tableName);
+        m_ownRuleKnown = true;
+    }
+    const BOOL prefixDispatch = tableInSettingsList && !m_ownRule ? TRUE : FALSE;
+    // Every row of every table passes here: the processor is taken from the
+    // application directly once it exists.
+    CQUOR32App& app = theApp;
+    CExtendedTagProcessor& processor = app.m_tagProcessor ? *app.m_tagProcessor : GetTagProcessor(app);
+    return processor.ShortenTableRowName(key, tableName, submodelTable, modelType, preserveOrigTags,
                                                  prefixDispatch);
 }
 

@@ -4,6 +4,8 @@
 
 #include "app/core/ExtendedTagLookup.h"
 
+#include <string>
+
 class CExtendedTagProcessor;
 class CQUOR32App;
 
@@ -43,4 +45,11 @@ public:
     CString LookupPlantCode(const CString& plantName) override;
     CString LookupPeriodCode(const CString& periodName) override;
     CString LookupPeriodTag(const CString& periodCode) override;
+
+private:
+    // Whether the last table ExpandTableEntry met has a row rule of its own:
+    // a table's rows come one after another.
+    std::string m_ownRuleTable;
+    bool m_ownRule = false;
+    bool m_ownRuleKnown = false;
 };

@@ -347,10 +347,10 @@ CString CExtendedTagProcessor::ShortenTableRowName(const CString& entry, const C
     // The first rules below without splitting the entry: a table's rows come
     // one after another, and most are a single material name. Without a colon
     // the entry is its own first field and every other field is empty.
-    const LeadingRowRule leading = LeadingRuleOf(table);
+    const LeadingRowRule leading = table.str() == m_leadingRuleTable ? m_leadingRule : LeadingRuleOf(table);
     if (leading == LeadingRowRule::Material)
         return GetStreamAlias(entry, keep);
-    if (leading != LeadingRowRule::None && entry.Find(':') < 0)
+    if (leading != LeadingRowRule::None && entry.str().find(':') == std::string::npos)
         return leading == LeadingRowRule::Submodels ? GetShortSalesName(entry, keep) : GetStreamAlias(entry, keep);
 
     const Fields fields(entry);

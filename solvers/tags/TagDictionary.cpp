@@ -1,68 +1,94 @@
 #include "solvers/tags/TagDictionary.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
-bool KeyLessExtended(const std::string& key, const std::unique_ptr<CTagAlias>& a) { return key < a->ExtendedTag.str(); }
-
-std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+bool KeyLessExtended(const std::string& key, const CTagAlias* a) { return key < a->ExtendedTag.str(); }
 }  // namespace
 
-const CTagDictionary::Slot* CTagDictionary::FindSlot(std::string_view extendedTag, std::size_t hash) const
+std::size_t CTagDictionary::HashTag(std::string_view tag)
 {
-    if (m_firstByExtended.empty())
+    // Eight characters at a time, multiplied in; the last few as one word
+    // (the last eight characters when the tag has that many). The high bits are folded down, since the tables take the low ones.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = tag.size() * kMultiplier;
+    const char* p = tag.data();
+    std::size_t n = tag.size();
+    for (; n >= 8; n -= 8, p += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 32;
+    }
+    std::uint64_t rest = 0;
+    if (n > 0 && tag.size() >= 8)
+        std::memcpy(&rest, tag.data() + tag.size() - 8, 8); // the last eight, overlapping
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            rest |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ rest) * kMultiplier;
+    return static_cast<std::size_t>(h ^ (h >> 29) ^ (h >> 47));
+}
+
+const CTagDictionary::Slot* CTagDictionary::FindSlot(const SlotTable& table, std::string_view tag, std::size_t hash,
+                                                     const CString CTagAlias::*field)
+{
+    if (table.slots.empty())
         return nullptr;
-    const std::size_t mask = m_firstByExtended.size() - 1;
+    const std::size_t mask = table.slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask)
     {
-        const Slot& slot = m_firstByExtended[i];
-        if (slot.entry == nullptr || (slot.hash == hash && slot.entry->ExtendedTag.str() == extendedTag))
+        const Slot& slot = table.slots[i];
+        if (slot.entry == nullptr || (slot.hash == hash && (slot.entry->*field).str() == tag))
             return &slot;
     }
 }
 
-void CTagDictionary::AddFirst(const CTagAlias* entry)
+void CTagDictionary::AddFirst(SlotTable& table, const CTagAlias* entry, const CString CTagAlias::*field)
 {
-    const std::string& tag = entry->ExtendedTag.str();
-    const std::size_t hash = HashOf(tag);
-    if ((m_extendedCount + 1) * 2 > m_firstByExtended.size())
+    const std::string& tag = (entry->*field).str();
+    const std::size_t hash = HashTag(tag);
+    if ((table.count + 1) * 2 > table.slots.size())
     {
         // Grown to twice the size, the tags placed again.
-        std::vector<Slot> old(std::max<std::size_t>(64, m_firstByExtended.size() * 2));
-        old.swap(m_firstByExtended);
-        const std::size_t mask = m_firstByExtended.size() - 1;
+        std::vector<Slot> old(std::max<std::size_t>(64, table.slots.size() * 2));
+        old.swap(table.slots);
+        const std::size_t mask = table.slots.size() - 1;
         for (const Slot& s : old)
             if (s.entry != nullptr)
             {
                 std::size_t i = s.hash & mask;
-                while (m_firstByExtended[i].entry != nullptr)
+                while (table.slots[i].entry != nullptr)
                     i = (i + 1) & mask;
-                m_firstByExtended[i] = s;
+                table.slots[i] = s;
             }
     }
-    const Slot* slot = FindSlot(tag, hash);
+    const Slot* slot = FindSlot(table, tag, hash, field);
     if (slot->entry != nullptr)
         return; // an earlier entry of the tag stays first
-    Slot& free = m_firstByExtended[static_cast<std::size_t>(slot - m_firstByExtended.data())];
+    Slot& free = table.slots[static_cast<std::size_t>(slot - table.slots.data())];
     free.hash = hash;
     free.entry = entry;
-    ++m_extendedCount;
+    ++table.count;
 }
 
 void CTagDictionary::RemoveAll()
 {
     m_byShort.clear();
     m_entries.clear();
-    m_shortTagCount.clear();
-    m_firstByExtended.clear();
-    m_extendedCount = 0;
+    m_storage.clear();
+    m_firstByExtended = SlotTable();
+    m_firstByShort = SlotTable();
 }
 
 const CTagAlias* CTagDictionary::FindExtended(const CString& extendedTag) const
 {
     const std::string& tag = extendedTag.str();
-    const Slot* slot = FindSlot(tag, HashOf(tag));
+    const Slot* slot = FindSlot(m_firstByExtended, tag, HashTag(tag), &CTagAlias::ExtendedTag);
     return slot ? slot->entry : nullptr;
 }
 
@@ -70,35 +96,35 @@ const CTagAlias* CTagDictionary::FindFirstWithShortTag(const CString& shortTag) 
 {
     if (!HasShortTag(shortTag))
         return nullptr;
-    for (const auto& entry : m_entries)
+    for (const CTagAlias* entry : m_entries)
         if (entry->ShortTag.str() == shortTag.str())
-            return entry.get();
+            return entry;
     return nullptr;
 }
 
 BOOL CTagDictionary::HasShortTag(const CString& shortTag) const
 {
-    return m_shortTagCount.find(shortTag.str()) != m_shortTagCount.end() ? TRUE : FALSE;
+    const std::string& tag = shortTag.str();
+    const Slot* slot = FindSlot(m_firstByShort, tag, HashTag(tag), &CTagAlias::ShortTag);
+    return slot && slot->entry ? TRUE : FALSE;
 }
 
 const CTagAlias& CTagDictionary::Insert(const CString& extendedTag, const CString& shortTag)
 {
+    CTagAlias* entry = &m_storage.emplace_back(extendedTag, shortTag);
     // Tags met in order go to the end without a search.
     auto it = !m_entries.empty() && extendedTag.str() < m_entries.back()->ExtendedTag.str()
                   ? std::upper_bound(m_entries.begin(), m_entries.end(), extendedTag.str(), KeyLessExtended)
                   : m_entries.end();
-    it = m_entries.insert(it, std::make_unique<CTagAlias>(extendedTag, shortTag));
-    ++m_shortTagCount[shortTag.str()];
-    AddFirst(it->get());
-    return **it;
+    m_entries.insert(it, entry);
+    AddFirst(m_firstByShort, entry, &CTagAlias::ShortTag);
+    AddFirst(m_firstByExtended, entry, &CTagAlias::ExtendedTag);
+    return *entry;
 }
 
 void CTagDictionary::SortShortTagCopy()
 {
-    m_byShort.clear();
-    m_byShort.reserve(m_entries.size());
-    for (const auto& entry : m_entries)
-        m_byShort.push_back(entry.get());
+    m_byShort = m_entries;
     std::stable_sort(m_byShort.begin(), m_byShort.end(),
                      [](const CTagAlias* a, const CTagAlias* b) { return a->ShortTag.str() < b->ShortTag.str(); });
     for (size_t i = 0; i < m_byShort.size(); ++i)

@@ -6,10 +6,10 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
-#include <memory>
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // One entry: a long name and its short code.
@@ -36,6 +36,10 @@ class CTagDictionary
 public:
     int GetSize() const { return static_cast<int>(m_entries.size()); }
     const CTagAlias& GetAt(int i) const { return *m_entries[static_cast<size_t>(i)]; }
+
+    // The hash of a tag both tables of the dictionary use: word by word, as
+    // every look-up of a table row's name goes through it.
+    static std::size_t HashTag(std::string_view tag);
     void RemoveAll();
 
     // The first entry with this extended tag (binary search), or null.
@@ -57,20 +61,30 @@ public:
     const CTagAlias* LookupShort(const CString& shortTag) const;
 
 private:
-    std::vector<std::unique_ptr<CTagAlias>> m_entries;
+    // The entries where they stay (a deque never moves them), and their
+    // order by extended tag.
+    std::deque<CTagAlias> m_storage;
+    std::vector<CTagAlias*> m_entries;
     std::vector<CTagAlias*> m_byShort;
-    std::unordered_map<std::string, int> m_shortTagCount;
 
-    // The first entry of each extended tag, for FindExtended: an open-address
-    // table of the tag's hash and its entry (the key is the entry's own
-    // text), so a look-up neither copies nor allocates.
+    // Open-address tables of a tag's hash and the first entry that holds it
+    // (the key is the entry's own text), so a look-up neither copies nor
+    // allocates: one by extended tag for FindExtended, one by short tag for
+    // HasShortTag.
     struct Slot
     {
         std::size_t hash = 0;
         const CTagAlias* entry = nullptr;
     };
-    const Slot* FindSlot(std::string_view extendedTag, std::size_t hash) const;
-    void AddFirst(const CTagAlias* entry);
-    std::vector<Slot> m_firstByExtended;
-    std::size_t m_extendedCount = 0;
+    struct SlotTable
+    {
+        std::vector<Slot> slots;
+        std::size_t count = 0;
+    };
+    static const Slot* FindSlot(const SlotTable& table, std::string_view tag, std::size_t hash,
+                                const CString CTagAlias::*field);
+    // Enters the entry under its tag unless an earlier entry holds the tag.
+    static void AddFirst(SlotTable& table, const CTagAlias* entry, const CString CTagAlias::*field);
+    SlotTable m_firstByExtended;
+    SlotTable m_firstByShort;
 };

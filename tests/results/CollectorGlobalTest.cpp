@@ -219,6 +219,16 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
     ASSERT_NE(p.FindEcoSum(global, 5), nullptr);
 }
 
+// A plant without results in the solution fails the case, saying why.
+TEST_F(CollectorGlobal, APlantWithoutResultsFailsTheCase)
+{
+    auto& nodes = m_solution->m_primalNodes;
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [](const auto& n) { return n->m_strName == "B"; }),
+                nodes.end());
+    EXPECT_FALSE(collector::CollectSolution(*m_solution, m_main));
+    EXPECT_EQ(std::string(m_export.GetLastError().GetString()), "The solution holds no results of the model B.");
+}
+
 // Market group MGS takes GAS at market N (GASZ names no market; MXX has no
 // other entry, so it makes no group); plant group PGS takes A's GAS and, at
 // the depot D, the global model's GAS.

@@ -47,6 +47,8 @@ protected:
 TEST_F(CollectorTransactions, PurchasesSalesPenaltiesGroupsAndBounds)
 {
     ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    // WSPECS is not cached: the run log says so and the step goes on.
+    EXPECT_TRUE(LogHas("Entry for table WSPECS missing in table map. Regenerate matrix"));
     ExpectRows({
         // CRD is on weight (WGT wins over VOL) in report group 3; NAP takes VOLBASIS 0.
         {"SELECT StreamID, Activity, VWBasisID, Cost, MaxValue, MarginalValue, ReportGroup, ReportOrder "
