@@ -115,5 +115,7 @@ TEST_F(CollectorStandardModel, AnUnreadableTableMapFailsTheCaseNamingTheFileAndS
     EXPECT_NE(why.find("table map of the model STD"), std::string::npos) << why;
     EXPECT_NE(why.find("tables.map"), std::string::npos) << why;
     if (fs::exists(m_home.path() / "STD" / "Results.Mdb"))
+    {
         EXPECT_EQ(Query("SELECT count(*) FROM PrCase"), "(0,)\n");
+    }
 }
