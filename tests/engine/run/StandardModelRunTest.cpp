@@ -866,8 +866,9 @@ TEST_F(StandardModelRunTest, DataValidationWritesSummaryListingAndCaseDocumentor
     EXPECT_NE(Read("ExecutionLog.lst").find("Run End :"), std::string::npos);
 }
 
-// A model with extended tags is listed as HTML from the extended-tag copy of
-// its matrix: rows and columns under the planner's long names.
+// A model with extended tags is validated under the codes of its long names
+// and listed as HTML from the extended-tag copy of its matrix: rows and
+// columns under the planner's long names.
 TEST_F(StandardModelRunTest, ValidationListsAnExtendedTagModelAsHtml)
 {
     const fs::path folder = m_home.path() / "RefineryLong";
@@ -877,7 +878,7 @@ TEST_F(StandardModelRunTest, ValidationListsAnExtendedTagModelAsHtml)
     ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), error)) << error.str();
     ASSERT_NE(theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue(), 0);
     CValidationChoices choices = ValidationChoicesFromSettings(theApp.m_model->m_settings);
-    choices.summary = false;
+    choices.summary = true;
     choices.caseDocumentor = false;
     choices.modelDocumentor = false;
     choices.matrixListing = true;
@@ -889,8 +890,14 @@ TEST_F(StandardModelRunTest, ValidationListsAnExtendedTagModelAsHtml)
             for (const RunLogLine& line : log->GetLines())
                 ADD_FAILURE() << line.text.str();
     ASSERT_TRUE(validated) << report.failure.str();
-    ASSERT_EQ(report.written.size(), 1u);
-    const std::string path = PathToUtf8(report.written[0]);
+    ASSERT_EQ(report.written.size(), 2u);
+    {
+        std::ifstream in(PathToUtf8(report.written[0]), std::ios::binary);
+        std::ostringstream summary;
+        summary << in.rdbuf();
+        EXPECT_NE(summary.str().find("errors 0, warnings 0"), std::string::npos) << summary.str();
+    }
+    const std::string path = PathToUtf8(report.written[1]);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
