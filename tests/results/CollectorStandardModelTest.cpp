@@ -192,6 +192,8 @@ TEST_F(CollectorStandardModel, RecursionPassesAndIndicatorValues)
          "('SOB', 1.0, 1.0, 5.0)\n('UOB', 0.0, 1.0, 5.0)\n('OPI', 0.0, 0.1, 1.1)\n"
          "('ZLIMCDU', 80.0, 1.0, 2.0)\n('NSULFUE', 1.5, None, 5.0)\n('PURCCRD', 80.0, None, None)\n"
          "('ZLIMXXX', None, None, None)\n"},
+        {"SELECT KpiID, Tag, Anchor FROM PrKpiAnchor WHERE Anchor <> '' ORDER BY KpiID",
+         "(8, 'FUE', 'SpecBlend_FUE')\n(9, 'CRD', 'Material_Purchases')\n"},
     });
 }
 
