@@ -152,7 +152,9 @@ TEST_F(CollectorStandardModel, AnUnreadableTableMapFailsTheCaseNamingTheFileAndS
     EXPECT_NE(why.find("table map of the model STD"), std::string::npos) << why;
     EXPECT_NE(why.find("tables.map"), std::string::npos) << why;
     if (fs::exists(m_home.path() / "STD" / "Results.Mdb"))
+    {
         EXPECT_EQ(Query("SELECT count(*) FROM PrCase"), "(0,)\n");
+    }
 }
 
 // Recursion.fil's two passes (the first infeasible) become the case's
