@@ -555,9 +555,15 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
         for (::CDbRwUnit* u : core->m_rwUnits)
             if (u && !u->Write(keys.nSolutionId, keys.nCaseId, id))
                 return FALSE;
-        // Hydrogen balance streams and qualities, gas streams, crude blends,
-        // receipts and shipments.
-        if (!core->WriteReferenceLists(keys.nSolutionId, keys.nCaseId) ||
+        // The anchors of the KPIs (their definitions are the collected
+        // model's), the engine's messages of the model, hydrogen balance
+        // streams and qualities, gas streams, crude blends, receipts and
+        // shipments.
+        for (::CDbKpi* k : core->m_kpis)
+            if (k && !k->WriteAnchor(keys.nSolutionId, keys.nCaseId, id))
+                return FALSE;
+        if (!core->WriteErrorMessages(keys.nSolutionId, keys.nCaseId) ||
+            !core->WriteReferenceLists(keys.nSolutionId, keys.nCaseId) ||
             (!core->m_receipts.empty() && !core->WriteReceipts(keys.nSolutionId, keys.nCaseId)) ||
             (!core->m_shipments.empty() && !core->WriteShipments(keys.nSolutionId, keys.nCaseId)))
             return FALSE;

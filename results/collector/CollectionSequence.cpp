@@ -288,8 +288,7 @@ BOOL RunSequence(CCollectorContext& c)
     const CModelSettingValues& s = c.Settings();
     const CModelSettingValues& ms = c.MainSettings();
     c.Log("...CDbSolution::FillSolution start\n");
-    if (!c.m_strName.IsEmpty())
-        c.PostStatusText(CollectingModelText(c.m_modelFile.m_strModelName));
+    c.PostStatusText(c.m_strName.IsEmpty() ? CString(" ") : CollectingModelText(c.m_modelFile.m_strModelName));
 
     MakeNodeAndModel(c);
 

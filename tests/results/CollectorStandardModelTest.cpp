@@ -194,6 +194,8 @@ TEST_F(CollectorStandardModel, RecursionPassesAndIndicatorValues)
          "('SOB', 1.0, 1.0, 5.0)\n('UOB', 0.0, 1.0, 5.0)\n('OPI', 0.0, 0.1, 1.1)\n"
          "('ZLIMCDU', 80.0, 1.0, 2.0)\n('NSULFUE', 1.5, None, 5.0)\n('PURCCRD', 80.0, None, None)\n"
          "('ZLIMXXX', None, None, None)\n"},
+        {"SELECT KpiID, Tag, Anchor FROM PrKpiAnchor WHERE Anchor <> '' ORDER BY KpiID",
+         "(8, 'FUE', 'SpecBlend_FUE')\n(9, 'CRD', 'Material_Purchases')\n"},
     });
 }
 
@@ -253,13 +255,29 @@ TEST_F(CollectorStandardModel, UnitsGasesHydrogenCrudeBlendsReceiptsAndShipments
 
 // In a nonlinear run a blend's volume-to-weight factor is its weight over its
 // volume quantity (BWBL / BVBL), a recursed pool's its quality-balance
-// quantities' (QWBL / QVBL); a zero volume keeps the table map's factor.
+// quantities' (QWBL / QVBL); a zero volume keeps the table map's factor. A
+// gas with a recursed specific gravity has its factor scaled by GVTW / VTW.
 TEST_F(CollectorStandardModel, NonlinearFactorsFromTheQuantityColumns)
 {
     m_model.m_settings.m_UseQlavOn.SetValue(1);
+    m_model.m_settings.m_VTW.SetValue(2);
+    m_model.m_settings.m_GVTW.SetValue(0.5);
     m_facts.streams.push_back({"BLD", 0.7, 1, 4});
+    m_facts.streams.push_back({"HYD", 0.1, 0, 0});
     AddTable({"BLENDS", {"GAS", "BLD"}, {"Gasoline", "Other blend"}, {}, {}});
+    AddTable({"GASES", {"HYD"}, {"Hydrogen"}, {}, {}});
+    AddTable({"PGUESS", {"HYD"}, {"Hydrogen"}, {"SPG"}, {0.09f}});
     WriteTableCache(m_facts);
+    CRecursionFile image;
+    image.bounds = {1, 1, 1, 1, 1};
+    image.firstNames = {"RSPGHYD"};
+    image.secondNames = {""};
+    image.columns = {' '};
+    image.values = {0.08};
+    CString error;
+    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
+                                   RecursionPrecision::Double, error))
+        << error.GetString();
     WriteSolution({{"VBALCRD", 0, 0, -INF, 0, 30}},
                   {{"BVBLBLD", 0, 0, 0, INF, 0},
                    {"BVBLGAS", 20, 0, 0, INF, 0},
@@ -270,5 +288,7 @@ TEST_F(CollectorStandardModel, NonlinearFactorsFromTheQuantityColumns)
                    {"QWBLFUE", 8, 0, 0, INF, 0}});
     ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
     ExpectRows({{"SELECT StreamID, round(Value, 4) FROM PrVTW ORDER BY StreamID",
-                 "(1, 0.85)\n(2, 0.75)\n(3, 0.8)\n(4, 0.7)\n"}});
+                 "(1, 0.85)\n(2, 0.75)\n(3, 0.8)\n(4, 0.7)\n(5, 0.025)\n"},
+                {"SELECT StreamID, round(Value, 4), OriginID FROM PrStreamQuality WHERE StreamID = 5",
+                 "(5, 0.08, 2)\n"}});
 }
