@@ -25,15 +25,21 @@ std::string LeftPadded(const std::string& s, std::size_t width)
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
+
+constexpr double kPowersOfTen[] = {1e-4, 1e-3, 1e-2, 1e-1, 1,   1e1, 1e2,  1e3,  1e4,
+                                   1e5,  1e6,  1e7,  1e8,  1e9, 1e10, 1e11, 1e12};
 
 // The value with 9 significant digits as "%.9g" writes it, into `buf` (at
-// least 32 bytes); the length. Most coefficients of a matrix are short
-// decimals: a value that is exactly the double nearest to n / 10^k, with n
-// below 10^9 and the value between 1e-4 and 1e9, has that decimal as its
-// 9-digit form (the double lies far closer to it than half a ninth digit),
-// and %g writes it without exponent and trailing zeros. Other values take
-// the general conversion.
+// least 32 bytes); the length. A value between 1e-4 and 1e9 (most of a
+// matrix) has decimal exponent X from -4 to 8 and is written without
+// exponent: its nine digits are the value times 10^(8 - X) rounded to a whole
+// number. That product is exact but for its own rounding (below 1e-7 at
+// these sizes), so unless it falls within 1e-6 of a half the rounding is
+// %g's; the digits then go out with the point after X + 1 of them and
+// without trailing zeros. Other values take the general conversion.
 std::size_t FormatNineDigits(double value, char* buf)
 {
     if (value == 0)
@@ -43,39 +49,49 @@ std::size_t FormatNineDigits(double value, char* buf)
     }
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e-4 && magnitude < 1e9)
-        for (int k = 0; k <= 8; ++k)
+    {
+        int x = -4;
+        while (magnitude >= kPowersOfTen[x + 5])
+            ++x;
+        const double scaled = magnitude * kPowersOfTen[12 - x];  // 10^(8 - x)
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-6)
         {
-            const double scaled = magnitude * kPowersOfTen[k];
-            if (scaled >= 1e9)
-                break;
-            auto n = static_cast<std::uint64_t>(std::llround(scaled));
-            if (static_cast<double>(n) / kPowersOfTen[k] != magnitude)
-                continue;
-            char digits[16];
-            int len = 0;
-            for (; n > 0; n /= 10)
-                digits[len++] = static_cast<char>('0' + n % 10);  // reversed
-            char* p = buf;
-            if (value < 0)
-                *p++ = '-';
-            if (len <= k)
+            const auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            if (n >= 100000000 && n < 1000000000)
             {
-                *p++ = '0';
-                *p++ = '.';
-                for (int z = len; z < k; ++z)
-                    *p++ = '0';
-                while (len > 0)
-                    *p++ = digits[--len];
-            }
-            else
-                for (int i = len - 1; i >= 0; --i)
+                char digits[9];
+                auto rest = static_cast<std::uint32_t>(n);
+                for (int i = 7; i >= 1; i -= 2, rest /= 100)
+                    std::memcpy(digits + i, kDigitPairs + 2 * (rest % 100), 2);
+                digits[0] = static_cast<char>('0' + rest);
+                int last = 8;  // the last digit written: trailing zeros go
+                while (last > 0 && digits[last] == '0' && last > x)
+                    --last;
+                char* p = buf;
+                if (value < 0)
+                    *p++ = '-';
+                if (x < 0)
                 {
-                    *p++ = digits[i];
-                    if (i == k && k > 0)
-                        *p++ = '.';
+                    *p++ = '0';
+                    *p++ = '.';
+                    for (int z = -1; z > x; --z)
+                        *p++ = '0';
+                    for (int i = 0; i <= last; ++i)
+                        *p++ = digits[i];
                 }
-            return static_cast<std::size_t>(p - buf);
+                else
+                    for (int i = 0; i <= last; ++i)
+                    {
+                        *p++ = digits[i];
+                        if (i == x && i < last)
+                            *p++ = '.';
+                    }
+                return static_cast<std::size_t>(p - buf);
+            }
         }
+    }
     return static_cast<std::size_t>(std::to_chars(buf, buf + 32, value, std::chars_format::general, 9).ptr - buf);
 }
 
