@@ -415,6 +415,11 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
     const BOOL reuseRows = IsOneOf(ctx.tableName, {"MSGSUP", "DISPLAY"});
     const BOOL keepFirstValue = IsOneOf(ctx.tableName, {"PDIST", "PGUESS", "NCRDCUTS", "TESTRUN"});
     PackedKeyIndex rowIndex(req.rowKeys, rows, req.rowKeyWidth, std::min(rowCount - headerRow, req.maxRows));
+    // The numbers of a row's data columns, read in one walk along the row.
+    std::vector<int> sheetColumns, cellFlags(dataColumns.size());
+    std::vector<double> cellValues(dataColumns.size());
+    for (const SheetColumn& col : dataColumns)
+        sheetColumns.push_back(col.sheetColumn);
     // The texts of a row, kept across rows so that their room is reused.
     CString first, text;
     for (int r = headerRow + 1; r < rowCount; ++r)
@@ -481,11 +486,14 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             PutEntry(req.texts, row, req.textWidth, expand.Text(text).str());
         }
 
-        for (const SheetColumn& col : dataColumns)
+        wks.WksGetRowNumbers(r, sheetColumns.data(), static_cast<int>(sheetColumns.size()), cellValues.data(),
+                             cellFlags.data());
+        for (std::size_t i = 0; i < dataColumns.size(); ++i)
         {
-            double value = 1e30;
-            const int cellFlags = wks.WksGetCellNumber(r, col.sheetColumn, value);
-            if ((cellFlags & WksFlags::Text) && !IsFormula(wks, r, col.sheetColumn, cellFlags))
+            const SheetColumn& col = dataColumns[i];
+            const double value = cellValues[i];
+            const int flags = cellFlags[i];
+            if ((flags & WksFlags::Text) && !IsFormula(wks, r, col.sheetColumn, flags))
             {
                 CString cell;
                 CellText(wks, r, col.sheetColumn, kCellTextLength, cell);

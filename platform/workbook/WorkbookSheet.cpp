@@ -15,6 +15,13 @@ bool CellBefore(const CWorkbookCell& a, const CWorkbookCell& b)
 {
     return a.m_nRow != b.m_nRow ? a.m_nRow < b.m_nRow : a.m_nColumn < b.m_nColumn;
 }
+
+// Orders cells and row numbers by row, for the search of a row's cells.
+struct RowOrder
+{
+    bool operator()(const CWorkbookCell& c, int row) const { return c.m_nRow < row; }
+    bool operator()(int row, const CWorkbookCell& c) const { return row < c.m_nRow; }
+};
 } // namespace
 
 const char* WorkbookErrorText(int code)
@@ -73,10 +80,16 @@ BOOL ParseWorkbookCellName(const char* text, int& row, int& column)
         return FALSE;
     if (*p == '$')
         ++p;
-    int r = 0;
-    const char* end = p + std::strlen(p);
-    auto res = std::from_chars(p, end, r);
-    if (res.ec != std::errc() || res.ptr != end || *p == '+' || *p == '-' || r < 1 || r > MaxRows)
+    // Then only digits, at least one (leading zeros allowed), up to the end.
+    int r = 0, significant = 0;
+    const char* digits = p;
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        if ((r > 0 || *p != '0') && ++significant > 9)
+            return FALSE;
+        r = r * 10 + (*p - '0');
+    }
+    if (p == digits || *p != '\0' || r < 1 || r > MaxRows)
         return FALSE;
     row = r - 1;
     column = col - 1;
@@ -86,6 +99,25 @@ BOOL ParseWorkbookCellName(const char* text, int& row, int& column)
 CWorkbookSheet::CWorkbookSheet(const CString& workbookPath, const CString& name)
     : m_strWorkbookPath(workbookPath), m_strName(name)
 {
+}
+
+void CWorkbookSheet::GetRowCells(int row, const CWorkbookCell*& first, const CWorkbookCell*& last) const
+{
+    first = last = nullptr;
+    if (m_cells.empty())
+        return;
+    if (!m_rowStart.empty())
+    {
+        if (row < m_nFirstRow || row > m_nLastRow)
+            return;
+        const size_t r = static_cast<size_t>(row - m_nFirstRow);
+        first = m_cells.data() + m_rowStart[r];
+        last = m_cells.data() + m_rowStart[r + 1];
+        return;
+    }
+    const auto range = std::equal_range(m_cells.begin(), m_cells.end(), row, RowOrder());
+    first = m_cells.data() + (range.first - m_cells.begin());
+    last = m_cells.data() + (range.second - m_cells.begin());
 }
 
 const CWorkbookCell* CWorkbookSheet::GetCell(int row, int column) const

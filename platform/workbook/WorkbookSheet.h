@@ -21,6 +21,8 @@ public:
     const std::vector<CWorkbookCell>& GetCells() const { return m_cells; }
     // The cell at (row, column), zero-based; nullptr when the file has none there.
     const CWorkbookCell* GetCell(int row, int column) const;
+    // The cells of a row, by column: [first, last), empty when it has none.
+    void GetRowCells(int row, const CWorkbookCell*& first, const CWorkbookCell*& last) const;
 
     // Used area: the smallest rectangle holding every cell of the file
     // (including formatted blanks); -1 for all four on a sheet without cells.

@@ -161,19 +161,24 @@ std::string ItemText(const pugi::xml_node& si)
     return text;
 }
 
-bool ParseDouble(const char* s, double& value)
+bool ParseDouble(std::string_view text, double& value)
 {
-    while (*s == ' ')
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end && *s == ' ')
         ++s;
-    if (*s == '+')
+    if (s < end && *s == '+')
         ++s;
-    const char* end = s + std::strlen(s);
     while (end > s && end[-1] == ' ')
         --end;
     if (s == end)
         return false;
     auto r = std::from_chars(s, end, value);
     return r.ec == std::errc() && r.ptr == end;
+}
+bool ParseDouble(const char* s, double& value)
+{
+    return ParseDouble(std::string_view(s), value);
 }
 
 bool ParseInt(const char* s, long long& value)
@@ -683,12 +688,27 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
                 vText.clear();
                 fText.clear();
                 isText.clear();
-                if (!xml.AttributeText("r", ref))
-                    ref.clear();
-                if (!xml.AttributeText("t", type))
-                    type.clear();
-                if (!xml.AttributeText("s", style))
-                    style.clear();
+                // The reference, type and style in one walk over the
+                // attributes; the first of a name counts, and a value with a
+                // bad reference counts as absent.
+                ref.clear();
+                type.clear();
+                style.clear();
+                bool seenRef = false, seenType = false, seenStyle = false;
+                for (const auto& [attrName, raw] : xml.Attributes())
+                {
+                    if (attrName.size() != 1)
+                        continue;
+                    std::string* target = nullptr;
+                    if (attrName[0] == 'r' && !seenRef)
+                        target = &ref, seenRef = true;
+                    else if (attrName[0] == 't' && !seenType)
+                        target = &type, seenType = true;
+                    else if (attrName[0] == 's' && !seenStyle)
+                        target = &style, seenStyle = true;
+                    if (target && !CXmlScanner::DecodeAttribute(raw, *target))
+                        target->clear();
+                }
                 continue;
             }
             if (!inCell)
@@ -835,7 +855,7 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
         else if (type.empty() || type == "n")
         {
             double value;
-            if (!ParseDouble(vText.c_str(), value))
+            if (!ParseDouble(vText, value))
                 return cellError(row, col, "number is not a number");
             cell.m_type = WorkbookCellType::Number;
             cell.m_dValue = value;

@@ -21,10 +21,16 @@ struct NameEnds
 constexpr NameEnds kNameEnds;
 
 bool IsNameChar(char c) { return !kNameEnds.ends[static_cast<unsigned char>(c)]; }
-std::string_view Local(std::string_view qname)
+
+// Scans the name at `q` (up to `end`); the name's end. `local` gets where its
+// local part starts: after its last colon.
+const char* ScanName(const char* q, const char* end, const char*& local)
 {
-    size_t colon = qname.rfind(':');
-    return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+    local = q;
+    for (; q < end && IsNameChar(*q); ++q)
+        if (*q == ':')
+            local = q + 1;
+    return q;
 }
 
 // Converts a UTF-16 part (with its byte order mark) to UTF-8 in place.
@@ -94,6 +100,12 @@ bool CXmlScanner::AttributeText(std::string_view localName, std::string& value) 
     value.clear();
     if (!Attribute(localName, raw))
         return false;
+    return DecodeAttribute(raw, value);
+}
+
+bool CXmlScanner::DecodeAttribute(std::string_view raw, std::string& value)
+{
+    value.clear();
     // Most values hold no reference: they are taken as they stand.
     if (std::memchr(raw.data(), '&', raw.size()) == nullptr)
     {
@@ -120,6 +132,19 @@ bool CXmlScanner::AppendText(std::string& out) const
             else
                 out += c;
         }
+        return true;
+    }
+    // Most text holds neither a reference nor a carriage return.
+    bool plain = true;
+    for (char c : m_text)
+        if (c == '&' || c == '\r')
+        {
+            plain = false;
+            break;
+        }
+    if (plain)
+    {
+        out.append(m_text);
         return true;
     }
     return Decode(m_text, out, true);
@@ -192,8 +217,7 @@ CXmlScanner::Event CXmlScanner::Next()
     if (m_pendingEnd)
     {
         m_pendingEnd = false;
-        m_name = Local(m_stack.back());
-        m_stack.pop_back();
+        m_stack.pop_back();  // m_name is still the local name of its start tag
         return Event::End;
     }
     for (;;)
@@ -273,10 +297,9 @@ CXmlScanner::Event CXmlScanner::Next()
         }
         if (left >= 2 && m_p[1] == '/')
         {
-            const char* q = m_p + 2;
-            const char* nameStart = q;
-            while (q < m_end && IsNameChar(*q))
-                ++q;
+            const char* nameStart = m_p + 2;
+            const char* local = nullptr;
+            const char* q = ScanName(nameStart, m_end, local);
             std::string_view qname(nameStart, static_cast<size_t>(q - nameStart));
             while (q < m_end && IsSpace(*q))
                 ++q;
@@ -286,17 +309,17 @@ CXmlScanner::Event CXmlScanner::Next()
                 return Fail("an end tag that does not match its start tag");
             m_stack.pop_back();
             m_p = q + 1;
-            m_name = Local(qname);
+            m_name = std::string_view(local, static_cast<size_t>(q - local));
             return Event::End;
         }
         // Start tag
-        const char* q = m_p + 1;
-        const char* nameStart = q;
-        while (q < m_end && IsNameChar(*q))
-            ++q;
+        const char* nameStart = m_p + 1;
+        const char* local = nullptr;
+        const char* q = ScanName(nameStart, m_end, local);
         if (q == nameStart)
             return Fail("a malformed start tag");
         std::string_view qname(nameStart, static_cast<size_t>(q - nameStart));
+        const std::string_view localName(local, static_cast<size_t>(q - local));
         if (m_stack.empty() && m_sawRoot)
             return Fail("a second root element");
         m_attrs.clear();
@@ -320,11 +343,11 @@ CXmlScanner::Event CXmlScanner::Next()
                 break;
             }
             const char* an = q;
-            while (q < m_end && IsNameChar(*q))
-                ++q;
+            const char* alocal = nullptr;
+            q = ScanName(an, m_end, alocal);
             if (q == an)
                 return Fail("a malformed attribute");
-            std::string_view aname(an, static_cast<size_t>(q - an));
+            std::string_view aname(alocal, static_cast<size_t>(q - alocal));
             while (q < m_end && IsSpace(*q))
                 ++q;
             if (q >= m_end || *q != '=')
@@ -341,13 +364,13 @@ CXmlScanner::Event CXmlScanner::Next()
                 return Fail("an unterminated attribute value");
             if (std::memchr(vs, '<', static_cast<size_t>(ve - vs)))
                 return Fail("'<' in an attribute value");
-            m_attrs.emplace_back(Local(aname), std::string_view(vs, static_cast<size_t>(ve - vs)));
+            m_attrs.emplace_back(aname, std::string_view(vs, static_cast<size_t>(ve - vs)));
             q = ve + 1;
         }
         m_p = q;
         m_sawRoot = true;
         m_stack.push_back(qname);
-        m_name = Local(qname);
+        m_name = localName;
         return Event::Start;
     }
 }

@@ -34,6 +34,10 @@ public:
     bool Attribute(std::string_view localName, std::string_view& value) const;
     // Decoded attribute value (entities resolved).
     bool AttributeText(std::string_view localName, std::string& value) const;
+    // Every attribute of the current start tag: local name and raw value.
+    const std::vector<std::pair<std::string_view, std::string_view>>& Attributes() const { return m_attrs; }
+    // A raw attribute value decoded (entities resolved); false for a bad reference.
+    static bool DecodeAttribute(std::string_view raw, std::string& value);
     // Appends the current text event, decoded, to `out`.
     bool AppendText(std::string& out) const;
     int Depth() const { return static_cast<int>(m_stack.size()); }

@@ -91,10 +91,11 @@ const CWorkbookCell* excel8WksIO::Cell(int row, int column) const
     return m_sheet && row >= 0 && column >= 0 ? m_sheet->GetCell(row, column) : nullptr;
 }
 
-int excel8WksIO::GetNumber(int row, int column, double& value)
+namespace
+{
+int CellNumber(const CWorkbookCell* cell, double& value)
 {
     value = WKS_NO_NUMBER;
-    const CWorkbookCell* cell = Cell(row, column);
     if (!cell)
         return 0;
     switch (cell->m_type)
@@ -105,6 +106,30 @@ int excel8WksIO::GetNumber(int row, int column, double& value)
     case WorkbookCellType::Text: return WksFlags::Text;
     default: return 0;
     }
+}
+} // namespace
+
+void excel8WksIO::GetRowNumbers(int row, const int* columns, int count, double* values, int* flags)
+{
+    const CWorkbookCell* first = nullptr;
+    const CWorkbookCell* last = nullptr;
+    if (m_sheet && row >= 0)
+        m_sheet->GetRowCells(row, first, last);
+    const CWorkbookCell* p = first;
+    for (int i = 0; i < count; ++i)
+    {
+        const int column = columns[i];
+        if (i > 0 && column < columns[i - 1])
+            p = first;  // out of order: walk again from the row's start
+        while (p != last && p->m_nColumn < column)
+            ++p;
+        flags[i] = CellNumber(column >= 0 && p != last && p->m_nColumn == column ? p : nullptr, values[i]);
+    }
+}
+
+int excel8WksIO::GetNumber(int row, int column, double& value)
+{
+    return CellNumber(Cell(row, column), value);
 }
 
 int excel8WksIO::FormatCellText(int row, int column, char* buffer, int size, int)

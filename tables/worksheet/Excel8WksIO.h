@@ -28,6 +28,8 @@ public:
     // Numbers, booleans (TRUE is -1) and dates (flags 0x380, the serial day
     // number as stored) with 0x80; texts 0x40; empty and error cells 0.
     int GetNumber(int row, int column, double& value) override;
+    // The same for several cells of a row in one walk along the row's cells.
+    void GetRowNumbers(int row, const int* columns, int count, double* values, int* flags) override;
     int GetCellText(int row, int column, char* buffer, int size, BOOL useColumnWidth) override;
     int FormatCellText(int row, int column, char* buffer, int size, int labelMode) override;
     // Text cells are held whole, so their text is lent rather than copied.

@@ -339,6 +339,20 @@ BOOL IsSheetRowEmpty(int nRow, WksFile& wks)
     return TRUE;
 }
 
+void WksFile::WksGetRowNumbers(int row, const int* columns, int count, double* values, int* flags)
+{
+    if (m_reader)
+    {
+        m_reader->GetRowNumbers(row, columns, count, values, flags);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        values[i] = WKS_NO_NUMBER;
+        flags[i] = 0;
+    }
+}
+
 int WksFile::WksGetCellNumber(int row, int column, double& value)
 {
     value = WKS_NO_NUMBER;

@@ -68,6 +68,9 @@ public:
     BOOL WksGetTextView(int row, int column, std::string_view& text, int& flags);
     // The blank test of IsSheetCellStartEmpty on the cell's bare text.
     BOOL WksIsCellStartEmpty(int row, int column);
+    // WksGetCellNumber for `count` cells of one row (columns ascending):
+    // values[i] and flags[i] for columns[i].
+    void WksGetRowNumbers(int row, const int* columns, int count, double* values, int* flags);
     int WksGetCellNumber(int row, int column, double& value);
     int WksGetCellValue(int row, int column, WksCellValue& value);
     long long WksGetCellTime(int row, int column);

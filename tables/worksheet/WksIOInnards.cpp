@@ -10,6 +10,12 @@ void TWksIOInnards::SelectSheet(const CString&) {}
 
 BOOL TWksIOInnards::GetTextView(int, int, std::string_view&, int&) { return FALSE; }
 
+void TWksIOInnards::GetRowNumbers(int row, const int* columns, int count, double* values, int* flags)
+{
+    for (int i = 0; i < count; ++i)
+        flags[i] = GetNumber(row, columns[i], values[i]);
+}
+
 BOOL TWksIOInnards::IsCellStartEmpty(int row, int column)
 {
     char buffer[1024];

@@ -56,6 +56,10 @@ public:
     virtual void ReadAllRecords() = 0;
 
     virtual int GetNumber(int row, int column, double& value) = 0;
+    // GetNumber for `count` cells of one row at once: values[i] and flags[i]
+    // for columns[i] (the columns ascending for the readers that walk the
+    // row; the base asks cell by cell).
+    virtual void GetRowNumbers(int row, const int* columns, int count, double* values, int* flags);
     // Display text formatted by the cell's number format (width = the column
     // width when `useColumnWidth`, else the buffer size).
     virtual int GetCellText(int row, int column, char* buffer, int size, BOOL useColumnWidth) = 0;

@@ -115,7 +115,11 @@ TEST(WorkbookHelpers, CellNames)
     EXPECT_TRUE(ParseWorkbookCellName("$AB$12", r, c));
     EXPECT_EQ(r, 11);
     EXPECT_EQ(c, 27);
-    for (const char* bad : {"", "A", "12", "A0", "XFE1", "A1048577", "A1x", "ABCD1", "A-1", "A+1"})
+    EXPECT_TRUE(ParseWorkbookCellName("c000000000007", r, c));  // leading zeros
+    EXPECT_EQ(r, 6);
+    EXPECT_EQ(c, 2);
+    for (const char* bad : {"", "A", "12", "A0", "XFE1", "A1048577", "A1x", "ABCD1", "A-1", "A+1", "A 1", "A1 ",
+                            "A10000000001", "A$", "$1"})
         EXPECT_FALSE(ParseWorkbookCellName(bad, r, c)) << bad;
 }
 
@@ -147,9 +151,48 @@ TEST(WorkbookHelpers, CellLookUpInRowsWithGaps)
                     expected = &cell;
             EXPECT_EQ(sheet.GetCell(r, c), expected);
         }
+    // A row's cells are the sheet's cells of that row, in column order.
+    for (int r = -1; r <= 6; ++r)
+    {
+        const CWorkbookCell* first = nullptr;
+        const CWorkbookCell* last = nullptr;
+        sheet.GetRowCells(r, first, last);
+        std::vector<const CWorkbookCell*> expected;
+        for (const CWorkbookCell& cell : sheet.GetCells())
+            if (cell.m_nRow == r)
+                expected.push_back(&cell);
+        ASSERT_EQ(static_cast<size_t>(last - first), expected.size()) << r;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(first + i, expected[i]) << r;
+    }
     // A later cell at one place replaces the earlier: the first {0, 0} read
     // last, so it holds the highest value.
     EXPECT_EQ(sheet.GetCell(0, 0)->m_dValue, value);
+
+    // Rows so sparse that the sheet keeps no row index are searched.
+    CWorkbookSheet sparse("book.xlsx", "S");
+    for (const auto& [r, c] : {std::pair{900000, 2}, {7, 3}, {7, 1}, {900000, 0}})
+    {
+        CWorkbookCell cell;
+        cell.m_nRow = r;
+        cell.m_nColumn = c;
+        sparse.AddCell(std::move(cell));
+    }
+    sparse.Finish();
+    for (int r : {0, 7, 8, 900000, 900001})
+    {
+        const CWorkbookCell* first = nullptr;
+        const CWorkbookCell* last = nullptr;
+        sparse.GetRowCells(r, first, last);
+        const int count = r == 7 || r == 900000 ? 2 : 0;
+        ASSERT_EQ(last - first, count) << r;
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(first[i].m_nRow, r);
+        if (count == 2)
+        {
+            EXPECT_LT(first[0].m_nColumn, first[1].m_nColumn);
+        }
+    }
 }
 
 TEST(WorkbookHelpers, ColumnWidths)

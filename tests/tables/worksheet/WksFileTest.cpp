@@ -159,6 +159,25 @@ TEST(WksFileFixtures, MatchIndependentReader)
                         EXPECT_EQ((flags & 0x300) != 0, e.kind == "date");
                     }
                 }
+            // A row's numbers read at once answer as its cells read one by
+            // one, with the columns in order, with gaps and out of order.
+            std::vector<int> columns;
+            for (int col = 0; col < sheet.columns + 2; ++col)
+                columns.push_back(col);
+            for (int col = sheet.columns + 1; col >= 0; col -= 2)
+                columns.push_back(col);
+            for (int r = 0; r < sheet.rows + 2; ++r)
+            {
+                std::vector<double> values(columns.size(), 0.0);
+                std::vector<int> flags(columns.size(), -1);
+                file->WksGetRowNumbers(r, columns.data(), static_cast<int>(columns.size()), values.data(), flags.data());
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                {
+                    double number;
+                    EXPECT_EQ(flags[i], file->WksGetCellNumber(r, columns[i], number)) << r << "," << columns[i];
+                    EXPECT_EQ(values[i], number) << r << "," << columns[i];
+                }
+            }
         }
     }
 }
