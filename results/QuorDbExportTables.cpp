@@ -616,7 +616,8 @@ BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
     try
     {
         db.EnsureTransaction();
-        if (pTable->m_bDefining && !pTable->m_bEnded)
+        const bool created = pTable->m_bDefining && !pTable->m_bEnded;
+        if (created)
         {
             if (pTable->m_columns.empty())
                 return ReportTableFailure("CEndDefineFields", CString(), pTable, "no column was declared", bReport);
@@ -638,7 +639,8 @@ BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
             bool complete = !keys.empty();
             for (const CString& k : keys)
                 complete = complete && pTable->FindColumn(k) >= 0;
-            if (complete && db.Connection().ListIndexes(pTable->m_strName).empty())
+            // A table made just now has no index yet.
+            if (complete && (created || db.Connection().ListIndexes(pTable->m_strName).empty()))
             {
                 try
                 {
