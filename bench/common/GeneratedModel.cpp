@@ -62,6 +62,8 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     m.units = units;
     m.wholeRun = options.wholeRun;
     const fs::path folder = m.Folder();
+    if (options.reuse && fs::exists(folder / "twin.dat"))
+        return m;
     fs::create_directories(folder);
     CXlsxEditor x;
     x.CreateNew("BUY");

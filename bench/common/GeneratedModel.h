@@ -18,6 +18,10 @@ struct GeneratedModelOptions
     // a unit's capacity), a summary listing, and LP size limits the matrix
     // fits in.
     bool wholeRun = false;
+    // A model folder written before (its twin.dat, written after the
+    // workbook, is there)
+    // is kept as it is.
+    bool reuse = false;
 };
 
 struct GeneratedModel

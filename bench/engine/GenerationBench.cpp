@@ -15,6 +15,14 @@
 //
 // Run by hand: BUILD/bench/engine/bench_engine_generation; the workbook of
 // the largest size takes a minute or two to write before its first run.
+// QUOR_BENCH_GENERATION_HOME names a folder that keeps the models between
+// runs (each written there once), so that a run under callgrind need not
+// write the workbooks. The instruction counts of bench/README.md come from
+//   QUOR_BENCH_GENERATION_HOME=/tmp/gen valgrind --tool=callgrind
+//     --toggle-collect=QUORMG1 --toggle-collect='SolveLp*'
+//     bench_engine_generation --benchmark_filter=/1000
+// (one command line), QUORMG1 and SolveLp read from callgrind_annotate
+// --inclusive=yes.
 
 #include <benchmark/benchmark.h>
 
@@ -62,8 +70,14 @@ void BM_Generation(benchmark::State& state)
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);
     theApp.m_bUnattended = true;
+    const char* keep = std::getenv("QUOR_BENCH_GENERATION_HOME");
+    const bool kept = keep != nullptr && *keep != '\0';
+    benchmodels::GeneratedModelOptions options;
+    options.units = units;
+    options.reuse = kept;
     const GeneratedModel m = benchmodels::WriteGeneratedModel(
-        fs::temp_directory_path() / ("quor-bench-generation-" + std::to_string(::getpid())), {units, false});
+        kept ? fs::path(keep) : fs::temp_directory_path() / ("quor-bench-generation-" + std::to_string(::getpid())),
+        options);
     GetProgramOptions().HomeDirectory = CString(m.home.string().c_str());
     GetProgramOptions().Model = CString(m.name.c_str());
     if (!theApp.LoadModel())
@@ -139,7 +153,8 @@ void BM_Generation(benchmark::State& state)
     GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
     ReleaseWksFileCache(TRUE);
     std::error_code ec;
-    fs::remove_all(m.home, ec);
+    if (!kept)
+        fs::remove_all(m.home, ec);
 }
 
 BENCHMARK(BM_Generation)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
