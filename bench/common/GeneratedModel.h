@@ -19,8 +19,7 @@ struct GeneratedModelOptions
     // fits in.
     bool wholeRun = false;
     // A model folder written before (its twin.dat, written after the
-    // workbook, is there)
-    // is kept as it is.
+    // workbook, is there) is kept as it is.
     bool reuse = false;
 };
 
