@@ -109,9 +109,10 @@ BOOL CTagDictionary::HasShortTag(const CString& shortTag) const
     return slot && slot->entry ? TRUE : FALSE;
 }
 
-const CTagAlias& CTagDictionary::Insert(const CString& extendedTag, const CString& shortTag)
+const CTagAlias& CTagDictionary::Insert(const CString& extendedTag, const CString& shortTag, int databaseIndex)
 {
     CTagAlias* entry = &m_storage.emplace_back(extendedTag, shortTag);
+    entry->DatabaseIndex = databaseIndex;
     // Tags met in order go to the end without a search.
     auto it = !m_entries.empty() && extendedTag.str() < m_entries.back()->ExtendedTag.str()
                   ? std::upper_bound(m_entries.begin(), m_entries.end(), extendedTag.str(), KeyLessExtended)
@@ -129,6 +130,29 @@ void CTagDictionary::SortShortTagCopy()
                      [](const CTagAlias* a, const CTagAlias* b) { return a->ShortTag.str() < b->ShortTag.str(); });
     for (size_t i = 0; i < m_byShort.size(); ++i)
         m_byShort[i]->DatabaseIndex = static_cast<int>(i);
+}
+
+BOOL CTagDictionary::AddToShortTagCopy(const CString& extendedTag, const CString& shortTag, int databaseIndex)
+{
+    const std::string& shortKey = shortTag.str();
+    const std::string& extendedKey = extendedTag.str();
+    // The copy's entries with this short tag, and the dictionary's with this extended tag.
+    const auto copyFirst = std::lower_bound(m_byShort.begin(), m_byShort.end(), shortKey,
+                                            [](const CTagAlias* a, const std::string& key) { return a->ShortTag.str() < key; });
+    const auto copyLast = std::upper_bound(copyFirst, m_byShort.end(), shortKey,
+                                           [](const std::string& key, const CTagAlias* a) { return key < a->ShortTag.str(); });
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), extendedKey,
+                               [](const CTagAlias* a, const std::string& key) { return a->ExtendedTag.str() < key; });
+    for (; it != m_entries.end() && (*it)->ExtendedTag.str() == extendedKey; ++it)
+    {
+        CTagAlias* entry = *it;
+        if (entry->ShortTag.str() != shortKey || std::find(copyFirst, copyLast, entry) != copyLast)
+            continue;
+        entry->DatabaseIndex = databaseIndex;
+        m_byShort.insert(copyLast, entry);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 const CTagAlias* CTagDictionary::LookupShort(const CString& shortTag) const
