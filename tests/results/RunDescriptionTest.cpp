@@ -565,3 +565,36 @@ TEST(RunDescriptionNameModels, GlobalModelEntriesSortedByNameOrAlias)
     EXPECT_TRUE(e.m_nameModels.empty());
     EXPECT_TRUE(e.m_nameModelFiles.empty());
 }
+
+TEST_F(RunDescriptionTest, SavesAnApplicationContextWithClusterFolders)
+{
+    // The context as the application leaves it: a model, nothing else.
+    CQuorModelFile model;
+    model.m_strModelName = "Refinery";
+    model.SetModelDirectory("C:\\Models\\Refinery");
+    CQuorDbExport e;
+    e.m_pMainModel = &model;
+    const fs::path saved = ModelFolder() / "QuorDbExportData.xml";
+    ASSERT_TRUE(e.SaveRunDescription()) << e.GetLastError().GetString();
+    const std::string plain = ReadBytes(saved);
+    for (const char* expected : {"<ModelFileDir>C:\\Models\\Refinery</ModelFileDir>", "<DoDbSolution>0</DoDbSolution>",
+                                 "<System />", "<SubmodelTagCreationIndex>12168</SubmodelTagCreationIndex>",
+                                 "<AssembledCases />", "<ErrorMessages />", "<CasesToBeSolved />"})
+        EXPECT_NE(std::string::npos, plain.find(expected)) << expected;
+
+    // Cluster nodes get the folder's network name.
+    model.m_settings.m_VENK_UseCluster.SetValue(1);
+    model.m_settings.m_VENK_UseClusterNodeCfg.SetValue(1);
+    ASSERT_TRUE(e.SaveRunDescription());
+    const std::string cluster = ReadBytes(saved);
+    const size_t at = cluster.find("<ModelFileDir>\\\\");
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_NE(std::string::npos, cluster.find("\\C\\Models\\Refinery</ModelFileDir>", at));
+
+    // A folder that is not there: no file, and the reason names it.
+    model.SetModelDirectory("C:\\Models\\Missing");
+    EXPECT_FALSE(e.SaveRunDescription());
+    EXPECT_GE(e.GetLastError().Find("C:\\Models\\Missing\\QuorDbExportData.xml"), 0) << e.GetLastError().GetString();
+    e.m_pMainModel = nullptr;
+    EXPECT_FALSE(e.SaveRunDescription());
+}
