@@ -143,6 +143,31 @@ CString ExecutableCaseStack()
     return stack;
 }
 
+namespace
+{
+// Runs the tool's cases after `prepare`; the tables the tool made leave the
+// model tree however the run ends.
+BOOL RunToolCases(CQuorModelFile& model, const std::function<void()>& prepare, const std::function<BOOL()>& runCases)
+{
+    BOOL ran = FALSE;
+    try
+    {
+        prepare();
+        ran = runCases();
+        RemoveSetCreatedTablesFromModelTree(model);
+    }
+    catch (...)
+    {
+        RemoveSetCreatedTablesFromModelTree(model);
+        ShowWarning("Run Failed");
+        ran = FALSE;
+    }
+    if (!ran)
+        ShowWarning("Execution failed!");
+    return ran;
+}
+} // namespace
+
 BOOL GenerateScenarioCases(CQuorModelFile& model, const CString& homeDirectory)
 {
     const CString setFile = model.m_settings.m_SetFile.GetValue();
@@ -175,23 +200,13 @@ BOOL RunScenarioEvaluationTool(CQuorModelFile& model, const CString& homeDirecto
     tool.reset();
     if (!answer)
         return FALSE;
-    BOOL ran = FALSE;
-    try
-    {
-        GetCaseState(theApp).m_pCurrentCase = nullptr;
-        UseToolsCases(model, ExecutableCaseStack());
-        ran = runCases();
-        RemoveSetCreatedTablesFromModelTree(model);
-    }
-    catch (...)
-    {
-        RemoveSetCreatedTablesFromModelTree(model);
-        ShowWarning("Run Failed");
-        ran = FALSE;
-    }
-    if (!ran)
-        ShowWarning("Execution failed!");
-    return ran;
+    return RunToolCases(
+        model,
+        [&] {
+            GetCaseState(theApp).m_pCurrentCase = nullptr;
+            UseToolsCases(model, ExecutableCaseStack());
+        },
+        runCases);
 }
 
 BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirectory,
@@ -224,29 +239,20 @@ BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirect
     std::unique_ptr<IScenarioTool> tool = MakeTool("the results were not evaluated");
     if (!tool)
         return FALSE;
-    BOOL ran = FALSE;
-    try
-    {
-        tool->EvaluateResults(GetScenarioToolRequest().scenarioFile, GetScenarioToolConnectionString(model, homeDirectory));
-        GetCaseState(theApp).m_pCurrentCase = nullptr;
-        UseToolsCases(model, ExecutableCaseStack());
-        app.m_bScenarioBatchRunning = true;
-        app.m_bShowRunDialogs = false;
-        s.m_DatabaseDeleteOn.SetValue(0);
-        s.m_DatabasePurgeOn.SetValue(0);
-        s.m_OnlyUniqueCasesInTablesOn.SetValue(1);
-        ran = runCases();
-        RemoveSetCreatedTablesFromModelTree(model);
-    }
-    catch (...)
-    {
-        RemoveSetCreatedTablesFromModelTree(model);
-        ShowWarning("Run Failed");
-        ran = FALSE;
-    }
-    if (!ran)
-        ShowWarning("Execution failed!");
-    return ran;
+    return RunToolCases(
+        model,
+        [&] {
+            tool->EvaluateResults(GetScenarioToolRequest().scenarioFile,
+                                  GetScenarioToolConnectionString(model, homeDirectory));
+            GetCaseState(theApp).m_pCurrentCase = nullptr;
+            UseToolsCases(model, ExecutableCaseStack());
+            app.m_bScenarioBatchRunning = true;
+            app.m_bShowRunDialogs = false;
+            s.m_DatabaseDeleteOn.SetValue(0);
+            s.m_DatabasePurgeOn.SetValue(0);
+            s.m_OnlyUniqueCasesInTablesOn.SetValue(1);
+        },
+        runCases);
 }
 
 CString GetSetWorkbookPath(const CQuorModelFile& model, const CString& name)

@@ -3,12 +3,14 @@
 // imbalances, optimality), and the KPIs of the SOLNKPIS table.
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
+#include "results/collector/QualityStepsBridge.h"
 
 #include "app/core/ExtendedTagLookup.h"
 #include "app/core/Services.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
+#include "results/objects/DbModel.h"
 #include "results/objects/DbObjects.h"
 
 #include <cmath>
@@ -206,6 +208,30 @@ bool BuildKpis(CCollectorContext& c)
     }
     ReadSolutionKpis(c, c.m_modelFile, false);
     return !KpiList(c).empty();
+}
+
+void BuildKpiValues(CCollectorContext& c)
+{
+    if (!c.m_pPrimal)
+        return;
+    // The values come from the core model's definitions and the core
+    // periods' limits, qualities and report rows: it gets the model's KPIs.
+    ::CDbModel& core = *QualitySteps(c).m_pModel;
+    core.m_kpis.Clear();
+    for (const auto& k : KpiList(c))
+    {
+        auto kpi = std::make_unique<::CDbKpi>(k->m_strName, &c.m_export);
+        kpi->m_strReportTag = k->m_strReportTag;
+        kpi->m_strDescription = k->m_strDescription;
+        kpi->m_nKpiID = k->m_nId;
+        kpi->m_nReportOrder = k->m_nReportOrder;
+        kpi->m_dYellowValue = k->m_dYellow;
+        kpi->m_dRedValue = k->m_dRed;
+        kpi->m_bSkipValue = k->m_bSkipValue;
+        core.m_kpis.Add(std::move(kpi));
+    }
+    core.m_kpis.Sort();
+    core.BuildKpiValues(*c.m_pPrimal, c.Case());
 }
 
 }  // namespace collector

@@ -88,11 +88,21 @@ void AddMember(CDbGroupPeriod& to, long nMemberId, long nNodeId, long nMarketId,
     to.m_members.push_back({nMemberId, nNodeId, nMarketId, nPeriodId});
 }
 
-// The members of the group (id, owning node) in the period, copied first:
-// the group they go to may be the same list's next entry.
-std::vector<CDbGroupMember> MembersOf(CCollectedPeriod& p, long nGroupId, long nNodeId)
+// In every real period, the members of the source group (id, owning node)
+// join the current model's group with the source's node and the market. The
+// members are copied first: the group they go to may be the same list's next
+// entry.
+void CopyGroupMembers(CCollectorContext& c, long nSourceId, long nSourceNodeId, long nGroupId, long nMarketId)
 {
-    return p.GroupPeriod(nGroupId, nNodeId).m_members;
+    const long nModelId = c.m_pModel->m_nId;
+    for (CDbPeriod* period : c.RealPeriods())
+    {
+        CCollectedPeriod& p = c.Results(*period);
+        const std::vector<CDbGroupMember> members = p.GroupPeriod(nSourceId, nSourceNodeId).m_members;
+        CDbGroupPeriod& to = p.GroupPeriod(nGroupId, nModelId);
+        for (const CDbGroupMember& e : members)
+            AddMember(to, e.m_nMemberId, nSourceNodeId, nMarketId, period->m_nId);
+    }
 }
 
 // MARKTGRP: per row a group; a column names a stream or group (its first
@@ -131,18 +141,7 @@ bool BuildMarketGroups(CCollectorContext& c, const std::vector<const CDbDepot*>&
                 }
             }
             else if (const CDbGroup* source = m.m_groups.Find(tag))
-            {
-                const long sourceId = source->m_nId;
-                const long id = groups.Group(r).m_nId;
-                for (CDbPeriod* period : c.RealPeriods())
-                {
-                    CCollectedPeriod& p = c.Results(*period);
-                    const std::vector<CDbGroupMember> members = MembersOf(p, sourceId, m.m_nId);
-                    CDbGroupPeriod& to = p.GroupPeriod(id, m.m_nId);
-                    for (const CDbGroupMember& e : members)
-                        AddMember(to, e.m_nMemberId, m.m_nId, marketId, period->m_nId);
-                }
-            }
+                CopyGroupMembers(c, source->m_nId, m.m_nId, groups.Group(r).m_nId, marketId);
         }
     return groups.Made();
 }
@@ -180,18 +179,7 @@ bool BuildPlantGroups(CCollectorContext& c)
                     AddMember(c.Results(*period).GroupPeriod(id, m.m_nId), stream->m_nId, nodeId, 0, period->m_nId);
             }
             else if (const CDbGroup* source = plant->m_groups.Find(tag))
-            {
-                const long sourceId = source->m_nId;
-                const long id = groups.Group(r).m_nId;
-                for (CDbPeriod* period : c.RealPeriods())
-                {
-                    CCollectedPeriod& p = c.Results(*period);
-                    const std::vector<CDbGroupMember> members = MembersOf(p, sourceId, nodeId);
-                    CDbGroupPeriod& to = p.GroupPeriod(id, m.m_nId);
-                    for (const CDbGroupMember& e : members)
-                        AddMember(to, e.m_nMemberId, nodeId, 0, period->m_nId);
-                }
-            }
+                CopyGroupMembers(c, source->m_nId, nodeId, groups.Group(r).m_nId, 0);
         }
     return groups.Made();
 }

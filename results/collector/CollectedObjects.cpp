@@ -4,6 +4,8 @@
 #include "results/objects/DbObjects.h"
 #include "results/objects/DbModel.h"
 
+#include <algorithm>
+
 namespace collector
 {
 
@@ -374,6 +376,32 @@ long CCollectedModel::NextFreeStreamId() const
     return taken ? largest + 1 : count;
 }
 
+BOOL CCollectedModel::WriteStreamUnits(const CRecordKeys& keys) const
+{
+    // Two rows per stream, weight then volume; a gas stream's volume is
+    // measured in the gas volume unit when the model lists it.
+    const CDbUOM* gas = m_strGasUnit.IsEmpty() ? nullptr : m_uoms.Find(m_strGasUnit);
+    for (const auto& s : m_streams)
+    {
+        const bool isGas = std::find(m_gasStreams.begin(), m_gasStreams.end(), s->m_nId) != m_gasStreams.end();
+        for (int basis = 0; basis <= 1; ++basis)
+        {
+            int uom = basis == 0 ? s->m_nWeightUom : s->m_nVolumeUom;
+            if (basis == 1 && isGas)
+                uom = gas ? gas->m_nId : s->m_nWeightUom;
+            if (!CResultRow(keys, "PrUnitofMeasure")
+                     .Keys(false)
+                     .Long("ModelID", m_nId)
+                     .Long("StreamID", s->m_nId)
+                     .Short("VWBasisID", basis)
+                     .Short("UOMTypeID", uom)
+                     .Store())
+                return FALSE;
+        }
+    }
+    return TRUE;
+}
+
 BOOL CCollectedModel::Write(const CRecordKeys& keys) const
 {
     if (keys.bFirstCase)
@@ -392,7 +420,7 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
                  .Store())
             return FALSE;
     }
-    return m_uoms.WriteAll(keys, "PrUOMType") && m_streams.WriteAll(keys, "PrStream") &&
+    return m_uoms.WriteAll(keys, "PrUOMType") && m_streams.WriteAll(keys, "PrStream") && WriteStreamUnits(keys) &&
            m_qualities.WriteAll(keys, "PrQuality") && m_blends.WriteAll(keys, "PrBlend") && m_groups.WriteAll(keys, "PrGroup") &&
            m_utilities.WriteAll(keys, "PrUtility") && m_units.WriteAll(keys, "PrUnit") &&
            m_capacities.WriteAll(keys, "PrCapacity") && m_processCapacities.WriteAll(keys, "PrProcessCapacity") &&
@@ -516,6 +544,18 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
             if (g && (!g->Write(keys.nSolutionId, keys.nCaseId, id) ||
                       (!g->m_units.IsEmpty() && !g->WriteMembers(keys.nSolutionId, keys.nCaseId, id))))
                 return FALSE;
+        // The anchors of the KPIs (their definitions are the collected
+        // model's), the engine's messages of the model, hydrogen balance
+        // streams and qualities, gas streams, crude blends, receipts and
+        // shipments.
+        for (::CDbKpi* k : core->m_kpis)
+            if (k && !k->WriteAnchor(keys.nSolutionId, keys.nCaseId, id))
+                return FALSE;
+        if (!core->WriteErrorMessages(keys.nSolutionId, keys.nCaseId) ||
+            !core->WriteReferenceLists(keys.nSolutionId, keys.nCaseId) ||
+            (!core->m_receipts.empty() && !core->WriteReceipts(keys.nSolutionId, keys.nCaseId)) ||
+            (!core->m_shipments.empty() && !core->WriteShipments(keys.nSolutionId, keys.nCaseId)))
+            return FALSE;
     }
     for (const auto& d : m_depots)
         if (!d->Write(keys, "PrDepot"))

@@ -25,6 +25,8 @@ public:
     // PrModel (first case only), then the model's lists.
     BOOL Write(const CRecordKeys& keys) const;
     BOOL WriteAlternates(const CRecordKeys& keys) const;
+    // PrUnitofMeasure: each stream's weight and volume unit.
+    BOOL WriteStreamUnits(const CRecordKeys& keys) const;
 
     long m_nId = 0;
     CString m_strName;  // empty for the main model
@@ -48,6 +50,10 @@ public:
     CNamedList<CDbDefinition> m_capacities;
     CNamedList<CDbDefinition> m_processCapacities;
     CNamedList<CDbUOM> m_uoms;
+    // The name of the gas volume unit (GVOL): a gas stream's volume unit.
+    CString m_strGasUnit;
+    // The ids of the gas streams (GASES), in table order.
+    std::vector<long> m_gasStreams;
     // A periodic model's volume-to-weight factors, before they go to the periods.
     std::vector<std::unique_ptr<CDbVTW>> m_modelVtw;
     // "LOCTAGS": the three-character tag used in matrix names -> the stream tag.

@@ -82,6 +82,7 @@ void MakeNodeAndModel(CCollectorContext& c)
 
     c.Step("create uom objects");
     const CString names[3] = {s.m_WGT.GetValue(), s.m_VOL.GetValue(), s.m_GVOL.GetValue()};
+    m.m_strGasUnit = names[2];
     for (int i = 0; i < 3; ++i)
     {
         auto uom = std::make_unique<CDbUOM>();
@@ -287,8 +288,7 @@ BOOL RunSequence(CCollectorContext& c)
     const CModelSettingValues& s = c.Settings();
     const CModelSettingValues& ms = c.MainSettings();
     c.Log("...CDbSolution::FillSolution start\n");
-    if (!c.m_strName.IsEmpty())
-        c.PostStatusText(CollectingModelText(c.m_modelFile.m_strModelName));
+    c.PostStatusText(c.m_strName.IsEmpty() ? CString(" ") : CollectingModelText(c.m_modelFile.m_strModelName));
 
     MakeNodeAndModel(c);
 
@@ -377,6 +377,13 @@ BOOL RunSequence(CCollectorContext& c)
         c.Step("create local objects");
         BuildLocalDefinitions(c);
         BuildBlendDefinitions(c);
+        if (ms.m_UseQlavOn.GetValue() != 0)
+        {
+            const long mainType = ms.m_ModelType.GetValue();
+            if (!((mainType == 1 || mainType == 3) && c.m_pModel->m_nRecInvSp >= 2))
+                BuildQualityBalanceVTW(c);
+            CopyAlternateStreamVTW(c);
+        }
         c.Step("BuildLocalPurchase");
         BuildLocalPurchase(c);
         c.Step("BuildLocalSale");
@@ -403,9 +410,11 @@ BOOL RunSequence(CCollectorContext& c)
         BuildUnitOps(c);
         c.Step("BuildGroupUnitOps");
         BuildGroupUnitOps(c);
+        BuildOutOfTolerance(c);
         if (!c.IsPeriodic())
             BuildLinks(c);
         c.Step("BuildCrdBlends");
+        BuildCrdBlends(c);
         c.Log("...done creating local objects\n");
     }
 
@@ -416,6 +425,7 @@ BOOL RunSequence(CCollectorContext& c)
             BuildNodeInventories(c);
         else
             BuildInventories(c);
+        SortPeriodInventories(c);
         BuildGroupInventoryQuantities(c);
         if (!c.m_bGlobal)
             BuildLinks(c);
@@ -438,7 +448,13 @@ BOOL RunSequence(CCollectorContext& c)
     BuildPenalty(c);
     c.Step("BuildEcoSum");
     BuildEcoSum(c);
-    BuildKpis(c);
+    if (BuildKpis(c))
+        BuildKpiValues(c);
+
+    ReadUnitsTable(c);
+    ReadHydrogenBalance(c);
+    BuildGasStreams(c);
+    ReadReceiptsAndShipments(c);
 
     BuildRwObjects(c);
     c.Step("reset report order for streams, blends, etc");
@@ -495,6 +511,9 @@ BOOL CollectSolution(CDbSolution& solution, CQuorModelFile& model)
     CCollectedSolution& results = *owned;
     solution.m_pCollected = std::move(owned);
     CQuorDbExport& e = *solution.m_pExport;
+
+    // The submodel calculator's export reads no receipts or shipments.
+    results.m_bReceiptsSkip = e.m_nExportKind == CQuorDbExport::EXPORT_SMC ? 1 : 0;
 
     const long type = model.m_settings.m_ModelType.GetValue();
     if (type != 2 && type != 3)

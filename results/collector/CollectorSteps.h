@@ -53,6 +53,9 @@ bool BuildModesMarketsAndDepots(CCollectorContext& c);
 
 // CollectKpis.cpp: TRUE when KPI values are to be computed.
 bool BuildKpis(CCollectorContext& c);
+// The values of the model's other KPIs from its solved rows, columns,
+// capacity limits, blend and stream qualities and report rows.
+void BuildKpiValues(CCollectorContext& c);
 
 // CollectGlobalObjects.cpp
 void CreateGlobalObjects(CCollectorContext& c);
@@ -112,6 +115,20 @@ void BuildLinks(CCollectorContext& c);
 void BuildInventories(CCollectorContext& c);
 void BuildNodeInventories(CCollectorContext& c);
 void BuildGroupInventoryQuantities(CCollectorContext& c);
+// CollectNodeSteps.cpp: the volume-to-weight factors of the blend and
+// quality-balance quantity columns; the case's recursion passes (solution
+// states with their out-of-tolerance counts); the crude blends (CRDBLEND);
+// the units of measure (UNITS), hydrogen balance definitions (HBALDEF), gas
+// streams (GASES); the model's receipts and shipments; the period
+// inventories in (NodeID, StreamID) order.
+void BuildQualityBalanceVTW(CCollectorContext& c);
+void BuildOutOfTolerance(CCollectorContext& c);
+void BuildCrdBlends(CCollectorContext& c);
+void ReadUnitsTable(CCollectorContext& c);
+void ReadHydrogenBalance(CCollectorContext& c);
+void BuildGasStreams(CCollectorContext& c);
+void ReadReceiptsAndShipments(CCollectorContext& c);
+void SortPeriodInventories(CCollectorContext& c);
 // CollectCapacityLimits.cpp
 void BuildCapacityLimits(CCollectorContext& c);
 // CollectProcessLimits.cpp

@@ -348,6 +348,12 @@ BOOL CDbModel::WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFi
     WriteReceipts(nSolutionId, caseId);
     WriteShipments(nSolutionId, caseId);
 
+    return WriteReferenceLists(nSolutionId, caseId);
+}
+
+BOOL CDbModel::WriteReferenceLists(long nSolutionId, long caseId)
+{
+    CQuorDbExport& e = *m_pExport;
     const struct
     {
         const char* log;

@@ -134,6 +134,8 @@ public:
     // PrReceive and PrShip rows of the model's receipts and shipments.
     BOOL WriteReceipts(long nSolutionId, long nCaseId);
     BOOL WriteShipments(long nSolutionId, long nCaseId);
+    // PrHydrogenStream, PrHydrogenQuality, PrGasStream and PrCrdBlend rows.
+    BOOL WriteReferenceLists(long nSolutionId, long nCaseId);
 
     // Each stream's ReportOrder becomes its index in the stream array.
     void RenumberStreamReportOrder();

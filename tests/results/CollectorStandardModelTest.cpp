@@ -5,6 +5,10 @@
 // worked out by hand (see make_standard_model.py).
 #include "tests/results/CollectorFixture.h"
 
+#include "app/core/ReceiptsAndShipments.h"
+#include "formats/RecursionFiles.h"
+#include "tables/excel/WksWriter.h"
+
 using namespace collectortest;
 
 namespace {
@@ -28,12 +32,45 @@ protected:
                   {1, -0.6f, -0.4f, 1}});
         AddTable({"BOUNDS", {"SELLFUE"}, {"Fuel sale limit"}, {"MAX"}, {20}});
         AddTable({"BLNXXX", {"GAS", "FUE"}, {"", ""}, {"SUL"}, {0.01f, 1.5f}});
-        TableCacheFacts facts;
-        facts.streams = {{"CRD", 0.85, 1, 1 | 8}, {"GAS", 0.74, 1, 2}, {"FUE", 0.0, 1, 2}};
-        facts.processUnits = {{"SCDU", 0}};
-        facts.volumeWeightBasis = 1;
-        WriteTableCache(facts);
+        m_facts.streams = {{"CRD", 0.85, 1, 1 | 8}, {"GAS", 0.74, 1, 2}, {"FUE", 0.0, 1, 2}};
+        m_facts.processUnits = {{"SCDU", 0}};
+        m_facts.volumeWeightBasis = 1;
+        WriteTableCache(m_facts);
     }
+
+    TableCacheFacts m_facts;
+};
+
+// Receipts and shipments handed to the collector.
+class FakeReceipts : public IReceiptsAndShipments
+{
+public:
+    BOOL ReadReceipts(const CString& modelName, std::vector<RawReceipt>& receipts, CString&) override
+    {
+        asked = modelName;
+        RawReceipt r;
+        r.start = 46000.25;
+        r.material = "CRD";
+        r.amount = 120;
+        r.ratePerHour = 5;
+        r.cost = 31.5;
+        receipts.push_back(r);
+        r.material = "XYZ";  // no stream of the model: not stored
+        receipts.push_back(r);
+        return TRUE;
+    }
+    BOOL ReadShipments(const CString&, std::vector<RawShipment>& shipments, CString&) override
+    {
+        RawShipment s;
+        s.start = 46001;
+        s.material = "GAS";
+        s.amount = 48;
+        s.ratePerHour = 2;
+        s.price = 60;
+        shipments.push_back(s);
+        return TRUE;
+    }
+    CString asked;
 };
 
 }  // namespace
@@ -115,5 +152,143 @@ TEST_F(CollectorStandardModel, AnUnreadableTableMapFailsTheCaseNamingTheFileAndS
     EXPECT_NE(why.find("table map of the model STD"), std::string::npos) << why;
     EXPECT_NE(why.find("tables.map"), std::string::npos) << why;
     if (fs::exists(m_home.path() / "STD" / "Results.Mdb"))
+    {
         EXPECT_EQ(Query("SELECT count(*) FROM PrCase"), "(0,)\n");
+    }
+}
+
+// Recursion.fil's two passes (the first infeasible) become the case's
+// solution states 1 and 2 with the model's out-of-tolerance counts; the case
+// keeps the last pass's counts, and the feasibility indicator sees the
+// infeasible first pass. SOLNKPIS indicators take their values from the
+// capacity limit (ZLIM), a stream quality (N + quality + stream) and a column.
+TEST_F(CollectorStandardModel, RecursionPassesAndIndicatorValues)
+{
+    AddTable({"SOLNKPIS", {"ZLIMCDU", "NSULFUE", "PURCCRD", "ZLIMXXX"}, {"Crude unit use", "Fuel sulphur", "Crude", ""},
+              {"YELLOW", "RED"}, {1, 2, X, 5, X, X, X, X}});
+    WriteTableCache(m_facts);
+    CRecursionFile image;
+    image.bounds = {0, 0, 0, 0, 0};
+    image.passes = {{1210, 'I', 7, 4, 2}, {1180, 'O', 3, 1, 0}};
+    image.columns = {' '};
+    CString error;
+    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
+                                   RecursionPrecision::Single, error))
+        << error.GetString();
+    ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    ExpectRows({
+        {"SELECT SequenceID, ObjectiveFunction, SolutionStatus, RecursionTypeID, LPIterations, PropOutofTolerance, "
+         "DistrOutofTolerance FROM PrRecursionLog ORDER BY SequenceID",
+         "(1, 1210.0, 5, 1, 7, 4, 2)\n(2, 1180.0, 1, 1, 3, 1, 0)\n"},
+        {"SELECT ModelID, SequenceID, PropOutofTolerance, DistrOutofTolerance FROM PrRecursionLogModel "
+         "ORDER BY SequenceID",
+         "(1, 1, 4, 2)\n(1, 2, 1, 0)\n"},
+        {"SELECT PropOutofTolerance, DistrOutofTolerance FROM PrCase", "(1, 0)\n"},
+        // FPI 1: state 1 is infeasible, state 2 is not; OPI then 0. The
+        // SOLNKPIS indicators: ZLIMCDU the crude unit's use 80, NSULFUE
+        // FUE's fixed sulphur 1.5, PURCCRD the column's activity 80; ZLIMXXX
+        // names no capacity and gets no value.
+        {"SELECT k.Tag, round(v.Value, 4), k.YellowValue, k.RedValue FROM PrKpi k "
+         "LEFT JOIN PrKpiValue v ON v.KpiID = k.KpiID ORDER BY k.KpiID",
+         "('FPI', 1.0, 0.1, 1.1)\n('STATUS', 1.0, 1.1, 1.5)\n('PENALTIES', 0.0, 1e-09, 1e-08)\n"
+         "('SOB', 1.0, 1.0, 5.0)\n('UOB', 0.0, 1.0, 5.0)\n('OPI', 0.0, 0.1, 1.1)\n"
+         "('ZLIMCDU', 80.0, 1.0, 2.0)\n('NSULFUE', 1.5, None, 5.0)\n('PURCCRD', 80.0, None, None)\n"
+         "('ZLIMXXX', None, None, None)\n"},
+        {"SELECT KpiID, Tag, Anchor FROM PrKpiAnchor WHERE Anchor <> '' ORDER BY KpiID",
+         "(8, 'FUE', 'SpecBlend_FUE')\n(9, 'CRD', 'Material_Purchases')\n"},
+    });
+}
+
+// The node steps at the end of a model: UNITS gives the streams their units
+// (one unit for two streams, the later STDCONV winning), GASES the gas
+// streams (measured in the GVOL unit), HBALDEF the hydrogen balance streams
+// and qualities; CRDBLEND the crude blends' shares; the receipts interface
+// the model's receipts and shipments.
+TEST_F(CollectorStandardModel, UnitsGasesHydrogenCrudeBlendsReceiptsAndShipments)
+{
+    m_facts.streams.push_back({"HYD", 0.1, 0, 0});
+    AddTable({"UNITS", {"GAS", "FUE", "CRD", "HYD"}, {"KBBL", "KBBL", "", "KLB"}, {"STDCONV"}, {6.25f, 6.5f, 2, X}});
+    AddTable({"GASES", {"HYD", "XXX"}, {"Hydrogen", ""}, {}, {}});
+    AddTable({"CRDBLEND", {"GAS1", "FUE2", "ZZZ3"}, {"", "", ""}, {"CRDA"}, {3, 1, 4}});
+    WriteTableCache(m_facts);
+    {
+        WksWriter w(WksWriter::FileMode);
+        ASSERT_EQ(w.WksWriterCreate(CString(m_home.File("STD/HBALDEF.Xls").c_str())), 0);
+        const int columns[] = {0, 1}, widths[] = {10, 10};
+        w.WksWriterWriteHeader(columns, widths, 2);
+        const char* rows[][2] = {{"TAG", "QUALITY"}, {"HYD", "SUL"}, {"FUE", ""}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                if (*rows[r][c])
+                    w.WksWriterWriteText(r, c, rows[r][c], TRUE);
+        ASSERT_EQ(w.WksWriterClose(), 0);
+    }
+    auto fake = std::make_unique<FakeReceipts>();
+    FakeReceipts* readers = fake.get();
+    SetReceiptsAndShipments(std::move(fake));
+    const bool exported = ExportCase();
+    const CString asked = readers->asked;
+    ASSERT_TRUE(exported) << m_export.GetLastError().GetString();
+    EXPECT_EQ(asked, "STD");
+    ExpectRows({
+        {"SELECT UOMTypeID, Description, STDCONV FROM PrUOMType ORDER BY UOMTypeID",
+         "(0, 'MTONS', 1.0)\n(1, 'BBLS', 1.0)\n(2, 'KSCF', 1.0)\n(3, 'KBBL', 6.5)\n(4, 'KLB', 1.0)\n"},
+        // GAS and FUE (on volume) in KBBL; HYD (on weight) in KLB, its gas
+        // volume in KSCF; CRD's row has no unit text.
+        {"SELECT StreamID, VWBasisID, UOMTypeID FROM PrUnitofMeasure WHERE StreamID > 0 ORDER BY StreamID, VWBasisID",
+         "(1, 0, 0)\n(1, 1, 1)\n(2, 0, 0)\n(2, 1, 3)\n(3, 0, 0)\n(3, 1, 3)\n(4, 0, 4)\n(4, 1, 2)\n"},
+        {"SELECT ModelID, StreamID FROM PrGasStream", "(1, 4)\n"},
+        {"SELECT StreamID FROM PrHydrogenStream ORDER BY StreamID", "(3,)\n(4,)\n"},
+        {"SELECT q.Tag FROM PrHydrogenQuality h JOIN PrQuality q ON q.QualityID = h.QualityID", "('SUL',)\n"},
+        // CRD blended from 3 parts GAS and 1 part FUE; ZZZ is no stream.
+        {"SELECT BlendID, StreamID, Value FROM PrCrdBlend ORDER BY StreamID", "(1, 2, 0.75)\n(1, 3, 0.25)\n"},
+        {"SELECT ModelID, StreamID, Amount, Rate, Cost, CrudeMixFlag FROM PrReceive", "(1, 1, 120.0, 5.0, 31.5, 0)\n"},
+        {"SELECT ModelID, StreamID, Amount, Rate, Price FROM PrShip", "(1, 2, 48.0, 2.0, 60.0)\n"},
+    });
+
+    // Receipts that cannot be read: the run log says why and the case is stored.
+    SetReceiptsAndShipments(nullptr);
+    ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    EXPECT_TRUE(LogHas("Reading receipts and shipments"));
+    EXPECT_EQ(Query("SELECT count(*) FROM PrReceive"), "(0,)\n");
+}
+
+// In a nonlinear run a blend's volume-to-weight factor is its weight over its
+// volume quantity (BWBL / BVBL), a recursed pool's its quality-balance
+// quantities' (QWBL / QVBL); a zero volume keeps the table map's factor. A
+// gas with a recursed specific gravity has its factor scaled by GVTW / VTW.
+TEST_F(CollectorStandardModel, NonlinearFactorsFromTheQuantityColumns)
+{
+    m_model.m_settings.m_UseQlavOn.SetValue(1);
+    m_model.m_settings.m_VTW.SetValue(2);
+    m_model.m_settings.m_GVTW.SetValue(0.5);
+    m_facts.streams.push_back({"BLD", 0.7, 1, 4});
+    m_facts.streams.push_back({"HYD", 0.1, 0, 0});
+    AddTable({"BLENDS", {"GAS", "BLD"}, {"Gasoline", "Other blend"}, {}, {}});
+    AddTable({"GASES", {"HYD"}, {"Hydrogen"}, {}, {}});
+    AddTable({"PGUESS", {"HYD"}, {"Hydrogen"}, {"SPG"}, {0.09f}});
+    WriteTableCache(m_facts);
+    CRecursionFile image;
+    image.bounds = {1, 1, 1, 1, 1};
+    image.firstNames = {"RSPGHYD"};
+    image.secondNames = {""};
+    image.columns = {' '};
+    image.values = {0.08};
+    CString error;
+    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
+                                   RecursionPrecision::Double, error))
+        << error.GetString();
+    WriteSolution({{"VBALCRD", 0, 0, -INF, 0, 30}},
+                  {{"BVBLBLD", 0, 0, 0, INF, 0},
+                   {"BVBLGAS", 20, 0, 0, INF, 0},
+                   {"BWBLBLD", 5, 0, 0, INF, 0},
+                   {"BWBLGAS", 15, 0, 0, INF, 0},
+                   {"PURCCRD", 80, -30, 0, 100, 0},
+                   {"QVBLFUE", 10, 0, 0, INF, 0},
+                   {"QWBLFUE", 8, 0, 0, INF, 0}});
+    ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    ExpectRows({{"SELECT StreamID, round(Value, 4) FROM PrVTW ORDER BY StreamID",
+                 "(1, 0.85)\n(2, 0.75)\n(3, 0.8)\n(4, 0.7)\n(5, 0.025)\n"},
+                {"SELECT StreamID, round(Value, 4), OriginID FROM PrStreamQuality WHERE StreamID = 5",
+                 "(5, 0.08, 2)\n"}});
 }

@@ -156,5 +156,7 @@ TEST_F(CollectorTransactions, AFailureInsideAStepFailsTheCaseNamingTheStep)
     EXPECT_NE(why.find("BuildRwObjects"), std::string::npos) << why;
     EXPECT_TRUE(LogHas("...BuildLocalPurchase"));
     if (fs::exists(m_home.path() / "STD" / "Results.Mdb"))
+    {
         EXPECT_EQ(Query("SELECT count(*) FROM PrCase"), "(0,)\n");
+    }
 }

@@ -19,7 +19,9 @@ TEST(ZeroIfNegligible, BothPrecisions)
         EXPECT_EQ(ZeroIfNegligible(c.value), c.expected) << c.value;
         // Single precision alike, except at the bound itself (below).
         if (c.value != -1e-7)
+        {
             EXPECT_EQ(ZeroIfNegligible(static_cast<float>(c.value)), static_cast<float>(c.expected)) << c.value;
+        }
     }
     // The single-precision values nearest to 1e-7 and -1e-7 are slightly
     // larger in magnitude than 1e-7 and are kept.

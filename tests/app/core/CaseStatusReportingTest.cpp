@@ -59,7 +59,9 @@ protected:
         auto* display = dynamic_cast<CHeadlessStatusDisplay*>(&Services::Get().status());
         EXPECT_NE(display, nullptr);
         if (display)
+        {
             EXPECT_TRUE(display->GetCaseProgress(number, state));
+        }
         return state;
     }
 

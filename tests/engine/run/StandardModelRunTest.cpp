@@ -1088,7 +1088,9 @@ TEST_F(StandardModelRunTest, TheRunBuildsItsWarningSuppressionsFromMsgsupAndRepo
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 2; ++c)
                 if (*rows[r][c])
+                {
                     ASSERT_TRUE(book.SetText(msgsup, r, c, rows[r][c]));
+                }
         const int report = book.AddSheet("REPORT");
         const char* header[] = {"ROWNAMES", "TEXT", "DELETE", "SUP"};
         for (int c = 0; c < 4; ++c)

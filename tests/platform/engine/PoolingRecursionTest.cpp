@@ -246,9 +246,13 @@ protected:
                     amount += v * quality;
             }
             if (l.total)
+            {
                 EXPECT_LE(amount, l.limit + kAtol * std::max(1.0, volume)) << m.name << " " << l.what;
+            }
             else if (volume > 1e-9)
+            {
                 EXPECT_LE(amount / volume, l.limit + kAtol) << m.name << " " << l.what;
+            }
         }
     }
 
@@ -819,7 +823,9 @@ TEST_F(PoolingRecursion, PenaltiesOfPoolingAndCapacitiesGoThroughThePenaltyRow)
                                      [](const ModifyRecord& r) { return r.rowName == "OBJFN" && r.columnName == "Epencol"; });
         EXPECT_EQ(it != records.end(), factor != 1.0) << Read("MODIFY.DAT");
         if (it != records.end())
+        {
             EXPECT_NEAR(it->value, -factor, 1e-9);
+        }
         s = Solve(false);
     }
     block.penesc = block.maxesc = 0;
