@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -13,8 +14,10 @@ using namespace rundescription;
 namespace
 {
 
-// The processor's counters, texts and dictionaries by element name.
-std::vector<std::pair<const char*, int*>> Counters(CExtendedTagProcessor& p)
+// The processor's counters, texts and dictionaries by element name (P is
+// the processor, const or not).
+template <class P>
+std::vector<std::pair<const char*, decltype(&std::declval<P&>().ModeTagCreationIndex)>> Counters(P& p)
 {
     return {{"ModeTagCreationIndex", &p.ModeTagCreationIndex},
             {"ThreeCharTagCreationIndex", &p.ThreeCharTagCreationIndex},
@@ -27,14 +30,16 @@ std::vector<std::pair<const char*, int*>> Counters(CExtendedTagProcessor& p)
             {"TwoCharOtherTagCreationIndex", &p.TwoCharOtherTagCreationIndex}};
 }
 
-std::vector<std::pair<const char*, CString*>> Texts(CExtendedTagProcessor& p)
+template <class P>
+std::vector<std::pair<const char*, decltype(&std::declval<P&>().ResolvedLeft)>> Texts(P& p)
 {
     return {{"ResolvedLeft", &p.ResolvedLeft},     {"ResolvedMode", &p.ResolvedMode},
             {"ResolvedPlant", &p.ResolvedPlant},   {"ResolvedMarket", &p.ResolvedMarket},
             {"ResolvedPeriod", &p.ResolvedPeriod}, {"AccessDatabaseFilePath", &p.AccessDatabaseFilePath}};
 }
 
-std::vector<std::pair<const char*, CTagDictionary*>> Dictionaries(CExtendedTagProcessor& p)
+template <class P>
+std::vector<std::pair<const char*, decltype(&std::declval<P&>().Modes)>> Dictionaries(P& p)
 {
     return {{"Modes", &p.Modes},
             {"Plants", &p.Plants},
@@ -49,7 +54,8 @@ std::vector<std::pair<const char*, CTagDictionary*>> Dictionaries(CExtendedTagPr
 }
 
 // The short-tag-sorted copies of the first seven dictionaries.
-std::vector<std::pair<const char*, CTagDictionary*>> ShortTagCopies(CExtendedTagProcessor& p)
+template <class P>
+std::vector<std::pair<const char*, decltype(&std::declval<P&>().Modes)>> ShortTagCopies(P& p)
 {
     return {{"ShortTagSortedModes", &p.Modes},
             {"ShortTagSortedPlants", &p.Plants},
@@ -179,7 +185,7 @@ void CQuorDbExport::WriteExtendedTagProcessor(CXmlElement& parent, const CExtend
     std::optional<CExtendedTagProcessor> fresh;
     if (!pProcessor)
         pProcessor = &fresh.emplace();
-    CExtendedTagProcessor& p = const_cast<CExtendedTagProcessor&>(*pProcessor);
+    const CExtendedTagProcessor& p = *pProcessor;
     CXmlElement section = AddElement(parent, "ExtendedTagProcessor");
     for (const auto& [name, counter] : Counters(p))
         AddElement(section, name, IntText(*counter));
