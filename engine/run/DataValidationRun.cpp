@@ -95,25 +95,30 @@ void WriteCaseDocumentor(const CQuorModelFile& model, const CString& path, CVali
     else
         WriteRunMessage("The case documentor could not be written: " + CString(error.c_str()), RUNMSG_ERROR);
 }
+// The extended-tag dictionaries of the run, filled before any table reaches
+// the engine (the validation reads every table under the codes).
+BOOL PrepareTagsForValidation(CValidationReport& report)
+{
+    try
+    {
+        if (PrepareExtendedTags(theApp))
+            return TRUE;
+        report.failure = "Execution aborted: the reference tables of the extended tags could not be read";
+    }
+    catch (const CTagCodeSpaceExhausted& e)
+    {
+        report.failure = CString("Execution aborted: ") + e.what();
+    }
+    WriteRunMessage(report.failure, RUNMSG_ERROR);
+    return FALSE;
+}
+
 // The listing of a model with extended tags: the matrix is generated under
 // the tags, its extended-tag copies are written, and the HTML listing reads
 // the copy that the listing's matrix setting selects.
 BOOL WriteExtendedTagListing(const CString& folder, const std::string& name, const CValidationChoices& choices,
                              CValidationReport& report)
 {
-    try
-    {
-        if (!PrepareExtendedTags(theApp))
-        {
-            report.failure = "Execution aborted: the reference tables of the extended tags could not be read";
-            return FALSE;
-        }
-    }
-    catch (const CTagCodeSpaceExhausted& e)
-    {
-        report.failure = CString("Execution aborted: ") + e.what();
-        return FALSE;
-    }
     WriteRunMessage("The matrix is generated for its listing", RUNMSG_INFO);
     if (!EngineStep(runengine::Generate(name), "QUORMG1", report))
         return FALSE;
@@ -193,6 +198,11 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
     {
         const CString logPath = InFolder(folder, model.m_settings.m_ExecutionLog.GetValue(), ".lst");
         logOpen = OpenRunLog(logPath) != FALSE;
+    }
+    if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
+        ok = PrepareTagsForValidation(report);
+    if (ok && choices.summary)
+    {
         const CString summary = InFolder(folder, choices.summaryFile, ".lst");
         RemovePath(summary);
         ok = EngineStep(runengine::Validate(name, PathToUtf8(summary)), "QUORVS1", report);

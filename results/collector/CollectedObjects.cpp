@@ -544,6 +544,17 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
             if (g && (!g->Write(keys.nSolutionId, keys.nCaseId, id) ||
                       (!g->m_units.IsEmpty() && !g->WriteMembers(keys.nSolutionId, keys.nCaseId, id))))
                 return FALSE;
+        // The report-writer streams, blends and units (their per-period
+        // rows go with the core periods).
+        for (::CDbRwStream* s : core->m_rwStreams)
+            if (s && !s->Write(keys.nSolutionId, keys.nCaseId, id))
+                return FALSE;
+        for (::CDbRwBlend* b : core->m_rwBlends)
+            if (b && !b->Write(keys.nSolutionId, keys.nCaseId, id))
+                return FALSE;
+        for (::CDbRwUnit* u : core->m_rwUnits)
+            if (u && !u->Write(keys.nSolutionId, keys.nCaseId, id))
+                return FALSE;
         // The anchors of the KPIs (their definitions are the collected
         // model's), the engine's messages of the model, hydrogen balance
         // streams and qualities, gas streams, crude blends, receipts and

@@ -324,14 +324,8 @@ BOOL CDbModel::WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFi
             s->Write(nSolutionId, caseId, m_nId);
     e.LogExport("Write rwblend data to database\n");
     for (CDbRwBlend* b : m_rwBlends)
-    {
-        if (!b)
-            continue;
-        COpenResultsTable* t = StartRow("PrRWBlend");
-        if (t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", caseId) && SetLong(t, "NodeID", m_nId) &&
-            SetLong(t, "BlendID", b->m_nId))
-            Store(t);
-    }
+        if (b)
+            b->Write(nSolutionId, caseId, m_nId);
     e.LogExport("Write rwunit data to database\n");
     for (CDbRwUnit* u : m_rwUnits)
         if (u)

@@ -369,6 +369,13 @@ BOOL CDbRwUnit::Write(long nSolutionId, long nCaseId, long nModelId)
            SetText(t, "Description", m_strDescription, 20) && SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
 }
 
+BOOL CDbRwBlend::Write(long nSolutionId, long nCaseId, long nNodeId)
+{
+    COpenResultsTable* t = StartRow("PrRWBlend");
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
+           SetLong(t, "BlendID", m_nId) && Store(t);
+}
+
 BOOL CDbRwStream::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
     COpenResultsTable* t = StartRow("PrRWStream");

@@ -419,21 +419,22 @@ class CDbRwBlend : public CDbEntity
 {
 public:
     using CDbEntity::CDbEntity;
+    // PrRWBlend with the node's id.
+    BOOL Write(long nSolutionId, long nCaseId, long nNodeId);
     BYTE m_bFlag = 0;
 };
 
+// A stream of the report writer: a model's stream, or the dummy stream of a
+// group (m_bDummy) whose members' ids it lists.
 class CDbRwStream : public CDbDefinition
 {
 public:
     using CDbDefinition::CDbDefinition;
     BOOL Write(long nSolutionId, long nCaseId, long nNodeId);
 
-    long m_nValue1 = -1;
-    long m_nValue2 = -1;
     BYTE m_bDummy = 0;
-    CString m_strText2;
     CString m_strDomainTag;
-    std::vector<long> m_values;
+    std::vector<long> m_memberIds;
 };
 
 // An integer key with the ids that name it (reverse index of alternate tags).

@@ -248,7 +248,7 @@ void CQuorDbExport::ReadExtendedTagProcessor(const CXmlElement& section)
                 {
                     AliasText alias;
                     if (ReadTagAlias(e, alias))
-                        dictionary->Insert(alias.extendedTag, alias.shortTag, alias.databaseIndex);
+                        dictionary->InsertNumbered(alias.extendedTag, alias.shortTag, alias.databaseIndex);
                 }
                 bDone = true;
             }

@@ -10,6 +10,7 @@
 #include "results/QuorDbExport.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/InputImageWorkbooks.h"
+#include "results/runrecords/ReportWriterObjects.h"
 
 #include <memory>
 
@@ -223,4 +224,5 @@ void InstallRunRecords()
 {
     SetResultTableWriter(std::make_unique<CDbExportTableWriter>());
     InstallInputImage();
+    InstallReportWriterObjectsBuilder();
 }

@@ -81,5 +81,6 @@ void RefreshExportContext(CQuorDbExport& e);
 // while the results services are not installed.
 CQuorDbExport* GetPreparedExport();
 
-// Installs the writer over the application's export object.
+// Installs the writer over the application's export object, the input
+// image and the solution collector's report-writer step.
 void InstallRunRecords();

@@ -46,6 +46,98 @@ std::vector<CString> SplitFields(const char* line)
     return fields;
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string Trimmed(const std::string& text)
+{
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// The text split where two or more blanks (or a tab) stand together: names
+// with single blanks in them stay whole.
+std::vector<std::string> SplitAtWideGaps(const std::string& text)
+{
+    std::vector<std::string> fields;
+    std::string current;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+    {
+        const bool end = i == text.size();
+        const bool gap = !end && IsBlank(text[i]) && (text[i] == '\t' || (i + 1 < text.size() && IsBlank(text[i + 1])));
+        if (end || gap)
+        {
+            const std::string field = Trimmed(current);
+            if (!field.empty())
+                fields.push_back(field);
+            current.clear();
+            while (!end && i + 1 < text.size() && IsBlank(text[i + 1]))
+                ++i;
+        }
+        else
+            current += text[i];
+    }
+    return fields;
+}
+
+bool IsNumber(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0';
+}
+
+// A name and the number after it in the rest of a record line; the name may
+// hold single blanks. FALSE when no name is there; the value stays empty when
+// no number follows the name.
+bool NameAndValue(const std::string& rest, CString& name, CString& value)
+{
+    const std::vector<std::string> wide = SplitAtWideGaps(rest);
+    if (wide.empty())
+        return false;
+    std::string first = wide[0];
+    std::string number;
+    if (wide.size() >= 2 && IsNumber(wide[1]))
+        number = wide[1];
+    else
+    {
+        // "VBAL:LIGHT NAPHTHA 12.0": the number after a single blank.
+        const std::size_t blank = first.find_last_of(" \t");
+        if (blank != std::string::npos && IsNumber(first.substr(blank + 1)))
+        {
+            number = first.substr(blank + 1);
+            first = Trimmed(first.substr(0, blank));
+        }
+        else if (wide.size() >= 2)
+            number = wide[1]; // not a number: it reads as 0
+    }
+    name = first.c_str();
+    value = number.c_str();
+    return true;
+}
+
+// The part of the line after the n-th blank-separated field (n from 1).
+std::string AfterField(const char* line, int n)
+{
+    const char* p = line;
+    for (int i = 0; i < n; ++i)
+    {
+        while (*p && IsBlank(*p))
+            ++p;
+        while (*p && !IsBlank(*p))
+            ++p;
+    }
+    return p;
+}
+
 bool IsValuelessBoundType(const CString& type)
 {
     return type == "FR" || type == "MI" || type == "PL" || type == "BV";
@@ -117,7 +209,7 @@ BOOL CMpsParser::Parse()
         // blank, so a set named "RHS" or "BOUNDS" stays a record.
         const bool atLineStart = buffer[0] != ' ' && buffer[0] != '\t';
         if (!atLineStart)
-            ReadRecord(section, fields);
+            ReadRecord(section, buffer, fields);
         else if (first == "NAME")
         {
             if (fields.size() > 1)
@@ -136,7 +228,7 @@ BOOL CMpsParser::Parse()
         else if (first == "ENDATA")
             section = Section::End;
         else
-            ReadRecord(section, fields);
+            ReadRecord(section, buffer, fields);
     }
     std::fclose(file);
 
@@ -153,45 +245,51 @@ BOOL CMpsParser::Parse()
     return TRUE;
 }
 
-void CMpsParser::ReadRecord(Section section, const std::vector<CString>& fields)
+void CMpsParser::ReadRecord(Section section, const char* line, const std::vector<CString>& fields)
 {
+    CString name, value;
     switch (section)
     {
     case Section::Rows:
         if (fields.size() >= 2)
         {
             auto row = std::make_unique<CMatrixRowRecord>();
-            row->m_strRow = fields[1];
+            row->m_strRow = Trimmed(AfterField(line, 1)).c_str();
             row->m_strType = RowTypeText(fields[0]);
             m_rows.push_back(std::move(row));
         }
         break;
     case Section::Columns:
-        if (fields.size() >= 3)
+    {
+        const std::vector<std::string> wide = SplitAtWideGaps(line);
+        if (wide.size() >= 3 || fields.size() >= 3)
         {
             auto entry = std::make_unique<CMatrixColumnRecord>();
-            entry->m_strColumn = fields[0];
-            entry->m_strRow = fields[1];
-            entry->m_dValue = std::atof(fields[2].GetString());
+            const bool whole = wide.size() >= 3;
+            entry->m_strColumn = whole ? CString(wide[0].c_str()) : fields[0];
+            entry->m_strRow = whole ? CString(wide[1].c_str()) : fields[1];
+            const std::string number = whole ? wide[2].substr(0, wide[2].find_first_of(" \t")) : fields[2].str();
+            entry->m_dValue = std::atof(number.c_str());
             m_entries.push_back(std::move(entry));
         }
         break;
+    }
     case Section::Rhs:
-        if (fields.size() >= 3)
+        if (fields.size() >= 3 && NameAndValue(AfterField(line, 1), name, value) && !value.IsEmpty())
         {
             auto rhs = std::make_unique<CMatrixRhsRecord>();
-            rhs->m_strRow = fields[1];
-            rhs->m_dValue = std::atof(fields[2].GetString());
-            m_rhs[fields[1]] = std::move(rhs);
+            rhs->m_strRow = name;
+            rhs->m_dValue = std::atof(value.GetString());
+            m_rhs[name] = std::move(rhs);
         }
         break;
     case Section::Ranges:
-        if (fields.size() >= 3)
+        if (fields.size() >= 3 && NameAndValue(AfterField(line, 1), name, value) && !value.IsEmpty())
         {
             auto range = std::make_unique<CMatrixRangesRecord>();
-            range->m_strRow = fields[1];
-            range->m_dValue = std::atof(fields[2].GetString());
-            m_ranges[fields[1]] = std::move(range);
+            range->m_strRow = name;
+            range->m_dValue = std::atof(value.GetString());
+            m_ranges[name] = std::move(range);
         }
         break;
     case Section::Bounds:
@@ -199,12 +297,13 @@ void CMpsParser::ReadRecord(Section section, const std::vector<CString>& fields)
             m_strBoundSetName = fields[1];
         // Bounds of the types that carry no value (free, minus and plus
         // infinity, binary) are records without it.
-        if (fields.size() >= 4 || (fields.size() == 3 && IsValuelessBoundType(fields[0])))
+        if (fields.size() >= 3 && NameAndValue(AfterField(line, 2), name, value) &&
+            (!value.IsEmpty() || IsValuelessBoundType(fields[0])))
         {
             auto bound = std::make_unique<CMatrixBoundsRecord>();
             bound->m_strType = fields[0];
-            bound->m_strColumn = fields[2];
-            bound->m_dValue = fields.size() >= 4 ? std::atof(fields[3].GetString()) : 0.0;
+            bound->m_strColumn = name;
+            bound->m_dValue = value.IsEmpty() ? 0.0 : std::atof(value.GetString());
             m_bounds.push_back(std::move(bound));
         }
         break;

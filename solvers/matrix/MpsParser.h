@@ -4,6 +4,12 @@
 // section name counts only at the start of a line (so a set may be named
 // "RHS"), a field that is not a number reads as 0, a record missing a field
 // is left out.
+// Names may hold single blanks: the extended-tag copies of a matrix name rows
+// and columns with long names ("VBAL:LIGHT NAPHTHA"). A ROWS name is the rest
+// of the line after the type; in COLUMNS, fields set apart by two or more
+// blanks (the copies' layout and that of fixed-format files) are taken as
+// they stand; in RHS, RANGES and BOUNDS the name runs from after the set name
+// up to the number that follows it.
 // Rows, entries and bounds are then sorted by name in the listing's order (a
 // word sort: case folded first, lower case before upper case on a tie, '-' and
 // '\'' left out of the first comparison), unlike the ordinal order of the
@@ -79,7 +85,7 @@ public:
 
 private:
     enum class Section { None, Rows, Columns, Rhs, Ranges, Bounds, End };
-    void ReadRecord(Section section, const std::vector<CString>& fields);
+    void ReadRecord(Section section, const char* line, const std::vector<CString>& fields);
 
     CString m_strPath;
     CString m_strName;

@@ -71,11 +71,17 @@ void CExtendedTagProcessor::Reset()
     ReservedNames.RemoveAll();
     m_reservedSet.clear();
     m_reservedMaxLength = 0;
+    m_reservedThreeLetterCode.assign(kThreeLetterCodes, false);
+    auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
     for (const char* name : kReservedNames)
     {
         ReservedNames.AddTail(CString(name));
         m_reservedSet.insert(name);
-        m_reservedMaxLength = std::max(m_reservedMaxLength, static_cast<int>(std::char_traits<char>::length(name)));
+        const int length = static_cast<int>(std::char_traits<char>::length(name));
+        m_reservedMaxLength = std::max(m_reservedMaxLength, length);
+        if (length == 3 && capital(name[0]) && capital(name[1]) && capital(name[2]))
+            m_reservedThreeLetterCode[static_cast<std::size_t>((name[0] - 'A') * 676 + (name[1] - 'A') * 26 +
+                                                               (name[2] - 'A'))] = true;
     }
 }
 
@@ -101,11 +107,9 @@ BOOL CExtendedTagProcessor::IsReservedName(const CString& name) const
 
 CString CExtendedTagProcessor::ThreeLetters(int k)
 {
-    CString code;
-    code += static_cast<char>('A' + k / 676);
-    code += static_cast<char>('A' + (k % 676) / 26);
-    code += static_cast<char>('A' + k % 26);
-    return code;
+    const char code[4] = {static_cast<char>('A' + k / 676), static_cast<char>('A' + (k % 676) / 26),
+                          static_cast<char>('A' + k % 26), '\0'};
+    return CString(code);
 }
 
 CString CExtendedTagProcessor::TwoLetters(int k)
@@ -280,14 +284,16 @@ void CExtendedTagProcessor::AddVpoolTagAliases(BOOL keepShortNames)
 // ---- Code making ----
 
 CString CExtendedTagProcessor::MakeThreeLetterTag(const CString& name, int& counter, CTagDictionary& dictionary,
-                                                  BOOL keepShortNames)
+                                                  BOOL keepShortNames, const std::size_t* nameHash)
 {
     if (name.IsEmpty())
         return name;
     CString code;
+    std::size_t codeHash = 0;
     if (keepShortNames && name.GetLength() == 3 && !dictionary.HasShortTag(name))
     {
         code = name;
+        codeHash = CTagDictionary::HashTag(code.str());
         ++counter;
     }
     else
@@ -296,13 +302,16 @@ CString CExtendedTagProcessor::MakeThreeLetterTag(const CString& name, int& coun
         {
             if (counter >= kThreeLetterCodes)
                 ThrowExhausted("three-letter code", name);
+            if (m_reservedThreeLetterCode[static_cast<std::size_t>(counter)])
+                continue;
             code = ThreeLetters(counter);
-            if (!IsReservedName(code) && !dictionary.HasShortTag(code))
+            codeHash = CTagDictionary::HashTag(code.str());
+            if (!dictionary.HasShortTag(code, codeHash))
                 break;
         }
         ++counter;
     }
-    dictionary.Insert(name, code);
+    dictionary.Insert(name, code, nameHash ? *nameHash : CTagDictionary::HashTag(name.str()), codeHash);
     return code;
 }
 
@@ -335,9 +344,11 @@ CString CExtendedTagProcessor::GetStreamAlias(const CString& name, BOOL keepShor
 {
     if (name.IsEmpty() || (name.GetLength() <= m_reservedMaxLength && IsReservedName(name)))
         return name;
-    if (const CTagAlias* entry = ThreeCharTags.FindExtended(name))
+    // The name's hash serves the look-up and, for a new name, its insertion.
+    const std::size_t hash = CTagDictionary::HashTag(name.str());
+    if (const CTagAlias* entry = ThreeCharTags.FindExtended(name, hash))
         return entry->ShortTag;
-    return MakeThreeLetterTag(name, ThreeCharTagCreationIndex, ThreeCharTags, keepShortNames);
+    return MakeThreeLetterTag(name, ThreeCharTagCreationIndex, ThreeCharTags, keepShortNames, &hash);
 }
 
 CString CExtendedTagProcessor::GetShortSalesName(const CString& name, BOOL keepShortNames)

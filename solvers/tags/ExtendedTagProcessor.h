@@ -65,7 +65,9 @@ public:
     void AddVpoolName(const CString& name);
 
     // ---- Code making (find or add) ----
-    CString MakeThreeLetterTag(const CString& name, int& counter, CTagDictionary& dictionary, BOOL keepShortNames);
+    // nameHash: the name's HashTag when the caller has made it.
+    CString MakeThreeLetterTag(const CString& name, int& counter, CTagDictionary& dictionary, BOOL keepShortNames,
+                               const std::size_t* nameHash = nullptr);
     CString MakeCrudeCutTag(const CString& name, BOOL keepShortNames);
     CString GetStreamAlias(const CString& name, BOOL keepShortNames);
     // "S" + the submodel's three-letter code.
@@ -176,6 +178,10 @@ private:
     // ReservedNames as a set, for the look-up every material name makes.
     std::unordered_set<std::string> m_reservedSet;
     int m_reservedMaxLength = 0; // the longest reserved name
+    // The reserved names of three capital letters by their place in the
+    // three-letter code space (ThreeLetters), so that making a code tests
+    // each candidate without building its text first.
+    std::vector<bool> m_reservedThreeLetterCode;
 
     // The rule of the first tables ShortenTableRowName tells apart, for the
     // table named last (it depends on the name alone).

@@ -48,10 +48,10 @@ const CTagDictionary::Slot* CTagDictionary::FindSlot(const SlotTable& table, std
     }
 }
 
-void CTagDictionary::AddFirst(SlotTable& table, const CTagAlias* entry, const CString CTagAlias::*field)
+void CTagDictionary::AddFirst(SlotTable& table, const CTagAlias* entry, const CString CTagAlias::*field,
+                              std::size_t hash)
 {
     const std::string& tag = (entry->*field).str();
-    const std::size_t hash = HashTag(tag);
     if ((table.count + 1) * 2 > table.slots.size())
     {
         // Grown to twice the size, the tags placed again.
@@ -80,15 +80,20 @@ void CTagDictionary::RemoveAll()
 {
     m_byShort.clear();
     m_entries.clear();
-    m_storage.clear();
+    m_blocks.clear();
+    m_stored = 0;
     m_firstByExtended = SlotTable();
     m_firstByShort = SlotTable();
 }
 
 const CTagAlias* CTagDictionary::FindExtended(const CString& extendedTag) const
 {
-    const std::string& tag = extendedTag.str();
-    const Slot* slot = FindSlot(m_firstByExtended, tag, HashTag(tag), &CTagAlias::ExtendedTag);
+    return FindExtended(extendedTag, HashTag(extendedTag.str()));
+}
+
+const CTagAlias* CTagDictionary::FindExtended(const CString& extendedTag, std::size_t hash) const
+{
+    const Slot* slot = FindSlot(m_firstByExtended, extendedTag.str(), hash, &CTagAlias::ExtendedTag);
     return slot ? slot->entry : nullptr;
 }
 
@@ -104,22 +109,38 @@ const CTagAlias* CTagDictionary::FindFirstWithShortTag(const CString& shortTag) 
 
 BOOL CTagDictionary::HasShortTag(const CString& shortTag) const
 {
-    const std::string& tag = shortTag.str();
-    const Slot* slot = FindSlot(m_firstByShort, tag, HashTag(tag), &CTagAlias::ShortTag);
+    return HasShortTag(shortTag, HashTag(shortTag.str()));
+}
+
+BOOL CTagDictionary::HasShortTag(const CString& shortTag, std::size_t hash) const
+{
+    const Slot* slot = FindSlot(m_firstByShort, shortTag.str(), hash, &CTagAlias::ShortTag);
     return slot && slot->entry ? TRUE : FALSE;
 }
 
-const CTagAlias& CTagDictionary::Insert(const CString& extendedTag, const CString& shortTag, int databaseIndex)
+const CTagAlias& CTagDictionary::Insert(const CString& extendedTag, const CString& shortTag)
 {
-    CTagAlias* entry = &m_storage.emplace_back(extendedTag, shortTag);
-    entry->DatabaseIndex = databaseIndex;
+    return Insert(extendedTag, shortTag, HashTag(extendedTag.str()), HashTag(shortTag.str()));
+}
+
+const CTagAlias& CTagDictionary::Insert(const CString& extendedTag, const CString& shortTag, std::size_t extendedHash,
+                                        std::size_t shortHash)
+{
+    // A block holds many entries, so that an entry costs no allocation of
+    // its own (beyond a long name's text).
+    if (m_stored % kBlockEntries == 0)
+        m_blocks.push_back(std::make_unique<CTagAlias[]>(kBlockEntries));
+    CTagAlias* entry = &m_blocks.back()[m_stored % kBlockEntries];
+    ++m_stored;
+    entry->ExtendedTag = extendedTag;
+    entry->ShortTag = shortTag;
     // Tags met in order go to the end without a search.
     auto it = !m_entries.empty() && extendedTag.str() < m_entries.back()->ExtendedTag.str()
                   ? std::upper_bound(m_entries.begin(), m_entries.end(), extendedTag.str(), KeyLessExtended)
                   : m_entries.end();
     m_entries.insert(it, entry);
-    AddFirst(m_firstByShort, entry, &CTagAlias::ShortTag);
-    AddFirst(m_firstByExtended, entry, &CTagAlias::ExtendedTag);
+    AddFirst(m_firstByShort, entry, &CTagAlias::ShortTag, shortHash);
+    AddFirst(m_firstByExtended, entry, &CTagAlias::ExtendedTag, extendedHash);
     return *entry;
 }
 
@@ -130,6 +151,14 @@ void CTagDictionary::SortShortTagCopy()
                      [](const CTagAlias* a, const CTagAlias* b) { return a->ShortTag.str() < b->ShortTag.str(); });
     for (size_t i = 0; i < m_byShort.size(); ++i)
         m_byShort[i]->DatabaseIndex = static_cast<int>(i);
+}
+
+const CTagAlias& CTagDictionary::InsertNumbered(const CString& extendedTag, const CString& shortTag, int databaseIndex)
+{
+    // The entry lives in this dictionary's own storage.
+    CTagAlias& entry = const_cast<CTagAlias&>(Insert(extendedTag, shortTag));
+    entry.DatabaseIndex = databaseIndex;
+    return entry;
 }
 
 BOOL CTagDictionary::AddToShortTagCopy(const CString& extendedTag, const CString& shortTag, int databaseIndex)

@@ -7,7 +7,7 @@
 #include "platform/afx/Types.h"
 
 #include <cstddef>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,19 +44,28 @@ public:
 
     // The first entry with this extended tag (binary search), or null.
     const CTagAlias* FindExtended(const CString& extendedTag) const;
+    // The same with the tag's hash (HashTag) already made: code making
+    // hashes a name once for the look-up and the insertion that follows.
+    const CTagAlias* FindExtended(const CString& extendedTag, std::size_t hash) const;
     // The first entry, in extended-tag order, whose short tag is the code
     // (the found-flag look-ups scan this way), or null.
     const CTagAlias* FindFirstWithShortTag(const CString& shortTag) const;
     // TRUE when some entry has this short tag.
     BOOL HasShortTag(const CString& shortTag) const;
-    // Inserts an entry at its place (numbered databaseIndex); answers it.
-    const CTagAlias& Insert(const CString& extendedTag, const CString& shortTag, int databaseIndex = -1);
+    BOOL HasShortTag(const CString& shortTag, std::size_t hash) const;
+    // Inserts an entry at its place; answers it.
+    const CTagAlias& Insert(const CString& extendedTag, const CString& shortTag);
+    // The same with the hashes of both tags already made.
+    const CTagAlias& Insert(const CString& extendedTag, const CString& shortTag, std::size_t extendedHash,
+                            std::size_t shortHash);
 
     // Builds the short-tag copy and numbers its entries 0, 1, 2 ... in that order.
     void SortShortTagCopy();
     void ClearShortTagCopy() { m_byShort.clear(); }
     int GetShortCopySize() const { return static_cast<int>(m_byShort.size()); }
     const CTagAlias& GetShortCopyAt(int i) const { return *m_byShort[static_cast<size_t>(i)]; }
+    // Inserts an entry at its place, numbered databaseIndex; answers it.
+    const CTagAlias& InsertNumbered(const CString& extendedTag, const CString& shortTag, int databaseIndex);
     // Puts an entry of this dictionary with these tags that the short-tag
     // copy lacks into the copy, at its place by short tag (after entries with
     // the same short tag), and gives it that number: how a saved copy is
@@ -67,9 +76,11 @@ public:
     const CTagAlias* LookupShort(const CString& shortTag) const;
 
 private:
-    // The entries where they stay (a deque never moves them), and their
-    // order by extended tag.
-    std::deque<CTagAlias> m_storage;
+    // The entries where they stay (blocks of many entries, never moved), and
+    // their order by extended tag.
+    static constexpr std::size_t kBlockEntries = 256;
+    std::vector<std::unique_ptr<CTagAlias[]>> m_blocks;
+    std::size_t m_stored = 0;
     std::vector<CTagAlias*> m_entries;
     std::vector<CTagAlias*> m_byShort;
 
@@ -89,8 +100,9 @@ private:
     };
     static const Slot* FindSlot(const SlotTable& table, std::string_view tag, std::size_t hash,
                                 const CString CTagAlias::*field);
-    // Enters the entry under its tag unless an earlier entry holds the tag.
-    static void AddFirst(SlotTable& table, const CTagAlias* entry, const CString CTagAlias::*field);
+    // Enters the entry under its tag (of that hash) unless an earlier entry
+    // holds the tag.
+    static void AddFirst(SlotTable& table, const CTagAlias* entry, const CString CTagAlias::*field, std::size_t hash);
     SlotTable m_firstByExtended;
     SlotTable m_firstByShort;
 };

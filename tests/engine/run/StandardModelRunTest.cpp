@@ -59,6 +59,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -865,8 +866,9 @@ TEST_F(StandardModelRunTest, DataValidationWritesSummaryListingAndCaseDocumentor
     EXPECT_NE(Read("ExecutionLog.lst").find("Run End :"), std::string::npos);
 }
 
-// A model with extended tags is listed as HTML from the extended-tag copy of
-// its matrix: rows and columns under the planner's long names.
+// A model with extended tags is validated under the codes of its long names
+// and listed as HTML from the extended-tag copy of its matrix: rows and
+// columns under the planner's long names.
 TEST_F(StandardModelRunTest, ValidationListsAnExtendedTagModelAsHtml)
 {
     const fs::path folder = m_home.path() / "RefineryLong";
@@ -876,7 +878,7 @@ TEST_F(StandardModelRunTest, ValidationListsAnExtendedTagModelAsHtml)
     ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), error)) << error.str();
     ASSERT_NE(theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue(), 0);
     CValidationChoices choices = ValidationChoicesFromSettings(theApp.m_model->m_settings);
-    choices.summary = false;
+    choices.summary = true;
     choices.caseDocumentor = false;
     choices.modelDocumentor = false;
     choices.matrixListing = true;
@@ -888,21 +890,36 @@ TEST_F(StandardModelRunTest, ValidationListsAnExtendedTagModelAsHtml)
             for (const RunLogLine& line : log->GetLines())
                 ADD_FAILURE() << line.text.str();
     ASSERT_TRUE(validated) << report.failure.str();
-    ASSERT_EQ(report.written.size(), 1u);
-    const std::string path = PathToUtf8(report.written[0]);
+    ASSERT_EQ(report.written.size(), 2u);
+    {
+        std::ifstream in(PathToUtf8(report.written[0]), std::ios::binary);
+        std::ostringstream summary;
+        summary << in.rdbuf();
+        EXPECT_NE(summary.str().find("errors 0, warnings 0"), std::string::npos) << summary.str();
+    }
+    const std::string path = PathToUtf8(report.written[1]);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     const std::string html = text.str();
     EXPECT_NE(html.find("<p class=bl>Name: "), std::string::npos);
     EXPECT_NE(html.find("Type: FR"), std::string::npos) << "the objective row is listed";
-    EXPECT_NE(html.find("DIESEL"), std::string::npos) << "long names are listed";
+    // Rows and their coefficients' columns under the long names.
+    for (const char* name : {"VBAL:LIGHT NAPHTHA", "S:CRUDE UNIT:LIGHT SWEET CRUDE", "L:ALL CRUDES:MIX LIMIT",
+                             "X:RVP:REGULAR GASOLINE", "BVBL:DIESEL"})
+        EXPECT_NE(html.find(name), std::string::npos) << name;
+    EXPECT_FALSE(std::regex_search(html, std::regex("VBAL[A-Z]{3}(<|&)"))) << "no balance row under its code";
+    EXPECT_NE(html.find("<td class=lg>S:CAT CRACKER:DISTILLATE MODE</td><td class=lg>UP</td><td>12.00000</td>"),
+              std::string::npos);
+    // Names with blanks are read whole: the refinery's rows give no sign warning.
+    EXPECT_EQ(html.find("has no"), std::string::npos);
     ASSERT_TRUE(testsupport::HasProgram("xmllint", "libxml2-utils"));
     EXPECT_EQ(std::system(("xmllint --html --noout '" + path + "'").c_str()), 0);
 }
 
 // The refinery with long names runs every case of its CASE table (written
-// under the long names) to the optimum of the original.
+// under the long names) to the optimum of the original, and leaves beside
+// each case's matrix files their copies under the long names.
 TEST_F(StandardModelRunTest, ExtendedTagModelRunsEveryCaseToTheOriginalsObjective)
 {
     std::vector<ExpectedCase> expected;
@@ -914,8 +931,34 @@ TEST_F(StandardModelRunTest, ExtendedTagModelRunsEveryCaseToTheOriginalsObjectiv
     CString openError;
     ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), openError)) << openError.str();
     ASSERT_NE(theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue(), 0);
+    theApp.m_model->m_settings.m_CreateMPSBCDOn.SetValue(1);
+    // The matrix file and its copy as each case ended (the run puts the base
+    // matrix back afterwards), and each case's dump and its copy.
+    struct KeepMatrixFiles : IRunObserver
+    {
+        fs::path folder;
+        std::vector<std::pair<std::string, std::string>> files; // source, copy
+        static std::string Text(const fs::path& file)
+        {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream s;
+            s << in.rdbuf();
+            return s.str();
+        }
+        void OnCaseEnd(const CRunCaseOutcome& c) override
+        {
+            char number[8];
+            std::snprintf(number, sizeof number, "%03d", c.caseNumber);
+            EXPECT_TRUE(fs::exists(folder / "ExtendedTagMpsProb.Mps"));
+            EXPECT_TRUE(fs::exists(folder / (std::string("ExtendedTagMpsBcd") + number + ".Mps")));
+            files.emplace_back(Text(folder / "MPSPROB.MPS"), Text(folder / "ExtendedTagMpsProb.Mps"));
+            files.emplace_back(Text(folder / (std::string("MPSBCD") + number + ".MPS")),
+                               Text(folder / (std::string("ExtendedTagMpsBcd") + number + ".Mps")));
+        }
+    } keep;
+    keep.folder = folder;
     CRunReport report;
-    const BOOL ran = Run(report);
+    const BOOL ran = Run(report, {}, &keep);
     if (!ran)
         if (auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog()))
             for (const RunLogLine& line : log->GetLines())
@@ -928,6 +971,48 @@ TEST_F(StandardModelRunTest, ExtendedTagModelRunsEveryCaseToTheOriginalsObjectiv
         EXPECT_EQ(report.cases[i].statusCode, RUNSTATUS_OPTIMAL);
         EXPECT_TRUE(Near(report.cases[i].objective, expected[i].objective))
             << report.cases[i].objective << " vs " << expected[i].objective;
+    }
+
+    // The extended-tag copies of the matrix and of each case's dump: the
+    // source's lines with the names replaced, every value kept.
+    auto lines = [](const std::string& text)
+    {
+        std::istringstream in(text);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    };
+    // A line's value (its last field), or a ROWS line's type.
+    auto valueOf = [](const std::string& line)
+    {
+        std::istringstream fields(line);
+        std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+        if (f.empty())
+            return std::string();
+        char* end = nullptr;
+        std::strtod(f.back().c_str(), &end);
+        return *end == '\0' ? f.back() : f.front();
+    };
+    ASSERT_EQ(keep.files.size(), 2 * expected.size());
+    for (std::size_t k = 0; k < keep.files.size(); ++k)
+    {
+        SCOPED_TRACE(k % 2 == 0 ? "matrix of case " + std::to_string(k / 2 + 1)
+                                : "dump of case " + std::to_string(k / 2 + 1));
+        const std::vector<std::string> a = lines(keep.files[k].first), b = lines(keep.files[k].second);
+        ASSERT_EQ(a.size(), b.size());
+        std::size_t renamed = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+        {
+            if (a[i] == b[i])
+                continue;
+            ++renamed;
+            EXPECT_EQ(valueOf(a[i]), valueOf(b[i])) << a[i] << " / " << b[i];
+        }
+        EXPECT_GT(renamed, a.size() / 2);
+        for (const char* name : {"VBAL:LIGHT NAPHTHA", "S:CRUDE UNIT:LIGHT SWEET CRUDE", "CCAP:REFORMER CAPACITY",
+                                 "N:RESEARCH OCTANE:PREMIUM GASOLINE", "PURC:HEAVY SOUR CRUDE"})
+            EXPECT_NE(keep.files[k].second.find(name), std::string::npos) << name;
     }
 }
 

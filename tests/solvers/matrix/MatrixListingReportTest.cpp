@@ -2,6 +2,7 @@
 // sign warnings, coefficients five to a table row, free and bounded columns,
 // the run log's warnings, and a file that passes xmllint's HTML parser.
 #include "solvers/matrix/MatrixListingReport.h"
+#include "solvers/matrix/MpsParser.h"
 
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -13,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -237,6 +241,58 @@ TEST_F(MatrixListing, MissingMatrixEndsTheBodyWithAWarning)
     EXPECT_NE(html.find("<a name=page_i  ></a>"), std::string::npos);
     EXPECT_EQ(html.find("Name:"), std::string::npos);
     EXPECT_NE(html.find("</html>"), std::string::npos);
+}
+
+// The extended-tag copy as the processor writes it: long names with blanks in
+// them, two blanks between the names of a COLUMNS record and one between a
+// right-hand side's or bound's name and its value. Every name is read whole.
+TEST(MpsParser, LongNamesWithBlanksAreReadWhole)
+{
+    testsupport::TempFolder home{"mpsparser"};
+    const std::string path = (home.path() / "ExtendedTagMpsProb.Mps").string();
+    std::ofstream(path, std::ios::binary) << "NAME          LONGNAMES\n"
+                                             "ROWS\n"
+                                             " N  OBJFN\n"
+                                             " L  VBAL:LIGHT NAPHTHA\n"
+                                             " E  VBAL:CRUDE OIL 1\n"
+                                             "COLUMNS\n"
+                                             "    PURC:CRUDE OIL 1  VBAL:CRUDE OIL 1  -1\n"
+                                             "    PURC:CRUDE OIL 1  OBJFN  -30.5\n"
+                                             "    S:CRUDE UNIT:CRUDE OIL 1  VBAL:LIGHT NAPHTHA  -0.25\n"
+                                             "    SHORT     OBJFN     2.0          VBALX     3.0\n"
+                                             "RHS\n"
+                                             "    RHS1      VBAL:CRUDE OIL 1 12.5\n"
+                                             "RANGES\n"
+                                             "    BND1      VBAL:LIGHT NAPHTHA 4\n"
+                                             "BOUNDS\n"
+                                             " UP BND1      S:CRUDE UNIT:CRUDE OIL 1 100\n"
+                                             " FR BND1      PURC:CRUDE OIL 1 0\n"
+                                             " MI BND1      SELL:LIGHT NAPHTHA\n"
+                                             "ENDATA\n";
+    CMpsParser parser(path.c_str());
+    ASSERT_TRUE(parser.Parse());
+    std::vector<std::string> rows;
+    for (const auto& r : parser.GetRows())
+        rows.push_back(r->m_strRow.str() + "/" + r->m_strType.str());
+    EXPECT_EQ(rows, (std::vector<std::string>{"OBJFN/FR", "VBAL:CRUDE OIL 1/EQ", "VBAL:LIGHT NAPHTHA/LE"}));
+    std::vector<std::string> entries;
+    for (const auto& e : parser.GetColumnEntries())
+        entries.push_back(e->m_strColumn.str() + "|" + e->m_strRow.str() + "|" + std::to_string(e->m_dValue));
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{
+                           "PURC:CRUDE OIL 1|OBJFN|-30.500000", "PURC:CRUDE OIL 1|VBAL:CRUDE OIL 1|-1.000000",
+                           "S:CRUDE UNIT:CRUDE OIL 1|VBAL:LIGHT NAPHTHA|-0.250000", "SHORT|OBJFN|2.000000"}));
+    ASSERT_NE(parser.FindRhs("VBAL:CRUDE OIL 1"), nullptr);
+    EXPECT_EQ(parser.FindRhs("VBAL:CRUDE OIL 1")->m_dValue, 12.5);
+    ASSERT_NE(parser.FindRange("VBAL:LIGHT NAPHTHA"), nullptr);
+    EXPECT_EQ(parser.FindRange("VBAL:LIGHT NAPHTHA")->m_dValue, 4.0);
+    std::vector<std::string> bounds;
+    for (const auto& b : parser.GetBounds())
+        bounds.push_back(b->m_strType.str() + "|" + b->m_strColumn.str() + "|" + std::to_string(b->m_dValue));
+    EXPECT_EQ(bounds,
+              (std::vector<std::string>{"FR|PURC:CRUDE OIL 1|0.000000", "UP|S:CRUDE UNIT:CRUDE OIL 1|100.000000",
+                                        "MI|SELL:LIGHT NAPHTHA|0.000000"}));
+    EXPECT_EQ(parser.GetBoundSetName(), "BND1");
 }
 
 TEST(MpsParser, ListingOrderFoldsCaseAndPutsLowerCaseFirstOnATie)

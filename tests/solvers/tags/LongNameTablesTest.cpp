@@ -4,8 +4,14 @@
 // of the engine's table list of each model, read through the table request,
 // equals the original's once each code is mapped back to the original short
 // name of its long name (one map per dictionary, the same in every table).
+// The matrix the engine generates from the refinery's copy names every row
+// and column with codes; each name, expanded back, is the original's name
+// with each short name replaced by its long name.
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
+#include "engine/EngineLibraries.h"
+#include "engine/HostCallbackTable.h"
+#include "engine/HostRunControl.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -22,10 +28,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <strings.h>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +67,55 @@ bool SameKey(const std::string& original, const std::string& copy, const std::ve
                 SameKey(original, copy, maps, i + shortName.size(), j + code.size()))
                 return true;
     return original[i] == copy[j] && SameKey(original, copy, maps, i + 1, j + 1);
+}
+
+// The row names and the column names of a matrix file, in file order.
+struct MatrixNames
+{
+    std::vector<std::string> rows, columns;
+};
+
+MatrixNames ReadMatrixNames(const fs::path& folder)
+{
+    fs::path file;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (strcasecmp(entry.path().filename().c_str(), "MPSPROB.MPS") == 0)
+            file = entry.path();
+    MatrixNames names;
+    std::ifstream in(file);
+    std::string section;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        if (line[0] != ' ')
+        {
+            section = line.substr(0, line.find(' '));
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string first, second;
+        fields >> first >> second;
+        if (section == "ROWS")
+            names.rows.push_back(second);
+        else if (section == "COLUMNS" && (names.columns.empty() || names.columns.back() != first))
+            names.columns.push_back(first);
+    }
+    return names;
+}
+
+// The matrix names of a standard model expanded to extended tags, sorted.
+std::vector<std::string> Expanded(CExtendedTagProcessor& p, const MatrixNames& names)
+{
+    std::vector<std::string> out;
+    for (const std::string& row : names.rows)
+        out.push_back("row " + p.ExpandRowTag(0, row.c_str(), TRUE).str());
+    for (const std::string& column : names.columns)
+        out.push_back("column " + p.ExpandColumnTag(0, column.c_str(), FALSE, TRUE).str());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // The tables of a model and its local models, as the engine lists and reads them.
@@ -170,6 +229,71 @@ protected:
         }
     }
 
+    // Loads the model of the home (original or long), prepares its extended
+    // tags and generates its matrix through the engine library; answers the
+    // names of the matrix file the engine wrote.
+    MatrixNames GenerateMatrix(const char* home, const char* model, const char* generated = nullptr)
+    {
+        if (generated == nullptr)
+            generated = model;
+        GetProgramOptions().HomeDirectory = CString((m_home / home).string().c_str());
+        GetProgramOptions().Model = model;
+        EXPECT_TRUE(theApp.LoadModel());
+        EXPECT_TRUE(PrepareExtendedTags(theApp));
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
+        {
+            ADD_FAILURE() << GetEngineLibraries().GetLastError().str();
+            return {};
+        }
+        QuorEngineParameterBlock& p = GetHostArea().parameters;
+        std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
+        std::strncpy(p.homeDirectory, (m_home / home).c_str(), sizeof p.homeDirectory - 1);
+        p.modelType = 0;
+        p.modelTables = 500;
+        theApp.SetIdle(FALSE); // a run is active
+        const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+        std::string name(generated);
+        name.resize(kModelNameWidth, ' ');
+        QuorEngineHostArea& area = GetHostArea();
+        const EngineCallResult r = CallEngineEntry(
+            [&]
+            {
+                return e.generate(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, &area.callbacks,
+                                  &area.parameters);
+            });
+        theApp.SetIdle(TRUE);
+        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+        EXPECT_FALSE(r.aborted) << r.failure.str();
+        EXPECT_EQ(r.result, 0);
+        // The look-ups from codes back to long names use the sorted copies.
+        SortDictionaries(theApp);
+        return ReadMatrixNames(m_home / home / generated);
+    }
+
+    // A processor whose dictionaries give each short name of the original
+    // model the long name the fixture's map gives it: the original's names
+    // expand to the names the copy's codes must expand to.
+    static std::unique_ptr<CExtendedTagProcessor> OriginalNamesProcessor(const fs::path& file)
+    {
+        auto p = std::make_unique<CExtendedTagProcessor>();
+        const std::map<std::string, CTagDictionary*> dictionaries{{"material", &p->ThreeCharTags},
+                                                                  {"submodel", &p->Submodels},
+                                                                  {"plant", &p->Plants},
+                                                                  {"market", &p->Markets}};
+        std::ifstream names(file);
+        for (std::string line; std::getline(names, line);)
+        {
+            std::istringstream fields(line);
+            std::string kind, shortName, longName;
+            fields >> kind >> shortName;
+            std::getline(fields >> std::ws, longName);
+            dictionaries.at(kind)->Insert(longName.c_str(), shortName.c_str());
+        }
+        p->SortDictionaries();
+        return p;
+    }
+
     CHeadlessMessagePresenter m_presenter;
     testsupport::TempFolder m_homeFolder{"long-names"};
     const fs::path m_home = m_homeFolder.path();
@@ -199,4 +323,132 @@ TEST_F(LongNameTables, EveryTableOfTheGlobalModelAndItsPlantsEqualsTheOriginal)
     EXPECT_EQ(maps["market"].size(), 1u);
     ExpectSameTables(original, copy, "Global", "Global",
                      {&maps["submodel"], &maps["material"], &maps["market"], &maps["plant"]});
+}
+
+// The refinery's matrix generated from the long-name copy: every row and
+// column name, expanded back, is the name of the original's matrix with each
+// short name replaced by its long name (one to one, nothing left over).
+TEST_F(LongNameTables, EveryMatrixNameOfTheRefineryExpandsToTheOriginalsNameInLongNames)
+{
+    const MatrixNames original = GenerateMatrix("original", "Refinery");
+    ASSERT_GT(original.rows.size(), 30u);
+    ASSERT_GT(original.columns.size(), 30u);
+    Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
+    const MatrixNames copy = GenerateMatrix("long", "Refinery");
+    ASSERT_EQ(copy.rows.size(), original.rows.size());
+    ASSERT_EQ(copy.columns.size(), original.columns.size());
+    // The copy's matrix is named with codes, not with the original's names.
+    EXPECT_EQ(std::find(copy.rows.begin(), copy.rows.end(), "VBALLNA"), copy.rows.end());
+
+    auto originalNames = OriginalNamesProcessor(m_home / "long" / "Refinery" / "long-names.txt");
+    const std::vector<std::string> expected = Expanded(*originalNames, original);
+    const std::vector<std::string> expanded = Expanded(GetTagProcessor(theApp), copy);
+    EXPECT_EQ(expanded, expected);
+
+    // A sample of each kind of name, written out.
+    const struct
+    {
+        const char* kind;
+        const char* original;
+        const char* expansion;
+    } sample[] = {
+        {"column", "PURCHCR", "PURC:HEAVY SOUR CRUDE"},
+        {"column", "SELLPGS", "SELL:PREMIUM GASOLINE"},
+        {"column", "SCDULCR", "S:CRUDE UNIT:LIGHT SWEET CRUDE"},
+        {"column", "SFCCDST", "S:CAT CRACKER:DISTILLATE MODE"},
+        {"column", "BLNAPGS", "B:LIGHT NAPHTHA:PREMIUM GASOLINE"},
+        {"column", "BVBLDSL", "BVBL:DIESEL"},
+        {"row", "VBALLNA", "VBAL:LIGHT NAPHTHA"},
+        {"row", "UBALSTM", "UBAL:STEAM"},
+        {"row", "CCAPRFM", "CCAP:REFORMER CAPACITY"},
+        {"row", "LCRDMIX", "L:ALL CRUDES:MIX LIMIT"},
+        {"row", "NRONPGS", "N:RESEARCH OCTANE:PREMIUM GASOLINE"},
+        {"row", "XRVPRGS", "X:RVP:REGULAR GASOLINE"}, // a reserved name keeps its short name
+        {"row", "EVBLRGS", "EVBL:REGULAR GASOLINE"},
+        {"row", "OBJFN", "OBJFN"},
+    };
+    for (const auto& s : sample)
+    {
+        SCOPED_TRACE(s.original);
+        const std::vector<std::string>& names = std::string(s.kind) == "row" ? original.rows : original.columns;
+        EXPECT_NE(std::find(names.begin(), names.end(), s.original), names.end()) << "in the original's matrix";
+        const std::string text = std::string(s.kind) + " " + s.expansion;
+        EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), text));
+        EXPECT_TRUE(std::binary_search(expanded.begin(), expanded.end(), text)) << "in the copy's matrix";
+    }
+}
+
+// The engine generates no global matrix yet (nor the plants alone: their
+// submodel tables are the global model's). The global copy's names are
+// checked on the names a global matrix gives its purchases, sales, balances,
+// capacities and submodel vectors, formed from the codes the long names got
+// while the copy's tables reached the engine: each expands to the long names,
+// the plant as the last part.
+TEST_F(LongNameTables, GlobalMatrixNamesMadeOfTheCopysCodesExpandToTheLongNames)
+{
+    Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
+    ReadAllTables("long", "Global");
+    CExtendedTagProcessor& p = GetTagProcessor(theApp);
+    p.SortDictionaries();
+    const std::map<std::string, const CTagDictionary*> dictionaries{
+        {"material", &p.ThreeCharTags}, {"submodel", &p.Submodels}, {"plant", &p.Plants}, {"market", &p.Markets}};
+    // kind -> long name -> code, for every name of the fixture's map.
+    std::map<std::string, std::map<std::string, std::string>> codes;
+    std::ifstream names(m_home / "long" / "Global" / "long-names.txt");
+    for (std::string line; std::getline(names, line);)
+    {
+        std::istringstream fields(line);
+        std::string kind, shortName, longName;
+        fields >> kind >> shortName;
+        std::getline(fields >> std::ws, longName);
+        const CTagAlias* entry = dictionaries.at(kind)->FindExtended(longName.c_str());
+        if (entry != nullptr) // else a name of a table the engine does not read
+            codes[kind][longName] = entry->ShortTag.str();
+    }
+    ASSERT_EQ(codes["plant"].size(), 2u);
+    ASSERT_EQ(codes["submodel"].size(), 2u);
+    ASSERT_GT(codes["material"].size(), 5u);
+    auto code = [&](const char* kind, const char* longName) { return codes[kind].at(longName); };
+    const std::string north = code("plant", "NORTH COAST PLANT"), south = code("plant", "SOUTH BAY PLANT");
+    const std::string city = code("market", "CITY MARKET");
+
+    // A sample of each kind of name, written out.
+    const struct
+    {
+        bool row;
+        std::string name;
+        const char* expansion;
+    } sample[] = {
+        {false, "PURC" + code("material", "ALASKA NORTH SLOPE") + north, "PURC:ALASKA NORTH SLOPE:NORTH COAST PLANT"},
+        {false, "SEL" + code("material", "GASOLINE") + city + south, "SEL:GASOLINE:CITY MARKET:SOUTH BAY PLANT"},
+        {false, "S" + code("submodel", "NORTH MAIN UNIT") + code("material", "BRENT CRUDE") + north,
+         "S:NORTH MAIN UNIT:BRENT CRUDE:NORTH COAST PLANT"},
+        {false, "S" + code("submodel", "SOUTH MAIN UNIT") + code("material", "DIESEL"), "S:SOUTH MAIN UNIT:DIESEL"},
+        {true, "VBAL" + code("material", "LIQUEFIED GAS") + south, "VBAL:LIQUEFIED GAS:SOUTH BAY PLANT"},
+        {true, "CCAP" + code("material", "CRUDE UNIT") + north, "CCAP:CRUDE UNIT:NORTH COAST PLANT"},
+        {true, "ESEL" + code("material", "GASOLINE") + city, "ESEL:GASOLINE:CITY MARKET"},
+    };
+    for (const auto& s : sample)
+    {
+        const CString expanded =
+            s.row ? p.ExpandRowTag(2, s.name.c_str(), TRUE) : p.ExpandColumnTag(2, s.name.c_str(), FALSE, TRUE);
+        EXPECT_EQ(expanded.str(), s.expansion) << s.name;
+    }
+
+    // Every material and submodel at either plant.
+    for (const auto& [plant, plantCode] : codes["plant"])
+    {
+        for (const auto& [material, materialCode] : codes["material"])
+        {
+            EXPECT_EQ(p.ExpandRowTag(2, ("VBAL" + materialCode + plantCode).c_str(), TRUE).str(),
+                      "VBAL:" + material + ":" + plant);
+            EXPECT_EQ(p.ExpandColumnTag(2, ("PURC" + materialCode + plantCode).c_str(), FALSE, TRUE).str(),
+                      "PURC:" + material + ":" + plant);
+        }
+        for (const auto& [submodel, submodelCode] : codes["submodel"])
+            EXPECT_EQ(
+                p.ExpandColumnTag(2, ("S" + submodelCode + code("material", "DIESEL") + plantCode).c_str(), FALSE, TRUE)
+                    .str(),
+                "S:" + submodel + ":DIESEL:" + plant);
+    }
 }
