@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace formats {
@@ -23,28 +25,98 @@ std::string LeftPadded(const std::string& s, std::size_t width)
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+// The value with 9 significant digits as "%.9g" writes it, into `buf` (at
+// least 32 bytes); the length. Most coefficients of a matrix are short
+// decimals: a value that is exactly the double nearest to n / 10^k, with n
+// below 10^9 and the value between 1e-4 and 1e9, has that decimal as its
+// 9-digit form (the double lies far closer to it than half a ninth digit),
+// and %g writes it without exponent and trailing zeros. Other values take
+// the general conversion.
+std::size_t FormatNineDigits(double value, char* buf)
+{
+    if (value == 0)
+    {
+        buf[0] = '0';
+        return 1;
+    }
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-4 && magnitude < 1e9)
+        for (int k = 0; k <= 8; ++k)
+        {
+            const double scaled = magnitude * kPowersOfTen[k];
+            if (scaled >= 1e9)
+                break;
+            auto n = static_cast<std::uint64_t>(std::llround(scaled));
+            if (static_cast<double>(n) / kPowersOfTen[k] != magnitude)
+                continue;
+            char digits[16];
+            int len = 0;
+            for (; n > 0; n /= 10)
+                digits[len++] = static_cast<char>('0' + n % 10);  // reversed
+            char* p = buf;
+            if (value < 0)
+                *p++ = '-';
+            if (len <= k)
+            {
+                *p++ = '0';
+                *p++ = '.';
+                for (int z = len; z < k; ++z)
+                    *p++ = '0';
+                while (len > 0)
+                    *p++ = digits[--len];
+            }
+            else
+                for (int i = len - 1; i >= 0; --i)
+                {
+                    *p++ = digits[i];
+                    if (i == k && k > 0)
+                        *p++ = '.';
+                }
+            return static_cast<std::size_t>(p - buf);
+        }
+    return static_cast<std::size_t>(std::to_chars(buf, buf + 32, value, std::chars_format::general, 9).ptr - buf);
+}
+
 // The value right-aligned in 12 characters, appended without a temporary.
 void AppendValue(std::string& out, double value)
 {
     char buf[48];
-    std::size_t n = 1;
-    buf[0] = '0';
-    if (value != 0)
-        n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 9).ptr - buf);
+    const std::size_t n = FormatNineDigits(value, buf);
     if (n < 12)
         out.append(12 - n, ' ');
     out.append(buf, n);
 }
 
+// "    SET       NAME      VALUE\n": formatted in place for the usual
+// names of up to 9 characters, one append to the file buffer.
 void AppendValueRecord(std::string& out, std::string_view set, std::string_view name, double value)
 {
-    out += "    ";
-    AppendRightPadded(out, set, 9);
-    out += ' ';
-    AppendRightPadded(out, name, 9);
-    out += ' ';
-    AppendValue(out, value);
-    out += '\n';
+    if (set.size() > 9 || name.size() > 9)
+    {
+        out += "    ";
+        AppendRightPadded(out, set, 9);
+        out += ' ';
+        AppendRightPadded(out, name, 9);
+        out += ' ';
+        AppendValue(out, value);
+        out += '\n';
+        return;
+    }
+    char line[96];
+    std::memset(line, ' ', 36);
+    std::memcpy(line + 4, set.data(), set.size());
+    std::memcpy(line + 14, name.data(), name.size());
+    char buf[48];
+    const std::size_t n = FormatNineDigits(value, buf);
+    std::size_t end = 24;
+    if (n < 12)
+        end += 12 - n;
+    std::memcpy(line + end, buf, n);
+    end += n;
+    line[end++] = '\n';
+    out.append(line, end);
 }
 
 void AppendBound(std::string& out, const char* type, const std::string& column, const double* value)

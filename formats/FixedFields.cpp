@@ -205,23 +205,23 @@ float ToNearestFloat(double value)
     return static_cast<float>(value);
 }
 
-void AppendInt32LE(std::string& out, std::int32_t value)
+void AppendFloat32LE(std::string& out, const float* values, std::size_t count)
 {
-    const auto u = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
-
-void AppendFloat32LE(std::string& out, float value)
-{
-    AppendInt32LE(out, static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value)));
-}
-
-void AppendFloat64LE(std::string& out, double value)
-{
-    const auto u = std::bit_cast<std::uint64_t>(value);
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+    const std::size_t at = out.size();
+    out.resize(at + 4 * count);
+    char* p = out.data() + at;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        if (count > 0)
+            std::memcpy(p, values, 4 * count);
+    }
+    else
+        for (std::size_t i = 0; i < count; ++i, p += 4)
+        {
+            const auto u = std::bit_cast<std::uint32_t>(values[i]);
+            for (int k = 0; k < 4; ++k)
+                p[k] = static_cast<char>((u >> (8 * k)) & 0xFF);
+        }
 }
 
 static std::uint64_t ReadUnsignedLE(const char* bytes, int n)

@@ -6,6 +6,7 @@
 
 #include "platform/afx/String.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,9 +62,29 @@ float ToNearestFloat(double value);
 
 // --- Little-endian binary numbers -----------------------------------------
 
-void AppendInt32LE(std::string& out, std::int32_t value);
-void AppendFloat32LE(std::string& out, float value);
-void AppendFloat64LE(std::string& out, double value);
+// One append per number (the writers of large binary files call these for
+// every field).
+inline void AppendInt32LE(std::string& out, std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+    out.append(b, 4);
+}
+inline void AppendFloat32LE(std::string& out, float value)
+{
+    AppendInt32LE(out, static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value)));
+}
+inline void AppendFloat64LE(std::string& out, double value)
+{
+    const auto u = std::bit_cast<std::uint64_t>(value);
+    char b[8];
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    out.append(b, 8);
+}
+// A run of floats, the buffer grown once.
+void AppendFloat32LE(std::string& out, const float* values, std::size_t count);
 std::int32_t ReadInt32LE(const char* bytes);
 float ReadFloat32LE(const char* bytes);
 double ReadFloat64LE(const char* bytes);

@@ -147,14 +147,40 @@ bool ReadStringRun(ByteCursor& cur, std::int64_t nCount, std::vector<std::string
 
 void AppendStringRun(std::string& out, const std::vector<CString>& strings)
 {
-    std::string run;
+    std::size_t length = 0;
+    for (const CString& s : strings)
+        length += static_cast<std::size_t>(s.GetLength()) + 1;
+    AppendInt32LE(out, static_cast<std::int32_t>(length));
+    out.reserve(out.size() + length);
     for (const CString& s : strings)
     {
-        run.append(s.GetString(), s.GetLength());
-        run += '\0';
+        out.append(s.GetString(), static_cast<std::size_t>(s.GetLength()));
+        out += '\0';
     }
-    AppendInt32LE(out, static_cast<std::int32_t>(run.size()));
-    out += run;
+}
+
+// The same from a program string array, each string converted to the OEM
+// code page with `bOem`.
+void AppendStringRun(std::string& out, const CStringArray& strings, bool bOem)
+{
+    const std::size_t at = out.size();
+    AppendInt32LE(out, 0);  // the length, set below
+    std::size_t length = 0;
+    for (int i = 0; i < strings.GetSize(); ++i)
+        length += static_cast<std::size_t>(strings[i].GetLength()) + 1;
+    out.reserve(out.size() + length);
+    for (int i = 0; i < strings.GetSize(); ++i)
+    {
+        const std::string_view text(strings[i].GetString(), static_cast<std::size_t>(strings[i].GetLength()));
+        if (bOem)
+            out += AnsiToOem(text);
+        else
+            out += text;
+        out += '\0';
+    }
+    std::string size;
+    AppendInt32LE(size, static_cast<std::int32_t>(out.size() - at - 4));
+    out.replace(at, 4, size);
 }
 
 
@@ -622,8 +648,7 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
             for (int r = 0; r < t.m_arrRowTexts.GetSize(); ++r)
                 AppendBlankPadded(filBytes, std::string_view(t.m_arrRowTexts[r].GetString(), t.m_arrRowTexts[r].GetLength()),
                                   kRowTextWidth);
-        for (int v = 0; v < t.m_arrValues.GetSize(); ++v)
-            AppendFloat32LE(filBytes, t.m_arrValues[v]);
+        AppendFloat32LE(filBytes, t.m_arrValues.GetData(), static_cast<std::size_t>(t.m_arrValues.GetSize()));
     }
     mapBytes = std::move(index);
     AppendClassicTrailer(mapBytes, summary);
@@ -880,14 +905,6 @@ bool CheckNoZeroBytes(const CStringArray& names, const CTableFilTable& t, CStrin
     return true;
 }
 
-std::vector<CString> ToVector(const CStringArray& a, bool bOem)
-{
-    std::vector<CString> v;
-    for (int i = 0; i < a.GetSize(); ++i)
-        v.push_back(bOem ? CString(AnsiToOem(std::string_view(a[i].GetString(), a[i].GetLength()))) : a[i]);
-    return v;
-}
-
 void AppendCaseStrings(std::string& out, const CFixedNameSlots& slots, int nCount)
 {
     for (int i = 0; i < nCount; ++i)
@@ -995,12 +1012,11 @@ bool BuildCaseTableCache(const std::vector<const CTableFilTable*>& tables, const
         columns.push_back(t.GetColumnCount());
         const bool bTexts = !t.m_arrRowTexts.IsEmpty();
         flags.push_back(bTexts ? 1 : 0);
-        AppendStringRun(dataBytes, ToVector(t.m_arrRowNames, false));
-        AppendStringRun(dataBytes, ToVector(t.m_arrColumnNames, false));
+        AppendStringRun(dataBytes, t.m_arrRowNames, false);
+        AppendStringRun(dataBytes, t.m_arrColumnNames, false);
         if (bTexts)
-            AppendStringRun(dataBytes, ToVector(t.m_arrRowTexts, true));
-        for (int v = 0; v < t.m_arrValues.GetSize(); ++v)
-            AppendFloat32LE(dataBytes, t.m_arrValues[v]);
+            AppendStringRun(dataBytes, t.m_arrRowTexts, true);
+        AppendFloat32LE(dataBytes, t.m_arrValues.GetData(), static_cast<std::size_t>(t.m_arrValues.GetSize()));
     }
     AppendInt32LE(indexBytes, static_cast<std::int32_t>(names.size()));
     AppendStringRun(indexBytes, names);

@@ -17,6 +17,14 @@
 //
 // Run by hand: BUILD/bench/engine/bench_engine_generation; the workbook of
 // the largest size takes a minute or two to write before its first run.
+// QUOR_BENCH_GENERATION_HOME names a folder that keeps the models between
+// runs (each written there once), so that a run under callgrind need not
+// write the workbooks. The instruction counts of bench/README.md come from
+//   QUOR_BENCH_GENERATION_HOME=/tmp/gen valgrind --tool=callgrind
+//     --toggle-collect=QUORMG1 --toggle-collect='SolveLp*'
+//     bench_engine_generation --benchmark_filter=/1000
+// (one command line), QUORMG1 and SolveLp read from callgrind_annotate
+// --inclusive=yes.
 
 #include <benchmark/benchmark.h>
 
@@ -97,9 +105,14 @@ struct ModelFiles
 ModelFiles WriteModel(int units)
 {
     ModelFiles m;
-    m.home = fs::temp_directory_path() / ("quor-bench-generation-" + std::to_string(::getpid()));
+    const char* keep = std::getenv("QUOR_BENCH_GENERATION_HOME");
+    m.home = keep != nullptr && *keep != '\0' ? fs::path(keep)
+                                              : fs::temp_directory_path() /
+                                                    ("quor-bench-generation-" + std::to_string(::getpid()));
     m.name = "GEN" + std::to_string(units);
     const fs::path folder = m.home / m.name;
+    if (keep != nullptr && *keep != '\0' && fs::exists(folder / "twin.dat"))
+        return m;
     fs::create_directories(folder);
     CXlsxEditor x;
     x.CreateNew("BUY");
@@ -284,8 +297,10 @@ void BM_Generation(benchmark::State& state)
     theApp.SetIdle(TRUE);
     GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
     ReleaseWksFileCache(TRUE);
+    const char* keep = std::getenv("QUOR_BENCH_GENERATION_HOME");
     std::error_code ec;
-    fs::remove_all(m.home, ec);
+    if (keep == nullptr || *keep == '\0')
+        fs::remove_all(m.home, ec);
 }
 
 BENCHMARK(BM_Generation)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -69,20 +69,25 @@ std::unique_ptr<CTableFilTable> ToCacheTable(const InputTable& t, const std::str
 {
     auto out = std::make_unique<CTableFilTable>();
     out->Reset(CString(name.c_str()));
+    const int rows = t.RowCount(), columns = t.ColumnCount();
     bool anyText = false;
-    for (int r = 0; r < t.RowCount(); ++r)
+    out->m_arrRowNames.SetSize(rows);
+    for (int r = 0; r < rows; ++r)
     {
-        out->m_arrRowNames.Add(CString(t.Row(r).c_str()));
+        out->m_arrRowNames[r] = CString(t.Row(r));
         anyText = anyText || !t.Text(r).empty();
     }
     if (anyText)
-        for (int r = 0; r < t.RowCount(); ++r)
-            out->m_arrRowTexts.Add(CString(t.Text(r).c_str()));
-    for (int c = 0; c < t.ColumnCount(); ++c)
-        out->m_arrColumnNames.Add(CString(t.Column(c).c_str()));
+    {
+        out->m_arrRowTexts.SetSize(rows);
+        for (int r = 0; r < rows; ++r)
+            out->m_arrRowTexts[r] = CString(t.Text(r));
+    }
+    out->m_arrColumnNames.SetSize(columns);
+    for (int c = 0; c < columns; ++c)
+        out->m_arrColumnNames[c] = CString(t.Column(c));
     out->m_arrValues.SetSize(static_cast<INT_PTR>(t.Values().size()));
-    for (std::size_t i = 0; i < t.Values().size(); ++i)
-        out->m_arrValues[static_cast<INT_PTR>(i)] = t.Values()[i];
+    std::copy(t.Values().begin(), t.Values().end(), out->m_arrValues.GetData());
     return out;
 }
 

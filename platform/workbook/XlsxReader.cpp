@@ -251,15 +251,45 @@ CXlsxReader::~CXlsxReader()
         zip_discard(m_zip);
 }
 
+namespace
+{
+std::string AsciiLower(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+} // namespace
+
+void CXlsxReader::IndexParts()
+{
+    m_partIndex.clear();
+    const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    m_partIndex.reserve(static_cast<size_t>(std::max<zip_int64_t>(count, 0)));
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const char* name = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), 0))
+            m_partIndex.emplace(AsciiLower(name), i);  // the first of names differing only in case wins
+}
+
+long long CXlsxReader::FindPart(const std::string& name) const
+{
+    if (!m_zip)
+        return -1;
+    const auto it = m_partIndex.find(AsciiLower(name));
+    return it == m_partIndex.end() ? -1 : it->second;
+}
+
 bool CXlsxReader::HasPart(const std::string& name) const
 {
-    return m_zip && zip_name_locate(m_zip, name.c_str(), ZIP_FL_NOCASE) >= 0;
+    return FindPart(name) >= 0;
 }
 
 WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, CString& message)
 {
     out.clear();
-    zip_int64_t index = zip_name_locate(m_zip, name.c_str(), ZIP_FL_NOCASE);
+    zip_int64_t index = FindPart(name);
     if (index < 0)
     {
         message.Format("the package has no part %s", name.c_str());
@@ -336,6 +366,7 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
         return WorkbookStatus::Damaged;
     }
     zip_error_fini(&error);
+    IndexParts();
 
     // The workbook part: from the package relationships, else the usual name.
     std::string workbookPart;

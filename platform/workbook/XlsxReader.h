@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 struct zip;
 
@@ -38,9 +39,15 @@ private:
     // missing (NotAWorkbook), encrypted, too large or damaged.
     WorkbookStatus ReadPart(const std::string& name, std::string& out, CString& message);
     bool HasPart(const std::string& name) const;
+    // The package's entry of a part, names compared without ASCII case as the
+    // package's own look-up does (-1 when missing), through an index of the
+    // names made at opening: a workbook of many sheets has as many parts.
+    long long FindPart(const std::string& name) const;
+    void IndexParts();
 
     std::vector<unsigned char> m_bytes;
     zip* m_zip = nullptr;
+    std::unordered_map<std::string, long long> m_partIndex;  // lower-case name, entry
     bool m_b1904 = false;
     std::vector<CString> m_sheetNames;
     std::vector<std::string> m_sheetParts;

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 namespace {
 
 // A matrix of several megabytes: the file is formatted and written a chunk at
@@ -40,6 +46,43 @@ TEST(EngineMatrixFile, AMatrixWrittenInChunksHoldsTheBytesOfTheWholeFile)
     std::string read;
     ASSERT_TRUE(formats::ReadWholeFile(CString(dir.File("MPSPROB.MPS").c_str()), read, error)) << error.str();
     EXPECT_TRUE(read == whole) << "sizes " << read.size() << " and " << whole.size();
+}
+
+// The matrix values keep the general form with nine significant digits
+// ("%.9g", right-aligned in 12) whatever path formats them: short decimals,
+// single-precision table values widened to double, values next to powers of
+// ten and of every magnitude, arbitrary bit patterns.
+TEST(EngineMatrixFile, ValuesAreWrittenWithNineSignificantDigits)
+{
+    auto expected = [](double v) {
+        char buf[64];
+        std::string s = "0";
+        if (v != 0)
+            s.assign(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 9).ptr);
+        return s.size() < 12 ? std::string(12 - s.size(), ' ') + s : s;
+    };
+    std::vector<double> values = {0.0, -0.0, 1, -1, 0.6, -0.6, 0.3, 1.25, 10, 1e9, -1e9, 999999999, 999999999.5,
+                                  123456789, 12345678.9, 1e-4, 0.0001234, 1e-5, 9.99999999e-5, 1e30, -1e30, 1e-30,
+                                  0.1 + 0.2, 1.0 / 3, 2.5e8, 100000000.5, std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity()};
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 40000; ++i)
+    {
+        const int k = static_cast<int>(random() % 13);
+        const double decimal = static_cast<double>(random() % 20000000000ULL) / std::pow(10.0, k);
+        values.push_back(decimal);
+        values.push_back(-decimal);
+        values.push_back(static_cast<double>(static_cast<float>(decimal)));
+        values.push_back(std::nextafter(decimal, 0.0));
+        values.push_back(std::pow(10.0, static_cast<int>(random() % 30) - 10) * (random() % 2 ? 1 : -1));
+        double bits = 0;
+        const std::uint64_t pattern = random();
+        std::memcpy(&bits, &pattern, sizeof bits);
+        if (std::isfinite(bits))
+            values.push_back(bits);
+    }
+    for (double v : values)
+        ASSERT_EQ(formats::FormatEngineMatrixValue(v), expected(v)) << v;
 }
 
 }  // namespace

@@ -153,6 +153,24 @@ TEST(XlsxParts, DamagedSheetsAreRefused)
     }
 }
 
+// Part names are found without regard to ASCII case, as the package's own
+// look-up finds them: a relationship may name a part in another case.
+TEST(XlsxParts, PartsAreFoundWhateverTheCaseOfTheirNames)
+{
+    auto parts = Book(std::string(Head) + "<x:sheetData><x:row r=\"1\"><x:c><x:v>7</x:v></x:c></x:row></x:sheetData>"
+                                          "</x:worksheet>");
+    parts["XL/Worksheets/SHEET1.xml"] = parts["xl/worksheets/sheet1.xml"];
+    parts.erase("xl/worksheets/sheet1.xml");
+    parts["xl/WORKBOOK.XML"] = parts["xl/workbook.xml"];
+    parts.erase("xl/workbook.xml");
+    auto bytes = MakePackage(parts);
+    CWorkbook wb;
+    ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "case.xlsx")) << wb.GetErrorMessage().GetString();
+    const CWorkbookSheet* s = wb.GetSheet(0);
+    ASSERT_NE(s, nullptr) << wb.GetErrorMessage().GetString();
+    EXPECT_EQ(s->GetCell(0, 0)->m_dValue, 7);
+}
+
 TEST(XlsxParts, PackageWithoutWorkbookIsNoWorkbook)
 {
     auto bytes = MakePackage({{"word/document.xml", "<document/>"}});
