@@ -30,16 +30,6 @@ void ReadTextList(const CXmlElement& container, const char* itemName, CStringArr
         list.Add(item.GetText());
 }
 
-// The text of the first child of that name; FALSE when there is none.
-bool FirstChildText(const CXmlElement& element, const char* name, CString& text)
-{
-    const CXmlElement child = element.GetChild(name);
-    if (!child)
-        return false;
-    text = child.GetText();
-    return true;
-}
-
 // A value element: empty for the missing value.
 CString ValueText(double value)
 {
@@ -58,15 +48,8 @@ double ReadValue(const CString& text)
 
 void CQuorDbExport::WriteAssembledCases(CXmlElement& root, const CAssembledCaseArray* pCases)
 {
-    CXmlElement section = AddElement(root, "AssembledCases");
-    for (int i = 0; pCases && i < pCases->GetSize(); ++i)
-    {
-        if (const CAssembledCase* pCase = pCases->GetAt(i))
-        {
-            CXmlElement element = AddElement(section, "AssembledCase");
-            WriteAssembledCase(element, *pCase);
-        }
-    }
+    WriteSection(root, "AssembledCases", "AssembledCase", pCases,
+                 [this](CXmlElement& element, const CAssembledCase& c) { WriteAssembledCase(element, c); });
 }
 
 void CQuorDbExport::WriteAssembledCase(CXmlElement& element, const CAssembledCase& c)

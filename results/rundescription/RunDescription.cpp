@@ -90,6 +90,16 @@ bool LeadingInt(const CString& text, int& value)
 
 }  // namespace
 
+// The text of the first child of that name; FALSE when there is none.
+bool FirstChildText(const CXmlElement& element, const char* name, CString& text)
+{
+    const CXmlElement child = element.GetChild(name);
+    if (!child)
+        return false;
+    text = child.GetText();
+    return true;
+}
+
 int AtoiText(const CString& text)
 {
     int value = 0;

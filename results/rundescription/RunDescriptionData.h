@@ -63,6 +63,20 @@ CString FlagText(int flag);
 // Appends a child with the text; throws std::runtime_error when the document refuses it.
 CXmlElement AddElement(CXmlElement& parent, const char* name, const CString& text = CString());
 
+// Appends the section element, then one item element for every entry of the
+// list that is set, filled by write(item element, entry). No list: an empty section.
+template <class LIST, class WRITE>
+void WriteSection(CXmlElement& parent, const char* section, const char* item, const LIST* pList, WRITE write)
+{
+    CXmlElement s = AddElement(parent, section);
+    for (int i = 0; pList && i < pList->GetSize(); ++i)
+        if (const auto* pEntry = pList->GetAt(i))
+        {
+            CXmlElement element = AddElement(s, item);
+            write(element, *pEntry);
+        }
+}
+
 // Reading.
 // The leading integer as atoi reads it (blanks, sign, digits; 0 without digits).
 int AtoiText(const CString& text);
@@ -70,6 +84,8 @@ int AtoiText(const CString& text);
 bool ScanInt(const CString& text, int& value);
 // TRUE with the value when the text starts with a number ("%lf").
 bool ScanDouble(const CString& text, double& value);
+// The text of the first child of that name; FALSE when there is none.
+bool FirstChildText(const CXmlElement& element, const char* name, CString& text);
 // False only for the text "0".
 inline BYTE FlagOf(const CString& text)
 {

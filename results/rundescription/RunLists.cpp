@@ -106,31 +106,16 @@ bool ReadTagAlias(const CXmlElement& element, AliasText& alias)
     return true;
 }
 
-// The text of the first child of that name; FALSE when there is none.
-bool FirstChildText(const CXmlElement& element, const char* name, CString& text)
-{
-    const CXmlElement child = element.GetChild(name);
-    if (!child)
-        return false;
-    text = child.GetText();
-    return true;
-}
-
 }  // namespace
 
 // --- Scenario conditions.
 
 void CQuorDbExport::WriteScenarioExecutionLogics(CXmlElement& root, const CScenarioLogicArray* pLogics)
 {
-    CXmlElement section = AddElement(root, "ScenarioExecutionLogics");
-    for (int i = 0; pLogics && i < pLogics->GetSize(); ++i)
-    {
-        if (const CScenarioExecutionLogic* pLogic = pLogics->GetAt(i))
-        {
-            CXmlElement element = AddElement(section, "ScenarioExecutionLogic");
-            WriteScenarioExecutionLogic(element, *pLogic);
-        }
-    }
+    WriteSection(root, "ScenarioExecutionLogics", "ScenarioExecutionLogic", pLogics,
+                 [this](CXmlElement& element, const CScenarioExecutionLogic& logic) {
+                     WriteScenarioExecutionLogic(element, logic);
+                 });
 }
 
 void CQuorDbExport::WriteScenarioExecutionLogic(CXmlElement& element, const CScenarioExecutionLogic& logic)
@@ -327,18 +312,12 @@ void CQuorDbExport::ReadModelPeriods(const CXmlElement& section)
 
 void CQuorDbExport::WritePerCases(CXmlElement& root, const CPerCaseList* pPerCases)
 {
-    CXmlElement section = AddElement(root, "PerCases");
-    for (int i = 0; pPerCases && i < pPerCases->GetSize(); ++i)
-    {
-        const CPerCase* row = pPerCases->GetAt(i);
-        if (!row)
-            continue;
-        CXmlElement element = AddElement(section, "PerCase");
-        AddElement(element, "Desc", row->m_strDescription);
-        AddElement(element, "Period", row->m_strRowKey);
-        AddElement(element, "Case", IntText(row->m_nCase));
-        AddElement(element, "Length", DoubleText(row->m_dLength));
-    }
+    WriteSection(root, "PerCases", "PerCase", pPerCases, [](CXmlElement& element, const CPerCase& row) {
+        AddElement(element, "Desc", row.m_strDescription);
+        AddElement(element, "Period", row.m_strRowKey);
+        AddElement(element, "Case", IntText(row.m_nCase));
+        AddElement(element, "Length", DoubleText(row.m_dLength));
+    });
 }
 
 void CQuorDbExport::ReadPerCases(const CXmlElement& section)
