@@ -616,7 +616,8 @@ BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
     try
     {
         db.EnsureTransaction();
-        if (pTable->m_bDefining && !pTable->m_bEnded)
+        const bool created = pTable->m_bDefining && !pTable->m_bEnded;
+        if (created)
         {
             if (pTable->m_columns.empty())
                 return ReportTableFailure("CEndDefineFields", CString(), pTable, "no column was declared", bReport);
@@ -638,7 +639,8 @@ BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
             bool complete = !keys.empty();
             for (const CString& k : keys)
                 complete = complete && pTable->FindColumn(k) >= 0;
-            if (complete && db.Connection().ListIndexes(pTable->m_strName).empty())
+            // A table made just now has no index yet.
+            if (complete && (created || db.Connection().ListIndexes(pTable->m_strName).empty()))
             {
                 try
                 {
@@ -659,8 +661,16 @@ BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
     {
         return ReportTableFailure("CEndDefineFields", CString(), pTable, TakeDbExceptionText(e), bReport);
     }
+    const bool prepared = pTable->m_bEnded && pTable->m_insert != nullptr;
     pTable->m_bDefining = false;
     pTable->m_bEnded = true;
+    if (prepared)
+    {
+        // Declared again (the next case): the insert of its columns stands.
+        pTable->m_row.assign(pTable->m_columns.size(), CDbValue());
+        pTable->m_bRowOpen = false;
+        return TRUE;
+    }
     CString error;
     if (!PrepareInsert(pTable, error))
         return ReportTableFailure("CEndDefineFields", CString(), pTable, error, bReport);
@@ -701,9 +711,20 @@ BOOL CQuorDbExport::SetValue(const char* pszOperation, COpenResultsTable* pTable
 {
     if (!pTable)
         return FALSE;
-    CString column = strColumn;
-    column.TrimRight();
-    const CString name = MakeFieldName(column);
+    // Column names mostly come without trailing blanks and the "QR_" prefix
+    // is seldom asked for: then the name is used as given, without a copy.
+    const int length = strColumn.GetLength();
+    const char last = length > 0 ? strColumn[length - 1] : 'x';
+    const bool trailingBlank = last == ' ' || (last >= '\t' && last <= '\r');
+    const bool rebuilt = trailingBlank || Settings().m_AlternateDatabaseCols.GetValue() != 0;
+    CString made;
+    if (rebuilt)
+    {
+        made = strColumn;
+        made.TrimRight();
+        made = MakeFieldName(made);
+    }
+    const CString& name = rebuilt ? made : strColumn;
     if (!pTable->m_pDb || !pTable->m_bRowOpen)
         return ReportTableFailure(pszOperation, name, pTable, "no record is being added");
     const int i = pTable->FindColumn(name);

@@ -14,26 +14,29 @@ CString TakeDbExceptionText(CDbException* e)
     return text;
 }
 
-namespace {
-
-CString Upper(const CString& s)
+bool COpenResultsTable::NoCaseLess::Less(const char* a, const char* b)
 {
-    CString u = s;
-    u.MakeUpper();
-    return u;
+    auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; };
+    for (;; ++a, ++b)
+    {
+        const unsigned char ca = upper(static_cast<unsigned char>(*a));
+        const unsigned char cb = upper(static_cast<unsigned char>(*b));
+        if (ca != cb)
+            return ca < cb;
+        if (ca == 0)
+            return false;
+    }
 }
-
-}  // namespace
 
 int COpenResultsTable::FindColumn(const CString& strName) const
 {
-    auto it = m_index.find(Upper(strName));
+    auto it = m_index.find(strName);
     return it == m_index.end() ? -1 : it->second;
 }
 
 void COpenResultsTable::AddColumn(const Column& column)
 {
-    m_index[Upper(column.name)] = static_cast<int>(m_columns.size());
+    m_index[column.name] = static_cast<int>(m_columns.size());
     m_columns.push_back(column);
 }
 
@@ -204,6 +207,7 @@ BOOL CResultsDatabaseFile::Close(CString& strError)
 
 void CResultsDatabaseFile::DetachTables()
 {
+    m_pLastFound = nullptr;
     for (auto& t : m_tables)
     {
         t->m_pDb = nullptr;
@@ -215,9 +219,11 @@ void CResultsDatabaseFile::DetachTables()
 
 COpenResultsTable* CResultsDatabaseFile::FindTable(const CString& strName) const
 {
+    if (m_pLastFound != nullptr && m_pLastFound->m_strName.CompareNoCase(strName) == 0)
+        return m_pLastFound;
     for (const auto& t : m_tables)
         if (t->m_strName.CompareNoCase(strName) == 0)
-            return t.get();
+            return m_pLastFound = t.get();
     return nullptr;
 }
 
@@ -237,6 +243,8 @@ void CResultsDatabaseFile::ForgetTable(const CString& strName)
     for (auto it = m_tables.begin(); it != m_tables.end(); ++it)
         if ((*it)->m_strName.CompareNoCase(strName) == 0)
         {
+            if (m_pLastFound == it->get())
+                m_pLastFound = nullptr;
             (*it)->m_pDb = nullptr;
             (*it)->m_insert.reset();
             m_detached.push_back(std::move(*it));

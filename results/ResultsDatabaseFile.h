@@ -66,7 +66,16 @@ public:
     std::unique_ptr<CDbStatement> m_insert;
 
 private:
-    std::map<CString, int> m_index;  // upper-case name -> position
+    // Orders names as their upper-case forms, without making them.
+    struct NoCaseLess
+    {
+        using is_transparent = void;
+        bool operator()(const CString& a, const CString& b) const { return Less(a.GetString(), b.GetString()); }
+        bool operator()(const CString& a, const char* b) const { return Less(a.GetString(), b); }
+        bool operator()(const char* a, const CString& b) const { return Less(a, b.GetString()); }
+        static bool Less(const char* a, const char* b);
+    };
+    std::map<CString, int, NoCaseLess> m_index;  // name -> position
 };
 
 class CResultsDatabaseFile
@@ -118,6 +127,8 @@ private:
     CString m_strName;
     bool m_bInTransaction = false;
     std::vector<std::unique_ptr<COpenResultsTable>> m_tables;
+    // The table found last: rows of one table are written one after another.
+    mutable COpenResultsTable* m_pLastFound = nullptr;
     // Handles detached by a rollback, kept until the database closes so that
     // callers still holding them get a refusal instead of a dangling pointer.
     std::vector<std::unique_ptr<COpenResultsTable>> m_detached;

@@ -6,16 +6,25 @@
 // solves of the run), ratio (run_s / solve_s; the goal is at most 1.3) and
 // clp_s (clp on the generated MPSPROB.MPS, when clp is installed).
 //
-// The models: examples/Refinery, and every model folder named in
-// QUOR_BENCH_MODELS (separated by ':'); each is copied into a temporary
-// folder first. Run by hand: BUILD/bench/run/bench_run_model.
+// The models: examples/Refinery; the engine benchmark's generated models
+// (bench/common) of QUOR_BENCH_UNITS units each (separated by ':'; 100 and
+// 1000 when not set), with three cases and a summary listing, written on
+// their benchmark's first run; and every model folder named in
+// QUOR_BENCH_MODELS (separated by ':'). Each is copied into a temporary
+// folder before every run. The generated models have more tables than a
+// model's usual 500: as in the engine benchmark, the run is given room for
+// them. Run by hand: BUILD/bench/run/bench_run_model (the workbook of the
+// largest generated model takes a while to write).
 
 #include <benchmark/benchmark.h>
 
 #include "app/core/QUOR32App.h"
+#include "bench/common/GeneratedModel.h"
+#include "engine/HostCallbackTable.h"
 #include "engine/run/ApplicationStartup.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/ModelSummary.h"
+#include "model/QuorModelFile.h"
 #include "platform/os/Process.h"
 #include "util/MessageBoxes.h"
 
@@ -24,6 +33,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,18 +84,31 @@ double ClpSeconds(const fs::path& matrix)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void RunModel(benchmark::State& state, const fs::path& source)
+fs::path BenchFolder()
 {
-    const fs::path folder = fs::temp_directory_path() / ("quor-bench-run-" + std::to_string(::getpid())) /
-                            source.filename();
+    return fs::temp_directory_path() / ("quor-bench-run-" + std::to_string(::getpid()));
+}
+
+// The model folder to copy before each run; tables > 0: the model has that
+// many tables, more than the 500 a model is opened with.
+struct ModelSource
+{
+    fs::path folder;
+    int tables = 0;
+};
+
+void RunModel(benchmark::State& state, const ModelSource& source)
+{
+    const fs::path folder = BenchFolder() / "run" / source.folder.filename();
     double solve = 0;
     double total = 0;
+    std::size_t cases = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         fs::remove_all(folder);
         fs::create_directories(folder.parent_path());
-        fs::copy(source, folder, fs::copy_options::recursive);
+        fs::copy(source.folder, folder, fs::copy_options::recursive);
         state.ResumeTiming();
         const auto start = Clock::now();
         CString error;
@@ -94,15 +117,21 @@ void RunModel(benchmark::State& state, const fs::path& source)
             state.SkipWithError(error.GetString());
             return;
         }
+        if (source.tables > 0)
+        {
+            theApp.m_model->m_settings.m_ModelTables.SetValue(source.tables + 10);
+            GetHostArea().parameters.modelTables = source.tables + 10;
+        }
         SolveTimer timer;
         CRunRequest request;
         request.observer = &timer;
         CRunReport report;
-        if (!RunStandardModel(request, report))
+        if (!RunStandardModel(request, report) || report.FailedCases() > 0)
         {
-            state.SkipWithError(report.failure.GetString());
+            state.SkipWithError(report.failure.IsEmpty() ? "a case failed" : report.failure.GetString());
             return;
         }
+        cases = report.cases.size();
         total += std::chrono::duration<double>(Clock::now() - start).count();
         solve += timer.m_seconds;
     }
@@ -110,8 +139,26 @@ void RunModel(benchmark::State& state, const fs::path& source)
     state.counters["run_s"] = total / n;
     state.counters["solve_s"] = solve / n;
     state.counters["ratio"] = solve > 0 ? total / solve : 0;
+    state.counters["cases"] = static_cast<double>(cases);
     state.counters["clp_s"] = ClpSeconds(folder / "MPSPROB.MPS");
-    fs::remove_all(folder.parent_path());
+    fs::remove_all(folder);
+}
+
+std::vector<std::string> Split(const char* text)
+{
+    std::vector<std::string> items;
+    const std::string list = text != nullptr ? text : "";
+    for (std::size_t at = 0; at <= list.size();)
+    {
+        const std::size_t colon = list.find(':', at);
+        const std::string item = list.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
+        if (!item.empty())
+            items.push_back(item);
+        if (colon == std::string::npos)
+            break;
+        at = colon + 1;
+    }
+    return items;
 }
 } // namespace
 
@@ -124,27 +171,31 @@ int main(int argc, char** argv)
     StartApplication(startup, outcome);
     EnableMessageBoxes(FALSE);
 
-    std::vector<fs::path> models{fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery"};
-    if (const char* more = std::getenv("QUOR_BENCH_MODELS"))
-    {
-        std::string list = more;
-        for (std::size_t at = 0; at <= list.size();)
-        {
-            const std::size_t colon = list.find(':', at);
-            const std::string item = list.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
-            if (!item.empty())
-                models.push_back(item);
-            if (colon == std::string::npos)
-                break;
-            at = colon + 1;
-        }
-    }
-    for (const fs::path& model : models)
-        benchmark::RegisterBenchmark(("Run/" + model.filename().string()).c_str(),
+    std::vector<ModelSource> models{{fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", 0}};
+    for (const std::string& item : Split(std::getenv("QUOR_BENCH_MODELS")))
+        models.push_back({item, 0});
+    for (const ModelSource& model : models)
+        benchmark::RegisterBenchmark(("Run/" + model.folder.filename().string()).c_str(),
                                      [model](benchmark::State& s) { RunModel(s, model); })
             ->Unit(benchmark::kMillisecond);
+    const char* units = std::getenv("QUOR_BENCH_UNITS");
+    for (const std::string& item : Split(units != nullptr ? units : "100:1000"))
+    {
+        const int n = std::atoi(item.c_str());
+        if (n <= 0)
+            continue;
+        benchmark::RegisterBenchmark(("Run/GEN" + std::to_string(n)).c_str(), [n](benchmark::State& s) {
+            // Written once, on the benchmark's first run.
+            static std::map<int, benchmodels::GeneratedModel> written;
+            if (written.count(n) == 0)
+                written[n] = benchmodels::WriteGeneratedModel(BenchFolder() / "models", {n, true});
+            RunModel(s, {written[n].Folder(), written[n].Tables()});
+        })->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(BenchFolder(), ec);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -59,6 +60,18 @@ CString Mask(const CQuorIoTable& report, const char* base, bool& found)
         }
     }
     return mask;
+}
+
+// The file at `path` holds exactly `bytes`.
+bool SameFileContent(const std::string& path, std::string_view bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    std::string held(bytes.size() + 1, '\0');
+    const std::size_t n = std::fread(held.data(), 1, held.size(), f);
+    std::fclose(f);
+    return n == bytes.size() && std::string_view(held.data(), n) == bytes;
 }
 
 }  // namespace
@@ -120,8 +133,21 @@ int WriteConfigLps(const CQuorModelFile& model)
     ReleaseWksFileCache(TRUE);
     bool windup = false;
     const CString text = BuildConfigLpsText(model, windup);
-    std::string error;
-    WriteFileAtomically(PathToUtf8(JoinPath(model.GetModelDirectory(), "config.lps")),
-                        std::string_view(text.GetString(), static_cast<std::size_t>(text.GetLength())), error);
+    const std::string path = PathToUtf8(JoinPath(model.GetModelDirectory(), "config.lps"));
+    const std::string_view bytes(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    // Written before every case, mostly with the same options: a file that
+    // already says the same is left alone. It is made anew from the settings
+    // at every run, so it is replaced at once but not synced to disk.
+    if (!SameFileContent(path, bytes))
+    {
+        CAtomicFile file;
+        file.SetSync(false);
+        std::string error;
+        if (file.Open(path, error))
+        {
+            if (file.Write(bytes, error))
+                file.Commit(error);
+        }
+    }
     return windup ? 1 : 0;
 }

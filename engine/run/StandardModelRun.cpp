@@ -45,11 +45,13 @@
 #include "solvers/tags/ExtendedTagRunCalls.h"
 #include "util/MessageBoxes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -94,17 +96,40 @@ public:
         }
     }
     // Copies the whole file; the target is replaced at once or not at all.
+    // These are the run's own working copies (the base case's files kept for
+    // the cases that follow), remade by every run: they are renamed into
+    // place but not synced to disk, which would cost more than the copy.
     bool Copy(const CString& from, const CString& to, CString& error) const
     {
-        std::ifstream in(PathToUtf8(Path(from)), std::ios::binary);
-        if (!in)
+        const CString source = Path(from);
+        const int in = ::open(PathToUtf8(source).c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
         {
-            error = "Cannot open " + Path(from);
+            error = "Cannot open " + source;
             return false;
         }
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CAtomicFile out;
+        out.SetSync(false);
         std::string err;
-        if (!WriteFileAtomically(PathToUtf8(Path(to)), bytes, err))
+        bool ok = out.Open(PathToUtf8(Path(to)), err);
+        std::vector<char> buffer(ok ? 1 << 20 : 0);
+        while (ok)
+        {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+            {
+                err = "cannot read " + PathToUtf8(source) + ": " + std::strerror(errno);
+                ok = false;
+            }
+            else if (n == 0)
+                break;
+            else
+                ok = out.Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)), err);
+        }
+        ::close(in);
+        if (!ok || !out.Commit(err))
         {
             error = CString(err.c_str());
             return false;

@@ -41,6 +41,8 @@ public:
     virtual void Rollback() = 0;
 
     virtual std::vector<CDbTableInfo> ListTables() = 0;
+    // A table or view of that name, compared ignoring ASCII case, exists.
+    virtual bool HasTable(const CString& strTable);
     virtual std::vector<CDbColumnInfo> ListColumns(const CString& strTable) = 0;
     virtual std::vector<CDbIndexInfo> ListIndexes(const CString& strTable) = 0;
     // Columns that identify one row for updates: SQLite's rowid ("rowid"), or

@@ -315,12 +315,17 @@ std::vector<CDbTableInfo> CDbConnection::ListTables(bool bIncludeSystem)
     return out;
 }
 
-bool CDbConnection::TableExists(const CString& strTable)
+bool CDbBackend::HasTable(const CString& strTable)
 {
-    for (const auto& t : GetBackend().ListTables())
+    for (const auto& t : ListTables())
         if (t.m_strName.CompareNoCase(strTable) == 0)
             return true;
     return false;
+}
+
+bool CDbConnection::TableExists(const CString& strTable)
+{
+    return GetBackend().HasTable(strTable);
 }
 
 std::vector<CDbColumnInfo> CDbConnection::ListColumns(const CString& strTable)

@@ -357,6 +357,17 @@ public:
         return out;
     }
 
+    // One look-up in the schema rather than a list of every table; NOCASE
+    // folds ASCII letters only, as the comparison of names does.
+    bool HasTable(const CString& strTable) override
+    {
+        auto st = Prepare("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE "
+                          "LIMIT 1");
+        st->Execute({CDbValue(strTable)});
+        std::vector<CDbValue> row;
+        return st->Fetch(row);
+    }
+
     std::vector<CDbColumnInfo> ListColumns(const CString& strTable) override
     {
         std::vector<CDbColumnInfo> out;

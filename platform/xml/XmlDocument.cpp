@@ -623,6 +623,15 @@ CXmlElement CXmlDocument::GetRoot() const
     return CXmlElement(m_doc->document_element().internal_object());
 }
 
+BOOL CXmlDocument::InsertCommentBeforeRoot(const CString& text)
+{
+    pugi::xml_node root = m_doc->document_element();
+    if (!root || text.Find("--") >= 0 || (!text.IsEmpty() && text.Right(1) == "-"))
+        return FALSE;
+    pugi::xml_node comment = m_doc->insert_child_before(pugi::node_comment, root);
+    return comment && comment.set_value(U8(text).c_str());
+}
+
 void CXmlDocument::EnsureDeclaration()
 {
     pugi::xml_node decl = m_doc->first_child();

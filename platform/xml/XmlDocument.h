@@ -121,6 +121,10 @@ public:
     }
 
     CXmlElement GetRoot() const;
+    // Puts a comment ahead of the root element, after the declaration. FALSE
+    // without a root, or when the text holds "--" or ends with "-", which a
+    // comment cannot carry.
+    BOOL InsertCommentBeforeRoot(const CString& text);
 
     // Writes the document as UTF-8, indented; the old file survives a failure.
     BOOL SaveFile(const CString& path);

@@ -153,6 +153,37 @@ void CTagDictionary::SortShortTagCopy()
         m_byShort[i]->DatabaseIndex = static_cast<int>(i);
 }
 
+const CTagAlias& CTagDictionary::InsertNumbered(const CString& extendedTag, const CString& shortTag, int databaseIndex)
+{
+    // The entry lives in this dictionary's own storage.
+    CTagAlias& entry = const_cast<CTagAlias&>(Insert(extendedTag, shortTag));
+    entry.DatabaseIndex = databaseIndex;
+    return entry;
+}
+
+BOOL CTagDictionary::AddToShortTagCopy(const CString& extendedTag, const CString& shortTag, int databaseIndex)
+{
+    const std::string& shortKey = shortTag.str();
+    const std::string& extendedKey = extendedTag.str();
+    // The copy's entries with this short tag, and the dictionary's with this extended tag.
+    const auto copyFirst = std::lower_bound(m_byShort.begin(), m_byShort.end(), shortKey,
+                                            [](const CTagAlias* a, const std::string& key) { return a->ShortTag.str() < key; });
+    const auto copyLast = std::upper_bound(copyFirst, m_byShort.end(), shortKey,
+                                           [](const std::string& key, const CTagAlias* a) { return key < a->ShortTag.str(); });
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), extendedKey,
+                               [](const CTagAlias* a, const std::string& key) { return a->ExtendedTag.str() < key; });
+    for (; it != m_entries.end() && (*it)->ExtendedTag.str() == extendedKey; ++it)
+    {
+        CTagAlias* entry = *it;
+        if (entry->ShortTag.str() != shortKey || std::find(copyFirst, copyLast, entry) != copyLast)
+            continue;
+        entry->DatabaseIndex = databaseIndex;
+        m_byShort.insert(copyLast, entry);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 const CTagAlias* CTagDictionary::LookupShort(const CString& shortTag) const
 {
     auto it = std::lower_bound(m_byShort.begin(), m_byShort.end(), shortTag.str(),

@@ -64,6 +64,14 @@ public:
     void ClearShortTagCopy() { m_byShort.clear(); }
     int GetShortCopySize() const { return static_cast<int>(m_byShort.size()); }
     const CTagAlias& GetShortCopyAt(int i) const { return *m_byShort[static_cast<size_t>(i)]; }
+    // Inserts an entry at its place, numbered databaseIndex; answers it.
+    const CTagAlias& InsertNumbered(const CString& extendedTag, const CString& shortTag, int databaseIndex);
+    // Puts an entry of this dictionary with these tags that the short-tag
+    // copy lacks into the copy, at its place by short tag (after entries with
+    // the same short tag), and gives it that number: how a saved copy is
+    // rebuilt entry by entry. FALSE, changing nothing, when the dictionary
+    // holds no such entry outside the copy.
+    BOOL AddToShortTagCopy(const CString& extendedTag, const CString& shortTag, int databaseIndex);
     // Binary search of the short-tag copy; null when the code is not there.
     const CTagAlias* LookupShort(const CString& shortTag) const;
 

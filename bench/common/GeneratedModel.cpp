@@ -1,0 +1,200 @@
+#include "bench/common/GeneratedModel.h"
+
+#include "platform/workbook/XlsxEditor.h"
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace benchmodels
+{
+namespace
+{
+
+constexpr int kVectors = 40;
+constexpr int kProducts = 20;
+
+// A three-character code from a number in base 36; the crude is ZZZ, the
+// last code, which no unit or product of the sizes here reaches.
+std::string Code(int n)
+{
+    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string s(3, '0');
+    for (int i = 2; i >= 0; --i)
+    {
+        s[static_cast<std::size_t>(i)] = kDigits[n % 36];
+        n /= 36;
+    }
+    return s;
+}
+
+std::string Product(int unit, int p)
+{
+    return Code(unit * kProducts + p);
+}
+
+double Cost(int unit, int v)
+{
+    return 1.0 + (unit * 7 + v * 3) % 11 * 0.25;
+}
+double Price(int unit, int p)
+{
+    return 14.0 + (unit * 5 + p * 13) % 17 * 0.5;
+}
+double Capacity(int unit)
+{
+    return 50.0 + unit % 13 * 10.0;
+}
+
+}  // namespace
+
+int GeneratedModel::Tables() const
+{
+    return units + 4 + (wholeRun ? 1 : 0);
+}
+
+GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOptions& options)
+{
+    const int units = options.units;
+    GeneratedModel m;
+    m.home = home;
+    m.name = "GEN" + std::to_string(units);
+    m.units = units;
+    m.wholeRun = options.wholeRun;
+    const fs::path folder = m.Folder();
+    if (options.reuse && fs::exists(folder / "twin.dat"))
+        return m;
+    fs::create_directories(folder);
+    CXlsxEditor x;
+    x.CreateNew("BUY");
+    auto text = [&](int s, int r, int c, const std::string& t) { x.SetText(s, r, c, CString(t.c_str())); };
+    text(0, 0, 0, "ROWNAMES");
+    text(0, 0, 1, "COST");
+    text(0, 1, 0, "ZZZ");
+    x.SetNumber(0, 1, 1, 10);
+    const int sell = x.AddSheet("SELL");
+    text(sell, 0, 0, "ROWNAMES");
+    text(sell, 0, 1, "PRICE");
+    const int caps = x.AddSheet("CAPS");
+    text(caps, 0, 0, "ROWNAMES");
+    text(caps, 0, 1, "MAX");
+    const int submods = x.AddSheet("SUBMODS");
+    text(submods, 0, 0, "ROWNAMES");
+    text(submods, 0, 1, "TEXT");
+    std::string qorx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuorConfiguration>\n  <Version>18.2.0</Version>\n"
+                       "  <Tables>\n";
+    auto table = [&](const std::string& name, int kind) {
+        qorx += "    <Table>\n      <Name>" + name + "</Name>\n      <File>Tables.xlsx[" + name +
+                "]</File>\n      <Enabled>1</Enabled>\n      <TableType>" + std::to_string(kind) +
+                "</TableType>\n    </Table>\n";
+    };
+    table("BUY", 8);
+    table("SELL", 8);
+    table("CAPS", 9);
+    table("SUBMODS", 9);
+    // The twin indexes each unit's products by (unit, k), so that its
+    // translation is linear in the coefficients, as the tables are.
+    std::string mod = "set U; set V; set K; param yield{U, V, K} default 0; param cost{U, V};\n"
+                      "param price{U, K}; param cap{U};\n"
+                      "var buy >= 0; var x{U, V} >= 0; var sell{U, K} >= 0;\n"
+                      "maximize margin: sum{u in U, k in K} price[u, k] * sell[u, k] - 10 * buy"
+                      " - sum{u in U, v in V} cost[u, v] * x[u, v];\n"
+                      "s.t. crude: sum{u in U, v in V} x[u, v] <= buy;\n"
+                      "s.t. product{u in U, k in K}: sell[u, k] <= sum{v in V} yield[u, v, k] * x[u, v];\n"
+                      "s.t. capacity{u in U}: sum{v in V} x[u, v] <= cap[u];\nend;\n";
+    std::string dat = "data;\nset V :=";
+    for (int v = 0; v < kVectors; ++v)
+        dat += " V" + std::to_string(v);
+    dat += ";\nset U :=";
+    for (int u = 0; u < units; ++u)
+        dat += " S" + Code(u);
+    dat += ";\nset K :=";
+    for (int k = 0; k < kProducts; ++k)
+        dat += " K" + std::to_string(k);
+    std::string prices = "param price :=", caps_ = "param cap :=", costs = "param cost :=", yields = "param yield :=";
+    for (int u = 0; u < units; ++u)
+    {
+        const std::string unit = "S" + Code(u);
+        text(submods, u + 1, 0, unit);
+        text(submods, u + 1, 1, "unit " + std::to_string(u));
+        text(caps, u + 1, 0, "C" + Code(u));
+        x.SetNumber(caps, u + 1, 1, Capacity(u));
+        caps_ += " " + unit + " " + std::to_string(Capacity(u));
+        for (int p = 0; p < kProducts; ++p)
+        {
+            const int row = u * kProducts + p + 1;
+            text(sell, row, 0, Product(u, p));
+            x.SetNumber(sell, row, 1, Price(u, p));
+            prices += " " + unit + " K" + std::to_string(p) + " " + std::to_string(Price(u, p));
+        }
+        const int s = x.AddSheet(CString(unit.c_str()));
+        text(s, 0, 0, "ROWNAMES");
+        text(s, 1, 0, "VBALZZZ");
+        for (int p = 0; p < kProducts; ++p)
+            text(s, 2 + p, 0, "VBAL" + Product(u, p));
+        text(s, 2 + kProducts, 0, "CCAP" + Code(u));
+        text(s, 3 + kProducts, 0, "OBJFN");
+        for (int v = 0; v < kVectors; ++v)
+        {
+            const std::string vec = "V" + std::to_string(v);
+            text(s, 0, v + 1, vec);
+            x.SetNumber(s, 1, v + 1, 1);
+            x.SetNumber(s, 2 + v % kProducts, v + 1, -0.6);
+            x.SetNumber(s, 2 + (v + 7) % kProducts, v + 1, -0.3);
+            x.SetNumber(s, 2 + kProducts, v + 1, 1);
+            x.SetNumber(s, 3 + kProducts, v + 1, -Cost(u, v));
+            costs += " " + unit + " " + vec + " " + std::to_string(Cost(u, v));
+            yields += " " + unit + " " + vec + " K" + std::to_string(v % kProducts) + " 0.6";
+            yields += " " + unit + " " + vec + " K" + std::to_string((v + 7) % kProducts) + " 0.3";
+        }
+        table(unit, 7);
+    }
+    std::string settings = "    <Setting>\n      <Name>VOLBASIS</Name>\n      <Value>1</Value>\n    </Setting>\n";
+    if (options.wholeRun)
+    {
+        // Case 1 is the base; case 2 prices the crude higher, case 3 halves
+        // the first unit's capacity.
+        const int c = x.AddSheet("CASE");
+        int row = 0;
+        auto line = [&](const std::string& a, const std::string& b) {
+            text(c, row, 0, a);
+            text(c, row, 1, b);
+            ++row;
+        };
+        line("CASE 1", "Base");
+        line("TABLE", "BUY");
+        line("ROWNAMES", "COST");
+        text(c, row, 0, "ZZZ");
+        x.SetNumber(c, row++, 1, 10);
+        line("CASE 2", "Crude at 11");
+        line("TABLE", "BUY");
+        line("ROWNAMES", "COST");
+        text(c, row, 0, "ZZZ");
+        x.SetNumber(c, row++, 1, 11);
+        line("CASE 3", "First unit at half capacity");
+        line("TABLE", "CAPS");
+        line("ROWNAMES", "MAX");
+        text(c, row, 0, "C" + Code(0));
+        x.SetNumber(c, row++, 1, Capacity(0) / 2);
+        table("CASE", 5);
+        auto setting = [&](const char* name, const std::string& value) {
+            settings += std::string("    <Setting>\n      <Name>") + name + "</Name>\n      <Value>" + value +
+                        "</Value>\n    </Setting>\n";
+        };
+        setting("SummarySolutionReportOn", "1");
+        setting("LPMatrixRows", std::to_string(units * 21 + 100));
+        setting("LPMatrixColumns", std::to_string(units * 60 + 100));
+        setting("LPNonZeros", std::to_string(units * 300 + 1000));
+    }
+    x.SaveAs(CString((folder / "Tables.xlsx").string().c_str()));
+    qorx += "  </Tables>\n  <Settings>\n" + settings + "  </Settings>\n</QuorConfiguration>\n";
+    std::ofstream(folder / "QuorModel.qorx") << qorx;
+    std::ofstream(folder / "twin.mod") << mod;
+    std::ofstream(folder / "twin.dat") << dat << ";\n" << prices << ";\n" << caps_ << ";\n" << costs << ";\n"
+                                       << yields << ";\nend;\n";
+    std::ofstream(folder / "CONFIG.LPS") << "PROBLEM       =MPSPROB.MPS\nSOLUTION      =SOLUTION.FIL\n"
+                                            "MIN-MAX       =MAX\nILAST = 0\n";
+    return m;
+}
+
+}  // namespace benchmodels

@@ -1,0 +1,40 @@
+// The generated standard model of the engine benchmarks: U process units,
+// each a submodel table of 40 vectors over the shared crude and 20 products
+// of its own with a capacity row, the products sold. U = 10, 100 and 1000
+// gives about 210, 2,100 and 21,000 rows and 600, 6,000 and 60,000 columns,
+// and U + 4 tables (U + 5 with the cases).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace benchmodels
+{
+
+struct GeneratedModelOptions
+{
+    int units = 10;
+    // For a whole run: a CASE table of three cases (the base, a crude price,
+    // a unit's capacity), a summary listing, and LP size limits the matrix
+    // fits in.
+    bool wholeRun = false;
+    // A model folder written before (its twin.dat, written after the
+    // workbook, is there) is kept as it is.
+    bool reuse = false;
+};
+
+struct GeneratedModel
+{
+    std::filesystem::path home;  // the folder that holds the model folder
+    std::string name;            // the model folder's name, GEN<units>
+    std::filesystem::path Folder() const { return home / name; }
+    int Tables() const;
+    int units = 0;
+    bool wholeRun = false;
+};
+
+// Writes the model folder home/GEN<units>: QuorModel.qorx, Tables.xlsx,
+// CONFIG.LPS and the MathProg twin (twin.mod, twin.dat, without the cases).
+GeneratedModel WriteGeneratedModel(const std::filesystem::path& home, const GeneratedModelOptions& options);
+
+}  // namespace benchmodels
