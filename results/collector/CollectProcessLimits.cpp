@@ -100,7 +100,7 @@ void ProcessGlobalPROCLIM(CQualityCollector& c)
                 // The plant model's limits stand together; its bounds sit in
                 // the block they start by definition ID.
                 int i = -1, block = -1;
-                for (std::size_t k = 0; k < r.m_processCapacityLimits.GetSize(); ++k)
+                for (std::size_t k = 0; k < static_cast<std::size_t>(r.m_processCapacityLimits.GetSize()); ++k)
                 {
                     const CDbCapacityLimit& at = *r.m_processCapacityLimits[k];
                     if (at.m_nOwnerId != model->m_nId)

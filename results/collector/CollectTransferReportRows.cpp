@@ -62,12 +62,6 @@ CQuorModelFile* LocalSettings(const CCollectorContext& c, const CString& strMode
     return nullptr;
 }
 
-const CDbStreamQuality* FindStreamQuality(const CDbPeriod& period, long nStreamId, long nModelId, long nQualityId)
-{
-    const CDbStreamQuality probe(nStreamId, nModelId, nQualityId);
-    return period.m_streamQualities.Find(probe);
-}
-
 // The position of the case period among the node's primal periods, leaving
 // out "." of a periodic model; -1 with no match.
 int PeriodIndex(const CCollectorContext& c, const CDbPrimalNode& node, const CString& strPeriod,
