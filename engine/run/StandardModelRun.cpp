@@ -45,11 +45,7 @@
 #include "solvers/tags/ExtendedTagRunCalls.h"
 #include "util/MessageBoxes.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -101,40 +97,11 @@ public:
     // place but not synced to disk, which would cost more than the copy.
     bool Copy(const CString& from, const CString& to, CString& error) const
     {
-        const CString source = Path(from);
-        const int in = ::open(PathToUtf8(source).c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0)
-        {
-            error = "Cannot open " + source;
-            return false;
-        }
-        CAtomicFile out;
-        out.SetSync(false);
         std::string err;
-        bool ok = out.Open(PathToUtf8(Path(to)), err);
-        std::vector<char> buffer(ok ? 1 << 20 : 0);
-        while (ok)
-        {
-            const ssize_t n = ::read(in, buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-            {
-                err = "cannot read " + PathToUtf8(source) + ": " + std::strerror(errno);
-                ok = false;
-            }
-            else if (n == 0)
-                break;
-            else
-                ok = out.Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)), err);
-        }
-        ::close(in);
-        if (!ok || !out.Commit(err))
-        {
-            error = CString(err.c_str());
-            return false;
-        }
-        return true;
+        if (CopyFileAtomically(PathToUtf8(Path(from)), PathToUtf8(Path(to)), err, false))
+            return true;
+        error = CString(err.c_str());
+        return false;
     }
     const CString& Folder() const { return m_folder; }
 

@@ -14,6 +14,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -364,7 +365,7 @@ bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, st
     return file.Open(utf8Path, err, mode) && file.Write(bytes, err) && file.Commit(err, step);
 }
 
-bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err)
+bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync)
 {
     const int in = ::open(fromUtf8.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st
@@ -384,10 +385,11 @@ bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, 
         return false;
     }
     out.SetExactNewFileMode(st.st_mode & 07777);
-    char buffer[64 * 1024];
+    out.SetSync(sync);
+    std::vector<char> buffer(1 << 20);
     for (;;)
     {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -398,7 +400,7 @@ bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, 
         }
         if (n == 0)
             break;
-        if (!out.Write(std::string_view(buffer, static_cast<size_t>(n)), err))
+        if (!out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)), err))
         {
             ::close(in);
             return false;

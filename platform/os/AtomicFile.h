@@ -81,8 +81,9 @@ bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, st
                          const AtomicBeforeReplace& step = {});
 
 // Copies `fromUtf8` to `toUtf8` the same way; the copy gets the mode of the
-// file it copies (never wider than that of a file it replaces).
-bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err);
+// file it copies (never wider than that of a file it replaces). Without
+// `sync`, the copy is renamed into place without being synced (CAtomicFile::SetSync).
+bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync = true);
 
 // Whether `name` (a bare file name) is a temporary file name made for `target`
 // (a bare file name too).
