@@ -7,11 +7,14 @@
 
 #include <pugixml.hpp>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -466,6 +469,8 @@ CXlsxReader::~CXlsxReader()
 {
     if (m_zip)
         zip_discard(m_zip);
+    if (m_inflater)
+        inflateEnd(m_inflater.get());
 }
 
 namespace
@@ -529,6 +534,9 @@ WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, 
         message.Format("the part %s is too large (%llu bytes)", name.c_str(), static_cast<unsigned long long>(st.size));
         return WorkbookStatus::TooLarge;
     }
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_COMP_SIZE) &&
+        (st.valid & ZIP_STAT_CRC) && st.comp_size <= m_bytes.size() && st.comp_size <= UINT_MAX)
+        return InflatePart(index, st.size, st.comp_size, st.crc, name, out, message);
     zip_file_t* f = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
     if (!f)
     {
@@ -559,6 +567,91 @@ WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, 
         message.Format("the package is damaged or truncated (part %s)", name.c_str());
         return WorkbookStatus::Damaged;
     }
+    return WorkbookStatus::Ok;
+}
+
+WorkbookStatus CXlsxReader::InflatePart(long long index, uint64_t size, uint64_t compressedSize, uint32_t crc,
+                                        const std::string& name, std::string& out, CString& message)
+{
+    auto damaged = [&] {
+        out.clear();
+        message.Format("the package is damaged or truncated (part %s)", name.c_str());
+        return WorkbookStatus::Damaged;
+    };
+    // Opened for reading first, so that a part the package's own reader
+    // refuses (flags it cannot honour) is refused as before; then its
+    // compressed bytes are read as they stand.
+    zip_file_t* f = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
+    if (f)
+    {
+        zip_fclose(f);
+        f = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
+    }
+    if (!f)
+    {
+        message.Format("the package is damaged (part %s cannot be opened: %s)", name.c_str(), zip_strerror(m_zip));
+        return WorkbookStatus::Damaged;
+    }
+    // Deflate makes at most 1032 bytes of one: a larger size is a false claim.
+    if (size / 1032 > compressedSize + 16)
+    {
+        zip_fclose(f);
+        return damaged();
+    }
+    m_compressed.resize(static_cast<size_t>(compressedSize));
+    // Fewer bytes than the directory says are no fault as long as the part
+    // ends within them, as the package's own reader takes it.
+    const zip_int64_t read = compressedSize == 0 ? 0 : zip_fread(f, m_compressed.data(), compressedSize);
+    const bool failed = read < 0 || zip_error_code_zip(zip_file_get_error(f)) != ZIP_ER_OK;
+    zip_fclose(f);
+    if (failed)
+        return damaged();
+
+    if (!m_inflater)
+    {
+        m_inflater = std::make_unique<z_stream>();
+        *m_inflater = z_stream{};
+        if (inflateInit2(m_inflater.get(), -MAX_WBITS) != Z_OK)
+        {
+            m_inflater.reset();
+            return damaged();
+        }
+    }
+    else
+        inflateReset(m_inflater.get());
+    z_stream& z = *m_inflater;
+    z.next_in = m_compressed.data();
+    z.avail_in = static_cast<uInt>(read);
+    // In one call as a rule: room for one byte more than the directory says,
+    // so that a longer part shows. The size is only a claim: a large one is
+    // given room as the bytes arrive.
+    size_t room = static_cast<size_t>(std::min<uint64_t>(size, 64u << 20)) + 1;
+    out.resize(room);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(room);
+    for (;;)
+    {
+        const int rc = inflate(&z, Z_FINISH);
+        if (rc == Z_STREAM_END)
+            break;
+        // The compressed bytes used up with the whole part made: the end of
+        // the last block is missing, which the package's own reader passes
+        // too (the CRC still decides).
+        if (rc == Z_BUF_ERROR && z.avail_in == 0 && z.total_out == size)
+            break;
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || z.avail_out != 0 || room > size)
+            return damaged();
+        room = static_cast<size_t>(std::min<uint64_t>(size + 1, uint64_t(room) * 2));
+        out.resize(room);
+        z.next_out = reinterpret_cast<Bytef*>(out.data()) + z.total_out;
+        z.avail_out = static_cast<uInt>(room - z.total_out);
+    }
+    if (z.total_out != size)
+        return damaged();
+    out.resize(static_cast<size_t>(size));
+    // The check the package keeps, over the whole part at once.
+    if (crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(size)) != crc)
+        return damaged();
     return WorkbookStatus::Ok;
 }
 
@@ -751,12 +844,11 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CWorkbookSheet& s
     };
     if (index < 0 || index >= static_cast<int>(m_sheetParts.size()))
         return fail(WorkbookStatus::SheetMissing, "no such sheet");
-    std::string text;
     CString message;
-    WorkbookStatus st = ReadPart(m_sheetParts[static_cast<size_t>(index)], text, message);
+    WorkbookStatus st = ReadPart(m_sheetParts[static_cast<size_t>(index)], m_sheetText, message);
     if (st != WorkbookStatus::Ok)
         return fail(st, message);
-    return ReadSheetXml(text, sheet, warnings);
+    return ReadSheetXml(m_sheetText, sheet, warnings);
 }
 
 CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkbookSheet& sheet,

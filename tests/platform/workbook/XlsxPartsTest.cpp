@@ -253,6 +253,48 @@ TEST(XlsxParts, CellsReadStraightFromTheTextMatchTheScanner)
     EXPECT_EQ(s->GetCell(5, 0)->m_dValue, 3);
 }
 
+// A sheet part is checked against the size and the CRC of its directory
+// entry: a part that inflates to other bytes or to another length is refused.
+TEST(XlsxParts, PartsThatDoNotMatchTheirDirectoryAreRefused)
+{
+    const std::string sheet = std::string(Head) +
+                              "<x:sheetData><x:row r=\"1\"><x:c><x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet>";
+    const std::vector<unsigned char> good = MakePackage(Book(sheet + std::string(4000, ' ')));
+    // The central directory entry of the sheet: signature, then CRC at 16,
+    // uncompressed size at 24, name length at 28, the name at 46.
+    const std::string name = "xl/worksheets/sheet1.xml";
+    size_t entry = 0;
+    for (size_t i = 0; i + 46 + name.size() <= good.size(); ++i)
+        if (std::memcmp(&good[i], "PK\x01\x02", 4) == 0 && std::memcmp(&good[i + 46], name.data(), name.size()) == 0)
+            entry = i;
+    ASSERT_NE(entry, 0u);
+    ASSERT_EQ(good[entry + 10], 8); // deflated
+    struct Case
+    {
+        const char* label;
+        size_t offset;
+        int change;
+    } cases[] = {{"as written", 16, 0}, {"other CRC", 16, 1}, {"one byte shorter", 24, -1}, {"one byte longer", 24, 1}};
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned char> bytes = good;
+        bytes[entry + c.offset] = static_cast<unsigned char>(bytes[entry + c.offset] + c.change);
+        CWorkbook wb;
+        ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "book.xlsx")) << c.label;
+        const CWorkbookSheet* s = wb.GetSheet(0);
+        if (c.change == 0)
+        {
+            ASSERT_NE(s, nullptr) << wb.GetErrorMessage().GetString();
+            EXPECT_EQ(s->GetCell(0, 0)->m_dValue, 7);
+            continue;
+        }
+        EXPECT_EQ(s, nullptr) << c.label;
+        EXPECT_EQ(wb.GetStatus(), WorkbookStatus::Damaged) << c.label;
+        EXPECT_TRUE(wb.GetErrorMessage().Find("damaged or truncated (part xl/worksheets/sheet1.xml)") >= 0)
+            << c.label << ": " << wb.GetErrorMessage().GetString();
+    }
+}
+
 TEST(XlsxParts, PackageWithoutWorkbookIsNoWorkbook)
 {
     auto bytes = MakePackage({{"word/document.xml", "<document/>"}});
