@@ -459,6 +459,31 @@ def weight_model():
                 f.write(line + "\n")
 
 
+def weight_with_errors():
+    """The weight-basis refinery with what weight balances do not allow yet."""
+    import copy
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in WEIGHT_TABLES}
+    tables["UTILBUY"] = [8, [["ROWNAMES", "TEXT", "COST", "WGT"],
+                             ["POW", "a utility has no weight", 0.05, 1]]]      # UTILBUY POW WGT
+    tables["SUBMODS"][1].append(["SPNA", "naphtha pool"])
+    tables["SPNA"] = [7, [["ROWNAMES", "TEXT", "LN", "HN", "PNA"],
+                          ["WBALLN", "", 1, None, None],
+                          ["WBALHN", "", None, 1, None],
+                          ["VBALPNA", "pool make by volume", -1, -1, None],  # SPNA VBALPNA
+                          ["RBALPNA", "", -1, -1, 1],
+                          ["RSULPNA", "", -999, -999, 999]]]
+    tables["BLNPROP"][1][2][4] = 0.01                                             # HN's sulphur
+    tables["BLNPROP"][1][4][4] = 0.3                                              # DSL's
+    tables["BLNPROP"][1][5][4] = 3.5                                              # RES's
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "PGS"],
+                           ["DSL", "", 1],
+                           ["RES", "", 1],
+                           ["RSUL", "", 999]]]                                # UPOOL PGS
+    write_model(os.path.join(MODELS, "standard-weight-errors"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
+
+
 def standard_with_errors():
     """The standard model with one fault of each kind the engine reports."""
     import copy
@@ -499,6 +524,7 @@ def main():
     penalty_limits_model()
     blender_model()
     weight_model()
+    weight_with_errors()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")

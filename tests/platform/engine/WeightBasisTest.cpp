@@ -138,3 +138,32 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
                            "ON s.StreamID = b.StreamID ORDER BY s.Tag"),
               "ANS|0\nBRT|1\nDSL|1\nFOL|0\nGSL|0\nHN|0\nLN|0\nLPG|0\nRES|0\nRFT|0\n");
 }
+
+// What weight balances do not allow yet is named by table, row and column,
+// and no matrix is written: a utility bought by weight, a pool whose balance
+// takes an entry on volume (its factor follows its feeds), a UPOOL pool of
+// streams balanced by weight.
+TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
+{
+    ASSERT_TRUE(OpenModel("standard-weight-errors"));
+    EXPECT_NE(Generate().result, 0);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    const std::vector<Message> messages = EngineMessages();
+    struct Want
+    {
+        const char *table, *row, *column, *words;
+    };
+    const Want wants[] = {
+        {"UTILBUY", "POW", "WGT", "no weight basis"},
+        {"SPNA", "VBALPNA", "", "converting the pool"},
+        {"UPOOL", "", "PGS", "balanced by weight"},
+    };
+    for (const Want& w : wants)
+    {
+        bool found = false;
+        for (const Message& m : messages)
+            found = found || (m.table == w.table && m.row == w.row && m.column == w.column &&
+                              m.text.find(w.words) != std::string::npos);
+        EXPECT_TRUE(found) << w.table << " " << w.row << " " << w.column << "\n" << MessageText();
+    }
+}
