@@ -90,6 +90,17 @@ TEST_F(WeightBasisModel, BaseAndCasesReachTheTwinsRecordedOptimum)
         CheckActivities(c);
         ClearCurrentCase();
     }
+    // The same yield change as the host passes a submodel's cell on: a ROWS
+    // entry of the volume row, which the stream's weight row takes converted.
+    std::filesystem::remove(File("MODIFY.DAT"));
+    std::filesystem::remove(File("lpcommon.sol"));
+    ASSERT_EQ(Solve(true).result, 1);
+    SetCurrentCase(static_cast<int>(expected.size()), {{"ROWS", "VBALRFT", "SRFMHN", -0.80}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    const enginetest::SolveResult rows = Solve(false);
+    ASSERT_EQ(rows.result, 1);
+    EXPECT_TRUE(Near(rows.objective, expected[2].objective)) << rows.objective;
+    ClearCurrentCase();
 }
 
 TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheCollectorFindsItsBalance)
