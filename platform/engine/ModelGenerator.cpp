@@ -1175,7 +1175,7 @@ void ModelGenerator::GenerateBlenderCapacities()
     {
         const std::string& name = t->Row(r);
         std::vector<std::pair<int, double>> terms;  // column, coefficient in the row
-        if (m.FindRow("VBAL" + name) >= 0)
+        if (m.FindRow(BalanceName(name)) >= 0)
         {
             // A pump: the blend's own make, or the component into every blend.
             if (const Blend* b = blendOf(name))

@@ -25,7 +25,8 @@ openpyxl, one sheet per table.
   standard-weight - a refinery that keeps its books by weight (VOLBASIS 0):
             a crude bought by weight and one by volume, yields given on
             weight and on volume, a sale by volume and one marked WGT, a
-            specification and a formula blend; its twin weight.mod (data
+            specification and a formula blend, a pump (BLNCAP) of a stream
+            kept by weight; its twin weight.mod (data
             weight.dat) is solved by glpsol for the base and two cases, and
             the optima with their activities are kept in weight-expected.txt.
 
@@ -411,6 +412,8 @@ WEIGHT_TABLES = [
                     ["RES", "residue", 0.95, None, None]]),
     ("SCALE", 3, [["ROWNAMES", "SCALE"],
                   ["RON", 0.1]]),
+    ("BLNCAP", 3, [["ROWNAMES", "TEXT", "MAX"],
+                   ["RFT", "Reformate pump, barrels", 45]]),
 ]
 
 # (name, table, row, column, value, MathProg parameter, value)

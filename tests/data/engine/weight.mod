@@ -15,7 +15,8 @@
    sulphur at most 0.015 by weight; it sells at 760 a tonne. Fuel oil is 80 %
    residue and 20 % distillate by volume and sells at 330 a tonne. Diesel
    (the distillate) sells by volume at 80 a barrel, LPG by weight at 400 a
-   tonne. Surplus of any stream may be left. Maximise the margin. */
+   tonne. The reformate pump carries at most 45 barrels into the blends.
+   Surplus of any stream may be left. Maximise the margin. */
 
 param price_dsl default 80;
 param max_ans default 40;
@@ -59,6 +60,7 @@ s.t. lpg:      sell_lpg <= 0.05 * rfm * vtw;
 s.t. gsl:      sell_gsl <= sum{c in COMP} mix[c] * spg[c] * vtw;
 s.t. fol:      sell_fol <= fuel * (0.8 * spg_res + 0.2 * spg_dsl) * vtw;
 s.t. octane:   sum{c in COMP} ron[c] * mix[c] >= 90 * sum{c in COMP} mix[c];
+s.t. rft_pump: mix["RFT"] <= 45;
 s.t. sulphur:  sum{c in COMP} sul[c] * spg[c] * vtw * mix[c] <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c];
 
 solve;

@@ -1,10 +1,11 @@
 // A refinery that keeps its books by weight (SETUP VOLBASIS 0): crude bought
 // by weight and by volume, yields given on weight and on volume, a sale by
-// volume and one marked WGT, a specification and a formula blend. Through
-// host, engine and the solve entry it reaches the optimum its separately
-// written MathProg twin reached with glpsol (tests/data/engine/weight.mod,
-// recorded in weight-expected.txt), for the base and for a changed price
-// and a changed volume yield given as cases; the table cache tells each
+// volume and one marked WGT, a specification and a formula blend, a pump of
+// a stream kept by weight. Through host, engine and the solve entry it
+// reaches the optimum its separately written MathProg twin reached with
+// glpsol (tests/data/engine/weight.mod, recorded in weight-expected.txt),
+// for the base and for a changed price and a changed volume yield given as
+// cases; the table cache tells each
 // stream's basis and factor as the results collector reads them, and the
 // collector finds every stream's balance row by that basis.
 #include "EngineRunFixture.h"
