@@ -143,6 +143,13 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
         EXPECT_EQ(matrix.m_Rows.Find(CMpsRow((s.volumeFlag > 0 ? wbal : vbal).c_str())), nullptr);
     }
 
+    // The flowsheet: streams in the unit of their basis, links through the
+    // weight rows too (light naphtha from the crude unit into gasoline).
+    const std::string flo = Read("Result.flo");
+    EXPECT_NE(flo.find("\nLN  light naphtha        MTONS    W\n"), std::string::npos) << flo;
+    EXPECT_NE(flo.find("\nDSL Diesel, by volume    BBLS     V\n"), std::string::npos) << flo;
+    EXPECT_NE(flo.find("\nSCDU  BGSL    LN  "), std::string::npos) << flo;
+
     ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
     std::string exportError;
     ASSERT_TRUE(ExportResults(exportError)) << exportError;
