@@ -227,7 +227,7 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
         for (const auto& [r, a] : m.Column(j).entries)
         {
             const std::string& row = m.Row(r).name;
-            if (row.rfind("VBAL", 0) != 0 && row.rfind("UBAL", 0) != 0)
+            if (row.rfind("VBAL", 0) != 0 && row.rfind("WBAL", 0) != 0 && row.rfind("UBAL", 0) != 0)
                 continue;
             const double flow = a * activity;
             if (flow > kSmallFlow)
@@ -251,7 +251,8 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
         d.nodes.push_back({n, description, 0});
     }
     for (const std::string& s : model.streams)
-        d.streams.push_back({s, descriptions.TextOf(s), d.volumeUnit, model.volumeBasis});
+        d.streams.push_back({s, descriptions.TextOf(s), model.WeightBalanced(s) ? d.weightUnit : d.volumeUnit,
+                             !model.WeightBalanced(s)});
     for (const std::string& u : model.utilities)
         d.utilities.push_back({u, descriptions.TextOf(u), "", true});
     for (const auto& [r, producers] : made)
