@@ -586,6 +586,14 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
 
     if (table->m_bReplace || table->m_bReplaceAll)
     {
+        // The entries dropped are left blank, as the buffers came: nothing
+        // is left past the counts delivered.
+        if (req.rowKeys != nullptr && rows > 0)
+            std::memset(req.rowKeys, ' ', static_cast<std::size_t>(Cells(rows, req.rowKeyWidth)));
+        if (req.texts != nullptr && rows > 0)
+            std::memset(req.texts, ' ', static_cast<std::size_t>(Cells(rows, req.textWidth)));
+        if (req.columnKeys != nullptr && columns > 0)
+            std::memset(req.columnKeys, ' ', static_cast<std::size_t>(Cells(columns, req.columnKeyWidth)));
         rows = 0;
         columns = 0;
         if (table->m_arrTexts.GetSize() == 0)
