@@ -5,6 +5,7 @@
 #include "platform/workbook/NumberFormatKind.h"
 #include "platform/workbook/XmlScanner.h"
 
+#include <libdeflate.h>
 #include <pugixml.hpp>
 #include <zip.h>
 #include <zlib.h>
@@ -469,6 +470,8 @@ CXlsxReader::~CXlsxReader()
 {
     if (m_zip)
         zip_discard(m_zip);
+    if (m_decompressor)
+        libdeflate_free_decompressor(m_decompressor);
     if (m_inflater)
         inflateEnd(m_inflater.get());
 }
@@ -607,6 +610,28 @@ WorkbookStatus CXlsxReader::InflatePart(long long index, uint64_t size, uint64_t
     if (failed)
         return damaged();
 
+    // Most parts are inflated by libdeflate, in one call and several times
+    // faster than by zlib. What it does not deliver at exactly the size the
+    // directory says (a damaged stream, or one that ends short of the end of
+    // its last block) is inflated by zlib below, which decides as the
+    // package's own reader does.
+    if (size < (64u << 20))
+    {
+        if (m_decompressor == nullptr)
+            m_decompressor = libdeflate_alloc_decompressor();
+        size_t produced = 0;
+        out.resize(static_cast<size_t>(size) + 1);
+        if (m_decompressor != nullptr &&
+            libdeflate_deflate_decompress_ex(m_decompressor, m_compressed.data(), static_cast<size_t>(read), out.data(),
+                                             out.size(), nullptr, &produced) == LIBDEFLATE_SUCCESS &&
+            produced == size)
+        {
+            out.resize(static_cast<size_t>(size));
+            if (libdeflate_crc32(0, out.data(), out.size()) != crc)
+                return damaged();
+            return WorkbookStatus::Ok;
+        }
+    }
     if (!m_inflater)
     {
         m_inflater = std::make_unique<z_stream>();
@@ -649,8 +674,9 @@ WorkbookStatus CXlsxReader::InflatePart(long long index, uint64_t size, uint64_t
     if (z.total_out != size)
         return damaged();
     out.resize(static_cast<size_t>(size));
-    // The check the package keeps, over the whole part at once.
-    if (crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(size)) != crc)
+    // The check the package keeps, over the whole part at once (libdeflate's
+    // CRC is zlib's, computed with the processor's carry-less multiply).
+    if (libdeflate_crc32(0, out.data(), out.size()) != crc)
         return damaged();
     return WorkbookStatus::Ok;
 }

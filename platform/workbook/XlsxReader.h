@@ -13,6 +13,7 @@
 
 struct zip;
 struct z_stream_s;
+struct libdeflate_decompressor;
 
 class CXlsxReader : public CWorkbookSource
 {
@@ -53,7 +54,8 @@ private:
 
     std::vector<unsigned char> m_bytes;
     zip* m_zip = nullptr;
-    std::unique_ptr<z_stream_s> m_inflater;  // kept from part to part
+    libdeflate_decompressor* m_decompressor = nullptr;  // kept from part to part
+    std::unique_ptr<z_stream_s> m_inflater;              // likewise
     std::vector<unsigned char> m_compressed;  // the compressed bytes of the part being read
     std::string m_sheetText;  // the text of the sheet being read, its room kept for the next
     std::unordered_map<std::string, long long> m_partIndex;  // lower-case name, entry
