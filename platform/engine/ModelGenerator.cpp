@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace qengine {
 namespace {
@@ -147,13 +148,15 @@ bool ModelGenerator::RowOnWeight(const InputTable& t, int row, int volColumn, in
 
 void ModelGenerator::ReadStreamBases()
 {
-    // 1: on weight, 0: on volume, -1: the stream's rows disagree.
-    std::map<std::string, int> basis;
+    // 1: on weight, 0: on volume, -1: the stream's rows disagree (the order
+    // does not matter: the streams found go into a set).
+    std::unordered_map<std::string, int> basis;
     for (const char* name : {"BUY", "SELL"})
     {
         const InputTable* t = Read(name, false);
         if (t == nullptr)
             continue;
+        basis.reserve(basis.size() + static_cast<std::size_t>(t->RowCount()));
         const int vol = t->FindColumn("VOL"), wgt = t->FindColumn("WGT");
         for (int r = 0; r < t->RowCount(); ++r)
         {
