@@ -1064,8 +1064,44 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
 
     for (;;)
     {
-        // The cells of a row in their usual forms are read straight from the
-        // text; any other form, and everything else, goes through the scanner.
+        // A row's start tag and the cells of a row in their usual forms are
+        // read straight from the text; any other form, and everything else,
+        // goes through the scanner.
+        if (inSheetData && xml.Depth() == 2)
+        {
+            const std::string_view rest = xml.Unscanned();
+            if (rest.size() > 5 && rest.compare(0, 4, "<row") == 0 && (IsXmlSpace(rest[4]) || rest[4] == '>'))
+            {
+                std::string_view number;
+                bool numbered = false, empty = false;
+                const size_t used =
+                    ReadPlainAttributes(rest, 4, false, empty, [&](std::string_view name, std::string_view value) {
+                        if (name == "r" && !numbered)
+                            number = value, numbered = true;
+                    });
+                if (used != 0 && !empty)
+                {
+                    xml.SkipStartTag(used, rest.substr(1, 3));
+                    if (numbered)
+                    {
+                        long long n;
+                        if (!ParseInt(number, n) || n < 1 || n > 1048576)
+                        {
+                            CString m;
+                            m.Format("the sheet is damaged (row number %s)", std::string(number).c_str());
+                            return fail(WorkbookStatus::Damaged, m);
+                        }
+                        row = static_cast<int>(n - 1);
+                    }
+                    else
+                        ++row;
+                    if (row > 1048575)
+                        return fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 1048576 rows)");
+                    col = -1;
+                    continue;
+                }
+            }
+        }
         if (inSheetData && !inCell && xml.Depth() == 3)
         {
             std::string_view rest = xml.Unscanned();

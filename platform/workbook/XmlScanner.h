@@ -54,6 +54,15 @@ public:
         return m_pendingEnd ? std::string_view() : std::string_view(m_p, static_cast<size_t>(m_end - m_p));
     }
     void Skip(size_t count) { m_p += count; }
+    // A step past a start tag of `count` bytes, not an empty-element tag,
+    // that the caller has checked itself: its element, named `qualifiedName`
+    // (a view of the tag's own bytes), is open then.
+    void SkipStartTag(size_t count, std::string_view qualifiedName)
+    {
+        m_stack.push_back(qualifiedName);
+        m_sawRoot = true;
+        m_p += count;
+    }
 
 private:
     Event Fail(const char* message);
