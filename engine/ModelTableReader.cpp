@@ -12,6 +12,7 @@
 #include "cases/CaseTable.h"
 #include "engine/PseudoTables.h"
 #include "engine/TableBufferFill.h"
+#include "engine/TableReadCache.h"
 #include "engine/TableRequestStrings.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -26,6 +27,9 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -198,6 +202,18 @@ BOOL SourceFileExists(const CString& path)
     return ResolvePathNoCase(path, resolved) && FileExists(resolved);
 }
 
+// The run log's line naming a source of the table.
+void LogSourceName(const CString& tableName, const CString& path, const CString& sheet)
+{
+    CString line = tableName;
+    while (line.GetLength() < 8)
+        line += ' ';
+    line += ": " + path;
+    if (!sheet.IsEmpty())
+        line += "[" + sheet + "]";
+    WriteRunMessage(line, RUNMSG_INFO);
+}
+
 // Reads the table's sources in order into the buffers.
 int ReadSources(const CStringArray& paths, const CStringArray& sheets, const EngineTableRequest& req,
                 TableFillContext& ctx)
@@ -219,15 +235,7 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
             return TABLE_FILE_ERROR;
         }
         if (options.PrintFileNamesToLog)
-        {
-            CString line = ctx.tableName;
-            while (line.GetLength() < 8)
-                line += ' ';
-            line += ": " + path;
-            if (!sheet.IsEmpty())
-                line += "[" + sheet + "]";
-            WriteRunMessage(line, RUNMSG_INFO);
-        }
+            LogSourceName(ctx.tableName, path, sheet);
 
         std::unique_ptr<WksFile> owned;
         if (wks)
@@ -274,6 +282,83 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
         ctx.merge = TRUE;
     }
     return TABLE_OK;
+}
+
+// The stamp of a source as the reader would open it (the path resolved
+// ignoring case when it names no file as written); unset when missing.
+// Model data often spells a workbook in another case than the disk does,
+// and resolving scans folders: a resolution is kept while the folder that
+// holds the file has the same entries (the same stamp).
+WksFileStamp SourceStamp(const CString& path)
+{
+    WksFileStamp stamp = GetWksFileStamp(path);
+    if (stamp.IsSet())
+        return stamp;
+    struct Resolution
+    {
+        CString file;
+        WksFileStamp folder;
+    };
+    static std::unordered_map<std::string, Resolution> resolutions;
+    const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
+    if (const auto it = resolutions.find(asGiven); it != resolutions.end())
+    {
+        const int slash = it->second.file.ReverseFind('/');
+        if (slash > 0 && GetWksFolderStamp(it->second.file.Left(slash)) == it->second.folder)
+            return GetWksFileStamp(it->second.file);
+        resolutions.erase(it);
+    }
+    CString resolved;
+    if (!ResolvePathNoCase(path, resolved))
+        return stamp;
+    stamp = GetWksFileStamp(resolved);
+    const int slash = resolved.ReverseFind('/');
+    if (stamp.IsSet() && slash > 0)
+    {
+        if (resolutions.size() > 4096)
+            resolutions.clear();
+        resolutions[asGiven] = {resolved, GetWksFolderStamp(resolved.Left(slash))};
+    }
+    return stamp;
+}
+
+// ReadSources through the cache of tables as read (CTableReadCache): a table
+// of unchanged workbooks is given back without opening them. `cacheable`:
+// the buffers start empty and the sources alone decide what they get.
+int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const EngineTableRequest& req,
+                    TableFillContext& ctx, BOOL cacheable)
+{
+    if (!cacheable)
+        return ReadSources(paths, sheets, req, ctx);
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    std::vector<WksFileStamp> stamps;
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i)
+    {
+        stamps.push_back(SourceStamp(paths[i]));
+        if (!stamps.back().IsSet())
+            return ReadSources(paths, sheets, req, ctx);
+    }
+    CTableReadCache& cache = CTableReadCache::Get();
+    const std::string key = CTableReadCache::KeyOf(ctx.tableName, paths, sheets, req, options.WorkbookIoMode);
+    if (cache.Restore(key, stamps, req, ctx.valueOutOfRange))
+    {
+        if (options.PrintFileNamesToLog)
+            for (INT_PTR i = 0; i < paths.GetSize(); ++i)
+                LogSourceName(ctx.tableName, paths[i], i < sheets.GetSize() ? sheets[i] : CString());
+        ctx.severalSources = paths.GetSize() > 1;
+        ctx.merge = TRUE;
+        return TABLE_OK;
+    }
+    const std::int64_t started = WksWallClockNs();
+    const int result = ReadSources(paths, sheets, req, ctx);
+    if (result != TABLE_OK)
+        return result;
+    // Kept only when no source changed while it was read.
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i)
+        if (!(SourceStamp(paths[i]) == stamps[static_cast<std::size_t>(i)]))
+            return result;
+    cache.Store(key, stamps, started, req, ctx.valueOutOfRange);
+    return result;
 }
 
 int ReadTable(const char* tableNameField, const char* modelName256, const EngineTableRequest& req, int inputImage)
@@ -323,7 +408,8 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     }
 
     // The model database.
-    if (TableComesFromDatabase(*model, tableName))
+    const BOOL fromDatabase = TableComesFromDatabase(*model, tableName);
+    if (fromDatabase)
     {
         const int result = Services::Get().modelDb().ReadTableIntoRequest(
             model->m_strModelName, tableName, req.maxRows, req.maxColumns, req.valueCapacity, req.rowKeyWidth,
@@ -367,7 +453,9 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     }
     else
     {
-        const int result = ReadSources(paths, sheets, req, ctx);
+        const BOOL cacheable = !comparing && !fromDatabase && !ctx.expandNames && *req.rows == 0 &&
+                               *req.columns == 0 && *req.textColumns == 0;
+        const int result = ReadSourcesKept(paths, sheets, req, ctx, cacheable);
         if (result != TABLE_OK)
             return result;
     }

@@ -13,7 +13,8 @@ Periodic     a periodic model with three periods
 Global       a global model whose MODELS table names two local models,
 NorthPlant   and SouthPlant (each a model folder of its own)
 Legacy       a model of the older layout: TABLIB, SETUP, RECURSE and a table
-             file per table, with quormodl.ini (written by the shell script)
+             file per table, with quormodl.ini (written by the shell script);
+             a small refinery kept by weight (VOLBASIS 0) with three cases
 """
 import datetime
 import os
@@ -201,27 +202,69 @@ def main(out):
             caps([["CCDU", "Crude unit", 0, 90]]),
             submodels([(tag, name + " main unit")]),
         ])
-    # The older layout: one workbook per table next to TABLIB and the option tables.
+    # The older layout: one workbook per table next to TABLIB and the option
+    # tables. A small refinery that keeps its books by weight (VOLBASIS 0,
+    # tonnes): crude ANS bought by weight, Brent by the barrel (VOL), the
+    # crude unit's yields on weight for ANS and on volume for Brent, diesel
+    # sold by the barrel, gasoline a formula blend of naphtha and LPG; the
+    # specific gravities (the property table SPG, listed in BLNPROP) and VTW
+    # turn barrels into tonnes. Three cases in the CASE table.
     book(os.path.join(out, "Legacy__TABLIB.xlsx"), [
         ("TABLIB", [["ROWNAMES", "TEXT"], ["BUY", "Tables.xls[BUY]"], ["SELL", "Tables.xls[SELL]"],
                     ["SETUP", "Options.xls[SETUP]"], ["RECURSE", "Options.xls[RECURSE]"],
-                    ["SUBMODS", "Tables.xls[SUBMODS]"], ["SCDU", "Tables.xls[SCDU]"]]),
+                    ["SUBMODS", "Tables.xls[SUBMODS]"], ["SCDU", "Tables.xls[SCDU]"],
+                    ["BLENDS", "Tables.xls[BLENDS]"], ["BLNMIX", "Tables.xls[BLNMIX]"],
+                    ["BLNPROP", "Tables.xls[BLNPROP]"], ["SPG", "Tables.xls[SPG]"],
+                    ["CASE", "Tables.xls[CASE]"]]),
     ])
-    book(os.path.join(out, "Legacy__Tables.xlsx"), supply(69.0) + [
+    book(os.path.join(out, "Legacy__Tables.xlsx"), [
+        ("BUY", [["ROWNAMES", "TEXT", "COST", "MIN", "MAX", "VOL"],
+                 ["ANS", "Alaska North Slope, tonnes", 480.0, None, 60, None],
+                 ["BRT", "Brent, barrels", 70.0, None, 400, 1]]),
+        ("SELL", [["ROWNAMES", "TEXT", "PRICE", "MIN", "MAX", "VOL"],
+                  ["LPG", "Liquefied gas, tonnes", 420.0, None, 5, None],
+                  ["GSL", "Gasoline, tonnes", 760.0, 10, None, None],
+                  ["DSL", "Diesel, barrels", 92.0, None, None, 1],
+                  ["RES", "Residue fuel, tonnes", 380.0, None, None, None]]),
         submodels([("SCDU", "Crude distillation")]),
-        ("SCDU", [["ROWNAMES", "TEXT", "ANS"], ["VBALNAP", "Naphtha yield", -0.25]]),
+        ("SCDU", [["ROWNAMES", "TEXT", "ANS", "BRT"],
+                  ["WBALANS", "ANS feed, tonnes", 1, None],
+                  ["VBALBRT", "Brent feed, barrels", None, 1],
+                  ["WBALLPG", "LPG yield by weight", -0.03, None],
+                  ["VBALLPG", "LPG yield by volume", None, -0.04],
+                  ["WBALNAP", "Naphtha yield by weight", -0.25, None],
+                  ["VBALNAP", "Naphtha yield by volume", None, -0.30],
+                  ["WBALDSL", "Diesel yield by weight", -0.35, None],
+                  ["VBALDSL", "Diesel yield by volume", None, -0.33],
+                  ["WBALRES", "Residue yield by weight", -0.35, None],
+                  ["VBALRES", "Residue yield by volume", None, -0.31],
+                  ["CCAPCDU", "Throughput, tonnes", 1, 0.136],
+                  ["OBJFN", "Operating cost", -5.0, -0.5]]),
+        ("BLENDS", [["ROWNAMES", "TEXT", "FORM"], ["GSL", "Gasoline", 1]]),
+        ("BLNMIX", [["ROWNAMES", "TEXT", "GSL"], ["NAP", "Naphtha", 0.95], ["LPG", "Butanes", 0.05]]),
+        ("BLNPROP", [["ROWNAMES", "TEXT"], ["SPG", "Specific gravities"]]),
+        ("SPG", [["ROWNAMES", "TEXT", "SPG"], ["ANS", "Alaska North Slope", 0.87], ["BRT", "Brent", 0.835],
+                 ["LPG", "Liquefied gas", 0.56], ["NAP", "Naphtha", 0.72], ["DSL", "Diesel", 0.85],
+                 ["RES", "Residue", 0.95]]),
+        ("CASE", [["* Each case changes one number of the base case"],
+                  ["CASE 1", "Base"],
+                  ["CASE 2", "Brent at 66 a barrel"],
+                  ["TABLE", "BUY"], ["ROWNAMES", "COST"], ["BRT", 66.0],
+                  ["CASE 3", "Crude unit at 120 tonnes"],
+                  ["TABLE", "CAPS"], ["ROWNAMES", "MAX"], ["CCDU", 120]]),
     ])
     book(os.path.join(out, "Legacy__Options.xlsx"), [
         ("SETUP", [["ROWNAMES", "TEXT", "OPTION"], ["TITLE1", "Older refinery", None],
                    ["MONEY", "EUR", None], ["TIME", "HRS", 24], ["SMALL", None, 0.0005],
-                   ["BLNREP", "weight", None]]),
+                   ["BLNREP", "weight", None], ["VOLBASIS", "Books kept by weight", 0],
+                   ["VTW", "Tonnes a barrel of specific gravity 1", 0.159],
+                   ["WGT", "MT", None], ["VOL", "BBL", None]]),
         ("RECURSE", [["ROWNAMES", "TEXT", "OPTION"], ["MAXPASS", "Passes", 12.9],
                      ["VPENALTY", "Pooling penalty", 5]]),
     ])
     book(os.path.join(out, "Legacy__CAPS.xlsx"), [
-        caps([["CCDU", "Crude unit", 0, 110]]),
+        caps([["CCDU", "Crude unit, tonnes", 0, 100]]),
     ])
-
 
 if __name__ == "__main__":
     main(sys.argv[1])

@@ -9,11 +9,13 @@
 // The models: examples/Refinery; the engine benchmark's generated models
 // (bench/common) of QUOR_BENCH_UNITS units each (separated by ':'; 100 and
 // 1000 when not set), with three cases and a summary listing, written on
-// their benchmark's first run; and every model folder named in
-// QUOR_BENCH_MODELS (separated by ':'). Each is copied into a temporary
-// folder before every run. The generated models have more tables than a
-// model's usual 500: as in the engine benchmark, the run is given room for
-// them. Run by hand: BUILD/bench/run/bench_run_model (the workbook of the
+// their benchmark's first run (and dated an hour back); and every model
+// folder named in QUOR_BENCH_MODELS (separated by ':'). Each is copied into
+// a temporary folder before every run, keeping the files' modification
+// times, so that the host keeps the tables it reads as it would for
+// workbooks not written the moment before. The generated models have more
+// tables than a model's usual 500: as in the engine benchmark, the run is
+// given room for them. Run by hand: BUILD/bench/run/bench_run_model (the workbook of the
 // largest generated model takes a while to write; QUOR_BENCH_MODEL_HOME names
 // a folder where the generated models are kept from one run to the next).
 
@@ -98,6 +100,26 @@ struct ModelSource
     int tables = 0;
 };
 
+// Copies the model folder with the files' modification times, as a model's
+// workbooks stand before a run: not written the moment before it.
+void CopyKeepingTimes(const fs::path& from, const fs::path& to)
+{
+    fs::copy(from, to, fs::copy_options::recursive);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(from))
+        if (e.is_regular_file())
+            fs::last_write_time(to / fs::relative(e.path(), from), e.last_write_time());
+}
+
+// Dates the files of a model written for the benchmark an hour back, as a
+// model written before the session would be.
+void DateBack(const fs::path& folder)
+{
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            fs::last_write_time(e.path(), earlier);
+}
+
 void RunModel(benchmark::State& state, const ModelSource& source)
 {
     const fs::path folder = BenchFolder() / "run" / source.folder.filename();
@@ -109,7 +131,7 @@ void RunModel(benchmark::State& state, const ModelSource& source)
         state.PauseTiming();
         fs::remove_all(folder);
         fs::create_directories(folder.parent_path());
-        fs::copy(source.folder, folder, fs::copy_options::recursive);
+        CopyKeepingTimes(source.folder, folder);
         state.ResumeTiming();
         const auto start = Clock::now();
         CString error;
@@ -194,8 +216,11 @@ int main(int argc, char** argv)
             const char* keep = std::getenv("QUOR_BENCH_MODEL_HOME");
             const bool kept = keep != nullptr && *keep != '\0';
             if (written.count(n) == 0)
+            {
                 written[n] = benchmodels::WriteGeneratedModel(kept ? fs::path(keep) : BenchFolder() / "models",
                                                               {n, true, kept});
+                DateBack(written[n].Folder());
+            }
             RunModel(s, {written[n].Folder(), written[n].Tables()});
         })->Unit(benchmark::kMillisecond);
     }

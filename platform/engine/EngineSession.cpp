@@ -240,10 +240,11 @@ void EngineSession::WriteFlowsheet(const GeneratedModel& model, const SolutionFi
         std::snprintf(name, sizeof name, runfiles::kFlowsheetOfCase, current);
         names.push_back(name);
     }
+    const std::string text = formats::FormatFlowsheetFile(data);
     for (const std::string& name : names)
     {
         CString err;
-        if (!formats::WriteFlowsheetFile(Path(m_host.RunFile(name)), data, err))
+        if (!formats::WriteWholeFile(Path(m_host.RunFile(name)), text, err))
             m_host.Report({false, err.str(), "", "", ""});
     }
 }

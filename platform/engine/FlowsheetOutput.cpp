@@ -4,47 +4,135 @@
 #include "platform/engine/SolutionValues.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace qengine {
 namespace {
 
 constexpr double kSmallFlow = 1e-7;
 
-// The node a matrix column belongs to, or empty for a column of no node.
-std::string NodeOf(const std::string& column, const GeneratedModel& model)
+// The first position of each name in a list: a name listed twice counts
+// where it comes first, as a search from the front would find it.
+std::unordered_map<std::string_view, std::size_t> FirstPositions(const std::vector<std::string>& names)
 {
-    if (column.rfind("PURC", 0) == 0)
-        return "BUY";
-    if (column.rfind("SELL", 0) == 0)
-        return "SELL";
-    for (const std::string& unit : model.units)
-        if (column.size() > unit.size() && column.compare(0, unit.size(), unit) == 0)
-            return unit;
-    for (const Blend& b : model.blends)
-    {
-        const bool ofBlend = column == "BVBL" + b.name || column == "BWBL" + b.name || column == "FBLN" + b.name ||
-                             (column.size() > b.name.size() + 1 && column[0] == 'B' &&
-                              column.compare(column.size() - b.name.size(), b.name.size(), b.name) == 0);
-        if (ofBlend)
-            return "B" + b.name;
-    }
-    return std::string();
+    std::unordered_map<std::string_view, std::size_t> out;
+    out.reserve(names.size() * 2);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out.emplace(names[i], i);
+    return out;
 }
 
-std::string TextOf(const GeneratedModel& model, const std::string& stream)
+// The nodes of matrix columns: purchases, sales, the first unit (in the
+// model's order) whose name starts the column, or the first blend the column
+// belongs to. Every test looks up the column's own prefixes or suffixes
+// instead of going through the units and blends.
+class NodeFinder
 {
-    for (const char* table : {"BUY", "SELL", "UTILBUY", "UTILSEL", "BLENDS", "BLNMIX", "BLNALL"})
-        if (const InputTable* t = model.FindTable(table))
+public:
+    explicit NodeFinder(const GeneratedModel& model) : m_model(model), m_units(FirstPositions(model.units))
+    {
+        m_blends.reserve(model.blends.size() * 2);
+        for (std::size_t i = 0; i < model.blends.size(); ++i)
+            m_blends.emplace(model.blends[i].name, i);
+    }
+
+    // The unit (position in model.units) of the column; npos for none.
+    std::size_t UnitOf(std::string_view column) const
+    {
+        std::size_t best = npos;
+        for (std::size_t length = 0; length < column.size(); ++length)
+            if (const auto it = m_units.find(column.substr(0, length)); it != m_units.end())
+                best = std::min(best, it->second);
+        return best;
+    }
+
+    // The node of the column, or empty for a column of no node.
+    std::string NodeOf(std::string_view column) const
+    {
+        if (column.rfind("PURC", 0) == 0)
+            return "BUY";
+        if (column.rfind("SELL", 0) == 0)
+            return "SELL";
+        if (const std::size_t unit = UnitOf(column); unit != npos)
+            return m_model.units[unit];
+        // A blend's own columns (BVBL, BWBL, FBLN + blend) and its recipe
+        // columns (B + component + blend, the blend's name at the end).
+        std::size_t best = npos;
+        const auto consider = [&](std::string_view name) {
+            if (const auto it = m_blends.find(name); it != m_blends.end())
+                best = std::min(best, it->second);
+        };
+        if (column.size() >= 4 &&
+            (column.rfind("BVBL", 0) == 0 || column.rfind("BWBL", 0) == 0 || column.rfind("FBLN", 0) == 0))
+            consider(column.substr(4));
+        if (!column.empty() && column[0] == 'B')
+            for (std::size_t length = 0; length + 1 < column.size(); ++length)
+                consider(column.substr(column.size() - length));
+        return best == npos ? std::string() : "B" + m_model.blends[best].name;
+    }
+
+    // Every unit whose name starts the column (each once).
+    template <class F>
+    void ForEachUnitStarting(std::string_view column, F&& f) const
+    {
+        for (std::size_t length = 0; length < column.size(); ++length)
+            if (const auto it = m_units.find(column.substr(0, length)); it != m_units.end())
+                f(m_model.units[it->second]);
+    }
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+private:
+    const GeneratedModel& m_model;
+    std::unordered_map<std::string_view, std::size_t> m_units;
+    std::unordered_map<std::string_view, std::size_t> m_blends;
+};
+
+// The first table of each name the descriptions come from.
+class DescriptionTables
+{
+public:
+    explicit DescriptionTables(const GeneratedModel& model)
+    {
+        for (const InputTable& t : model.tables)
         {
-            const int r = t->FindRow(stream);
-            if (r >= 0 && !t->Text(r).empty())
-                return t->Text(r);
+            if (m_submods == nullptr && t.Name() == "SUBMODS")
+                m_submods = &t;
+            for (std::size_t k = 0; k < kTextTables.size(); ++k)
+                if (m_text[k] == nullptr && t.Name() == kTextTables[k])
+                    m_text[k] = &t;
         }
-    return std::string();
-}
+    }
+
+    const InputTable* Submods() const { return m_submods; }
+    const InputTable* Blnall() const { return m_text.back(); }
+
+    // The stream's description: its text in the first of the purchase,
+    // sales, utility and blend tables that gives one.
+    std::string TextOf(const std::string& stream) const
+    {
+        for (const InputTable* t : m_text)
+            if (t != nullptr)
+            {
+                const int r = t->FindRow(stream);
+                if (r >= 0 && !t->Text(r).empty())
+                    return t->Text(r);
+            }
+        return std::string();
+    }
+
+private:
+    static constexpr std::array<std::string_view, 7> kTextTables = {"BUY",    "SELL",   "UTILBUY", "UTILSEL",
+                                                                     "BLENDS", "BLNMIX", "BLNALL"};
+    const InputTable* m_submods = nullptr;
+    std::array<const InputTable*, 7> m_text{};
+};
 
 std::string PaddedTo(const std::string& s, std::size_t width)
 {
@@ -58,29 +146,44 @@ std::string LimitText(double value, int decimals)
 
 // The node rows: each submodel's capacities (the CCAP rows its vectors use)
 // with use and limits, each blend's qualities against their limits.
-void AddNodeRows(formats::FlowsheetData& d, const GeneratedModel& model, const SolutionFileData& solution)
+void AddNodeRows(formats::FlowsheetData& d, const GeneratedModel& model, const NodeFinder& finder,
+                 const SolutionIndex& sol)
 {
-    const SolutionIndex sol(solution);
     const LpMatrix& m = model.matrix;
-    std::map<std::string, std::set<int>> capacityRows; // unit -> the CCAP rows its vectors use
+    std::unordered_map<std::string_view, std::set<int>> capacityRows; // unit -> the CCAP rows its vectors use
     for (int j = 0; j < m.ColumnCount(); ++j)
     {
-        const std::string& name = m.Column(j).name;
-        for (const std::string& unit : model.units)
-            if (name.size() > unit.size() && name.compare(0, unit.size(), unit) == 0)
-                for (const auto& entry : m.Column(j).entries)
-                    if (m.Row(entry.first).name.rfind("CCAP", 0) == 0)
-                        capacityRows[unit].insert(entry.first);
+        const LpColumn& column = m.Column(j);
+        finder.ForEachUnitStarting(column.name, [&](const std::string& unit) {
+            for (const auto& entry : column.entries)
+                if (m.Row(entry.first).name.rfind("CCAP", 0) == 0)
+                    capacityRows[unit].insert(entry.first);
+        });
     }
+    // The capacities of each matrix row, in the model's order.
+    std::unordered_map<int, std::vector<std::size_t>> capacitiesOfRow;
+    for (std::size_t k = 0; k < model.capacities.size(); ++k)
+        if (const int row = m.FindRow(model.capacities[k].row); row >= 0)
+            capacitiesOfRow[row].push_back(k);
+    std::vector<std::size_t> shown;
     for (const std::string& unit : model.units)
-        for (const Capacity& c : model.capacities)
+    {
+        const auto used = capacityRows.find(unit);
+        if (used == capacityRows.end())
+            continue;
+        shown.clear();
+        for (const int row : used->second)
+            if (const auto it = capacitiesOfRow.find(row); it != capacitiesOfRow.end())
+                shown.insert(shown.end(), it->second.begin(), it->second.end());
+        std::sort(shown.begin(), shown.end());
+        for (const std::size_t k : shown)
         {
-            const auto used = capacityRows.find(unit);
-            if (used != capacityRows.end() && used->second.count(m.FindRow(c.row)) > 0)
-                d.rows.push_back({unit, "Capacity " + PaddedTo(c.unit, 4) + " Use" +
-                                            FormatListingNumber(sol.RowActivity(c.row), 3, 12) + " Min" +
-                                            LimitText(c.min, 3) + " Max" + LimitText(c.max, 3)});
+            const Capacity& c = model.capacities[k];
+            d.rows.push_back({unit, "Capacity " + PaddedTo(c.unit, 4) + " Use" +
+                                        FormatListingNumber(sol.RowActivity(c.row), 3, 12) + " Min" +
+                                        LimitText(c.min, 3) + " Max" + LimitText(c.max, 3)});
         }
+    }
     for (const Blend& b : model.blends)
         for (const BlendSpec& s : b.specs)
         {
@@ -101,29 +204,32 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
     d.model = modelName;
     d.title = title;
     d.date = date;
-    std::map<std::string, double> activity;
-    for (int i = solution.RowCount(); i < static_cast<int>(solution.records.size()); ++i)
-        activity[solution.records[static_cast<std::size_t>(i)].name.str()] =
-            SolutionValueCleaned(solution.records[static_cast<std::size_t>(i)].values[0]);
+    const SolutionIndex sol(solution);
+    const NodeFinder finder(model);
+    const DescriptionTables descriptions(model);
 
     // Per balance row: what each node makes and takes.
     const LpMatrix& m = model.matrix;
     std::map<int, std::map<std::string, double>> made, taken;
     std::vector<std::string> nodes;
+    std::unordered_set<std::string> known;
     for (int j = 0; j < m.ColumnCount(); ++j)
     {
-        const std::string node = NodeOf(m.Column(j).name, model);
-        const auto it = activity.find(m.Column(j).name);
-        if (node.empty() || it == activity.end())
+        const std::string node = finder.NodeOf(m.Column(j).name);
+        if (node.empty())
             continue;
-        if (std::find(nodes.begin(), nodes.end(), node) == nodes.end())
+        const SolutionRecord* record = sol.Column(m.Column(j).name);
+        if (record == nullptr)
+            continue;
+        const double activity = SolutionValueCleaned(record->values[0]);
+        if (known.insert(node).second)
             nodes.push_back(node);
         for (const auto& [r, a] : m.Column(j).entries)
         {
             const std::string& row = m.Row(r).name;
-            if (row.rfind("VBAL", 0) != 0 && row.rfind("UBAL", 0) != 0)
+            if (row.rfind("VBAL", 0) != 0 && row.rfind("WBAL", 0) != 0 && row.rfind("UBAL", 0) != 0)
                 continue;
-            const double flow = a * it->second;
+            const double flow = a * activity;
             if (flow > kSmallFlow)
                 taken[r][node] += flow;
             else if (flow < -kSmallFlow)
@@ -134,20 +240,21 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
     {
         std::string description = n == "BUY" ? "Purchases" : n == "SELL" ? "Sales" : "";
         if (description.empty())
-            if (const InputTable* submods = model.FindTable("SUBMODS"))
+            if (const InputTable* submods = descriptions.Submods())
             {
                 const int r = submods->FindRow(n);
                 if (r >= 0)
                     description = submods->Text(r);
             }
         if (description.empty() && n[0] == 'B')
-            description = TextOf(model, n.substr(1));
+            description = descriptions.TextOf(n.substr(1));
         d.nodes.push_back({n, description, 0});
     }
     for (const std::string& s : model.streams)
-        d.streams.push_back({s, TextOf(model, s), d.volumeUnit, model.volumeBasis});
+        d.streams.push_back({s, descriptions.TextOf(s), model.WeightBalanced(s) ? d.weightUnit : d.volumeUnit,
+                             !model.WeightBalanced(s)});
     for (const std::string& u : model.utilities)
-        d.utilities.push_back({u, TextOf(model, u), "", true});
+        d.utilities.push_back({u, descriptions.TextOf(u), "", true});
     for (const auto& [r, producers] : made)
     {
         const auto consumers = taken.find(r);
@@ -168,7 +275,7 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
     for (const auto& [stream, vtw] : model.vtw)
         if (vtw > 0)
             d.properties.push_back({stream, "vtw", vtw});
-    if (const InputTable* blnall = model.FindTable("BLNALL"))
+    if (const InputTable* blnall = descriptions.Blnall())
         for (const std::string& s : model.streams)
         {
             const int r = blnall->FindRow(s);
@@ -176,7 +283,7 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
                 if (blnall->Has(r, c) && blnall->Column(c).size() <= 3)
                     d.properties.push_back({s, blnall->Column(c), blnall->Value(r, c)});
         }
-    AddNodeRows(d, model, solution);
+    AddNodeRows(d, model, finder, sol);
     return d;
 }
 

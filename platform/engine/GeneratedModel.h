@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,15 @@ struct GeneratedModel
 {
     LpMatrix matrix;
     std::deque<InputTable> tables;         // in the order read (stable addresses)
-    std::vector<std::string> streams;      // every stream met (VBAL rows), in order
-    std::map<std::string, double> vtw;     // stream -> volume-to-weight factor (when known)
+    std::vector<std::string> streams;      // every stream met (VBAL or WBAL rows), in order
+    // Streams balanced on the other basis than the model's (SETUP VOLBASIS):
+    // on weight (row WBAL + stream) in a volume-basis model, on volume (VBAL
+    // + stream) in a weight-basis one.
+    std::set<std::string> otherBasisStreams;
+    // stream -> volume-to-weight factor: the factor by which an entry on
+    // volume becomes one on weight in the stream's balance (when known; in a
+    // model with weight balances, every stream's).
+    std::map<std::string, double> vtw;
     double vtwSetting = 1;                 // SETUP VTW
     std::vector<std::string> utilities;    // UBAL rows
     std::vector<std::string> units;        // SUBMODS rows (S + xxx)
@@ -108,6 +116,12 @@ struct GeneratedModel
     bool standardModel = false;            // any table of the standard model was generated
     std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
     std::vector<PenaltyColumn> penalties;    // in the order generated
+
+    bool WeightBalanced(const std::string& stream) const
+    {
+        return otherBasisStreams.count(stream) != 0 ? volumeBasis : !volumeBasis;
+    }
+    bool HasWeightBalances() const { return !volumeBasis || !otherBasisStreams.empty(); }
 
     const InputTable* FindTable(const std::string& name) const
     {

@@ -84,6 +84,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         for (const std::string& name : m_host.TableList())
             m_listed.insert(name);
         ReadSettings();
+        ReadStreamBases();
         GeneratePurchasesAndSales("BUY", "PURC", "VBAL", true);
         GeneratePurchasesAndSales("SELL", "SELL", "VBAL", false);
         GeneratePurchasesAndSales("UTILBUY", "PURC", "UBAL", true);
@@ -129,9 +130,87 @@ int ModelGenerator::Balance(const std::string& prefix, const std::string& stream
     if (r < 0)
     {
         r = m.AddRow(name, m_fixBalances ? 'E' : 'L');
-        (prefix == "VBAL" ? m_model->streams : m_model->utilities).push_back(stream);
+        (prefix == "UBAL" ? m_model->utilities : m_model->streams).push_back(stream);
     }
     return r;
+}
+
+bool ModelGenerator::RowOnWeight(const InputTable& t, int row, int volColumn, int wgtColumn) const
+{
+    bool weight = !m_model->volumeBasis;
+    if (t.Has(row, volColumn))
+        weight = false;
+    if (t.Has(row, wgtColumn))
+        weight = true;
+    return weight;
+}
+
+void ModelGenerator::ReadStreamBases()
+{
+    // 1: on weight, 0: on volume, -1: the stream's rows disagree.
+    std::map<std::string, int> basis;
+    for (const char* name : {"BUY", "SELL"})
+    {
+        const InputTable* t = Read(name, false);
+        if (t == nullptr)
+            continue;
+        const int vol = t->FindColumn("VOL"), wgt = t->FindColumn("WGT");
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            const int b = RowOnWeight(*t, r, vol, wgt) ? 1 : 0;
+            const auto [it, added] = basis.emplace(t->Row(r), b);
+            if (!added && it->second != b)
+                it->second = -1;
+        }
+    }
+    for (const auto& [stream, b] : basis)
+        if ((b == 1 && m_model->volumeBasis) || (b == 0 && !m_model->volumeBasis))
+            m_model->otherBasisStreams.insert(stream);
+}
+
+double ModelGenerator::StreamFactor(const std::string& stream)
+{
+    if (const auto it = m_model->vtw.find(stream); it != m_model->vtw.end())
+        return it->second;
+    const InputTable* blnall = Read("BLNALL", true);
+    double spg = 0;
+    if (m_vtw <= 0)
+    {
+        if (m_defaultFactorStreams.insert("").second)
+            Error("the volume-to-weight factor must be above 0", "SETUP", "VTW");
+        return 1.0;
+    }
+    if (blnall != nullptr && blnall->Get(stream, "SPG", spg) && spg > 0)
+        return spg * m_vtw;
+    m_defaultFactorStreams.insert(stream);
+    return m_vtw;
+}
+
+double ModelGenerator::BasisFactor(const std::string& stream, bool entryOnWeight, const std::string& table,
+                                   const std::string& row, const std::string& column)
+{
+    const bool streamOnWeight = m_model->WeightBalanced(stream);
+    if (entryOnWeight == streamOnWeight)
+        return 1.0;
+    const double f = NotedFactor(stream, table, row, column);
+    return entryOnWeight ? 1.0 / f : f;
+}
+
+double ModelGenerator::NotedFactor(const std::string& stream, const std::string& table, const std::string& row,
+                                   const std::string& column)
+{
+    m_conversions.push_back({stream, table, row, column});
+    return StreamFactor(stream);
+}
+
+std::string ModelGenerator::BalanceName(const std::string& stream) const
+{
+    return (m_model->WeightBalanced(stream) ? "WBAL" : "VBAL") + stream;
+}
+
+int ModelGenerator::StreamBalance(const std::string& stream)
+{
+    return Balance(m_model->WeightBalanced(stream) ? "WBAL" : "VBAL", stream);
 }
 
 int ModelGenerator::ObjectiveRowOf(const std::string& name) const
@@ -160,20 +239,24 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
     m_model->standardModel = true;
     LpMatrix& m = m_model->matrix;
     const int price = t->FindColumn(purchase ? "COST" : "PRICE");
-    const int wgt = t->FindColumn("WGT");
+    const int vol = t->FindColumn("VOL"), wgt = t->FindColumn("WGT");
+    const bool utility = std::string(balancePrefix) == "UBAL";
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& s = t->Row(r);
-        if (t->Has(r, wgt))
+        if (utility && t->Has(r, wgt))
         {
-            Error("a weight-basis purchase or sale is not supported yet", tableName, s, "WGT");
+            Error("a utility has no weight basis", tableName, s, "WGT");
             continue;
         }
         m.SetOrigin(tableName, s, purchase ? "COST" : "PRICE");
         const int col = m.AddColumn(columnPrefix + s);
         const double value = t->Has(r, price) ? t->Value(r, price) : 0.0;
         m.Set(col, 0, purchase ? -value : value);
-        m.Set(col, Balance(balancePrefix, s), purchase ? -1.0 : 1.0);
+        // The column counts in the row's own unit (its cost, price and
+        // bounds too); the balance takes it on the stream's basis.
+        const double f = utility ? 1.0 : BasisFactor(s, RowOnWeight(*t, r, vol, wgt), tableName, s, "");
+        m.Set(col, utility ? Balance(balancePrefix, s) : StreamBalance(s), purchase ? -f : f);
         for (const char* kind : {"MIN", "MAX", "FIX"})
         {
             const int c = t->FindColumn(kind);
@@ -309,6 +392,14 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
                 break;
             }
     }
+    // Streams with both a VBAL and a WBAL row in the table.
+    std::set<std::string> volumeRows, bothRows;
+    for (int r = 0; r < t.RowCount(); ++r)
+        if (StartsWith(t.Row(r), "VBAL"))
+            volumeRows.insert(t.Row(r).substr(4));
+    for (int r = 0; r < t.RowCount(); ++r)
+        if (StartsWith(t.Row(r), "WBAL") && volumeRows.count(t.Row(r).substr(4)) != 0)
+            bothRows.insert(t.Row(r).substr(4));
     for (int r = 0; r < t.RowCount(); ++r)
     {
         const std::string& name = t.Row(r);
@@ -317,6 +408,8 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
         m.SetOrigin(unit, name, "");
         const bool bound = name == "FIX" || name == "FREE" || name == "MIN" || name == "MAX";
         int row = -1;
+        double factor = 1.0;  // a balance entry given on the other basis than the stream's
+        bool summed = false;
         if (bound)
             ;
         else if (name[0] == 'Z')
@@ -343,8 +436,15 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
         }
         else if (ObjectiveRowOf(name) == 0)
             row = 0;
-        else if (StartsWith(name, "VBAL") || StartsWith(name, "UBAL"))
-            row = Balance(name.substr(0, 4), name.substr(4));
+        else if (StartsWith(name, "UBAL"))
+            row = Balance("UBAL", name.substr(4));
+        else if (StartsWith(name, "VBAL") || StartsWith(name, "WBAL"))
+        {
+            const std::string stream = name.substr(4);
+            row = StreamBalance(stream);
+            factor = BasisFactor(stream, name[0] == 'W', unit, name, "");
+            summed = bothRows.count(stream) != 0;
+        }
         else if (StartsWith(name, "CCAP"))
         {
             row = m.FindRow(name);
@@ -354,7 +454,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
                 m_model->capacities.push_back({name.substr(4), name, -kInfinity, kInfinity});
             }
         }
-        else if (StartsWith(name, "WBAL") || name[0] == 'I')
+        else if (name[0] == 'I')
         {
             Error("this kind of submodel row is not supported yet", unit, name);
             continue;
@@ -405,7 +505,12 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
                 ApplyBoundCell(m.Column(col), name, t.Value(r, c));
             else
             {
-                m.Set(col, row, t.Value(r, c));
+                // A vector with both a VBAL and a WBAL entry of one stream
+                // puts both into the stream's balance.
+                if (summed)
+                    m.Add(col, row, t.Value(r, c) * factor);
+                else
+                    m.Set(col, row, t.Value(r, c) * factor);
                 NotePlaceholder(row, col, t.Value(r, c), t.Column(c), unit, name, t.Column(c));
             }
         }
@@ -422,6 +527,14 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     // S + pool + pool drawing from it (+1 in RBAL + pool, the pool's estimate
     // in each R row).
     LpMatrix& m = m_model->matrix;
+    bool onWeight = m_model->WeightBalanced(pool);
+    for (const std::string& s : members)
+        onWeight = onWeight || m_model->WeightBalanced(s);
+    if (onWeight)
+    {
+        Error("pools of streams balanced by weight are not supported yet", table, "", pool);
+        return {};
+    }
     const std::string unit = "S" + pool;
     m.SetOrigin(table, "", pool);
     const int balance = m.AddRow("RBAL" + pool, 'E');
@@ -724,14 +837,24 @@ void ModelGenerator::GenerateBlends()
             continue;
         }
         m.SetOrigin("BLENDS", b.name, "");
-        const int out = Balance("VBAL", b.name);
+        const int out = StreamBalance(b.name);
+        // Blends are made by volume. A blend balanced by weight gives the
+        // weight of what it makes: a formula blend the sum of its fractions'
+        // weights, a specification blend its weight total BWBL.
+        const bool outOnWeight = m_model->WeightBalanced(b.name);
         if (b.formula)
         {
             const int col = m.AddColumn("FBLN" + b.name);
             m.Set(col, 0, 0.0);
+            double weight = 0;
             for (std::size_t i = 0; i < b.components.size(); ++i)
-                m.Set(col, Balance("VBAL", b.components[i]), b.fractions[i]);
-            m.Set(col, out, -1.0);
+            {
+                const std::string& c = b.components[i];
+                m.Set(col, StreamBalance(c), b.fractions[i] * BasisFactor(c, false, "BLNMIX", c, b.name));
+                if (outOnWeight)
+                    weight += b.fractions[i] * NotedFactor(c, "BLNMIX", c, b.name);
+            }
+            m.Set(col, out, outOnWeight ? -weight : -1.0);
         }
         else
         {
@@ -740,12 +863,20 @@ void ModelGenerator::GenerateBlends()
             {
                 m.SetOrigin("BLNMIX", c, b.name);
                 const int col = m.AddColumn("B" + c + b.name);
-                m.Set(col, Balance("VBAL", c), 1.0);
+                m.Set(col, StreamBalance(c), BasisFactor(c, false, "BLNMIX", c, b.name));
                 m.Set(col, evbl, 1.0);
             }
             const int total = m.AddColumn("BVBL" + b.name);
             m.Set(total, evbl, -1.0);
-            m.Set(total, out, -1.0);
+            if (outOnWeight)
+            {
+                std::vector<double> f;
+                for (const std::string& c : b.components)
+                    f.push_back(NotedFactor(c, "BLNMIX", c, b.name));
+                m.Set(WeightTotal(b, f), out, -1.0);
+            }
+            else
+                m.Set(total, out, -1.0);
         }
         m_model->blends.push_back(std::move(b));
     }
@@ -757,6 +888,21 @@ void ModelGenerator::GenerateBlends()
     }
     if (const InputTable* blnspec = Read("BLNSPEC", false))
         GenerateSpecificationRows(*blnspec, blnall);
+}
+
+int ModelGenerator::WeightTotal(const Blend& b, const std::vector<double>& f)
+{
+    LpMatrix& m = m_model->matrix;
+    const int ewbl = m.AddRow("EWBL" + b.name, 'E');
+    int total = m.FindColumn("BWBL" + b.name);
+    if (total < 0)
+    {
+        total = m.AddColumn("BWBL" + b.name);
+        m.Set(total, ewbl, -1.0);
+        for (std::size_t i = 0; i < b.components.size(); ++i)
+            m.Set(m.FindColumn("B" + b.components[i] + b.name), ewbl, f[i]);
+    }
+    return total;
 }
 
 void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall)
@@ -839,19 +985,7 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
                 continue;
             m.SetOrigin("BLNSPEC", row, name);
             const int specRow = m.AddRow(spec.row, spec.kind == 'N' ? 'L' : 'G');
-            int total = m.FindColumn("BVBL" + b.name);
-            if (spec.byWeight)
-            {
-                const int ewbl = m.AddRow("EWBL" + b.name, 'E');
-                total = m.FindColumn("BWBL" + b.name);
-                if (total < 0)
-                {
-                    total = m.AddColumn("BWBL" + b.name);
-                    m.Set(total, ewbl, -1.0);
-                    for (std::size_t i = 0; i < b.components.size(); ++i)
-                        m.Set(m.FindColumn("B" + b.components[i] + b.name), ewbl, f[i]);
-                }
-            }
+            const int total = spec.byWeight ? WeightTotal(b, f) : m.FindColumn("BVBL" + b.name);
             // A quality with a SCALE penalty may break the blend's limit at
             // that cost: violation column n (minimum) or x (maximum) + q + b.
             double penalty = 0;
@@ -1041,7 +1175,7 @@ void ModelGenerator::GenerateBlenderCapacities()
     {
         const std::string& name = t->Row(r);
         std::vector<std::pair<int, double>> terms;  // column, coefficient in the row
-        if (m.FindRow("VBAL" + name) >= 0)
+        if (m.FindRow(BalanceName(name)) >= 0)
         {
             // A pump: the blend's own make, or the component into every blend.
             if (const Blend* b = blendOf(name))
@@ -1148,6 +1282,17 @@ void ModelGenerator::GenerateRowsTable()
         int row = ObjectiveRowOf(name);
         if (row < 0)
             row = m.FindRow(name);
+        // A VBAL or WBAL row of a stream balanced on the other basis (a case
+        // change of a submodel's cell arrives here) is that stream's balance,
+        // its entries converted.
+        double factor = 1.0;
+        if (row < 0 && name.size() > 4 && (StartsWith(name, "VBAL") || StartsWith(name, "WBAL")))
+        {
+            const std::string stream = name.substr(4);
+            row = m.FindRow(BalanceName(stream));
+            if (row >= 0)
+                factor = BasisFactor(stream, name[0] == 'W', "ROWS", name, "");
+        }
         if (row < 0)
         {
             const char letter = name.empty() ? ' ' : name[0];
@@ -1169,13 +1314,13 @@ void ModelGenerator::GenerateRowsTable()
                 lr.type = type;
         }
         if (row != 0 && t->Has(r, cRhs))
-            lr.rhs = t->Value(r, cRhs);
+            lr.rhs = t->Value(r, cRhs) * factor;
         for (int c = 0; c < t->ColumnCount(); ++c)
         {
             const int col = columnOf[static_cast<std::size_t>(c)];
             if (col >= 0 && t->Has(r, c))
             {
-                m.Set(col, row, t->Value(r, c));
+                m.Set(col, row, t->Value(r, c) * factor);
                 const std::string& column = t->Column(c);
                 NotePlaceholder(row, col, t->Value(r, c), column.size() >= 7 ? column.substr(4, 3) : column, "ROWS",
                                 name, column);
@@ -1380,9 +1525,29 @@ double ModelGenerator::RecurseSetting(const std::string& name, double fallback)
 
 void ModelGenerator::CheckBalances()
 {
-    if (m_model->standardModel && !m_model->volumeBasis)
-        Error("weight-basis models are not supported yet (SETUP VOLBASIS is 0)", "SETUP", "VOLBASIS");
     const LpMatrix& m = m_model->matrix;
+    // A pool's volume-to-weight factor follows its blend of feeds: an entry
+    // converted by it cannot be a fixed coefficient.
+    std::set<std::string> reported, warned;
+    for (const Conversion& c : m_conversions)
+    {
+        if ((m.FindRow("RBAL" + c.stream) >= 0 || m.FindRow("RVBL" + c.stream) >= 0) &&
+            reported.insert(c.stream).second)
+            Error("a pool's volume-to-weight factor follows its feeds: converting the pool between volume and "
+                  "weight is not supported yet",
+                  c.table, c.row, c.column);
+        if (m_defaultFactorStreams.count(c.stream) != 0 && warned.insert(c.stream).second)
+            Warning("the stream has no specific gravity: it is converted between volume and weight by the setting "
+                    "VTW alone",
+                    c.table, c.row, c.column);
+        m_model->vtw[c.stream] = StreamFactor(c.stream);
+    }
+    // With weight balances every stream's factor goes to the table cache and
+    // PVTW.DAT: the collector converts the WBAL rows' marginal values by it.
+    if (m_model->HasWeightBalances())
+        for (const std::string& s : m_model->streams)
+            if (m_model->vtw.count(s) == 0)
+                m_model->vtw[s] = StreamFactor(s);
     std::vector<char> consumed(static_cast<std::size_t>(m.RowCount()), 0), supplied(consumed);
     for (int j = 0; j < m.ColumnCount(); ++j)
         for (const auto& [r, v] : m.Column(j).entries)
@@ -1395,14 +1560,14 @@ void ModelGenerator::CheckBalances()
     for (const std::string& col : m_model->purchases)
     {
         const std::string stream = col.substr(4);
-        const int r = m.FindRow("VBAL" + stream);
+        const int r = m.FindRow(BalanceName(stream));
         if (r >= 0 && !consumed[static_cast<std::size_t>(r)])
             Warning("nothing consumes the purchased stream", "BUY", stream);
     }
     for (const Blend& b : m_model->blends)
         for (const std::string& c : b.components)
         {
-            const int r = m.FindRow("VBAL" + c);
+            const int r = m.FindRow(BalanceName(c));
             if (r >= 0 && !supplied[static_cast<std::size_t>(r)])
                 Error("nothing supplies the blend component", "BLNMIX", c, b.name);
         }

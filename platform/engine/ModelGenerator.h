@@ -43,6 +43,28 @@ private:
     void ReadSettings();
     void GeneratePurchasesAndSales(const char* table, const char* columnPrefix, const char* balancePrefix,
                                    bool purchase);
+    // Weight-basis balances. A BUY or SELL row is on volume or on weight:
+    // the setting VOLBASIS, then a present VOL cell (volume), then a present
+    // WGT cell (weight). A stream is balanced on the basis its BUY and SELL
+    // rows agree on, else on the model's; an entry given on the other basis
+    // is converted by the stream's volume-to-weight factor.
+    void ReadStreamBases();
+    bool RowOnWeight(const InputTable& table, int row, int volColumn, int wgtColumn) const;
+    // The stream's volume-to-weight factor: its SPG (BLNALL) x the setting
+    // VTW, or VTW alone when the stream has no SPG.
+    double StreamFactor(const std::string& stream);
+    // The factor that turns an entry on weight (or on volume) into one in the
+    // stream's balance; noted with its origin when it is not 1.
+    double BasisFactor(const std::string& stream, bool entryOnWeight, const std::string& table,
+                       const std::string& row, const std::string& column);
+    // StreamFactor, the use noted with its origin.
+    double NotedFactor(const std::string& stream, const std::string& table, const std::string& row,
+                       const std::string& column);
+    int StreamBalance(const std::string& stream);
+    std::string BalanceName(const std::string& stream) const;
+    // BWBL + blend (the blend's weight, -1 in EWBL + blend) with the
+    // components' weights (f x B column) in EWBL; made once.
+    int WeightTotal(const Blend& blend, const std::vector<double>& factors);
     void GenerateCapacities();
     void GenerateSubmodels();
     void GenerateSubmodel(const std::string& unit, const InputTable& table);
@@ -96,7 +118,14 @@ private:
         double value = 0;
     };
 
+    struct Conversion
+    {
+        std::string stream, table, row, column;
+    };
+
     const EngineHost& m_host;
+    std::vector<Conversion> m_conversions;         // entries converted between volume and weight
+    std::set<std::string> m_defaultFactorStreams;  // streams whose factor fell back to VTW
     std::vector<LimitTerm> m_limitTerms;
     const RecursionState* m_state = nullptr;
     std::vector<QualityPlaceholder> m_placeholders;

@@ -265,8 +265,10 @@ private:
         PoolDestination& dest = pool.destinations[static_cast<std::size_t>(d)];
         if (std::find(dest.consumers.begin(), dest.consumers.end(), ph.column) == dest.consumers.end())
         {
-            const int vbal = m.FindRow("VBAL" + stream);
-            const double* draw = vbal >= 0 ? m.Find(ph.column, vbal) : nullptr;
+            int balance = m.FindRow("VBAL" + stream);
+            if (balance < 0)
+                balance = m.FindRow("WBAL" + stream);  // a pool kept by weight
+            const double* draw = balance >= 0 ? m.Find(ph.column, balance) : nullptr;
             dest.consumers.push_back(ph.column);
             dest.volumes.push_back(weight * (draw != nullptr && *draw > 0 ? *draw : 1.0));
         }

@@ -205,7 +205,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         stream.tag = CString(s.c_str());
         const auto it = model.vtw.find(s);
         stream.vtw = it != model.vtw.end() ? it->second : 0.0;
-        stream.volumeFlag = 1;
+        stream.volumeFlag = model.WeightBalanced(s) ? 0 : 1;
         facts.streams.push_back(stream);
     }
     for (const std::string& u : model.utilities)

@@ -159,6 +159,7 @@ void WksFile::Open(LPCTSTR pathText, LPCTSTR sheet, int mode)
     CString resolved;
     if (!path.IsEmpty() && !PathExists(path) && ResolvePathNoCase(path, resolved))
         path = resolved;
+    m_stamp = GetWksFileStamp(path);
     format = mode == WksOpenAutomation ? WksFormatExcel : WksDetectFormat(path);
     readOnly = FileExists(path) && IsFileReadOnly(path) ? 1 : 0;
     CreateReader(mode, m_strSheet);
@@ -243,6 +244,7 @@ void WksFile::Reopen()
     m_strError.Empty();
     m_strSheet.Empty();
     int mode = format == WksFormatExcel || format == WksFormatExcel8Actual ? WksOpenAutomatic : WksOpenOwnReaders;
+    m_stamp = GetWksFileStamp(path);
     format = WksDetectFormat(path);
     readOnly = FileExists(path) && IsFileReadOnly(path) ? 1 : 0;
     CreateReader(mode, m_strSheet);
@@ -468,7 +470,12 @@ WksFile* WksFindCachedFile(LPCTSTR path, LPCTSTR sheet)
 {
     WksCache& cache = Cache();
     if (sheet && *sheet && cache.file && cache.path.CompareNoCase(path ? path : "") == 0)
-        return cache.file.get();
+    {
+        // A workbook written again since it was opened is read again.
+        WksFile& file = *cache.file;
+        if (file.WksIsModified() || GetWksFileStamp(file.path) == file.OpenedStamp())
+            return &file;
+    }
     ReleaseWksFileCache(TRUE);
     return nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "tables/worksheet/WksFileStamp.h"
 #include "tables/worksheet/WksIOInnards.h"
 
 #include <functional>
@@ -94,6 +95,8 @@ public:
     void WksDiscardEdits();
 
     TWksIOInnards* GetReader() const { return m_reader.get(); }
+    // The file's stamp as it stood when it was (re)opened, before it was read.
+    const WksFileStamp& OpenedStamp() const { return m_stamp; }
     // What went wrong, naming the file (and the sheet when one was asked for).
     const CString& GetErrorText() const { return m_strError; }
 
@@ -110,6 +113,7 @@ private:
     void Reopen();
 
     std::unique_ptr<TWksIOInnards> m_reader;
+    WksFileStamp m_stamp;
     CString m_strSheet;
     CString m_strError;
 };
@@ -137,6 +141,8 @@ using WksAutomationReaderFactory = std::function<std::unique_ptr<TWksIOInnards>(
 void SetWksAutomationReaderFactory(WksAutomationReaderFactory factory);
 
 // The cache of one opened workbook. A cached file belongs to the cache.
+// A file written again since it was opened (another stamp) is released and
+// not found, unless it holds edits of its own.
 WksFile* WksFindCachedFile(LPCTSTR path, LPCTSTR sheet);
 // Takes the file into the cache when the sheet name is not empty and the
 // format is 4, 5 or 6 (answers the cached pointer); otherwise releases the

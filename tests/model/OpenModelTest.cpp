@@ -337,6 +337,8 @@ TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)
     EXPECT_DOUBLE_EQ(s.m_FSMALL.GetValue(), 0.005);
     EXPECT_DOUBLE_EQ(s.m_FSMALL2.GetValue(), 0.05);
     EXPECT_EQ(s.m_BLNREP.GetValue(), 1);
+    EXPECT_EQ(s.m_VOLBASIS.GetValue(), 0) << "books kept by weight";
+    EXPECT_DOUBLE_EQ(s.m_VTW.GetValue(), 0.159);
     // RECURSE
     EXPECT_EQ(s.m_MAXPASS.GetValue(), 12);
     EXPECT_DOUBLE_EQ(s.m_xdr.m_XDR_VirtualPoolingPenalty.GetValue(), 5.0);
@@ -351,16 +353,21 @@ TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)
     EXPECT_EQ(model.FindTable("SCDU")->m_nKind, TABLEKIND_SUBMODEL_TABLE);
     EXPECT_EQ(model.FindTable("SELL")->GetSourceCount(), 1);
     EXPECT_EQ(model.FindTable("PERIODS")->GetSourceCount(), 0);
+    // BLNPROP lists the property tables: its source is the first one's.
+    ASSERT_EQ(model.FindTable("BLNPROP")->GetSourceCount(), 1);
+    EXPECT_STREQ(model.FindTable("BLNPROP")->GetSourceText(0), "tables.xls[spg]");
+    EXPECT_EQ(model.FindTable("CASE")->GetSourceCount(), 1);
     EXPECT_EQ(model.FindTable("SETUP"), nullptr) << "option tables become settings";
     EXPECT_EQ(model.m_nSubmodsSourceCount, 1);
     EXPECT_EQ(model.m_nModelsSourceCount, 0);
     EXPECT_EQ(s.m_ModelType.GetValue(), MODELTYPE_STANDARD);
     // The files taken over are listed for the result dialog.
     const CStringArray& files = Lists().m_conversionFiles;
-    ASSERT_EQ(files.GetSize(), 3);
+    ASSERT_EQ(files.GetSize(), 4);
     EXPECT_NE(files[0].Find("TABLIB.xls"), -1) << files[0].GetString();
-    EXPECT_NE(files[1].Find("Options.xls[SETUP]"), -1) << files[1].GetString();
-    EXPECT_NE(files[2].Find("Options.xls[RECURSE]"), -1) << files[2].GetString();
+    EXPECT_NE(files[1].Find("Tables.xls[BLNPROP]"), -1) << files[1].GetString();
+    EXPECT_NE(files[2].Find("Options.xls[SETUP]"), -1) << files[2].GetString();
+    EXPECT_NE(files[3].Find("Options.xls[RECURSE]"), -1) << files[3].GetString();
     ASSERT_EQ(m_presenter.GetDialogs().size(), 1u);
     EXPECT_TRUE(m_presenter.GetQuestions().empty());
     EXPECT_TRUE(Texts().empty()) << Texts().front();

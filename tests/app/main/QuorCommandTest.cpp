@@ -67,6 +67,21 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheRefineryAndSaysWhereTheOutputIs)
     EXPECT_NE(o.output.find("6 cases solved"), std::string::npos);
 }
 
+// The older-layout example keeps its books by weight: it converts, generates
+// its weight balances and solves every case of its CASE table.
+TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModel)
+{
+    const fs::path model = Copy("Legacy");
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_NE(o.output.find("case   " + std::to_string(c) + "  Optimal"), std::string::npos) << o.output;
+    // The optimum an independent statement of the model reaches: 7225.0013.
+    EXPECT_NE(o.output.find("case   1  pass  1  objective      7225.00"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("3 cases solved"), std::string::npos) << o.output;
+    EXPECT_TRUE(fs::exists(model / "MPSPROB.MPS"));
+}
+
 TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
 {
     const fs::path refinery = Copy("Refinery");

@@ -22,6 +22,13 @@ openpyxl, one sheet per table.
             (PROCLIM PENALTY), its optima in limits-penalty-expected.csv.
   standard-blender - the same refinery with a blender and a pump capacity
             (BLNCAP), its optima in blender-expected.csv likewise.
+  standard-weight - a refinery that keeps its books by weight (VOLBASIS 0):
+            a crude bought by weight and one by volume, yields given on
+            weight and on volume, a sale by volume and one marked WGT, a
+            specification and a formula blend, a pump (BLNCAP) of a stream
+            kept by weight; its twin weight.mod (data
+            weight.dat) is solved by glpsol for the base and two cases, and
+            the optima with their activities are kept in weight-expected.txt.
 
 Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
 The folders are written under tests/data/engine/models/.
@@ -352,6 +359,134 @@ def blender_model():
     write_expected(os.path.join(HERE, "blender-expected.csv"), BLENDER_PARAMETERS, BLENDER_CASES)
 
 
+WEIGHT_TABLES = [
+    ("BUY", 8, [["ROWNAMES", "TEXT", "COST", "MIN", "MAX", "VOL"],
+                ["ANS", "Alaska North Slope, by weight", 300, None, 40, None],
+                ["BRT", "Brent, by volume", 38, None, 200, 1]]),
+    ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MIN", "MAX", "VOL", "WGT"],
+                 ["GSL", "Gasoline", 760, None, None, None, None],
+                 ["DSL", "Diesel, by volume", 80, None, None, 1, None],
+                 ["FOL", "Fuel oil", 330, None, None, None, None],
+                 ["LPG", "LPG, by weight", 400, None, None, None, 1]]),
+    ("CAPS", 9, [["ROWNAMES", "TEXT", "MIN", "MAX"],
+                 ["CCDU", "Crude unit", None, 400],
+                 ["CRFM", "Reformer", None, 60]]),
+    ("SUBMODS", 9, [["ROWNAMES", "TEXT"],
+                    ["SCDU", "Crude distillation"],
+                    ["SRFM", "Reformer"]]),
+    ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS", "BRT"],
+                 ["WBALANS", "feed by weight", 1, None],
+                 ["VBALBRT", "feed by volume", None, 1],
+                 ["WBALLN", "light naphtha", -0.25, None],
+                 ["VBALLN", "light naphtha", None, -0.3],
+                 ["WBALHN", "heavy naphtha", -0.2, None],
+                 ["VBALHN", "heavy naphtha", None, -0.2],
+                 ["WBALDSL", "distillate", -0.3, None],
+                 ["VBALDSL", "distillate", None, -0.3],
+                 ["WBALRES", "residue", -0.25, None],
+                 ["VBALRES", "residue", None, -0.2],
+                 ["CCAPCDU", "capacity", 6.3, 1],
+                 ["OBJFN", "operating cost", -3, -0.5]]),
+    ("SRFM", 7, [["ROWNAMES", "TEXT", "HN"],
+                 ["VBALHN", "feed", 1],
+                 ["VBALRFT", "reformate", -0.85],
+                 ["VBALLPG", "LPG", -0.05],
+                 ["CCAPRFM", "capacity", 1],
+                 ["OBJFN", "operating cost", -1]]),
+    ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"],
+                   ["GSL", "Gasoline", 1],
+                   ["FOL", "Fuel oil", None]]),
+    ("BLNMIX", 3, [["ROWNAMES", "TEXT", "GSL", "FOL"],
+                   ["LN", "light naphtha", 1, None],
+                   ["RFT", "reformate", 1, None],
+                   ["RES", "residue", None, 0.8],
+                   ["DSL", "distillate", None, 0.2]]),
+    ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GSL"],
+                    ["NRON", "minimum octane", 90],
+                    ["XSUL", "maximum sulphur (weight)", 0.015]]),
+    ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SPG", "RON", "SUL"],
+                    ["LN", "light naphtha", 0.66, 70, 0.02],
+                    ["HN", "heavy naphtha", 0.74, None, None],
+                    ["RFT", "reformate", 0.78, 98, 0.001],
+                    ["DSL", "distillate", 0.85, None, None],
+                    ["RES", "residue", 0.95, None, None]]),
+    ("SCALE", 3, [["ROWNAMES", "SCALE"],
+                  ["RON", 0.1]]),
+    ("BLNCAP", 3, [["ROWNAMES", "TEXT", "MAX"],
+                   ["RFT", "Reformate pump, barrels", 45]]),
+]
+
+# (name, table, row, column, value, MathProg parameter, value)
+WEIGHT_CASES = [
+    ("price", "SELL", "DSL", "PRICE", 85, "price_dsl", 85),
+    ("yield", "SRFM", "VBALRFT", "HN", -0.80, "yield_rft", 0.80),
+]
+
+
+def glpsol_lines(model, data_files, data_text):
+    """The lines the twin prints after its solve (name and value)."""
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        data = os.path.join(tmp, "case.dat")
+        with open(data, "w") as f:
+            f.write(data_text)
+        args = ["glpsol", "-m", model]
+        for d in data_files + [data]:
+            args += ["-d", d]
+        out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
+    if "OPTIMAL LP SOLUTION FOUND" not in out:
+        raise SystemExit("glpsol found no optimum")
+    lines = []
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) == 2 and (parts[0] == "objective" or parts[0].isupper()):
+            lines.append(line)
+    return lines
+
+
+def weight_model():
+    write_model(os.path.join(MODELS, "standard-weight"), WEIGHT_TABLES,
+                [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
+    model = os.path.join(HERE, "weight.mod")
+    with open(os.path.join(HERE, "weight-expected.txt"), "w", newline="\n") as f:
+        f.write("# The weight-basis refinery (standard-weight) per case: weight.mod with\n"
+                "# weight.dat solved by glpsol, written by make_engine_models.py.\n"
+                "# A case line: name, table, row, column, value of the change (- for the\n"
+                "# base), the MathProg parameter and its value; then the optimum and the\n"
+                "# activities of the generated matrix's columns.\n")
+        for name, table, row, column, value, param, pvalue in [("base", "-", "-", "-", "-", "-", "-")] + WEIGHT_CASES:
+            data = "data;\n" + ("param %s := %s;\n" % (param, pvalue) if param != "-" else "") + "end;\n"
+            f.write("case %s %s %s %s %s %s %s\n" % (name, table, row, column, value, param, pvalue))
+            for line in glpsol_lines(model, [os.path.join(HERE, "weight.dat")], data):
+                f.write(line + "\n")
+
+
+def weight_with_errors():
+    """The weight-basis refinery with what weight balances do not allow yet."""
+    import copy
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in WEIGHT_TABLES}
+    tables["UTILBUY"] = [8, [["ROWNAMES", "TEXT", "COST", "WGT"],
+                             ["POW", "a utility has no weight", 0.05, 1]]]      # UTILBUY POW WGT
+    tables["SUBMODS"][1].append(["SPNA", "naphtha pool"])
+    tables["SPNA"] = [7, [["ROWNAMES", "TEXT", "LN", "HN", "PNA"],
+                          ["WBALLN", "", 1, None, None],
+                          ["WBALHN", "", None, 1, None],
+                          ["VBALPNA", "pool make by volume", -1, -1, None],  # SPNA VBALPNA
+                          ["RBALPNA", "", -1, -1, 1],
+                          ["RSULPNA", "", -999, -999, 999]]]
+    tables["BLNPROP"][1][2][4] = 0.01                                             # HN's sulphur
+    tables["BLNPROP"][1][4][4] = 0.3                                              # DSL's
+    tables["BLNPROP"][1][5][4] = 3.5                                              # RES's
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "PGS"],
+                           ["DSL", "", 1],
+                           ["RES", "", 1],
+                           ["RSUL", "", 999]]]                                # UPOOL PGS
+    write_model(os.path.join(MODELS, "standard-weight-errors"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
+
+
 def standard_with_errors():
     """The standard model with one fault of each kind the engine reports."""
     import copy
@@ -391,6 +526,8 @@ def main():
     limits_model()
     penalty_limits_model()
     blender_model()
+    weight_model()
+    weight_with_errors()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")

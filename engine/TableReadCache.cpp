@@ -1,0 +1,168 @@
+#include "engine/TableReadCache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+void AppendInt(std::string& key, long long value)
+{
+    key += std::to_string(value);
+    key += '\x1f';
+}
+
+void AppendText(std::string& key, const CString& text)
+{
+    key.append(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    key += '\x1e';
+}
+
+bool AllBlank(const char* bytes, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        if (bytes[i] != ' ')
+            return false;
+    return true;
+}
+
+std::size_t Area(int count, int width)
+{
+    return count > 0 && width > 0 ? static_cast<std::size_t>(count) * static_cast<std::size_t>(width) : 0;
+}
+} // namespace
+
+CTableReadCache& CTableReadCache::Get()
+{
+    static CTableReadCache cache;
+    return cache;
+}
+
+std::string CTableReadCache::KeyOf(const CString& tableName, const CStringArray& paths, const CStringArray& sheets,
+                                   const EngineTableRequest& req, int openMode)
+{
+    std::string key;
+    AppendText(key, tableName);
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i)
+    {
+        AppendText(key, paths[i]);
+        AppendText(key, i < sheets.GetSize() ? sheets[i] : CString());
+    }
+    AppendInt(key, req.maxRows);
+    AppendInt(key, req.maxColumns);
+    AppendInt(key, req.valueCapacity);
+    AppendInt(key, req.rowKeyWidth);
+    AppendInt(key, req.columnKeyWidth);
+    AppendInt(key, req.textWidth);
+    AppendInt(key, openMode);
+    return key;
+}
+
+std::size_t CTableReadCache::Entry::Bytes() const
+{
+    return sizeof(Entry) + 2 * key.size() + stamps.size() * sizeof(WksFileStamp) + rowKeys.size() +
+           columnKeys.size() + texts.size() + values.size() * sizeof(float) + 64;
+}
+
+BOOL CTableReadCache::Restore(const std::string& key, const std::vector<WksFileStamp>& stamps,
+                              const EngineTableRequest& req, BOOL& valueOutOfRange)
+{
+    const auto found = m_index.find(key);
+    if (found == m_index.end())
+        return FALSE;
+    const List::iterator it = found->second;
+    if (it->stamps != stamps)
+    {
+        // A source was written again: the entry no longer describes it.
+        Drop(it);
+        return FALSE;
+    }
+    const Entry& e = *it;
+    *req.rows = e.rows;
+    *req.columns = e.columns;
+    *req.textColumns = e.textColumns;
+    if (!e.rowKeys.empty())
+        std::memcpy(req.rowKeys, e.rowKeys.data(), e.rowKeys.size());
+    if (!e.columnKeys.empty())
+        std::memcpy(req.columnKeys, e.columnKeys.data(), e.columnKeys.size());
+    if (e.blankTexts)
+        std::memset(req.texts, ' ', Area(e.rows, req.textWidth));
+    else if (!e.texts.empty())
+        std::memcpy(req.texts, e.texts.data(), e.texts.size());
+    if (!e.values.empty())
+        std::memcpy(req.values, e.values.data(), e.values.size() * sizeof(float));
+    valueOutOfRange = e.valueOutOfRange;
+    m_entries.splice(m_entries.begin(), m_entries, it);
+    ++m_hits;
+    return TRUE;
+}
+
+void CTableReadCache::Store(const std::string& key, const std::vector<WksFileStamp>& stamps, std::int64_t nowNs,
+                            const EngineTableRequest& req, BOOL valueOutOfRange)
+{
+    for (const WksFileStamp& s : stamps)
+        if (!IsWksFileStampSettled(s, nowNs, m_marginNs))
+            return;
+    const int rows = *req.rows, columns = *req.columns;
+    if (rows < 0 || columns < 0 || rows > req.maxRows || columns > req.maxColumns)
+        return;
+    const std::size_t cells = Area(rows, columns);
+    if (cells > static_cast<std::size_t>(std::max(req.valueCapacity, 0)))
+        return;
+    // The buffers are given back from their start; a value the sources left
+    // past the table would be lost.
+    for (std::size_t i = cells; i < static_cast<std::size_t>(req.valueCapacity); ++i)
+        if (req.values[i] != kQuorMissingValue)
+            return;
+
+    Entry e;
+    e.key = key;
+    e.stamps = stamps;
+    e.rows = rows;
+    e.columns = columns;
+    e.textColumns = *req.textColumns;
+    e.valueOutOfRange = valueOutOfRange;
+    e.rowKeys.assign(req.rowKeys, Area(rows, req.rowKeyWidth));
+    e.columnKeys.assign(req.columnKeys, Area(columns, req.columnKeyWidth));
+    const std::size_t textBytes = req.texts != nullptr ? Area(rows, req.textWidth) : 0;
+    e.blankTexts = textBytes > 0 && AllBlank(req.texts, textBytes);
+    if (!e.blankTexts && textBytes > 0)
+        e.texts.assign(req.texts, textBytes);
+    e.values.assign(req.values, req.values + cells);
+    if (e.Bytes() > m_capacity / 4)
+        return; // one table may not push out most of the others
+
+    if (const auto old = m_index.find(key); old != m_index.end())
+        Drop(old->second);
+    m_bytes += e.Bytes();
+    m_entries.push_front(std::move(e));
+    m_index.emplace(m_entries.front().key, m_entries.begin());
+    ++m_stores;
+    Trim();
+}
+
+void CTableReadCache::Clear()
+{
+    m_index.clear();
+    m_entries.clear();
+    m_bytes = 0;
+    m_hits = m_stores = 0;
+}
+
+void CTableReadCache::SetCapacityBytes(std::size_t bytes)
+{
+    m_capacity = bytes;
+    Trim();
+}
+
+void CTableReadCache::Drop(List::iterator it)
+{
+    m_bytes -= it->Bytes();
+    m_index.erase(it->key);
+    m_entries.erase(it);
+}
+
+void CTableReadCache::Trim()
+{
+    while (m_bytes > m_capacity && !m_entries.empty())
+        Drop(std::prev(m_entries.end()));
+}

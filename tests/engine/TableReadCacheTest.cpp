@@ -1,0 +1,189 @@
+// The tables the host keeps between requests: a second request of an
+// unchanged workbook is answered without reading it, the current case's
+// values are still laid over every answer, a workbook written again is read
+// again, a freshly written one is not kept, and the entries stay within
+// their bound.
+#include "ModelTableFixture.h"
+
+#include "engine/TableBufferFill.h"
+#include "engine/TableReadCache.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <iterator>
+
+using tablefixture::Buffers;
+using tablefixture::Padded;
+using tablefixture::Sheet;
+
+namespace {
+
+Sheet BuySheet(const char* cost)
+{
+    return {{"ROWNAMES", "TEXT", "COST", "MAX"}, {"ANS", "Alaska North Slope", cost, "100"}, {"NSF", "", "22.5", "80"}};
+}
+
+class TableReadCacheTest : public tablefixture::ModelTableFixture
+{
+protected:
+    void SetUp() override
+    {
+        ModelTableFixture::SetUp();
+        Cache().Clear();
+        // The fixture's workbooks are written the moment before they are read.
+        Cache().SetSettleMarginNs(0);
+    }
+    void TearDown() override
+    {
+        Cache().Clear();
+        Cache().SetSettleMarginNs(CTableReadCache::kDefaultSettleMarginNs);
+        Cache().SetCapacityBytes(CTableReadCache::kDefaultCapacityBytes);
+        ModelTableFixture::TearDown();
+    }
+    static CTableReadCache& Cache() { return CTableReadCache::Get(); }
+
+    // What a request delivered, for comparing two requests.
+    static std::vector<std::string> Delivered(const Buffers& b)
+    {
+        std::vector<std::string> out{std::to_string(b.rows) + "x" + std::to_string(b.columns) + "/" +
+                                     std::to_string(b.textColumns)};
+        for (int r = 0; r < b.rows; ++r)
+        {
+            out.push_back(b.RowKey(r) + "|" + b.Text(r));
+            for (int c = 0; c < b.columns; ++c)
+                out.push_back(b.ColumnKey(c) + "=" + std::to_string(b.Value(r, c)));
+        }
+        return out;
+    }
+
+    float CostOfAns()
+    {
+        Buffers b;
+        EXPECT_EQ(b.Read("BUY"), TABLE_OK);
+        EXPECT_TRUE(b.GuardsIntact());
+        return b.rows > 0 ? b.Value(0, 0) : -1.0f;
+    }
+};
+
+}  // namespace
+
+TEST_F(TableReadCacheTest, AnUnchangedWorkbookIsNotReadAgainAndTheCaseIsMergedEachTime)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", BuySheet("20")}});
+    Buffers first;
+    ASSERT_EQ(first.Read("BUY"), TABLE_OK);
+    EXPECT_EQ(Cache().Stores(), 1u);
+    EXPECT_EQ(Cache().Hits(), 0u);
+
+    Buffers second;
+    ASSERT_EQ(second.Read("BUY"), TABLE_OK);
+    EXPECT_EQ(Cache().Hits(), 1u);
+    EXPECT_EQ(Delivered(second), Delivered(first));
+    EXPECT_EQ(second.Text(1), Padded("", 24));
+    EXPECT_TRUE(second.GuardsIntact());
+
+    // The case's change lands on the kept table, and does not stay in it.
+    CAssembledCase& c = SetCurrentCase(2);
+    AddCaseValue(AddCaseTable(c, "BUY"), "ANS", "COST", 31);
+    EXPECT_FLOAT_EQ(CostOfAns(), 31.0f);
+    ClearCurrentCase();
+    EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+    EXPECT_EQ(Cache().Hits(), 3u);
+    EXPECT_EQ(Cache().Stores(), 1u);
+
+    // Another request shape is another entry.
+    Buffers narrow(20, 10, 200, 8, 8, 12);
+    ASSERT_EQ(narrow.Read("BUY"), TABLE_OK);
+    EXPECT_EQ(narrow.Text(0), "Alaska North");
+    EXPECT_EQ(Cache().Stores(), 2u);
+}
+
+TEST_F(TableReadCacheTest, AWorkbookWrittenAgainIsReadAgain)
+{
+    struct Case
+    {
+        const char* name;
+        bool inPlaceKeepingTime; // same file, its modification time set back
+    };
+    for (const Case& c : {Case{"written anew", false}, Case{"rewritten in place, time set back", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Cache().Clear();
+        theApp.m_model->m_tables.DeleteAll();
+        AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", BuySheet("20")}});
+        EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+        EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+        ASSERT_EQ(Cache().Hits(), 1u);
+
+        const std::string path = (m_dir / "tables.xlsx").string();
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        if (c.inPlaceKeepingTime)
+        {
+            WriteWorkbook("other.xlsx", {{"BUY", BuySheet("40")}});
+            std::ifstream in((m_dir / "other.xlsx").string(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            WriteFile("tables.xlsx", bytes);
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+            struct stat after
+            {
+            };
+            ASSERT_EQ(::stat(path.c_str(), &after), 0);
+            ASSERT_EQ(after.st_ino, before.st_ino);
+        }
+        else
+            WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("40")}});
+        EXPECT_FLOAT_EQ(CostOfAns(), 40.0f);
+        EXPECT_EQ(Cache().Hits(), 1u);
+        EXPECT_FLOAT_EQ(CostOfAns(), 40.0f);
+        EXPECT_EQ(Cache().Hits(), 2u);
+    }
+}
+
+TEST_F(TableReadCacheTest, AFreshWorkbookIsNotKeptAndAnOpenOneIsReadAgainWhenWritten)
+{
+    Cache().SetSettleMarginNs(CTableReadCache::kDefaultSettleMarginNs);
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", BuySheet("20")}});
+    EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+    EXPECT_EQ(Cache().Stores(), 0u);
+    // The workbook stays open between requests; written again, it is reopened.
+    ASSERT_TRUE(WksHasCachedFile());
+    WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("40")}});
+    EXPECT_FLOAT_EQ(CostOfAns(), 40.0f);
+    EXPECT_EQ(Cache().Hits(), 0u);
+}
+
+TEST_F(TableReadCacheTest, TheEntriesStayWithinTheirBound)
+{
+    Sheet sheet = {{"ROWNAMES", "A", "B"}};
+    for (int r = 0; r < 20; ++r)
+        sheet.push_back({"R" + std::to_string(r), std::to_string(r), std::to_string(2 * r)});
+    tablefixture::Workbook workbook;
+    for (int t = 0; t < 5; ++t)
+        workbook.push_back({"T" + CString(std::to_string(t).c_str()), sheet});
+    for (int t = 0; t < 5; ++t)
+        AddTable("T" + CString(std::to_string(t).c_str()), {{"five.xlsx", workbook[t].first}},
+                 t == 0 ? workbook : tablefixture::Workbook{});
+    Buffers b;
+    ASSERT_EQ(b.Read("T0"), TABLE_OK);
+    const std::size_t one = Cache().Bytes();
+    ASSERT_GT(one, 0u);
+    Cache().SetCapacityBytes(one * 9 / 2);
+    for (int t = 1; t < 5; ++t)
+        ASSERT_EQ(b.Read("T" + CString(std::to_string(t).c_str())), TABLE_OK);
+    EXPECT_EQ(Cache().Entries(), 4u);
+    EXPECT_LE(Cache().Bytes(), one * 9 / 2);
+    // The least recently used went first.
+    ASSERT_EQ(b.Read("T4"), TABLE_OK);
+    EXPECT_EQ(Cache().Hits(), 1u);
+    ASSERT_EQ(b.Read("T0"), TABLE_OK);
+    EXPECT_EQ(Cache().Hits(), 1u);
+    EXPECT_EQ(Cache().Stores(), 6u);
+    EXPECT_FLOAT_EQ(b.Value(3, 1), 6.0f);
+}

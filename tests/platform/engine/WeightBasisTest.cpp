@@ -1,0 +1,188 @@
+// A refinery that keeps its books by weight (SETUP VOLBASIS 0): crude bought
+// by weight and by volume, yields given on weight and on volume, a sale by
+// volume and one marked WGT, a specification and a formula blend, a pump of
+// a stream kept by weight. Through host, engine and the solve entry it
+// reaches the optimum its separately written MathProg twin reached with
+// glpsol (tests/data/engine/weight.mod, recorded in weight-expected.txt),
+// for the base and for a changed price and a changed volume yield given as
+// cases; the table cache tells each
+// stream's basis and factor as the results collector reads them, and the
+// collector finds every stream's balance row by that basis.
+#include "EngineRunFixture.h"
+#include "WeightExpected.h"
+
+#include "formats/FixedFields.h"
+#include "formats/MpsFileIo.h"
+#include "formats/SolutionFile.h"
+#include "formats/TableCacheFile.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+using enginetest::EngineRunFixture;
+using namespace weighttest;
+
+namespace {
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
+
+std::map<std::string, double> SolvedColumns(const std::string& path)
+{
+    SolutionFileData data;
+    CString error;
+    std::map<std::string, double> columns;
+    EXPECT_TRUE(ReadSolutionFile(CString(path.c_str()), data, error)) << error.str();
+    for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+        columns[data.records[i].name.str()] = data.records[i].values[0];
+    return columns;
+}
+
+class WeightBasisModel : public EngineRunFixture
+{
+protected:
+    void CheckActivities(const WeightCase& want)
+    {
+        const std::map<std::string, double> got = SolvedColumns(File("SOLUTION.FIL"));
+        for (const auto& [name, value] : want.activities)
+        {
+            const auto it = got.find(name);
+            ASSERT_NE(it, got.end()) << name;
+            EXPECT_TRUE(Near(it->second, value)) << name << " " << it->second << " expected " << value;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(WeightBasisModel, BaseAndCasesReachTheTwinsRecordedOptimum)
+{
+    const std::vector<WeightCase> expected = ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/weight-expected.txt");
+    ASSERT_EQ(expected.size(), 3u);
+    ASSERT_TRUE(OpenModel("standard-weight"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    // LPG has no specific gravity: its volume yield is converted by VTW alone.
+    bool warned = false;
+    for (const Message& m : EngineMessages())
+        warned = warned || (m.table == "SRFM" && m.row == "VBALLPG");
+    EXPECT_TRUE(warned) << MessageText();
+    const enginetest::SolveResult base = Solve();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    CheckActivities(expected[0]);
+
+    for (std::size_t i = 1; i < expected.size(); ++i)
+    {
+        const WeightCase& c = expected[i];
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(File("MODIFY.DAT"));
+        std::filesystem::remove(File("lpcommon.sol"));
+        ASSERT_EQ(Solve(true).result, 1);
+        SetCurrentCase(static_cast<int>(i), {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
+        ASSERT_EQ(NextCase().result, 0) << MessageText();
+        const enginetest::SolveResult s = Solve(false);
+        ASSERT_EQ(s.result, 1);
+        EXPECT_TRUE(Near(s.objective, c.objective)) << s.objective << " expected " << c.objective;
+        CheckActivities(c);
+        ClearCurrentCase();
+    }
+    // The same yield change as the host passes a submodel's cell on: a ROWS
+    // entry of the volume row, which the stream's weight row takes converted.
+    std::filesystem::remove(File("MODIFY.DAT"));
+    std::filesystem::remove(File("lpcommon.sol"));
+    ASSERT_EQ(Solve(true).result, 1);
+    SetCurrentCase(static_cast<int>(expected.size()), {{"ROWS", "VBALRFT", "SRFMHN", -0.80}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    const enginetest::SolveResult rows = Solve(false);
+    ASSERT_EQ(rows.result, 1);
+    EXPECT_TRUE(Near(rows.objective, expected[2].objective)) << rows.objective;
+    ClearCurrentCase();
+}
+
+TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheCollectorFindsItsBalance)
+{
+    ASSERT_TRUE(OpenModel("standard-weight"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+
+    std::string map;
+    CString error;
+    ASSERT_TRUE(formats::ReadWholeFile(CString(File("tables.map").c_str()), map, error));
+    CTableMapSummary summary;
+    ASSERT_NE(formats::ReadClassicTrailer(map, 500, summary, error), formats::TrailerResult::Damaged) << error.str();
+    TableCacheFacts facts;
+    ReadTableCacheFacts(summary, facts);
+    EXPECT_EQ(facts.volumeWeightBasis, 0);
+    // Bought or sold by volume: balanced by volume; every other stream by
+    // weight. The factor is SPG x VTW, VTW alone without an SPG.
+    const std::map<std::string, std::pair<int, double>> want = {
+        {"ANS", {0, 0.1587}},        {"BRT", {1, 0.1587}},        {"GSL", {0, 0.1587}},
+        {"DSL", {1, 0.85 * 0.1587}}, {"FOL", {0, 0.1587}},        {"LPG", {0, 0.1587}},
+        {"LN", {0, 0.66 * 0.1587}},  {"HN", {0, 0.74 * 0.1587}},  {"RES", {0, 0.95 * 0.1587}},
+        {"RFT", {0, 0.78 * 0.1587}},
+    };
+    ASSERT_EQ(facts.streams.size(), want.size());
+    CMpsFile matrix;
+    ASSERT_TRUE(ReadMpsFile(CString(File("MPSPROB.MPS").c_str()), matrix, error)) << error.str();
+    for (const TableCacheStream& s : facts.streams)
+    {
+        SCOPED_TRACE(s.tag.str());
+        const auto it = want.find(s.tag.str());
+        ASSERT_NE(it, want.end());
+        EXPECT_EQ(s.volumeFlag, it->second.first);
+        EXPECT_NEAR(s.vtw, it->second.second, 1e-6);
+        // The one balance row the collector looks for by the flag, and not the other.
+        const std::string vbal = "VBAL" + s.tag.str(), wbal = "WBAL" + s.tag.str();
+        EXPECT_NE(matrix.m_Rows.Find(CMpsRow((s.volumeFlag > 0 ? vbal : wbal).c_str())), nullptr);
+        EXPECT_EQ(matrix.m_Rows.Find(CMpsRow((s.volumeFlag > 0 ? wbal : vbal).c_str())), nullptr);
+    }
+
+    // The flowsheet: streams in the unit of their basis, links through the
+    // weight rows too (light naphtha from the crude unit into gasoline).
+    const std::string flo = Read("Result.flo");
+    EXPECT_NE(flo.find("\nLN  light naphtha        MTONS    W\n"), std::string::npos) << flo;
+    EXPECT_NE(flo.find("\nDSL Diesel, by volume    BBLS     V\n"), std::string::npos) << flo;
+    EXPECT_NE(flo.find("\nSCDU  BGSL    LN  "), std::string::npos) << flo;
+
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    std::string exportError;
+    ASSERT_TRUE(ExportResults(exportError)) << exportError;
+    EXPECT_EQ(QueryResults("SELECT s.Tag, b.VWBasisID FROM PrMaterialBalance b JOIN PrStream s "
+                           "ON s.StreamID = b.StreamID ORDER BY s.Tag"),
+              "ANS|0\nBRT|1\nDSL|1\nFOL|0\nGSL|0\nHN|0\nLN|0\nLPG|0\nRES|0\nRFT|0\n");
+}
+
+// What weight balances do not allow yet is named by table, row and column,
+// and no matrix is written: a utility bought by weight, a pool whose balance
+// takes an entry on volume (its factor follows its feeds), a UPOOL pool of
+// streams balanced by weight.
+TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
+{
+    ASSERT_TRUE(OpenModel("standard-weight-errors"));
+    EXPECT_NE(Generate().result, 0);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    const std::vector<Message> messages = EngineMessages();
+    struct Want
+    {
+        const char *table, *row, *column, *words;
+    };
+    const Want wants[] = {
+        {"UTILBUY", "POW", "WGT", "no weight basis"},
+        {"SPNA", "VBALPNA", "", "converting the pool"},
+        {"UPOOL", "", "PGS", "balanced by weight"},
+    };
+    for (const Want& w : wants)
+    {
+        bool found = false;
+        for (const Message& m : messages)
+            found = found || (m.table == w.table && m.row == w.row && m.column == w.column &&
+                              m.text.find(w.words) != std::string::npos);
+        EXPECT_TRUE(found) << w.table << " " << w.row << " " << w.column << "\n" << MessageText();
+    }
+}
