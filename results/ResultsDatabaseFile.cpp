@@ -351,7 +351,8 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
                 ThrowDbException(CDbException::errorGeneric, "the table's insert is no longer prepared");
             for (int r = 0; r < table.m_nPending; ++r)
             {
-                const auto first = table.m_pending.begin() + static_cast<std::ptrdiff_t>(width * static_cast<std::size_t>(r));
+                const auto first =
+                    table.m_pending.begin() + static_cast<std::ptrdiff_t>(width * static_cast<std::size_t>(r));
                 m_oneRow.assign(std::make_move_iterator(first),
                                 std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
                 table.m_insert->Execute(m_oneRow);
