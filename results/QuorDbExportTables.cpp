@@ -302,6 +302,30 @@ BOOL CQuorDbExport::DeleteTable(const CString& strTable, const CQuorModelFile* p
     return TRUE;
 }
 
+BOOL CQuorDbExport::DeleteTableForRewrite(const CString& strTable)
+{
+    CResultsDatabaseFile* db = OpenOrCreateDatabase(nullptr, FALSE);
+    if (!db)
+        return TRUE;
+    COpenResultsTable* open = db->FindTable(strTable);
+    if (open == nullptr || !open->m_bEnded || !open->m_bMadeHere)
+        return DeleteTable(strTable);
+    // Made anew from the same declaration it would be the same table: its
+    // rows go, the table and its statements stay (dropping and making it
+    // would make every prepared statement of the file prepare again).
+    try
+    {
+        db->EnsureTransaction();
+        db->Connection().Execute("DELETE FROM " + db->Quote(strTable));
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return DeleteTable(strTable);
+    }
+    return TRUE;
+}
+
 // ---------------------------------------------------------------------------
 // Purges
 
@@ -623,6 +647,7 @@ BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
             for (const auto& c : pTable->m_columns)
                 def.m_columns.push_back(ResultsColumnInfo(c.name, c.kind, c.size));
             db.Connection().CreateTable(def);
+            pTable->m_bMadeHere = true;
         }
         // The table's key index, named apart from the table: SQLite and
         // PostgreSQL keep index and table names in one name space.

@@ -306,12 +306,13 @@ CString CResultsDatabaseFile::InsertSql(const COpenResultsTable& table, int nRow
 }
 
 namespace {
-// Rows per batched insert: beyond a few dozen rows a statement saves little
-// more, and the markers stay far below SQLite's limit.
+// Rows per batched insert: beyond 16 rows a statement saves little more (and
+// costs more to prepare again after the file's tables change), and the
+// markers stay far below SQLite's limit.
 int BatchRowsFor(std::size_t nColumns)
 {
     const std::size_t byMarkers = 4000 / std::max<std::size_t>(nColumns, 1);
-    return static_cast<int>(std::clamp<std::size_t>(byMarkers, 1, 32));
+    return static_cast<int>(std::clamp<std::size_t>(byMarkers, 1, 16));
 }
 }  // namespace
 

@@ -65,6 +65,7 @@ public:
     CResultsDatabaseFile* m_pDb;  // null once its database rolled back or closed
     bool m_bDefining = false;     // a new table whose columns are being declared
     bool m_bEnded = false;        // the declaration ended: rows can be added
+    bool m_bMadeHere = false;     // made by this handle from its declared columns
     int m_nTag = 0;               // the number the caller keeps with the table
     std::vector<Column> m_columns;
     std::vector<CDbValue> m_row;  // the row being built, one value per column

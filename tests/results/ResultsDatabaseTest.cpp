@@ -450,7 +450,7 @@ TEST_F(ResultsDbTest, RowsHeldBackKeepTheirOrderAndFailTheCommitWhenRefused)
                                 m_export.CUpdateRecord(checked);
             refused = refused || !stored;
         }
-        EXPECT_EQ(refused, bad == 10) << bad; // in the first batch of 32, or in the rest the commit inserts
+        EXPECT_EQ(refused, bad == 10) << bad; // in the first batch of 16, or in the rest the commit inserts
         EXPECT_FALSE(m_export.CommitResults()) << bad;
         EXPECT_NE(std::string(m_export.GetLastError()).find("PrChecked"), std::string::npos) << bad;
         EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrChecked"), "0\n");
