@@ -284,6 +284,8 @@ BOOL CQuorDbExport::DeleteTable(const CString& strTable, const CQuorModelFile* p
     try
     {
         db->EnsureTransaction();
+        // Rows held back for the table go in before its statements are dropped.
+        db->FlushRows();
         if (COpenResultsTable* open = db->FindTable(strTable))
         {
             // The handle forgets its columns: the next open creates the table anew.
@@ -296,6 +298,30 @@ BOOL CQuorDbExport::DeleteTable(const CString& strTable, const CQuorModelFile* p
     catch (CDbException* e)
     {
         e->Delete();
+    }
+    return TRUE;
+}
+
+BOOL CQuorDbExport::DeleteTableForRewrite(const CString& strTable)
+{
+    CResultsDatabaseFile* db = OpenOrCreateDatabase(nullptr, FALSE);
+    if (!db)
+        return TRUE;
+    COpenResultsTable* open = db->FindTable(strTable);
+    if (open == nullptr || !open->m_bEnded || !open->m_bMadeHere)
+        return DeleteTable(strTable);
+    // Made anew from the same declaration it would be the same table: its
+    // rows go, the table and its statements stay (dropping and making it
+    // would make every prepared statement of the file prepare again).
+    try
+    {
+        db->EnsureTransaction();
+        db->Connection().Execute("DELETE FROM " + db->Quote(strTable));
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return DeleteTable(strTable);
     }
     return TRUE;
 }
@@ -583,18 +609,13 @@ BOOL CQuorDbExport::CForceDefineField(COpenResultsTable* pTable, const CString& 
 BOOL CQuorDbExport::PrepareInsert(COpenResultsTable* pTable, CString& strError)
 {
     CResultsDatabaseFile& db = *pTable->m_pDb;
-    CString columns;
-    CString marks;
-    for (size_t i = 0; i < pTable->m_columns.size(); ++i)
-    {
-        columns += (i ? ", " : "") + db.Quote(pTable->m_columns[i].name);
-        marks += i ? ", ?" : "?";
-    }
     try
     {
-        pTable->m_insert =
-            db.Connection().GetBackend().Prepare("INSERT INTO " + db.Quote(pTable->m_strName) + " (" + columns +
-                                                 ") VALUES (" + marks + ")");
+        // The rows held back go first, with the statements of the columns they were built for.
+        CDbBackend& backend = db.Connection().GetBackend();
+        pTable->m_batchInsert.reset();
+        pTable->m_nBatchRows = 0;
+        pTable->m_insert = backend.Prepare(db.InsertSql(*pTable, 1));
     }
     catch (CDbException* e)
     {
@@ -626,6 +647,7 @@ BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
             for (const auto& c : pTable->m_columns)
                 def.m_columns.push_back(ResultsColumnInfo(c.name, c.kind, c.size));
             db.Connection().CreateTable(def);
+            pTable->m_bMadeHere = true;
         }
         // The table's key index, named apart from the table: SQLite and
         // PostgreSQL keep index and table names in one name space.
@@ -706,34 +728,33 @@ BOOL CQuorDbExport::CAddNewRecord(COpenResultsTable* pTable)
     return TRUE;
 }
 
-BOOL CQuorDbExport::SetValue(const char* pszOperation, COpenResultsTable* pTable, const CString& strColumn,
-                             CDbValue value)
+BOOL CQuorDbExport::SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
+                             CDbValue&& value)
 {
     if (!pTable)
         return FALSE;
     // Column names mostly come without trailing blanks and the "QR_" prefix
     // is seldom asked for: then the name is used as given, without a copy.
-    const int length = strColumn.GetLength();
-    const char last = length > 0 ? strColumn[length - 1] : 'x';
+    const char last = column.empty() ? 'x' : column.back();
     const bool trailingBlank = last == ' ' || (last >= '\t' && last <= '\r');
     const bool rebuilt = trailingBlank || Settings().m_AlternateDatabaseCols.GetValue() != 0;
     CString made;
     if (rebuilt)
     {
-        made = strColumn;
+        made = CString(column);
         made.TrimRight();
         made = MakeFieldName(made);
+        column = std::string_view(made.GetString(), static_cast<std::size_t>(made.GetLength()));
     }
-    const CString& name = rebuilt ? made : strColumn;
     if (!pTable->m_pDb || !pTable->m_bRowOpen)
-        return ReportTableFailure(pszOperation, name, pTable, "no record is being added");
-    const int i = pTable->FindColumn(name);
+        return ReportTableFailure(pszOperation, CString(column), pTable, "no record is being added");
+    const int i = pTable->FindColumn(column);
     if (i < 0)
-        return ReportTableFailure(pszOperation, name, pTable, "the table has no such column");
+        return ReportTableFailure(pszOperation, CString(column), pTable, "the table has no such column");
     if (value.GetKind() == CDbValue::kindText)
     {
         const int size = pTable->m_columns[static_cast<size_t>(i)].size;
-        CString text = value.AsText();
+        const CString& text = value.TextRef();
         if (size > 0 && text.GetLength() > size)
             value = CDbValue(text.Left(size));
     }
@@ -741,46 +762,91 @@ BOOL CQuorDbExport::SetValue(const char* pszOperation, COpenResultsTable* pTable
     return TRUE;
 }
 
+namespace {
+std::string_view NameOf(const CString& s)
+{
+    return std::string_view(s.GetString(), static_cast<std::size_t>(s.GetLength()));
+}
+}  // namespace
+
 BOOL CQuorDbExport::CSetDateTimeValue(COpenResultsTable* pTable, const CString& strColumn, double oleDate)
 {
-    return SetValue("CSetDateTimeValue", pTable, strColumn, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+    return SetValue("CSetDateTimeValue", pTable, NameOf(strColumn),
+                    oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+}
+
+BOOL CQuorDbExport::CSetDateTimeValue(COpenResultsTable* pTable, const char* pszColumn, double oleDate)
+{
+    return SetValue("CSetDateTimeValue", pTable, pszColumn, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
 }
 
 BOOL CQuorDbExport::CSetDoubleValue(COpenResultsTable* pTable, const CString& strColumn, double value)
 {
-    return SetValue("CSetDoubleValue", pTable, strColumn, CDbValue(value));
+    return SetValue("CSetDoubleValue", pTable, NameOf(strColumn), CDbValue(value));
+}
+
+BOOL CQuorDbExport::CSetDoubleValue(COpenResultsTable* pTable, const char* pszColumn, double value)
+{
+    return SetValue("CSetDoubleValue", pTable, pszColumn, CDbValue(value));
 }
 
 BOOL CQuorDbExport::CSetIntegerValue(COpenResultsTable* pTable, const CString& strColumn, long value)
 {
-    return SetValue("CSetIntegerValue", pTable, strColumn, CDbValue(value));
+    return SetValue("CSetIntegerValue", pTable, NameOf(strColumn), CDbValue(value));
+}
+
+BOOL CQuorDbExport::CSetIntegerValue(COpenResultsTable* pTable, const char* pszColumn, long value)
+{
+    return SetValue("CSetIntegerValue", pTable, pszColumn, CDbValue(value));
 }
 
 BOOL CQuorDbExport::CSetShortIntegerValue(COpenResultsTable* pTable, const CString& strColumn, short value)
 {
-    return SetValue("CSetShortIntegerValue", pTable, strColumn, CDbValue(static_cast<int>(value)));
+    return SetValue("CSetShortIntegerValue", pTable, NameOf(strColumn), CDbValue(static_cast<int>(value)));
+}
+
+BOOL CQuorDbExport::CSetShortIntegerValue(COpenResultsTable* pTable, const char* pszColumn, short value)
+{
+    return SetValue("CSetShortIntegerValue", pTable, pszColumn, CDbValue(static_cast<int>(value)));
+}
+
+BOOL CQuorDbExport::SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
+                            const CString& strText)
+{
+    if (!pTable)
+        return FALSE;
+    // Trailing blanks go; a text without them is taken without a copy.
+    int length = strText.GetLength();
+    while (length > 0 && strText[length - 1] == ' ')
+        --length;
+    const char last = length > 0 ? strText[length - 1] : 'x';
+    if (last >= '\t' && last <= '\r')
+    {
+        CString text = strText;
+        text.TrimRight();
+        if (text.IsEmpty())
+            return TRUE;
+        return SetValue(pszOperation, pTable, column, CDbValue(text));
+    }
+    if (length == 0)
+        return TRUE;
+    return SetValue(pszOperation, pTable, column,
+                    CDbValue(length == strText.GetLength() ? strText : strText.Left(length)));
 }
 
 BOOL CQuorDbExport::CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)
 {
-    if (!pTable)
-        return FALSE;
-    CString text = strText;
-    text.TrimRight();
-    if (text.IsEmpty())
-        return TRUE;
-    return SetValue("CSetTextValue", pTable, strColumn, CDbValue(text));
+    return SetText("CSetTextValue", pTable, NameOf(strColumn), strText);
+}
+
+BOOL CQuorDbExport::CSetTextValue(COpenResultsTable* pTable, const char* pszColumn, const CString& strText)
+{
+    return SetText("CSetTextValue", pTable, pszColumn, strText);
 }
 
 BOOL CQuorDbExport::CSetMemoValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)
 {
-    if (!pTable)
-        return FALSE;
-    CString text = strText;
-    text.TrimRight();
-    if (text.IsEmpty())
-        return TRUE;
-    return SetValue("CSetMemoValue", pTable, strColumn, CDbValue(text));
+    return SetText("CSetMemoValue", pTable, NameOf(strColumn), strText);
 }
 
 BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)
@@ -792,16 +858,19 @@ BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)
     if (pTable->m_nEditRowId != 0)
         return UpdateEditedRecord(pTable);
     pTable->m_bRowOpen = false;
+    // The server store is handed the row before it is stored (and its values moved away).
+    if (!HandToServerStore(pTable))
+        return FALSE;
     try
     {
         pTable->m_pDb->EnsureTransaction();
-        pTable->m_insert->Execute(pTable->m_row);
+        pTable->m_pDb->StoreRow(*pTable);
     }
     catch (CDbException* e)
     {
         return ReportTableFailure("CUpdateRecord", CString(), pTable, TakeDbExceptionText(e));
     }
-    return HandToServerStore(pTable);
+    return TRUE;
 }
 
 BOOL CQuorDbExport::HandToServerStore(COpenResultsTable* pTable)
