@@ -353,10 +353,12 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
     const int result = ReadSources(paths, sheets, req, ctx);
     if (result != TABLE_OK)
         return result;
-    // Kept only when no source changed while it was read.
-    for (INT_PTR i = 0; i < paths.GetSize(); ++i)
-        if (!(SourceStamp(paths[i]) == stamps[static_cast<std::size_t>(i)]))
-            return result;
+    // The table is kept under the stamps taken before the read; the sources
+    // are not stamped again. A source written while it was read has another
+    // stamp from then on (its modification time moves to the write, after
+    // `started`, while the store keeps only stamps modified well before
+    // `started`), so such an entry is never given back: the next request
+    // finds the stamps differ, drops it and reads the sources again.
     cache.Store(key, stamps, started, req, ctx.valueOutOfRange);
     return result;
 }
@@ -395,6 +397,9 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     // Pseudo-tables built from the settings.
     {
         CTimingTrace trace("BuildPseudo.Table");
+        for (const char* pseudo : {"SETUP", "RECURSE", "BLNPROP", "SHUTDOWN", "RFORMAT"})
+            if (tableName == pseudo)
+                SetAllValuesMissing(req);
         if (tableName == "SETUP")
             return BuildSetupPseudoTable(model->m_settings, modelName, req);
         if (tableName == "RECURSE")
@@ -411,6 +416,7 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     const BOOL fromDatabase = TableComesFromDatabase(*model, tableName);
     if (fromDatabase)
     {
+        SetAllValuesMissing(req);
         const int result = Services::Get().modelDb().ReadTableIntoRequest(
             model->m_strModelName, tableName, req.maxRows, req.maxColumns, req.valueCapacity, req.rowKeyWidth,
             req.columnKeyWidth, req.textWidth, req.rows, req.columns, req.textColumns, req.rowKeys, req.columnKeys,
@@ -512,10 +518,11 @@ extern "C" int ReadModelTable(const char* tableName, const char* modelName256, i
         return TABLE_BAD_REQUEST;
     }
 
+    // The values are set missing only where the answer can be read (the
+    // rows and columns it reports): the sheets' fill blanks each row it adds,
+    // the builders that fill by position get the whole buffer blank first.
     *rows = 0;
     *columns = 0;
     *textColumns = 0;
-    for (int i = 0; i < valueCapacity; ++i)
-        values[i] = kQuorMissingValue;
     return ReadTable(tableName, modelName256, req, inputImage);
 }

@@ -279,6 +279,18 @@ int FindHeaderRow(WksFile& wks, int& result)
 
 } // namespace
 
+void SetAllValuesMissing(const EngineTableRequest& req)
+{
+    if (req.values != nullptr && req.valueCapacity > 0)
+        std::fill_n(req.values, req.valueCapacity, kQuorMissingValue);
+}
+
+void SetRowValuesMissing(const EngineTableRequest& req, int row, int columns)
+{
+    if (req.values != nullptr && columns > 0)
+        std::fill_n(req.values + Cells(row, columns), columns, kQuorMissingValue);
+}
+
 BOOL IsTableRequestUsable(const EngineTableRequest& req, CString& reason)
 {
     reason.Empty();
@@ -471,6 +483,7 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
                 SetErrorKey(req, FormatCount("%8d", r + 1));
                 return TABLE_VALUES_FULL;
             }
+            SetRowValuesMissing(req, rows, columns);
             row = rows++;
             PutEntry(req.rowKeys, row, req.rowKeyWidth, padded);
             rowIndex.Added(row);
@@ -604,8 +617,8 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
         columns = 0;
         if (table->m_arrTexts.GetSize() == 0)
             *req.textColumns = 0;
-        for (int i = 0; i < req.valueCapacity; ++i)
-            req.values[i] = kQuorMissingValue;
+        // The values need no blanking: each row added from here is set
+        // missing as it is added.
     }
 
     // The column keys of the changes, found or added.
@@ -670,6 +683,7 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
                 SetErrorKey(req, FormatCount("%8d", static_cast<int>(i + 1)));
                 return TABLE_VALUES_FULL;
             }
+            SetRowValuesMissing(req, rows, columns);
             row = rows++;
             PutEntry(req.rowKeys, row, req.rowKeyWidth, rowKey);
             rowIndex.Added(row);

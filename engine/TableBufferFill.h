@@ -45,6 +45,15 @@ enum TableRequestResult : int
 // Widths of the engine's fields are at most this many characters.
 inline constexpr int kMaxTableFieldWidth = 255;
 
+// Sets every value of the request's buffer to the missing value, for the
+// builders that write cells by position and leave the others as they are.
+void SetAllValuesMissing(const EngineTableRequest& req);
+
+// Sets the values of one row (of `columns` cells) to the missing value: a
+// row is blanked as it is added, so that only the region the answer reports
+// is ever written.
+void SetRowValuesMissing(const EngineTableRequest& req, int row, int columns);
+
 // TRUE when the request's capacities, widths, out-cells and buffers can be
 // filled: no negative capacity, key widths from 1 to 255, text width from 0
 // to 255, and a buffer wherever its capacity is above 0. A request that fails

@@ -26,22 +26,6 @@ bool AllBlank(const char* bytes, std::size_t size)
     return true;
 }
 
-// Whether every value is the missing value, compared a block of bytes at a
-// time: a float equals the missing value exactly when its bytes do.
-bool AllMissing(const float* values, std::size_t count)
-{
-    static const struct Block
-    {
-        float values[64];
-        Block() { std::fill(std::begin(values), std::end(values), kQuorMissingValue); }
-    } kBlock;
-    constexpr std::size_t n = sizeof kBlock.values / sizeof(float);
-    for (; count >= n; values += n, count -= n)
-        if (std::memcmp(values, kBlock.values, sizeof kBlock.values) != 0)
-            return false;
-    return std::memcmp(values, kBlock.values, count * sizeof(float)) == 0;
-}
-
 std::size_t Area(int count, int width)
 {
     return count > 0 && width > 0 ? static_cast<std::size_t>(count) * static_cast<std::size_t>(width) : 0;
@@ -125,10 +109,8 @@ void CTableReadCache::Store(const std::string& key, const std::vector<WksFileSta
     const std::size_t cells = Area(rows, columns);
     if (cells > static_cast<std::size_t>(std::max(req.valueCapacity, 0)))
         return;
-    // The buffers are given back from their start; a value the sources left
-    // past the table would be lost.
-    if (!AllMissing(req.values + cells, static_cast<std::size_t>(req.valueCapacity) - cells))
-        return;
+    // Only the table's own region is kept and given back: the caller reads
+    // no value past rows x columns, and the reader writes none there.
 
     Entry e;
     e.key = key;

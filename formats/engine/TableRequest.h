@@ -19,7 +19,10 @@ struct EngineTableRequest
     char* rowKeys = nullptr;     // maxRows entries of rowKeyWidth, blank-padded, no NUL
     char* columnKeys = nullptr;  // maxColumns entries of columnKeyWidth
     char* texts = nullptr;       // maxRows entries of textWidth, parallel to the row keys
-    float* values = nullptr;     // valueCapacity floats, cell (r, c) at r * columns + c; 1e30 = none
+    // valueCapacity floats, cell (r, c) at r * columns + c; 1e30 = none. Only
+    // the rows x columns delivered are answered (each of them set); what lies
+    // past them is not part of the answer and may be left as it was.
+    float* values = nullptr;
     char* errorKey8 = nullptr;   // 8 characters, blank-padded
     char* errorColumn8 = nullptr;
 };

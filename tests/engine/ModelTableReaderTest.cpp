@@ -62,7 +62,7 @@ TEST_F(ModelTableReaderTest, DeliversKeysTextsAndValuesWithTheCommentRules)
     EXPECT_FLOAT_EQ(b.Value(0, 2), 100.0f);
     EXPECT_FLOAT_EQ(b.Value(1, 0), 22.5f);
     EXPECT_EQ(b.Value(1, 1), 1e30f) << "an empty cell stays missing";
-    EXPECT_EQ(b.values[6], 1e30f) << "the rest of the value buffer holds the missing mark";
+    EXPECT_EQ(b.values[6], -1.0f) << "past the table the value buffer is left as it came";
     EXPECT_TRUE(b.GuardsIntact());
 }
 

@@ -190,7 +190,10 @@ int ExerciseTables(QuorHostCallbackTable& cb)
         return 4;
     if (std::memcmp(texts.data(), "Alaska North Slope      ", 24) != 0)
         return 5;
-    if (values[0] != 20.0f || values[2] != 100.0f || values[3] != 22.5f || values[4] != 1e30f || values[49] != 1e30f)
+    // Every cell of the table is set, the empty one missing; past the table
+    // (rows x columns) the buffer is left as it came.
+    if (values[0] != 20.0f || values[2] != 100.0f || values[3] != 22.5f || values[4] != 1e30f || values[6] != -2.0f ||
+        values[49] != -2.0f)
         return 6;
     if (!guardsIntact(10, 5, 50))
         return 7;
