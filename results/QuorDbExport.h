@@ -4,6 +4,8 @@
 // the progress callback for the submodel calculator's).
 #pragma once
 
+#include <string_view>
+
 #include "formats/NlpRecords.h"
 #include "formats/TableCacheFile.h"
 #include "platform/afx/Array.h"
@@ -212,6 +214,12 @@ public:
     // Trailing blanks removed; an empty text sets nothing (TRUE); a text
     // longer than the column is cut to the column's size.
     BOOL CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
+    // The same with the column named by a C string (the writers' literals), without a copy of the name.
+    BOOL CSetDateTimeValue(COpenResultsTable* pTable, const char* pszColumn, double oleDate);
+    BOOL CSetDoubleValue(COpenResultsTable* pTable, const char* pszColumn, double value);
+    BOOL CSetIntegerValue(COpenResultsTable* pTable, const char* pszColumn, long value);
+    BOOL CSetShortIntegerValue(COpenResultsTable* pTable, const char* pszColumn, short value);
+    BOOL CSetTextValue(COpenResultsTable* pTable, const char* pszColumn, const CString& strText);
     BOOL CSetMemoValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
     BOOL CUpdateRecord(COpenResultsTable* pTable);
     // Starts changing the record stored last in the table (its highest row;
@@ -517,7 +525,8 @@ private:
                             const CString& strDetail, BOOL bShow = TRUE);
     // With SQL Server output, the stored record also goes to the server results store.
     BOOL HandToServerStore(COpenResultsTable* pTable);
-    BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, const CString& strColumn, CDbValue value);
+    BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, CDbValue&& value);
+    BOOL SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, const CString& strText);
     BOOL UpdateEditedRecord(COpenResultsTable* pTable);
     BOOL PrepareInsert(COpenResultsTable* pTable, CString& strError);
     void PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTable);

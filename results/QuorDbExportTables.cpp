@@ -706,34 +706,33 @@ BOOL CQuorDbExport::CAddNewRecord(COpenResultsTable* pTable)
     return TRUE;
 }
 
-BOOL CQuorDbExport::SetValue(const char* pszOperation, COpenResultsTable* pTable, const CString& strColumn,
-                             CDbValue value)
+BOOL CQuorDbExport::SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
+                             CDbValue&& value)
 {
     if (!pTable)
         return FALSE;
     // Column names mostly come without trailing blanks and the "QR_" prefix
     // is seldom asked for: then the name is used as given, without a copy.
-    const int length = strColumn.GetLength();
-    const char last = length > 0 ? strColumn[length - 1] : 'x';
+    const char last = column.empty() ? 'x' : column.back();
     const bool trailingBlank = last == ' ' || (last >= '\t' && last <= '\r');
     const bool rebuilt = trailingBlank || Settings().m_AlternateDatabaseCols.GetValue() != 0;
     CString made;
     if (rebuilt)
     {
-        made = strColumn;
+        made = CString(column);
         made.TrimRight();
         made = MakeFieldName(made);
+        column = std::string_view(made.GetString(), static_cast<std::size_t>(made.GetLength()));
     }
-    const CString& name = rebuilt ? made : strColumn;
     if (!pTable->m_pDb || !pTable->m_bRowOpen)
-        return ReportTableFailure(pszOperation, name, pTable, "no record is being added");
-    const int i = pTable->FindColumn(name);
+        return ReportTableFailure(pszOperation, CString(column), pTable, "no record is being added");
+    const int i = pTable->FindColumn(column);
     if (i < 0)
-        return ReportTableFailure(pszOperation, name, pTable, "the table has no such column");
+        return ReportTableFailure(pszOperation, CString(column), pTable, "the table has no such column");
     if (value.GetKind() == CDbValue::kindText)
     {
         const int size = pTable->m_columns[static_cast<size_t>(i)].size;
-        CString text = value.AsText();
+        const CString& text = value.TextRef();
         if (size > 0 && text.GetLength() > size)
             value = CDbValue(text.Left(size));
     }
@@ -741,46 +740,91 @@ BOOL CQuorDbExport::SetValue(const char* pszOperation, COpenResultsTable* pTable
     return TRUE;
 }
 
+namespace {
+std::string_view NameOf(const CString& s)
+{
+    return std::string_view(s.GetString(), static_cast<std::size_t>(s.GetLength()));
+}
+}  // namespace
+
 BOOL CQuorDbExport::CSetDateTimeValue(COpenResultsTable* pTable, const CString& strColumn, double oleDate)
 {
-    return SetValue("CSetDateTimeValue", pTable, strColumn, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+    return SetValue("CSetDateTimeValue", pTable, NameOf(strColumn),
+                    oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+}
+
+BOOL CQuorDbExport::CSetDateTimeValue(COpenResultsTable* pTable, const char* pszColumn, double oleDate)
+{
+    return SetValue("CSetDateTimeValue", pTable, pszColumn, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
 }
 
 BOOL CQuorDbExport::CSetDoubleValue(COpenResultsTable* pTable, const CString& strColumn, double value)
 {
-    return SetValue("CSetDoubleValue", pTable, strColumn, CDbValue(value));
+    return SetValue("CSetDoubleValue", pTable, NameOf(strColumn), CDbValue(value));
+}
+
+BOOL CQuorDbExport::CSetDoubleValue(COpenResultsTable* pTable, const char* pszColumn, double value)
+{
+    return SetValue("CSetDoubleValue", pTable, pszColumn, CDbValue(value));
 }
 
 BOOL CQuorDbExport::CSetIntegerValue(COpenResultsTable* pTable, const CString& strColumn, long value)
 {
-    return SetValue("CSetIntegerValue", pTable, strColumn, CDbValue(value));
+    return SetValue("CSetIntegerValue", pTable, NameOf(strColumn), CDbValue(value));
+}
+
+BOOL CQuorDbExport::CSetIntegerValue(COpenResultsTable* pTable, const char* pszColumn, long value)
+{
+    return SetValue("CSetIntegerValue", pTable, pszColumn, CDbValue(value));
 }
 
 BOOL CQuorDbExport::CSetShortIntegerValue(COpenResultsTable* pTable, const CString& strColumn, short value)
 {
-    return SetValue("CSetShortIntegerValue", pTable, strColumn, CDbValue(static_cast<int>(value)));
+    return SetValue("CSetShortIntegerValue", pTable, NameOf(strColumn), CDbValue(static_cast<int>(value)));
+}
+
+BOOL CQuorDbExport::CSetShortIntegerValue(COpenResultsTable* pTable, const char* pszColumn, short value)
+{
+    return SetValue("CSetShortIntegerValue", pTable, pszColumn, CDbValue(static_cast<int>(value)));
+}
+
+BOOL CQuorDbExport::SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
+                            const CString& strText)
+{
+    if (!pTable)
+        return FALSE;
+    // Trailing blanks go; a text without them is taken without a copy.
+    int length = strText.GetLength();
+    while (length > 0 && strText[length - 1] == ' ')
+        --length;
+    const char last = length > 0 ? strText[length - 1] : 'x';
+    if (last >= '\t' && last <= '\r')
+    {
+        CString text = strText;
+        text.TrimRight();
+        if (text.IsEmpty())
+            return TRUE;
+        return SetValue(pszOperation, pTable, column, CDbValue(text));
+    }
+    if (length == 0)
+        return TRUE;
+    return SetValue(pszOperation, pTable, column,
+                    CDbValue(length == strText.GetLength() ? strText : strText.Left(length)));
 }
 
 BOOL CQuorDbExport::CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)
 {
-    if (!pTable)
-        return FALSE;
-    CString text = strText;
-    text.TrimRight();
-    if (text.IsEmpty())
-        return TRUE;
-    return SetValue("CSetTextValue", pTable, strColumn, CDbValue(text));
+    return SetText("CSetTextValue", pTable, NameOf(strColumn), strText);
+}
+
+BOOL CQuorDbExport::CSetTextValue(COpenResultsTable* pTable, const char* pszColumn, const CString& strText)
+{
+    return SetText("CSetTextValue", pTable, pszColumn, strText);
 }
 
 BOOL CQuorDbExport::CSetMemoValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)
 {
-    if (!pTable)
-        return FALSE;
-    CString text = strText;
-    text.TrimRight();
-    if (text.IsEmpty())
-        return TRUE;
-    return SetValue("CSetMemoValue", pTable, strColumn, CDbValue(text));
+    return SetText("CSetMemoValue", pTable, NameOf(strColumn), strText);
 }
 
 BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)

@@ -14,29 +14,42 @@ CString TakeDbExceptionText(CDbException* e)
     return text;
 }
 
-bool COpenResultsTable::NoCaseLess::Less(const char* a, const char* b)
+namespace {
+unsigned char UpperAscii(char c)
 {
-    auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; };
-    for (;; ++a, ++b)
-    {
-        const unsigned char ca = upper(static_cast<unsigned char>(*a));
-        const unsigned char cb = upper(static_cast<unsigned char>(*b));
-        if (ca != cb)
-            return ca < cb;
-        if (ca == 0)
-            return false;
-    }
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+}
+}  // namespace
+
+std::size_t COpenResultsTable::NoCaseHash::operator()(std::string_view name) const
+{
+    // FNV-1a over the upper-case bytes.
+    std::size_t h = 14695981039346656037ull;
+    for (char c : name)
+        h = (h ^ UpperAscii(c)) * 1099511628211ull;
+    return h;
 }
 
-int COpenResultsTable::FindColumn(const CString& strName) const
+bool COpenResultsTable::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
 {
-    auto it = m_index.find(strName);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
+            return false;
+    return true;
+}
+
+int COpenResultsTable::FindColumn(std::string_view name) const
+{
+    auto it = m_index.find(name);
     return it == m_index.end() ? -1 : it->second;
 }
 
 void COpenResultsTable::AddColumn(const Column& column)
 {
-    m_index[column.name] = static_cast<int>(m_columns.size());
+    m_index[column.name.str()] = static_cast<int>(m_columns.size());
     m_columns.push_back(column);
 }
 

@@ -14,6 +14,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 enum class ResultsColumnKind : int
@@ -51,7 +54,12 @@ public:
     COpenResultsTable(const CString& strName, CResultsDatabaseFile* pDb) : COutputTable(strName), m_pDb(pDb) {}
 
     // The column's position, compared ignoring case; -1 when absent.
-    int FindColumn(const CString& strName) const;
+    int FindColumn(std::string_view name) const;
+    int FindColumn(const CString& strName) const
+    {
+        return FindColumn(std::string_view(strName.GetString(), static_cast<std::size_t>(strName.GetLength())));
+    }
+    int FindColumn(const char* pszName) const { return FindColumn(std::string_view(pszName)); }
     void AddColumn(const Column& column);
 
     CResultsDatabaseFile* m_pDb;  // null once its database rolled back or closed
@@ -66,16 +74,18 @@ public:
     std::unique_ptr<CDbStatement> m_insert;
 
 private:
-    // Orders names as their upper-case forms, without making them.
-    struct NoCaseLess
+    // Names hashed and compared as their upper-case forms, without making them.
+    struct NoCaseHash
     {
         using is_transparent = void;
-        bool operator()(const CString& a, const CString& b) const { return Less(a.GetString(), b.GetString()); }
-        bool operator()(const CString& a, const char* b) const { return Less(a.GetString(), b); }
-        bool operator()(const char* a, const CString& b) const { return Less(a, b.GetString()); }
-        static bool Less(const char* a, const char* b);
+        std::size_t operator()(std::string_view name) const;
     };
-    std::map<CString, int, NoCaseLess> m_index;  // name -> position
+    struct NoCaseEqual
+    {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> m_index;  // name -> position
 };
 
 class CResultsDatabaseFile

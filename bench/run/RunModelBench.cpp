@@ -16,7 +16,8 @@
 // workbooks not written the moment before. The generated models have more
 // tables than a model's usual 500: as in the engine benchmark, the run is
 // given room for them. Run by hand: BUILD/bench/run/bench_run_model (the workbook of the
-// largest generated model takes a while to write).
+// largest generated model takes a while to write; QUOR_BENCH_MODEL_HOME names
+// a folder where the generated models are kept from one run to the next).
 
 #include <benchmark/benchmark.h>
 
@@ -207,11 +208,17 @@ int main(int argc, char** argv)
         if (n <= 0)
             continue;
         benchmark::RegisterBenchmark(("Run/GEN" + std::to_string(n)).c_str(), [n](benchmark::State& s) {
-            // Written once, on the benchmark's first run.
+            // Written once, on the benchmark's first run; with
+            // QUOR_BENCH_MODEL_HOME, kept in that folder and used again by
+            // later runs of the benchmark (a profiler's run then measures
+            // the model run alone).
             static std::map<int, benchmodels::GeneratedModel> written;
+            const char* keep = std::getenv("QUOR_BENCH_MODEL_HOME");
+            const bool kept = keep != nullptr && *keep != '\0';
             if (written.count(n) == 0)
             {
-                written[n] = benchmodels::WriteGeneratedModel(BenchFolder() / "models", {n, true});
+                written[n] = benchmodels::WriteGeneratedModel(kept ? fs::path(keep) : BenchFolder() / "models",
+                                                              {n, true, kept});
                 DateBack(written[n].Folder());
             }
             RunModel(s, {written[n].Folder(), written[n].Tables()});

@@ -116,8 +116,8 @@ public:
 
     void Execute(const std::vector<CDbValue>& params) override
     {
+        // Every marker is bound below: the bindings of the last run need no clearing.
         sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
         m_bHasRow = false;
         int expected = sqlite3_bind_parameter_count(m_stmt);
         if (expected != static_cast<int>(params.size()))
@@ -126,8 +126,11 @@ public:
             msg.Format("The statement takes %d values but %d were given.", expected, static_cast<int>(params.size()));
             ThrowDbException(CDbException::errorBadArgument, msg);
         }
+        // A statement without result rows runs to its end within this call:
+        // its texts are read in place rather than copied.
+        const bool inPlace = sqlite3_column_count(m_stmt) == 0;
         for (int i = 0; i < expected; ++i)
-            Bind(i + 1, params[static_cast<size_t>(i)]);
+            Bind(i + 1, params[static_cast<size_t>(i)], inPlace);
         Step();
         m_nChanges = sqlite3_column_count(m_stmt) == 0 ? sqlite3_changes64(m_db) : -1;
         DescribeColumns();
@@ -148,8 +151,17 @@ public:
 
     long long GetRowsAffected() const override { return m_nChanges; }
 
+    // Ends the current run of the statement (its rows not yet fetched are dropped).
+    void Reset()
+    {
+        sqlite3_reset(m_stmt);
+        m_bHasRow = false;
+    }
+
 private:
-    void Bind(int idx, const CDbValue& v)
+    // bInPlace: the value outlives the statement's use of it (a statement
+    // that returns no rows is stepped once, while the values are alive).
+    void Bind(int idx, const CDbValue& v, bool bInPlace)
     {
         int rc = SQLITE_OK;
         switch (v.GetKind())
@@ -158,8 +170,25 @@ private:
         case CDbValue::kindBool:
         case CDbValue::kindInt: rc = sqlite3_bind_int64(m_stmt, idx, v.AsInt()); break;
         case CDbValue::kindDouble: rc = sqlite3_bind_double(m_stmt, idx, v.AsDouble()); break;
-        case CDbValue::kindDate:
         case CDbValue::kindText:
+        {
+            // ASCII is the same in Windows-1252 and UTF-8: most texts need no conversion.
+            const CString& text = v.TextRef();
+            const char* p = text.GetString();
+            const std::size_t n = static_cast<std::size_t>(text.GetLength());
+            bool ascii = true;
+            for (std::size_t i = 0; ascii && i < n; ++i)
+                ascii = static_cast<unsigned char>(p[i]) < 0x80;
+            if (ascii)
+            {
+                rc = sqlite3_bind_text64(m_stmt, idx, p, n, bInPlace ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            std::string u = Cp1252ToUtf8(std::string_view(p, n));
+            rc = sqlite3_bind_text64(m_stmt, idx, u.data(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case CDbValue::kindDate:
         {
             std::string u = Cp1252ToUtf8(v.AsText().str());
             rc = sqlite3_bind_text64(m_stmt, idx, u.data(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -310,9 +339,15 @@ public:
     {
         sqlite3_busy_timeout(m_db, 5000);
     }
-    ~CSqliteBackend() override { sqlite3_close_v2(m_db); }
+    ~CSqliteBackend() override
+    {
+        m_hasTable.reset();
+        sqlite3_close_v2(m_db);
+    }
 
-    std::unique_ptr<CDbStatement> Prepare(const CString& strSql) override
+    std::unique_ptr<CDbStatement> Prepare(const CString& strSql) override { return PrepareStatement(strSql); }
+
+    std::unique_ptr<CSqliteStatement> PrepareStatement(const CString& strSql)
     {
         std::string u = Cp1252ToUtf8(RewriteTop(strSql).str());
         sqlite3_stmt* stmt = nullptr;
@@ -359,13 +394,19 @@ public:
 
     // One look-up in the schema rather than a list of every table; NOCASE
     // folds ASCII letters only, as the comparison of names does.
+    // The look-up is prepared once per connection: the export asks it for
+    // every table it opens.
     bool HasTable(const CString& strTable) override
     {
-        auto st = Prepare("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE "
-                          "LIMIT 1");
-        st->Execute({CDbValue(strTable)});
+        if (!m_hasTable)
+            m_hasTable = PrepareStatement("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE "
+                                 "NOCASE LIMIT 1");
+        m_hasTable->Execute({CDbValue(strTable)});
         std::vector<CDbValue> row;
-        return st->Fetch(row);
+        const bool found = m_hasTable->Fetch(row);
+        // Ended at once, so that the statement holds no read of the file.
+        m_hasTable->Reset();
+        return found;
     }
 
     std::vector<CDbColumnInfo> ListColumns(const CString& strTable) override
@@ -471,13 +512,31 @@ private:
     bool m_bReadOnly;
     CString m_strDescription;
     CDbDialect m_dialect;
+    std::unique_ptr<CSqliteStatement> m_hasTable;
 };
 }  // namespace
 
+// The library's settings for the whole program, made before its first
+// connection: no allocation statistics (nothing reads them, and keeping them
+// takes a global lock on every allocation).
+void ConfigureLibrary()
+{
+    static const bool configured = [] {
+        // Refused (and harmless) when the library was started already.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
+// A connection is used by one thread at a time: it goes without a lock of its own.
+constexpr int kConnectionFlags = SQLITE_OPEN_NOMUTEX;
+
 std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bReadOnly, bool bCreate)
 {
+    ConfigureLibrary();
     std::string path = PathToUtf8(strPath);
-    int flags = bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int flags = (bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | kConnectionFlags;
     if (bCreate && !bReadOnly)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
@@ -500,8 +559,9 @@ std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bRead
 
 std::unique_ptr<CDbBackend> OpenSqliteMemoryBackend()
 {
+    ConfigureLibrary();
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kConnectionFlags, nullptr);
     if (rc != SQLITE_OK)
     {
         sqlite3_close_v2(db);
