@@ -301,6 +301,10 @@ public:
     BOOL CloseDatabases();
     // Drops a table of the model's open database; failures are ignored.
     BOOL DeleteTable(const CString& strTable, const CQuorModelFile* pModel = nullptr);
+    // The rows of a table of the main model's database go before the table is
+    // declared and written again with the same columns: a table this run made
+    // is emptied in place, any other is dropped (DeleteTable).
+    BOOL DeleteTableForRewrite(const CString& strTable);
     // The column name as stored: "QR_" in front when AlternateDatabaseCols is on.
     CString MakeFieldName(const CString& strColumn) const;
     // The settings of the main model (defaults when none is set).

@@ -284,6 +284,8 @@ BOOL CQuorDbExport::DeleteTable(const CString& strTable, const CQuorModelFile* p
     try
     {
         db->EnsureTransaction();
+        // Rows held back for the table go in before its statements are dropped.
+        db->FlushRows();
         if (COpenResultsTable* open = db->FindTable(strTable))
         {
             // The handle forgets its columns: the next open creates the table anew.
@@ -296,6 +298,30 @@ BOOL CQuorDbExport::DeleteTable(const CString& strTable, const CQuorModelFile* p
     catch (CDbException* e)
     {
         e->Delete();
+    }
+    return TRUE;
+}
+
+BOOL CQuorDbExport::DeleteTableForRewrite(const CString& strTable)
+{
+    CResultsDatabaseFile* db = OpenOrCreateDatabase(nullptr, FALSE);
+    if (!db)
+        return TRUE;
+    COpenResultsTable* open = db->FindTable(strTable);
+    if (open == nullptr || !open->m_bEnded || !open->m_bMadeHere)
+        return DeleteTable(strTable);
+    // Made anew from the same declaration it would be the same table: its
+    // rows go, the table and its statements stay (dropping and making it
+    // would make every prepared statement of the file prepare again).
+    try
+    {
+        db->EnsureTransaction();
+        db->Connection().Execute("DELETE FROM " + db->Quote(strTable));
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return DeleteTable(strTable);
     }
     return TRUE;
 }
@@ -583,18 +609,13 @@ BOOL CQuorDbExport::CForceDefineField(COpenResultsTable* pTable, const CString& 
 BOOL CQuorDbExport::PrepareInsert(COpenResultsTable* pTable, CString& strError)
 {
     CResultsDatabaseFile& db = *pTable->m_pDb;
-    CString columns;
-    CString marks;
-    for (size_t i = 0; i < pTable->m_columns.size(); ++i)
-    {
-        columns += (i ? ", " : "") + db.Quote(pTable->m_columns[i].name);
-        marks += i ? ", ?" : "?";
-    }
     try
     {
-        pTable->m_insert =
-            db.Connection().GetBackend().Prepare("INSERT INTO " + db.Quote(pTable->m_strName) + " (" + columns +
-                                                 ") VALUES (" + marks + ")");
+        // The rows held back go first, with the statements of the columns they were built for.
+        CDbBackend& backend = db.Connection().GetBackend();
+        pTable->m_batchInsert.reset();
+        pTable->m_nBatchRows = 0;
+        pTable->m_insert = backend.Prepare(db.InsertSql(*pTable, 1));
     }
     catch (CDbException* e)
     {
@@ -626,6 +647,7 @@ BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
             for (const auto& c : pTable->m_columns)
                 def.m_columns.push_back(ResultsColumnInfo(c.name, c.kind, c.size));
             db.Connection().CreateTable(def);
+            pTable->m_bMadeHere = true;
         }
         // The table's key index, named apart from the table: SQLite and
         // PostgreSQL keep index and table names in one name space.
@@ -836,16 +858,19 @@ BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)
     if (pTable->m_nEditRowId != 0)
         return UpdateEditedRecord(pTable);
     pTable->m_bRowOpen = false;
+    // The server store is handed the row before it is stored (and its values moved away).
+    if (!HandToServerStore(pTable))
+        return FALSE;
     try
     {
         pTable->m_pDb->EnsureTransaction();
-        pTable->m_insert->Execute(pTable->m_row);
+        pTable->m_pDb->StoreRow(*pTable);
     }
     catch (CDbException* e)
     {
         return ReportTableFailure("CUpdateRecord", CString(), pTable, TakeDbExceptionText(e));
     }
-    return HandToServerStore(pTable);
+    return TRUE;
 }
 
 BOOL CQuorDbExport::HandToServerStore(COpenResultsTable* pTable)

@@ -3,7 +3,9 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbTypes.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <unistd.h>
 
@@ -98,6 +100,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError)
     try
     {
         m_conn.OpenFile(strPath, false, true);
+        m_bSqlite = IsSqlite();
         // Reading the catalogue fails at once on a file that only looks like a database.
         m_conn.ListTables();
         m_conn.Execute("PRAGMA busy_timeout = 1000");
@@ -157,6 +160,13 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
 {
     if (!InTransaction())
         return TRUE;
+    if (!FlushRows())
+    {
+        // Rows the writers were told were stored are missing: nothing of the case is kept.
+        strError = "The results of the case could not be stored in " + m_strName + ": " + m_strLostRows;
+        Rollback();
+        return FALSE;
+    }
     // Prepared statements are finished first so the commit is not held up by them.
     for (auto& t : m_tables)
         t->m_bRowOpen = false;
@@ -181,6 +191,7 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
 void CResultsDatabaseFile::Rollback()
 {
     DetachTables();
+    m_strLostRows.Empty();
     if (!InTransaction())
         return;
     m_bInTransaction = false;
@@ -223,6 +234,7 @@ void CResultsDatabaseFile::DetachTables()
     m_pLastFound = nullptr;
     for (auto& t : m_tables)
     {
+        DropPending(*t);
         t->m_pDb = nullptr;
         t->m_insert.reset();
         m_detached.push_back(std::move(t));
@@ -253,9 +265,11 @@ bool CResultsDatabaseFile::TableExists(const CString& strName)
 
 void CResultsDatabaseFile::ForgetTable(const CString& strName)
 {
+    FlushRows();
     for (auto it = m_tables.begin(); it != m_tables.end(); ++it)
         if ((*it)->m_strName.CompareNoCase(strName) == 0)
         {
+            DropPending(**it);
             if (m_pLastFound == it->get())
                 m_pLastFound = nullptr;
             (*it)->m_pDb = nullptr;
@@ -273,4 +287,111 @@ std::vector<CString> CResultsDatabaseFile::OpenTableNames() const
         if (t->m_bEnded)
             names.push_back(t->m_strName);
     return names;
+}
+
+CString CResultsDatabaseFile::InsertSql(const COpenResultsTable& table, int nRows) const
+{
+    CString columns;
+    CString marks = "(";
+    for (size_t i = 0; i < table.m_columns.size(); ++i)
+    {
+        columns += (i ? ", " : "") + Quote(table.m_columns[i].name);
+        marks += i ? ", ?" : "?";
+    }
+    marks += ")";
+    CString sql = "INSERT INTO " + Quote(table.m_strName) + " (" + columns + ") VALUES " + marks;
+    for (int r = 1; r < nRows; ++r)
+        sql += ", " + marks;
+    return sql;
+}
+
+namespace {
+// Rows per batched insert: beyond 16 rows a statement saves little more (and
+// costs more to prepare again after the file's tables change), and the
+// markers stay far below SQLite's limit.
+int BatchRowsFor(std::size_t nColumns)
+{
+    const std::size_t byMarkers = 4000 / std::max<std::size_t>(nColumns, 1);
+    return static_cast<int>(std::clamp<std::size_t>(byMarkers, 1, 16));
+}
+}  // namespace
+
+void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
+{
+    if (!m_bSqlite)
+    {
+        table.m_insert->Execute(table.m_row);
+        return;
+    }
+    if (table.m_nBatchRows == 0)
+        table.m_nBatchRows = BatchRowsFor(table.m_columns.size());
+    if (table.m_pending.empty())
+        table.m_pending.reserve(table.m_row.size() * static_cast<std::size_t>(table.m_nBatchRows));
+    for (CDbValue& v : table.m_row)
+        table.m_pending.push_back(std::move(v));
+    if (++table.m_nPending >= table.m_nBatchRows)
+        InsertPending(table);
+}
+
+void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
+{
+    if (table.m_nPending == 0)
+        return;
+    try
+    {
+        const std::size_t width = table.m_pending.size() / static_cast<std::size_t>(table.m_nPending);
+        if (table.m_nPending == table.m_nBatchRows && table.m_nBatchRows > 1)
+        {
+            if (!table.m_batchInsert)
+                table.m_batchInsert = m_conn.GetBackend().Prepare(InsertSql(table, table.m_nBatchRows));
+            table.m_batchInsert->Execute(table.m_pending);
+        }
+        else
+        {
+            if (!table.m_insert)
+                ThrowDbException(CDbException::errorGeneric, "the table's insert is no longer prepared");
+            for (int r = 0; r < table.m_nPending; ++r)
+            {
+                const auto first =
+                    table.m_pending.begin() + static_cast<std::ptrdiff_t>(width * static_cast<std::size_t>(r));
+                m_oneRow.assign(std::make_move_iterator(first),
+                                std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
+                table.m_insert->Execute(m_oneRow);
+            }
+        }
+    }
+    catch (CDbException* e)
+    {
+        DropPending(table);
+        if (m_strLostRows.IsEmpty())
+            m_strLostRows = "rows of table " + table.m_strName + " could not be inserted: " + e->m_strError;
+        throw;
+    }
+    table.m_pending.clear();
+    table.m_nPending = 0;
+}
+
+void CResultsDatabaseFile::DropPending(COpenResultsTable& table)
+{
+    table.m_pending.clear();
+    table.m_nPending = 0;
+    table.m_batchInsert.reset();
+}
+
+bool CResultsDatabaseFile::FlushRows()
+{
+    for (auto& t : m_tables)
+    {
+        if (t->m_nPending == 0)
+            continue;
+        try
+        {
+            InsertPending(*t);
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+    }
+    return m_strLostRows.IsEmpty();
 }

@@ -65,6 +65,7 @@ public:
     CResultsDatabaseFile* m_pDb;  // null once its database rolled back or closed
     bool m_bDefining = false;     // a new table whose columns are being declared
     bool m_bEnded = false;        // the declaration ended: rows can be added
+    bool m_bMadeHere = false;     // made by this handle from its declared columns
     int m_nTag = 0;               // the number the caller keeps with the table
     std::vector<Column> m_columns;
     std::vector<CDbValue> m_row;  // the row being built, one value per column
@@ -72,6 +73,13 @@ public:
     // The stored row being changed (CEditRecord, SQLite row id); 0 while rows are added.
     long long m_nEditRowId = 0;
     std::unique_ptr<CDbStatement> m_insert;
+    // Rows stored but not yet inserted (SQLite files only), column after
+    // column and row after row: they go in batches of m_nBatchRows rows
+    // through one statement, before anything else is done on the database.
+    std::vector<CDbValue> m_pending;
+    int m_nPending = 0;
+    int m_nBatchRows = 0;
+    std::unique_ptr<CDbStatement> m_batchInsert;
 
 private:
     // Names hashed and compared as their upper-case forms, without making them.
@@ -105,7 +113,23 @@ public:
     BOOL IsOpen() const { return m_conn.IsOpen(); }
     // The file path or the source's description (never a password).
     const CString& GetName() const { return m_strName; }
-    CDbConnection& Connection() { return m_conn; }
+    // The connection, for any statement other than the tables' inserts: the
+    // rows waiting to be inserted go in first, so that whatever is done next
+    // sees them (a failure there fails the next commit).
+    CDbConnection& Connection()
+    {
+        FlushRows();
+        return m_conn;
+    }
+
+    // Stores the table's row being built: inserted now, or (SQLite files)
+    // queued and inserted with the next rows of the table. Throws CDbException*.
+    void StoreRow(COpenResultsTable& table);
+    // Inserts the rows every table holds back; FALSE (the reason kept for the
+    // commit, which then fails) when they cannot be inserted.
+    bool FlushRows();
+    // The INSERT of the table's columns with the markers of nRows rows.
+    CString InsertSql(const COpenResultsTable& table, int nRows) const;
 
     // Starts the database's transaction unless one runs.
     void EnsureTransaction();
@@ -132,10 +156,17 @@ public:
 
 private:
     void DetachTables();
+    // Inserts the rows the table holds back; throws CDbException*.
+    void InsertPending(COpenResultsTable& table);
+    static void DropPending(COpenResultsTable& table);
 
     CDbConnection m_conn;
     CString m_strName;
     bool m_bInTransaction = false;
+    bool m_bSqlite = false;
+    // Why rows held back could not be inserted; the transaction cannot be committed.
+    CString m_strLostRows;
+    std::vector<CDbValue> m_oneRow;  // a held-back row inserted on its own
     std::vector<std::unique_ptr<COpenResultsTable>> m_tables;
     // The table found last: rows of one table are written one after another.
     mutable COpenResultsTable* m_pLastFound = nullptr;

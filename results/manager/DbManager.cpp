@@ -642,7 +642,7 @@ BOOL CDbManager::WriteSolution(bool bFirstCase)
         WriteSettingDefaults(e, m_pModel ? m_pModel->m_defaultSettings : GetDefaultModelSettings());
     }
     if (e.GetOpenDatabase())
-        e.DeleteTable("PrKpi");
+        e.DeleteTableForRewrite("PrKpi");
     const BOOL ok = m_pSolution->WriteToDatabase(bFirstCase, e.m_bScenarioBatch);
     m_dWriteEnd = Now();
     return ok;

@@ -400,3 +400,60 @@ TEST_F(ResultsDbTest, AccessLayerRules)
     EXPECT_EQ(Sqlite(DbFile(), "SELECT QR_SolutionID, QR_Tag, QR_Description IS NULL, QR_Seen IS NULL FROM PrDepot"),
               "4|ABCDEFGHIJKLMNOPQRST|1|1\n");
 }
+
+// Rows of an SQLite results file are held back and inserted in batches: they
+// keep their order, any other statement on the file sees them, and a batch
+// that cannot be inserted fails the commit of the whole case.
+TEST_F(ResultsDbTest, RowsHeldBackKeepTheirOrderAndFailTheCommitWhenRefused)
+{
+    COpenResultsTable* t = m_export.OpenTable("PrDepot", "FIXLP");
+    COpenResultsTable* other = m_export.OpenTable("PrMode", "FIXLP");
+    ASSERT_TRUE(t && other);
+    ASSERT_TRUE(m_export.CDefineLongIntegerField(t, "DepotID") && m_export.CDefineTextField(t, "Tag", 20) &&
+                m_export.CDefineDoubleField(t, "Value") && m_export.CEndDefineFields(t));
+    ASSERT_TRUE(m_export.CDefineLongIntegerField(other, "ModeID") && m_export.CEndDefineFields(other));
+    // 70 rows: two whole batches and a rest, another table's rows between them.
+    for (int i = 1; i <= 70; ++i)
+    {
+        ASSERT_TRUE(
+            m_export.CAddNewRecord(t) && m_export.CSetIntegerValue(t, "DepotID", i) &&
+            m_export.CSetTextValue(t, "Tag", i == 7 ? CString("Caf\xe9") : "D" + CString(std::to_string(i).c_str())) &&
+            m_export.CSetDoubleValue(t, "Value", i * 0.5) && m_export.CUpdateRecord(t));
+        if (i % 20 == 0)
+        {
+            ASSERT_TRUE(m_export.CAddNewRecord(other) && m_export.CSetIntegerValue(other, "ModeID", i) &&
+                        m_export.CUpdateRecord(other));
+        }
+    }
+    CResultsDatabaseFile* db = m_export.GetOpenDatabase();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->Connection().QueryValue("SELECT COUNT(*) FROM PrDepot").AsInt(), 70);
+    ASSERT_TRUE(m_export.CommitResults());
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*), SUM(rowid = DepotID), SUM(Value) FROM PrDepot"), "70|70|1242.5\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT Tag, hex(Tag) FROM PrDepot WHERE DepotID IN (7, 70) ORDER BY DepotID"),
+              "Café|436166C3A9\nD70|443730\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT group_concat(ModeID) FROM PrMode"), "20,40,60\n");
+
+    // A kept table whose rows the file refuses: the batch fails, and so does the commit.
+    m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
+    db->Connection().Execute("CREATE TABLE PrChecked (A INTEGER CHECK (A < 100))");
+    ASSERT_TRUE(m_export.CommitResults());
+    for (const int bad : {10, 35})
+    {
+        COpenResultsTable* checked = m_export.OpenTable("PrChecked", "FIXLP");
+        ASSERT_NE(checked, nullptr);
+        bool refused = false;
+        for (int i = 1; i <= 40; ++i)
+        {
+            const bool stored = m_export.CAddNewRecord(checked) &&
+                                m_export.CSetIntegerValue(checked, "A", i == bad ? 150 : i) &&
+                                m_export.CUpdateRecord(checked);
+            refused = refused || !stored;
+        }
+        EXPECT_EQ(refused, bad == 10) << bad; // in the first batch of 16, or in the rest the commit inserts
+        EXPECT_FALSE(m_export.CommitResults()) << bad;
+        EXPECT_NE(std::string(m_export.GetLastError()).find("PrChecked"), std::string::npos) << bad;
+        EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrChecked"), "0\n");
+        EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrDepot"), "70\n");
+    }
+}
