@@ -4,6 +4,7 @@
 #include "platform/db/DbTypes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -45,8 +46,24 @@ bool COpenResultsTable::NoCaseEqual::operator()(std::string_view a, std::string_
 
 int COpenResultsTable::FindColumn(std::string_view name) const
 {
+    // Writers mostly set a row's columns in their declared order: the column
+    // after the one found last is tried before the look-up.
+    const std::size_t guess = m_nNextColumn < m_columns.size() ? m_nNextColumn : 0;
+    if (guess < m_columns.size())
+    {
+        const CString& candidate = m_columns[guess].name;
+        if (static_cast<std::size_t>(candidate.GetLength()) == name.size() &&
+            std::memcmp(candidate.GetString(), name.data(), name.size()) == 0)
+        {
+            m_nNextColumn = guess + 1;
+            return static_cast<int>(guess);
+        }
+    }
     auto it = m_index.find(name);
-    return it == m_index.end() ? -1 : it->second;
+    if (it == m_index.end())
+        return -1;
+    m_nNextColumn = static_cast<std::size_t>(it->second) + 1;
+    return it->second;
 }
 
 void COpenResultsTable::AddColumn(const Column& column)

@@ -94,6 +94,7 @@ private:
         bool operator()(std::string_view a, std::string_view b) const;
     };
     std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> m_index;  // name -> position
+    mutable std::size_t m_nNextColumn = 0;  // the column after the one found last
 };
 
 class CResultsDatabaseFile
