@@ -328,22 +328,27 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
         std::string key;
     };
     std::vector<SheetColumn> dataColumns;
-    std::vector<std::string> sheetKeys;
+    // The keys of this sheet's columns, packed, and where each stands (the
+    // room is reserved, so that the index's view of the keys stays valid).
+    std::string sheetKeys;
+    sheetKeys.reserve(static_cast<std::size_t>(std::max(columnCount, 0)) * static_cast<std::size_t>(req.columnKeyWidth));
+    PackedKeyIndex sheetKeyIndex(sheetKeys.data(), 0, req.columnKeyWidth, columnCount);
+    PackedKeyIndex columnIndex(req.columnKeys, columns, req.columnKeyWidth, columnCount);
     CStringArray newKeys;
     int textColumn = -1;
     {
         CTimingTrace trace("Loop> Get Column Names");
+        CString header;
         for (int c = 1; c < columnCount; ++c)
         {
-            CString header;
             const int flags = CellText(wks, headerRow, c, kCellTextLength, header);
             if (IsFormula(wks, headerRow, c, flags))
                 return TABLE_HEADER_FORMULA;
-            if (header.Left(1) == "*")
+            if (!header.IsEmpty() && header.GetAt(0) == '*')
                 break;
             // A heading that starts with a blank (one of blanks only too) is
             // refused rather than read as the end of the columns.
-            if (header.Left(1) == " ")
+            if (!header.IsEmpty() && header.GetAt(0) == ' ')
             {
                 header.TrimRight(" ");
                 SetErrorKey(req, PadKey(header, req.columnKeyWidth));
@@ -369,15 +374,15 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             const std::string padded = PadKey(key, req.columnKeyWidth);
             {
                 CTimingTrace dupTrace("Loop> ii");
-                for (const std::string& seen : sheetKeys)
-                    if (seen == padded)
-                    {
-                        SetErrorKey(req, padded);
-                        return TABLE_DUPLICATE_COLUMN;
-                    }
+                if (sheetKeyIndex.Find(padded) >= 0)
+                {
+                    SetErrorKey(req, padded);
+                    return TABLE_DUPLICATE_COLUMN;
+                }
             }
-            sheetKeys.push_back(padded);
-            int index = FindFixedLengthKey(padded.c_str(), req.columnKeys, columns, req.columnKeyWidth);
+            sheetKeys += padded;
+            sheetKeyIndex.Added(static_cast<int>(sheetKeys.size() / padded.size()) - 1);
+            int index = columnIndex.Find(padded);
             if (index < 0 && !ctx.merge)
             {
                 if (columns >= req.maxColumns)
@@ -388,6 +393,7 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
                 // Appending a column to rows already delivered would change
                 // the row stride: only the first source has no rows yet.
                 PutEntry(req.columnKeys, columns, req.columnKeyWidth, padded);
+                columnIndex.Added(columns);
                 index = columns++;
             }
             else if (index < 0)
@@ -586,6 +592,14 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
 
     if (table->m_bReplace || table->m_bReplaceAll)
     {
+        // The entries dropped are left blank, as the buffers came: nothing
+        // is left past the counts delivered.
+        if (req.rowKeys != nullptr && rows > 0)
+            std::memset(req.rowKeys, ' ', static_cast<std::size_t>(Cells(rows, req.rowKeyWidth)));
+        if (req.texts != nullptr && rows > 0)
+            std::memset(req.texts, ' ', static_cast<std::size_t>(Cells(rows, req.textWidth)));
+        if (req.columnKeys != nullptr && columns > 0)
+            std::memset(req.columnKeys, ' ', static_cast<std::size_t>(Cells(columns, req.columnKeyWidth)));
         rows = 0;
         columns = 0;
         if (table->m_arrTexts.GetSize() == 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -23,6 +24,22 @@ bool AllBlank(const char* bytes, std::size_t size)
         if (bytes[i] != ' ')
             return false;
     return true;
+}
+
+// Whether every value is the missing value, compared a block of bytes at a
+// time: a float equals the missing value exactly when its bytes do.
+bool AllMissing(const float* values, std::size_t count)
+{
+    static const struct Block
+    {
+        float values[64];
+        Block() { std::fill(std::begin(values), std::end(values), kQuorMissingValue); }
+    } kBlock;
+    constexpr std::size_t n = sizeof kBlock.values / sizeof(float);
+    for (; count >= n; values += n, count -= n)
+        if (std::memcmp(values, kBlock.values, sizeof kBlock.values) != 0)
+            return false;
+    return std::memcmp(values, kBlock.values, count * sizeof(float)) == 0;
 }
 
 std::size_t Area(int count, int width)
@@ -110,9 +127,8 @@ void CTableReadCache::Store(const std::string& key, const std::vector<WksFileSta
         return;
     // The buffers are given back from their start; a value the sources left
     // past the table would be lost.
-    for (std::size_t i = cells; i < static_cast<std::size_t>(req.valueCapacity); ++i)
-        if (req.values[i] != kQuorMissingValue)
-            return;
+    if (!AllMissing(req.values + cells, static_cast<std::size_t>(req.valueCapacity) - cells))
+        return;
 
     Entry e;
     e.key = key;

@@ -33,6 +33,7 @@
 #include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/HostRunControl.h"
+#include "engine/TableReadCache.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -108,9 +109,11 @@ void BM_Generation(benchmark::State& state)
     double gen = 1e30, solve = 1e30, glpsol = 1e30;
     for (auto _ : state)
     {
-        // Every generation reads the workbook from disk, as a run's first does.
+        // Every generation reads the workbook from disk, as a run's first does
+        // (a run's later requests find the tables kept by the host).
         state.PauseTiming();
         ReleaseWksFileCache(TRUE);
+        CTableReadCache::Get().Clear();
         state.ResumeTiming();
         auto t = std::chrono::steady_clock::now();
         const EngineCallResult r = CallEngineEntry([&] {

@@ -23,6 +23,16 @@ std::string Trimmed(const char* field, std::size_t width)
     return std::string(field, n);
 }
 
+// Sets the first `dirty` entries blank again and gives the buffer at least
+// `size` entries, the new ones blank.
+template <class T>
+void Reblank(std::vector<T>& buffer, std::size_t size, std::size_t dirty, T blank)
+{
+    std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(std::min(dirty, buffer.size())), blank);
+    if (buffer.size() < size)
+        buffer.resize(size, blank);
+}
+
 std::string Padded(const std::string& text, std::size_t width)
 {
     std::string s = text.substr(0, width);
@@ -150,20 +160,29 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
     int maxRows = std::max(m_parameters->tableRows, 256);
     int maxColumns = std::max(m_parameters->tableColumns, 64);
     long long valueCapacity = std::max<long long>(m_parameters->tableRowColumns, 1LL * maxRows * 16);
+    TableBuffers& b = m_tableBuffers;
     for (;;)
     {
-        std::vector<char> rowKeys(static_cast<std::size_t>(maxRows) * kKeyWidth, ' ');
-        std::vector<char> columnKeys(static_cast<std::size_t>(maxColumns) * kKeyWidth, ' ');
-        std::vector<char> texts(static_cast<std::size_t>(maxRows) * kTextWidth, ' ');
-        std::vector<float> values(static_cast<std::size_t>(valueCapacity), InputTable::kMissing);
+        Reblank(b.rowKeys, static_cast<std::size_t>(maxRows) * kKeyWidth, b.dirtyRows * kKeyWidth, ' ');
+        Reblank(b.columnKeys, static_cast<std::size_t>(maxColumns) * kKeyWidth, b.dirtyColumns * kKeyWidth, ' ');
+        Reblank(b.texts, static_cast<std::size_t>(maxRows) * kTextWidth, b.dirtyRows * kTextWidth, ' ');
+        Reblank(b.values, static_cast<std::size_t>(valueCapacity), b.dirtyValues, InputTable::kMissing);
         char errorKey[8], errorColumn[8];
         std::memset(errorKey, ' ', 8);
         std::memset(errorColumn, ' ', 8);
         int rows = 0, columns = 0, textColumns = 0;
         const int code = m_callbacks->ReadModelTable(
             tableField.c_str(), model.c_str(), maxRows, maxColumns, static_cast<int>(valueCapacity), kKeyWidth,
-            kKeyWidth, kTextWidth, &rows, &columns, &textColumns, rowKeys.data(), columnKeys.data(), texts.data(),
-            values.data(), errorKey, errorColumn, 0);
+            kKeyWidth, kTextWidth, &rows, &columns, &textColumns, b.rowKeys.data(), b.columnKeys.data(),
+            b.texts.data(), b.values.data(), errorKey, errorColumn, 0);
+        const bool delivered = code == 0 || code == 121;
+        rows = std::clamp(rows, 0, maxRows);
+        columns = std::clamp(columns, 0, maxColumns);
+        const std::size_t cells = std::min<std::size_t>(static_cast<std::size_t>(rows) * columns,
+                                                        static_cast<std::size_t>(valueCapacity));
+        b.dirtyRows = delivered ? static_cast<std::size_t>(rows) : b.rowKeys.size() / kKeyWidth;
+        b.dirtyColumns = delivered ? static_cast<std::size_t>(columns) : b.columnKeys.size() / kKeyWidth;
+        b.dirtyValues = delivered ? cells : b.values.size();
         if (code == 12 && maxRows < kMaxRows)
         {
             // Each retry reads the table again: grow in large steps.
@@ -190,17 +209,17 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
         if (code == 121)
             issues.push_back({false, "a value beyond the range of the tables was read", name, "", ""});
         std::vector<std::string> rowNames, columnNames, rowTexts;
-        rows = std::clamp(rows, 0, maxRows);
-        columns = std::clamp(columns, 0, maxColumns);
+        rowNames.reserve(static_cast<std::size_t>(rows));
+        rowTexts.reserve(static_cast<std::size_t>(rows));
+        columnNames.reserve(static_cast<std::size_t>(columns));
         for (int r = 0; r < rows; ++r)
         {
-            rowNames.push_back(Trimmed(rowKeys.data() + static_cast<std::size_t>(r) * kKeyWidth, kKeyWidth));
-            rowTexts.push_back(Trimmed(texts.data() + static_cast<std::size_t>(r) * kTextWidth, kTextWidth));
+            rowNames.push_back(Trimmed(b.rowKeys.data() + static_cast<std::size_t>(r) * kKeyWidth, kKeyWidth));
+            rowTexts.push_back(Trimmed(b.texts.data() + static_cast<std::size_t>(r) * kTextWidth, kTextWidth));
         }
         for (int c = 0; c < columns; ++c)
-            columnNames.push_back(Trimmed(columnKeys.data() + static_cast<std::size_t>(c) * kKeyWidth, kKeyWidth));
-        const std::size_t cells = std::min<std::size_t>(static_cast<std::size_t>(rows) * columns, values.size());
-        values.resize(cells);
+            columnNames.push_back(Trimmed(b.columnKeys.data() + static_cast<std::size_t>(c) * kKeyWidth, kKeyWidth));
+        std::vector<float> values(b.values.begin(), b.values.begin() + static_cast<std::ptrdiff_t>(cells));
         table = InputTable(name, std::move(rowNames), std::move(columnNames), std::move(rowTexts), std::move(values));
         return 0;
     }

@@ -76,10 +76,25 @@ public:
                          const std::string& status) const;
 
 private:
+    // The buffers of the table requests, kept from request to request: a
+    // generation asks for a thousand tables and more, and fresh buffers of
+    // the model's table capacities cost more than most tables. Before a
+    // request only what the last one could have written is set blank again:
+    // after a table was delivered, the entries within the counts it came with
+    // (the host leaves every entry past them as it was given); after a
+    // failure, everything.
+    struct TableBuffers
+    {
+        std::vector<char> rowKeys, columnKeys, texts;
+        std::vector<float> values;
+        std::size_t dirtyRows = 0, dirtyColumns = 0, dirtyValues = 0;
+    };
+
     QuorHostCallbackTable* m_callbacks;
     QuorEngineParameterBlock* m_parameters;
     std::string m_modelName;
     std::string m_folder;
+    mutable TableBuffers m_tableBuffers;
 };
 
 // "table T, row R, column C" for the parts that are set.

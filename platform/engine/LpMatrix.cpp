@@ -39,26 +39,40 @@ int LpMatrix::AddColumn(const std::string& name)
     return static_cast<int>(m_columns.size()) - 1;
 }
 
+namespace
+{
+// Appends an entry; a column's first entry makes room for a few, as most
+// columns have several (one allocation rather than one per doubling).
+void Append(std::vector<std::pair<int, double>>& entries, int row, double value)
+{
+    if (entries.capacity() == 0)
+        entries.reserve(8);
+    entries.emplace_back(row, value);
+}
+} // namespace
+
 void LpMatrix::Set(int column, int row, double value)
 {
-    for (auto& [r, v] : Column(column).entries)
+    auto& entries = Column(column).entries;
+    for (auto& [r, v] : entries)
         if (r == row)
         {
             v = value;
             return;
         }
-    Column(column).entries.emplace_back(row, value);
+    Append(entries, row, value);
 }
 
 void LpMatrix::Add(int column, int row, double value)
 {
-    for (auto& [r, v] : Column(column).entries)
+    auto& entries = Column(column).entries;
+    for (auto& [r, v] : entries)
         if (r == row)
         {
             v += value;
             return;
         }
-    Column(column).entries.emplace_back(row, value);
+    Append(entries, row, value);
 }
 
 const double* LpMatrix::Find(int column, int row) const

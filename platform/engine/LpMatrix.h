@@ -115,9 +115,11 @@ public:
     std::size_t NonZeroCount() const;
 
     // The origin given to rows and columns made from now on.
-    void SetOrigin(std::string table, std::string row, std::string column)
+    void SetOrigin(std::string_view table, std::string_view row, std::string_view column)
     {
-        m_origin = {std::move(table), std::move(row), std::move(column)};
+        m_origin.table.assign(table);
+        m_origin.row.assign(row);
+        m_origin.column.assign(column);
     }
     const LpOrigin& RowOrigin(int i) const { return m_rowOrigins[static_cast<std::size_t>(i)]; }
     const LpOrigin& ColumnOrigin(int j) const { return m_columnOrigins[static_cast<std::size_t>(j)]; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace qengine {
 namespace {
@@ -147,13 +148,15 @@ bool ModelGenerator::RowOnWeight(const InputTable& t, int row, int volColumn, in
 
 void ModelGenerator::ReadStreamBases()
 {
-    // 1: on weight, 0: on volume, -1: the stream's rows disagree.
-    std::map<std::string, int> basis;
+    // 1: on weight, 0: on volume, -1: the stream's rows disagree (the order
+    // does not matter: the streams found go into a set).
+    std::unordered_map<std::string, int> basis;
     for (const char* name : {"BUY", "SELL"})
     {
         const InputTable* t = Read(name, false);
         if (t == nullptr)
             continue;
+        basis.reserve(basis.size() + static_cast<std::size_t>(t->RowCount()));
         const int vol = t->FindColumn("VOL"), wgt = t->FindColumn("WGT");
         for (int r = 0; r < t->RowCount(); ++r)
         {
@@ -241,6 +244,9 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
     const int price = t->FindColumn(purchase ? "COST" : "PRICE");
     const int vol = t->FindColumn("VOL"), wgt = t->FindColumn("WGT");
     const bool utility = std::string(balancePrefix) == "UBAL";
+    const char* const boundKinds[] = {"MIN", "MAX", "FIX"};
+    const int boundColumns[] = {t->FindColumn("MIN"), t->FindColumn("MAX"), t->FindColumn("FIX")};
+    std::string name;
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& s = t->Row(r);
@@ -250,20 +256,18 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
             continue;
         }
         m.SetOrigin(tableName, s, purchase ? "COST" : "PRICE");
-        const int col = m.AddColumn(columnPrefix + s);
+        name.assign(columnPrefix).append(s);
+        const int col = m.AddColumn(name);
         const double value = t->Has(r, price) ? t->Value(r, price) : 0.0;
         m.Set(col, 0, purchase ? -value : value);
         // The column counts in the row's own unit (its cost, price and
         // bounds too); the balance takes it on the stream's basis.
         const double f = utility ? 1.0 : BasisFactor(s, RowOnWeight(*t, r, vol, wgt), tableName, s, "");
         m.Set(col, utility ? Balance(balancePrefix, s) : StreamBalance(s), purchase ? -f : f);
-        for (const char* kind : {"MIN", "MAX", "FIX"})
-        {
-            const int c = t->FindColumn(kind);
-            if (t->Has(r, c))
-                ApplyBoundCell(m.Column(col), kind, t->Value(r, c));
-        }
-        (purchase ? m_model->purchases : m_model->sales).push_back(columnPrefix + s);
+        for (int k = 0; k < 3; ++k)
+            if (t->Has(r, boundColumns[k]))
+                ApplyBoundCell(m.Column(col), boundKinds[k], t->Value(r, boundColumns[k]));
+        (purchase ? m_model->purchases : m_model->sales).push_back(name);
     }
 }
 

@@ -65,31 +65,38 @@ BOOL ParseWorkbookCellName(const char* text, int& row, int& column)
 {
     if (!text)
         return FALSE;
-    const char* p = text;
-    if (*p == '$')
+    return ParseWorkbookCellName(std::string_view(text), row, column);
+}
+
+BOOL ParseWorkbookCellName(std::string_view text, int& row, int& column)
+{
+    // A NUL ends the name, as it ends a C string.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    auto at = [&](const char* q) { return q < end ? *q : '\0'; };
+    if (at(p) == '$')
         ++p;
     int col = 0, letters = 0;
-    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'))
+    for (char ch = at(p); (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); ch = at(++p))
     {
         if (++letters > 3)
             return FALSE;
-        col = col * 26 + ((*p | 0x20) - 'a' + 1);
-        ++p;
+        col = col * 26 + ((ch | 0x20) - 'a' + 1);
     }
     if (letters == 0 || col > MaxColumns)
         return FALSE;
-    if (*p == '$')
+    if (at(p) == '$')
         ++p;
     // Then only digits, at least one (leading zeros allowed), up to the end.
     int r = 0, significant = 0;
     const char* digits = p;
-    for (; *p >= '0' && *p <= '9'; ++p)
+    for (char ch = at(p); ch >= '0' && ch <= '9'; ch = at(++p))
     {
-        if ((r > 0 || *p != '0') && ++significant > 9)
+        if ((r > 0 || ch != '0') && ++significant > 9)
             return FALSE;
-        r = r * 10 + (*p - '0');
+        r = r * 10 + (ch - '0');
     }
-    if (p == digits || *p != '\0' || r < 1 || r > MaxRows)
+    if (p == digits || at(p) != '\0' || r < 1 || r > MaxRows)
         return FALSE;
     row = r - 1;
     column = col - 1;
@@ -253,14 +260,6 @@ BOOL CWorkbookSheet::GetKeyText(int row, int column, CString& text, CString& mes
         return TRUE;
     }
     return TRUE;
-}
-
-void CWorkbookSheet::AddCell(CWorkbookCell&& cell)
-{
-    if (!m_cells.empty() && !CellBefore(m_cells.back(), cell))
-        m_bSorted = false;
-    m_cells.push_back(std::move(cell));
-    m_rowStart.clear(); // the row index is rebuilt by Finish
 }
 
 void CWorkbookSheet::SetColumnWidth(int firstColumn, int lastColumn, double width, bool hidden)

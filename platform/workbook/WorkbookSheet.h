@@ -5,7 +5,9 @@
 #include "platform/workbook/WorkbookCell.h"
 
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CWorkbookSheet
@@ -59,7 +61,14 @@ public:
     BOOL GetKeyText(int row, int column, CString& text, CString& message) const;
 
     // Building, used by the readers.
-    void AddCell(CWorkbookCell&& cell);
+    void AddCell(CWorkbookCell&& cell)
+    {
+        if (!m_cells.empty() && (m_cells.back().m_nRow > cell.m_nRow ||
+                                 (m_cells.back().m_nRow == cell.m_nRow && m_cells.back().m_nColumn >= cell.m_nColumn)))
+            m_bSorted = false;
+        m_cells.push_back(std::move(cell));
+        m_rowStart.clear(); // the row index is rebuilt by Finish
+    }
     void ReserveCells(size_t count) { m_cells.reserve(count); }
     void SetFormula(int row, int column, CString&& text);
     void SetColumnWidth(int firstColumn, int lastColumn, double width, bool hidden);
@@ -102,3 +111,4 @@ CString WorkbookCellName(int row, int column);
 // Parses "B7" (or "$B$7") into zero-based row and column; FALSE when malformed
 // or outside 1048576 rows and 16384 columns.
 BOOL ParseWorkbookCellName(const char* text, int& row, int& column);
+BOOL ParseWorkbookCellName(std::string_view text, int& row, int& column);

@@ -5,13 +5,17 @@
 #include "platform/workbook/NumberFormatKind.h"
 #include "platform/workbook/XmlScanner.h"
 
+#include <libdeflate.h>
 #include <pugixml.hpp>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -99,7 +103,7 @@ bool ParseXml(pugi::xml_document& doc, std::string& text)
 
 // Undoes the _xHHHH_ escapes that the format uses for characters XML cannot
 // carry, then converts to Windows-1252.
-CString ProgramText(const std::string& utf8, bool& lossy)
+CString ProgramText(std::string_view utf8, bool& lossy)
 {
     lossy = false;
     bool plain = true;
@@ -112,7 +116,7 @@ CString ProgramText(const std::string& utf8, bool& lossy)
     if (plain)
         return CString(utf8);
     std::string text;
-    if (utf8.find("_x") != std::string::npos)
+    if (utf8.find("_x") != std::string_view::npos)
     {
         text.reserve(utf8.size());
         for (size_t i = 0; i < utf8.size(); ++i)
@@ -138,7 +142,7 @@ CString ProgramText(const std::string& utf8, bool& lossy)
         }
     }
     else
-        text = utf8;
+        text.assign(utf8);
     return CString(Utf8ToCp1252(text, &lossy));
 }
 
@@ -161,10 +165,46 @@ std::string ItemText(const pugi::xml_node& si)
     return text;
 }
 
+// A plain decimal ("-0.6", "20.5", "1200"): an optional minus, digits and an
+// optional fraction, with at most 2^53 as the digits' integer and at most 22
+// decimals. Both that integer and the power of ten are exact doubles, so one
+// division gives the correctly rounded value, the one from_chars gives.
+bool ParsePlainDecimal(const char* s, const char* end, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = s < end && *s == '-';
+    const char* p = negative ? s + 1 : s;
+    unsigned long long mantissa = 0;
+    int digits = 0;
+    const char* first = p;
+    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    if (p == first)
+        return false;
+    int decimals = 0;
+    if (p < end && *p == '.')
+    {
+        const char* fraction = ++p;
+        for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p, ++digits)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        decimals = static_cast<int>(p - fraction);
+        if (decimals == 0)
+            return false;
+    }
+    if (p != end || digits > 19 || decimals > 22 || mantissa > (1ull << 53))
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 bool ParseDouble(std::string_view text, double& value)
 {
     const char* s = text.data();
     const char* end = s + text.size();
+    if (ParsePlainDecimal(s, end, value))
+        return true;
     while (s < end && *s == ' ')
         ++s;
     if (s < end && *s == '+')
@@ -181,11 +221,19 @@ bool ParseDouble(const char* s, double& value)
     return ParseDouble(std::string_view(s), value);
 }
 
-bool ParseInt(const char* s, long long& value)
+// A NUL ends the number, as it ends a C string.
+bool ParseInt(std::string_view text, long long& value)
 {
-    const char* end = s + std::strlen(s);
+    const char* s = text.data();
+    const char* end = static_cast<const char*>(std::memchr(s, '\0', text.size()));
+    if (end == nullptr)
+        end = s + text.size();
     auto r = std::from_chars(s, end, value);
     return r.ec == std::errc() && r.ptr == end && s != end;
+}
+bool ParseInt(const char* s, long long& value)
+{
+    return ParseInt(std::string_view(s), value);
 }
 
 // "2024-03-01", "2024-03-01T12:30:00", "12:30:00" -> OLE date.
@@ -248,12 +296,184 @@ bool ParseIsoDate(const char* s, double& ole)
 }
 } // namespace
 
+namespace
+{
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsAsciiLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+
+// A cell read straight from the sheet's text.
+struct PlainCell
+{
+    std::string_view ref, type, style;
+    std::string_view value;      // the text of <v>
+    std::string_view inlineText; // the text of <is><t>
+    bool hasV = false, hasIs = false;
+};
+
+// Reads the attributes of a start tag from `i` (after its name) to its end;
+// the position after the tag, or 0 when they are not plain: names of ASCII
+// letters (and colons where `prefixes`), quoted values without '<' or '&'.
+// `each` gets every name and value; `empty` whether the tag ends with "/>".
+template <class Each>
+size_t ReadPlainAttributes(std::string_view text, size_t i, bool prefixes, bool& empty, Each each)
+{
+    const size_t n = text.size();
+    for (;;)
+    {
+        while (i < n && IsXmlSpace(text[i]))
+            ++i;
+        if (i >= n)
+            return 0;
+        if (text[i] == '>')
+        {
+            empty = false;
+            return i + 1;
+        }
+        if (text[i] == '/')
+        {
+            if (i + 1 >= n || text[i + 1] != '>')
+                return 0;
+            empty = true;
+            return i + 2;
+        }
+        const size_t name = i;
+        while (i < n && (IsAsciiLetter(text[i]) || (prefixes && text[i] == ':')))
+            ++i;
+        if (i == name || i + 1 >= n || text[i] != '=' || (text[i + 1] != '"' && text[i + 1] != '\''))
+            return 0;
+        const std::string_view attributeName = text.substr(name, i - name);
+        const char quote = text[i + 1];
+        i += 2;
+        const size_t value = i;
+        static constexpr struct Stops
+        {
+            bool at[256] = {};
+            constexpr Stops() { at['"'] = at['\''] = at['<'] = at['&'] = true; }
+        } kStops;
+        for (;; ++i) // the other quote is part of the value
+        {
+            while (i < n && !kStops.at[static_cast<unsigned char>(text[i])])
+                ++i;
+            if (i >= n || text[i] == '<' || text[i] == '&')
+                return 0;
+            if (text[i] == quote)
+                break;
+        }
+        each(attributeName, text.substr(value, i - value));
+        ++i;
+    }
+}
+
+// Character data from `i` up to the next '<': its end, or npos when it holds
+// a reference or a carriage return (which the scanner decodes) or no '<' follows.
+size_t PlainTextEnd(std::string_view text, size_t i)
+{
+    static constexpr struct Stops
+    {
+        bool at[256] = {};
+        constexpr Stops() { at['<'] = at['&'] = at['\r'] = true; }
+    } kStops;
+    const size_t n = text.size();
+    while (i < n && !kStops.at[static_cast<unsigned char>(text[i])])
+        ++i;
+    return i < n && text[i] == '<' ? i : std::string_view::npos;
+}
+
+template <size_t N>
+bool At(std::string_view text, size_t i, const char (&what)[N])
+{
+    return text.size() >= i + (N - 1) && std::memcmp(text.data() + i, what, N - 1) == 0;
+}
+
+// A cell reference of the form nearly every one has ("B7": up to three
+// capitals, then a row number without leading zeros); ParseWorkbookCellName
+// for anything else.
+bool ParseCellReference(std::string_view ref, int& row, int& column)
+{
+    const size_t n = ref.size();
+    size_t i = 0;
+    int col = 0;
+    for (; i < n && i < 3 && static_cast<unsigned char>(ref[i] - 'A') < 26; ++i)
+        col = col * 26 + (ref[i] - 'A' + 1);
+    if (i == 0 || n - i < 1 || n - i > 7 || ref[i] < '1' || ref[i] > '9')
+        return ParseWorkbookCellName(ref, row, column);
+    int r = 0;
+    for (; i < n; ++i)
+    {
+        const unsigned digit = static_cast<unsigned char>(ref[i] - '0');
+        if (digit > 9)
+            return ParseWorkbookCellName(ref, row, column);
+        r = r * 10 + static_cast<int>(digit);
+    }
+    if (col > 16384 || r > 1048576)
+        return ParseWorkbookCellName(ref, row, column);
+    row = r - 1;
+    column = col - 1;
+    return true;
+}
+
+// Reads a cell of the usual forms at the start of `text`, which must be
+// within a row (the cells of a sheet are most of its text):
+//   <c A/>  <c A></c>  <c A><v>T</v></c>  <c A><is><t B>T</t></is></c>
+// with plain attributes A and B (see ReadPlainAttributes; B may have
+// prefixes) and plain character data T (see PlainTextEnd). Answers the
+// length read, or 0 for a cell of any other form, which the scanner reads:
+// the cell then comes out as it does from the scanner's events.
+size_t ReadPlainCell(std::string_view text, PlainCell& cell)
+{
+    if (text.size() < 4 || text[0] != '<' || text[1] != 'c' || !(IsXmlSpace(text[2]) || text[2] == '>' || text[2] == '/'))
+        return 0;
+    bool seenRef = false, seenType = false, seenStyle = false, empty = false;
+    size_t i = ReadPlainAttributes(text, 2, false, empty, [&](std::string_view name, std::string_view value) {
+        if (name.size() != 1)
+            return;
+        // The first of a name counts.
+        if (name[0] == 'r' && !seenRef)
+            cell.ref = value, seenRef = true;
+        else if (name[0] == 't' && !seenType)
+            cell.type = value, seenType = true;
+        else if (name[0] == 's' && !seenStyle)
+            cell.style = value, seenStyle = true;
+    });
+    if (i == 0)
+        return 0;
+    if (empty)
+        return i;
+    if (At(text, i, "<v>"))
+    {
+        const size_t end = PlainTextEnd(text, i + 3);
+        if (end == std::string_view::npos || !At(text, end, "</v></c>"))
+            return 0;
+        cell.hasV = true;
+        cell.value = text.substr(i + 3, end - i - 3);
+        return end + 8;
+    }
+    if (At(text, i, "<is><t") && text.size() > i + 6 && (IsXmlSpace(text[i + 6]) || text[i + 6] == '>'))
+    {
+        i = ReadPlainAttributes(text, i + 6, true, empty, [](std::string_view, std::string_view) {});
+        if (i == 0 || empty)
+            return 0;
+        const size_t end = PlainTextEnd(text, i);
+        if (end == std::string_view::npos || !At(text, end, "</t></is></c>"))
+            return 0;
+        cell.hasIs = true;
+        cell.inlineText = text.substr(i, end - i);
+        return end + 13;
+    }
+    return At(text, i, "</c>") ? i + 4 : 0;
+}
+} // namespace
+
 CXlsxReader::CXlsxReader() = default;
 
 CXlsxReader::~CXlsxReader()
 {
     if (m_zip)
         zip_discard(m_zip);
+    if (m_decompressor)
+        libdeflate_free_decompressor(m_decompressor);
+    if (m_inflater)
+        inflateEnd(m_inflater.get());
 }
 
 namespace
@@ -317,6 +537,9 @@ WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, 
         message.Format("the part %s is too large (%llu bytes)", name.c_str(), static_cast<unsigned long long>(st.size));
         return WorkbookStatus::TooLarge;
     }
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_COMP_SIZE) &&
+        (st.valid & ZIP_STAT_CRC) && st.comp_size <= m_bytes.size() && st.comp_size <= UINT_MAX)
+        return InflatePart(index, st.size, st.comp_size, st.crc, name, out, message);
     zip_file_t* f = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
     if (!f)
     {
@@ -347,6 +570,114 @@ WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, 
         message.Format("the package is damaged or truncated (part %s)", name.c_str());
         return WorkbookStatus::Damaged;
     }
+    return WorkbookStatus::Ok;
+}
+
+WorkbookStatus CXlsxReader::InflatePart(long long index, uint64_t size, uint64_t compressedSize, uint32_t crc,
+                                        const std::string& name, std::string& out, CString& message)
+{
+    auto damaged = [&] {
+        out.clear();
+        message.Format("the package is damaged or truncated (part %s)", name.c_str());
+        return WorkbookStatus::Damaged;
+    };
+    // Opened for reading first, so that a part the package's own reader
+    // refuses (flags it cannot honour) is refused as before; then its
+    // compressed bytes are read as they stand.
+    zip_file_t* f = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
+    if (f)
+    {
+        zip_fclose(f);
+        f = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
+    }
+    if (!f)
+    {
+        message.Format("the package is damaged (part %s cannot be opened: %s)", name.c_str(), zip_strerror(m_zip));
+        return WorkbookStatus::Damaged;
+    }
+    // Deflate makes at most 1032 bytes of one: a larger size is a false claim.
+    if (size / 1032 > compressedSize + 16)
+    {
+        zip_fclose(f);
+        return damaged();
+    }
+    m_compressed.resize(static_cast<size_t>(compressedSize));
+    // Fewer bytes than the directory says are no fault as long as the part
+    // ends within them, as the package's own reader takes it.
+    const zip_int64_t read = compressedSize == 0 ? 0 : zip_fread(f, m_compressed.data(), compressedSize);
+    const bool failed = read < 0 || zip_error_code_zip(zip_file_get_error(f)) != ZIP_ER_OK;
+    zip_fclose(f);
+    if (failed)
+        return damaged();
+
+    // Most parts are inflated by libdeflate, in one call and several times
+    // faster than by zlib. What it does not deliver at exactly the size the
+    // directory says (a damaged stream, or one that ends short of the end of
+    // its last block) is inflated by zlib below, which decides as the
+    // package's own reader does.
+    if (size < (64u << 20))
+    {
+        if (m_decompressor == nullptr)
+            m_decompressor = libdeflate_alloc_decompressor();
+        size_t produced = 0;
+        out.resize(static_cast<size_t>(size) + 1);
+        if (m_decompressor != nullptr &&
+            libdeflate_deflate_decompress_ex(m_decompressor, m_compressed.data(), static_cast<size_t>(read), out.data(),
+                                             out.size(), nullptr, &produced) == LIBDEFLATE_SUCCESS &&
+            produced == size)
+        {
+            out.resize(static_cast<size_t>(size));
+            if (libdeflate_crc32(0, out.data(), out.size()) != crc)
+                return damaged();
+            return WorkbookStatus::Ok;
+        }
+    }
+    if (!m_inflater)
+    {
+        m_inflater = std::make_unique<z_stream>();
+        *m_inflater = z_stream{};
+        if (inflateInit2(m_inflater.get(), -MAX_WBITS) != Z_OK)
+        {
+            m_inflater.reset();
+            return damaged();
+        }
+    }
+    else
+        inflateReset(m_inflater.get());
+    z_stream& z = *m_inflater;
+    z.next_in = m_compressed.data();
+    z.avail_in = static_cast<uInt>(read);
+    // In one call as a rule: room for one byte more than the directory says,
+    // so that a longer part shows. The size is only a claim: a large one is
+    // given room as the bytes arrive.
+    size_t room = static_cast<size_t>(std::min<uint64_t>(size, 64u << 20)) + 1;
+    out.resize(room);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(room);
+    for (;;)
+    {
+        const int rc = inflate(&z, Z_FINISH);
+        if (rc == Z_STREAM_END)
+            break;
+        // The compressed bytes used up with the whole part made: the end of
+        // the last block is missing, which the package's own reader passes
+        // too (the CRC still decides).
+        if (rc == Z_BUF_ERROR && z.avail_in == 0 && z.total_out == size)
+            break;
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || z.avail_out != 0 || room > size)
+            return damaged();
+        room = static_cast<size_t>(std::min<uint64_t>(size + 1, uint64_t(room) * 2));
+        out.resize(room);
+        z.next_out = reinterpret_cast<Bytef*>(out.data()) + z.total_out;
+        z.avail_out = static_cast<uInt>(room - z.total_out);
+    }
+    if (z.total_out != size)
+        return damaged();
+    out.resize(static_cast<size_t>(size));
+    // The check the package keeps, over the whole part at once (libdeflate's
+    // CRC is zlib's, computed with the processor's carry-less multiply).
+    if (libdeflate_crc32(0, out.data(), out.size()) != crc)
+        return damaged();
     return WorkbookStatus::Ok;
 }
 
@@ -539,12 +870,11 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CWorkbookSheet& s
     };
     if (index < 0 || index >= static_cast<int>(m_sheetParts.size()))
         return fail(WorkbookStatus::SheetMissing, "no such sheet");
-    std::string text;
     CString message;
-    WorkbookStatus st = ReadPart(m_sheetParts[static_cast<size_t>(index)], text, message);
+    WorkbookStatus st = ReadPart(m_sheetParts[static_cast<size_t>(index)], m_sheetText, message);
     if (st != WorkbookStatus::Ok)
         return fail(st, message);
-    return ReadSheetXml(text, sheet, warnings);
+    return ReadSheetXml(m_sheetText, sheet, warnings);
 }
 
 CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkbookSheet& sheet,
@@ -583,9 +913,211 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
     // The cell being read
     std::string ref, type, style, vText, fText, isText, attr;
     bool hasV = false, hasF = false, hasIs = false;
+    // Completes a cell from its attributes and contents, as read by the
+    // scanner or straight from the text; false with `result` set on an error.
+    auto finishCell = [&](std::string_view ref, std::string_view type, std::string_view style, bool hasV, bool hasF,
+                          bool hasIs, std::string_view vText, std::string_view fText, std::string_view isText) {
+        if (!ref.empty())
+        {
+            int cr, cc;
+            if (!ParseCellReference(ref, cr, cc))
+            {
+                CString m;
+                m.Format("the sheet is damaged (cell reference %s)", std::string(ref).c_str());
+                fail(WorkbookStatus::Damaged, m);
+                return false;
+            }
+            if (cr != row)
+            {
+                CString m;
+                m.Format("the sheet is damaged (cell %s in row %d)", std::string(ref).c_str(), row + 1);
+                fail(WorkbookStatus::Damaged, m);
+                return false;
+            }
+            col = cc;
+        }
+        else
+            ++col;
+        if (row < 0)
+        {
+            fail(WorkbookStatus::Damaged, "the sheet is damaged (a cell outside a row)");
+            return false;
+        }
+        if (col > 16383)
+        {
+            fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 16384 columns)");
+            return false;
+        }
+
+        CWorkbookCell cell;
+        cell.m_nRow = row;
+        cell.m_nColumn = col;
+        if (hasF)
+        {
+            cell.m_bFormula = true;
+            bool lossy;
+            sheet.SetFormula(row, col, ProgramText(fText, lossy));
+        }
+        long long styleIndex = 0;
+        if (!style.empty() && !ParseInt(style, styleIndex))
+            styleIndex = 0;
+        const WORD dateKind = styleIndex >= 0 && static_cast<unsigned long long>(styleIndex) < m_xfKinds.size()
+                                  ? m_xfKinds[static_cast<size_t>(styleIndex)]
+                                  : 0;
+        if (type == "inlineStr")
+        {
+            if (hasIs || hasV)
+            {
+                cell.m_type = WorkbookCellType::Text;
+                bool lossy;
+                cell.m_strText = ProgramText(hasIs ? isText : vText, lossy);
+                cell.m_bTextLossy = lossy;
+            }
+        }
+        else if (!hasV)
+        {
+            // no value: a formatted blank, or a formula never calculated
+        }
+        else if (type == "s")
+        {
+            long long i;
+            if (!ParseInt(vText, i) || i < 0 || static_cast<unsigned long long>(i) >= m_sst.size())
+            {
+                cellError(row, col, "shared string index out of range");
+                return false;
+            }
+            cell.m_type = WorkbookCellType::Text;
+            cell.m_strText = m_sst[static_cast<size_t>(i)];
+            cell.m_bTextLossy = m_sstLossy[static_cast<size_t>(i)];
+        }
+        else if (type == "str")
+        {
+            cell.m_type = WorkbookCellType::Text;
+            bool lossy;
+            cell.m_strText = ProgramText(vText, lossy);
+            cell.m_bTextLossy = lossy;
+        }
+        else if (type == "b")
+        {
+            if (vText != "0" && vText != "1" && vText != "true" && vText != "false")
+            {
+                cellError(row, col, "logical value is neither 0 nor 1");
+                return false;
+            }
+            cell.m_type = WorkbookCellType::Boolean;
+            cell.m_dValue = (vText == "1" || vText == "true") ? 1.0 : 0.0;
+        }
+        else if (type == "e")
+        {
+            cell.m_type = WorkbookCellType::Error;
+            cell.m_strText = CString(vText);
+            int code = WorkbookErrorCode(cell.m_strText.GetString());
+            cell.m_dValue = code < 0 ? 0x2A : code;
+        }
+        else if (type == "d")
+        {
+            double ole;
+            if (!ParseIsoDate(std::string(vText).c_str(), ole))
+            {
+                cellError(row, col, "date value is not an ISO 8601 date");
+                return false;
+            }
+            cell.m_type = WorkbookCellType::Date;
+            cell.m_nDateKind = dateKind ? dateKind : WorkbookFormatDate;
+            cell.m_dOleDate = ole;
+            // The serial number in the workbook's date system.
+            cell.m_dValue = m_b1904 ? ole - 1462 : (ole < 61 && ole >= 1 ? ole - 1 : ole);
+        }
+        else if (type.empty() || type == "n")
+        {
+            double value;
+            if (!ParseDouble(vText, value))
+            {
+                cellError(row, col, "number is not a number");
+                return false;
+            }
+            cell.m_type = WorkbookCellType::Number;
+            cell.m_dValue = value;
+            double ole;
+            if (dateKind && WorkbookSerialToOleDate(value, m_b1904, ole))
+            {
+                cell.m_type = WorkbookCellType::Date;
+                cell.m_nDateKind = dateKind;
+                cell.m_dOleDate = ole;
+            }
+        }
+        else
+        {
+            cellError(row, col, "unknown cell type");
+            return false;
+        }
+        if (cell.m_bTextLossy)
+        {
+            CString w;
+            w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'",
+                     sheet.GetName().GetString(), WorkbookCellName(row, col).GetString());
+            warnings.push_back(w);
+        }
+        sheet.AddCell(std::move(cell));
+        return true;
+    };
 
     for (;;)
     {
+        // A row's start tag and the cells of a row in their usual forms are
+        // read straight from the text; any other form, and everything else,
+        // goes through the scanner.
+        if (inSheetData && xml.Depth() == 2)
+        {
+            const std::string_view rest = xml.Unscanned();
+            if (rest.size() > 5 && rest.compare(0, 4, "<row") == 0 && (IsXmlSpace(rest[4]) || rest[4] == '>'))
+            {
+                std::string_view number;
+                bool numbered = false, empty = false;
+                const size_t used =
+                    ReadPlainAttributes(rest, 4, false, empty, [&](std::string_view name, std::string_view value) {
+                        if (name == "r" && !numbered)
+                            number = value, numbered = true;
+                    });
+                if (used != 0 && !empty)
+                {
+                    xml.SkipStartTag(used, rest.substr(1, 3));
+                    if (numbered)
+                    {
+                        long long n;
+                        if (!ParseInt(number, n) || n < 1 || n > 1048576)
+                        {
+                            CString m;
+                            m.Format("the sheet is damaged (row number %s)", std::string(number).c_str());
+                            return fail(WorkbookStatus::Damaged, m);
+                        }
+                        row = static_cast<int>(n - 1);
+                    }
+                    else
+                        ++row;
+                    if (row > 1048575)
+                        return fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 1048576 rows)");
+                    col = -1;
+                    continue;
+                }
+            }
+        }
+        if (inSheetData && !inCell && xml.Depth() == 3)
+        {
+            std::string_view rest = xml.Unscanned();
+            while (rest.size() > 3 && rest[0] == '<' && rest[1] == 'c')
+            {
+                PlainCell plain;
+                const size_t used = ReadPlainCell(rest, plain);
+                if (used == 0)
+                    break;
+                xml.Skip(used);
+                rest.remove_prefix(used);
+                if (!finishCell(plain.ref, plain.type, plain.style, plain.hasV, false, plain.hasIs, plain.value, {},
+                                plain.inlineText))
+                    return result;
+            }
+        }
         CXmlScanner::Event ev = xml.Next();
         if (ev == CXmlScanner::Event::Done)
             break;
@@ -758,127 +1290,8 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
             continue;
         inCell = false;
 
-        if (!ref.empty())
-        {
-            int cr, cc;
-            if (!ParseWorkbookCellName(ref.c_str(), cr, cc))
-            {
-                CString m;
-                m.Format("the sheet is damaged (cell reference %s)", ref.c_str());
-                return fail(WorkbookStatus::Damaged, m);
-            }
-            if (cr != row)
-            {
-                CString m;
-                m.Format("the sheet is damaged (cell %s in row %d)", ref.c_str(), row + 1);
-                return fail(WorkbookStatus::Damaged, m);
-            }
-            col = cc;
-        }
-        else
-            ++col;
-        if (row < 0)
-            return fail(WorkbookStatus::Damaged, "the sheet is damaged (a cell outside a row)");
-        if (col > 16383)
-            return fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 16384 columns)");
-
-        CWorkbookCell cell;
-        cell.m_nRow = row;
-        cell.m_nColumn = col;
-        if (hasF)
-        {
-            cell.m_bFormula = true;
-            bool lossy;
-            sheet.SetFormula(row, col, ProgramText(fText, lossy));
-        }
-        long long styleIndex = 0;
-        if (!style.empty() && !ParseInt(style.c_str(), styleIndex))
-            styleIndex = 0;
-        const WORD dateKind = styleIndex >= 0 && static_cast<unsigned long long>(styleIndex) < m_xfKinds.size()
-                                  ? m_xfKinds[static_cast<size_t>(styleIndex)]
-                                  : 0;
-        if (type == "inlineStr")
-        {
-            if (hasIs || hasV)
-            {
-                cell.m_type = WorkbookCellType::Text;
-                bool lossy;
-                cell.m_strText = ProgramText(hasIs ? isText : vText, lossy);
-                cell.m_bTextLossy = lossy;
-            }
-        }
-        else if (!hasV)
-        {
-            // no value: a formatted blank, or a formula never calculated
-        }
-        else if (type == "s")
-        {
-            long long i;
-            if (!ParseInt(vText.c_str(), i) || i < 0 || static_cast<unsigned long long>(i) >= m_sst.size())
-                return cellError(row, col, "shared string index out of range");
-            cell.m_type = WorkbookCellType::Text;
-            cell.m_strText = m_sst[static_cast<size_t>(i)];
-            cell.m_bTextLossy = m_sstLossy[static_cast<size_t>(i)];
-        }
-        else if (type == "str")
-        {
-            cell.m_type = WorkbookCellType::Text;
-            bool lossy;
-            cell.m_strText = ProgramText(vText, lossy);
-            cell.m_bTextLossy = lossy;
-        }
-        else if (type == "b")
-        {
-            if (vText != "0" && vText != "1" && vText != "true" && vText != "false")
-                return cellError(row, col, "logical value is neither 0 nor 1");
-            cell.m_type = WorkbookCellType::Boolean;
-            cell.m_dValue = (vText == "1" || vText == "true") ? 1.0 : 0.0;
-        }
-        else if (type == "e")
-        {
-            cell.m_type = WorkbookCellType::Error;
-            cell.m_strText = CString(vText);
-            int code = WorkbookErrorCode(cell.m_strText.GetString());
-            cell.m_dValue = code < 0 ? 0x2A : code;
-        }
-        else if (type == "d")
-        {
-            double ole;
-            if (!ParseIsoDate(vText.c_str(), ole))
-                return cellError(row, col, "date value is not an ISO 8601 date");
-            cell.m_type = WorkbookCellType::Date;
-            cell.m_nDateKind = dateKind ? dateKind : WorkbookFormatDate;
-            cell.m_dOleDate = ole;
-            // The serial number in the workbook's date system.
-            cell.m_dValue = m_b1904 ? ole - 1462 : (ole < 61 && ole >= 1 ? ole - 1 : ole);
-        }
-        else if (type.empty() || type == "n")
-        {
-            double value;
-            if (!ParseDouble(vText, value))
-                return cellError(row, col, "number is not a number");
-            cell.m_type = WorkbookCellType::Number;
-            cell.m_dValue = value;
-            double ole;
-            if (dateKind && WorkbookSerialToOleDate(value, m_b1904, ole))
-            {
-                cell.m_type = WorkbookCellType::Date;
-                cell.m_nDateKind = dateKind;
-                cell.m_dOleDate = ole;
-            }
-        }
-        else
-        {
-            return cellError(row, col, "unknown cell type");
-        }
-        if (cell.m_bTextLossy)
-        {
-            CString w;
-            w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'",
-                     sheet.GetName().GetString(), WorkbookCellName(row, col).GetString());
-            warnings.push_back(w);
-        }
-        sheet.AddCell(std::move(cell));
+        if (!finishCell(ref, type, style, hasV, hasF, hasIs, vText, fText, isText))
+            return result;
     }
     if (!rootChecked)
         return fail(WorkbookStatus::Damaged, "the sheet part has no worksheet element");

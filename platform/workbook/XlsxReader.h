@@ -7,10 +7,13 @@
 #include "platform/workbook/WorkbookSource.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 struct zip;
+struct z_stream_s;
+struct libdeflate_decompressor;
 
 class CXlsxReader : public CWorkbookSource
 {
@@ -38,6 +41,10 @@ private:
     // Reads a part of the package whole; a status other than Ok when it is
     // missing (NotAWorkbook), encrypted, too large or damaged.
     WorkbookStatus ReadPart(const std::string& name, std::string& out, CString& message);
+    // A deflated part: its compressed bytes inflated in one call and checked
+    // against the directory's size and CRC.
+    WorkbookStatus InflatePart(long long index, uint64_t size, uint64_t compressedSize, uint32_t crc,
+                               const std::string& name, std::string& out, CString& message);
     bool HasPart(const std::string& name) const;
     // The package's entry of a part, names compared without ASCII case as the
     // package's own look-up does (-1 when missing), through an index of the
@@ -47,6 +54,10 @@ private:
 
     std::vector<unsigned char> m_bytes;
     zip* m_zip = nullptr;
+    libdeflate_decompressor* m_decompressor = nullptr;  // kept from part to part
+    std::unique_ptr<z_stream_s> m_inflater;              // likewise
+    std::vector<unsigned char> m_compressed;  // the compressed bytes of the part being read
+    std::string m_sheetText;  // the text of the sheet being read, its room kept for the next
     std::unordered_map<std::string, long long> m_partIndex;  // lower-case name, entry
     bool m_b1904 = false;
     std::vector<CString> m_sheetNames;

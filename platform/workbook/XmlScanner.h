@@ -44,6 +44,26 @@ public:
     const std::string& ErrorMessage() const { return m_error; }
     size_t Offset() const { return static_cast<size_t>(m_p - m_begin); }
 
+    // For a caller that reads small, common elements itself: the text not yet
+    // scanned (empty while an empty-element tag still owes its End), and a
+    // step past `count` bytes of it. The caller steps only over whole,
+    // well-formed elements and character data that it has checked itself, so
+    // that the open elements stay as they are.
+    std::string_view Unscanned() const
+    {
+        return m_pendingEnd ? std::string_view() : std::string_view(m_p, static_cast<size_t>(m_end - m_p));
+    }
+    void Skip(size_t count) { m_p += count; }
+    // A step past a start tag of `count` bytes, not an empty-element tag,
+    // that the caller has checked itself: its element, named `qualifiedName`
+    // (a view of the tag's own bytes), is open then.
+    void SkipStartTag(size_t count, std::string_view qualifiedName)
+    {
+        m_stack.push_back(qualifiedName);
+        m_sawRoot = true;
+        m_p += count;
+    }
+
 private:
     Event Fail(const char* message);
     static bool Decode(std::string_view raw, std::string& out, bool normalizeEol);

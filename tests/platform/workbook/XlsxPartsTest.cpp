@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 
 namespace
 {
@@ -169,6 +172,127 @@ TEST(XlsxParts, PartsAreFoundWhateverTheCaseOfTheirNames)
     const CWorkbookSheet* s = wb.GetSheet(0);
     ASSERT_NE(s, nullptr) << wb.GetErrorMessage().GetString();
     EXPECT_EQ(s->GetCell(0, 0)->m_dValue, 7);
+}
+
+// The cells of the usual forms are read straight from the sheet's text; the
+// same cells with a comment before their end tag go through the scanner.
+// Both must give the same sheet, or the same refusal.
+TEST(XlsxParts, CellsReadStraightFromTheTextMatchTheScanner)
+{
+    const std::string rows[] = {
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\" s=\"0\"><v>2</v></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> in line </t></is></c>"
+        "<c t=\"inlineStr\"><is><t>caf\xC3\xA9 _x0041_ \xE4\xB8\xAD</t></is></c><c t=\"inlineStr\"><v>v</v></c>"
+        "<c t=\"inlineStr\"><is><t></t></is></c><c t=\"inlineStr\"/></row>"
+        "<row><c r=\"A2\" s=\"1\"><v>45352</v></c><c s=\"2\"><v>0.5</v></c><c t=\"d\"><v>2024-03-01</v></c>"
+        "<c t=\"b\"><v>true</v></c><c t=\"e\"><v>#DIV/0!</v></c><c t=\"str\"><v>a>b</v></c><c s=\"1\"/>"
+        "<c r=\"J2\" s=\"9\"></c><c t=\"n\" r=\"K2\" r=\"Z2\" cm=\"1\"><v>-0</v></c></row>"
+        "<row r=\"5\"><c r='A5'><v>-0.6</v></c><c\tr=\"B5\"\n><v>0.30000000000000004</v></c><c><v>9007199254740993</v></c>"
+        "<c><v>1e-7</v></c><c><v> 12 </v></c><c><v>+3</v></c><c><v>00012.50</v></c><c><v>.5</v></c><c><v>5.</v></c>"
+        "<c r=\"$J$5\"><v>0.0000000000000000000001</v></c><c><v>123456789012345678901</v></c><c r=\"b5\"><v>2</v></c></row>"
+        "<row r=\"6\"><c r=\"B6\"><v>1</v></c><c r=\"A6\"><v>2</v></c><c r=\"A6\"><v>3</v></c><c r=\"XFD6\"/></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B2\"><v>1</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1.2.3</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v></v></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>",
+        "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"b\"><v>2</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"x\"><v>2</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-13-01</v></c></row>",
+    };
+    const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const std::string tail = "</sheetData></worksheet>";
+    for (const std::string& row : rows)
+    {
+        std::string scanned = std::regex_replace(row, std::regex("(<c\\s[^<>]*)/>"), "$1></c>");
+        for (size_t at = scanned.find("</c>"); at != std::string::npos; at = scanned.find("</c>", at + 11))
+            scanned.insert(at, "<!---->");
+        CWorkbook direct, viaScanner;
+        const auto directBytes = MakePackage(Book(head + row + tail));
+        const auto scannedBytes = MakePackage(Book(head + scanned + tail));
+        ASSERT_TRUE(direct.OpenMemory(directBytes.data(), directBytes.size(), "b.xlsx"));
+        ASSERT_TRUE(viaScanner.OpenMemory(scannedBytes.data(), scannedBytes.size(), "b.xlsx"));
+        const CWorkbookSheet* a = direct.GetSheet(0);
+        const CWorkbookSheet* b = viaScanner.GetSheet(0);
+        EXPECT_EQ(a == nullptr, b == nullptr) << scanned;
+        EXPECT_EQ(direct.GetErrorMessage().str(), viaScanner.GetErrorMessage().str()) << scanned;
+        ASSERT_EQ(direct.GetWarnings().size(), viaScanner.GetWarnings().size()) << scanned;
+        for (size_t i = 0; i < direct.GetWarnings().size(); ++i)
+            EXPECT_EQ(direct.GetWarnings()[i].str(), viaScanner.GetWarnings()[i].str());
+        if (a == nullptr || b == nullptr)
+            continue;
+        ASSERT_EQ(a->GetCells().size(), b->GetCells().size()) << scanned;
+        for (size_t i = 0; i < a->GetCells().size(); ++i)
+        {
+            const CWorkbookCell& x = a->GetCells()[i];
+            const CWorkbookCell& y = b->GetCells()[i];
+            const std::string where = WorkbookCellName(x.m_nRow, x.m_nColumn).str();
+            EXPECT_EQ(x.m_nRow, y.m_nRow) << where;
+            EXPECT_EQ(x.m_nColumn, y.m_nColumn) << where;
+            EXPECT_EQ(x.m_type, y.m_type) << where;
+            EXPECT_EQ(x.m_bTextLossy, y.m_bTextLossy) << where;
+            EXPECT_EQ(x.m_nDateKind, y.m_nDateKind) << where;
+            EXPECT_EQ(std::memcmp(&x.m_dValue, &y.m_dValue, sizeof(double)), 0) << where << " " << x.m_dValue;
+            EXPECT_EQ(std::memcmp(&x.m_dOleDate, &y.m_dOleDate, sizeof(double)), 0) << where;
+            EXPECT_EQ(x.m_strText.str(), y.m_strText.str()) << where;
+        }
+    }
+    // The first sheet of cases, read straight from the text, as it should read.
+    const auto bytes = MakePackage(Book(head + rows[0] + tail));
+    CWorkbook wb;
+    ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "b.xlsx"));
+    const CWorkbookSheet* s = wb.GetSheet(0);
+    ASSERT_NE(s, nullptr) << wb.GetErrorMessage().GetString();
+    EXPECT_EQ(s->GetCell(0, 1)->m_strText.str(), "rich text");
+    EXPECT_EQ(s->GetCell(0, 2)->m_strText.str(), " in line ");
+    EXPECT_EQ(s->GetCell(1, 0)->m_type, WorkbookCellType::Date);
+    EXPECT_TRUE(std::signbit(s->GetCell(1, 10)->m_dValue));
+    EXPECT_EQ(s->GetCell(4, 0)->m_dValue, -0.6);
+    EXPECT_EQ(s->GetCell(4, 1)->m_dValue, 2); // "b5" comes later than "B5"
+    EXPECT_EQ(s->GetCell(4, 2)->m_dValue, 9007199254740992.0);
+    EXPECT_EQ(s->GetCell(5, 0)->m_dValue, 3);
+}
+
+// A sheet part is checked against the size and the CRC of its directory
+// entry: a part that inflates to other bytes or to another length is refused.
+TEST(XlsxParts, PartsThatDoNotMatchTheirDirectoryAreRefused)
+{
+    const std::string sheet = std::string(Head) +
+                              "<x:sheetData><x:row r=\"1\"><x:c><x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet>";
+    const std::vector<unsigned char> good = MakePackage(Book(sheet + std::string(4000, ' ')));
+    // The central directory entry of the sheet: signature, then CRC at 16,
+    // uncompressed size at 24, name length at 28, the name at 46.
+    const std::string name = "xl/worksheets/sheet1.xml";
+    size_t entry = 0;
+    for (size_t i = 0; i + 46 + name.size() <= good.size(); ++i)
+        if (std::memcmp(&good[i], "PK\x01\x02", 4) == 0 && std::memcmp(&good[i + 46], name.data(), name.size()) == 0)
+            entry = i;
+    ASSERT_NE(entry, 0u);
+    ASSERT_EQ(good[entry + 10], 8); // deflated
+    struct Case
+    {
+        const char* label;
+        size_t offset;
+        int change;
+    } cases[] = {{"as written", 16, 0}, {"other CRC", 16, 1}, {"one byte shorter", 24, -1}, {"one byte longer", 24, 1}};
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned char> bytes = good;
+        bytes[entry + c.offset] = static_cast<unsigned char>(bytes[entry + c.offset] + c.change);
+        CWorkbook wb;
+        ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "book.xlsx")) << c.label;
+        const CWorkbookSheet* s = wb.GetSheet(0);
+        if (c.change == 0)
+        {
+            ASSERT_NE(s, nullptr) << wb.GetErrorMessage().GetString();
+            EXPECT_EQ(s->GetCell(0, 0)->m_dValue, 7);
+            continue;
+        }
+        EXPECT_EQ(s, nullptr) << c.label;
+        EXPECT_EQ(wb.GetStatus(), WorkbookStatus::Damaged) << c.label;
+        EXPECT_TRUE(wb.GetErrorMessage().Find("damaged or truncated (part xl/worksheets/sheet1.xml)") >= 0)
+            << c.label << ": " << wb.GetErrorMessage().GetString();
+    }
 }
 
 TEST(XlsxParts, PackageWithoutWorkbookIsNoWorkbook)
