@@ -287,8 +287,9 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
 // The stamp of a source as the reader would open it (the path resolved
 // ignoring case when it names no file as written); unset when missing.
 // Model data often spells a workbook in another case than the disk does,
-// and resolving scans folders: a resolution is kept while the folder that
-// holds the file has the same entries (the same stamp).
+// and resolving scans folders: a resolution is kept while no file of the
+// exact spelling exists and the folder that holds the file has the same
+// stamp (no entry added, removed or renamed since).
 WksFileStamp SourceStamp(const CString& path)
 {
     WksFileStamp stamp = GetWksFileStamp(path);
@@ -297,27 +298,39 @@ WksFileStamp SourceStamp(const CString& path)
     struct Resolution
     {
         CString file;
-        WksFileStamp folder;
+        CString folder;
+        WksFileStamp folderStamp;
     };
     static std::unordered_map<std::string, Resolution> resolutions;
     const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
     if (const auto it = resolutions.find(asGiven); it != resolutions.end())
     {
-        const int slash = it->second.file.ReverseFind('/');
-        if (slash > 0 && GetWksFolderStamp(it->second.file.Left(slash)) == it->second.folder)
-            return GetWksFileStamp(it->second.file);
+        if (GetWksFolderStamp(it->second.folder) == it->second.folderStamp)
+        {
+            const WksFileStamp kept = GetWksFileStamp(it->second.file);
+            if (kept.IsSet())
+                return kept;
+        }
         resolutions.erase(it);
     }
+    // The folder's stamp is taken before it is searched: a change during the
+    // search shows as another stamp on the next request.
     CString resolved;
+    const int cut = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    const CString folder = cut > 0 ? path.Left(cut) : CString();
+    const WksFileStamp folderStamp = folder.IsEmpty() ? WksFileStamp() : GetWksFolderStamp(folder);
     if (!ResolvePathNoCase(path, resolved))
         return stamp;
     stamp = GetWksFileStamp(resolved);
     const int slash = resolved.ReverseFind('/');
-    if (stamp.IsSet() && slash > 0)
+    // Only a file named differently in its last part is kept: the folder's
+    // own spelling resolved as it stands.
+    if (stamp.IsSet() && folderStamp.IsSet() && slash > 0 &&
+        GetWksFolderStamp(resolved.Left(slash)) == folderStamp)
     {
         if (resolutions.size() > 4096)
             resolutions.clear();
-        resolutions[asGiven] = {resolved, GetWksFolderStamp(resolved.Left(slash))};
+        resolutions[asGiven] = {resolved, folder, folderStamp};
     }
     return stamp;
 }

@@ -2,13 +2,18 @@
 
 #include "formats/FixedFields.h"
 #include "platform/afx/Codepage.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace formats {
 
@@ -1076,12 +1081,109 @@ bool ListCaseRecordKeys(std::string_view fileBytes, std::vector<std::int32_t>& k
     return true;
 }
 
+namespace {
+
+// What adding a record to a record file comes to.
+enum class RecordAppend
+{
+    Written,  // the new file is the old one with the record after its last
+    Failed,   // the file could not be written: `error` says why
+    NotPlain, // the file is missing, holds the key already or is not whole: written the long way
+};
+
+// Adds the record after the records of an existing file holding no record
+// of the key: the record headers are walked in place and the old bytes
+// copied piece by piece into the file that replaces it (written whole under
+// a temporary name), so neither file is ever held in memory.
+RecordAppend AppendCaseRecord(const CString& path, std::int32_t nKey, std::string_view bytes, CString& error)
+{
+    const std::string utf8 = PathToUtf8(path);
+    const int fd = ::open(utf8.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return RecordAppend::NotPlain;
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return RecordAppend::NotPlain;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const auto readAt = [&](char* into, std::size_t n, std::uint64_t at) {
+        std::size_t done = 0;
+        while (done < n)
+        {
+            const ssize_t got = ::pread(fd, into + done, n - done, static_cast<off_t>(at + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    };
+    for (std::uint64_t at = 0; at < size;)
+    {
+        char header[8];
+        if (size - at < 8 || !readAt(header, 8, at))
+            return RecordAppend::NotPlain;
+        const std::int32_t key = ReadInt32LE(header), length = ReadInt32LE(header + 4);
+        if (key == nKey || length < 0 || static_cast<std::uint64_t>(length) > size - at - 8)
+            return RecordAppend::NotPlain;
+        at += 8 + static_cast<std::uint64_t>(length);
+    }
+    CAtomicFile out;
+    out.SetSync(false);
+    std::string err;
+    if (!out.Open(utf8, err))
+    {
+        error.Format("Error writing \"%s\": %s", path.GetString(), err.c_str());
+        return RecordAppend::Failed;
+    }
+    std::vector<char> buffer(std::min<std::uint64_t>(size, 1u << 20));
+    for (std::uint64_t at = 0; at < size;)
+    {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at));
+        if (!readAt(buffer.data(), n, at))
+            return RecordAppend::NotPlain; // the file changed under the walk
+        if (!out.Write(std::string_view(buffer.data(), n), err))
+        {
+            error.Format("Error writing \"%s\": %s", path.GetString(), err.c_str());
+            return RecordAppend::Failed;
+        }
+        at += n;
+    }
+    std::string header;
+    AppendInt32LE(header, nKey);
+    AppendInt32LE(header, static_cast<std::int32_t>(bytes.size()));
+    if (!out.Write(header, err) || !out.Write(bytes, err) || !out.Commit(err))
+    {
+        error.Format("Error writing \"%s\": %s", path.GetString(), err.c_str());
+        return RecordAppend::Failed;
+    }
+    return RecordAppend::Written;
+}
+
+}  // namespace
+
 bool WriteCaseRecord(const CString& strPath, std::int32_t nKey, std::string_view bytes, CString& error)
 {
     if (bytes.size() > INT32_MAX)
     {
         error = "A case record of the table cache is too large.";
         return false;
+    }
+    CString existing;
+    if (!ResolvePathNoCase(strPath, existing))
+        existing = strPath;
+    switch (AppendCaseRecord(existing, nKey, bytes, error))
+    {
+    case RecordAppend::Written: return true;
+    case RecordAppend::Failed: return false;
+    case RecordAppend::NotPlain: break;
     }
     std::string old, out;
     bool missing = false;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <strings.h>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -14,6 +16,35 @@ constexpr int kKeyWidth = 8;
 constexpr int kTextWidth = 24;
 constexpr int kMaxRows = 4'000'000;
 constexpr int kMaxColumns = 1'000'000;
+
+// The buffers a table of a model was last read with in full.
+struct TableCapacity
+{
+    int rows = 0;
+    int columns = 0;
+    long long values = 0;
+};
+
+std::mutex g_capacitiesLock;
+
+std::unordered_map<std::string, TableCapacity>& KnownCapacities()
+{
+    static std::unordered_map<std::string, TableCapacity> known;
+    return known;
+}
+
+TableCapacity KnownCapacity(const std::string& key)
+{
+    const std::lock_guard<std::mutex> lock(g_capacitiesLock);
+    const auto it = KnownCapacities().find(key);
+    return it == KnownCapacities().end() ? TableCapacity() : it->second;
+}
+
+void RememberCapacity(const std::string& key, const TableCapacity& capacity)
+{
+    const std::lock_guard<std::mutex> lock(g_capacitiesLock);
+    KnownCapacities()[key] = capacity;
+}
 
 std::string Trimmed(const char* field, std::size_t width)
 {
@@ -160,6 +191,14 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
     int maxRows = std::max(m_parameters->tableRows, 256);
     int maxColumns = std::max(m_parameters->tableColumns, 64);
     long long valueCapacity = std::max<long long>(m_parameters->tableRowColumns, 1LL * maxRows * 16);
+    // A table that needed larger buffers before is asked for with them at
+    // once: every generation, case and pass reads it again, and each retry
+    // reads the table again.
+    const std::string capacityKey = m_modelName + '\n' + name;
+    const TableCapacity known = KnownCapacity(capacityKey);
+    maxRows = std::max(maxRows, known.rows);
+    maxColumns = std::max(maxColumns, known.columns);
+    valueCapacity = std::max(valueCapacity, known.values);
     TableBuffers& b = m_tableBuffers;
     for (;;)
     {
@@ -208,6 +247,7 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
         }
         if (code == 121)
             issues.push_back({false, "a value beyond the range of the tables was read", name, "", ""});
+        RememberCapacity(capacityKey, {maxRows, maxColumns, valueCapacity});
         std::vector<std::string> rowNames, columnNames, rowTexts;
         rowNames.reserve(static_cast<std::size_t>(rows));
         rowTexts.reserve(static_cast<std::size_t>(rows));

@@ -1,14 +1,21 @@
 #include "platform/engine/SolutionValues.h"
 
+#include <algorithm>
+
 namespace qengine
 {
 
 SolutionIndex::SolutionIndex(const SolutionFileData& data)
 {
+    const std::size_t rows = static_cast<std::size_t>(std::max(data.RowCount(), 0));
+    m_rows.reserve(rows);
+    m_columns.reserve(data.records.size() > rows ? data.records.size() - rows : 0);
     for (std::size_t i = 0; i < data.records.size(); ++i)
     {
         const bool row = static_cast<int>(i) < data.RowCount();
-        (row ? m_rows : m_columns)[data.records[i].name.str()] = &data.records[i];
+        const CString& name = data.records[i].name;
+        (row ? m_rows : m_columns)[std::string_view(name.GetString(), static_cast<std::size_t>(name.GetLength()))] =
+            &data.records[i];
     }
 }
 

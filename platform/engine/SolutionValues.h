@@ -9,8 +9,9 @@
 #include "formats/SolutionFile.h"
 #include "platform/engine/GeneratedModel.h"
 
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace qengine
 {
@@ -19,6 +20,7 @@ class SolutionIndex
 {
 public:
     explicit SolutionIndex(const SolutionFileData& data);
+    explicit SolutionIndex(SolutionFileData&&) = delete; // the index views the data's names
 
     const SolutionRecord* Row(const std::string& name) const { return Find(m_rows, name); }
     const SolutionRecord* Column(const std::string& name) const { return Find(m_columns, name); }
@@ -29,7 +31,8 @@ public:
     double RowMarginal(const std::string& row) const;
 
 private:
-    using Map = std::map<std::string, const SolutionRecord*>;
+    // Keyed by views of the records' own names: the data outlives the index.
+    using Map = std::unordered_map<std::string_view, const SolutionRecord*>;
     static const SolutionRecord* Find(const Map& m, const std::string& name)
     {
         const auto it = m.find(name);

@@ -471,9 +471,16 @@ WksFile* WksFindCachedFile(LPCTSTR path, LPCTSTR sheet)
     WksCache& cache = Cache();
     if (sheet && *sheet && cache.file && cache.path.CompareNoCase(path ? path : "") == 0)
     {
-        // A workbook written again since it was opened is read again.
+        // A workbook written again since it was opened is read again, and so
+        // is one whose path now names another file (one of the exact spelling
+        // where the open found the path's letters in another case).
         WksFile& file = *cache.file;
-        if (file.WksIsModified() || GetWksFileStamp(file.path) == file.OpenedStamp())
+        if (file.WksIsModified())
+            return &file;
+        WksFileStamp now = GetWksFileStamp(path);
+        if (!now.IsSet())
+            now = GetWksFileStamp(file.path);
+        if (now == file.OpenedStamp())
             return &file;
     }
     ReleaseWksFileCache(TRUE);

@@ -141,8 +141,9 @@ using WksAutomationReaderFactory = std::function<std::unique_ptr<TWksIOInnards>(
 void SetWksAutomationReaderFactory(WksAutomationReaderFactory factory);
 
 // The cache of one opened workbook. A cached file belongs to the cache.
-// A file written again since it was opened (another stamp) is released and
-// not found, unless it holds edits of its own.
+// A file written again since it was opened (another stamp), or whose path
+// now names another file, is released and not found, unless it holds edits
+// of its own.
 WksFile* WksFindCachedFile(LPCTSTR path, LPCTSTR sheet);
 // Takes the file into the cache when the sheet name is not empty and the
 // format is 4, 5 or 6 (answers the cached pointer); otherwise releases the

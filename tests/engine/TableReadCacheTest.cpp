@@ -187,3 +187,17 @@ TEST_F(TableReadCacheTest, TheEntriesStayWithinTheirBound)
     EXPECT_EQ(Cache().Stores(), 6u);
     EXPECT_FLOAT_EQ(b.Value(3, 1), 6.0f);
 }
+
+TEST_F(TableReadCacheTest, ASourceSpelledInAnotherCaseIsKeptUntilTheExactSpellingAppears)
+{
+    // The model lists the source in lower case, the disk spells it otherwise.
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {});
+    WriteWorkbook("Tables.xlsx", {{"BUY", BuySheet("20")}});
+    EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+    EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+    EXPECT_EQ(Cache().Hits(), 1u);
+    // The reader takes the file of the exact spelling once there is one.
+    WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("40")}});
+    EXPECT_FLOAT_EQ(CostOfAns(), 40.0f);
+    EXPECT_EQ(Cache().Hits(), 1u);
+}

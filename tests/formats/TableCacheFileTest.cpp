@@ -407,6 +407,28 @@ TEST(TableCacheCase, WrittenAndReadBack)
     bool damaged = false;
     ASSERT_TRUE(FindCaseRecord(bytes, 7, record, damaged, error, "rec"));
     EXPECT_EQ(record, "new");
+
+    // A new key goes after the records there, the file otherwise as it was
+    // (records larger than the pieces the file is copied in among them); a
+    // file whose last record is cut short is refused, not extended.
+    const CString big = dir.File("tables002rec.fil").c_str();
+    const std::string large(3u << 20, 'x');
+    ASSERT_TRUE(WriteCaseRecord(big, 1, large, error));
+    ASSERT_TRUE(WriteCaseRecord(big, 2, "two", error));
+    std::string expected;
+    AppendInt32LE(expected, 1);
+    AppendInt32LE(expected, static_cast<std::int32_t>(large.size()));
+    expected += large;
+    AppendInt32LE(expected, 2);
+    AppendInt32LE(expected, 3);
+    expected += "two";
+    EXPECT_TRUE(ReadAll(big) == expected);
+    {
+        std::ofstream cut(dir.File("tables003rec.fil"), std::ios::binary);
+        cut << expected.substr(0, expected.size() - 1);
+    }
+    EXPECT_FALSE(WriteCaseRecord(dir.File("tables003rec.fil").c_str(), 3, "three", error));
+    EXPECT_NE(error.Find("runs past the end"), -1) << error.GetString();
 }
 
 TEST(TableCacheCase, DamagedFilesAreRefusedWithAMessage)
