@@ -543,6 +543,11 @@ private:
     std::vector<int> m_committedCases;
     // Databases that could not be opened in this run (by key).
     std::vector<CString> m_failedDatabases;
+    // The database OpenOrCreateDatabase gave last: its model (null for the run
+    // log's) and its key, the model's name in upper case (empty for the run log's).
+    CResultsDatabaseFile* m_pLastDatabase = nullptr;
+    const CQuorModelFile* m_pLastDatabaseModel = nullptr;
+    CString m_strLastDatabaseKey;
     // Open results databases by upper-case model name; "" is the run-log database.
     std::map<CString, std::unique_ptr<CResultsDatabaseFile>> m_databases;
     // What the report views of a database (by its name) were last made

@@ -157,10 +157,21 @@ CResultsDatabaseFile* CQuorDbExport::OpenOrCreateDatabase(const CQuorModelFile* 
 {
     if (!bLog && !pModel)
         pModel = m_pMainModel;
+    // The database asked for last, while it is open and its model keeps its name.
+    if (m_pLastDatabase != nullptr && m_pLastDatabase->IsOpen() && pModel == m_pLastDatabaseModel &&
+        (bLog || !pModel ? m_strLastDatabaseKey.IsEmpty()
+                         : pModel->m_strModelName.CompareNoCase(m_strLastDatabaseKey) == 0 &&
+                               !m_strLastDatabaseKey.IsEmpty()))
+        return m_pLastDatabase;
     const CString key = bLog || !pModel ? CString() : UpperName(pModel->m_strModelName);
     auto it = m_databases.find(key);
     if (it != m_databases.end() && it->second->IsOpen())
-        return it->second.get();
+    {
+        m_pLastDatabase = it->second.get();
+        m_pLastDatabaseModel = bLog ? nullptr : pModel;
+        m_strLastDatabaseKey = key;
+        return m_pLastDatabase;
+    }
     // A database that failed is not tried again before the run's output closes.
     if (std::find(m_failedDatabases.begin(), m_failedDatabases.end(), key) != m_failedDatabases.end())
         return nullptr;
@@ -188,6 +199,7 @@ CResultsDatabaseFile* CQuorDbExport::OpenOrCreateDatabase(const CQuorModelFile* 
         return nullptr;
     }
     CResultsDatabaseFile* result = db.get();
+    m_pLastDatabase = nullptr;
     m_databases[key] = std::move(db);
     return result;
 }
@@ -268,6 +280,7 @@ BOOL CQuorDbExport::CloseDatabases()
             ok = FALSE;
         }
     }
+    m_pLastDatabase = nullptr;
     m_databases.clear();
     m_committedCases.clear();
     m_failedDatabases.clear();
@@ -456,10 +469,9 @@ COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CStri
     table.TrimRight();
     CString model = strModel;
     model.TrimRight();
-    const CString failure = "Failed to open table: " + table + "\n";
     if (bRefuse)
     {
-        m_strLastError = failure;
+        m_strLastError = "Failed to open table: " + table + "\n";
         return nullptr;
     }
     CQuorModelFile* pModel = model.IsEmpty() ? nullptr : FindModelFile(model);
@@ -504,7 +516,7 @@ COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CStri
     {
         ReportTableFailure("OpenTable", CString(), h, TakeDbExceptionText(e));
         db->ForgetTable(table);
-        m_strLastError += "\n" + failure;
+        m_strLastError += "\nFailed to open table: " + table + "\n";
         return nullptr;
     }
     return h;

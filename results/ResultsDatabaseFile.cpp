@@ -121,6 +121,9 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError)
         // Reading the catalogue fails at once on a file that only looks like a database.
         m_conn.ListTables();
         m_conn.Execute("PRAGMA busy_timeout = 1000");
+        // Room for a large case's pages (up to 64 MB, taken as needed): the
+        // transaction of one case does not write pages out before its commit.
+        m_conn.Execute("PRAGMA cache_size = -65536");
         // The write lock is taken now, so a file held by another writer is
         // refused before anything is written.
         EnsureTransaction();

@@ -349,7 +349,12 @@ public:
 
     std::unique_ptr<CSqliteStatement> PrepareStatement(const CString& strSql)
     {
-        std::string u = Cp1252ToUtf8(RewriteTop(strSql).str());
+        const CString sql = RewriteTop(strSql);
+        // ASCII is the same in Windows-1252 and UTF-8: most statements need no conversion.
+        bool ascii = true;
+        for (const char c : sql.str())
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        const std::string u = ascii ? sql.str() : Cp1252ToUtf8(sql.str());
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(m_db, u.c_str(), static_cast<int>(u.size() + 1), &stmt, &tail);

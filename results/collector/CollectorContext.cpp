@@ -21,14 +21,6 @@ bool IsPeriodicType(long nType)
     return nType == 1 || nType == 3;
 }
 
-CDbPrimal* FindPrimal(const std::vector<std::unique_ptr<CDbPrimal>>& list, const CString& strName)
-{
-    // The solution reader sorts each period's rows and columns by name.
-    auto it = std::lower_bound(list.begin(), list.end(), strName,
-                               [](const std::unique_ptr<CDbPrimal>& p, const CString& n) { return p->m_strBaseName < n; });
-    return it != list.end() && (*it)->m_strBaseName == strName ? it->get() : nullptr;
-}
-
 }  // namespace
 
 CCollectorContext::CCollectorContext(CDbSolution& solution, CQuorDbExport& exp, CCollectedSolution& results,
@@ -164,12 +156,13 @@ CDbPrimalNode* CCollectorContext::FindPrimalNode(const CString& strName) const
 
 CDbPrimal* CCollectorContext::FindColumn(const CDbPrimalPeriod& period, const CString& strName)
 {
-    return FindPrimal(period.m_columns, strName);
+    // The period's hashed index finds what a search of its sorted list finds.
+    return period.FindColumn(strName);
 }
 
 CDbPrimal* CCollectorContext::FindRow(const CDbPrimalPeriod& period, const CString& strName)
 {
-    return FindPrimal(period.m_rows, strName);
+    return period.FindRow(strName);
 }
 
 bool HasRowTexts(const CTableFilTable& table)

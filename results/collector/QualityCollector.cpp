@@ -11,18 +11,6 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
-
-CDbPrimal* FindPrimal(const std::vector<std::unique_ptr<CDbPrimal>>& list, const CString& strName)
-{
-    // The solution reader sorts each period's rows and columns by name.
-    auto it = std::lower_bound(list.begin(), list.end(), strName,
-                               [](const std::unique_ptr<CDbPrimal>& p, const CString& n) { return p->m_strBaseName < n; });
-    return it != list.end() && (*it)->m_strBaseName == strName ? it->get() : nullptr;
-}
-
-}  // namespace
-
 CQualityCollector::CQualityCollector(CDbSolution& solution, CDbModel& model, CQuorModelFile& modelFile,
                                      CQuorDbExport& exp, bool bGlobal, bool bLocal)
     : m_solution(solution), m_pModel(&model), m_modelFile(modelFile), m_export(exp), m_bGlobal(bGlobal),
@@ -115,12 +103,13 @@ std::vector<CDbPeriod*> CQualityCollector::RealPeriods() const
 
 CDbPrimal* CQualityCollector::FindColumn(const CDbPrimalPeriod& period, const CString& strName)
 {
-    return FindPrimal(period.m_columns, strName);
+    // The period's hashed index finds what a search of its sorted list finds.
+    return period.FindColumn(strName);
 }
 
 CDbPrimal* CQualityCollector::FindRow(const CDbPrimalPeriod& period, const CString& strName)
 {
-    return FindPrimal(period.m_rows, strName);
+    return period.FindRow(strName);
 }
 
 // ---------------------------------------------------------------------------
