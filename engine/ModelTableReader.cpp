@@ -215,8 +215,10 @@ void LogSourceName(const CString& tableName, const CString& path, const CString&
 }
 
 // Reads the table's sources in order into the buffers.
+// `stamps`, when given, holds each source's stamp just taken (SourceStamp):
+// the workbook held open is checked against it rather than stamped again.
 int ReadSources(const CStringArray& paths, const CStringArray& sheets, const EngineTableRequest& req,
-                TableFillContext& ctx)
+                TableFillContext& ctx, const std::vector<WksFileStamp>* stamps = nullptr)
 {
     CTimingTrace trace("Loop> Opening File & Getting Data");
     const CQuorWinGlobalOptions& options = GetProgramOptions();
@@ -226,7 +228,9 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
         const CString sheet = i < sheets.GetSize() ? sheets[i] : CString();
         // A workbook held open from the table before is there: only a file not
         // yet open needs the (case-insensitive, hence costly) existence check.
-        WksFile* wks = WksFindCachedFile(path, sheet);
+        const WksFileStamp* known =
+            stamps != nullptr && static_cast<std::size_t>(i) < stamps->size() ? &(*stamps)[static_cast<std::size_t>(i)] : nullptr;
+        WksFile* wks = WksFindCachedFile(path, sheet, known);
         if (!wks && !SourceFileExists(path))
         {
             CString message;
@@ -363,7 +367,7 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
         return TABLE_OK;
     }
     const std::int64_t started = WksWallClockNs();
-    const int result = ReadSources(paths, sheets, req, ctx);
+    const int result = ReadSources(paths, sheets, req, ctx, &stamps);
     if (result != TABLE_OK)
         return result;
     // The table is kept under the stamps taken before the read; the sources

@@ -466,7 +466,7 @@ void WksFile::WksDiscardEdits()
         m_reader->DiscardEdits();
 }
 
-WksFile* WksFindCachedFile(LPCTSTR path, LPCTSTR sheet)
+WksFile* WksFindCachedFile(LPCTSTR path, LPCTSTR sheet, const WksFileStamp* known)
 {
     WksCache& cache = Cache();
     if (sheet && *sheet && cache.file && cache.path.CompareNoCase(path ? path : "") == 0)
@@ -477,7 +477,7 @@ WksFile* WksFindCachedFile(LPCTSTR path, LPCTSTR sheet)
         WksFile& file = *cache.file;
         if (file.WksIsModified())
             return &file;
-        WksFileStamp now = GetWksFileStamp(path);
+        WksFileStamp now = known != nullptr && known->IsSet() ? *known : GetWksFileStamp(path);
         if (!now.IsSet())
             now = GetWksFileStamp(file.path);
         if (now == file.OpenedStamp())

@@ -143,8 +143,10 @@ void SetWksAutomationReaderFactory(WksAutomationReaderFactory factory);
 // The cache of one opened workbook. A cached file belongs to the cache.
 // A file written again since it was opened (another stamp), or whose path
 // now names another file, is released and not found, unless it holds edits
-// of its own.
-WksFile* WksFindCachedFile(LPCTSTR path, LPCTSTR sheet);
+// of its own. `known`, when set, is the stamp of the file the path names,
+// just taken by the caller (the path resolved ignoring case when it names no
+// file as written): the file is then not stamped again.
+WksFile* WksFindCachedFile(LPCTSTR path, LPCTSTR sheet, const WksFileStamp* known = nullptr);
 // Takes the file into the cache when the sheet name is not empty and the
 // format is 4, 5 or 6 (answers the cached pointer); otherwise releases the
 // cache and hands the file back through `file` (answers null).
