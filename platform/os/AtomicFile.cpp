@@ -1,5 +1,6 @@
 #include "platform/os/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -386,10 +388,13 @@ bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, 
     }
     out.SetExactNewFileMode(st.st_mode & 07777);
     out.SetSync(sync);
-    std::vector<char> buffer(1 << 20);
+    // Room for the whole file (and the read that finds its end) up to 1 MB, left
+    // uninitialised: clearing a megabyte for a small work file cost more than the copy.
+    const size_t room = static_cast<size_t>(std::clamp<off_t>(st.st_size + 1, 4096, off_t{1} << 20));
+    std::unique_ptr<char[]> buffer(new char[room]);
     for (;;)
     {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        ssize_t n = ::read(in, buffer.get(), room);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -400,7 +405,7 @@ bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, 
         }
         if (n == 0)
             break;
-        if (!out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)), err))
+        if (!out.Write(std::string_view(buffer.get(), static_cast<size_t>(n)), err))
         {
             ::close(in);
             return false;
