@@ -236,6 +236,31 @@ bool ParseInt(const char* s, long long& value)
     return ParseInt(std::string_view(s), value);
 }
 
+// The row a <row> start tag opens: the one its r attribute names, else the
+// row after the last. False, with the message, when the number is damaged or
+// past the sheet's last row.
+bool NextRow(bool numbered, std::string_view number, int& row, CString& damage)
+{
+    if (numbered)
+    {
+        long long n;
+        if (!ParseInt(number, n) || n < 1 || n > 1048576)
+        {
+            damage.Format("the sheet is damaged (row number %s)", std::string(number).c_str());
+            return false;
+        }
+        row = static_cast<int>(n - 1);
+    }
+    else
+        ++row;
+    if (row > 1048575)
+    {
+        damage = "the sheet is damaged (more than 1048576 rows)";
+        return false;
+    }
+    return true;
+}
+
 // "2024-03-01", "2024-03-01T12:30:00", "12:30:00" -> OLE date.
 bool ParseIsoDate(const char* s, double& ole)
 {
@@ -1082,21 +1107,8 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
                 if (used != 0 && !empty)
                 {
                     xml.SkipStartTag(used, rest.substr(1, 3));
-                    if (numbered)
-                    {
-                        long long n;
-                        if (!ParseInt(number, n) || n < 1 || n > 1048576)
-                        {
-                            CString m;
-                            m.Format("the sheet is damaged (row number %s)", std::string(number).c_str());
-                            return fail(WorkbookStatus::Damaged, m);
-                        }
-                        row = static_cast<int>(n - 1);
-                    }
-                    else
-                        ++row;
-                    if (row > 1048575)
-                        return fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 1048576 rows)");
+                    if (CString damage; !NextRow(numbered, number, row, damage))
+                        return fail(WorkbookStatus::Damaged, damage);
                     col = -1;
                     continue;
                 }
@@ -1195,21 +1207,9 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
                 continue;
             if (depth == 3 && name == "row")
             {
-                if (xml.AttributeText("r", attr))
-                {
-                    long long n;
-                    if (!ParseInt(attr.c_str(), n) || n < 1 || n > 1048576)
-                    {
-                        CString m;
-                        m.Format("the sheet is damaged (row number %s)", attr.c_str());
-                        return fail(WorkbookStatus::Damaged, m);
-                    }
-                    row = static_cast<int>(n - 1);
-                }
-                else
-                    ++row;
-                if (row > 1048575)
-                    return fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 1048576 rows)");
+                const bool numbered = xml.AttributeText("r", attr);
+                if (CString damage; !NextRow(numbered, attr, row, damage))
+                    return fail(WorkbookStatus::Damaged, damage);
                 col = -1;
                 continue;
             }
