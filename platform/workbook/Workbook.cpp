@@ -3,6 +3,7 @@
 #include "platform/os/Path.h"
 #include "platform/workbook/BiffWorkbookReader.h"
 #include "platform/workbook/CompoundFile.h"
+#include "platform/workbook/SheetPrefetcher.h"
 #include "platform/workbook/XlsxReader.h"
 
 #include <cmath>
@@ -34,10 +35,17 @@ constexpr uint64_t MaxWorkbookFileSize = 2ull << 30;
 }
 
 CWorkbook::CWorkbook() = default;
-CWorkbook::~CWorkbook() = default;
+
+CWorkbook::~CWorkbook()
+{
+    m_prefetch.reset();
+}
 
 void CWorkbook::Close()
 {
+    m_prefetch.reset(); // its helpers read from the source
+    m_nFirstSheetRead = -1;
+    m_nPlannedFrom = m_nPlannedTo = -1;
     m_source.reset();
     m_sheetNames.clear();
     m_sheetByName.clear();
@@ -185,28 +193,71 @@ const CWorkbookSheet* CWorkbook::GetSheet(int index)
     auto& slot = m_sheets[static_cast<size_t>(index)];
     if (!slot)
     {
-        auto sheet = std::make_unique<CWorkbookSheet>(m_strPath, m_sheetNames[static_cast<size_t>(index)]);
-        std::vector<CString> warnings;
-        CWorkbookSource::SheetResult r = m_source->ReadSheet(index, *sheet, warnings);
-        for (const auto& w : warnings)
-            m_warnings.push_back("Workbook " + m_strPath + ", " + w);
-        if (r.status != WorkbookStatus::Ok)
+        CSheetPrefetcher::Read read;
+        const BOOL readAhead = m_prefetch && m_prefetch->Take(index, read);
+        // The next sheets are read on the helpers while this one is read here.
+        ReadAhead(index);
+        if (!readAhead)
         {
-            Fail(r.status, "Cannot read sheet " + sheet->GetName() + " of the workbook " + m_strPath + ": " + r.message);
+            read.sheet = std::make_unique<CWorkbookSheet>(m_strPath, m_sheetNames[static_cast<size_t>(index)]);
+            read.result = m_source->ReadSheet(index, *read.sheet, read.warnings);
+            if (read.result.status == WorkbookStatus::Ok)
+                read.sheet->Finish();
+        }
+        for (const auto& w : read.warnings)
+            m_warnings.push_back("Workbook " + m_strPath + ", " + w);
+        if (read.result.status != WorkbookStatus::Ok)
+        {
+            Fail(read.result.status, "Cannot read sheet " + read.sheet->GetName() + " of the workbook " + m_strPath +
+                                         ": " + read.result.message);
             return nullptr;
         }
-        sheet->Finish();
-        slot = std::move(sheet);
+        slot = std::move(read.sheet);
     }
     m_status = WorkbookStatus::Ok;
     m_strError.Empty();
     return slot.get();
 }
 
+void CWorkbook::ReadAhead(int index)
+{
+    if (!m_prefetch)
+    {
+        // A workbook read for one sheet is read as it always was; helpers
+        // only for a source that reads sheets side by side.
+        if (m_nFirstSheetRead < 0)
+            m_nFirstSheetRead = index;
+        if (index == m_nFirstSheetRead || GetSheetCount() <= 2 || !m_source->CanReadSheetsConcurrently())
+            return;
+        m_prefetch =
+            std::make_unique<CSheetPrefetcher>(*m_source, m_strPath, m_sheetNames, CSheetPrefetcher::HelperCount());
+    }
+    // The sheets after the one asked (the engine asks for a workbook's
+    // tables in its order); reads of others are dropped, so that what is
+    // held ahead stays bounded whatever the order of asking. A sheet asked
+    // within the plan, with more than half of it still ahead, leaves the plan
+    // as it is: planned anew at every sheet, the helpers would be woken for
+    // every sheet, which costs the caller more than the read it saves.
+    if (index >= m_nPlannedFrom && index <= m_nPlannedTo && m_nPlannedTo - index > SheetsAhead / 2)
+        return;
+    std::vector<int> ahead;
+    for (int i = index + 1; i < GetSheetCount() && i <= index + SheetsAhead; ++i)
+        if (!m_sheets[static_cast<size_t>(i)])
+            ahead.push_back(i);
+    m_nPlannedFrom = index + 1;
+    m_nPlannedTo = index + SheetsAhead;
+    m_prefetch->Plan(ahead);
+}
+
 void CWorkbook::ReleaseSheet(int index)
 {
     if (index >= 0 && index < static_cast<int>(m_sheets.size()))
         m_sheets[static_cast<size_t>(index)].reset();
+}
+
+int CWorkbook::GetReadAheadCount() const
+{
+    return m_prefetch ? static_cast<int>(m_prefetch->GetHeldCount()) : 0;
 }
 
 int CWorkbook::GetReadSheetCount() const

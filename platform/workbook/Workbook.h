@@ -1,6 +1,10 @@
 // A workbook opened for reading: .xlsx/.xlsm (zip package of XML parts) and
 // .xls (BIFF8, and BIFF5/7, inside a compound file). The format is told by the
 // file's content, not its name. Sheets are read when first asked for and kept.
+// Once a second sheet of an .xlsx workbook of more than two is asked for, the
+// sheets after the one asked are read ahead on a few helper threads (joined
+// when the workbook closes); a sheet read ahead tells its warnings and its
+// failure only when it is asked for, as if read then.
 //
 // Every failure leaves a status and a message that names the file (and the
 // sheet where one is concerned); a sheet that failed to read is never handed
@@ -37,6 +41,7 @@ enum class WorkbookFormat
 };
 
 class CWorkbookSource;
+class CSheetPrefetcher;
 
 class CWorkbook
 {
@@ -75,13 +80,23 @@ public:
     void ReleaseSheet(int index);
     // How many sheets are held read.
     int GetReadSheetCount() const;
+    // Whether sheets are being read ahead (helpers started), and how many are
+    // planned, being read or read and not yet asked for.
+    BOOL IsReadingAhead() const { return m_prefetch != nullptr; }
+    int GetReadAheadCount() const;
 
     // Warnings collected while reading (texts that were not representable, ...).
     const std::vector<CString>& GetWarnings() const { return m_warnings; }
 
+    // How many sheets past the one asked are read ahead.
+    static constexpr int SheetsAhead = 12;
+
 private:
     BOOL Fail(WorkbookStatus status, const CString& message);
     BOOL OpenBytes(std::vector<unsigned char>&& bytes);
+    // Plans the reads ahead of sheet `index`, which is being read; starts the
+    // helpers on the second sheet read.
+    void ReadAhead(int index);
 
     CString m_strPath;
     WorkbookStatus m_status = WorkbookStatus::NotOpen;
@@ -93,6 +108,10 @@ private:
     std::unordered_map<std::string, int> m_sheetByName;
     std::vector<std::unique_ptr<CWorkbookSheet>> m_sheets; // read sheets by index
     std::vector<CString> m_warnings;
+    int m_nFirstSheetRead = -1;
+    int m_nPlannedFrom = -1, m_nPlannedTo = -1; // the sheets last planned to read ahead
+    // After m_source, so that it goes first: its helpers read from the source.
+    std::unique_ptr<CSheetPrefetcher> m_prefetch;
 };
 
 // Days since 1899-12-30 (the OLE date) of a serial day number of a workbook.

@@ -17,6 +17,9 @@ public:
     virtual WorkbookFormat GetFormat() const = 0;
     virtual bool IsDate1904() const = 0;
     virtual const std::vector<CString>& GetSheetNames() const = 0;
+    // Whether ReadSheet may run for distinct sheets on several threads at
+    // once (the workbook then reads sheets ahead of their use).
+    virtual bool CanReadSheetsConcurrently() const { return false; }
     // Reads sheet `index` completely into `sheet` (which the caller discards on
     // failure). Warnings are appended without the file name.
     virtual SheetResult ReadSheet(int index, CWorkbookSheet& sheet, std::vector<CString>& warnings) = 0;

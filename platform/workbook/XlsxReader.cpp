@@ -489,16 +489,51 @@ size_t ReadPlainCell(std::string_view text, PlainCell& cell)
 }
 } // namespace
 
+struct CXlsxReader::PartBuffers
+{
+    PartBuffers() = default;
+    PartBuffers(const PartBuffers&) = delete;
+    PartBuffers& operator=(const PartBuffers&) = delete;
+    ~PartBuffers()
+    {
+        if (decompressor)
+            libdeflate_free_decompressor(decompressor);
+        if (inflater)
+            inflateEnd(inflater.get());
+    }
+
+    libdeflate_decompressor* decompressor = nullptr;
+    std::unique_ptr<z_stream> inflater;
+    std::vector<unsigned char> compressed; // the compressed bytes of the part being read
+    std::string sheetText;                 // the text of the sheet being read
+};
+
 CXlsxReader::CXlsxReader() = default;
 
 CXlsxReader::~CXlsxReader()
 {
     if (m_zip)
         zip_discard(m_zip);
-    if (m_decompressor)
-        libdeflate_free_decompressor(m_decompressor);
-    if (m_inflater)
-        inflateEnd(m_inflater.get());
+}
+
+std::unique_ptr<CXlsxReader::PartBuffers> CXlsxReader::Borrow()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_spareLock);
+        if (!m_spare.empty())
+        {
+            std::unique_ptr<PartBuffers> buffers = std::move(m_spare.back());
+            m_spare.pop_back();
+            return buffers;
+        }
+    }
+    return std::make_unique<PartBuffers>();
+}
+
+void CXlsxReader::GiveBack(std::unique_ptr<PartBuffers> buffers)
+{
+    std::lock_guard<std::mutex> lock(m_spareLock);
+    m_spare.push_back(std::move(buffers));
 }
 
 namespace
@@ -536,7 +571,7 @@ bool CXlsxReader::HasPart(const std::string& name) const
     return FindPart(name) >= 0;
 }
 
-WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, CString& message)
+WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, CString& message, PartBuffers& buffers)
 {
     out.clear();
     zip_int64_t index = FindPart(name);
@@ -545,6 +580,7 @@ WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, 
         message.Format("the package has no part %s", name.c_str());
         return WorkbookStatus::Damaged;
     }
+    std::unique_lock<std::mutex> zipLock(m_zipLock);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
@@ -564,7 +600,7 @@ WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, 
     }
     if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_COMP_SIZE) &&
         (st.valid & ZIP_STAT_CRC) && st.comp_size <= m_bytes.size() && st.comp_size <= UINT_MAX)
-        return InflatePart(index, st.size, st.comp_size, st.crc, name, out, message);
+        return InflatePart(zipLock, index, st.size, st.comp_size, st.crc, name, out, message, buffers);
     zip_file_t* f = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
     if (!f)
     {
@@ -598,8 +634,9 @@ WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, 
     return WorkbookStatus::Ok;
 }
 
-WorkbookStatus CXlsxReader::InflatePart(long long index, uint64_t size, uint64_t compressedSize, uint32_t crc,
-                                        const std::string& name, std::string& out, CString& message)
+WorkbookStatus CXlsxReader::InflatePart(std::unique_lock<std::mutex>& zipLock, long long index, uint64_t size,
+                                        uint64_t compressedSize, uint32_t crc, const std::string& name,
+                                        std::string& out, CString& message, PartBuffers& buffers)
 {
     auto damaged = [&] {
         out.clear();
@@ -626,12 +663,16 @@ WorkbookStatus CXlsxReader::InflatePart(long long index, uint64_t size, uint64_t
         zip_fclose(f);
         return damaged();
     }
-    m_compressed.resize(static_cast<size_t>(compressedSize));
+    std::vector<unsigned char>& compressed = buffers.compressed;
+    compressed.resize(static_cast<size_t>(compressedSize));
     // Fewer bytes than the directory says are no fault as long as the part
     // ends within them, as the package's own reader takes it.
-    const zip_int64_t read = compressedSize == 0 ? 0 : zip_fread(f, m_compressed.data(), compressedSize);
+    const zip_int64_t read = compressedSize == 0 ? 0 : zip_fread(f, compressed.data(), compressedSize);
     const bool failed = read < 0 || zip_error_code_zip(zip_file_get_error(f)) != ZIP_ER_OK;
     zip_fclose(f);
+    // The package is done with: the rest works on this read's own buffers,
+    // so that other sheets are read meanwhile.
+    zipLock.unlock();
     if (failed)
         return damaged();
 
@@ -642,13 +683,13 @@ WorkbookStatus CXlsxReader::InflatePart(long long index, uint64_t size, uint64_t
     // package's own reader does.
     if (size < (64u << 20))
     {
-        if (m_decompressor == nullptr)
-            m_decompressor = libdeflate_alloc_decompressor();
+        if (buffers.decompressor == nullptr)
+            buffers.decompressor = libdeflate_alloc_decompressor();
         size_t produced = 0;
         out.resize(static_cast<size_t>(size) + 1);
-        if (m_decompressor != nullptr &&
-            libdeflate_deflate_decompress_ex(m_decompressor, m_compressed.data(), static_cast<size_t>(read), out.data(),
-                                             out.size(), nullptr, &produced) == LIBDEFLATE_SUCCESS &&
+        if (buffers.decompressor != nullptr &&
+            libdeflate_deflate_decompress_ex(buffers.decompressor, compressed.data(), static_cast<size_t>(read),
+                                             out.data(), out.size(), nullptr, &produced) == LIBDEFLATE_SUCCESS &&
             produced == size)
         {
             out.resize(static_cast<size_t>(size));
@@ -657,20 +698,20 @@ WorkbookStatus CXlsxReader::InflatePart(long long index, uint64_t size, uint64_t
             return WorkbookStatus::Ok;
         }
     }
-    if (!m_inflater)
+    if (!buffers.inflater)
     {
-        m_inflater = std::make_unique<z_stream>();
-        *m_inflater = z_stream{};
-        if (inflateInit2(m_inflater.get(), -MAX_WBITS) != Z_OK)
+        buffers.inflater = std::make_unique<z_stream>();
+        *buffers.inflater = z_stream{};
+        if (inflateInit2(buffers.inflater.get(), -MAX_WBITS) != Z_OK)
         {
-            m_inflater.reset();
+            buffers.inflater.reset();
             return damaged();
         }
     }
     else
-        inflateReset(m_inflater.get());
-    z_stream& z = *m_inflater;
-    z.next_in = m_compressed.data();
+        inflateReset(buffers.inflater.get());
+    z_stream& z = *buffers.inflater;
+    z.next_in = compressed.data();
     z.avail_in = static_cast<uInt>(read);
     // In one call as a rule: room for one byte more than the directory says,
     // so that a longer part shows. The size is only a claim: a large one is
@@ -728,13 +769,16 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
     }
     zip_error_fini(&error);
     IndexParts();
+    // Taken for the parts read here; given back at the end, or dropped with
+    // the reader when the workbook fails to open.
+    std::unique_ptr<PartBuffers> buffers = Borrow();
 
     // The workbook part: from the package relationships, else the usual name.
     std::string workbookPart;
     std::string text;
     if (HasPart("_rels/.rels"))
     {
-        WorkbookStatus st = ReadPart("_rels/.rels", text, message);
+        WorkbookStatus st = ReadPart("_rels/.rels", text, message, *buffers);
         if (st != WorkbookStatus::Ok)
             return st;
         pugi::xml_document doc;
@@ -766,7 +810,7 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
     std::map<std::string, Relationship> rels;
     if (HasPart(relsPart))
     {
-        WorkbookStatus st = ReadPart(relsPart, text, message);
+        WorkbookStatus st = ReadPart(relsPart, text, message, *buffers);
         if (st != WorkbookStatus::Ok)
             return st;
         pugi::xml_document doc;
@@ -783,7 +827,7 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
 
     // Workbook: date system and sheets.
     {
-        WorkbookStatus st = ReadPart(workbookPart, text, message);
+        WorkbookStatus st = ReadPart(workbookPart, text, message, *buffers);
         if (st != WorkbookStatus::Ok)
             return st;
         pugi::xml_document doc;
@@ -837,7 +881,7 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
 
     if (!sstPart.empty() && HasPart(sstPart))
     {
-        WorkbookStatus st = ReadPart(sstPart, text, message);
+        WorkbookStatus st = ReadPart(sstPart, text, message, *buffers);
         if (st != WorkbookStatus::Ok)
             return st;
         pugi::xml_document doc;
@@ -858,7 +902,7 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
 
     if (!stylesPart.empty() && HasPart(stylesPart))
     {
-        WorkbookStatus st = ReadPart(stylesPart, text, message);
+        WorkbookStatus st = ReadPart(stylesPart, text, message, *buffers);
         if (st != WorkbookStatus::Ok)
             return st;
         pugi::xml_document doc;
@@ -882,6 +926,7 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
                                                    : BuiltinNumberFormatKind(id >= 0 && id < 1000 ? static_cast<int>(id) : 0));
         }
     }
+    GiveBack(std::move(buffers));
     return WorkbookStatus::Ok;
 }
 
@@ -896,10 +941,16 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CWorkbookSheet& s
     if (index < 0 || index >= static_cast<int>(m_sheetParts.size()))
         return fail(WorkbookStatus::SheetMissing, "no such sheet");
     CString message;
-    WorkbookStatus st = ReadPart(m_sheetParts[static_cast<size_t>(index)], m_sheetText, message);
-    if (st != WorkbookStatus::Ok)
-        return fail(st, message);
-    return ReadSheetXml(m_sheetText, sheet, warnings);
+    // Every read has buffers of its own (kept for the next read when done),
+    // so that distinct sheets can be read on several threads at once.
+    std::unique_ptr<PartBuffers> buffers = Borrow();
+    WorkbookStatus st = ReadPart(m_sheetParts[static_cast<size_t>(index)], buffers->sheetText, message, *buffers);
+    if (st == WorkbookStatus::Ok)
+        result = ReadSheetXml(buffers->sheetText, sheet, warnings);
+    else
+        fail(st, message);
+    GiveBack(std::move(buffers));
+    return result;
 }
 
 CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkbookSheet& sheet,

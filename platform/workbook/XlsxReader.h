@@ -8,12 +8,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
 struct zip;
-struct z_stream_s;
-struct libdeflate_decompressor;
 
 class CXlsxReader : public CWorkbookSource
 {
@@ -28,6 +27,8 @@ public:
     WorkbookFormat GetFormat() const override { return WorkbookFormat::Xlsx; }
     bool IsDate1904() const override { return m_b1904; }
     const std::vector<CString>& GetSheetNames() const override { return m_sheetNames; }
+    // Distinct sheets may be read at the same time on several threads.
+    bool CanReadSheetsConcurrently() const override { return true; }
     SheetResult ReadSheet(int index, CWorkbookSheet& sheet, std::vector<CString>& warnings) override;
 
     // Reads the XML of a sheet part (parsed in place) with the workbook's
@@ -38,13 +39,22 @@ public:
     static constexpr uint64_t MaxPartSize = 1024ull * 1024 * 1024;
 
 private:
+    // What reading a part needs besides the package: the decompressors and
+    // the buffers, their room kept from part to part. A thread reading a
+    // sheet takes one for the read (Borrow) and gives it back after.
+    struct PartBuffers;
+    std::unique_ptr<PartBuffers> Borrow();
+    void GiveBack(std::unique_ptr<PartBuffers> buffers);
+
     // Reads a part of the package whole; a status other than Ok when it is
-    // missing (NotAWorkbook), encrypted, too large or damaged.
-    WorkbookStatus ReadPart(const std::string& name, std::string& out, CString& message);
-    // A deflated part: its compressed bytes inflated in one call and checked
-    // against the directory's size and CRC.
-    WorkbookStatus InflatePart(long long index, uint64_t size, uint64_t compressedSize, uint32_t crc,
-                               const std::string& name, std::string& out, CString& message);
+    // missing (NotAWorkbook), encrypted, too large or damaged. The package is
+    // used under m_zipLock; a deflated part is inflated outside it.
+    WorkbookStatus ReadPart(const std::string& name, std::string& out, CString& message, PartBuffers& buffers);
+    // A deflated part: its compressed bytes fetched under `zipLock` (released
+    // then), inflated in one call and checked against the directory's size and CRC.
+    WorkbookStatus InflatePart(std::unique_lock<std::mutex>& zipLock, long long index, uint64_t size,
+                               uint64_t compressedSize, uint32_t crc, const std::string& name, std::string& out,
+                               CString& message, PartBuffers& buffers);
     bool HasPart(const std::string& name) const;
     // The package's entry of a part, names compared without ASCII case as the
     // package's own look-up does (-1 when missing), through an index of the
@@ -53,11 +63,10 @@ private:
     void IndexParts();
 
     std::vector<unsigned char> m_bytes;
-    zip* m_zip = nullptr;
-    libdeflate_decompressor* m_decompressor = nullptr;  // kept from part to part
-    std::unique_ptr<z_stream_s> m_inflater;              // likewise
-    std::vector<unsigned char> m_compressed;  // the compressed bytes of the part being read
-    std::string m_sheetText;  // the text of the sheet being read, its room kept for the next
+    zip* m_zip = nullptr; // not safe across threads: used under m_zipLock
+    std::mutex m_zipLock;
+    std::mutex m_spareLock;
+    std::vector<std::unique_ptr<PartBuffers>> m_spare;       // buffers not in use, under m_spareLock
     std::unordered_map<std::string, long long> m_partIndex;  // lower-case name, entry
     bool m_b1904 = false;
     std::vector<CString> m_sheetNames;

@@ -1,0 +1,83 @@
+// Reads sheets of a workbook ahead of their use on a few helper threads, for
+// a source that reads distinct sheets concurrently (CWorkbook starts one when
+// a workbook of several sheets is read sheet after sheet). The helpers are
+// started here and joined when the prefetcher goes, which waits for the reads
+// under way (a sheet each at most) and drops every result not taken.
+//
+// A read made ahead keeps its warnings and its failure for the caller that
+// takes it: nothing of it shows before the sheet is asked for.
+#pragma once
+
+#include "platform/workbook/WorkbookSource.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CSheetPrefetcher
+{
+public:
+    // One sheet's read, as ReadSheet gave it.
+    struct Read
+    {
+        std::unique_ptr<CWorkbookSheet> sheet; // finished when the read succeeded
+        std::vector<CString> warnings;
+        CWorkbookSource::SheetResult result;
+    };
+
+    // `source` must outlive the prefetcher; `names` are the sheets' names.
+    CSheetPrefetcher(CWorkbookSource& source, const CString& path, const std::vector<CString>& names, int helpers);
+    ~CSheetPrefetcher();
+    CSheetPrefetcher(const CSheetPrefetcher&) = delete;
+    CSheetPrefetcher& operator=(const CSheetPrefetcher&) = delete;
+
+    // The read of sheet `index` made ahead, waited for when under way (an
+    // exception the read threw is thrown here). FALSE when the sheet was not
+    // planned or its read has not begun: it is then off the plan, and the
+    // caller reads it.
+    BOOL Take(int index, Read& read);
+    // The sheets to read ahead, the likeliest next first. Reads of sheets no
+    // longer planned are dropped (a read under way when it ends).
+    void Plan(const std::vector<int>& sheets);
+
+    // How many sheets are planned, under way or read and not taken.
+    size_t GetHeldCount() const;
+
+    // The helpers for this machine: one core is the caller's, and a few are
+    // enough to stay ahead of it.
+    static int HelperCount();
+
+private:
+    enum class State
+    {
+        Queued,
+        Running,
+        Done
+    };
+    struct Entry
+    {
+        State state = State::Queued;
+        bool wanted = true; // FALSE for a read under way that is no longer planned
+        Read read;
+        std::exception_ptr error;
+    };
+
+    void Help();
+
+    CWorkbookSource& m_source;
+    const CString m_strPath;
+    const std::vector<CString> m_names;
+    mutable std::mutex m_lock;
+    std::condition_variable m_work;  // to the helpers: a sheet is queued, or stop
+    std::condition_variable m_ready; // to a caller in Take: a read has ended
+    std::map<int, Entry> m_entries;  // by sheet index
+    std::deque<int> m_queue;         // the queued sheets in the order to read them
+    bool m_bStop = false;
+    int m_nSleeping = 0; // helpers waiting for work
+    std::vector<std::thread> m_helpers;
+};
