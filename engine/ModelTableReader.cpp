@@ -296,9 +296,6 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
 // stamp (no entry added, removed or renamed since).
 WksFileStamp SourceStamp(const CString& path)
 {
-    WksFileStamp stamp = GetWksFileStamp(path);
-    if (stamp.IsSet())
-        return stamp;
     struct Resolution
     {
         CString file;
@@ -309,6 +306,8 @@ WksFileStamp SourceStamp(const CString& path)
     const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
     if (const auto it = resolutions.find(asGiven); it != resolutions.end())
     {
+        // The folder unchanged, the exact spelling still names no file (it
+        // named none when the resolution was kept): not looked up again.
         if (GetWksFolderStamp(it->second.folder) == it->second.folderStamp)
         {
             const WksFileStamp kept = GetWksFileStamp(it->second.file);
@@ -317,6 +316,9 @@ WksFileStamp SourceStamp(const CString& path)
         }
         resolutions.erase(it);
     }
+    WksFileStamp stamp = GetWksFileStamp(path);
+    if (stamp.IsSet())
+        return stamp;
     // The folder's stamp is taken before it is searched: a change during the
     // search shows as another stamp on the next request.
     CString resolved;
