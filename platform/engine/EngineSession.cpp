@@ -190,13 +190,19 @@ int EngineSession::NextCase()
         m_host.RemoveRunFile(runfiles::kModify);
         return ENGINE_OK;
     }
+    // The base matrix's index is read on a helper thread while the case's
+    // model is generated on this one (which alone calls the host).
     LpMatrix base;
     std::string error;
-    if (!ModelIndexFile::Read(m_host.RunFile(runfiles::kModelIndex), base, error))
-        return FileError(std::string(runfiles::kModelIndex) + ": " + error);
+    const std::string indexPath = m_host.RunFile(runfiles::kModelIndex);
+    bool indexRead = false;
     GeneratedModel model;
     std::vector<EngineIssue> issues;
-    const int result = ModelGenerator(m_host).Generate(model, issues);
+    int result = ENGINE_OK;
+    RunTogether({[&] { indexRead = ModelIndexFile::Read(indexPath, base, error); },
+                 [&] { result = ModelGenerator(m_host).Generate(model, issues); }});
+    if (!indexRead)
+        return FileError(std::string(runfiles::kModelIndex) + ": " + error);
     ReportIssues(issues);
     if (result != ENGINE_OK)
         return result;
