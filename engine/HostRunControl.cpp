@@ -129,8 +129,23 @@ void HostReportRunStatus(int caseNumber, int passCount, int itemsOutOfTolerance,
 
 }  // extern "C"
 
+namespace
+{
+std::uint64_t g_engineCallSerial = 0;
+}  // namespace
+
+std::uint64_t EngineCallSerial()
+{
+    return g_engineCallSerial;
+}
+
 EngineCallResult CallEngineEntry(const std::function<int()>& call)
 {
+    struct Serial
+    {
+        Serial() { ++g_engineCallSerial; }
+        ~Serial() { ++g_engineCallSerial; }
+    } serial;
     EngineCallResult outcome;
     try
     {

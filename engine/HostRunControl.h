@@ -2,6 +2,8 @@
 // (slots 0, 1, 32-38, 76 and 78), and the boundary every engine call passes.
 #pragma once
 
+#include <cstdint>
+
 #include "formats/engine/EngineContract.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
@@ -43,3 +45,7 @@ struct EngineCallResult
 // coming out of the engine is caught here as well and reported as a failed
 // call instead of ending the program.
 EngineCallResult CallEngineEntry(const std::function<int()>& call);
+
+// Goes up by one as each engine call begins and again as it ends: odd while
+// a call is under way, and another value in every call.
+std::uint64_t EngineCallSerial();

@@ -10,6 +10,7 @@
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
+#include "engine/HostRunControl.h"
 #include "engine/PseudoTables.h"
 #include "engine/TableBufferFill.h"
 #include "engine/TableReadCache.h"
@@ -293,30 +294,40 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
 // Model data often spells a workbook in another case than the disk does,
 // and resolving scans folders: a resolution is kept while no file of the
 // exact spelling exists and the folder that holds the file has the same
-// stamp (no entry added, removed or renamed since).
+// stamp (no entry added, removed or renamed since). Within one engine call
+// the folder is checked once: a file of the exact spelling made during the
+// call counts from the next one (the resolved file itself is stamped on
+// every request, so a change to it shows at once).
 WksFileStamp SourceStamp(const CString& path)
 {
-    WksFileStamp stamp = GetWksFileStamp(path);
-    if (stamp.IsSet())
-        return stamp;
     struct Resolution
     {
         CString file;
         CString folder;
         WksFileStamp folderStamp;
+        std::uint64_t checkedInCall = 0;  // EngineCallSerial() of the call that last checked the folder
     };
     static std::unordered_map<std::string, Resolution> resolutions;
     const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
+    const std::uint64_t call = EngineCallSerial();
+    const bool inCall = call % 2 == 1;
     if (const auto it = resolutions.find(asGiven); it != resolutions.end())
     {
-        if (GetWksFolderStamp(it->second.folder) == it->second.folderStamp)
+        // The folder unchanged, the exact spelling still names no file (it
+        // named none when the resolution was kept): not looked up again.
+        if ((inCall && it->second.checkedInCall == call) ||
+            GetWksFolderStamp(it->second.folder) == it->second.folderStamp)
         {
+            it->second.checkedInCall = inCall ? call : 0;
             const WksFileStamp kept = GetWksFileStamp(it->second.file);
             if (kept.IsSet())
                 return kept;
         }
         resolutions.erase(it);
     }
+    WksFileStamp stamp = GetWksFileStamp(path);
+    if (stamp.IsSet())
+        return stamp;
     // The folder's stamp is taken before it is searched: a change during the
     // search shows as another stamp on the next request.
     CString resolved;
@@ -334,7 +345,7 @@ WksFileStamp SourceStamp(const CString& path)
     {
         if (resolutions.size() > 4096)
             resolutions.clear();
-        resolutions[asGiven] = {resolved, folder, folderStamp};
+        resolutions[asGiven] = {resolved, folder, folderStamp, inCall ? call : 0};
     }
     return stamp;
 }

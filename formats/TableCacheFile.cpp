@@ -623,6 +623,17 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
         std::memcpy(index.data() + offset, b.data(), 4);
     };
     putInt(0, N);
+    // The data file's size, reserved at once: it runs to megabytes, and
+    // growing it in steps copies and touches it several times over.
+    std::size_t dataSize = 0;
+    for (const CTableFilTable* t : tables)
+    {
+        const std::size_t names = static_cast<std::size_t>(t->m_arrRowNames.GetSize() + t->m_arrColumnNames.GetSize());
+        dataSize += (names + 8) * static_cast<std::size_t>(TableCacheNameWidth(t->m_strName, nModelType)) +
+                    static_cast<std::size_t>(t->m_arrRowTexts.GetSize()) * kRowTextWidth +
+                    4 * static_cast<std::size_t>(t->m_arrValues.GetSize());
+    }
+    filBytes.reserve(dataSize);
     for (int i = 0; i < N; ++i)
     {
         const CTableFilTable& t = *tables[i];
@@ -991,6 +1002,16 @@ bool BuildCaseTableCache(const std::vector<const CTableFilTable*>& tables, const
 {
     indexBytes.clear();
     dataBytes.clear();
+    // The data's size, reserved at once (see BuildClassicTableCache).
+    std::size_t dataSize = 0;
+    for (const CTableFilTable* t : tables)
+    {
+        for (const CStringArray* run : {&t->m_arrRowNames, &t->m_arrColumnNames, &t->m_arrRowTexts})
+            for (int i = 0; i < run->GetSize(); ++i)
+                dataSize += static_cast<std::size_t>((*run)[i].GetLength()) + 1;
+        dataSize += 12 + 4 * static_cast<std::size_t>(t->m_arrValues.GetSize());
+    }
+    dataBytes.reserve(dataSize);
     std::vector<CString> names;
     std::vector<std::int32_t> positions, rows, columns, flags;
     for (const CTableFilTable* pt : tables)

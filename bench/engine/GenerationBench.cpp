@@ -107,6 +107,10 @@ void BM_Generation(benchmark::State& state)
     model.replace(0, m.name.size(), m.name);
     const std::string folder = (m.home / m.name).string();
     double gen = 1e30, solve = 1e30, glpsol = 1e30;
+    // QUOR_BENCH_SKIP_GLPSOL=1: generation and solve alone, for quick
+    // comparisons over many repetitions (--benchmark_repetitions).
+    const char* skip = std::getenv("QUOR_BENCH_SKIP_GLPSOL");
+    const bool skipGlpsol = skip != nullptr && *skip != '\0' && *skip != '0';
     for (auto _ : state)
     {
         // Every generation reads the workbook from disk, as a run's first does
@@ -137,6 +141,11 @@ void BM_Generation(benchmark::State& state)
         SolveLp(folder.c_str(), "nul", "LOAD", false);
         SolveLp(folder.c_str(), "nul", "", false);
         solve = std::min(solve, Seconds(t));
+        if (skipGlpsol)
+        {
+            state.ResumeTiming();
+            continue;
+        }
         t = std::chrono::steady_clock::now();
         CProcess glp;
         ProcessOptions options;
@@ -149,7 +158,8 @@ void BM_Generation(benchmark::State& state)
     }
     state.counters["gen_s"] = gen;
     state.counters["solve_s"] = solve;
-    state.counters["glpsol_s"] = glpsol;
+    if (!skipGlpsol)
+        state.counters["glpsol_s"] = glpsol;
     state.counters["rows"] = units * 21 + 2;
     state.counters["columns"] = units * 60 + 1;
     theApp.SetIdle(TRUE);

@@ -7,6 +7,7 @@
 #include "platform/engine/CaseComparison.h"
 #include "platform/engine/EngineResult.h"
 #include "platform/engine/FlowsheetOutput.h"
+#include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
 #include "platform/engine/RecursionPass.h"
@@ -39,6 +40,13 @@ std::string Stamp()
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     return buf;
 }
+
+// A file written on a helper thread: whether it was, and why not.
+struct FileOutcome
+{
+    bool ok = false;
+    std::string error;
+};
 
 int CountErrors(const std::vector<EngineIssue>& issues)
 {
@@ -139,18 +147,26 @@ int EngineSession::Generate()
         m_host.RemoveRunFile(name);
     CString err;
     std::string error;
+    // The matrix file, the table cache and the model index are made from the
+    // model alone: they are written at the same time.
     const std::string matrixPath = m_host.RunFile(runfiles::kMatrix);
-    if (!model.matrix.WriteFile(Path(matrixPath), m_host.ModelName(), Stamp(), err))
-    {
-        RemoveGeneratedFiles();
-        return FileError(err.str());
-    }
-    if (!WriteCache(model, -1, error) ||
-        !ModelIndexFile::Write(m_host.RunFile(runfiles::kModelIndex), model.matrix, error))
-    {
-        RemoveGeneratedFiles();
-        return FileError(error);
-    }
+    const std::string indexPath = m_host.RunFile(runfiles::kModelIndex);
+    const std::string modelName = m_host.ModelName();
+    const std::string stamp = Stamp();
+    FileOutcome matrixFile, cacheFile, indexFile;
+    RunTogether({[&] {
+                     CString e;
+                     matrixFile.ok = model.matrix.WriteFile(Path(matrixPath), modelName, stamp, e);
+                     matrixFile.error = e.str();
+                 },
+                 [&] { cacheFile.ok = WriteCache(model, -1, cacheFile.error); },
+                 [&] { indexFile.ok = ModelIndexFile::Write(indexPath, model.matrix, indexFile.error); }});
+    for (const FileOutcome* written : {&matrixFile, &cacheFile, &indexFile})
+        if (!written->ok)
+        {
+            RemoveGeneratedFiles();
+            return FileError(written->error);
+        }
     if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kBaseModify)),
                                  "* The base problem: the base matrix itself, no modifications\n", err))
     {
@@ -174,13 +190,19 @@ int EngineSession::NextCase()
         m_host.RemoveRunFile(runfiles::kModify);
         return ENGINE_OK;
     }
+    // The base matrix's index is read on a helper thread while the case's
+    // model is generated on this one (which alone calls the host).
     LpMatrix base;
     std::string error;
-    if (!ModelIndexFile::Read(m_host.RunFile(runfiles::kModelIndex), base, error))
-        return FileError(std::string(runfiles::kModelIndex) + ": " + error);
+    const std::string indexPath = m_host.RunFile(runfiles::kModelIndex);
+    bool indexRead = false;
     GeneratedModel model;
     std::vector<EngineIssue> issues;
-    const int result = ModelGenerator(m_host).Generate(model, issues);
+    int result = ENGINE_OK;
+    RunTogether({[&] { indexRead = ModelIndexFile::Read(indexPath, base, error); },
+                 [&] { result = ModelGenerator(m_host).Generate(model, issues); }});
+    if (!indexRead)
+        return FileError(std::string(runfiles::kModelIndex) + ": " + error);
     ReportIssues(issues);
     if (result != ENGINE_OK)
         return result;

@@ -56,15 +56,22 @@ const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
 {
     if (!pseudo && m_listed.count(name) == 0)
         return nullptr;
-    if (const InputTable* done = m_model->FindTable(name))
-        return done;
+    if (const auto done = m_tableIndex.find(name); done != m_tableIndex.end())
+        return done->second;
     Pump();
     InputTable table;
     const int code = m_host.ReadTable(name, table, *m_issues);
     if (code != 0)
         return nullptr;
+    return AddTable(std::move(table));
+}
+
+const InputTable* ModelGenerator::AddTable(InputTable&& table)
+{
     m_model->tables.push_back(std::move(table));
-    return &m_model->tables.back();
+    const InputTable* added = &m_model->tables.back();
+    m_tableIndex.emplace(added->Name(), added);  // the first of a name is the one found
+    return added;
 }
 
 double ModelGenerator::Setting(const std::string& name, double fallback) const
@@ -79,6 +86,8 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
 {
     m_model = &model;
     m_issues = &issues;
+    for (const InputTable& t : model.tables)
+        m_tableIndex.emplace(t.Name(), &t);
     try
     {
         Pump();
@@ -1475,7 +1484,7 @@ void ModelGenerator::MergeStartEstimates()
             t = std::move(merged);
             return;
         }
-    m_model->tables.push_back(std::move(merged));
+    AddTable(std::move(merged));
 }
 
 void ModelGenerator::ReadCalculatedQualities()

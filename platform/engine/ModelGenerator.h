@@ -12,6 +12,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qengine {
@@ -34,6 +35,8 @@ private:
     };
 
     const InputTable* Read(const std::string& name, bool pseudo);
+    // Adds a table to the model's, found by name from then on.
+    const InputTable* AddTable(InputTable&& table);
     void Pump();
     void Error(const std::string& text, const std::string& table, const std::string& row = "",
                const std::string& column = "");
@@ -139,6 +142,7 @@ private:
     GeneratedModel* m_model = nullptr;
     std::vector<EngineIssue>* m_issues = nullptr;
     std::set<std::string> m_listed;
+    std::unordered_map<std::string, const InputTable*> m_tableIndex;  // the model's tables by name
     const InputTable* m_setup = nullptr;
     bool m_fixBalances = false;
     double m_vtw = 1;

@@ -6,6 +6,7 @@
 #include "platform/engine/CaseComparison.h"
 #include "platform/engine/EngineResult.h"
 #include "platform/engine/ModelGenerator.h"
+#include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelIndexFile.h"
 
 #include <algorithm>
@@ -485,16 +486,21 @@ int RecursionPass::Run(const std::string& passCode)
 
     GeneratedModel& model = m_model;
     std::vector<EngineIssue> issues;
-    const int generated = ModelGenerator(m_host, &state).Generate(model, issues);
+    // The last solve's solution is read on a helper thread while the model
+    // is generated on this one (which alone calls the host).
+    SolutionFileData& solution = m_solution;
+    const CString solutionPath = Path(m_host.RunFile(runfiles::kSolution));
+    CString err;
+    bool solutionRead = false;
+    int generated = ENGINE_OK;
+    RunTogether({[&] { solutionRead = ReadSolutionFile(solutionPath, solution, err); },
+                 [&] { generated = ModelGenerator(m_host, &state).Generate(model, issues); }});
     for (const EngineIssue& i : issues)
         if (i.error)
             m_host.Report(i);
     if (generated != ENGINE_OK)
         return Fail(generated, "");
-
-    SolutionFileData& solution = m_solution;
-    CString err;
-    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    if (!solutionRead)
         return Fail(ENGINE_FILE_ERROR, err.str());
     const LpMatrix& m = model.matrix;
     if (solution.RowCount() != m.RowCount() || solution.ColumnCount() != m.ColumnCount())

@@ -1,6 +1,7 @@
 #include "platform/engine/TableCacheOutput.h"
 
 #include "formats/TableCacheFile.h"
+#include "platform/engine/HelperTasks.h"
 
 #include <algorithm>
 #include <memory>
@@ -231,15 +232,30 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     for (const auto& t : owned)
         tables.push_back(t.get());
     const CString folder(target.folder.c_str());
-    const bool written =
-        formats::WriteClassicTableCache(CString(target.mapPath.c_str()), CString(target.filPath.c_str()), tables,
-                                        std::max<int>(capacity, 1), modelType, summary, err) &&
-        (target.caseNumber <= kMatrixCase
-             ? formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, err)
-             : formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, tables, &summary, nullptr, err));
-    if (!written)
-        error = err.str();
-    return written;
+    const CString mapPath(target.mapPath.c_str()), filPath(target.filPath.c_str());
+    const int tableCapacity = std::max<int>(capacity, 1);
+    if (target.caseNumber > kMatrixCase)
+    {
+        // A case's record goes only after the cache it belongs to is written.
+        const bool written =
+            formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err) &&
+            formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, tables, &summary, nullptr, err);
+        if (!written)
+            error = err.str();
+        return written;
+    }
+    // A new matrix's two forms of the cache are independent files, both
+    // replaced whole: written at the same time.
+    CString caseError;
+    bool classic = false, perCase = false;
+    RunTogether(
+        {[&] {
+             classic = formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err);
+         },
+         [&] { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }});
+    if (!classic || !perCase)
+        error = (!classic ? err : caseError).str();
+    return classic && perCase;
 }
 
 }  // namespace qengine

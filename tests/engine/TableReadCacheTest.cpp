@@ -6,6 +6,7 @@
 #include "ModelTableFixture.h"
 
 #include "engine/TableBufferFill.h"
+#include "engine/HostRunControl.h"
 #include "engine/TableReadCache.h"
 
 #include <gtest/gtest.h>
@@ -200,4 +201,24 @@ TEST_F(TableReadCacheTest, ASourceSpelledInAnotherCaseIsKeptUntilTheExactSpellin
     WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("40")}});
     EXPECT_FLOAT_EQ(CostOfAns(), 40.0f);
     EXPECT_EQ(Cache().Hits(), 1u);
+}
+
+TEST_F(TableReadCacheTest, WithinOneEngineCallAKeptSpellingIsTakenAsResolvedWhileItsFileIsStillStamped)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {});
+    WriteWorkbook("Tables.xlsx", {{"BUY", BuySheet("20")}});
+    CallEngineEntry([&] {
+        EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+        // The file read changes during the call: seen at once.
+        WriteWorkbook("Tables.xlsx", {{"BUY", BuySheet("30")}});
+        EXPECT_FLOAT_EQ(CostOfAns(), 30.0f);
+        // A file of the exact spelling made during the call counts from the next.
+        WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("40")}});
+        EXPECT_FLOAT_EQ(CostOfAns(), 30.0f);
+        return 0;
+    });
+    CallEngineEntry([&] {
+        EXPECT_FLOAT_EQ(CostOfAns(), 40.0f);
+        return 0;
+    });
 }

@@ -1,0 +1,48 @@
+#include "platform/engine/HelperTasks.h"
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+namespace qengine {
+
+void RunTogether(const std::vector<std::function<void()>>& tasks)
+{
+    if (tasks.empty())
+        return;
+    std::vector<std::exception_ptr> thrown(tasks.size());
+    auto run = [&](std::size_t i) {
+        try
+        {
+            tasks[i]();
+        }
+        catch (...)
+        {
+            thrown[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    std::vector<std::size_t> leftOver;
+    helpers.reserve(tasks.size() - 1);
+    for (std::size_t i = 0; i + 1 < tasks.size(); ++i)
+    {
+        try
+        {
+            helpers.emplace_back(run, i);
+        }
+        catch (const std::system_error&)
+        {
+            leftOver.push_back(i);
+        }
+    }
+    run(tasks.size() - 1);
+    for (std::size_t i : leftOver)
+        run(i);
+    for (std::thread& t : helpers)
+        t.join();
+    for (const std::exception_ptr& e : thrown)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+}  // namespace qengine
