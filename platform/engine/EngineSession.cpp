@@ -160,7 +160,8 @@ int EngineSession::Generate()
                      matrixFile.error = e.str();
                  },
                  [&] { cacheFile.ok = WriteCache(model, -1, cacheFile.error); },
-                 [&] { indexFile.ok = ModelIndexFile::Write(indexPath, model.matrix, indexFile.error); }});
+                 [&] { indexFile.ok = ModelIndexFile::Write(indexPath, model.matrix, indexFile.error); }},
+                WorthHelpers(model.matrix.NonZeroCount()));
     for (const FileOutcome* written : {&matrixFile, &cacheFile, &indexFile})
         if (!written->ok)
         {
@@ -199,8 +200,11 @@ int EngineSession::NextCase()
     GeneratedModel model;
     std::vector<EngineIssue> issues;
     int result = ENGINE_OK;
+    std::error_code sizeError;
+    const std::uintmax_t indexBytes = fs::file_size(indexPath, sizeError);
     RunTogether({[&] { indexRead = ModelIndexFile::Read(indexPath, base, error); },
-                 [&] { result = ModelGenerator(m_host).Generate(model, issues); }});
+                 [&] { result = ModelGenerator(m_host).Generate(model, issues); }},
+                !sizeError && WorthHelpers(static_cast<std::size_t>(indexBytes), true));
     if (!indexRead)
         return FileError(std::string(runfiles::kModelIndex) + ": " + error);
     ReportIssues(issues);

@@ -6,7 +6,7 @@
 
 namespace qengine {
 
-void RunTogether(const std::vector<std::function<void()>>& tasks)
+void RunTogether(const std::vector<std::function<void()>>& tasks, bool onHelpers)
 {
     if (tasks.empty())
         return;
@@ -26,6 +26,11 @@ void RunTogether(const std::vector<std::function<void()>>& tasks)
     helpers.reserve(tasks.size() - 1);
     for (std::size_t i = 0; i + 1 < tasks.size(); ++i)
     {
+        if (!onHelpers)
+        {
+            leftOver.push_back(i);
+            continue;
+        }
         try
         {
             helpers.emplace_back(run, i);
@@ -35,9 +40,14 @@ void RunTogether(const std::vector<std::function<void()>>& tasks)
             leftOver.push_back(i);
         }
     }
+    // Without helpers the tasks run in their own order.
+    if (!onHelpers)
+        for (std::size_t i : leftOver)
+            run(i);
     run(tasks.size() - 1);
-    for (std::size_t i : leftOver)
-        run(i);
+    if (onHelpers)
+        for (std::size_t i : leftOver)
+            run(i);
     for (std::thread& t : helpers)
         t.join();
     for (const std::exception_ptr& e : thrown)

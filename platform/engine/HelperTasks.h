@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -11,6 +12,15 @@ namespace qengine {
 // caller's thread after the others. An exception thrown by a task reaches
 // the caller once every task has ended (the first in task order).
 // Tasks must not call the host: its callbacks belong to the caller's thread.
-void RunTogether(const std::vector<std::function<void()>>& tasks);
+// With `onHelpers` false the tasks run one after another on the caller's
+// thread: starting a thread costs more than small pieces of work take.
+void RunTogether(const std::vector<std::function<void()>>& tasks, bool onHelpers = true);
+
+// Whether work on a matrix of this many coefficients, or on files of this
+// many bytes, is large enough to be worth helper threads.
+inline bool WorthHelpers(std::size_t coefficientsOrBytes, bool bytes = false)
+{
+    return coefficientsOrBytes >= (bytes ? std::size_t(256) << 10 : std::size_t(10000));
+}
 
 }  // namespace qengine

@@ -493,8 +493,11 @@ int RecursionPass::Run(const std::string& passCode)
     CString err;
     bool solutionRead = false;
     int generated = ENGINE_OK;
+    std::error_code sizeError;
+    const std::uintmax_t solutionBytes = std::filesystem::file_size(solutionPath.str(), sizeError);
     RunTogether({[&] { solutionRead = ReadSolutionFile(solutionPath, solution, err); },
-                 [&] { generated = ModelGenerator(m_host, &state).Generate(model, issues); }});
+                 [&] { generated = ModelGenerator(m_host, &state).Generate(model, issues); }},
+                !sizeError && WorthHelpers(static_cast<std::size_t>(solutionBytes), true));
     for (const EngineIssue& i : issues)
         if (i.error)
             m_host.Report(i);

@@ -252,7 +252,8 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         {[&] {
              classic = formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err);
          },
-         [&] { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }});
+         [&] { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }},
+        WorthHelpers(model.matrix.NonZeroCount()));
     if (!classic || !perCase)
         error = (!classic ? err : caseError).str();
     return classic && perCase;

@@ -16,6 +16,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -75,7 +76,7 @@ long long Nanoseconds(const timespec& t)
 // boot, so it is taken back from the boot clock to the wall clock. Rounded down
 // to the tick, so a file written just before the start may count as later,
 // never the other way round.
-bool ProcessStartTime(long long& startNs)
+bool ReadProcessStartTime(long long& startNs)
 {
     std::ifstream in("/proc/self/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -104,6 +105,29 @@ bool ProcessStartTime(long long& startNs)
         static_cast<long long>(ticks % static_cast<unsigned long long>(hz)) * 1000000000LL / hz;
     startNs = Nanoseconds(now) - (Nanoseconds(boot) - sinceBootNs);
     return true;
+}
+
+// The same, worked out once per process (a forked child works out its own):
+// every save asks for it.
+bool ProcessStartTime(long long& startNs)
+{
+    struct Start
+    {
+        pid_t pid = 0;
+        bool known = false;
+        long long ns = 0;
+    };
+    static std::mutex mutex;
+    static Start start;
+    const pid_t pid = ::getpid();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (start.pid != pid)
+    {
+        start.pid = pid;
+        start.known = ReadProcessStartTime(start.ns);
+    }
+    startNs = start.ns;
+    return start.known;
 }
 
 // Removes what killed saves of `target` left behind in its folder.
@@ -311,12 +335,16 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     }
     if (!Flush(err))
         return false;
-    // The final mode: the replaced file's, else the one asked for.
-    mode_t mode = m_exactMode ? static_cast<mode_t>(m_mode) : static_cast<mode_t>(m_mode) & ~CurrentUmask();
+    // The final mode: the replaced file's, else the one asked for (less the
+    // umask unless exact; the umask is read only for a new file).
+    mode_t mode = static_cast<mode_t>(m_mode);
     struct stat old
     {
     };
-    if (::stat(m_target.c_str(), &old) == 0)
+    const bool replacing = ::stat(m_target.c_str(), &old) == 0;
+    if (!replacing && !m_exactMode)
+        mode &= ~CurrentUmask();
+    if (replacing)
     {
         if (!S_ISREG(old.st_mode))
         {
