@@ -37,6 +37,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/MemoryTuning.h"
 #include "platform/os/Process.h"
 #include "solvers/SolveLp.h"
 #include "tables/worksheet/WksFile.h"
@@ -67,6 +68,7 @@ double Seconds(std::chrono::steady_clock::time_point since)
 void BM_Generation(benchmark::State& state)
 {
     const int units = static_cast<int>(state.range(0));
+    TuneMemoryAllocator();  // as the programs do at start-up
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);

@@ -8,6 +8,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/MemoryTuning.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "platform/os/SettingsStore.h"
@@ -79,6 +80,7 @@ bool ReopenLastModel(CQUOR32App& app, const CStartupOutcome& outcome)
 BOOL StartApplication(const CStartupRequest& request, CStartupOutcome& outcome)
 {
     outcome = CStartupOutcome();
+    TuneMemoryAllocator();
     InstallUnhandledExceptionHandlers();
     InstallServiceImplementations();
 

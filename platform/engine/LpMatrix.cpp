@@ -24,7 +24,7 @@ int LpMatrix::AddRow(const std::string& name, char type)
         return found;
     m_rows.push_back(LpRow{name, type, 0, false, 0});
     m_rowIndex.Added(m_rows);
-    m_rowOrigins.push_back(m_origin);
+    m_rowOrigins.push_back(StoredOrigin());
     return static_cast<int>(m_rows.size()) - 1;
 }
 
@@ -35,8 +35,32 @@ int LpMatrix::AddColumn(const std::string& name)
         return found;
     m_columns.push_back(LpColumn{name, {}, 0, kInfinity});
     m_columnIndex.Added(m_columns);
-    m_columnOrigins.push_back(m_origin);
+    m_columnOrigins.push_back(StoredOrigin());
     return static_cast<int>(m_columns.size()) - 1;
+}
+
+LpMatrix::PackedOrigin LpMatrix::StoredOrigin()
+{
+    // Rows and columns made under one origin share its texts.
+    if (!m_originStored)
+    {
+        m_lastOrigin.at = m_originText.size();
+        m_lastOrigin.table = static_cast<std::uint32_t>(m_origin.table.size());
+        m_lastOrigin.row = static_cast<std::uint32_t>(m_origin.row.size());
+        m_lastOrigin.column = static_cast<std::uint32_t>(m_origin.column.size());
+        m_originText += m_origin.table;
+        m_originText += m_origin.row;
+        m_originText += m_origin.column;
+        m_originStored = true;
+    }
+    return m_lastOrigin;
+}
+
+LpOrigin LpMatrix::Unpack(const PackedOrigin& p) const
+{
+    const std::string_view text(m_originText);
+    return LpOrigin{std::string(text.substr(p.at, p.table)), std::string(text.substr(p.at + p.table, p.row)),
+                    std::string(text.substr(p.at + p.table + p.row, p.column))};
 }
 
 namespace

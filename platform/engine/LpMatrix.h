@@ -120,9 +120,10 @@ public:
         m_origin.table.assign(table);
         m_origin.row.assign(row);
         m_origin.column.assign(column);
+        m_originStored = false;
     }
-    const LpOrigin& RowOrigin(int i) const { return m_rowOrigins[static_cast<std::size_t>(i)]; }
-    const LpOrigin& ColumnOrigin(int j) const { return m_columnOrigins[static_cast<std::size_t>(j)]; }
+    LpOrigin RowOrigin(int i) const { return Unpack(m_rowOrigins[static_cast<std::size_t>(i)]); }
+    LpOrigin ColumnOrigin(int j) const { return Unpack(m_columnOrigins[static_cast<std::size_t>(j)]); }
 
     // Writes the matrix file (MPSPROB.MPS) with its two generation stamps.
     bool WriteFile(const CString& path, const std::string& stamp1, const std::string& stamp2, CString& error) const;
@@ -131,8 +132,21 @@ private:
     std::vector<LpRow> m_rows;
     std::vector<LpColumn> m_columns;
     LpNameIndex m_rowIndex, m_columnIndex;
+    // Origins are kept packed: the texts of each origin given, one after
+    // another in m_originText, and for each row and column where its own
+    // stand (a matrix has tens of thousands; they are read only for messages).
+    struct PackedOrigin
+    {
+        std::size_t at = 0;
+        std::uint32_t table = 0, row = 0, column = 0;  // the lengths
+    };
+    PackedOrigin StoredOrigin();
+    LpOrigin Unpack(const PackedOrigin& p) const;
     LpOrigin m_origin;
-    std::vector<LpOrigin> m_rowOrigins, m_columnOrigins;
+    bool m_originStored = false;
+    PackedOrigin m_lastOrigin;
+    std::string m_originText;
+    std::vector<PackedOrigin> m_rowOrigins, m_columnOrigins;
 };
 
 }  // namespace qengine

@@ -1,0 +1,9 @@
+#pragma once
+
+// Sets how the C library's allocator hands memory back to the system: a
+// run allocates and frees the same large buffers again and again (each
+// generation, solve and export), and pages handed back are paid for again
+// in page faults when next touched. Memory freed is kept for reuse up to
+// 256 MB, and blocks of up to 32 MB come from the heap rather than from
+// mappings of their own. Called once, at start-up, by every program.
+void TuneMemoryAllocator();
