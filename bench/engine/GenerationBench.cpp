@@ -8,8 +8,9 @@
 // Each size reports, as counters: gen_s (QUORMG1 through the program's
 // loader: every table read through the host from the workbook on disk, the
 // matrix, the table cache and the model index written), solve_s (the solve
-// entry's LOAD and LP step on that matrix), glpsol_s (glpsol --check on the
-// twin), each the fastest of the iterations, and nonzeros.
+// entry's LOAD and LP step on that matrix), each the fastest of the
+// iterations, and glpsol_s (glpsol --check on the twin, the fastest of three
+// runs after the iterations).
 // Goals: generation at least 5x faster than glpsol's translation and below
 // the solve time, its cost growing linearly with the coefficients.
 //
@@ -143,12 +144,14 @@ void BM_Generation(benchmark::State& state)
         SolveLp(folder.c_str(), "nul", "LOAD", false);
         SolveLp(folder.c_str(), "nul", "", false);
         solve = std::min(solve, Seconds(t));
-        if (skipGlpsol)
-        {
-            state.ResumeTiming();
-            continue;
-        }
-        t = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+    }
+    // glpsol's translations come after the generations and solves: a
+    // three-second run of another program between them leaves the next
+    // generation to start on evicted caches.
+    for (int i = 0; i < 3 && !skipGlpsol && !state.error_occurred(); ++i)
+    {
+        const auto t = std::chrono::steady_clock::now();
         CProcess glp;
         ProcessOptions options;
         options.stdoutFile = CString((fs::path(folder) / "glpsol.log").string().c_str());
@@ -156,7 +159,6 @@ void BM_Generation(benchmark::State& state)
         if (glp.StartUtf8("glpsol", {"--check", "-m", folder + "/twin.mod", "-d", folder + "/twin.dat"}, options))
             glp.Wait(INFINITE);
         glpsol = std::min(glpsol, Seconds(t));
-        state.ResumeTiming();
     }
     state.counters["gen_s"] = gen;
     state.counters["solve_s"] = solve;
