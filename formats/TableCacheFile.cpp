@@ -460,25 +460,48 @@ bool ReadClassicTableBlock(const CString& strPath, const CTableMap& entry, int n
     table.Reset(entry.m_strName);
     if (!CheckEntry(entry, error, strPath))
         return false;
-    CString resolved;
-    ResolvePathNoCase(strPath, resolved);
-    std::ifstream in(PathToUtf8(resolved), std::ios::binary | std::ios::ate);
-    if (!in)
+    // The results export reads a table at a time, a thousand and more per
+    // case: the file is opened as named (resolved ignoring case only when no
+    // file has that spelling) and the block read in place.
+    int fd = ::open(PathToUtf8(strPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
     {
+        CString resolved;
+        if (ResolvePathNoCase(strPath, resolved))
+            fd = ::open(PathToUtf8(resolved).c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    struct stat st
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+    {
+        if (fd >= 0)
+            ::close(fd);
         error.Format("Unable to open the file: %s", (LPCTSTR)strPath);
         return false;
     }
-    const std::uint64_t fileSize = static_cast<std::uint64_t>(in.tellg());
+    const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
     const std::uint64_t pos = 4ull * static_cast<std::uint64_t>(entry.m_nPosition);
     const std::uint64_t size = ClassicBlockSize(entry, nNameWidth);
     if (pos > fileSize || size > fileSize - pos)
     {
+        ::close(fd);
         error = DamagedTable(strPath, entry.m_strName, "runs past the end of the file");
         return false;
     }
     std::string block(static_cast<std::size_t>(size), '\0');
-    in.seekg(static_cast<std::streamoff>(pos));
-    if (!in.read(block.data(), static_cast<std::streamsize>(size)))
+    std::size_t done = 0;
+    while (done < block.size())
+    {
+        const ssize_t n = ::pread(fd, block.data() + done, block.size() - done, static_cast<off_t>(pos + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (done != block.size())
     {
         error.Format("The table cache file %s could not be read at table %s.", (LPCTSTR)strPath,
                      (LPCTSTR)entry.m_strName);
