@@ -3,6 +3,7 @@
 // failure tell when it is asked for (once), and a workbook closed while the
 // helpers read ends cleanly.
 #include "platform/workbook/Workbook.h"
+#include "tests/platform/workbook/ZipPackage.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -77,19 +78,7 @@ std::vector<unsigned char> MakeBook(int sheets, int rows)
                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                        "<si><t>crude</t></si><si><t>naphtha</t></si><si><t>gas oil</t></si></sst>");
 
-    const testsupport::TempFolder folder("readahead");
-    const std::string path = folder / "book.xlsx";
-    int error = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    EXPECT_NE(z, nullptr);
-    for (const auto& [name, text] : parts)
-    {
-        zip_source_t* src = zip_source_buffer(z, text.data(), text.size(), 0);
-        EXPECT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
-    }
-    EXPECT_EQ(zip_close(z), 0);
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return testsupport::ZipPackageBytes(parts);
 }
 
 // What asking for one sheet gives: its cells as text, or its failure; and

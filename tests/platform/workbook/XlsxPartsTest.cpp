@@ -3,6 +3,7 @@
 // text, entities and CDATA, ISO dates, uncalculated formulas, and damaged
 // sheet parts.
 #include "platform/workbook/Workbook.h"
+#include "tests/platform/workbook/ZipPackage.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,7 @@ namespace
 // Builds a package in a temporary file and returns its bytes.
 std::vector<unsigned char> MakePackage(const std::map<std::string, std::string>& parts)
 {
-    const testsupport::TempFolder folder("xlsx");
-    const std::filesystem::path dir = folder.path();
-    const auto path = dir / "book.xlsx";
-    int error = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    EXPECT_NE(z, nullptr);
-    for (const auto& [name, text] : parts)
-    {
-        zip_source_t* src = zip_source_buffer(z, text.data(), text.size(), 0);
-        EXPECT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
-    }
-    EXPECT_EQ(zip_close(z), 0);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return bytes;
+    return testsupport::ZipPackageBytes(parts);
 }
 
 std::map<std::string, std::string> Book(const std::string& sheetXml, const std::string& sharedStrings = "")
