@@ -225,6 +225,13 @@ EngineCallResult EngineRunFixture::Validate(const char* listingName)
     });
 }
 
+bool EngineRunFixture::SolveBaseAgain()
+{
+    std::filesystem::remove(File("MODIFY.DAT"));
+    std::filesystem::remove(File("lpcommon.sol"));
+    return Solve(true).result == 1;
+}
+
 SolveResult EngineRunFixture::Solve(bool load)
 {
     std::ofstream(File("CONFIG.LPS"), std::ios::binary) << "PROBLEM       =MPSPROB.MPS\n"

@@ -47,6 +47,9 @@ protected:
     EngineCallResult Validate(const char* listing);
     // LOAD, then one LP step, as the first case of a run.
     SolveResult Solve(bool load = true);
+    // The base problem solved again from scratch (no MODIFY.DAT, no saved
+    // solver state), as a run restores it before each case; true when solved.
+    bool SolveBaseAgain();
 
     // Messages the engine gave through slot 57 since the last call.
     struct Message

@@ -140,9 +140,7 @@ TEST_F(RefineryThroughEngine, EveryCaseReachesTheTwinsOptimum)
         }
         EXPECT_EQ(cells.size(), want.number == 1 ? 0u : 1u) << "each case changes one number";
         // Each case starts from the solved base problem, as the run restores it.
-        std::filesystem::remove(File("MODIFY.DAT"));
-        std::filesystem::remove(File("lpcommon.sol"));
-        ASSERT_EQ(Solve(true).result, 1);
+        ASSERT_TRUE(SolveBaseAgain());
         SetCurrentCase(want.number, cells);
         ASSERT_EQ(NextCase().result, 0) << MessageText();
         ASSERT_EQ(Solve(false).result, 1);

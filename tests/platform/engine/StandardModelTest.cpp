@@ -155,9 +155,7 @@ TEST_F(StandardModel, BaseAndEveryKindOfCaseMatchTheMathProgTwin)
         const ExpectedCase& c = expected[i];
         SCOPED_TRACE(c.name);
         // Every case starts from the base problem, as the run restores it.
-        std::filesystem::remove(File("MODIFY.DAT"));
-        std::filesystem::remove(File("lpcommon.sol"));
-        ASSERT_EQ(Solve(true).result, 1);
+        ASSERT_TRUE(SolveBaseAgain());
         SetCurrentCase(static_cast<int>(i), {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
         ASSERT_EQ(NextCase().result, 0) << MessageText();
         const enginetest::SolveResult s = Solve(false);
@@ -542,9 +540,7 @@ TEST_F(StandardModel, BlenderAndPumpCapacitiesMatchTheTwinAndReadBackInTheResult
     {
         const ExpectedCase& c = expected[i];
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(File("MODIFY.DAT"));
-        std::filesystem::remove(File("lpcommon.sol"));
-        ASSERT_EQ(Solve(true).result, 1);
+        ASSERT_TRUE(SolveBaseAgain());
         SetCurrentCase(static_cast<int>(i), {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
         ASSERT_EQ(NextCase().result, 0) << MessageText();
         const enginetest::SolveResult s = Solve(false);

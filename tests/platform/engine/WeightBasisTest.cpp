@@ -80,9 +80,7 @@ TEST_F(WeightBasisModel, BaseAndCasesReachTheTwinsRecordedOptimum)
     {
         const WeightCase& c = expected[i];
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(File("MODIFY.DAT"));
-        std::filesystem::remove(File("lpcommon.sol"));
-        ASSERT_EQ(Solve(true).result, 1);
+        ASSERT_TRUE(SolveBaseAgain());
         SetCurrentCase(static_cast<int>(i), {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
         ASSERT_EQ(NextCase().result, 0) << MessageText();
         const enginetest::SolveResult s = Solve(false);
@@ -93,9 +91,7 @@ TEST_F(WeightBasisModel, BaseAndCasesReachTheTwinsRecordedOptimum)
     }
     // The same yield change as the host passes a submodel's cell on: a ROWS
     // entry of the volume row, which the stream's weight row takes converted.
-    std::filesystem::remove(File("MODIFY.DAT"));
-    std::filesystem::remove(File("lpcommon.sol"));
-    ASSERT_EQ(Solve(true).result, 1);
+    ASSERT_TRUE(SolveBaseAgain());
     SetCurrentCase(static_cast<int>(expected.size()), {{"ROWS", "VBALRFT", "SRFMHN", -0.80}});
     ASSERT_EQ(NextCase().result, 0) << MessageText();
     const enginetest::SolveResult rows = Solve(false);
