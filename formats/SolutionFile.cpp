@@ -98,7 +98,6 @@ bool IsSolutionMinusInfinity(double value)
     return value == -1e30 || value == -static_cast<double>(1e30f);
 }
 
-double SolutionValueCleaned(double value) { return std::fabs(value) <= 1e-7 ? 0.0 : value; }
 
 std::size_t SolutionHeaderBytes(SolutionLayout layout) { return Header1Bytes(layout) + Header2Bytes(layout); }
 

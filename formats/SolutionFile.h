@@ -91,9 +91,6 @@ struct SolutionRecord
 // float nearest to 1e30 (1.0000000150474662e30), in the wide layout as 1e30.
 bool IsSolutionPlusInfinity(double value);
 bool IsSolutionMinusInfinity(double value);
-// A value as the results collector and the Edit Bounds tool take it: a
-// magnitude of at most 1e-7 becomes 0.
-double SolutionValueCleaned(double value);
 
 std::size_t SolutionHeaderBytes(SolutionLayout layout);  // both header records: 104 or 120
 std::size_t SolutionRecordBytes(SolutionLayout layout);  // 41 or 117

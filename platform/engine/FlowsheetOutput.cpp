@@ -1,5 +1,6 @@
 #include "platform/engine/FlowsheetOutput.h"
 
+#include "formats/Negligible.h"
 #include "platform/engine/ReportWriter.h"
 #include "platform/engine/SolutionValues.h"
 
@@ -221,7 +222,7 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
         const SolutionRecord* record = sol.Column(m.Column(j).name);
         if (record == nullptr)
             continue;
-        const double activity = SolutionValueCleaned(record->values[0]);
+        const double activity = ZeroIfNegligible(record->values[0]);
         if (known.insert(node).second)
             nodes.push_back(node);
         for (const auto& [r, a] : m.Column(j).entries)

@@ -1,5 +1,7 @@
 #include "platform/engine/SolutionValues.h"
 
+#include "formats/Negligible.h"
+
 #include <algorithm>
 
 namespace qengine
@@ -22,19 +24,19 @@ SolutionIndex::SolutionIndex(const SolutionFileData& data)
 double SolutionIndex::Activity(const std::string& column) const
 {
     const SolutionRecord* r = Column(column);
-    return r ? SolutionValueCleaned(r->values[0]) : 0.0;
+    return r ? ZeroIfNegligible(r->values[0]) : 0.0;
 }
 
 double SolutionIndex::RowActivity(const std::string& row) const
 {
     const SolutionRecord* r = Row(row);
-    return r ? SolutionValueCleaned(r->values[0]) : 0.0;
+    return r ? ZeroIfNegligible(r->values[0]) : 0.0;
 }
 
 double SolutionIndex::RowMarginal(const std::string& row) const
 {
     const SolutionRecord* r = Row(row);
-    return r ? SolutionValueCleaned(r->values[4]) : 0.0;
+    return r ? ZeroIfNegligible(r->values[4]) : 0.0;
 }
 
 bool DecodeBlendQuality(const GeneratedModel& model, const SolutionIndex& solution, const Blend& blend,

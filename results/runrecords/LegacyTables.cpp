@@ -2,6 +2,7 @@
 
 #include "app/core/QUOR32App.h"
 #include "cases/AssembledCase.h"
+#include "formats/Negligible.h"
 #include "formats/SolutionFile.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
@@ -659,7 +660,7 @@ BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model)
             const SolutionRecord& r = data.records[static_cast<size_t>(i)];
             double v[5];
             for (int k = 0; k < 5; ++k)
-                v[k] = SolutionValueCleaned(r.values[k]);
+                v[k] = ZeroIfNegligible(r.values[k]);
             double second = v[1];
             if (!rowPass && second == 0)
                 second = r.values[5];  // the alternate cost

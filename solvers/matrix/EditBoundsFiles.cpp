@@ -1,6 +1,7 @@
 #include "solvers/matrix/EditBoundsFiles.h"
 
 #include "app/core/QUOR32App.h"
+#include "formats/Negligible.h"
 #include "formats/SolutionFile.h"
 #include "model/ApplicationModel.h"
 #include "model/OpenModelSupport.h"
@@ -119,9 +120,9 @@ BOOL ReadSolutionColumns(const CString& modelDirectory, std::vector<CSolCol>& so
             continue;
         CSolCol column;
         column.name = name;
-        column.activity = SolutionValueCleaned(record.values[0]);
-        column.lower = SolutionValueCleaned(record.values[2]);
-        column.upper = SolutionValueCleaned(record.values[3]);
+        column.activity = ZeroIfNegligible(record.values[0]);
+        column.lower = ZeroIfNegligible(record.values[2]);
+        column.upper = ZeroIfNegligible(record.values[3]);
         solved.push_back(column);
     }
     std::stable_sort(solved.begin(), solved.end(),

@@ -89,8 +89,6 @@ TEST(SolutionFile, NarrowLayoutAtItsByteOffsets)
     EXPECT_TRUE(IsSolutionMinusInfinity(d.records[0].values[2]));
     EXPECT_TRUE(IsSolutionPlusInfinity(d.records[0].values[3]));
     EXPECT_FALSE(IsSolutionPlusInfinity(d.records[1].values[3]));  // 9.99e9 stays finite
-    EXPECT_EQ(SolutionValueCleaned(1e-7), 0.0);
-    EXPECT_EQ(SolutionValueCleaned(-2e-7), -2e-7);
     EXPECT_EQ(d.records[2].values[5], 0.125);
     EXPECT_EQ(d.records[1].values[4], -0.25);
     EXPECT_TRUE(d.notes.empty());

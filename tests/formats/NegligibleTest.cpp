@@ -1,6 +1,6 @@
 // ZeroIfNegligible in both precisions: values up to 1e-7 in magnitude become
 // 0, larger ones and the missing-value marker stay.
-#include "util/Negligible.h"
+#include "formats/Negligible.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-// Values too small to matter become 0, except the missing-value marker 1e30.
+// Values too small to matter become 0, except the missing-value marker 1e30:
+// how the readers of solution values (the solution files, the results
+// collector, the Edit Bounds tool) take the values they read.
 #pragma once
 
 #include <cmath>
