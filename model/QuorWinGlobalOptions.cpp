@@ -23,8 +23,6 @@ enum NumberFormat
     QUOR_FMT_G15
 };
 
-std::atomic<COLORREF> g_crWarningText{RGB(255, 128, 0)};
-std::atomic<COLORREF> g_crErrorText{RGB(255, 0, 0)};
 
 const char* const kAccessForms[][2] = {
     {"Access 2007 (12.0)", "Access 12.0"},
@@ -264,22 +262,3 @@ bool CQuorWinGlobalOptions::IsAccess97OrOlderFormat() const
            DatabaseOutputFormat == "Access 8.0" || DatabaseOutputFormat == "Access 7.0";
 }
 
-COLORREF GetWarningTextColor()
-{
-    return g_crWarningText.load();
-}
-
-COLORREF GetErrorTextColor()
-{
-    return g_crErrorText.load();
-}
-
-void SetWarningTextColor(COLORREF color)
-{
-    g_crWarningText.store(color);
-}
-
-void SetErrorTextColor(COLORREF color)
-{
-    g_crErrorText.store(color);
-}

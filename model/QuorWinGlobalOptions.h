@@ -7,6 +7,7 @@
 // skipped.
 #pragma once
 
+#include "app/core/RunLog.h"
 #include "platform/afx/String.h"
 #include "platform/afx/StringList.h"
 #include "platform/afx/Types.h"
@@ -64,10 +65,6 @@ public:
     int StoredModelCount = 0;
 };
 
-// The text colours of warnings and errors in the text views (red in bits
-// 0-7, green 8-15, blue 16-23), stored with the program options as the six
-// byte values "RWarning" ... "BError". Start as RGB(255,128,0) and RGB(255,0,0).
-COLORREF GetWarningTextColor();
-COLORREF GetErrorTextColor();
-void SetWarningTextColor(COLORREF color);
-void SetErrorTextColor(COLORREF color);
+// The text colours of warnings and errors (GetWarningTextColor and its
+// siblings, app/core/RunLog.h) are stored with the program options as the six
+// byte values "RWarning" ... "BError".

@@ -7,7 +7,44 @@
 #include "platform/afx/Codepage.h"
 #include "platform/os/Path.h"
 
+#include <atomic>
 #include <cstring>
+
+namespace
+{
+std::atomic<COLORREF> g_crWarningText{RGB(255, 128, 0)};
+std::atomic<COLORREF> g_crErrorText{RGB(255, 0, 0)};
+} // namespace
+
+COLORREF GetWarningTextColor()
+{
+    return g_crWarningText.load();
+}
+
+COLORREF GetErrorTextColor()
+{
+    return g_crErrorText.load();
+}
+
+void SetWarningTextColor(COLORREF color)
+{
+    g_crWarningText.store(color);
+}
+
+void SetErrorTextColor(COLORREF color)
+{
+    g_crErrorText.store(color);
+}
+
+CString RunLogColourMarker(int severity)
+{
+    if (severity != RUNMSG_WARNING && severity != RUNMSG_ERROR)
+        return CString();
+    const COLORREF colour = severity == RUNMSG_WARNING ? GetWarningTextColor() : GetErrorTextColor();
+    CString marker;
+    marker.Format("%c%3d%3d%3d}", '?', GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return marker;
+}
 
 CHeadlessRunLog::~CHeadlessRunLog()
 {
@@ -70,6 +107,8 @@ void CHeadlessRunLog::AppendLine(const CString& text, int severity)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file)
     {
+        const CString marker = RunLogColourMarker(severity);
+        std::fwrite(marker.GetString(), 1, static_cast<size_t>(marker.GetLength()), m_file);
         std::fwrite(text.GetString(), 1, static_cast<size_t>(text.GetLength()), m_file);
         std::fputc('\n', m_file);
         std::fflush(m_file);
@@ -121,8 +160,13 @@ void WriteRunMessage(const char* text, int nLength, int severity)
     while (n > 0 && text[n - 1] == ' ')
         --n;
     CString line(text ? text : "", static_cast<int>(n));
-    Services::Get().runLog().AppendLine(line, severity);
-    AppendMessageFeedLine(theApp, severity, line.GetString());
+    IRunLog& log = Services::Get().runLog();
+    // The message feed of an automation caller follows the run log: nothing
+    // is fed while no log is open.
+    const bool open = log.IsOpen() != FALSE;
+    log.AppendLine(line, severity);
+    if (open)
+        AppendMessageFeedLine(theApp, severity, line.GetString());
 }
 
 void WriteRunMessage(const CString& text, int severity)

@@ -16,6 +16,19 @@ enum RunMessageSeverity : int
     RUNMSG_ERROR = 2,
 };
 
+// The text colours of warnings and errors (red in bits 0-7, green 8-15, blue
+// 16-23); RGB(255,128,0) and RGB(255,0,0) until the program options set them.
+COLORREF GetWarningTextColor();
+COLORREF GetErrorTextColor();
+void SetWarningTextColor(COLORREF color);
+void SetErrorTextColor(COLORREF color);
+
+// The colour marker that starts a log line of the severity: "?", the red,
+// green and blue of the warning (1) or error (2) colour in three places each,
+// and "}". The text views draw the line in that colour and hide the marker.
+// Other severities have none (an empty text).
+CString RunLogColourMarker(int severity);
+
 // Where run messages go. The GUI shows them in the run-log text window; the
 // headless implementation appends them to a file.
 class IRunLog
@@ -45,7 +58,7 @@ struct RunLogLine
 };
 
 // Headless run log: writes each message as a line of a plain file while a log
-// is open. Every message (also those written while no log is open, which an
+// is open, a warning or an error line starting with its colour marker. Every message (also those written while no log is open, which an
 // unattended run would otherwise lose) is kept in a bounded in-memory list,
 // and warnings and errors can be echoed to a stream for a console run.
 class CHeadlessRunLog : public IRunLog

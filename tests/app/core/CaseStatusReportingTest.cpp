@@ -142,18 +142,27 @@ TEST_F(CaseStatusReportingTest, AStopRequestFileStopsTheRunOnce)
     EXPECT_TRUE(theApp.m_strStopRequestFile.IsEmpty());
 }
 
-TEST_F(CaseStatusReportingTest, RunMessagesReachAnExistingFeedFile)
+// The feed follows the run log: a message written while no log is open is
+// fed nowhere; the log's own lines start with the colour marker of their
+// severity (the default warning and error colours here).
+TEST_F(CaseStatusReportingTest, RunMessagesReachAnExistingFeedFileWhileALogIsOpen)
 {
     const fs::path feed = m_folder.path() / "feed.txt";
+    const fs::path log = m_folder.path() / "ExecutionLog.lst";
     theApp.m_strMessageFeedFile = CString(feed.string().c_str());
+    ASSERT_TRUE(Services::Get().runLog().Open(CString(log.string().c_str()), 3));
     WriteRunMessage(CString("not written: the file is not there"), RUNMSG_INFO);
     EXPECT_FALSE(fs::exists(feed));
     EXPECT_EQ(theApp.m_nMessageFeedCount, 0);
     std::ofstream(feed).close();
     WriteRunMessage(CString("a\r\nb"), RUNMSG_WARNING);
     WriteRunMessage(CString("next"), RUNMSG_ERROR);
-    EXPECT_EQ(ReadFile(feed), "[0][1][ab]\r\n[1][2][next]\r\n");
-    EXPECT_EQ(theApp.m_nMessageFeedCount, 2);
+    WriteRunMessage(CString("plain"), 7);
+    Services::Get().runLog().Close();
+    WriteRunMessage(CString("no log open"), RUNMSG_ERROR);
+    EXPECT_EQ(ReadFile(feed), "[0][1][ab]\r\n[1][2][next]\r\n[2][7][plain]\r\n");
+    EXPECT_EQ(theApp.m_nMessageFeedCount, 3);
+    EXPECT_EQ(ReadFile(log), "not written: the file is not there\n?255128  0}a\r\nb\n?255  0  0}next\nplain\n");
 }
 
 TEST_F(CaseStatusReportingTest, PercentCompleteFollowsTheConvergenceCount)
