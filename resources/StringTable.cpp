@@ -228,6 +228,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {57345, "For Help, press F1"},
     {59146, "%1 %2MB free"},
     {59148, "Low Disk Space: %1MB !"},
+    {61446, "W699*** Warning.  Case %d has been truncated.  SEL formula: %s"},
     {61448, "The RVQ file is not found or it does not contain any usable data."},
     {61936, "Error:"},
     {62158, "Unable to retrieve table CASE cases."},

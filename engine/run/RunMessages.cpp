@@ -3,6 +3,8 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "engine/EngineMessages.h"
+#include "engine/HostSmallServices.h"
+#include "model/database/ModelDatabaseService.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
 #include "model/QuorModelFile.h"
@@ -14,16 +16,6 @@
 
 namespace
 {
-const char* MessageText(int number)
-{
-    switch (number)
-    {
-    case RUNMSG_CASE_TRUNCATED: return "W699*** Warning.  Case %s has been truncated.  SEL formula: %s";
-    case RUNMSG_CASE_TITLE: return "CASE %s: %s";
-    default: return nullptr;
-    }
-}
-
 bool Suppressed(const CAutoDestructArray<CPtrArray, CWarningMsg*>& list, const CWarningMsg& probe, bool withText)
 {
     for (int i = 0; i < list.GetSize(); ++i)
@@ -58,22 +50,21 @@ BOOL IsWarningAllowed(const CString& modelName, const CString& code, const CStri
 BOOL FormatRunMessage(int number, const CString& modelName, CString& shown, CString& full,
                       const std::vector<CString>& texts)
 {
-    const char* format = MessageText(number);
-    if (format == nullptr)
+    const CQuorModelFile* model = FindModelByName(modelName);
+    const int modelType = model != nullptr ? model->m_settings.m_ModelType.GetValue() : 0;
+    // The message table's formatter fills the places (with the long names
+    // where a place asks for them) and says SKIP for a suppressed warning.
+    std::string args[10];
+    for (std::size_t i = 0; i < texts.size() && i < 10; ++i)
+        args[i] = texts[i].GetString();
+    const auto arg = [&](std::size_t i) { return i < texts.size() ? args[i].c_str() : nullptr; };
+    char buffer[kFormattedMessageWidth];
+    const int r = HostFormatEngineMessage(number, modelType, modelName.GetString(), buffer, arg(0), arg(1), arg(2),
+                                          arg(3), arg(4), arg(5), arg(6), arg(7), arg(8), arg(9));
+    CString text(std::string(buffer, strnlen(buffer, sizeof buffer)));
+    text.TrimRight(' ');
+    if (r != 0 || text.IsEmpty() || text.CompareNoCase("SKIP") == 0)
         return FALSE;
-    CString text;
-    std::size_t next = 0;
-    for (const char* p = format; *p != '\0'; ++p)
-    {
-        if (p[0] == '%' && p[1] == 's')
-        {
-            text += next < texts.size() ? texts[next] : CString();
-            ++next;
-            ++p;
-        }
-        else
-            text += *p;
-    }
     if (text.GetLength() >= 4 && text[0] == 'W')
     {
         const CString code = text.Left(4);

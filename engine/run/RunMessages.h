@@ -10,11 +10,10 @@
 
 class CQUOR32App;
 
-// Message numbers of the run.
+// Message numbers of the run (texts in the string table).
 enum RunMessageNumber : int
 {
-    RUNMSG_CASE_TRUNCATED = 61446, // "W699*** Warning.  Case %s has been truncated.  SEL formula: %s"
-    RUNMSG_CASE_TITLE = 62615,     // "CASE %s: %s"
+    RUNMSG_CASE_TRUNCATED = 61446, // "W699*** Warning.  Case %d has been truncated.  SEL formula: %s"
 };
 
 // TRUE when the warning (its code, such as "W699", and its text) is not
@@ -23,8 +22,9 @@ enum RunMessageNumber : int
 // warnings whose text begins with it (first list only).
 BOOL IsWarningAllowed(const CString& modelName, const CString& code, const CString& text);
 
-// Formats the message with the texts in its places. FALSE when the number is
-// unknown or the warning is suppressed (both outputs then unchanged);
+// Formats the message of the string table with the texts in its places, as
+// the engine's messages are formatted. FALSE when the number has no text, a
+// place could not be filled, or the warning is suppressed (both outputs then unchanged);
 // otherwise `full` is the message and `shown` the same with its leading
 // warning code (a "W" and three characters) replaced by two blanks.
 BOOL FormatRunMessage(int number, const CString& modelName, CString& shown, CString& full,
