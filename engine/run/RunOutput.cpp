@@ -102,6 +102,10 @@ BOOL CompleteCaseOutput(const CRunCaseOutcome& outcome)
     CQuorDbExport* e = RunExport();
     if (!e || !app.m_model)
         return TRUE;
+    // A run that only generates the matrix solved nothing to record.
+    const CModelSettingValues& s = app.m_model->m_settings;
+    if (s.m_GenerateOn.GetValue() != 0 && s.m_SolveOn.GetValue() == 0)
+        return TRUE;
     app.m_nSolutionId = static_cast<int>(e->m_nRunSolutionId);
     CRunLogState& state = GetRunLogState();
     const COleDateTime now = COleDateTime::GetCurrentTime();

@@ -32,7 +32,9 @@
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/UserExitPrograms.h"
 #include "engine/run/WorkbookLockChecks.h"
+#include "formats/SolutionFile.h"
 #include "formats/engine/EngineContract.h"
+#include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -44,6 +46,7 @@
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 #include "util/MessageBoxes.h"
+#include "util/SystemUtils.h"
 
 #include <algorithm>
 #include <chrono>
@@ -164,6 +167,10 @@ public:
 private:
     void Prepare();
     void CaseLoop();
+    // A run that does not solve: the solution the model folder holds is
+    // finished as the run's one case (exported, listed), which is how the
+    // Reports command makes its reports. False when there is no solution.
+    bool FinishWithoutSolving();
     // Returns false when the run ends (no further case).
     bool OneCase(int caseIndex, bool first);
     void Recursion(CRunCaseOutcome& outcome, Clock::time_point start);
@@ -220,6 +227,7 @@ private:
     bool m_resultsStored = false; // a case's results reached the results database
     int m_lastSolve = 0;
     bool m_mipSolved = false; // a MIPSOLVE of the run has fixed the integer columns
+    int m_activeCase = -1;    // the case being run and not yet finished (-1: none)
     Clock::time_point m_caseStart;
 };
 
@@ -259,6 +267,8 @@ void StandardRun::CheckEngine(const EngineCallResult& r, const char* entry)
 int StandardRun::Solve(const char* keyword)
 {
     m_lastSolve = SolveLp(m_folder.Folder().GetString(), m_listing.c_str(), keyword, m_mipSolved);
+    if (m_request.observer != nullptr)
+        m_request.observer->OnSolve(keyword, m_lastSolve);
     if (theApp.m_bStopRequested)
     {
         theApp.m_bRunCancelled = true;
@@ -448,7 +458,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
     CString message;
     // A case that never reached a solve has no solution to store: its record
     // says it ran and failed, and no earlier case's solution is taken for its own.
-    const bool unsolved = outcome.skipped || outcome.passes == 0;
+    const bool unsolved = outcome.skipped || (outcome.passes == 0 && !outcome.fromSolutionFile);
     CCaseState& state = GetCaseState(theApp);
     const BOOL stored = unsolved ? RecordCaseForResults(context, state, state.m_pCurrentCase, false, message)
                                  : exporter.ExportCase(context, message);
@@ -456,9 +466,15 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
         NoteResultsNotStored(message);
     else if (!unsolved)
         m_resultsStored = true;
-    if (!outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR)
+    // A run that only generates the matrix has no solution of its own to list.
+    const CModelSettingValues& s = m_model.m_settings;
+    const bool generateOnly = s.m_GenerateOn != 0 && s.m_SolveOn == 0;
+    if (!outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR && !generateOnly)
     {
-        WriteListings();
+        // The listings are the report writer's: they are written when the
+        // listing reports are on, and never for a nonlinear run.
+        if (s.m_UseQlavOn == 0 && s.m_UseLstReportsOn != 0)
+            WriteListings();
         WriteCaseMatrixOutputs(outcome);
         WriteExtendedTagMatrixCopies(theApp, m_folder.Folder());
     }
@@ -483,6 +499,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
     Services::Get().status().SetCaseStatus(outcome.caseNumber, outcome.statusCode);
     Services::Get().status().SetCaseObjective(outcome.caseNumber, outcome.objective);
     m_report.cases.push_back(outcome);
+    m_activeCase = -1;
     if (m_request.observer != nullptr)
         m_request.observer->OnCaseEnd(outcome);
 }
@@ -604,6 +621,7 @@ bool StandardRun::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& 
     if (!RecordCaseForResults(OutputContext(outcome), GetCaseState(theApp), &current, true, message))
         NoteResultsNotStored(message);
     m_report.cases.push_back(outcome);
+    m_activeCase = -1;
     if (m_request.observer != nullptr)
         m_request.observer->OnCaseEnd(outcome);
     return true;
@@ -637,6 +655,8 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     m_windup = WriteConfigLps(m_model) != 0;
     CCaseState& state = GetCaseState(theApp);
     DetermineMipUse(m_model, state, outcome.caseNumber);
+    // The engine sees the case's settings in its parameter block.
+    PrepareEngineParameterBlock(m_model);
 
     CStringArray reasons;
     if (!CaseNeedsMatrixRegeneration(state, current, reasons))
@@ -668,6 +688,7 @@ bool StandardRun::OneCase(int caseIndex, bool first)
     const int selected = static_cast<int>(m_cases.size());
     CRunCaseOutcome outcome;
     outcome.caseNumber = caseIndex < selected ? m_cases[static_cast<std::size_t>(caseIndex)] : 0;
+    m_activeCase = outcome.caseNumber;
     SetStatusBarText("Optimizing ...");
     m_windup = WriteConfigLps(m_model) != 0;
     if (first)
@@ -778,9 +799,53 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         const int r = Solve("WINDUP");
         if (r == SOLVELP_FAILED)
             Abort("Execution aborted: the closing solve failed");
+        if (r < 0 || r > 3)
+        {
+            // The closing solve failed on this case: it is not finished and
+            // the run goes on with the next case.
+            outcome.statusCode = RUNSTATUS_ERROR;
+            outcome.seconds = SecondsSince(m_caseStart);
+            CString line;
+            line.Format("Case %d: the closing WINDUP solve failed; the case is not finished", outcome.caseNumber);
+            WriteRunMessage(line, RUNMSG_WARNING);
+            Services::Get().status().SetCaseStatus(outcome.caseNumber, outcome.statusCode);
+            m_report.cases.push_back(outcome);
+            m_activeCase = -1;
+            if (m_request.observer != nullptr)
+                m_request.observer->OnCaseEnd(outcome);
+            return m_runCases;
+        }
     }
     FinishCase(outcome, m_caseStart);
     return m_runCases;
+}
+
+bool StandardRun::FinishWithoutSolving()
+{
+    SolutionFileData solution;
+    CString error;
+    if (!m_folder.Exists(runfiles::kSolution) || !ReadSolutionFile(m_folder.Path(runfiles::kSolution), solution, error))
+        return false;
+    const SolutionHeader& header = solution.header;
+    CRunCaseOutcome outcome;
+    m_caseStart = Clock::now();
+    m_activeCase = 0;
+    outcome.fromSolutionFile = true;
+    if (header.statusCode == "OP")
+    {
+        outcome.statusCode = RUNSTATUS_OPTIMAL;
+        outcome.objective = header.objective;
+    }
+    else if (header.statusCode == "UN")
+        outcome.statusCode = RUNSTATUS_UNBOUNDED;
+    else if (header.statusText.find("INFEASIBLE") != std::string::npos)
+        outcome.statusCode = RUNSTATUS_INFEASIBLE;
+    else
+        outcome.statusCode = RUNSTATUS_ERROR;
+    WriteRunMessage("The run does not solve: the solution in " + m_folder.Path(runfiles::kSolution) + " is reported",
+                    RUNMSG_INFO);
+    FinishCase(outcome, m_caseStart);
+    return true;
 }
 
 void StandardRun::CaseLoop()
@@ -834,6 +899,9 @@ BOOL StandardRun::Run()
         }
         if (m_model.m_settings.m_SolveOn != 0)
             CaseLoop();
+        else if (!FinishWithoutSolving())
+            Abort("Execution aborted: the model folder holds no solution (" + m_folder.Path(runfiles::kSolution) +
+                  ") to finish without solving");
         m_report.completed = TRUE;
         std::vector<int> finished;
         for (const CRunCaseOutcome& c : m_report.cases)
@@ -844,6 +912,11 @@ BOOL StandardRun::Run()
     }
     catch (const RunAborted&)
     {
+        // The case that was running shows how the run ended: stopped by the
+        // user, or aborted.
+        if (m_activeCase >= 0)
+            Services::Get().status().SetCaseStatus(m_activeCase,
+                                                   theApp.m_bRunCancelled ? RUNSTATUS_USER_STOP : RUNSTATUS_ERROR);
         if (theApp.m_bRunCancelled)
         {
             theApp.m_strRunStatus = "USER EXIT";
@@ -873,19 +946,115 @@ BOOL StandardRun::Run()
 
 }  // namespace
 
+namespace
+{
+// Copies the text into the field: at most width - 1 characters, the rest of
+// the field blanks, no terminator.
+void BlankField(char* field, std::size_t width, const CString& text)
+{
+    std::memset(field, ' ', width);
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(text.GetLength()), width - 1);
+    std::memcpy(field, text.GetString(), n);
+}
+
+// Copies the text with its terminating NUL, cut to the field.
+void TextField(char* field, std::size_t width, const CString& text)
+{
+    std::memset(field, 0, width);
+    std::strncpy(field, text.GetString(), width - 1);
+}
+} // namespace
+
 void PrepareEngineParameterBlock(const CQuorModelFile& model)
 {
     QuorEngineParameterBlock& p = GetHostArea().parameters;
-    const CString home = GetProgramOptions().HomeDirectory;
-    std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
-    std::strncpy(p.homeDirectory, home.GetString(), sizeof p.homeDirectory - 1);
-    p.modelType = model.m_settings.m_ModelType.GetValue();
+    const CModelSettingValues& s = model.m_settings;
+    const int dataValidation = p.dataValidationRunning;
+    std::memset(&p, 0, sizeof p);
+    p.dataValidationRunning = dataValidation;
+
+    // The run's texts.
+    p.textLinesPerPage = s.m_TextLinesPerPage.GetValue();
+    p.quorOption = static_cast<std::int32_t>(GetProgramOptions().Quor);
+    CString workbook = model.GetWorkbookExtension();
+    CString spreadsheet = workbook;
+    spreadsheet.MakeLower();
+    TextField(p.spreadsheetExtension, sizeof p.spreadsheetExtension, spreadsheet);
+    CString home = GetProgramOptions().HomeDirectory;
+    if (home.Right(1) == ":")
+        home += "\\";
+    TextField(p.homeDirectory, sizeof p.homeDirectory, home);
+    TextField(p.dbfText, sizeof p.dbfText, "DBF");
+    TextField(p.workbookExtension, sizeof p.workbookExtension, workbook);
+    std::memset(p.blankWord, ' ', sizeof p.blankWord);
+    std::memset(p.blankField, ' ', sizeof p.blankField);
+    CString version;
+    GetProgramVersionText(version);
+    BlankField(p.programVersion, sizeof p.programVersion, version);
+    std::memcpy(p.runIdPrefix, (theApp.m_runIdText + "    ").GetString(), sizeof p.runIdPrefix);
+
+    // The model's sizes and options.
+    p.modelTables = s.m_ModelTables.GetValue() > 0 ? s.m_ModelTables.GetValue() : 500;
+    p.tableRows = s.m_TableRows.GetValue();
+    p.tableColumns = s.m_TableColumns.GetValue();
+    p.tableRowColumns = s.m_TableRowColumns.GetValue();
+    p.lpMatrixRows = s.m_LPMatrixRows.GetValue();
+    p.lpMatrixColumns = s.m_LPMatrixColumns.GetValue();
+    p.lpNonZeros = s.m_LPNonZeros.GetValue();
+    p.recursedItems = s.m_RecursedItems.GetValue();
+    p.recursedCoefficients = s.m_RecursedCoefficients.GetValue();
+    p.periodCount = theApp.m_periods ? theApp.m_periods->m_nPeriodCount : 0;
+    std::memset(p.blankBlock, ' ', sizeof p.blankBlock - 1);
+    p.one640 = 1;
+    p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());
+    p.skedOutputVolOn = s.m_SkedOutputVolOn.GetValue();
+    p.skedConversionFactor = s.m_SkedConversionFactor.GetValue();
+    const int sections[] = {s.m_ProdRatOn,        s.m_RecipesOn,        s.m_BlendOn,          s.m_UnitOpsOn,
+                            s.m_YieldsOn,         s.m_BlendsSectionOn,  s.m_BoundsSectionOn,  s.m_SDMapSectionOn,
+                            s.m_UTMapSectionOn,   s.m_SubmodsSectionOn, s.m_RecurseSectionOn, s.m_PRMapSectionOn,
+                            s.m_BlValSectionOn,   s.m_ZeroPSSectionOn,  s.m_PenaltySectionOn};
+    for (std::size_t i = 0; i < std::size(sections); ++i)
+        p.sectionFlags[i] = sections[i];
+    p.sectionFlags[kSectionSignReverseSectionOn] = s.m_SignReverseSectionOn;
+    p.modelType = s.m_ModelType.GetValue();
+    p.useCplex = s.m_UseCplex.GetValue();
+    p.pguessOptions = s.m_xdr.m_XDR_PGuessOptions.GetValue();
+    p.two1492 = 2;
+    TextField(p.decimalSeparator, sizeof p.decimalSeparator, ".");  // numbers are written in the C locale
+    p.zeroTolerance = p.useCplex != 0 ? s.m_EPSRHS.GetValue() : s.m_ZTOLZE.GetValue();
+    p.caseBound = s.m_CaseBound.GetValue();
+    p.minBatchThreshold = s.m_MinBatchThreshold.GetValue();
+    p.bldSlack = s.m_BLDSLACK.GetValue();
+    p.apdr = s.m_APDR.GetValue();
+    p.minTfcBoundUpdate = s.m_MinTFCBoundUpdate.GetValue();
+    p.source = s.m_SOURCE.GetValue();
     // Penalty escalation between recursion passes.
-    p.penesc = model.m_settings.m_PENESC.GetValue();
-    p.maxesc = model.m_settings.m_MAXESC.GetValue();
-    p.npenesc = model.m_settings.m_NPENESC.GetValue();
-    if (p.modelTables <= 0)
-        p.modelTables = 500;
+    p.penesc = s.m_PENESC.GetValue();
+    p.maxesc = s.m_MAXESC.GetValue();
+    p.npenesc = s.m_NPENESC.GetValue();
+    p.tankToleranceOn = s.m_TankToleranceOn.GetValue();
+    p.one1592 = 1;
+    p.restPeriods = s.m_RestPeriods.GetValue();
+    p.one1604 = 1;
+    p.useExtendedTagsOn = s.m_UseExtendedTagsOn.GetValue();
+    p.useQlavOn = s.m_UseQlavOn.GetValue();
+    p.outputMpsDatabaseTables = s.m_OutputMpsDatabaseTables.GetValue();
+    p.globalOptimizationBounding = s.m_VENK_GO_UseGlobalOptimizationBounding.GetValue();
+    p.microcutExtrapOn = s.m_VENK_MicrocutExtrapOn.GetValue();
+    TextField(p.periodCharacter, sizeof p.periodCharacter, " ");
+    p.maxValidationSummaryLineLength = s.m_MaxValidationSummaryLineLength.GetValue();
+    p.maxValidationTagDisplayWidth = s.m_MaxValidationTagDisplayWidth.GetValue();
+    p.maxCuts = s.m_MaxCuts.GetValue();
+    p.useQuorSxDllOn = s.m_UseQuorSxDllOn.GetValue();
+    p.solutionId = theApp.m_nSolutionId;
+    p.solutionTrackingDatabaseTables = s.m_SolutionTrackingDatabaseTables.GetValue();
+    p.mipOn = theApp.m_bMipModel != 0 ? 1 : 0;
+    // No spreadsheet program is driven on this platform: level 0 unless the
+    // nonlinear matrix generator takes the spreadsheets' place.
+    p.excelLevel = s.m_UseVenkMGOn.GetValue() != 0 ? 1 : 0;
+    p.automateMixedWeightVolOn = s.m_AutomateMixedWeightVolOn.GetValue() != 0 ? 1 : 0;
+    p.convertPropSpecsToIndexOn = s.m_ConvertPropSpecsToIndexOn.GetValue() != 0 ? 1 : 0;
+    p.lbdPrice = p.useCplex != 0 ? s.m_plex_LBDPRICE.GetValue() : s.m_Xpress_LBDPRICE.GetValue();
     theApp.m_modelDirectory = model.GetModelDirectory();
 }
 

@@ -35,6 +35,7 @@ struct CRunCaseOutcome
     int itemsOutOfTolerance = 0;
     bool skipped = false;     // the engine could not apply the case
     bool truncated = false;   // its scenario condition held: not solved, not failed
+    bool fromSolutionFile = false; // not solved by the run: the folder's solution file was reported
     double seconds = 0;       // elapsed time of the case
     bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
@@ -48,6 +49,9 @@ public:
     // After each recursion pass of a case.
     virtual void OnPass(int caseNumber, int pass, double objective, int itemsOutOfTolerance, double seconds) {}
     virtual void OnCaseEnd(const CRunCaseOutcome& outcome) {}
+    // After every solve, with its keyword ("LOAD", "MIPSOLVE", "WINDUP", ""
+    // for a recursion pass, ...) and the solver's result.
+    virtual void OnSolve(const char* keyword, int result) {}
     // Between the steps of the run, with the step's name ("generate",
     // "solve", "case", "recurse", "listing"); the run checks for a stop
     // request right after.
@@ -79,8 +83,11 @@ struct CRunReport
 
 class CQuorModelFile;
 
-// Fills the engine parameter block for a run of the model: the home
-// directory, the model type and the run directory text.
+// Fills the engine parameter block for a run of the model from its settings
+// and the program options: the texts (extensions, home directory, program
+// version, run id), the table and matrix sizes, the section switches, the
+// solver tolerances and penalty escalation, the run's switches (MIP, extended
+// tags, solution id). The data validation mark is kept as it is.
 void PrepareEngineParameterBlock(const CQuorModelFile& model);
 
 // Runs the current model (theApp.m_model), which must be a standard model.

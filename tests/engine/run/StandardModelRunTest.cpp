@@ -3,6 +3,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "app/core/StatusDisplay.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -59,6 +60,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -122,6 +124,35 @@ protected:
         ASSERT_TRUE(book.Open(CString((Folder() / "Cases.xlsx").string().c_str())));
         ASSERT_TRUE(book.SetNumber(0, row, column, value));
         ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+
+    // Adds a sheet of cells to Refinery.xlsx (a cell that reads as a number
+    // is stored as one, an empty cell is left out) and its table to the model file.
+    void AddTable(const char* name, const std::vector<std::vector<std::string>>& cells)
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Refinery.xlsx").string().c_str())));
+        const int sheet = book.AddSheet(name);
+        for (std::size_t r = 0; r < cells.size(); ++r)
+            for (std::size_t c = 0; c < cells[r].size(); ++c)
+            {
+                const std::string& text = cells[r][c];
+                if (text.empty())
+                    continue;
+                char* end = nullptr;
+                const double number = std::strtod(text.c_str(), &end);
+                const int row = static_cast<int>(r), column = static_cast<int>(c);
+                ASSERT_TRUE(*end == '\0' ? book.SetNumber(sheet, row, column, number)
+                                          : book.SetText(sheet, row, column, text.c_str()));
+            }
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        std::string qorx = Read("QuorModel.qorx");
+        const std::string tables = "  <Tables>\n";
+        const std::size_t at = qorx.find(tables);
+        ASSERT_NE(at, std::string::npos);
+        qorx.insert(at + tables.size(), std::string("    <Table><Name>") + name + "</Name><File>Refinery.xlsx[" + name +
+                                            "]</File><Enabled>1</Enabled><TableType>9</TableType></Table>\n");
+        std::ofstream(Folder() / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << qorx;
     }
 
     testsupport::AppStateGuard m_state; // settings folder, options, services, message boxes
@@ -210,9 +241,10 @@ TEST_F(StandardModelRunTest, RunLogLinesOfTwoCases)
         "        End optimization        --> <time>",
         "Merging case values for table: BUY",
         "Case 2 ended: Optimal, objective 333.208611, 1 pass(es)",
-        // The results are stored, so the reports are asked for.
-        "The reporting component is not available on this platform; generating the HTML and text reports "
-        "was not done.",
+        // The results are stored, so the reports are asked for; an error line
+        // starts with the error colour's marker.
+        "?255  0  0}The reporting component is not available on this platform; generating the HTML and text "
+        "reports was not done.",
         "Run End : <time>",
         "Run Time: <elapsed>",
     };
@@ -603,7 +635,10 @@ TEST_F(StandardModelRunTest, ARunThatDoesNotSolveKeepsTheLastRunId)
     theApp.m_model->m_settings.m_SolveOn.SetValue(0);
     ASSERT_TRUE(Run(report, {1})) << report.failure.str();
     EXPECT_EQ(theApp.m_runIdText, id);
-    EXPECT_TRUE(report.cases.empty());
+    // The folder's solution is finished as the run's one case, without listings.
+    ASSERT_EQ(report.cases.size(), 1u);
+    EXPECT_TRUE(report.cases[0].fromSolutionFile);
+    EXPECT_TRUE(report.listings.empty());
 }
 
 // The run leaves its records in the results databases: one run-log record
@@ -1574,3 +1609,241 @@ TEST_F(StandardModelRunTest, EachCaseOfAModelWithServersGetsItsSiWarningsListing
 }
 
 }  // namespace
+
+namespace
+{
+// The solves of a run in order, each as its keyword ("" for a recursion
+// pass), and a stop request at a chosen step.
+struct SolveTrace : IRunObserver
+{
+    std::vector<std::string> keywords;
+    std::vector<int> caseEnds;
+    void OnSolve(const char* keyword, int) override { keywords.emplace_back(keyword); }
+    void OnCaseEnd(const CRunCaseOutcome& c) override
+    {
+        caseEnds.push_back(c.caseNumber);
+        keywords.emplace_back("|");
+    }
+    std::string Joined() const
+    {
+        std::string text;
+        for (const std::string& k : keywords)
+            text += (text.empty() ? "" : " ") + (k.empty() ? std::string("-") : k);
+        return text;
+    }
+};
+} // namespace
+
+// The listings follow the listing reports switch, and the closing WINDUP
+// solve the ranging and TRANCOL report settings: none of either without them.
+TEST_F(StandardModelRunTest, ListingsAndTheClosingSolveFollowTheirSettings)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseLstReportsOn.SetValue(0);
+    {
+        SolveTrace trace;
+        CRunReport report;
+        ASSERT_TRUE(Run(report, {1, 2}, &trace)) << report.failure.str();
+        EXPECT_TRUE(report.listings.empty());
+        EXPECT_FALSE(fs::exists(Folder() / "SummarySolution.lst"));
+        EXPECT_EQ(trace.Joined(), "LOAD - | - |");
+    }
+    s.m_UseLstReportsOn.SetValue(1);
+    s.m_RangeReportOn.SetValue(1);
+    {
+        SolveTrace trace;
+        CRunReport report;
+        ASSERT_TRUE(Run(report, {1, 2}, &trace)) << report.failure.str();
+        EXPECT_EQ(report.listings.size(), 1u);
+        EXPECT_TRUE(fs::exists(Folder() / "SummarySolution.lst"));
+        EXPECT_EQ(trace.Joined(), "LOAD - WINDUP | - WINDUP |");
+    }
+}
+
+// A model with an integer sale is solved as a MIP: the base problem is
+// loaded as one, the recursion passes solve the relaxation, the integer
+// phase solves the MIP once and the passes go on with the integers fixed.
+TEST_F(StandardModelRunTest, AModelWithIntegersRunsItsIntegerPhase)
+{
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Refinery.xlsx").string().c_str())));
+        const int sell = book.FindSheet("SELL");
+        ASSERT_GE(sell, 0);
+        ASSERT_TRUE(book.SetText(sell, 0, 5, "PRIORITY"));
+        ASSERT_TRUE(book.SetNumber(sell, 1, 5, 1));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    Open();
+    SolveTrace trace;
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1}, &trace)) << report.failure.str();
+    EXPECT_EQ(trace.Joined(), "MIPLOAD MIPMODEL MIPSOLVE MIPMODEL |");
+}
+
+// Every case after the first starts from the solved base problem: its
+// working files are the saved copies again when the engine takes the case.
+TEST_F(StandardModelRunTest, ALaterCaseStartsFromTheBaseSolution)
+{
+    struct AtCaseStep : IRunObserver
+    {
+        std::function<std::string(const std::string&)> read;
+        int ended = 0;
+        std::vector<std::string> differences;
+        void OnCaseEnd(const CRunCaseOutcome&) override
+        {
+            // The first case's own solution is not the base one it started from.
+            if (ended++ == 0)
+                firstDiffers = read("SOLUTION.FIL") != read("solution.tmp");
+        }
+        void OnStep(const char* step) override
+        {
+            if (ended != 1 || std::string(step) != "case" || !differences.empty() || checked)
+                return;
+            checked = true;
+            for (const auto& [working, saved] : {std::pair{"SOLUTION.FIL", "solution.tmp"}, {"MPSPROB.MPS", "mpsprob.tps"},
+                                                 {"tables.fil", "tables.sfl"}, {"tables.map", "tables.smp"}})
+                if (read(working) != read(saved))
+                    differences.push_back(working);
+        }
+        bool checked = false;
+        bool firstDiffers = false;
+    } probe;
+    probe.read = [this](const std::string& name) { return Read(name); };
+    Open();
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2}, &probe)) << report.failure.str();
+    EXPECT_TRUE(probe.firstDiffers);
+    EXPECT_TRUE(probe.checked);
+    EXPECT_TRUE(probe.differences.empty()) << probe.differences.front();
+}
+
+// PRESVMOD keeps each case's matrix and each recursion pass's MODIFY.DAT
+// under their numbered names.
+TEST_F(StandardModelRunTest, PresvmodKeepsTheCaseMatrixAndEachPassModifyFile)
+{
+    Open();
+    theApp.m_model->m_settings.m_PRESVMOD.SetValue(1);
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {2, 3})) << report.failure.str();
+    EXPECT_TRUE(fs::exists(Folder() / "MpsProb002.Mps"));
+    EXPECT_TRUE(fs::exists(Folder() / "MpsProb003.Mps"));
+    EXPECT_EQ(Read("MpsProb003.Mps"), Read("MPSPROB.MPS"));
+    for (const auto& entry : fs::directory_iterator(Folder()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("modify", 0) == 0 && name != "modify.dat" && name != "modify00.dat")
+            EXPECT_TRUE(std::regex_match(name, std::regex("modify00[23]0[0-9][0-9]\\.dat"))) << name;
+    }
+}
+
+// A run that does not solve finishes the solution the model folder holds:
+// the Reports command's run lists it again; without a solution it says so.
+TEST_F(StandardModelRunTest, ARunWithoutSolvingReportsTheFoldersSolution)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseLstReportsOn.SetValue(1);
+    CRunReport report;
+    {
+        SCOPED_TRACE("no solution yet");
+        s.m_GenerateOn.SetValue(0);
+        s.m_SolveOn.SetValue(0);
+        EXPECT_FALSE(Run(report, {1}));
+        EXPECT_NE(report.failure.Find("holds no solution"), -1) << report.failure.str();
+        s.m_GenerateOn.SetValue(1);
+        s.m_SolveOn.SetValue(1);
+    }
+    // The solution of case 3 is the one the folder holds for the reports.
+    struct KeepSolution : IRunObserver
+    {
+        std::function<void()> keep;
+        void OnCaseEnd(const CRunCaseOutcome&) override { keep(); }
+    } solved;
+    solved.keep = [this]() {
+        fs::copy_file(Folder() / "SOLUTION.FIL", Folder() / "case3.fil", fs::copy_options::overwrite_existing);
+    };
+    ASSERT_TRUE(Run(report, {3}, &solved)) << report.failure.str();
+    const double objective = report.cases.back().objective;
+    fs::copy_file(Folder() / "case3.fil", Folder() / "SOLUTION.FIL", fs::copy_options::overwrite_existing);
+    fs::remove(Folder() / "SummarySolution.lst");
+    s.m_GenerateOn.SetValue(0);
+    s.m_SolveOn.SetValue(0);
+    SolveTrace trace;
+    ASSERT_TRUE(Run(report, {3}, &trace)) << report.failure.str();
+    EXPECT_TRUE(trace.keywords == std::vector<std::string>{"|"}) << trace.Joined();
+    ASSERT_EQ(report.cases.size(), 1u);
+    EXPECT_TRUE(report.cases[0].fromSolutionFile);
+    EXPECT_EQ(report.cases[0].caseNumber, 0);
+    EXPECT_EQ(report.cases[0].statusCode, RUNSTATUS_OPTIMAL);
+    EXPECT_NEAR(report.cases[0].objective, objective, 1e-3 * std::max(1.0, std::fabs(objective)));
+    EXPECT_TRUE(fs::exists(Folder() / "SummarySolution.lst"));
+}
+
+// A stopped run shows the case it stopped in as stopped by the user.
+TEST_F(StandardModelRunTest, TheStoppedCaseIsShownAsStopped)
+{
+    struct StopInSecondCase : IRunObserver
+    {
+        int cases = 0;
+        void OnCaseEnd(const CRunCaseOutcome&) override { ++cases; }
+        void OnStep(const char* step) override
+        {
+            if (cases == 1 && std::string(step) == "recurse")
+                theApp.RequestStop();
+        }
+    } stop;
+    Open();
+    CRunReport report;
+    EXPECT_FALSE(Run(report, {1, 2}, &stop));
+    auto* display = dynamic_cast<CHeadlessStatusDisplay*>(&Services::Get().status());
+    ASSERT_NE(display, nullptr);
+    CaseProgressState first, second;
+    ASSERT_TRUE(display->GetCaseProgress(1, first));
+    ASSERT_TRUE(display->GetCaseProgress(2, second));
+    EXPECT_EQ(first.statusCode, RUNSTATUS_OPTIMAL);
+    EXPECT_EQ(second.statusCode, RUNSTATUS_USER_STOP);
+}
+
+// ILAST of the option file: 4 with a case stack, else 0; 1 when an optimal
+// basis is kept after the last pass (LASTPASS), which the nonlinear solve
+// never does. The masks take the TEXT of REPORT's rows TCMASK, TCMASK1 ..
+// TCMASK9 and TRMASK ... TRMASK9, each with one blank.
+TEST_F(StandardModelRunTest, ConfigLpsIlastAndTheMaskRowsOfReport)
+{
+    std::vector<std::vector<std::string>> report = {{"ROWNAMES", "TEXT"}};
+    for (int i = 0; i <= 9; ++i)
+        report.push_back({i == 0 ? "TCMASK" : "TCMASK" + std::to_string(i), "C" + std::to_string(i) + "****"});
+    report.push_back({"TRMASK9", "R9****"});
+    AddTable("REPORT", report);
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    struct Case
+    {
+        const char* caseStack;
+        int basisOut;
+        int lastPass;
+        int qlav;
+        int ilast;
+    };
+    const Case cases[] = {{"", 0, 1, 0, 0},    {"001-999", 0, 1, 0, 4}, {"", 3, 1, 0, 1},
+                          {"001-999", 3, 0, 0, 4}, {"001-999", 3, 1, 1, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.caseStack) + " basis " + std::to_string(c.basisOut) + " lastpass " +
+                     std::to_string(c.lastPass) + " qlav " + std::to_string(c.qlav));
+        s.m_CaseStack.SetValue(c.caseStack);
+        s.m_BasisOut.SetValue(c.basisOut);
+        s.m_LASTPASS.SetValue(c.lastPass);
+        s.m_UseQlavOn.SetValue(c.qlav);
+        bool windup = true;
+        const std::string text = BuildConfigLpsText(*theApp.m_model, windup).str();
+        EXPECT_NE(text.find("\r\nILAST = " + std::to_string(c.ilast) + "\r\n"), std::string::npos) << text;
+        EXPECT_FALSE(windup);
+        EXPECT_NE(text.find("CMASK = C0**** C1**** C2**** C3**** C4**** C5**** C6**** C7**** C8**** C9**** \r\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("RMASK = R9**** \r\n"), std::string::npos) << text;
+    }
+}
