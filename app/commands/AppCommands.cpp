@@ -7,6 +7,9 @@
 #include "app/core/FrameNotifications.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "app/core/StatusDisplay.h"
+#include "engine/run/DataValidationRun.h"
+#include "engine/run/FileOpening.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
@@ -54,7 +57,6 @@ const char kDocuments[] = "the document windows";
 const char kPrinting[] = "printing";
 const char kMail[] = "sending documents by mail";
 const char kMultiple[] = "multiple model execution";
-const char kValidation[] = "the data validation run";
 
 void Always(const AppCommandState&, CCmdUI& ui)
 {
@@ -114,6 +116,7 @@ AppCommandState CurrentAppCommandState()
         s.modelTxtExists = std::filesystem::exists(PathToUtf8(JoinPath(GetCurrentModelDirectory(), "Model.txt")), ec);
     }
     s.recursionAutomatic = theApp.m_bRecursionAutomatic != FALSE;
+    s.saveModelFileOn = theApp.m_bSaveModelFileOn;
     s.ctrlIOption = theApp.m_bInteractiveSchedule;
     s.stopMipAtFeasible = theApp.m_bStopMipAtFeasible;
     s.suppressUserInterface = theApp.m_bSuppressUserInterface != 0;
@@ -228,7 +231,9 @@ CAppCommands::CAppCommands()
     Add(ID_OPEN_FLOWSHEET, ID_OPEN_FLOWSHEET, "Open Flowsheet",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen); }, [](UINT) { OnOpenFlowsheet(); });
     AddNotBuilt(ID_OPEN_QUOR_LOG_MDB_DATABASE, ID_OPEN_QUOR_LOG_MDB_DATABASE, "Open QUOR Log Mdb Database", kReports);
-    AddNotBuilt(ID_SAVE_MODEL_FILE, ID_SAVE_MODEL_FILE, "Save Model File", kManagement);
+    Add(ID_SAVE_MODEL_FILE, ID_SAVE_MODEL_FILE, "Save Model File",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && s.modelOpen && s.saveModelFileOn); },
+        [this](UINT) { OnSaveModelFile(); });
     Add(ID_LOCAL_MODEL_FILE_FIRST, ID_LOCAL_MODEL_FILE_LAST, "Open Local Model File",
         [](const AppCommandState& s, CCmdUI& ui) {
             ui.Enable(static_cast<int>(ui.m_nID - ID_LOCAL_MODEL_FILE_FIRST) < s.localModels);
@@ -345,14 +350,17 @@ CAppCommands::CAppCommands()
         theApp.m_bStopMipAtFeasible = !theApp.m_bStopMipAtFeasible;
     });
     AddNotBuilt(ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution", kMultiple);
-    AddNotBuilt(ID_DATA_VALIDATION, ID_DATA_VALIDATION, "Data Validation", kValidation);
+    Add(ID_DATA_VALIDATION, ID_DATA_VALIDATION, "Data Validation",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnDataValidation(); });
     AddNotBuilt(ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report", kAnalysis);
     AddNotBuilt(ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard", kAnalysis);
     AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
     AddNotBuilt(ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions", kDiagnostics);
     AddNotBuilt(ID_MATRIX_COMPARISON, ID_MATRIX_COMPARISON, "Matrix Comparison", kDiagnostics);
     AddNotBuilt(ID_SOLUTION_COMPARISON, ID_SOLUTION_COMPARISON, "Solution Comparison", kAnalysis);
-    AddNotBuilt(ID_REPORTS, ID_REPORTS, "Reports", kReports);
+    Add(ID_REPORTS, ID_REPORTS, "Reports", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnReports(); });
     AddNotBuilt(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", kOptimisation);
     AddNotBuilt(ID_GENERATE_TEXT_REPORT, ID_GENERATE_TEXT_REPORT, "Generate Text Report", kOptimisation);
     AddNotBuilt(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", kOptimisation);
@@ -467,6 +475,55 @@ void CAppCommands::OnStartExecution()
         m_hooks.runEnded();
     if (AnyUserToolRunsAfterExecution(theApp.m_userTools))
         RunUserToolsAfterExecution(theApp.m_userTools);
+}
+
+void CAppCommands::OnReports()
+{
+    if (!theApp.m_model)
+        return Report("Reports: no model is open.", true);
+    // The reports of the solution the model folder holds: the run neither
+    // generates nor solves, and the settings keep these values afterwards.
+    theApp.m_model->m_settings.m_GenerateOn.SetValue(0);
+    theApp.m_model->m_settings.m_SolveOn.SetValue(0);
+    OnStartExecution();
+}
+
+void CAppCommands::OnDataValidation()
+{
+    if (!theApp.m_model)
+        return Report("Data Validation: no model is open.", true);
+    // The choices are the model's stored validation settings, as in an
+    // unattended validation.
+    if (m_hooks.runStarting)
+        m_hooks.runStarting();
+    theApp.SetIdle(FALSE);
+    CValidationReport report;
+    const BOOL ok = RunDataValidation(report);
+    theApp.SetIdle(TRUE);
+    const bool stopped = theApp.m_bStopRequested;
+    theApp.m_bStopRequested = false;
+    if (stopped && Services::Get().frame().IsModelTreeLoaded())
+        Services::Get().frame().RefreshModelTree(1, TREEHINT_RELOAD);
+    if (m_hooks.runEnded)
+        m_hooks.runEnded();
+    if (GetProgramOptions().Beep != 0)
+        GetMessagePresenter().Beep(ok ? MB_OK : MB_ICONWARNING);
+    if (!ok)
+        return Report("Data Validation: " +
+                          (report.failure.IsEmpty() ? CString("the validation did not complete.") : report.failure),
+                      true);
+    if (theApp.m_model && theApp.m_model->m_settings.m_OpenDataValidationReportOn.GetValue() != 0)
+        for (const CString& file : report.written)
+            OpenFileByType(file);
+    CString done;
+    done.Format("Data Validation: %d file(s) written", static_cast<int>(report.written.size()));
+    SetStatusBarText(done);
+}
+
+void CAppCommands::OnSaveModelFile()
+{
+    if (!SaveModelFileCommand())
+        Report("Save Model File: the model files could not be saved.", true);
 }
 
 void CAppCommands::OnStopExecution()

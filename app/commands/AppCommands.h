@@ -39,6 +39,7 @@ struct AppCommandState
     int recentFiles = 0;             // entries of the recent-file list
     int recentModels = 0;            // entries of the recent-model list
     int localModels = 0;             // local models offered by Open Local Model File
+    bool saveModelFileOn = true;     // Save Model File writes the model files
 };
 
 AppCommandState CurrentAppCommandState();
@@ -124,6 +125,9 @@ private:
 
     void OnStartExecution();
     void OnStopExecution();
+    void OnDataValidation();
+    void OnReports();
+    void OnSaveModelFile();
     void OnCloseModel();
     void OnCommandPrompt();
     void OnExploreModelFolder();

@@ -5,6 +5,7 @@
 #include "app/core/Services.h"
 #include "app/core/FrameNotifications.h"
 #include "engine/run/ApplicationStartup.h"
+#include "engine/run/RunCommands.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
@@ -51,18 +52,15 @@ void CloseCurrentModel()
 
 BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice)
 {
-    theApp.m_dBestObjective = 1e30;
-    theApp.m_dBestObjective2 = 1e30;
-    theApp.m_bRunFailed = false;
-    theApp.m_bPenaltyRerun = false;
-    theApp.m_nEngineStopCode = 1;
     theApp.m_bInteractiveSchedule = false;
     theApp.m_bStopMipAtFeasible = false;
     CRunRequest request = choice ? *choice : CRunRequest();
     request.observer = observer;
     CRunReport report;
-    RunStandardModel(request, report);
-    theApp.m_bStartCommandDone = true;
+    // The run command of the console and the window alike: a model whose
+    // input database cannot be reached is not run (message 2646), and the
+    // run state is reset before the run routine of the model's type.
+    StartModelExecution(request, report);
     RunStatus() = report.userExit ? CString("USER EXIT") : report.runStatus;
     if (!report.completed && !report.userExit && !report.failure.IsEmpty())
         WriteRunMessage(report.failure, RUNMSG_ERROR);

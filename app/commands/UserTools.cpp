@@ -1,4 +1,5 @@
 #include "app/commands/UserTools.h"
+#include "resources/CommandIds.h"
 
 #include "app/commands/AppCommands.h"
 #include "app/commands/ModelCommands.h"
@@ -242,4 +243,13 @@ void CToolsDialogModel::MoveDown()
         return;
     m_tools.Swap(m_current, m_current + 1);
     ++m_current;
+}
+
+std::vector<std::pair<UINT, CString>> UserToolMenuItems(const CUserToolList& tools)
+{
+    std::vector<std::pair<UINT, CString>> entries;
+    const int room = static_cast<int>(ID_USER_TOOL_LAST - ID_USER_TOOL_FIRST) + 1;
+    for (int i = 0; i < tools.GetCount() && i < room; ++i)
+        entries.emplace_back(ID_USER_TOOL_FIRST + static_cast<UINT>(i), tools.GetAt(i).m_strMenuText);
+    return entries;
 }

@@ -7,6 +7,8 @@
 #include "app/core/UserToolList.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 // Asks for a tool's arguments (dialog 7003 "Tool Arguments", starting with
 // the expanded text); FALSE when the user cancelled.
@@ -37,6 +39,11 @@ BOOL RunUserToolAndWait(const CUserToolMenuItem& tool);
 void RunStartupTools(CUserToolList& tools);
 void RunShutdownTools(CUserToolList& tools);
 BOOL AnyUserToolRunsAfterExecution(CUserToolList& tools);
+
+// The Tools menu's user tool entries (command id, menu text), one for every
+// tool of the list in order, as far as the command range reaches. The Hide
+// switch of a start-up or shutdown tool does not take it off the menu.
+std::vector<std::pair<UINT, CString>> UserToolMenuItems(const CUserToolList& tools);
 // The tools marked to run after a model execution, in list order: those
 // that control the execution are waited for; a failure does not stop the others.
 void RunUserToolsAfterExecution(CUserToolList& tools);

@@ -36,6 +36,7 @@ public:
     void DeleteAll() { m_tools.clear(); }
     int GetCount() const { return static_cast<int>(m_tools.size()); }
     CUserToolMenuItem& GetAt(int nIndex) { return *m_tools[static_cast<size_t>(nIndex)]; }
+    const CUserToolMenuItem& GetAt(int nIndex) const { return *m_tools[static_cast<size_t>(nIndex)]; }
     void Add(const CUserToolMenuItem& tool) { m_tools.push_back(std::make_unique<CUserToolMenuItem>(tool)); }
     void RemoveAt(int nIndex) { m_tools.erase(m_tools.begin() + nIndex); }
     void Swap(int a, int b) { std::swap(m_tools[static_cast<size_t>(a)], m_tools[static_cast<size_t>(b)]); }

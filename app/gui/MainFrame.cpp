@@ -1,4 +1,5 @@
 #include "app/gui/MainFrame.h"
+#include "app/commands/UserTools.h"
 
 #include "app/commands/AppCommands.h"
 #include "app/commands/ModelCommands.h"
@@ -125,16 +126,7 @@ CMainFrame::CMainFrame()
     // Every key of accelerator table 128 works, also for commands without a menu item.
     for (const AcceleratorResource& key : AcceleratorTable128())
         m_actions->Action(key.command);
-    m_actions->SetDynamicList(ID_USER_TOOL_FIRST, []() {
-        std::vector<std::pair<UINT, CString>> entries;
-        for (int i = 0; i < theApp.m_userTools.GetCount() && i <= static_cast<int>(ID_USER_TOOL_LAST - ID_USER_TOOL_FIRST); ++i)
-        {
-            const CUserToolMenuItem& tool = theApp.m_userTools.GetAt(i);
-            if (!tool.m_bHideMenuItem)
-                entries.emplace_back(ID_USER_TOOL_FIRST + static_cast<UINT>(i), tool.m_strMenuText);
-        }
-        return entries;
-    });
+    m_actions->SetDynamicList(ID_USER_TOOL_FIRST, []() { return UserToolMenuItems(theApp.m_userTools); });
     BuildToolBar();
     BuildModelTreeCommands();
 

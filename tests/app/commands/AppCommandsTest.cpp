@@ -5,6 +5,10 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "model/ApplicationModel.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "platform/os/AppProfile.h"
 #include "platform/uicore/CommandRouter.h"
 #include "resources/CommandIds.h"
@@ -97,9 +101,12 @@ const RuleRow kRules[] = {
     {57347, "-----"}, {32852, "-----"},
     {32927, "EE-EE"},    // Program Options: idle
     {32934, "EE-EE"},    // Report Settings: idle
+    {32780, "-E-EE"},    // Data Validation: a model open, idle
+    {32886, "-E-EE"},    // Reports: a model open, idle
+    {33002, "-E-EE"},    // Save Model File: a model open, idle, saving on
     // Commands of subsystems this build does not have: disabled in every state.
-    {32886, "-----"}, {32933, "-----"}, {32772, "-----"}, {32942, "-----"},
-    {32920, "-----"}, {33002, "-----"}, {45811, "-----"}, {33107, "-----"},
+    {32933, "-----"}, {32772, "-----"}, {32942, "-----"},
+    {32920, "-----"}, {45811, "-----"}, {33107, "-----"},
     {33210, "-----"}, {33092, "-----"},
 };
 } // namespace
@@ -115,6 +122,9 @@ TEST(AppCommands, UpdateRulesByProgramState)
             EXPECT_EQ(ui.m_bEnabled != FALSE, want == 'E' || want == 'C') << "command " << row.id << " state " << s;
             EXPECT_EQ(ui.m_nCheck != 0, want == 'C' || want == 'c') << "command " << row.id << " state " << s;
         }
+    AppCommandState savingOff = MakeState(Idle);
+    savingOff.saveModelFileOn = false;
+    EXPECT_FALSE(commands.Evaluate(33002, savingOff).m_bEnabled) << "Save Model File with saving switched off";
     AppCommandState withTool = MakeState(Idle);
     withTool.userTools = 2;
     EXPECT_TRUE(commands.Evaluate(33447, withTool).m_bEnabled);
@@ -209,16 +219,16 @@ protected:
 TEST_F(AppCommandsHandlers, CommandNotBuiltSaysSoWhenReachedAnyway)
 {
     // The router never runs it: its rule disables it.
-    EXPECT_EQ(m_router.Execute(ID_REPORTS), RouteResult::Disabled);
+    EXPECT_EQ(m_router.Execute(ID_OPEN_QUOR_LOG_MDB_DATABASE), RouteResult::Disabled);
     EXPECT_TRUE(m_presenter.GetMessages().empty());
 
     // A direct call (automation, a test) says plainly that it is not there.
-    const CommandEntry* entry = AppCommands().FindCommandEntry(ID_REPORTS);
+    const CommandEntry* entry = AppCommands().FindCommandEntry(ID_OPEN_QUOR_LOG_MDB_DATABASE);
     ASSERT_NE(entry, nullptr);
-    entry->handler(ID_REPORTS);
+    entry->handler(ID_OPEN_QUOR_LOG_MDB_DATABASE);
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     const CString text = m_presenter.GetMessages()[0].text;
-    EXPECT_NE(text.Find("Reports: not available in this build"), -1) << text.str();
+    EXPECT_NE(text.Find("Open QUOR Log Mdb Database: not available in this build"), -1) << text.str();
     EXPECT_NE(text.Find("report writer"), -1);
     bool logged = false;
     for (const auto& line : m_log->GetLines())
@@ -289,4 +299,30 @@ TEST_F(AppCommandsHandlers, UserToolsStartWithAnArgumentVectorAndRecursionModeTo
     EXPECT_TRUE(theApp.m_bStopRequested);
     theApp.m_bRecursionAutomatic = before;
     theApp.m_bStopRequested = false;
+}
+
+// F5 in the window makes the run command's check: a model whose input
+// database cannot be reached is not run, and the run state stays as it was.
+// Reports runs the model without generating or solving, which it leaves so.
+TEST_F(AppCommandsHandlers, StartAndReportsRefuseAModelWhoseInputDatabaseFailed)
+{
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_dbConnection.SetDbSourceKind(7);
+    model.m_dbConnection.m_bConnectionUsable = false;
+    GetProgramOptions().Model = "Refinery";
+    theApp.m_bRunFailed = true;
+    theApp.m_bStartCommandDone = false;
+    for (UINT command : {ID_RUN_START, ID_REPORTS})
+    {
+        SCOPED_TRACE(command);
+        m_presenter.Clear();
+        EXPECT_EQ(m_router.Execute(command), RouteResult::Executed);
+        ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+        EXPECT_NE(m_presenter.GetMessages()[0].text.Find("The Input Database connection failed"), -1)
+            << m_presenter.GetMessages()[0].text.str();
+        EXPECT_TRUE(theApp.m_bRunFailed);
+        EXPECT_FALSE(theApp.m_bStartCommandDone);
+    }
+    EXPECT_EQ(model.m_settings.m_GenerateOn.GetValue(), 0);
+    EXPECT_EQ(model.m_settings.m_SolveOn.GetValue(), 0);
 }

@@ -3,6 +3,7 @@
 // start-up and after a run, and the rules of the "Tools" dialog.
 #include "app/commands/AppCommands.h"
 #include "app/commands/UserTools.h"
+#include "resources/CommandIds.h"
 #include "tests/support/AppStateGuard.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -178,4 +179,22 @@ TEST_F(UserToolsTest, ToolsDialogRules)
     model.Delete();
     EXPECT_EQ(model.Current(), -1);
     EXPECT_EQ(tools.GetCount(), 0);
+}
+
+// Every tool has its Tools menu entry in list order; Hide, which only a
+// start-up or shutdown tool can have, does not take it off the menu.
+TEST_F(UserToolsTest, EveryToolHasItsMenuEntryHiddenOrNot)
+{
+    CUserToolList tools;
+    for (const char* text : {"&Viewer", "&Sync", "&Backup"})
+    {
+        CUserToolMenuItem tool = Tool("/usr/bin/true");
+        tool.m_strMenuText = text;
+        tools.Add(tool);
+    }
+    tools.GetAt(1).m_bRunAtStartup = TRUE;
+    tools.GetAt(1).m_bHideMenuItem = TRUE;
+    const std::vector<std::pair<UINT, CString>> expected = {
+        {ID_USER_TOOL_FIRST, "&Viewer"}, {ID_USER_TOOL_FIRST + 1, "&Sync"}, {ID_USER_TOOL_FIRST + 2, "&Backup"}};
+    EXPECT_EQ(UserToolMenuItems(tools), expected);
 }
