@@ -2,6 +2,9 @@
 
 #include "app/core/QUOR32App.h"
 #include "formats/MpsFileIo.h"
+#include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorPeriod.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -306,6 +309,8 @@ int CRecursionValidation::CollectErrorDistributions(const CMpsFile& matrix, BOOL
             const std::string d = NamePart(r, 5, 3);
             const std::string period = NamePart(r, 8, 1);
             const std::string rq = NamePart(r, 2, 3);
+            if (IsPeriodLink(r, c))
+                continue;
             const bool specRow = StartsWith(r, "X") || StartsWith(r, "N");
             if (!properties.empty() && specRow &&
                 std::find(typedSpecs.begin(), typedSpecs.end(), p) != typedSpecs.end() &&
@@ -361,6 +366,17 @@ int CRecursionValidation::CollectErrorDistributions(const CMpsFile& matrix, BOOL
         return 0;
     SortRows(m_errorRows);
     return added;
+}
+
+bool CRecursionValidation::IsPeriodLink(const std::string& row, const std::string& column) const
+{
+    if (row.size() != 8 || column.size() < 7 || row.compare(0, 7, column, 0, 7) != 0)
+        return false;
+    for (std::size_t l = 1; l < m_periodNames.size(); ++l)
+        if (!m_periodNames[l].empty() && !m_periodNames[l - 1].empty() && row.back() == m_periodNames[l][0] &&
+            column.back() == m_periodNames[l - 1][0])
+            return true;
+    return false;
 }
 
 void CRecursionValidation::MatchEntries()
@@ -486,6 +502,13 @@ bool RunRecursionValidation(CQuorModelFile* model, const CString& matrixPath, co
 {
     CMpsFile matrix;
     CRecursionValidation validation(model, matrixPath, reportPath);
+    if (theApp.m_periods)
+        for (int i = 0; i < theApp.m_periods->m_periods.GetSize(); ++i)
+            if (const CQuorPeriod* period = theApp.m_periods->m_periods[i])
+                validation.m_periodNames.push_back(period->name.GetString());
+    // Pages as long as the model's other text listings.
+    if (model != nullptr && model->m_settings.m_TextLinesPerPage.GetValue() > 0)
+        validation.m_pageLength = model->m_settings.m_TextLinesPerPage.GetValue();
     if (!validation.LoadMessageTags(TRUE))
     {
         message = "the warned pools of the last run cannot be read";

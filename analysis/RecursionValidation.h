@@ -58,8 +58,23 @@ public:
     const std::vector<CRecursionRow>& RecursedRows() const { return m_recursedRows; }
     const std::vector<CRecursionRow>& ErrorRows() const { return m_errorRows; }
 
-    // Lines per page of the report (a form feed and the header follow).
-    int m_pageLength = 60;
+    // The names of the model's periods in order: a recursion column's
+    // coefficient in the same column's row of the next period links the
+    // periods and is no error distribution. A run takes the application's
+    // period list.
+    std::vector<std::string> m_periodNames;
+
+    // Lines per page of the report (a form feed and the header follow); a
+    // run takes the model's TextLinesPerPage.
+    int m_pageLength = 66;
+
+    // TRUE when row r (8 characters) is column c's own row of the period
+    // that follows the column's period.
+    bool IsPeriodLink(const std::string& row, const std::string& column) const;
+
+protected:
+    std::vector<CRecursionRow> m_recursedRows;
+    std::vector<CRecursionRow> m_errorRows;
 
 private:
     void Record(const std::string& row, const std::string& poolPart, const CRecursionInfo& entry, int& added);
@@ -70,12 +85,10 @@ private:
     std::vector<CPoolGroup> m_blendNames;
     std::vector<CPoolGroup> m_productGroups;
     std::vector<CPoolGroup> m_blendMixes;
-    std::vector<CRecursionRow> m_recursedRows;
-    std::vector<CRecursionRow> m_errorRows;
 };
 
 // Validates the recursion of a model's generated matrix and writes the
-// report. FALSE with `message` when no report was written (a matrix that
+// report, paged by the model's TextLinesPerPage. FALSE with `message` when no report was written (a matrix that
 // cannot be read or is empty, a matrix without pools or a PGUESS that cannot
 // be read, a stop request).
 bool RunRecursionValidation(CQuorModelFile* model, const CString& matrixPath, const CString& reportPath,

@@ -63,7 +63,9 @@ constexpr UINT ID_KEY_CTRL_M = 33007;
 constexpr UINT ID_COMMAND_33020 = 33020;
 constexpr UINT ID_SCHEDULE_VIEW_QUALITIES = 33024;
 constexpr UINT ID_WINDOW_SYNC_SCROLL = 33033;
-// The model tree's matrix-file command "&Simplify MPS...".
+// The model tree's matrix-file commands "&Recursion Validation..." and
+// "&Simplify MPS...".
+constexpr UINT ID_RECURSION_VALIDATION = 33014;
 constexpr UINT ID_SIMPLIFY_MPS = 33032;
 // The schedule window's "&Edit Bounds..." (View menu of the schedule window).
 constexpr UINT ID_EDIT_BOUNDS = 33026;
