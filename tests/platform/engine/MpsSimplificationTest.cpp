@@ -29,7 +29,7 @@ protected:
     // The generated matrix with the sulphur error column RSULPOL kept only in
     // its own row, a column XONLY whose one coefficient is in that row, and a
     // column named like a recursion column whose quality and pool are unknown.
-    void WriteFixture()
+    void WriteFixture(const std::string& rhsLine = "")
     {
         std::istringstream in(Read("MPSPROB.MPS"));
         std::ofstream out(File("SIMPLE.MPS"), std::ios::binary);
@@ -46,6 +46,8 @@ protected:
             if (line == "RHS")
                 out << "    XONLY     RSULPOL   1\n    RZZZQQQ   OBJFN     0\n";
             out << line << "\n";
+            if (line == "RHS" && !rhsLine.empty())
+                out << rhsLine << "\n";
         }
         ASSERT_EQ(kept, 1);
     }
@@ -145,4 +147,21 @@ TEST_F(MpsSimplification, OutputThatCannotBeWrittenEndsTheLoop)
     EXPECT_FALSE(RunMpsSimplification(theApp, Folder().string().c_str(), "SIMPLE.MPS", "BLOCKED", report));
     // One pass only: the log holds one removal.
     EXPECT_EQ(Count(Read("BLOCKED-log.txt"), "-> Removed RSULPOL"), 1u);
+}
+
+// The removed row takes its right-hand side with it: the simplified matrix
+// names the row nowhere.
+TEST_F(MpsSimplification, ARemovedRowLeavesNoRightHandSide)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_NE(Read("MPSPROB.MPS").find("\nRHS\n"), std::string::npos);
+    WriteFixture("    RHS       RSULPOL   2.5");
+    ASSERT_NE(Read("SIMPLE.MPS").find("RHS       RSULPOL   2.5"), std::string::npos);
+    ASSERT_TRUE(SimplifyMps(theApp, File("SIMPLE.MPS").c_str(), File("OUT.txt").c_str(), File("OUT-log.txt").c_str()));
+    CMpsFile matrix;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("OUT.txt").c_str(), matrix, error)) << error.GetString();
+    EXPECT_EQ(matrix.m_Rows.BinarySearch(CMpsRow("RSULPOL")), nullptr);
+    EXPECT_EQ(Read("OUT.txt").find("RSULPOL"), std::string::npos) << Read("OUT.txt");
 }
