@@ -485,6 +485,71 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsMatrixDumpMatrixTablesAndScheduler
     }
 }
 
+// After a run the model folder's SOLUTION.FIL is the solution of the last
+// case that was solved, as that case left it, not the base case's file the
+// run put back for the next case; a case cut short by its scenario condition
+// after it does not replace it.
+TEST_F(StandardModelRunTest, TheRunLeavesTheLastSolvedCasesSolution)
+{
+    struct KeepSolution : IRunObserver
+    {
+        fs::path file;
+        std::string last;
+        void OnCaseEnd(const CRunCaseOutcome& outcome) override
+        {
+            if (outcome.truncated || outcome.skipped)
+                return;
+            std::ifstream in(file, std::ios::binary);
+            last.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    };
+    CInMemoryScenarioResults results;
+    CScenarioCaseResult parent;
+    parent.m_nCase = 4;
+    parent.m_dObjective = 500;
+    parent.m_nodes.resize(1);
+    parent.m_nodes[0].m_periods.resize(1);
+    results.Store(parent);
+    struct Scenario : KeepSolution
+    {
+        void OnRunStart(int) override
+        {
+            CCaseState& state = GetCaseState(theApp);
+            CAssembledCase* c = FindAssembledCase(state.m_arrAssembledCases, 5, theApp.m_model->m_strModelName);
+            c->m_strText1 = "ScenarioNode";
+            c->m_nReserved1 = 4;
+            c->m_strText3 = "OBJFN > 100";
+            AddCaseScenario(state, *c, {4, 5});
+        }
+    };
+    for (const bool truncatedLast : {false, true})
+    {
+        SCOPED_TRACE(truncatedLast ? "cases 4 and 5, 5 truncated" : "cases 1 and 2");
+        Open();
+        KeepSolution plain;
+        Scenario scenario;
+        KeepSolution& keep = truncatedLast ? scenario : plain;
+        keep.file = Folder() / "SOLUTION.FIL";
+        SetScenarioResults(truncatedLast ? &results : nullptr);
+        CRunReport report;
+        const BOOL ran = Run(report, truncatedLast ? std::vector<int>{4, 5} : std::vector<int>{1, 2}, &keep);
+        SetScenarioResults(nullptr);
+        ASSERT_TRUE(ran) << report.failure.str();
+        ASSERT_EQ(report.cases.size(), 2u);
+        EXPECT_EQ(report.cases[1].truncated, truncatedLast);
+        const std::string after = Read("SOLUTION.FIL");
+        ASSERT_FALSE(keep.last.empty());
+        EXPECT_TRUE(after == keep.last);
+        EXPECT_FALSE(after == Read("solution.tmp"));
+        SolutionFileData solution;
+        CString error;
+        ASSERT_TRUE(ReadSolutionFile(CString(keep.file.string().c_str()), solution, error)) << error.str();
+        const double objective = report.cases[truncatedLast ? 0 : 1].objective;
+        EXPECT_NEAR(solution.header.objective, objective, 1e-5 * std::fabs(objective));
+        EXPECT_FALSE(fs::exists(Folder() / "solution.last"));
+    }
+}
+
 // The scheduler export on its own: nothing while the model does not ask for
 // it; a missing process name, an unreadable solution file, a product that is
 // not available and a results database without blend recipes are each said
