@@ -944,8 +944,10 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.penesc = model.m_settings.m_PENESC.GetValue();
     p.maxesc = model.m_settings.m_MAXESC.GetValue();
     p.npenesc = model.m_settings.m_NPENESC.GetValue();
-    if (p.modelTables <= 0)
-        p.modelTables = 500;
+    // The table cache's capacity: the engine gives a model of more tables
+    // one slot per table, so the setting is only the least it holds.
+    const int capacity = model.m_settings.m_ModelTables.GetValue();
+    p.modelTables = capacity > 0 ? capacity : 500;
     theApp.m_modelDirectory = model.GetModelDirectory();
 }
 

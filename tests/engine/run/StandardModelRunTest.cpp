@@ -26,6 +26,7 @@
 #include "engine/run/WorkbookLockChecks.h"
 #include "engine/run/SchedulerExport.h"
 #include "app/core/SchedulingProduct.h"
+#include "formats/FixedFields.h"
 #include "formats/SolutionFile.h"
 #include "tests/platform/lp/PeerRun.h"
 #include "model/ModelSummary.h"
@@ -483,6 +484,23 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsMatrixDumpMatrixTablesAndScheduler
         EXPECT_EQ(columns.cells[static_cast<std::size_t>(j)][0], activity);
         EXPECT_EQ(columns.cells[static_cast<std::size_t>(j)][2], price);
     }
+}
+
+// A model of more tables than its table capacity (setting ModelTables, 500
+// for every model opened) runs: the table cache gets a slot per table, and
+// the results export reads it back with the same capacity.
+TEST_F(StandardModelRunTest, AModelOfMoreTablesThanItsCapacityRuns)
+{
+    using resultstest::Sqlite;
+    Open();
+    theApp.m_model->m_settings.m_ModelTables.SetValue(3);
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+    EXPECT_EQ(report.FailedCases(), 0);
+    const std::string map = Read("tables.map");
+    ASSERT_GE(map.size(), 4u);
+    EXPECT_GT(formats::ReadInt32LE(map.data()), 3);
+    EXPECT_EQ(Sqlite((Folder() / "Results.Mdb").string(), "SELECT CaseID FROM PrCase ORDER BY CaseID"), "1\n2\n");
 }
 
 // After a run the model folder's SOLUTION.FIL is the solution of the last
