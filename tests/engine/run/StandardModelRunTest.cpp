@@ -136,6 +136,28 @@ bool Near(double a, double b)
     return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
 }
 
+// Case 5 as a scenario case of case 4 whose condition holds once case 4 has
+// a result: case 4's result stored for the condition, and the scenario made
+// when the run has assembled its cases (`cases`: the run's cases).
+void StoreCaseFourResult(CInMemoryScenarioResults& results)
+{
+    CScenarioCaseResult parent;
+    parent.m_nCase = 4;
+    parent.m_dObjective = 500;
+    parent.m_nodes.resize(1);
+    parent.m_nodes[0].m_periods.resize(1);
+    results.Store(parent);
+}
+void MakeCaseFiveAScenarioOfFour(const std::vector<int>& cases)
+{
+    CCaseState& state = GetCaseState(theApp);
+    CAssembledCase* c = FindAssembledCase(state.m_arrAssembledCases, 5, theApp.m_model->m_strModelName);
+    c->m_strText1 = "ScenarioNode";
+    c->m_nReserved1 = 4;
+    c->m_strText3 = "OBJFN > 100";
+    AddCaseScenario(state, *c, cases);
+}
+
 TEST_F(StandardModelRunTest, EveryCaseReachesTheMathProgTwinsObjectiveWithListingAndRunLog)
 {
     std::vector<ExpectedCase> expected;
@@ -522,23 +544,10 @@ TEST_F(StandardModelRunTest, TheRunLeavesTheLastSolvedCasesSolution)
         }
     };
     CInMemoryScenarioResults results;
-    CScenarioCaseResult parent;
-    parent.m_nCase = 4;
-    parent.m_dObjective = 500;
-    parent.m_nodes.resize(1);
-    parent.m_nodes[0].m_periods.resize(1);
-    results.Store(parent);
+    StoreCaseFourResult(results);
     struct Scenario : KeepSolution
     {
-        void OnRunStart(int) override
-        {
-            CCaseState& state = GetCaseState(theApp);
-            CAssembledCase* c = FindAssembledCase(state.m_arrAssembledCases, 5, theApp.m_model->m_strModelName);
-            c->m_strText1 = "ScenarioNode";
-            c->m_nReserved1 = 4;
-            c->m_strText3 = "OBJFN > 100";
-            AddCaseScenario(state, *c, {4, 5});
-        }
+        void OnRunStart(int) override { MakeCaseFiveAScenarioOfFour({4, 5}); }
     };
     for (const bool truncatedLast : {false, true})
     {
@@ -705,24 +714,11 @@ TEST_F(StandardModelRunTest, RunRecordsListEveryCaseAsItEnded)
     GetProgramOptions().CreateLogDatabase = 1;
     // Case 5 is a scenario case of case 4 whose condition holds once case 4 has a result.
     CInMemoryScenarioResults results;
-    CScenarioCaseResult parent;
-    parent.m_nCase = 4;
-    parent.m_dObjective = 500;
-    parent.m_nodes.resize(1);
-    parent.m_nodes[0].m_periods.resize(1);
-    results.Store(parent);
+    StoreCaseFourResult(results);
     SetScenarioResults(&results);
     struct MakeScenarioCase : IRunObserver
     {
-        void OnRunStart(int) override
-        {
-            CCaseState& state = GetCaseState(theApp);
-            CAssembledCase* c = FindAssembledCase(state.m_arrAssembledCases, 5, theApp.m_model->m_strModelName);
-            c->m_strText1 = "ScenarioNode";
-            c->m_nReserved1 = 4;
-            c->m_strText3 = "OBJFN > 100";
-            AddCaseScenario(state, *c, {2, 3, 4, 5});
-        }
+        void OnRunStart(int) override { MakeCaseFiveAScenarioOfFour({2, 3, 4, 5}); }
     } scenario;
     CRunReport report;
     const BOOL ran = Run(report, {2, 3, 4, 5}, &scenario);
