@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using tablefixture::Buffers;
 using tablefixture::Padded;
@@ -97,6 +98,10 @@ TEST_F(ModelTableReaderTest, ResultCodesOfABadSheet)
         {"blank column key", {{"ROWNAMES", " A"}}, 10, 10, 100, TABLE_BLANK_COLUMN_KEY, " A", ""},
         {"column key of blanks only", {{"ROWNAMES", "A", "   ", "B"}, {"R1", "1", "", "2"}}, 10, 10, 100, TABLE_BLANK_COLUMN_KEY, "", ""},
         {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, TABLE_VALUE_OUT_OF_RANGE, "", ""},
+        {"value beyond single precision", {{"ROWNAMES", "A", "B"}, {"R1", "1", "1e308"}}, 10, 10, 100,
+         TABLE_VALUE_NOT_A_NUMBER, "R1", "B"},
+        {"negative value beyond single precision", {{"ROWNAMES", "A"}, {"R0", "1"}, {"R1", "-3.5e38"}}, 10, 10, 100,
+         TABLE_VALUE_NOT_A_NUMBER, "R1", "A"},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -354,6 +359,23 @@ TEST_F(ModelTableReaderTest, AModelKeptInADatabaseAsksTheModelDatabase)
     AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
     EXPECT_EQ(b.Read("BUY"), TABLE_OK);
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
+}
+
+TEST_F(ModelTableReaderTest, ACaseValueThatIsNoTableNumberIsRefusedWithItsRowAndColumn)
+{
+    AddTable("SELL", {{"s.xlsx", "S"}}, {{"S", {{"ROWNAMES", "PRICE"}, {"LPG", "300"}}}});
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1e308};
+    for (double value : bad)
+    {
+        SCOPED_TRACE(value);
+        CAssembledCase& c = SetCurrentCase(2);
+        AddCaseValue(AddCaseTable(c, "SELL"), "LPG", "PRICE", value);
+        Buffers b;
+        EXPECT_EQ(b.Read("SELL"), TABLE_VALUE_NOT_A_NUMBER);
+        EXPECT_EQ(b.ErrorKey(), Padded("LPG", 8));
+        EXPECT_EQ(b.ErrorColumn(), Padded("PRICE", 8));
+        EXPECT_TRUE(b.GuardsIntact());
+    }
 }
 
 TEST(FindFixedLengthKey, FindsTheFirstExactEntry)
