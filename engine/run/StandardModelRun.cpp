@@ -1025,7 +1025,7 @@ void BlankField(char* field, std::size_t width, const CString& text)
 void TextField(char* field, std::size_t width, const CString& text)
 {
     std::memset(field, 0, width);
-    std::strncpy(field, text.GetString(), width - 1);
+    std::memcpy(field, text.GetString(), std::min<std::size_t>(static_cast<std::size_t>(text.GetLength()), width - 1));
 }
 } // namespace
 

@@ -264,10 +264,9 @@ TEST_F(StandardModelRunTest, RunLogLinesOfTwoCases)
         "        End optimization        --> <time>",
         "Merging case values for table: BUY",
         "Case 2 ended: Optimal, objective 333.208611, 1 pass(es)",
-        // The results are stored, so the reports are asked for; an error line
-        // starts with the error colour's marker.
-        "?255  0  0}The reporting component is not available on this platform; generating the HTML and text "
-        "reports was not done.",
+        // The results are stored, so the reports are asked for.
+        "The reporting component is not available on this platform; generating the HTML and text reports "
+        "was not done.",
         "Run End : <time>",
         "Run Time: <elapsed>",
     };
@@ -1813,7 +1812,9 @@ TEST_F(StandardModelRunTest, PresvmodKeepsTheCaseMatrixAndEachPassModifyFile)
     {
         const std::string name = entry.path().filename().string();
         if (name.rfind("modify", 0) == 0 && name != "modify.dat" && name != "modify00.dat")
+        {
             EXPECT_TRUE(std::regex_match(name, std::regex("modify00[23]0[0-9][0-9]\\.dat"))) << name;
+        }
     }
 }
 
