@@ -235,7 +235,9 @@ private:
     // Puts the base case's files back for the next case; the solution of the
     // case just solved is kept aside first.
     void RestoreBaseCaseFiles();
-    // The run leaves the solution of the last case it solved in SOLUTION.FIL.
+    // The run leaves the solution of the last case it solved in SOLUTION.FIL
+    // (also when it stops in the case after it); false when it cannot.
+    bool PutBackLastCaseSolution();
     void LeaveLastCaseSolution();
 
     const CRunRequest& m_request;
@@ -331,13 +333,20 @@ void StandardRun::SaveBaseCaseFiles()
         CopyOrAbort(f.working, f.saved, f.optional || (f.mayBeMissing && !m_folder.Exists(f.working)));
 }
 
-void StandardRun::LeaveLastCaseSolution()
+bool StandardRun::PutBackLastCaseSolution()
 {
     if (!m_solutionKept || m_caseSolved)
-        return;
+        return true;
     if (!m_folder.Move(kLastCaseSolution, runfiles::kSolution))
-        Abort("Execution aborted: the solution of the last case could not be put back in " + m_folder.Folder());
+        return false;
     m_solutionKept = false;
+    return true;
+}
+
+void StandardRun::LeaveLastCaseSolution()
+{
+    if (!PutBackLastCaseSolution())
+        Abort("Execution aborted: the solution of the last case could not be put back in " + m_folder.Folder());
 }
 
 void StandardRun::RemoveTempFilesBeforeCase(bool first)
@@ -908,6 +917,11 @@ BOOL StandardRun::Run()
     }
     catch (const RunAborted&)
     {
+        // A case left unfinished has no solution to leave: the last finished
+        // case's goes back.
+        if (!PutBackLastCaseSolution())
+            WriteRunMessage("The solution of the last case could not be put back in " + m_folder.Folder(),
+                            RUNMSG_WARNING);
         if (theApp.m_bRunCancelled)
         {
             theApp.m_strRunStatus = "USER EXIT";

@@ -325,13 +325,21 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
     struct StopAtSecondCase : IRunObserver
     {
         int cases = 0;
-        void OnCaseEnd(const CRunCaseOutcome&) override { ++cases; }
+        fs::path solutionFile;
+        std::string firstSolution;
+        void OnCaseEnd(const CRunCaseOutcome&) override
+        {
+            ++cases;
+            std::ifstream in(solutionFile, std::ios::binary);
+            firstSolution.assign(std::istreambuf_iterator<char>(in), {});
+        }
         void OnStep(const char* step) override
         {
             if (cases == 1 && std::string(step) == "solve")
                 theApp.RequestStop();
         }
     } stop;
+    stop.solutionFile = Folder() / "SOLUTION.FIL";
     Open();
     const std::string modelFile = Read("QuorModel.qorx");
     CRunReport report;
@@ -347,6 +355,8 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     EXPECT_EQ(Read("QuorModel.qorx"), modelFile);
     EXPECT_FALSE(theApp.m_bIdle == FALSE);  // the run state is released
+    // The unfinished case leaves the finished one's solution, not the base case's.
+    EXPECT_TRUE(Read("SOLUTION.FIL") == stop.firstSolution);
 }
 
 // A case whose problem is infeasible is reported as such and the next case runs.
