@@ -55,6 +55,9 @@ BOOL CDbfTbl::Open(const CIoTableDescription& description)
     m_sourceName = m_description.sourceText;
     if (m_file)
         std::fclose(m_file);
+    m_file = nullptr;
+    if (PathExists(m_sourceName) && !IsFilePath(m_sourceName))
+        return ReportError("Unable to open table [" + m_sourceName + "]: it is not a regular file");
     m_file = std::fopen(PathToUtf8(m_sourceName).c_str(), "rb");
     if (!m_file)
         return ReportError("Unable to open table [" + m_sourceName + "]");

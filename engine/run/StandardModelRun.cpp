@@ -257,7 +257,11 @@ void StandardRun::CheckEngine(const EngineCallResult& r, const char* entry)
     if (r.aborted)
         Abort(CString("Execution aborted: ") + entry + (r.failure.IsEmpty() ? CString() : ": " + r.failure));
     CString text;
-    text.Format("Execution aborted: %s answered %d", entry, r.result);
+    if (r.result == kEngineInputError)
+        text = "Execution aborted: the model's tables hold errors (listed in the run log with their table, row and "
+               "column)";
+    else
+        text.Format("Execution aborted: %s answered %d", entry, r.result);
     Abort(text);
 }
 
