@@ -212,7 +212,7 @@ void NoteGlobalModelOfLocal(const std::string& argument)
     std::fprintf(stderr,
                  "quor: note: %s is a local model of the global model %s; it runs as part of that model: "
                  "quor run '%s'\n",
-                 argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(), Cp1252ToUtf8(global.folder.str()).c_str());
+                 argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(), Cp1252PathToUtf8(global.folder.str()).c_str());
 }
 
 int Info(const std::string& argument)
