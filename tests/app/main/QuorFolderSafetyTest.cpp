@@ -3,6 +3,7 @@
 // names the process that holds it and ends with status 1; the first run is
 // not disturbed), and folders whose paths are not UTF-8 text.
 #include "platform/os/FolderLock.h"
+#include "tests/app/main/QuorProgram.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,27 +24,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-struct Outcome
-{
-    int status = -1;
-    std::string output;
-};
-
-Outcome Quor(const std::string& arguments, const fs::path& settings)
-{
-    const std::string command = "QUOR_SETTINGS_DIR='" + settings.string() + "' '" + QUOR_PROGRAM_PATH + "' " +
-                                arguments + " 2>&1";
-    Outcome o;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return o;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        o.output.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return o;
-}
+using quortest::Outcome;
+using quortest::Quor;
 
 std::string Slurp(const fs::path& p)
 {

@@ -1,20 +1,11 @@
 // What a run makes sure of before it touches a model folder: the settings
 // naming its files stay in the folder, no second run of the folder starts,
 // and a run's listings are its own and never written through a planted link.
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunFolderGuard.h"
-#include "engine/run/ServiceInstallation.h"
-#include "engine/run/StandardModelRun.h"
-#include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/FolderLock.h"
-#include "tables/worksheet/WksFile.h"
-#include "tests/support/TempFolder.h"
-#include "util/HeadlessMessagePresenter.h"
-#include "util/MessageBoxes.h"
+#include "tests/engine/run/RefineryRunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,47 +55,20 @@ TEST(RunFolderGuardNames, OnlyPlainFileNamesStayInTheFolder)
     }
 }
 
-class RunFolderGuardTest : public ::testing::Test
+class RunFolderGuardTest : public RefineryRunFixture
 {
 protected:
     void SetUp() override
     {
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        RefineryRunFixture::SetUp();
         fs::create_directory(Outside());
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", Folder(), fs::copy_options::recursive);
     }
-    void TearDown() override
-    {
-        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        ReleaseWksFileCache(TRUE);
-        SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.m_bUnattended = false;
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
-    }
-    fs::path Folder() const { return m_home.path() / "Refinery"; }
     fs::path Outside() const { return m_home.path() / "outside"; }
     void Open()
     {
-        CString error;
-        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
-        theApp.m_model->m_settings.m_UseLstReportsOn.SetValue(1);
+        RefineryRunFixture::Open();
+        theApp.m_model->m_settings.m_UseLstReportsOn.SetValue(1);  // as quor run asks
     }
-    BOOL Run(CRunReport& report, std::vector<int> cases = {})
-    {
-        CRunRequest request;
-        request.cases = std::move(cases);
-        return RunStandardModel(request, report);
-    }
-
-    testsupport::TempFolder m_home{"run-folder"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
 
 // A model folder from someone else names files outside it in its settings:
