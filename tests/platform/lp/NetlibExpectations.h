@@ -21,6 +21,7 @@ inline constexpr NetlibDeviation kNetlibDeviations[] = {
     {"ganges", -109585.73613, "published value is not optimal for this file; clp gives -109585.7361"},
     {"nesm", 14076036.488, "published value is not optimal for this file; clp gives 14076036.49"},
     {"pilot", -557.48972934, "published value is not optimal for this file; clp gives -557.4897"},
+    {"pilot87", 301.71034733, "published value is not optimal for this file; clp and glpsol both give 301.7103473"},
     {"scrs8", 904.29695380, "published value is not optimal for this file; clp and glpsol both give 904.2969538"},
 };
 
