@@ -33,9 +33,9 @@ namespace lp
 namespace
 {
 
-// Settings of the clp program's LP solves: perturbation on from the start;
-// presolve with dependent rows found and singleton columns as slacks (only the
-// dependency bit set); the primal start that tries idiot and sprint.
+// Settings of the clp program's LP solves: perturbation on from the start; the
+// presolve's actions (the bit that also removes linearly dependent rows); the
+// primal start that tries idiot and sprint.
 constexpr int kPerturbation = 50;
 constexpr int kPresolveActions = 32768;
 constexpr int kPrimalStartIdiotOrSprint = 7;
@@ -465,7 +465,10 @@ LpStatus LpSolver::SolveLp(LpMethod method)
     s.ApplyLpOptions(model);
     // The clp program's perturbation: on from the start. The library's default
     // perturbs only once a solve stalls, which costs the larger Netlib problems
-    // up to a third more iterations.
+    // up to a third more iterations. The model keeps the default otherwise, so
+    // that the copies ranging and the tableau re-solve from the optimal basis
+    // are not perturbed off it.
+    const int defaultPerturbation = model.perturbation();
     model.setPerturbation(kPerturbation);
     Impl::ClpEvents events(&s);
     model.passInEventHandler(&events);
@@ -486,10 +489,10 @@ LpStatus LpSolver::SolveLp(LpMethod method)
     else
     {
         // A cold solve as the clp program makes it with the same method: its
-        // presolve (singleton columns taken as slacks, linearly dependent rows
-        // removed; the library's own default does neither) and, for primal
-        // simplex, its start: no crash, with the idiot and sprint phases when
-        // the library judges the problem fit for them.
+        // presolve (which also removes linearly dependent rows; the library's
+        // own default does not) and, for primal simplex, its start: no crash,
+        // with the idiot and sprint phases when the library judges the problem
+        // fit for them.
         ClpSolve so;
         if (method == LpMethod::Primal)
         {
@@ -504,6 +507,7 @@ LpStatus LpSolver::SolveLp(LpMethod method)
         so.setPresolveActions(kPresolveActions);
         model.initialSolve(so);
     }
+    model.setPerturbation(defaultPerturbation);
     s.status = s.MapClpStatus(model);
     s.TakeLpResults(model);
     s.haveBasis = model.statusArray() != nullptr;
