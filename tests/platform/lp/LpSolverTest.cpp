@@ -329,16 +329,24 @@ void ExpectCertifiedOptimum(const LpProblem& p, const LpSolver& solver) {
     EXPECT_NEAR(rc[j], d, tol) << "column " << j;
     EXPECT_GE(x[j], p.colLower[j] - tol) << "column " << j;
     EXPECT_LE(x[j], p.colUpper[j] + tol) << "column " << j;
-    if (x[j] > p.colLower[j] + tol) EXPECT_LE(rc[j], tol) << "column " << j;
-    if (x[j] < p.colUpper[j] - tol) EXPECT_GE(rc[j], -tol) << "column " << j;
+    if (x[j] > p.colLower[j] + tol) {
+      EXPECT_LE(rc[j], tol) << "column " << j;
+    }
+    if (x[j] < p.colUpper[j] - tol) {
+      EXPECT_GE(rc[j], -tol) << "column " << j;
+    }
     obj += p.obj[j] * x[j];
   }
   for (int i = 0; i < p.numRows; ++i) {
     EXPECT_NEAR(act[i], rows[i], tol) << "row " << i;
     EXPECT_GE(act[i], p.rowLower[i] - tol) << "row " << i;
     EXPECT_LE(act[i], p.rowUpper[i] + tol) << "row " << i;
-    if (act[i] > p.rowLower[i] + tol) EXPECT_LE(y[i], tol) << "row " << i;
-    if (act[i] < p.rowUpper[i] - tol) EXPECT_GE(y[i], -tol) << "row " << i;
+    if (act[i] > p.rowLower[i] + tol) {
+      EXPECT_LE(y[i], tol) << "row " << i;
+    }
+    if (act[i] < p.rowUpper[i] - tol) {
+      EXPECT_GE(y[i], -tol) << "row " << i;
+    }
   }
   EXPECT_NEAR(solver.ObjValue(), obj, 1e-6);
 }
