@@ -29,16 +29,18 @@ book="$work/bench.xlsx"
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 ours=()
 theirs=()
+inside=()
 for _ in $(seq "$rounds"); do
   start=$(date +%s.%N)
   QUOR_BENCH_WORKBOOK="$book" QUOR_BENCH_SHEETS="$sheets" "$build/bench/tables/bench_tables_worksheet" >"$work/ours.txt"
   ours+=("$(echo "$(date +%s.%N) - $start" | bc)")
   start=$(date +%s.%N)
-  read -r _ cells < <(/usr/bin/python3 "$here/read_openpyxl.py" "$book")
+  read -r seconds cells < <(/usr/bin/python3 "$here/read_openpyxl.py" "$book")
   theirs+=("$(echo "$(date +%s.%N) - $start" | bc)")
+  inside+=("$seconds")
 done
 cat "$work/ours.txt"
 o=$(median "${ours[@]}")
 t=$(median "${theirs[@]}")
-echo "medians of $rounds rounds, whole processes: model-table path ${o} s; openpyxl read-only ${t} s for ${cells} cells"
+echo "medians of $rounds rounds, whole processes: model-table path ${o} s; openpyxl read-only ${t} s for ${cells} cells (its read alone, inside the interpreter: $(median "${inside[@]}") s)"
 echo "ratio openpyxl / ours: $(echo "scale=2; $t / $o" | bc)"
