@@ -24,6 +24,7 @@
 #include "engine/run/RunLogLines.h"
 #include "engine/run/RunIdentity.h"
 #include "engine/run/RunCaseChanges.h"
+#include "engine/run/RunFolderGuard.h"
 #include "engine/run/RunMessages.h"
 #include "engine/run/RunOutput.h"
 #include "engine/run/RunReports.h"
@@ -226,6 +227,10 @@ private:
     // Says once per run that results are not stored, with the reason.
     void NoteResultsNotStored(const CString& message);
     void WriteListings();
+    // The engine adds each case's report to the summary and full listings:
+    // those of an earlier run are removed first, so each run's listing holds
+    // its own cases only.
+    void RemoveEarlierListings();
     // Ends the run before anything is written when a workbook the run writes
     // is open in another program.
     void CheckWorkbooksUnlocked();
@@ -242,7 +247,9 @@ private:
     // Puts the base case's files back for the next case; the solution of the
     // case just solved is kept aside first.
     void RestoreBaseCaseFiles();
-    // The run leaves the solution of the last case it solved in SOLUTION.FIL.
+    // The run leaves the solution of the last case it solved in SOLUTION.FIL
+    // (also when it stops in the case after it); false when it cannot.
+    bool PutBackLastCaseSolution();
     void LeaveLastCaseSolution();
 
     const CRunRequest& m_request;
@@ -341,13 +348,20 @@ void StandardRun::SaveBaseCaseFiles()
         CopyOrAbort(f.working, f.saved, f.optional || (f.mayBeMissing && !m_folder.Exists(f.working)));
 }
 
-void StandardRun::LeaveLastCaseSolution()
+bool StandardRun::PutBackLastCaseSolution()
 {
     if (!m_solutionKept || m_caseSolved)
-        return;
+        return true;
     if (!m_folder.Move(kLastCaseSolution, runfiles::kSolution))
-        Abort("Execution aborted: the solution of the last case could not be put back in " + m_folder.Folder());
+        return false;
     m_solutionKept = false;
+    return true;
+}
+
+void StandardRun::LeaveLastCaseSolution()
+{
+    if (!PutBackLastCaseSolution())
+        Abort("Execution aborted: the solution of the last case could not be put back in " + m_folder.Folder());
 }
 
 void StandardRun::RemoveTempFilesBeforeCase(bool first)
@@ -430,6 +444,14 @@ void StandardRun::CheckWorkbooksUnlocked()
     for (std::size_t i = 0; i < locked.size(); ++i)
         why += (i == 0 ? ": file sharing violation with " : ", ") + locked[i];
     Abort(why);
+}
+
+void StandardRun::RemoveEarlierListings()
+{
+    const CModelSettingValues& s = m_model.m_settings;
+    for (const CSettingStr* name : {&s.m_SummarySolutionReport, &s.m_FullSolutionReport})
+        if (!name->GetValue().IsEmpty())
+            m_folder.Remove(name->GetValue() + ".lst");
 }
 
 void StandardRun::WriteListings()
@@ -716,6 +738,17 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     // Every case starts from the run's starting settings.
     m_saved.Restore();
     ApplyCaseSettingRows(m_model.m_settings, current.m_arrSettings);
+    // A case's settings rows may name the run's files too: they must stay in the folder.
+    CString refused;
+    if (!CheckRunFileSettings(m_model.m_settings, refused))
+    {
+        m_saved.Restore();
+        CString line;
+        line.Format("Case %d: ", outcome.caseNumber);
+        WriteRunMessage(line + refused, RUNMSG_ERROR);
+        outcome.statusCode = RUNSTATUS_ERROR;
+        return false;
+    }
     // The periods again, with what the case changes in them.
     theApp.ReadPeriodsTable();
     // The case's solver options take effect in this case's solves.
@@ -953,6 +986,7 @@ BOOL StandardRun::Run()
             RunDbMaintenancePlan(m_model, std::string());
         Prepare();
         CheckWorkbooksUnlocked();
+        RemoveEarlierListings();
         if (m_request.observer != nullptr)
             m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));
         Services::Get().status().ResetCaseProgress();
@@ -981,6 +1015,11 @@ BOOL StandardRun::Run()
         if (m_activeCase >= 0)
             Services::Get().status().SetCaseStatus(m_activeCase,
                                                    theApp.m_bRunCancelled ? RUNSTATUS_USER_STOP : RUNSTATUS_ERROR);
+        // A case left unfinished has no solution to leave: the last finished
+        // case's goes back.
+        if (!PutBackLastCaseSolution())
+            WriteRunMessage("The solution of the last case could not be put back in " + m_folder.Folder(),
+                            RUNMSG_WARNING);
         if (theApp.m_bRunCancelled)
         {
             theApp.m_strRunStatus = "USER EXIT";
@@ -1158,6 +1197,10 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
         report.failure = "Only standard models run in this build";
         return FALSE;
     }
+    // Held until the run has ended, whichever way it ends.
+    CRunFolderGuard guard;
+    if (!guard.Acquire(*theApp.m_model, report.failure))
+        return FALSE;
     SavedRunSettings saved(theApp.m_model->m_settings);
     StandardRun run(request, report, *theApp.m_model, saved);
     return run.Run();

@@ -45,6 +45,7 @@
 #include "app/core/CaseResultsExport.h"
 #include "engine/run/RunOutput.h"
 #include "tests/engine/RefineryExpected.h"
+#include "tests/engine/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -74,50 +75,9 @@ using namespace refinerytest;
 
 namespace {
 
-class StandardModelRunTest : public ::testing::Test
+class StandardModelRunTest : public RefineryRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", Folder(), fs::copy_options::recursive);
-    }
-    void TearDown() override
-    {
-        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        ReleaseWksFileCache(TRUE);
-        SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.m_bUnattended = false;
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-    }
-
-    fs::path Folder() const { return m_home.path() / "Refinery"; }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Folder() / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Open()
-    {
-        CString error;
-        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
-    }
-    BOOL Run(CRunReport& report, std::vector<int> cases = {}, IRunObserver* observer = nullptr)
-    {
-        CRunRequest request;
-        request.cases = std::move(cases);
-        request.observer = observer;
-        return RunStandardModel(request, report);
-    }
     // Sets a number of the CASE sheet (zero-based row and column).
     void SetCaseCell(int row, int column, double value)
     {
@@ -155,11 +115,6 @@ protected:
                                             "]</File><Enabled>1</Enabled><TableType>9</TableType></Table>\n");
         std::ofstream(Folder() / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << qorx;
     }
-
-    testsupport::AppStateGuard m_state; // settings folder, options, services, message boxes
-    testsupport::TempFolder m_home{"run"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
 
 bool Near(double a, double b)
@@ -356,13 +311,21 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
     struct StopAtSecondCase : IRunObserver
     {
         int cases = 0;
-        void OnCaseEnd(const CRunCaseOutcome&) override { ++cases; }
+        fs::path solutionFile;
+        std::string firstSolution;
+        void OnCaseEnd(const CRunCaseOutcome&) override
+        {
+            ++cases;
+            std::ifstream in(solutionFile, std::ios::binary);
+            firstSolution.assign(std::istreambuf_iterator<char>(in), {});
+        }
         void OnStep(const char* step) override
         {
             if (cases == 1 && std::string(step) == "solve")
                 theApp.RequestStop();
         }
     } stop;
+    stop.solutionFile = Folder() / "SOLUTION.FIL";
     Open();
     const std::string modelFile = Read("QuorModel.qorx");
     CRunReport report;
@@ -378,6 +341,8 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     EXPECT_EQ(Read("QuorModel.qorx"), modelFile);
     EXPECT_FALSE(theApp.m_bIdle == FALSE);  // the run state is released
+    // The unfinished case leaves the finished one's solution, not the base case's.
+    EXPECT_TRUE(Read("SOLUTION.FIL") == stop.firstSolution);
 }
 
 // A case whose problem is infeasible is reported as such and the next case runs.
