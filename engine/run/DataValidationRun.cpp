@@ -10,6 +10,7 @@
 #include "cases/CaseTableReader.h"
 #include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
+#include "engine/RunSourceStamps.h"
 #include "engine/run/RunLogLines.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/StandardModelRun.h"
@@ -66,6 +67,7 @@ public:
         theApp.SetIdle(FALSE);
         CHeadlessEventPump::ClearOutsideStopRequest();
         theApp.m_bStopRequested = false;
+        CRunSourceStamps::Get().Clear();
     }
     ~ValidationRunning()
     {

@@ -9,6 +9,7 @@
 #include "app/core/QUOR32App.h"
 #include "engine/ModelTableReader.h"
 #include "engine/PseudoTables.h"
+#include "engine/RunSourceStamps.h"
 #include "engine/TableBufferFill.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -376,6 +377,30 @@ TEST_F(ModelTableReaderTest, ACaseValueThatIsNoTableNumberIsRefusedWithItsRowAnd
         EXPECT_EQ(b.ErrorColumn(), Padded("PRICE", 8));
         EXPECT_TRUE(b.GuardsIntact());
     }
+}
+
+TEST_F(ModelTableReaderTest, ASourceWrittenAgainBetweenTwoCasesIsNamed)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
+    CRunSourceStamps::Get().Clear();
+    SetCurrentCase(1);
+    Buffers b;
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    // Written again within the case (a server's workbook may be): no word.
+    WriteWorkbook("tables.xlsx", {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "25"}}}});
+    ClearLog();
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    EXPECT_FALSE(LogHas("changed on disk"));
+    // Written again before the next case: the case reads other input, and says so.
+    WriteWorkbook("tables.xlsx", {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "30"}}}});
+    SetCurrentCase(2);
+    ClearLog();
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 30.0f);
+    EXPECT_TRUE(LogHas("tables.xlsx of table BUY changed on disk during the run, after case 1 and before case 2"));
+    ClearLog();
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    EXPECT_FALSE(LogHas("changed on disk")) << "one warning per change";
 }
 
 TEST(FindFixedLengthKey, FindsTheFirstExactEntry)
