@@ -22,6 +22,7 @@
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
 #include "engine/run/StandardModelRun.h"
+#include "model/GlobalModelOfLocal.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/Codepage.h"
@@ -200,6 +201,20 @@ CString ModelFolder(const std::string& argument)
     return ModelFolderOfArgument(CString(Utf8ToCp1252(text)));
 }
 
+// A local model of a global model, run or validated on its own, lacks the
+// global model's tables: the planner is told which model to run instead.
+void NoteGlobalModelOfLocal(const std::string& argument)
+{
+    CGlobalModelOfLocal global;
+    if (!theApp.m_model || theApp.m_model->IsGlobalModel() ||
+        !FindGlobalModelOfLocal(theApp.m_model->GetModelDirectory(), global))
+        return;
+    std::fprintf(stderr,
+                 "quor: note: %s is a local model of the global model %s; it runs as part of that model: "
+                 "quor run '%s'\n",
+                 argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(), Cp1252ToUtf8(global.folder.str()).c_str());
+}
+
 int Info(const std::string& argument)
 {
     CString summary;
@@ -222,6 +237,7 @@ int Validate(const std::string& argument)
         return kExitNotDone;
     }
     NoteModelOpened();
+    NoteGlobalModelOfLocal(argument);
     // The console's validation also lists the cases; the model file is not
     // written, so the setting lasts for this run only.
     theApp.m_model->m_settings.m_CaseDocumentorOn.SetValue(1);
@@ -258,6 +274,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
                      argument.c_str(), type > 0 && type <= 3 ? kTypeNames[type] : "this type of");
         return kExitNotInBuild;
     }
+    NoteGlobalModelOfLocal(argument);
 
     ConsoleProgress progress(::isatty(STDOUT_FILENO) != 0);
     CRunRequest request;

@@ -57,15 +57,7 @@ int CountErrors(const std::vector<EngineIssue>& issues)
 
 void EngineSession::ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames) const
 {
-    for (EngineIssue issue : issues)
-    {
-        if (viaDisplayNames)
-        {
-            issue.row = m_host.DisplayName(" r", issue.table, issue.row);
-            issue.column = m_host.DisplayName(" c", issue.table, issue.column);
-        }
-        m_host.Report(issue);
-    }
+    m_host.ReportIssues(issues, false, viaDisplayNames);
 }
 
 int EngineSession::FileError(const std::string& what) const

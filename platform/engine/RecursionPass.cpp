@@ -498,9 +498,7 @@ int RecursionPass::Run(const std::string& passCode)
     RunTogether({[&] { solutionRead = ReadSolutionFile(solutionPath, solution, err); },
                  [&] { generated = ModelGenerator(m_host, &state).Generate(model, issues); }},
                 !sizeError && WorthHelpers(static_cast<std::size_t>(solutionBytes), true));
-    for (const EngineIssue& i : issues)
-        if (i.error)
-            m_host.Report(i);
+    m_host.ReportIssues(issues, true);
     if (generated != ENGINE_OK)
         return Fail(generated, "");
     if (!solutionRead)
@@ -633,8 +631,7 @@ int RecursionPass::Run(const std::string& passCode)
         const CaseDifferences diff = CompareWithBase(base, model.matrix);
         if (!diff.structure.empty())
         {
-            for (const EngineIssue& i : diff.structure)
-                m_host.Report(i);
+            m_host.ReportIssues(diff.structure);
             return Fail(ENGINE_INPUT_ERROR, "");
         }
         CString e2;

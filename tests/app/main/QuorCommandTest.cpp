@@ -133,6 +133,26 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
         EXPECT_FALSE(fs::exists(folder / "MPSPROB.MPS")) << folder;
 }
 
+// A local model of the global example run on its own names the global model
+// to run instead; a model that is no one's local model says nothing of it.
+TEST_F(QuorCommandTest, ALocalModelRunOnItsOwnNamesItsGlobalModel)
+{
+    const fs::path global = Copy("Global");
+    const fs::path north = Copy("NorthPlant");
+    const fs::path refinery = Copy("Refinery");
+    for (const char* command : {"run", "validate"})
+    {
+        SCOPED_TRACE(command);
+        const Outcome o = Run(std::string(command) + " '" + north.string() + "'");
+        EXPECT_NE(o.output.find("is a local model of the global model Global; it runs as part of that model: quor run '" +
+                                global.string() + "'"),
+                  std::string::npos)
+            << o.output;
+    }
+    const Outcome o = Run("validate '" + refinery.string() + "'");
+    EXPECT_EQ(o.output.find("local model"), std::string::npos) << o.output;
+}
+
 // The validation writes its listings into the model folder and says where;
 // the options it ends with (the model it validated) are there at the next start.
 TEST_F(QuorCommandTest, ValidateWritesTheListingsAndTheNextStartKnowsTheModel)
