@@ -11,6 +11,7 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
 #include "engine/EngineLibraries.h"
+#include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/HostModelServices.h"
 #include "cases/ResultsDbScenarioResults.h"
@@ -560,6 +561,12 @@ CRunOutputContext StandardRun::OutputContext(const CRunCaseOutcome& outcome) con
     context.recursionPasses = outcome.passes;
     context.outputDatabase[0] = theApp.m_outputDatabaseTexts[0];
     context.outputDatabase[1] = theApp.m_outputDatabaseTexts[1];
+    const CEngineMessageList& messages = GetEngineMessages();
+    for (int i = 0; i < messages.GetSize(); ++i)
+    {
+        const CErrorMessage& m = messages.GetAt(i);
+        context.engineMessages.push_back({m.m_strCode, m.m_strMessage, m.m_strModel});
+    }
     return context;
 }
 

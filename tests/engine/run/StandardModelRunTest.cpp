@@ -1371,6 +1371,31 @@ TEST_F(StandardModelRunTest, TheRunBuildsItsWarningSuppressionsFromMsgsupAndRepo
     EXPECT_TRUE(IsWarningAllowed("Refinery", "W302", ""));
 }
 
+// The engine's messages of the run go into the results with each case.
+TEST_F(StandardModelRunTest, TheEnginesMessagesAreStoredWithTheCase)
+{
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Refinery.xlsx").string().c_str())));
+        const int submods = book.FindSheet("SUBMODS");
+        ASSERT_GE(submods, 0);
+        // A reserved submodel name: the engine warns and skips the row.
+        ASSERT_TRUE(book.SetText(submods, 4, 0, "Szzz"));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    Open();
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1})) << report.failure.str();
+    // Each reading of SUBMODS (the generation, the case's tables) says it once.
+    const std::string results = (Folder() / "Results.Mdb").string();
+    EXPECT_EQ(resultstest::Sqlite(results, "SELECT DISTINCT m.CaseID, m.MessageID, m.MessageText, d.ModelName "
+                                           "FROM PrErrorMessage m JOIN PrModel d ON d.ModelID = m.ModelID"),
+              "1|W100|the submodel name Szzz is reserved; the row is skipped|Refinery\n");
+    EXPECT_EQ(resultstest::Sqlite(results, "SELECT count(*) = count(DISTINCT SequenceID), min(SequenceID) "
+                                           "FROM PrErrorMessage"),
+              "1|0\n");
+}
+
 TEST_F(StandardModelRunTest, PrimalDualListingIsWrittenWhenAskedFor)
 {
     Open();
