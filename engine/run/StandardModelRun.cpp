@@ -103,11 +103,36 @@ public:
         error = CString(err.c_str());
         return false;
     }
+    // Renames the file, replacing the target; false when it cannot.
+    bool Move(const CString& from, const CString& to) const
+    {
+        return Exists(from) && RenamePath(Path(from), Path(to), TRUE) != FALSE;
+    }
     const CString& Folder() const { return m_folder; }
 
 private:
     CString m_folder;
 };
+
+// The files of the solved base case, kept under their saved names for every
+// case after the first: the working name, the saved name, whether a failed
+// copy is ignored, and whether the file may be missing.
+struct BaseCaseFile
+{
+    const char* working;
+    const char* saved;
+    bool optional;
+    bool mayBeMissing;
+};
+constexpr BaseCaseFile kBaseCaseFiles[] = {
+    {"lpcommon.sol", "lpcommon.sav", false, true}, {"SOLUTION.FIL", "solution.tmp", false, false},
+    {"tables.fil", "tables.sfl", false, false},    {"tables.map", "tables.smp", false, false},
+    {"MPSPROB.MPS", "mpsprob.tps", false, false},  {"Vtworg.dat", "Vtworg.tmp", true, false},
+};
+
+// Where the solution of the last case that solved waits while the base
+// case's files are restored for the case after it.
+constexpr const char* kLastCaseSolution = "solution.last";
 
 // Settings as they were before the run; put back when the run ends, however it ends.
 class SavedRunSettings
@@ -205,6 +230,15 @@ private:
     void RemoveTempFilesBeforeCase(bool first);
     void CopyOrAbort(const char* from, const char* to, bool optional = false);
     void Observe(const CRunCaseOutcome& outcome);
+    // Keeps the solved base case's files under their saved names.
+    void SaveBaseCaseFiles();
+    // Puts the base case's files back for the next case; the solution of the
+    // case just solved is kept aside first.
+    void RestoreBaseCaseFiles();
+    // The run leaves the solution of the last case it solved in SOLUTION.FIL
+    // (also when it stops in the case after it); false when it cannot.
+    bool PutBackLastCaseSolution();
+    void LeaveLastCaseSolution();
 
     const CRunRequest& m_request;
     CRunReport& m_report;
@@ -220,6 +254,8 @@ private:
     bool m_resultsStored = false; // a case's results reached the results database
     int m_lastSolve = 0;
     bool m_mipSolved = false; // a MIPSOLVE of the run has fixed the integer columns
+    bool m_caseSolved = false;      // SOLUTION.FIL holds the solution of the case just finished
+    bool m_solutionKept = false;    // kLastCaseSolution holds the last solved case's solution
     Clock::time_point m_caseStart;
 };
 
@@ -276,6 +312,41 @@ void StandardRun::CopyOrAbort(const char* from, const char* to, bool optional)
     CString error;
     if (!m_folder.Copy(from, to, error) && !optional)
         Abort(CString("Execution aborted: ") + error);
+}
+
+void StandardRun::RestoreBaseCaseFiles()
+{
+    if (m_caseSolved)
+    {
+        if (!m_folder.Move(runfiles::kSolution, kLastCaseSolution))
+            Abort("Execution aborted: the solution of the last case could not be kept in " + m_folder.Folder());
+        m_caseSolved = false;
+        m_solutionKept = true;
+    }
+    for (const BaseCaseFile& f : kBaseCaseFiles)
+        CopyOrAbort(f.saved, f.working, f.optional || (f.mayBeMissing && !m_folder.Exists(f.saved)));
+}
+
+void StandardRun::SaveBaseCaseFiles()
+{
+    for (const BaseCaseFile& f : kBaseCaseFiles)
+        CopyOrAbort(f.working, f.saved, f.optional || (f.mayBeMissing && !m_folder.Exists(f.working)));
+}
+
+bool StandardRun::PutBackLastCaseSolution()
+{
+    if (!m_solutionKept || m_caseSolved)
+        return true;
+    if (!m_folder.Move(kLastCaseSolution, runfiles::kSolution))
+        return false;
+    m_solutionKept = false;
+    return true;
+}
+
+void StandardRun::LeaveLastCaseSolution()
+{
+    if (!PutBackLastCaseSolution())
+        Abort("Execution aborted: the solution of the last case could not be put back in " + m_folder.Folder());
 }
 
 void StandardRun::RemoveTempFilesBeforeCase(bool first)
@@ -460,6 +531,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
         NoteResultsNotStored(message);
     else if (!unsolved)
         m_resultsStored = true;
+    m_caseSolved = !unsolved;
     if (!outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR)
     {
         WriteListings();
@@ -680,7 +752,8 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         m_listing = log.IsEmpty() ? "nul" : (log + ".lst").GetString();
         if (!log.IsEmpty())
             m_folder.Remove(m_listing.c_str());
-        for (const char* name : {"PROCLIM.dat", "optwarn.lst", "recurse.dat", "lpcommon.sol", "schema.ini"})
+        for (const char* name : {"PROCLIM.dat", "optwarn.lst", "recurse.dat", "lpcommon.sol", "schema.ini",
+                                 kLastCaseSolution})
             m_folder.Remove(name);
     }
     RemoveTempFilesBeforeCase(first);
@@ -704,22 +777,14 @@ bool StandardRun::OneCase(int caseIndex, bool first)
                 FinishCase(outcome, m_caseStart);
                 return true;
             }
-            for (const auto& [from, to] : {std::pair{"lpcommon.sol", "lpcommon.sav"}, {"SOLUTION.FIL", "solution.tmp"},
-                                           {"tables.fil", "tables.sfl"}, {"tables.map", "tables.smp"},
-                                           {"MPSPROB.MPS", "mpsprob.tps"}})
-                CopyOrAbort(from, to, std::strcmp(from, "lpcommon.sol") == 0 && !m_folder.Exists(from));
-            CopyOrAbort("Vtworg.dat", "Vtworg.tmp", true);
+            SaveBaseCaseFiles();
         }
         else
         {
             // UserCase prepares a case that follows; none after the last.
             if (caseIndex < selected)
                 RunUserExit("UserCase");
-            for (const auto& [from, to] : {std::pair{"lpcommon.sav", "lpcommon.sol"}, {"solution.tmp", "SOLUTION.FIL"},
-                                           {"tables.sfl", "tables.fil"}, {"tables.smp", "tables.map"},
-                                           {"mpsprob.tps", "MPSPROB.MPS"}})
-                CopyOrAbort(from, to, std::strcmp(from, "lpcommon.sav") == 0 && !m_folder.Exists(from));
-            CopyOrAbort("Vtworg.tmp", "Vtworg.dat", true);
+            RestoreBaseCaseFiles();
             Step("case");
             const EngineCallResult r = runengine::Recurse(m_name, m_listing, "EXIT");
             if (r.result == 1 && !r.aborted)
@@ -794,6 +859,10 @@ void StandardRun::CaseLoop()
         if (!OneCase(caseIndex, caseIndex == 0))
             break;
     }
+    // The engine learns that no case is left only after the base case's files
+    // were put back for one: what a planner or a later tool finds in
+    // SOLUTION.FIL is the last solved case's solution, not the base's.
+    LeaveLastCaseSolution();
 }
 
 BOOL StandardRun::Run()
@@ -848,6 +917,11 @@ BOOL StandardRun::Run()
     }
     catch (const RunAborted&)
     {
+        // A case left unfinished has no solution to leave: the last finished
+        // case's goes back.
+        if (!PutBackLastCaseSolution())
+            WriteRunMessage("The solution of the last case could not be put back in " + m_folder.Folder(),
+                            RUNMSG_WARNING);
         if (theApp.m_bRunCancelled)
         {
             theApp.m_strRunStatus = "USER EXIT";
@@ -888,8 +962,10 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.penesc = model.m_settings.m_PENESC.GetValue();
     p.maxesc = model.m_settings.m_MAXESC.GetValue();
     p.npenesc = model.m_settings.m_NPENESC.GetValue();
-    if (p.modelTables <= 0)
-        p.modelTables = 500;
+    // The table cache's capacity: the engine gives a model of more tables
+    // one slot per table, so the setting is only the least it holds.
+    const int capacity = model.m_settings.m_ModelTables.GetValue();
+    p.modelTables = capacity > 0 ? capacity : 500;
     theApp.m_modelDirectory = model.GetModelDirectory();
 }
 
