@@ -26,6 +26,7 @@
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/Codepage.h"
+#include "platform/afx/PathBytes.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 
@@ -197,7 +198,7 @@ CString ModelFolder(const std::string& argument)
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(argument, ec);
     const std::string text = ec ? argument : p.lexically_normal().string();
-    return ModelFolderOfArgument(CString(Utf8ToCp1252(text)));
+    return ModelFolderOfArgument(PathFromUtf8(text));
 }
 
 // A local model of a global model, run or validated on its own, lacks the
@@ -211,16 +212,16 @@ void NoteGlobalModelOfLocal(const std::string& argument)
     std::fprintf(stderr,
                  "quor: note: %s is a local model of the global model %s; it runs as part of that model: "
                  "quor run '%s'\n",
-                 argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(), Cp1252ToUtf8(global.folder.str()).c_str());
+                 argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(), Cp1252PathToUtf8(global.folder.str()).c_str());
 }
 
 int Info(const std::string& argument)
 {
     CString summary;
     CString error;
-    if (!OpenModelAndWriteSummary(ModelFolderOfArgument(CString(Utf8ToCp1252(argument))), summary, error))
+    if (!OpenModelAndWriteSummary(ModelFolderOfArgument(PathFromUtf8(argument)), summary, error))
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252ToUtf8(error.str()).c_str());
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
         return kExitNotDone;
     }
     std::fputs(Cp1252ToUtf8(summary.str()).c_str(), stdout);
@@ -232,7 +233,7 @@ int Validate(const std::string& argument)
     CString error;
     if (!OpenApplicationModel(ModelFolder(argument), error))
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252ToUtf8(error.str()).c_str());
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
         return kExitNotDone;
     }
     NoteModelOpened();
@@ -243,11 +244,11 @@ int Validate(const std::string& argument)
     CValidationReport report;
     const BOOL ok = RunDataValidation(report);
     for (const CString& file : report.written)
-        std::printf("Written:  %s\n", Cp1252ToUtf8(file.str()).c_str());
+        std::printf("Written:  %s\n", Cp1252PathToUtf8(file.str()).c_str());
     if (!ok)
     {
         std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(),
-                     Cp1252ToUtf8(report.failure.IsEmpty() ? "the validation failed" : report.failure.str()).c_str());
+                     Cp1252PathForDisplay(report.failure.IsEmpty() ? "the validation failed" : report.failure.str()).c_str());
         return kExitNotDone;
     }
     std::printf("Validation done\n");
@@ -259,7 +260,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     CString error;
     if (!OpenApplicationModel(ModelFolder(argument), error))
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252ToUtf8(error.str()).c_str());
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
         return kExitNotDone;
     }
     NoteModelOpened();
@@ -285,9 +286,9 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     StartModelExecution(request, report);
 
     if (!report.runLogPath.IsEmpty() && std::filesystem::exists(PathToUtf8(report.runLogPath)))
-        std::printf("Run log:  %s\n", Cp1252ToUtf8(report.runLogPath.str()).c_str());
+        std::printf("Run log:  %s\n", Cp1252PathToUtf8(report.runLogPath.str()).c_str());
     for (const CString& listing : report.listings)
-        std::printf("Listing:  %s\n", Cp1252ToUtf8(listing.str()).c_str());
+        std::printf("Listing:  %s\n", Cp1252PathToUtf8(listing.str()).c_str());
     if (report.userExit)
     {
         std::fprintf(stderr, "quor: the run was stopped (USER EXIT)\n");
@@ -296,7 +297,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     if (!report.completed)
     {
         std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(),
-                     Cp1252ToUtf8(report.failure.IsEmpty() ? "the run was aborted" : report.failure.str()).c_str());
+                     Cp1252PathForDisplay(report.failure.IsEmpty() ? "the run was aborted" : report.failure.str()).c_str());
         return kExitNotDone;
     }
     const int failed = report.FailedCases();

@@ -11,6 +11,7 @@
 #include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/RunSourceStamps.h"
+#include "engine/run/RunFolderGuard.h"
 #include "engine/run/RunLogLines.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/StandardModelRun.h"
@@ -252,6 +253,13 @@ BOOL RunDataValidation(CValidationReport& report)
     {
         report = CValidationReport();
         report.failure = "No model is open.";
+        return FALSE;
+    }
+    CRunFolderGuard guard;
+    if (!guard.Acquire(*theApp.m_model, report.failure))
+    {
+        report.completed = FALSE;
+        theApp.m_bRunFailed = true;
         return FALSE;
     }
     theApp.m_bRunFailed = false;

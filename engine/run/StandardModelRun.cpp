@@ -24,6 +24,7 @@
 #include "engine/run/RunLogLines.h"
 #include "engine/run/RunIdentity.h"
 #include "engine/run/RunCaseChanges.h"
+#include "engine/run/RunFolderGuard.h"
 #include "engine/run/RunMessages.h"
 #include "engine/run/RunOutput.h"
 #include "engine/run/RunReports.h"
@@ -219,6 +220,10 @@ private:
     // Says once per run that results are not stored, with the reason.
     void NoteResultsNotStored(const CString& message);
     void WriteListings();
+    // The engine adds each case's report to the summary and full listings:
+    // those of an earlier run are removed first, so each run's listing holds
+    // its own cases only.
+    void RemoveEarlierListings();
     // Ends the run before anything is written when a workbook the run writes
     // is open in another program.
     void CheckWorkbooksUnlocked();
@@ -429,6 +434,14 @@ void StandardRun::CheckWorkbooksUnlocked()
     for (std::size_t i = 0; i < locked.size(); ++i)
         why += (i == 0 ? ": file sharing violation with " : ", ") + locked[i];
     Abort(why);
+}
+
+void StandardRun::RemoveEarlierListings()
+{
+    const CModelSettingValues& s = m_model.m_settings;
+    for (const CSettingStr* name : {&s.m_SummarySolutionReport, &s.m_FullSolutionReport})
+        if (!name->GetValue().IsEmpty())
+            m_folder.Remove(name->GetValue() + ".lst");
 }
 
 void StandardRun::WriteListings()
@@ -707,6 +720,17 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     // Every case starts from the run's starting settings.
     m_saved.Restore();
     ApplyCaseSettingRows(m_model.m_settings, current.m_arrSettings);
+    // A case's settings rows may name the run's files too: they must stay in the folder.
+    CString refused;
+    if (!CheckRunFileSettings(m_model.m_settings, refused))
+    {
+        m_saved.Restore();
+        CString line;
+        line.Format("Case %d: ", outcome.caseNumber);
+        WriteRunMessage(line + refused, RUNMSG_ERROR);
+        outcome.statusCode = RUNSTATUS_ERROR;
+        return false;
+    }
     // The periods again, with what the case changes in them.
     theApp.ReadPeriodsTable();
     // The case's solver options take effect in this case's solves.
@@ -897,6 +921,7 @@ BOOL StandardRun::Run()
             RunDbMaintenancePlan(m_model, std::string());
         Prepare();
         CheckWorkbooksUnlocked();
+        RemoveEarlierListings();
         if (m_request.observer != nullptr)
             m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));
         Services::Get().status().ResetCaseProgress();
@@ -1003,6 +1028,10 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
         report.failure = "Only standard models run in this build";
         return FALSE;
     }
+    // Held until the run has ended, whichever way it ends.
+    CRunFolderGuard guard;
+    if (!guard.Acquire(*theApp.m_model, report.failure))
+        return FALSE;
     SavedRunSettings saved(theApp.m_model->m_settings);
     StandardRun run(request, report, *theApp.m_model, saved);
     return run.Run();

@@ -1,5 +1,7 @@
 #include "platform/engine/EngineHost.h"
 
+#include "platform/os/Path.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -120,8 +122,11 @@ EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBloc
 {
     if (m_parameters == nullptr)
         return;
-    const std::string home = Trimmed(m_parameters->homeDirectory, sizeof(m_parameters->homeDirectory));
-    fs::path folder = m_modelName;
+    // The folder as the file system spells it: the home directory and model
+    // name are program text, whose bytes the file system may spell otherwise.
+    const std::string homeText = Trimmed(m_parameters->homeDirectory, sizeof(m_parameters->homeDirectory));
+    const std::string home = homeText.empty() ? std::string() : PathToUtf8(CString(homeText.c_str()));
+    fs::path folder = PathToUtf8(CString(m_modelName.c_str()));
     if (folder.is_relative())
         folder = (home.empty() ? fs::current_path() : fs::path(home)) / folder;
     m_folder = folder.lexically_normal().string();

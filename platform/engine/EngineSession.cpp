@@ -1,6 +1,7 @@
 #include "platform/engine/EngineSession.h"
 
 #include "formats/FixedFields.h"
+#include "platform/os/Path.h"
 #include "formats/MpsFileIo.h"
 #include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"
@@ -26,9 +27,11 @@ namespace fs = std::filesystem;
 namespace qengine {
 namespace {
 
+// A file-system path (as the engine's folder and run files are spelled) as
+// the program path the file formats take.
 CString Path(const std::string& s)
 {
-    return CString(s.c_str());
+    return PathFromUtf8(s);
 }
 
 std::string Stamp()

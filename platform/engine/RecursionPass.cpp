@@ -1,6 +1,7 @@
 #include "platform/engine/RecursionPass.h"
 
 #include "formats/FixedFields.h"
+#include "platform/os/Path.h"
 #include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"
 #include "platform/engine/CaseComparison.h"
@@ -46,9 +47,11 @@ void StoreServerValues(const GeneratedModel& model, const PassEvaluation& eval, 
     g_serverValues = std::move(values);
 }
 
+// A file-system path (as the engine's folder and run files are spelled) as
+// the program path the file formats take.
 CString Path(const std::string& s)
 {
-    return CString(s.c_str());
+    return PathFromUtf8(s);
 }
 
 double RecurseValue(const InputTable* t, const char* name, double fallback)

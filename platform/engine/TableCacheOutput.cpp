@@ -2,6 +2,7 @@
 
 #include "formats/TableCacheFile.h"
 #include "platform/engine/HelperTasks.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <memory>
@@ -237,8 +238,8 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     std::vector<const CTableFilTable*> tables;
     for (const auto& t : owned)
         tables.push_back(t.get());
-    const CString folder(target.folder.c_str());
-    const CString mapPath(target.mapPath.c_str()), filPath(target.filPath.c_str());
+    const CString folder = PathFromUtf8(target.folder);
+    const CString mapPath = PathFromUtf8(target.mapPath), filPath = PathFromUtf8(target.filPath);
     const int tableCapacity = std::max<int>(capacity, 1);
     if (target.caseNumber > kMatrixCase)
     {

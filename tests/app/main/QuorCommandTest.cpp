@@ -1,5 +1,6 @@
 // The console program as a user runs it: its commands, what it prints and
 // its exit status, on copies of the example models.
+#include "tests/app/main/QuorProgram.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,27 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome
-{
-    int status = -1;
-    std::string output;  // standard output and error together
-};
-
-Outcome Quor(const std::string& arguments, const fs::path& settings)
-{
-    const std::string command = "QUOR_SETTINGS_DIR='" + settings.string() + "' '" + QUOR_PROGRAM_PATH + "' " +
-                                arguments + " 2>&1";
-    Outcome o;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return o;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        o.output.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return o;
-}
+using quortest::Outcome;
+using quortest::Quor;
 
 class QuorCommandTest : public ::testing::Test
 {

@@ -44,6 +44,7 @@
 #include "app/core/CaseResultsExport.h"
 #include "engine/run/RunOutput.h"
 #include "tests/engine/RefineryExpected.h"
+#include "tests/engine/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -72,50 +73,9 @@ using namespace refinerytest;
 
 namespace {
 
-class StandardModelRunTest : public ::testing::Test
+class StandardModelRunTest : public RefineryRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", Folder(), fs::copy_options::recursive);
-    }
-    void TearDown() override
-    {
-        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        ReleaseWksFileCache(TRUE);
-        SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.m_bUnattended = false;
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-    }
-
-    fs::path Folder() const { return m_home.path() / "Refinery"; }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Folder() / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Open()
-    {
-        CString error;
-        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
-    }
-    BOOL Run(CRunReport& report, std::vector<int> cases = {}, IRunObserver* observer = nullptr)
-    {
-        CRunRequest request;
-        request.cases = std::move(cases);
-        request.observer = observer;
-        return RunStandardModel(request, report);
-    }
     // Sets a number of the CASE sheet (zero-based row and column).
     void SetCaseCell(int row, int column, double value)
     {
@@ -124,11 +84,6 @@ protected:
         ASSERT_TRUE(book.SetNumber(0, row, column, value));
         ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
     }
-
-    testsupport::AppStateGuard m_state; // settings folder, options, services, message boxes
-    testsupport::TempFolder m_home{"run"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
 
 bool Near(double a, double b)
