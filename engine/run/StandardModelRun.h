@@ -72,8 +72,9 @@ struct CRunReport
     CString runStatus;       // "USER EXIT" after a stop
     CString failure;         // why the run ended early
     std::vector<CRunCaseOutcome> cases;
-    CString runLogPath;
+    CString runLogPath;             // the run log this run wrote; empty when it wrote none
     std::vector<CString> listings;  // listing files written
+    std::vector<CString> databases; // results databases written (the model's, then the run log's)
     int FailedCases() const;
 };
 
