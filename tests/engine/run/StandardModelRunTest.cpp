@@ -1807,8 +1807,9 @@ struct SolveTrace : IRunObserver
 };
 } // namespace
 
-// The listings follow the listing reports switch, and the closing WINDUP
-// solve the ranging and TRANCOL report settings: none of either without them.
+// The closing WINDUP solve follows the ranging and TRANCOL report settings:
+// none without them; the listings are written either way (every run sets
+// the listing reports switch).
 TEST_F(StandardModelRunTest, ListingsAndTheClosingSolveFollowTheirSettings)
 {
     Open();
@@ -1818,8 +1819,6 @@ TEST_F(StandardModelRunTest, ListingsAndTheClosingSolveFollowTheirSettings)
         SolveTrace trace;
         CRunReport report;
         ASSERT_TRUE(Run(report, {1, 2}, &trace)) << report.failure.str();
-        EXPECT_TRUE(report.listings.empty());
-        EXPECT_FALSE(fs::exists(Folder() / "SummarySolution.lst"));
         EXPECT_EQ(trace.Joined(), "LOAD - | - |");
     }
     s.m_UseLstReportsOn.SetValue(1);
