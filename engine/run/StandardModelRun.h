@@ -36,6 +36,7 @@ struct CRunCaseOutcome
     bool skipped = false;     // the engine could not apply the case
     bool truncated = false;   // its scenario condition held: not solved, not failed
     double seconds = 0;       // elapsed time of the case
+    bool resultsNotStored = false;  // the results database did not take the case's results
     bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
 
@@ -74,6 +75,11 @@ struct CRunReport
     std::vector<CRunCaseOutcome> cases;
     CString runLogPath;
     std::vector<CString> listings;  // listing files written
+    // Why a case's results were not stored (the first such case; empty when
+    // every case was stored). A solved case whose results the database
+    // refused ends the run after it; the database keeps the earlier cases.
+    CString resultsFailure;
+    int resultsFailureCase = 0;
     int FailedCases() const;
 };
 
