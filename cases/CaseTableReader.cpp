@@ -12,6 +12,7 @@
 #include "tables/TableSourceList.h"
 #include "tables/worksheet/WksFile.h"
 #include "util/MessageBoxes.h"
+#include "util/TableNumbers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -48,6 +49,15 @@ CString SourceDetail(const CCaseSheetSource& src)
     if (!src.m_strSheet.IsEmpty())
         s += "[" + src.m_strSheet + "]";
     return s;
+}
+
+// The sheet's letters of a column counted from 0 (A, ..., Z, AA, ...).
+CString ColumnLetters(int column)
+{
+    CString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters = CString(static_cast<char>('A' + (n - 1) % 26)) + letters;
+    return letters;
 }
 
 CString ValueText(double d)
@@ -500,6 +510,33 @@ void CCaseSheetReader::ReadTextCell(CBlock& b, const ICaseSheet& sheet, int r, i
     }
 }
 
+BOOL CCaseSheetReader::CheckNumberCell(const ICaseSheet& sheet, int r, int c, double value, const CString& strCase,
+                                       const CString& table, const CString& column, const CCaseSheetSource& src)
+{
+    CString what;
+    if (value == kNone)
+    {
+        // Text that the table readers would also refuse: not blank in its
+        // first three characters and not a comment.
+        const CString text = TrimmedBoth(sheet.GetText(r, c));
+        if (IsSheetCellStartEmpty(text) || text[0] == '*' || text.CompareNoCase("EMPTY") == 0)
+            return TRUE;
+        what = "holds the text \"" + text.Left(40) + "\" where a number belongs";
+    }
+    else if (!IsTableNumber(value))
+        what = CString("holds ") + TableNumberFault(value);
+    else
+        return TRUE;
+    CString where = src.m_strFile;
+    if (!src.m_strSheet.IsEmpty())
+        where += "[" + src.m_strSheet + "]";
+    CString text;
+    text.Format("The cell %s%d (row %d, column %s) of table %s in case %s of table CASE %s %s",
+                (LPCTSTR)ColumnLetters(c), r + 1, r + 1, (LPCTSTR)column, (LPCTSTR)table, (LPCTSTR)strCase,
+                (LPCTSTR)where, (LPCTSTR)what);
+    return Fail(text);
+}
+
 // A number cell; EMPTY marks the case for generation, and a value given
 // again must agree with the earlier one (except in a local read).
 BOOL CCaseSheetReader::ReadValueCell(CBlock& b, const ICaseSheet& sheet, int r, int j, const CString& rowName,
@@ -530,6 +567,8 @@ BOOL CCaseSheetReader::ReadValueCell(CBlock& b, const ICaseSheet& sheet, int r, 
     else
     {
         value = sheet.GetNumber(r, j);
+        if (!CheckNumberCell(sheet, r, j, value, b.strCase, table->m_strName, col, b.src))
+            return FALSE;
         if (value == kNone)
             return TRUE;
     }
@@ -818,7 +857,13 @@ BOOL CCaseSheetReader::ReadDatabaseValue(CDatabaseSheet& d, int r, int nCase, bo
         value = kNone;
     }
     else
+    {
         value = d.Number(r, H::VALUE);
+        // A text is the change only in the column TEXT.
+        if (column != "TEXT" &&
+            !CheckNumberCell(d.sheet, r, d.col[H::VALUE], value, strCase, d.strTable, column, d.src))
+            return FALSE;
+    }
     const CString textCell = d.col[H::TEXT] < 0 ? CString() : d.sheet.GetText(r, d.col[H::TEXT]);
     if (column.IsEmpty() && rowKey.IsEmpty() && value == kNone)
     {

@@ -65,6 +65,12 @@ private:
 
     CRawCase* FindOrAdd(int nCase, const CString& strModel, const CString& strName);
     BOOL Fail(const CString& strText);
+    // A cell that must give a number holds text, or a number no table can
+    // hold (NaN, an infinity, beyond single precision): the read stops with a
+    // message naming the workbook, sheet, row and column. TRUE when the cell
+    // may be used (a number, an empty cell, or a comment beginning "*").
+    BOOL CheckNumberCell(const ICaseSheet& sheet, int r, int c, double value, const CString& strCase,
+                         const CString& table, const CString& column, const CCaseSheetSource& src);
 
     CCaseState& m_state;
     const CQuorModelFile& m_model;

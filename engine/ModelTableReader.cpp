@@ -12,6 +12,7 @@
 #include "cases/CaseTable.h"
 #include "engine/HostRunControl.h"
 #include "engine/PseudoTables.h"
+#include "engine/RunSourceStamps.h"
 #include "engine/TableBufferFill.h"
 #include "engine/TableReadCache.h"
 #include "engine/TableRequestStrings.h"
@@ -356,16 +357,20 @@ WksFileStamp SourceStamp(const CString& path)
 int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const EngineTableRequest& req,
                     TableFillContext& ctx, BOOL cacheable)
 {
-    if (!cacheable)
-        return ReadSources(paths, sheets, req, ctx);
-    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    // Every source is stamped: a source written again between two cases of a
+    // run is named in the run log.
     std::vector<WksFileStamp> stamps;
+    bool stamped = true;
+    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
     for (INT_PTR i = 0; i < paths.GetSize(); ++i)
     {
         stamps.push_back(SourceStamp(paths[i]));
-        if (!stamps.back().IsSet())
-            return ReadSources(paths, sheets, req, ctx);
+        CRunSourceStamps::Get().Note(ctx.tableName, paths[i], stamps.back(), current ? current->m_nCase : 0);
+        stamped = stamped && stamps.back().IsSet();
     }
+    if (!cacheable || !stamped)
+        return ReadSources(paths, sheets, req, ctx);
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
     CTableReadCache& cache = CTableReadCache::Get();
     const std::string key = CTableReadCache::KeyOf(ctx.tableName, paths, sheets, req, options.WorkbookIoMode);
     if (cache.Restore(key, stamps, req, ctx.valueOutOfRange))

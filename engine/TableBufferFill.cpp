@@ -14,6 +14,7 @@
 #include "model/QuorModelFile.h"
 #include "tables/worksheet/WksFile.h"
 #include "util/MessageBoxes.h"
+#include "util/TableNumbers.h"
 #include "util/TimingTrace.h"
 
 #include <algorithm>
@@ -527,6 +528,12 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             }
             if (value == 1e30)
                 continue;
+            if (!IsTableNumber(value))
+            {
+                SetErrorKey(req, padded);
+                SetErrorColumn(req, col.key);
+                return TABLE_VALUE_NOT_A_NUMBER;
+            }
             if (std::fabs(value) > 1e30)
                 ctx.valueOutOfRange = TRUE;
             const float stored = formats::ToNearestFloat(value);
@@ -705,6 +712,12 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
                                req.columnKeyWidth);
         if (column < 0)
             continue;
+        if (!IsTableNumber(v->m_dValue))
+        {
+            SetErrorKey(req, rowKey);
+            SetErrorColumn(req, columnKeys[static_cast<std::size_t>(i)]);
+            return TABLE_VALUE_NOT_A_NUMBER;
+        }
         if (std::fabs(v->m_dValue) > 1e30)
             ctx.valueOutOfRange = TRUE;
         req.values[Cells(row, columns) + column] =

@@ -38,6 +38,7 @@ enum TableRequestResult : int
     TABLE_FILE_ERROR = 20,          // missing or unreadable source, input image not written
     TABLE_BLANK_ROW_KEY = 21,
     TABLE_BLANK_COLUMN_KEY = 22,
+    TABLE_VALUE_NOT_A_NUMBER = 23,  // NaN, infinity or beyond single precision (util/TableNumbers.h)
     TABLE_EMPTY_SHEET = 100,        // one-column sheet without header, or no rows and no columns
     TABLE_VALUE_OUT_OF_RANGE = 121, // a value beyond +-1e30 was read; the table is delivered
 };

@@ -3,6 +3,10 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -289,20 +293,39 @@ bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error,
 
 bool AppendToFile(const CString& path, std::string_view bytes, CString& error)
 {
-    std::FILE* f = std::fopen(PathToUtf8(path).c_str(), "ab");
-    if (!f)
+    const std::string fsPath = PathToUtf8(path);
+    std::string content;
+    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0)
+    {
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        {
+            content.reserve(static_cast<std::size_t>(st.st_size) + bytes.size());
+            char buf[65536];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;)
+            {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                {
+                    const int e = errno;
+                    ::close(fd);
+                    error.Format("Error reading \"%s\" to append to it: %s", path.GetString(), std::strerror(e));
+                    return false;
+                }
+                content.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        ::close(fd);
+    }
+    else if (errno != ENOENT && errno != ELOOP)
     {
         error.Format("Cannot open \"%s\" for appending: %s", path.GetString(), std::strerror(errno));
         return false;
     }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed)
-    {
-        error.Format("Error writing \"%s\"", path.GetString());
-        return false;
-    }
-    return true;
+    content.append(bytes);
+    return WriteWholeFile(path, content, error);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text)

@@ -99,7 +99,10 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool
 // a solve step are rewritten at every step and are not synced to the disk
 // (a sync costs more than a small solve); `durable` syncs file and folder.
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error, bool durable = false);
-// Appends to the file (created when missing).
+// Appends to the file (created when missing): its old content and the new
+// bytes are written whole through the atomic writer, so an append cut short
+// leaves the file as it was. A link at the path is never followed: it is
+// replaced by a file holding only the new bytes.
 bool AppendToFile(const CString& path, std::string_view bytes, CString& error);
 
 // Splits text into lines at LF, dropping a CR before it. A last line without

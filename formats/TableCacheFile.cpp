@@ -225,6 +225,11 @@ const CTableMap* FindTableMapEntry(const TableMapEntries& entries, const CString
 
 // --- Classic form -------------------------------------------------------------
 
+int ClassicTableSlots(int nCapacity, int nTables)
+{
+    return std::max(nCapacity, nTables);
+}
+
 bool ParseClassicTableMap(std::string_view bytes, int nCapacity, TableMapEntries& entries, CString& error,
                           const CString& source)
 {
@@ -242,20 +247,28 @@ bool ParseClassicTableMap(std::string_view bytes, int nCapacity, TableMapEntries
         error = Damaged(source, 0, "the file is shorter than its table count");
         return false;
     }
-    if (nTables < 0 || nTables > nCapacity)
+    if (nTables < 0)
     {
-        error.Format("The table cache file %s holds %d tables where the model allows %d; the file is damaged or "
-                     "the setting \"Total Model Tables\" was changed after the matrix generation.",
-                     (LPCTSTR)source, nTables, nCapacity);
+        error = Damaged(source, 0, "the table count is negative");
         return false;
     }
-    const std::uint64_t M = static_cast<std::uint64_t>(nCapacity);
+    const std::uint64_t M = static_cast<std::uint64_t>(ClassicTableSlots(nCapacity, nTables));
     if (bytes.size() < 12 + 24 * M)
     {
         error = Damaged(source, bytes.size(), "the file ends inside its index");
         return false;
     }
     const char* p = bytes.data();
+    // The eight bytes after the name slots are zero: read with another
+    // number of slots than the file was written with, they fall among the
+    // blank-padded names.
+    if (std::any_of(p + 4 + 8 * M, p + 12 + 8 * M, [](char c) { return c != '\0'; }))
+    {
+        error.Format("The table cache file %s does not have the %llu table slots the model gives it; the file is "
+                     "damaged or the setting \"Total Model Tables\" was changed after the matrix generation.",
+                     (LPCTSTR)source, static_cast<unsigned long long>(M));
+        return false;
+    }
     entries.reserve(nTables);
     for (int i = 0; i < nTables; ++i)
     {
@@ -285,12 +298,19 @@ TrailerResult ReadClassicTrailer(std::string_view bytes, int nCapacity, CTableMa
                                  const CString& source)
 {
     s.Free();
-    if (nCapacity <= 0 || bytes.size() < 12 + 24 * static_cast<std::uint64_t>(nCapacity))
+    std::int32_t nTables = 0;
+    if (nCapacity <= 0 || !ByteCursor(bytes, 0).Int32(nTables) || nTables < 0)
+    {
+        error = Damaged(source, 0, "the file has no valid table count");
+        return TrailerResult::Damaged;
+    }
+    const std::uint64_t M = static_cast<std::uint64_t>(ClassicTableSlots(nCapacity, nTables));
+    if (bytes.size() < 12 + 24 * M)
     {
         error = Damaged(source, bytes.size(), "the file ends before its summary");
         return TrailerResult::Damaged;
     }
-    ByteCursor cur(bytes, 12 + 24 * static_cast<std::size_t>(nCapacity));
+    ByteCursor cur(bytes, 12 + 24 * static_cast<std::size_t>(M));
     auto fail = [&](const char* what) {
         error = Damaged(source, cur.Pos(), what);
         s.Free();
@@ -629,15 +649,14 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
     mapBytes.clear();
     filBytes.clear();
     const int N = static_cast<int>(tables.size());
-    if (N > nCapacity)
+    if (nCapacity <= 0)
     {
-        error.Format("The table cache holds at most %d tables (setting \"Total Model Tables\"); the model read %d.",
-                     nCapacity, N);
+        error.Format("The table capacity of the model (%d) cannot hold a table cache.", nCapacity);
         return false;
     }
     if (!CheckSummaryCounts(summary, error))
         return false;
-    const std::size_t M = static_cast<std::size_t>(nCapacity);
+    const std::size_t M = static_cast<std::size_t>(ClassicTableSlots(nCapacity, N));
     std::string index(12 + 24 * M, '\0');
     std::memset(index.data() + 4, ' ', 8 * M);
     auto putInt = [&](std::size_t offset, std::int32_t v) {

@@ -2,8 +2,11 @@
 // engine used it, in an index and a data file, with a trailer of facts about
 // the model after the index. Readers and writers of both forms:
 //
-// Classic form ("tables.map", "tables.fil"), little-endian, M = the model's
-// table capacity (setting ModelTables), N tables:
+// Classic form ("tables.map", "tables.fil"), little-endian, N tables in M
+// slots, M = the model's table capacity (setting ModelTables) or N when the
+// cache holds more tables than that (ClassicTableSlots), so that a model of
+// any number of tables has its cache and every reader finds M from the
+// setting and the file's own N:
 //   0        int32 N
 //   4        M names of 8 bytes, blank-padded
 //   4 + 8M   8 bytes not used
@@ -71,8 +74,12 @@ const CTableMap* FindTableMapEntry(const TableMapEntries& entries, const CString
 
 // --- Classic form -----------------------------------------------------------
 
+// The number of table slots M of a classic index of N tables for a model of
+// the given table capacity: the capacity, or N when N is larger.
+int ClassicTableSlots(int nCapacity, int nTables);
+
 // Reads the index part of tables.map (entries sorted by name). `source`
-// names the file in messages.
+// names the file in messages. `nCapacity` is the model's table capacity.
 bool ParseClassicTableMap(std::string_view bytes, int nCapacity, TableMapEntries& entries, CString& error,
                           const CString& source = kTableMapFileName);
 

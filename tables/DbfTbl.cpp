@@ -4,6 +4,7 @@
 #include "resources/StringIds.h"
 #include "tables/TableReaderFactory.h"
 #include "tables/Wildcard.h"
+#include "util/TableNumbers.h"
 
 #include <charconv>
 #include <cstring>
@@ -55,6 +56,9 @@ BOOL CDbfTbl::Open(const CIoTableDescription& description)
     m_sourceName = m_description.sourceText;
     if (m_file)
         std::fclose(m_file);
+    m_file = nullptr;
+    if (PathExists(m_sourceName) && !IsFilePath(m_sourceName))
+        return ReportError("Unable to open table [" + m_sourceName + "]: it is not a regular file");
     m_file = std::fopen(PathToUtf8(m_sourceName).c_str(), "rb");
     if (!m_file)
         return ReportError("Unable to open table [" + m_sourceName + "]");
@@ -215,6 +219,16 @@ CIoCell* CDbfTbl::MakeCell(int nColumn, BOOL& bOk)
     case IOSQL_DOUBLE: {
         BOOL isNull = FALSE;
         double v = GetNumericField(nColumn, isNull);
+        if (!isNull && !IsTableNumber(v))
+        {
+            // The field's text reads as NaN, an infinity or a number no table can hold.
+            CString text;
+            text.Format("Table [%s], record %lu, field %s holds %s: the table is not read.",
+                        m_sourceName.GetString(), m_readRecord + 1, column->columnName.GetString(),
+                        TableNumberFault(v));
+            bOk = ReportError(text);
+            return nullptr;
+        }
         return new CIoDoubleCell(v, isNull, FALSE);
     }
     case IOSQL_DATE: {
@@ -260,6 +274,7 @@ BOOL CDbfTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
     // Numbers are read with std::from_chars: the user's locale never matters.
     for (unsigned long record = 0; record < m_recordCount; ++record)
     {
+        m_readRecord = record;
         if (!ReadRecord())
             return FALSE;
         if (m_record[0] == '*')

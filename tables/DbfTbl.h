@@ -54,6 +54,7 @@ private:
     std::vector<int> m_offsets;
     int m_version = 0;
     unsigned long m_recordCount = 0;
+    unsigned long m_readRecord = 0; // the record SelectRows is reading, for messages
     int m_headerLength = 0;
     int m_recordLength = 0;
 };

@@ -32,6 +32,8 @@ CString FolderOf(const CString& strPath)
 bool ReadLines(const CString& strPath, std::vector<std::string>& lines)
 {
     CString resolved = ResolveExistingPath(strPath);
+    if (!IsFilePath(resolved))
+        return false;
     std::ifstream in(PathToUtf8(resolved), std::ios::binary);
     if (!in)
         return false;

@@ -25,6 +25,8 @@ bool IsAccessPath(const CString& path)
 
 bool ReadFileBytes(const CString& path, std::vector<unsigned char>& bytes)
 {
+    if (!IsFilePath(path))
+        return false;
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     if (!in)
         return false;

@@ -8,6 +8,7 @@
 #include "tables/WksData.h"
 #include "tables/worksheet/Excel8WksIO.h"
 #include "util/MessageBoxes.h"
+#include "util/TableNumbers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -494,6 +495,21 @@ BOOL CWksTbl::CheckKeyText(int nRow, const CIoCell* pCell)
     return ReportError(text);
 }
 
+BOOL CWksTbl::CheckNumberCell(int nRow, const CColumn& column, const CIoCell* pCell)
+{
+    if (pCell == nullptr || pCell->IsNull() || dynamic_cast<const CIoDoubleCell*>(pCell) == nullptr)
+        return TRUE;
+    const double value = pCell->GetAsDouble();
+    if (IsTableNumber(value))
+        return TRUE;
+    CString text;
+    text.Format("The cell in table %s, row %d, column %s holds %s: the table is not read.",
+                GetSourceText().GetString(), nRow + 1, column.columnName.GetString(), TableNumberFault(value));
+    if (!m_pOptions || !m_pOptions->showErrors)
+        ShowWarning(text.GetString());
+    return ReportError(text);
+}
+
 CIoCell* CWksTbl::BuildCellByKind(int nRow, int nSheetColumn)
 {
     int kind = GetCellKind(nRow, nSheetColumn);
@@ -632,8 +648,13 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
             for (int e = 0; e < m_extractFields.GetSize(); ++e)
             {
                 int index = m_extractFields.GetAt(e)->GetIndex();
-                if (index >= 0)
-                    row->AppendDataCell(BuildCell(m_currentRow, *m_tableColumns.GetAt(index), withFormula));
+                if (index < 0)
+                    continue;
+                const CColumn& column = *m_tableColumns.GetAt(index);
+                CIoCell* cell = BuildCell(m_currentRow, column, withFormula);
+                row->AppendDataCell(cell);
+                if (!CheckNumberCell(m_currentRow, column, cell))
+                    return FALSE;
             }
             for (int k = 0; k < m_keyFields.GetSize(); ++k)
             {

@@ -96,6 +96,9 @@ protected:
     CString KeyCellText(int nRow, const CColumn& column, BOOL& bEmpty);
     // Refuses a key whose text had characters without a single byte.
     BOOL CheckKeyText(int nRow, const CIoCell* pCell);
+    // FALSE (after the error naming table, row and column) when a number
+    // cell holds NaN, an infinity or a number beyond single precision.
+    BOOL CheckNumberCell(int nRow, const CColumn& column, const CIoCell* pCell);
     BOOL ReadStarredRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex, BOOL bSpecial);
     // Writes a cell value into the sheet by its SQL type; 0 written, else the
     // message id of the failure (an invalid date, a type with no sheet form).

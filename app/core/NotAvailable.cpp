@@ -14,3 +14,8 @@ void ReportNotAvailable(const char* service, const char* operation)
 {
     WriteRunMessage(FormatNotAvailable(service, operation), RUNMSG_ERROR);
 }
+
+void NoteNotAvailable(const char* service, const char* operation)
+{
+    WriteRunMessage(FormatNotAvailable(service, operation), RUNMSG_INFO);
+}

@@ -6,5 +6,9 @@
 // Writes "<service> is not available on this platform; <operation> was not done."
 // to the run log as an error, so an unattended run shows why a step failed.
 void ReportNotAvailable(const char* service, const char* operation);
+// The same words as a note (severity information): for an optional
+// component whose absence leaves the run's results whole, so that a run
+// that did all it could does not end with an error on the terminal.
+void NoteNotAvailable(const char* service, const char* operation);
 // The text of that message.
 CString FormatNotAvailable(const char* service, const char* operation);

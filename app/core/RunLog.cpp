@@ -77,7 +77,8 @@ void CHeadlessRunLog::AppendLine(const CString& text, int severity)
     if (m_echo && severity >= m_nEchoSeverity)
     {
         static const char* const kPrefix[] = {"", "Warning: ", "Error: "};
-        const char* prefix = (severity >= 0 && severity <= 2) ? kPrefix[severity] : "";
+        // A line that says its own kind ("*** Error: ...") takes no prefix.
+        const char* prefix = (severity >= 0 && severity <= 2 && text.Left(3) != "***") ? kPrefix[severity] : "";
         std::fprintf(m_echo, "%s%s\n", prefix, Cp1252ToUtf8(text.str()).c_str());
         std::fflush(m_echo);
     }

@@ -1,10 +1,15 @@
 #include "app/gui/DesktopRegistration.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <string>
+#include <string_view>
 
 // The desktop files live in this static library; the resource must be registered.
 void InitDesktopResources()
@@ -70,11 +75,21 @@ bool RegisterDesktopFiles(const QString& dataHome, QString& error)
         }
         QFile source(QString::fromLatin1(file.resource));
         const QString target = QDir(folder).filePath(QString::fromLatin1(file.name));
-        QFile out(target);
-        if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            out.write(source.readAll()) < 0 || !out.flush())
+        // Replaced whole, never written through a link found at its name.
+        std::string why;
+        bool written = false;
+        if (!source.open(QIODevice::ReadOnly))
+            why = source.errorString().toStdString();
+        else
         {
-            error = QStringLiteral("The file %1 cannot be written: %2").arg(target, out.errorString());
+            const QByteArray bytes = source.readAll();
+            written = WriteFileAtomically(QFile::encodeName(target).toStdString(),
+                                          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                          why);
+        }
+        if (!written)
+        {
+            error = QStringLiteral("The file %1 cannot be written: %2").arg(target, QString::fromStdString(why));
             return false;
         }
     }

@@ -22,9 +22,11 @@
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
 #include "engine/run/StandardModelRun.h"
+#include "model/GlobalModelOfLocal.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/Codepage.h"
+#include "platform/afx/PathBytes.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 
@@ -199,16 +201,30 @@ CString ModelFolder(const std::string& argument)
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(argument, ec);
     const std::string text = ec ? argument : p.lexically_normal().string();
-    return ModelFolderOfArgument(CString(Utf8ToCp1252(text)));
+    return ModelFolderOfArgument(PathFromUtf8(text));
+}
+
+// A local model of a global model, run or validated on its own, lacks the
+// global model's tables: the planner is told which model to run instead.
+void NoteGlobalModelOfLocal(const std::string& argument)
+{
+    CGlobalModelOfLocal global;
+    if (!theApp.m_model || theApp.m_model->IsGlobalModel() ||
+        !FindGlobalModelOfLocal(theApp.m_model->GetModelDirectory(), global))
+        return;
+    std::fprintf(stderr,
+                 "quor: note: %s is a local model of the global model %s; it runs as part of that model: "
+                 "quor run '%s'\n",
+                 argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(), Cp1252PathToUtf8(global.folder.str()).c_str());
 }
 
 int Info(const std::string& argument)
 {
     CString summary;
     CString error;
-    if (!OpenModelAndWriteSummary(ModelFolderOfArgument(CString(Utf8ToCp1252(argument))), summary, error))
+    if (!OpenModelAndWriteSummary(ModelFolderOfArgument(PathFromUtf8(argument)), summary, error))
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252ToUtf8(error.str()).c_str());
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
         return kExitNotDone;
     }
     std::fputs(Cp1252ToUtf8(summary.str()).c_str(), stdout);
@@ -220,21 +236,22 @@ int Validate(const std::string& argument)
     CString error;
     if (!OpenApplicationModel(ModelFolder(argument), error))
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252ToUtf8(error.str()).c_str());
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
         return kExitNotDone;
     }
     NoteModelOpened();
+    NoteGlobalModelOfLocal(argument);
     // The console's validation also lists the cases; the model file is not
     // written, so the setting lasts for this run only.
     theApp.m_model->m_settings.m_CaseDocumentorOn.SetValue(1);
     CValidationReport report;
     const BOOL ok = RunDataValidation(report);
     for (const CString& file : report.written)
-        std::printf("Written:  %s\n", Cp1252ToUtf8(file.str()).c_str());
+        std::printf("Written:  %s\n", Cp1252PathToUtf8(file.str()).c_str());
     if (!ok)
     {
         std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(),
-                     Cp1252ToUtf8(report.failure.IsEmpty() ? "the validation failed" : report.failure.str()).c_str());
+                     Cp1252PathForDisplay(report.failure.IsEmpty() ? "the validation failed" : report.failure.str()).c_str());
         return kExitNotDone;
     }
     std::printf("Validation done\n");
@@ -246,7 +263,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     CString error;
     if (!OpenApplicationModel(ModelFolder(argument), error))
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252ToUtf8(error.str()).c_str());
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
         return kExitNotDone;
     }
     NoteModelOpened();
@@ -258,6 +275,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
                      argument.c_str(), type > 0 && type <= 3 ? kTypeNames[type] : "this type of");
         return kExitNotInBuild;
     }
+    NoteGlobalModelOfLocal(argument);
 
     // The listings are a console run's reports: they are written as when the
     // LST_REPORT switch is set.
@@ -271,9 +289,9 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     StartModelExecution(request, report);
 
     if (!report.runLogPath.IsEmpty() && std::filesystem::exists(PathToUtf8(report.runLogPath)))
-        std::printf("Run log:  %s\n", Cp1252ToUtf8(report.runLogPath.str()).c_str());
+        std::printf("Run log:  %s\n", Cp1252PathToUtf8(report.runLogPath.str()).c_str());
     for (const CString& listing : report.listings)
-        std::printf("Listing:  %s\n", Cp1252ToUtf8(listing.str()).c_str());
+        std::printf("Listing:  %s\n", Cp1252PathToUtf8(listing.str()).c_str());
     if (report.userExit)
     {
         std::fprintf(stderr, "quor: the run was stopped (USER EXIT)\n");
@@ -282,7 +300,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     if (!report.completed)
     {
         std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(),
-                     Cp1252ToUtf8(report.failure.IsEmpty() ? "the run was aborted" : report.failure.str()).c_str());
+                     Cp1252PathForDisplay(report.failure.IsEmpty() ? "the run was aborted" : report.failure.str()).c_str());
         return kExitNotDone;
     }
     if (!report.resultsFailure.IsEmpty())

@@ -50,7 +50,7 @@ double Capacity(int unit)
 
 int GeneratedModel::Tables() const
 {
-    return units + 4 + (wholeRun ? 1 : 0);
+    return units + 5 + (wholeRun ? 1 : 0);
 }
 
 GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOptions& options)
@@ -81,6 +81,12 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     const int submods = x.AddSheet("SUBMODS");
     text(submods, 0, 0, "ROWNAMES");
     text(submods, 0, 1, "TEXT");
+    // The products' qualities: no blend uses them, but the engine keeps them
+    // in its table cache (BLNXXX), a row per product.
+    const int blnprop = x.AddSheet("BLNPROP");
+    text(blnprop, 0, 0, "ROWNAMES");
+    text(blnprop, 0, 1, "SPG");
+    text(blnprop, 0, 2, "SUL");
     std::string qorx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuorConfiguration>\n  <Version>18.2.0</Version>\n"
                        "  <Tables>\n";
     auto table = [&](const std::string& name, int kind) {
@@ -92,6 +98,7 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     table("SELL", 8);
     table("CAPS", 9);
     table("SUBMODS", 9);
+    table("BLNPROP", 3);
     // The twin indexes each unit's products by (unit, k), so that its
     // translation is linear in the coefficients, as the tables are.
     std::string mod = "set U; set V; set K; param yield{U, V, K} default 0; param cost{U, V};\n"
@@ -125,6 +132,9 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
             const int row = u * kProducts + p + 1;
             text(sell, row, 0, Product(u, p));
             x.SetNumber(sell, row, 1, Price(u, p));
+            text(blnprop, row, 0, Product(u, p));
+            x.SetNumber(blnprop, row, 1, 0.7 + p * 0.01);
+            x.SetNumber(blnprop, row, 2, 0.001 * (1 + (u + p) % 9));
             prices += " " + unit + " K" + std::to_string(p) + " " + std::to_string(Price(u, p));
         }
         const int s = x.AddSheet(CString(unit.c_str()));

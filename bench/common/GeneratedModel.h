@@ -1,8 +1,8 @@
 // The generated standard model of the engine benchmarks: U process units,
 // each a submodel table of 40 vectors over the shared crude and 20 products
-// of its own with a capacity row, the products sold. U = 10, 100 and 1000
-// gives about 210, 2,100 and 21,000 rows and 600, 6,000 and 60,000 columns,
-// and U + 4 tables (U + 5 with the cases).
+// of its own with a capacity row, the products sold, their qualities in
+// BLNPROP. U = 10, 100 and 1000 gives about 210, 2,100 and 21,000 rows and
+// 600, 6,000 and 60,000 columns, and U + 5 tables (U + 6 with the cases).
 #pragma once
 
 #include <filesystem>

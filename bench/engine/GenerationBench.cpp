@@ -9,10 +9,12 @@
 // loader: every table read through the host from the workbook on disk, the
 // matrix, the table cache and the model index written), solve_s (the solve
 // entry's LOAD and LP step on that matrix), each the fastest of the
-// iterations, and glpsol_s (glpsol --check on the twin, the fastest of three
-// runs after the iterations).
+// iterations, full_s (the engine's FULL listing of that solution), and
+// glpsol_s (glpsol --check on the twin, the fastest of three runs after the
+// iterations).
 // Goals: generation at least 5x faster than glpsol's translation and below
-// the solve time, its cost growing linearly with the coefficients.
+// the solve time, its cost and the listing's growing linearly with the model
+// (ten times the units at most eleven times the time).
 //
 // Run by hand: BUILD/bench/engine/bench_engine_generation; the workbook of
 // the largest size takes a minute or two to write before its first run.
@@ -34,6 +36,7 @@
 #include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/HostRunControl.h"
+#include "engine/run/StandardEngineCalls.h"
 #include "engine/TableReadCache.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -96,7 +99,7 @@ void BM_Generation(benchmark::State& state)
     std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
     std::strncpy(p.homeDirectory, m.home.c_str(), sizeof p.homeDirectory - 1);
     p.modelType = 0;
-    p.modelTables = std::max(500, units + 10);
+    p.modelTables = theApp.m_model->m_settings.m_ModelTables.GetValue();  // as a run passes it
     if (std::getenv("QUOR_ENGINE_LIBRARY") == nullptr)
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
     if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
@@ -109,7 +112,7 @@ void BM_Generation(benchmark::State& state)
     std::string model(kModelNameWidth, ' ');
     model.replace(0, m.name.size(), m.name);
     const std::string folder = (m.home / m.name).string();
-    double gen = 1e30, solve = 1e30, glpsol = 1e30;
+    double gen = 1e30, solve = 1e30, full = 1e30, glpsol = 1e30;
     // QUOR_BENCH_SKIP_GLPSOL=1: generation and solve alone, for quick
     // comparisons over many repetitions (--benchmark_repetitions).
     const char* skip = std::getenv("QUOR_BENCH_SKIP_GLPSOL");
@@ -144,7 +147,16 @@ void BM_Generation(benchmark::State& state)
         SolveLp(folder.c_str(), "nul", "LOAD", false);
         SolveLp(folder.c_str(), "nul", "", false);
         solve = std::min(solve, Seconds(t));
+        // The full listing of the solution: every unit's vectors, the blends.
+        t = std::chrono::steady_clock::now();
+        const EngineCallResult listed = runengine::Report(m.name, "BenchFull.lst", "FULL");
+        full = std::min(full, Seconds(t));
         state.ResumeTiming();
+        if (listed.result != 0)
+        {
+            state.SkipWithError("the full listing failed");
+            break;
+        }
     }
     // glpsol's translations come after the generations and solves: a
     // three-second run of another program between them leaves the next
@@ -162,6 +174,7 @@ void BM_Generation(benchmark::State& state)
     }
     state.counters["gen_s"] = gen;
     state.counters["solve_s"] = solve;
+    state.counters["full_s"] = full;
     if (!skipGlpsol)
         state.counters["glpsol_s"] = glpsol;
     state.counters["rows"] = units * 21 + 2;

@@ -1,11 +1,16 @@
 // Read and solve of the largest Netlib problems, whole process against whole
-// process: bench_lp_solve_once (our MPS reader and the neutral solver) and the
-// clp program, both with dual simplex, presolve on and automatic scaling.
-// Each run is started with CProcess and timed from start to the end of the
-// wait, in wall-clock time and in the CPU time the child used. The problems
-// are the QUOR_BENCH_PROBLEMS (default 10) largest MPS files of the test data.
-// After the runs a table gives the ratios ours / clp per problem and their
-// medians.
+// process: bench_lp_solve_once (our MPS reader and the neutral solver, the
+// allocator set as every program of ours sets it at start-up) and the clp
+// program, both with dual simplex, presolve on and automatic scaling. Each
+// benchmark iteration is one round on one problem: ours, then clp, each
+// started with CProcess and timed from start to the end of the wait, in
+// wall-clock time and in the CPU time the child used, so that both programs
+// see the same load. The problems are the QUOR_BENCH_PROBLEMS (default 10)
+// largest MPS files of the test data, QUOR_BENCH_ROUNDS (default 5) rounds
+// each. After the runs a table gives per problem the medians of both sides
+// and the ratios ours / clp of the medians, then the median and the largest
+// ratio over the problems. QUOR_BENCH_SOLVE_ONCE runs another build's
+// bench_lp_solve_once in place of this build's.
 //
 //   build/bench/lp/bench_lp_netlib [--benchmark_filter=...]
 #include "platform/os/Process.h"
@@ -85,46 +90,63 @@ double ChildrenCpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-struct Times {
-  double wall = 0, cpu = 0;
-};
-std::map<std::string, Times> g_ours, g_clp;  // seconds per run
-
-void RunProgram(benchmark::State& state, std::string program, std::vector<CString> args, std::string name,
-                std::map<std::string, Times>* results) {
-  Times total;
-  int runs = 0;
-  for (auto _ : state) {
-    CProcess::Options o;
-    o.stdoutFile = "/dev/null";
-    o.stderrFile = "/dev/null";
-    o.stdinFromNull = TRUE;
-    DWORD code = 0;
-    CString error;
-    const double cpu0 = ChildrenCpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
-    const BOOL ran = CProcess::Run(CString(program), args, o, 600000, code, &error);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const double cpu = ChildrenCpuSeconds() - cpu0;
-    state.SetIterationTime(wall);
-    total.wall += wall;
-    total.cpu += cpu;
-    ++runs;
-    if (!ran || code != 0) {
-      const std::string why = !ran ? std::string(error.str()) : "exit code " + std::to_string(code);
-      state.SkipWithError((program + " on " + name + ": " + why).c_str());
-      return;
-    }
-  }
-  state.counters["cpu_ms"] = runs ? total.cpu / runs * 1e3 : 0;
-  if (runs) (*results)[name] = {total.wall / runs, total.cpu / runs};
-}
-
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Times {
+  std::vector<double> wall, cpu;  // seconds, one entry per round
+};
+struct Side {
+  std::string program;
+  std::vector<CString> args;
+};
+std::map<std::string, std::pair<Times, Times>> g_times;  // ours, clp per problem
+
+// Runs one program to its end; false with `why` when it could not run or failed.
+bool RunOnce(const Side& side, double& wall, double& cpu, std::string& why) {
+  CProcess::Options o;
+  o.stdoutFile = "/dev/null";
+  o.stderrFile = "/dev/null";
+  o.stdinFromNull = TRUE;
+  DWORD code = 0;
+  CString error;
+  const double cpu0 = ChildrenCpuSeconds();
+  const auto t0 = std::chrono::steady_clock::now();
+  const BOOL ran = CProcess::Run(CString(side.program), side.args, o, 600000, code, &error);
+  wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  cpu = ChildrenCpuSeconds() - cpu0;
+  if (ran && code == 0) return true;
+  why = side.program + ": " + (!ran ? std::string(error.str()) : "exit code " + std::to_string(code));
+  return false;
+}
+
+// One round per iteration: ours, then clp. The benchmark's own time is ours.
+void RunRounds(benchmark::State& state, Side ours, Side clp, std::string name) {
+  Times& o = g_times[name].first;
+  Times& c = g_times[name].second;
+  for (auto _ : state) {
+    double wall = 0, cpu = 0;
+    std::string why;
+    if (!RunOnce(ours, wall, cpu, why)) {
+      state.SkipWithError((why + " on " + name).c_str());
+      return;
+    }
+    state.SetIterationTime(wall);
+    o.wall.push_back(wall);
+    o.cpu.push_back(cpu);
+    if (!RunOnce(clp, wall, cpu, why)) {
+      state.SkipWithError((why + " on " + name).c_str());
+      return;
+    }
+    c.wall.push_back(wall);
+    c.cpu.push_back(cpu);
+  }
+  state.counters["clp_ms"] = Median(c.wall) * 1e3;
+  state.counters["ratio"] = Median(o.wall) / Median(c.wall);
 }
 
 // Empty when the program can be started; otherwise what is missing.
@@ -144,7 +166,9 @@ int main(int argc, char** argv) {
   const char* countText = std::getenv("QUOR_BENCH_PROBLEMS");
   const size_t count = countText ? static_cast<size_t>(std::max(1, std::atoi(countText))) : 10;
   std::string missing = Missing("clp", {"-quit"}, "coinor-clp, installed by scripts/setup");
-  const std::string ours = QUOR_SOLVE_ONCE;
+  // QUOR_BENCH_SOLVE_ONCE names another build's program (figures before a change).
+  const char* onceText = std::getenv("QUOR_BENCH_SOLVE_ONCE");
+  const std::string ours = onceText && *onceText ? onceText : QUOR_SOLVE_ONCE;
   if (!fs::exists(ours)) missing += (missing.empty() ? "" : ", ") + ours + " (build target bench_lp_solve_once)";
   if (!missing.empty()) {
     std::fprintf(stderr, "bench_lp_netlib: missing %s\n", missing.c_str());
@@ -155,35 +179,38 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_lp_netlib: no problems in %s\n", testsupport::TestDataFile("netlib").c_str());
     return 2;
   }
+  const char* roundsText = std::getenv("QUOR_BENCH_ROUNDS");
+  const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : 5;
   for (const Problem& p : problems) {
-    benchmark::RegisterBenchmark(("ReadSolve/ours/" + p.name).c_str(), RunProgram, ours,
-                                 std::vector<CString>{CString(p.path)}, p.name, &g_ours)
+    const Side oursSide{ours, {CString(p.path)}};
+    const Side clpSide{"clp", {CString(p.path), "-presolve", "on", "-scaling", "automatic", "-dualsimplex", "-quit"}};
+    benchmark::RegisterBenchmark(("ReadSolve/" + p.name).c_str(), RunRounds, oursSide, clpSide, p.name)
         ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        ("ReadSolve/clp_program/" + p.name).c_str(), RunProgram, std::string("clp"),
-        std::vector<CString>{CString(p.path), "-presolve", "on", "-scaling", "automatic", "-dualsimplex", "-quit"},
-        p.name, &g_clp)
-        ->UseManualTime()
+        ->Iterations(rounds)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::vector<double> wallRatios, cpuRatios;
-  std::printf("\n%-10s %10s %10s %10s %10s %8s %8s\n", "problem", "ours ms", "clp ms", "ours cpu", "clp cpu",
-              "wall", "cpu");
-  for (const auto& [name, o] : g_ours) {
-    auto it = g_clp.find(name);
-    if (it == g_clp.end() || it->second.wall <= 0 || it->second.cpu <= 0) continue;
-    const Times& c = it->second;
-    wallRatios.push_back(o.wall / c.wall);
-    cpuRatios.push_back(o.cpu / c.cpu);
-    std::printf("%-10s %10.1f %10.1f %10.1f %10.1f %8.3f %8.3f\n", name.c_str(), o.wall * 1e3, c.wall * 1e3,
-                o.cpu * 1e3, c.cpu * 1e3, wallRatios.back(), cpuRatios.back());
+  std::printf("\nbuild type %s; medians of %d rounds (ours, then clp, in each)\n", QUOR_BUILD_TYPE, rounds);
+  std::printf("%-10s %10s %10s %10s %10s %8s %8s\n", "problem", "ours ms", "clp ms", "ours cpu", "clp cpu", "wall",
+              "cpu");
+  for (const auto& [name, t] : g_times) {
+    const Times& o = t.first;
+    const Times& c = t.second;
+    if (o.wall.empty() || c.wall.size() != o.wall.size()) continue;
+    const double ow = Median(o.wall), cw = Median(c.wall), oc = Median(o.cpu), cc = Median(c.cpu);
+    if (cw <= 0 || cc <= 0) continue;
+    wallRatios.push_back(ow / cw);
+    cpuRatios.push_back(oc / cc);
+    std::printf("%-10s %10.1f %10.1f %10.1f %10.1f %8.3f %8.3f\n", name.c_str(), ow * 1e3, cw * 1e3, oc * 1e3,
+                cc * 1e3, wallRatios.back(), cpuRatios.back());
   }
   if (!wallRatios.empty())
-    std::printf("median ratio ours / clp over %zu problems: wall %.3f, cpu %.3f\n", wallRatios.size(),
-                Median(wallRatios), Median(cpuRatios));
+    std::printf("ratio ours / clp over %zu problems: median wall %.3f, cpu %.3f; largest wall %.3f, cpu %.3f\n",
+                wallRatios.size(), Median(wallRatios), Median(cpuRatios),
+                *std::max_element(wallRatios.begin(), wallRatios.end()),
+                *std::max_element(cpuRatios.begin(), cpuRatios.end()));
   benchmark::Shutdown();
   return 0;
 }

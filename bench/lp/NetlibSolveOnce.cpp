@@ -1,11 +1,13 @@
 // One read and solve of an MPS file with our MPS reader and the neutral solver
 // (dual simplex, presolve on, automatic scaling), as a program of its own so
-// that the LP benchmark times it as a whole process like the clp program.
+// that the LP benchmark times it as a whole process like the clp program. The
+// allocator is set at start-up as in every program of ours.
 //
-//   bench_lp_solve_once FILE.mps   -> prints the status and the objective;
-//                                     exit code 0 when the solve is optimal
+//   bench_lp_solve_once FILE.mps   -> prints the status, the objective and the
+//                                     iterations; exit code 0 when optimal
 #include "platform/lp/LpSolver.h"
 #include "platform/lp/MpsReader.h"
+#include "platform/os/MemoryTuning.h"
 
 #include <cstdio>
 #include <string>
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_lp_solve_once FILE.mps\n");
     return 2;
   }
+  TuneMemoryAllocator();
   lp::MpsModel model;
   std::string error;
   if (!lp::MpsReader().Read(argv[1], model, error)) {
@@ -31,6 +34,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   const lp::LpStatus st = solver.SolveLp(lp::LpMethod::Dual);
-  std::printf("%s %.12g\n", lp::LpStatusText(st), solver.ObjValue());
+  std::printf("%s %.12g %d iterations\n", lp::LpStatusText(st), solver.ObjValue(), solver.Iterations());
   return st == lp::LpStatus::Optimal ? 0 : 1;
 }

@@ -14,10 +14,10 @@
 // a temporary folder before every run, keeping the files' modification
 // times, so that the host keeps the tables it reads as it would for
 // workbooks not written the moment before. The generated models have more
-// tables than a model's usual 500: as in the engine benchmark, the run is
-// given room for them. Run by hand: BUILD/bench/run/bench_run_model (the workbook of the
-// largest generated model takes a while to write; QUOR_BENCH_MODEL_HOME names
-// a folder where the generated models are kept from one run to the next).
+// tables than a model's usual 500, and run as they are opened. Run by hand:
+// BUILD/bench/run/bench_run_model (the workbook of the largest generated
+// model takes a while to write; QUOR_BENCH_MODEL_HOME names a folder where
+// the generated models are kept from one run to the next).
 
 #include <benchmark/benchmark.h>
 
@@ -92,12 +92,10 @@ fs::path BenchFolder()
     return fs::temp_directory_path() / ("quor-bench-run-" + std::to_string(::getpid()));
 }
 
-// The model folder to copy before each run; tables > 0: the model has that
-// many tables, more than the 500 a model is opened with.
+// The model folder to copy before each run.
 struct ModelSource
 {
     fs::path folder;
-    int tables = 0;
 };
 
 // Copies the model folder with the files' modification times, as a model's
@@ -139,11 +137,6 @@ void RunModel(benchmark::State& state, const ModelSource& source)
         {
             state.SkipWithError(error.GetString());
             return;
-        }
-        if (source.tables > 0)
-        {
-            theApp.m_model->m_settings.m_ModelTables.SetValue(source.tables + 10);
-            GetHostArea().parameters.modelTables = source.tables + 10;
         }
         SolveTimer timer;
         CRunRequest request;
@@ -194,9 +187,9 @@ int main(int argc, char** argv)
     StartApplication(startup, outcome);
     EnableMessageBoxes(FALSE);
 
-    std::vector<ModelSource> models{{fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", 0}};
+    std::vector<ModelSource> models{{fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery"}};
     for (const std::string& item : Split(std::getenv("QUOR_BENCH_MODELS")))
-        models.push_back({item, 0});
+        models.push_back({item});
     for (const ModelSource& model : models)
         benchmark::RegisterBenchmark(("Run/" + model.folder.filename().string()).c_str(),
                                      [model](benchmark::State& s) { RunModel(s, model); })
@@ -221,7 +214,7 @@ int main(int argc, char** argv)
                                                               {n, true, kept});
                 DateBack(written[n].Folder());
             }
-            RunModel(s, {written[n].Folder(), written[n].Tables()});
+            RunModel(s, {written[n].Folder()});
         })->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

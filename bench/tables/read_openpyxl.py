@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Reads every cell of every sheet with openpyxl in read-only mode; prints the
-seconds taken. Argument: the workbook path."""
+seconds the read took inside the interpreter and the cells read (the benchmark
+script times the whole process). Argument: the workbook path."""
 import sys
 import time
 

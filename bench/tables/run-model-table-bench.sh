@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Reads a generated workbook of 200 sheets x 500 rows x 30 columns through the
-# model-table path and with python3-openpyxl (read-only mode) in one run and
-# prints both times. Usage: run-model-table-bench.sh BUILD_DIR [sheets rows]
+# model-table path (bench_tables_worksheet) and with python3-openpyxl
+# (read-only mode), whole process against whole process: each round runs ours,
+# then openpyxl, timed from start to end (the interpreter's start and the
+# import of openpyxl count, as our program's start does). Prints the medians
+# of the rounds and their ratio.
+# Usage: run-model-table-bench.sh BUILD_DIR [sheets rows rounds]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?build directory}
 sheets=${2:-200}
 rows=${3:-500}
+rounds=${4:-5}
 # The peer and the tools this comparison runs; scripts/setup installs them.
 missing=()
 [ -x /usr/bin/python3 ] || missing+=(python3)
@@ -20,10 +25,22 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 book="$work/bench.xlsx"
 /usr/bin/python3 "$here/make_bench_workbook.py" "$book" "$sheets" "$rows"
-start=$(date +%s.%N)
-QUOR_BENCH_WORKBOOK="$book" QUOR_BENCH_SHEETS="$sheets" "$build/bench/tables/bench_tables_worksheet" >"$work/ours.txt"
-ours=$(echo "$(date +%s.%N) - $start" | bc)
-read -r theirs cells < <(/usr/bin/python3 "$here/read_openpyxl.py" "$book")
+
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+ours=()
+theirs=()
+inside=()
+for _ in $(seq "$rounds"); do
+  start=$(date +%s.%N)
+  QUOR_BENCH_WORKBOOK="$book" QUOR_BENCH_SHEETS="$sheets" "$build/bench/tables/bench_tables_worksheet" >"$work/ours.txt"
+  ours+=("$(echo "$(date +%s.%N) - $start" | bc)")
+  start=$(date +%s.%N)
+  read -r seconds cells < <(/usr/bin/python3 "$here/read_openpyxl.py" "$book")
+  theirs+=("$(echo "$(date +%s.%N) - $start" | bc)")
+  inside+=("$seconds")
+done
 cat "$work/ours.txt"
-echo "model-table path: ${ours} s (whole process); openpyxl read-only: ${theirs} s for ${cells} cells"
-echo "ratio: $(echo "scale=1; $theirs / $ours" | bc)"
+o=$(median "${ours[@]}")
+t=$(median "${theirs[@]}")
+echo "medians of $rounds rounds, whole processes: model-table path ${o} s; openpyxl read-only ${t} s for ${cells} cells (its read alone, inside the interpreter: $(median "${inside[@]}") s)"
+echo "ratio openpyxl / ours: $(echo "scale=2; $t / $o" | bc)"

@@ -10,9 +10,12 @@
 #include "cases/CaseTableReader.h"
 #include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
+#include "engine/RunSourceStamps.h"
+#include "engine/run/RunFolderGuard.h"
 #include "engine/run/RunLogLines.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/StandardModelRun.h"
+#include "formats/engine/EngineContract.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/AtomicFile.h"
@@ -45,6 +48,9 @@ BOOL EngineStep(const EngineCallResult& r, const char* entry, CValidationReport&
         return TRUE;
     if (r.aborted)
         report.failure = CString("Execution aborted: ") + entry + (r.failure.IsEmpty() ? CString() : ": " + r.failure);
+    else if (r.result == kEngineInputError)
+        report.failure = "the validation found errors in the model's tables (listed in the run log and the validation summary with "
+                         "their table, row and column)";
     else
         report.failure.Format("Execution aborted: %s answered %d", entry, r.result);
     WriteRunMessage(report.failure, RUNMSG_ERROR);
@@ -62,6 +68,7 @@ public:
         theApp.SetIdle(FALSE);
         CHeadlessEventPump::ClearOutsideStopRequest();
         theApp.m_bStopRequested = false;
+        CRunSourceStamps::Get().Clear();
     }
     ~ValidationRunning()
     {
@@ -74,7 +81,8 @@ public:
     ValidationRunning& operator=(const ValidationRunning&) = delete;
 };
 
-void WriteCaseDocumentor(const CQuorModelFile& model, const CString& path, CValidationReport& report)
+// FALSE when the model's case tables could not be read (the reader has said why).
+bool WriteCaseDocumentor(const CQuorModelFile& model, const CString& path, CValidationReport& report)
 {
     CCaseState& state = GetCaseState(theApp);
     state.m_arrAssembledCases.DeleteAll();
@@ -94,6 +102,7 @@ void WriteCaseDocumentor(const CQuorModelFile& model, const CString& path, CVali
         report.written.push_back(path);
     else
         WriteRunMessage("The case documentor could not be written: " + CString(error.c_str()), RUNMSG_ERROR);
+    return read;
 }
 // The extended-tag dictionaries of the run, filled before any table reaches
 // the engine (the validation reads every table under the codes).
@@ -246,6 +255,13 @@ BOOL RunDataValidation(CValidationReport& report)
         report.failure = "No model is open.";
         return FALSE;
     }
+    CRunFolderGuard guard;
+    if (!guard.Acquire(*theApp.m_model, report.failure))
+    {
+        report.completed = FALSE;
+        theApp.m_bRunFailed = true;
+        return FALSE;
+    }
     theApp.m_bRunFailed = false;
     const CValidationChoices choices = ValidationChoicesFromSettings(theApp.m_model->m_settings);
     theApp.m_nRunKind = theApp.m_model->m_settings.m_ModelType.GetValue();
@@ -253,8 +269,23 @@ BOOL RunDataValidation(CValidationReport& report)
     theApp.m_bRunFailed = !ok;
     if (choices.modelDocumentor)
         ReportNotAvailable("The model documentor", "the model documentor report");
+    // The case tables are input data too: a case that cannot be read fails
+    // the validation as it would fail the run.
+    bool casesRead;
     if (choices.caseDocumentor)
-        WriteCaseDocumentor(*theApp.m_model, InFolder(theApp.m_model->GetModelDirectory(), choices.caseDocumentorFile, ".lst"),
-                            report);
+        casesRead = WriteCaseDocumentor(
+            *theApp.m_model, InFolder(theApp.m_model->GetModelDirectory(), choices.caseDocumentorFile, ".lst"), report);
+    else
+    {
+        CCaseState& state = GetCaseState(theApp);
+        casesRead = ReadRawCases(state, *theApp.m_model, state.m_arrRawCases, state.m_arrLocalRawCases) != FALSE;
+    }
+    if (!casesRead)
+    {
+        if (report.failure.IsEmpty())
+            report.failure = "The model's case tables could not be read";
+        theApp.m_bRunFailed = true;
+        return FALSE;
+    }
     return ok;
 }

@@ -5,6 +5,7 @@
 #include "app/core/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "engine/RunSourceStamps.h"
 #include "engine/run/CaseScenarios.h"
 #include "engine/run/RunIdentity.h"
 #include "engine/run/StandardModelRun.h"
@@ -88,6 +89,7 @@ void BeginRunOutput(const COleDateTime& start)
     app.m_dObjective = 1e30;
     app.m_nStatusPassCount = 0;
     GetRunLogState() = CRunLogState();
+    CRunSourceStamps::Get().Clear();
 }
 
 BOOL CompleteCaseOutput(const CRunCaseOutcome& outcome)

@@ -27,7 +27,9 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     std::unique_ptr<IRunReportGenerator> generator = g_reports ? g_reports() : nullptr;
     if (!generator)
     {
-        ReportNotAvailable("The reporting component", "generating the HTML and text reports");
+        // The results are stored and the listings written: the reports are
+        // the one thing missing, which the run log notes.
+        NoteNotAvailable("The reporting component", "generating the HTML and text reports");
         return FALSE;
     }
     CRunReportRequest request;

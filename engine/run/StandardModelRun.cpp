@@ -24,6 +24,7 @@
 #include "engine/run/RunLogLines.h"
 #include "engine/run/RunIdentity.h"
 #include "engine/run/RunCaseChanges.h"
+#include "engine/run/RunFolderGuard.h"
 #include "engine/run/RunMessages.h"
 #include "engine/run/RunOutput.h"
 #include "engine/run/RunReports.h"
@@ -103,11 +104,36 @@ public:
         error = CString(err.c_str());
         return false;
     }
+    // Renames the file, replacing the target; false when it cannot.
+    bool Move(const CString& from, const CString& to) const
+    {
+        return Exists(from) && RenamePath(Path(from), Path(to), TRUE) != FALSE;
+    }
     const CString& Folder() const { return m_folder; }
 
 private:
     CString m_folder;
 };
+
+// The files of the solved base case, kept under their saved names for every
+// case after the first: the working name, the saved name, whether a failed
+// copy is ignored, and whether the file may be missing.
+struct BaseCaseFile
+{
+    const char* working;
+    const char* saved;
+    bool optional;
+    bool mayBeMissing;
+};
+constexpr BaseCaseFile kBaseCaseFiles[] = {
+    {"lpcommon.sol", "lpcommon.sav", false, true}, {"SOLUTION.FIL", "solution.tmp", false, false},
+    {"tables.fil", "tables.sfl", false, false},    {"tables.map", "tables.smp", false, false},
+    {"MPSPROB.MPS", "mpsprob.tps", false, false},  {"Vtworg.dat", "Vtworg.tmp", true, false},
+};
+
+// Where the solution of the last case that solved waits while the base
+// case's files are restored for the case after it.
+constexpr const char* kLastCaseSolution = "solution.last";
 
 // Settings as they were before the run; put back when the run ends, however it ends.
 class SavedRunSettings
@@ -197,6 +223,10 @@ private:
     // log as an error, kept for the report; a solved case stops the run.
     void ResultsNotStored(CRunCaseOutcome& outcome, const CString& message, bool stopRun);
     void WriteListings();
+    // The engine adds each case's report to the summary and full listings:
+    // those of an earlier run are removed first, so each run's listing holds
+    // its own cases only.
+    void RemoveEarlierListings();
     // Ends the run before anything is written when a workbook the run writes
     // is open in another program.
     void CheckWorkbooksUnlocked();
@@ -208,6 +238,15 @@ private:
     void RemoveTempFilesBeforeCase(bool first);
     void CopyOrAbort(const char* from, const char* to, bool optional = false);
     void Observe(const CRunCaseOutcome& outcome);
+    // Keeps the solved base case's files under their saved names.
+    void SaveBaseCaseFiles();
+    // Puts the base case's files back for the next case; the solution of the
+    // case just solved is kept aside first.
+    void RestoreBaseCaseFiles();
+    // The run leaves the solution of the last case it solved in SOLUTION.FIL
+    // (also when it stops in the case after it); false when it cannot.
+    bool PutBackLastCaseSolution();
+    void LeaveLastCaseSolution();
 
     const CRunRequest& m_request;
     CRunReport& m_report;
@@ -224,6 +263,8 @@ private:
     bool m_stopAfterCase = false; // a solved case's results were refused: no case follows
     int m_lastSolve = 0;
     bool m_mipSolved = false; // a MIPSOLVE of the run has fixed the integer columns
+    bool m_caseSolved = false;      // SOLUTION.FIL holds the solution of the case just finished
+    bool m_solutionKept = false;    // kLastCaseSolution holds the last solved case's solution
     Clock::time_point m_caseStart;
 };
 
@@ -256,7 +297,11 @@ void StandardRun::CheckEngine(const EngineCallResult& r, const char* entry)
     if (r.aborted)
         Abort(CString("Execution aborted: ") + entry + (r.failure.IsEmpty() ? CString() : ": " + r.failure));
     CString text;
-    text.Format("Execution aborted: %s answered %d", entry, r.result);
+    if (r.result == kEngineInputError)
+        text = "Execution aborted: the model's tables hold errors (listed in the run log with their table, row and "
+               "column)";
+    else
+        text.Format("Execution aborted: %s answered %d", entry, r.result);
     Abort(text);
 }
 
@@ -276,6 +321,41 @@ void StandardRun::CopyOrAbort(const char* from, const char* to, bool optional)
     CString error;
     if (!m_folder.Copy(from, to, error) && !optional)
         Abort(CString("Execution aborted: ") + error);
+}
+
+void StandardRun::RestoreBaseCaseFiles()
+{
+    if (m_caseSolved)
+    {
+        if (!m_folder.Move(runfiles::kSolution, kLastCaseSolution))
+            Abort("Execution aborted: the solution of the last case could not be kept in " + m_folder.Folder());
+        m_caseSolved = false;
+        m_solutionKept = true;
+    }
+    for (const BaseCaseFile& f : kBaseCaseFiles)
+        CopyOrAbort(f.saved, f.working, f.optional || (f.mayBeMissing && !m_folder.Exists(f.saved)));
+}
+
+void StandardRun::SaveBaseCaseFiles()
+{
+    for (const BaseCaseFile& f : kBaseCaseFiles)
+        CopyOrAbort(f.working, f.saved, f.optional || (f.mayBeMissing && !m_folder.Exists(f.working)));
+}
+
+bool StandardRun::PutBackLastCaseSolution()
+{
+    if (!m_solutionKept || m_caseSolved)
+        return true;
+    if (!m_folder.Move(kLastCaseSolution, runfiles::kSolution))
+        return false;
+    m_solutionKept = false;
+    return true;
+}
+
+void StandardRun::LeaveLastCaseSolution()
+{
+    if (!PutBackLastCaseSolution())
+        Abort("Execution aborted: the solution of the last case could not be put back in " + m_folder.Folder());
 }
 
 void StandardRun::RemoveTempFilesBeforeCase(bool first)
@@ -358,6 +438,14 @@ void StandardRun::CheckWorkbooksUnlocked()
     for (std::size_t i = 0; i < locked.size(); ++i)
         why += (i == 0 ? ": file sharing violation with " : ", ") + locked[i];
     Abort(why);
+}
+
+void StandardRun::RemoveEarlierListings()
+{
+    const CModelSettingValues& s = m_model.m_settings;
+    for (const CSettingStr* name : {&s.m_SummarySolutionReport, &s.m_FullSolutionReport})
+        if (!name->GetValue().IsEmpty())
+            m_folder.Remove(name->GetValue() + ".lst");
 }
 
 void StandardRun::WriteListings()
@@ -480,6 +568,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
         NoteResultsNotStored(message);
     else if (!stored)
         ResultsNotStored(outcome, message, !unsolved);
+    m_caseSolved = !unsolved;
     if (!outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR)
     {
         WriteListings();
@@ -655,6 +744,17 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     // Every case starts from the run's starting settings.
     m_saved.Restore();
     ApplyCaseSettingRows(m_model.m_settings, current.m_arrSettings);
+    // A case's settings rows may name the run's files too: they must stay in the folder.
+    CString refused;
+    if (!CheckRunFileSettings(m_model.m_settings, refused))
+    {
+        m_saved.Restore();
+        CString line;
+        line.Format("Case %d: ", outcome.caseNumber);
+        WriteRunMessage(line + refused, RUNMSG_ERROR);
+        outcome.statusCode = RUNSTATUS_ERROR;
+        return false;
+    }
     // The periods again, with what the case changes in them.
     theApp.ReadPeriodsTable();
     // The case's solver options take effect in this case's solves.
@@ -700,7 +800,8 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         m_listing = log.IsEmpty() ? "nul" : (log + ".lst").GetString();
         if (!log.IsEmpty())
             m_folder.Remove(m_listing.c_str());
-        for (const char* name : {"PROCLIM.dat", "optwarn.lst", "recurse.dat", "lpcommon.sol", "schema.ini"})
+        for (const char* name : {"PROCLIM.dat", "optwarn.lst", "recurse.dat", "lpcommon.sol", "schema.ini",
+                                 kLastCaseSolution})
             m_folder.Remove(name);
     }
     RemoveTempFilesBeforeCase(first);
@@ -724,22 +825,14 @@ bool StandardRun::OneCase(int caseIndex, bool first)
                 FinishCase(outcome, m_caseStart);
                 return true;
             }
-            for (const auto& [from, to] : {std::pair{"lpcommon.sol", "lpcommon.sav"}, {"SOLUTION.FIL", "solution.tmp"},
-                                           {"tables.fil", "tables.sfl"}, {"tables.map", "tables.smp"},
-                                           {"MPSPROB.MPS", "mpsprob.tps"}})
-                CopyOrAbort(from, to, std::strcmp(from, "lpcommon.sol") == 0 && !m_folder.Exists(from));
-            CopyOrAbort("Vtworg.dat", "Vtworg.tmp", true);
+            SaveBaseCaseFiles();
         }
         else
         {
             // UserCase prepares a case that follows; none after the last.
             if (caseIndex < selected)
                 RunUserExit("UserCase");
-            for (const auto& [from, to] : {std::pair{"lpcommon.sav", "lpcommon.sol"}, {"solution.tmp", "SOLUTION.FIL"},
-                                           {"tables.sfl", "tables.fil"}, {"tables.smp", "tables.map"},
-                                           {"mpsprob.tps", "MPSPROB.MPS"}})
-                CopyOrAbort(from, to, std::strcmp(from, "lpcommon.sav") == 0 && !m_folder.Exists(from));
-            CopyOrAbort("Vtworg.tmp", "Vtworg.dat", true);
+            RestoreBaseCaseFiles();
             Step("case");
             const EngineCallResult r = runengine::Recurse(m_name, m_listing, "EXIT");
             if (r.result == 1 && !r.aborted)
@@ -814,6 +907,10 @@ void StandardRun::CaseLoop()
         if (!OneCase(caseIndex, caseIndex == 0) || m_stopAfterCase)
             break;
     }
+    // The engine learns that no case is left only after the base case's files
+    // were put back for one: what a planner or a later tool finds in
+    // SOLUTION.FIL is the last solved case's solution, not the base's.
+    LeaveLastCaseSolution();
 }
 
 BOOL StandardRun::Run()
@@ -848,6 +945,7 @@ BOOL StandardRun::Run()
             RunDbMaintenancePlan(m_model, std::string());
         Prepare();
         CheckWorkbooksUnlocked();
+        RemoveEarlierListings();
         if (m_request.observer != nullptr)
             m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));
         Services::Get().status().ResetCaseProgress();
@@ -868,6 +966,11 @@ BOOL StandardRun::Run()
     }
     catch (const RunAborted&)
     {
+        // A case left unfinished has no solution to leave: the last finished
+        // case's goes back.
+        if (!PutBackLastCaseSolution())
+            WriteRunMessage("The solution of the last case could not be put back in " + m_folder.Folder(),
+                            RUNMSG_WARNING);
         if (theApp.m_bRunCancelled)
         {
             theApp.m_strRunStatus = "USER EXIT";
@@ -908,8 +1011,10 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.penesc = model.m_settings.m_PENESC.GetValue();
     p.maxesc = model.m_settings.m_MAXESC.GetValue();
     p.npenesc = model.m_settings.m_NPENESC.GetValue();
-    if (p.modelTables <= 0)
-        p.modelTables = 500;
+    // The table cache's capacity: the engine gives a model of more tables
+    // one slot per table, so the setting is only the least it holds.
+    const int capacity = model.m_settings.m_ModelTables.GetValue();
+    p.modelTables = capacity > 0 ? capacity : 500;
     theApp.m_modelDirectory = model.GetModelDirectory();
 }
 
@@ -947,6 +1052,10 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
         report.failure = "Only standard models run in this build";
         return FALSE;
     }
+    // Held until the run has ended, whichever way it ends.
+    CRunFolderGuard guard;
+    if (!guard.Acquire(*theApp.m_model, report.failure))
+        return FALSE;
     SavedRunSettings saved(theApp.m_model->m_settings);
     StandardRun run(request, report, *theApp.m_model, saved);
     return run.Run();

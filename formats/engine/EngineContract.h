@@ -29,6 +29,9 @@ static_assert(sizeof(QuorHandle) == 4);
 
 // The value that marks a missing table value, as the float the engine stores.
 inline constexpr float kQuorMissingValue = 1e30f;
+// The answer of an entry whose input tables hold errors; each error has been
+// reported through the message slots with its table, row and column.
+inline constexpr int kEngineInputError = 2;
 // The engine version the program accepts (compared exactly).
 inline constexpr float kQuorEngineVersion = 12.0f;
 

@@ -4,6 +4,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "model/QuorModelFile.h"
+#include "util/TableNumbers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,6 +91,21 @@ int DeliverModelDatabaseTable(const CQuorModelFile& model, const CString& tableN
     const std::size_t cells = static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(columnCount);
     std::fill(req.values, req.values + cells, 1e30f);
     for (const CDatabaseValue& v : table.m_values)
+    {
+        if (v.value != 1e30 && !IsTableNumber(v.value))
+        {
+            // A field holding NaN, an infinity or a number no table cell can
+            // hold: refused with its row and column, as a worksheet cell is.
+            if (req.errorKey8)
+                std::memcpy(req.errorKey8, req.rowKeys + static_cast<std::size_t>(v.row) * req.rowKeyWidth,
+                            static_cast<std::size_t>(std::min(8, req.rowKeyWidth)));
+            if (req.errorColumn8)
+                std::memcpy(req.errorColumn8,
+                            req.columnKeys + static_cast<std::size_t>(v.column) * req.columnKeyWidth,
+                            static_cast<std::size_t>(std::min(8, req.columnKeyWidth)));
+            return 23;
+        }
         req.values[static_cast<std::size_t>(v.row) * columnCount + v.column] = static_cast<float>(v.value);
+    }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "platform/afx/File.h"
+#include "platform/afx/PathBytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,7 +41,7 @@ void FillStatus(const struct stat& st, const CString& path, CFileStatus& rStatus
         std::error_code ec;
         const std::filesystem::path abs = std::filesystem::absolute(native, ec);
         if (!ec)
-            full = CString(Utf8ToCp1252(abs.lexically_normal().string()));
+            full = CString(Utf8PathToCp1252(abs.lexically_normal().string()));
     }
     const size_t n = std::min<size_t>(static_cast<size_t>(full.GetLength()), MAX_PATH - 1);
     std::memcpy(rStatus.m_szFullName, full.GetString(), n);
@@ -56,7 +57,7 @@ CString AfxFileNameOfPath(const CString& path)
 
 std::string CFile::ToNativePath(LPCTSTR lpszFileName)
 {
-    std::string utf8 = Cp1252ToUtf8(lpszFileName ? lpszFileName : "");
+    std::string utf8 = Cp1252PathToUtf8(lpszFileName ? lpszFileName : "");
     for (char& c : utf8)
     {
         if (c == '\\')

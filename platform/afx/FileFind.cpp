@@ -1,4 +1,5 @@
 #include "platform/afx/FileFind.h"
+#include "platform/afx/PathBytes.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -64,7 +65,7 @@ CString CurrentDirectory()
     if (::getcwd(buf.data(), buf.size()) == nullptr)
         return CString(".");
     buf.resize(std::char_traits<char>::length(buf.c_str()));
-    return CString(Utf8ToCp1252(buf));
+    return CString(Utf8PathToCp1252(buf));
 }
 }  // namespace
 
@@ -133,11 +134,8 @@ BOOL CFileFind::FindFile(LPCTSTR pstrName, DWORD)
         return FALSE;
     while (const dirent* d = ::readdir(dir))
     {
-        std::string cp1252;
-        // Names that have no Windows-1252 spelling cannot be opened through a
-        // CString path, so they are not offered.
-        if (!Utf8ToCp1252Strict(d->d_name, cp1252))
-            continue;
+        // Every byte of the name is kept, so any name found can be opened again.
+        const std::string cp1252 = Utf8PathToCp1252(d->d_name);
         Entry e;
         e.name = CString(cp1252);
         if (!MatchesPattern(e.name, pattern))

@@ -107,6 +107,9 @@ void CDbConnection::FlushWrites()
 CDbConnection::FileKind CDbConnection::DetectFileKind(const CString& strPath)
 {
     std::string path = PathToUtf8(strPath);
+    // Only a regular file is opened (a FIFO would wait for a writer).
+    if (PathExists(strPath) && !IsFilePath(strPath))
+        return fileOther;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return fileMissing;

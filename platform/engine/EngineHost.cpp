@@ -1,5 +1,7 @@
 #include "platform/engine/EngineHost.h"
 
+#include "platform/os/Path.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -88,6 +90,7 @@ const char* HostCodeText(int code)
     case 20: return "a source of the table cannot be read";
     case 21: return "a blank row key";
     case 22: return "a blank column key";
+    case 23: return "a value that is not a finite number within the range of the tables";
     case 100: return "an empty sheet";
     default: return "the table cannot be read";
     }
@@ -119,8 +122,11 @@ EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBloc
 {
     if (m_parameters == nullptr)
         return;
-    const std::string home = Trimmed(m_parameters->homeDirectory, sizeof(m_parameters->homeDirectory));
-    fs::path folder = m_modelName;
+    // The folder as the file system spells it: the home directory and model
+    // name are program text, whose bytes the file system may spell otherwise.
+    const std::string homeText = Trimmed(m_parameters->homeDirectory, sizeof(m_parameters->homeDirectory));
+    const std::string home = homeText.empty() ? std::string() : PathToUtf8(CString(homeText.c_str()));
+    fs::path folder = PathToUtf8(CString(m_modelName.c_str()));
     if (folder.is_relative())
         folder = (home.empty() ? fs::current_path() : fs::path(home)) / folder;
     m_folder = folder.lexically_normal().string();
@@ -270,7 +276,7 @@ void EngineHost::Report(const EngineIssue& issue) const
     const std::string place = IssuePlace(issue);
     const std::string line =
         std::string(issue.error ? "*** Error: " : "*** Warning: ") + issue.text + (place.empty() ? "" : " (" + place + ")");
-    Log(line, 1);
+    Log(line, issue.error ? 2 : 1);
     if (m_callbacks->AddEngineMessage == nullptr)
         return;
     const std::string message = Padded(issue.text, 256);
@@ -281,6 +287,41 @@ void EngineHost::Report(const EngineIssue& issue) const
     const char* code = issue.error ? "E100" : "W100";
     m_callbacks->AddEngineMessage(code, message.c_str(), issue.table.empty() ? 0 : 1, tableLine.c_str(), row.c_str(),
                                   column.c_str(), model.c_str(), 0);
+}
+
+void EngineHost::ReportIssues(const std::vector<EngineIssue>& issues, bool errorsOnly, bool viaDisplayNames) const
+{
+    std::size_t reported = 0, moreErrors = 0, moreWarnings = 0;
+    for (const EngineIssue& i : issues)
+    {
+        if (errorsOnly && !i.error)
+            continue;
+        if (reported == kMaxReportedIssues)
+        {
+            ++(i.error ? moreErrors : moreWarnings);
+            continue;
+        }
+        ++reported;
+        if (!viaDisplayNames)
+        {
+            Report(i);
+            continue;
+        }
+        EngineIssue shown = i;
+        shown.row = DisplayName(" r", i.table, i.row);
+        shown.column = DisplayName(" c", i.table, i.column);
+        Report(shown);
+    }
+    if (moreErrors + moreWarnings == 0)
+        return;
+    auto count = [](std::size_t n, const char* what) {
+        return std::to_string(n) + " more " + what + (n == 1 ? "" : "s");
+    };
+    std::string text = moreErrors > 0 ? count(moreErrors, "error") : std::string();
+    if (moreWarnings > 0)
+        text += (text.empty() ? "" : " and ") + count(moreWarnings, "warning");
+    Report({moreErrors > 0, text + " not listed (only the first " + std::to_string(kMaxReportedIssues) +
+                                " are)", "", "", ""});
 }
 
 void EngineHost::Log(const std::string& text, int severity) const

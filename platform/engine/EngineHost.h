@@ -25,6 +25,11 @@ struct EngineIssue
     std::string column;
 };
 
+// At most this many issues of one list are reported one by one; the rest are
+// counted on one line, so that a table with a million bad rows neither floods
+// the run log and the terminal nor fills the memory with messages.
+inline constexpr std::size_t kMaxReportedIssues = 100;
+
 class EngineHost
 {
 public:
@@ -57,6 +62,11 @@ public:
 
     // Reports through slot 57 (table, row, column) and the run log (slot 0).
     void Report(const EngineIssue& issue) const;
+    // Reports a list (only its errors when errorsOnly): the first
+    // kMaxReportedIssues one by one, with their row and column names in their
+    // display form when viaDisplayNames, then one line counting the others.
+    void ReportIssues(const std::vector<EngineIssue>& issues, bool errorsOnly = false,
+                      bool viaDisplayNames = false) const;
     void Log(const std::string& text, int severity = 0) const;
     // The text of message 1 of slot 91 for a name (its display form); the
     // name itself when the host has no text for it.

@@ -1,6 +1,7 @@
 #include "platform/engine/EngineSession.h"
 
 #include "formats/FixedFields.h"
+#include "platform/os/Path.h"
 #include "formats/MpsFileIo.h"
 #include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"
@@ -26,9 +27,11 @@ namespace fs = std::filesystem;
 namespace qengine {
 namespace {
 
+// A file-system path (as the engine's folder and run files are spelled) as
+// the program path the file formats take.
 CString Path(const std::string& s)
 {
-    return CString(s.c_str());
+    return PathFromUtf8(s);
 }
 
 std::string Stamp()
@@ -57,15 +60,7 @@ int CountErrors(const std::vector<EngineIssue>& issues)
 
 void EngineSession::ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames) const
 {
-    for (EngineIssue issue : issues)
-    {
-        if (viaDisplayNames)
-        {
-            issue.row = m_host.DisplayName(" r", issue.table, issue.row);
-            issue.column = m_host.DisplayName(" c", issue.table, issue.column);
-        }
-        m_host.Report(issue);
-    }
+    m_host.ReportIssues(issues, false, viaDisplayNames);
 }
 
 int EngineSession::FileError(const std::string& what) const

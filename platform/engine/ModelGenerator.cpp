@@ -58,11 +58,18 @@ const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
         return nullptr;
     if (const auto done = m_tableIndex.find(name); done != m_tableIndex.end())
         return done->second;
+    // A table that could not be read is asked for once: its error is
+    // reported once, and its sources are not read again.
+    if (m_unreadable.count(name) != 0)
+        return nullptr;
     Pump();
     InputTable table;
     const int code = m_host.ReadTable(name, table, *m_issues);
     if (code != 0)
+    {
+        m_unreadable.insert(name);
         return nullptr;
+    }
     return AddTable(std::move(table));
 }
 

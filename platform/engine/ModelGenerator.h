@@ -143,6 +143,7 @@ private:
     std::vector<EngineIssue>* m_issues = nullptr;
     std::set<std::string> m_listed;
     std::unordered_map<std::string, const InputTable*> m_tableIndex;  // the model's tables by name
+    std::set<std::string> m_unreadable;  // tables whose read failed (not asked for again)
     const InputTable* m_setup = nullptr;
     bool m_fixBalances = false;
     double m_vtw = 1;

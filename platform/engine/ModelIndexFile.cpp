@@ -202,7 +202,7 @@ bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std:
         chunk.clear();
         return ok;
     });
-    if (!file.Open(PathToUtf8(CString(path.c_str())), err) || !BuildInto(w, matrix) || !file.Commit(err))
+    if (!file.Open(path, err) || !BuildInto(w, matrix) || !file.Commit(err))
     {
         error = "Error writing \"" + path + "\": " + err;
         return false;
@@ -214,7 +214,7 @@ bool ModelIndexFile::Read(const std::string& path, LpMatrix& matrix, std::string
 {
     std::string bytes;
     CString err;
-    if (!formats::ReadWholeFile(CString(path.c_str()), bytes, err))
+    if (!formats::ReadWholeFile(PathFromUtf8(path), bytes, err))
     {
         error = err.str();
         return false;

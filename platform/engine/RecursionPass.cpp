@@ -1,6 +1,7 @@
 #include "platform/engine/RecursionPass.h"
 
 #include "formats/FixedFields.h"
+#include "platform/os/Path.h"
 #include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"
 #include "platform/engine/CaseComparison.h"
@@ -46,9 +47,11 @@ void StoreServerValues(const GeneratedModel& model, const PassEvaluation& eval, 
     g_serverValues = std::move(values);
 }
 
+// A file-system path (as the engine's folder and run files are spelled) as
+// the program path the file formats take.
 CString Path(const std::string& s)
 {
-    return CString(s.c_str());
+    return PathFromUtf8(s);
 }
 
 double RecurseValue(const InputTable* t, const char* name, double fallback)
@@ -498,9 +501,7 @@ int RecursionPass::Run(const std::string& passCode)
     RunTogether({[&] { solutionRead = ReadSolutionFile(solutionPath, solution, err); },
                  [&] { generated = ModelGenerator(m_host, &state).Generate(model, issues); }},
                 !sizeError && WorthHelpers(static_cast<std::size_t>(solutionBytes), true));
-    for (const EngineIssue& i : issues)
-        if (i.error)
-            m_host.Report(i);
+    m_host.ReportIssues(issues, true);
     if (generated != ENGINE_OK)
         return Fail(generated, "");
     if (!solutionRead)
@@ -633,8 +634,7 @@ int RecursionPass::Run(const std::string& passCode)
         const CaseDifferences diff = CompareWithBase(base, model.matrix);
         if (!diff.structure.empty())
         {
-            for (const EngineIssue& i : diff.structure)
-                m_host.Report(i);
+            m_host.ReportIssues(diff.structure);
             return Fail(ENGINE_INPUT_ERROR, "");
         }
         CString e2;

@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace qengine {
 namespace {
@@ -125,16 +129,39 @@ void WriteBlendQualities(std::string& out, const GeneratedModel& model, const So
         }
 }
 
+// Each unit's vectors: the columns whose names start with the unit's name
+// and go on past it, in matrix order. The columns are sorted to their units
+// in one pass over the matrix, through an index of the units' names.
 void WriteSubmodels(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
 {
-    for (const std::string& unit : model.units)
+    std::unordered_map<std::string_view, std::vector<std::size_t>> unitsNamed;
+    std::set<std::size_t> nameLengths;
+    for (std::size_t u = 0; u < model.units.size(); ++u)
     {
+        unitsNamed[model.units[u]].push_back(u);
+        nameLengths.insert(model.units[u].size());
+    }
+    std::vector<std::vector<int>> vectors(model.units.size());
+    for (int j = 0; j < model.matrix.ColumnCount(); ++j)
+    {
+        const std::string& name = model.matrix.Column(j).name;
+        for (const std::size_t length : nameLengths)
+        {
+            if (length >= name.size())
+                break;
+            if (const auto it = unitsNamed.find(std::string_view(name).substr(0, length)); it != unitsNamed.end())
+                for (const std::size_t u : it->second)
+                    vectors[u].push_back(j);
+        }
+    }
+    for (std::size_t u = 0; u < model.units.size(); ++u)
+    {
+        const std::string& unit = model.units[u];
         out += "\nSUBMODEL " + unit + "\n  Vector     Activity\n";
-        for (int j = 0; j < model.matrix.ColumnCount(); ++j)
+        for (const int j : vectors[u])
         {
             const std::string& name = model.matrix.Column(j).name;
-            if (name.size() > unit.size() && name.compare(0, unit.size(), unit) == 0)
-                out += "  " + Pad(name.substr(unit.size()), 6) + FormatListingNumber(sol.Activity(name), 3, 13) + "\n";
+            out += "  " + Pad(name.substr(unit.size()), 6) + FormatListingNumber(sol.Activity(name), 3, 13) + "\n";
         }
     }
 }

@@ -2,10 +2,12 @@
 
 #include "formats/TableCacheFile.h"
 #include "platform/engine/HelperTasks.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <memory>
 #include <strings.h>
+#include <unordered_map>
 
 namespace qengine {
 namespace {
@@ -21,7 +23,10 @@ bool IsDerivedName(const std::string& name)
     return false;
 }
 
-// A table built cell by cell: rows and columns appended when first named.
+// A table built cell by cell: rows and columns appended when first named,
+// found again through an index, and the cells laid out once at the end (a
+// later value of a cell replaces an earlier one), so that building a table
+// of many rows and columns costs in proportion to its cells.
 class DerivedTable
 {
 public:
@@ -29,41 +34,41 @@ public:
 
     int Row(const std::string& name, const std::string& text = std::string())
     {
-        for (std::size_t r = 0; r < m_rows.size(); ++r)
-            if (m_rows[r] == name)
-                return static_cast<int>(r);
-        m_rows.push_back(name);
-        m_texts.push_back(text);
-        m_values.resize(m_values.size() + m_columns.size(), InputTable::kMissing);
-        return static_cast<int>(m_rows.size()) - 1;
+        const auto [it, added] = m_rowIndex.emplace(name, static_cast<int>(m_rows.size()));
+        if (added)
+        {
+            m_rows.push_back(name);
+            m_texts.push_back(text);
+        }
+        return it->second;
     }
     int Column(const std::string& name)
     {
-        for (std::size_t c = 0; c < m_columns.size(); ++c)
-            if (m_columns[c] == name)
-                return static_cast<int>(c);
-        std::vector<float> grown;
-        grown.reserve(m_rows.size() * (m_columns.size() + 1));
-        for (std::size_t r = 0; r < m_rows.size(); ++r)
-        {
-            grown.insert(grown.end(), m_values.begin() + static_cast<std::ptrdiff_t>(r * m_columns.size()),
-                         m_values.begin() + static_cast<std::ptrdiff_t>((r + 1) * m_columns.size()));
-            grown.push_back(InputTable::kMissing);
-        }
-        m_values.swap(grown);
-        m_columns.push_back(name);
-        return static_cast<int>(m_columns.size()) - 1;
+        const auto [it, added] = m_columnIndex.emplace(name, static_cast<int>(m_columns.size()));
+        if (added)
+            m_columns.push_back(name);
+        return it->second;
     }
-    void Set(int r, int c, float value)
+    void Set(int r, int c, float value) { m_cells.push_back({r, c, value}); }
+    InputTable Take()
     {
-        m_values[static_cast<std::size_t>(r) * m_columns.size() + static_cast<std::size_t>(c)] = value;
+        std::vector<float> values(m_rows.size() * m_columns.size(), InputTable::kMissing);
+        for (const Cell& cell : m_cells)
+            values[static_cast<std::size_t>(cell.row) * m_columns.size() + static_cast<std::size_t>(cell.column)] =
+                cell.value;
+        return InputTable(m_name, std::move(m_rows), std::move(m_columns), std::move(m_texts), std::move(values));
     }
-    InputTable Take() { return InputTable(m_name, m_rows, m_columns, m_texts, m_values); }
 
 private:
+    struct Cell
+    {
+        int row, column;
+        float value;
+    };
     std::string m_name;
     std::vector<std::string> m_rows, m_columns, m_texts;
-    std::vector<float> m_values;
+    std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
+    std::vector<Cell> m_cells;
 };
 
 std::unique_ptr<CTableFilTable> ToCacheTable(const InputTable& t, const std::string& name)
@@ -156,12 +161,14 @@ InputTable ProcessLimits(const GeneratedModel& model)
 
 std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model)
 {
+    std::unordered_map<std::string, int> limitsOfCode;
+    limitsOfCode.reserve(model.processLimits.size());
+    for (const ProcessLimit& l : model.processLimits)
+        ++limitsOfCode[l.Code()];
     std::vector<CProcLimEntry> out;
     for (const ProcessLimit& l : model.processLimits)
     {
-        const auto same = std::count_if(model.processLimits.begin(), model.processLimits.end(),
-                                        [&](const ProcessLimit& o) { return o.Code() == l.Code(); });
-        if (!l.generated || same != 1)
+        if (!l.generated || limitsOfCode[l.Code()] != 1)
             continue;
         if (l.hasMin)
             out.push_back({l.lowerRow, l.lowerRow, l.min});
@@ -231,8 +238,8 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     std::vector<const CTableFilTable*> tables;
     for (const auto& t : owned)
         tables.push_back(t.get());
-    const CString folder(target.folder.c_str());
-    const CString mapPath(target.mapPath.c_str()), filPath(target.filPath.c_str());
+    const CString folder = PathFromUtf8(target.folder);
+    const CString mapPath = PathFromUtf8(target.mapPath), filPath = PathFromUtf8(target.filPath);
     const int tableCapacity = std::max<int>(capacity, 1);
     if (target.caseNumber > kMatrixCase)
     {

@@ -1,5 +1,7 @@
 #include "platform/lp/LpBinaryFile.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include <zlib.h>
 
 #include <bit>
@@ -71,13 +73,6 @@ void LpBinaryWriter::Chars(const std::vector<char>& v)
 
 bool LpBinaryWriter::Save(const std::string& path, std::uint32_t kind, std::uint32_t version, std::string& error) const
 {
-    const std::string temp = path + ".tmp";
-    std::FILE* fp = std::fopen(temp.c_str(), "wb");
-    if (!fp)
-    {
-        error = "cannot create " + temp;
-        return false;
-    }
     std::uint8_t head[kHeader];
     std::memcpy(head, kMagic, 8);
     std::memcpy(head + 8, &kind, 4);
@@ -85,16 +80,16 @@ bool LpBinaryWriter::Save(const std::string& path, std::uint32_t kind, std::uint
     const std::uint64_t length = m_data.size();
     std::memcpy(head + 16, &length, 8);
     const std::uint32_t crc = Crc(m_data.data(), m_data.size());
-    bool ok = std::fwrite(head, 1, kHeader, fp) == kHeader &&
-              std::fwrite(m_data.data(), 1, m_data.size(), fp) == m_data.size() && std::fwrite(&crc, 1, 4, fp) == 4;
-    ok = (std::fclose(fp) == 0) && ok;
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(temp, path, ec);
-    if (!ok || ec)
+    // Replaced whole through a temporary file of its own (never through a
+    // link planted in the folder); a work file of the run, so not synced.
+    CAtomicFile file;
+    file.SetSync(false);
+    std::string why;
+    const auto bytes = [](const void* p, std::size_t n) { return std::string_view(static_cast<const char*>(p), n); };
+    if (!file.Open(path, why) || !file.Write(bytes(head, kHeader), why) ||
+        !file.Write(bytes(m_data.data(), m_data.size()), why) || !file.Write(bytes(&crc, 4), why) || !file.Commit(why))
     {
-        std::filesystem::remove(temp, ec);
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     return true;

@@ -26,7 +26,8 @@ public:
     void Chars(const std::vector<char>& v);
 
     // Writes magic, kind, version, length, payload and checksum to `path`
-    // (file-system path) through "<path>.tmp" and a rename.
+    // (file-system path) through the atomic writer: a temporary file of an
+    // unpredictable name, never opened through a link, renamed into place.
     bool Save(const std::string& path, std::uint32_t kind, std::uint32_t version, std::string& error) const;
 
 private:

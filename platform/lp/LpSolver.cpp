@@ -33,6 +33,13 @@ namespace lp
 namespace
 {
 
+// Settings of the clp program's LP solves: perturbation on from the start; the
+// presolve's actions (the bit that also removes linearly dependent rows); the
+// primal start that tries idiot and sprint.
+constexpr int kPerturbation = 50;
+constexpr int kPresolveActions = 32768;
+constexpr int kPrimalStartIdiotOrSprint = 7;
+
 double ToCoin(double v)
 {
     if (v >= kInfinityThreshold)
@@ -456,6 +463,13 @@ LpStatus LpSolver::SolveLp(LpMethod method)
     s.EnsureClp();
     ClpSimplex& model = *s.clp;
     s.ApplyLpOptions(model);
+    // The clp program's perturbation: on from the start. The library's default
+    // perturbs only once a solve stalls, which costs the larger Netlib problems
+    // up to a third more iterations. The model keeps the default otherwise, so
+    // that the copies ranging and the tableau re-solve from the optimal basis
+    // are not perturbed off it.
+    const int defaultPerturbation = model.perturbation();
+    model.setPerturbation(kPerturbation);
     Impl::ClpEvents events(&s);
     model.passInEventHandler(&events);
     if (s.basisPending)
@@ -474,13 +488,26 @@ LpStatus LpSolver::SolveLp(LpMethod method)
     }
     else
     {
+        // A cold solve as the clp program makes it with the same method: its
+        // presolve (which also removes linearly dependent rows; the library's
+        // own default does not) and, for primal simplex, its start: no crash,
+        // with the idiot and sprint phases when the library judges the problem
+        // fit for them.
         ClpSolve so;
-        so.setSolveType(method == LpMethod::Primal ? ClpSolve::usePrimal
-                        : method == LpMethod::Dual ? ClpSolve::useDual
-                                                   : ClpSolve::useBarrier);
+        if (method == LpMethod::Primal)
+        {
+            so.setSolveType(ClpSolve::usePrimalorSprint);
+            so.setSpecialOption(1, kPrimalStartIdiotOrSprint);
+        }
+        else
+        {
+            so.setSolveType(method == LpMethod::Dual ? ClpSolve::useDual : ClpSolve::useBarrier);
+        }
         so.setPresolveType(s.opt.presolve ? ClpSolve::presolveOn : ClpSolve::presolveOff);
+        so.setPresolveActions(kPresolveActions);
         model.initialSolve(so);
     }
+    model.setPerturbation(defaultPerturbation);
     s.status = s.MapClpStatus(model);
     s.TakeLpResults(model);
     s.haveBasis = model.statusArray() != nullptr;

@@ -1,6 +1,7 @@
 #include "platform/lp/MpsReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -8,6 +9,10 @@
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lp
 {
@@ -113,6 +118,43 @@ void SplitFixed(std::string_view line, std::vector<std::string_view>& out)
         end = std::min(end, line.size());
         out.push_back(Trim(line.substr(kStart[f], end - kStart[f])));
     }
+}
+
+// The whole file in `text`, read into a buffer sized once from the file's
+// size (a file that grows meanwhile is read to its end all the same).
+// Returns null, or what went wrong.
+const char* ReadWholeFile(const std::string& path, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "cannot open the file";
+    struct stat st
+    {
+    };
+    size_t size = 0;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        size = static_cast<size_t>(st.st_size);
+    text.resize(size + 1); // the extra byte tells the end from a grown file
+    size_t used = 0;
+    for (;;)
+    {
+        if (used == text.size())
+            text.resize(text.size() * 2);
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            ::close(fd);
+            return "read error";
+        }
+        if (got == 0)
+            break;
+        used += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    text.resize(used);
+    return nullptr;
 }
 
 class Parser
@@ -845,24 +887,12 @@ bool MpsReader::ReadText(const std::string& text, const std::string& displayName
 
 bool MpsReader::Read(const std::string& path, MpsModel& model, std::string& error) const
 {
-    std::FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp)
-    {
-        model = MpsModel();
-        error = path + "(0): cannot open the file";
-        return false;
-    }
     std::string text;
-    char buf[1 << 16];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, fp)) > 0)
-        text.append(buf, got);
-    const bool bad = std::ferror(fp) != 0;
-    std::fclose(fp);
-    if (bad)
+    const char* failure = ReadWholeFile(path, text);
+    if (failure)
     {
         model = MpsModel();
-        error = path + "(0): read error";
+        error = path + "(0): " + failure;
         return false;
     }
     return ReadText(text, path, model, error);

@@ -1,6 +1,7 @@
 #include "platform/os/Path.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/afx/PathBytes.h"
 #include "platform/os/NameFold.h"
 
 #include <dirent.h>
@@ -155,21 +156,20 @@ std::string PathToUtf8(const CString& path)
         s = "/" + s.substr(2);
     }
     std::string joined = CollapseSeparators(prefix.empty() ? s : prefix + s);
-    return Cp1252ToUtf8(joined);
+    return Cp1252PathToUtf8(joined);
 }
 
 CString PathFromUtf8(std::string_view utf8, bool* pLossy)
 {
-    bool lossy = false;
-    CString r(Utf8ToCp1252(utf8, &lossy));
+    // Every byte of the path is kept (Utf8PathToCp1252): nothing is lost.
     if (pLossy)
-        *pLossy = lossy;
-    return r;
+        *pLossy = false;
+    return CString(Utf8PathToCp1252(utf8));
 }
 
 BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual)
 {
-    std::vector<std::string> parts = SplitParts(Cp1252ToUtf8(name.str()));
+    std::vector<std::string> parts = SplitParts(Cp1252PathToUtf8(name.str()));
     parts.erase(std::remove(parts.begin(), parts.end(), std::string(".")), parts.end());
     if (parts.empty())
         return FALSE;

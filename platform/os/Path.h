@@ -11,7 +11,10 @@
 //   - A UNC path "\\server\share\x" maps below $QUOR_UNC_ROOT, by default
 //     "/net" (the automounter's convention): "/net/server/share/x".
 //   - The long-path prefix "\\?\" (and "\\?\UNC\") is dropped first.
-//   - Characters go from Windows-1252 to UTF-8.
+//   - Characters go from Windows-1252 to UTF-8, and the bytes PathFromUtf8
+//     kept escaped go back as they were (Utf8PathToCp1252), so a path whose
+//     bytes are not UTF-8, or name characters outside the code page, still
+//     reaches its file.
 // A POSIX path passes through unchanged apart from the text conversion.
 #pragma once
 
@@ -24,7 +27,9 @@
 std::string PathToUtf8(const CString& path);
 
 // A file system path (UTF-8) as a program path: '/' stays the separator.
-// Characters without a Windows-1252 byte become '?' and set *pLossy.
+// Every byte is kept: what has no Windows-1252 byte is carried escaped
+// (Utf8PathToCp1252); *pLossy is always false. Show such a path to a person
+// with Cp1252PathForDisplay.
 CString PathFromUtf8(std::string_view utf8, bool* pLossy = nullptr);
 
 // Finds `name` in `folder` without regard to case (ASCII and the accented

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -213,8 +214,10 @@ bool ParseDouble(std::string_view text, double& value)
         --end;
     if (s == end)
         return false;
+    // from_chars also reads "nan", "inf" and "infinity", which no spreadsheet
+    // writes as a cell's number: such a value is not a number here.
     auto r = std::from_chars(s, end, value);
-    return r.ec == std::errc() && r.ptr == end;
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
 }
 bool ParseDouble(const char* s, double& value)
 {

@@ -115,12 +115,12 @@ void CDbCase::BuildRecursionLog(long nModelId, const CRecursionFile& recursion)
     }
     if (m_states.empty() || m_states.front()->m_nId != 0 || m_states.front()->m_outOfTol.empty())
         return;
-    CDbOutofTol& closing = m_states.front()->m_outOfTol.front();
+    // The closing state totals the last pass of every model of the case. A
+    // model without recursion passes adds nothing: in a run of several
+    // plants it must not wipe what the plants before it added.
     if (passes < 1)
-        closing.m_nProperties = closing.m_nDistributions = 0;
-    else
-    {
-        closing.m_nProperties += recursion.passes.back().propertiesOut;
-        closing.m_nDistributions += recursion.passes.back().distributionsOut;
-    }
+        return;
+    CDbOutofTol& closing = m_states.front()->m_outOfTol.front();
+    closing.m_nProperties += recursion.passes.back().propertiesOut;
+    closing.m_nDistributions += recursion.passes.back().distributionsOut;
 }

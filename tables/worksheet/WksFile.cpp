@@ -36,6 +36,8 @@ WksCache& Cache()
 
 bool ReadFile(const CString& path, std::vector<unsigned char>& data)
 {
+    if (!IsFilePath(path))
+        return false;
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     if (!in)
         return false;
@@ -68,6 +70,10 @@ const char* WksFormatName(int format)
 
 int WksDetectFormat(LPCTSTR path)
 {
+    // Only a regular file is opened: opening a FIFO would wait for a writer,
+    // and a device may never end.
+    if (!IsFilePath(CString(path ? path : "")))
+        return WksFormatUnknown;
     std::ifstream in(PathToUtf8(CString(path ? path : "")), std::ios::binary);
     if (!in)
         return WksFormatUnknown;
@@ -169,7 +175,11 @@ void WksFile::CreateReader(int mode, const CString& sheet)
 {
     if (format == WksFormatUnknown)
     {
-        SetError(FileExists(path, TRUE) ? "the file is not a workbook this program can read" : "the file cannot be opened");
+        if (PathExists(path) && !IsFilePath(path))
+            SetError("it is not a regular file (a folder, a device or a pipe) and is not read");
+        else
+            SetError(FileExists(path, TRUE) ? "the file is not a workbook this program can read"
+                                            : "the file cannot be opened");
         return;
     }
     if (format == WksFormatExcel8Actual || format == WksFormatExcel)
@@ -194,7 +204,9 @@ void WksFile::CreateReader(int mode, const CString& sheet)
         return;
     }
 
-    std::ifstream in(PathToUtf8(path), std::ios::binary);
+    std::ifstream in;
+    if (IsFilePath(path))
+        in.open(PathToUtf8(path), std::ios::binary);
     if (!in)
     {
         SetError("the file cannot be opened");

@@ -80,7 +80,6 @@ TEST_F(CaseReaderTest, BlockLayoutReadsKeywordsTablesAndSettings)
         {"REPLACE", "CAPS"},
         {"", "MAX"},
         {"CRU", "90"},
-        {"CRU2", "3-4"},
     };
     ASSERT_TRUE(Read(rows)) << LastMessage().GetString();
     ASSERT_EQ(m_cases.GetSize(), 2);
@@ -99,11 +98,7 @@ TEST_F(CaseReaderTest, BlockLayoutReadsKeywordsTablesAndSettings)
     const CCaseTable* caps = FindCaseTable(c1->m_arrTables, "CAPS");
     ASSERT_NE(caps, nullptr);
     EXPECT_TRUE(caps->m_bReplace);
-    EXPECT_EQ(caps->FindValue("CRU2", "MAX"), nullptr); // 3-4 has no number, warned
-    bool bWarned = false;
-    for (const auto& m : m_presenter.GetMessages())
-        bWarned = bWarned || m.text.Find("Value 3-4 contains illegal characters") >= 0;
-    EXPECT_TRUE(bWarned);
+    EXPECT_EQ(caps->FindValue("CRU", "MAX")->m_dValue, 90);
 
     CRawCase* c2 = Case(2);
     EXPECT_EQ(c2->m_nModifies, 1);
@@ -273,6 +268,53 @@ TEST_F(CaseReaderTest, DatabaseLayoutMatchesTheBlockLayout)
         EXPECT_EQ(a->m_arrSettings.GetSize(), b->m_arrSettings.GetSize());
     }
     EXPECT_EQ(fromBlock[1]->m_arrSettings[0]->m_dValue, 2);
+}
+
+// A number cell that holds text, or a number no table can hold, would leave
+// the case running as the base case (or wreck its matrix): the read stops and
+// names the workbook, sheet, cell, column, table and case.
+TEST_F(CaseReaderTest, TextAndNonFiniteNumbersInNumberCellsStopTheRead)
+{
+    struct Row
+    {
+        const char* name;
+        Rows rows;
+        const char* message;
+    } cases[] = {
+        {"text in the block layout", {{"CASE 2", "Heavy crude"}, {"TABLE", "BUY"}, {"", "TEXT", "COST"}, {"ANS", "x", "76x"}},
+         "The cell C4 (row 4, column COST) of table BUY in case 2 of table CASE cases.xlsx[CASE] holds the text "
+         "\"76x\" where a number belongs"},
+        {"arithmetic text, warned and refused", {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MAX"}, {"CRU", "3-4"}},
+         "The cell B4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds the text "
+         "\"3-4\" where a number belongs"},
+        {"infinity", {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MAX"}, {"CRU", "inf"}},
+         "The cell B4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds an infinite number"},
+        {"NaN", {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MAX"}, {"CRU", "nan"}},
+         "The cell B4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds not a number (NaN)"},
+        {"beyond single precision", {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MIN", "MAX"}, {"CRU", "1", "1e308"}},
+         "The cell C4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds a number beyond"},
+        {"text in the database layout", {{"CASE", "TABLE", "ROW", "COLUMN", "VALUE"}, {"4", "BUY", "A", "MAX", "76x"}},
+         "The cell E2 (row 2, column MAX) of table BUY in case 4 of table CASE cases.xlsx[CASE] holds the text "
+         "\"76x\" where a number belongs"},
+        {"NaN in the database layout", {{"CASE", "TABLE", "ROW", "COLUMN", "VALUE"}, {"4", "BUY", "A", "MAX", "nan"}},
+         "The cell E2 (row 2, column MAX) of table BUY in case 4 of table CASE cases.xlsx[CASE] holds not a number"},
+    };
+    for (const Row& r : cases)
+    {
+        SCOPED_TRACE(r.name);
+        m_cases.DeleteAll();
+        m_presenter.Clear();
+        EXPECT_FALSE(Read(r.rows));
+        EXPECT_EQ(LastMessage().Find(r.message), 0) << "want: " << r.message << "\ngot:  " << LastMessage().GetString();
+    }
+    // Blank and comment cells, and the largest single-precision number, are no error.
+    m_cases.DeleteAll();
+    ASSERT_TRUE(Read({{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MIN", "MAX", "FIX"}, {"CRU", "", "*later", "3.4e38"}}))
+        << LastMessage().GetString();
+    const CCaseTable* caps = FindCaseTable(Case(2)->m_arrTables, "CAPS");
+    EXPECT_EQ(caps->FindValue("CRU", "MIN"), nullptr);
+    EXPECT_EQ(caps->FindValue("CRU", "MAX"), nullptr);
+    EXPECT_EQ(caps->FindValue("CRU", "FIX")->m_dValue, 3.4e38);
 }
 
 TEST_F(CaseReaderTest, DatabaseLayoutErrors)

@@ -9,6 +9,7 @@
 #include "app/core/QUOR32App.h"
 #include "engine/ModelTableReader.h"
 #include "engine/PseudoTables.h"
+#include "engine/RunSourceStamps.h"
 #include "engine/TableBufferFill.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using tablefixture::Buffers;
 using tablefixture::Padded;
@@ -97,6 +99,10 @@ TEST_F(ModelTableReaderTest, ResultCodesOfABadSheet)
         {"blank column key", {{"ROWNAMES", " A"}}, 10, 10, 100, TABLE_BLANK_COLUMN_KEY, " A", ""},
         {"column key of blanks only", {{"ROWNAMES", "A", "   ", "B"}, {"R1", "1", "", "2"}}, 10, 10, 100, TABLE_BLANK_COLUMN_KEY, "", ""},
         {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, TABLE_VALUE_OUT_OF_RANGE, "", ""},
+        {"value beyond single precision", {{"ROWNAMES", "A", "B"}, {"R1", "1", "1e308"}}, 10, 10, 100,
+         TABLE_VALUE_NOT_A_NUMBER, "R1", "B"},
+        {"negative value beyond single precision", {{"ROWNAMES", "A"}, {"R0", "1"}, {"R1", "-3.5e38"}}, 10, 10, 100,
+         TABLE_VALUE_NOT_A_NUMBER, "R1", "A"},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -354,6 +360,47 @@ TEST_F(ModelTableReaderTest, AModelKeptInADatabaseAsksTheModelDatabase)
     AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
     EXPECT_EQ(b.Read("BUY"), TABLE_OK);
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
+}
+
+TEST_F(ModelTableReaderTest, ACaseValueThatIsNoTableNumberIsRefusedWithItsRowAndColumn)
+{
+    AddTable("SELL", {{"s.xlsx", "S"}}, {{"S", {{"ROWNAMES", "PRICE"}, {"LPG", "300"}}}});
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1e308};
+    for (double value : bad)
+    {
+        SCOPED_TRACE(value);
+        CAssembledCase& c = SetCurrentCase(2);
+        AddCaseValue(AddCaseTable(c, "SELL"), "LPG", "PRICE", value);
+        Buffers b;
+        EXPECT_EQ(b.Read("SELL"), TABLE_VALUE_NOT_A_NUMBER);
+        EXPECT_EQ(b.ErrorKey(), Padded("LPG", 8));
+        EXPECT_EQ(b.ErrorColumn(), Padded("PRICE", 8));
+        EXPECT_TRUE(b.GuardsIntact());
+    }
+}
+
+TEST_F(ModelTableReaderTest, ASourceWrittenAgainBetweenTwoCasesIsNamed)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "20"}}}});
+    CRunSourceStamps::Get().Clear();
+    SetCurrentCase(1);
+    Buffers b;
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    // Written again within the case (a server's workbook may be): no word.
+    WriteWorkbook("tables.xlsx", {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "25"}}}});
+    ClearLog();
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    EXPECT_FALSE(LogHas("changed on disk"));
+    // Written again before the next case: the case reads other input, and says so.
+    WriteWorkbook("tables.xlsx", {{"BUY", {{"ROWNAMES", "COST"}, {"ANS", "30"}}}});
+    SetCurrentCase(2);
+    ClearLog();
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 30.0f);
+    EXPECT_TRUE(LogHas("tables.xlsx of table BUY changed on disk during the run, after case 1 and before case 2"));
+    ClearLog();
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    EXPECT_FALSE(LogHas("changed on disk")) << "one warning per change";
 }
 
 TEST(FindFixedLengthKey, FindsTheFirstExactEntry)

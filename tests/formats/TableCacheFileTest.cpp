@@ -127,6 +127,38 @@ TEST(TableCacheClassic, WrittenAndReadBackAtTheWorkedOffsets)
     EXPECT_EQ(facts.nonlinearNames, want.nonlinearNames);
 }
 
+// A cache of more tables than the model's capacity gets one slot per table;
+// read with that capacity, every table and the trailer are found.
+TEST(TableCacheClassic, MoreTablesThanTheCapacityGetASlotEach)
+{
+    CTableFilTable a, b, c;
+    MakeTable(a, "BUY", {"CRUDE1"}, {"COST"}, {1});
+    MakeTable(b, "EMPTY", {}, {}, {});
+    MakeTable(c, "SELL", {"GAS"}, {"PRICE"}, {30});
+    CTableMapSummary summary;
+    CString error;
+    ASSERT_TRUE(BuildTableMapSummary(SampleFacts(), summary, error)) << error.GetString();
+    std::string map, fil;
+    ASSERT_TRUE(BuildClassicTableCache({&a, &b, &c}, 2, 0, summary, map, fil, error)) << error.GetString();
+    // M = 3: the rows from byte 12 + 12 * 3, the trailer's A after its unused word.
+    EXPECT_EQ(ReadInt32LE(map.data() + 48 + 8), 1);  // rows of SELL
+    EXPECT_EQ(ReadInt32LE(map.data() + 12 + 24 * 3 + 4), 2);
+
+    TableMapEntries entries;
+    ASSERT_TRUE(ParseClassicTableMap(map, 2, entries, error)) << error.GetString();
+    ASSERT_EQ(entries.size(), 3u);
+    CTableFilTable back;
+    ASSERT_TRUE(ParseClassicTableBlock(fil, *FindTableMapEntry(entries, "SELL"), 8, back, error)) << error.GetString();
+    ExpectSameTable(c, back);
+    CTableMapSummary readSummary;
+    EXPECT_EQ(ReadClassicTrailer(map, 2, readSummary, error), TrailerResult::Complete) << error.GetString();
+    // Written with five slots and read with fewer, it is refused.
+    ASSERT_TRUE(BuildClassicTableCache({&a, &b, &c}, 5, 0, summary, map, fil, error)) << error.GetString();
+    EXPECT_FALSE(ParseClassicTableMap(map, 2, entries, error));
+    EXPECT_NE(error.Find("Total Model Tables"), -1) << error.GetString();
+    EXPECT_TRUE(entries.empty());
+}
+
 TEST(TableCacheClassic, GlobalPeriodicRowsHasPaddedNineByteNames)
 {
     CTableFilTable rows;

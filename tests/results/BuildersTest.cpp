@@ -499,6 +499,14 @@ TEST_F(BuildersTest, RecursionFilesAndRecursionLog)
     EXPECT_EQ(m_case.m_states[1]->m_nStatus, 1);
     // The closing state adds the last pass of each model (0 each here).
     EXPECT_EQ(m_case.m_states[0]->m_outOfTol[0].m_nProperties, 0);
+    // A plant whose last pass left items out of tolerance adds them; a later
+    // plant without recursion passes keeps the total.
+    CRecursionFile unconverged;
+    unconverged.passes = {{80, 'O', 4, 3, 2}};
+    m_case.BuildRecursionLog(3, unconverged);
+    m_case.BuildRecursionLog(4, CRecursionFile());
+    EXPECT_EQ(m_case.m_states[0]->m_outOfTol[0].m_nProperties, 3);
+    EXPECT_EQ(m_case.m_states[0]->m_outOfTol[0].m_nDistributions, 2);
 
     // A file shorter than its counts is refused naming it; an absent file quietly.
     std::filesystem::resize_file(m_home.File("FIXLP/PVTW.DAT"), 20);

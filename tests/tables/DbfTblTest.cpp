@@ -97,6 +97,25 @@ int Read(const CString& path, const char* keyValues, ReadResult& out, const char
 
 } // namespace
 
+// A numeric field is text: one that reads as NaN, an infinity or a number
+// beyond single precision fails the read instead of reaching a table.
+TEST(DbfTbl, NumericFieldsNoTableCanHoldAreRefused)
+{
+    DbfFolder dir;
+    const CString path = dir.File("t.dbf");
+    for (const char* qty : {"     nan", "     inf", "-Infinit", "  1e+308"})
+    {
+        SCOPED_TRACE(qty);
+        WriteAll(path, MakeDbf({{' ', std::string("P1    ") + "    1.00" + "20240229T"},
+                                {' ', std::string("P2    ") + qty + "20240229T"}}));
+        ReadResult r;
+        EXPECT_NE(0, Read(path, "*", r));
+    }
+    WriteAll(path, MakeDbf({{' ', "P1      3.4e38        F"}}));
+    ReadResult ok;
+    EXPECT_EQ(0, Read(path, "*", ok)) << "the largest single-precision number is a number";
+}
+
 TEST(DbfTbl, ReadsLiveMatchingRecordsWithTypedCells)
 {
     DbfFolder dir;

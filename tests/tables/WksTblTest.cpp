@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <tuple>
 #include <unistd.h>
@@ -291,6 +292,33 @@ TEST_F(WksTblTest, KeysWithoutASingleByteFormAreRefused)
                                      openFlag, FALSE),
               2);
     ReleaseWksFileCache(TRUE);
+}
+
+// A number cell holding NaN, an infinity or a number beyond single precision
+// (a BIFF record may hold any double) fails the table, naming its source, row
+// and column, instead of reaching a model as a number.
+TEST_F(WksTblTest, NumbersNoTableCanHoldAreRefused)
+{
+    InstallWorksheetTableReaders();
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), 1e308})
+    {
+        SCOPED_TRACE(bad);
+        SheetFile file({SheetCell(0, 0, "ROWNAMES"), SheetCell(0, 1, "COST"), SheetCell(1, 0, "ANS"), SheetCell(1, 1, 20.0),
+                        SheetCell(2, 0, "NSF"), SheetCell(2, 1, bad)});
+        Reader reader(file.Path());
+        ASSERT_TRUE(reader.opened) << reader.log.str();
+        CIoRowArray rows;
+        CColumnArray keyColumns, dataColumns;
+        EXPECT_FALSE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "*", "*", nullptr, 0));
+        const std::string log = reader.log.str();
+        EXPECT_NE(log.find(file.Path() + ", row 3, column COST holds"), std::string::npos) << log;
+    }
+    // The largest single-precision number is a number like any other.
+    SheetFile file({SheetCell(0, 0, "ROWNAMES"), SheetCell(0, 1, "COST"), SheetCell(1, 0, "ANS"), SheetCell(1, 1, 3.4e38)});
+    Reader reader(file.Path());
+    CIoRowArray rows;
+    CColumnArray keyColumns, dataColumns;
+    EXPECT_TRUE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "*", "*", nullptr, 0)) << reader.log.str();
 }
 
 TEST_F(WksTblTest, DatesAndKeyFilters)

@@ -7,12 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <iterator>
+#include <string>
 
 TEST(DesktopFiles, DesktopFileValidates)
 {
@@ -56,4 +61,22 @@ TEST(DesktopFiles, AnUnwritableDataFolderIsNamed)
     QString error;
     EXPECT_FALSE(RegisterDesktopFiles(home, error));
     EXPECT_TRUE(error.contains(home)) << error.toStdString();
+}
+
+// A link planted at the desktop file's name is replaced, never written through.
+TEST(DesktopFiles, RegisteringDoesNotWriteThroughALinkAtTheDesktopFile)
+{
+    testsupport::TempFolder data("xdg-data");
+    const std::string victim = data.File("victim.txt");
+    std::ofstream(victim) << "keep me";
+    QDir().mkpath(QString::fromStdString(data.File("applications")));
+    ASSERT_EQ(::symlink(victim.c_str(), data.File("applications/quorwin.desktop").c_str()), 0);
+    QString error;
+    ASSERT_TRUE(RegisterDesktopFiles(QString::fromStdString(data.str()), error)) << error.toStdString();
+    std::ifstream in(victim);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep me");
+    const QFileInfo desktop(QString::fromStdString(data.File("applications/quorwin.desktop")));
+    EXPECT_FALSE(desktop.isSymLink());
+    EXPECT_GT(desktop.size(), 0);
 }

@@ -1,5 +1,6 @@
 // The console program as a user runs it: its commands, what it prints and
 // its exit status, on copies of the example models.
+#include "tests/app/main/QuorProgram.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,27 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome
-{
-    int status = -1;
-    std::string output;  // standard output and error together
-};
-
-Outcome Quor(const std::string& arguments, const fs::path& settings)
-{
-    const std::string command = "QUOR_SETTINGS_DIR='" + settings.string() + "' '" + QUOR_PROGRAM_PATH + "' " +
-                                arguments + " 2>&1";
-    Outcome o;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return o;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        o.output.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return o;
-}
+using quortest::Outcome;
+using quortest::Quor;
 
 class QuorCommandTest : public ::testing::Test
 {
@@ -162,6 +144,26 @@ TEST_F(QuorCommandTest, TheResultsFileTakesTheModelFilesMode)
     ASSERT_TRUE(fs::exists(model / "Results.Mdb"));
     EXPECT_EQ(fs::status(model / "Results.Mdb").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A local model of the global example run on its own names the global model
+// to run instead; a model that is no one's local model says nothing of it.
+TEST_F(QuorCommandTest, ALocalModelRunOnItsOwnNamesItsGlobalModel)
+{
+    const fs::path global = Copy("Global");
+    const fs::path north = Copy("NorthPlant");
+    const fs::path refinery = Copy("Refinery");
+    for (const char* command : {"run", "validate"})
+    {
+        SCOPED_TRACE(command);
+        const Outcome o = Run(std::string(command) + " '" + north.string() + "'");
+        EXPECT_NE(o.output.find("is a local model of the global model Global; it runs as part of that model: quor run '" +
+                                global.string() + "'"),
+                  std::string::npos)
+            << o.output;
+    }
+    const Outcome o = Run("validate '" + refinery.string() + "'");
+    EXPECT_EQ(o.output.find("local model"), std::string::npos) << o.output;
 }
 
 // The validation writes its listings into the model folder and says where;

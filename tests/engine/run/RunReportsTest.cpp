@@ -1,11 +1,16 @@
 // The reporting and analytics hand-overs after a run.
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
 #include "engine/run/RunIdentity.h"
 #include "engine/run/RunReports.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -47,6 +52,30 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
     CAnalyticsRequest sent;
     EXPECT_FALSE(RunAnalyticsExport(model, &sent));
     EXPECT_TRUE(sent.connection.IsEmpty());
+}
+
+// Without a reporting component the run log notes that no reports were
+// made; nothing reaches the terminal, which shows only errors.
+TEST(RunReportsTest, AMissingReportingComponentIsANoteNotAnError)
+{
+    auto log = std::make_unique<CHeadlessRunLog>();
+    CHeadlessRunLog* kept = log.get();
+    std::FILE* terminal = std::tmpfile();
+    ASSERT_NE(terminal, nullptr);
+    kept->SetEcho(terminal, RUNMSG_ERROR);
+    Services::Get().SetRunLog(std::move(log));
+    CQuorModelFile model;
+    model.m_settings.m_UseHtmlReportsOn.SetValue(1);
+    SetRunReportGeneratorFactory(nullptr);
+    EXPECT_FALSE(GenerateRunReports(model, {1}, true, "/home"));
+    const std::deque<RunLogLine> lines = kept->GetLines();
+    const long echoed = std::ftell(terminal);
+    Services::Get().ResetToHeadless();
+    std::fclose(terminal);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].severity, RUNMSG_INFO);
+    EXPECT_NE(lines[0].text.Find("The reporting component is not available"), -1) << lines[0].text.str();
+    EXPECT_EQ(echoed, 0);
 }
 
 // The maintenance plan of the SQL Server results store, and who asks for it.

@@ -26,6 +26,7 @@
 #include "engine/run/WorkbookLockChecks.h"
 #include "engine/run/SchedulerExport.h"
 #include "app/core/SchedulingProduct.h"
+#include "formats/FixedFields.h"
 #include "formats/SolutionFile.h"
 #include "tests/platform/lp/PeerRun.h"
 #include "model/ModelSummary.h"
@@ -43,6 +44,7 @@
 #include "app/core/CaseResultsExport.h"
 #include "engine/run/RunOutput.h"
 #include "tests/engine/RefineryExpected.h"
+#include "tests/engine/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -71,50 +73,9 @@ using namespace refinerytest;
 
 namespace {
 
-class StandardModelRunTest : public ::testing::Test
+class StandardModelRunTest : public RefineryRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", Folder(), fs::copy_options::recursive);
-    }
-    void TearDown() override
-    {
-        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        ReleaseWksFileCache(TRUE);
-        SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.m_bUnattended = false;
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-    }
-
-    fs::path Folder() const { return m_home.path() / "Refinery"; }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Folder() / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Open()
-    {
-        CString error;
-        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
-    }
-    BOOL Run(CRunReport& report, std::vector<int> cases = {}, IRunObserver* observer = nullptr)
-    {
-        CRunRequest request;
-        request.cases = std::move(cases);
-        request.observer = observer;
-        return RunStandardModel(request, report);
-    }
     // Sets a number of the CASE sheet (zero-based row and column).
     void SetCaseCell(int row, int column, double value)
     {
@@ -123,16 +84,33 @@ protected:
         ASSERT_TRUE(book.SetNumber(0, row, column, value));
         ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
     }
-
-    testsupport::AppStateGuard m_state; // settings folder, options, services, message boxes
-    testsupport::TempFolder m_home{"run"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
 
 bool Near(double a, double b)
 {
     return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
+
+// Case 5 as a scenario case of case 4 whose condition holds once case 4 has
+// a result: case 4's result stored for the condition, and the scenario made
+// when the run has assembled its cases (`cases`: the run's cases).
+void StoreCaseFourResult(CInMemoryScenarioResults& results)
+{
+    CScenarioCaseResult parent;
+    parent.m_nCase = 4;
+    parent.m_dObjective = 500;
+    parent.m_nodes.resize(1);
+    parent.m_nodes[0].m_periods.resize(1);
+    results.Store(parent);
+}
+void MakeCaseFiveAScenarioOfFour(const std::vector<int>& cases)
+{
+    CCaseState& state = GetCaseState(theApp);
+    CAssembledCase* c = FindAssembledCase(state.m_arrAssembledCases, 5, theApp.m_model->m_strModelName);
+    c->m_strText1 = "ScenarioNode";
+    c->m_nReserved1 = 4;
+    c->m_strText3 = "OBJFN > 100";
+    AddCaseScenario(state, *c, cases);
 }
 
 TEST_F(StandardModelRunTest, EveryCaseReachesTheMathProgTwinsObjectiveWithListingAndRunLog)
@@ -302,13 +280,21 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
     struct StopAtSecondCase : IRunObserver
     {
         int cases = 0;
-        void OnCaseEnd(const CRunCaseOutcome&) override { ++cases; }
+        fs::path solutionFile;
+        std::string firstSolution;
+        void OnCaseEnd(const CRunCaseOutcome&) override
+        {
+            ++cases;
+            std::ifstream in(solutionFile, std::ios::binary);
+            firstSolution.assign(std::istreambuf_iterator<char>(in), {});
+        }
         void OnStep(const char* step) override
         {
             if (cases == 1 && std::string(step) == "solve")
                 theApp.RequestStop();
         }
     } stop;
+    stop.solutionFile = Folder() / "SOLUTION.FIL";
     Open();
     const std::string modelFile = Read("QuorModel.qorx");
     CRunReport report;
@@ -324,6 +310,8 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     EXPECT_EQ(Read("QuorModel.qorx"), modelFile);
     EXPECT_FALSE(theApp.m_bIdle == FALSE);  // the run state is released
+    // The unfinished case leaves the finished one's solution, not the base case's.
+    EXPECT_TRUE(Read("SOLUTION.FIL") == stop.firstSolution);
 }
 
 // A case whose problem is infeasible is reported as such and the next case runs.
@@ -485,6 +473,75 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsMatrixDumpMatrixTablesAndScheduler
     }
 }
 
+// A model of more tables than its table capacity (setting ModelTables, 500
+// for every model opened) runs: the table cache gets a slot per table, and
+// the results export reads it back with the same capacity.
+TEST_F(StandardModelRunTest, AModelOfMoreTablesThanItsCapacityRuns)
+{
+    using resultstest::Sqlite;
+    Open();
+    theApp.m_model->m_settings.m_ModelTables.SetValue(3);
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+    EXPECT_EQ(report.FailedCases(), 0);
+    const std::string map = Read("tables.map");
+    ASSERT_GE(map.size(), 4u);
+    EXPECT_GT(formats::ReadInt32LE(map.data()), 3);
+    EXPECT_EQ(Sqlite((Folder() / "Results.Mdb").string(), "SELECT CaseID FROM PrCase ORDER BY CaseID"), "1\n2\n");
+}
+
+// After a run the model folder's SOLUTION.FIL is the solution of the last
+// case that was solved, as that case left it, not the base case's file the
+// run put back for the next case; a case cut short by its scenario condition
+// after it does not replace it.
+TEST_F(StandardModelRunTest, TheRunLeavesTheLastSolvedCasesSolution)
+{
+    struct KeepSolution : IRunObserver
+    {
+        fs::path file;
+        std::string last;
+        void OnCaseEnd(const CRunCaseOutcome& outcome) override
+        {
+            if (outcome.truncated || outcome.skipped)
+                return;
+            std::ifstream in(file, std::ios::binary);
+            last.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    };
+    CInMemoryScenarioResults results;
+    StoreCaseFourResult(results);
+    struct Scenario : KeepSolution
+    {
+        void OnRunStart(int) override { MakeCaseFiveAScenarioOfFour({4, 5}); }
+    };
+    for (const bool truncatedLast : {false, true})
+    {
+        SCOPED_TRACE(truncatedLast ? "cases 4 and 5, 5 truncated" : "cases 1 and 2");
+        Open();
+        KeepSolution plain;
+        Scenario scenario;
+        KeepSolution& keep = truncatedLast ? scenario : plain;
+        keep.file = Folder() / "SOLUTION.FIL";
+        SetScenarioResults(truncatedLast ? &results : nullptr);
+        CRunReport report;
+        const BOOL ran = Run(report, truncatedLast ? std::vector<int>{4, 5} : std::vector<int>{1, 2}, &keep);
+        SetScenarioResults(nullptr);
+        ASSERT_TRUE(ran) << report.failure.str();
+        ASSERT_EQ(report.cases.size(), 2u);
+        EXPECT_EQ(report.cases[1].truncated, truncatedLast);
+        const std::string after = Read("SOLUTION.FIL");
+        ASSERT_FALSE(keep.last.empty());
+        EXPECT_TRUE(after == keep.last);
+        EXPECT_FALSE(after == Read("solution.tmp"));
+        SolutionFileData solution;
+        CString error;
+        ASSERT_TRUE(ReadSolutionFile(CString(keep.file.string().c_str()), solution, error)) << error.str();
+        const double objective = report.cases[truncatedLast ? 0 : 1].objective;
+        EXPECT_NEAR(solution.header.objective, objective, 1e-5 * std::fabs(objective));
+        EXPECT_FALSE(fs::exists(Folder() / "solution.last"));
+    }
+}
+
 // The scheduler export on its own: nothing while the model does not ask for
 // it; a missing process name, an unreadable solution file, a product that is
 // not available and a results database without blend recipes are each said
@@ -622,24 +679,11 @@ TEST_F(StandardModelRunTest, RunRecordsListEveryCaseAsItEnded)
     GetProgramOptions().CreateLogDatabase = 1;
     // Case 5 is a scenario case of case 4 whose condition holds once case 4 has a result.
     CInMemoryScenarioResults results;
-    CScenarioCaseResult parent;
-    parent.m_nCase = 4;
-    parent.m_dObjective = 500;
-    parent.m_nodes.resize(1);
-    parent.m_nodes[0].m_periods.resize(1);
-    results.Store(parent);
+    StoreCaseFourResult(results);
     SetScenarioResults(&results);
     struct MakeScenarioCase : IRunObserver
     {
-        void OnRunStart(int) override
-        {
-            CCaseState& state = GetCaseState(theApp);
-            CAssembledCase* c = FindAssembledCase(state.m_arrAssembledCases, 5, theApp.m_model->m_strModelName);
-            c->m_strText1 = "ScenarioNode";
-            c->m_nReserved1 = 4;
-            c->m_strText3 = "OBJFN > 100";
-            AddCaseScenario(state, *c, {2, 3, 4, 5});
-        }
+        void OnRunStart(int) override { MakeCaseFiveAScenarioOfFour({2, 3, 4, 5}); }
     } scenario;
     CRunReport report;
     const BOOL ran = Run(report, {2, 3, 4, 5}, &scenario);

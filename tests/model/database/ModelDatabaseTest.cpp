@@ -500,6 +500,22 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     EXPECT_EQ(nullKey.Read("BUY"), TABLE_OK);
     EXPECT_EQ(nullKey.rows, 2);
 
+    // A field holding an infinity (or a number beyond single precision) is
+    // refused with its row and column, as a worksheet cell is.
+    for (const char* value : {"9e999", "-1e300"})
+    {
+        SCOPED_TRACE(value);
+        Sqlite(db, std::string("INSERT INTO EE_CAPACITIES VALUES (1, 4, 'BAD', 'Bad'); "
+                               "INSERT INTO EE_CAPACITYLIMITS VALUES (1, 0, 4, 0, 1, ") +
+                       value + ", NULL, NULL, NULL);");
+        Buffers infinite(20, 16, 320);
+        EXPECT_EQ(infinite.Read("CAPS"), TABLE_VALUE_NOT_A_NUMBER);
+        EXPECT_EQ(infinite.ErrorKey(), "CBAD    ");
+        EXPECT_EQ(infinite.ErrorColumn(), "MAX     ");
+        EXPECT_TRUE(infinite.GuardsIntact());
+        Sqlite(db, "DELETE FROM EE_CAPACITYLIMITS WHERE CAPACITYID = 4; DELETE FROM EE_CAPACITIES WHERE CAPACITYID = 4;");
+    }
+
     // A key met twice after the colons go (C:CDU and CC:DU).
     Sqlite(db, "INSERT INTO EE_CAPACITIES VALUES (1, 3, 'C:DU', 'Twin'); "
                "INSERT INTO EE_CAPACITYLIMITS VALUES (1, 0, 3, 0, 1, 2, NULL, NULL, NULL);");

@@ -7,6 +7,7 @@
 
 #include "app/core/EventPump.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
@@ -201,6 +202,47 @@ TEST_F(QuorEngineRun, ACaseNeedingNewStructureIsSkippedNamingItsPlace)
     EXPECT_LT(rows.FindColumn("X3"), 0);
     EXPECT_FALSE(Exists("tables000rec.map"));
     EXPECT_FALSE(Exists("tables000rec.fil"));
+}
+
+// A table with many bad rows: the first errors are reported one by one with
+// their places, the others counted on one line, in the messages and the run log.
+TEST_F(QuorEngineRun, ManyInputErrorsAreReportedUpToACapAndCounted)
+{
+    ASSERT_TRUE(OpenModel("tiny"));
+    auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(log, nullptr);
+    log->ClearLines();
+    ClearEngineMessages();
+    constexpr int kBadRows = 250;
+    std::vector<std::string> names;
+    for (int i = 0; i < kBadRows; ++i)
+        names.push_back("Q" + std::to_string(1000 + i));  // no row type begins with Q
+    std::vector<CaseCell> cells;
+    for (const std::string& name : names)
+        cells.push_back({"ROWS", name.c_str(), "X1", 1});
+    SetCurrentCase(1, cells);
+    EXPECT_EQ(Generate().result, 2);
+
+    const auto messages = EngineMessages();
+    int placed = 0;
+    for (const auto& m : messages)
+        placed += m.table == "ROWS" && m.row.rfind("Q", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(placed, 100) << "the first errors, each with its row";
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().text.find("150 more errors not listed"), std::string::npos) << MessageText();
+    EXPECT_LE(messages.size(), 102u);
+
+    int errorLines = 0;
+    bool counted = false;
+    for (const RunLogLine& line : log->GetLines())
+    {
+        errorLines += line.text.Find("*** Error:") == 0 ? 1 : 0;
+        counted = counted || line.text.Find("150 more errors not listed") >= 0;
+        if (line.text.Find("(table ROWS, row Q1000") >= 0)
+            EXPECT_EQ(line.severity, RUNMSG_ERROR) << "errors reach the console's echo";
+    }
+    EXPECT_TRUE(counted);
+    EXPECT_EQ(errorLines, 101) << "the same cap in the run log";
 }
 
 TEST_F(QuorEngineRun, StopDuringGenerationEndsPromptlyAndLeavesNoMatrix)

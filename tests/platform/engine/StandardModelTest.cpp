@@ -238,12 +238,17 @@ TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)
 TEST_F(StandardModel, TheSolvedCaseLeavesItsFlowsheetAndTheCacheTrailerDescribesTheModel)
 {
     ASSERT_TRUE(OpenModel("standard"));
+    // The model's unit names head the file and go with its streams.
+    theApp.m_model->m_settings.m_VOL.SetValue("KL");
+    theApp.m_model->m_settings.m_WGT.SetValue("KT");
     ASSERT_EQ(Generate().result, 0) << MessageText();
     ASSERT_EQ(Solve().result, 1);
     ASSERT_EQ(Recurse("    ").result, 0);
     const std::string flo = Read("Result.flo");
     ASSERT_FALSE(flo.empty());
     EXPECT_EQ(flo.rfind("VERSION 6.210\n", 0), 0u);
+    EXPECT_NE(flo.find("\nUNITS  KL   KT   \n"), std::string::npos) << flo;
+    EXPECT_EQ(flo.find("BBLS"), std::string::npos) << flo;
     // Crude from purchases to the crude unit: 75 at both ends, in the columns the reader takes.
     const std::string link = "BUY   SCDU    ANS        75.0000        75.0000\n";
     EXPECT_NE(flo.find("LINKS\n"), std::string::npos);

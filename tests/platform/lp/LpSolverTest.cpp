@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <unistd.h>
@@ -305,6 +306,96 @@ LpProblem Transport(int n, bool integer) {
     for (int k = 0; k < n; ++k)
       AddCol(p, cost(rng), 0, kInfinity, {{i, 1}, {n + k, 1}}, integer ? kInteger : kContinuous);
   return p;
+}
+
+// An optimality certificate of a minimizing LP's solution: the rows and
+// bounds hold, the reduced costs are the costs less the duals' combination of
+// each column, and the duals and reduced costs have the signs of the limits
+// and bounds that hold them (none inside).
+void ExpectCertifiedOptimum(const LpProblem& p, const LpSolver& solver) {
+  const double tol = 1e-7;
+  const std::vector<double>& x = solver.ColValues();
+  const std::vector<double>& act = solver.RowActivities();
+  const std::vector<double>& y = solver.RowDuals();
+  const std::vector<double>& rc = solver.ReducedCosts();
+  double obj = p.objConstant;
+  std::vector<double> rows(p.numRows, 0.0);
+  for (int j = 0; j < p.numCols; ++j) {
+    double d = p.obj[j];
+    for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k) {
+      d -= p.value[k] * y[p.rowIndex[k]];
+      rows[p.rowIndex[k]] += p.value[k] * x[j];
+    }
+    EXPECT_NEAR(rc[j], d, tol) << "column " << j;
+    EXPECT_GE(x[j], p.colLower[j] - tol) << "column " << j;
+    EXPECT_LE(x[j], p.colUpper[j] + tol) << "column " << j;
+    if (x[j] > p.colLower[j] + tol) {
+      EXPECT_LE(rc[j], tol) << "column " << j;
+    }
+    if (x[j] < p.colUpper[j] - tol) {
+      EXPECT_GE(rc[j], -tol) << "column " << j;
+    }
+    obj += p.obj[j] * x[j];
+  }
+  for (int i = 0; i < p.numRows; ++i) {
+    EXPECT_NEAR(act[i], rows[i], tol) << "row " << i;
+    EXPECT_GE(act[i], p.rowLower[i] - tol) << "row " << i;
+    EXPECT_LE(act[i], p.rowUpper[i] + tol) << "row " << i;
+    if (act[i] > p.rowLower[i] + tol) {
+      EXPECT_LE(y[i], tol) << "row " << i;
+    }
+    if (act[i] < p.rowUpper[i] - tol) {
+      EXPECT_GE(y[i], -tol) << "row " << i;
+    }
+  }
+  EXPECT_NEAR(solver.ObjValue(), obj, 1e-6);
+}
+
+// Rows that depend on each other, a column that is a costed slack of one row,
+// a free column: the presolve removes or substitutes them all, and the
+// solution it hands back must still be certified optimal.
+LpProblem PresolveFodder() {
+  LpProblem p;
+  AddRow(p, 10, 10);          // R0: x0 + x1 + x2 = 10
+  AddRow(p, 4, 4);            // R1: x2 + x3 - x4 = 4
+  AddRow(p, 14, 14);          // R2 = R0 + R1 + x4
+  AddRow(p, -kInfinity, 2);   // R3: x0 - x1 + x5 <= 2
+  AddRow(p, 3, kInfinity);    // R4: x1 + x3 >= 3
+  AddCol(p, 2, 0, kInfinity, {{0, 1}, {2, 1}, {3, 1}});
+  AddCol(p, 3, 0, 8, {{0, 1}, {2, 1}, {3, -1}, {4, 1}});
+  AddCol(p, 1, 0, 6, {{0, 1}, {1, 1}, {2, 2}});
+  AddCol(p, 4, 0, kInfinity, {{1, 1}, {2, 1}, {4, 1}});
+  AddCol(p, 5, 0, 3, {{1, -1}});
+  AddCol(p, -1, -kInfinity, kInfinity, {{3, 1}, {4, 0.5}});
+  AddCol(p, 0.5, 1, 5, {{3, 1}});  // a singleton column at its lower bound
+  return p;
+}
+
+TEST(LpSolver, ColdSolvesCertifiedOptimalWithAndWithoutPresolve) {
+  // The presolve's fodder, and a problem wide enough for the primal start's
+  // sprint phase.
+  for (const LpProblem& p : {PresolveFodder(), Transport(40, false)}) {
+    double first = 0;
+    bool haveFirst = false;
+    for (bool presolve : {true, false}) {
+      for (LpMethod method : {LpMethod::Primal, LpMethod::Dual, LpMethod::Barrier}) {
+        SCOPED_TRACE(testing::Message() << p.numRows << " rows, presolve " << presolve << ", method "
+                                        << static_cast<int>(method));
+        LpSolver solver;
+        ASSERT_TRUE(solver.Load(p)) << solver.LastError();
+        LpOptions o;
+        o.presolve = presolve;
+        solver.SetOptions(o);
+        ASSERT_EQ(solver.SolveLp(method), LpStatus::Optimal);
+        ExpectCertifiedOptimum(p, solver);
+        if (!haveFirst) {
+          first = solver.ObjValue();
+          haveFirst = true;
+        }
+        EXPECT_NEAR(solver.ObjValue(), first, 1e-6 * (1 + std::fabs(first)));
+      }
+    }
+  }
 }
 
 TEST(LpSolver, EventHandlerStopsLongSolves) {

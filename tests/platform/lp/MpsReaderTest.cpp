@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace lp;
 
@@ -232,6 +234,38 @@ TEST(MpsReader, MarkerByteAtOffset67) {
   EXPECT_FALSE(MpsReader().Read((dir / "missing.mps").string(), m, err));
   EXPECT_NE(err.find("missing.mps(0): cannot open"), std::string::npos);
   EXPECT_EQ(MpsReader::EstimateEntries(39), 2u);
+}
+
+// A file is read whole whatever its size: a regular file, and a pipe, whose
+// size the system does not know beforehand, written in many pieces.
+TEST(MpsReader, ReadsWholeFilesOfAnySize) {
+  std::string text = "NAME          WIDE\nROWS\n N  COST\n L  LIM\nCOLUMNS\n";
+  const int columns = 20000;  // about 700 KB, far more than a pipe holds
+  for (int j = 0; j < columns; ++j)
+    text += "    X" + std::to_string(j) + "  COST  " + std::to_string(j % 7 + 1) + "  LIM  1.5\n";
+  text += "RHS\n    RHS  LIM  10\nENDATA";  // no line end after the last record
+  const MpsModel expected = MustRead(text);
+  ASSERT_EQ(expected.NumCols(), columns);
+
+  const testsupport::TempFolder folder("lp-mps-size");
+  const std::string plain = folder / "wide.mps", pipe = folder / "wide.pipe";
+  std::ofstream(plain, std::ios::binary) << text;
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream out(pipe, std::ios::binary);
+    for (size_t at = 0; at < text.size(); at += 4096) out << text.substr(at, 4096) << std::flush;
+  });
+  for (const std::string& path : {plain, pipe}) {
+    MpsModel m;
+    std::string err;
+    EXPECT_TRUE(MpsReader().Read(path, m, err)) << path << ": " << err;
+    EXPECT_EQ(m.NumCols(), columns) << path;
+    EXPECT_EQ(m.rowIndex, expected.rowIndex) << path;
+    EXPECT_EQ(m.value, expected.value) << path;
+    EXPECT_EQ(m.rhs, expected.rhs) << path;
+    EXPECT_EQ(m.colNames.back(), expected.colNames.back()) << path;
+  }
+  writer.join();
 }
 
 }  // namespace

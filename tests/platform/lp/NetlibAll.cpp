@@ -21,7 +21,7 @@ TEST_P(NetlibAll, DualSimplexReachesPublishedOptimum) {
   if (const NetlibDeviation* d = FindDeviation(p.name)) {
     // Reported, not skipped: the value the independent solvers agree on is checked instead.
     std::cout << p.name << ": published " << p.optimum << " not reached: " << d->reason << "\n";
-    EXPECT_LT(RelativeError(r.objective, d->agreedOptimum), 1e-6) << r.objective << " vs " << d->agreedOptimum;
+    EXPECT_LT(RelativeError(r.objective, d->agreedOptimum), d->tolerance) << r.objective << " vs " << d->agreedOptimum;
     return;
   }
   EXPECT_LT(RelativeError(r.objective, p.optimum), 1e-6) << r.objective << " vs " << p.optimum;
@@ -38,7 +38,7 @@ TEST_P(NetlibAll, RunFormThroughBothDriverPaths) {
     const NetlibOutcome r = SolveNetlibThroughDriver(p, path, lp::LpMethod::Dual);
     ASSERT_TRUE(r.read) << r.error;
     ASSERT_EQ(r.status, lp::LpStatus::Optimal) << r.error;
-    EXPECT_LT(RelativeError(-r.objective, expected), 1e-6) << r.objective << " vs " << -expected;
+    EXPECT_LT(RelativeError(-r.objective, expected), ObjectiveTolerance(d)) << r.objective << " vs " << -expected;
   }
 }
 

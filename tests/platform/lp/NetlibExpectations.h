@@ -11,6 +11,7 @@ struct NetlibDeviation {
   const char* name;
   double agreedOptimum;
   const char* reason;
+  double tolerance = 1e-6;  // relative
 };
 
 inline constexpr NetlibDeviation kNetlibDeviations[] = {
@@ -21,6 +22,11 @@ inline constexpr NetlibDeviation kNetlibDeviations[] = {
     {"ganges", -109585.73613, "published value is not optimal for this file; clp gives -109585.7361"},
     {"nesm", 14076036.488, "published value is not optimal for this file; clp gives 14076036.49"},
     {"pilot", -557.48972934, "published value is not optimal for this file; clp gives -557.4897"},
+    {"pilot87", 301.71034733,
+     "published value is not optimal for this file; clp and glpsol both give 301.7103473. Ill-conditioned: the "
+     "objective of an optimal basis found by another path (the run form, another perturbation) strays by up to "
+     "2e-6 of it",
+     2e-6},
     {"scrs8", 904.29695380, "published value is not optimal for this file; clp and glpsol both give 904.2969538"},
 };
 
@@ -29,5 +35,8 @@ inline const NetlibDeviation* FindDeviation(const std::string& name) {
     if (name == d.name) return &d;
   return nullptr;
 }
+
+// The relative tolerance a problem's objective is checked with.
+inline double ObjectiveTolerance(const NetlibDeviation* d) { return d ? d->tolerance : 1e-6; }
 
 }  // namespace lptest

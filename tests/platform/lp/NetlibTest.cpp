@@ -35,7 +35,7 @@ TEST_P(NetlibFast, SmallProblemsReachPublishedOptimum) {
     ASSERT_EQ(r.status, lp::LpStatus::Optimal) << lp::LpStatusText(r.status);
     const NetlibDeviation* d = FindDeviation(name);
     const double expected = d ? d->agreedOptimum : p.optimum;
-    EXPECT_LT(RelativeError(r.objective, expected), 1e-6) << r.objective << " vs " << expected;
+    EXPECT_LT(RelativeError(r.objective, expected), ObjectiveTolerance(d)) << r.objective << " vs " << expected;
   }
 }
 
@@ -51,7 +51,7 @@ TEST(NetlibDrivers, RunFormThroughBothPaths) {
       ASSERT_EQ(r.status, lp::LpStatus::Optimal) << r.error;
       const NetlibDeviation* d = FindDeviation(name);
       const double expected = d ? d->agreedOptimum : p.optimum;
-      EXPECT_LT(RelativeError(-r.objective, expected), 1e-6) << r.objective << " vs " << -expected;
+      EXPECT_LT(RelativeError(-r.objective, expected), ObjectiveTolerance(d)) << r.objective << " vs " << -expected;
     }
   }
 }

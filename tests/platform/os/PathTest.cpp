@@ -69,8 +69,9 @@ TEST(Path, WindowsStylePathsMapToTheFileSystem)
     bool lossy = true;
     EXPECT_EQ(PathFromUtf8("/tmp/Caf\xC3\xA9/\xE2\x82\xAC", &lossy), "/tmp/Caf\xE9/\x80");
     EXPECT_FALSE(lossy);
-    EXPECT_EQ(PathFromUtf8("/tmp/\xE4\xB8\xAD", &lossy), "/tmp/?");
-    EXPECT_TRUE(lossy);
+    // A character outside the code page is kept (escaped), not lost.
+    EXPECT_EQ(PathToUtf8(PathFromUtf8("/tmp/\xE4\xB8\xAD", &lossy)), "/tmp/\xE4\xB8\xAD");
+    EXPECT_FALSE(lossy);
 }
 
 TEST(Path, FindsFilesWithoutRegardToCase)

@@ -123,6 +123,12 @@ TEST(XlsxParts, DamagedSheetsAreRefused)
         {"entity", open + "<x:row r=\"1\"><x:c t=\"str\"><x:v>&nbsp;</x:v></x:c></x:row>" + close},
         {"string index", open + "<x:row r=\"1\"><x:c t=\"s\"><x:v>7</x:v></x:c></x:row>" + close},
         {"number", open + "<x:row r=\"1\"><x:c><x:v>1.2.3</x:v></x:c></x:row>" + close},
+        // The number parser would read these; no spreadsheet writes them.
+        {"NaN", open + "<x:row r=\"1\"><x:c><x:v>nan</x:v></x:c></x:row>" + close},
+        {"infinity", open + "<x:row r=\"1\"><x:c><x:v>inf</x:v></x:c></x:row>" + close},
+        {"negative infinity", open + "<x:row r=\"1\"><x:c><x:v>-Infinity</x:v></x:c></x:row>" + close},
+        {"formula result NaN", open + "<x:row r=\"1\"><x:c><x:f>0/0</x:f><x:v>NAN</x:v></x:c></x:row>" + close},
+        {"overflow", open + "<x:row r=\"1\"><x:c><x:v>1e400</x:v></x:c></x:row>" + close},
         {"wrong row", open + "<x:row r=\"1\"><x:c r=\"A2\"><x:v>1</x:v></x:c></x:row>" + close},
         {"row zero", open + "<x:row r=\"0\"><x:c><x:v>1</x:v></x:c></x:row>" + close},
         {"type", open + "<x:row r=\"1\"><x:c t=\"zz\"><x:v>1</x:v></x:c></x:row>" + close},

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -707,4 +708,24 @@ TEST(WksFileBadInput, PasswordProtectedWorkbooks)
     text.MakeLower();
     EXPECT_NE(text.Find("password"), -1) << xls->GetErrorText().GetString();
     EXPECT_NE(text.Find("sheet1"), -1);
+}
+
+// A FIFO or a device named as a table source is refused at once, naming the
+// path, instead of blocking the run before its first message.
+TEST(WksFileBadInput, WhatIsNotARegularFileIsRefusedWithoutOpeningIt)
+{
+    TempFolder tmp;
+    const std::string fifo = tmp.Path("tables.xlsx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = tmp.Path("Blending.xlsx");
+    fs::create_directories(folder);
+    for (const std::string& path : {fifo, folder})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(WksDetectFormat(path.c_str()), WksFormatUnknown);
+        auto file = OpenWksFile(path.c_str(), "BUY");
+        EXPECT_EQ(file->error, 1);
+        EXPECT_GE(file->GetErrorText().Find(path.c_str()), 0) << file->GetErrorText().GetString();
+        EXPECT_GE(file->GetErrorText().Find("not a regular file"), 0) << file->GetErrorText().GetString();
+    }
 }

@@ -1,0 +1,146 @@
+// Runs of one model folder killed or interrupted at random moments, each
+// followed by a whole run: the results database stays sound (sqlite's
+// integrity check) and every case reaches the objective of an undisturbed
+// run. QUOR_KILL_ROUNDS sets the number of rounds, QUOR_KILL_SEED the seed.
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Starts `quor run MODEL` with its output in `log`.
+pid_t StartRun(const fs::path& model, const fs::path& settings, const fs::path& log)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::setenv("QUOR_SETTINGS_DIR", settings.c_str(), 1);
+        ::execl(QUOR_PROGRAM_PATH, QUOR_PROGRAM_PATH, "run", model.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid)
+{
+    int raw = 0;
+    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR)
+    {
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// The objective of every solved case in the run's output.
+std::map<int, std::string> Objectives(const std::string& output)
+{
+    std::map<int, std::string> found;
+    const std::regex line(R"(case +(\d+)  Optimal +objective +(-?[0-9.]+))");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        found[std::stoi((*it)[1])] = (*it)[2];
+    return found;
+}
+
+std::string Command(const std::string& command)
+{
+    std::string out;
+    std::FILE* p = ::popen(command.c_str(), "r");
+    if (p == nullptr)
+        return out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+        out.append(buffer, n);
+    ::pclose(p);
+    return out;
+}
+
+TEST(QuorKillLoop, KilledAndInterruptedRunsLeaveTheFolderSound)
+{
+    testsupport::TempFolder home("quor-kill");
+    const fs::path settings = home.path() / "settings";
+    const fs::path model = home.path() / "Refinery";
+    const fs::path log = home.path() / "run.log";
+    fs::create_directory(settings);
+    fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", model, fs::copy_options::recursive);
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Wait(StartRun(model, settings, log)), 0) << Slurp(log);
+    const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const std::map<int, std::string> reference = Objectives(Slurp(log));
+    ASSERT_EQ(reference.size(), 6u) << Slurp(log);
+
+    const char* roundsText = std::getenv("QUOR_KILL_ROUNDS");
+    const char* seedText = std::getenv("QUOR_KILL_SEED");
+    const int rounds = roundsText ? std::atoi(roundsText) : 30;
+    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long long> moment(0, length.count() * 11 / 10);
+    std::bernoulli_distribution interrupt(0.3);
+    for (int round = 0; round < rounds; ++round)
+    {
+        const long long at = moment(random);
+        const bool softly = interrupt(random);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ", " +
+                     (softly ? "interrupt" : "kill") + " at " + std::to_string(at) + " us");
+        const pid_t pid = StartRun(model, settings, log);
+        std::this_thread::sleep_for(std::chrono::microseconds(at));
+        ::kill(pid, softly ? SIGINT : SIGKILL);
+        if (softly)
+        {
+            // An interrupted run ends by itself; one that does not is killed.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            int raw = 0;
+            while (::waitpid(pid, &raw, WNOHANG) == 0)
+            {
+                if (std::chrono::steady_clock::now() > limit)
+                {
+                    ADD_FAILURE() << "the interrupted run did not end";
+                    ::kill(pid, SIGKILL);
+                    Wait(pid);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        else
+            Wait(pid);
+
+        const fs::path results = model / "Results.Mdb";
+        if (fs::exists(results))
+            EXPECT_EQ(Command("sqlite3 '" + results.string() + "' 'pragma integrity_check' 2>&1"), "ok\n");
+
+        ASSERT_EQ(Wait(StartRun(model, settings, log)), 0) << Slurp(log);
+        EXPECT_EQ(Objectives(Slurp(log)), reference) << Slurp(log);
+        EXPECT_EQ(Command("sqlite3 '" + results.string() + "' 'pragma integrity_check' 2>&1"), "ok\n");
+    }
+}
+
+} // namespace
