@@ -6,6 +6,7 @@
 #include "util/MessageBoxes.h"
 
 #include <dlfcn.h>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -81,7 +82,12 @@ CString CEngineLibraries::GetLibraryPath()
     CString folder = n > 0 ? PathFromUtf8(std::string_view(exe, static_cast<std::size_t>(n))) : CString(".");
     int cut = folder.ReverseFind('/');
     folder = cut >= 0 ? folder.Left(cut) : CString(".");
-    return folder + "/libquorengine.so";
+    const CString beside = folder + "/libquorengine.so";
+    const CString installed = folder + "/../lib/quor/libquorengine.so";
+    std::error_code ec;
+    if (!std::filesystem::exists(PathToUtf8(beside), ec) && std::filesystem::exists(PathToUtf8(installed), ec))
+        return installed;
+    return beside;
 }
 
 BOOL CEngineLibraries::IsLoaded(EngineEdition edition) const

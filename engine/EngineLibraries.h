@@ -54,7 +54,9 @@ struct EngineEntries
 
 // The engine libraries of the program, one per edition. All editions are
 // served by one library file: its path comes from the environment variable
-// QUOR_ENGINE_LIBRARY, else it is "libquorengine.so" beside the program.
+// QUOR_ENGINE_LIBRARY, else it is "libquorengine.so" beside the program (the
+// build tree), else in lib/quor beside the program's bin folder (an
+// installation: bin/quor, lib/quor/libquorengine.so).
 class CEngineLibraries
 {
 public:

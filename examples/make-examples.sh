@@ -26,6 +26,6 @@ for master in "$work"/*__*.xlsx; do
   fi
 done
 model=Legacy
-wanted "$@" && printf '%s\r\n' '[QUORMENU]' 'ValidRepOn=0' 'BCDOut=' 'CaseStack=BASE' 'FullRep=' 'ItlogRep=itlog.lst' \
+wanted "$@" && printf '%s\r\n' '[QUORMENU]' 'ValidRepOn=0' 'BCDOut=' 'CaseStack=BASE' 'FullRep=' 'SummaryRepOn=1' 'ItlogRep=itlog.lst' \
   > "$here/Legacy/quormodl.ini"
 ls -lR "$here" | grep -v '^total'

@@ -6,6 +6,7 @@
 
 #include "model/LocalModel.h"
 #include "model/PerCaseTables.h"
+#include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
 #include "model/SubmodelText.h"
 #include "platform/afx/PtrArray.h"
@@ -13,7 +14,6 @@
 #include "util/OwningContainers.h"
 
 class CQUOR32App;
-class CQuorModelFile;
 
 // The periods of the current model in order of first appearance.
 class CQuorPeriodList

@@ -1,5 +1,7 @@
 #include "model/ModelSummary.h"
 
+#include "model/ModelOpenFailure.h"
+
 #include "app/core/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
@@ -180,7 +182,9 @@ BOOL OpenApplicationModel(const CString& strModelDir, CString& strError)
     theApp.m_bModelFileSavingEnabled = false;
     if (!theApp.LoadModel())
     {
-        const CString reason = CreateApplicationModel(theApp).GetLastError();
+        const CString reason = !CreateApplicationModel(theApp).GetLastError().IsEmpty()
+                                   ? CreateApplicationModel(theApp).GetLastError()
+                                   : GetModelOpenFailure();
         strError.Format("the model %s could not be opened%s%s", name.GetString(), reason.IsEmpty() ? "." : ": ",
                         reason.GetString());
         return FALSE;

@@ -10,6 +10,7 @@
 #include "model/ApplicationModel.h"
 #include "model/CrudeReferenceTables.h"
 #include "model/ModelDatabaseReads.h"
+#include "model/ModelOpenFailure.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
 #include "model/ProgramSettings.h"
@@ -28,11 +29,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 namespace {
+
+CString& ModelOpenFailureText()
+{
+    static CString text;
+    return text;
+}
 
 constexpr const char* kOriginalModelFileName = "QuorModel.original";
 constexpr int kArchiveButton = 59150;
@@ -70,8 +78,9 @@ bool ReadFoundModelFile(const CString& strPath, FoundModelFile& found)
     return ok;
 }
 
-// Writes the saved copy (with the model file's mode); an existing copy is replaced.
-BOOL SaveOriginalCopy(const FoundModelFile& found, const CString& strTo)
+// Writes the saved copy (with the model file's mode); an existing copy is
+// replaced. FALSE with the reason when it cannot be written.
+BOOL SaveOriginalCopy(const FoundModelFile& found, const CString& strTo, CString& strWhy)
 {
     CAtomicFile file;
     std::string error;
@@ -80,9 +89,7 @@ BOOL SaveOriginalCopy(const FoundModelFile& found, const CString& strTo)
         file.SetExactNewFileMode(found.mode);
     if (!opened || !file.Write(found.bytes, error) || !file.Commit(error))
     {
-        CString text;
-        AfxFormatString1(text, IDS_UNABLE_TO_COPY_MODEL, strTo.GetString());
-        ShowInformation(text);
+        strWhy = PathFromUtf8(error);
         return FALSE;
     }
     return TRUE;
@@ -164,6 +171,16 @@ BOOL ReadSettingsFromModelDb(CQuorModelFile& model)
 }
 
 } // namespace
+
+const CString& GetModelOpenFailure()
+{
+    return ModelOpenFailureText();
+}
+
+void SetModelOpenFailure(const CString& strWhy)
+{
+    ModelOpenFailureText() = strWhy;
+}
 
 void ApplyProcessorCounts(CModelSettingValues& settings, int nThreads)
 {
@@ -317,10 +334,33 @@ BOOL CQUOR32App::LoadModel()
             WriteRunMessage(model.GetLastError(), RUNMSG_ERROR);
         return FALSE;
     }
-    if (foundRead && !SaveOriginalCopy(found, JoinDirectoryAndFile(modelDir, kOriginalModelFileName)))
+    SetModelOpenFailure(CString());
+    if (foundRead)
     {
-        ShowWarningId(IDS_ORIGINAL_SAVE_ERROR);
-        return FALSE;
+        const CString original = JoinDirectoryAndFile(modelDir, kOriginalModelFileName);
+        const CString refusal = FolderWriteRefusal(modelDir);
+        CString why;
+        if (!refusal.IsEmpty())
+        {
+            // Nothing can change a model in a folder that takes no files, so
+            // there is nothing the saved copy would protect: the model is
+            // opened read-only, for reading and listing.
+            WriteRunMessage("The model folder " + PathFromUtf8(PathToUtf8(modelDir)) + " cannot be written (" +
+                                refusal + "): " + kOriginalModelFileName +
+                                " is not saved and the model is opened read-only.",
+                            RUNMSG_WARNING);
+            m_bModelReadOnly = true;
+            model.m_bReadOnly = true;
+        }
+        else if (!SaveOriginalCopy(found, original, why))
+        {
+            CString text;
+            AfxFormatString1(text, IDS_UNABLE_TO_COPY_MODEL, original.GetString());
+            ShowInformation(text);
+            ShowWarningId(IDS_ORIGINAL_SAVE_ERROR);
+            SetModelOpenFailure(PathFromUtf8(PathToUtf8(original)) + " could not be written: " + why);
+            return FALSE;
+        }
     }
     if (!modelFileExists && !ConvertLegacyModel(GetCurrentModelName(), model, options))
         return FALSE;

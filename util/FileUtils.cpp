@@ -6,6 +6,7 @@
 #include "util/PathUtils.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <sys/stat.h>
@@ -89,6 +90,14 @@ BOOL IsFileReadOnly(LPCTSTR pszPath)
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return TRUE;
     return ::access(fsPath.c_str(), W_OK) != 0;
+}
+
+CString FolderWriteRefusal(LPCTSTR pszFolder)
+{
+    if (::access(PathToUtf8(pszFolder).c_str(), W_OK) == 0)
+        return CString();
+    const int code = errno;
+    return code == EACCES || code == EROFS || code == EPERM ? CString(std::strerror(code)) : CString();
 }
 
 CString MakeBackupFileName(LPCTSTR pszPath, LPCTSTR pszSuffix)

@@ -28,6 +28,10 @@ BOOL DirectoryExists(LPCTSTR pszPath);
 // TRUE when the file is read-only: it has no write permission at all, or the
 // program may not write it. A missing file is not read-only (FALSE).
 BOOL IsFileReadOnly(LPCTSTR pszPath);
+// Why no new file can be made in the folder (a read-only folder or file
+// system, no write permission: the system's text, e.g. "Permission denied");
+// empty when files can be made there or the folder cannot be checked.
+CString FolderWriteRefusal(LPCTSTR pszFolder);
 
 // A free name for a copy of the file beside it: <dir><title>_<suffix>.<ext>,
 // else <dir><title>_<suffix>00001.<ext>, 00002 and so on. Empty when the path

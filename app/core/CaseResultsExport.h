@@ -5,9 +5,19 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <vector>
+
 // What a run tells the results export about itself and the case just
 // finished: a plain value filled by the run (FillOutputContext) before each
 // export, so the export reads no application state of its own.
+// An engine message of the run: its code, text and the model it belongs to.
+struct CRunEngineMessage
+{
+    CString code;
+    CString text;
+    CString model;
+};
+
 struct CRunOutputContext
 {
     CString modelName;          // the model's folder name
@@ -25,6 +35,7 @@ struct CRunOutputContext
     int recursionPasses = 0;
     CString outputDatabase[2];  // the two output-database texts of the run
     int unifiedTagsId = 0;      // the run's unified tags (0: none; tags expanded from the model)
+    std::vector<CRunEngineMessage> engineMessages;  // the engine's messages of the run so far, in order
 };
 
 // A case of the run that ended without a solution to store: its scenario

@@ -1,16 +1,19 @@
 #include "app/core/QUOR32App.h"
 
 #include "app/core/FrameNotifications.h"
+#include "app/core/ProgramInstances.h"
 #include "app/core/Services.h"
 #include "util/ModelFolderFiles.h"
 #include "util/RegistryHelpers.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
 
 const char* const kQuorLegalNotice =
     "This program and its documentation are protected by copyright law and international treaties. "
@@ -19,9 +22,34 @@ const char* const kQuorLegalNotice =
 
 namespace
 {
-// The file names of the two programs (the desktop program and the console
-// program), compared ignoring case: an instance of either counts.
-const char* const kProgramFileNames[] = {"quorwin", "quor"};
+// The desktop program's file name. Only its instances keep a second window
+// from starting: console runs never block the window nor the window them
+// (two runs of one model folder are kept apart by the folder's own lock).
+const char kDesktopProgramName[] = "quorwin";
+
+// The state letter and the real user id of a process, from /proc/PID/status;
+// false when the process has gone meanwhile.
+bool ReadProcessStatus(const std::string& pid, char& state, long& uid)
+{
+    std::ifstream status("/proc/" + pid + "/status");
+    if (!status)
+        return false;
+    state = '?';
+    uid = -1;
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("State:", 0) == 0)
+        {
+            const size_t at = line.find_first_not_of(" \t", 6);
+            if (at != std::string::npos)
+                state = line[at];
+        }
+        else if (line.rfind("Uid:", 0) == 0)
+            uid = std::strtol(line.c_str() + 4, nullptr, 10);
+    }
+    return uid >= 0;
+}
 } // namespace
 
 CQUOR32App::CQUOR32App()
@@ -54,15 +82,7 @@ void CQUOR32App::RequestStop()
 
 BOOL CQUOR32App::IsOnlyInstance() const
 {
-    int total = 0;
-    for (const char* name : kProgramFileNames)
-    {
-        int count = 0;
-        if (!CountProgramProcesses(name, count))
-            return TRUE;
-        total += count;
-    }
-    return total > 1 ? FALSE : TRUE;
+    return IsOnlyInstanceOf(kDesktopProgramName);
 }
 
 bool CQUOR32App::ContainsChar(const char* text, char c)
@@ -103,7 +123,20 @@ CQUOR32App& QuorApp()
     return app;
 }
 
+BOOL IsOnlyInstanceOf(const char* exeName)
+{
+    int count = 0;
+    if (!CountProgramProcesses(exeName, count, static_cast<long>(::getuid())))
+        return TRUE;
+    return count > 1 ? FALSE : TRUE;
+}
+
 BOOL CountProgramProcesses(const char* exeName, int& count)
+{
+    return CountProgramProcesses(exeName, count, -1);
+}
+
+BOOL CountProgramProcesses(const char* exeName, int& count, long owner)
 {
     count = 0;
     if (!exeName || !*exeName)
@@ -125,8 +158,16 @@ BOOL CountProgramProcesses(const char* exeName, int& count)
         const size_t compared = nameLength < 15 ? nameLength : 15;
         if (name.size() != compared)
             continue;
-        if (strncasecmp(name.c_str(), exeName, compared) == 0)
-            ++count;
+        if (strncasecmp(name.c_str(), exeName, compared) != 0)
+            continue;
+        // A zombie or dead process has ended: it is not running.
+        char state = '?';
+        long uid = -1;
+        if (!ReadProcessStatus(pid, state, uid) || state == 'Z' || state == 'X')
+            continue;
+        if (owner >= 0 && uid != owner)
+            continue;
+        ++count;
     }
     closedir(dir);
     return TRUE;

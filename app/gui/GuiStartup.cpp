@@ -71,6 +71,11 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
         // "/NAME" is a switch only when NAME is one of the program's switches;
         // any other text starting with '/' is a path.
         const QString name = arg.size() > 1 ? arg.mid(1).toUpper() : QString();
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h") || arg == QLatin1String("/?"))
+        {
+            line.help = true;
+            continue;
+        }
         const bool known = name == QLatin1String("REGSERVER") || name == QLatin1String("UNREGSERVER");
         if ((arg.startsWith(QLatin1Char('/')) && known) || (arg.startsWith(QLatin1Char('-')) && arg.size() > 1))
         {
@@ -86,6 +91,23 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
             line.modelPath = arg;
     }
     return line;
+}
+
+const char* GuiUsageText()
+{
+    return "Usage: quorwin [MODEL]\n"
+           "       quorwin /REGSERVER | /UNREGSERVER\n"
+           "Refinery and petrochemical planning workstation, desktop window.\n"
+           "\n"
+           "  MODEL         a model folder (or its QuorModel.qorx) to open; without it\n"
+           "                the model open at the last exit is opened again\n"
+           "  /REGSERVER    registers the program, its file types and its icon with\n"
+           "                the desktop (under the XDG data folder), and ends\n"
+           "  /UNREGSERVER  removes that registration, and ends\n"
+           "  -h, --help    shows this help and ends\n"
+           "\n"
+           "One window runs at a time for each user; console runs (quor) are not\n"
+           "counted. Runs without a window: quor run MODEL (see quor --help).\n";
 }
 
 std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)

@@ -13,17 +13,21 @@ struct GuiCommandLine
     QString modelPath;          // a model folder or model file to open
     bool registerOnly = false;  // /REGSERVER: register with the desktop and end
     bool unregisterOnly = false; // /UNREGSERVER: remove the registration and end
+    bool help = false;           // --help, -h or /?: print the usage and end
     QStringList unknownSwitches;
-    // Refuse to start beside another process of either program (the program
-    // itself asks for it; tests that run beside the console program do not).
+    // Refuse to start while this user runs another window (the program
+    // itself asks for it; tests that start several windows do not).
     bool checkSingleInstance = true;
 };
 
 // The arguments after the program name. Switches are case-insensitive:
-// "/REGSERVER" and "/UNREGSERVER" (also with '-'); any other argument
+// "/REGSERVER" and "/UNREGSERVER" (also with '-'), "--help", "-h" and "/?";
+// any other argument
 // starting with '-' is an unknown switch, any other text a path (the first
 // one is the model).
 GuiCommandLine ParseGuiCommandLine(const QStringList& arguments);
+// The usage text of quorwin, for --help.
+const char* GuiUsageText();
 
 // Runs the program's start-up routine (the one the console program runs
 // too: services, options, recent lists, the model open at the last exit),

@@ -6,6 +6,7 @@
 //   quorwin /REGSERVER  registers the program, its file types and its icon
 //                       with the desktop under the XDG data folder, and ends.
 //   quorwin /UNREGSERVER removes that registration, and ends.
+//   quorwin --help      prints the usage, and ends.
 #include "app/gui/DesktopRegistration.h"
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
@@ -17,6 +18,17 @@
 
 int main(int argc, char** argv)
 {
+    // Help needs no display: it is answered before the application starts.
+    {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        if (ParseGuiCommandLine(arguments).help)
+        {
+            std::fputs(GuiUsageText(), stdout);
+            return 0;
+        }
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorwin"));
     const GuiCommandLine commandLine = ParseGuiCommandLine(QApplication::arguments().mid(1));

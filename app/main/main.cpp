@@ -110,13 +110,14 @@ bool StartConsoleProgram()
     Services::Get().SetRunLog(std::move(log));
     EnableMessageBoxes(FALSE);
 
-    // The first interrupt asks a running model to stop; a second one ends the
-    // program at once.
+    // The first interrupt (Ctrl-C, or SIGTERM from a service manager or
+    // kill) asks a running model to stop; a second one ends the program at once.
     struct sigaction action{};
     action.sa_handler = OnInterrupt;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
     return running;
 }
 
@@ -248,6 +249,8 @@ int Validate(const std::string& argument)
     const BOOL ok = RunDataValidation(report);
     for (const CString& file : report.written)
         std::printf("Written:  %s\n", Cp1252PathToUtf8(file.str()).c_str());
+    if (!report.runLogPath.IsEmpty())
+        std::printf("Run log:  %s\n", Cp1252PathToUtf8(report.runLogPath.str()).c_str());
     if (!ok)
     {
         std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(),
@@ -277,10 +280,6 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     }
     NoteGlobalModelOfLocal(argument);
 
-    // The listings are a console run's reports: they are written as when the
-    // LST_REPORT switch is set.
-    theApp.m_model->m_settings.m_UseLstReportsOn.SetValue(1);
-
     ConsoleProgress progress(::isatty(STDOUT_FILENO) != 0);
     CRunRequest request;
     request.cases = cases;
@@ -292,6 +291,8 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         std::printf("Run log:  %s\n", Cp1252PathToUtf8(report.runLogPath.str()).c_str());
     for (const CString& listing : report.listings)
         std::printf("Listing:  %s\n", Cp1252PathToUtf8(listing.str()).c_str());
+    for (const CString& database : report.databases)
+        std::printf("Results:  %s\n", Cp1252PathToUtf8(database.str()).c_str());
     if (report.userExit)
     {
         std::fprintf(stderr, "quor: the run was stopped (USER EXIT)\n");

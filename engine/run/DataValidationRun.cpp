@@ -189,6 +189,14 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
         report.failure = "Only standard models are validated in this build; nothing was validated.";
         return FALSE;
     }
+    // The validation writes its listings and the engine's files into the model folder.
+    const CString refusal = FolderWriteRefusal(folder);
+    if (!refusal.IsEmpty())
+    {
+        report.failure = "The model folder " + PathFromUtf8(PathToUtf8(folder)) + " cannot be written (" + refusal +
+                         "): the validation writes its listings there; nothing was validated.";
+        return FALSE;
+    }
     if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
     {
         report.failure = GetEngineLibraries().GetLastError();
@@ -206,7 +214,9 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
     if (choices.summary)
     {
         const CString logPath = InFolder(folder, model.m_settings.m_ExecutionLog.GetValue(), ".lst");
-        logOpen = OpenRunLog(logPath) != FALSE;
+        logOpen = OpenRunLog(logPath, true) != FALSE;
+        if (logOpen)
+            report.runLogPath = logPath;
     }
     if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
         ok = PrepareTagsForValidation(report);

@@ -32,11 +32,12 @@ struct CValidationReport
     BOOL completed = FALSE;
     CString failure;               // why the run failed
     std::vector<CString> written;  // the files written, in order
+    CString runLogPath;            // the run log the validation added its section to; empty: none
 };
 
 // The validation and listing steps for the current model (theApp.m_model).
 // The run log (ExecutionLog.lst) gets the engine's messages of the
-// validation. FALSE when a step failed or a stop was asked.
+// validation as a dated section after what the last run wrote there. FALSE when a step failed or a stop was asked.
 BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& report);
 
 // The Data Validation command without its dialog: the choices come from the

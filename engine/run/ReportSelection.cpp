@@ -206,7 +206,10 @@ void CExecutionReportRows::Update(const CReportSelection& document, bool reporti
 BOOL CExecutionReportRows::Store(CReportSelection& document)
 {
     bool requested = false;
-    if (!m_local)
+    // A model without a report selection has chosen no formats here: its own
+    // settings stay, so that a run from the window stores its results as a
+    // console run of the same model does.
+    if (!m_local && document.IsLoaded())
     {
         m_settings.m_UseHtmlReportsOn.SetValue(m_html ? 1 : 0);
         m_settings.m_UseTxtReportsOn.SetValue(m_text ? 1 : 0);

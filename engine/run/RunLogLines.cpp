@@ -10,6 +10,10 @@
 
 #include <cmath>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -60,13 +64,18 @@ CString FormatRunElapsed(double seconds)
     return text;
 }
 
-BOOL OpenRunLog(const CString& path)
+BOOL OpenRunLog(const CString& path, bool appendSection)
 {
     IRunLog& log = Services::Get().runLog();
     log.Close();
-    RemovePath(path);
+    std::error_code ec;
+    const bool earlierLines = appendSection && std::filesystem::file_size(PathToUtf8(path), ec) > 0 && !ec;
+    if (!appendSection)
+        RemovePath(path);
     if (!log.Open(path, 3))
         return FALSE;
+    if (earlierLines)
+        WriteRunMessage("", 0);
     if (theApp.m_model)
     {
         const CModelSettingValues& s = theApp.m_model->m_settings;
@@ -85,6 +94,46 @@ void CloseRunLog(std::chrono::system_clock::time_point start)
     WriteRunMessage("Run End : " + LogDateTime(end), 0);
     WriteRunMessage("Run Time: " + FormatRunElapsed(std::chrono::duration<double>(end - start).count()), 0);
     Services::Get().runLog().Close();
+}
+
+CString StartingRunLogPath(const CString& path)
+{
+    return path + ".starting";
+}
+
+BOOL CommitStartedRunLog(const CString& path)
+{
+    IRunLog& log = Services::Get().runLog();
+    const CString starting = StartingRunLogPath(path);
+    log.Close();
+    std::error_code ec;
+    std::filesystem::rename(PathToUtf8(starting), PathToUtf8(path), ec);
+    if (!ec && log.Open(path, 3))
+        return TRUE;
+    log.Open(starting, 3);
+    return FALSE;
+}
+
+BOOL AppendFailedStartToRunLog(const CString& path)
+{
+    Services::Get().runLog().Close();
+    const CString starting = StartingRunLogPath(path);
+    std::ifstream in(PathToUtf8(starting), std::ios::binary);
+    if (!in)
+        return FALSE;
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::error_code ec;
+    const bool earlierLines = std::filesystem::file_size(PathToUtf8(path), ec) > 0 && !ec;
+    std::ofstream out(PathToUtf8(path), std::ios::binary | std::ios::app);
+    if (earlierLines)
+        out << "\n";
+    out << lines;
+    out.close();
+    if (!out)
+        return FALSE;
+    RemovePath(starting);
+    return TRUE;
 }
 
 void LogLoadStart()

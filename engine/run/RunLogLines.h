@@ -21,9 +21,24 @@ CString FormatRunElapsed(double seconds);
 // (UseQlavOn with UseVenkMGOn, a QLAV_BasisIn or without
 // VENK_UseLinearInitialization). The date and time take the short form
 // with the AlternateFileDialogs option. FALSE when the file cannot be opened.
-BOOL OpenRunLog(const CString& path);
+//
+// With `appendSection` what the file holds is kept and the lines are a new
+// section after it, opened by an empty line when the file is not empty.
+BOOL OpenRunLog(const CString& path, bool appendSection = false);
 // Writes "Run End : ..." and "Run Time: ..." and closes the log; its file stays.
 void CloseRunLog(std::chrono::system_clock::time_point start);
+
+// A run's log is written beside the run log (the path below) until the run
+// has started, so that a start that fails keeps the earlier run's log.
+CString StartingRunLogPath(const CString& path);
+// The run has started: its log, written so far at StartingRunLogPath, takes
+// the place of the earlier log at `path` and stays open there. FALSE when the
+// file cannot be moved (the log stays open where it was).
+BOOL CommitStartedRunLog(const CString& path);
+// The start failed: the log written at StartingRunLogPath, closed, is added
+// to the end of the earlier log at `path` as a dated section and removed.
+// FALSE when it could not be added (the lines then stay at the starting path).
+BOOL AppendFailedStartToRunLog(const CString& path);
 
 // A table load in the open log: the version line ("QUOR version ...") and
 // an empty line, then "Load Start: ..."; the start time is the application's

@@ -11,6 +11,7 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
 #include "engine/EngineLibraries.h"
+#include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/HostModelServices.h"
 #include "cases/ResultsDbScenarioResults.h"
@@ -34,6 +35,7 @@
 #include "engine/run/UserExitPrograms.h"
 #include "engine/run/WorkbookLockChecks.h"
 #include "formats/engine/EngineContract.h"
+#include "model/AppRunServices.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -41,16 +43,21 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "solvers/FullSolutionListing.h"
+#include "util/FileUtils.h"
 #include "solvers/SolveLp.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -158,9 +165,10 @@ private:
 class ActiveRun
 {
 public:
+    // An interrupt that came while the model was being opened is kept: the
+    // run's first step stops it. It is cleared when the run has ended.
     ActiveRun()
     {
-        CHeadlessEventPump::ClearOutsideStopRequest();
         theApp.m_bStopRequested = false;
         theApp.m_bRunCancelled = false;
         theApp.m_strRunStatus.Empty();
@@ -171,9 +179,50 @@ public:
         CCaseState& state = GetCaseState(theApp);
         state.m_pCurrentCase = nullptr;
         theApp.SetIdle(TRUE);
+        CHeadlessEventPump::ClearOutsideStopRequest();
     }
     ActiveRun(const ActiveRun&) = delete;
     ActiveRun& operator=(const ActiveRun&) = delete;
+};
+
+// The results databases a run may write: the model's results database and
+// the run-log database (QRLOG11.Mdb in the log database folder when that
+// exists, else in the home directory), with their state before the run, so
+// that the run can name the files it wrote.
+class RunDatabaseFiles
+{
+public:
+    RunDatabaseFiles()
+    {
+        const CQuorWinGlobalOptions& options = GetProgramOptions();
+        const CString logFolder = !options.DatabaseLogDir.IsEmpty() && DirectoryExists(options.DatabaseLogDir)
+                                      ? options.DatabaseLogDir
+                                      : options.HomeDirectory;
+        for (const CString& path : {GetResultsDatabasePath(theApp), JoinPath(logFolder, "QRLOG11.Mdb")})
+            if (!path.IsEmpty())
+                m_files.push_back({PathFromUtf8(PathToUtf8(path)), Stamp(path)});
+    }
+    // The files written since the run started, results database first.
+    std::vector<CString> Written() const
+    {
+        std::vector<CString> written;
+        for (const auto& [path, before] : m_files)
+        {
+            const auto now = Stamp(path);
+            if (now && now != before)
+                written.push_back(path);
+        }
+        return written;
+    }
+
+private:
+    static std::optional<std::filesystem::file_time_type> Stamp(const CString& path)
+    {
+        std::error_code ec;
+        const auto stamp = std::filesystem::last_write_time(PathToUtf8(path), ec);
+        return ec ? std::nullopt : std::optional(stamp);
+    }
+    std::vector<std::pair<CString, std::optional<std::filesystem::file_time_type>>> m_files;
 };
 
 class StandardRun
@@ -232,6 +281,8 @@ private:
     void CheckWorkbooksUnlocked();
 
     void Step(const char* step);
+    // The run was stopped by the user: USER EXIT in the run log and the report.
+    void NoteUserExit();
     [[noreturn]] void Abort(const CString& why);
     void CheckEngine(const EngineCallResult& r, const char* entry);
     int Solve(const char* keyword);
@@ -453,8 +504,12 @@ void StandardRun::WriteListings()
     const CModelSettingValues& s = m_model.m_settings;
     CString summary = s.m_SummarySolutionReportOn != 0 ? s.m_SummarySolutionReport.GetValue() : CString();
     CString full = s.m_FullSolutionReportOn != 0 ? s.m_FullSolutionReport.GetValue() : CString();
-    auto write = [&](const CString& name, const char* kind) {
-        const CString listing = name + ".lst";
+    auto write = [&](const CString& name, const char* kind)
+    {
+        // A name with the case number's place ('#', a case stack's report
+        // names) names one listing per case, as the primal/dual listing does.
+        const CString listing =
+            name.Find('#') >= 0 ? MakeCaseListingFileName(name + ".lst", theApp.m_nCurrentCaseNumber) : name + ".lst";
         Step("listing");
         const EngineCallResult r = runengine::Report(m_name, listing.GetString(), kind);
         if (r.aborted || (r.result != 0 && r.result != 1))
@@ -510,6 +565,12 @@ CRunOutputContext StandardRun::OutputContext(const CRunCaseOutcome& outcome) con
     context.recursionPasses = outcome.passes;
     context.outputDatabase[0] = theApp.m_outputDatabaseTexts[0];
     context.outputDatabase[1] = theApp.m_outputDatabaseTexts[1];
+    const CEngineMessageList& messages = GetEngineMessages();
+    for (int i = 0; i < messages.GetSize(); ++i)
+    {
+        const CErrorMessage& m = messages.GetAt(i);
+        context.engineMessages.push_back({m.m_strCode, m.m_strMessage, m.m_strModel});
+    }
     return context;
 }
 
@@ -626,7 +687,10 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
         if (r == SOLVELP_FAILED)
             Abort("Execution aborted: the solver failed");
         outcome.statusCode = StatusOfSolve(r);
-        outcome.objective = r == SOLVELP_OPTIMAL ? theApp.m_lastObjectiveValue : 1e30;
+        // An infeasible solve still ends at a solution, whose objective the
+        // listing prints beside its status: the case carries that one value
+        // to the terminal, the run log and the results database.
+        outcome.objective = r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? theApp.m_lastObjectiveValue : 1e30;
         ++outcome.passes;
         Step("recurse");
         const EngineCallResult rec = runengine::Recurse(m_name, m_listing, passCode);
@@ -913,16 +977,31 @@ void StandardRun::CaseLoop()
     LeaveLastCaseSolution();
 }
 
+void StandardRun::NoteUserExit()
+{
+    theApp.m_bRunCancelled = true;
+    theApp.m_strRunStatus = "USER EXIT";
+    m_report.userExit = TRUE;
+    WriteRunMessage("USER EXIT", RUNMSG_WARNING);
+    if (!theApp.m_strCaseStatusFileFormat.IsEmpty())
+    {
+        theApp.m_dtRunEnd = COleDateTime::GetCurrentTime();
+        WriteCaseStatusXml(theApp, TRUE, TRUE, 100);
+    }
+}
+
 BOOL StandardRun::Run()
 {
     const auto wallStart = std::chrono::system_clock::now();
     ActiveRun active;
     // The periods and per-case rows read during the run see the case being applied.
     CRunCaseChangeProviders caseChanges;
+    const RunDatabaseFiles databases;
     m_folder.Remove("QuorDbExportData.xml");
-    m_report.runLogPath = PathFromUtf8(
-        PathToUtf8(JoinPath(m_folder.Folder(), m_model.m_settings.m_ExecutionLog.GetValue() + ".lst")));
+    const CString logPath =
+        PathFromUtf8(PathToUtf8(JoinPath(m_folder.Folder(), m_model.m_settings.m_ExecutionLog.GetValue() + ".lst")));
     bool logOpen = false;
+    bool started = false;
     BeginRunOutput(COleDateTime::GetCurrentTime());
     try
     {
@@ -934,17 +1013,27 @@ BOOL StandardRun::Run()
             m_report.failure += " (" + CEngineLibraries::GetLibraryPath() + ")";
             return FALSE;
         }
-        if (!OpenRunLog(m_report.runLogPath))
+        // Until the run has started its log is written beside the earlier
+        // run's, which a start that fails keeps.
+        if (!OpenRunLog(StartingRunLogPath(logPath)))
         {
-            m_report.failure = "Cannot open the run log " + m_report.runLogPath;
+            m_report.failure =
+                "Cannot write the run log " + StartingRunLogPath(logPath) + ": " + CString(std::strerror(errno));
             return FALSE;
         }
         logOpen = true;
+        m_report.runLogPath = logPath;
         // Older results of this user, machine and model are tidied first.
         if (m_model.m_settings.m_DatabasePurgeOn != 0)
             RunDbMaintenancePlan(m_model, std::string());
         Prepare();
         CheckWorkbooksUnlocked();
+        started = true;
+        if (!CommitStartedRunLog(logPath))
+        {
+            m_report.runLogPath = StartingRunLogPath(logPath);
+            WriteRunMessage("The run log could not take the place of " + logPath, RUNMSG_WARNING);
+        }
         RemoveEarlierListings();
         if (m_request.observer != nullptr)
             m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));
@@ -971,18 +1060,13 @@ BOOL StandardRun::Run()
         if (!PutBackLastCaseSolution())
             WriteRunMessage("The solution of the last case could not be put back in " + m_folder.Folder(),
                             RUNMSG_WARNING);
-        if (theApp.m_bRunCancelled)
-        {
-            theApp.m_strRunStatus = "USER EXIT";
-            m_report.userExit = TRUE;
-            WriteRunMessage("USER EXIT", RUNMSG_WARNING);
-            if (!theApp.m_strCaseStatusFileFormat.IsEmpty())
-            {
-                theApp.m_dtRunEnd = COleDateTime::GetCurrentTime();
-                WriteCaseStatusXml(theApp, TRUE, TRUE, 100);
-            }
-        }
+        // A stop asked for while a step failed for another reason is still the user's stop.
+        if (theApp.m_bRunCancelled || theApp.m_bStopRequested)
+            NoteUserExit();
     }
+    // An interrupt after the last step still ends the run as stopped.
+    if (!m_report.userExit && (PumpMessages(), theApp.m_bStopRequested))
+        NoteUserExit();
     m_report.runStatus = theApp.m_strRunStatus;
     CloseSiWarningsListing();
     std::vector<int> ran;
@@ -994,7 +1078,12 @@ BOOL StandardRun::Run()
     context.modelDirectory = m_folder.Folder();
     Services::Get().caseExport().EndRun(context);
     if (logOpen)
+    {
         CloseRunLog(wallStart);
+        if (!started && !AppendFailedStartToRunLog(logPath))
+            m_report.runLogPath = StartingRunLogPath(logPath);
+    }
+    m_report.databases = databases.Written();
     return m_report.completed;
 }
 
@@ -1056,7 +1145,18 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
     CRunFolderGuard guard;
     if (!guard.Acquire(*theApp.m_model, report.failure))
         return FALSE;
-    SavedRunSettings saved(theApp.m_model->m_settings);
-    StandardRun run(request, report, *theApp.m_model, saved);
-    return run.Run();
+    // The reporting component is not on this platform: the listings are the
+    // run's reports, in the window as on the console, written as when the
+    // LST_REPORT switch is set. The model's own setting is back after the run.
+    CSettingInt& listingReports = theApp.m_model->m_settings.m_UseLstReportsOn;
+    const int ownListingReports = listingReports.GetValue();
+    listingReports.SetValue(1);
+    BOOL done = FALSE;
+    {
+        SavedRunSettings saved(theApp.m_model->m_settings);
+        StandardRun run(request, report, *theApp.m_model, saved);
+        done = run.Run();
+    }
+    listingReports.SetValue(ownListingReports);
+    return done;
 }

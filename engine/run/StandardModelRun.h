@@ -73,8 +73,9 @@ struct CRunReport
     CString runStatus;       // "USER EXIT" after a stop
     CString failure;         // why the run ended early
     std::vector<CRunCaseOutcome> cases;
-    CString runLogPath;
+    CString runLogPath;             // the run log this run wrote; empty when it wrote none
     std::vector<CString> listings;  // listing files written
+    std::vector<CString> databases; // results databases written (the model's, then the run log's)
     // Why a case's results were not stored (the first such case; empty when
     // every case was stored). A solved case whose results the database
     // refused ends the run after it; the database keeps the earlier cases.

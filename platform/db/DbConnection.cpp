@@ -137,6 +137,9 @@ void CDbConnection::OpenFile(const CString& strPath, bool bReadOnly, bool bCreat
     }
     if (kind == fileMissing && !bCreate)
         ThrowDbException(CDbException::errorGeneric, "Unable to open database [" + strPath + "]: the file does not exist.");
+    if (kind == fileOther && PathExists(strPath) && !IsFilePath(strPath))
+        ThrowDbException(CDbException::errorGeneric,
+                         "Unable to open database [" + strPath + "]: it is not a regular file (a folder, a device or a pipe).");
     if (kind == fileOther)
         ThrowDbException(CDbException::errorGeneric,
                          "Unable to open database [" + strPath + "]: the file is not a database this program can read.");

@@ -291,11 +291,13 @@ void EngineHost::Report(const EngineIssue& issue) const
 
 void EngineHost::ReportIssues(const std::vector<EngineIssue>& issues, bool errorsOnly, bool viaDisplayNames) const
 {
-    std::size_t reported = 0, moreErrors = 0, moreWarnings = 0;
+    // Errors and warnings are capped apart: many warnings never hide an error.
+    std::size_t errors = 0, warnings = 0, moreErrors = 0, moreWarnings = 0;
     for (const EngineIssue& i : issues)
     {
         if (errorsOnly && !i.error)
             continue;
+        std::size_t& reported = i.error ? errors : warnings;
         if (reported == kMaxReportedIssues)
         {
             ++(i.error ? moreErrors : moreWarnings);

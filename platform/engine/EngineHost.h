@@ -25,9 +25,10 @@ struct EngineIssue
     std::string column;
 };
 
-// At most this many issues of one list are reported one by one; the rest are
-// counted on one line, so that a table with a million bad rows neither floods
-// the run log and the terminal nor fills the memory with messages.
+// At most this many errors, and as many warnings, of one list are reported
+// one by one; the rest are counted on one line, so that a table with a
+// million bad rows neither floods the run log and the terminal nor fills the
+// memory with messages.
 inline constexpr std::size_t kMaxReportedIssues = 100;
 
 class EngineHost
@@ -63,8 +64,9 @@ public:
     // Reports through slot 57 (table, row, column) and the run log (slot 0).
     void Report(const EngineIssue& issue) const;
     // Reports a list (only its errors when errorsOnly): the first
-    // kMaxReportedIssues one by one, with their row and column names in their
-    // display form when viaDisplayNames, then one line counting the others.
+    // kMaxReportedIssues errors and warnings one by one, with their row and
+    // column names in their display form when viaDisplayNames, then one line
+    // counting the others.
     void ReportIssues(const std::vector<EngineIssue>& issues, bool errorsOnly = false,
                       bool viaDisplayNames = false) const;
     void Log(const std::string& text, int severity = 0) const;

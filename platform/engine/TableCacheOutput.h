@@ -24,6 +24,8 @@
 #include "formats/ProcLimFile.h"
 #include "platform/engine/GeneratedModel.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,10 @@ std::vector<std::string> CaseTableCacheFileNames();
 // word the upper or lower row): every limit in the matrix whose code no other
 // limit shares, since the file names a limit by its code alone.
 std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model);
+
+// The standard-group flags of each stream of the model, as the trailer's
+// group-flag words carry them (1 purchased, 2 sold, 4 blended, 16 submodel).
+std::map<std::string, std::int16_t> StandardGroupFlags(const GeneratedModel& model);
 
 // `capacity` is the model's table capacity (setting ModelTables).
 bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,

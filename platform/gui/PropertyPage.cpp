@@ -239,8 +239,13 @@ ControlValues CPropertyPage::Controls() const
         switch (field.kind)
         {
         case FieldKind::Check:
-            values[field.controlId] = static_cast<QCheckBox*>(control)->isChecked() ? "1" : "0";
+        {
+            // Copied from named texts: assigning the literal directly trips a
+            // false -Wrestrict of GCC 12 in the inlined string copy.
+            static const CString kChecked("1"), kUnchecked("0");
+            values[field.controlId] = static_cast<QCheckBox*>(control)->isChecked() ? kChecked : kUnchecked;
             break;
+        }
         case FieldKind::ListIndex:
             values[field.controlId] = FromQString(QString::number(static_cast<QComboBox*>(control)->currentIndex()));
             break;

@@ -182,7 +182,11 @@ void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mo
             bq->m_dMaxValue = S;
         else
             bq->m_dMinValue = S;
-        if (!bq->m_bAtLimit)
+        // The qualities that follow from this one (property formulas, INDEX
+        // curves) are derived from its value, limits and marginal value.
+        auto derive = [&] { c.m_solution.ConvertBlendQuality(&c.m_modelFile, res, model, quality, *bq, t.spec, blend); };
+        const bool wasAtLimit = bq->m_bAtLimit != 0;
+        if (!wasAtLimit)
         {
             // Value rules.
             if (model.m_nModelTypeID == 1 && model.m_nRECINVSP >= 1 && correlation)
@@ -233,9 +237,14 @@ void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mo
             }
             if (row->m_values[4] != 0)
                 bq->m_dMarginalValue = row->m_values[4] / c.Divisor(period) * scale;
+            derive();
         }
+        // A value taken at its limit stays; a later row of the quality only
+        // sets its own limit, which the derived qualities take over.
         if ((!maxRow && row->m_strStatus == "UL") || (maxRow && row->m_strStatus == "LL"))
             bq->m_bAtLimit = 1;
+        else if (wasAtLimit)
+            derive();
     });
     if (maxRow)
         quality.m_bXRowDone = 1;

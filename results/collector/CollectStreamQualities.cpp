@@ -416,6 +416,9 @@ void FixedQualities(CQualityCollector& c, bool bTransferCheck)
                 r.m_streamQualities.Add(std::move(a));
         }
         SortStreamQualities(r);
+        // The qualities that follow from these through the property
+        // formulas and INDEX curves (the call sorts the list again).
+        c.m_solution.DeriveStreamQualities(&c.m_modelFile, r, *c.m_pModel);
     }
 }
 

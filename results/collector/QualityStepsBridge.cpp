@@ -147,6 +147,12 @@ std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
     CopyDefinitions(m.m_units, core->m_units, e);
     CopyDefinitions(m.m_capacities, core->m_capacities, e);
     CopyDefinitions(m.m_processCapacities, core->m_processCapacities, e);
+
+    // The INDEX curves of the model, which derive the qualities that no
+    // property formula gives (a model without the table has none).
+    CTableFilTable index;
+    if (c.ReadTable("INDEX", index, false))
+        core->SetIndexCurves(index);
     return core;
 }
 

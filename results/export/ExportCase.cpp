@@ -135,6 +135,17 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
             return FALSE;
         }
         LogExport("Succeeded to write solution data to database\n");
+        if (bFirstCase)
+        {
+            CString why;
+            if (!GetLegacyTablesWriter().WriteSpreadsheetTables(*this, why))
+            {
+                RollbackResults();
+                m_strLastError = why;
+                LogExport("Failed to write the table sources of the run\n");
+                return FALSE;
+            }
+        }
         PurgeOrphanedSolutions();
         if (!CreateReportViews())
         {

@@ -1,5 +1,7 @@
 #include "results/export/ExportHooks.h"
 
+#include "results/QuorDbExport.h"
+
 namespace {
 
 class CNotAvailableStore : public IDbSqlSvrStore
@@ -19,6 +21,13 @@ public:
     {
         strWhy = "Legacy result tables (setting UseOldOutputDatabaseFormatOn): not available in this build.";
         return FALSE;
+    }
+    // Without the run-record writers the run's table sources are not
+    // recorded; the export log says so and the case's results still go in.
+    BOOL WriteSpreadsheetTables(CQuorDbExport& e, CString&) override
+    {
+        e.LogExport("The table sources of the run (PrSpreadsheetTables) are not written: not available in this build.\n");
+        return TRUE;
     }
 };
 

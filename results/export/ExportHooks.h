@@ -33,6 +33,9 @@ public:
     virtual ~ILegacyTablesWriter() = default;
     // The engine's own tables and the QR*/RW* tables of the case.
     virtual BOOL WriteCase(CQuorDbExport& e, bool bFirstCase, CString& strWhy) = 0;
+    // The sources of every input table of the run's models (PrSpreadsheetTables),
+    // written with the Pr* tables of the run's first case.
+    virtual BOOL WriteSpreadsheetTables(CQuorDbExport& e, CString& strWhy) = 0;
 };
 
 IDbSqlSvrStore& GetSqlServerStore();

@@ -94,6 +94,10 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     }
     e.m_nCase = context.caseNumber;
     e.m_nUnifiedTagsId = context.unifiedTagsId;
+    // The engine's messages so far go with the case (PrErrorMessage).
+    e.m_engineMessages.clear();
+    for (const CRunEngineMessage& m : context.engineMessages)
+        e.m_engineMessages.push_back({m.code, m.text, m.model});
     e.m_strCaseText = context.caseTitle;
     return TRUE;
 }

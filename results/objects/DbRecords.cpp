@@ -888,9 +888,13 @@ BOOL CDbUnitOp::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId
     COpenResultsTable* t = StartRow(table);
     if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
         !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "ModelID", m_nOwnerId) || !SetLong(t, "UnitID", m_nId) ||
-        !SetLong(t, item, m_nItemID) || !SetDouble(t, "Activity", m_bLoss ? a : std::fabs(a)))
+        !SetLong(t, item, m_nItemID) || !SetDouble(t, "Activity", m_bLoss ? -a : std::fabs(a)))
         return FALSE;
-    if (!m_bLoss && a != 0)
+    // The loss stream is written as the unit-operation tables write it:
+    // negated, leaving the unit.
+    if (m_bLoss)
+        m_nFeedFlag = 0;
+    else if (a != 0)
         m_nFeedFlag = a > 0 ? 1 : 0;
     return SetShort(t, "FeedFlag", m_nFeedFlag) && Store(t);
 }

@@ -58,11 +58,32 @@ public:
                     ok = WriteQrTablesTable(e, *local) && WriteQrRunIdTable(e, *local) &&
                          WriteQrEcoIdTable(e, *local) && (!queries || ReportQueries(e, *local));
                 ok = ok && (!queries || WriteReportWriterTables(e, *local)) && WriteQrCaseTable(e, *local);
+                ok = ok && (!bFirstCase || !queries || CreateReportWriterQueries(e, *local));
                 if (!ok)
                     return Failed(e, strWhy, *local);
             }
         }
         return TRUE;
+    }
+
+    // A global model's local models are models 1 to n in the order of its
+    // list, the global model n + 1; without the list nothing is written.
+    // Any other model is model 1.
+    BOOL WriteSpreadsheetTables(CQuorDbExport& e, CString& strWhy) override
+    {
+        CQuorModelFile* main = e.m_pMainModel;
+        if (!main)
+            return TRUE;
+        if (!main->IsGlobalModel())
+            return WriteSpreadsheetTablesTable(e, *main, 1) || Failed(e, strWhy, *main);
+        if (!e.m_pLocalModels)
+            return TRUE;
+        const int n = e.m_pLocalModels->GetSize();
+        for (int i = 0; i < n; ++i)
+            if (CQuorModelFile* local = e.m_pLocalModels->GetAt(i))
+                if (!WriteSpreadsheetTablesTable(e, *local, i + 1))
+                    return Failed(e, strWhy, *local);
+        return WriteSpreadsheetTablesTable(e, *main, n + 1) || Failed(e, strWhy, *main);
     }
 
 private:
@@ -74,7 +95,7 @@ private:
         return FALSE;
     }
 
-    // The report-query step: its tables (the stored queries are views of the results database).
+    // The report-query step's tables; its views follow the case table.
     static bool ReportQueries(CQuorDbExport& e, CQuorModelFile& model)
     {
         return WriteQrFilterTable(e, model) && CreateQrVtwSortTable(e, model);
@@ -88,7 +109,10 @@ private:
         if (bFirstCase && !(WriteQrModelsTable(e, main) && WriteQrTablesTable(e, main) &&
                             WriteQrRunIdTable(e, main) && WriteQrEcoIdTable(e, main) && ReportQueries(e, main)))
             return false;
-        return WriteReportWriterTables(e, main) && WriteQrCaseTable(e, main);
+        // The queries' views go in once the case's tables are there: a view
+        // is made only over tables that exist.
+        return WriteReportWriterTables(e, main) && WriteQrCaseTable(e, main) &&
+               (!bFirstCase || CreateReportWriterQueries(e, main));
     }
 
     // The engine's own older tables; an answer other than 0 or 1 stops the run.

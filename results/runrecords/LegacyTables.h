@@ -25,6 +25,11 @@ BOOL WriteQrEcoIdTable(CQuorDbExport& e, CQuorModelFile& model);
 // Dropped and written anew (QRFILTER), dropped and created empty (QRVTWSRT).
 BOOL WriteQrFilterTable(CQuorDbExport& e, CQuorModelFile& model);
 BOOL CreateQrVtwSortTable(CQuorDbExport& e, CQuorModelFile& model);
+// The report-writer queries over the older tables, as views of the model's
+// SQLite results database (each replaces the view of its name; a view whose
+// tables the database lacks is not made). FALSE, with the export's error,
+// when a view could not be created.
+BOOL CreateReportWriterQueries(CQuorDbExport& e, CQuorModelFile& model);
 
 // The report-writer grouping flag of a model: set by the report-writer table
 // export when one of its groupings has rows, read by QRFILTER (RWGRPON).

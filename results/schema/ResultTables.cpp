@@ -105,12 +105,29 @@ const char* const kPenaltyTexts[][3] = {
     {"Recursion", "Recursion", ""},
 };
 
+// The economic-summary categories, by EconomicSummaryTypeID: 1 to 6 are the
+// lines of a global model and of its local models' plant economics, 7 to 14
+// those of every model, 15 and 16 a local model's share of transfer costs,
+// 17 the penalties.
 const char* const kEconomicTexts[] = {
-    "Unknown",           "Total purchases",       "Total sales",        "Utility purchases",
-    "Utility sales",     "Inventory change",      "Transfers",          "Operating cost",
-    "Fixed cost",        "Net margin",            "Objective function", "Penalties",
-    "Capacity cost",     "Variable cost",         "Period margin",      "Present value",
-    "Discounted margin", "Objective adjustments",
+    "Unknown",
+    "Total sales",
+    "Global purchases",
+    "Total purchases",
+    "Plant utilities",
+    "Transfers",
+    "Plant inventory change",
+    "Purchases",
+    "Sales",
+    "Utility purchases",
+    "Utility sales",
+    "Inventory change",
+    "Inventory holding cost",
+    "Target inventory holding cost",
+    "Operating cost",
+    "Transfer cost, receiving plant",
+    "Transfer cost, shipping plant",
+    "Penalties",
 };
 
 const std::vector<CodeTableText>& CodeTables()

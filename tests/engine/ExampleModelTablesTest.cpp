@@ -16,6 +16,7 @@
 #include "util/MessageBoxes.h"
 #include "tests/engine/EngineTestServices.h"
 #include "tests/engine/TableRequest.h"
+#include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,7 @@ protected:
         m_log = ResetServicesWithRecordingRunLog();
         for (const char* name : {"Refinery", "Periodic", "Global", "NorthPlant", "SouthPlant"})
         {
-            fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / name, m_home / name, fs::copy_options::recursive);
-            fs::remove(m_home / name / "QuorModel.original");
+            ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home / name));
         }
         m_presenter.SetLogSink(nullptr);
         SetMessagePresenter(&m_presenter);

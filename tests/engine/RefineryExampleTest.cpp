@@ -23,6 +23,7 @@
 #include "util/MessageBoxes.h"
 #include "tests/engine/EngineTestServices.h"
 #include "tests/engine/RefineryExpected.h"
+#include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
@@ -101,8 +102,7 @@ protected:
     void SetUp() override
     {
         ResetServicesWithRecordingRunLog();
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", m_home / "Refinery",
-                 fs::copy_options::recursive);
+        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_home / "Refinery"));
         m_presenter.SetLogSink(nullptr);
         SetMessagePresenter(&m_presenter);
         theApp.m_bUnattended = true;

@@ -21,6 +21,7 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
+#include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +70,7 @@ protected:
     {
         for (const char* name : {"Refinery", "Periodic", "Global", "NorthPlant", "SouthPlant", "Legacy"})
         {
-            fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / name, m_home / name, fs::copy_options::recursive);
-            fs::remove(m_home / name / "QuorModel.original");
+            ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home / name));
         }
         m_presenter.SetLogSink(nullptr);
         Services::Get(); // made first: making the services installs their own presenter
@@ -328,6 +328,7 @@ TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)
     EXPECT_EQ(s.m_CaseStackOn.GetValue(), 4);
     EXPECT_STREQ(s.m_FullSolutionReport.GetValue(), "") << "present and empty empties it";
     EXPECT_STREQ(s.m_IterationLog.GetValue(), "itlog.lst");
+    EXPECT_EQ(s.m_SummarySolutionReportOn.GetValue(), 1);
     // SETUP
     EXPECT_STREQ(s.m_TITLE1.GetValue(), "Older refinery");
     EXPECT_STREQ(s.m_MONEY.GetValue(), "EUR");

@@ -15,6 +15,7 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
+#include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
@@ -239,9 +240,8 @@ TEST_F(ReferenceTablesTest, LocalModelsFromModelsAndTheirCapsCheck)
 
 TEST_F(ReferenceTablesTest, ModelTypeChangesSaveAndReopen)
 {
-    fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Periodic", m_home / "Periodic");
-    for (const char* plant : {"Global", "NorthPlant", "SouthPlant"})
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / plant, m_home / plant);
+    for (const char* model : {"Periodic", "Global", "NorthPlant", "SouthPlant"})
+        ASSERT_TRUE(testsupport::CopyExampleModel(model, m_home / model));
     theApp.m_bModelFileSavingEnabled = true;
 
     // A plain periodic model stays as it is; nothing is saved.

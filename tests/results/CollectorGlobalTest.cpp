@@ -61,13 +61,7 @@ protected:
         // (report group 2), B buys it at 40; the global model knows GAS.
         WriteCache("A", {{"SELL", {"GAS"}, {"PRICE", "GROUP"}, {45, 2.2f}}}, {{"GAS", 0.8, 1, 2}});
         WriteCache("B", {{"BUY", {"GAS"}, {"COST"}, {40}}}, {{"GAS", 0.8, 1, 2}});
-        WriteCache("GLOBAL",
-                   {{"MARKETS", {"N"}, {}, {}},
-                    {"DEPOTS", {"D"}, {}, {}},
-                    {"DEMAND", {"GASN"}, {"VPRICE"}, {50}},
-                    {"DEMALLOC", {"GASNA", "GASNB"}, {"COST"}, {8, 6}},
-                    {"TRANSFER", {"GASAB", "GAS.B"}, {"VOL"}, {X, X}}},
-                   {{"GAS", 0.8, 1, 2}});
+        WriteGlobalCache({});
 
         // The case: the dummy node, market and mode and the single period.
         m_solution = std::make_unique<CDbSolution>(&m_export);
@@ -97,6 +91,18 @@ protected:
     }
     void TearDown() override { SetMessagePresenter(m_previous); }
 
+    // The global model's markets, depot, demand, its allocation and the
+    // route of GAS, with further tables of a test.
+    void WriteGlobalCache(std::vector<TableSpec> extra)
+    {
+        std::vector<TableSpec> tables = {{"MARKETS", {"N"}, {}, {}},
+                                         {"DEPOTS", {"D"}, {}, {}},
+                                         {"DEMAND", {"GASN"}, {"VPRICE"}, {50}},
+                                         {"DEMALLOC", {"GASNA", "GASNB"}, {"COST"}, {8, 6}},
+                                         {"TRANSFER", {"GASAB", "GAS.B"}, {"VOL"}, {X, X}}};
+        tables.insert(tables.end(), extra.begin(), extra.end());
+        WriteCache("GLOBAL", tables, {{"GAS", 0.8, 1, 2}});
+    }
     void WriteCache(const char* model, const std::vector<TableSpec>& specs, std::vector<TableCacheStream> streams,
                     std::vector<TableCacheProcessUnit> units = {})
     {
@@ -219,6 +225,90 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
     ASSERT_NE(p.FindEcoSum(global, 5), nullptr);
 }
 
+// Purchases of a multi-plant run: the global supply GAS (GSUPPLY, bought
+// by the global model at 30 a unit of volume) and the plants' supplies of it
+// (SUPPLY): A's row on weight (WGT) pays its own cost 2 plus the global
+// cost turned to weight by A's factor 0.8 (30 / 0.8); B's row on volume pays
+// 5 + 30, and its IPRICE 3 on the 2 units of IPRCGAS is a penalty of 6 with
+// a sale of B's GAS to market B for both B and the global model.
+TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
+{
+    m_main.m_settings.m_VOLBASIS.SetValue(1);
+    WriteGlobalCache({{"GSUPPLY", {"GAS"}, {"VOL"}, {1}},
+                      {"SUPPLY", {"GASA", "GASB"}, {"WGT", "IPRICE"}, {1, X, X, 3}}});
+    auto addColumn = [&](const char* node, const Column& c) {
+        for (auto& n : m_solution->m_primalNodes)
+            if (n->m_strName == node)
+            {
+                CDbPrimalPeriod* p = n->FindPeriod(".");
+                auto col = std::make_unique<CDbPrimal>();
+                col->m_strBaseName = col->m_strMatrixName = col->m_strReportedName = c.name;
+                const double v[5] = {c.activity, c.cost, c.lo, c.hi, c.marginal};
+                std::copy(v, v + 5, col->m_values);
+                p->m_columns.push_back(std::move(col));
+                std::stable_sort(p->m_columns.begin(), p->m_columns.end(),
+                                 [](const auto& x, const auto& y) { return x->m_strBaseName < y->m_strBaseName; });
+            }
+    };
+    addColumn("", {"PURCGAS", 10, -30, 0, 100, 0});
+    addColumn("A", {"PURCGAS", 4, -2, 0, 50, 0.25});
+    addColumn("B", {"PURCGAS", 6, -5, 1, 50, 0});
+    addColumn("B", {"IPRCGAS", 2, 7, 0, 5, 0.5});
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    const long a = NodeId("A"), b = NodeId("B"), global = NodeId("");
+
+    const auto* purchases = Period().m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase);
+    ASSERT_NE(purchases, nullptr);
+    struct Expected
+    {
+        long node;
+        double activity, cost, min, max, marginal;
+        int basis, order;
+    };
+    const std::vector<Expected> expected = {
+        {global, 10, 30, 0, 100, 0, 1, 0},
+        {a, 4, 2 + 30 / 0.8, 0, 50, 0.25, 0, 0},
+        {b, 6, 5 + 30, 1, 50, 0, 1, 1},
+    };
+    ASSERT_EQ(purchases->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const collector::CDbTransaction& p = *(*purchases)[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(p.m_nNodeId, e.node);
+        EXPECT_EQ(p.m_dActivity, e.activity);
+        // The factor 0.8 is the header's single-precision value.
+        EXPECT_NEAR(p.m_dCost, e.cost, 1e-5);
+        EXPECT_EQ(p.m_dMin, e.min);
+        EXPECT_EQ(p.m_dMax, e.max);
+        EXPECT_EQ(p.m_dMarginal, e.marginal);
+        EXPECT_EQ(p.m_nVWBasis, e.basis);
+        EXPECT_EQ(p.m_nReportOrder, e.order);
+        EXPECT_EQ(p.m_nStreamId, 1);
+    }
+
+    const auto* penalties = Period().m_records.Find<collector::CDbPenalty>(collector::PeriodLists::Penalty);
+    ASSERT_NE(penalties, nullptr);
+    ASSERT_EQ(penalties->size(), 1u);
+    EXPECT_EQ(penalties->front()->m_nType, 1);
+    EXPECT_EQ(penalties->front()->m_nModelId, b);
+    EXPECT_DOUBLE_EQ(penalties->front()->m_dActivity, 6);
+    EXPECT_EQ(std::string(penalties->front()->m_strTag1.GetString()), "SUPPLY from Plant B");
+    EXPECT_EQ(std::string(penalties->front()->m_strTag2.GetString()), "GAS");
+
+    // The internal sales at the IPRC column's price, to market B.
+    const auto* sales = Period().m_records.Find<collector::CDbSale>(collector::PeriodLists::Sale);
+    ASSERT_NE(sales, nullptr);
+    std::vector<std::tuple<long, long, double, double>> internal;
+    for (const auto& sale : *sales)
+        if (sale->m_nMarketId == b && sale->m_dPrice == 7)
+            internal.emplace_back(sale->m_nNodeId, sale->m_nStreamId, sale->m_dActivity, sale->m_dMarginal);
+    const std::vector<std::tuple<long, long, double, double>> internalExpected = {{b, 1, 2, 0.5},
+                                                                                  {global, 1, 2, 0.5}};
+    EXPECT_EQ(internal, internalExpected);
+}
+
 // A plant without results in the solution fails the case, saying why.
 TEST_F(CollectorGlobal, APlantWithoutResultsFailsTheCase)
 {
@@ -315,16 +405,9 @@ TEST_F(CollectorGlobal, TransferredStreamRecomputesTheReceivingPlantsReportRows)
 // is the minimum; the spec row at its lower limit marks it at its limit.
 TEST_F(CollectorGlobal, GlobalGroupQualitiesFromTheGlobalSpecifications)
 {
-    WriteCache("GLOBAL",
-               {{"MARKETS", {"N"}, {}, {}},
-                {"DEPOTS", {"D"}, {}, {}},
-                {"DEMAND", {"GASN"}, {"VPRICE"}, {50}},
-                {"DEMALLOC", {"GASNA", "GASNB"}, {"COST"}, {8, 6}},
-                {"TRANSFER", {"GASAB", "GAS.B"}, {"VOL"}, {X, X}},
-                {"GROUPS", {"G1"}, {"GROUP"}, {X}},
-                {"GBLNSPEC", {"NSUL", "ZABC"}, {"G1"}, {0.5f, 1}},
-                {"ZGBLNSPE", {"NSUL"}, {"G1"}, {0.7f}}},
-               {{"GAS", 0.8, 1, 2}});
+    WriteGlobalCache({{"GROUPS", {"G1"}, {"GROUP"}, {X}},
+                      {"GBLNSPEC", {"NSUL", "ZABC"}, {"G1"}, {0.5f, 1}},
+                      {"ZGBLNSPE", {"NSUL"}, {"G1"}, {0.7f}}});
     for (const auto& node : m_solution->m_primalNodes)
         if (node->m_strName.IsEmpty())
         {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -253,6 +254,316 @@ TEST_F(CollectorQualitySteps, BlendQualityFromTheSpecificationRowEqualsTheRecipe
     EXPECT_EQ(sul->m_nReportOrder, 2);
 }
 
+// The specification rows of one blend quality, case by case: GAS blends 60
+// of NAP and 40 of REF (100 by volume) under a minimum RON 85 (and in some
+// cases a maximum 95). The row NRONGAS as the matrix generator writes it is
+// scale x (85 x 100 - (80 x 60 + 98 x 40)) = scale x -220, slack scale x 220.
+struct BlendSpecCase
+{
+    const char* name;
+    float scale = 1;
+    float penaltyWeight = 0;
+    const char* minStatus = "BS";
+    double minSlack = 220;
+    double minMarginal = -0.5;
+    double specColumn = INF;     // activity of the column NRONGAS (INF: none)
+    double violation = INF;      // activity of nRONGAS (INF: none)
+    bool withMax = false;        // XRON 95, row XRONGAS slack 3, marginal 7
+    double value = 0, minValue = 85, maxValue = INF, marginal = 0;
+    double penalty = 0;
+};
+
+void PrintTo(const BlendSpecCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+class BlendSpecRules : public CollectorQualitySteps, public ::testing::WithParamInterface<BlendSpecCase>
+{
+};
+
+TEST_P(BlendSpecRules, ValueLimitsMarginalAndPenalty)
+{
+    const BlendSpecCase& k = GetParam();
+    CDbQuality* ron = m_db.FindQuality("RON");
+    ron->m_fScale = k.scale;
+    ron->m_fPenaltyWeight = k.penaltyWeight;
+    AddTable({"BLNMIX", {"NAP", "REF"}, {"GAS"}, {1, 1}});
+    if (k.withMax)
+        AddTable({"BLNSPEC", {"NRON", "XRON"}, {"GAS"}, {85, 95}});
+    else
+        AddTable({"BLNSPEC", {"NRON"}, {"GAS"}, {85}});
+    AddTable({"BLNXXX", {"NAP", "REF"}, {"RON"}, {80, 98}});
+    WriteTableCache();
+    AddPrimal("NRONGAS", false, -k.minSlack, k.minSlack, -INF, 0, k.minMarginal);
+    for (auto& row : m_primal->m_rows)
+        if (row->m_strBaseName == "NRONGAS")
+            row->m_strStatus = k.minStatus;
+    if (k.withMax)
+        AddPrimal("XRONGAS", false, 3, 3, 0, INF, 7);
+    AddPrimal("BNAPGAS", true, 60, 0, 0, INF, 0);
+    AddPrimal("BREFGAS", true, 40, 0, 0, INF, 0);
+    if (k.specColumn != INF)
+        AddPrimal("NRONGAS", true, k.specColumn, 0, 0, INF, 0);
+    if (k.violation != INF)
+        AddPrimal("nRONGAS", true, k.violation, 0, 0, INF, 0);
+
+    CQualityCollector c = Collector();
+    BuildRecipes(c);
+    BuildBlendQualities(c);
+    const CDbBlendQuality* q = FindBlendQuality(*m_period, 3, 0, 1);
+    ASSERT_NE(q, nullptr);
+    EXPECT_NEAR(q->m_dValue, k.value, 1e-9);
+    EXPECT_NEAR(q->m_dBlendValue, k.value, 1e-9);
+    EXPECT_DOUBLE_EQ(q->m_dMinValue, k.minValue);
+    EXPECT_EQ(q->m_dMaxValue, k.maxValue);
+    EXPECT_DOUBLE_EQ(q->m_dMarginalValue, k.marginal);
+    EXPECT_NEAR(m_period->m_dPenaltyTotal, k.penalty, 1e-9);
+    EXPECT_EQ(m_period->m_penalties.GetSize(), k.penalty != 0 ? 1 : 0);
+}
+
+// Designated in the order of the fields.
+const BlendSpecCase kBlendSpecCases[] = {
+    // The slack carries the scale; the value takes it out, the marginal value keeps it.
+    {.name = "scale", .scale = 2, .minSlack = 440, .value = 440.0 / 100 / 2 + 85, .marginal = -0.5 * 2},
+    // An EQ row's deviation is the activity of the column of its name; 0 without that column.
+    {.name = "equality row", .minStatus = "EQ", .minSlack = 999, .specColumn = 220, .value = 87.2, .marginal = -0.5},
+    {.name = "equality row without its column", .minStatus = "EQ", .minSlack = 999, .value = 85, .marginal = -0.5},
+    // Penalty weight 2, violation 5 below the minimum: the violation enters
+    // the value negated; the penalty is weight x violation.
+    {.name = "minimum violated",
+     .penaltyWeight = 2,
+     .violation = 5,
+     .value = (220.0 - 5) / 100 + 85,
+     .marginal = -0.5,
+     .penalty = 10},
+    // The value and marginal value stay those of the minimum at its limit;
+    // the maximum row only sets its limit.
+    {.name = "minimum at its limit, then the maximum",
+     .minStatus = "UL",
+     .minSlack = 0,
+     .withMax = true,
+     .value = 85,
+     .maxValue = 95,
+     .marginal = -0.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(CollectorQualitySteps, BlendSpecRules,
+                         ::testing::ValuesIn(kBlendSpecCases),
+                         [](const ::testing::TestParamInfo<BlendSpecCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+// The qualities that follow from a blend's specified quality: the INDEX
+// curve OCT = RON + 90 (OCT's points on the row before RON's). The minimum
+// RON 85 at its limit gives OCT's value and minimum; the maximum row after
+// it gives OCT's maximum through the derivation run again.
+TEST_F(CollectorQualitySteps, SpecificationRowsDeriveTheRelatedBlendQualities)
+{
+    auto oct = std::make_unique<CDbQuality>(3L, &m_export);
+    oct->m_strTag = oct->m_strReportTag = "OCT";
+    m_db.m_qualities.Add(std::move(oct));
+    m_db.m_qualities.Sort();
+    CTableFilTable index;
+    index.Reset("INDEX");
+    for (const char* r : {"OCT", "RON"})
+    {
+        index.m_arrRowNames.Add(r);
+        index.m_arrRowTexts.Add("");
+    }
+    for (const char* col : {"1", "2", "3"})
+        index.m_arrColumnNames.Add(col);
+    for (float v : {170.0f, 180.0f, 190.0f, 80.0f, 90.0f, 100.0f})
+        index.m_arrValues.Add(v);
+    m_db.SetIndexCurves(index);
+
+    AddTable({"BLNMIX", {"NAP", "REF"}, {"GAS"}, {1, 1}});
+    AddTable({"BLNSPEC", {"NRON", "XRON"}, {"GAS"}, {85, 95}});
+    AddTable({"BLNXXX", {"NAP", "REF"}, {"RON"}, {80, 98}});
+    WriteTableCache();
+    AddPrimal("NRONGAS", false, 0, 0, -INF, 0, -0.5);
+    m_primal->m_rows.front()->m_strStatus = "UL";
+    AddPrimal("XRONGAS", false, 3, 3, 0, INF, 7);
+    AddPrimal("BNAPGAS", true, 60, 0, 0, INF, 0);
+    AddPrimal("BREFGAS", true, 40, 0, 0, INF, 0);
+
+    CQualityCollector c = Collector();
+    BuildRecipes(c);
+    BuildBlendQualities(c);
+    const CDbBlendQuality* q = FindBlendQuality(*m_period, 3, 0, 3);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->m_nOriginID, 4);
+    EXPECT_NEAR(q->m_dValue, 175, 1e-6);
+    EXPECT_NEAR(q->m_dMinValue, 175, 1e-6);
+    EXPECT_NEAR(q->m_dMaxValue, 185, 1e-6);
+    // The marginal value per unit of OCT: RON's over the curve's slope 1.
+    EXPECT_NEAR(q->m_dMarginalValue, -0.5, 1e-6);
+}
+
+// A case of two periods A and B (after the all-periods entry ".").
+// POL's SUL is recursed in both; its initial value comes from the period's
+// row (POLA, POLB) of PGPER when PGPER has columns, else of PGUESS, then
+// from PGUESS's row of the stream alone. BLNXXX's rows: NAP adds RON 80 in
+// both periods, NAPA overwrites it in A only; POL adds nothing where the
+// recursion gave SUL, POLA overwrites A's recursed value.
+struct PeriodLetterCase
+{
+    const char* name;
+    bool pgper;
+    double initialA, initialB;
+};
+
+void PrintTo(const PeriodLetterCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+class PeriodLetters : public CollectorQualitySteps, public ::testing::WithParamInterface<PeriodLetterCase>
+{
+};
+
+TEST_P(PeriodLetters, InitialValuesAndFixedQualitiesByPeriod)
+{
+    const PeriodLetterCase& k = GetParam();
+    CDbCase& dbCase = *m_solution.m_cases.front();
+    m_period->m_nId = -999;
+    for (const char* name : {"A", "B"})
+    {
+        auto period = std::make_unique<CDbPeriod>(&m_export);
+        period->m_strName = name;
+        period->m_dDays = 10;
+        dbCase.m_periods.push_back(std::move(period));
+    }
+    AddTable({"PGUESS", {"POL", "POLB"}, {"SUL"}, {0.012f, 0.019f}});
+    if (k.pgper)
+        AddTable({"PGPER", {"POLA", "POLB"}, {"SUL"}, {0.013f, X}});
+    AddTable({"BLNXXX", {"NAP", "NAPA", "POL", "POLA"}, {"RON", "SUL"}, {80, X, 81, X, X, 0.6f, X, 0.5f}});
+    WriteTableCache();
+    CRecursionFile image;
+    image.bounds = {1, 1, 1, 1, 1};
+    image.firstNames = {"RSULPOL"};
+    image.secondNames = {""};
+    image.columns = {'A', 'B'};
+    image.values = {0.015, 0.016};
+    CString error;
+    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
+                                   RecursionPrecision::Single, error))
+        << error.GetString();
+
+    CQualityCollector c = Collector();
+    ReadRecursionFile(c);
+    BuildStreamQualities(c);
+    CDbPeriod& a = *dbCase.m_periods[1];
+    CDbPeriod& b = *dbCase.m_periods[2];
+    const CDbStreamQuality* polA = FindStreamQuality(a, 4, 0, 2);
+    const CDbStreamQuality* polB = FindStreamQuality(b, 4, 0, 2);
+    ASSERT_NE(polA, nullptr);
+    ASSERT_NE(polB, nullptr);
+    EXPECT_NEAR(polA->m_dInitialValue, k.initialA, 1e-7);
+    EXPECT_NEAR(polB->m_dInitialValue, k.initialB, 1e-7);
+    EXPECT_NEAR(polA->m_dValue, 0.5, 1e-7);
+    EXPECT_NEAR(polB->m_dValue, 0.016, 1e-7);
+    EXPECT_EQ(polB->m_nOriginID, kOriginRecursed);
+    const CDbStreamQuality* napA = FindStreamQuality(a, 1, 0, 1);
+    const CDbStreamQuality* napB = FindStreamQuality(b, 1, 0, 1);
+    ASSERT_NE(napA, nullptr);
+    ASSERT_NE(napB, nullptr);
+    EXPECT_EQ(napA->m_dValue, 81);
+    EXPECT_EQ(napB->m_dValue, 80);
+    EXPECT_EQ(napB->m_nOriginID, kOriginFixed);
+    // The all-periods entry gets nothing.
+    EXPECT_EQ(m_period->m_streamQualities.GetSize(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CollectorQualitySteps, PeriodLetters,
+                         ::testing::Values(PeriodLetterCase{"PgperThenPguessOfTheStream", true, 0.013, 0.012},
+                                           PeriodLetterCase{"PguessOfThePeriodThenOfTheStream", false, 0.012, 0.019}),
+                         [](const ::testing::TestParamInfo<PeriodLetterCase>& info) { return info.param.name; });
+
+// The middle sections of Recursion.fil: two general recursion entries of
+// the same pair of variables (TABSLP's value goes to the first only; its
+// row whose last cell is absent is ignored), a distribution from POL to GAS
+// (kept with OutputMpsDatabaseTables), and the susceptibilities of SUL in
+// GAS (SUL belongs to the utility POW; INITSUSC gives its initial value)
+// and of RON (no utility: nothing).
+TEST_F(CollectorQualitySteps, GeneralRecursionSusceptibilitiesAndUpdatedDistributions)
+{
+    m_model.m_settings.m_OutputMpsDatabaseTables.SetValue(1);
+    auto pow = std::make_unique<CDbDefinition>(7L, &m_export);
+    pow->m_strTag = pow->m_strReportTag = "POW";
+    m_db.m_utilities.Add(std::move(pow));
+    m_db.m_utilities.Sort();
+    m_db.FindQuality("SUL")->m_strUtilityTag = "POW";
+    auto tabslp = std::make_unique<CTableFilTable>();
+    tabslp->Reset("TABSLP");
+    for (const char* r : {"1", "2"})
+        tabslp->m_arrRowNames.Add(r);
+    tabslp->m_arrRowTexts.Add("RSULPOL SCDUANS");
+    tabslp->m_arrRowTexts.Add("RSULPOL SCDUBRT");
+    for (const char* col : {"A", "B"})
+        tabslp->m_arrColumnNames.Add(col);
+    for (float v : {1.0f, 0.5f, 2.0f, X})
+        tabslp->m_arrValues.Add(v);
+    m_tables.push_back(std::move(tabslp));
+    AddTable({"INITSUSC", {"SUL", "RON"}, {"GAS"}, {0.7f, 0.9f}});
+    WriteTableCache();
+    CRecursionFile image;
+    image.bounds = {0, 0, 3, 4, 4};
+    image.firstNames = {"RSULPOL", "RSULPOL", "RSULPOL", "DPOLGAS", "XSULGAS", "XRONGAS"};
+    image.secondNames = {"SCDUANS", "SCDUANS", "SCDUBRT", "", "", ""};
+    image.columns = {' '};
+    image.values = {0.1, 0.2, 0.3, 0.6, 0.04, 0.05};
+    CString error;
+    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
+                                   RecursionPrecision::Single, error))
+        << error.GetString();
+
+    CQualityCollector c = Collector();
+    ReadRecursionFile(c);
+    BuildStreamQualities(c);
+
+    ASSERT_EQ(m_period->m_generalRecursions.GetSize(), 3);
+    struct Entry
+    {
+        long sequence;
+        const char* independent;
+        double value, initial;
+    };
+    const Entry entries[] = {{0, "SCDUANS", 0.1, 0.5}, {1, "SCDUANS", 0.2, INF}, {2, "SCDUBRT", 0.3, INF}};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const CDbGeneralRecursion* g = m_period->m_generalRecursions.GetAt(i);
+        EXPECT_EQ(g->m_nId, entries[i].sequence);
+        EXPECT_EQ(std::string(g->m_strDependentVar.GetString()), "RSULPOL");
+        EXPECT_EQ(std::string(g->m_strIndependentVar.GetString()), entries[i].independent);
+        EXPECT_NEAR(g->m_dCoefficientValue, entries[i].value, 1e-7);
+        EXPECT_NEAR(g->m_dInitialValue, entries[i].initial, 1e-7);
+    }
+
+    ASSERT_EQ(m_period->m_susceptibilities.GetSize(), 1);
+    const CDbSusceptibility* su = m_period->m_susceptibilities.GetAt(0);
+    EXPECT_EQ(su->m_nId, 3);
+    EXPECT_EQ(su->m_nQualityID, 2);
+    EXPECT_EQ(su->m_nUtilityID, 7);
+    EXPECT_NEAR(su->m_dValue, 0.04, 1e-7);
+    EXPECT_NEAR(su->m_dInitialValue, 0.7, 1e-7);
+
+    ASSERT_EQ(m_period->m_updatedPDists.GetSize(), 1);
+    const CDbTransfer* d = m_period->m_updatedPDists.GetAt(0);
+    EXPECT_EQ(d->m_nFromStreamID, 4);
+    EXPECT_EQ(d->m_nToStreamID, 3);
+    EXPECT_NEAR(d->m_dActivity, 0.6, 1e-7);
+    // The susceptibility's updated-quality row, numbered from 0.
+    ASSERT_EQ(m_period->m_updatedQualities.GetSize(), 1);
+    EXPECT_EQ(m_period->m_updatedQualities.GetAt(0)->m_nQualityID, 0);
+    EXPECT_EQ(std::string(m_period->m_updatedQualities.GetAt(0)->m_strColumnName.GetString()), "QSULGAS");
+}
+
 // POL's SUL is calculated (PCALC: 2 x NAP's SUL, PCALCB 0.001): its value
 // comes from Recursion.fil, its initial value from NAP's recursed initial
 // value (PGUESS 0.012): 2 x 0.012 + 0.001.
@@ -319,6 +630,48 @@ TEST_F(CollectorQualitySteps, CapacityAndProcessLimitsWithProclimDat)
     EXPECT_EQ(process->m_dMinValue, kUnset);
     EXPECT_DOUBLE_EQ(process->m_dActivity, 75 - 5.0 / 80);
     EXPECT_DOUBLE_EQ(process->m_dMarginalValue, 2);
+}
+
+// The crude unit's capacity carries penalty columns (weight 4): 3 units
+// above its limit (uCAPCDU) and 1 below (dCAPCDU), with the penalty
+// escalated by the factor of Epencol (cost -2). The capacity's use is the
+// row's activity with the penalty columns taken out: 80 + 1 - 3. The pump
+// capacity of GAS keeps its row's marginal value as it is, where a plain
+// capacity's is negated.
+TEST_F(CollectorQualitySteps, CapacityPenaltiesCorrectTheUseAndPumpMarginalsKeepTheirSign)
+{
+    WriteTableCache();
+    auto cap = std::make_unique<CDbDefinition>(1L, &m_export);
+    cap->m_strTag = cap->m_strReportTag = "CDU";
+    cap->m_fPenaltyWeight = 4;
+    m_db.m_capacities.Add(std::move(cap));
+    m_db.m_pumpCapacityStreams.Add(m_db.FindStream("GAS"));
+    AddPrimal("CCAPCDU", false, 80, 0, -INF, 78, 6);
+    AddPrimal("BCAPGAS", false, 50, 0, -INF, 50, 2.5);
+    AddPrimal("uCAPCDU", true, 3, 0, 0, INF, 0);
+    AddPrimal("dCAPCDU", true, 1, 0, 0, INF, 0);
+    AddPrimal("Epencol", true, 1, -2, 0, INF, 0);
+
+    CQualityCollector c = Collector();
+    SetProcLimMinMax(c);
+    BuildCapacityLimits(c);
+
+    ASSERT_EQ(m_period->m_capacityLimits.GetSize(), 1);
+    const CDbCapacityLimit* limit = m_period->m_capacityLimits.GetAt(0);
+    EXPECT_DOUBLE_EQ(limit->m_dActivity, 78);
+    EXPECT_DOUBLE_EQ(limit->m_dMaxValue, 78);
+    EXPECT_DOUBLE_EQ(limit->m_dMarginalValue, -6);
+    ASSERT_EQ(m_period->m_penalties.GetSize(), 1);
+    EXPECT_EQ(m_period->m_penalties.GetAt(0)->m_nId, kPenaltyCapacity);
+    EXPECT_DOUBLE_EQ(m_period->m_penalties.GetAt(0)->m_dActivity, (1 + 3) * 4 * 2);
+    EXPECT_DOUBLE_EQ(m_period->m_dPenaltyTotal, 32);
+
+    ASSERT_EQ(m_period->m_pumpCapacityLimits.GetSize(), 1);
+    const CDbCapacityLimit* pump = m_period->m_pumpCapacityLimits.GetAt(0);
+    EXPECT_EQ(pump->m_nId, 3);
+    EXPECT_DOUBLE_EQ(pump->m_dActivity, 50);
+    EXPECT_DOUBLE_EQ(pump->m_dMaxValue, 50);
+    EXPECT_DOUBLE_EQ(pump->m_dMarginalValue, 2.5);
 }
 
 // The control file of the blend-correlation library: counts on three header

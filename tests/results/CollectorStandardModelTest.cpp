@@ -7,6 +7,8 @@
 
 #include "app/core/ReceiptsAndShipments.h"
 #include "formats/RecursionFiles.h"
+#include "results/export/ExportHooks.h"
+#include "results/runrecords/LegacyTables.h"
 #include "tables/excel/WksWriter.h"
 
 using namespace collectortest;
@@ -102,9 +104,15 @@ TEST_F(CollectorStandardModel, PurchasesSalesBoundsAndEconomicSummaryReadBackByP
          "FROM PrBound",
          "(1, 0, 'SELLFUE', 20.0, 0.0, 20.0, 35.0, 'Fuel sale limit')\n"},
         // Purchases -2400 (type 7) and sales 2880 + 700 (type 8) add up to the objective 1180.
-        {"SELECT EconomicSummaryTypeID, Activity FROM PrEconomicSummary WHERE Activity <> 0 "
-         "ORDER BY EconomicSummaryTypeID",
-         "(7, -2400.0)\n(8, 3580.0)\n"},
+        // The categories' names as a report shows them.
+        {"SELECT e.EconomicSummaryTypeID, t.Description, e.Activity FROM PrEconomicSummary e "
+         "JOIN PrEconomicSummaryType t ON t.EconomicSummaryTypeID = e.EconomicSummaryTypeID WHERE e.Activity <> 0 "
+         "ORDER BY e.EconomicSummaryTypeID",
+         "(7, 'Purchases', -2400.0)\n(8, 'Sales', 3580.0)\n"},
+        {"SELECT EconomicSummaryTypeID, Description FROM PrEconomicSummaryType "
+         "WHERE EconomicSummaryTypeID IN (9, 10, 11, 14, 17) ORDER BY EconomicSummaryTypeID",
+         "(9, 'Utility purchases')\n(10, 'Utility sales')\n(11, 'Inventory change')\n(14, 'Operating cost')\n"
+         "(17, 'Penalties')\n"},
         {"SELECT sum(Activity), count(*) FROM PrEconomicSummary", "(1180.0, 17)\n"},
         {"SELECT count(*) FROM PrPenalty", "(0,)\n"},
         // Balances: 12 units of fuel left over put VBALFUE out of balance.
@@ -141,6 +149,29 @@ TEST_F(CollectorStandardModel, CapacityLimitsAndStreamQualitiesAreCollected)
          "JOIN PrQuality q ON q.QualityID = s.QualityID ORDER BY s.StreamID",
          "('SUL', 2, 0.01, 1)\n('SUL', 3, 1.5, 1)\n"},
         {"SELECT count(*) FROM PrPenalty", "(0,)\n"},
+    });
+}
+
+// Qualities that follow from the known ones through the model's INDEX curve
+// (rows in pairs: RVP's points, then SUL's): RVP = 5 + 2 x SUL, so the
+// products' sulphur gives RVP 5.02 and 8 (origin 4), which BLNXXX leaves empty.
+TEST_F(CollectorStandardModel, StreamQualitiesDerivedThroughTheIndexCurve)
+{
+    for (auto& t : m_tables)
+        if (t->m_strName == "BLNXXX")
+        {
+            t->m_arrColumnNames.Add("RVP");
+            t->m_arrValues.RemoveAll();
+            for (float v : {0.01f, X, 1.5f, X})
+                t->m_arrValues.Add(v);
+        }
+    AddTable({"INDEX", {"RVP", "SUL"}, {"", ""}, {"1", "2", "3"}, {5, 7, 9, 0, 1, 2}});
+    WriteTableCache(m_facts);
+    ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
+    ExpectRows({
+        {"SELECT q.Tag, s.StreamID, round(s.Value, 4), s.OriginID FROM PrStreamQuality s "
+         "JOIN PrQuality q ON q.QualityID = s.QualityID ORDER BY s.StreamID, q.Tag",
+         "('RVP', 2, 5.02, 4)\n('SUL', 2, 0.01, 1)\n('RVP', 3, 8.0, 4)\n('SUL', 3, 1.5, 1)\n"},
     });
 }
 
@@ -291,4 +322,28 @@ TEST_F(CollectorStandardModel, NonlinearFactorsFromTheQuantityColumns)
                  "(1, 0.85)\n(2, 0.75)\n(3, 0.8)\n(4, 0.7)\n(5, 0.025)\n"},
                 {"SELECT StreamID, round(Value, 4), OriginID FROM PrStreamQuality WHERE StreamID = 5",
                  "(5, 0.08, 2)\n"}});
+}
+
+// The run's first case records where every input table of the model comes
+// from (model 1 of a standard model); later cases of the run add nothing.
+TEST_F(CollectorStandardModel, TheFirstCaseRecordsTheTableSourcesOnce)
+{
+    InstallLegacyTablesWriter(nullptr);
+    m_model.AddTableIfMissing("BUY", 0);
+    m_model.AddTableIfMissing("SELL", 0);
+    m_model.SortTables();
+    m_model.FindTable("BUY")->AddSourceText("Purchases.xlsx[BUY]", true, COleDateTime());
+    m_model.FindTable("SELL")->AddSourceText("Sales.xlsx", true, COleDateTime());
+    m_model.FindTable("SELL")->AddSourceText("Extra.xlsx", false, COleDateTime());
+    m_export.BeginRun(46000.5);
+    m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
+    ASSERT_TRUE(m_export.ExportCase(true, false, 1, CString(), 1, false, false)) << m_export.GetLastError().GetString();
+    ASSERT_TRUE(m_export.ExportCase(false, false, 1, CString(), 2, false, false)) << m_export.GetLastError().GetString();
+    m_export.CloseDatabases();
+    SetLegacyTablesWriter(nullptr);
+    ExpectRows({
+        {"SELECT ModelID, TableName, Sheet, Enabled FROM PrSpreadsheetTables ORDER BY TableName, Enabled",
+         // The model file keeps its sources in lower case.
+         "(1, 'BUY', 'buy', 1)\n(1, 'SELL', None, None)\n(1, 'SELL', None, 1)\n"},
+    });
 }

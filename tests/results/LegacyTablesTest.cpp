@@ -124,6 +124,50 @@ TEST_F(LegacyTablesTest, SequenceCallsTheEngineThenWritesTheCaseTables)
               "X|UL|3.0|3.0|0.0|0\nY|BS|1.0|2.0|0.0|1\n");
 }
 
+// The report-writer queries of the first case are views over the older
+// tables the database holds: those over QRCASE, QRPERIOD, QRSETTNG and the
+// primal tables are made at once; R_QRBUY is not while QRBUY has another
+// layout (the engine's table here), and is once QRBUY has its own. Every
+// view is live: rows added later show through it.
+TEST_F(LegacyTablesTest, ReportWriterQueriesAreViewsOverTheTablesThere)
+{
+    fs::copy_file(kSolutionFile, m_home.path() / "MAIN" / "Solution.Fil");
+    InstallLegacyTablesWriter([&](const CString& model, BOOL) {
+        IResultTableWriter& w = GetResultTableWriter();
+        const ResultTableHandle h = w.OpenTable("QRBUY", model);
+        return h && w.DefineField(h, "RUNID", ResultFieldKind::Text, 4, TRUE) && w.EndDefineFields(h, TRUE) ? 0 : 1;
+    });
+    CString why;
+    ASSERT_TRUE(GetLegacyTablesWriter().WriteCase(Export(), true, why)) << why.str();
+    Close();
+    EXPECT_EQ(Sqlite(Db(), "SELECT name FROM sqlite_master WHERE type = 'view' AND name NOT LIKE 'RW%' "
+                           "AND name NOT LIKE 'RN%' AND name <> 'PrSolutionValues' ORDER BY name"),
+              "Bounded Variables\nR_CaseInfo\nR_OBJFN\nR_PeriodLengths\nR_QRSETTING\n");
+
+    // Case 7 "Base" with period 3 of 30 days, PERIODTIME 2.
+    Sqlite(Db(), "DROP TABLE QRBUY; CREATE TABLE QRBUY (RUNID TEXT, \\\"CASE\\\" INTEGER, PERIOD TEXT, STRMID TEXT, "
+                 "ACTIVITY REAL, \\\"MIN\\\" REAL, \\\"MAX\\\" REAL, COST REAL, MARVALUE REAL, VWBASIS TEXT, "
+                 "VTW REAL, GRPNUM INTEGER);"
+                 "INSERT INTO QRCASE (RUNID, \\\"CASE\\\", TITLE) VALUES ('R9', 7, 'Base');"
+                 "INSERT INTO QRPERIOD (RUNID, \\\"CASE\\\", PERIOD, DAYS) VALUES ('R9', 7, '3', 30), "
+                 "('R9', 7, '4', 0);"
+                 "INSERT INTO QRSETTNG (RUNID, \\\"CASE\\\", KEYWORD, DOUBLE_VAL) VALUES ('R9', 7, 'PERIODTIME', 2);"
+                 "INSERT INTO QRBUY (RUNID, \\\"CASE\\\", PERIOD, STRMID, MARVALUE) VALUES ('R9', 7, '3', 'ANS', 6), "
+                 "('R9', 7, '4', 'ANS', 6);");
+    ASSERT_TRUE(CreateReportWriterQueries(Export(), *theApp.m_model)) << Export().GetLastError().str();
+    // Calling it again replaces each view: one of each name.
+    ASSERT_TRUE(CreateReportWriterQueries(Export(), *theApp.m_model)) << Export().GetLastError().str();
+    Close();
+    EXPECT_EQ(Sqlite(Db(), "SELECT count(*), count(DISTINCT name) FROM sqlite_master WHERE type = 'view' "
+                           "AND name LIKE 'R\\_%' ESCAPE '\\'"),
+              "5|5\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT QUORRPTNAME, PQUORRPTNAME FROM R_CaseInfo WHERE PERIOD = '3'"),
+              "007 Base|007-03 Base\n");
+    // The marginal value per day of the period: 6 / (30 / 2); a period of 0 days shows it as stored.
+    EXPECT_EQ(Sqlite(Db(), "SELECT PERIOD, CASENAME, DAYS, MARVALUE FROM R_QRBUY ORDER BY PERIOD"),
+              "3|Base|15.0|0.4\n4|Base|0.0|6.0\n");
+}
+
 TEST_F(LegacyTablesTest, DamagedSolutionFileWritesNoRowAndStopsTheSequence)
 {
     std::ifstream in(kSolutionFile, std::ios::binary);

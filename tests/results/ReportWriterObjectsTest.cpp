@@ -102,8 +102,13 @@ TEST_F(ReportWriterObjects, GroupsRollUpStreamsUnitsBlendsAndFactors)
         {"SELECT u.Tag, s.Tag, round(m.Activity, 3), m.FeedFlag FROM PrRWUnitMaterial m "
          "JOIN PrRWUnit u ON u.UnitID = m.UnitID JOIN PrRWStream s ON s.StreamID = m.StreamID "
          "ORDER BY u.Tag, s.Tag",
-         "('SCDU', 'MIX', 50.0, 1)\n('SCDU', 'REF', 50.0, 0)\n('UPGR', 'LOS', -2.0, 0)\n"
+         "('SCDU', 'MIX', 50.0, 1)\n('SCDU', 'REF', 50.0, 0)\n('UPGR', 'LOS', 2.0, 0)\n"
          "('UPGR', 'NAP', 10.0, 1)\n('UPGR', 'REF', 8.0, 0)\n"},
+        // The loss leaves the reformer as the unit-operation table has it.
+        {"SELECT round(m.Activity, 3), m.FeedFlag FROM PrUnitOperationMaterial m "
+         "JOIN PrUnit u ON u.UnitID = m.UnitID JOIN PrStream s ON s.StreamID = m.StreamID "
+         "WHERE u.Tag = 'SREF' AND s.Tag = 'LOS'",
+         "(2.0, 0)\n"},
         // MOG blends what GAS and PRM blend: 108 by volume, 78 by weight.
         // REF, fed by both, loses its marginal value; NAP, fed by GAS alone,
         // keeps it; ALK moved onto the blendstock group's MIX.

@@ -6,6 +6,7 @@
 #include "cases/AssembledCase.h"
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
+#include "results/export/ResultsServices.h"
 #include "results/manager/DbManager.h"
 #include "results/objects/DbObjects.h"
 #include "tests/results/SqliteQuery.h"
@@ -635,4 +636,23 @@ TEST_F(ResultObjectsTest, ReportViewsAreCheckedOncePerTableSet)
     unsetenv("NEW_HTML_REPORT_ON");
     EXPECT_EQ(Query(views), "RN_Trancol,RN_TrancolCount,RW_Models\n");
     EXPECT_EQ(Query("SELECT NonBasisCount FROM RN_TrancolCount"), "1\n");
+}
+
+// The run's status words, as the run writes them, give back the status ids
+// they stand for; an empty word is 0.
+TEST(ResultObjectRules, RunStatusWordsGiveTheirStatusIds)
+{
+    for (int code = 1; code <= 10; ++code)
+    {
+        const CString word = RunStatusWordOfCode(code);
+        SCOPED_TRACE(word.GetString());
+        EXPECT_EQ(CDbManager::StatusIdOfWord(word), code);
+    }
+    const std::pair<const char*, short> words[] = {
+        {"MAX TIME", 9}, {"MAXIPASS EXCEEDED", 3}, {"MAXPASS EXCEEDED", 2}, {"FAILED TO INITIALIZE", 5}, {"", 0}};
+    for (const auto& [word, id] : words)
+    {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(CDbManager::StatusIdOfWord(word), id);
+    }
 }

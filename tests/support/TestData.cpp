@@ -1,5 +1,6 @@
 #include "tests/support/TestData.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace testsupport
@@ -13,6 +14,40 @@ std::filesystem::path TestDataDir()
 std::filesystem::path TestDataFile(const std::string& relative)
 {
     return TestDataDir() / relative;
+}
+
+namespace
+{
+// The kinds of files an example model folder keeps in the repository.
+bool IsExampleInput(const std::filesystem::path& file)
+{
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".xlsx" || ext == ".xls" || ext == ".xlsm" || ext == ".qorx" || ext == ".ini";
+}
+} // namespace
+
+::testing::AssertionResult CopyExampleModel(const std::string& name, const std::filesystem::path& to)
+{
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(QUOR_EXAMPLES_DIR) / name;
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return ::testing::AssertionFailure() << "missing example model: " << from.string();
+    fs::create_directories(to, ec);
+    if (ec)
+        return ::testing::AssertionFailure() << "cannot create " << to.string() << ": " << ec.message();
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec))
+    {
+        if (!entry.is_regular_file() || !IsExampleInput(entry.path()))
+            continue;
+        if (!fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing, ec))
+            return ::testing::AssertionFailure() << "cannot copy " << entry.path().string() << ": " << ec.message();
+    }
+    if (ec)
+        return ::testing::AssertionFailure() << "cannot list " << from.string() << ": " << ec.message();
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult HasTestData(const std::filesystem::path& path)

@@ -23,6 +23,14 @@ std::filesystem::path TestDataFile(const std::string& relative);
 // every build tree.
 std::filesystem::path BuildDir();
 
+// Copies the model folder examples/NAME to the folder `to` (created), taking
+// only the model's own input files: workbooks, model file and the older
+// layout's quormodl.ini. What a run of the example wrote beside them (its
+// listings, run log, results database, work files) stays behind, so a test
+// starts from the committed example even after `scripts/run examples/NAME`.
+// A failure names the file it could not copy.
+::testing::AssertionResult CopyExampleModel(const std::string& name, const std::filesystem::path& to);
+
 // Success when the file or folder exists; otherwise a failure naming it.
 // Use as ASSERT_TRUE(HasTestData(path)).
 ::testing::AssertionResult HasTestData(const std::filesystem::path& path);

@@ -1,4 +1,5 @@
 #include "app/core/FrameNotifications.h"
+#include "app/core/ProgramInstances.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "util/RegistryHelpers.h"
@@ -7,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(QUOR32App, ConstructorSetsDefaults)
@@ -95,22 +102,102 @@ TEST(QUOR32App, ContainsChar)
     EXPECT_FALSE(CQUOR32App::ContainsChar("abc", 'd'));
 }
 
-TEST(QUOR32App, CountsProcessesOfAProgram)
+namespace
 {
-    // This test program itself runs exactly once.
-    std::error_code ec;
-    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
-    ASSERT_FALSE(ec);
-    int count = 0;
-    ASSERT_TRUE(CountProgramProcesses(self.c_str(), count));
-    EXPECT_GE(count, 1);
-    ASSERT_TRUE(CountProgramProcesses("no-such-program-here", count));
+// A child process under a program name no other process on the machine has,
+// waiting until it is killed. The name is set with prctl, as the kernel shows
+// it in /proc/PID/comm.
+class NamedChild
+{
+public:
+    explicit NamedChild(const std::string& name)
+    {
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            ::prctl(PR_SET_NAME, name.c_str(), 0, 0, 0);
+            for (;;)
+                ::pause();
+        }
+    }
+    ~NamedChild()
+    {
+        Kill();
+        Reap();
+    }
+    void Kill()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGKILL);
+    }
+    void Reap()
+    {
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+std::string UniqueProgramName()
+{
+    return "qc" + std::to_string(::getpid()); // at most 15 characters
+}
+
+// Counts until the count is the one expected or a few seconds have passed: a
+// new child takes its name, and a killed one becomes a zombie, a moment later.
+int CountWhenSettled(const std::string& name, int expected, long owner = -1)
+{
+    int count = -1;
+    for (int attempt = 0; attempt < 500; ++attempt)
+    {
+        if (!CountProgramProcesses(name.c_str(), count, owner) || count == expected)
+            break;
+        ::usleep(10000);
+    }
+    return count;
+}
+
+char ProcessState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+} // namespace
+
+TEST(QUOR32App, CountsLiveProcessesOfAProgramAndItsOwner)
+{
+    const std::string name = UniqueProgramName();
+    int count = -1;
+    ASSERT_TRUE(CountProgramProcesses(name.c_str(), count));
     EXPECT_EQ(count, 0);
+    EXPECT_TRUE(IsOnlyInstanceOf(name.c_str()));
     EXPECT_FALSE(CountProgramProcesses("", count));
 
-    testsupport::AppStateGuard settings;
-    CQUOR32App app;
-    EXPECT_TRUE(app.IsOnlyInstance()); // no program process runs during the tests
+    NamedChild first(name);
+    ASSERT_GT(first.Pid(), 0);
+    EXPECT_EQ(CountWhenSettled(name, 1), 1);
+    EXPECT_TRUE(IsOnlyInstanceOf(name.c_str())); // the one instance is this one
+    // Only the processes of the given user count.
+    EXPECT_EQ(CountWhenSettled(name, 1, static_cast<long>(::getuid())), 1);
+    EXPECT_EQ(CountWhenSettled(name, 0, static_cast<long>(::getuid()) + 1), 0);
+
+    {
+        NamedChild second(name);
+        EXPECT_EQ(CountWhenSettled(name, 2), 2);
+        EXPECT_FALSE(IsOnlyInstanceOf(name.c_str()));
+        // Ended but not yet reaped: a zombie is no running instance.
+        second.Kill();
+        EXPECT_EQ(CountWhenSettled(name, 1), 1);
+        EXPECT_EQ(ProcessState(second.Pid()), 'Z');
+        EXPECT_TRUE(IsOnlyInstanceOf(name.c_str()));
+    }
+    EXPECT_EQ(CountWhenSettled(name, 1), 1);
 }
 
 namespace

@@ -4,6 +4,7 @@
 
 #include "app/core/Services.h"
 #include "app/gui/GuiStartup.h"
+#include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
@@ -42,8 +43,7 @@ protected:
     void SetUp() override
     {
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-        std::filesystem::copy(std::filesystem::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", Folder(),
-                              std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", Folder()));
     }
     std::filesystem::path Folder() const { return m_home.path() / "Refinery"; }
     QString FolderText() const { return QString::fromStdString(Folder().string()); }

@@ -9,6 +9,7 @@
 #include "engine/CaseBarChartDrawing.h"
 #include "engine/gui/RunPanes.h"
 #include "engine/run/ExecutionChoices.h"
+#include "tests/results/SqliteQuery.h"
 #include "cases/AssembledCase.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -211,6 +212,11 @@ TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
     EXPECT_EQ(optimal, list->rowCount() - 1);
     EXPECT_EQ(frame->CaseStatus()->StatusLine()->text(), QStringLiteral("Completed"));
     EXPECT_TRUE(frame->CaseStatus()->LogButton()->isEnabled());
+    // The run stored its results and wrote its listings, as a console run
+    // does: one per case under the dialog's case stack.
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "SummarySolution001.lst"));
+    EXPECT_EQ(resultstest::Sqlite((Folder() / "Results.Mdb").string(), "SELECT COUNT(*) FROM PrCase"),
+              std::to_string(rows.GetRows().size()) + "\n");
 
     // Both panes shown: the chart takes the right third at full height, the
     // status pane the rest of the width; View Execution Log puts it in the

@@ -1,11 +1,15 @@
 // The console program as a user runs it: its commands, what it prints and
 // its exit status, on copies of the example models.
 #include "tests/app/main/QuorProgram.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -27,8 +32,7 @@ protected:
     void SetUp() override { fs::create_directory(m_home.path() / "settings"); }
     fs::path Copy(const char* example)
     {
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / example, m_home.path() / example,
-                 fs::copy_options::recursive);
+        EXPECT_TRUE(testsupport::CopyExampleModel(example, m_home.path() / example));
         return m_home.path() / example;
     }
     Outcome Run(const std::string& arguments) { return Quor(arguments, m_home.path() / "settings"); }
@@ -46,6 +50,10 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheRefineryAndSaysWhereTheOutputIs)
     EXPECT_NE(o.output.find("case   1  pass  1  objective       816.377"), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("Run log:  " + (model / "ExecutionLog.lst").string()), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("Listing:  " + (model / "SummarySolution.lst").string()), std::string::npos);
+    // The results database of the model and the run-log database of the home folder.
+    EXPECT_NE(o.output.find("Results:  " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Results:  " + (m_home.path() / "QRLOG11.Mdb").string()), std::string::npos) << o.output;
+    EXPECT_TRUE(fs::exists(model / "Results.Mdb"));
     EXPECT_NE(o.output.find("6 cases solved"), std::string::npos);
 }
 
@@ -62,6 +70,10 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModel)
     EXPECT_NE(o.output.find("case   1  pass  1  objective      7225.00"), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("3 cases solved"), std::string::npos) << o.output;
     EXPECT_TRUE(fs::exists(model / "MPSPROB.MPS"));
+    // Its listings, as the other examples have theirs: one per case of its case stack.
+    for (const char* listing : {"SummarySolution001.lst", "SummarySolution003.lst"})
+        EXPECT_NE(o.output.find("Listing:  " + (model / listing).string()), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Results:  " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
 }
 
 TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
@@ -182,6 +194,7 @@ TEST_F(QuorCommandTest, ValidateWritesTheListingsAndTheNextStartKnowsTheModel)
         EXPECT_TRUE(fs::exists(model / name)) << name;
         EXPECT_NE(o.output.find("Written:  " + (model / name).string()), std::string::npos) << o.output;
     }
+    EXPECT_NE(o.output.find("Run log:  " + (model / "ExecutionLog.lst").string()), std::string::npos) << o.output;
     // The console program never writes the model file.
     std::ifstream in(model / "QuorModel.qorx", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), modelFile);
@@ -194,6 +207,114 @@ TEST_F(QuorCommandTest, ValidateWritesTheListingsAndTheNextStartKnowsTheModel)
     }
     EXPECT_NE(settings.find("\"Model\"=sz:\"Refinery\""), std::string::npos) << settings;
     EXPECT_NE(settings.find("Quor Recent Model List"), std::string::npos) << settings;
+}
+
+// A model is opened for reading without writing: a folder that takes no files
+// can be inspected, and what needs to write says which file and why.
+TEST_F(QuorCommandTest, AReadOnlyModelFolderCanBeInspected)
+{
+    const fs::path model = Copy("Refinery");
+    {
+        SCOPED_TRACE("the saved copy of the model file cannot be written");
+        fs::create_directory(model / "QuorModel.original");
+        const Outcome o = Run("info '" + model.string() + "'");
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_NE(o.output.find((model / "QuorModel.original").string() + " could not be written: "), std::string::npos)
+            << o.output;
+        fs::remove(model / "QuorModel.original");
+    }
+    // Root writes into any folder: then the program runs as the user nobody,
+    // from a copy that user can reach, beside files it may not write.
+    std::string program = std::string("'") + QUOR_PROGRAM_PATH + "'";
+    const fs::path settings = m_home.path() / "settings";
+    if (::geteuid() == 0)
+    {
+        const fs::path bin = m_home.path() / "bin";
+        fs::create_directory(bin);
+        const fs::path built = fs::path(QUOR_PROGRAM_PATH).parent_path();
+        for (const char* file : {"quor", "libquorengine.so"})
+            fs::copy_file(built / file, bin / file);
+        fs::permissions(m_home.path(), fs::perms::all, fs::perm_options::add);
+        fs::permissions(settings, fs::perms::all, fs::perm_options::add);
+        program = "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME='" + settings.string() + "' '" +
+                  (bin / "quor").string() + "'";
+    }
+    fs::permissions(model, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    struct Restore
+    {
+        fs::path folder;
+        ~Restore() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
+    } restore{model};
+    auto run = [&](const std::string& command)
+    { return Quor(command + " '" + model.string() + "'", settings, program); };
+    const Outcome info = run("info");
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("Model type: 0 (standard)"), std::string::npos) << info.output;
+    EXPECT_FALSE(fs::exists(model / "QuorModel.original"));
+    const Outcome validate = run("validate");
+    EXPECT_EQ(validate.status, 1) << validate.output;
+    EXPECT_NE(validate.output.find("The model folder " + model.string() + " cannot be written (Permission denied)"),
+              std::string::npos)
+        << validate.output;
+    const Outcome ran = run("run");
+    EXPECT_EQ(ran.status, 1) << ran.output;
+    EXPECT_NE(ran.output.find("Cannot write the run log " + (model / "ExecutionLog.lst").string()), std::string::npos)
+        << ran.output;
+    EXPECT_NE(ran.output.find("Permission denied"), std::string::npos) << ran.output;
+}
+
+// SIGTERM, as a service manager or kill sends it, stops a run as Ctrl-C does:
+// the run ends with USER EXIT in its log and the exit status of a stopped run.
+TEST_F(QuorCommandTest, SigtermStopsARunWithUserExit)
+{
+    const fs::path model = Copy("Refinery");
+    const fs::path settings = m_home.path() / "settings";
+    // The child's environment is made before the fork: only exec follows it there.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string(*e).rfind("QUOR_SETTINGS_DIR=", 0) != 0)
+            environment.emplace_back(*e);
+    environment.push_back("QUOR_SETTINGS_DIR=" + settings.string());
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execle(QUOR_PROGRAM_PATH, QUOR_PROGRAM_PATH, "run", model.c_str(), static_cast<char*>(nullptr), envp.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    // Sent once the run has begun: the signal handler is in place by then.
+    std::string output;
+    char buffer[256];
+    bool signalled = false;
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    {
+        output.append(buffer, static_cast<size_t>(n));
+        if (!signalled && output.find("Running") != std::string::npos)
+        {
+            ::kill(pid, SIGTERM);
+            signalled = true;
+        }
+    }
+    ::close(out[0]);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+    ASSERT_TRUE(signalled) << output;
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal: " << output;
+    EXPECT_EQ(WEXITSTATUS(raw), 4) << output;
+    std::ifstream log(model / "ExecutionLog.lst");
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("USER EXIT"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/os/FolderLock.h"
 #include "tests/app/main/QuorProgram.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
     void SetUp() override
     {
         fs::create_directory(m_home.path() / "settings");
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", Model(), fs::copy_options::recursive);
+        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", Model()));
     }
     fs::path Model() const { return m_home.path() / "Refinery"; }
     Outcome Run(const std::string& arguments) { return Quor(arguments, m_home.path() / "settings"); }

@@ -3,6 +3,7 @@
 // integrity check) and every case reaches the objective of an undisturbed
 // run. QUOR_KILL_ROUNDS sets the number of rounds, QUOR_KILL_SEED the seed.
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST(QuorKillLoop, KilledAndInterruptedRunsLeaveTheFolderSound)
     const fs::path model = home.path() / "Refinery";
     const fs::path log = home.path() / "run.log";
     fs::create_directory(settings);
-    fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", model, fs::copy_options::recursive);
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
 
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Wait(StartRun(model, settings, log)), 0) << Slurp(log);

@@ -17,11 +17,13 @@ struct Outcome
     std::string output;  // standard output and error together
 };
 
-// `arguments` as a shell would split them (quote paths with ').
-inline Outcome Quor(const std::string& arguments, const std::filesystem::path& settings)
+// `arguments` as a shell would split them (quote paths with '). `program` is
+// the program, or a command line that runs it, quoted for the shell.
+inline Outcome Quor(const std::string& arguments, const std::filesystem::path& settings,
+                    const std::string& program = std::string("'") + QUOR_PROGRAM_PATH + "'")
 {
-    const std::string command = "QUOR_SETTINGS_DIR='" + settings.string() + "' '" + QUOR_PROGRAM_PATH + "' " +
-                                arguments + " 2>&1";
+    const std::string command =
+        "QUOR_SETTINGS_DIR='" + settings.string() + "' " + program + " " + arguments + " 2>&1";
     Outcome o;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)

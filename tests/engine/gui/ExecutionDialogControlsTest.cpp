@@ -16,6 +16,7 @@
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/Path.h"
+#include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -273,7 +274,7 @@ TEST_F(ExecutionDialogControls, GlobalModelLocalModelsAndTheirReportSelection)
 {
     namespace fs = std::filesystem;
     for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / name, m_home.path() / name, fs::copy_options::recursive);
+        ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home.path() / name));
     theApp.m_bUnattended = true;
     GetProgramOptions().HomeDirectory = m_home.str().c_str();
     GetProgramOptions().Model = "Global";

@@ -10,6 +10,7 @@
 #include "model/ProgramSettings.h"
 #include "platform/os/Path.h"
 #include "platform/os/SettingsStore.h"
+#include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/MessageBoxes.h"
@@ -64,7 +65,7 @@ protected:
     fs::path CopyRefinery()
     {
         const fs::path folder = m_home.path() / "Refinery";
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", folder, fs::copy_options::recursive);
+        EXPECT_TRUE(testsupport::CopyExampleModel("Refinery", folder));
         return folder;
     }
     static std::string Read(const fs::path& path)

@@ -12,6 +12,7 @@
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
@@ -34,8 +35,7 @@ protected:
         m_previous = SetMessagePresenter(&m_presenter);
         EnableMessageBoxes(FALSE);
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-        std::filesystem::copy(std::filesystem::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", Folder(),
-                              std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", Folder()));
     }
     void TearDown() override
     {

@@ -110,6 +110,21 @@ TEST(ReportSelectionTest, StoreWritesEnabledRowsBackAndSaysReportsWereAskedFor)
     ASSERT_EQ(local.Rows().size(), 6u);
     EXPECT_STREQ(local.Rows()[2].label, "Down the Page");
     EXPECT_TRUE(CExecutionReportRows(s, 0, true).Rows().empty());
+
+    // A model without a report selection keeps its own report formats, and
+    // with them the storing of its results.
+    for (const int html : {0, 1})
+    {
+        CModelSettingValues own;
+        own.m_UseHtmlReportsOn.SetValue(html);
+        own.m_UseTxtReportsOn.SetValue(1 - html);
+        CReportSelection none;
+        CExecutionReportRows rows(own, 0, false);
+        rows.Update(none, true);
+        rows.Store(none);
+        EXPECT_EQ(own.m_UseHtmlReportsOn.GetValue(), html);
+        EXPECT_EQ(own.m_UseTxtReportsOn.GetValue(), 1 - html);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The standard model run over the example refinery and small variations of
 // it: host, engine library and solver together, as `quor run` drives them.
+#include "app/core/EventPump.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -187,6 +188,8 @@ TEST_F(StandardModelRunTest, RunLogLinesOfTwoCases)
         "        Start optimization      --> <time>",
         "        End optimization        --> <time>",
         "Merging case values for table: BUY",
+        // Once more for the summary listing.
+        "Merging case values for table: BUY",
         "Case 2 ended: Optimal, objective 333.208611, 1 pass(es)",
         // The results are stored, so the reports are asked for.
         "The reporting component is not available on this platform; generating the HTML and text reports "
@@ -314,6 +317,92 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
     EXPECT_TRUE(Read("SOLUTION.FIL") == stop.firstSolution);
 }
 
+// However the stop comes (before the run's first step, from outside as a
+// signal handler asks; or after its last step), the run ends as stopped and
+// the run log's last message is USER EXIT.
+TEST_F(StandardModelRunTest, AStopAtAnyMomentOfTheRunEndsWithUserExit)
+{
+    struct StopAfterLastCase : IRunObserver
+    {
+        void OnCaseEnd(const CRunCaseOutcome& c) override
+        {
+            if (c.caseNumber == 2)
+                theApp.RequestStop();
+        }
+    };
+    struct Row
+    {
+        const char* name;
+        bool fromOutsideFirst;
+        bool afterLastCase;
+    };
+    for (const Row& row :
+         {Row{"interrupt while the model opened", true, false}, Row{"interrupt after the last case", false, true}})
+    {
+        SCOPED_TRACE(row.name);
+        Open();
+        if (row.fromOutsideFirst)
+            CHeadlessEventPump::RequestStopFromOutside();
+        StopAfterLastCase stop;
+        CRunReport report;
+        Run(report, {1, 2}, row.afterLastCase ? &stop : nullptr);
+        EXPECT_TRUE(report.userExit);
+        EXPECT_EQ(report.runStatus.str(), "USER EXIT");
+        EXPECT_EQ(report.cases.size(), row.afterLastCase ? 2u : 0u);
+        const std::string log = Read("ExecutionLog.lst");
+        const size_t userExit = log.rfind("USER EXIT");
+        ASSERT_NE(userExit, std::string::npos) << log;
+        // Only the closing lines follow it.
+        EXPECT_EQ(log.find("ended", userExit), std::string::npos) << log;
+        EXPECT_NE(log.find("Run End :", userExit), std::string::npos) << log;
+    }
+    // The stop was used up: the next run runs.
+    Open();
+    CRunReport report;
+    EXPECT_TRUE(Run(report, {1})) << report.failure.str();
+    EXPECT_FALSE(report.userExit);
+}
+
+// The run log belongs to the last run: a start that fails, a validation and
+// a run without its engine add to it or leave it, and never pass off an
+// earlier run's log as their own.
+TEST_F(StandardModelRunTest, TheLastRunsLogSurvivesAFailedStartAndAValidation)
+{
+    Open();
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1})) << report.failure.str();
+    const fs::path log = Folder() / "ExecutionLog.lst";
+    EXPECT_EQ(report.runLogPath.str(), log.string());
+    const std::string afterRun = Read("ExecutionLog.lst");
+    ASSERT_NE(afterRun.find("Case 1 ended"), std::string::npos) << afterRun;
+
+    // A case list naming a missing case: the failed start is a dated section after the run's log.
+    Open();
+    EXPECT_FALSE(Run(report, {1, 42}));
+    EXPECT_EQ(report.runLogPath.str(), log.string());
+    std::string text = Read("ExecutionLog.lst");
+    EXPECT_EQ(text.rfind(afterRun, 0), 0u) << text;
+    EXPECT_NE(text.find("Case 42 is not among the model's cases", afterRun.size()), std::string::npos) << text;
+    EXPECT_NE(text.find("Run Start:", afterRun.size()), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(StartingRunLogPath(CString(log.string().c_str())).str()));
+
+    // The validation adds its own section.
+    const std::string beforeValidation = text;
+    CValidationReport validation;
+    ASSERT_TRUE(RunDataValidation(validation)) << validation.failure.str();
+    EXPECT_EQ(validation.runLogPath.str(), log.string());
+    text = Read("ExecutionLog.lst");
+    EXPECT_EQ(text.rfind(beforeValidation, 0), 0u) << text;
+    EXPECT_NE(text.find("Run End :", beforeValidation.size()), std::string::npos) << text;
+
+    // Without its engine the run writes no log and names none.
+    GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+    ::setenv("QUOR_ENGINE_LIBRARY", (m_home.path() / "missing" / "libquorengine.so").c_str(), 1);
+    EXPECT_FALSE(Run(report));
+    EXPECT_TRUE(report.runLogPath.IsEmpty()) << report.runLogPath.str();
+    EXPECT_EQ(Read("ExecutionLog.lst"), text);
+}
+
 // A case whose problem is infeasible is reported as such and the next case runs.
 TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
 {
@@ -329,7 +418,23 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
     EXPECT_EQ(report.cases[2].caseNumber, 4);
     EXPECT_EQ(report.cases[2].statusCode, RUNSTATUS_OPTIMAL);
     EXPECT_EQ(report.FailedCases(), 1);
-    EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible"), std::string::npos);
+
+    // One objective for the infeasible case, the same wherever it is shown:
+    // the listing's (beside its status), the run log's, the results database's.
+    const double objective = report.cases[1].objective;
+    EXPECT_NE(objective, 1e30);
+    const std::string listing = Read("SummarySolution.lst");
+    const std::regex header("Case 3\n(?:[^\n]*\n)*?Objective function value +([-0-9.]+) +NON-OPTIMAL");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(listing, m, header)) << listing;
+    EXPECT_NEAR(std::stod(m[1].str()), objective, 1e-4 * std::max(1.0, std::fabs(objective)));
+    char line[128];
+    std::snprintf(line, sizeof line, "Case 3 ended: Infeasible, objective %.6f", objective);
+    EXPECT_NE(Read("ExecutionLog.lst").find(line), std::string::npos) << Read("ExecutionLog.lst");
+    const std::string stored = resultstest::Sqlite((Folder() / "Results.Mdb").string(),
+                                                   "SELECT ObjectiveFunction FROM PrCase WHERE CaseID = 3");
+    ASSERT_FALSE(stored.empty());
+    EXPECT_NEAR(std::stod(stored), objective, 1e-6 * std::max(1.0, std::fabs(objective))) << stored;
 }
 
 // A recursion that reaches its pass limit without converging ends its case as
@@ -1264,6 +1369,31 @@ TEST_F(StandardModelRunTest, TheRunBuildsItsWarningSuppressionsFromMsgsupAndRepo
     EXPECT_TRUE(IsWarningAllowed("Refinery", "W120", "Row"));
     EXPECT_FALSE(IsWarningAllowed("Refinery", "W301", "anything"));
     EXPECT_TRUE(IsWarningAllowed("Refinery", "W302", ""));
+}
+
+// The engine's messages of the run go into the results with each case.
+TEST_F(StandardModelRunTest, TheEnginesMessagesAreStoredWithTheCase)
+{
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Refinery.xlsx").string().c_str())));
+        const int submods = book.FindSheet("SUBMODS");
+        ASSERT_GE(submods, 0);
+        // A reserved submodel name: the engine warns and skips the row.
+        ASSERT_TRUE(book.SetText(submods, 4, 0, "Szzz"));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    Open();
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1})) << report.failure.str();
+    // Each reading of SUBMODS (the generation, the case's tables) says it once.
+    const std::string results = (Folder() / "Results.Mdb").string();
+    EXPECT_EQ(resultstest::Sqlite(results, "SELECT DISTINCT m.CaseID, m.MessageID, m.MessageText, d.ModelName "
+                                           "FROM PrErrorMessage m JOIN PrModel d ON d.ModelID = m.ModelID"),
+              "1|W100|the submodel name Szzz is reserved; the row is skipped|Refinery\n");
+    EXPECT_EQ(resultstest::Sqlite(results, "SELECT count(*) = count(DISTINCT SequenceID), min(SequenceID) "
+                                           "FROM PrErrorMessage"),
+              "1|0\n");
 }
 
 TEST_F(StandardModelRunTest, PrimalDualListingIsWrittenWhenAskedFor)

@@ -263,6 +263,22 @@ TEST_F(ModelDatabaseTest, TablesFromTheDatabaseEqualTheSameTablesFromWorkbooks)
     EXPECT_EQ(Model().m_crudeUnitSubmodelIds[0], 1);
 }
 
+// GROUPS takes its members in their report order, not in the order they
+// were stored: the order of the table's columns follows it.
+TEST_F(ModelDatabaseTest, GroupMembersComeInTheirReportOrder)
+{
+    const std::filesystem::path db = MakeDatabase("model.db");
+    Sqlite(db, "UPDATE EE_GROUPMEMBERS SET REPORTORDER = 3 - REPORTORDER WHERE MODELID = 1;");
+    KeepModelIn(db, 1);
+    Buffers b(20, 16, 320);
+    ASSERT_EQ(b.Read("GROUPS"), TABLE_OK);
+    ASSERT_EQ(b.rows, 1);
+    ASSERT_EQ(b.columns, 2);
+    EXPECT_EQ(b.RowKey(0), "GRP     ");
+    EXPECT_EQ(b.ColumnKey(0), "NSF     ");
+    EXPECT_EQ(b.ColumnKey(1), "ANS     ");
+}
+
 TEST_F(ModelDatabaseTest, EveryQueryRunsOnTheEmptySchema)
 {
     KeepModelIn(MakeDatabase("empty.db", false), 1);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/afx/OleDateTime.h"
 #include "platform/db/DbConnection.h"
@@ -309,4 +312,25 @@ TEST(DbConnection, GroupedWritesAreVisibleAndKept)
     EXPECT_EQ(CDbException::errorNotOpen, ThrownCode([&] { rs->AddNew(); }, &text));
     rs.reset();
     EXPECT_EQ(2502, reader.QueryValue("SELECT COUNT(*) FROM Units").AsInt());
+}
+
+// A FIFO or a folder in place of a database file is refused by name without
+// being opened (opening a FIFO would wait for a writer).
+TEST(DbConnection, WhatIsNotARegularFileIsRefused)
+{
+    testsupport::TempFolder dir("db-not-a-file");
+    const std::string fifo = dir.File("Results.Mdb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.File("Model.db");
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {fifo, folder})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(CDbConnection::DetectFileKind(CString(path.c_str())), CDbConnection::fileOther);
+        CString text;
+        CDbConnection db;
+        EXPECT_NE(ThrownCode([&] { db.OpenFile(CString(path.c_str()), true, false); }, &text), 0);
+        EXPECT_GE(text.Find(path.c_str()), 0) << text.GetString();
+        EXPECT_GE(text.Find("not a regular file"), 0) << text.GetString();
+    }
 }

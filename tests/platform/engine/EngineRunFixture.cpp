@@ -1,4 +1,5 @@
 #include "EngineRunFixture.h"
+#include "tests/support/TestData.h"
 
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
@@ -70,6 +71,18 @@ bool EngineRunFixture::OpenModel(const std::string& name, const fs::path& from)
     m_model = name;
     const fs::path source = from.empty() ? fs::path(QUOR_TEST_DATA_DIR) / "engine" / "models" / name : from;
     fs::copy(source, Folder(), fs::copy_options::recursive);
+    return LoadCopiedModel();
+}
+
+bool EngineRunFixture::OpenExampleModel(const std::string& name)
+{
+    m_model = name;
+    return testsupport::CopyExampleModel(name, Folder()) && LoadCopiedModel();
+}
+
+bool EngineRunFixture::LoadCopiedModel()
+{
+    const std::string name = m_model;
     GetProgramOptions().HomeDirectory = CString(m_home.string().c_str());
     GetProgramOptions().Model = CString(name.c_str());
     if (!theApp.LoadModel())

@@ -35,6 +35,9 @@ protected:
     // Copies the model folder (from tests/data/engine/models, or from the
     // folder given) and opens it; false when it cannot be opened.
     bool OpenModel(const std::string& name, const std::filesystem::path& from = {});
+    // Copies the input files of examples/NAME and opens the copy.
+    bool OpenExampleModel(const std::string& name);
+    bool LoadCopiedModel();
     std::filesystem::path Folder() const { return m_home / m_model; }
     std::string File(const std::string& name) const { return (Folder() / name).string(); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Folder() / name); }

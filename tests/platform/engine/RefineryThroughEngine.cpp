@@ -103,7 +103,7 @@ TEST_F(RefineryThroughEngine, EveryCaseReachesTheTwinsOptimum)
     std::string error;
     ASSERT_TRUE(ReadExpectedCases(RefineryDataDir() + "/expected.txt", expected, error)) << error;
     ASSERT_EQ(expected.size(), 6u);
-    ASSERT_TRUE(OpenModel("Refinery", std::filesystem::path(QUOR_SOURCE_DIR) / "examples" / "Refinery"));
+    ASSERT_TRUE(OpenExampleModel("Refinery"));
     CCaseState state;
     state.m_pModel = theApp.m_model.get();
     CRawCaseArray cases;

@@ -318,6 +318,14 @@ TEST_F(StandardModel, TheSolvedCaseLeavesItsFlowsheetAndTheCacheTrailerDescribes
         }
     }
     EXPECT_TRUE(sawLn);
+    // The standard groups of each stream: 1 bought, 2 sold, 4 a blend's
+    // product, 16 in a submodel's balance.
+    const std::map<std::string, int> groups = {{"ANS", 1 | 16}, {"LN", 16},    {"HN", 16},    {"DSL", 2 | 16},
+                                               {"RES", 16},     {"RFT", 16},   {"GSL", 2 | 4}, {"FOL", 2 | 4}};
+    std::map<std::string, int> got;
+    for (const TableCacheStream& s : facts.streams)
+        got[s.tag.str()] = s.groupFlags;
+    EXPECT_EQ(got, groups);
     ASSERT_EQ(facts.processUnits.size(), 2u);
     EXPECT_EQ(facts.processUnits[0].name, "SCDU");
     EXPECT_EQ(facts.volumeWeightBasis, 1);

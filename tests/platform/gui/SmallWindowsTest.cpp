@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(SmallWindows, AnchoredControlsFollowTheWindow)
 {
     QWidget window;
@@ -91,14 +93,14 @@ TEST(SmallWindows, ArchiveStatusBarRunsWithinTheStage)
 TEST(SmallWindows, BitmapDrawnDirectlyAndStretched)
 {
     // 2 x 1 pixels, 24 bits: blue then red (bottom-up rows of 8 bytes).
-    DibBlock dib(40, 0);
+    const uint8_t bits[] = {255, 0, 0, 0, 0, 255, 0, 0};
+    DibBlock dib(40 + sizeof bits, 0);
     dib[0] = 40;
     dib[4] = 2;
     dib[8] = 1;
     dib[12] = 1;
     dib[14] = 24;
-    const uint8_t bits[] = {255, 0, 0, 0, 0, 255, 0, 0};
-    dib.insert(dib.end(), std::begin(bits), std::end(bits));
+    std::copy(std::begin(bits), std::end(bits), dib.begin() + 40);
     QImage canvas(4, 2, QImage::Format_RGB32);
     canvas.fill(Qt::white);
     {

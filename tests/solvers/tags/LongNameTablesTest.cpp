@@ -21,6 +21,7 @@
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "tests/engine/EngineTestServices.h"
 #include "tests/engine/TableRequest.h"
+#include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -135,8 +136,7 @@ protected:
         fs::create_directories(m_home / "long");
         for (const char* name : {"Refinery", "Global", "NorthPlant", "SouthPlant"})
         {
-            fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / name, m_home / "original" / name,
-                     fs::copy_options::recursive);
+            ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home / "original" / name));
             fs::copy(fs::path(QUOR_SOURCE_DIR) / "tests" / "data" / "extended-tags" / name, m_home / "long" / name,
                      fs::copy_options::recursive);
         }
