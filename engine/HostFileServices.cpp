@@ -3,6 +3,7 @@
 #include "platform/afx/Codepage.h"
 
 #include "app/core/RunLog.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,10 +58,14 @@ struct Search
 };
 
 // The open files and searches of the engine, by id. Ids start at 1 and are
-// never reused while the process runs, so a stale id finds nothing.
+// never reused while the process runs, so a stale id finds nothing. A file
+// the engine creates is written as a temporary file beside its target and
+// takes the target's place when the engine closes it, so an engine call that
+// fails half-way never leaves a half-written file where the old one was.
 struct HandleTables
 {
     std::map<QuorHandle, int> files;
+    std::map<QuorHandle, std::unique_ptr<CAtomicFile>> created;
     std::map<QuorHandle, Search> searches;
     QuorHandle nextId = 1;
 
@@ -76,7 +82,12 @@ int FileOf(QuorHandle handle)
 {
     auto& files = Handles().files;
     auto it = files.find(handle);
-    return it == files.end() ? -1 : it->second;
+    if (it != files.end())
+        return it->second;
+    auto& created = Handles().created;
+    auto c = created.find(handle);
+    std::string err;
+    return c == created.end() ? -1 : c->second->Descriptor(err);
 }
 
 QuorHandle KeepFile(int fd)
@@ -125,17 +136,19 @@ std::uint16_t PackDosTime(int hour, int minute, int second)
 int CloseAllHostFileHandles()
 {
     auto& h = Handles();
-    int n = static_cast<int>(h.files.size() + h.searches.size());
+    int n = static_cast<int>(h.files.size() + h.created.size() + h.searches.size());
     for (auto& [id, fd] : h.files)
         ::close(fd);
     h.files.clear();
+    // Files still being created were never finished: the old ones stay.
+    h.created.clear();
     h.searches.clear();
     return n;
 }
 
 int CountOpenHostFileHandles()
 {
-    return static_cast<int>(Handles().files.size() + Handles().searches.size());
+    return static_cast<int>(Handles().files.size() + Handles().created.size() + Handles().searches.size());
 }
 
 extern "C" {
@@ -326,13 +339,19 @@ void HostCreateFile(int, const char* name260, QuorHandle* handle, int* error)
     CString path = engtext::FromField(name260, kHostPathWidth);
     if (path.IsEmpty())
         return;
-    int fd = ::open(ResolveForFileSystem(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    auto file = std::make_unique<CAtomicFile>();
+    std::string err;
+    // Engine work files are rewritten often: the rename is atomic, a sync is not needed.
+    file->SetSync(false);
+    if (!file->Open(ResolveForFileSystem(path), err, 0666))
         return;
-    QuorHandle id = KeepFile(fd);
+    QuorHandle id = Handles().NewId();
+    if (id == kInvalidHostHandle)
+        return;
+    Handles().created.emplace(id, std::move(file));
     if (handle != nullptr)
         *handle = id;
-    SetCell(error, id == kInvalidHostHandle ? 1 : 0);
+    SetCell(error, 0);
 }
 
 void HostOpenFile(int mode, const char* name260, QuorHandle* handle, int* error)
@@ -371,6 +390,15 @@ int HostCloseFile(QuorHandle handle, int* error)
     {
         failed = ::close(it->second) == 0 ? 0 : 1;
         files.erase(it);
+    }
+    auto& created = Handles().created;
+    if (auto c = created.find(handle); c != created.end())
+    {
+        std::string err;
+        failed = c->second->Commit(err) ? 0 : 1;
+        created.erase(c);
+        if (failed)
+            WriteRunMessage(CString(err.c_str()), RUNMSG_ERROR);
     }
     SetCell(error, failed);
     return failed;

@@ -6,6 +6,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/PropertyCalculation.h"
+#include "model/settings/SecretSettings.h"
 #include "platform/afx/StringList.h"
 
 #include <cstddef>
@@ -136,7 +137,8 @@ int WriteSettingRecords(SettingsTable& t, CModelSettingValues& settings, CSettin
             {
             case 0:
             {
-                CString value = items.IsEmpty() ? item.GetValueText() : items.RemoveHead();
+                // A secret (a password, the output connection text) is written masked.
+                CString value = items.IsEmpty() ? MaskedSettingValue(name, item.GetValueText()) : items.RemoveHead();
                 ok = t.Text("TEXTVAL", FieldText(value, 255));
                 break;
             }

@@ -239,6 +239,9 @@ public:
     // case loop; TRUE also when nothing was wanted.
     BOOL ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText,
                     int nCaseNumber, bool bSkip, bool bApplyPenalties);
+    // Opens the main model's results database for the case; FALSE with the
+    // reason, which names the database, as the case's last error.
+    BOOL OpenCaseDatabase();
     // Reports a solution file that cannot be read, naming it.
     BOOL ReportSolutionFileFailure(const CString& strPath, const CString& strDetail)
     {
@@ -529,16 +532,41 @@ private:
                             const CString& strDetail, BOOL bShow = TRUE);
     // With SQL Server output, the stored record also goes to the server results store.
     BOOL HandToServerStore(COpenResultsTable* pTable);
+    // A table of the main model's file written anew: the server store's rows
+    // of the run's solution in it go too. false (reported) when refused.
+    bool ClearServerRows(const CString& strTable);
     BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, CDbValue&& value);
     BOOL SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, const CString& strText);
     BOOL UpdateEditedRecord(COpenResultsTable* pTable);
     BOOL PrepareInsert(COpenResultsTable* pTable, CString& strError);
     void PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTable);
+    // The solutions the run's model stored in the database in earlier runs
+    // (PrModel names it, with its home folder, under the solution's own
+    // model id); read once per database and run, before the run purges.
+    // bOthers is set when the database also holds solutions of other models.
+    const std::vector<long>& OwnSolutions(CResultsDatabaseFile& db, bool& bOthers);
+    // DatabasePurgeOn in a database that other models' results share: the
+    // table loses the rows of this model's solutions only. FALSE when the
+    // table is the model's alone (or its rows cannot be told apart) and
+    // is to be made anew as before.
+    bool PurgeOwnRowsOnly(CResultsDatabaseFile& db, const CString& strTable);
+    // " AND SolutionID IN (...)" over the model's own solutions for a table
+    // with a SolutionID column in a shared database; empty otherwise.
+    // With bOthersOnly the condition is the opposite: rows of other models' solutions.
+    CString OwnSolutionsCondition(CResultsDatabaseFile& db, const CString& strTable, std::vector<CDbValue>& params,
+                                  bool bOthersOnly = false);
     bool PurgesCases() const;
     void PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CString& strTable);
     bool AccessWanted() const;
     COpenResultsTable* OpenRangeTable(const char* pszTable, std::initializer_list<const char*> values, int& nReady);
 
+    struct OwnSolutionSet
+    {
+        std::vector<long> ids;
+        bool others = false;
+    };
+    // OwnSolutions by database name; emptied when a run begins.
+    std::map<CString, OwnSolutionSet> m_ownSolutions;
     // Cases of this run whose rows were committed: later purges leave them alone.
     std::vector<int> m_committedCases;
     // Databases that could not be opened in this run (by key).

@@ -8,6 +8,7 @@
 #include "platform/db/DbException.h"
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
+#include "results/ResultsSchema.h"
 #include "util/FileUtils.h"
 
 #include <initializer_list>
@@ -79,7 +80,7 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
     const long caseId = m_nCase;
     const long nodeId = LookupSolutionModelId(solutionId);
     const CString model = MainModelName();
-    const bool define = Settings().IsAccessOutput() || Settings().m_CreateAccessDbAlso.GetValue() != 0;
+    const bool define = ResultsFileTablesDeclared(Settings());
 
     auto open = [&](const char* table, std::initializer_list<MatrixColumn> columns) -> COpenResultsTable* {
         COpenResultsTable* t = OpenTable(table, model);

@@ -5,6 +5,7 @@
 
 #include "model/QuorModelFile.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbRecordset.h"
 #include "platform/os/Path.h"
 #include "results/ResultsSchema.h"
 #include "results/ServerRowStore.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,8 +77,7 @@ const CModelSettingValues& CQuorDbExport::Settings() const
 
 bool CQuorDbExport::AccessWanted() const
 {
-    const CModelSettingValues& s = Settings();
-    return s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue() != 0;
+    return ResultsFileTablesDeclared(Settings());
 }
 
 CString CQuorDbExport::MakeFieldName(const CString& strColumn) const
@@ -190,7 +191,14 @@ CResultsDatabaseFile* CQuorDbExport::OpenOrCreateDatabase(const CQuorModelFile* 
                                "the results database has no folder (setting DatabaseDirectory)");
             return nullptr;
         }
-        ok = db->OpenFile(path, error);
+        // A new results file is as readable as the model file whose results it holds.
+        const CQuorModelFile* owner = pModel ? pModel : m_pMainModel;
+        unsigned mode = 0;
+        struct stat st{};
+        if (owner && !owner->GetModelFileFullPath().IsEmpty() &&
+            ::stat(PathToUtf8(owner->GetModelFileFullPath()).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            mode = static_cast<unsigned>(st.st_mode & 0666);
+        ok = db->OpenFile(path, error, mode);
     }
     if (!ok)
     {
@@ -211,23 +219,45 @@ void CQuorDbExport::BeginRun(double dRunStart)
     m_runCases.clear();
     m_committedCases.clear();
     m_reportViewsMade.clear();
+    m_ownSolutions.clear();
     m_dRunStart = dRunStart;
     m_nRunSolutionId = NextSolutionId();
 }
 
 long CQuorDbExport::NextSolutionId()
 {
-    if (Settings().m_DatabasePurgeOn.GetValue() != 0 || !AccessWanted())
+    if (!AccessWanted())
         return 1;
-    CResultsDatabaseFile* db = OpenOrCreateDatabase(nullptr, FALSE);
+    const bool purge = Settings().m_DatabasePurgeOn.GetValue() != 0;
+    CResultsDatabaseFile* db = purge ? nullptr : OpenOrCreateDatabase(nullptr, FALSE);
+    if (purge)
+    {
+        // The model's own tables are made anew (id 1), unless other models'
+        // results share the database: then the id follows theirs. A file not
+        // made yet holds nobody's.
+        std::error_code ec;
+        if (m_strOutputConnection.IsEmpty() &&
+            !std::filesystem::exists(PathToUtf8(GetOutputDatabasePath(nullptr, m_strBaseDirectory)), ec))
+            return 1;
+        CResultsDatabaseFile* open = OpenOrCreateDatabase(nullptr, FALSE);
+        bool others = false;
+        if (open)
+            OwnSolutions(*open, others);
+        if (!others)
+            return 1;
+        db = open;
+    }
     if (!db)
         return 1;
     try
     {
         if (!db->TableExists("PrSolution"))
             return 1;
-        CDbValue v = db->Connection().QueryValue("SELECT MAX(" + db->Quote("SolutionID") + ") FROM " +
-                                                 db->Quote("PrSolution"));
+        CString sql = "SELECT MAX(" + db->Quote("SolutionID") + ") FROM " + db->Quote("PrSolution");
+        std::vector<CDbValue> params;
+        if (purge)
+            sql += " WHERE 1 = 1" + OwnSolutionsCondition(*db, "PrSolution", params, true);
+        CDbValue v = db->Connection().QueryValue(sql, params);
         return v.IsNull() ? 1 : static_cast<long>(v.AsInt()) + 1;
     }
     catch (CDbException* e)
@@ -289,11 +319,25 @@ BOOL CQuorDbExport::CloseDatabases()
     return ok;
 }
 
+bool CQuorDbExport::ClearServerRows(const CString& strTable)
+{
+    IServerRowStore* store = GetServerRowStore();
+    if (!store || !m_pMainModel || !m_pMainModel->m_settings.IsSqlServerOutput() || !store->TakesTable(strTable))
+        return true;
+    if (store->ClearRows(strTable, m_nRunSolutionId))
+        return true;
+    return ReportTableFailure("DeleteTable", CString(), nullptr,
+                              "the server results store did not remove the rows of " + strTable) != FALSE;
+}
+
 BOOL CQuorDbExport::DeleteTable(const CString& strTable, const CQuorModelFile* pModel)
 {
     CResultsDatabaseFile* db = OpenOrCreateDatabase(pModel, FALSE);
     if (!db)
         return TRUE;
+    // The main model's table written anew: the server's copy of it too.
+    if (!pModel || pModel == m_pMainModel)
+        ClearServerRows(strTable);
     try
     {
         db->EnsureTransaction();
@@ -336,6 +380,7 @@ BOOL CQuorDbExport::DeleteTableForRewrite(const CString& strTable)
         e->Delete();
         return DeleteTable(strTable);
     }
+    ClearServerRows(strTable);
     return TRUE;
 }
 
@@ -367,8 +412,10 @@ void CQuorDbExport::PurgeOpenTablesForCase(int nCase)
             try
             {
                 db->EnsureTransaction();
-                db->Connection().Execute("DELETE FROM " + db->Quote(table) + " WHERE " + db->Quote(column) + " = ?",
-                                         {CDbValue(nCase)});
+                std::vector<CDbValue> params{CDbValue(nCase)};
+                const CString own = OwnSolutionsCondition(*db, table, params);
+                db->Connection().Execute(
+                    "DELETE FROM " + db->Quote(table) + " WHERE " + db->Quote(column) + " = ?" + own, params);
             }
             catch (CDbException* e)
             {
@@ -407,8 +454,9 @@ void CQuorDbExport::PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTa
         marks += i ? ",?" : "?";
     try
     {
-        db.Connection().Execute("DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote(key) + " IN (" + marks + ")",
-                                cases);
+        const CString own = OwnSolutionsCondition(db, strTable, cases);
+        db.Connection().Execute(
+            "DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote(key) + " IN (" + marks + ")" + own, cases);
     }
     catch (CDbException* e)
     {
@@ -440,16 +488,107 @@ void CQuorDbExport::PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CS
                       db.Quote("SolutionID") + " FROM " + db.Quote("PrCase") + " WHERE " + db.Quote("CaseID") +
                       " NOT IN (" + marks + ") AND " + db.Quote("SolutionID") + " IS NOT NULL) AND " +
                       db.Quote("SolutionID") + " <> ?";
+        // Only the model's own solutions: other models' stay whatever their cases.
+        sql += OwnSolutionsCondition(db, strTable, params);
         if (db.TableExists("PrCase"))
             db.Connection().Execute(sql, params);
         else
-            db.Connection().Execute("DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote("SolutionID") + " <> ?",
-                                    {CDbValue(m_nRunSolutionId)});
+        {
+            std::vector<CDbValue> own{CDbValue(m_nRunSolutionId)};
+            const CString condition = OwnSolutionsCondition(db, strTable, own);
+            db.Connection().Execute(
+                "DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote("SolutionID") + " <> ?" + condition, own);
+        }
     }
     catch (CDbException* e)
     {
         e->Delete();
     }
+}
+
+const std::vector<long>& CQuorDbExport::OwnSolutions(CResultsDatabaseFile& db, bool& bOthers)
+{
+    auto [it, added] = m_ownSolutions.try_emplace(db.GetName());
+    OwnSolutionSet& set = it->second;
+    if (added && m_pMainModel)
+    {
+        try
+        {
+            if (db.TableExists("PrModel"))
+            {
+                // A solution is the model's when one of its PrModel rows names
+                // the model (with this home folder, or none recorded).
+                const CString id = db.Quote("SolutionID");
+                const CString sql = "SELECT " + id + ", MAX(CASE WHEN lower(" + db.Quote("ModelName") +
+                                    ") = lower(?) AND (" + db.Quote("HomeDirectory") + " = ? OR " +
+                                    db.Quote("HomeDirectory") + " IS NULL) THEN 1 ELSE 0 END) FROM " +
+                                    db.Quote("PrModel") + " GROUP BY " + id;
+                auto rows = db.Connection().OpenRecordset(
+                    sql, {CDbValue(m_pMainModel->m_strModelName), CDbValue(m_strBaseDirectory.Left(254))});
+                for (; !rows->IsEOF(); rows->MoveNext())
+                {
+                    if (rows->GetValue(0).IsNull())
+                        continue;
+                    if (rows->GetValue(1).AsInt() != 0)
+                        set.ids.push_back(static_cast<long>(rows->GetValue(0).AsInt()));
+                    else
+                        set.others = true;
+                }
+            }
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+    }
+    bOthers = set.others;
+    return set.ids;
+}
+
+CString CQuorDbExport::OwnSolutionsCondition(CResultsDatabaseFile& db, const CString& strTable,
+                                             std::vector<CDbValue>& params, bool bOthersOnly)
+{
+    bool others = false;
+    const std::vector<long>& own = OwnSolutions(db, others);
+    if (!others)
+        return CString();
+    bool keyed = false;
+    try
+    {
+        for (const CDbColumnInfo& c : db.Connection().ListColumns(strTable))
+            keyed = keyed || c.m_strName.CompareNoCase("SolutionID") == 0;
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
+    if (!keyed)
+        return CString();
+    // No solution of this model stored yet: its condition holds for none.
+    if (own.empty())
+        return bOthersOnly ? CString() : CString(" AND 1 = 0");
+    CString marks;
+    for (long id : own)
+    {
+        marks += marks.IsEmpty() ? "?" : ",?";
+        params.emplace_back(static_cast<int>(id));
+    }
+    return " AND " + db.Quote("SolutionID") + (bOthersOnly ? " NOT IN (" : " IN (") + marks + ")";
+}
+
+bool CQuorDbExport::PurgeOwnRowsOnly(CResultsDatabaseFile& db, const CString& strTable)
+{
+    bool others = false;
+    OwnSolutions(db, others);
+    if (!others)
+        return false;
+    std::vector<CDbValue> params;
+    const CString own = OwnSolutionsCondition(db, strTable, params);
+    // A table whose rows name no solution cannot be told apart: it is kept.
+    if (own.IsEmpty())
+        return true;
+    db.Connection().Execute("DELETE FROM " + db.Quote(strTable) + " WHERE 1 = 1" + own, params);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -490,7 +629,8 @@ COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CStri
         db->EnsureTransaction();
         bool exists = db->TableExists(table);
         // The run-log database keeps every record of every run: its tables are never made anew.
-        if (exists && m_bRecreate && Settings().m_DatabasePurgeOn.GetValue() != 0 && pModel != nullptr)
+        if (exists && m_bRecreate && Settings().m_DatabasePurgeOn.GetValue() != 0 && pModel != nullptr &&
+            !PurgeOwnRowsOnly(*db, table))
         {
             db->Connection().DropTable(table);
             exists = false;
@@ -888,9 +1028,9 @@ BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)
 BOOL CQuorDbExport::HandToServerStore(COpenResultsTable* pTable)
 {
     IServerRowStore* store = GetServerRowStore();
-    // Only the tables of the results schema exist in the server's database.
+    // Only the tables the server's database has are handed on.
     if (!store || !m_pMainModel || !m_pMainModel->m_settings.IsSqlServerOutput() ||
-        !FindResultsTable(pTable->m_strName))
+        !store->TakesTable(pTable->m_strName))
         return TRUE;
     bool ok = store->BeginRecord(pTable->m_strName);
     for (std::size_t i = 0; ok && i < pTable->m_columns.size() && i < pTable->m_row.size(); ++i)

@@ -2,12 +2,17 @@
 
 #include "platform/db/DbException.h"
 #include "platform/db/DbTypes.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 CString TakeDbExceptionText(CDbException* e)
@@ -99,11 +104,30 @@ CResultsDatabaseFile::~CResultsDatabaseFile()
     Close(ignored);
 }
 
-BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError)
+BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode)
 {
     m_strName = strPath;
+    const std::string path = PathToUtf8(strPath);
+    // A link in the results folder could send the run's results into any
+    // file the user may write: it is never followed.
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    {
+        strError = "The results database " + PathFromUtf8(path) + " is a symbolic link; a link is not followed.";
+        return FALSE;
+    }
     std::error_code ec;
     const bool exists = std::filesystem::exists(static_cast<const char*>(strPath), ec);
+    if (!exists && nNewFileMode != 0)
+    {
+        // Made empty with its mode first, so it is never readable wider than asked.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+        {
+            (void)::fchmod(fd, nNewFileMode & 0666);
+            ::close(fd);
+        }
+    }
     if (exists && ::access(strPath, W_OK) != 0)
     {
         strError = "The results database " + strPath + " cannot be written (the file is read-only).";
@@ -114,9 +138,21 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError)
         strError = "The results database " + strPath + " is not a database this program can write.";
         return FALSE;
     }
+    // The library refuses a link anywhere in the path it is given: it gets
+    // the folder with its own links resolved, so only the file itself is
+    // refused when it is one.
+    CString openPath = strPath;
+    {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+        char resolved[PATH_MAX];
+        if (::realpath(folder.c_str(), resolved) != nullptr)
+            openPath = PathFromUtf8(std::string(resolved) + "/" +
+                                    (slash == std::string::npos ? path : path.substr(slash + 1)));
+    }
     try
     {
-        m_conn.OpenFile(strPath, false, true);
+        m_conn.OpenFile(openPath, false, true, true);
         m_bSqlite = IsSqlite();
         // Reading the catalogue fails at once on a file that only looks like a database.
         m_conn.ListTables();

@@ -107,8 +107,10 @@ public:
 
     // Opens (creating when missing) an SQLite file; FALSE with the reason,
     // which names the file. A file that is not a database, one that cannot be
-    // written and one whose writing is held by another connection are refused.
-    BOOL OpenFile(const CString& strPath, CString& strError);
+    // written, one whose writing is held by another connection and a path
+    // that is a symbolic link are refused. A new file gets nNewFileMode
+    // (its permission bits exactly; 0: the process's default).
+    BOOL OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode = 0);
     // Opens an ODBC connection text; the reason names the source without its password.
     BOOL OpenOdbc(const CString& strConnect, CString& strError);
     BOOL IsOpen() const { return m_conn.IsOpen(); }

@@ -1,6 +1,14 @@
 #include "results/ResultsSchema.h"
 
+#include "model/settings/ModelSettingValues.h"
+
 #include <cstring>
+
+bool ResultsFileTablesDeclared(const CModelSettingValues& s)
+{
+    return s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue() != 0 ||
+           s.m_DatabaseOutputFormat.GetValue().Compare("SQL Server") == 0;
+}
 
 const std::vector<CResultsTableDef>& GetResultsSchema()
 {

@@ -20,6 +20,13 @@ struct CResultsTableDef
     std::vector<const char*> keys;
 };
 
+class CModelSettingValues;
+
+// Whether the writers declare the tables of the results file: with Access
+// output, with a file made beside another output (CreateAccessDbAlso), and
+// with SQL Server output, whose rows the file stages for the server store.
+bool ResultsFileTablesDeclared(const CModelSettingValues& settings);
+
 // Every results table, in creation order.
 const std::vector<CResultsTableDef>& GetResultsSchema();
 // The table of that exact name; null when it is not a results table.

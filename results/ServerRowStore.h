@@ -7,6 +7,7 @@
 #include "platform/afx/String.h"
 #include "platform/db/DbValue.h"
 #include "results/ResultsDatabaseFile.h"
+#include "results/ResultsSchema.h"
 
 class IServerRowStore
 {
@@ -18,8 +19,15 @@ public:
     virtual bool SetValue(const CString& strTable, const CString& strColumn, ResultsColumnKind kind,
                           const CDbValue& value) = 0;
     virtual bool EndRecord(const CString& strTable) = 0;
-    // Writes what the store still holds (the records of the last table).
-    virtual void Flush() = 0;
+    // Writes what the store still holds (the records of the last table);
+    // FALSE when the server did not take them.
+    virtual bool Flush() = 0;
+    // Whether the server's database has the table (its records are handed on).
+    virtual bool TakesTable(const CString& strTable) { return FindResultsTable(strTable) != nullptr; }
+    // The export writes the table anew: the server's rows of the solution go
+    // (all its rows when the table has no SolutionID column, a reference
+    // table written whole). FALSE when the server refused.
+    virtual bool ClearRows(const CString& strTable, long nSolutionId) { return true; }
 };
 
 // The connected store, or null.

@@ -54,6 +54,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitCaseFailed = 3;   // the run ended, one or more cases failed
 constexpr int kExitStopped = 4;      // the run was stopped by the user
 constexpr int kExitNotInBuild = 5;   // a model type whose runs this build does not have
+constexpr int kExitNotStored = 6;    // a case's results were not stored in the results database
 
 void PrintUsage(std::FILE* out)
 {
@@ -81,7 +82,9 @@ void PrintUsage(std::FILE* out)
                  "\n"
                  "Exit status: 0 done; 1 could not be done (bad input, the run could not\n"
                  "start or was aborted); 2 wrong command line; 3 a case failed; 4 the run\n"
-                 "was stopped (interrupt); 5 the model's type does not run in this build.\n");
+                 "was stopped (interrupt); 5 the model's type does not run in this build;\n"
+                 "6 a case's results were not stored in the results database (the run\n"
+                 "stops after that case; the results stored before it stay).\n");
 }
 
 extern "C" void OnInterrupt(int)
@@ -300,6 +303,12 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(),
                      Cp1252PathForDisplay(report.failure.IsEmpty() ? "the run was aborted" : report.failure.str()).c_str());
         return kExitNotDone;
+    }
+    if (!report.resultsFailure.IsEmpty())
+    {
+        std::fprintf(stderr, "quor: warning: the results of case %d were not stored: %s\n",
+                     report.resultsFailureCase, Cp1252ToUtf8(report.resultsFailure.str()).c_str());
+        return kExitNotStored;
     }
     const int failed = report.FailedCases();
     if (failed > 0)

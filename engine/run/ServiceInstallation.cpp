@@ -1,6 +1,10 @@
 #include "engine/run/ServiceInstallation.h"
 
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "engine/run/RunIdentity.h"
+#include "model/QuorModelFile.h"
 #include "engine/ProgramStrings.h"
 #include "engine/run/LegacyEngineTables.h"
 #include "model/database/ModelDatabaseService.h"
@@ -12,7 +16,43 @@
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+// The maintenance plan of the SQL Server results store, run on the open
+// model's output connection; a plan that fails is said on the run log.
+int RunStoreMaintenancePlan(const CDbMaintenanceRequest& r)
+{
+    if (!theApp.m_model)
+        return 0;
+    MaintenancePlanRequest request;
+    request.userName = r.userName;
+    request.machineName = r.machineName;
+    request.homeDirectory = r.homeDirectory;
+    request.modelName = r.modelName;
+    request.mode = r.mode;
+    // The case list as the plan takes it: "%d, " per case.
+    std::size_t at = 0;
+    while (at < r.caseList.size())
+    {
+        const std::size_t comma = std::min(r.caseList.find(',', at), r.caseList.size());
+        CString number(r.caseList.substr(at, comma - at));
+        number.Trim();
+        if (!number.IsEmpty())
+            request.cases += number + ", ";
+        at = comma + 1;
+    }
+    CString why;
+    const int result = RunSqlServerMaintenancePlan(
+        theApp.m_model->m_settings.m_DatabaseOutputConnection.GetValue(), request, why);
+    if (result == 0)
+        WriteRunMessage(why, RUNMSG_WARNING);
+    return result;
+}
+
+}  // namespace
 
 void InstallServiceImplementations()
 {
@@ -26,4 +66,5 @@ void InstallServiceImplementations()
     InstallLegacyTablesWriter(&CallEngineTablesEntry);
     collector::InstallSolutionCollector();
     InstallSqlServerStore();
+    SetDbMaintenancePlan(&RunStoreMaintenancePlan);
 }

@@ -275,6 +275,9 @@ private:
     CRunOutputContext OutputContext(const CRunCaseOutcome& outcome) const;
     // Says once per run that results are not stored, with the reason.
     void NoteResultsNotStored(const CString& message);
+    // A case whose results the results database refused: said on the run
+    // log as an error, kept for the report; a solved case stops the run.
+    void ResultsNotStored(CRunCaseOutcome& outcome, const CString& message, bool stopRun);
     void WriteListings();
     // The engine adds each case's report to the summary and full listings:
     // those of an earlier run are removed first, so each run's listing holds
@@ -315,6 +318,7 @@ private:
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
     bool m_resultsStored = false; // a case's results reached the results database
+    bool m_stopAfterCase = false; // a solved case's results were refused: no case follows
     int m_lastSolve = 0;
     bool m_mipSolved = false; // a MIPSOLVE of the run has fixed the integer columns
     int m_activeCase = -1;    // the case being run and not yet finished (-1: none)
@@ -589,6 +593,24 @@ void StandardRun::NoteResultsNotStored(const CString& message)
     m_resultsNoteWritten = true;
 }
 
+void StandardRun::ResultsNotStored(CRunCaseOutcome& outcome, const CString& message, bool stopRun)
+{
+    outcome.resultsNotStored = true;
+    CString line;
+    line.Format("Case %d: its results were not stored in the results database: %s", outcome.caseNumber,
+                message.IsEmpty() ? "no reason was given" : message.GetString());
+    if (stopRun)
+        line += " The run stops after this case.";
+    WriteRunMessage(line, RUNMSG_ERROR);
+    if (m_report.resultsFailure.IsEmpty())
+    {
+        m_report.resultsFailure = message.IsEmpty() ? CString("no reason was given") : message;
+        m_report.resultsFailureCase = outcome.caseNumber;
+    }
+    if (stopRun)
+        m_stopAfterCase = true;
+}
+
 void StandardRun::WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome)
 {
     const bool tables = m_model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && theApp.IsResultsDatabaseOn();
@@ -611,10 +633,12 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
     CCaseState& state = GetCaseState(theApp);
     const BOOL stored = unsolved ? RecordCaseForResults(context, state, state.m_pCurrentCase, false, message)
                                  : exporter.ExportCase(context, message);
-    if (!stored)
-        NoteResultsNotStored(message);
-    else if (!unsolved)
+    if (stored && !unsolved)
         m_resultsStored = true;
+    else if (!stored && !exporter.IsAvailable())
+        NoteResultsNotStored(message);
+    else if (!stored)
+        ResultsNotStored(outcome, message, !unsolved);
     m_caseSolved = !unsolved && !outcome.fromSolutionFile;
     // A run that only generates the matrix has no solution of its own to list.
     const CModelSettingValues& s = m_model.m_settings;
@@ -1009,7 +1033,7 @@ void StandardRun::CaseLoop()
 {
     for (int caseIndex = 0;; ++caseIndex)
     {
-        if (!OneCase(caseIndex, caseIndex == 0))
+        if (!OneCase(caseIndex, caseIndex == 0) || m_stopAfterCase)
             break;
     }
     // The engine learns that no case is left only after the base case's files

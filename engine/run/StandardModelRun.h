@@ -37,6 +37,7 @@ struct CRunCaseOutcome
     bool truncated = false;   // its scenario condition held: not solved, not failed
     bool fromSolutionFile = false; // not solved by the run: the folder's solution file was reported
     double seconds = 0;       // elapsed time of the case
+    bool resultsNotStored = false;  // the results database did not take the case's results
     bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
 
@@ -79,6 +80,11 @@ struct CRunReport
     CString runLogPath;             // the run log this run wrote; empty when it wrote none
     std::vector<CString> listings;  // listing files written
     std::vector<CString> databases; // results databases written (the model's, then the run log's)
+    // Why a case's results were not stored (the first such case; empty when
+    // every case was stored). A solved case whose results the database
+    // refused ends the run after it; the database keeps the earlier cases.
+    CString resultsFailure;
+    int resultsFailureCase = 0;
     int FailedCases() const;
 };
 

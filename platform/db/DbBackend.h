@@ -51,7 +51,9 @@ public:
 };
 
 // Factories (defined by the back ends).
-std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bReadOnly, bool bCreate);
+// bNoFollow: a file that is a symbolic link is refused, not followed.
+std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bReadOnly, bool bCreate,
+                                              bool bNoFollow = false);
 std::unique_ptr<CDbBackend> OpenSqliteMemoryBackend();
 std::unique_ptr<CDbBackend> OpenOdbcBackend(const CString& strConnect, bool bReadOnly, const CString& strDescription,
                                             long nLoginTimeout);

@@ -125,7 +125,7 @@ CDbConnection::FileKind CDbConnection::DetectFileKind(const CString& strPath)
     return fileOther;
 }
 
-void CDbConnection::OpenFile(const CString& strPath, bool bReadOnly, bool bCreate)
+void CDbConnection::OpenFile(const CString& strPath, bool bReadOnly, bool bCreate, bool bNoFollow)
 {
     Close();
     FileKind kind = DetectFileKind(strPath);
@@ -143,7 +143,7 @@ void CDbConnection::OpenFile(const CString& strPath, bool bReadOnly, bool bCreat
     if (kind == fileOther)
         ThrowDbException(CDbException::errorGeneric,
                          "Unable to open database [" + strPath + "]: the file is not a database this program can read.");
-    m_backend = OpenSqliteBackend(strPath, bReadOnly, bCreate);
+    m_backend = OpenSqliteBackend(strPath, bReadOnly, bCreate, bNoFollow);
     m_strFileKey = FileKey(strPath);
     FileConnections().push_back(this);
     FlushSharingConnections();

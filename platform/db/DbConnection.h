@@ -40,7 +40,8 @@ public:
 
     // Opens a database file. An Access file is always opened read-only; a
     // missing file is created (as SQLite) only when bCreate is set.
-    void OpenFile(const CString& strPath, bool bReadOnly = false, bool bCreate = false);
+    // bNoFollow: a path that is a symbolic link is refused instead of followed.
+    void OpenFile(const CString& strPath, bool bReadOnly = false, bool bCreate = false, bool bNoFollow = false);
     // Opens an ODBC connection string ("DSN=...;UID=...;PWD=..." or
     // "DRIVER={...};..."). strDescription names the source in messages (a
     // password never appears there); by default the masked string.

@@ -537,13 +537,15 @@ void ConfigureLibrary()
 // A connection is used by one thread at a time: it goes without a lock of its own.
 constexpr int kConnectionFlags = SQLITE_OPEN_NOMUTEX;
 
-std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bReadOnly, bool bCreate)
+std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bReadOnly, bool bCreate, bool bNoFollow)
 {
     ConfigureLibrary();
     std::string path = PathToUtf8(strPath);
     int flags = (bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | kConnectionFlags;
     if (bCreate && !bReadOnly)
         flags |= SQLITE_OPEN_CREATE;
+    if (bNoFollow)
+        flags |= SQLITE_OPEN_NOFOLLOW;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK)

@@ -236,7 +236,7 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
         if (!RandomSuffix(suffix))
             return Fail(err, "cannot create a temporary file for " + utf8Path, errno);
         const std::string tmp = utf8Path + std::string(kTmpInfix) + suffix;
-        m_fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd >= 0)
         {
             m_tmp = tmp;
@@ -300,6 +300,16 @@ bool CAtomicFile::Write(std::string_view bytes, std::string& err)
         return true;
     }
     return WriteThrough(bytes, err);
+}
+
+int CAtomicFile::Descriptor(std::string& err)
+{
+    if (m_fd < 0)
+    {
+        err = "cannot write " + m_target + ": no file is open";
+        return -1;
+    }
+    return Flush(err) ? m_fd : -1;
 }
 
 bool CAtomicFile::WriteAt(unsigned long long offset, std::string_view bytes, std::string& err)

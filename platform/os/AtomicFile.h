@@ -55,6 +55,11 @@ public:
     // Removes the temporary file; the target is unchanged.
     void Discard();
 
+    // The temporary file's descriptor (open for reading and writing), for a
+    // caller that reads, writes and seeks in it itself; what Write holds is
+    // written first. -1 when no file is open or that write failed.
+    int Descriptor(std::string& err);
+
     bool IsOpen() const { return m_fd >= 0; }
     // The system's error number of the last failure (0 when it was not the system's).
     int ErrorNumber() const { return m_errno; }

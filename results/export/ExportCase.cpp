@@ -6,6 +6,9 @@
 #include "model/settings/SettingItem.h"
 #include "results/export/ExportHooks.h"
 #include "results/manager/DbManager.h"
+#include "platform/os/Path.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,6 +36,19 @@ bool CQuorDbExport::ResultsRequested() const
     return s.m_UseHtmlReportsOn.GetValue() != 0 || s.m_UseTxtReportsOn.GetValue() != 0;
 }
 
+BOOL CQuorDbExport::OpenCaseDatabase()
+{
+    if (OpenOrCreateDatabase(nullptr, FALSE))
+        return TRUE;
+    const CString why = m_strLastError.IsEmpty() ? "the results database " +
+                                                       GetOutputDatabasePath(nullptr, m_strBaseDirectory) +
+                                                       " cannot be opened"
+                                                 : m_strLastError;
+    m_strLastError = "The results of the case could not be written: " + why;
+    LogExport(m_strLastError + "\n");
+    return FALSE;
+}
+
 BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText,
                                int nCaseNumber, bool bSkip, bool bApplyPenalties)
 {
@@ -47,7 +63,8 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
     m_exportLog.clear();
 
     LogExport("Initialize SQL Server connection\n");
-    if (s.IsSqlServerOutput() && !s.m_CreateAccessDbAlso.GetValue())
+    // The store is connected also when an Access file is made beside it.
+    if (s.IsSqlServerOutput())
     {
         CString why;
         if (!GetSqlServerStore().Connect(s.m_DatabaseOutputConnection.GetValue(), nCaseNumber, why))
@@ -87,6 +104,14 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
         CString line;
         line.Format("CASE %d, DB OUTPUT START\n", nCaseNumber);
         LogExport(line);
+        // A results file already there is opened before the fill: one that
+        // cannot be written (a folder, a link, a damaged or locked file) is
+        // then the reason given for the case, not a later consequence.
+        struct stat st{};
+        const CString path = GetOutputDatabasePath(nullptr, m_strBaseDirectory);
+        if (m_strOutputConnection.IsEmpty() && !path.IsEmpty() && ::lstat(PathToUtf8(path).c_str(), &st) == 0 &&
+            !OpenCaseDatabase())
+            return FALSE;
         PurgeOpenTablesForCase(nCaseNumber);
         if (!manager.FillSolution(m_pMainModel, bExplicitCase, bExplicitCase ? nFillCaseNumber : 1,
                                   bExplicitCase ? strCaseText : CString()))
@@ -98,6 +123,9 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
             return FALSE;
         }
         LogExport("Write solution data to database\n");
+        if (!OpenCaseDatabase())
+            return FALSE;
+
         if (!manager.WriteSolution(bFirstCase))
         {
             RollbackResults();
@@ -137,6 +165,19 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
         {
             RollbackResults();
             m_strLastError = why;
+            return FALSE;
+        }
+    }
+    // The server store writes what it holds of the case before the case's
+    // file transaction commits: a case the server did not take is failed.
+    if (s.IsSqlServerOutput())
+    {
+        CString why;
+        if (!GetSqlServerStore().Flush(why))
+        {
+            RollbackResults();
+            m_strLastError = why;
+            LogExport(why + "\n");
             return FALSE;
         }
     }

@@ -19,6 +19,12 @@ public:
     virtual BOOL Connect(const CString& strConnection, int nCase, CString& strWhy) = 0;
     // Ends the store's run (a model was loaded); nothing when it is not open.
     virtual void EndRun() {}
+    // Writes the records handed to the store that it still holds; FALSE
+    // with the reason when the server did not take them.
+    virtual BOOL Flush(CString& strWhy) { return TRUE; }
+    // The solution id the server's database gives a new run; 0 when it
+    // gives none (the store cannot be reached).
+    virtual long NextSolutionId(const CString& strConnection) { return 0; }
 };
 
 class ILegacyTablesWriter

@@ -16,6 +16,7 @@
 #include "results/objects/DbObjects.h"
 #include "results/schema/ResultTables.h"
 
+#include <algorithm>
 #include <memory>
 
 // ---------------------------------------------------------------------------
@@ -83,6 +84,12 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     if (context.firstCase)
     {
         e.BeginRun(context.runStart != 0 ? context.runStart : static_cast<double>(COleDateTime::GetCurrentTime()));
+        // With SQL Server output the server's database numbers the run, so a
+        // run never reuses the id of one stored there before.
+        if (model->m_settings.IsSqlServerOutput())
+            e.m_nRunSolutionId = std::max(
+                e.m_nRunSolutionId,
+                GetSqlServerStore().NextSolutionId(model->m_settings.m_DatabaseOutputConnection.GetValue()));
         m_bFirstExportPending = true;
     }
     e.m_nCase = context.caseNumber;

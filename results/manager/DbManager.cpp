@@ -14,6 +14,7 @@
 #include "platform/bridge/UnifiedTagsManager.h"
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
+#include "results/ResultsSchema.h"
 #include "results/TableMapCache.h"
 
 #include <algorithm>
@@ -632,7 +633,7 @@ BOOL CDbManager::WriteSolution(bool bFirstCase)
     CQuorDbExport& e = *m_pExport;
     m_dWriteStart = Now();
     const CModelSettingValues& s = e.Settings();
-    if (bFirstCase && (s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue() != 0))
+    if (bFirstCase && ResultsFileTablesDeclared(s))
     {
         // Their results are not looked at: a code table that cannot be written
         // does not stop the solution.

@@ -4,7 +4,9 @@
 
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
+#include "results/ResultsSchema.h"
 #include "results/schema/ResultTables.h"
+#include "model/settings/SecretSettings.h"
 #include "model/settings/SettingItem.h"
 #include "platform/afx/Exception.h"
 
@@ -570,7 +572,8 @@ BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionI
         {
         case SETTING_TYPE_STRING:
         {
-            CString text = static_cast<const CSettingStr*>(item)->GetValue();
+            // A secret (a password, the output connection text) is stored masked.
+            CString text = MaskedSettingValue(item->GetName(), static_cast<const CSettingStr*>(item)->GetValue());
             text.TrimRight(" ");
             if (text.Right(3) == "###" && text.Right(6) != "######")
                 text += "###";
@@ -697,7 +700,7 @@ BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
     CQuorDbExport& e = *m_pExport;
     const CString model = e.MainModelName();
     const CModelSettingValues& s = e.Settings();
-    const bool access = s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue() != 0;
+    const bool access = ResultsFileTablesDeclared(s);
     if (s.m_VOLBASIS.GetValue() == 0 && s.m_VolumeConversionSectionOn.GetValue() == 1)
         m_bVolumeConversion = 1;
 

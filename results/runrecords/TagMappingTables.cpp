@@ -3,6 +3,7 @@
 // into the main model's results database at the end of the run.
 #include "app/core/QUOR32App.h"
 #include "model/QuorModelFile.h"
+#include "results/ResultsSchema.h"
 #include "results/runrecords/RunRecords.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/ExportTable.h"
@@ -26,7 +27,7 @@ BOOL WriteTagMappingTables(CQUOR32App& app, CQuorModelFile* pModel)
                   {"PrTagMappingMarkets", tags.Markets},     {"PrTagMappingPeriods", tags.Periods},
                   {"PrTagMappingMaterials", tags.ThreeCharTags}, {"PrTagMappingSubmodels", tags.Submodels}};
     const CModelSettingValues& s = pModel->m_settings;
-    const bool declare = s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue() != 0;
+    const bool declare = ResultsFileTablesDeclared(s);
     const int caseNumber = app.m_nCurrentCaseNumber;
     for (const auto& entry : tables)
     {

@@ -3,6 +3,7 @@
 #include "model/QuorModelFile.h"
 #include "model/settings/SettingItem.h"
 #include "results/QuorDbExport.h"
+#include "results/ResultsSchema.h"
 
 #include <sstream>
 
@@ -20,7 +21,7 @@ bool SettingOn(const CModelSettingValues& s, const std::string& name)
 
 bool AccessWanted(const CModelSettingValues& s)
 {
-    return s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue() != 0;
+    return ResultsFileTablesDeclared(s);
 }
 
 }  // namespace

@@ -655,12 +655,14 @@ int DbSqlSvr::updateTable(const char* pszTable)
     if (pszTable && !*pszTable)
         return 0;
     const CString name = pszTable ? CString(pszTable) : CString();
+    bool failed = false;
     try
     {
         if (m_bDirectMode)
         {
             Log("updateTable: " + name + "\n");
-            BulkWrite(name, 1);
+            // A batch the server refused is said to the caller, not only logged.
+            failed = !BulkWrite(name, 1) && m_bStoreOpen;
         }
         if (m_bQueueMode)
         {
@@ -689,7 +691,7 @@ int DbSqlSvr::updateTable(const char* pszTable)
         }
         if (!pszTable)
             m_strCurrentTable.Empty();
-        return 0;
+        return failed ? 1 : 0;
     }
     catch (CException* e)
     {

@@ -180,6 +180,8 @@ public:
     CString m_strTableScript;
     CString m_strLastErrorContext;
     CString m_strDatabaseScript;
+    // The database the two prepared scripts name.
+    CString m_strScriptsDatabase;
     std::vector<SqlTableDescriptor> m_scopeKeyCatalogue, m_rowKeyCatalogue;
     struct SqlErrorEntry
     {
@@ -198,6 +200,7 @@ private:
     void ReportTableFailure(const CString& strTable, const CString& strWhy);
     bool WrapperReady(bool bConnectAlways);
     std::set<CString> ListUserTables();
+    void ForgetScriptsOfOtherDatabase(const CString& strName);
     bool m_bWritingErrorLog = false;
     CString m_strLastError;
 };

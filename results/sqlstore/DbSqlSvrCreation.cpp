@@ -215,6 +215,17 @@ void DbSqlSvr::DropDatabaseIfExists(const CString& strName)
     m_strConnection = saved;
 }
 
+void DbSqlSvr::ForgetScriptsOfOtherDatabase(const CString& strName)
+{
+    // Scripts prepared for another database (the store took a new connection
+    // string since) name that database: they are prepared again.
+    if (m_strScriptsDatabase == strName)
+        return;
+    m_strDatabaseScript.Empty();
+    m_strTableScript.Empty();
+    m_strScriptsDatabase = strName;
+}
+
 bool DbSqlSvr::EnsureConfiguredDatabase()
 {
     m_strDatabaseName = ParseConnectionString("Initial Catalog");
@@ -224,6 +235,7 @@ bool DbSqlSvr::EnsureConfiguredDatabase()
 bool DbSqlSvr::EnsureDatabase(const CString& strName)
 {
     PushStatement("Creating the results database " + strName);
+    ForgetScriptsOfOtherDatabase(strName);
     if (m_strDatabaseScript.IsEmpty())
         m_strDatabaseScript = LoadCreationScript(DatabaseScript, strName);
     if (m_strTableScript.IsEmpty())
@@ -272,6 +284,7 @@ bool DbSqlSvr::RecreateTables(const CString& strName)
     SetInitialCatalog(strName);
     m_strDatabaseName = strName;
     PushStatement("Dropping the tables of " + strName);
+    ForgetScriptsOfOtherDatabase(strName);
     if (m_strTableScript.IsEmpty())
         m_strTableScript = LoadCreationScript(TableScript, strName);
     if (m_strTableScript.IsEmpty())

@@ -2,13 +2,58 @@
 
 #include "app/core/QUOR32App.h"
 #include "model/QuorModelFile.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbException.h"
+#include "results/ResultsSchema.h"
 
 #include <memory>
+#include <set>
 
-bool CDbSqlSvrRows::BeginRecord(const CString& strTable) { return m_store.BulkWrite(strTable, 1); }
+namespace {
+
+// The tables of the store's database; empty when they cannot be listed.
+std::set<CString> ListServerTables(CDbConnection& connection)
+{
+    std::set<CString> tables;
+    try
+    {
+        for (const CDbTableInfo& t : connection.ListTables())
+            tables.insert(t.m_strName);
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        tables.clear();
+    }
+    return tables;
+}
+
+// Whether the database holds what our creation scripts make: every table of
+// the results schema, the reference tables and the store's error log.
+bool HasResultTables(const std::set<CString>& tables)
+{
+    for (const char* name : {"QuorSqlLog", "PrSettingType", "PrSettingDefault", "PrDatabaseVersion"})
+        if (!tables.count(name))
+            return false;
+    for (const CResultsTableDef& t : GetResultsSchema())
+        if (!tables.count(t.name))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool CDbSqlSvrRows::BeginRecord(const CString& strTable) { return Note(m_store.BulkWrite(strTable, 1)); }
 
 bool CDbSqlSvrRows::SetValue(const CString& strTable, const CString& strColumn, ResultsColumnKind kind,
                              const CDbValue& value)
+{
+    return Note(SetStoreValue(strTable, strColumn, kind, value));
+}
+
+bool CDbSqlSvrRows::SetStoreValue(const CString& strTable, const CString& strColumn, ResultsColumnKind kind,
+                                  const CDbValue& value)
 {
     const int width = strColumn.GetLength();
     switch (kind)
@@ -37,12 +82,44 @@ bool CDbSqlSvrRows::SetValue(const CString& strTable, const CString& strColumn, 
     }
 }
 
-bool CDbSqlSvrRows::EndRecord(const CString& strTable) { return m_store.QueueRecord(strTable, 1); }
+bool CDbSqlSvrRows::EndRecord(const CString& strTable) { return Note(m_store.QueueRecord(strTable, 1)); }
 
-void CDbSqlSvrRows::Flush()
+bool CDbSqlSvrRows::Flush()
 {
-    if (m_store.IsConnected())
-        m_store.updateTable(nullptr);
+    const bool written = !m_store.IsConnected() || m_store.updateTable(nullptr) == 0;
+    const bool ok = written && !m_bRefused;
+    m_bRefused = false;
+    return ok;
+}
+
+bool CDbSqlSvrRows::ClearRows(const CString& strTable, long nSolutionId)
+{
+    // Rows held for the table are written first, so none arrives after the removal.
+    if (!Flush())
+        return false;
+    CDbConnection* connection = m_store.GetConnection();
+    if (!connection)
+        return false;
+    bool keyed = false;
+    if (const CResultsTableDef* def = FindResultsTable(strTable))
+        for (const CResultsColumnDef& c : def->columns)
+            keyed = keyed || CString(c.name) == "SolutionID";
+    const CDbDialect& dialect = connection->GetDialect();
+    try
+    {
+        if (keyed)
+            connection->Execute("DELETE FROM " + dialect.QuoteIdentifier(strTable) + " WHERE " +
+                                    dialect.QuoteIdentifier("SolutionID") + " = ?",
+                                {CDbValue(nSolutionId)});
+        else
+            connection->Execute("DELETE FROM " + dialect.QuoteIdentifier(strTable));
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return false;
+    }
+    return true;
 }
 
 CSqlServerStoreService::CSqlServerStoreService() : m_store(&m_log)
@@ -59,21 +136,49 @@ CSqlServerStoreService::~CSqlServerStoreService()
     }
 }
 
-BOOL CSqlServerStoreService::Connect(const CString& strConnection, int nCase, CString& strWhy)
+BOOL CSqlServerStoreService::Start(const CString& strConnection, CString& strWhy)
 {
     CString dir = m_strModelDir;
     if (dir.IsEmpty() && theApp.m_model)
         dir = theApp.m_model->GetModelDirectory();
-    if (!m_store.IsConnected() || m_store.GetConnectionString() != strConnection)
+    if (!m_store.IsConnected() || m_strStartedConnection != strConnection)
     {
         m_log.SetDirectory(dir);
         m_store.StartSQLServer(dir, strConnection);
+        m_strStartedConnection = strConnection;
+        m_bSchemaReady = false;
     }
     const CStoreConnectItems items = CStoreConnectItems::Parse(strConnection);
     if (!m_store.IsConnected())
     {
         strWhy = "The results store could not be started for the results database " + items.Describe() + ".";
         return FALSE;
+    }
+    if (!m_bSchemaReady)
+    {
+        // A database that cannot be reached may not exist yet: it is made
+        // with the tables, as is every table a reachable one lacks.
+        CDbConnection* connection = m_store.GetConnection();
+        m_tables.clear();
+        if (connection)
+            m_tables = ListServerTables(*connection);
+        if (!HasResultTables(m_tables))
+        {
+            m_store.CloseConnection();
+            if (!m_store.EnsureDatabase(items.database))
+            {
+                // The store starts afresh on the next use (making the
+                // database left its connection on the maintenance database).
+                m_strStartedConnection.Empty();
+                strWhy = m_store.GetLastError();
+                if (strWhy.IsEmpty())
+                    strWhy = "The results database " + items.Describe() + " could not be made.";
+                return FALSE;
+            }
+            connection = m_store.GetConnection();
+            m_tables = connection ? ListServerTables(*connection) : std::set<CString>();
+        }
+        m_bSchemaReady = true;
     }
     if (!m_store.GetConnection())
     {
@@ -82,6 +187,13 @@ BOOL CSqlServerStoreService::Connect(const CString& strConnection, int nCase, CS
             strWhy = "The results database " + items.Describe() + " cannot be reached.";
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CSqlServerStoreService::Connect(const CString& strConnection, int nCase, CString& strWhy)
+{
+    if (!Start(strConnection, strWhy))
+        return FALSE;
     CString name;
     if (nCase >= 0)
         name.Format("DbExport%06d.log", nCase);
@@ -90,6 +202,35 @@ BOOL CSqlServerStoreService::Connect(const CString& strConnection, int nCase, CS
     m_log.SetFileName(name);
     SetServerRowStore(&m_rows);
     return TRUE;
+}
+
+BOOL CSqlServerStoreService::Flush(CString& strWhy)
+{
+    if (GetServerRowStore() != &m_rows || m_rows.Flush())
+        return TRUE;
+    strWhy = "The results were not written to the results database " +
+             CStoreConnectItems::Parse(m_strStartedConnection).Describe() + ": " + m_store.GetLastError();
+    return FALSE;
+}
+
+long CSqlServerStoreService::NextSolutionId(const CString& strConnection)
+{
+    CString why;
+    if (!Start(strConnection, why))
+        return 0;
+    const int id = m_store.GetNextSolutionId();
+    return id > 0 ? id : 0;
+}
+
+int CSqlServerStoreService::RunMaintenancePlan(const CString& strConnection, const MaintenancePlanRequest& request,
+                                               CString& strWhy)
+{
+    if (!Start(strConnection, strWhy))
+        return 0;
+    const int result = m_store.ExecuteDbMaintenancePlan(request);
+    if (result == 0)
+        strWhy = "The maintenance plan of the results database failed: " + m_store.GetLastError();
+    return result;
 }
 
 void CSqlServerStoreService::EndRun()
@@ -105,4 +246,16 @@ void CSqlServerStoreService::EndRun()
 void InstallSqlServerStore()
 {
     SetSqlServerStore(std::make_unique<CSqlServerStoreService>());
+}
+
+int RunSqlServerMaintenancePlan(const CString& strConnection, const MaintenancePlanRequest& request,
+                                CString& strWhy)
+{
+    auto* service = dynamic_cast<CSqlServerStoreService*>(&GetSqlServerStore());
+    if (!service)
+    {
+        strWhy = "The SQL Server results store is not available in this build.";
+        return 0;
+    }
+    return service->RunMaintenancePlan(strConnection, request, strWhy);
 }

@@ -8,21 +8,38 @@
 #include "results/sqlstore/DbSqlSvr.h"
 #include "util/Logging.h"
 
+#include <set>
+
 // The export's stored records handed to the store: each record begun by
 // BulkWrite, its values through the typed setters, ended by QueueRecord;
 // the last table's records written by updateTable.
 class CDbSqlSvrRows : public IServerRowStore
 {
 public:
-    explicit CDbSqlSvrRows(DbSqlSvr& store) : m_store(store) {}
+    CDbSqlSvrRows(DbSqlSvr& store, const std::set<CString>& tables) : m_store(store), m_tables(tables) {}
     bool BeginRecord(const CString& strTable) override;
     bool SetValue(const CString& strTable, const CString& strColumn, ResultsColumnKind kind,
                   const CDbValue& value) override;
     bool EndRecord(const CString& strTable) override;
-    void Flush() override;
+    bool Flush() override;
+    bool TakesTable(const CString& strTable) override { return m_tables.count(strTable) != 0; }
+    bool ClearRows(const CString& strTable, long nSolutionId) override;
 
 private:
+    bool SetStoreValue(const CString& strTable, const CString& strColumn, ResultsColumnKind kind,
+                       const CDbValue& value);
+    // Notes a step the store refused: the next Flush reports it.
+    bool Note(bool ok)
+    {
+        m_bRefused = m_bRefused || !ok;
+        return ok;
+    }
+
     DbSqlSvr& m_store;
+    // A record was refused since the last Flush.
+    bool m_bRefused = false;
+    // The tables of the store's database.
+    const std::set<CString>& m_tables;
 };
 
 class CSqlServerStoreService : public IDbSqlSvrStore
@@ -36,16 +53,37 @@ public:
     // Connected, it receives the export's stored records until EndRun.
     BOOL Connect(const CString& strConnection, int nCase, CString& strWhy) override;
     void EndRun() override;
+    BOOL Flush(CString& strWhy) override;
+    long NextSolutionId(const CString& strConnection) override;
+    // Connects the store as Connect does and runs the maintenance plan: the
+    // plan's result (1 when it ran), 0 with the reason when it failed or
+    // the store could not be reached.
+    int RunMaintenancePlan(const CString& strConnection, const MaintenancePlanRequest& request, CString& strWhy);
 
     DbSqlSvr& Store() { return m_store; }
     // The folder of the store's log and error file; the open model's folder when empty.
     CString m_strModelDir;
 
 private:
+    // Starts the store on the connection (when it is not open on it) and
+    // makes sure its database and tables are there: on first use they are
+    // made from our creation scripts.
+    BOOL Start(const CString& strConnection, CString& strWhy);
+
     Logging m_log;
+    // The store's database was found or made with the results tables.
+    bool m_bSchemaReady = false;
+    // The connection string the store was started on (the store rewrites
+    // its own copy's catalogue while it makes a database).
+    CString m_strStartedConnection;
     DbSqlSvr m_store;
-    CDbSqlSvrRows m_rows{m_store};
+    std::set<CString> m_tables;
+    CDbSqlSvrRows m_rows{m_store, m_tables};
 };
 
 // Installs the store for the results export.
 void InstallSqlServerStore();
+// The maintenance plan run on the installed store; 0 with the reason when
+// no store is installed, it cannot be reached or the plan failed.
+int RunSqlServerMaintenancePlan(const CString& strConnection, const MaintenancePlanRequest& request,
+                                CString& strWhy);

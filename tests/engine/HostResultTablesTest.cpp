@@ -213,6 +213,9 @@ TEST_F(HostResultTablesTest, SettingsFormulasAndServersAreCopied)
     model.m_settings.m_SelectedProducts.SetValue("\"LPG\" \"GAS\" \"DSL\" ");
     model.m_settings.m_TITLE1.SetValue("Winter   ");
     model.m_settings.m_MAXPASS.SetValue(25);
+    model.m_settings.m_DbInfoPassword.SetValue("hunter2");
+    model.m_settings.m_DatabaseOutputPassword.SetValue("s3cret");
+    model.m_settings.m_DatabaseOutputConnection.SetValue("Data Source=db;User ID=planner;Password=s3cret");
     auto* formula = new CPropertyCalculation;
     formula->m_strPropertyName = "RON";
     formula->SetExpression("MON+10");
@@ -248,6 +251,13 @@ TEST_F(HostResultTablesTest, SettingsFormulasAndServersAreCopied)
     EXPECT_EQ(maxpass[0].count("TEXTVAL"), 0u) << "only the value field of its own type";
     EXPECT_EQ(maxpass[0].at("UPDATEDATETIME"), "date 46000.500000");
     EXPECT_EQ(SettingRecords(w, "TITLE1")[0].at("TEXTVAL"), "Winter");
+    // Secrets are written masked.
+    for (const char* secret : {"DbInfoPassword", "DatabaseOutputPassword", "DatabaseOutputConnection"})
+    {
+        SCOPED_TRACE(secret);
+        ASSERT_EQ(SettingRecords(w, secret).size(), 1u);
+        EXPECT_EQ(SettingRecords(w, secret)[0].at("TEXTVAL"), "********");
+    }
     EXPECT_EQ(SettingRecords(w, "CommonStartDate")[0].at("SETTINGTYPEID"), "3");
     EXPECT_EQ(SettingRecords(w, "ATOL")[0].at("SETTINGTYPEID"), "2");
 

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utime.h>
 
@@ -159,6 +160,54 @@ TEST(HostFileServices, OpenErrorsAndHandleIds)
     EXPECT_EQ(error, 1);
     HostCloseFile(h, &error);
     EXPECT_EQ(error, 0);
+}
+
+// A file the engine creates replaces the old one only when the engine closes
+// it: an engine call that ends before the close leaves the old file whole.
+TEST(HostFileServices, ACreatedFileReplacesTheOldOneOnlyWhenClosed)
+{
+    TempFolder dir;
+    auto read = [&](const char* name) {
+        std::ifstream in(dir.Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (bool closed : {false, true})
+    {
+        SCOPED_TRACE(closed ? "closed" : "abandoned");
+        std::ofstream(dir.Path("work.dat")) << "old contents";
+        fs::permissions(dir.Path("work.dat"), fs::perms::owner_read | fs::perms::owner_write);
+        const std::string name = Field(dir.Path("work.dat"), 260);
+        QuorHandle h = 0;
+        int error = 1, count = 0, position = 0;
+        HostCreateFile(0, name.data(), &h, &error);
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(read("work.dat"), "old contents") << "the old file stays while the new one is written";
+        HostWriteFile(h, "new-xx", 6, &count, &error);
+        ASSERT_EQ(error, 0);
+        // Written back to front and read again, as the engine's own files are.
+        HostSeekFile(0, h, 4, &position, &error);
+        HostWriteFile(h, "ok", 2, &count, &error);
+        HostSeekFile(0, h, 0, &position, &error);
+        char back[6] = {};
+        HostReadFile(h, back, 6, &count, &error);
+        EXPECT_EQ(std::string(back, 6), "new-ok");
+        if (closed)
+        {
+            HostCloseFile(h, &error);
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(read("work.dat"), "new-ok");
+            EXPECT_EQ(fs::status(dir.Path("work.dat")).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write)
+                << "the replaced file's mode is kept";
+        }
+        else
+        {
+            EXPECT_EQ(CloseAllHostFileHandles(), 1);
+            EXPECT_EQ(read("work.dat"), "old contents");
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1)
+            << "no temporary file is left";
+    }
 }
 
 TEST(HostFileServices, DeleteFailureGoesToTheRunLogAndRenameAnswersMinusOne)

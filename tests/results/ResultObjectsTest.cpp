@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 namespace fs = std::filesystem;
 using resultstest::Sqlite;
@@ -218,6 +219,86 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
     EXPECT_EQ(Query("SELECT count(*) FROM sqlite_master WHERE name LIKE 'VN!_%' ESCAPE '!'"), "0\n");
     // The case's settings are stored under the main model's node.
     EXPECT_EQ(Query("SELECT count(*), min(ModelID) FROM PrSetting"), "757|1\n");
+}
+
+// Models whose results share one folder (DatabaseDirectory 3): a run purges
+// only its own model's rows, and numbers its solution after the others'.
+TEST_F(ResultObjectsTest, ModelsSharingAResultsFolderKeepEachOthersResults)
+{
+    struct Variant
+    {
+        const char* name;
+        int purgeOn;
+        int uniqueCases;
+    };
+    CDbManager::SetSolutionCollector([](CDbSolution& sol, CQuorModelFile&) {
+        AddMainModel(sol).m_strModelName = sol.m_pExport->MainModelName();
+        return TRUE;
+    });
+    for (const Variant& v : {Variant{"purge on", 1, 0}, Variant{"only unique cases", 0, 1}})
+    {
+        SCOPED_TRACE(v.name);
+        const fs::path shared = m_home.path() / (std::string("shared-") + std::to_string(v.purgeOn));
+        fs::create_directories(shared);
+        fs::create_directories(m_home.path() / "OTHER");
+        fs::copy_file(testsupport::TestDataFile("results/SOLUTION.FIL"), m_home.path() / "OTHER" / "SOLUTION.FIL",
+                      fs::copy_options::overwrite_existing);
+        CQuorModelFile other;
+        other.m_strModelName = "OTHER";
+        other.SetModelDirectory(CString(m_home.File("OTHER").c_str()));
+        for (CQuorModelFile* model : {&m_model, &other})
+        {
+            CModelSettingValues& s = model->m_settings;
+            s.m_DatabaseDirectory.SetValue(3);
+            s.m_DatabaseSharedDir.SetValue(CString(shared.string().c_str()));
+            s.m_DatabasePurgeOn.SetValue(v.purgeOn);
+            s.m_OnlyUniqueCasesInTablesOn.SetValue(v.uniqueCases);
+        }
+        CQuorDbExport otherExport;
+        otherExport.m_strBaseDirectory = CString(m_home.str().c_str());
+        otherExport.m_pMainModel = &other;
+        auto run = [](CQuorDbExport& e, std::initializer_list<int> cases) {
+            e.BeginRun(46000.5);
+            bool first = true;
+            for (int c : cases)
+            {
+                e.m_strRunStatusWord = "CONVERGED SOLUTION";
+                e.m_nCase = c;
+                EXPECT_TRUE(e.ExportCase(first, false, 1, CString(), c, false, false)) << e.GetLastError().str();
+                first = false;
+            }
+            e.CloseDatabases();
+        };
+        run(m_export, {1, 2});
+        run(otherExport, {1});
+        run(m_export, {1});
+
+        const std::string db = (shared / "Results.Mdb").string();
+        EXPECT_EQ(Sqlite(db, "SELECT m.ModelName, c.CaseID, count(*) FROM PrCase c JOIN PrModel m USING (SolutionID) "
+                             "GROUP BY 1, 2 ORDER BY 1, 2"),
+                  v.purgeOn ? "FIXLP|1|1\nOTHER|1|1\n" : "FIXLP|1|1\nFIXLP|2|1\nOTHER|1|1\n");
+        EXPECT_EQ(Sqlite(db, "SELECT count(DISTINCT SolutionID) = count(*) FROM PrModel"), "1\n")
+            << "each run has its own solution id";
+        EXPECT_EQ(Sqlite(db, "SELECT count(*) FROM PrPrimalRow p JOIN PrModel m USING (SolutionID) "
+                             "WHERE m.ModelName = 'OTHER'"),
+                  "3\n");
+    }
+}
+
+// Passwords and the output connection text are stored masked in PrSetting.
+TEST_F(ResultObjectsTest, SecretSettingsAreStoredMasked)
+{
+    CModelSettingValues& s = m_model.m_settings;
+    s.m_DbInfoPassword.SetValue("hunter2");
+    s.m_DatabaseOutputPassword.SetValue("s3cret");
+    s.m_DatabaseOutputConnection.SetValue("Data Source=db;User ID=planner;Password=s3cret");
+    ASSERT_TRUE(Export([](CDbSolution& sol) { AddMainModel(sol).m_strModelName = "FIXLP"; }));
+    EXPECT_EQ(Query("SELECT t.Keyword, s.TextValue FROM PrSetting s JOIN PrSettingType t USING (SettingTypeID) "
+                    "WHERE t.Keyword IN ('DbInfoPassword', 'DatabaseOutputPassword', 'DatabaseOutputConnection') "
+                    "ORDER BY 1"),
+              "DatabaseOutputConnection|********\nDatabaseOutputPassword|********\nDbInfoPassword|********\n");
+    EXPECT_EQ(Query("SELECT count(*) FROM PrSetting WHERE TextValue LIKE '%s3cret%' OR TextValue LIKE '%hunter2%'"),
+              "0\n");
 }
 
 TEST_F(ResultObjectsTest, PeriodRowsReadBackWithTheirRules)

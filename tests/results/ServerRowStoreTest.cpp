@@ -34,7 +34,11 @@ public:
         calls.push_back("end " + table.str());
         return true;
     }
-    void Flush() override { calls.push_back("flush"); }
+    bool Flush() override
+    {
+        calls.push_back("flush");
+        return true;
+    }
 
     std::vector<std::string> calls;
     bool refuse = false;

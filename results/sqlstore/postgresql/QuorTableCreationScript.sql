@@ -46,6 +46,12 @@ CREATE TABLE IF NOT EXISTS "PrEconomicSummaryType" ("EconomicSummaryTypeID" smal
 GO
 CREATE TABLE IF NOT EXISTS "PrSettingType" ("SettingTypeID" integer, "Keyword" varchar(50), "DataTypeID" smallint);
 GO
+CREATE TABLE IF NOT EXISTS "PrSettingDefault" ("SettingTypeID" integer, "TextValue" varchar(255),
+    "IntegerValue" integer, "DoubleValue" double precision, "DateValue" timestamp)
+GO
+CREATE TABLE IF NOT EXISTS "PrDatabaseVersion" ("Version" varchar(20), "Build" varchar(10),
+    "CompatibleWith" varchar(50), "Note" varchar(100), "DateCreated" timestamp)
+GO
 CREATE TABLE IF NOT EXISTS "QuorSqlLog" ("LogID" serial PRIMARY KEY, "Date" double precision,
     "ErrorMessage" text, "SQLCommand" text)
 GO

@@ -114,6 +114,50 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
         EXPECT_FALSE(fs::exists(folder / "MPSPROB.MPS")) << folder;
 }
 
+// A results file the run cannot store into: the warning is printed, the run
+// stops after the first case and ends with its own status; a results file
+// that is a link is refused, never followed.
+TEST_F(QuorCommandTest, ResultsThatCannotBeStoredEndTheRunWithStatusSix)
+{
+    const std::string other = "other model's results";
+    for (const bool link : {false, true})
+    {
+        SCOPED_TRACE(link ? "a link" : "a folder");
+        const fs::path model = Copy("Refinery");
+        if (link)
+        {
+            std::ofstream(m_home.path() / "other.Mdb") << other;
+            fs::create_symlink(m_home.path() / "other.Mdb", model / "Results.Mdb");
+        }
+        else
+            fs::create_directory(model / "Results.Mdb");
+        const Outcome o = Run("run '" + model.string() + "'");
+        EXPECT_EQ(o.status, 6) << o.output;
+        EXPECT_NE(o.output.find("warning: the results of case 1 were not stored"), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find("Results.Mdb"), std::string::npos) << o.output;
+        EXPECT_EQ(o.output.find("case   2  Optimal"), std::string::npos) << "the run stops after the case";
+        if (link)
+        {
+            EXPECT_NE(o.output.find("symbolic link"), std::string::npos) << o.output;
+            std::ifstream in(m_home.path() / "other.Mdb", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), other);
+        }
+        fs::remove_all(model);
+    }
+}
+
+// A new results file is no more readable than the model file whose results it holds.
+TEST_F(QuorCommandTest, TheResultsFileTakesTheModelFilesMode)
+{
+    const fs::path model = Copy("Refinery");
+    fs::permissions(model / "QuorModel.qorx", fs::perms::owner_read | fs::perms::owner_write);
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    ASSERT_TRUE(fs::exists(model / "Results.Mdb"));
+    EXPECT_EQ(fs::status(model / "Results.Mdb").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // A local model of the global example run on its own names the global model
 // to run instead; a model that is no one's local model says nothing of it.
 TEST_F(QuorCommandTest, ALocalModelRunOnItsOwnNamesItsGlobalModel)

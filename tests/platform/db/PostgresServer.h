@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -59,6 +60,28 @@ public:
 
     bool IsRunning() const { return m_bRunning; }
     int GetPort() const { return m_port; }
+
+    // The Debian package whose programs a server needs and lacks: the server
+    // ("postgresql") or the ODBC driver ("odbc-postgresql"); empty when both are there.
+    static std::string MissingPackage()
+    {
+        if (FindBinDir().empty())
+            return "postgresql";
+        if (std::system("odbcinst -q -d -n 'PostgreSQL ANSI' >/dev/null 2>&1") != 0)
+            return "odbc-postgresql";
+        return std::string();
+    }
+    // The server's log (why it did not start), empty when there is none.
+    std::string Log() const
+    {
+        std::string text;
+        for (const char* name : {"init.log", "server.log"})
+        {
+            std::ifstream in(m_dir / name);
+            text += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return text;
+    }
 
 private:
     static std::string FindBinDir()

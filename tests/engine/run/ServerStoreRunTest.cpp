@@ -1,0 +1,263 @@
+// A run of the example refinery whose results go to the SQL Server results
+// store, against a throw-away PostgreSQL server the test starts on loopback:
+// the database is made from our scripts on first use, every case is stored,
+// and every Pr* table of the server holds the rows of the run's SQLite file.
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "engine/EngineLibraries.h"
+#include "engine/run/ServiceInstallation.h"
+#include "engine/run/StandardModelRun.h"
+#include "model/ModelSummary.h"
+#include "model/QuorModelFile.h"
+#include "platform/db/DbConnectString.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbRecordset.h"
+#include "results/sqlstore/DbSqlSvr.h"
+#include "tables/worksheet/WksFile.h"
+#include "tests/platform/db/PostgresServer.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/Logging.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ServerStoreRunTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (CPostgresServer::MissingPackage().empty())
+            s_server = new CPostgresServer();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        // The server is part of the ordinary tests: a missing program fails, naming its package.
+        const std::string missing = CPostgresServer::MissingPackage();
+        ASSERT_TRUE(missing.empty()) << "the PostgreSQL server test needs the Debian package " << missing
+                                     << " (scripts/setup installs it)";
+        ASSERT_TRUE(s_server != nullptr && s_server->IsRunning())
+            << "the throw-away PostgreSQL server did not start:\n"
+            << (s_server ? s_server->Log() : std::string());
+        InstallServiceImplementations();
+        m_presenter.SetLogSink(nullptr);
+        m_previous = SetMessagePresenter(&m_presenter);
+        EnableMessageBoxes(FALSE);
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+    }
+    void TearDown() override
+    {
+        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+        ReleaseWksFileCache(TRUE);
+        if (m_previous)
+            SetMessagePresenter(m_previous);
+        EnableMessageBoxes(TRUE);
+        theApp.m_bUnattended = false;
+        theApp.SetIdle(TRUE);
+        Services::Get().ResetToHeadless();
+    }
+
+    static CString StoreConnection(const char* database)
+    {
+        CString s;
+        s.Format("Data Source=127.0.0.1;Port=%d;Initial Catalog={%s};User ID=postgres;Password={%s}",
+                 s_server->GetPort(), database, CPostgresServer::kPassword);
+        return s;
+    }
+    static std::unique_ptr<CDbConnection> OpenServer(const char* database)
+    {
+        auto c = std::make_unique<CDbConnection>();
+        c->OpenOdbc(BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
+                                        {"SERVER", "127.0.0.1"},
+                                        {"PORT", CString(std::to_string(s_server->GetPort()).c_str())},
+                                        {"DATABASE", database},
+                                        {"UID", "postgres"},
+                                        {"PWD", CPostgresServer::kPassword},
+                                        {"ConnSettings", "SET client_encoding TO 'UTF8'"}}));
+        return c;
+    }
+
+    // Runs a fresh copy of the example refinery into the server's database.
+    fs::path RunIntoServer(const char* folder, const char* database, bool accessAlso, CRunReport& report)
+    {
+        const fs::path model = m_home.path() / folder / "Refinery";
+        fs::create_directories(model.parent_path());
+        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", model, fs::copy_options::recursive);
+        CString error;
+        EXPECT_TRUE(OpenApplicationModel(CString(model.string().c_str()), error)) << error.str();
+        if (!theApp.m_model)
+            return model;
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_DatabaseOutputFormat.SetValue("SQL Server");
+        s.m_DatabaseOutputConnection.SetValue(StoreConnection(database));
+        s.m_CreateAccessDbAlso.SetValue(accessAlso ? 1 : 0);
+        CRunRequest request;
+        EXPECT_TRUE(RunStandardModel(request, report)) << report.failure.str();
+        return model;
+    }
+
+    static CString OrderedSelect(const CDbDialect& dialect, const CString& table, const std::vector<CString>& columns)
+    {
+        CString list, order;
+        for (const CString& c : columns)
+        {
+            list += (list.IsEmpty() ? "" : ", ") + dialect.QuoteIdentifier(c);
+            order += (order.IsEmpty() ? "" : ", ") + dialect.QuoteIdentifier(c) + " NULLS FIRST";
+        }
+        return "SELECT " + list + " FROM " + dialect.QuoteIdentifier(table) + " ORDER BY " + order;
+    }
+
+    static bool SameValue(const CDbValue& a, const CDbValue& b)
+    {
+        if (a.IsNull() || b.IsNull())
+            return a.IsNull() == b.IsNull();
+        auto numeric = [](const CDbValue& v) {
+            return v.GetKind() == CDbValue::kindInt || v.GetKind() == CDbValue::kindDouble ||
+                   v.GetKind() == CDbValue::kindBool;
+        };
+        if (numeric(a) && numeric(b))
+            return std::fabs(a.AsDouble() - b.AsDouble()) <= 1e-9 * std::max(1.0, std::fabs(a.AsDouble()));
+        if (a.GetKind() == CDbValue::kindDate || b.GetKind() == CDbValue::kindDate)
+            return std::fabs(a.AsDate() - b.AsDate()) < 1.0 / 86400;
+        CString x = a.AsText(), y = b.AsText();
+        x.TrimRight();
+        y.TrimRight();
+        return x == y;
+    }
+
+    // Every Pr* table of the SQLite file, row by row, in the server's database.
+    void ExpectServerHoldsTheFilesRows(const fs::path& file, const char* database)
+    {
+        CDbConnection sqlite;
+        sqlite.OpenFile(CString(file.string().c_str()), true);
+        auto server = OpenServer(database);
+        int compared = 0;
+        for (const CDbTableInfo& t : sqlite.ListTables())
+        {
+            if (t.m_strName.Left(2) != "Pr" || t.m_strType.CompareNoCase("VIEW") == 0)
+                continue;
+            SCOPED_TRACE(t.m_strName.str());
+            std::vector<CString> columns;
+            for (const CDbColumnInfo& c : sqlite.ListColumns(t.m_strName))
+                columns.push_back(c.m_strName);
+            auto local = sqlite.OpenRecordset(OrderedSelect(sqlite.GetDialect(), t.m_strName, columns));
+            std::unique_ptr<CDbRecordset> remote;
+            try
+            {
+                remote = server->OpenRecordset(OrderedSelect(server->GetDialect(), t.m_strName, columns));
+            }
+            catch (CDbException* e)
+            {
+                ADD_FAILURE() << "the server's table cannot be read: " << e->m_strError.str();
+                e->Delete();
+                continue;
+            }
+            ASSERT_EQ(remote->GetRecordCount(), local->GetRecordCount());
+            for (long row = 0; !local->IsEOF(); local->MoveNext(), remote->MoveNext(), ++row)
+                for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+                    ASSERT_TRUE(SameValue(local->GetValue(i), remote->GetValue(i)))
+                        << "row " << row << " column " << columns[i].str() << ": file "
+                        << local->GetValue(i).AsText().str() << ", server " << remote->GetValue(i).AsText().str();
+            ++compared;
+        }
+        EXPECT_GT(compared, 20) << "the file holds the run's Pr* tables";
+    }
+
+    static CPostgresServer* s_server;
+    testsupport::AppStateGuard m_state;
+    testsupport::TempFolder m_home{"server-run"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+};
+
+CPostgresServer* ServerStoreRunTest::s_server = nullptr;
+
+TEST_F(ServerStoreRunTest, EveryCaseIsStoredInTheServerAsInTheResultsFile)
+{
+    struct Variant
+    {
+        const char* folder;
+        const char* database;
+        bool accessAlso;
+    };
+    for (const Variant& v : {Variant{"server", "Quor Results", false}, Variant{"both", "Quor Both", true}})
+    {
+        SCOPED_TRACE(v.folder);
+        CRunReport report;
+        const fs::path model = RunIntoServer(v.folder, v.database, v.accessAlso, report);
+        ASSERT_EQ(report.cases.size(), 6u) << report.resultsFailure.str();
+        EXPECT_EQ(report.FailedCases(), 0);
+        EXPECT_TRUE(report.resultsFailure.IsEmpty()) << report.resultsFailure.str();
+        // The database was made on first use; the run's six cases are in it.
+        auto server = OpenServer(v.database);
+        EXPECT_EQ(server->QueryValue("SELECT COUNT(DISTINCT \"CaseID\") FROM \"PrCase\"").AsInt(), 6);
+        EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM \"PrSolution\"").AsInt(), 1);
+        ExpectServerHoldsTheFilesRows(model / "Results.Mdb", v.database);
+        // The store's password never reaches the stored settings.
+        EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM \"PrSetting\" WHERE \"TextValue\" LIKE ?",
+                                     {CDbValue(CString("%") + CPostgresServer::kPassword + "%")})
+                      .AsInt(),
+                  0);
+    }
+}
+
+// A second run numbers its solution after the first one's, so the two never
+// share rows in the server; the purge keeps the newest run of the model.
+TEST_F(ServerStoreRunTest, ASecondRunIsNumberedAfterTheFirst)
+{
+    CRunReport first, second;
+    RunIntoServer("first", "Quor Twice", false, first);
+    ASSERT_EQ(first.cases.size(), 6u);
+    RunIntoServer("second", "Quor Twice", false, second);
+    ASSERT_EQ(second.cases.size(), 6u);
+    auto server = OpenServer("Quor Twice");
+    EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM (SELECT \"SolutionID\", \"CaseID\" FROM \"PrCase\" GROUP BY 1, 2 "
+                                 "HAVING COUNT(*) > 1) d")
+                  .AsInt(),
+              0)
+        << "no case is stored twice under one solution";
+    EXPECT_EQ(server->QueryValue("SELECT MAX(\"SolutionID\") FROM \"PrSolution\"").AsInt(), 2);
+}
+
+// A case whose rows the server refuses is failed: the run stops after it,
+// says why, and the results file keeps nothing of it either.
+TEST_F(ServerStoreRunTest, ACaseTheServerRefusesFailsAndEndsTheRun)
+{
+    {
+        Logging log;
+        DbSqlSvr store(&log);
+        store.StartSQLServer(CString(m_home.str().c_str()), StoreConnection("Quor Refused"));
+        ASSERT_TRUE(store.EnsureConfiguredDatabase()) << store.GetLastError().str();
+    }
+    OpenServer("Quor Refused")->Execute("ALTER TABLE \"PrCase\" ADD CONSTRAINT \"refused\" CHECK (\"CaseID\" <> 1)");
+    CRunReport report;
+    const fs::path model = RunIntoServer("refused", "Quor Refused", false, report);
+    ASSERT_EQ(report.cases.size(), 1u) << "no case runs after the one not stored";
+    EXPECT_TRUE(report.cases[0].resultsNotStored);
+    EXPECT_EQ(report.resultsFailureCase, 1);
+    EXPECT_NE(report.resultsFailure.Find("refused"), -1) << report.resultsFailure.str();
+    CDbConnection file;
+    file.OpenFile(CString((model / "Results.Mdb").string().c_str()), true);
+    EXPECT_FALSE(file.TableExists("PrCase") && file.QueryValue("SELECT COUNT(*) FROM PrCase").AsInt() > 0);
+}
+
+}  // namespace
