@@ -8,6 +8,7 @@
 #include "model/OpenModelSupport.h"
 #include "model/PerCaseTables.h"
 #include "model/QuorModelFile.h"
+#include "results/ResultsSchema.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorPeriod.h"
 #include "model/settings/SettingItem.h"
@@ -172,7 +173,8 @@ BOOL WriteSpreadsheetTablesTable(CQuorDbExport& e, CQuorModelFile& model, long n
     CExportTable t(e, "PrSpreadsheetTables", main);
     if (!t.IsOpen())
         return FALSE;
-    if (AccessWanted(e.m_pMainModel ? *e.m_pMainModel : model) &&
+    // Declared in the results file also with SQL Server output, which the file stages.
+    if (ResultsFileTablesDeclared((e.m_pMainModel ? *e.m_pMainModel : model).m_settings) &&
         !t.Declare({{"SolutionID", kColLong, 0}, {"ModelID", kColLong, 0}, {"TableName", kColText, 8},
                     {"Workbook", kColText, 254}, {"Sheet", kColText, 254}, {"Enabled", kColShort, 0}}))
         return FALSE;

@@ -33,7 +33,7 @@ std::set<CString> ListServerTables(CDbConnection& connection)
 // the results schema, the reference tables and the store's error log.
 bool HasResultTables(const std::set<CString>& tables)
 {
-    for (const char* name : {"QuorSqlLog", "PrSettingType", "PrSettingDefault", "PrDatabaseVersion"})
+    for (const char* name : {"QuorSqlLog", "PrSettingType", "PrSettingDefault", "PrDatabaseVersion", "PrSpreadsheetTables"})
         if (!tables.count(name))
             return false;
     for (const CResultsTableDef& t : GetResultsSchema())

@@ -49,6 +49,9 @@ GO
 CREATE TABLE IF NOT EXISTS "PrSettingDefault" ("SettingTypeID" integer, "TextValue" varchar(255),
     "IntegerValue" integer, "DoubleValue" double precision, "DateValue" timestamp)
 GO
+CREATE TABLE IF NOT EXISTS "PrSpreadsheetTables" ("SolutionID" integer, "ModelID" integer,
+    "TableName" varchar(8), "Workbook" varchar(254), "Sheet" varchar(254), "Enabled" smallint)
+GO
 CREATE TABLE IF NOT EXISTS "PrDatabaseVersion" ("Version" varchar(20), "Build" varchar(10),
     "CompatibleWith" varchar(50), "Note" varchar(100), "DateCreated" timestamp)
 GO
