@@ -136,7 +136,9 @@ TEST(QuorKillLoop, KilledAndInterruptedRunsLeaveTheFolderSound)
 
         const fs::path results = model / "Results.Mdb";
         if (fs::exists(results))
+        {
             EXPECT_EQ(Command("sqlite3 '" + results.string() + "' 'pragma integrity_check' 2>&1"), "ok\n");
+        }
 
         ASSERT_EQ(Wait(StartRun(model, settings, log)), 0) << Slurp(log);
         EXPECT_EQ(Objectives(Slurp(log)), reference) << Slurp(log);

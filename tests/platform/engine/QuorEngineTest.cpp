@@ -239,7 +239,9 @@ TEST_F(QuorEngineRun, ManyInputErrorsAreReportedUpToACapAndCounted)
         errorLines += line.text.Find("*** Error:") == 0 ? 1 : 0;
         counted = counted || line.text.Find("150 more errors not listed") >= 0;
         if (line.text.Find("(table ROWS, row Q1000") >= 0)
+        {
             EXPECT_EQ(line.severity, RUNMSG_ERROR) << "errors reach the console's echo";
+        }
     }
     EXPECT_TRUE(counted);
     EXPECT_EQ(errorLines, 101) << "the same cap in the run log";
