@@ -18,6 +18,7 @@
 #include "tests/platform/db/PostgresServer.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/Logging.h"
 #include "util/MessageBoxes.h"
@@ -100,8 +101,7 @@ protected:
     fs::path RunIntoServer(const char* folder, const char* database, bool accessAlso, CRunReport& report)
     {
         const fs::path model = m_home.path() / folder / "Refinery";
-        fs::create_directories(model.parent_path());
-        fs::copy(fs::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", model, fs::copy_options::recursive);
+        EXPECT_TRUE(testsupport::CopyExampleModel("Refinery", model));
         CString error;
         EXPECT_TRUE(OpenApplicationModel(CString(model.string().c_str()), error)) << error.str();
         if (!theApp.m_model)
