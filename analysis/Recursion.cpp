@@ -48,9 +48,8 @@ CRecursion::CRecursion(CQuorModelFile* model) : m_model(model)
     exporter->m_strBaseDirectory = GetProgramOptions().HomeDirectory;
     exporter->m_pMainModel = model;
     exporter->m_nExportKind = CQuorDbExport::EXPORT_SMC;
-    m_readTable = [exporter, model](const CString& name, CTableFilTable& table, BOOL report) {
-        return exporter->ReadFilTable(name, model, table, report);
-    };
+    m_readTable = [exporter, model](const CString& name, CTableFilTable& table, BOOL report)
+    { return exporter->ReadFilTable(name, model, table, report); };
 }
 
 BOOL CRecursion::ReadTable(const char* name, CTableFilTable& table, BOOL report) const
@@ -75,7 +74,8 @@ BOOL CRecursion::ValidatePguess(const CMpsFile& matrix, const CString& logPath)
 {
     FILE* log = logPath.IsEmpty() ? nullptr : std::fopen(logPath.GetString(), "a");
     bool logged = false;
-    auto note = [&](const char* format, const std::string& quality, const std::string& pool) {
+    auto note = [&](const char* format, const std::string& quality, const std::string& pool)
+    {
         if (log == nullptr)
             return;
         std::fprintf(log, format, quality.c_str(), pool.c_str());
@@ -152,8 +152,8 @@ void CRecursion::LoadPcalcPools()
         const CPool* sourcePool = FindSorted(m_pools, source);
         if (sourcePool == nullptr)
             continue;
-        auto it = std::find_if(m_pcalcPools.begin(), m_pcalcPools.end(),
-                               [&](const CPool& p) { return p.name == name; });
+        auto it =
+            std::find_if(m_pcalcPools.begin(), m_pcalcPools.end(), [&](const CPool& p) { return p.name == name; });
         for (int c = 0; c < pcalc.GetColumnCount(); ++c)
         {
             float v = 0;
@@ -212,7 +212,8 @@ BOOL ReadTaggedRows(IResultsDatabase& db, const CString& database, const char* t
     CResultsTable rows;
     if (!db.ReadTable(database, query, rows))
         return FALSE;
-    const auto text = [](const CResultsValue& v) {
+    const auto text = [](const CResultsValue& v)
+    {
         const CString* t = std::get_if<CString>(&v);
         return t ? std::string(t->GetString()) : std::string();
     };
@@ -226,7 +227,7 @@ BOOL ReadTaggedRows(IResultsDatabase& db, const CString& database, const char* t
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BOOL ReadLastRunPoolTags(std::vector<std::string>& messageTags, std::vector<std::string>& pairTags)
 {
@@ -291,7 +292,8 @@ BOOL CRecursion::HasPoolPairTag(const std::string& pool, const std::string& dest
 BOOL CRecursion::LoadInteractionPools()
 {
     BOOL result = FALSE;
-    auto poolNamed = [&](const std::string& name) -> CPool& {
+    auto poolNamed = [&](const std::string& name) -> CPool&
+    {
         auto it = std::find_if(m_interactionPools.begin(), m_interactionPools.end(),
                                [&](const CPool& p) { return p.name == name; });
         if (it != m_interactionPools.end())
@@ -307,7 +309,8 @@ BOOL CRecursion::LoadInteractionPools()
             const std::string row = interact.m_arrRowNames[r].str();
             char number[16];
             std::snprintf(number, sizeof number, "%03d", r + 1);
-            poolNamed(row.substr(0, 3)).qualities.push_back({row.size() >= 3 ? row.substr(row.size() - 3) : row, number, 0});
+            poolNamed(row.substr(0, 3))
+                .qualities.push_back({row.size() >= 3 ? row.substr(row.size() - 3) : row, number, 0});
         }
         result = TRUE;
     }

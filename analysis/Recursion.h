@@ -22,7 +22,7 @@ class CQuorModelFile;
 struct CPoolQuality
 {
     std::string name;
-    std::string text;  // meaning depends on the list (source pool, row number, ...)
+    std::string text; // meaning depends on the list (source pool, row number, ...)
     double value = 0;
 };
 
@@ -31,7 +31,7 @@ struct CPool
     std::string name;
     std::vector<CPoolQuality> qualities;
 
-    const CPoolQuality* Find(const std::string& quality) const;  // by binary search (sorted qualities)
+    const CPoolQuality* Find(const std::string& quality) const; // by binary search (sorted qualities)
     void SortQualities();
 };
 

@@ -11,7 +11,8 @@
 #include <ctime>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 bool StartsWith(const std::string& s, const char* prefix)
 {
@@ -49,7 +50,7 @@ bool StopRequested()
     return theApp.m_bStopRequested;
 }
 
-}  // namespace
+} // namespace
 
 const CPoolGroup* CRecursionValidation::FindGroup(const std::vector<CPoolGroup>& list, const std::string& name)
 {
@@ -165,8 +166,8 @@ int CRecursionValidation::CollectRecursedCoefficients(const CMpsFile& matrix)
                     break;
                 const std::string z = NamePart(c, 5, 3);
                 std::string p = z;
-                const bool counts = StartsWith(r, "E") || StartsWith(r, "L") || StartsWith(r, "G") ||
-                                    (StartsWith(r, "R") && d != p);
+                const bool counts =
+                    StartsWith(r, "E") || StartsWith(r, "L") || StartsWith(r, "G") || (StartsWith(r, "R") && d != p);
                 if (!counts || IsWarnedPoolInPeriod(d, period))
                     continue;
                 const std::string q = NamePart(r, 2, 3);
@@ -244,8 +245,8 @@ int CRecursionValidation::CountPcalcGroupMembers(const std::string& pool, const 
 int CRecursionValidation::CollectErrorDistributions(const CMpsFile& matrix, BOOL groupsPresent, BOOL mixesPresent)
 {
     CTableFilTable addlevs;
-    const bool hasAddlevs = ReadTable("ADDLEVS", addlevs, FALSE) && addlevs.GetRowCount() > 0 &&
-                            addlevs.GetColumnCount() > 0;
+    const bool hasAddlevs =
+        ReadTable("ADDLEVS", addlevs, FALSE) && addlevs.GetRowCount() > 0 && addlevs.GetColumnCount() > 0;
     std::vector<std::string> typedSpecs;
     std::vector<std::string> properties;
     CTableFilTable blnspec;
@@ -322,8 +323,7 @@ int CRecursionValidation::CollectErrorDistributions(const CMpsFile& matrix, BOOL
                     continue;
             if (r == c || IsWarnedPoolInPeriod(d, period))
                 continue;
-            if (hasAddlevs && StartsWith(r, "E") && q != rq &&
-                !addlevs.IsCellMissing(q.c_str(), rq.c_str()))
+            if (hasAddlevs && StartsWith(r, "E") && q != rq && !addlevs.IsCellMissing(q.c_str(), rq.c_str()))
                 continue;
             if (hasAddlevs && NamePart(c, 2, 6) == NamePart(r, 2, 6) && addlevs.FindColumn(q.c_str()) >= 0)
                 continue;
@@ -331,9 +331,9 @@ int CRecursionValidation::CollectErrorDistributions(const CMpsFile& matrix, BOOL
             if (StartsWith(r, "WBAL") && mixesPresent)
             {
                 if (const CPoolGroup* mix = FindGroup(m_blendMixes, d))
-                    n = static_cast<int>(std::count_if(mix->members.begin(), mix->members.end(), [&](const std::string& m) {
-                        return !IsWarnedPoolInPeriod(m, period);
-                    }));
+                    n = static_cast<int>(std::count_if(mix->members.begin(), mix->members.end(),
+                                                       [&](const std::string& m)
+                                                       { return !IsWarnedPoolInPeriod(m, period); }));
             }
             else if (groupsPresent)
             {
@@ -415,12 +415,14 @@ BOOL CRecursionValidation::WriteReport(int recursedTotal, int errorTotal) const
     const std::string separator(80, '-');
     const char* const header = "  Pool  Dest  Qual      Column      Row        Value  \n"
                                "  ----  ----  ----      -------   -------     --------\n\n";
-    std::string pending;  // a form feed that starts the next line
-    auto line = [&](const std::string& text) {
+    std::string pending; // a form feed that starts the next line
+    auto line = [&](const std::string& text)
+    {
         out << pending << text << "\n";
         pending.clear();
     };
-    auto entries = [&](const std::vector<CRecursionRow>& rows) {
+    auto entries = [&](const std::vector<CRecursionRow>& rows)
+    {
         int counter = 10, written = 0;
         for (const CRecursionRow& row : rows)
             for (const CRecursionInfo& e : row.entries)

@@ -19,8 +19,8 @@ struct CPoolGroup
 
 struct CRecursionInfo
 {
-    std::string pool;         // after PCALC resolution
-    std::string destination;  // characters 5-7 of the row
+    std::string pool;        // after PCALC resolution
+    std::string destination; // characters 5-7 of the row
     std::string quality;
     std::string column;
     float value = 0;

@@ -57,8 +57,9 @@ BOOL CAssembledCase::ApplySubmodelTables(const CStringArray& submodelTables, CSt
     const bool bCasePeriod = HasPeriod();
     // An entry's own period code goes to its 7-character keys; else the
     // case's, unless a period-specific twin of the entry keeps it general.
-    const auto addPeriod = [p, bCasePeriod](const CCaseTable& table, const CCaseValue& v, const CCaseTable& rows,
-                                            CCaseValue& copy) {
+    const auto addPeriod =
+        [p, bCasePeriod](const CCaseTable& table, const CCaseValue& v, const CCaseTable& rows, CCaseValue& copy)
+    {
         const char q = v.m_chPeriod;
         if (q != ' ' && q != 0)
         {
@@ -92,8 +93,7 @@ BOOL CAssembledCase::ApplySubmodelTables(const CStringArray& submodelTables, CSt
         }
         return true;
     };
-    return MoveSubmodelEntriesToRows(m_arrTables, m_nCase, GetCaseNumberText(), submodelTables, bCasePeriod,
-                                     addPeriod);
+    return MoveSubmodelEntriesToRows(m_arrTables, m_nCase, GetCaseNumberText(), submodelTables, bCasePeriod, addPeriod);
 }
 
 CAssembledCase* FindAssembledCase(const CAssembledCaseArray& cases, int nCase, const CString& strModel)

@@ -58,7 +58,7 @@ public:
     char m_chPeriod = ' ';
     CString m_strName;
     CString m_strModel;
-    CString m_strText1; // scenario: node type
+    CString m_strText1;          // scenario: node type
     CArray<int, int> m_arrInts1; // MODIFIES ancestors, nearest first
     CArray<int, int> m_arrInts2; // scenario: sibling cases
     CStringArray m_arrStrings1;

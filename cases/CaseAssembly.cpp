@@ -149,7 +149,8 @@ void StableSortByOrder(CCaseValueArray& values)
     std::vector<CCaseValue*> v;
     for (int i = 0; i < values.GetSize(); ++i)
         v.push_back(values[i]);
-    std::stable_sort(v.begin(), v.end(), [](const CCaseValue* a, const CCaseValue* b) { return a->m_nOrder < b->m_nOrder; });
+    std::stable_sort(v.begin(), v.end(),
+                     [](const CCaseValue* a, const CCaseValue* b) { return a->m_nOrder < b->m_nOrder; });
     for (int i = 0; i < values.GetSize(); ++i)
         values.SetAt(i, v[static_cast<size_t>(i)]);
 }
@@ -261,7 +262,8 @@ BOOL AssembleCases(CCaseState& state, const CQuorModelFile& model, CRawCaseArray
             for (int v = 0; v < rawCases.GetSize(); ++v)
             {
                 const CRawCase* V = rawCases[v];
-                if (V->m_nCase != nCase || V->m_strModel == strModel || IsPresent(out, V->m_nCase, V->m_strModel, V->m_nCase))
+                if (V->m_nCase != nCase || V->m_strModel == strModel ||
+                    IsPresent(out, V->m_nCase, V->m_strModel, V->m_nCase))
                     continue;
                 out.Add(new CAssembledCase(V->m_nCase, V->m_nCase, V->m_strModel, V->m_strName));
             }
@@ -282,8 +284,7 @@ BOOL AssembleCases(CCaseState& state, const CQuorModelFile& model, CRawCaseArray
     return TRUE;
 }
 
-BOOL BuildCaseModifications(CCaseState& state, CRawCaseArray& rawCases, CRawCaseArray& localRawCases,
-                            CAssembledCase& c)
+BOOL BuildCaseModifications(CCaseState& state, CRawCaseArray& rawCases, CRawCaseArray& localRawCases, CAssembledCase& c)
 {
     if (!state.m_bReadCaseTables || c.m_bFlagB)
         return TRUE;
@@ -291,7 +292,8 @@ BOOL BuildCaseModifications(CCaseState& state, CRawCaseArray& rawCases, CRawCase
     if (!pModel)
         return FALSE;
 
-    auto runPass = [&](const CRawCaseArray& list, int nStart) {
+    auto runPass = [&](const CRawCaseArray& list, int nStart)
+    {
         CRawCase* pStart = FindRawCase(list, nStart, c.m_strModel);
         if (!pStart)
             return;
@@ -310,8 +312,8 @@ BOOL BuildCaseModifications(CCaseState& state, CRawCaseArray& rawCases, CRawCase
     runPass(rawCases, c.m_nCase);
 
     CQuorModelFile* pCurrent = state.m_pModel;
-    const bool bShortcut = pCurrent && pCurrent->m_settings.m_UseQlavOn.GetValue() &&
-                           pCurrent->m_settings.m_UseVenkMGOn.GetValue();
+    const bool bShortcut =
+        pCurrent && pCurrent->m_settings.m_UseQlavOn.GetValue() && pCurrent->m_settings.m_UseVenkMGOn.GetValue();
     for (int t = 0; t < c.m_arrTables.GetSize(); ++t)
     {
         CCaseTable* T = c.m_arrTables[t];
@@ -322,8 +324,9 @@ BOOL BuildCaseModifications(CCaseState& state, CRawCaseArray& rawCases, CRawCase
         if (pListed && !pListed->HasEnabledSource())
         {
             CString strText;
-            strText.Format("  *** Warning. TABLE %s does not exist in the model. The updates will be ignored for CASE %d",
-                           (LPCTSTR)T->m_strName, c.m_nCase);
+            strText.Format(
+                "  *** Warning. TABLE %s does not exist in the model. The updates will be ignored for CASE %d",
+                (LPCTSTR)T->m_strName, c.m_nCase);
             WriteRunMessage(strText, 1);
         }
     }
@@ -396,7 +399,8 @@ BOOL IsExpertCase(const CCaseState& state, const CAssembledCase& c)
         return FALSE;
     for (const CQuorModelFile* p : state.m_arrLocalModelFiles)
     {
-        const CAssembledCase* a = p ? FindAssembledCase(state.m_arrAssembledCases, c.m_nCase, p->m_strModelName) : nullptr;
+        const CAssembledCase* a =
+            p ? FindAssembledCase(state.m_arrAssembledCases, c.m_nCase, p->m_strModelName) : nullptr;
         if (a && a->m_bExpert)
             return TRUE;
     }
@@ -406,13 +410,15 @@ BOOL IsExpertCase(const CCaseState& state, const CAssembledCase& c)
 BOOL HasExternalCaseList(const CCaseState& state)
 {
     const CQuorModelFile* m = state.m_pModel;
-    return state.m_bReadCaseTables && m && m->m_settings.m_UseVenkMGOn.GetValue() && m->m_settings.m_UseQlavOn.GetValue() &&
-           CString(m->m_settings.m_CaseRemoteXml.GetValueText()).IsEmpty() && state.m_nAnalysisKind == 0;
+    return state.m_bReadCaseTables && m && m->m_settings.m_UseVenkMGOn.GetValue() &&
+           m->m_settings.m_UseQlavOn.GetValue() && CString(m->m_settings.m_CaseRemoteXml.GetValueText()).IsEmpty() &&
+           state.m_nAnalysisKind == 0;
 }
 
 BOOL CaseUsesFbr(const CCaseState& state, int nCase)
 {
-    auto uses = [&](int n) -> BOOL {
+    auto uses = [&](int n) -> BOOL
+    {
         if (HasExternalCaseList(state))
         {
             for (const auto& p : state.m_matrixGeneratorCases)

@@ -39,7 +39,8 @@ void CheckCaseBoundChangesOn(const CQuorIoTable& base, const CString& strTable, 
             nFix = c;
     }
     index.Sort(index.m_pfnCompare);
-    auto findColumn = [&](const CString& name) {
+    auto findColumn = [&](const CString& name)
+    {
         CTableCol key(-1, name);
         const CTableCol* p = index.BinarySearch(&key);
         return p ? p->m_nColumn : -1;
@@ -53,7 +54,8 @@ void CheckCaseBoundChangesOn(const CQuorIoTable& base, const CString& strTable, 
         if (!t)
             continue;
         const CString strCase = rc->GetCaseNumberText();
-        auto addReason = [&](const CString& text) {
+        auto addReason = [&](const CString& text)
+        {
             rc->m_bFlag4 = 1;
             rc->m_arrStrings.Add(text);
         };
@@ -82,11 +84,12 @@ void CheckCaseBoundChangesOn(const CQuorIoTable& base, const CString& strTable, 
                     const double baseMax = cell(r, nMax), baseFix = cell(r, nFix);
                     if (StartsWith(col, "FIX"))
                     {
-                        auto boundTest = [&](const CString& name) {
+                        auto boundTest = [&](const CString& name)
+                        {
                             const int c = findColumn(name);
                             if (c >= 0 && cell(r, c) != kNone)
-                                addReason(FormatCaseString(IDS_CASE_BASE_COLUMN, name, v->m_strRow, strTable, col,
-                                                           strCase));
+                                addReason(
+                                    FormatCaseString(IDS_CASE_BASE_COLUMN, name, v->m_strRow, strTable, col, strCase));
                             bHandled = bHandled || rc->m_bFlag4;
                         };
                         boundTest("MAX");
@@ -133,18 +136,15 @@ BOOL CheckCaseBoundChanges(const CQuorModelFile& model, const CString& strTable,
     CString path, part;
     switch (base.GetReadStatus())
     {
-    case 1:
-        return TRUE;
+    case 1: return TRUE;
     case 2:
         model.GetFirstTableSource(strTable, path, part);
         return ShowWarningWithDetail(IDS_CASE_RETRIEVE_FAILED, path, part);
-    case 4:
-        return ShowWarningId(IDS_CASE_INTERNAL_ERROR);
+    case 4: return ShowWarningId(IDS_CASE_INTERNAL_ERROR);
     case 21:
         model.GetFirstTableSource(strTable, path, part);
         return ShowWarningWithDetail(IDS_CASE_MIXED_ROWNAMES, path, part);
-    default:
-        break;
+    default: break;
     }
     CheckCaseBoundChangesOn(base, strTable, cases);
     return TRUE;

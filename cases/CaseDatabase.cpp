@@ -68,7 +68,8 @@ BOOL ReadCasesFromModelDatabase(CCaseState& state, const CQuorModelFile& model, 
         return FALSE;
     }
     const int nModelId = model.m_settings.m_DatabaseModelID.GetValue();
-    auto fail = [&](const char* statement) {
+    auto fail = [&](const char* statement)
+    {
         if (!error.IsEmpty())
             WriteRunMessage(error, 2);
         db.CloseModelDatabase(model.m_strModelName);

@@ -90,7 +90,8 @@ BOOL WriteRawCaseListing(CCaseState& state, CRawCaseArray& raw, std::ostream& ou
             {
                 const CLocalModelCaseModify* l = r.m_arrLocalModifies[k];
                 CString line;
-                line.Format(" %3d  %s %s", l->m_nLocalCase, (LPCTSTR)Text(IDS_CASE_LABEL_MODEL), (LPCTSTR)l->m_strModel);
+                line.Format(" %3d  %s %s", l->m_nLocalCase, (LPCTSTR)Text(IDS_CASE_LABEL_MODEL),
+                            (LPCTSTR)l->m_strModel);
                 out << Text(IDS_CASE_LABEL_CASE).GetString() << line.GetString() << '\n';
             }
             out << '\n';
@@ -120,8 +121,8 @@ BOOL WriteRawCaseListing(CCaseState& state, CRawCaseArray& raw, std::ostream& ou
                 for (int k = 0; k < table.m_arrTexts.GetSize(); ++k)
                 {
                     const CCaseText& text = *table.m_arrTexts[k];
-                    out << PadRight(text.m_strRow, E + 10).GetString() << PadRight(text.m_strText, 24).GetString() << ' '
-                        << Text(IDS_CASE_STACK_BOUNDS).GetString() << '\n';
+                    out << PadRight(text.m_strRow, E + 10).GetString() << PadRight(text.m_strText, 24).GetString()
+                        << ' ' << Text(IDS_CASE_STACK_BOUNDS).GetString() << '\n';
                 }
             }
         }

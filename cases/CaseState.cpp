@@ -55,8 +55,8 @@ BOOL CCaseState::IsModelInDatabase() const
 CCaseState& GetCaseState(CQUOR32App& app)
 {
     if (!app.m_caseState)
-        app.m_caseState = std::unique_ptr<CCaseState, void (*)(CCaseState*)>(new CCaseState,
-                                                                             [](CCaseState* p) { delete p; });
+        app.m_caseState =
+            std::unique_ptr<CCaseState, void (*)(CCaseState*)>(new CCaseState, [](CCaseState* p) { delete p; });
     RefreshCaseContext(app, *app.m_caseState);
     return *app.m_caseState;
 }

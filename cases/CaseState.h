@@ -34,10 +34,10 @@ public:
     CCaseState& operator=(const CCaseState&) = delete;
 
     // --- Model context (not owned).
-    CQuorModelFile* m_pModel = nullptr;                 // the current model
-    std::vector<CQuorModelFile*> m_arrLocalModelFiles;  // local models of a global model
-    std::vector<CCaseLocalModel> m_arrLocalModels;          // the MODELS list (tag, local model name)
-    CStringArray m_arrPeriods;                          // the model's period tags
+    CQuorModelFile* m_pModel = nullptr;                // the current model
+    std::vector<CQuorModelFile*> m_arrLocalModelFiles; // local models of a global model
+    std::vector<CCaseLocalModel> m_arrLocalModels;     // the MODELS list (tag, local model name)
+    CStringArray m_arrPeriods;                         // the model's period tags
     int m_nAnalysisKind = 0; // 0 none, 1 parametric, 2 goal programming, 3 ranging, 4 basket reduction
 
     // --- Case lists.

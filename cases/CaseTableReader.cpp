@@ -218,7 +218,7 @@ struct CCaseSheetReader::CBlock
     CRawCase* own = nullptr;     // the block's case of this model
     CRawCase* current = nullptr; // the case rows go to (a MODEL row switches it)
     CCaseTable* table = nullptr;
-    CStringArray columns;        // headings of the current table, ROWNAMES first
+    CStringArray columns; // headings of the current table, ROWNAMES first
     BOOL bGlobal = FALSE;
     BOOL bExtendedTags = FALSE;
 
@@ -258,7 +258,10 @@ BOOL CCaseSheetReader::ReadBlock(const ICaseSheet& sheet, int nCaseRow, int nEnd
         if (t0 == "IGNORE" || t0 == "GENERATE" || t0 == "EXPERT" || t0 == "FBR")
         {
             CRawCase& c = *b.current;
-            (t0 == "IGNORE" ? c.m_bIgnore : t0 == "GENERATE" ? c.m_bGenerate : t0 == "EXPERT" ? c.m_bExpert : c.m_bFbr) = 1;
+            (t0 == "IGNORE"     ? c.m_bIgnore
+             : t0 == "GENERATE" ? c.m_bGenerate
+             : t0 == "EXPERT"   ? c.m_bExpert
+                                : c.m_bFbr) = 1;
             b.EndTable();
         }
         else if (StartsWith(t0, "MODIFIES"))
@@ -291,15 +294,14 @@ BOOL CCaseSheetReader::ReadModifiesRow(CBlock& b, const CString& t0, const CStri
     if (n >= b.nCase)
         return Fail(FormatCaseString(IDS_CASE_MODIFIES_GREATER, t0, b.file, b.sh, b.strCase));
     if (b.current->m_nModifies != -1 && b.current->m_nModifies != n)
-        return Fail(FormatCaseString(IDS_CASE_MODIFIES_DIFFERENT, t0, row, IntText(b.current->m_nModifies),
-                                     b.strCase, b.file, b.sh));
+        return Fail(FormatCaseString(IDS_CASE_MODIFIES_DIFFERENT, t0, row, IntText(b.current->m_nModifies), b.strCase,
+                                     b.file, b.sh));
     b.current->m_nModifies = n;
     b.EndTable();
     return TRUE;
 }
 
-BOOL CCaseSheetReader::ReadSolutionRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& t0,
-                                       const CString& row)
+BOOL CCaseSheetReader::ReadSolutionRow(CBlock& b, const ICaseSheet& sheet, int r, const CString& t0, const CString& row)
 {
     double d = 0;
     if (!ReadSolutionCell(sheet, r, 1, d))
@@ -313,7 +315,10 @@ BOOL CCaseSheetReader::ReadSolutionRow(CBlock& b, const ICaseSheet& sheet, int r
     }
     const int n = static_cast<int>(t);
     CRawCase& c = *b.current;
-    (t0 == "LOADSOL" ? c.m_nLoadSol : t0 == "SAVESOL" ? c.m_nSaveSol : t0 == "LOADXLP" ? c.m_nLoadXlp : c.m_nSaveXlp) = n;
+    (t0 == "LOADSOL"   ? c.m_nLoadSol
+     : t0 == "SAVESOL" ? c.m_nSaveSol
+     : t0 == "LOADXLP" ? c.m_nLoadXlp
+                       : c.m_nSaveXlp) = n;
     return TRUE;
 }
 
@@ -602,9 +607,9 @@ void CCaseSheetReader::AddModelsDefaults(CRawCase& c)
 
 namespace
 {
-const char* const kDatabaseHeadings[] = {"CASE",  "TITLE", "MODIFIES", "GENERATE", "EXPERT",  "FBR",
-                                         "TABLE", "COLUMN", "ROW",     "VALUE",    "TEXT",    "PERIOD",
-                                         "REPLACE", "REPLACEALL", "MODEL", "MODEL_CASE"};
+const char* const kDatabaseHeadings[] = {"CASE",    "TITLE",      "MODIFIES", "GENERATE",  "EXPERT", "FBR",
+                                         "TABLE",   "COLUMN",     "ROW",      "VALUE",     "TEXT",   "PERIOD",
+                                         "REPLACE", "REPLACEALL", "MODEL",    "MODEL_CASE"};
 } // namespace
 
 // What reading a sheet of the database layout keeps from row to row.
@@ -612,8 +617,23 @@ struct CCaseSheetReader::CDatabaseSheet
 {
     enum Heading
     {
-        CASE, TITLE, MODIFIES, GENERATE, EXPERT, FBR, TABLE, COLUMN, ROW, VALUE, TEXT, PERIOD, REPLACE, REPLACEALL,
-        MODEL, MODEL_CASE, COUNT
+        CASE,
+        TITLE,
+        MODIFIES,
+        GENERATE,
+        EXPERT,
+        FBR,
+        TABLE,
+        COLUMN,
+        ROW,
+        VALUE,
+        TEXT,
+        PERIOD,
+        REPLACE,
+        REPLACEALL,
+        MODEL,
+        MODEL_CASE,
+        COUNT
     };
 
     const ICaseSheet& sheet;
@@ -621,7 +641,7 @@ struct CCaseSheetReader::CDatabaseSheet
     const CString& file;
     const CString& sh;
     CString strModel;
-    int col[COUNT];       // column of each heading, -1 when absent
+    int col[COUNT]; // column of each heading, -1 when absent
     int nPrevCase = -1;
     CString strPrevModel;
     CRawCase* rowCase = nullptr;  // case of the row's model
@@ -1041,7 +1061,8 @@ BOOL ReadRawCases(CCaseState& state, const CQuorModelFile& model, CRawCaseArray&
 
     CStringArray submodels;
     model.GetSubmodelTableNames(submodels);
-    auto postProcess = [&](CRawCase& r) {
+    auto postProcess = [&](CRawCase& r)
+    {
         r.m_arrTables.Sort(r.m_arrTables.m_pfnCompare);
         CString msg;
         r.MoveSubmodelEntriesToRows(submodels, msg);

@@ -12,10 +12,10 @@ class CTableFile;
 // What one sheet read needs besides the sheet.
 struct CCaseSheetSource
 {
-    CString m_strFile;  // the source's file part, for messages
-    CString m_strSheet; // its sheet (bracket part)
+    CString m_strFile;                     // the source's file part, for messages
+    CString m_strSheet;                    // its sheet (bracket part)
     const CTableFile* m_pSource = nullptr; // the CASE source entry (not owned)
-    int m_nSourceId = 0; // identity of the source entry (its position, from 1)
+    int m_nSourceId = 0;                   // identity of the source entry (its position, from 1)
 };
 
 class CCaseSheetReader

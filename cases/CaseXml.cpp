@@ -226,7 +226,8 @@ void WriteCaseTable(const CRawCaseArray& cases, const CString& strCurrentModel, 
             if (table.m_arrTexts.GetSize() == 0 && table.m_arrValues.GetSize() == 0)
                 continue;
             CStringArray cols, rows;
-            auto addUnique = [](CStringArray& list, const CString& s) {
+            auto addUnique = [](CStringArray& list, const CString& s)
+            {
                 for (int k = 0; k < list.GetSize(); ++k)
                     if (list[k] == s)
                         return;

@@ -29,7 +29,8 @@ bool IsEmissionColumn(const CString& s)
 
 bool CLocalModelCaseModify::operator<(const CLocalModelCaseModify& o) const
 {
-    return m_nGlobalCase < o.m_nGlobalCase || (m_nGlobalCase == o.m_nGlobalCase && m_strModel.Compare(o.m_strModel) < 0);
+    return m_nGlobalCase < o.m_nGlobalCase ||
+           (m_nGlobalCase == o.m_nGlobalCase && m_strModel.Compare(o.m_strModel) < 0);
 }
 
 CRawCase::CRawCase(int nCase, const CString& strModel) : m_nCase(nCase), m_strModel(strModel) {}
@@ -147,7 +148,8 @@ BOOL CRawCase::MoveSubmodelEntriesToRows(const CStringArray& submodelTables, CSt
 {
     strMessage.Empty();
     // The case's period code goes to every 7-character key.
-    const auto addPeriod = [this](const CCaseTable&, const CCaseValue&, const CCaseTable&, CCaseValue& copy) {
+    const auto addPeriod = [this](const CCaseTable&, const CCaseValue&, const CCaseTable&, CCaseValue& copy)
+    {
         if (!HasPeriod())
             return false;
         if (copy.m_strRow.GetLength() == 7)

@@ -103,7 +103,10 @@ void CResultsDbScenarioResults::Reset()
     m_strError.Empty();
 }
 
-IResultsDatabase& CResultsDbScenarioResults::Db() const { return m_pDb ? *m_pDb : Services::Get().resultsDb(); }
+IResultsDatabase& CResultsDbScenarioResults::Db() const
+{
+    return m_pDb ? *m_pDb : Services::Get().resultsDb();
+}
 
 const CScenarioCaseResult* CResultsDbScenarioResults::FindCaseResult(int nCase) const
 {
@@ -127,7 +130,8 @@ bool CResultsDbScenarioResults::Read(int nCase, CScenarioCaseResult& result) con
         m_strError = FormatNotAvailable("The results database", what.GetString());
         return false;
     }
-    auto read = [&](const char* table, std::initializer_list<const char*> columns, CResultsTable& out) {
+    auto read = [&](const char* table, std::initializer_list<const char*> columns, CResultsTable& out)
+    {
         CResultsQuery query;
         query.table = table;
         for (const char* c : columns)
@@ -177,7 +181,8 @@ bool CResultsDbScenarioResults::Read(int nCase, CScenarioCaseResult& result) con
     {
         if (!RowIsCase(rows, row, nCase))
             continue;
-        CScenarioVariableResult& v = Period(node, TextCell(rows, row, "PeriodID")).m_rows[TextCell(rows, row, "RowName")];
+        CScenarioVariableResult& v =
+            Period(node, TextCell(rows, row, "PeriodID")).m_rows[TextCell(rows, row, "RowName")];
         v.m_dActivity = Cell(rows, row, "Activity");
         v.m_dLower = Cell(rows, row, "LoRHS");
         v.m_dUpper = Cell(rows, row, "HiRHS");
@@ -193,9 +198,15 @@ CResultsDbScenarioResults& GetResultsDbScenarioResults()
     return results;
 }
 
-IScenarioResults& GetScenarioResults() { return g_pInstalled ? *g_pInstalled : GetResultsDbScenarioResults(); }
+IScenarioResults& GetScenarioResults()
+{
+    return g_pInstalled ? *g_pInstalled : GetResultsDbScenarioResults();
+}
 
-void SetScenarioResults(IScenarioResults* pResults) { g_pInstalled = pResults; }
+void SetScenarioResults(IScenarioResults* pResults)
+{
+    g_pInstalled = pResults;
+}
 
 BOOL EvaluateScenarioCondition(CScenarioExecutionLogic& logic, const IScenarioResults& results, bool& bMet,
                                CString& strError)

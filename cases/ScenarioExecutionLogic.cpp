@@ -18,42 +18,70 @@ bool Is(const CString& part, const char* name)
 {
     return part.CompareNoCase(name) == 0;
 }
-bool IsPrefix(const CString& p) { return Is(p, "Base") || Is(p, "Parent"); }
+bool IsPrefix(const CString& p)
+{
+    return Is(p, "Base") || Is(p, "Parent");
+}
 bool IsResult(const CString& p)
 {
     return Is(p, "Infeasible") || Is(p, "MaterialOutOfBalance") || Is(p, "Penalties") || Is(p, "Nonconverged");
 }
-bool IsKind(const CString& p) { return Is(p, "PURC") || Is(p, "SELL") || Is(p, "CCAP"); }
-bool IsObjective(const CString& p) { return Is(p, "OBJFN"); }
+bool IsKind(const CString& p)
+{
+    return Is(p, "PURC") || Is(p, "SELL") || Is(p, "CCAP");
+}
+bool IsObjective(const CString& p)
+{
+    return Is(p, "OBJFN");
+}
 int ColumnAttribute(const CString& p)
 {
-    if (Is(p, "Activity")) return CScenarioReference::Activity;
-    if (Is(p, "DJ")) return CScenarioReference::DJ;
-    if (Is(p, "SLACK")) return CScenarioReference::Slack;
-    if (Is(p, "Cost")) return CScenarioReference::Cost;
-    if (Is(p, "LoBound")) return CScenarioReference::LoBound;
-    if (Is(p, "HiBound")) return CScenarioReference::HiBound;
+    if (Is(p, "Activity"))
+        return CScenarioReference::Activity;
+    if (Is(p, "DJ"))
+        return CScenarioReference::DJ;
+    if (Is(p, "SLACK"))
+        return CScenarioReference::Slack;
+    if (Is(p, "Cost"))
+        return CScenarioReference::Cost;
+    if (Is(p, "LoBound"))
+        return CScenarioReference::LoBound;
+    if (Is(p, "HiBound"))
+        return CScenarioReference::HiBound;
     return -1;
 }
 int RowAttribute(const CString& p)
 {
-    if (Is(p, "Activity")) return CScenarioReference::Activity;
-    if (Is(p, "PI")) return CScenarioReference::PI;
-    if (Is(p, "SLACK")) return CScenarioReference::Slack;
-    if (Is(p, "LoRHS")) return CScenarioReference::LoRHS;
-    if (Is(p, "HiRHS")) return CScenarioReference::HiRHS;
+    if (Is(p, "Activity"))
+        return CScenarioReference::Activity;
+    if (Is(p, "PI"))
+        return CScenarioReference::PI;
+    if (Is(p, "SLACK"))
+        return CScenarioReference::Slack;
+    if (Is(p, "LoRHS"))
+        return CScenarioReference::LoRHS;
+    if (Is(p, "HiRHS"))
+        return CScenarioReference::HiRHS;
     return -1;
 }
-bool IsAttribute(const CString& p) { return ColumnAttribute(p) >= 0 || RowAttribute(p) >= 0; }
+bool IsAttribute(const CString& p)
+{
+    return ColumnAttribute(p) >= 0 || RowAttribute(p) >= 0;
+}
 
 // The message for a keyword met where a plain part (tag or period) must stand.
 int KeywordOutOfPlace(const CString& p)
 {
-    if (IsPrefix(p)) return IDS_SCENARIO_PREFIX_PLACE;
-    if (IsResult(p)) return IDS_SCENARIO_RESULT_PLACE;
-    if (IsKind(p)) return IDS_SCENARIO_KIND_PLACE;
-    if (IsObjective(p)) return IDS_SCENARIO_OBJFN_PLACE;
-    if (IsAttribute(p)) return IDS_SCENARIO_ATTRIBUTE;
+    if (IsPrefix(p))
+        return IDS_SCENARIO_PREFIX_PLACE;
+    if (IsResult(p))
+        return IDS_SCENARIO_RESULT_PLACE;
+    if (IsKind(p))
+        return IDS_SCENARIO_KIND_PLACE;
+    if (IsObjective(p))
+        return IDS_SCENARIO_OBJFN_PLACE;
+    if (IsAttribute(p))
+        return IDS_SCENARIO_ATTRIBUTE;
     return 0;
 }
 
@@ -99,8 +127,8 @@ int FindOperator(const CString& piece, const char* op)
     {
         if (len == 1 && pos + 1 < piece.GetLength() && piece[pos + 1] == '=')
             continue;
-        if (len == 1 && pos > 0 && (piece[pos - 1] == '<' || piece[pos - 1] == '>' || piece[pos - 1] == '=' ||
-                                    piece[pos - 1] == '!'))
+        if (len == 1 && pos > 0 &&
+            (piece[pos - 1] == '<' || piece[pos - 1] == '>' || piece[pos - 1] == '=' || piece[pos - 1] == '!'))
             continue;
         CString a = piece.Left(pos), b = piece.Mid(pos + len);
         int s, e;
@@ -163,12 +191,14 @@ void RewritePiece(const CString& piece, int base, const char* op, int pos, const
     A.Trim();
     B.Trim();
     const int opAt = base + pos;
-    auto widened = [&](const char* sign) {
+    auto widened = [&](const char* sign)
+    {
         out.Insert("(( ", bAt);
         out.Copy(B, bAt);
         out.Insert(CString(") ") + sign + " " + t + " ) ", opAt);
     };
-    auto compare = [&](const char* cmp, const char* sign) {
+    auto compare = [&](const char* cmp, const char* sign)
+    {
         out.Copy(A, aAt);
         out.Insert(cmp, opAt);
         widened(sign);
@@ -222,9 +252,18 @@ const CScenarioNodeResult* OwnNode(const CScenarioCaseResult& r)
 }
 } // namespace
 
-CScenarioExecutionLogic::CScenarioExecutionLogic(const char* pszCondition) { Init(pszCondition, 0); }
-CScenarioExecutionLogic::CScenarioExecutionLogic(const char* pszCondition, int nCase) { Init(pszCondition, nCase); }
-CScenarioExecutionLogic::CScenarioExecutionLogic(int nCase) { Init("", nCase); }
+CScenarioExecutionLogic::CScenarioExecutionLogic(const char* pszCondition)
+{
+    Init(pszCondition, 0);
+}
+CScenarioExecutionLogic::CScenarioExecutionLogic(const char* pszCondition, int nCase)
+{
+    Init(pszCondition, nCase);
+}
+CScenarioExecutionLogic::CScenarioExecutionLogic(int nCase)
+{
+    Init("", nCase);
+}
 CScenarioExecutionLogic::~CScenarioExecutionLogic() = default;
 
 void CScenarioExecutionLogic::Init(const char* pszCondition, int nCase)
@@ -266,7 +305,8 @@ int CScenarioExecutionLogic::ParseName(const CString& strName, CScenarioReferenc
     if (k >= parts.GetSize())
         return IDS_SCENARIO_INCOMPLETE;
     const CString& main = parts[k++];
-    auto rest = [&](int allowed) -> int {
+    auto rest = [&](int allowed) -> int
+    {
         // At most `allowed` plain parts may follow (the period).
         for (int n = 0; k < parts.GetSize(); ++n, ++k)
         {
@@ -438,7 +478,8 @@ bool CScenarioExecutionLogic::Compile(int& nOut)
     m_bCompileOk = false;
     m_strCompileError.Empty();
     m_nCompileErrorPos = -1;
-    auto fail = [&](const CString& text, int pos) {
+    auto fail = [&](const CString& text, int pos)
+    {
         m_strCompileError = text;
         m_nCompileErrorPos = pos;
         nOut = pos;
@@ -454,7 +495,8 @@ bool CScenarioExecutionLogic::Compile(int& nOut)
     if (!ExpandTolerance(m_strCondition, m_strTolerance, m_strModifiedExpression, origin))
         return fail(FormatCaseString(IDS_SCENARIO_TWO_OPERATORS), 0);
     // Positions found in the rewritten text are reported in the planner's text.
-    auto inCondition = [&](int pos) {
+    auto inCondition = [&](int pos)
+    {
         if (pos < 0)
             return pos;
         return pos < static_cast<int>(origin.size()) ? origin[static_cast<std::size_t>(pos)]

@@ -10,7 +10,8 @@
 #include <vector>
 
 class CAssembledCase;
-template <class B, class T> class CAutoDestructArray;
+template <class B, class T>
+class CAutoDestructArray;
 class CPtrArray;
 
 // The parsed form of one name of a condition.
@@ -96,8 +97,10 @@ public:
 
     // Parametric pruning after an infeasible parametric node.
     BOOL ParametricChildIsTighter(const CScenarioCaseResult& result,
-                                  const CAutoDestructArray<CPtrArray, CAssembledCase*>& cases, const CString& strModel) const;
-    void TruncateParametricChildren(const CAutoDestructArray<CPtrArray, CAssembledCase*>& cases, const CString& strModel,
+                                  const CAutoDestructArray<CPtrArray, CAssembledCase*>& cases,
+                                  const CString& strModel) const;
+    void TruncateParametricChildren(const CAutoDestructArray<CPtrArray, CAssembledCase*>& cases,
+                                    const CString& strModel,
                                     CAutoDestructArray<CPtrArray, CScenarioExecutionLogic*>& conditions) const;
 
     // The decision of the case: -1 undecided, 0 not met, 1 met or truncated.

@@ -88,7 +88,10 @@ CaseWorkbookWriterFactory& Factory()
 }
 } // namespace
 
-void SetCaseWorkbookWriterFactory(CaseWorkbookWriterFactory factory) { Factory() = std::move(factory); }
+void SetCaseWorkbookWriterFactory(CaseWorkbookWriterFactory factory)
+{
+    Factory() = std::move(factory);
+}
 
 std::unique_ptr<ICaseWorkbookWriter> CreateCaseWorkbookWriter()
 {

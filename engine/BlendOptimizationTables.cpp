@@ -25,7 +25,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct ShortName
 {
@@ -34,10 +35,11 @@ struct ShortName
 };
 
 const ShortName kShortNames[] = {
-    {"ZBLComp", "ZBL_Components"}, {"ZBLBlnd", "ZBL_Blenders"},      {"ZBLCfg", "ZBL_Config"},
-    {"ZBLProd", "ZBL_Products"},   {"ZBLBMix", "ZBL_Blend_Mix"},     {"ZBLTarg", "ZBL_Blend_Targets"},
-    {"ZBLQual", "ZBL_Qualities"},  {"ZBLSpec", "ZBL_Product_Specs"}, {"ZBLTnks", "ZBL_Tanks"},
-    {"ZBLInit", "ZBL_Initial_Tank_Service"},
+    {"ZBLComp", "ZBL_Components"}, {"ZBLBlnd", "ZBL_Blenders"},
+    {"ZBLCfg", "ZBL_Config"},      {"ZBLProd", "ZBL_Products"},
+    {"ZBLBMix", "ZBL_Blend_Mix"},  {"ZBLTarg", "ZBL_Blend_Targets"},
+    {"ZBLQual", "ZBL_Qualities"},  {"ZBLSpec", "ZBL_Product_Specs"},
+    {"ZBLTnks", "ZBL_Tanks"},      {"ZBLInit", "ZBL_Initial_Tank_Service"},
 };
 
 bool StartsWithNoCase(const CString& text, const char* prefix)
@@ -129,17 +131,18 @@ BOOL HasQualifyingFileSource(const CQuorModelFile& model, const CString& table)
 // capacities the request gives.
 struct Buffers
 {
-    int n = 0;         // number columns
-    int a = 0;         // text columns
-    int w = 0;         // text width
-    int maxRows = 0;   // c / a
+    int n = 0;       // number columns
+    int a = 0;       // text columns
+    int w = 0;       // text width
+    int maxRows = 0; // c / a
     char* texts = nullptr;
     float* values = nullptr;
 
     char* TextCell(int row, int column) const
     {
-        return texts + (static_cast<std::size_t>(row) * static_cast<std::size_t>(a) + static_cast<std::size_t>(column)) *
-                           static_cast<std::size_t>(w);
+        return texts +
+               (static_cast<std::size_t>(row) * static_cast<std::size_t>(a) + static_cast<std::size_t>(column)) *
+                   static_cast<std::size_t>(w);
     }
     float& Value(int row, int column) const
     {
@@ -258,7 +261,7 @@ BOOL ExpandExpertRulesPerPeriod(const Buffers& b, int& rowCount, BOOL globalPeri
     return fitted;
 }
 
-}  // namespace
+} // namespace
 
 CString MapBlendOptimizationTableName(const CString& engineName)
 {
@@ -292,7 +295,7 @@ void FindExpertPeriodPlaceholders(const CString& tableName, const CString& rowEn
         columnFlag = IsOneOf(column, {"MIN", "MAX", "FIX", "PCOST", "TARG", "HCOST"});
     else if (table == "BLNSPEC")
         rowFlag = !row.IsEmpty() && !IsOneOf(row, {"TYPE", "AREA", "PHASE", "SEASON", "EQUATION", "XVOC", "XTOX",
-                                                    "XNOX", "XEXB", "XEXT", "XCNX", "XTHC", "XPOT"});
+                                                   "XNOX", "XEXB", "XEXT", "XCNX", "XTHC", "XPOT"});
     else if (IsOneOf(table, {"BLNPROP", "PDIST", "PGUESS"}))
         rowFlag = row.GetLength() == 3;
     else if (table == "ROWS")
@@ -317,7 +320,8 @@ void FindExpertPeriodPlaceholders(const CString& tableName, const CString& rowEn
         columnFlag = FALSE;
 }
 
-namespace {
+namespace
+{
 
 // A step that lets the read go on; any other value is the result.
 constexpr int kGoOn = -1;
@@ -377,10 +381,9 @@ int CheckBlendRequest(BlendRead& rd, const char* tableName8, const char* modelNa
     const int n = rd.n, a = rd.a, w = rd.w;
     const int maxRows = (a > 0 && c >= 0) ? c / a : 0;
     const bool impossible =
-        rd.rows == nullptr || tableName8 == nullptr || modelName256 == nullptr || n < 0 || a < 1 ||
-        rd.nameWidth < 1 || w < 1 || c < 0 || (n > 0 && (rd.numberNames == nullptr || (c > 0 && values == nullptr))) ||
-        rd.textNames == nullptr || (maxRows > 0 && texts == nullptr) ||
-        static_cast<std::int64_t>(n) * c > INT32_MAX ||
+        rd.rows == nullptr || tableName8 == nullptr || modelName256 == nullptr || n < 0 || a < 1 || rd.nameWidth < 1 ||
+        w < 1 || c < 0 || (n > 0 && (rd.numberNames == nullptr || (c > 0 && values == nullptr))) ||
+        rd.textNames == nullptr || (maxRows > 0 && texts == nullptr) || static_cast<std::int64_t>(n) * c > INT32_MAX ||
         static_cast<std::int64_t>(maxRows) * a * w > INT32_MAX;
     if (rd.rows != nullptr)
         *rd.rows = 0;
@@ -399,7 +402,8 @@ int CheckBlendRequest(BlendRead& rd, const char* tableName8, const char* modelNa
     for (std::int64_t i = 0; i < static_cast<std::int64_t>(n) * c; ++i)
         values[i] = kQuorMissingValue;
     if (maxRows > 0)
-        std::memset(texts, ' ', static_cast<std::size_t>(maxRows) * static_cast<std::size_t>(a) * static_cast<std::size_t>(w));
+        std::memset(texts, ' ',
+                    static_cast<std::size_t>(maxRows) * static_cast<std::size_t>(a) * static_cast<std::size_t>(w));
     rd.table = MapBlendOptimizationTableName(engtext::FromField(tableName8, 8));
     rd.modelName = engtext::FromField(modelName256, kModelNameWidth);
     return kGoOn;
@@ -561,7 +565,8 @@ int MatchBlendColumns(BlendRead& rd)
 int CheckRequiredBlendColumns(const BlendRead& rd)
 {
     CTimingTrace trace("Loop> i(Checking Req Columns)");
-    auto missing = [&](const CString& column) {
+    auto missing = [&](const CString& column)
+    {
         CString message;
         FormatResourceString4(message, 371, rd.table, rd.path, rd.shownSheet, column);
         WriteRunMessage(message, RUNMSG_ERROR);
@@ -592,11 +597,15 @@ int ReadBlendRow(BlendRead& rd, int r, BOOL extendedTags, int modelType, BOOL pr
             text = rd.CellText(r, col, cellFlags).Left(rd.w);
             const CString& name = rd.textList[i];
             if (extendedTags && name.Find("Column") >= 0)
-                text = Services::Get().tags().ExpandBoundsTableEntry(text, tableText, FALSE, modelType, preserveTags,
-                                                                     inDatabase).Left(rd.w);
+                text = Services::Get()
+                           .tags()
+                           .ExpandBoundsTableEntry(text, tableText, FALSE, modelType, preserveTags, inDatabase)
+                           .Left(rd.w);
             else if (extendedTags && name.Find("Row") >= 0)
-                text = Services::Get().tags().ExpandTableEntry(text, tableText, FALSE, modelType, preserveTags,
-                                                               inDatabase, FALSE).Left(rd.w);
+                text = Services::Get()
+                           .tags()
+                           .ExpandTableEntry(text, tableText, FALSE, modelType, preserveTags, inDatabase, FALSE)
+                           .Left(rd.w);
             if (name.Find("Table") >= 0)
                 tableText = text;
         }
@@ -723,7 +732,7 @@ int ReadBlendTable(const char* tableName8, const char* modelName256, int n, int 
     return rd.beyondRange ? 121 : 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int HostReadBlendOptimizationTables(const char* tableName8, const char* modelName256, int n, int a,
                                                int nameWidth, int w, int c, const char* numberNames,

@@ -65,7 +65,8 @@ CDisplayList DrawCaseBarChart(CCaseBarChartModel& model, int width, int height, 
     {
         const int d = static_cast<int>(std::log10(std::max(std::fabs(maximum), std::fabs(minimum)))) + 1;
         const int n = std::max(d, 1) + 1;
-        tickLabelWidth = metrics.TextWidth(CString(std::string(static_cast<size_t>(std::min(n, 20)), '8').c_str()), bold);
+        tickLabelWidth =
+            metrics.TextWidth(CString(std::string(static_cast<size_t>(std::min(n, 20)), '8').c_str()), bold);
     }
     const int step = std::max(model.ComputeTickStep(height, metrics.LineHeight(bold)), 1);
     const int labelWidth = std::max({metrics.TextWidth(Format("%.0f", maximum), font),
@@ -93,7 +94,8 @@ CDisplayList DrawCaseBarChart(CCaseBarChartModel& model, int width, int height, 
                   DL_LEFT | DL_VCENTER);
         leftWidth = h + 4;
     }
-    const DlRect a{p.left + leftWidth + labelWidth + 4, p.top + titleHeight, p.right, p.bottom - (h + 8) - bottomHeight};
+    const DlRect a{p.left + leftWidth + labelWidth + 4, p.top + titleHeight, p.right,
+                   p.bottom - (h + 8) - bottomHeight};
     out.plot = a;
     const bool hasBars = !model.GetBars().empty();
     const float scale = hasBars ? static_cast<float>(a.bottom - a.top) / (maximum - minimum) : 0.0f;

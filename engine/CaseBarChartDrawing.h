@@ -11,11 +11,11 @@
 
 struct CaseBarChartLayout
 {
-    DlRect plot;          // the plot area (empty when the chart is too small to draw)
-    int zeroY = 0;        // the zero line
-    float scale = 0;      // pixels per value unit
-    int slotWidth = 0;    // the width each bar's slot takes
-    int contentWidth = 0; // where the last label ends (the scroll range follows it)
+    DlRect plot;              // the plot area (empty when the chart is too small to draw)
+    int zeroY = 0;            // the zero line
+    float scale = 0;          // pixels per value unit
+    int slotWidth = 0;        // the width each bar's slot takes
+    int contentWidth = 0;     // where the last label ends (the scroll range follows it)
     std::vector<DlRect> bars; // each bar's rectangle, in bar order
 };
 

@@ -44,7 +44,8 @@ const StringTableEntry kStrings[] = {
 
 CString Text(UINT id)
 {
-    static const bool added = [] {
+    static const bool added = []
+    {
         AddStringTableEntries(kStrings, sizeof kStrings / sizeof kStrings[0]);
         return true;
     }();

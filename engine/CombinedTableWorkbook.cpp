@@ -16,7 +16,8 @@
 #include <variant>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const StringTableEntry kBlendTableStrings[] = {
     {371, "  *** ERROR.   %1 table %2[%3] is missing required column %4."},
@@ -72,19 +73,11 @@ BOOL ReadKeyedTable(const CQuorModelFile& model, const CString& tableName, const
     CQuorIoTable table(tableName, "*", "*", &sources, nullptr, keyColumn, FALSE);
     switch (table.GetReadStatus())
     {
-    case 1:
-        return FALSE;
-    case 2:
-        ShowWarningWithDetail(10262, table.sourceName, table.sheetName);
-        return FALSE;
-    case 4:
-        ShowWarningId(15026);
-        return FALSE;
-    case 21:
-        ShowWarningWithDetail(15289, table.sourceName, table.sheetName);
-        return FALSE;
-    default:
-        break;
+    case 1: return FALSE;
+    case 2: ShowWarningWithDetail(10262, table.sourceName, table.sheetName); return FALSE;
+    case 4: ShowWarningId(15026); return FALSE;
+    case 21: ShowWarningWithDetail(15289, table.sourceName, table.sheetName); return FALSE;
+    default: break;
     }
     const int columnCount = table.GetColumnCount();
     std::vector<Kind> kinds;
@@ -143,7 +136,8 @@ BOOL ReadAppendedTable(const CQuorModelFile& model, const CString& tableName, Co
             ShowWarningWithDetail(10262, paths[s], sheets[s]);
             return FALSE;
         }
-        auto text = [&](int row, int column) {
+        auto text = [&](int row, int column)
+        {
             CString t;
             file->WksGetCellString(row, column, t);
             t.TrimRight();
@@ -186,16 +180,18 @@ BOOL ReadAppendedTable(const CQuorModelFile& model, const CString& tableName, Co
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 void InstallBlendTableStrings()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        for (const StringTableEntry& e : kBlendTableStrings)
-            if (FindStringResource(e.nID) == nullptr)
-                AddStringTableEntries(&e, 1);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       for (const StringTableEntry& e : kBlendTableStrings)
+                           if (FindStringResource(e.nID) == nullptr)
+                               AddStringTableEntries(&e, 1);
+                   });
 }
 
 CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& model, const CString& modelName,

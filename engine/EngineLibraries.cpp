@@ -10,7 +10,8 @@
 #include <memory>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 void DeleteLibraries(CEngineLibraries* libraries)
 {
@@ -40,7 +41,7 @@ void Bind(void* address, Fn& entry)
     entry = reinterpret_cast<Fn>(address);
 }
 
-}  // namespace
+} // namespace
 
 CEngineLibrary::~CEngineLibrary()
 {
@@ -127,9 +128,18 @@ BOOL CEngineLibraries::LoadEdition(EngineEdition edition)
     std::size_t count = 0;
     switch (edition)
     {
-    case EngineEdition::Standard: names = entrynames::kStandard; count = std::size(entrynames::kStandard); break;
-    case EngineEdition::Global: names = entrynames::kGlobal; count = std::size(entrynames::kGlobal); break;
-    case EngineEdition::Periodic: names = entrynames::kPeriodic; count = std::size(entrynames::kPeriodic); break;
+    case EngineEdition::Standard:
+        names = entrynames::kStandard;
+        count = std::size(entrynames::kStandard);
+        break;
+    case EngineEdition::Global:
+        names = entrynames::kGlobal;
+        count = std::size(entrynames::kGlobal);
+        break;
+    case EngineEdition::Periodic:
+        names = entrynames::kPeriodic;
+        count = std::size(entrynames::kPeriodic);
+        break;
     case EngineEdition::GlobalPeriodic:
         names = entrynames::kGlobalPeriodic;
         count = std::size(entrynames::kGlobalPeriodic);

@@ -9,7 +9,8 @@
 
 IMPLEMENT_DYNAMIC(CErrorMessage, CObject)
 
-namespace {
+namespace
+{
 bool g_paused = false;
 
 void DeleteMessageList(CEngineMessageList* list)
@@ -26,7 +27,7 @@ CString StreamOrSalesAlias(IExtendedTagLookup& tags, const CString& code)
         alias = tags.FindExtendedTag(TagKind::Sales, code, found);
     return alias;
 }
-}  // namespace
+} // namespace
 
 CEngineMessageList& GetEngineMessages()
 {
@@ -51,9 +52,8 @@ BOOL CheckPauseResume(CString text)
     return g_paused ? TRUE : FALSE;
 }
 
-extern "C" void AddEngineMessage(const char* code, const char* message256, int tableLineCount,
-                                 const char* tableLines60, const char* row8, const char* column8,
-                                 const char* model256, int)
+extern "C" void AddEngineMessage(const char* code, const char* message256, int tableLineCount, const char* tableLines60,
+                                 const char* row8, const char* column8, const char* model256, int)
 {
     CString codeText;
     if (code != nullptr)

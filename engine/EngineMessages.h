@@ -16,11 +16,11 @@ class CErrorMessage : public CObject
 public:
     CErrorMessage() = default;
 
-    CString m_strCode;     // up to 4 characters
-    CString m_strMessage;  // up to 256 characters
-    CString m_strRow;      // row name, or its extended tag
-    CString m_strColumn;   // column name, or its extended tag
-    CString m_strModel;    // the model the message belongs to
+    CString m_strCode;      // up to 4 characters
+    CString m_strMessage;   // up to 256 characters
+    CString m_strRow;       // row name, or its extended tag
+    CString m_strColumn;    // column name, or its extended tag
+    CString m_strModel;     // the model the message belongs to
     CStringArray m_aTables; // table names, in the order the engine gave them
 };
 
@@ -45,9 +45,10 @@ CEngineMessageList& GetEngineMessages();
 // whenever this answers TRUE for its code.
 BOOL CheckPauseResume(CString text);
 
-extern "C" {
-// Slot 57. The code is NUL-terminated (its first 4 characters are kept);
-// the other texts are fields of the widths the slot fixes.
-void AddEngineMessage(const char* code, const char* message256, int tableLineCount, const char* tableLines60,
-                      const char* row8, const char* column8, const char* model256, int tagFlag);
+extern "C"
+{
+    // Slot 57. The code is NUL-terminated (its first 4 characters are kept);
+    // the other texts are fields of the widths the slot fixes.
+    void AddEngineMessage(const char* code, const char* message256, int tableLineCount, const char* tableLines60,
+                          const char* row8, const char* column8, const char* model256, int tagFlag);
 }

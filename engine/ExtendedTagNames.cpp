@@ -7,7 +7,8 @@
 
 #include <initializer_list>
 
-namespace {
+namespace
+{
 
 bool OneOf(const CString& s, std::initializer_list<const char*> list)
 {
@@ -18,9 +19,18 @@ bool OneOf(const CString& s, std::initializer_list<const char*> list)
 }
 
 // The pieces of a name: first n, n from position p, last n (shorter on short names).
-CString L(const CString& s, int n) { return s.Left(n); }
-CString M(const CString& s, int p, int n) { return s.GetLength() > p ? s.Mid(p, n) : CString(); }
-CString R(const CString& s, int n) { return s.Right(n); }
+CString L(const CString& s, int n)
+{
+    return s.Left(n);
+}
+CString M(const CString& s, int p, int n)
+{
+    return s.GetLength() > p ? s.Mid(p, n) : CString();
+}
+CString R(const CString& s, int n)
+{
+    return s.Right(n);
+}
 
 CString Join(std::initializer_list<CString> pieces)
 {
@@ -74,7 +84,7 @@ CString AssayRowName(const CString& name)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 BOOL IsEmissionColumn(const CString& name)
 {
@@ -237,7 +247,7 @@ CString ConvertColumnNameToExtendedTag(const CString& table, int /*kind*/, const
         return n == 4 && first == '%' ? Join({L(name, 1), R(name, 3)}) : name;
     if (table == "ROWS")
         return OneOf(name, {"MIN", "MAX", "FIX", "FREE", "SLACK", "USER", "RHS"}) ? name
-                                                                                 : ExpandColumn(name, crudeUnitFlag);
+                                                                                  : ExpandColumn(name, crudeUnitFlag);
     if (table == "NONLIN")
         return ExpandColumn(name, crudeUnitFlag);
     if (table == "MIP")

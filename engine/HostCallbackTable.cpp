@@ -18,12 +18,13 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 void DeleteHostArea(QuorEngineHostArea* area)
 {
     std::default_delete<QuorEngineHostArea>()(area);
 }
-}  // namespace
+} // namespace
 
 void FillHostCallbackTable(QuorHostCallbackTable& t)
 {

@@ -11,29 +11,30 @@
 
 #include "formats/engine/EngineContract.h"
 
-extern "C" {
-void HostGetFileInfo(const char* name, int width, int ignored, std::uint32_t* size, std::uint16_t* dosDate,
-                     std::uint16_t* dosTime, int* error);
-void HostDirectoryExists(const char* name, int width, int ignored, int* result);
-void HostFindFirstFile(QuorHandle* search, const char* pattern, int width, char* name12, int* error);
-int HostFindNextFile(QuorHandle search, char* name12, int* error);
-int HostFindClose(QuorHandle search);
-int HostSetCurrentDirectory(const char* path, int* error);
-int HostGetCurrentDirectory(char* buffer260, int* error);
-int HostGetDate(std::int16_t* year, std::int16_t* month, std::int16_t* day);
-int HostGetTime(std::int16_t* hour, std::int16_t* minute, std::int16_t* second);
-int HostRenameFile(const char* oldPath, const char* newPath, int* result);
-void HostGetEnvironmentVariable(const char* name12, char* buffer, int size);
-int HostGetModuleFileName(char* buffer, int size);
-void HostCreateFile(int ignored, const char* name260, QuorHandle* handle, int* error);
-void HostOpenFile(int mode, const char* name260, QuorHandle* handle, int* error);
-int HostCloseFile(QuorHandle handle, int* error);
-void HostDeleteFile(const char* path, int* error);
-void HostReadFile(QuorHandle handle, void* buffer, int count, int* bytesRead, int* error);
-void HostWriteFile(QuorHandle handle, const void* buffer, int count, int* bytesWritten, int* error);
-int HostSeekFile(int origin, QuorHandle handle, int distance, int* newPosition, int* error);
-void HostCharToOem(char* text, int width);
-void HostGetDateTimeText(char* buffer, int width);
+extern "C"
+{
+    void HostGetFileInfo(const char* name, int width, int ignored, std::uint32_t* size, std::uint16_t* dosDate,
+                         std::uint16_t* dosTime, int* error);
+    void HostDirectoryExists(const char* name, int width, int ignored, int* result);
+    void HostFindFirstFile(QuorHandle* search, const char* pattern, int width, char* name12, int* error);
+    int HostFindNextFile(QuorHandle search, char* name12, int* error);
+    int HostFindClose(QuorHandle search);
+    int HostSetCurrentDirectory(const char* path, int* error);
+    int HostGetCurrentDirectory(char* buffer260, int* error);
+    int HostGetDate(std::int16_t* year, std::int16_t* month, std::int16_t* day);
+    int HostGetTime(std::int16_t* hour, std::int16_t* minute, std::int16_t* second);
+    int HostRenameFile(const char* oldPath, const char* newPath, int* result);
+    void HostGetEnvironmentVariable(const char* name12, char* buffer, int size);
+    int HostGetModuleFileName(char* buffer, int size);
+    void HostCreateFile(int ignored, const char* name260, QuorHandle* handle, int* error);
+    void HostOpenFile(int mode, const char* name260, QuorHandle* handle, int* error);
+    int HostCloseFile(QuorHandle handle, int* error);
+    void HostDeleteFile(const char* path, int* error);
+    void HostReadFile(QuorHandle handle, void* buffer, int count, int* bytesRead, int* error);
+    void HostWriteFile(QuorHandle handle, const void* buffer, int count, int* bytesWritten, int* error);
+    int HostSeekFile(int origin, QuorHandle handle, int distance, int* newPosition, int* error);
+    void HostCharToOem(char* text, int width);
+    void HostGetDateTimeText(char* buffer, int width);
 }
 
 // The handle the file and search services give for "no handle".

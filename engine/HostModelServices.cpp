@@ -25,7 +25,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
 CString LastPathPart(CString path)
 {
@@ -102,7 +103,7 @@ void WriteSiUpdateFile(const CQuorModelFile& model, bool main)
                         RUNMSG_ERROR);
 }
 
-}  // namespace
+} // namespace
 
 CQuorModelFile* FindEngineModel(const CString& name)
 {
@@ -123,7 +124,8 @@ CQuorModelFile* FindEngineModel(const CString& name)
 CString EngineModelFolderName(const CString& name, const CQuorModelFile& model)
 {
     CQUOR32App& app = theApp;
-    if (&model == app.m_model.get() && !GetCurrentModelName().IsEmpty() && name.CompareNoCase(GetCurrentModelName()) == 0)
+    if (&model == app.m_model.get() && !GetCurrentModelName().IsEmpty() &&
+        name.CompareNoCase(GetCurrentModelName()) == 0)
         return GetCurrentModelName();
     if (!model.m_strModelName.IsEmpty() && name.CompareNoCase(model.m_strModelName) == 0)
         return model.m_strModelName;
@@ -133,115 +135,115 @@ CString EngineModelFolderName(const CString& name, const CQuorModelFile& model)
     return name;
 }
 
-extern "C" {
-
-int HostFillServerOutputFileList(char* path, const char* modelName256)
+extern "C"
 {
-    CString name = engtext::FromField(modelName256, kModelNameWidth);
-    CQuorModelFile* model = FindEngineModel(name);
-    if (model == nullptr)
-        return 1;
-    name = EngineModelFolderName(name, *model);
-    model->m_pendingServerOutputFiles.RemoveAll();
-    for (INT_PTR i = 0; i < model->m_servers.GetSize(); ++i)
+    int HostFillServerOutputFileList(char* path, const char* modelName256)
     {
-        const CServer* server = model->m_servers.GetAt(i);
-        if (server != nullptr && server->m_nEnabled)
-            model->m_pendingServerOutputFiles.Add(GetModelFilePathIn(name, server->GetOutputFileName()));
-    }
-    return HandOutPendingPath(*model, path);
-}
-
-int HostNextServerOutputFile(char* path, const char* modelName256)
-{
-    CQuorModelFile* model = FindEngineModel(engtext::FromField(modelName256, kModelNameWidth));
-    return model == nullptr ? 1 : HandOutPendingPath(*model, path);
-}
-
-int HostRunShortcutDistillation(const char* modelName256, int inputCount, const char* inputTags8,
-                                const float* inputValues, int outputCount, const char* outputTags8,
-                                float* outputValues)
-{
-    if (inputCount < 1 || outputCount < 1 || inputTags8 == nullptr || inputValues == nullptr ||
-        outputTags8 == nullptr || outputValues == nullptr)
-        return -2;
-    const CString name = engtext::FromField(modelName256, kModelNameWidth);
-    if (FindEngineModel(name) == nullptr)
-        return -1;
-    std::vector<double> inputs(inputValues, inputValues + inputCount);
-    std::vector<double> outputs;
-    int result = Services::Get().crudeModel().RunForTags(name, Tags(inputTags8, inputCount), inputs,
-                                                         Tags(outputTags8, outputCount), outputs);
-    for (int i = 0; i < outputCount && i < static_cast<int>(outputs.size()); ++i)
-        outputValues[i] = formats::ToNearestFloat(outputs[static_cast<std::size_t>(i)]);
-    return result;
-}
-
-int HostRunShortcutDistillationCalibration(const char* modelName256, int firstCount, const char* firstTags8,
-                                           int secondCount, const char* secondTags8, float* values1,
-                                           float* values2, float* values3, float* values4)
-{
-    if (firstCount < 1 || secondCount < 1 || firstTags8 == nullptr || secondTags8 == nullptr ||
-        values1 == nullptr || values2 == nullptr || values3 == nullptr || values4 == nullptr)
-        return -2;
-    const CString name = engtext::FromField(modelName256, kModelNameWidth);
-    if (FindEngineModel(name) == nullptr)
-        return -1;
-    float* arrays[4] = {values1, values2, values3, values4};
-    std::vector<double> values[4];
-    for (int a = 0; a < 4; ++a)
-        values[a].assign(arrays[a], arrays[a] + secondCount);
-    Services::Get().crudeModel().RunCalibration(name, Tags(firstTags8, firstCount), Tags(secondTags8, secondCount),
-                                                values);
-    // Streams the calibration did not reach keep what the engine passed.
-    for (int a = 0; a < 4; ++a)
-        for (int i = 0; i < secondCount && i < static_cast<int>(values[a].size()); ++i)
-            arrays[a][i] = formats::ToNearestFloat(values[a][static_cast<std::size_t>(i)]);
-    return 0;
-}
-
-int HostWriteSiUpdates()
-{
-    WriteSiUpdateFiles();
-    return 0;
-}
-
-int HostGetLocalModelName(const char* code1, char* name256)
-{
-    const CString code = engtext::FromField(code1, 1);
-    if (code.IsEmpty())
-        return 0;
-    CQUOR32App& app = theApp;
-    if (app.m_localModels)
-    {
-        IExtendedTagLookup& tags = Services::Get().tags();
-        const bool extended = tags.IsActive() != FALSE;
-        const auto& list = app.m_localModels->m_localModelList;
-        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        CString name = engtext::FromField(modelName256, kModelNameWidth);
+        CQuorModelFile* model = FindEngineModel(name);
+        if (model == nullptr)
+            return 1;
+        name = EngineModelFolderName(name, *model);
+        model->m_pendingServerOutputFiles.RemoveAll();
+        for (INT_PTR i = 0; i < model->m_servers.GetSize(); ++i)
         {
-            const CLocalModel* local = list.GetAt(i);
-            if (local == nullptr)
-                continue;
-            CString candidate = local->CodeString;
-            if (extended)
+            const CServer* server = model->m_servers.GetAt(i);
+            if (server != nullptr && server->m_nEnabled)
+                model->m_pendingServerOutputFiles.Add(GetModelFilePathIn(name, server->GetOutputFileName()));
+        }
+        return HandOutPendingPath(*model, path);
+    }
+
+    int HostNextServerOutputFile(char* path, const char* modelName256)
+    {
+        CQuorModelFile* model = FindEngineModel(engtext::FromField(modelName256, kModelNameWidth));
+        return model == nullptr ? 1 : HandOutPendingPath(*model, path);
+    }
+
+    int HostRunShortcutDistillation(const char* modelName256, int inputCount, const char* inputTags8,
+                                    const float* inputValues, int outputCount, const char* outputTags8,
+                                    float* outputValues)
+    {
+        if (inputCount < 1 || outputCount < 1 || inputTags8 == nullptr || inputValues == nullptr ||
+            outputTags8 == nullptr || outputValues == nullptr)
+            return -2;
+        const CString name = engtext::FromField(modelName256, kModelNameWidth);
+        if (FindEngineModel(name) == nullptr)
+            return -1;
+        std::vector<double> inputs(inputValues, inputValues + inputCount);
+        std::vector<double> outputs;
+        int result = Services::Get().crudeModel().RunForTags(name, Tags(inputTags8, inputCount), inputs,
+                                                             Tags(outputTags8, outputCount), outputs);
+        for (int i = 0; i < outputCount && i < static_cast<int>(outputs.size()); ++i)
+            outputValues[i] = formats::ToNearestFloat(outputs[static_cast<std::size_t>(i)]);
+        return result;
+    }
+
+    int HostRunShortcutDistillationCalibration(const char* modelName256, int firstCount, const char* firstTags8,
+                                               int secondCount, const char* secondTags8, float* values1, float* values2,
+                                               float* values3, float* values4)
+    {
+        if (firstCount < 1 || secondCount < 1 || firstTags8 == nullptr || secondTags8 == nullptr ||
+            values1 == nullptr || values2 == nullptr || values3 == nullptr || values4 == nullptr)
+            return -2;
+        const CString name = engtext::FromField(modelName256, kModelNameWidth);
+        if (FindEngineModel(name) == nullptr)
+            return -1;
+        float* arrays[4] = {values1, values2, values3, values4};
+        std::vector<double> values[4];
+        for (int a = 0; a < 4; ++a)
+            values[a].assign(arrays[a], arrays[a] + secondCount);
+        Services::Get().crudeModel().RunCalibration(name, Tags(firstTags8, firstCount), Tags(secondTags8, secondCount),
+                                                    values);
+        // Streams the calibration did not reach keep what the engine passed.
+        for (int a = 0; a < 4; ++a)
+            for (int i = 0; i < secondCount && i < static_cast<int>(values[a].size()); ++i)
+                arrays[a][i] = formats::ToNearestFloat(values[a][static_cast<std::size_t>(i)]);
+        return 0;
+    }
+
+    int HostWriteSiUpdates()
+    {
+        WriteSiUpdateFiles();
+        return 0;
+    }
+
+    int HostGetLocalModelName(const char* code1, char* name256)
+    {
+        const CString code = engtext::FromField(code1, 1);
+        if (code.IsEmpty())
+            return 0;
+        CQUOR32App& app = theApp;
+        if (app.m_localModels)
+        {
+            IExtendedTagLookup& tags = Services::Get().tags();
+            const bool extended = tags.IsActive() != FALSE;
+            const auto& list = app.m_localModels->m_localModelList;
+            for (INT_PTR i = 0; i < list.GetSize(); ++i)
             {
-                BOOL found = FALSE;
-                CString alias = tags.FindExtendedTag(TagKind::Plant, candidate, found);
-                if (found)
-                    candidate = alias;
-            }
-            if (candidate == code)
-            {
-                engtext::ToField(name256, kModelNameWidth, local->TextString.GetString());
-                return 1;
+                const CLocalModel* local = list.GetAt(i);
+                if (local == nullptr)
+                    continue;
+                CString candidate = local->CodeString;
+                if (extended)
+                {
+                    BOOL found = FALSE;
+                    CString alias = tags.FindExtendedTag(TagKind::Plant, candidate, found);
+                    if (found)
+                        candidate = alias;
+                }
+                if (candidate == code)
+                {
+                    engtext::ToField(name256, kModelNameWidth, local->TextString.GetString());
+                    return 1;
+                }
             }
         }
+        engtext::ToField(name256, kModelNameWidth, "");
+        return 0;
     }
-    engtext::ToField(name256, kModelNameWidth, "");
-    return 0;
-}
 
-}  // extern "C"
+} // extern "C"
 
 float GetNtolValue()
 {
@@ -301,7 +303,8 @@ BOOL ReadTanksTableStartTime(const CString& modelPath, COleDateTime& start)
     const int dateColumn = table.FindColumn("Date");
     if (dateColumn < 0 || table.IsNull(0, dateColumn))
         return FALSE;
-    auto serial = [&table](int column) {
+    auto serial = [&table](int column)
+    {
         const double date = static_cast<double>(static_cast<DATE>(table.rows.GetDataDateTime(0, column)));
         return date != 0.0 ? date : table.GetDouble(0, column);
     };

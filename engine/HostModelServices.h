@@ -8,24 +8,25 @@
 
 class CQuorModelFile;
 
-extern "C" {
-// Slots 53 and 54. The path buffer holds kHostPathWidth characters.
-int HostFillServerOutputFileList(char* path, const char* modelName256);
-int HostNextServerOutputFile(char* path, const char* modelName256);
-// Slot 75.
-int HostRunShortcutDistillation(const char* modelName256, int inputCount, const char* inputTags8,
-                                const float* inputValues, int outputCount, const char* outputTags8,
-                                float* outputValues);
-// Slot 55: calibrates the crude model; the four value arrays hold one value
-// per second tag. -2 when a count is below 1, -1 when the model is unknown,
-// else 0 whatever the calibration reported (it writes its own errors).
-int HostRunShortcutDistillationCalibration(const char* modelName256, int firstCount, const char* firstTags8,
-                                           int secondCount, const char* secondTags8, float* values1,
-                                           float* values2, float* values3, float* values4);
-// Slot 77.
-int HostGetLocalModelName(const char* code1, char* name256);
-// Slot 99: WriteSiUpdateFiles; 0.
-int HostWriteSiUpdates();
+extern "C"
+{
+    // Slots 53 and 54. The path buffer holds kHostPathWidth characters.
+    int HostFillServerOutputFileList(char* path, const char* modelName256);
+    int HostNextServerOutputFile(char* path, const char* modelName256);
+    // Slot 75.
+    int HostRunShortcutDistillation(const char* modelName256, int inputCount, const char* inputTags8,
+                                    const float* inputValues, int outputCount, const char* outputTags8,
+                                    float* outputValues);
+    // Slot 55: calibrates the crude model; the four value arrays hold one value
+    // per second tag. -2 when a count is below 1, -1 when the model is unknown,
+    // else 0 whatever the calibration reported (it writes its own errors).
+    int HostRunShortcutDistillationCalibration(const char* modelName256, int firstCount, const char* firstTags8,
+                                               int secondCount, const char* secondTags8, float* values1, float* values2,
+                                               float* values3, float* values4);
+    // Slot 77.
+    int HostGetLocalModelName(const char* code1, char* name256);
+    // Slot 99: WriteSiUpdateFiles; 0.
+    int HostWriteSiUpdates();
 }
 
 // For the main model and then every local model: deletes SI_Updates.txt in

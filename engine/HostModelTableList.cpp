@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-namespace {
-
+namespace
+{
 
 // One candidate table while the list is built.
 struct CTableWorkbook
@@ -39,12 +39,41 @@ bool IsOneOf(const CString& name, std::initializer_list<const char*> names)
 // Tables the engine never reads through the list.
 bool IsNeverListed(const CString& name)
 {
-    return IsOneOf(name, {"CASE", "CRDMIX", "EXPERT", "COMBINE", "HOLIDAYS", "MSGSUP", "NOTDAILY", "ZBL_Blend_Mix",
-                          "ZBL_Blend_Targets", "ZBL_Blenders", "ZBL_Components", "ZBL_Config",
-                          "ZBL_Initial_Tank_Service", "ZBL_Product_Specs", "ZBL_Products", "ZBL_Qualities",
-                          "ZBL_Tanks", "PERCASE", "RECEIVE", "SERVERS", "SEQUENCE", "SHIP", "SLICEMAP", "STATTANK",
-                          "SXSKDLNK", "SXSKDSRE", "SKDSLICE", "TIMEOFF", "OTHER", "TNK2TNK", "TRNSTIME", "EDITBNDS",
-                          "USER", "RWXLTS", "PARAOBJ"});
+    return IsOneOf(name, {"CASE",
+                          "CRDMIX",
+                          "EXPERT",
+                          "COMBINE",
+                          "HOLIDAYS",
+                          "MSGSUP",
+                          "NOTDAILY",
+                          "ZBL_Blend_Mix",
+                          "ZBL_Blend_Targets",
+                          "ZBL_Blenders",
+                          "ZBL_Components",
+                          "ZBL_Config",
+                          "ZBL_Initial_Tank_Service",
+                          "ZBL_Product_Specs",
+                          "ZBL_Products",
+                          "ZBL_Qualities",
+                          "ZBL_Tanks",
+                          "PERCASE",
+                          "RECEIVE",
+                          "SERVERS",
+                          "SEQUENCE",
+                          "SHIP",
+                          "SLICEMAP",
+                          "STATTANK",
+                          "SXSKDLNK",
+                          "SXSKDSRE",
+                          "SKDSLICE",
+                          "TIMEOFF",
+                          "OTHER",
+                          "TNK2TNK",
+                          "TRNSTIME",
+                          "EDITBNDS",
+                          "USER",
+                          "RWXLTS",
+                          "PARAOBJ"});
 }
 
 bool IsGlobalOnly(const CString& name)
@@ -60,10 +89,10 @@ bool IsPeriodicOrGlobalOnly(const CString& name)
 
 bool IsKeptByGlobalModel(const CString& name, bool globalPeriodic)
 {
-    if (IsOneOf(name, {"MODELS",   "DISPLAY", "SUPPLY",  "SOLNKPIS", "GROUPS", "PRNTABS",  "RATIO",    "GSUPPLY",
+    if (IsOneOf(name, {"MODELS",   "DISPLAY", "SUPPLY",  "SOLNKPIS", "GROUPS",   "PRNTABS", "RATIO",    "GSUPPLY",
                        "UNITS",    "LOCTAGS", "MARKETS", "DEMAND",   "DEMALLOC", "DISABLE", "MARKTGRP", "PLANTGRP",
-                       "TRANSFER", "MODES",   "ROWS",    "BOUNDS",   "CAPS",   "GASES",    "PROCLIM",  "BLNSPEC",
-                       "MIP",      "DEPOTS",  "REPORT",  "GBLNSPEC", "GBLNMIX", "WSPECS",  "SCALE"}))
+                       "TRANSFER", "MODES",   "ROWS",    "BOUNDS",   "CAPS",     "GASES",   "PROCLIM",  "BLNSPEC",
+                       "MIP",      "DEPOTS",  "REPORT",  "GBLNSPEC", "GBLNMIX",  "WSPECS",  "SCALE"}))
         return true;
     return globalPeriodic && IsOneOf(name, {"PERIODS", "RFORMAT", "DINV", "GBLNPER", "ACCUQUAL"});
 }
@@ -110,14 +139,14 @@ private:
 void AppendDatabaseCatalogue(const CQuorModelFile& model, int modelType, NameWriter& out)
 {
     CStringArray names;
-    for (const char* n : {"VPOOL",    "BUY",      "UTILBUY",  "SELL",     "UTILSEL", "ALTTAGS",  "ADDITIVE", "BLENDS",
-                          "BLNCAP",   "BLNMIP",   "BLNMIX",   "BLNALL",   "BLNSPEC", "BLNTARG",  "INTERACT", "PBONUS",
-                          "PROPRNG",  "RFG",      "WSPECS",   "ASSAYLIB", "CRDALLOC", "CRDBLEND", "CRDCUTS",
-                          "CRDDISTL", "CRDPCALC", "CRDQUAL",  "CRDTANKS", "DISABLE", "NEWCUT",   "SWING",    "BOUNDS",
-                          "INDEX",    "GROUPS",   "SOLNKPIS", "PARAOBJ",  "DISPLAY", "MIP",      "PRNTABS",  "RATIO",
-                          "REPORT",   "ROWS",     "SCALE",    "UNITS",    "CURVE",   "NLPROP",   "NONLIN",   "PCALC",
-                          "PCALCB",   "PDIST",    "PGUESS",   "UPOOL",    "CAPS",    "GASES",    "GASPLANT", "PROCLIM",
-                          "SUBMODS",  "CRDMIX"})
+    for (const char* n :
+         {"VPOOL",   "BUY",      "UTILBUY",  "SELL",     "UTILSEL", "ALTTAGS",  "ADDITIVE", "BLENDS",  "BLNCAP",
+          "BLNMIP",  "BLNMIX",   "BLNALL",   "BLNSPEC",  "BLNTARG", "INTERACT", "PBONUS",   "PROPRNG", "RFG",
+          "WSPECS",  "ASSAYLIB", "CRDALLOC", "CRDBLEND", "CRDCUTS", "CRDDISTL", "CRDPCALC", "CRDQUAL", "CRDTANKS",
+          "DISABLE", "NEWCUT",   "SWING",    "BOUNDS",   "INDEX",   "GROUPS",   "SOLNKPIS", "PARAOBJ", "DISPLAY",
+          "MIP",     "PRNTABS",  "RATIO",    "REPORT",   "ROWS",    "SCALE",    "UNITS",    "CURVE",   "NLPROP",
+          "NONLIN",  "PCALC",    "PCALCB",   "PDIST",    "PGUESS",  "UPOOL",    "CAPS",     "GASES",   "GASPLANT",
+          "PROCLIM", "SUBMODS",  "CRDMIX"})
         names.Add(n);
     // The model's submodel list as the model database last filled it.
     for (int i = 0; i < model.m_databaseSubmodels.GetSize(); ++i)
@@ -149,7 +178,7 @@ void AppendDatabaseCatalogue(const CQuorModelFile& model, int modelType, NameWri
             out.Write(names[i]);
 }
 
-}  // namespace
+} // namespace
 
 int FindFixedName(const CString& name, const char* fields, int count, int width)
 {
@@ -161,121 +190,121 @@ int FindFixedName(const CString& name, const char* fields, int count, int width)
     return -1;
 }
 
-extern "C" {
-
-int GetModelTableList(const char* modelName256, char* names8, int capacity)
+extern "C"
 {
-    const CQuorModelFile* model = FindEngineModel(engtext::FromField(modelName256, kModelNameWidth));
-    if (model == nullptr || !theApp.m_model)
-        return 0;
-    if (names8 && capacity > 0)
-        std::memset(names8, ' ', static_cast<std::size_t>(capacity) * kTableListNameWidth);
-
-    const CModelSettingValues& mainSettings = theApp.m_model->m_settings;
-    const bool extendedTags = mainSettings.m_UseExtendedTagsOn.GetValue() != 0;
-    const bool shortcutTables =
-        mainSettings.m_UseQlavOn.GetValue() != 0 && mainSettings.m_VENK_ShortcutDistlOn.GetValue() != 0;
-    const BOOL preserveTags = model->m_settings.m_PreserveOrigTagsOn.GetValue() != 0 ? TRUE : FALSE;
-    const int modelType = model->m_settings.m_ModelType.GetValue();
-    const bool periodic = modelType == MODELTYPE_PERIODIC || modelType == MODELTYPE_GLOBAL_PERIODIC;
-    const bool global = modelType == MODELTYPE_GLOBAL || modelType == MODELTYPE_GLOBAL_PERIODIC;
-    const bool scheduleModel =
-        IsPeriodicScheduleModel(*model) != FALSE;
-
-    std::vector<CTableWorkbook> candidates;
-    for (int t = 0; t < model->m_tables.GetSize(); ++t)
+    int GetModelTableList(const char* modelName256, char* names8, int capacity)
     {
-        const CQuorModelFileTable* table = model->m_tables[t];
-        if (table == nullptr)
-            continue;
-        if (table->m_nKind == TABLEKIND_SHORTCUT_DISTILLATION && !shortcutTables)
-            continue;
-        if (IsNeverListed(table->m_strName) || (table->m_strName == "SHUTDOWN" && !scheduleModel))
-            continue;
-        CString name = table->m_strName;
-        if (extendedTags && table->m_nKind == TABLEKIND_SUBMODEL_TABLE)
-            name = Services::Get().tags().GetShortSalesName(name, preserveTags);
-        CTableWorkbook candidate(name);
-        if (!periodic && name == "RFORMAT")
-            continue;
-        if (!global && (IsGlobalOnly(name) || (!periodic && IsPeriodicOrGlobalOnly(name))))
-            continue;
-        if (global && !IsKeptByGlobalModel(name, modelType == MODELTYPE_GLOBAL_PERIODIC))
-            continue;
-        for (int s = 0; s < table->GetSourceCount(); ++s)
-        {
-            const CTableFile* source = table->GetSource(s);
-            if (source == nullptr || !source->m_bEnabled)
-                continue;
-            const CString file = source->GetFilePart();
-            if (candidate.m_strWorkbook.IsEmpty())
-                candidate.m_strWorkbook = file;
-            else if (file != candidate.m_strWorkbook)
-            {
-                candidate.m_bSeveralWorkbooks = true;
-                break;
-            }
-        }
-        if (candidate.m_strWorkbook.IsEmpty())
-            continue;
-        const bool pdist = candidate.m_strName == "PDIST";
-        candidates.push_back(std::move(candidate));
-        // PDIST2 follows PDIST as a table of its own, listed with the
-        // single-workbook tables.
-        if (pdist)
-            candidates.emplace_back("PDIST2");
-    }
-    if (model->HasEnabledTable("RECEIVE") && !HasCandidate(candidates, "BUY"))
-        candidates.emplace_back("BUY");
-    if (model->HasEnabledTable("SHIP") && !HasCandidate(candidates, "SELL"))
-        candidates.emplace_back("SELL");
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const CTableWorkbook& a, const CTableWorkbook& b) { return a.m_strName.Compare(b.m_strName) < 0; });
+        const CQuorModelFile* model = FindEngineModel(engtext::FromField(modelName256, kModelNameWidth));
+        if (model == nullptr || !theApp.m_model)
+            return 0;
+        if (names8 && capacity > 0)
+            std::memset(names8, ' ', static_cast<std::size_t>(capacity) * kTableListNameWidth);
 
-    if (const CAssembledCase* current = GetServedCurrentCase())
-        for (int i = 0; i < current->m_arrTables.GetSize(); ++i)
-        {
-            const CCaseTable* caseTable = current->m_arrTables[i];
-            if (caseTable && !HasCandidate(candidates, caseTable->m_strName))
-                candidates.emplace_back(caseTable->m_strName);
-        }
+        const CModelSettingValues& mainSettings = theApp.m_model->m_settings;
+        const bool extendedTags = mainSettings.m_UseExtendedTagsOn.GetValue() != 0;
+        const bool shortcutTables =
+            mainSettings.m_UseQlavOn.GetValue() != 0 && mainSettings.m_VENK_ShortcutDistlOn.GetValue() != 0;
+        const BOOL preserveTags = model->m_settings.m_PreserveOrigTagsOn.GetValue() != 0 ? TRUE : FALSE;
+        const int modelType = model->m_settings.m_ModelType.GetValue();
+        const bool periodic = modelType == MODELTYPE_PERIODIC || modelType == MODELTYPE_GLOBAL_PERIODIC;
+        const bool global = modelType == MODELTYPE_GLOBAL || modelType == MODELTYPE_GLOBAL_PERIODIC;
+        const bool scheduleModel = IsPeriodicScheduleModel(*model) != FALSE;
 
-    NameWriter out(names8, capacity);
-    out.Write("SETUP");
-    out.Write("RECURSE");
-    if (extendedTags)
-        for (const char* front : {"VPOOL", "PGUESS", "CAPS"})
-            if (HasCandidate(candidates, front))
-                out.Write(front);
-    bool interact = false;
-    bool pdist = false;
-    for (bool severalWorkbooks : {false, true})
-        for (const CTableWorkbook& c : candidates)
+        std::vector<CTableWorkbook> candidates;
+        for (int t = 0; t < model->m_tables.GetSize(); ++t)
         {
-            if (c.m_bSeveralWorkbooks != severalWorkbooks)
+            const CQuorModelFileTable* table = model->m_tables[t];
+            if (table == nullptr)
                 continue;
-            if (extendedTags)
+            if (table->m_nKind == TABLEKIND_SHORTCUT_DISTILLATION && !shortcutTables)
+                continue;
+            if (IsNeverListed(table->m_strName) || (table->m_strName == "SHUTDOWN" && !scheduleModel))
+                continue;
+            CString name = table->m_strName;
+            if (extendedTags && table->m_nKind == TABLEKIND_SUBMODEL_TABLE)
+                name = Services::Get().tags().GetShortSalesName(name, preserveTags);
+            CTableWorkbook candidate(name);
+            if (!periodic && name == "RFORMAT")
+                continue;
+            if (!global && (IsGlobalOnly(name) || (!periodic && IsPeriodicOrGlobalOnly(name))))
+                continue;
+            if (global && !IsKeptByGlobalModel(name, modelType == MODELTYPE_GLOBAL_PERIODIC))
+                continue;
+            for (int s = 0; s < table->GetSourceCount(); ++s)
             {
-                if (c.m_strName == "PDIST" || c.m_strName == "INTERACT")
+                const CTableFile* source = table->GetSource(s);
+                if (source == nullptr || !source->m_bEnabled)
+                    continue;
+                const CString file = source->GetFilePart();
+                if (candidate.m_strWorkbook.IsEmpty())
+                    candidate.m_strWorkbook = file;
+                else if (file != candidate.m_strWorkbook)
                 {
-                    (c.m_strName == "PDIST" ? pdist : interact) = true;
-                    continue;
+                    candidate.m_bSeveralWorkbooks = true;
+                    break;
                 }
-                if (IsOneOf(c.m_strName, {"CAPS", "PGUESS", "VPOOL"}))
-                    continue;
             }
-            out.Write(c.m_strName == "BLNPROP" ? CString("BLNALL") : c.m_strName);
+            if (candidate.m_strWorkbook.IsEmpty())
+                continue;
+            const bool pdist = candidate.m_strName == "PDIST";
+            candidates.push_back(std::move(candidate));
+            // PDIST2 follows PDIST as a table of its own, listed with the
+            // single-workbook tables.
+            if (pdist)
+                candidates.emplace_back("PDIST2");
         }
-    if (periodic)
-        out.Write("CRDMIX");
-    if (interact)
-        out.Write("INTERACT");
-    if (pdist)
-        out.Write("PDIST");
+        if (model->HasEnabledTable("RECEIVE") && !HasCandidate(candidates, "BUY"))
+            candidates.emplace_back("BUY");
+        if (model->HasEnabledTable("SHIP") && !HasCandidate(candidates, "SELL"))
+            candidates.emplace_back("SELL");
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const CTableWorkbook& a, const CTableWorkbook& b)
+                         { return a.m_strName.Compare(b.m_strName) < 0; });
 
-    if (model->m_dbConnection.IsModelDatabase())
-        AppendDatabaseCatalogue(*model, modelType, out);
-    return out.Count();
-}
+        if (const CAssembledCase* current = GetServedCurrentCase())
+            for (int i = 0; i < current->m_arrTables.GetSize(); ++i)
+            {
+                const CCaseTable* caseTable = current->m_arrTables[i];
+                if (caseTable && !HasCandidate(candidates, caseTable->m_strName))
+                    candidates.emplace_back(caseTable->m_strName);
+            }
 
-}  // extern "C"
+        NameWriter out(names8, capacity);
+        out.Write("SETUP");
+        out.Write("RECURSE");
+        if (extendedTags)
+            for (const char* front : {"VPOOL", "PGUESS", "CAPS"})
+                if (HasCandidate(candidates, front))
+                    out.Write(front);
+        bool interact = false;
+        bool pdist = false;
+        for (bool severalWorkbooks : {false, true})
+            for (const CTableWorkbook& c : candidates)
+            {
+                if (c.m_bSeveralWorkbooks != severalWorkbooks)
+                    continue;
+                if (extendedTags)
+                {
+                    if (c.m_strName == "PDIST" || c.m_strName == "INTERACT")
+                    {
+                        (c.m_strName == "PDIST" ? pdist : interact) = true;
+                        continue;
+                    }
+                    if (IsOneOf(c.m_strName, {"CAPS", "PGUESS", "VPOOL"}))
+                        continue;
+                }
+                out.Write(c.m_strName == "BLNPROP" ? CString("BLNALL") : c.m_strName);
+            }
+        if (periodic)
+            out.Write("CRDMIX");
+        if (interact)
+            out.Write("INTERACT");
+        if (pdist)
+            out.Write("PDIST");
+
+        if (model->m_dbConnection.IsModelDatabase())
+            AppendDatabaseCatalogue(*model, modelType, out);
+        return out.Count();
+    }
+
+} // extern "C"

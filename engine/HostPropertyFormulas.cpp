@@ -11,7 +11,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 // Ids of the formulas handed to the engine. An id is looked up again in the
 // loaded models' formula lists before it is used, so a formula list rebuilt
@@ -81,7 +82,7 @@ CString PropertyCode(const CQuorModelFile& model, const CString& name)
     return Services::Get().tags().GetStreamAlias(name, preserve);
 }
 
-}  // namespace
+} // namespace
 
 QuorHandle GetPropertyFormulaHandle(const CPropertyCalculation* formula)
 {
@@ -95,128 +96,128 @@ QuorHandle GetPropertyFormulaHandle(const CPropertyCalculation* formula)
     return id;
 }
 
-extern "C" {
-
-int HostCountPropertyFormulas(const char* modelName256, int* activeCount, int* usedTotal)
+extern "C"
 {
-    const CQuorModelFile* model = ModelOf(modelName256);
-    if (model == nullptr)
-        return 0;
-    int active = 0;
-    int total = 0;
-    for (int i = 0; i < model->m_formulas.GetSize(); ++i)
+    int HostCountPropertyFormulas(const char* modelName256, int* activeCount, int* usedTotal)
     {
-        CPropertyCalculation* formula = model->m_formulas[i];
-        if (formula == nullptr || formula->m_bSuppressed)
-            continue;
-        int errorPos = 0;
-        if (formula->m_usedProperties.GetSize() == 0 && !formula->ParseFormula(errorPos))
-        {
-            if (activeCount)
-                *activeCount = active;
+        const CQuorModelFile* model = ModelOf(modelName256);
+        if (model == nullptr)
             return 0;
-        }
-        ++active;
-        total += static_cast<int>(formula->m_usedProperties.GetSize());
-    }
-    if (activeCount)
-        *activeCount = active;
-    if (usedTotal)
-        *usedTotal = total;
-    return 1;
-}
-
-void HostListPropertyFormulas(const char* modelName256, int /*unused*/, int* count, char* codes3,
-                              QuorHandle* formulas)
-{
-    int n = 0;
-    if (const CQuorModelFile* model = ModelOf(modelName256))
+        int active = 0;
+        int total = 0;
         for (int i = 0; i < model->m_formulas.GetSize(); ++i)
         {
-            const CPropertyCalculation* formula = model->m_formulas[i];
+            CPropertyCalculation* formula = model->m_formulas[i];
             if (formula == nullptr || formula->m_bSuppressed)
                 continue;
-            const CString code = PropertyCode(*model, formula->m_strPropertyName);
-            if (code.GetLength() > kFormulaCodeWidth)
-                WriteRunMessage("Property formula " + formula->m_strPropertyName + ": property code " + code +
-                                    " is longer than 3 characters",
-                                RUNMSG_WARNING);
-            if (codes3)
-                engtext::ToField(codes3 + static_cast<std::size_t>(n) * kFormulaCodeWidth, kFormulaCodeWidth,
-                                 code.str());
-            if (formulas)
-                formulas[n] = GetPropertyFormulaHandle(formula);
-            ++n;
+            int errorPos = 0;
+            if (formula->m_usedProperties.GetSize() == 0 && !formula->ParseFormula(errorPos))
+            {
+                if (activeCount)
+                    *activeCount = active;
+                return 0;
+            }
+            ++active;
+            total += static_cast<int>(formula->m_usedProperties.GetSize());
         }
-    if (count)
-        *count = n;
-}
+        if (activeCount)
+            *activeCount = active;
+        if (usedTotal)
+            *usedTotal = total;
+        return 1;
+    }
 
-QuorHandle HostGetPropertyFormula(const char* modelName256, QuorHandle handle, int* usedCount, char* codes3,
-                                  char* description24, double* startValues, double* endValues, int* decreasing,
-                                  int* status)
-{
-    int usedStore = 0;
-    int statusStore = 0;
-    int& used = usedCount ? *usedCount : usedStore;
-    int& state = status ? *status : statusStore;
-    used = -1;
-    const CQuorModelFile* model = ModelOf(modelName256);
-    CPropertyCalculation* formula = model ? ResolveHandle(handle, model) : nullptr;
-    if (formula == nullptr)
+    void HostListPropertyFormulas(const char* modelName256, int /*unused*/, int* count, char* codes3,
+                                  QuorHandle* formulas)
     {
-        state = kFormulaStatusUnknown;
-        return 0;
+        int n = 0;
+        if (const CQuorModelFile* model = ModelOf(modelName256))
+            for (int i = 0; i < model->m_formulas.GetSize(); ++i)
+            {
+                const CPropertyCalculation* formula = model->m_formulas[i];
+                if (formula == nullptr || formula->m_bSuppressed)
+                    continue;
+                const CString code = PropertyCode(*model, formula->m_strPropertyName);
+                if (code.GetLength() > kFormulaCodeWidth)
+                    WriteRunMessage("Property formula " + formula->m_strPropertyName + ": property code " + code +
+                                        " is longer than 3 characters",
+                                    RUNMSG_WARNING);
+                if (codes3)
+                    engtext::ToField(codes3 + static_cast<std::size_t>(n) * kFormulaCodeWidth, kFormulaCodeWidth,
+                                     code.str());
+                if (formulas)
+                    formulas[n] = GetPropertyFormulaHandle(formula);
+                ++n;
+            }
+        if (count)
+            *count = n;
     }
-    DetectDecreasingPropertyFormula(*formula);
-    int errorPos = 0;
-    if (!formula->IsCompiled() && !formula->ParseFormula(errorPos))
+
+    QuorHandle HostGetPropertyFormula(const char* modelName256, QuorHandle handle, int* usedCount, char* codes3,
+                                      char* description24, double* startValues, double* endValues, int* decreasing,
+                                      int* status)
     {
-        state = kFormulaStatusParseFailed;
-        return 0;
-    }
-    const int count = static_cast<int>(formula->m_usedProperties.GetSize());
-    used = count;
-    for (int i = 0; i < count; ++i)
-    {
-        const CString code = PropertyCode(*model, formula->m_usedProperties[i]);
-        if (code.GetLength() > kFormulaCodeWidth)
+        int usedStore = 0;
+        int statusStore = 0;
+        int& used = usedCount ? *usedCount : usedStore;
+        int& state = status ? *status : statusStore;
+        used = -1;
+        const CQuorModelFile* model = ModelOf(modelName256);
+        CPropertyCalculation* formula = model ? ResolveHandle(handle, model) : nullptr;
+        if (formula == nullptr)
         {
-            state = kFormulaStatusCodeTooLong;
+            state = kFormulaStatusUnknown;
             return 0;
         }
-        if (codes3)
-            engtext::ToField(codes3 + static_cast<std::size_t>(i) * kFormulaCodeWidth, kFormulaCodeWidth,
-                             code.str());
+        DetectDecreasingPropertyFormula(*formula);
+        int errorPos = 0;
+        if (!formula->IsCompiled() && !formula->ParseFormula(errorPos))
+        {
+            state = kFormulaStatusParseFailed;
+            return 0;
+        }
+        const int count = static_cast<int>(formula->m_usedProperties.GetSize());
+        used = count;
+        for (int i = 0; i < count; ++i)
+        {
+            const CString code = PropertyCode(*model, formula->m_usedProperties[i]);
+            if (code.GetLength() > kFormulaCodeWidth)
+            {
+                state = kFormulaStatusCodeTooLong;
+                return 0;
+            }
+            if (codes3)
+                engtext::ToField(codes3 + static_cast<std::size_t>(i) * kFormulaCodeWidth, kFormulaCodeWidth,
+                                 code.str());
+        }
+        engtext::ToField(description24, kFormulaDescriptionWidth, formula->m_strDescription.str());
+        // The engine sizes the range arrays from the used-property total of
+        // slot 85, so no more than one value per used property is handed out.
+        for (int i = 0; i < formula->m_startingValues.GetSize() && i < count; ++i)
+            if (startValues)
+                startValues[i] = formula->m_startingValues[i];
+        for (int i = 0; i < formula->m_endingValues.GetSize() && i < count; ++i)
+            if (endValues)
+                endValues[i] = formula->m_endingValues[i];
+        if (decreasing)
+            *decreasing = formula->m_bDecreasing ? 1 : 0;
+        state = 0;
+        return handle;
     }
-    engtext::ToField(description24, kFormulaDescriptionWidth, formula->m_strDescription.str());
-    // The engine sizes the range arrays from the used-property total of
-    // slot 85, so no more than one value per used property is handed out.
-    for (int i = 0; i < formula->m_startingValues.GetSize() && i < count; ++i)
-        if (startValues)
-            startValues[i] = formula->m_startingValues[i];
-    for (int i = 0; i < formula->m_endingValues.GetSize() && i < count; ++i)
-        if (endValues)
-            endValues[i] = formula->m_endingValues[i];
-    if (decreasing)
-        *decreasing = formula->m_bDecreasing ? 1 : 0;
-    state = 0;
-    return handle;
-}
 
-int HostEvaluatePropertyFormula(QuorHandle handle, const double* inputs, double* result)
-{
-    double resultStore = 0.0;
-    double& value = result ? *result : resultStore;
-    value = 1e30;
-    CPropertyCalculation* formula = ResolveHandle(handle, nullptr);
-    if (formula == nullptr)
-        return kFormulaUnknownHandle;
-    CArray<double, double> values;
-    const int count = static_cast<int>(formula->m_usedProperties.GetSize());
-    for (int i = 0; i < count && inputs; ++i)
-        values.Add(inputs[i]);
-    return formula->Calculate(values, value);
-}
+    int HostEvaluatePropertyFormula(QuorHandle handle, const double* inputs, double* result)
+    {
+        double resultStore = 0.0;
+        double& value = result ? *result : resultStore;
+        value = 1e30;
+        CPropertyCalculation* formula = ResolveHandle(handle, nullptr);
+        if (formula == nullptr)
+            return kFormulaUnknownHandle;
+        CArray<double, double> values;
+        const int count = static_cast<int>(formula->m_usedProperties.GetSize());
+        for (int i = 0; i < count && inputs; ++i)
+            values.Add(inputs[i]);
+        return formula->Calculate(values, value);
+    }
 
-}  // extern "C"
+} // extern "C"

@@ -12,7 +12,8 @@
 #include <cstddef>
 #include <initializer_list>
 
-namespace {
+namespace
+{
 
 CString EngineText(const char* text, int length)
 {
@@ -94,16 +95,11 @@ int SettingTypeId(int valueType)
 {
     switch (valueType)
     {
-    case SETTING_TYPE_STRING:
-        return 0;
-    case SETTING_TYPE_INT:
-        return 1;
-    case SETTING_TYPE_DOUBLE:
-        return 2;
-    case SETTING_TYPE_DATETIME:
-        return 3;
-    default:
-        return -1;
+    case SETTING_TYPE_STRING: return 0;
+    case SETTING_TYPE_INT: return 1;
+    case SETTING_TYPE_DOUBLE: return 2;
+    case SETTING_TYPE_DATETIME: return 3;
+    default: return -1;
     }
 }
 
@@ -142,15 +138,9 @@ int WriteSettingRecords(SettingsTable& t, CModelSettingValues& settings, CSettin
                 ok = t.Text("TEXTVAL", FieldText(value, 255));
                 break;
             }
-            case 1:
-                ok = t.Long("LONGVAL", static_cast<CSettingInt&>(item).GetValue());
-                break;
-            case 2:
-                ok = t.Double("DOUBLEVAL", static_cast<CSettingDouble&>(item).GetValue());
-                break;
-            default:
-                ok = t.Date("DATETIMEVAL", static_cast<CSettingDateTime&>(item).GetValue());
-                break;
+            case 1: ok = t.Long("LONGVAL", static_cast<CSettingInt&>(item).GetValue()); break;
+            case 2: ok = t.Double("DOUBLEVAL", static_cast<CSettingDouble&>(item).GetValue()); break;
+            default: ok = t.Date("DATETIMEVAL", static_cast<CSettingDateTime&>(item).GetValue()); break;
             }
         }
         ok = ok && t.Long("USERID", 1) && t.Long("UPDATEUSERID", 1) && t.Date("UPDATEDATETIME", updateTime) &&
@@ -163,146 +153,147 @@ int WriteSettingRecords(SettingsTable& t, CModelSettingValues& settings, CSettin
     }
 }
 
-}  // namespace
+} // namespace
 
-extern "C" {
-
-QuorHandle DbOpenTable(const char* tableName, int tableNameLength, const char* modelName, int modelNameLength,
-                       int openMode, int* alreadyOpen)
+extern "C"
 {
-    return GetResultTableWriter().OpenTable(EngineText(tableName, tableNameLength),
-                                            EngineText(modelName, modelNameLength), openMode, alreadyOpen);
-}
-
-int DbDefineTextField(QuorHandle table, const char* field, int fieldLength, int size, int flag)
-{
-    return Define(table, field, fieldLength, ResultFieldKind::Text, size, flag);
-}
-int DbDefineDoubleField(QuorHandle table, const char* field, int fieldLength, int flag)
-{
-    return Define(table, field, fieldLength, ResultFieldKind::Double, 0, flag);
-}
-int DbDefineMemoField(QuorHandle table, const char* field, int fieldLength, int flag)
-{
-    return Define(table, field, fieldLength, ResultFieldKind::Memo, 0, flag);
-}
-int DbDefineShortIntegerField(QuorHandle table, const char* field, int fieldLength, int flag)
-{
-    return Define(table, field, fieldLength, ResultFieldKind::ShortInteger, 0, flag);
-}
-int DbDefineLongIntegerField(QuorHandle table, const char* field, int fieldLength, int flag)
-{
-    return Define(table, field, fieldLength, ResultFieldKind::LongInteger, 0, flag);
-}
-int DbDefineDateField(QuorHandle table, const char* field, int fieldLength, int flag)
-{
-    return Define(table, field, fieldLength, ResultFieldKind::Date, 0, flag);
-}
-int DbDefineTimeField(QuorHandle table, const char* field, int fieldLength, int flag)
-{
-    return Define(table, field, fieldLength, ResultFieldKind::Time, 0, flag);
-}
-int DbDefineTimeStampField(QuorHandle table, const char* field, int fieldLength, int flag)
-{
-    return Define(table, field, fieldLength, ResultFieldKind::TimeStamp, 0, flag);
-}
-int DbEndDefineFields(QuorHandle table, int flag)
-{
-    return GetResultTableWriter().EndDefineFields(table, flag != 0) ? 1 : 0;
-}
-int DbAddNewRecord(QuorHandle table)
-{
-    return GetResultTableWriter().AddNewRecord(table) ? 1 : 0;
-}
-int DbEditRecord(QuorHandle table)
-{
-    return GetResultTableWriter().EditRecord(table) ? 1 : 0;
-}
-int DbUpdateRecord(QuorHandle table)
-{
-    return GetResultTableWriter().UpdateRecord(table) ? 1 : 0;
-}
-int DbSetTextValue(QuorHandle table, const char* field, int fieldLength, const char* text, int textLength)
-{
-    return GetResultTableWriter().SetText(table, EngineText(field, fieldLength), EngineText(text, textLength)) ? 1 : 0;
-}
-int DbSetDoubleValue(QuorHandle table, const char* field, int fieldLength, double value)
-{
-    return GetResultTableWriter().SetDouble(table, EngineText(field, fieldLength), value) ? 1 : 0;
-}
-int DbSetShortIntegerValue(QuorHandle table, const char* field, int fieldLength, int value)
-{
-    return GetResultTableWriter().SetShortInteger(table, EngineText(field, fieldLength), value) ? 1 : 0;
-}
-int DbSetIntegerValue(QuorHandle table, const char* field, int fieldLength, int value)
-{
-    return GetResultTableWriter().SetInteger(table, EngineText(field, fieldLength), value) ? 1 : 0;
-}
-int DbSetDateTimeValue(QuorHandle table, const char* field, int fieldLength, double oleDate)
-{
-    return GetResultTableWriter().SetDateTime(table, EngineText(field, fieldLength), oleDate) ? 1 : 0;
-}
-
-int HostGetTableHandleField(QuorHandle table)
-{
-    return table == 0 ? -1 : GetResultTableWriter().GetHandleField(table);
-}
-
-void HostSetTableHandleField(QuorHandle table, int value)
-{
-    if (table != 0)
-        GetResultTableWriter().SetHandleField(table, value);
-}
-
-int HostWriteSettingsToResultsDatabase(int modelNumber, double updateTime, const char* modelName256)
-{
-    const CString name = EngineText(modelName256, 256);
-    CQuorModelFile* model = FindRunModel(name);
-    if (model == nullptr)
+    QuorHandle DbOpenTable(const char* tableName, int tableNameLength, const char* modelName, int modelNameLength,
+                           int openMode, int* alreadyOpen)
     {
-        WriteRunMessage("The settings of model " + name +
-                            " were not written to the results database: the run has no model of that name.",
-                        RUNMSG_ERROR);
-        return 2;
+        return GetResultTableWriter().OpenTable(EngineText(tableName, tableNameLength),
+                                                EngineText(modelName, modelNameLength), openMode, alreadyOpen);
     }
 
-    SettingsTable settings("EE_SETTINGS");
-    if (!settings.Declare({{"MODELID", kLong, 0, 1},
-                           {"CASEID", kLong, 0, 1},
-                           {"SEQUENCEORDER", kLong, 0, 1},
-                           {"SETTINGNAME", kText, 50, 0},
-                           {"SETTINGTYPEID", kLong, 0, 1},
-                           {"TEXTVAL", kText, 255, 1},
-                           {"LONGVAL", kLong, 0, 1},
-                           {"DOUBLEVAL", kDouble, 0, 1},
-                           {"DATETIMEVAL", kDate, 0, 1},
-                           {"USERID", kLong, 0, 1},
-                           {"UPDATEUSERID", kLong, 0, 1},
-                           {"UPDATEDATETIME", kDate, 0, 1}}))
-        return 2;
-    CModelSettingValues& values = model->m_settings;
-    for (POSITION pos = values.m_list.GetHeadPosition(); pos != nullptr;)
+    int DbDefineTextField(QuorHandle table, const char* field, int fieldLength, int size, int flag)
     {
-        CSettingItem* item = values.m_list.GetNext(pos);
-        if (int rc = WriteSettingRecords(settings, values, *item, modelNumber, updateTime); rc != 0)
+        return Define(table, field, fieldLength, ResultFieldKind::Text, size, flag);
+    }
+    int DbDefineDoubleField(QuorHandle table, const char* field, int fieldLength, int flag)
+    {
+        return Define(table, field, fieldLength, ResultFieldKind::Double, 0, flag);
+    }
+    int DbDefineMemoField(QuorHandle table, const char* field, int fieldLength, int flag)
+    {
+        return Define(table, field, fieldLength, ResultFieldKind::Memo, 0, flag);
+    }
+    int DbDefineShortIntegerField(QuorHandle table, const char* field, int fieldLength, int flag)
+    {
+        return Define(table, field, fieldLength, ResultFieldKind::ShortInteger, 0, flag);
+    }
+    int DbDefineLongIntegerField(QuorHandle table, const char* field, int fieldLength, int flag)
+    {
+        return Define(table, field, fieldLength, ResultFieldKind::LongInteger, 0, flag);
+    }
+    int DbDefineDateField(QuorHandle table, const char* field, int fieldLength, int flag)
+    {
+        return Define(table, field, fieldLength, ResultFieldKind::Date, 0, flag);
+    }
+    int DbDefineTimeField(QuorHandle table, const char* field, int fieldLength, int flag)
+    {
+        return Define(table, field, fieldLength, ResultFieldKind::Time, 0, flag);
+    }
+    int DbDefineTimeStampField(QuorHandle table, const char* field, int fieldLength, int flag)
+    {
+        return Define(table, field, fieldLength, ResultFieldKind::TimeStamp, 0, flag);
+    }
+    int DbEndDefineFields(QuorHandle table, int flag)
+    {
+        return GetResultTableWriter().EndDefineFields(table, flag != 0) ? 1 : 0;
+    }
+    int DbAddNewRecord(QuorHandle table)
+    {
+        return GetResultTableWriter().AddNewRecord(table) ? 1 : 0;
+    }
+    int DbEditRecord(QuorHandle table)
+    {
+        return GetResultTableWriter().EditRecord(table) ? 1 : 0;
+    }
+    int DbUpdateRecord(QuorHandle table)
+    {
+        return GetResultTableWriter().UpdateRecord(table) ? 1 : 0;
+    }
+    int DbSetTextValue(QuorHandle table, const char* field, int fieldLength, const char* text, int textLength)
+    {
+        return GetResultTableWriter().SetText(table, EngineText(field, fieldLength), EngineText(text, textLength)) ? 1
+                                                                                                                   : 0;
+    }
+    int DbSetDoubleValue(QuorHandle table, const char* field, int fieldLength, double value)
+    {
+        return GetResultTableWriter().SetDouble(table, EngineText(field, fieldLength), value) ? 1 : 0;
+    }
+    int DbSetShortIntegerValue(QuorHandle table, const char* field, int fieldLength, int value)
+    {
+        return GetResultTableWriter().SetShortInteger(table, EngineText(field, fieldLength), value) ? 1 : 0;
+    }
+    int DbSetIntegerValue(QuorHandle table, const char* field, int fieldLength, int value)
+    {
+        return GetResultTableWriter().SetInteger(table, EngineText(field, fieldLength), value) ? 1 : 0;
+    }
+    int DbSetDateTimeValue(QuorHandle table, const char* field, int fieldLength, double oleDate)
+    {
+        return GetResultTableWriter().SetDateTime(table, EngineText(field, fieldLength), oleDate) ? 1 : 0;
+    }
+
+    int HostGetTableHandleField(QuorHandle table)
+    {
+        return table == 0 ? -1 : GetResultTableWriter().GetHandleField(table);
+    }
+
+    void HostSetTableHandleField(QuorHandle table, int value)
+    {
+        if (table != 0)
+            GetResultTableWriter().SetHandleField(table, value);
+    }
+
+    int HostWriteSettingsToResultsDatabase(int modelNumber, double updateTime, const char* modelName256)
+    {
+        const CString name = EngineText(modelName256, 256);
+        CQuorModelFile* model = FindRunModel(name);
+        if (model == nullptr)
+        {
+            WriteRunMessage("The settings of model " + name +
+                                " were not written to the results database: the run has no model of that name.",
+                            RUNMSG_ERROR);
+            return 2;
+        }
+
+        SettingsTable settings("EE_SETTINGS");
+        if (!settings.Declare({{"MODELID", kLong, 0, 1},
+                               {"CASEID", kLong, 0, 1},
+                               {"SEQUENCEORDER", kLong, 0, 1},
+                               {"SETTINGNAME", kText, 50, 0},
+                               {"SETTINGTYPEID", kLong, 0, 1},
+                               {"TEXTVAL", kText, 255, 1},
+                               {"LONGVAL", kLong, 0, 1},
+                               {"DOUBLEVAL", kDouble, 0, 1},
+                               {"DATETIMEVAL", kDate, 0, 1},
+                               {"USERID", kLong, 0, 1},
+                               {"UPDATEUSERID", kLong, 0, 1},
+                               {"UPDATEDATETIME", kDate, 0, 1}}))
+            return 2;
+        CModelSettingValues& values = model->m_settings;
+        for (POSITION pos = values.m_list.GetHeadPosition(); pos != nullptr;)
+        {
+            CSettingItem* item = values.m_list.GetNext(pos);
+            if (int rc = WriteSettingRecords(settings, values, *item, modelNumber, updateTime); rc != 0)
+                return rc;
+        }
+
+        SettingsTable types("EC_SETTINGTYPES");
+        if (!types.Declare({{"SETTINGTYPEID", kLong, 0, 1}, {"DESCRIPTION", kText, 50, 0}}))
+            return 2;
+        const char* const descriptions[] = {"Text", "Long Integer", "Double", "DateTime"};
+        for (int id = 0; id < 4; ++id)
+            if (!(types.Add() && types.Long("SETTINGTYPEID", id) && types.Text("DESCRIPTION", descriptions[id]) &&
+                  types.Update()))
+                return 4;
+
+        if (int rc = WritePropertyFormulasToResultsDatabase(modelNumber, updateTime, *model); rc != 0)
             return rc;
+        return DefineServersTableInResultsDatabase(modelNumber, updateTime, *model);
     }
 
-    SettingsTable types("EC_SETTINGTYPES");
-    if (!types.Declare({{"SETTINGTYPEID", kLong, 0, 1}, {"DESCRIPTION", kText, 50, 0}}))
-        return 2;
-    const char* const descriptions[] = {"Text", "Long Integer", "Double", "DateTime"};
-    for (int id = 0; id < 4; ++id)
-        if (!(types.Add() && types.Long("SETTINGTYPEID", id) && types.Text("DESCRIPTION", descriptions[id]) &&
-              types.Update()))
-            return 4;
-
-    if (int rc = WritePropertyFormulasToResultsDatabase(modelNumber, updateTime, *model); rc != 0)
-        return rc;
-    return DefineServersTableInResultsDatabase(modelNumber, updateTime, *model);
-}
-
-}  // extern "C"
+} // extern "C"
 
 int WritePropertyFormulasToResultsDatabase(int modelNumber, double updateTime, CQuorModelFile& model)
 {
@@ -332,8 +323,8 @@ int WritePropertyFormulasToResultsDatabase(int modelNumber, double updateTime, C
         for (int k = 0; k < f.m_endingValues.GetSize(); ++k)
             attributes.Add(FormulaRangeValueText(f.m_endingValues[k]));
         for (int k = 0; k < attributes.GetSize(); ++k)
-            if (!(t.Add() && t.Long("MODELID", modelNumber) && t.Long("FORMULAID", i) &&
-                  t.Long("SEQUENCEORDER", k) && t.Text("FORMULAVAL", attributes[k]) && t.Long("UPDATEUSERID", 1) &&
+            if (!(t.Add() && t.Long("MODELID", modelNumber) && t.Long("FORMULAID", i) && t.Long("SEQUENCEORDER", k) &&
+                  t.Text("FORMULAVAL", attributes[k]) && t.Long("UPDATEUSERID", 1) &&
                   t.Date("UPDATEDATETIME", updateTime) && t.Update()))
                 return 4;
     }

@@ -14,7 +14,8 @@
 #include <cstring>
 #include <exception>
 
-namespace {
+namespace
+{
 
 bool g_beepEnabled = false;
 // The record size the byte comparison of slot 76 reads while it sorts.
@@ -32,107 +33,107 @@ CString WaitForOkText()
     return text.IsEmpty() ? CString("Click on OK to continue") : text;
 }
 
-}  // namespace
+} // namespace
 
 void SetHostBeepEnabled(bool enabled)
 {
     g_beepEnabled = enabled;
 }
 
-extern "C" {
-
-void HostWriteRunMessage(const char* text, int length, int severity)
+extern "C"
 {
-    WriteRunMessage(text != nullptr && length > 0 ? text : "", length > 0 ? length : 0, severity);
-}
-
-void HostShowStatusText(const char* text, int length)
-{
-    Services::Get().status().SetStatusText(engtext::FromField(text, length));
-}
-
-void HostBeep(int flag)
-{
-    if (g_beepEnabled && flag == 0)
-        Services::Get().messages().Beep(MB_ICONEXCLAMATION);
-}
-
-void HostAskYesNo(const char* question, int width, char* answer)
-{
-    char reply = 'N';
-    if (AreMessageBoxesEnabled() && AskYesNo(engtext::FromField(question, width)) == IDYES)
-        reply = 'Y';
-    if (answer != nullptr)
-        *answer = reply;
-}
-
-int HostWaitForOk()
-{
-    ShowInformation(WaitForOkText());
-    return 0;
-}
-
-void HostAbortRun(int code)
-{
-    theApp.m_nEngineStopCode = code;
-    AfxThrowUserException();
-}
-
-int HostPumpMessages()
-{
-    return PumpMessages() ? 1 : 0;
-}
-
-void HostCheckNonlinearSolve(int* status)
-{
-    if (status != nullptr)
-        *status = theApp.m_bNonlinearSolveRunning ? 0 : 279;
-}
-
-void HostShowMessage(const char* text, int width)
-{
-    if (AreMessageBoxesEnabled())
-        ShowInformation(engtext::FromField(text, width));
-}
-
-void HostSortArray(void* items, int count, int itemSize)
-{
-    if (items == nullptr || count <= 0 || itemSize <= 0)
-        return;
-    g_sortRecordSize = static_cast<std::size_t>(itemSize);
-    std::qsort(items, static_cast<std::size_t>(count), g_sortRecordSize, CompareRecords);
-}
-
-void HostReportRunStatus(int caseNumber, int passCount, int itemsOutOfTolerance, int counter1, int counter2,
-                         int counter3, int counter4, int, float objective, const char* statusText, int width)
-{
-    CQUOR32App& app = theApp;
-    app.m_nCurrentCaseNumber = caseNumber;
-    app.m_nStatusPassCount = passCount;
-    if (passCount != 0)
+    void HostWriteRunMessage(const char* text, int length, int severity)
     {
-        app.m_nStatusItemsOutOfTolerance = itemsOutOfTolerance;
-        app.m_aStatusCounters[0] = counter1;
-        app.m_aStatusCounters[1] = counter2;
-        app.m_aStatusCounters[2] = counter3;
-        app.m_aStatusCounters[3] = counter4;
-        app.m_dObjective = objective;
+        WriteRunMessage(text != nullptr && length > 0 ? text : "", length > 0 ? length : 0, severity);
     }
-    else
-    {
-        app.m_nStatusItemsOutOfTolerance = 0;
-        for (int& c : app.m_aStatusCounters)
-            c = 0;
-    }
-    app.m_strRunStatus = engtext::FromField(statusText, width);
-}
 
-}  // extern "C"
+    void HostShowStatusText(const char* text, int length)
+    {
+        Services::Get().status().SetStatusText(engtext::FromField(text, length));
+    }
+
+    void HostBeep(int flag)
+    {
+        if (g_beepEnabled && flag == 0)
+            Services::Get().messages().Beep(MB_ICONEXCLAMATION);
+    }
+
+    void HostAskYesNo(const char* question, int width, char* answer)
+    {
+        char reply = 'N';
+        if (AreMessageBoxesEnabled() && AskYesNo(engtext::FromField(question, width)) == IDYES)
+            reply = 'Y';
+        if (answer != nullptr)
+            *answer = reply;
+    }
+
+    int HostWaitForOk()
+    {
+        ShowInformation(WaitForOkText());
+        return 0;
+    }
+
+    void HostAbortRun(int code)
+    {
+        theApp.m_nEngineStopCode = code;
+        AfxThrowUserException();
+    }
+
+    int HostPumpMessages()
+    {
+        return PumpMessages() ? 1 : 0;
+    }
+
+    void HostCheckNonlinearSolve(int* status)
+    {
+        if (status != nullptr)
+            *status = theApp.m_bNonlinearSolveRunning ? 0 : 279;
+    }
+
+    void HostShowMessage(const char* text, int width)
+    {
+        if (AreMessageBoxesEnabled())
+            ShowInformation(engtext::FromField(text, width));
+    }
+
+    void HostSortArray(void* items, int count, int itemSize)
+    {
+        if (items == nullptr || count <= 0 || itemSize <= 0)
+            return;
+        g_sortRecordSize = static_cast<std::size_t>(itemSize);
+        std::qsort(items, static_cast<std::size_t>(count), g_sortRecordSize, CompareRecords);
+    }
+
+    void HostReportRunStatus(int caseNumber, int passCount, int itemsOutOfTolerance, int counter1, int counter2,
+                             int counter3, int counter4, int, float objective, const char* statusText, int width)
+    {
+        CQUOR32App& app = theApp;
+        app.m_nCurrentCaseNumber = caseNumber;
+        app.m_nStatusPassCount = passCount;
+        if (passCount != 0)
+        {
+            app.m_nStatusItemsOutOfTolerance = itemsOutOfTolerance;
+            app.m_aStatusCounters[0] = counter1;
+            app.m_aStatusCounters[1] = counter2;
+            app.m_aStatusCounters[2] = counter3;
+            app.m_aStatusCounters[3] = counter4;
+            app.m_dObjective = objective;
+        }
+        else
+        {
+            app.m_nStatusItemsOutOfTolerance = 0;
+            for (int& c : app.m_aStatusCounters)
+                c = 0;
+        }
+        app.m_strRunStatus = engtext::FromField(statusText, width);
+    }
+
+} // extern "C"
 
 namespace
 {
 std::uint64_t g_engineCallSerial = 0;
-}  // namespace
+} // namespace
 
 std::uint64_t EngineCallSerial()
 {

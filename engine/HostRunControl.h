@@ -10,19 +10,21 @@
 
 #include <functional>
 
-extern "C" {
-void HostWriteRunMessage(const char* text, int length, int severity);
-void HostShowStatusText(const char* text, int length);
-void HostBeep(int flag);
-void HostAskYesNo(const char* question, int width, char* answer);
-int HostWaitForOk();
-[[noreturn]] void HostAbortRun(int code);
-int HostPumpMessages();
-void HostCheckNonlinearSolve(int* status);
-void HostShowMessage(const char* text, int width);
-void HostSortArray(void* items, int count, int itemSize);
-void HostReportRunStatus(int caseNumber, int passCount, int itemsOutOfTolerance, int counter1, int counter2,
-                         int counter3, int counter4, int ignored, float objective, const char* statusText, int width);
+extern "C"
+{
+    void HostWriteRunMessage(const char* text, int length, int severity);
+    void HostShowStatusText(const char* text, int length);
+    void HostBeep(int flag);
+    void HostAskYesNo(const char* question, int width, char* answer);
+    int HostWaitForOk();
+    [[noreturn]] void HostAbortRun(int code);
+    int HostPumpMessages();
+    void HostCheckNonlinearSolve(int* status);
+    void HostShowMessage(const char* text, int width);
+    void HostSortArray(void* items, int count, int itemSize);
+    void HostReportRunStatus(int caseNumber, int passCount, int itemsOutOfTolerance, int counter1, int counter2,
+                             int counter3, int counter4, int ignored, float objective, const char* statusText,
+                             int width);
 }
 
 // The warning sound of slot 32 follows the program option Beep; off until the
@@ -32,10 +34,10 @@ void SetHostBeepEnabled(bool enabled);
 // How an engine call ended.
 struct EngineCallResult
 {
-    int result = 0;         // the entry's result when it returned
-    BOOL aborted = FALSE;   // the engine ended the run through slot 35 (or failed with an exception)
-    int abortCode = 0;      // the code given to slot 35
-    CString failure;        // what ended a call that did not return normally
+    int result = 0;       // the entry's result when it returned
+    BOOL aborted = FALSE; // the engine ended the run through slot 35 (or failed with an exception)
+    int abortCode = 0;    // the code given to slot 35
+    CString failure;      // what ended a call that did not return normally
 };
 
 // Runs one engine entry. The abort service (slot 35) unwinds out of the

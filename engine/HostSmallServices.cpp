@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 CString ArgumentText(const char* arg)
 {
@@ -117,7 +118,7 @@ void WriteSkip(char* out257)
     std::memcpy(out257, "SKIP", 5);
 }
 
-}  // namespace
+} // namespace
 
 BOOL IsEngineWarningShown(const CString&, const CString& code, const CString& text)
 {
@@ -154,161 +155,161 @@ int AppendColumnsToEngineTable(const CStringArray& names, int keyWidth, int valu
     return 0;
 }
 
-extern "C" {
-
-int HostLoadString(int id, char* field, int length)
+extern "C"
 {
-    CString text = LoadResourceString(static_cast<UINT>(id));
-    engtext::ToField(field, length, text.GetString());
-    return text.GetLength();
-}
-
-int HostReturnZero()
-{
-    return 0;
-}
-
-int HostFormatEngineMessage(int number, int context, const char* modelName, char* out257, const char* a0,
-                            const char* a1, const char* a2, const char* a3, const char* a4, const char* a5,
-                            const char* a6, const char* a7, const char* a8, const char* a9)
-{
-    if (out257 == nullptr)
-        return 2;
-    const char* all[10] = {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9};
-    IExtendedTagLookup& tags = Services::Get().tags();
-    const CString model = ArgumentText(modelName);
-
-    if (number == 1)
+    int HostLoadString(int id, char* field, int length)
     {
-        // One name: the kind by the second character of A0, table A1, name A2.
-        CString kind = ArgumentText(a0);
-        CString table = a1 != nullptr ? CString(std::string(a1, strnlen(a1, 4096))) : CString();
-        table.TrimRight(' ');
-        CString name = ArgumentText(a2);
-        bool found = true;
-        CString text = name;
-        BOOL f = FALSE;
-        if (kind.GetLength() >= 2 && kind[1] == 'c')
-            text = tags.ExpandColumnKeyword(name, table, context, f);
-        else if (kind.GetLength() >= 2 && kind[1] == 'r')
-            text = tags.ExpandSubmodelTableEntry(name, table, context, f);
-        found = f != FALSE;
-        engtext::ToTerminated(out257, kFormattedMessageWidth, text.GetString());
-        return found ? 0 : 2;
+        CString text = LoadResourceString(static_cast<UINT>(id));
+        engtext::ToField(field, length, text.GetString());
+        return text.GetLength();
     }
 
-    CString format;
-    int firstArg = 0;
-    if (number == 0)
+    int HostReturnZero()
     {
-        format = a0 != nullptr ? CString(std::string(a0, strnlen(a0, 4096))) : CString();
-        firstArg = 1;
+        return 0;
     }
-    else
-        format = LoadResourceString(static_cast<UINT>(number));
 
-    CString warningCode;
-    if (number >= 2 && format.Left(1) == "W" && format.Find('*') >= 0)
+    int HostFormatEngineMessage(int number, int context, const char* modelName, char* out257, const char* a0,
+                                const char* a1, const char* a2, const char* a3, const char* a4, const char* a5,
+                                const char* a6, const char* a7, const char* a8, const char* a9)
     {
-        warningCode = format.Left(format.Find('*'));
-        warningCode.Trim(' ');
-        if (!IsEngineWarningShown(model, warningCode, CString()))
+        if (out257 == nullptr)
+            return 2;
+        const char* all[10] = {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9};
+        IExtendedTagLookup& tags = Services::Get().tags();
+        const CString model = ArgumentText(modelName);
+
+        if (number == 1)
         {
-            WriteSkip(out257);
-            return 0;
+            // One name: the kind by the second character of A0, table A1, name A2.
+            CString kind = ArgumentText(a0);
+            CString table = a1 != nullptr ? CString(std::string(a1, strnlen(a1, 4096))) : CString();
+            table.TrimRight(' ');
+            CString name = ArgumentText(a2);
+            bool found = true;
+            CString text = name;
+            BOOL f = FALSE;
+            if (kind.GetLength() >= 2 && kind[1] == 'c')
+                text = tags.ExpandColumnKeyword(name, table, context, f);
+            else if (kind.GetLength() >= 2 && kind[1] == 'r')
+                text = tags.ExpandSubmodelTableEntry(name, table, context, f);
+            found = f != FALSE;
+            engtext::ToTerminated(out257, kFormattedMessageWidth, text.GetString());
+            return found ? 0 : 2;
         }
-    }
 
-    std::memset(out257, ' ', kFormattedMessageWidth - 1);
-    out257[kFormattedMessageWidth - 1] = '\0';
-    int outPos = 0;
-    const bool extended = tags.IsActive() != FALSE;
-    bool lastFound = true;
-    CString tableContext;
-    int argIndex = firstArg;
-    const int len = format.GetLength();
-    int i = 0;
-    bool full = false;
-    while (i < len && !full)
-    {
-        if (format[i] != '%')
+        CString format;
+        int firstArg = 0;
+        if (number == 0)
         {
-            if (outPos >= kFormattedMessageWidth)
-                break;
-            out257[outPos++] = format[i++];
-            continue;
+            format = a0 != nullptr ? CString(std::string(a0, strnlen(a0, 4096))) : CString();
+            firstArg = 1;
         }
-        int start = ++i;
-        while (i < len && !IsPlaceholderEnd(format[i]))
-            ++i;
-        CString letters = format.Mid(start, i - start);
-        CString arg = argIndex < 10 ? ArgumentText(all[argIndex]) : CString();
-        ++argIndex;
-        CString text = arg;
-        bool found = true;
-        bool inserts = letters.Left(1) != "T";
-        if (extended && !arg.IsEmpty())
+        else
+            format = LoadResourceString(static_cast<UINT>(number));
+
+        CString warningCode;
+        if (number >= 2 && format.Left(1) == "W" && format.Find('*') >= 0)
         {
-            TagKind kind;
-            if (letters.Left(1) == "G")
-                text = ExpandCompound(letters, arg, found);
-            else if (letters.Left(2) == "su")
+            warningCode = format.Left(format.Find('*'));
+            warningCode.Trim(' ');
+            if (!IsEngineWarningShown(model, warningCode, CString()))
             {
-                if (arg.GetLength() == 4 && arg[0] == 'S' && arg != "SELL")
-                    text = "S:" + StreamOrSalesAlias(arg.Mid(1), found);
-            }
-            else if (letters.Left(1) == "T")
-            {
-                if (arg.GetLength() >= 3)
-                    tableContext = arg;
-            }
-            else if (letters.Left(1) == "t")
-                text = Alias(TagKind::Stream, arg, found);
-            else if (letters.Left(1) == "c" || letters.Left(1) == "r")
-            {
-                BOOL f = FALSE;
-                if (letters.Left(1) == "c")
-                    text = tableContext.IsEmpty() ? tags.DecodeColumnName(arg, context, f)
-                                                  : tags.ExpandColumnKeyword(arg, tableContext, context, f);
-                else
-                    text = tableContext.IsEmpty() ? tags.DecodeRowName(arg, context, f)
-                                                  : tags.ExpandSubmodelTableEntry(arg, tableContext, context, f);
-                if (!f)
-                    found = false;
-            }
-            else if (DictionaryOf(letters, kind))
-                text = Alias(kind, arg, found);
-        }
-        lastFound = found;
-        if (!inserts)
-            continue;
-        int room = kFormattedMessageWidth - outPos;
-        if (room <= 0)
-        {
-            full = true;
-            break;
-        }
-        int n = text.GetLength() < room ? text.GetLength() : room;
-        std::memcpy(out257 + outPos, text.GetString(), static_cast<std::size_t>(n));
-        outPos += n;
-    }
-    const int result = lastFound ? 0 : 2;
-
-    if (!warningCode.IsEmpty())
-    {
-        std::string output(out257, strnlen(out257, kFormattedMessageWidth));
-        std::size_t at = output.find("* Warning. ");
-        if (at != std::string::npos)
-        {
-            CString text(output.substr(at + 11));
-            text.Remove('@');
-            text.Trim(' ');
-            text = text.Left(80);
-            if (!IsEngineWarningShown(model, warningCode, text))
                 WriteSkip(out257);
+                return 0;
+            }
         }
-    }
-    return result;
-}
 
-}  // extern "C"
+        std::memset(out257, ' ', kFormattedMessageWidth - 1);
+        out257[kFormattedMessageWidth - 1] = '\0';
+        int outPos = 0;
+        const bool extended = tags.IsActive() != FALSE;
+        bool lastFound = true;
+        CString tableContext;
+        int argIndex = firstArg;
+        const int len = format.GetLength();
+        int i = 0;
+        bool full = false;
+        while (i < len && !full)
+        {
+            if (format[i] != '%')
+            {
+                if (outPos >= kFormattedMessageWidth)
+                    break;
+                out257[outPos++] = format[i++];
+                continue;
+            }
+            int start = ++i;
+            while (i < len && !IsPlaceholderEnd(format[i]))
+                ++i;
+            CString letters = format.Mid(start, i - start);
+            CString arg = argIndex < 10 ? ArgumentText(all[argIndex]) : CString();
+            ++argIndex;
+            CString text = arg;
+            bool found = true;
+            bool inserts = letters.Left(1) != "T";
+            if (extended && !arg.IsEmpty())
+            {
+                TagKind kind;
+                if (letters.Left(1) == "G")
+                    text = ExpandCompound(letters, arg, found);
+                else if (letters.Left(2) == "su")
+                {
+                    if (arg.GetLength() == 4 && arg[0] == 'S' && arg != "SELL")
+                        text = "S:" + StreamOrSalesAlias(arg.Mid(1), found);
+                }
+                else if (letters.Left(1) == "T")
+                {
+                    if (arg.GetLength() >= 3)
+                        tableContext = arg;
+                }
+                else if (letters.Left(1) == "t")
+                    text = Alias(TagKind::Stream, arg, found);
+                else if (letters.Left(1) == "c" || letters.Left(1) == "r")
+                {
+                    BOOL f = FALSE;
+                    if (letters.Left(1) == "c")
+                        text = tableContext.IsEmpty() ? tags.DecodeColumnName(arg, context, f)
+                                                      : tags.ExpandColumnKeyword(arg, tableContext, context, f);
+                    else
+                        text = tableContext.IsEmpty() ? tags.DecodeRowName(arg, context, f)
+                                                      : tags.ExpandSubmodelTableEntry(arg, tableContext, context, f);
+                    if (!f)
+                        found = false;
+                }
+                else if (DictionaryOf(letters, kind))
+                    text = Alias(kind, arg, found);
+            }
+            lastFound = found;
+            if (!inserts)
+                continue;
+            int room = kFormattedMessageWidth - outPos;
+            if (room <= 0)
+            {
+                full = true;
+                break;
+            }
+            int n = text.GetLength() < room ? text.GetLength() : room;
+            std::memcpy(out257 + outPos, text.GetString(), static_cast<std::size_t>(n));
+            outPos += n;
+        }
+        const int result = lastFound ? 0 : 2;
+
+        if (!warningCode.IsEmpty())
+        {
+            std::string output(out257, strnlen(out257, kFormattedMessageWidth));
+            std::size_t at = output.find("* Warning. ");
+            if (at != std::string::npos)
+            {
+                CString text(output.substr(at + 11));
+                text.Remove('@');
+                text.Trim(' ');
+                text = text.Left(80);
+                if (!IsEngineWarningShown(model, warningCode, text))
+                    WriteSkip(out257);
+            }
+        }
+        return result;
+    }
+
+} // extern "C"

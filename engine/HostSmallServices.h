@@ -6,12 +6,13 @@
 #include "formats/engine/EngineContract.h"
 #include "platform/afx/StringArray.h"
 
-extern "C" {
-int HostLoadString(int id, char* field, int length);
-int HostFormatEngineMessage(int number, int context, const char* modelName, char* out257, const char* a0,
-                            const char* a1, const char* a2, const char* a3, const char* a4, const char* a5,
-                            const char* a6, const char* a7, const char* a8, const char* a9);
-int HostReturnZero();
+extern "C"
+{
+    int HostLoadString(int id, char* field, int length);
+    int HostFormatEngineMessage(int number, int context, const char* modelName, char* out257, const char* a0,
+                                const char* a1, const char* a2, const char* a3, const char* a4, const char* a5,
+                                const char* a6, const char* a7, const char* a8, const char* a9);
+    int HostReturnZero();
 }
 
 // Appends the columns (names already blank-padded to the key width) to a

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 // The engine's names are short; a text without a NUL is read no further than this.
 constexpr std::size_t kLongestName = 256;
@@ -26,21 +27,22 @@ int CopyTag(char* buffer, int length, const CString& tag)
     return size >= length - 1 ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" {
-
-int HostGetRowTag(char* buffer, int length, const char* tableName, const char* name, int mode)
+extern "C"
 {
-    const CString tag = ConvertRowNameToExtendedTag(NameText(tableName), -1, NameText(name), CStringArray(), mode != 0);
-    return CopyTag(buffer, length, tag);
-}
+    int HostGetRowTag(char* buffer, int length, const char* tableName, const char* name, int mode)
+    {
+        const CString tag =
+            ConvertRowNameToExtendedTag(NameText(tableName), -1, NameText(name), CStringArray(), mode != 0);
+        return CopyTag(buffer, length, tag);
+    }
 
-int HostGetColumnTag(char* buffer, int length, const char* tableName, const char* name, int mode)
-{
-    const CString tag =
-        ConvertColumnNameToExtendedTag(NameText(tableName), -1, NameText(name), CStringArray(), mode != 0);
-    return CopyTag(buffer, length, tag);
-}
+    int HostGetColumnTag(char* buffer, int length, const char* tableName, const char* name, int mode)
+    {
+        const CString tag =
+            ConvertColumnNameToExtendedTag(NameText(tableName), -1, NameText(name), CStringArray(), mode != 0);
+        return CopyTag(buffer, length, tag);
+    }
 
-}  // extern "C"
+} // extern "C"

@@ -5,12 +5,13 @@
 
 #include "formats/engine/EngineContract.h"
 
-extern "C" {
-// Writes the tag of the row (slot 96) or column (slot 97) name of the table
-// into the buffer of `length` bytes, NUL-terminated. The table and name are
-// NUL-terminated texts (a null pointer is empty). Returns 1 when the text has
-// length - 1 characters or more (it is cut to length - 1), else 0; nothing is
-// written past the buffer.
-int HostGetRowTag(char* buffer, int length, const char* tableName, const char* name, int mode);
-int HostGetColumnTag(char* buffer, int length, const char* tableName, const char* name, int mode);
+extern "C"
+{
+    // Writes the tag of the row (slot 96) or column (slot 97) name of the table
+    // into the buffer of `length` bytes, NUL-terminated. The table and name are
+    // NUL-terminated texts (a null pointer is empty). Returns 1 when the text has
+    // length - 1 characters or more (it is cut to length - 1), else 0; nothing is
+    // written past the buffer.
+    int HostGetRowTag(char* buffer, int length, const char* tableName, const char* name, int mode);
+    int HostGetColumnTag(char* buffer, int length, const char* tableName, const char* name, int mode);
 }

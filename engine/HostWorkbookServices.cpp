@@ -21,7 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kNameField = 64;
 
@@ -31,7 +32,10 @@ constexpr int kNameField = 64;
 class EngineWorkbookWriter
 {
 public:
-    explicit EngineWorkbookWriter(const CString& sheetName) : m_sheet(sheetName.IsEmpty() ? CString("Sheet1") : sheetName) {}
+    explicit EngineWorkbookWriter(const CString& sheetName)
+        : m_sheet(sheetName.IsEmpty() ? CString("Sheet1") : sheetName)
+    {
+    }
 
     BOOL Open(const CString& path)
     {
@@ -122,8 +126,7 @@ bool IsControlVariable(const CExternalModelVariable& v)
     return v.blockControl && (v.type == 1 || v.type == 2);
 }
 
-const CExternalModelVariable* FindVariable(const std::vector<CExternalModelVariable>& variables,
-                                           const CString& keyName)
+const CExternalModelVariable* FindVariable(const std::vector<CExternalModelVariable>& variables, const CString& keyName)
 {
     for (const CExternalModelVariable& v : variables)
         if (v.keyName.Compare(keyName) == 0)
@@ -131,7 +134,7 @@ const CExternalModelVariable* FindVariable(const std::vector<CExternalModelVaria
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, int row, int column, double value,
                                const char* text)
@@ -169,14 +172,12 @@ extern "C" int HostExcelWriter(int operation, int writer, const char* fileName, 
             if (!slot)
                 return 2;
             return slot->WriteNumber(row, column, value) ? 0 : 2;
-        case kExcelWriterCloseAll:
-            return CloseAllHostExcelWriters() ? 0 : 1;
+        case kExcelWriterCloseAll: return CloseAllHostExcelWriters() ? 0 : 1;
         case kExcelWriterBlank:
             if (!slot)
                 return 2;
             return slot->WriteBlank(row, column) ? 0 : 2;
-        default:
-            return 3;
+        default: return 3;
         }
     }
     catch (CException* e)
@@ -218,14 +219,15 @@ extern "C" void HostCountExternalControlVariables(const char*, int* count)
 }
 
 extern "C" void HostGetExternalControlVariables(const char*, char* shortNames64, char* planningNames64, int* types,
-                                                float* minima, float* maxima, float* startupTimes,
-                                                float* startupCosts, float* shutdownTimes, float* shutdownCosts)
+                                                float* minima, float* maxima, float* startupTimes, float* startupCosts,
+                                                float* shutdownTimes, float* shutdownCosts)
 {
     CString block;
     std::vector<CExternalModelVariable> variables;
     if (!Services::Get().externalModels().GetPlanningBlock(block, variables))
         return;
-    auto initialOf = [&](const CString& part, const char* item) {
+    auto initialOf = [&](const CString& part, const char* item)
+    {
         if (part.IsEmpty())
             return 0.0f;
         CString key;
@@ -338,7 +340,8 @@ BOOL WriteSpyroOutputSheet(const CString& workbookPath, const CIoRowArray& outpu
             error = "The workbook " + workbookPath + " has no sheet to write the furnace results into.";
             return FALSE;
         }
-        auto textOf = [&](int row, int column) {
+        auto textOf = [&](int row, int column)
+        {
             const CWorkbookCell* cell = sheet->GetCell(row, column);
             return cell != nullptr && cell->m_type == WorkbookCellType::Text ? cell->m_strText : CString();
         };
@@ -348,8 +351,8 @@ BOOL WriteSpyroOutputSheet(const CString& workbookPath, const CIoRowArray& outpu
         for (int r = 0; r <= lastRow && header < 0; ++r)
         {
             const CWorkbookCell* first = sheet->GetCell(r, 0);
-            const bool starred = first != nullptr && first->m_type == WorkbookCellType::Text &&
-                                 first->m_strText.Left(1) == "*";
+            const bool starred =
+                first != nullptr && first->m_type == WorkbookCellType::Text && first->m_strText.Left(1) == "*";
             if (!starred)
                 header = r;
         }
@@ -425,7 +428,7 @@ BOOL WriteSpyroOutputSheet(const CString& workbookPath, const CIoRowArray& outpu
                 {
                     error = editor.GetErrorMessage();
                     ShowWarning(error);
-            return FALSE;
+                    return FALSE;
                 }
             }
         if (!editor.Save())

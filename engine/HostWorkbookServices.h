@@ -23,22 +23,23 @@ enum HostExcelWriterOperation
 };
 inline constexpr int kExcelWriterCount = 10;
 
-extern "C" {
-// Slot 39. 0 done; 1 writer number outside 1 to 10, or the open failed, or
-// a workbook could not be saved when its writer closed (the run log says
-// why); 2 no writer open under that number (or its write was refused);
-// 3 unknown operation. Rows and columns are zero-based. The open names the file
-// relative to the home directory (the program's HomeDirectory option).
-int HostExcelWriter(int operation, int writer, const char* fileName, int row, int column, double value,
-                    const char* text);
-// Slots 16 to 19 over the application's external models (the model name is
-// read but selects nothing). Names are exchanged in 64-character fields.
-void HostListExternalPlanningNames(const char* model256, char* names64, int* capacityInCountOut);
-void HostSetExternalPlanningName(const char* model256, const char* variable64, const char* planningName64);
-void HostCountExternalControlVariables(const char* model256, int* count);
-void HostGetExternalControlVariables(const char* model256, char* shortNames64, char* planningNames64, int* types,
-                                     float* minima, float* maxima, float* startupTimes, float* startupCosts,
-                                     float* shutdownTimes, float* shutdownCosts);
+extern "C"
+{
+    // Slot 39. 0 done; 1 writer number outside 1 to 10, or the open failed, or
+    // a workbook could not be saved when its writer closed (the run log says
+    // why); 2 no writer open under that number (or its write was refused);
+    // 3 unknown operation. Rows and columns are zero-based. The open names the file
+    // relative to the home directory (the program's HomeDirectory option).
+    int HostExcelWriter(int operation, int writer, const char* fileName, int row, int column, double value,
+                        const char* text);
+    // Slots 16 to 19 over the application's external models (the model name is
+    // read but selects nothing). Names are exchanged in 64-character fields.
+    void HostListExternalPlanningNames(const char* model256, char* names64, int* capacityInCountOut);
+    void HostSetExternalPlanningName(const char* model256, const char* variable64, const char* planningName64);
+    void HostCountExternalControlVariables(const char* model256, int* count);
+    void HostGetExternalControlVariables(const char* model256, char* shortNames64, char* planningNames64, int* types,
+                                         float* minima, float* maxima, float* startupTimes, float* startupCosts,
+                                         float* shutdownTimes, float* shutdownCosts);
 }
 
 // Closes every spreadsheet writer the engine left open (as operation 5);

@@ -230,8 +230,9 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
         const CString sheet = i < sheets.GetSize() ? sheets[i] : CString();
         // A workbook held open from the table before is there: only a file not
         // yet open needs the (case-insensitive, hence costly) existence check.
-        const WksFileStamp* known =
-            stamps != nullptr && static_cast<std::size_t>(i) < stamps->size() ? &(*stamps)[static_cast<std::size_t>(i)] : nullptr;
+        const WksFileStamp* known = stamps != nullptr && static_cast<std::size_t>(i) < stamps->size()
+                                        ? &(*stamps)[static_cast<std::size_t>(i)]
+                                        : nullptr;
         WksFile* wks = WksFindCachedFile(path, sheet, known);
         if (!wks && !SourceFileExists(path))
         {
@@ -306,7 +307,7 @@ WksFileStamp SourceStamp(const CString& path)
         CString file;
         CString folder;
         WksFileStamp folderStamp;
-        std::uint64_t checkedInCall = 0;  // EngineCallSerial() of the call that last checked the folder
+        std::uint64_t checkedInCall = 0; // EngineCallSerial() of the call that last checked the folder
     };
     static std::unordered_map<std::string, Resolution> resolutions;
     const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
@@ -341,8 +342,7 @@ WksFileStamp SourceStamp(const CString& path)
     const int slash = resolved.ReverseFind('/');
     // Only a file named differently in its last part is kept: the folder's
     // own spelling resolved as it stands.
-    if (stamp.IsSet() && folderStamp.IsSet() && slash > 0 &&
-        GetWksFolderStamp(resolved.Left(slash)) == folderStamp)
+    if (stamp.IsSet() && folderStamp.IsSet() && slash > 0 && GetWksFolderStamp(resolved.Left(slash)) == folderStamp)
     {
         if (resolutions.size() > 4096)
             resolutions.clear();
@@ -412,8 +412,7 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     {
         if (app.m_nCompareModelSelector == 1 && modelName.CompareNoCase(app.m_pCompareModel1->m_strModelName) == 0)
             model = app.m_pCompareModel1;
-        else if (app.m_nCompareModelSelector == 2 &&
-                 modelName.CompareNoCase(app.m_pCompareModel2->m_strModelName) == 0)
+        else if (app.m_nCompareModelSelector == 2 && modelName.CompareNoCase(app.m_pCompareModel2->m_strModelName) == 0)
             model = app.m_pCompareModel2;
     }
     else
@@ -492,8 +491,8 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     }
     else
     {
-        const BOOL cacheable = !comparing && !fromDatabase && !ctx.expandNames && *req.rows == 0 &&
-                               *req.columns == 0 && *req.textColumns == 0;
+        const BOOL cacheable = !comparing && !fromDatabase && !ctx.expandNames && *req.rows == 0 && *req.columns == 0 &&
+                               *req.textColumns == 0;
         const int result = ReadSourcesKept(paths, sheets, req, ctx, cacheable);
         if (result != TABLE_OK)
             return result;

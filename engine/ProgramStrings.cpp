@@ -13,13 +13,15 @@
 void InstallEngineStrings()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        InstallTableRequestStrings();
-        InstallGeneratedTableStrings();
-        InstallBlendTableStrings();
-        InstallShutdownStrings();
-        InstallServerPassStrings();
-    });
+    std::call_once(once,
+                   []
+                   {
+                       InstallTableRequestStrings();
+                       InstallGeneratedTableStrings();
+                       InstallBlendTableStrings();
+                       InstallShutdownStrings();
+                       InstallServerPassStrings();
+                   });
 }
 
 void InstallProgramStrings()

@@ -12,7 +12,8 @@ DlColour Colour(COLORREF c)
 
 std::uint8_t Channel(int from, int to, int i, int d)
 {
-    const float value = static_cast<float>(from) - static_cast<float>(i) * static_cast<float>(from - to) / static_cast<float>(d);
+    const float value =
+        static_cast<float>(from) - static_cast<float>(i) * static_cast<float>(from - to) / static_cast<float>(d);
     return static_cast<std::uint8_t>(static_cast<int>(value) & 0xFF);
 }
 

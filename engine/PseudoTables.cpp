@@ -10,7 +10,8 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr double kMissing = 1e30;
 
@@ -29,7 +30,8 @@ float EngineFloat(double value)
 void PutField(char* base, int index, int width, const CString& text)
 {
     char* field = base + static_cast<std::ptrdiff_t>(index) * width;
-    formats::PutBlankPadded(field, static_cast<std::size_t>(width), std::string_view(text.GetString(), text.GetLength()));
+    formats::PutBlankPadded(field, static_cast<std::size_t>(width),
+                            std::string_view(text.GetString(), text.GetLength()));
 }
 
 // 12 unless another row fits the row-key buffer (and the text buffer when
@@ -81,14 +83,10 @@ const char* ReportBasisText(int value)
 {
     switch (value)
     {
-    case 0:
-        return "VOL";
-    case 1:
-        return "WGT";
-    case 2:
-        return "BOTH";
-    default:
-        return ""; // no basis is defined for other values: the row says nothing
+    case 0: return "VOL";
+    case 1: return "WGT";
+    case 2: return "BOTH";
+    default: return ""; // no basis is defined for other values: the row says nothing
     }
 }
 
@@ -99,7 +97,7 @@ double FlagValue(const CString& flags, int c)
     return c < flags.GetLength() && flags[c] == '1' ? 1.0 : 0.0;
 }
 
-}  // namespace
+} // namespace
 
 int AddPseudoTableTextRow(const CString& name, const CString& text, double value, const EngineTableRequest& req)
 {
@@ -124,7 +122,8 @@ int AddPseudoTableRow(const CString& name, double value, const EngineTableReques
     return 0;
 }
 
-namespace {
+namespace
+{
 
 struct OptionRow
 {
@@ -147,7 +146,7 @@ int AddOptionRows(const std::vector<OptionRow>& rows, bool withText, const Engin
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int BuildSetupPseudoTable(CModelSettingValues& s, const CString& /*modelName*/, const EngineTableRequest& req)
 {
@@ -162,7 +161,9 @@ int BuildSetupPseudoTable(CModelSettingValues& s, const CString& /*modelName*/, 
     const CString none;
     std::vector<OptionRow> rows;
     rows.reserve(59);
-    auto text = [&](const CSettingStr& setting) { rows.push_back({setting.GetName().GetString(), setting.GetValue(), kMissing}); };
+    auto text = [&](const CSettingStr& setting) {
+        rows.push_back({setting.GetName().GetString(), setting.GetValue(), kMissing});
+    };
     auto number = [&](const char* name, double value) { rows.push_back({name, none, value}); };
 
     text(s.m_TITLE1);
@@ -288,7 +289,8 @@ int BuildRformatPseudoTable(CQuorModelFile& model, const EngineTableRequest& req
         return 0;
     const bool global = type == MODELTYPE_GLOBAL_PERIODIC;
 
-    const char* const periodicColumns[] = {"RATE", "PERIOD", "MRATE", "MPERIOD", "EXPAND", "PRICING", "AVERAGE", "TOTAL"};
+    const char* const periodicColumns[] = {"RATE",   "PERIOD",  "MRATE",   "MPERIOD",
+                                           "EXPAND", "PRICING", "AVERAGE", "TOTAL"};
     const char* const globalColumns[] = {"RATE", "PERIOD", "EXPANDED"};
     const char* const* columns = global ? globalColumns : periodicColumns;
     const int columnCount = global ? 3 : 8;

@@ -31,9 +31,9 @@ int AddPseudoTableRow(const CString& name, double value, const EngineTableReques
 struct GeneratedTableWorkbook
 {
     BOOL success = FALSE;
-    CString path;          // the BUY or SELL workbook
-    CString crdmixPath;    // BUY only: the CRDMIX workbook
-    double timeStamp = 0;  // an OLE date
+    CString path;         // the BUY or SELL workbook
+    CString crdmixPath;   // BUY only: the CRDMIX workbook
+    double timeStamp = 0; // an OLE date
     BOOL hasCrdmix = FALSE;
 };
 GeneratedTableWorkbook BuildBuyFromReceiptsPseudoTable(CQuorModelFile& model);

@@ -21,7 +21,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr double kNone = 1e30;
 
@@ -188,7 +189,7 @@ CString RowName(const CString& material, bool extendedTags, const CString& tag)
     return extendedTags ? material + ":" + tag : material + tag;
 }
 
-}  // namespace
+} // namespace
 
 GeneratedTableWorkbook BuildBuyFromReceiptsPseudoTable(CQuorModelFile& model)
 {
@@ -256,28 +257,30 @@ GeneratedTableWorkbook BuildBuyFromReceiptsPseudoTable(CQuorModelFile& model)
             if (t.amount != kNone)
                 ++designatedTanks;
         const CCrdAlloc* unit = r.crudeMode.IsEmpty() ? nullptr : allocations.Find(r.crudeMode);
-        Spread(h, r.start, r.amount, rate, [&](size_t k, double q) {
-            record->quantity[k] += q;
-            for (const ReceiptTankAllocation& t : r.tanks)
-            {
-                if (t.amount == kNone)
-                    continue;
-                const size_t j = static_cast<size_t>(IndexOf(tanks, t.tank));
-                if (unit != nullptr && !IsDesignated(*unit, t.tank))
-                {
-                    CString text;
-                    const LPCTSTR args[] = {r.material, t.tank, r.crudeMode};
-                    CString format;
-                    format.LoadString(IDS_GEN_TANK_NOT_DESIGNATED);
-                    AfxFormatStrings(text, format, args, 3);
-                    WriteRunMessage(text, RUNMSG_WARNING);
-                }
-                const double share = r.amount != 0.0 ? t.amount / r.amount * q : 0.0;
-                if (designatedTanks == 1)
-                    record->tankMin[k][j] = PlusNone(record->tankMin[k][j], share);
-                record->tankMax[k][j] = PlusNone(record->tankMax[k][j], share);
-            }
-        });
+        Spread(h, r.start, r.amount, rate,
+               [&](size_t k, double q)
+               {
+                   record->quantity[k] += q;
+                   for (const ReceiptTankAllocation& t : r.tanks)
+                   {
+                       if (t.amount == kNone)
+                           continue;
+                       const size_t j = static_cast<size_t>(IndexOf(tanks, t.tank));
+                       if (unit != nullptr && !IsDesignated(*unit, t.tank))
+                       {
+                           CString text;
+                           const LPCTSTR args[] = {r.material, t.tank, r.crudeMode};
+                           CString format;
+                           format.LoadString(IDS_GEN_TANK_NOT_DESIGNATED);
+                           AfxFormatStrings(text, format, args, 3);
+                           WriteRunMessage(text, RUNMSG_WARNING);
+                       }
+                       const double share = r.amount != 0.0 ? t.amount / r.amount * q : 0.0;
+                       if (designatedTanks == 1)
+                           record->tankMin[k][j] = PlusNone(record->tankMin[k][j], share);
+                       record->tankMax[k][j] = PlusNone(record->tankMax[k][j], share);
+                   }
+               });
     }
 
     // Pass 2: quantity-weighted costs and the crude mixes.
@@ -289,10 +292,12 @@ GeneratedTableWorkbook BuildBuyFromReceiptsPseudoTable(CQuorModelFile& model)
         const double rate = 24.0 * currentPeriodTime * r.ratePerHour;
         ReceiveBuy* record = FindByMaterial(records, r.material);
         // A receipt outside the horizon of the first pass has no record: no cost to add.
-        if (!Spread(h, r.start, r.amount, rate, [&](size_t k, double q) {
-                if (record != nullptr && record->quantity[k] != kNone && record->quantity[k] > 0.0)
-                    record->cost[k] = PlusNone(record->cost[k], q / record->quantity[k] * r.cost);
-            }))
+        if (!Spread(h, r.start, r.amount, rate,
+                    [&](size_t k, double q)
+                    {
+                        if (record != nullptr && record->quantity[k] != kNone && record->quantity[k] > 0.0)
+                            record->cost[k] = PlusNone(record->cost[k], q / record->quantity[k] * r.cost);
+                    }))
             continue;
         if (!r.crudeMix)
             continue;
@@ -353,8 +358,7 @@ GeneratedTableWorkbook BuildBuyFromReceiptsPseudoTable(CQuorModelFile& model)
                     if (record->tankMin[k][j] != kNone)
                         buy->WksWriterWriteNumber(row, 3 + static_cast<int>(j), record->tankMin[k][j], -1);
                     if (record->tankMax[k][j] != kNone)
-                        buy->WksWriterWriteNumber(row, 3 + static_cast<int>(tankCount + j), record->tankMax[k][j],
-                                                  -1);
+                        buy->WksWriterWriteNumber(row, 3 + static_cast<int>(tankCount + j), record->tankMax[k][j], -1);
                 }
             }
         if (!CloseWorkbook(*buy, result.path))
@@ -438,10 +442,12 @@ GeneratedTableWorkbook BuildSellFromShipmentsPseudoTable(CQuorModelFile& model)
         ReceiveBuy* record = FindByMaterial(records, s.material);
         if (record == nullptr || s.price == kNone)
             continue; // outside the first pass's horizon, or nothing to weigh
-        Spread(h, s.start, s.amount, 24.0 * currentPeriodTime * s.ratePerHour, [&](size_t k, double q) {
-            if (record->quantity[k] != kNone && record->quantity[k] > 0.0)
-                record->cost[k] = PlusNone(record->cost[k], q / record->quantity[k] * s.price);
-        });
+        Spread(h, s.start, s.amount, 24.0 * currentPeriodTime * s.ratePerHour,
+               [&](size_t k, double q)
+               {
+                   if (record->quantity[k] != kNone && record->quantity[k] > 0.0)
+                       record->cost[k] = PlusNone(record->cost[k], q / record->quantity[k] * s.price);
+               });
     }
 
     if (records.empty())

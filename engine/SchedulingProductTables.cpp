@@ -19,7 +19,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void RunError(const CString& text)
 {
@@ -49,8 +50,7 @@ BOOL WriteSchedulingWorkbook(const CString& path, bool xlsx, const CString& prod
     writer.WksWriterWriteHeader(columns.data(), widths.data(), columnCount);
 
     CString title;
-    AfxFormatString1(title, IDS_GEN_TIBO_TITLE,
-                     productTable + " " + COleDateTime::GetCurrentTime().Format("%x %H:%M"));
+    AfxFormatString1(title, IDS_GEN_TIBO_TITLE, productTable + " " + COleDateTime::GetCurrentTime().Format("%x %H:%M"));
     writer.WksWriterWriteText(0, 0, title, TRUE);
     writer.WksWriterWriteText(1, 0, "*", TRUE);
     writer.WksWriterWriteText(2, 0, "ROWNAMES", TRUE);
@@ -82,7 +82,7 @@ BOOL WriteSchedulingWorkbook(const CString& path, bool xlsx, const CString& prod
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BOOL ReadSchedulingProductTable(CQuorModelFile& model, const CString& tableName, CStringArray& paths,
                                 CStringArray& sheets)
@@ -108,23 +108,12 @@ BOOL ReadSchedulingProductTable(CQuorModelFile& model, const CString& tableName,
         CString error;
         switch (GetSchedulingProduct().ReadTable(processName, entry.m_strName, table, error))
         {
-        case SchedulingProductStep::Done:
-            break;
-        case SchedulingProductStep::Connection:
-            RunError(error.Left(1000));
-            return FALSE;
-        case SchedulingProductStep::ProcessName:
-            RunError(IDS_GEN_TIBO_PROCESS_REFUSED, processName);
-            return FALSE;
-        case SchedulingProductStep::Table:
-            RunError(IDS_GEN_TIBO_TABLE_FAILED, entry.m_strName);
-            return FALSE;
-        case SchedulingProductStep::RowSet:
-            RunError(IDS_GEN_TIBO_ROWSET_FAILED, entry.m_strName);
-            return FALSE;
-        case SchedulingProductStep::ColumnSet:
-            RunError(IDS_GEN_TIBO_COLSET_FAILED, entry.m_strName);
-            return FALSE;
+        case SchedulingProductStep::Done: break;
+        case SchedulingProductStep::Connection: RunError(error.Left(1000)); return FALSE;
+        case SchedulingProductStep::ProcessName: RunError(IDS_GEN_TIBO_PROCESS_REFUSED, processName); return FALSE;
+        case SchedulingProductStep::Table: RunError(IDS_GEN_TIBO_TABLE_FAILED, entry.m_strName); return FALSE;
+        case SchedulingProductStep::RowSet: RunError(IDS_GEN_TIBO_ROWSET_FAILED, entry.m_strName); return FALSE;
+        case SchedulingProductStep::ColumnSet: RunError(IDS_GEN_TIBO_COLSET_FAILED, entry.m_strName); return FALSE;
         case SchedulingProductStep::Read:
         default:
             if (!error.IsEmpty())

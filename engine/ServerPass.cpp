@@ -32,7 +32,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kUnset = -1000000;
 constexpr double kNotSet = 1e30;
@@ -323,12 +324,10 @@ int CPass::RunServer(const CServer& server)
     Report(Format1(170, server.m_strSpreadSheetFile), RUNMSG_INFO, "\n", "\n");
     switch (server.m_nServerType)
     {
-    case 1:
-        return RunProgramServer(server, file, part, title);
+    case 1: return RunProgramServer(server, file, part, title);
     case 3:
     case 4:
-    case 5:
-        return RunWorkbookServer(server, title);
+    case 5: return RunWorkbookServer(server, title);
     default:
     {
         CString text;
@@ -528,7 +527,7 @@ int CPass::WriteOutputRows(const std::vector<SiServerOutputRow>& rows, int perio
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void InstallServerPassStrings()
 {
@@ -575,7 +574,8 @@ ServerPassEnvironment EngineServerPassEnvironment()
     env.globalPeriodicEngine = type == 3;
     env.programTimeoutMs = g_programTimeoutMs;
     env.ntol = [] { return GetNtolValue(); };
-    env.serverValue = [type](const char* tag16, int period, float& value) -> BOOL {
+    env.serverValue = [type](const char* tag16, int period, float& value) -> BOOL
+    {
         CEngineLibraries& libraries = GetEngineLibraries();
         char name[kServerValueNameWidth];
         std::memcpy(name, tag16, sizeof(name));

@@ -13,13 +13,14 @@
 
 #include <functional>
 
-extern "C" {
-// Slot 52: `periods` is 0 for a model without periods; the model name is a
-// 256-character blank-padded field. The number of server runs that did not
-// answer RETURN CODE 0, or -1 (stop the recursion, or an error that ended
-// the pass), -2, -3, -4 (workbook and furnace failures) or -18 (an exchange
-// file line could not be written).
-int HostRunSpyroExchange(int periods, const char* modelName256);
+extern "C"
+{
+    // Slot 52: `periods` is 0 for a model without periods; the model name is a
+    // 256-character blank-padded field. The number of server runs that did not
+    // answer RETURN CODE 0, or -1 (stop the recursion, or an error that ended
+    // the pass), -2, -3, -4 (workbook and furnace failures) or -18 (an exchange
+    // file line could not be written).
+    int HostRunSpyroExchange(int periods, const char* modelName256);
 }
 
 // What the pass asks of the engine, and the time a user program may take.

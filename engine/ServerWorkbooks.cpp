@@ -3,13 +3,14 @@
 #include "app/core/NotAvailable.h"
 #include "model/Server.h"
 
-namespace {
+namespace
+{
 std::unique_ptr<IServerWorkbooks>& Installed()
 {
     static std::unique_ptr<IServerWorkbooks> workbooks = std::make_unique<CUnavailableServerWorkbooks>();
     return workbooks;
 }
-}  // namespace
+} // namespace
 
 int CUnavailableServerWorkbooks::OpenServer(const CServer& server, const CString&, const CString& workbookPath)
 {

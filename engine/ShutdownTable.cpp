@@ -16,7 +16,8 @@
 #include <memory>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 enum : UINT
 {
@@ -71,7 +72,7 @@ void ResetCounts(const EngineTableRequest& req)
             *cell = 0;
 }
 
-}  // namespace
+} // namespace
 
 int DeliverShutdownTable(const std::vector<ShutdownEntry>& entries, const ShutdownHorizon& horizon,
                          const EngineTableRequest& req)
@@ -147,7 +148,8 @@ int DeliverShutdownTable(const std::vector<ShutdownEntry>& entries, const Shutdo
     const int rowCount = static_cast<int>(records.size());
     if (periods > req.maxColumns || req.columnKeys == nullptr || req.columnKeyWidth < 1 || req.columns == nullptr)
         return 13;
-    if (rowCount > 0 && (rowCount > req.maxRows || req.rowKeys == nullptr || req.rowKeyWidth < 1 || req.rows == nullptr))
+    if (rowCount > 0 &&
+        (rowCount > req.maxRows || req.rowKeys == nullptr || req.rowKeyWidth < 1 || req.rows == nullptr))
         return 12;
     if (rowCount > 0 && (req.values == nullptr || static_cast<long long>(rowCount) * periods > req.valueCapacity))
         return 14;
@@ -194,19 +196,11 @@ int BuildShutdownPseudoTable(CQuorModelFile& model, const EngineTableRequest& re
     CQuorIoTable table("SHUTDOWN", "*", "*", &sources, nullptr, "Unit", FALSE);
     switch (table.GetReadStatus())
     {
-    case 1:
-        return 0; // the model has no SHUTDOWN table: an empty table
-    case 2:
-        ShowWarningWithDetail(IDS_SHUTDOWN_RETRIEVE_ERROR, table.sourceName, table.sheetName);
-        return 10;
-    case 4:
-        ShowWarningId(IDS_SHUTDOWN_INTERNAL_ERROR);
-        return 10;
-    case 21:
-        ShowWarningWithDetail(IDS_SHUTDOWN_MIXED_ROWNAMES, table.sourceName, table.sheetName);
-        return 10;
-    default:
-        break;
+    case 1: return 0; // the model has no SHUTDOWN table: an empty table
+    case 2: ShowWarningWithDetail(IDS_SHUTDOWN_RETRIEVE_ERROR, table.sourceName, table.sheetName); return 10;
+    case 4: ShowWarningId(IDS_SHUTDOWN_INTERNAL_ERROR); return 10;
+    case 21: ShowWarningWithDetail(IDS_SHUTDOWN_MIXED_ROWNAMES, table.sourceName, table.sheetName); return 10;
+    default: break;
     }
 
     const int dateColumn = table.FindColumn("Date");
@@ -215,8 +209,8 @@ int BuildShutdownPseudoTable(CQuorModelFile& model, const EngineTableRequest& re
     const int daysColumn = table.FindColumn("Days");
     CString source;
     table.GetSourceText(source);
-    for (const auto& [column, name] : {std::pair{dateColumn, "Date"}, std::pair{unitColumn, "Unit"},
-                                       std::pair{daysColumn, "Days"}})
+    for (const auto& [column, name] :
+         {std::pair{dateColumn, "Date"}, std::pair{unitColumn, "Unit"}, std::pair{daysColumn, "Days"}})
         if (column < 0)
         {
             ShowWarningFormat2(IDS_SHUTDOWN_COLUMN_MISSING, name, source);

@@ -34,8 +34,8 @@ struct ShutdownEntry
 // The horizon and periods the entries are spread over.
 struct ShutdownHorizon
 {
-    double start = 0.0;      // CommonStartDate as an OLE date
-    double periodTime = 1.0; // PERIODTIME: scales the horizon's length, not the periods
+    double start = 0.0;                // CommonStartDate as an OLE date
+    double periodTime = 1.0;           // PERIODTIME: scales the horizon's length, not the periods
     std::vector<double> periodLengths; // LEN of each period, in days
 };
 

@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace {
+namespace
+{
 constexpr double kNotSet = 1e30;
-}  // namespace
+} // namespace
 
 CSimulatorFile::~CSimulatorFile()
 {

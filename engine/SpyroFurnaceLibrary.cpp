@@ -2,13 +2,14 @@
 
 #include "app/core/NotAvailable.h"
 
-namespace {
+namespace
+{
 std::unique_ptr<ISpyroFurnaceLibrary>& Installed()
 {
     static std::unique_ptr<ISpyroFurnaceLibrary> library = std::make_unique<CUnavailableSpyroFurnaceLibrary>();
     return library;
 }
-}  // namespace
+} // namespace
 
 BOOL CUnavailableSpyroFurnaceLibrary::Load()
 {

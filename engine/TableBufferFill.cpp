@@ -98,7 +98,8 @@ public:
         if (buffer == nullptr || width <= 0)
             return;
         std::size_t size = 64;
-        while (size < 2 * (static_cast<std::size_t>(std::max(count, 0)) + static_cast<std::size_t>(std::max(expected, 0))))
+        while (size <
+               2 * (static_cast<std::size_t>(std::max(count, 0)) + static_cast<std::size_t>(std::max(expected, 0))))
             size *= 2;
         m_slots.assign(size, -1);
         for (int i = 0; i < count; ++i)
@@ -186,8 +187,8 @@ public:
     {
         if (!m_ctx.expandNames)
             return key;
-        return Services::Get().tags().ExpandBoundsTableEntry(key, m_ctx.tableName, m_submodel, m_modelType,
-                                                             m_preserve, m_inDatabase);
+        return Services::Get().tags().ExpandBoundsTableEntry(key, m_ctx.tableName, m_submodel, m_modelType, m_preserve,
+                                                             m_inDatabase);
     }
     CString Row(const CString& key) const
     {
@@ -210,7 +211,7 @@ private:
     int m_modelType = 0;
     BOOL m_preserve = FALSE;
     BOOL m_inDatabase = FALSE;
-    BOOL m_rowsKept = TRUE; // row names reach the engine as they stand
+    BOOL m_rowsKept = TRUE;       // row names reach the engine as they stand
     BOOL m_textsExpanded = FALSE; // the TEXT column holds names too
 };
 
@@ -344,7 +345,8 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
     // The keys of this sheet's columns, packed, and where each stands (the
     // room is reserved, so that the index's view of the keys stays valid).
     std::string sheetKeys;
-    sheetKeys.reserve(static_cast<std::size_t>(std::max(columnCount, 0)) * static_cast<std::size_t>(req.columnKeyWidth));
+    sheetKeys.reserve(static_cast<std::size_t>(std::max(columnCount, 0)) *
+                      static_cast<std::size_t>(req.columnKeyWidth));
     PackedKeyIndex sheetKeyIndex(sheetKeys.data(), 0, req.columnKeyWidth, columnCount);
     PackedKeyIndex columnIndex(req.columnKeys, columns, req.columnKeyWidth, columnCount);
     CStringArray newKeys;
@@ -418,8 +420,8 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
         }
         if (newKeys.GetSize() > 0)
         {
-            const int added = AppendColumnsToEngineTable(newKeys, req.columnKeyWidth, req.valueCapacity,
-                                                         req.maxColumns, rows, columns, req.columnKeys, req.values);
+            const int added = AppendColumnsToEngineTable(newKeys, req.columnKeyWidth, req.valueCapacity, req.maxColumns,
+                                                         rows, columns, req.columnKeys, req.values);
             if (added == TABLE_TOO_MANY_COLUMNS)
                 SetErrorKey(req, FormatCount("%3d", req.maxColumns));
             if (added != 0)
@@ -647,8 +649,8 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
                 columnKeys.emplace_back();
                 continue;
             }
-            const std::string padded = PadKey(expand.Column(v->m_strColumn).Left(req.columnKeyWidth),
-                                              req.columnKeyWidth);
+            const std::string padded =
+                PadKey(expand.Column(v->m_strColumn).Left(req.columnKeyWidth), req.columnKeyWidth);
             columnKeys.push_back(padded);
             if (FindFixedLengthKey(padded.c_str(), req.columnKeys, columns, req.columnKeyWidth) >= 0)
                 continue;
@@ -707,9 +709,8 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
         }
         if (columnKeys[static_cast<std::size_t>(i)].empty())
             continue; // DUMMY: the row only
-        const int column =
-            FindFixedLengthKey(columnKeys[static_cast<std::size_t>(i)].c_str(), req.columnKeys, columns,
-                               req.columnKeyWidth);
+        const int column = FindFixedLengthKey(columnKeys[static_cast<std::size_t>(i)].c_str(), req.columnKeys, columns,
+                                              req.columnKeyWidth);
         if (column < 0)
             continue;
         if (!IsTableNumber(v->m_dValue))

@@ -20,22 +20,22 @@ class WksFile;
 enum TableRequestResult : int
 {
     TABLE_OK = 0,
-    TABLE_NOT_ROWNAMES = 1,         // first non-empty row is not a ROWNAMES row
-    TABLE_NO_HEADER = 2,            // no header row, or no data and no TEXT column
-    TABLE_HEADER_FORMULA = 3,       // a header cell holds a formula
-    TABLE_SECOND_TEXT_COLUMN = 4,   // a second TEXT column in one sheet
-    TABLE_TEXT_FORMULA = 5,         // a TEXT cell holds a formula
-    TABLE_VALUE_IS_TEXT = 6,        // a value cell holds text
-    TABLE_ROWKEY_FORMULA = 8,       // a row-key cell holds a formula
-    TABLE_BAD_REQUEST = 9,          // impossible capacities or widths: nothing written
-    TABLE_NOT_FOUND = 10,           // no model, no source, failed export or database read
+    TABLE_NOT_ROWNAMES = 1,       // first non-empty row is not a ROWNAMES row
+    TABLE_NO_HEADER = 2,          // no header row, or no data and no TEXT column
+    TABLE_HEADER_FORMULA = 3,     // a header cell holds a formula
+    TABLE_SECOND_TEXT_COLUMN = 4, // a second TEXT column in one sheet
+    TABLE_TEXT_FORMULA = 5,       // a TEXT cell holds a formula
+    TABLE_VALUE_IS_TEXT = 6,      // a value cell holds text
+    TABLE_ROWKEY_FORMULA = 8,     // a row-key cell holds a formula
+    TABLE_BAD_REQUEST = 9,        // impossible capacities or widths: nothing written
+    TABLE_NOT_FOUND = 10,         // no model, no source, failed export or database read
     TABLE_TOO_MANY_ROWS = 12,
     TABLE_TOO_MANY_COLUMNS = 13,
     TABLE_VALUES_FULL = 14,
     TABLE_DUPLICATE_COLUMN = 15,
     TABLE_DUPLICATE_ROW = 16,
     TABLE_MERGE_CONFLICT = 18,
-    TABLE_FILE_ERROR = 20,          // missing or unreadable source, input image not written
+    TABLE_FILE_ERROR = 20, // missing or unreadable source, input image not written
     TABLE_BLANK_ROW_KEY = 21,
     TABLE_BLANK_COLUMN_KEY = 22,
     TABLE_VALUE_NOT_A_NUMBER = 23,  // NaN, infinity or beyond single precision (util/TableNumbers.h)
@@ -72,10 +72,10 @@ struct TableFillContext
     CString modelName;
     CQuorModelFile* model = nullptr; // the model the table belongs to
     BOOL severalSources = FALSE;
-    BOOL merge = FALSE;              // rows already delivered are merged by key
-    BOOL inList = FALSE;             // CQUOR32App::IsTableInSettingsList
-    BOOL expandNames = FALSE;        // extended tags in use for this read
-    BOOL valueOutOfRange = FALSE;    // set when a value beyond +-1e30 was read
+    BOOL merge = FALSE;           // rows already delivered are merged by key
+    BOOL inList = FALSE;          // CQUOR32App::IsTableInSettingsList
+    BOOL expandNames = FALSE;     // extended tags in use for this read
+    BOOL valueOutOfRange = FALSE; // set when a value beyond +-1e30 was read
 };
 
 // Reads one worksheet (its selected sheet) into the buffers; 0 or a result

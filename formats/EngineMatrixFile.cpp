@@ -10,8 +10,10 @@
 #include <cstring>
 #include <string_view>
 
-namespace formats {
-namespace {
+namespace formats
+{
+namespace
+{
 
 void AppendRightPadded(std::string& out, std::string_view s, std::size_t width)
 {
@@ -26,10 +28,10 @@ std::string LeftPadded(const std::string& s, std::size_t width)
 }
 
 constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                "8081828384858687888990919293949596979899";
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
 
-constexpr double kPowersOfTen[] = {1e-4, 1e-3, 1e-2, 1e-1, 1,   1e1, 1e2,  1e3,  1e4,
+constexpr double kPowersOfTen[] = {1e-4, 1e-3, 1e-2, 1e-1, 1,   1e1,  1e2,  1e3, 1e4,
                                    1e5,  1e6,  1e7,  1e8,  1e9, 1e10, 1e11, 1e12};
 
 // The value with 9 significant digits as "%.9g" writes it, into `buf` (at
@@ -53,7 +55,7 @@ std::size_t FormatNineDigits(double value, char* buf)
         int x = -4;
         while (magnitude >= kPowersOfTen[x + 5])
             ++x;
-        const double scaled = magnitude * kPowersOfTen[12 - x];  // 10^(8 - x)
+        const double scaled = magnitude * kPowersOfTen[12 - x]; // 10^(8 - x)
         const double whole = std::floor(scaled);
         const double fraction = scaled - whole;
         if (std::fabs(fraction - 0.5) > 1e-6)
@@ -66,7 +68,7 @@ std::size_t FormatNineDigits(double value, char* buf)
                 for (int i = 7; i >= 1; i -= 2, rest /= 100)
                     std::memcpy(digits + i, kDigitPairs + 2 * (rest % 100), 2);
                 digits[0] = static_cast<char>('0' + rest);
-                int last = 8;  // the last digit written: trailing zeros go
+                int last = 8; // the last digit written: trailing zeros go
                 while (last > 0 && digits[last] == '0' && last > x)
                     --last;
                 char* p = buf;
@@ -149,7 +151,7 @@ void AppendBound(std::string& out, const char* type, const std::string& column, 
     out += '\n';
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatEngineMatrixValue(double value)
 {
@@ -158,15 +160,15 @@ std::string FormatEngineMatrixValue(double value)
     return out;
 }
 
-namespace {
+namespace
+{
 
 // Formats the file into `out`, handing it to `flush` whenever it has grown
 // past a chunk, so that a large matrix is never held whole; false when a
 // flush failed.
 template <class Flush>
 bool FormatInto(std::string& out, const std::string& stamp1, const std::string& stamp2,
-                const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns,
-                Flush flush)
+                const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns, Flush flush)
 {
     constexpr std::size_t kChunk = 1 << 20;
     std::string name = "NAME      " + LeftPadded(stamp1.substr(0, 20), 20) + " " + LeftPadded(stamp2.substr(0, 29), 29);
@@ -189,7 +191,8 @@ bool FormatInto(std::string& out, const std::string& stamp1, const std::string& 
     {
         if (c.entries.empty())
             // A column without coefficients still has to exist for its bounds.
-            AppendValueRecord(out, c.name, rows.empty() ? std::string_view("OBJFN") : std::string_view(rows[0].name), 0.0);
+            AppendValueRecord(out, c.name, rows.empty() ? std::string_view("OBJFN") : std::string_view(rows[0].name),
+                              0.0);
         for (const auto& [row, value] : c.entries)
             AppendValueRecord(out, c.name, rows[static_cast<std::size_t>(row)].name, value);
         if (out.size() >= kChunk && !flush(out))
@@ -228,7 +231,7 @@ bool FormatInto(std::string& out, const std::string& stamp1, const std::string& 
     return flush(out);
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatEngineMatrix(const EngineMatrix& m)
 {
@@ -248,11 +251,13 @@ bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std
     std::string out;
     out.reserve((1 << 20) + 4096);
     const bool written = file.Open(PathToUtf8(path), err) &&
-                         FormatInto(out, stamp1, stamp2, rows, columns, [&](std::string& chunk) {
-                             const bool ok = file.Write(chunk, err);
-                             chunk.clear();
-                             return ok;
-                         }) &&
+                         FormatInto(out, stamp1, stamp2, rows, columns,
+                                    [&](std::string& chunk)
+                                    {
+                                        const bool ok = file.Write(chunk, err);
+                                        chunk.clear();
+                                        return ok;
+                                    }) &&
                          file.Commit(err);
     if (!written)
         error.Format("Error writing \"%s\": %s", path.GetString(), err.c_str());
@@ -264,4 +269,4 @@ bool WriteEngineMatrix(const CString& path, const EngineMatrix& matrix, CString&
     return WriteEngineMatrix(path, matrix.stamp1, matrix.stamp2, matrix.rows, matrix.columns, error);
 }
 
-}  // namespace formats
+} // namespace formats

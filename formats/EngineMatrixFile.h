@@ -18,30 +18,31 @@
 #include <utility>
 #include <vector>
 
-namespace formats {
+namespace formats
+{
 
 struct EngineMatrixRow
 {
     std::string name;
-    char type = 'N';      // N, E, L or G
+    char type = 'N'; // N, E, L or G
     double rhs = 0;
     bool hasRange = false;
-    double range = 0;     // MPS range value of the row
+    double range = 0; // MPS range value of the row
 };
 
 struct EngineMatrixColumn
 {
     std::string name;
-    std::vector<std::pair<int, double>> entries;  // row index, coefficient (zeros kept)
+    std::vector<std::pair<int, double>> entries; // row index, coefficient (zeros kept)
     double lower = 0;
-    double upper = 1e30;  // 1e30: no upper bound; lower -1e30: no lower bound
+    double upper = 1e30; // 1e30: no upper bound; lower -1e30: no lower bound
 };
 
 struct EngineMatrix
 {
-    std::string stamp1;   // up to 20 characters
-    std::string stamp2;   // up to 29 characters
-    std::vector<EngineMatrixRow> rows;  // row 0 is the objective
+    std::string stamp1;                // up to 20 characters
+    std::string stamp2;                // up to 29 characters
+    std::vector<EngineMatrixRow> rows; // row 0 is the objective
     std::vector<EngineMatrixColumn> columns;
 };
 
@@ -58,4 +59,4 @@ bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std
                        const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns,
                        CString& error);
 
-}  // namespace formats
+} // namespace formats

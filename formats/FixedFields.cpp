@@ -17,9 +17,8 @@
 #include <limits>
 #include <system_error>
 
-
-namespace formats {
-
+namespace formats
+{
 
 void PutBlankPadded(char* field, std::size_t width, std::string_view text)
 {
@@ -55,7 +54,10 @@ std::string_view LineColumns(std::string_view line, std::size_t firstColumn, std
     return line.substr(start, width);
 }
 
-static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+static bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(std::string_view text)
 {
@@ -246,7 +248,10 @@ float ReadFloat32LE(const char* bytes)
     return std::bit_cast<float>(static_cast<std::uint32_t>(ReadUnsignedLE(bytes, 4)));
 }
 
-double ReadFloat64LE(const char* bytes) { return std::bit_cast<double>(ReadUnsignedLE(bytes, 8)); }
+double ReadFloat64LE(const char* bytes)
+{
+    return std::bit_cast<double>(ReadUnsignedLE(bytes, 8));
+}
 
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool* missing)
 {
@@ -298,7 +303,9 @@ bool AppendToFile(const CString& path, std::string_view bytes, CString& error)
     const int fd = ::open(fsPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0)
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
         {
             content.reserve(static_cast<std::size_t>(st.st_size) + bytes.size());
@@ -389,7 +396,7 @@ bool ParseNamesValueLines(std::string_view text, const CString& path, std::size_
     return true;
 }
 
-}  // namespace formats
+} // namespace formats
 
 void StringToFixedChars(const CString& strText, char* pField, int nLength)
 {

@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-namespace formats {
+namespace formats
+{
 
 // --- Byte fields -----------------------------------------------------------
 
@@ -31,8 +32,8 @@ CString FixedFieldText(const char* field, std::size_t width);
 // The `width` characters of `line` from the 1-based column `firstColumn`; the
 // part beyond the end of the line is simply missing (a short or empty result).
 std::string_view LineColumns(std::string_view line, std::size_t firstColumn, std::size_t width);
-std::string_view TrimBlanks(std::string_view text);       // blanks and tabs at both ends
-std::string_view TrimRightBlanks(std::string_view text);  // blanks and tabs at the end
+std::string_view TrimBlanks(std::string_view text);      // blanks and tabs at both ends
+std::string_view TrimRightBlanks(std::string_view text); // blanks and tabs at the end
 bool StartsWith(std::string_view text, std::string_view prefix);
 
 // Splits at runs of blanks and tabs.
@@ -124,7 +125,7 @@ struct NamesValueLine
     std::string_view first;
     std::string_view second;
     double value = 0;
-    int line = 0;  // 1-based
+    int line = 0; // 1-based
 };
 // The entries of such a text, blank lines skipped. A line of another shape, a
 // value that is not a number, or (with `maxNameLength` > 0) a longer name is
@@ -133,7 +134,7 @@ struct NamesValueLine
 bool ParseNamesValueLines(std::string_view text, const CString& path, std::size_t maxNameLength,
                           std::vector<NamesValueLine>& entries, CString& error);
 
-}  // namespace formats
+} // namespace formats
 
 // --- The program's names for the byte fields ---------------------------------
 // The engine's callbacks, the table readers and the results code speak of the

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <string_view>
 
-namespace formats {
-namespace {
+namespace formats
+{
+namespace
+{
 
 // Appends the text cut or blank-padded to exactly `width` characters.
 void AppendField(std::string& out, std::string_view text, std::size_t width)
@@ -25,7 +27,8 @@ void AppendNumber(std::string& out, double value, std::size_t width)
     char buf[400];
     if (std::fabs(value) < 5e-5)
         value = 0;
-    const auto put = [&](const char* end) {
+    const auto put = [&](const char* end)
+    {
         const std::size_t length = static_cast<std::size_t>(end - buf);
         out.append(width - length, ' ');
         out.append(buf, length);
@@ -75,7 +78,7 @@ std::size_t ExpectedSize(const FlowsheetData& d)
     return size;
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatFlowsheetFile(const FlowsheetData& d)
 {
@@ -156,4 +159,4 @@ bool WriteFlowsheetFile(const CString& path, const FlowsheetData& data, CString&
     return WriteWholeFile(path, FormatFlowsheetFile(data), error);
 }
 
-}  // namespace formats
+} // namespace formats

@@ -19,34 +19,35 @@
 #include <string>
 #include <vector>
 
-namespace formats {
+namespace formats
+{
 
 struct FlowsheetNode
 {
-    std::string tag;          // at most 4 characters
-    std::string description;  // at most 20
+    std::string tag;         // at most 4 characters
+    std::string description; // at most 20
     int unitKind = 0;
 };
 
 struct FlowsheetStream
 {
-    std::string tag;          // at most 3 characters
+    std::string tag; // at most 3 characters
     std::string description;
-    std::string unit;         // at most 8
+    std::string unit; // at most 8
     bool volumeBasis = true;
 };
 
 struct FlowsheetLink
 {
     std::string from, to, stream;
-    double fromRate = 0;      // where the stream leaves the from node
-    double toRate = 0;        // where it reaches the to node
+    double fromRate = 0; // where the stream leaves the from node
+    double toRate = 0;   // where it reaches the to node
 };
 
 struct FlowsheetProperty
 {
     std::string stream;
-    std::string code;         // 3 characters; "vtw" the volume-to-weight factor
+    std::string code; // 3 characters; "vtw" the volume-to-weight factor
     double value = 0;
 };
 
@@ -72,4 +73,4 @@ std::string FormatFlowsheetFile(const FlowsheetData& data);
 // Written whole under a temporary name and renamed.
 bool WriteFlowsheetFile(const CString& path, const FlowsheetData& data, CString& error);
 
-}  // namespace formats
+} // namespace formats

@@ -6,7 +6,8 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 void Row(std::string& out, char type, std::string_view name)
 {
@@ -41,9 +42,12 @@ void Bound(std::string& out, const char* type, std::string_view column, double v
     out += '\n';
 }
 
-char DumpRowType(char sense) { return sense == 'R' ? 'L' : sense; }
+char DumpRowType(char sense)
+{
+    return sense == 'R' ? 'L' : sense;
+}
 
-}  // namespace
+} // namespace
 
 CString MpsBcdFileName(int caseNumber)
 {
@@ -54,7 +58,10 @@ CString MpsBcdFileName(int caseNumber)
     return name;
 }
 
-std::string FormatDumpValue(double value) { return FormatShortest(value); }
+std::string FormatDumpValue(double value)
+{
+    return FormatShortest(value);
+}
 
 bool BuildMpsBcdDumpText(const MatrixView& p, std::string& out, CString& error)
 {

@@ -7,7 +7,8 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 CString FieldName(std::string_view line, std::size_t column, std::size_t width)
 {
@@ -18,7 +19,8 @@ CString FieldName(std::string_view line, std::size_t column, std::size_t width)
 // blanks not counting.
 bool NamesDiffer(std::string_view problemName, const CString& recordName)
 {
-    auto first8 = [](std::string_view s) {
+    auto first8 = [](std::string_view s)
+    {
         std::string t(s.substr(0, std::min<std::size_t>(8, s.size())));
         t.resize(8, ' ');
         return t;
@@ -33,7 +35,7 @@ CString Fmt(const char* format, auto... args)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseModifyText(const std::string& text, const CString& displayName, std::vector<ModifyRecord>& records,
                      CString& error)
@@ -163,9 +165,13 @@ std::string FormatBlnspecLine(const CString& columnName, const CString& rowName,
            PadLeft(FormatExp(value, 5, false), 16) + "\n";
 }
 
-namespace {
+namespace
+{
 
-bool IsBoundCode(long row) { return row >= MODIFY_CONTINUOUS_LOWER && row <= MODIFY_FIX; }
+bool IsBoundCode(long row)
+{
+    return row >= MODIFY_CONTINUOUS_LOWER && row <= MODIFY_FIX;
+}
 
 bool StartsWithAny(const CString& s, std::initializer_list<const char*> prefixes)
 {
@@ -194,8 +200,9 @@ public:
         if (r.row > 999999)
             return Abort(r, Fmt("Attempt to modify row %ld run aborting", r.row));
         if (r.row < MODIFY_CONTINUOUS_LOWER && (r.row < 0 || r.row > R - 1))
-            return Abort(r, Fmt(cplex ? "Attempt to modify row %ld Run aborting" : "Attempt to modify row %ld run aborting",
-                                r.row));
+            return Abort(
+                r, Fmt(cplex ? "Attempt to modify row %ld Run aborting" : "Attempt to modify row %ld run aborting",
+                       r.row));
         if (r.column > 999999)
             return Abort(r, Fmt("Attempt to modify column %ld run aborting", r.column));
         if (r.column < MODIFY_RHS && r.column > R + C - 1)
@@ -333,8 +340,8 @@ private:
             return;
         }
         if (NamesDiffer(m_t.rowNames[prow], r.rowName))
-            m_out.warnings.push_back(Fmt("WARNING. Row %s expected, row %s found", r.rowName.GetString(),
-                                         m_t.rowNames[prow].c_str()));
+            m_out.warnings.push_back(
+                Fmt("WARNING. Row %s expected, row %s found", r.rowName.GetString(), m_t.rowNames[prow].c_str()));
         if (Update(r, r.value))
             m_t.rhs[prow] = r.value;
     }
@@ -369,7 +376,8 @@ private:
                 break;
             }
         }
-        const std::string rowName = static_cast<std::size_t>(prow) < m_t.rowNames.size() ? m_t.rowNames[prow] : std::string();
+        const std::string rowName =
+            static_cast<std::size_t>(prow) < m_t.rowNames.size() ? m_t.rowNames[prow] : std::string();
         if (entry < 0)
         {
             if (r.value != 0)
@@ -421,14 +429,15 @@ private:
     double m_edsmall = 0;
 };
 
-}  // namespace
+} // namespace
 
 bool ApplyModifyRecords(const std::vector<ModifyRecord>& records, ModifyTarget& target,
                         const CNegativeCodeList& negativeCodes, const ModifySettings& settings, ModifyOutcome& outcome)
 {
     const std::size_t C = target.columnNames.size();
     if (target.colStart.size() < C || target.colCount.size() < C || target.objective.size() < C ||
-        target.lower.size() < C || target.upper.size() < C || target.rowMap.size() < static_cast<std::size_t>(target.fileRowCount))
+        target.lower.size() < C || target.upper.size() < C ||
+        target.rowMap.size() < static_cast<std::size_t>(target.fileRowCount))
     {
         outcome.abortMessage = "The problem arrays are smaller than the problem";
         return false;

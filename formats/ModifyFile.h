@@ -20,13 +20,13 @@
 // Row-field codes of the bound records.
 enum ModifyRowCode : long
 {
-    MODIFY_FIX = 999999,                  // lower and upper bound := value
-    MODIFY_UPPER = 999998,                // upper bound := value
-    MODIFY_LOWER = 999997,                // lower bound := value
-    MODIFY_BINARY = 999996,               // column type := 'B'
-    MODIFY_FIXED_CONTINUOUS = 999995,     // type 'C', both bounds := value
-    MODIFY_CONTINUOUS_UPPER = 999994,     // type 'C', upper bound := value
-    MODIFY_CONTINUOUS_LOWER = 999993,     // type 'C', lower bound := value
+    MODIFY_FIX = 999999,              // lower and upper bound := value
+    MODIFY_UPPER = 999998,            // upper bound := value
+    MODIFY_LOWER = 999997,            // lower bound := value
+    MODIFY_BINARY = 999996,           // column type := 'B'
+    MODIFY_FIXED_CONTINUOUS = 999995, // type 'C', both bounds := value
+    MODIFY_CONTINUOUS_UPPER = 999994, // type 'C', upper bound := value
+    MODIFY_CONTINUOUS_LOWER = 999993, // type 'C', lower bound := value
 };
 // Column-field codes.
 enum ModifyColumnCode : long
@@ -37,7 +37,7 @@ enum ModifyColumnCode : long
 
 struct ModifyRecord
 {
-    int line = 0;  // line in the file, from 1
+    int line = 0; // line in the file, from 1
     long row = 0;
     long column = 0;
     double value = 0;
@@ -81,24 +81,24 @@ struct ModifyTarget
 {
     enum class Convention
     {
-        Cplex,   // ranges stored negated; "Run aborting"; R-1 in the column message
-        Xpress,  // ranges stored as given; "run aborting"; R in the column message
+        Cplex,  // ranges stored negated; "Run aborting"; R-1 in the column message
+        Xpress, // ranges stored as given; "run aborting"; R in the column message
     };
     Convention convention = Convention::Cplex;
-    int fileRowCount = 0;                       // R, the objective row counted
-    std::span<const int> rowMap;                // size R
-    std::span<const std::string> rowNames;      // by problem row
-    std::span<const std::string> columnNames;   // by column (C of them)
-    std::span<const int> colStart;              // per column
-    std::span<const int> colCount;              // per column
-    std::span<const int> rowIndex;              // per entry: problem row
-    std::span<double> values;                   // per entry
-    std::span<double> objective;                // per column
-    std::span<double> lower;                    // per column
-    std::span<double> upper;                    // per column
-    std::span<char> colType;                    // per column, 'C' or 'B'; may be empty
-    std::span<double> rhs;                      // per problem row
-    std::span<double> range;                    // per problem row
+    int fileRowCount = 0;                     // R, the objective row counted
+    std::span<const int> rowMap;              // size R
+    std::span<const std::string> rowNames;    // by problem row
+    std::span<const std::string> columnNames; // by column (C of them)
+    std::span<const int> colStart;            // per column
+    std::span<const int> colCount;            // per column
+    std::span<const int> rowIndex;            // per entry: problem row
+    std::span<double> values;                 // per entry
+    std::span<double> objective;              // per column
+    std::span<double> lower;                  // per column
+    std::span<double> upper;                  // per column
+    std::span<char> colType;                  // per column, 'C' or 'B'; may be empty
+    std::span<double> rhs;                    // per problem row
+    std::span<double> range;                  // per problem row
     // Told of every new right-hand side, range and coefficient with the
     // record's names; the value is stored only when it answers true.
     std::function<bool(const CString& rowName, const CString& columnName, double value)> updateCoefficient;
@@ -109,19 +109,19 @@ struct ModifyTarget
 
 struct ModifySettings
 {
-    double rsmall = 0;   // recursed-quality tolerance (raised to 1e-8 when smaller)
-    double edsmall = 0;  // error-distribution tolerance
+    double rsmall = 0;  // recursed-quality tolerance (raised to 1e-8 when smaller)
+    double edsmall = 0; // error-distribution tolerance
 };
 
 struct ModifyOutcome
 {
-    std::vector<CString> warnings;        // for the solver's warning operation ("*** %s\n")
-    std::vector<CString> logLines;        // for the solver's log, each ending in "\n"
-    std::vector<std::string> blnspecLines;  // to append to BLNSPEC.DAT
-    std::vector<std::pair<int, char>> typeChanges;  // column and new type, in record order
-    bool nonExistentCoefficient = false;  // write "Attempt to modify non-existent matrix coefficients"
-    CString abortMessage;                 // the reason the update was refused
-    int abortLine = 0;                    // its line in the file
+    std::vector<CString> warnings;                 // for the solver's warning operation ("*** %s\n")
+    std::vector<CString> logLines;                 // for the solver's log, each ending in "\n"
+    std::vector<std::string> blnspecLines;         // to append to BLNSPEC.DAT
+    std::vector<std::pair<int, char>> typeChanges; // column and new type, in record order
+    bool nonExistentCoefficient = false;           // write "Attempt to modify non-existent matrix coefficients"
+    CString abortMessage;                          // the reason the update was refused
+    int abortLine = 0;                             // its line in the file
 };
 
 // Applies the records to the problem. Every record is checked against the
@@ -131,8 +131,7 @@ struct ModifyOutcome
 // Name mismatches, free rows, tiny or sign-changing coefficients and missing
 // coefficients are warnings and the update goes on.
 bool ApplyModifyRecords(const std::vector<ModifyRecord>& records, ModifyTarget& target,
-                        const CNegativeCodeList& negativeCodes, const ModifySettings& settings,
-                        ModifyOutcome& outcome);
+                        const CNegativeCodeList& negativeCodes, const ModifySettings& settings, ModifyOutcome& outcome);
 
 // "BLNSPEC Update: %-9s%-9s%16.5e\n"
 std::string FormatBlnspecLine(const CString& columnName, const CString& rowName, double value);

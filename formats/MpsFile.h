@@ -24,9 +24,9 @@ public:
     }
 
     CString m_strFileName;
-    CRecordArray<CMpsRow> m_Rows;        // by name
-    CRecordArray<CMpsCol> m_Cols;        // by name
-    CRecordArray<CMpsRowVal> m_Rhs;      // by row name
-    CRecordArray<CMpsRowVal> m_Ranges;   // by row name
-    CRecordArray<CMpsBound> m_Bounds;    // by type, then column name
+    CRecordArray<CMpsRow> m_Rows;      // by name
+    CRecordArray<CMpsCol> m_Cols;      // by name
+    CRecordArray<CMpsRowVal> m_Rhs;    // by row name
+    CRecordArray<CMpsRowVal> m_Ranges; // by row name
+    CRecordArray<CMpsBound> m_Bounds;  // by type, then column name
 };

@@ -8,15 +8,22 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kMaxField = 255;
 
-CString NameOf(std::string_view field) { return CString(std::string(field)); }
+CString NameOf(std::string_view field)
+{
+    return CString(std::string(field));
+}
 
-bool IsRecordLine(std::string_view line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
+bool IsRecordLine(std::string_view line)
+{
+    return !line.empty() && (line[0] == ' ' || line[0] == '\t');
+}
 
-}  // namespace
+} // namespace
 
 std::string FormatMpsNumber(double value)
 {
@@ -48,7 +55,16 @@ BOOL ReadMpsFile(const CString& path, CMpsFile& matrix, CString& error, std::vec
 BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix, CString& error,
                   std::vector<CString>* notes)
 {
-    enum class Section { None, Rows, Columns, Sets, Rhs, Ranges, Bounds };
+    enum class Section
+    {
+        None,
+        Rows,
+        Columns,
+        Sets,
+        Rhs,
+        Ranges,
+        Bounds
+    };
     matrix.m_strFileName = path;
     matrix.DeleteAll();
     Section section = Section::None;
@@ -59,7 +75,7 @@ BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix
         const std::string_view line = lines[i];
         const int lineNo = static_cast<int>(i) + 1;
         if (line.empty() || line[0] == '*')
-            continue;  // empty and comment lines change nothing
+            continue; // empty and comment lines change nothing
         if (!IsRecordLine(line))
         {
             if (StartsWith(line, "ROWS"))
@@ -80,9 +96,9 @@ BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix
                 if (notes && !StartsWith(line, "NAME") && !StartsWith(line, "ENDATA"))
                 {
                     const auto f = SplitFields(line);
-                    notes->push_back(FileLineMessage(
-                        path, lineNo, "section \"" + std::string(f.empty() ? line : f[0]) +
-                                          "\" is not read; its records are skipped"));
+                    notes->push_back(FileLineMessage(path, lineNo,
+                                                     "section \"" + std::string(f.empty() ? line : f[0]) +
+                                                         "\" is not read; its records are skipped"));
                 }
             }
             continue;
@@ -100,13 +116,15 @@ BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix
                 return FALSE;
             }
         }
-        auto need = [&](std::size_t n, const char* what) {
+        auto need = [&](std::size_t n, const char* what)
+        {
             if (f.size() >= n)
                 return true;
             error = FileLineMessage(path, lineNo, std::string("record has too few fields for ") + what);
             return false;
         };
-        auto number = [&](std::string_view field, double& v) {
+        auto number = [&](std::string_view field, double& v)
+        {
             if (ParseDoubleField(field, v))
                 return true;
             error = FileLineMessage(path, lineNo, "value \"" + std::string(field) + "\" is not a number");
@@ -135,7 +153,8 @@ BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix
         case Section::Rhs:
         case Section::Ranges:
         {
-            if (!need(3, section == Section::Rhs ? "a right-hand side (set, row, value)" : "a range (set, row, value)") ||
+            if (!need(3,
+                      section == Section::Rhs ? "a right-hand side (set, row, value)" : "a range (set, row, value)") ||
                 !number(f[2], v))
                 return FALSE;
             auto& list = section == Section::Rhs ? matrix.m_Rhs : matrix.m_Ranges;
@@ -169,7 +188,8 @@ BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix
     return TRUE;
 }
 
-namespace {
+namespace
+{
 
 void AppendValueRecord(std::string& out, const CString& a, const CString& b, const std::string& value)
 {
@@ -182,7 +202,7 @@ void AppendValueRecord(std::string& out, const CString& a, const CString& b, con
     out += '\n';
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatMpsText(const CMpsFile& m, const char* name)
 {
@@ -242,12 +262,19 @@ BOOL WriteNexfAsMps(const CString& path, const CMpsFile& matrix, CString& error)
 
 // --- NEXF -------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
-bool IsLongQName(const CString& name) { return name.GetLength() >= 10 && name.GetAt(0) == 'Q'; }
-bool IsSoftBound(const CString& name) { return StartsWith(name.str(), "SOFTBND"); }
+bool IsLongQName(const CString& name)
+{
+    return name.GetLength() >= 10 && name.GetAt(0) == 'Q';
+}
+bool IsSoftBound(const CString& name)
+{
+    return StartsWith(name.str(), "SOFTBND");
+}
 
-}  // namespace
+} // namespace
 
 BOOL ReadNexfSolutionValues(const CString& path, CRecordArray<CNLPCol>& initials)
 {
@@ -273,7 +300,8 @@ BOOL ReadNexfSolutionValues(const CString& path, CRecordArray<CNLPCol>& initials
     return TRUE;
 }
 
-namespace {
+namespace
+{
 
 double FactorValue(const CString& factor, double coefficient, const CRecordArray<CNLPCol>& initials,
                    const CRecordArray<CMpsBound>& qBounds)
@@ -285,7 +313,7 @@ double FactorValue(const CString& factor, double coefficient, const CRecordArray
     return coefficient;
 }
 
-}  // namespace
+} // namespace
 
 BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialValuesPath, CString& error,
                   const NexfReadOptions& options)
@@ -299,7 +327,17 @@ BOOL ReadNexfFile(const CString& path, CMpsFile& matrix, const CString& initialV
 BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matrix, const CString& initialValuesPath,
                    CString& error, const NexfReadOptions& options)
 {
-    enum class Section { None, XLinear, Sets, Rhs, Ranges, Bounds, Initial, Nonlinear };
+    enum class Section
+    {
+        None,
+        XLinear,
+        Sets,
+        Rhs,
+        Ranges,
+        Bounds,
+        Initial,
+        Nonlinear
+    };
     CNLPFile work;
     work.m_strFileName = path;
     CRecordArray<CNLPRow>& rows = work.m_NlpRows;
@@ -323,7 +361,7 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
             continue;
         }
         if (line.empty() || line[0] == '$')
-            continue;  // empty and comment lines change nothing
+            continue; // empty and comment lines change nothing
         if (line[0] != ' ')
         {
             if (StartsWith(line, "XLINEAR"))
@@ -344,11 +382,13 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
                 section = Section::None;
             continue;
         }
-        auto fail = [&](const std::string& what) {
+        auto fail = [&](const std::string& what)
+        {
             error = FileLineMessage(path, lineNo, what);
             return FALSE;
         };
-        auto fields = [&](std::size_t from) {
+        auto fields = [&](std::size_t from)
+        {
             // Only blanks separate NEXF fields; a tab is part of a field.
             std::vector<std::string_view> f;
             std::size_t p = from;
@@ -443,7 +483,8 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
         for (int k = 0; k < rows[r]->m_Values.GetSize(); ++k)
             if (!IsSoftBound(rows[r]->m_Values[k]->m_strColumn))
                 names.push_back(rows[r]->m_Values[k]->m_strColumn);
-    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return CompareMatrixNames(a, b) < 0; });
+    std::sort(names.begin(), names.end(),
+              [](const CString& a, const CString& b) { return CompareMatrixNames(a, b) < 0; });
     names.erase(std::unique(names.begin(), names.end(), [](const CString& a, const CString& b) { return a == b; }),
                 names.end());
     CRecordArray<CMpsCol> cols;
@@ -491,14 +532,14 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
             if (CMpsRowVal* existing = col->FindValue(row->m_strName))
                 existing->m_dValue += coefficient;
             else
-                col->m_Values.Add(new CMpsRowVal(row->m_strName,
-                                                 static_cast<double>(ToNearestFloat(coefficient)),
+                col->m_Values.Add(new CMpsRowVal(row->m_strName, static_cast<double>(ToNearestFloat(coefficient)),
                                                  col->m_Values.GetSize()));
         }
     }
 
     // Hand everything over to the caller's matrix.
-    auto move = [](auto& from, auto& to) {
+    auto move = [](auto& from, auto& to)
+    {
         for (int i = 0; i < from.GetSize(); ++i)
             to.Add(from[i]);
         from.RemoveAll();

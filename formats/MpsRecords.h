@@ -18,8 +18,8 @@ public:
     static int Compare(const CMpsRow& a, const CMpsRow& b) { return CompareMatrixNames(a.m_strName, b.m_strName); }
 
     CString m_strName;
-    char m_cType = 0;  // N (free, objective), E, L or G
-    int m_nIndex = 0;  // position in the ROWS section
+    char m_cType = 0; // N (free, objective), E, L or G
+    int m_nIndex = 0; // position in the ROWS section
 };
 
 class CMpsRowVal : public CObject
@@ -32,9 +32,9 @@ public:
         return CompareMatrixNames(a.m_strName, b.m_strName);
     }
 
-    CString m_strName;  // the row's name
+    CString m_strName; // the row's name
     double m_dValue = 0;
-    int m_nIndex = 0;   // entries read before it into the same list
+    int m_nIndex = 0; // entries read before it into the same list
 };
 
 class CMpsCol : public CObject
@@ -47,7 +47,7 @@ public:
     CMpsRowVal* FindValue(const CString& rowName) const { return m_Values.Find(CMpsRowVal(rowName)); }
 
     CString m_strName;
-    int m_nIndex = 0;  // columns read before it
+    int m_nIndex = 0; // columns read before it
     CRecordArray<CMpsRowVal> m_Values;
 };
 

@@ -17,7 +17,7 @@ public:
         m_AuxCols.DeleteAll();
     }
 
-    CRecordArray<CNLPCol> m_NlpCols;  // by name
-    CRecordArray<CNLPRow> m_NlpRows;  // by name
-    CRecordArray<CNLPCol> m_AuxCols;  // by name
+    CRecordArray<CNLPCol> m_NlpCols; // by name
+    CRecordArray<CNLPRow> m_NlpRows; // by name
+    CRecordArray<CNLPCol> m_AuxCols; // by name
 };

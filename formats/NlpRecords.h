@@ -18,8 +18,8 @@ public:
     }
 
     CString m_strColumn;
-    CString m_strVar1;  // empty for a linear term
-    CString m_strVar2;  // empty when there is none
+    CString m_strVar1; // empty for a linear term
+    CString m_strVar2; // empty when there is none
     double m_dValue = 0;
 };
 
@@ -31,7 +31,7 @@ public:
     static int Compare(const CNLPRow& a, const CNLPRow& b) { return CompareMatrixNames(a.m_strName, b.m_strName); }
 
     CString m_strName;
-    char m_cType = 0;  // N, E, L or G
+    char m_cType = 0; // N, E, L or G
     CRecordArray<CNLPColVal> m_Values;
 };
 
@@ -47,21 +47,21 @@ public:
     static int Compare(const CNLPCol& a, const CNLPCol& b) { return CompareMatrixNames(a.m_strName, b.m_strName); }
 
     CString m_strName;
-    CString m_strText;          // partner, source or argument name set by the creating step
-    int m_nSosType = 0;         // 1 or 2 for a special-ordered-set entry
+    CString m_strText;  // partner, source or argument name set by the creating step
+    int m_nSosType = 0; // 1 or 2 for a special-ordered-set entry
     int m_nSosSet = 0;
     double m_dInitial = 0;
-    double m_dLower = 1e30;     // 1e30: none
+    double m_dLower = 1e30; // 1e30: none
     double m_dUpper = 1e30;
     double m_dHeldLower = 1e30;
     double m_dHeldUpper = 1e30;
     double m_dLpActivity = 0;
-    double m_dAux2 = 0;         // property-calculation factor
-    double m_dAux3 = 0;         // property-calculation offset
+    double m_dAux2 = 0; // property-calculation factor
+    double m_dAux3 = 0; // property-calculation offset
     bool m_bHasInitial = false;
     bool m_bSuperBasic = false;
-    bool m_bAux1 = false;       // calculated from the column named in m_strText
-    bool m_bAux2 = false;       // environmental-quality column
+    bool m_bAux1 = false; // calculated from the column named in m_strText
+    bool m_bAux2 = false; // environmental-quality column
     bool m_bGlobalName = false;
     bool m_bDerivedProperty = false;
 };

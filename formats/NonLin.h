@@ -19,9 +19,9 @@ public:
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
 
-    CString m_strName;       // for an equation, the row name
-    CString m_str2;          // for a simulation output, the column it stands for
-    int m_nIndex = 0;        // number written after the type in the label
+    CString m_strName; // for an equation, the row name
+    CString m_str2;    // for a simulation output, the column it stands for
+    int m_nIndex = 0;  // number written after the type in the label
     bool m_bEquation = false;
     bool m_bGlobalNames = false;
     bool m_bWrapped = false;
@@ -49,7 +49,7 @@ public:
     const char* GetNonLinearityTypeName() const override { return "NLEQ"; }
 
     bool m_bCreatesRow = false;
-    char m_cRelation = 'E';  // E, G, L or N
+    char m_cRelation = 'E'; // E, G, L or N
 };
 
 class CZeqaEqNonLin : public CUserEqNonLin

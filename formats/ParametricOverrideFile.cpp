@@ -4,7 +4,8 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kNameLength = 7;
 constexpr std::size_t kValueStart = 8;
@@ -20,7 +21,7 @@ bool IsBlankLine(std::string_view line)
     return TrimBlanks(line).empty();
 }
 
-}  // namespace
+} // namespace
 
 bool CParametricOverrides::Parse(std::string_view text, const CString& path, CString& error)
 {
@@ -50,7 +51,8 @@ bool CParametricOverrides::Parse(std::string_view text, const CString& path, CSt
         e.valueText = Part(line, kValueStart, p - kValueStart);
         if (e.valueText.empty() || e.valueText.size() > kValueMaxLength || !ParseDoubleField(e.valueText, e.value))
         {
-            error = FileLineMessage(path, lineNo, "the value \"" + e.valueText + "\" is not a number of at most 15 characters");
+            error = FileLineMessage(path, lineNo,
+                                    "the value \"" + e.valueText + "\" is not a number of at most 15 characters");
             return false;
         }
         e.periodCode = Part(line, p + 1, 1);

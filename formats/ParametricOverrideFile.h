@@ -19,12 +19,12 @@
 
 struct CParametricOverride
 {
-    std::string name;         // the LP name field, 7 characters
-    std::string valueText;    // the value as written
-    std::string periodCode;   // 1 character, or empty
-    std::string secondCode;   // 1 character, or empty
-    std::string boundCode;    // up to 3 characters
-    double value = 0;         // the value text read as a number
+    std::string name;       // the LP name field, 7 characters
+    std::string valueText;  // the value as written
+    std::string periodCode; // 1 character, or empty
+    std::string secondCode; // 1 character, or empty
+    std::string boundCode;  // up to 3 characters
+    double value = 0;       // the value text read as a number
 };
 
 class CParametricOverrides
@@ -44,8 +44,8 @@ public:
     // "."), whose second code is the model code (or "*" while the model code
     // is empty) and, for LP names beginning with "INVT" only, whose bound code
     // is `kind`. All comparisons exact. FALSE, `value` untouched, when none.
-    bool Find(std::string_view lpName, std::string_view periodName, std::string_view modelCode,
-              std::string_view kind, double& value) const;
+    bool Find(std::string_view lpName, std::string_view periodName, std::string_view modelCode, std::string_view kind,
+              double& value) const;
 
     const std::vector<CParametricOverride>& Entries() const { return m_entries; }
     void Clear() { m_entries.clear(); }

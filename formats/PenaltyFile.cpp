@@ -6,7 +6,8 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 bool BeginsWithAny(std::string_view name, std::initializer_list<const char*> prefixes)
 {
@@ -16,7 +17,7 @@ bool BeginsWithAny(std::string_view name, std::initializer_list<const char*> pre
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatPenaltyLine(std::string_view rowName, std::string_view columnName, double value)
 {
@@ -41,10 +42,9 @@ std::string BuildPenaltyFileText(const MatrixView& p)
             if (v == 0 || row < 0 || row >= p.RowCount())
                 continue;
             const std::string& rowName = p.rowNames[row];
-            const bool listed =
-                (StartsWith(rowName, "OBJFN") &&
-                 BeginsWithAny(col, {"SELL", "PURC", "XPENALTY", "IDEF", "Z", "ICST", "IPRC"})) ||
-                BeginsWithAny(rowName, {"Epenrow", "Epentrg"});
+            const bool listed = (StartsWith(rowName, "OBJFN") &&
+                                 BeginsWithAny(col, {"SELL", "PURC", "XPENALTY", "IDEF", "Z", "ICST", "IPRC"})) ||
+                                BeginsWithAny(rowName, {"Epenrow", "Epentrg"});
             if (listed)
                 out += FormatPenaltyLine(name(rowName), name(col), v);
         }

@@ -4,7 +4,8 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kWordLength = 9;
 
@@ -13,7 +14,7 @@ std::string CharAt(const std::string& word, std::size_t at)
     return at < word.size() ? word.substr(at, 1) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 std::string CProcLimEntry::CapacityName() const
 {
@@ -39,8 +40,7 @@ std::string BuildProcLimText(const std::vector<CProcLimEntry>& entries)
     return out;
 }
 
-bool ParseProcLimText(std::string_view text, const CString& path, std::vector<CProcLimEntry>& entries,
-                      CString& error)
+bool ParseProcLimText(std::string_view text, const CString& path, std::vector<CProcLimEntry>& entries, CString& error)
 {
     entries.clear();
     std::vector<NamesValueLine> lines;

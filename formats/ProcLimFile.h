@@ -17,24 +17,22 @@
 
 struct CProcLimEntry
 {
-    std::string boundWord;  // at most 9 characters
-    std::string nameWord;   // at most 9 characters
-    double value = 0;       // a single-precision value
+    std::string boundWord; // at most 9 characters
+    std::string nameWord;  // at most 9 characters
+    double value = 0;      // a single-precision value
 
     bool IsMaximum() const { return !boundWord.empty() && boundWord[0] == 'G'; }
-    std::string CapacityName() const;                // positions 4 to 6
-    std::string PeriodName() const;                  // position 7 ("" when the word is shorter)
-    std::string NodeLetter(bool periodic) const;     // position 8 (periodic) or 7 ("" when shorter)
+    std::string CapacityName() const;            // positions 4 to 6
+    std::string PeriodName() const;              // position 7 ("" when the word is shorter)
+    std::string NodeLetter(bool periodic) const; // position 8 (periodic) or 7 ("" when shorter)
 };
 
 // The text of the file; words longer than 9 characters are cut.
 std::string BuildProcLimText(const std::vector<CProcLimEntry>& entries);
 // Reads the text back. A line that is not two words and a number, or has a
 // word longer than 9 characters, is refused with the file and line.
-bool ParseProcLimText(std::string_view text, const CString& path, std::vector<CProcLimEntry>& entries,
-                      CString& error);
+bool ParseProcLimText(std::string_view text, const CString& path, std::vector<CProcLimEntry>& entries, CString& error);
 
 // Whole-file read (`missing` tells that the file does not exist) and write.
-bool ReadProcLimFile(const CString& path, std::vector<CProcLimEntry>& entries, CString& error,
-                     bool* missing = nullptr);
+bool ReadProcLimFile(const CString& path, std::vector<CProcLimEntry>& entries, CString& error, bool* missing = nullptr);
 bool WriteProcLimFile(const CString& path, const std::vector<CProcLimEntry>& entries, CString& error);

@@ -6,7 +6,8 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kItemNameBytes = 12;
 constexpr std::size_t kStreamTagBytes = 4;
@@ -108,8 +109,9 @@ public:
             return false;
         out.resize(count);
         for (std::size_t i = 0; i < count; ++i, m_at += width)
-            out[i] = precision == RecursionPrecision::Double ? ReadFloat64LE(m_bytes.data() + m_at)
-                                                             : static_cast<double>(ReadFloat32LE(m_bytes.data() + m_at));
+            out[i] = precision == RecursionPrecision::Double
+                         ? ReadFloat64LE(m_bytes.data() + m_at)
+                         : static_cast<double>(ReadFloat32LE(m_bytes.data() + m_at));
         return true;
     }
     bool AtEnd()
@@ -142,7 +144,7 @@ private:
     CString m_error;
 };
 
-}  // namespace
+} // namespace
 
 int CRecursionFile::Find(const std::string& firstName, const std::string& secondName) const
 {
@@ -202,8 +204,8 @@ bool ParsePvtwFile(const std::string& bytes, const CString& name, RecursionPreci
     const bool ok = in.Count("period count", periods) && in.Count("stream count", streams) &&
                     in.Bytes("period codes", static_cast<std::size_t>(periods), out.periods) &&
                     in.Fields("stream tags", static_cast<std::size_t>(streams), kStreamTagBytes, out.streams) &&
-                    in.Reals("values", static_cast<std::size_t>(streams) * static_cast<std::size_t>(periods),
-                             precision, out.values) &&
+                    in.Reals("values", static_cast<std::size_t>(streams) * static_cast<std::size_t>(periods), precision,
+                             out.values) &&
                     in.AtEnd();
     if (!ok)
     {
@@ -264,8 +266,7 @@ bool ReadRecursionFile(const CString& path, RecursionPrecision precision, CRecur
     return ReadWholeFile(path, bytes, error) && ParseRecursionFile(bytes, path, precision, file, error);
 }
 
-bool WriteRecursionFile(const CString& path, const CRecursionFile& file, RecursionPrecision precision,
-                        CString& error)
+bool WriteRecursionFile(const CString& path, const CRecursionFile& file, RecursionPrecision precision, CString& error)
 {
     return WriteWholeFile(path, BuildRecursionFile(file, precision), error);
 }

@@ -26,15 +26,15 @@
 
 enum class RecursionPrecision
 {
-    Single,  // floats
-    Double,  // doubles
+    Single, // floats
+    Double, // doubles
 };
 
 struct CPvtwFile
 {
-    std::vector<char> periods;         // one code per period (' ' for a model without periods)
-    std::vector<std::string> streams;  // tags of at most 4 characters (trailing blanks dropped)
-    std::vector<double> values;        // streams x periods
+    std::vector<char> periods;        // one code per period (' ' for a model without periods)
+    std::vector<std::string> streams; // tags of at most 4 characters (trailing blanks dropped)
+    std::vector<double> values;       // streams x periods
 
     double Value(std::size_t stream, std::size_t period) const { return values[stream * periods.size() + period]; }
 };
@@ -50,12 +50,12 @@ struct CRecursionPass
 
 struct CRecursionFile
 {
-    std::array<std::int32_t, 5> bounds{};  // the five section bounds
+    std::array<std::int32_t, 5> bounds{}; // the five section bounds
     std::vector<std::string> firstNames;  // 12 bytes each in the file
     std::vector<std::string> secondNames;
     std::vector<CRecursionPass> passes;
-    std::vector<char> columns;   // one period code per value column
-    std::vector<double> values;  // columns x items
+    std::vector<char> columns;  // one period code per value column
+    std::vector<double> values; // columns x items
 
     std::size_t ItemCount() const { return firstNames.size(); }
     double Value(std::size_t column, std::size_t item) const { return values[column * firstNames.size() + item]; }
@@ -81,5 +81,4 @@ bool ParseRecursionFile(const std::string& bytes, const CString& name, Recursion
 bool ReadPvtwFile(const CString& path, RecursionPrecision precision, CPvtwFile& file, CString& error);
 bool WritePvtwFile(const CString& path, const CPvtwFile& file, RecursionPrecision precision, CString& error);
 bool ReadRecursionFile(const CString& path, RecursionPrecision precision, CRecursionFile& file, CString& error);
-bool WriteRecursionFile(const CString& path, const CRecursionFile& file, RecursionPrecision precision,
-                        CString& error);
+bool WriteRecursionFile(const CString& path, const CRecursionFile& file, RecursionPrecision precision, CString& error);

@@ -6,16 +6,29 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kNarrowName = 9;
 constexpr std::size_t kWideName = 61;
 constexpr std::size_t kStatusTextWidth = 29;
 
-std::size_t NameBytes(SolutionLayout layout) { return layout == SolutionLayout::Wide ? kWideName : kNarrowName; }
-std::size_t ValueBytes(SolutionLayout layout) { return layout == SolutionLayout::Wide ? 8 : 4; }
-std::size_t Header1Bytes(SolutionLayout layout) { return layout == SolutionLayout::Wide ? 80 : 72; }
-std::size_t Header2Bytes(SolutionLayout layout) { return layout == SolutionLayout::Wide ? 40 : 32; }
+std::size_t NameBytes(SolutionLayout layout)
+{
+    return layout == SolutionLayout::Wide ? kWideName : kNarrowName;
+}
+std::size_t ValueBytes(SolutionLayout layout)
+{
+    return layout == SolutionLayout::Wide ? 8 : 4;
+}
+std::size_t Header1Bytes(SolutionLayout layout)
+{
+    return layout == SolutionLayout::Wide ? 80 : 72;
+}
+std::size_t Header2Bytes(SolutionLayout layout)
+{
+    return layout == SolutionLayout::Wide ? 40 : 32;
+}
 
 void AppendValue(std::string& out, SolutionLayout layout, double v)
 {
@@ -30,7 +43,7 @@ double ReadValue(const char* p, SolutionLayout layout)
     return layout == SolutionLayout::Wide ? ReadFloat64LE(p) : static_cast<double>(ReadFloat32LE(p));
 }
 
-}  // namespace
+} // namespace
 
 const char* SolutionStatusListingCode(int status)
 {
@@ -98,10 +111,15 @@ bool IsSolutionMinusInfinity(double value)
     return value == -1e30 || value == -static_cast<double>(1e30f);
 }
 
+std::size_t SolutionHeaderBytes(SolutionLayout layout)
+{
+    return Header1Bytes(layout) + Header2Bytes(layout);
+}
 
-std::size_t SolutionHeaderBytes(SolutionLayout layout) { return Header1Bytes(layout) + Header2Bytes(layout); }
-
-std::size_t SolutionRecordBytes(SolutionLayout layout) { return 4 + NameBytes(layout) + 4 + 6 * ValueBytes(layout); }
+std::size_t SolutionRecordBytes(SolutionLayout layout)
+{
+    return 4 + NameBytes(layout) + 4 + 6 * ValueBytes(layout);
+}
 
 CSolutionFileWriter::CSolutionFileWriter(SolutionLayout layout) : m_layout(layout) {}
 
@@ -125,8 +143,8 @@ void CSolutionFileWriter::WriteSolutionHeader(const SolutionHeader& h)
     m_bytes.append(Header2Bytes(m_layout) - ValueBytes(m_layout), ' ');
 }
 
-void CSolutionFileWriter::WriteSoln(int index, const char* name, int status, double v1, double v2, double v3,
-                                    double v4, double v5, double v6)
+void CSolutionFileWriter::WriteSoln(int index, const char* name, int status, double v1, double v2, double v3, double v4,
+                                    double v5, double v6)
 {
     constexpr double kInf = 1e30;
     if (v1 <= -1e20)
@@ -147,8 +165,7 @@ void CSolutionFileWriter::WriteSoln(int index, const char* name, int status, dou
 
 void CSolutionFileWriter::WriteRecord(const SolutionRecord& r)
 {
-    WriteSoln(r.index, r.name, r.status, r.values[0], r.values[1], r.values[2], r.values[3], r.values[4],
-              r.values[5]);
+    WriteSoln(r.index, r.name, r.status, r.values[0], r.values[1], r.values[2], r.values[3], r.values[4], r.values[5]);
 }
 
 bool CSolutionFileWriter::Save(const CString& path, CString& error) const
@@ -211,8 +228,8 @@ bool ParseSolutionFile(const std::string& bytes, const CString& displayName, Sol
     const std::size_t expected = headerBytes + recordBytes * static_cast<std::size_t>(h.totalRecords);
     if (bytes.size() != expected)
     {
-        error.Format("Solution file \"%s\" is damaged: %zu bytes where %d records need %zu",
-                     displayName.GetString(), bytes.size(), static_cast<int>(h.totalRecords), expected);
+        error.Format("Solution file \"%s\" is damaged: %zu bytes where %d records need %zu", displayName.GetString(),
+                     bytes.size(), static_cast<int>(h.totalRecords), expected);
         return false;
     }
     data.records.resize(static_cast<std::size_t>(h.totalRecords));

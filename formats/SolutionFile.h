@@ -24,14 +24,14 @@
 
 enum SolutionStatus
 {
-    SOLSTAT_FREE = 1,        // free row (objective and other N rows)   "FR"
-    SOLSTAT_BASIC = 2,       //                                          "BS"
-    SOLSTAT_FIXED = 3,       // equality row or column with equal bounds "EQ"
-    SOLSTAT_UPPER = 4,       // at its upper limit                       "UL"
-    SOLSTAT_LOWER = 5,       // at its lower limit                       "LL"
-    SOLSTAT_INFEASIBLE = 6,  // outside its limits                       "**"
-    SOLSTAT_UNKNOWN = 7,     //                                          "  "
-    SOLSTAT_UNBOUNDED = 8,   // carries the direction of unboundedness   "++"
+    SOLSTAT_FREE = 1,       // free row (objective and other N rows)   "FR"
+    SOLSTAT_BASIC = 2,      //                                          "BS"
+    SOLSTAT_FIXED = 3,      // equality row or column with equal bounds "EQ"
+    SOLSTAT_UPPER = 4,      // at its upper limit                       "UL"
+    SOLSTAT_LOWER = 5,      // at its lower limit                       "LL"
+    SOLSTAT_INFEASIBLE = 6, // outside its limits                       "**"
+    SOLSTAT_UNKNOWN = 7,    //                                          "  "
+    SOLSTAT_UNBOUNDED = 8,  // carries the direction of unboundedness   "++"
 };
 
 // The two-letter code the primal/dual listing prints for a status (7's for
@@ -40,18 +40,18 @@ const char* SolutionStatusListingCode(int status);
 
 enum class SolutionLayout
 {
-    Narrow,  // SOLUTION.FIL
-    Wide,    // solutionfil.fil of the nonlinear solve driver
+    Narrow, // SOLUTION.FIL
+    Wide,   // solutionfil.fil of the nonlinear solve driver
 };
 
 // The problem status a solve ends with, as the header records it.
 enum class SolutionProblemStatus
 {
-    NotStarted,  // empty code (two NUL bytes), "NON-OPTIMAL Solution"
-    Optimal,     // "OP", "Unique OPTIMAL Basic Solution"
-    Infeasible,  // "NO", "INFEASIBLE Problem"
-    Unbounded,   // "UN", "UNBOUNDED Objective Function"
-    Other,       // "NO", "NON-OPTIMAL Solution"
+    NotStarted, // empty code (two NUL bytes), "NON-OPTIMAL Solution"
+    Optimal,    // "OP", "Unique OPTIMAL Basic Solution"
+    Infeasible, // "NO", "INFEASIBLE Problem"
+    Unbounded,  // "UN", "UNBOUNDED Objective Function"
+    Other,      // "NO", "NON-OPTIMAL Solution"
 };
 
 struct SolutionHeader
@@ -61,11 +61,11 @@ struct SolutionHeader
     std::int32_t nonzeros = 0;
     std::int32_t iterations = 0;
     double objective = 0;
-    std::string statusCode = std::string(2, '\0');  // exactly 2 bytes
-    std::string statusLabel = " Problem Status:";   // 16 bytes
-    std::string statusGap = "     ";                // 5 bytes
-    std::string statusText;                          // 29 bytes, blank-padded when written
-    double tolerance = 0;                            // header record 2
+    std::string statusCode = std::string(2, '\0'); // exactly 2 bytes
+    std::string statusLabel = " Problem Status:";  // 16 bytes
+    std::string statusGap = "     ";               // 5 bytes
+    std::string statusText;                        // 29 bytes, blank-padded when written
+    double tolerance = 0;                          // header record 2
 
     // Sets the code and the text for the status.
     void SetProblemStatus(SolutionProblemStatus status);
@@ -92,8 +92,8 @@ struct SolutionRecord
 bool IsSolutionPlusInfinity(double value);
 bool IsSolutionMinusInfinity(double value);
 
-std::size_t SolutionHeaderBytes(SolutionLayout layout);  // both header records: 104 or 120
-std::size_t SolutionRecordBytes(SolutionLayout layout);  // 41 or 117
+std::size_t SolutionHeaderBytes(SolutionLayout layout); // both header records: 104 or 120
+std::size_t SolutionRecordBytes(SolutionLayout layout); // 41 or 117
 
 // Builds the file in memory and saves it in one go (through a temporary file,
 // so that a failed write leaves the previous file as it was).
@@ -109,8 +109,8 @@ public:
     // or more, a lower limit (value 3) of -1e10 or less, an upper limit
     // (value 4) of 1e10 or more; every other value is stored as the nearest
     // float (narrow) or unchanged (wide).
-    void WriteSoln(int index, const char* name, int status, double v1, double v2, double v3, double v4,
-                   double v5, double v6);
+    void WriteSoln(int index, const char* name, int status, double v1, double v2, double v3, double v4, double v5,
+                   double v6);
     void WriteRecord(const SolutionRecord& record);
 
     std::size_t RecordCount() const { return m_records; }
@@ -127,15 +127,14 @@ private:
 // The null solution of a loaded but not optimized problem: the header with
 // the given counts, then for every name (the objective record's name first,
 // then the matrix rows, then the columns) a record with status 1 and six zeros.
-bool WriteNullSolutionFile(const CString& path, const SolutionHeader& header,
-                           const std::vector<std::string>& rowNames, const std::vector<std::string>& colNames,
-                           CString& error);
+bool WriteNullSolutionFile(const CString& path, const SolutionHeader& header, const std::vector<std::string>& rowNames,
+                           const std::vector<std::string>& colNames, CString& error);
 
 struct SolutionFileData
 {
     SolutionHeader header;
-    std::vector<SolutionRecord> records;  // rows first (header.rowRecords of them), then columns
-    std::vector<CString> notes;           // "<name> ISTAT= <code>" for codes read as 7
+    std::vector<SolutionRecord> records; // rows first (header.rowRecords of them), then columns
+    std::vector<CString> notes;          // "<name> ISTAT= <code>" for codes read as 7
 
     int RowCount() const { return header.rowRecords; }
     int ColumnCount() const { return header.totalRecords - header.rowRecords; }

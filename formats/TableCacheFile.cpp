@@ -15,9 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace formats {
+namespace formats
+{
 
-namespace {
+namespace
+{
 
 constexpr int kRowTextWidth = 24;
 
@@ -145,7 +147,7 @@ bool ReadStringRun(ByteCursor& cur, std::int64_t nCount, std::vector<std::string
     const char* p = nullptr;
     if (!cur.Count(nLength) || !cur.Bytes(static_cast<std::size_t>(nLength), p))
         return false;
-    if (nCount > nLength)  // every string takes at least its zero byte
+    if (nCount > nLength) // every string takes at least its zero byte
         return false;
     return SplitZeroTerminated(p, static_cast<std::size_t>(nLength), nCount, out);
 }
@@ -169,7 +171,7 @@ void AppendStringRun(std::string& out, const std::vector<CString>& strings)
 void AppendStringRun(std::string& out, const CStringArray& strings, bool bOem)
 {
     const std::size_t at = out.size();
-    AppendInt32LE(out, 0);  // the length, set below
+    AppendInt32LE(out, 0); // the length, set below
     std::size_t length = 0;
     for (int i = 0; i < strings.GetSize(); ++i)
         length += static_cast<std::size_t>(strings[i].GetLength()) + 1;
@@ -188,9 +190,7 @@ void AppendStringRun(std::string& out, const CStringArray& strings, bool bOem)
     out.replace(at, 4, size);
 }
 
-
-
-}  // namespace
+} // namespace
 
 CString CaseTableFileName(CaseTableFileRole role, int nCase)
 {
@@ -311,7 +311,8 @@ TrailerResult ReadClassicTrailer(std::string_view bytes, int nCapacity, CTableMa
         return TrailerResult::Damaged;
     }
     ByteCursor cur(bytes, 12 + 24 * static_cast<std::size_t>(M));
-    auto fail = [&](const char* what) {
+    auto fail = [&](const char* what)
+    {
         error = Damaged(source, cur.Pos(), what);
         s.Free();
         return TrailerResult::Damaged;
@@ -343,10 +344,11 @@ TrailerResult ReadClassicTrailer(std::string_view bytes, int nCapacity, CTableMa
     std::int32_t nC = 0, nD = 0, nE = 0, nF = 0;
     if (!cur.Count(nC) || !cur.Count(nD) || !cur.Count(nE) || !cur.Count(nF))
         return fail("the summary's pair and name counts are missing or negative");
-    if (!cur.Has(8ull * nC + 8ull * nD + 8ull * nE + 8ull * nF + 4ull * nA + 2ull * CTableMapSummary::kCodeShorts2Count +
-                 8))
+    if (!cur.Has(8ull * nC + 8ull * nD + 8ull * nE + 8ull * nF + 4ull * nA +
+                 2ull * CTableMapSummary::kCodeShorts2Count + 8))
         return fail("the summary's pair and name counts run past the end of the file");
-    auto readPairs = [&](CFixedNameSlots& slots, int n) {
+    auto readPairs = [&](CFixedNameSlots& slots, int n)
+    {
         slots.Resize(2 * n);
         for (int half = 0; half < 2; ++half)
             for (int i = 0; i < n; ++i)
@@ -409,14 +411,15 @@ TrailerResult ReadClassicTrailer(std::string_view bytes, int nCapacity, CTableMa
     return TrailerResult::Complete;
 }
 
-namespace {
+namespace
+{
 
 std::uint64_t ClassicBlockSize(const CTableMap& entry, int nNameWidth)
 {
     const std::uint64_t R = static_cast<std::uint64_t>(entry.m_nRows);
     const std::uint64_t C = static_cast<std::uint64_t>(entry.m_nColumns);
-    return NameListBytes(R, nNameWidth) + NameListBytes(C, nNameWidth) + (entry.m_bHasRowTexts ? kRowTextWidth * R : 0) +
-           4 * R * C;
+    return NameListBytes(R, nNameWidth) + NameListBytes(C, nNameWidth) +
+           (entry.m_bHasRowTexts ? kRowTextWidth * R : 0) + 4 * R * C;
 }
 
 bool CheckEntry(const CTableMap& entry, CString& error, const CString& source)
@@ -455,7 +458,7 @@ void FillClassicTable(const char* p, const CTableMap& entry, int nNameWidth, CTa
         pValues[i] = ReadFloat32LE(p + 4 * i);
 }
 
-}  // namespace
+} // namespace
 
 bool ParseClassicTableBlock(std::string_view fileBytes, const CTableMap& entry, int nNameWidth, CTableFilTable& table,
                             CString& error, const CString& source)
@@ -531,7 +534,8 @@ bool ReadClassicTableBlock(const CString& strPath, const CTableMap& entry, int n
     return true;
 }
 
-namespace {
+namespace
+{
 
 bool CheckTableShape(const CTableFilTable& t, CString& error)
 {
@@ -585,7 +589,8 @@ void AppendTrailerNames(std::string& out, const CFixedNameSlots& slots, int nFir
 
 void AppendClassicTrailer(std::string& out, const CTableMapSummary& s)
 {
-    auto shortAt = [](const std::vector<std::int16_t>& v, std::size_t i) { return i < v.size() ? v[i] : std::int16_t(0); };
+    auto shortAt = [](const std::vector<std::int16_t>& v, std::size_t i)
+    { return i < v.size() ? v[i] : std::int16_t(0); };
     AppendInt32LE(out, 0);
     AppendInt32LE(out, s.m_nCodes);
     AppendInt32LE(out, s.m_nCodes2);
@@ -631,16 +636,16 @@ void AppendClassicTrailer(std::string& out, const CTableMapSummary& s)
 bool CheckSummaryCounts(const CTableMapSummary& s, CString& error)
 {
     const bool ok = s.m_pCodes.GetCount() >= s.m_nCodes && s.m_pCodes2.GetCount() >= s.m_nCodes2 &&
-                    s.m_pCodePairs.GetCount() >= 2 * s.m_nCodePairs && s.m_pCodePairs2.GetCount() >= 2 * s.m_nCodePairs2 &&
-                    s.m_pNames.GetCount() >= s.m_nNames && s.m_pNames2.GetCount() >= s.m_nNames2 &&
-                    s.m_pNames3.GetCount() >= s.m_nNames3 && s.m_pLongNames.GetCount() >= s.m_nLongNames &&
-                    s.m_pTexts.GetCount() >= s.m_nTexts;
+                    s.m_pCodePairs.GetCount() >= 2 * s.m_nCodePairs &&
+                    s.m_pCodePairs2.GetCount() >= 2 * s.m_nCodePairs2 && s.m_pNames.GetCount() >= s.m_nNames &&
+                    s.m_pNames2.GetCount() >= s.m_nNames2 && s.m_pNames3.GetCount() >= s.m_nNames3 &&
+                    s.m_pLongNames.GetCount() >= s.m_nLongNames && s.m_pTexts.GetCount() >= s.m_nTexts;
     if (!ok)
         error = "The table cache summary has a count larger than its list.";
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
                             const CTableMapSummary& summary, std::string& mapBytes, std::string& filBytes,
@@ -659,7 +664,8 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
     const std::size_t M = static_cast<std::size_t>(ClassicTableSlots(nCapacity, N));
     std::string index(12 + 24 * M, '\0');
     std::memset(index.data() + 4, ' ', 8 * M);
-    auto putInt = [&](std::size_t offset, std::int32_t v) {
+    auto putInt = [&](std::size_t offset, std::int32_t v)
+    {
         std::string b;
         AppendInt32LE(b, v);
         std::memcpy(index.data() + offset, b.data(), 4);
@@ -704,7 +710,8 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
             return false;
         if (bTexts)
             for (int r = 0; r < t.m_arrRowTexts.GetSize(); ++r)
-                AppendBlankPadded(filBytes, std::string_view(t.m_arrRowTexts[r].GetString(), t.m_arrRowTexts[r].GetLength()),
+                AppendBlankPadded(filBytes,
+                                  std::string_view(t.m_arrRowTexts[r].GetString(), t.m_arrRowTexts[r].GetLength()),
                                   kRowTextWidth);
         AppendFloat32LE(filBytes, t.m_arrValues.GetData(), static_cast<std::size_t>(t.m_arrValues.GetSize()));
     }
@@ -795,7 +802,8 @@ bool ParseCaseTrailer(std::string_view bytes, std::size_t offset, CTableMapSumma
     s.Free();
     lists = CaseTrailerLists();
     ByteCursor cur(bytes, offset);
-    auto fail = [&](const char* what) {
+    auto fail = [&](const char* what)
+    {
         error = Damaged(source, cur.Pos(), what);
         s.Free();
         lists = CaseTrailerLists();
@@ -822,7 +830,8 @@ bool ParseCaseTrailer(std::string_view bytes, std::size_t offset, CTableMapSumma
         if (i < CTableMapSummary::kCodeShorts2Count)
             s.m_pCodeShorts2[i] = shorts2;
     }
-    auto readStrings = [&](CFixedNameSlots& slots, std::int32_t n, int nWidth) {
+    auto readStrings = [&](CFixedNameSlots& slots, std::int32_t n, int nWidth)
+    {
         slots.Resize(n);
         for (int i = 0; i < n; ++i)
         {
@@ -851,8 +860,9 @@ bool ParseCaseTrailer(std::string_view bytes, std::size_t offset, CTableMapSumma
     s.m_nNames3 = nG;
     readStrings(s.m_pNames3, nG, 8);
 
-    auto toStrings = [](const std::vector<std::string_view>& v, std::size_t first, std::size_t step,
-                        std::vector<CString>& out) {
+    auto toStrings =
+        [](const std::vector<std::string_view>& v, std::size_t first, std::size_t step, std::vector<CString>& out)
+    {
         for (std::size_t i = first; i < v.size(); i += step)
             out.emplace_back(std::string(v[i]));
     };
@@ -867,7 +877,8 @@ bool ParseCaseTrailer(std::string_view bytes, std::size_t offset, CTableMapSumma
         {
         case 0:
             for (int i = 0; i < K; ++i)
-                lists.pairs.emplace_back(CString(std::string(strings[2 * i])), CString(std::string(strings[2 * i + 1])));
+                lists.pairs.emplace_back(CString(std::string(strings[2 * i])),
+                                         CString(std::string(strings[2 * i + 1])));
             break;
         case 1:
             for (int i = 0; i < K; ++i)
@@ -950,7 +961,8 @@ bool ParseCaseTableBlock(std::string_view data, const CTableMap& entry, CTableFi
     return true;
 }
 
-namespace {
+namespace
+{
 
 bool CheckNoZeroBytes(const CStringArray& names, const CTableFilTable& t, CString& error)
 {
@@ -994,7 +1006,8 @@ bool AppendCaseTrailer(std::string& out, const CTableMapSummary& s, const CaseTr
     AppendCaseStrings(out, s.m_pNames3, s.m_nNames3);
 
     std::vector<CString> flat;
-    auto block = [&](int K) {
+    auto block = [&](int K)
+    {
         AppendInt32LE(out, K);
         AppendStringRun(out, flat);
         flat.clear();
@@ -1036,7 +1049,7 @@ bool AppendCaseTrailer(std::string& out, const CTableMapSummary& s, const CaseTr
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool BuildCaseTableCache(const std::vector<const CTableFilTable*>& tables, const CTableMapSummary* pSummary,
                          const CaseTrailerLists* pLists, std::string& indexBytes, std::string& dataBytes,
@@ -1144,7 +1157,8 @@ bool ListCaseRecordKeys(std::string_view fileBytes, std::vector<std::int32_t>& k
     return true;
 }
 
-namespace {
+namespace
+{
 
 // What adding a record to a record file comes to.
 enum class RecordAppend
@@ -1175,7 +1189,8 @@ RecordAppend AppendCaseRecord(const CString& path, std::int32_t nKey, std::strin
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return RecordAppend::NotPlain;
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    const auto readAt = [&](char* into, std::size_t n, std::uint64_t at) {
+    const auto readAt = [&](char* into, std::size_t n, std::uint64_t at)
+    {
         std::size_t done = 0;
         while (done < n)
         {
@@ -1230,7 +1245,7 @@ RecordAppend AppendCaseRecord(const CString& path, std::int32_t nKey, std::strin
     return RecordAppend::Written;
 }
 
-}  // namespace
+} // namespace
 
 bool WriteCaseRecord(const CString& strPath, std::int32_t nKey, std::string_view bytes, CString& error)
 {
@@ -1280,14 +1295,15 @@ bool WriteCaseRecord(const CString& strPath, std::int32_t nKey, std::string_view
     return WriteWholeFile(missing ? strPath : resolved, out, error);
 }
 
-namespace {
+namespace
+{
 
 CString CaseFilePath(const CString& strFolder, CaseTableFileRole role, int nCase)
 {
     return JoinPath(strFolder, CaseTableFileName(role, nCase));
 }
 
-}  // namespace
+} // namespace
 
 bool WriteCaseTableCache(const CString& strFolder, int nCase, const std::vector<const CTableFilTable*>& tables,
                          const CTableMapSummary* pSummary, const CaseTrailerLists* pLists, CString& error)
@@ -1308,8 +1324,14 @@ bool WriteCaseTableRecord(const CString& strFolder, int nServingCase, int nCase,
            WriteCaseRecord(CaseFilePath(strFolder, CaseTableFileRole::RecordIndex, nServingCase), nCase, index, error);
 }
 
-std::string OemToAnsi(std::string_view oem) { return OemToCp1252(oem); }
+std::string OemToAnsi(std::string_view oem)
+{
+    return OemToCp1252(oem);
+}
 
-std::string AnsiToOem(std::string_view ansi) { return Cp1252ToOem(ansi); }
+std::string AnsiToOem(std::string_view ansi)
+{
+    return Cp1252ToOem(ansi);
+}
 
-}  // namespace formats
+} // namespace formats

@@ -44,7 +44,8 @@
 #include <utility>
 #include <vector>
 
-namespace formats {
+namespace formats
+{
 
 using TableMapEntries = std::vector<std::unique_ptr<CTableMap>>;
 
@@ -55,10 +56,10 @@ constexpr const char* kTableTmpFileName = "tables.tmp";
 // The four files of a case in the per-case form.
 enum class CaseTableFileRole
 {
-    Data,         // the case's data file
-    Index,        // the case's index file
-    RecordData,   // records of the cases served by this case's matrix: their data
-    RecordIndex,  // the same: their index
+    Data,        // the case's data file
+    Index,       // the case's index file
+    RecordData,  // records of the cases served by this case's matrix: their data
+    RecordIndex, // the same: their index
 };
 // "tablesNNN.fil", "tablesNNN.map", "tablesNNNrec.fil", "tablesNNNrec.map"
 // with the case number in at least three digits.
@@ -89,7 +90,7 @@ enum class TrailerResult
     // The file ended at the long-name or text list (older engines did not
     // write all of the summary): what was read is kept.
     EndedEarly,
-    Damaged,  // the summary is freed
+    Damaged, // the summary is freed
 };
 TrailerResult ReadClassicTrailer(std::string_view bytes, int nCapacity, CTableMapSummary& summary, CString& error,
                                  const CString& source = kTableMapFileName);
@@ -116,18 +117,18 @@ bool WriteClassicTableCache(const CString& strMapPath, const CString& strFilPath
 // 15 as the model's nonlinear lists object numbers them).
 struct CaseTrailerLists
 {
-    std::vector<std::pair<CString, CString>> pairs;  // block 1: lists 4 and 8
-    std::vector<std::vector<CString>> groups;        // block 2: four each, lists 6, 7, 9, 10
-    std::vector<CString> list3;                      // block 3
-    std::vector<CString> list1;                      // block 4
+    std::vector<std::pair<CString, CString>> pairs; // block 1: lists 4 and 8
+    std::vector<std::vector<CString>> groups;       // block 2: four each, lists 6, 7, 9, 10
+    std::vector<CString> list3;                     // block 3
+    std::vector<CString> list1;                     // block 4
     struct MapEntry
     {
         CString name;
         std::int32_t nValue = 0;
         double dValue = 0;
     };
-    std::vector<MapEntry> mapEntries;  // block 5, values in the order of the names
-    std::vector<CString> list12;       // block 6
+    std::vector<MapEntry> mapEntries; // block 5, values in the order of the names
+    std::vector<CString> list12;      // block 6
 };
 
 // Parses a per-case index at `offset` (advanced past it). Entries are appended
@@ -173,4 +174,4 @@ bool WriteCaseTableRecord(const CString& strFolder, int nServingCase, int nCase,
 std::string OemToAnsi(std::string_view oem);
 std::string AnsiToOem(std::string_view ansi);
 
-}  // namespace formats
+} // namespace formats

@@ -2,7 +2,8 @@
 
 #include "platform/afx/Exception.h"
 
-namespace {
+namespace
+{
 
 int FindName(const CStringArray& names, const CString& strName)
 {
@@ -12,7 +13,7 @@ int FindName(const CStringArray& names, const CString& strName)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 void CTableFilTable::Reset(const CString& strName)
 {

@@ -65,12 +65,10 @@ public:
     BOOL FindPeriodColumns(const CStringArray& periods, const CString& strPrefix, CPeriodIndexMap& map) const;
     // As FindPeriodColumns, but only the prefix column is ever the base; TRUE
     // only when it exists.
-    BOOL FindPeriodColumnsWithBase(const CStringArray& periods, const CString& strPrefix,
-                                   CPeriodIndexMap& map) const;
+    BOOL FindPeriodColumnsWithBase(const CStringArray& periods, const CString& strPrefix, CPeriodIndexMap& map) const;
     // Rows per period: prefix + period name when that row has a value in the
     // column, else the last valued row. Keys are assigned. TRUE.
-    BOOL FindPeriodRows(const CStringArray& periods, const CString& strPrefix, int nColumn,
-                        CPeriodIndexMap& map) const;
+    BOOL FindPeriodRows(const CStringArray& periods, const CString& strPrefix, int nColumn, CPeriodIndexMap& map) const;
 
     CString m_strName;
     CStringArray m_arrRowNames;

@@ -17,10 +17,10 @@ public:
     CTableMap(const CTableMap&) = delete;
     CTableMap& operator=(const CTableMap&) = delete;
 
-    CString m_strName;             // table name, trailing blanks removed
-    std::int32_t m_nPosition = 0;  // byte offset of the block in its data file or record
-    std::int32_t m_nRows = -1;     // -1 until the index supplies it
-    std::int32_t m_nColumns = -1;  // -1 until the index supplies it
-    BYTE m_bHasRowTexts = FALSE;   // the block carries one text per row
-    BYTE m_bInCaseRecord = FALSE;  // per-case form: the block lies in the current case's record
+    CString m_strName;            // table name, trailing blanks removed
+    std::int32_t m_nPosition = 0; // byte offset of the block in its data file or record
+    std::int32_t m_nRows = -1;    // -1 until the index supplies it
+    std::int32_t m_nColumns = -1; // -1 until the index supplies it
+    BYTE m_bHasRowTexts = FALSE;  // the block carries one text per row
+    BYTE m_bInCaseRecord = FALSE; // per-case form: the block lies in the current case's record
 };

@@ -23,7 +23,8 @@ void CTableMapSummary::Free()
     *this = CTableMapSummary();
 }
 
-namespace {
+namespace
+{
 
 bool SetName(CFixedNameSlots& slots, int i, const CString& name, const char* what, CString& error)
 {
@@ -64,7 +65,7 @@ T GetLE(const std::vector<char>& block, size_t offset)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 bool BuildTableMapSummary(const TableCacheFacts& facts, CTableMapSummary& s, CString& error)
 {
@@ -166,12 +167,13 @@ void ReadTableCacheFacts(const CTableMapSummary& s, TableCacheFacts& facts)
     for (int i = 0; i < s.m_nCodePairs2; ++i)
         facts.alternateUtilityTags.emplace_back(s.m_pCodePairs2.Get(2 * i), s.m_pCodePairs2.Get(2 * i + 1));
     for (int i = 0; i < s.m_nNames3; ++i)
-        facts.processUnits.push_back(
-            {s.m_pNames3.Get(i), i < static_cast<int>(s.m_pNames3Shorts.size()) ? s.m_pNames3Shorts[i] : std::int16_t(0)});
+        facts.processUnits.push_back({s.m_pNames3.Get(i), i < static_cast<int>(s.m_pNames3Shorts.size())
+                                                              ? s.m_pNames3Shorts[i]
+                                                              : std::int16_t(0)});
     facts.volumeWeightBasis = s.m_nWord1;
     facts.recursionFileExists = s.m_nWord2 != 0;
-    const bool bBlocks = s.m_pBlock1.size() == CTableMapSummary::kBlockSize &&
-                         s.m_pBlock2.size() == CTableMapSummary::kBlockSize;
+    const bool bBlocks =
+        s.m_pBlock1.size() == CTableMapSummary::kBlockSize && s.m_pBlock2.size() == CTableMapSummary::kBlockSize;
     for (int i = 0; i < s.m_nNames && i < TableCacheFacts::kMaxRowConversions; ++i)
     {
         TableCacheRowConversion rc;

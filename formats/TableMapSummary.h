@@ -43,24 +43,24 @@ public:
     // Releases every array and zeroes every count.
     void Free();
 
-    std::int32_t m_nCodes = 0;       // A
-    std::int32_t m_nCodes2 = 0;      // B
-    std::int32_t m_nNames = 0;       // E
-    std::int32_t m_nNames2 = 0;      // F
+    std::int32_t m_nCodes = 0;  // A
+    std::int32_t m_nCodes2 = 0; // B
+    std::int32_t m_nNames = 0;  // E
+    std::int32_t m_nNames2 = 0; // F
     std::int32_t m_nWord1 = 0;
     std::int32_t m_nWord2 = 0;
-    std::int32_t m_nNames3 = 0;      // G
-    std::int32_t m_nLongNames = 0;   // H
-    std::int32_t m_nTexts = 0;       // I
-    std::int32_t m_nCodePairs = 0;   // C
-    std::int32_t m_nCodePairs2 = 0;  // D
+    std::int32_t m_nNames3 = 0;     // G
+    std::int32_t m_nLongNames = 0;  // H
+    std::int32_t m_nTexts = 0;      // I
+    std::int32_t m_nCodePairs = 0;  // C
+    std::int32_t m_nCodePairs2 = 0; // D
 
-    std::vector<float> m_pCodeValues;                // A
-    std::vector<char> m_pBlock1, m_pBlock2, m_pBlock3;  // kBlockSize bytes each when loaded
-    std::vector<std::int16_t> m_pCodeShorts;         // A
-    std::vector<std::int16_t> m_pCodeShorts2;        // kCodeShorts2Count
-    std::vector<std::int16_t> m_pNames3Shorts;       // G
-    std::vector<std::int16_t> m_pGrid;               // kGridRecords records of four values
+    std::vector<float> m_pCodeValues;                  // A
+    std::vector<char> m_pBlock1, m_pBlock2, m_pBlock3; // kBlockSize bytes each when loaded
+    std::vector<std::int16_t> m_pCodeShorts;           // A
+    std::vector<std::int16_t> m_pCodeShorts2;          // kCodeShorts2Count
+    std::vector<std::int16_t> m_pNames3Shorts;         // G
+    std::vector<std::int16_t> m_pGrid;                 // kGridRecords records of four values
     CFixedNameSlots m_pCodes{4}, m_pCodes2{4};
     CFixedNameSlots m_pNames{8}, m_pNames2{8}, m_pNames3{8};
     CFixedNameSlots m_pLongNames{10};
@@ -72,38 +72,38 @@ public:
 // What the engine records in the trailer, by meaning.
 struct TableCacheStream
 {
-    CString tag;               // stream tag (m_pCodes)
-    double vtw = 0;            // volume-to-weight factor (m_pCodeValues)
-    std::int16_t volumeFlag = 0;  // m_pCodeShorts
-    std::int16_t groupFlags = 0;  // m_pCodeShorts2
+    CString tag;                 // stream tag (m_pCodes)
+    double vtw = 0;              // volume-to-weight factor (m_pCodeValues)
+    std::int16_t volumeFlag = 0; // m_pCodeShorts
+    std::int16_t groupFlags = 0; // m_pCodeShorts2
 };
 
 struct TableCacheRowConversion
 {
-    CString name;              // m_pNames (E)
-    double factor = 0;         // block 1, float64
-    std::int32_t value = 0;    // block 2, int32
+    CString name;           // m_pNames (E)
+    double factor = 0;      // block 1, float64
+    std::int32_t value = 0; // block 2, int32
 };
 
 struct TableCacheProcessUnit
 {
-    CString name;              // m_pNames3 (G): the SUBMODS rows
-    std::int16_t value = 0;    // m_pNames3Shorts
+    CString name;           // m_pNames3 (G): the SUBMODS rows
+    std::int16_t value = 0; // m_pNames3Shorts
 };
 
 struct TableCacheFacts
 {
     static constexpr int kMaxRowConversions = 2048;
 
-    std::vector<TableCacheStream> streams;                   // A
-    std::vector<CString> utilities;                          // B
-    std::vector<std::pair<CString, CString>> alternateTags;  // C: (stream, its alternate)
-    std::vector<std::pair<CString, CString>> alternateUtilityTags;  // D: (utility, its alternate)
-    std::vector<TableCacheProcessUnit> processUnits;         // G
-    std::int32_t volumeWeightBasis = 0;                      // word 1
-    bool recursionFileExists = false;                        // word 2
-    std::vector<TableCacheRowConversion> rowConversions;     // E with blocks 1 and 2
-    std::vector<CString> nonlinearNames;                     // I
+    std::vector<TableCacheStream> streams;                         // A
+    std::vector<CString> utilities;                                // B
+    std::vector<std::pair<CString, CString>> alternateTags;        // C: (stream, its alternate)
+    std::vector<std::pair<CString, CString>> alternateUtilityTags; // D: (utility, its alternate)
+    std::vector<TableCacheProcessUnit> processUnits;               // G
+    std::int32_t volumeWeightBasis = 0;                            // word 1
+    bool recursionFileExists = false;                              // word 2
+    std::vector<TableCacheRowConversion> rowConversions;           // E with blocks 1 and 2
+    std::vector<CString> nonlinearNames;                           // I
 };
 
 // Fills the summary from the facts (the grid zero, blocks 1 and 2 from the

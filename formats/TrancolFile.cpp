@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 class Reader
 {
@@ -72,10 +73,7 @@ public:
     }
 
 private:
-    bool Need(std::size_t n, const char* what)
-    {
-        return m_bytes.size() - m_pos >= n ? true : Fail(what, n);
-    }
+    bool Need(std::size_t n, const char* what) { return m_bytes.size() - m_pos >= n ? true : Fail(what, n); }
     bool Fail(const char* what, std::size_t n, long long count = -1)
     {
         if (count < 0)
@@ -119,7 +117,7 @@ void PutNames(std::string& out, const std::vector<TrancolName>& names)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool ParseTrancolFile(const std::string& bytes, const CString& displayName, TrancolFileData& data, CString& error)
 {

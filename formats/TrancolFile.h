@@ -16,18 +16,18 @@
 
 struct TrancolName
 {
-    CString name;          // up to its first zero byte
-    bool present = false;  // the entry had a name (length 1 to 99)
+    CString name;         // up to its first zero byte
+    bool present = false; // the entry had a name (length 1 to 99)
 };
 
 struct TrancolFileData
 {
     std::int32_t status = 0;
-    std::vector<TrancolName> basis;     // m entries
-    std::vector<TrancolName> nonBasis;  // l entries
-    std::vector<double> costs;          // m - 1
-    std::vector<double> reducedCosts;   // l
-    std::vector<double> matrix;         // l * m
+    std::vector<TrancolName> basis;    // m entries
+    std::vector<TrancolName> nonBasis; // l entries
+    std::vector<double> costs;         // m - 1
+    std::vector<double> reducedCosts;  // l
+    std::vector<double> matrix;        // l * m
 
     double Sensitivity(std::size_t basisEntry, std::size_t nonBasisEntry) const
     {

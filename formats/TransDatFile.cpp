@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kEntryBytes = 28;
 
@@ -39,7 +40,7 @@ CString Piece(const CString& text, int from, int to)
     return text.Mid(from - 1, to - from + 1);
 }
 
-}  // namespace
+} // namespace
 
 TransferCodes DeriveTransferCodes(const TransDatEntry& e)
 {

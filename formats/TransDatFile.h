@@ -11,21 +11,21 @@
 
 struct TransDatEntry
 {
-    CString first;   // quality code, letter and tag
-    CString second;  // plant code and the second list's pool code
-    CString third;   // the first list's pool code
+    CString first;  // quality code, letter and tag
+    CString second; // plant code and the second list's pool code
+    CString third;  // the first list's pool code
     std::int32_t value = 0;
 };
 
 // The codes one entry carries.
 struct TransferCodes
 {
-    CString plant;    // last character of the second name
-    CString pool2;    // characters 5 to 7 of the second name
-    CString pool1;    // characters 2 to 4 of a third name starting "B", else 5 to 7
-    CString quality;  // "SPG" for a second name starting "EWBL", else characters 2 to 4 of the first
-    CString letter;   // last character of the first name
-    CString tag;      // characters 5 to 7 of the first name
+    CString plant;   // last character of the second name
+    CString pool2;   // characters 5 to 7 of the second name
+    CString pool1;   // characters 2 to 4 of a third name starting "B", else 5 to 7
+    CString quality; // "SPG" for a second name starting "EWBL", else characters 2 to 4 of the first
+    CString letter;  // last character of the first name
+    CString tag;     // characters 5 to 7 of the first name
 };
 
 TransferCodes DeriveTransferCodes(const TransDatEntry& entry);

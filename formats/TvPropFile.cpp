@@ -4,12 +4,13 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kNameBytes = 8;
 constexpr std::size_t kRecordBytes = 2 * kNameBytes + 4;
 
-}  // namespace
+} // namespace
 
 std::string BuildTvPropFile(const std::vector<CTvPropRecord>& records)
 {
@@ -24,8 +25,7 @@ std::string BuildTvPropFile(const std::vector<CTvPropRecord>& records)
     return out;
 }
 
-bool ParseTvPropFile(const std::string& bytes, const CString& name, std::vector<CTvPropRecord>& records,
-                     CString& error)
+bool ParseTvPropFile(const std::string& bytes, const CString& name, std::vector<CTvPropRecord>& records, CString& error)
 {
     records.clear();
     const std::size_t whole = bytes.size() / kRecordBytes;
@@ -40,8 +40,7 @@ bool ParseTvPropFile(const std::string& bytes, const CString& name, std::vector<
     {
         const char* r = bytes.data() + i * kRecordBytes;
         records.push_back({FixedFieldText(r, kNameBytes).GetString(),
-                           FixedFieldText(r + kNameBytes, kNameBytes).GetString(),
-                           ReadFloat32LE(r + 2 * kNameBytes)});
+                           FixedFieldText(r + kNameBytes, kNameBytes).GetString(), ReadFloat32LE(r + 2 * kNameBytes)});
     }
     return true;
 }

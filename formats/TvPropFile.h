@@ -15,8 +15,8 @@
 
 struct CTvPropRecord
 {
-    std::string firstName;   // at most 8 characters
-    std::string secondName;  // at most 8 characters
+    std::string firstName;  // at most 8 characters
+    std::string secondName; // at most 8 characters
     float value = 0;
 
     std::string Key() const { return firstName + secondName; }
@@ -31,6 +31,5 @@ bool ParseTvPropFile(const std::string& bytes, const CString& name, std::vector<
                      CString& error);
 
 // Whole-file read (`missing` tells that the file does not exist) and write.
-bool ReadTvPropFile(const CString& path, std::vector<CTvPropRecord>& records, CString& error,
-                    bool* missing = nullptr);
+bool ReadTvPropFile(const CString& path, std::vector<CTvPropRecord>& records, CString& error, bool* missing = nullptr);
 bool WriteTvPropFile(const CString& path, const std::vector<CTvPropRecord>& records, CString& error);

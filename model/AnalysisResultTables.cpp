@@ -35,7 +35,8 @@ BOOL IsVersionAtMost(const CString& version, int major, int minor, int patch)
     return TRUE;
 }
 
-namespace {
+namespace
+{
 
 bool Listed(const std::vector<CString>& tables, const CString& name)
 {

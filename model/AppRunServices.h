@@ -23,8 +23,8 @@ CQuorModelFile* FindModelFile(CQUOR32App& app, const CString& name);
 // empty path or a table the model file does not list.
 BOOL AddTableToModelFile(CQuorModelFile* model, const CString& tableName, const CString& sourcePath,
                          const CString& part, bool enabled);
-BOOL AddTableToCurrentModel(CQUOR32App& app, const CString& tableName, const CString& sourcePath,
-                            const CString& part, bool enabled);
+BOOL AddTableToCurrentModel(CQUOR32App& app, const CString& tableName, const CString& sourcePath, const CString& part,
+                            bool enabled);
 // Disables every table source of the model and, for a global model, of
 // every local model (after question 684 when `ask` is set).
 void SuppressAllWorkbooks(CQUOR32App& app, CQuorModelFile& model, bool ask);

@@ -3,7 +3,8 @@
 #include "app/core/QUOR32App.h"
 #include "model/QuorModelFile.h"
 
-namespace {
+namespace
+{
 
 void DeleteModelFile(CQuorModelFile* pModel)
 {

@@ -7,6 +7,6 @@
 class CCrdAlloc : public CObject
 {
 public:
-    CString name;         // the crude unit (a column of CRDALLOC)
-    CStringArray crudes;  // the crudes allocated to it, in row order
+    CString name;        // the crude unit (a column of CRDALLOC)
+    CStringArray crudes; // the crudes allocated to it, in row order
 };

@@ -9,7 +9,7 @@
 class CCrdCut : public CObject
 {
 public:
-    LONG sequence = -1;            // running number from the first TYPE 2 row on; -1 otherwise
-    CString name;                  // ROWNAMES of CRDCUTS
-    CArray<LONG, LONG> numbers;    // distinct cut numbers 1 to 36, in order of first appearance
+    LONG sequence = -1;         // running number from the first TYPE 2 row on; -1 otherwise
+    CString name;               // ROWNAMES of CRDCUTS
+    CArray<LONG, LONG> numbers; // distinct cut numbers 1 to 36, in order of first appearance
 };

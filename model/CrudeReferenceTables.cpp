@@ -32,7 +32,8 @@ int CCrdCutList::IndexOf(const CString& strName) const
     return -1;
 }
 
-namespace {
+namespace
+{
 
 void DeleteCrudeAllocations(CCrdAllocList* p)
 {
@@ -135,7 +136,8 @@ BOOL ReadPoolNames(const CQuorModelFile& model)
     return TRUE;
 }
 
-namespace {
+namespace
+{
 
 // The models whose CRDCUTS count: the local models of a global model, else the model itself.
 std::vector<const CQuorModelFile*> ModelsOf(CQUOR32App& app, const CQuorModelFile& model)

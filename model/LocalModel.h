@@ -11,7 +11,7 @@ class CLocalModel : public CObject
 public:
     LONG LocalModelID = -1; // id in the model database; -1 when not from there
     BYTE ValidFlag = 0;
-    BYTE ReportFlag = 0;    // the local model's results are reported
-    CString CodeString;     // the key: ROWNAMES of MODELS
-    CString TextString;     // the name, also the folder name under the home directory
+    BYTE ReportFlag = 0; // the local model's results are reported
+    CString CodeString;  // the key: ROWNAMES of MODELS
+    CString TextString;  // the name, also the folder name under the home directory
 };

@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 bool IsKeptInModelDatabase(const CQuorModelFile& model)
 {
@@ -87,10 +88,9 @@ BOOL ReadModelGuidFromModelDatabase(CQUOR32App& app, const CQuorModelFile& model
     if (!IsKeptInModelDatabase(model))
         return TRUE;
     CString read;
-    const BOOL ok = ReadFromOwnDatabase(model, "GUID", [&](IModelDatabase& db, const CString& name, long id,
-                                                           CString& error) {
-        return db.ReadModelGuid(name, id, read, error);
-    });
+    const BOOL ok = ReadFromOwnDatabase(model, "GUID",
+                                        [&](IModelDatabase& db, const CString& name, long id, CString& error)
+                                        { return db.ReadModelGuid(name, id, read, error); });
     // A GUID read before a failure stays.
     guid = read;
     return ok;
@@ -101,10 +101,9 @@ BOOL ReadPeriodsFromModelDatabase(CQUOR32App& app, const CQuorModelFile& model)
     if (!IsKeptInModelDatabase(model))
         return TRUE;
     std::vector<ModelDbPeriod> rows;
-    const BOOL ok = ReadFromOwnDatabase(model, "periods", [&](IModelDatabase& db, const CString& name, long id,
-                                                              CString& error) {
-        return db.ReadPeriods(name, id, rows, error);
-    });
+    const BOOL ok = ReadFromOwnDatabase(model, "periods",
+                                        [&](IModelDatabase& db, const CString& name, long id, CString& error)
+                                        { return db.ReadPeriods(name, id, rows, error); });
     // Periods read before a failure stay in the list.
     CQuorPeriodList& periods = GetPeriodList(app);
     for (const ModelDbPeriod& row : rows)
@@ -129,9 +128,8 @@ BOOL ReadCrudeUnitSubmodelsFromModelDatabase(const CQuorModelFile& model, CStrin
         return TRUE;
     std::vector<CString> tags;
     const BOOL ok = ReadFromOwnDatabase(model, "crude-unit submodels",
-                                        [&](IModelDatabase& db, const CString& name, long id, CString& error) {
-                                            return db.ReadCrudeUnitTags(name, id, tags, error);
-                                        });
+                                        [&](IModelDatabase& db, const CString& name, long id, CString& error)
+                                        { return db.ReadCrudeUnitTags(name, id, tags, error); });
     for (const CString& tag : tags)
         AddOnce(names, tag);
     return ok;
@@ -145,10 +143,9 @@ BOOL ReadCrudePoolsFromModelDatabase(CQuorModelFile& model, CCrdCutList& cuts, C
         return TRUE;
     ModelDbCrudePools pools;
     const BOOL bExtendedTags = model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
-    const BOOL ok = ReadFromOwnDatabase(model, "crude pools", [&](IModelDatabase& db, const CString& name, long id,
-                                                                  CString& error) {
-        return db.ReadCrudePools(name, id, bExtendedTags, pools, error);
-    });
+    const BOOL ok = ReadFromOwnDatabase(model, "crude pools",
+                                        [&](IModelDatabase& db, const CString& name, long id, CString& error)
+                                        { return db.ReadCrudePools(name, id, bExtendedTags, pools, error); });
 
     // What was read before a failure is kept.
     for (LONG submodelId : pools.crudeUnitSubmodelIds)
@@ -222,8 +219,7 @@ BOOL ReadLocalModelsFromModelDatabase(const CQuorModelFile& mainModel, CLocalMod
     return TRUE;
 }
 
-BOOL ReadLocalModelSettingsFromModelDatabase(const CQuorModelFile& mainModel, CQuorModelFile& localModel,
-                                             long modelId)
+BOOL ReadLocalModelSettingsFromModelDatabase(const CQuorModelFile& mainModel, CQuorModelFile& localModel, long modelId)
 {
     IModelDatabase& db = Services::Get().modelDb();
     const CString mainName = mainModel.m_strModelName;

@@ -44,5 +44,4 @@ BOOL ReadLocalModelsFromModelDatabase(const CQuorModelFile& mainModel, CLocalMod
 // Reads a local model's settings under modelId from its main model's
 // database. FALSE with a warning naming the local model when they could not
 // be read, or when the main model's database could not be closed.
-BOOL ReadLocalModelSettingsFromModelDatabase(const CQuorModelFile& mainModel, CQuorModelFile& localModel,
-                                             long modelId);
+BOOL ReadLocalModelSettingsFromModelDatabase(const CQuorModelFile& mainModel, CQuorModelFile& localModel, long modelId);

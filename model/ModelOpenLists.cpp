@@ -45,7 +45,8 @@ void CLocalModelLists::DeleteLocalModelFiles()
     m_localModelFiles.DeleteAll();
 }
 
-namespace {
+namespace
+{
 void DeletePeriodList(CQuorPeriodList* p)
 {
     delete p;
@@ -59,8 +60,8 @@ void DeleteLocalModelLists(CLocalModelLists* p)
 CQuorPeriodList& GetPeriodList(CQUOR32App& app)
 {
     if (!app.m_periods)
-        app.m_periods = std::unique_ptr<CQuorPeriodList, void (*)(CQuorPeriodList*)>(new CQuorPeriodList,
-                                                                                      &DeletePeriodList);
+        app.m_periods =
+            std::unique_ptr<CQuorPeriodList, void (*)(CQuorPeriodList*)>(new CQuorPeriodList, &DeletePeriodList);
     return *app.m_periods;
 }
 
@@ -68,6 +69,6 @@ CLocalModelLists& GetLocalModelLists(CQUOR32App& app)
 {
     if (!app.m_localModels)
         app.m_localModels = std::unique_ptr<CLocalModelLists, void (*)(CLocalModelLists*)>(new CLocalModelLists,
-                                                                                            &DeleteLocalModelLists);
+                                                                                           &DeleteLocalModelLists);
     return *app.m_localModels;
 }

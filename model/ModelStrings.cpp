@@ -9,9 +9,11 @@
 void InstallModelStrings()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        InstallModelOpeningStrings();
-        InstallNonlinearSectionStrings();
-        InstallModelSettingsReportStrings();
-    });
+    std::call_once(once,
+                   []
+                   {
+                       InstallModelOpeningStrings();
+                       InstallNonlinearSectionStrings();
+                       InstallModelSettingsReportStrings();
+                   });
 }

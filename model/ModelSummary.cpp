@@ -49,7 +49,8 @@ BOOL WriteModelSummary(const CString& strModelDir, CString& strText, CString& st
     auto model = std::make_unique<CQuorModelFile>();
     model->m_bUnattended = true;
     model->m_bSaveAllowed = false;
-    if (!model->LoadFromDirectory(LastComponent(strModelDir), strModelDir)) {
+    if (!model->LoadFromDirectory(LastComponent(strModelDir), strModelDir))
+    {
         strError = model->GetLastError();
         if (strError.IsEmpty())
             strError.Format("The model file in %s could not be read.", strModelDir.GetString());
@@ -72,7 +73,8 @@ CString FormatModelSummary(const CQuorModelFile& model)
     const int nTables = model.m_tables.GetSize();
     CString tables;
     int nWithSources = 0;
-    for (int i = 0; i < nTables; ++i) {
+    for (int i = 0; i < nTables; ++i)
+    {
         const CQuorModelFileTable* table = model.m_tables.GetAt(i);
         const int nSources = table->GetSourceCount();
         if (nSources == 0)
@@ -80,7 +82,8 @@ CString FormatModelSummary(const CQuorModelFile& model)
         ++nWithSources;
         line.Format("  %s\n", table->m_strName.GetString());
         tables += line;
-        for (int k = 0; k < nSources; ++k) {
+        for (int k = 0; k < nSources; ++k)
+        {
             const CTableFile* source = table->GetSource(k);
             line.Format("    %s %s\n", source->m_bEnabled ? "[on] " : "[off]", source->m_strSource.GetString());
             tables += line;
@@ -93,7 +96,8 @@ CString FormatModelSummary(const CQuorModelFile& model)
     CString settings;
     int nDiffering = 0;
     const CSettingItemList& defaults = GetDefaultModelSettings().m_list;
-    for (POSITION pos = model.m_settings.m_list.GetHeadPosition(); pos;) {
+    for (POSITION pos = model.m_settings.m_list.GetHeadPosition(); pos;)
+    {
         const CSettingItem* item = model.m_settings.m_list.GetNext(pos);
         const CSettingItem* def = defaults.FindByName(item->GetName());
         const CString value = item->GetValueText();
@@ -112,10 +116,12 @@ CString FormatModelSummary(const CQuorModelFile& model)
     out += settings;
 
     const int nWarnings = static_cast<int>(model.GetLoadWarnings().GetSize());
-    if (nWarnings > 0) {
+    if (nWarnings > 0)
+    {
         line.Format("\nWarnings while reading (%d):\n", nWarnings);
         out += line;
-        for (int i = 0; i < nWarnings; ++i) {
+        for (int i = 0; i < nWarnings; ++i)
+        {
             out += "  ";
             out += model.GetLoadWarnings().GetAt(i);
             out += "\n";

@@ -9,7 +9,8 @@
 
 #include <mutex>
 
-namespace {
+namespace
+{
 
 const StringTableEntry kModelOpeningStrings[] = {
     {IDS_LOCAL_CAPS_ROWNAMES, "Please check the ROWNAMES of table CAPS for local models.\nThe length can not exceed 4 "
@@ -53,33 +54,39 @@ const StringTableEntry kModelOpeningStrings[] = {
 void InstallModelOpeningStrings()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        // Ids the built-in table already holds keep their text.
-        for (const StringTableEntry& entry : kModelOpeningStrings)
-            if (!FindStringResource(entry.nID))
-                AddStringTableEntries(&entry, 1);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       // Ids the built-in table already holds keep their text.
+                       for (const StringTableEntry& entry : kModelOpeningStrings)
+                           if (!FindStringResource(entry.nID))
+                               AddStringTableEntries(&entry, 1);
+                   });
 }
 
 void InstallModelTableReaders()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        CQuorModelFile::SetIndexTableReader([](const CString& strPath, const CString& strPart, CStringArray& rows) {
-            ReleaseWksFileCache();
-            std::unique_ptr<CQuorIoTable> table = ReadTableFromSource(strPart, strPath, strPart);
-            ReleaseWksFileCache();
-            if (table->GetReadStatus() != 0)
-                return FALSE;
-            for (int i = 0; i < table->GetRowCount(); ++i)
-            {
-                CString name;
-                table->GetRowName(name, i);
-                rows.Add(name);
-            }
-            return TRUE;
-        });
-    });
+    std::call_once(once,
+                   []
+                   {
+                       CQuorModelFile::SetIndexTableReader(
+                           [](const CString& strPath, const CString& strPart, CStringArray& rows)
+                           {
+                               ReleaseWksFileCache();
+                               std::unique_ptr<CQuorIoTable> table = ReadTableFromSource(strPart, strPath, strPart);
+                               ReleaseWksFileCache();
+                               if (table->GetReadStatus() != 0)
+                                   return FALSE;
+                               for (int i = 0; i < table->GetRowCount(); ++i)
+                               {
+                                   CString name;
+                                   table->GetRowName(name, i);
+                                   rows.Add(name);
+                               }
+                               return TRUE;
+                           });
+                   });
 }
 
 std::unique_ptr<CQuorIoTable> ReadModelInputTable(const CString& strTable, const CQuorModelFile& model)
@@ -108,16 +115,9 @@ ModelTableOutcome ReadModelInputTableReported(const CString& strTable, const CQu
     table->GetSourceText(source);
     switch (status)
     {
-    case 2:
-        ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, strTable, source);
-        return ModelTableOutcome::Failed;
-    case 4:
-        ShowWarningId(IDS_DATA_ASSISTANT_ERROR);
-        return ModelTableOutcome::Failed;
-    case 21:
-        ShowWarningWithDetail(IDS_MIXED_ROWNAMES, strTable, source);
-        return ModelTableOutcome::Failed;
-    default:
-        return ModelTableOutcome::Absent;
+    case 2: ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, strTable, source); return ModelTableOutcome::Failed;
+    case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); return ModelTableOutcome::Failed;
+    case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, strTable, source); return ModelTableOutcome::Failed;
+    default: return ModelTableOutcome::Absent;
     }
 }

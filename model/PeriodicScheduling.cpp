@@ -3,13 +3,20 @@
 #include "app/core/QUOR32App.h"
 #include "model/QuorModelFile.h"
 
-namespace {
+namespace
+{
 BOOL g_bPeriodicScheduling = FALSE;
 }
 
-void SetPeriodicSchedulingFlag(BOOL bOn) { g_bPeriodicScheduling = bOn ? TRUE : FALSE; }
+void SetPeriodicSchedulingFlag(BOOL bOn)
+{
+    g_bPeriodicScheduling = bOn ? TRUE : FALSE;
+}
 
-BOOL IsPeriodicSchedulingOn() { return g_bPeriodicScheduling; }
+BOOL IsPeriodicSchedulingOn()
+{
+    return g_bPeriodicScheduling;
+}
 
 BOOL IsPeriodicScheduleModel(const CQuorModelFile& model)
 {

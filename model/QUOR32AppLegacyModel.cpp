@@ -30,7 +30,8 @@
 #define MB_HELP 0x00004000u
 #endif
 
-namespace {
+namespace
+{
 
 // The dialog that lists the older files whose contents became settings.
 constexpr UINT kModelConversionOkDialogId = 9310;
@@ -134,19 +135,22 @@ void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CModelSe
     const CString prefix = global ? "GL" : "";
 
     // I: a non-empty value gives atoi of it; else unchanged.
-    auto readInt = [&](const CString& key, const char* setting) {
+    auto readInt = [&](const CString& key, const char* setting)
+    {
         CString value;
         if (ini.Get(key, value) && !value.IsEmpty())
             SetInt(settings, setting, std::atoi(value.GetString()));
     };
     // S: a non-empty value is taken; else unchanged.
-    auto readNonEmpty = [&](const CString& key, const char* setting) {
+    auto readNonEmpty = [&](const CString& key, const char* setting)
+    {
         CString value;
         if (ini.Get(key, value) && !value.IsEmpty())
             SetText(settings, setting, value);
     };
     // D: a present key is taken, even empty.
-    auto readDefault = [&](const CString& key, const char* setting) {
+    auto readDefault = [&](const CString& key, const char* setting)
+    {
         CString value;
         if (ini.Get(key, value))
             SetText(settings, setting, value);
@@ -227,7 +231,8 @@ void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CModelSe
 
 // ---- The table list --------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 struct CatalogueGroup
 {
@@ -321,8 +326,8 @@ public:
         COleDateTime modified;
         CQuorModelFileTable* entry = nullptr;
         if (m_library.FindTableSourceAndDate(names.GetAt(0), path, part, modified))
-            entry = new CQuorModelFileTable("BLNPROP", path, part, m_model.GetModelDirectory(), true, TABLEKIND_BLENDING,
-                                            modified);
+            entry = new CQuorModelFileTable("BLNPROP", path, part, m_model.GetModelDirectory(), true,
+                                            TABLEKIND_BLENDING, modified);
         else
             entry = new CQuorModelFileTable("BLNPROP", TABLEKIND_BLENDING);
         m_model.m_tables.Add(entry);
@@ -421,8 +426,7 @@ BOOL BuildLegacyTableList(CQuorModelFile& model, const CModelTableLibrary& libra
     if (!missing.IsEmpty())
     {
         MessageBoxRequest request;
-        AfxFormatString2(request.text, IDS_LEGACY_TABLE_MISSING, model.m_strModelName.GetString(),
-                         missing.GetString());
+        AfxFormatString2(request.text, IDS_LEGACY_TABLE_MISSING, model.m_strModelName.GetString(), missing.GetString());
         request.caption = LoadResourceString(IDS_MODEL_CONVERSION_ERROR);
         request.style = MB_YESNO | MB_ICONQUESTION | MB_HELP;
         request.owner = MessageOwner::ActiveWindow;
@@ -450,7 +454,8 @@ BOOL BuildLegacyTableList(CQuorModelFile& model, const CModelTableLibrary& libra
 
 // ---- Option tables -----------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 // Reads the table the library knows by that name; null when it does not
 // know it or the table cannot be read (bKnown tells which).
@@ -499,11 +504,11 @@ BOOL ConvertSetupTable(CQuorModelFile& model, const CModelTableLibrary& library)
     const int optionColumn = table->FindColumn("OPTION");
     bool fsmallSet = false;
     bool fsmall2Set = false;
-    static const char* const kTextNames[] = {"TITLE1", "TITLE2", "TITLE3", "NOTE1", "NOTE2", "NOTE3", "NOTE4",
-                                             "NOTE5",  "NOTE6",  "NOTE7",  "NOTE8", "NOTE9", "NOTE10", "VOL",
+    static const char* const kTextNames[] = {"TITLE1", "TITLE2", "TITLE3", "NOTE1", "NOTE2",   "NOTE3",  "NOTE4",
+                                             "NOTE5",  "NOTE6",  "NOTE7",  "NOTE8", "NOTE9",   "NOTE10", "VOL",
                                              "GVOL",   "WGT",    "MONEY",  "TIME",  "POOLCHAR"};
-    static const char* const kNumberNames[] = {"VTW",   "SMALL", "RSMALL", "FSMALL",  "FSMALL2", "DSMALL",
-                                               "WSMALL", "WLARGE", "ADSMALL", "GALS", "TELCONV", "MINOBJ"};
+    static const char* const kNumberNames[] = {"VTW",    "SMALL",  "RSMALL",  "FSMALL", "FSMALL2", "DSMALL",
+                                               "WSMALL", "WLARGE", "ADSMALL", "GALS",   "TELCONV", "MINOBJ"};
     static const char* const kFlagNames[] = {"VOLBASIS", "FIXBAL", "FIXBALG", "LASTPASS", "ALTBASIS", "KEEPLOCL"};
     for (int i = 0; i < table->GetRowCount(); ++i)
     {
@@ -583,9 +588,9 @@ BOOL ConvertRecurseTable(CQuorModelFile& model, const CModelTableLibrary& librar
     if (!table)
         return FALSE;
     CModelSettingValues& s = model.m_settings;
-    static const char* const kIntNames[] = {"MANUAL",  "MODE",    "MAXIPASS", "MAXPASS",  "MAXPASS1",
-                                            "MAXPASS2", "FORCEUPD", "RECURSE", "CHKCYCL", "HOLDUPD",
-                                            "VIEW",    "INCREASE", "FORCEONE", "MAXSTEPM", "NXPASSES"};
+    static const char* const kIntNames[] = {"MANUAL",   "MODE",     "MAXIPASS", "MAXPASS",  "MAXPASS1",
+                                            "MAXPASS2", "FORCEUPD", "RECURSE",  "CHKCYCL",  "HOLDUPD",
+                                            "VIEW",     "INCREASE", "FORCEONE", "MAXSTEPM", "NXPASSES"};
     static const std::pair<const char*, const char*> kRealNames[] = {
         {"MAXSTEP", "MAXSTEP"},
         {"XPENALTY", "XDR_PeriodSpanningBlendRecipePenalty"},
@@ -647,11 +652,10 @@ BOOL ConvertDedadiTable(CQuorModelFile& model, const CModelTableLibrary& library
     ReleaseWksFileCache(TRUE);
     if (table->GetReadStatus() != 0)
         return FALSE;
-    static const char* const kIntNames[] = {"IPERT",  "IKAPPA",  "IFLOG",    "IREINV",   "IPLIM",
-                                            "IMETHOD", "IPRICE",  "ICRASH",   "ISCALE",   "INODESEL",
-                                            "INODEINF", "INODEINT", "IBRDIR", "IVARSEL",  "INODEMAX",
-                                            "ISOLMAX", "IHEUR",   "ICLIQUE",  "ICOVER"};
-    static const char* const kRealNames[] = {"ICMAX", "EPSOPT", "EPSRHS", "EPSMRK",
+    static const char* const kIntNames[] = {
+        "IPERT",    "IKAPPA",   "IFLOG",  "IREINV",  "IPLIM",    "IMETHOD", "IPRICE", "ICRASH",  "ISCALE", "INODESEL",
+        "INODEINF", "INODEINT", "IBRDIR", "IVARSEL", "INODEMAX", "ISOLMAX", "IHEUR",  "ICLIQUE", "ICOVER"};
+    static const char* const kRealNames[] = {"ICMAX",  "EPSOPT", "EPSRHS", "EPSMRK",
                                              "LOWCUT", "EPSINT", "EPSGAP", "ABSGAP"};
     const int valueColumn = table->FindColumn("VALUE");
     for (int i = 0; valueColumn >= 0 && i < table->GetRowCount(); ++i)
@@ -676,28 +680,71 @@ void CQUOR32App::CopySolverOptionsToModel(CQuorModelFile& model, const CQuorWinG
 {
 #define QUOR_COPY_INT(name) SetInt(model.m_settings, #name, static_cast<int>(options.name))
 #define QUOR_COPY_REAL(name) SetDouble(model.m_settings, #name, static_cast<double>(options.name))
-    QUOR_COPY_INT(IFLOG); QUOR_COPY_INT(IMETHOD); QUOR_COPY_INT(IPRICE); QUOR_COPY_INT(ICRASH);
-    QUOR_COPY_INT(ISCALE); QUOR_COPY_INT(INODESEL); QUOR_COPY_INT(INODEINF); QUOR_COPY_INT(IBRDIR);
-    QUOR_COPY_INT(IVARSEL); QUOR_COPY_INT(IHEUR); QUOR_COPY_INT(ICLIQUE); QUOR_COPY_INT(ICOVER);
-    QUOR_COPY_INT(INODEINT); QUOR_COPY_INT(INODEMAX); QUOR_COPY_INT(ISOLMAX); QUOR_COPY_INT(IREINV);
-    QUOR_COPY_INT(IPLIM); QUOR_COPY_INT(IPERT); QUOR_COPY_INT(IKAPPA);
-    QUOR_COPY_REAL(ICMAX); QUOR_COPY_REAL(EPSOPT); QUOR_COPY_REAL(EPSRHS); QUOR_COPY_REAL(EPSMRK);
-    QUOR_COPY_REAL(LOWCUT); QUOR_COPY_REAL(EPSINT); QUOR_COPY_REAL(EPSGAP); QUOR_COPY_REAL(ABSGAP);
-    QUOR_COPY_INT(NIALG); QUOR_COPY_INT(CRASH); QUOR_COPY_INT(IPHSF); QUOR_COPY_INT(IFPRES);
-    QUOR_COPY_INT(ITRACE); QUOR_COPY_INT(XWRITE); QUOR_COPY_INT(MAXPRES); QUOR_COPY_INT(BASISOFF);
-    QUOR_COPY_INT(ITRLOG); QUOR_COPY_INT(MAXNEWT); QUOR_COPY_REAL(MAXLPITER); QUOR_COPY_INT(MAXSCALEFACTOR);
-    QUOR_COPY_REAL(ZTCOST); QUOR_COPY_REAL(ZTOLPV); QUOR_COPY_REAL(ZTOLZE); QUOR_COPY_REAL(ZTOLRI);
-    QUOR_COPY_REAL(ZTETA); QUOR_COPY_INT(NDSEL1); QUOR_COPY_INT(NDSEL2); QUOR_COPY_INT(CUTSTRAT);
-    QUOR_COPY_INT(GPRINT); QUOR_COPY_INT(PrintNthNode); QUOR_COPY_REAL(Xpress_LBDPRICE);
-    QUOR_COPY_INT(PARALLElMIP); QUOR_COPY_INT(MIPWARMSTART); QUOR_COPY_REAL(CUTOFF); QUOR_COPY_REAL(N_OPTCR);
-    QUOR_COPY_INT(VAROPTCR); QUOR_COPY_REAL(VAROPTCRRATIO); QUOR_COPY_REAL(N_OPTCA); QUOR_COPY_REAL(ZTOLIS);
-    QUOR_COPY_INT(MAXNOD); QUOR_COPY_INT(MAXSOL);
+    QUOR_COPY_INT(IFLOG);
+    QUOR_COPY_INT(IMETHOD);
+    QUOR_COPY_INT(IPRICE);
+    QUOR_COPY_INT(ICRASH);
+    QUOR_COPY_INT(ISCALE);
+    QUOR_COPY_INT(INODESEL);
+    QUOR_COPY_INT(INODEINF);
+    QUOR_COPY_INT(IBRDIR);
+    QUOR_COPY_INT(IVARSEL);
+    QUOR_COPY_INT(IHEUR);
+    QUOR_COPY_INT(ICLIQUE);
+    QUOR_COPY_INT(ICOVER);
+    QUOR_COPY_INT(INODEINT);
+    QUOR_COPY_INT(INODEMAX);
+    QUOR_COPY_INT(ISOLMAX);
+    QUOR_COPY_INT(IREINV);
+    QUOR_COPY_INT(IPLIM);
+    QUOR_COPY_INT(IPERT);
+    QUOR_COPY_INT(IKAPPA);
+    QUOR_COPY_REAL(ICMAX);
+    QUOR_COPY_REAL(EPSOPT);
+    QUOR_COPY_REAL(EPSRHS);
+    QUOR_COPY_REAL(EPSMRK);
+    QUOR_COPY_REAL(LOWCUT);
+    QUOR_COPY_REAL(EPSINT);
+    QUOR_COPY_REAL(EPSGAP);
+    QUOR_COPY_REAL(ABSGAP);
+    QUOR_COPY_INT(NIALG);
+    QUOR_COPY_INT(CRASH);
+    QUOR_COPY_INT(IPHSF);
+    QUOR_COPY_INT(IFPRES);
+    QUOR_COPY_INT(ITRACE);
+    QUOR_COPY_INT(XWRITE);
+    QUOR_COPY_INT(MAXPRES);
+    QUOR_COPY_INT(BASISOFF);
+    QUOR_COPY_INT(ITRLOG);
+    QUOR_COPY_INT(MAXNEWT);
+    QUOR_COPY_REAL(MAXLPITER);
+    QUOR_COPY_INT(MAXSCALEFACTOR);
+    QUOR_COPY_REAL(ZTCOST);
+    QUOR_COPY_REAL(ZTOLPV);
+    QUOR_COPY_REAL(ZTOLZE);
+    QUOR_COPY_REAL(ZTOLRI);
+    QUOR_COPY_REAL(ZTETA);
+    QUOR_COPY_INT(NDSEL1);
+    QUOR_COPY_INT(NDSEL2);
+    QUOR_COPY_INT(CUTSTRAT);
+    QUOR_COPY_INT(GPRINT);
+    QUOR_COPY_INT(PrintNthNode);
+    QUOR_COPY_REAL(Xpress_LBDPRICE);
+    QUOR_COPY_INT(PARALLElMIP);
+    QUOR_COPY_INT(MIPWARMSTART);
+    QUOR_COPY_REAL(CUTOFF);
+    QUOR_COPY_REAL(N_OPTCR);
+    QUOR_COPY_INT(VAROPTCR);
+    QUOR_COPY_REAL(VAROPTCRRATIO);
+    QUOR_COPY_REAL(N_OPTCA);
+    QUOR_COPY_REAL(ZTOLIS);
+    QUOR_COPY_INT(MAXNOD);
+    QUOR_COPY_INT(MAXSOL);
 #undef QUOR_COPY_INT
 #undef QUOR_COPY_REAL
 }
 
-BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile& model,
-                                    CQuorWinGlobalOptions& options)
+BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile& model, CQuorWinGlobalOptions& options)
 {
     InstallModelTableReaders();
     CLocalModelLists& lists = GetLocalModelLists(*this);
@@ -710,8 +757,8 @@ BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile&
     // The section and keys follow the type of the application's current model
     // (the owning global model when a local model is converted).
     const CQuorModelFile& current = CreateApplicationModel(*this);
-    const int ownerType = (&current == &model) ? model.m_settings.m_ModelType.GetValue()
-                                               : current.m_settings.m_ModelType.GetValue();
+    const int ownerType =
+        (&current == &model) ? model.m_settings.m_ModelType.GetValue() : current.m_settings.m_ModelType.GetValue();
     CString iniName = "quormodl.ini";
     FindFileInFolder(modelDir, "quormodl.ini", iniName);
     const CString iniPath = JoinDirectoryAndFile(modelDir, iniName);
@@ -725,7 +772,7 @@ BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile&
         model.SetModelType(MODELTYPE_PERIODIC);
     if (model.HasEnabledTable("MODELS"))
         model.SetModelType(model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC ? MODELTYPE_GLOBAL_PERIODIC
-                                                                                        : MODELTYPE_GLOBAL);
+                                                                                         : MODELTYPE_GLOBAL);
 
     if (!ConvertSetupTable(model, library))
     {
@@ -772,8 +819,8 @@ BOOL CQUOR32App::ImportReportFormatTable(CQuorModelFile& model, BOOL bShowMessag
     if (table->GetReadStatus() != 0)
         return FALSE;
 
-    const char* const kPeriodicColumns[] = {"RATE", "PERIOD", "MRATE", "MPERIOD", "EXPAND", "PRICING", "AVERAGE",
-                                            "TOTAL"};
+    const char* const kPeriodicColumns[] = {"RATE",   "PERIOD",  "MRATE",   "MPERIOD",
+                                            "EXPAND", "PRICING", "AVERAGE", "TOTAL"};
     const char* const kGlobalColumns[] = {"RATE", "PERIOD", "EXPANDED"};
     const char* const kPeriodicRows[] = {"PAS", "UTL", "ECO", "CAP", "REC", "INV", "SPC", "FRM", "SUB", "MBR", "PEN"};
     for (int i = 0; i < table->GetRowCount(); ++i)

@@ -34,7 +34,8 @@
 #include <iterator>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 CString& ModelOpenFailureText()
 {
@@ -58,7 +59,9 @@ bool ReadFoundModelFile(const CString& strPath, FoundModelFile& found)
     const int fd = ::open(PathToUtf8(strPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st{};
+    struct stat st
+    {
+    };
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     found.mode = static_cast<unsigned>(st.st_mode & 07777);
     char buffer[64 * 1024];
@@ -269,7 +272,8 @@ BOOL CQUOR32App::LoadModel()
     model.m_bReadOnly = false;
 
     // May a model file of an earlier version be converted?
-    auto accept = [&](bool bAccepted) {
+    auto accept = [&](bool bAccepted)
+    {
         m_bConversionAccepted = bAccepted;
         model.m_bConversionAccepted = bAccepted;
     };

@@ -27,7 +27,8 @@
 #include <memory>
 #include <utility>
 
-namespace {
+namespace
+{
 
 PeriodCaseChangesProvider& Provider()
 {
@@ -228,8 +229,7 @@ BOOL CQUOR32App::LoadLocalModelFiles()
             file->m_bOwnsExternalModelEngine = false;
             file->m_bConversionAccepted = mainModel.m_bConversionAccepted;
             file->m_bArchiveBeforeConversion = mainModel.m_bArchiveBeforeConversion;
-            const CString modelFile =
-                JoinPath(JoinPath(GetHomeDirectory(), name), CQuorModelFile::kModelFileName);
+            const CString modelFile = JoinPath(JoinPath(GetHomeDirectory(), name), CQuorModelFile::kModelFileName);
             const BOOL existed = FileExists(modelFile, TRUE);
             const BOOL loaded = file->Load(name, GetHomeDirectory(), extension, CString(), 0, 0);
             loadFailed = !loaded;
@@ -263,7 +263,7 @@ BOOL CQUOR32App::LoadLocalModelFiles()
             // The id the model database gave the local model names its
             // settings; the one its model file holds is used without it.
             const long modelId = (listed && listed->LocalModelID != -1) ? listed->LocalModelID
-                                                                       : file->m_settings.m_DatabaseModelID.GetValue();
+                                                                        : file->m_settings.m_DatabaseModelID.GetValue();
             if (!ReadLocalModelSettingsFromModelDatabase(mainModel, *file, modelId))
             {
                 // A local model made here without its settings is not kept.

@@ -10,7 +10,8 @@
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 
-namespace {
+namespace
+{
 
 void CopyCurrentToSaved(CQuorModelFile& model)
 {

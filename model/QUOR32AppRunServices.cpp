@@ -60,8 +60,7 @@ BOOL AddTableToCurrentModel(CQUOR32App& app, const CString& tableName, const CSt
 {
     if (!app.m_model)
         return FALSE;
-    return AddTableToModelFile(FindModelFile(app, app.m_model->m_strModelName), tableName, sourcePath, part,
-                               enabled);
+    return AddTableToModelFile(FindModelFile(app, app.m_model->m_strModelName), tableName, sourcePath, part, enabled);
 }
 
 namespace
@@ -77,7 +76,7 @@ void DisableSources(CQuorModelFile& model)
     }
 }
 
-}  // namespace
+} // namespace
 
 void SuppressAllWorkbooks(CQUOR32App& app, CQuorModelFile& model, bool ask)
 {

@@ -14,7 +14,6 @@
 #include "util/PathUtils.h"
 #include "util/RegistryHelpers.h"
 
-
 namespace
 {
 const char kRecentFileSection[] = "Quor Recent File List";
@@ -43,11 +42,11 @@ void CQUOR32App::LoadSettings()
         m_strOpenFileFilter = hooks.buildOpenFileFilter(options.LauchFrameHtmlReports != 0);
 
     CAppProfile profile = AppProfile();
-    m_pRecentFileList = std::make_unique<CRecentFileList>(0, kRecentFileSection, "File%d", kRecentListSize,
-                                                          kRecentDisplayLength);
+    m_pRecentFileList =
+        std::make_unique<CRecentFileList>(0, kRecentFileSection, "File%d", kRecentListSize, kRecentDisplayLength);
     m_pRecentFileList->ReadList(profile);
-    m_pRecentModelList = std::make_unique<CRecentFileList>(0, kRecentModelSection, "Model%d", kRecentListSize,
-                                                           kRecentDisplayLength);
+    m_pRecentModelList =
+        std::make_unique<CRecentFileList>(0, kRecentModelSection, "Model%d", kRecentListSize, kRecentDisplayLength);
     m_pRecentModelList->ReadList(profile);
 
     DWORD dwPages = 0;
@@ -79,12 +78,13 @@ void CQUOR32App::SaveSettings(bool backupModelFiles)
 
     // A model opened with model-file saving off (an unattended console run)
     // is never written here.
-    if (!options.Model.IsEmpty() && m_bModelFileSavingEnabled) {
+    if (!options.Model.IsEmpty() && m_bModelFileSavingEnabled)
+    {
         const CString strHeader = LoadResourceString(66);
         const BOOL bBackups = backupModelFiles ? TRUE : FALSE;
         // A model file object that holds no model (no path) writes nothing.
-        if (m_model && !m_model->GetModelFileFullPath().IsEmpty() && !m_model->Save(m_strVersion, strHeader, bBackups) &&
-            !m_model->GetLastError().IsEmpty())
+        if (m_model && !m_model->GetModelFileFullPath().IsEmpty() &&
+            !m_model->Save(m_strVersion, strHeader, bBackups) && !m_model->GetLastError().IsEmpty())
             ShowWarning(m_model->GetLastError());
         const ProgramSettingsHooks& hooks = GetProgramSettingsHooks();
         if (hooks.saveLocalModelFiles)

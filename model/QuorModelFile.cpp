@@ -8,7 +8,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 struct StandardTableGroup
 {
@@ -16,35 +17,34 @@ struct StandardTableGroup
     const char* const* names;
 };
 
-const char* const kBlending[] = {"DORF",    "DORFOPT", "DORFMAP", "DORFSUBF", "ADDITIVE", "ADDLEVS", "BLENDS",
-                                 "BLNCAP",  "BLNMIP",  "BLNMIX",  "BLNPROP",  "BLNSPEC",  "BLNTARG", "GBLNMIX",
-                                 "GBLNSPEC", "INTERACT", "NLPROP", "PBONUS",  "PROPRNG",  "RFG",     "WSPECS",
-                                 nullptr};
+const char* const kBlending[] = {"DORF",    "DORFOPT", "DORFMAP",  "DORFSUBF", "ADDITIVE", "ADDLEVS",
+                                 "BLENDS",  "BLNCAP",  "BLNMIP",   "BLNMIX",   "BLNPROP",  "BLNSPEC",
+                                 "BLNTARG", "GBLNMIX", "GBLNSPEC", "INTERACT", "NLPROP",   "PBONUS",
+                                 "PROPRNG", "RFG",     "WSPECS",   nullptr};
 const char* const kAssayLib[] = {"ASSAYLIB", nullptr};
 const char* const kAssays[] = {"ASSAYS", nullptr};
 const char* const kDistillation[] = {"CRDALLOC", "CRDBLEND", "CRDCUTS", "CRDDISTL", "CRDPOOLS", "CRDQUAL",
                                      "CRDPCALC", "CRDTANKS", "NEWCUT",  "SWING",    nullptr};
-const char* const kShortcut[] = {"MICROCUT", "NCRDCUTS", "ATMDISTL", "VACDISTL", "NCUTPOOL", "NCRDROWS", "TESTRUN",
-                                 nullptr};
-const char* const kMiscellaneous[] = {"BOUNDS",   "CASE",     "DISABLE",  "DISPLAY",  "EXPERT",   "GASES",
-                                      "GOBOUNDS", "GROUPS",   "INDEX",    "MIP",      "MSGSUP",   "PARAOBJ",
-                                      "PCALC",    "PCALCB",   "PERCASE",  "PRNTABS",  "RATIO",    "REPORT",
-                                      "ROWS",     "RWGRPBLN", "RWGRPUNT", "RWGRPSTR", "RWXLTS",   "SCALE",
-                                      "SOLNKPIS", "SKEDLINK", "SKDSLICE", "SERVERS",  "UNITS",    "USER",
-                                      "XBOUNDS",  nullptr};
+const char* const kShortcut[] = {"MICROCUT", "NCRDCUTS", "ATMDISTL", "VACDISTL",
+                                 "NCUTPOOL", "NCRDROWS", "TESTRUN",  nullptr};
+const char* const kMiscellaneous[] = {"BOUNDS",   "CASE",    "DISABLE", "DISPLAY",  "EXPERT",   "GASES",    "GOBOUNDS",
+                                      "GROUPS",   "INDEX",   "MIP",     "MSGSUP",   "PARAOBJ",  "PCALC",    "PCALCB",
+                                      "PERCASE",  "PRNTABS", "RATIO",   "REPORT",   "ROWS",     "RWGRPBLN", "RWGRPUNT",
+                                      "RWGRPSTR", "RWXLTS",  "SCALE",   "SOLNKPIS", "SKEDLINK", "SKDSLICE", "SERVERS",
+                                      "UNITS",    "USER",    "XBOUNDS", nullptr};
 const char* const kRecursion[] = {"CURVE", "NONLIN", "PDIST", "PGUESS", "UPOOL", "VPOOL", nullptr};
-const char* const kSupplyDemand[] = {"ALTTAGS", "BUY", "CRDMIX", "RECEIVE", "SELL", "SHIP", "UTILBUY", "UTILSEL",
-                                     nullptr};
-const char* const kPeriodic[] = {"ACCUQUAL", "PBLNMIX", "PBLNPER", "PBLNSPEC", "PERIODS", "PINV", "PSPAN", "RFORMAT",
-                                 nullptr};
-const char* const kGlobal[] = {"DEMAND",   "DEPOTS",  "DINV",  "DEMALLOC", "GSUPPLY",  "LOCTAGS", "MARKETS",
-                               "MARKTGRP", "MODELS",  "MODES", "PLANTGRP", "SUPPLY",   "TRANSFER", nullptr};
+const char* const kSupplyDemand[] = {"ALTTAGS", "BUY",     "CRDMIX",  "RECEIVE", "SELL",
+                                     "SHIP",    "UTILBUY", "UTILSEL", nullptr};
+const char* const kPeriodic[] = {"ACCUQUAL", "PBLNMIX", "PBLNPER", "PBLNSPEC", "PERIODS",
+                                 "PINV",     "PSPAN",   "RFORMAT", nullptr};
+const char* const kGlobal[] = {"DEMAND",   "DEPOTS", "DINV",  "DEMALLOC", "GSUPPLY", "LOCTAGS",  "MARKETS",
+                               "MARKTGRP", "MODELS", "MODES", "PLANTGRP", "SUPPLY",  "TRANSFER", nullptr};
 const char* const kGlobalPeriodic[] = {"GBLNPER", nullptr};
-const char* const kScheduling[] = {"EDITBNDS", "HOLIDAYS", "NOTDAILY", "OTHER",    "SEQUENCE", "SHUTDOWN", "SLICEMAP",
+const char* const kScheduling[] = {"EDITBNDS", "HOLIDAYS", "NOTDAILY", "OTHER",   "SEQUENCE", "SHUTDOWN", "SLICEMAP",
                                    "STATTANK", "SXSKDLNK", "SXSKDSRE", "TIMEOFF", "TNK2TNK",  "TRNSTIME", nullptr};
-const char* const kMultiBlend[] = {"ZBL_Blenders",   "ZBL_Blend_Mix", "ZBL_Blend_Targets", "ZBL_Components",
-                                   "ZBL_Config",     "ZBL_Initial_Tank_Service", "ZBL_Products", "ZBL_Tanks",
-                                   "ZBL_Qualities",  "ZBL_Product_Specs", nullptr};
+const char* const kMultiBlend[] = {
+    "ZBL_Blenders", "ZBL_Blend_Mix", "ZBL_Blend_Targets", "ZBL_Components",    "ZBL_Config", "ZBL_Initial_Tank_Service",
+    "ZBL_Products", "ZBL_Tanks",     "ZBL_Qualities",     "ZBL_Product_Specs", nullptr};
 const char* const kSubmodels[] = {"CAPS", "GASPLANT", "PROCLIM", "SUBMODS", nullptr};
 
 void AddGroup(CQuorModelFile& model, int nKind, const char* const* names)
@@ -230,7 +230,7 @@ BOOL CQuorModelFile::IsMatrixOutOfDate() const
     if (m_bTablesChanged)
         return TRUE;
     CString matrix = JoinPath(m_strModelDir, m_settings.m_UseVenkMGOn.GetValue() > 0 ? CString("Nexf_new.Qvt")
-                                                                                    : CString("MpsProb.Mps"));
+                                                                                     : CString("MpsProb.Mps"));
     COleDateTime matrixTime = GetFileModificationTime(matrix);
     if (matrixTime.GetStatus() == COleDateTime::null)
         return TRUE;
@@ -279,11 +279,16 @@ void CQuorModelFile::CompleteLoad(bool bSkipIndexTables)
     m_settings.m_VENK_Solver.SetValue(::GetEnvironmentVariable("CONOPT", conopt) ? 1 : 0);
 
     const StandardTableGroup groups[] = {
-        {TABLEKIND_BLENDING, kBlending},           {TABLEKIND_DISTILLATION, kAssayLib},
-        {TABLEKIND_ASSAY, kAssays},                {TABLEKIND_DISTILLATION, kDistillation},
-        {TABLEKIND_SHORTCUT_DISTILLATION, kShortcut}, {TABLEKIND_MISCELLANEOUS, kMiscellaneous},
-        {TABLEKIND_RECURSION, kRecursion},         {TABLEKIND_SUPPLY_DEMAND, kSupplyDemand},
-        {TABLEKIND_PERIODIC, kPeriodic},           {TABLEKIND_GLOBAL, kGlobal},
+        {TABLEKIND_BLENDING, kBlending},
+        {TABLEKIND_DISTILLATION, kAssayLib},
+        {TABLEKIND_ASSAY, kAssays},
+        {TABLEKIND_DISTILLATION, kDistillation},
+        {TABLEKIND_SHORTCUT_DISTILLATION, kShortcut},
+        {TABLEKIND_MISCELLANEOUS, kMiscellaneous},
+        {TABLEKIND_RECURSION, kRecursion},
+        {TABLEKIND_SUPPLY_DEMAND, kSupplyDemand},
+        {TABLEKIND_PERIODIC, kPeriodic},
+        {TABLEKIND_GLOBAL, kGlobal},
     };
     for (const StandardTableGroup& g : groups)
         AddGroup(*this, g.nKind, g.names);

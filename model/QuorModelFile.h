@@ -129,8 +129,7 @@ public:
                                                 const CString& strFormula, const CString& strEquationType,
                                                 const CString& strGroupName, bool bSuppressed, bool bIsNew,
                                                 bool bIsPeriodic, double dRHS);
-    CUserDefinedEquationVariable* FindOrAddUserEquationVariable(const CString& strName,
-                                                                const CString& strDescription,
+    CUserDefinedEquationVariable* FindOrAddUserEquationVariable(const CString& strName, const CString& strDescription,
                                                                 const CString& strVariableType, bool bIsNew,
                                                                 bool bIsPeriodic, double dMin, double dMax,
                                                                 double dObjFn, double dInitial);

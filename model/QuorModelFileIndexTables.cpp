@@ -1,7 +1,8 @@
 // The index tables SUBMODS, ASSAYLIB and MODELS and the table entries that follow them.
 #include "model/QuorModelFile.h"
 
-namespace {
+namespace
+{
 
 CQuorModelFile::IndexTableReader& Reader()
 {
@@ -149,7 +150,8 @@ BOOL CQuorModelFile::RefreshIndexTables()
 {
     SortTables();
     bool changed = false;
-    auto sourcesChanged = [this](const CQuorModelFileTable& table) {
+    auto sourcesChanged = [this](const CQuorModelFileTable& table)
+    {
         for (int i = 0; i < table.GetSourceCount(); ++i)
             if (table.GetSource(i)->HasChanged(m_strModelDir))
                 return true;

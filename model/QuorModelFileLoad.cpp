@@ -18,12 +18,17 @@
 #include <memory>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 // The names of settings that the model file does not set (the scheduling
 // link keeps its own values).
-const char* const kIgnoredSettings[] = {"SkedDate",        "SkedPath",         "SkedHalvikTanksDateOn",
-                                        "SkedOutputVolOn", "SkedOutputDatabaseVolOn", "SkedConversionFactor"};
+const char* const kIgnoredSettings[] = {"SkedDate",
+                                        "SkedPath",
+                                        "SkedHalvikTanksDateOn",
+                                        "SkedOutputVolOn",
+                                        "SkedOutputDatabaseVolOn",
+                                        "SkedConversionFactor"};
 
 // The first character of a file's text, decoding a byte-order mark.
 int FirstCharacter(const std::string& bytes)
@@ -206,8 +211,7 @@ BOOL CQuorModelFile::LoadXml(const CString& strPath, BOOL bSkipExternalModels)
     if (!m_bConversionAccepted && !m_bArchiveBeforeConversion)
     {
         // The model has not been accepted for this program version.
-        m_strLastError.Format("The model file %s was not read: the model has not been converted.",
-                              strPath.GetString());
+        m_strLastError.Format("The model file %s was not read: the model has not been converted.", strPath.GetString());
         m_bLoadFailed = true;
         return FALSE;
     }
@@ -317,8 +321,7 @@ void CQuorModelFile::ReadTables(const CXmlElement& section)
         if (source.IsEmpty())
         {
             CString warning;
-            warning.Format("The table %s in the model file has no source; it is listed without one.",
-                           name.GetString());
+            warning.Format("The table %s in the model file has no source; it is listed without one.", name.GetString());
             m_loadWarnings.Add(warning);
         }
 
@@ -442,8 +445,7 @@ void CQuorModelFile::ApplyRecursionSettingsToXdr()
         {"XDR_PeriodSpanningBlendRecipePenalty", "QLAV_PeriodSpanningBlendRecipePenalty", "XPENALTY"},
         {"XDR_VirtualPoolingPenalty", "QLAV_VirtualPoolingPenalty", "VPENALTY"},
         {"XDR_PropertyRecursionPenalty", "QLAV_PropertyRecursionPenalty", "RPENALTY"},
-        {"XDR_InitialPeriod2PeriodErrorDistributionFactor", "QLAV_InitialPeriod2PeriodErrorDistributionFactor",
-         "P2P"},
+        {"XDR_InitialPeriod2PeriodErrorDistributionFactor", "QLAV_InitialPeriod2PeriodErrorDistributionFactor", "P2P"},
         {"XDR_InitialModel2ModelErrorDistributionFactor", "QLAV_InitialModel2ModelErrorDistributionFactor", "M2M"},
         {"XDR_PGuessOptions", "QLAV_PGuessOptions", "PGuessMethod"},
     };

@@ -16,7 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 std::function<BOOL(const CString&)>& AfterTemporaryWriteHook()
 {
@@ -124,14 +125,9 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
     ExternalModelsContext context{m_strModelName, m_strModelDir, strVersion, m_bUnattended};
     switch (WriteExternalModels(root, context))
     {
-    case ExternalModelsWriteResult::Written:
-        break;
-    case ExternalModelsWriteResult::NotWritten:
-        AppendSection(root, m_externalModelsXml);
-        break;
-    case ExternalModelsWriteResult::Failed:
-        errors.Add(CString("The external model data could not be saved."));
-        break;
+    case ExternalModelsWriteResult::Written: break;
+    case ExternalModelsWriteResult::NotWritten: AppendSection(root, m_externalModelsXml); break;
+    case ExternalModelsWriteResult::Failed: errors.Add(CString("The external model data could not be saved.")); break;
     }
 
     if (m_tiboTables.GetSize() > 0)
@@ -213,12 +209,15 @@ BOOL CQuorModelFile::ReplaceModelFile(const std::string& strBytes, bool bProtect
     ResolvePathNoCase(m_strModelFilePath, resolved);
     const std::string target = PathToUtf8(resolved);
 
-    struct stat oldStat{};
+    struct stat oldStat
+    {
+    };
     const bool hadOld = ::stat(target.c_str(), &oldStat) == 0;
     std::string timestamped;
     // Once the new file is complete, and before it replaces the old one:
     // QuorModel.Bak and QuorModel.YYYY.MM.DD.hh.mm.ss.Bak, copies of the file being replaced.
-    auto beforeReplace = [&](const std::string& tmp, std::string& err) {
+    auto beforeReplace = [&](const std::string& tmp, std::string& err)
+    {
         if (const auto& hook = AfterTemporaryWriteHook(); hook && !hook(PathFromUtf8(tmp)))
         {
             err = "The new file could not be completed.";

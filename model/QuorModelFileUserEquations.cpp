@@ -3,7 +3,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 bool Uses(const CUserDefinedEquation* pEquation, const CUserDefinedEquationVariable* pVariable)
 {
@@ -59,10 +60,9 @@ CUserEquationGroup* CQuorModelFile::DefineUserEquationGroup(const CString& strNa
 }
 
 CUserDefinedEquation* CQuorModelFile::FindOrAddUserEquation(const CString& strName, const CString& strDescription,
-                                                            const CString& strFormula,
-                                                            const CString& strEquationType,
-                                                            const CString& strGroupName, bool bSuppressed,
-                                                            bool bIsNew, bool bIsPeriodic, double dRHS)
+                                                            const CString& strFormula, const CString& strEquationType,
+                                                            const CString& strGroupName, bool bSuppressed, bool bIsNew,
+                                                            bool bIsPeriodic, double dRHS)
 {
     CUserDefinedEquation* equation = nullptr;
     if (IUserEquationGroup* node = m_userEquations.FindByName(strName))
@@ -99,9 +99,11 @@ CUserDefinedEquation* CQuorModelFile::FindOrAddUserEquation(const CString& strNa
     return equation;
 }
 
-CUserDefinedEquationVariable* CQuorModelFile::FindOrAddUserEquationVariable(
-    const CString& strName, const CString& strDescription, const CString& strVariableType, bool bIsNew,
-    bool bIsPeriodic, double dMin, double dMax, double dObjFn, double dInitial)
+CUserDefinedEquationVariable* CQuorModelFile::FindOrAddUserEquationVariable(const CString& strName,
+                                                                            const CString& strDescription,
+                                                                            const CString& strVariableType, bool bIsNew,
+                                                                            bool bIsPeriodic, double dMin, double dMax,
+                                                                            double dObjFn, double dInitial)
 {
     CUserDefinedEquationVariable* variable = m_userEquationVariables.FindByName(strName);
     if (!variable)

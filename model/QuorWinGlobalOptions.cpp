@@ -23,7 +23,6 @@ enum NumberFormat
     QUOR_FMT_G15
 };
 
-
 const char* const kAccessForms[][2] = {
     {"Access 2007 (12.0)", "Access 12.0"},
     {"Access 2000/2003 (9.0/11.0)", "Access 9.0"},
@@ -54,20 +53,13 @@ CString NumberToText(double value, NumberFormat format)
 {
     char buf[400];
     std::to_chars_result res{};
-    switch (format) {
-    case QUOR_FMT_F0:
-        res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed, 0);
-        break;
-    case QUOR_FMT_E6:
-        res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific, 6);
-        break;
-    case QUOR_FMT_G15:
-        res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::general, 15);
-        break;
+    switch (format)
+    {
+    case QUOR_FMT_F0: res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed, 0); break;
+    case QUOR_FMT_E6: res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific, 6); break;
+    case QUOR_FMT_G15: res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::general, 15); break;
     case QUOR_FMT_G:
-    default:
-        res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::general, 6);
-        break;
+    default: res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::general, 6); break;
     }
     if (res.ec != std::errc())
         return CString("0");
@@ -115,10 +107,7 @@ CString NumberedName(LPCTSTR base, int n)
 } // namespace
 
 CQuorWinGlobalOptions::CQuorWinGlobalOptions()
-    : MultipleModels(10)
-    , SvcServers(10)
-    , SvcServerAndPorts(10)
-    , KeyPath(MakeSoftwareRegistryKey("QuorWin", "Options"))
+    : MultipleModels(10), SvcServers(10), SvcServerAndPorts(10), KeyPath(MakeSoftwareRegistryKey("QuorWin", "Options"))
 {
 }
 
@@ -169,7 +158,8 @@ void CQuorWinGlobalOptions::Load()
     WorkbookIoMode = 2;
     DatabaseOutputFormat = ToLongAccessFormat(DatabaseOutputFormat);
 
-    for (int n = 1;; ++n) {
+    for (int n = 1;; ++n)
+    {
         CString strServer = ReadText(KeyPath, NumberedName("SvcServer", n), "");
         if (strServer.IsEmpty())
             break;
@@ -181,7 +171,8 @@ void CQuorWinGlobalOptions::Load()
     if (SpreadSheetExt.IsEmpty())
         SpreadSheetExt = "xls";
 
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         CString strModel = ReadText(KeyPath, NumberedName("MultipleModel", i), "");
         if (strModel.IsEmpty())
             break;
@@ -190,7 +181,8 @@ void CQuorWinGlobalOptions::Load()
     StoredModelCount = static_cast<int>(MultipleModels.GetCount());
 
     const CString strReportKey = GetReportKeyPath();
-    for (LPCTSTR name : {"ReportTemplate", "ResultsDatabase", "CaseSetDatabase"}) {
+    for (LPCTSTR name : {"ReportTemplate", "ResultsDatabase", "CaseSetDatabase"})
+    {
         CString value;
         if (!ReadRegistryString(value, strReportKey, name, "", HKEY_CURRENT_USER))
             WriteRegistryString("", strReportKey, name, HKEY_CURRENT_USER);
@@ -201,13 +193,12 @@ void CQuorWinGlobalOptions::Save()
 {
     CLocaleSwitch locale(LC_NUMERIC, "C");
 
-#define QUOR_OPT_DWORD(name, def, stored) \
-    if (stored == QUOR_RW)                \
+#define QUOR_OPT_DWORD(name, def, stored)                                                                              \
+    if (stored == QUOR_RW)                                                                                             \
         WriteDword(KeyPath, #name, name);
-#define QUOR_OPT_TEXT(name, def, stored)                                             \
-    if (stored == QUOR_RW)                                                           \
-        WriteText(KeyPath, #name,                                                    \
-                  std::strcmp(#name, "DatabaseOutputFormat") == 0 ? ToShortAccessFormat(name) : name);
+#define QUOR_OPT_TEXT(name, def, stored)                                                                               \
+    if (stored == QUOR_RW)                                                                                             \
+        WriteText(KeyPath, #name, std::strcmp(#name, "DatabaseOutputFormat") == 0 ? ToShortAccessFormat(name) : name);
 #define QUOR_OPT_NUMBER(name, def, fmt) WriteText(KeyPath, #name, NumberToText(name, fmt));
 #include "model/QuorWinGlobalOptions.def"
 #undef QUOR_OPT_DWORD
@@ -225,14 +216,16 @@ void CQuorWinGlobalOptions::Save()
 
     // Remove the stored pairs: up to the first number whose server-and-port
     // value is not there any more.
-    for (int n = 1;; ++n) {
+    for (int n = 1;; ++n)
+    {
         DeleteRegistryValue(KeyPath, NumberedName("SvcServer", n), HKEY_CURRENT_USER);
         if (!DeleteRegistryValue(KeyPath, NumberedName("SvcServerAndPort", n), HKEY_CURRENT_USER))
             break;
     }
     POSITION posServer = SvcServers.GetHeadPosition();
     POSITION posPort = SvcServerAndPorts.GetHeadPosition();
-    for (int n = 1; posServer; ++n) {
+    for (int n = 1; posServer; ++n)
+    {
         WriteText(KeyPath, NumberedName("SvcServer", n), SvcServers.GetNext(posServer));
         WriteText(KeyPath, NumberedName("SvcServerAndPort", n),
                   posPort ? SvcServerAndPorts.GetNext(posPort) : CString());
@@ -261,4 +254,3 @@ bool CQuorWinGlobalOptions::IsAccess97OrOlderFormat() const
     return DatabaseOutputFormat == "Access 97 (8.0)" || DatabaseOutputFormat == "Access 95 (7.0)" ||
            DatabaseOutputFormat == "Access 8.0" || DatabaseOutputFormat == "Access 7.0";
 }
-

@@ -17,7 +17,10 @@ public:
     // "_" and the bracket part for a server of type 1 that has one, "_Out.txt".
     CString GetOutputFileName() const;
 
-    bool operator==(const CServer& other) const { return m_strSpreadSheetFile.Compare(other.m_strSpreadSheetFile) == 0; }
+    bool operator==(const CServer& other) const
+    {
+        return m_strSpreadSheetFile.Compare(other.m_strSpreadSheetFile) == 0;
+    }
     bool operator<(const CServer& other) const { return m_strSpreadSheetFile.Compare(other.m_strSpreadSheetFile) < 0; }
 
     CString m_strUser;

@@ -17,19 +17,11 @@ BOOL ImportServersTable(CQuorModelFile& model)
     table.GetSourceText(source);
     switch (table.GetReadStatus())
     {
-    case 0:
-        break;
-    case 2:
-        ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, "SERVERS", source);
-        return FALSE;
-    case 4:
-        ShowWarningId(IDS_DATA_ASSISTANT_ERROR);
-        return FALSE;
-    case 21:
-        ShowWarningWithDetail(IDS_MIXED_ROWNAMES, "SERVERS", source);
-        return FALSE;
-    default:
-        return TRUE; // not present
+    case 0: break;
+    case 2: ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, "SERVERS", source); return FALSE;
+    case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); return FALSE;
+    case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, "SERVERS", source); return FALSE;
+    default: return TRUE; // not present
     }
     if (table.GetColumnCount() <= 1)
     {

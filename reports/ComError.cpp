@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 // The system's texts of the codes a report can meet; other codes have none here.
 const char* SystemErrorText(HRESULT hr)
@@ -23,7 +24,8 @@ const char* SystemErrorText(HRESULT hr)
 CString FormatComErrorMessage(const CComError& error)
 {
     CString text;
-    text.Format("%s: %x\n\n", LoadResourceString(1477).GetString(), static_cast<unsigned>(static_cast<std::uint32_t>(error.Error())));
+    text.Format("%s: %x\n\n", LoadResourceString(1477).GetString(),
+                static_cast<unsigned>(static_cast<std::uint32_t>(error.Error())));
     if (error.HasErrorInfo())
     {
         text += error.Description();

@@ -17,7 +17,8 @@
 #include <iterator>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 constexpr int kDefaultHtmlLinesPerPage = 52;
 constexpr int kFontSize = 8;
@@ -59,18 +60,18 @@ constexpr const char* kHeadingEnding = "pt; background-color:#93BEE2; }\n";
 constexpr const char* kBlueEnding = "pt; color:blue; font-weight:bold; }\n";
 
 const StyleClass kStyleClasses[] = {
-    {"bc", "center", true, false, nullptr}, {"br", "right", true, false, nullptr},
-    {"bl", "left", true, false, nullptr},   {"mc", "center", true, true, nullptr},
-    {"mr", "right", true, true, nullptr},   {"ml", "left", true, true, nullptr},
-    {"lh", "left", true, false, kHeadingEnding}, {"ch", "center", true, false, kHeadingEnding},
+    {"bc", "center", true, false, nullptr},       {"br", "right", true, false, nullptr},
+    {"bl", "left", true, false, nullptr},         {"mc", "center", true, true, nullptr},
+    {"mr", "right", true, true, nullptr},         {"ml", "left", true, true, nullptr},
+    {"lh", "left", true, false, kHeadingEnding},  {"ch", "center", true, false, kHeadingEnding},
     {"rh", "right", true, false, kHeadingEnding}, {"lt", "left", false, false, nullptr},
-    {"ct", "center", false, false, nullptr}, {"rt", "right", false, false, nullptr},
-    {"ls", "left", true, false, nullptr},   {"cs", "center", true, false, nullptr},
-    {"rs", "right", true, false, nullptr},  {"lg", "left", true, false, nullptr},
-    {"cg", "center", true, false, nullptr}, {"rg", "right", true, false, nullptr},
-    {"ln", "left", false, false, nullptr},  {"cn", "center", false, false, nullptr},
-    {"rn", "right", false, false, nullptr}, {"l0", "left", false, false, kBlueEnding},
-    {"c0", "center", false, false, kBlueEnding}, {"r0", "right", false, false, kBlueEnding},
+    {"ct", "center", false, false, nullptr},      {"rt", "right", false, false, nullptr},
+    {"ls", "left", true, false, nullptr},         {"cs", "center", true, false, nullptr},
+    {"rs", "right", true, false, nullptr},        {"lg", "left", true, false, nullptr},
+    {"cg", "center", true, false, nullptr},       {"rg", "right", true, false, nullptr},
+    {"ln", "left", false, false, nullptr},        {"cn", "center", false, false, nullptr},
+    {"rn", "right", false, false, nullptr},       {"l0", "left", false, false, kBlueEnding},
+    {"c0", "center", false, false, kBlueEnding},  {"r0", "right", false, false, kBlueEnding},
 };
 
 } // namespace
@@ -413,10 +414,9 @@ void CHtmlReport::InsertTableOfContents()
     text.append(old, 0, insertAt);
     text.append(contents.GetString(), static_cast<size_t>(contents.GetLength()));
     text.append(old, insertAt, std::string::npos);
-    const CString frame = "<html>\n<head><title>" + m_strTitle +
-                          "</title></head>\n<frameset cols=\"*, 4*\">\n<frame src=\"" + menuName +
-                          "\" name=\"MENUPANE\">\n<frame src=\"" + reportName +
-                          "\" name=\"REPORTPANE\">\n</frameset>\n</html>";
+    const CString frame =
+        "<html>\n<head><title>" + m_strTitle + "</title></head>\n<frameset cols=\"*, 4*\">\n<frame src=\"" + menuName +
+        "\" name=\"MENUPANE\">\n<frame src=\"" + reportName + "\" name=\"REPORTPANE\">\n</frameset>\n</html>";
     std::string err;
     WriteFileAtomically(PathToUtf8(m_strOutputPath), text, err);
     WriteFileAtomically(PathToUtf8(menuPath), std::string_view(menu.GetString(), menu.GetLength()), err);

@@ -26,10 +26,10 @@
 struct CTocEntry
 {
     int m_nPage = 0;
-    CString m_strLinkFile;  // empty: the report's own file
+    CString m_strLinkFile; // empty: the report's own file
     CString m_strAnchor;
-    CString m_strDisplay;   // empty: the anchor name is shown
-    int m_nIndent = 0;      // leading non-breaking spaces in the contents
+    CString m_strDisplay; // empty: the anchor name is shown
+    int m_nIndent = 0;    // leading non-breaking spaces in the contents
 };
 
 class CHtmlReport : public CBaseReport
@@ -95,8 +95,8 @@ protected:
 private:
     void WriteHeading(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan, unsigned nGroupSpan,
                       unsigned nTrailing);
-    void WriteDataRow(int kind, const CReportRowValues& values, const CReportRowMarks& marks, const CStringArray& classes,
-                      int nColumns);
+    void WriteDataRow(int kind, const CReportRowValues& values, const CReportRowMarks& marks,
+                      const CStringArray& classes, int nColumns);
     void RestoreIdleStatus();
 
     CAtomicFile m_output;

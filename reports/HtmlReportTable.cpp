@@ -7,7 +7,8 @@
 #include "util/MessageBoxes.h"
 #include "util/NumberFormat.h"
 
-namespace {
+namespace
+{
 
 // A page needs at least this many lines left for a table to start on it.
 constexpr int kMinimumTableLines = 5;

@@ -23,14 +23,14 @@ using CReportRowMarks = std::array<char, kReportMaxColumns>;
 // The kinds of rows a source returns.
 enum ReportRowKind
 {
-    REPORT_ROW_END = 0,            // no more rows: the table ends
-    REPORT_ROW_DATA = 1,           // a data row
-    REPORT_ROW_BOLD = 2,           // a bold row
-    REPORT_ROW_BOLD_ALL = 3,       // bold in every column
-    REPORT_ROW_MESSAGE = 4,        // one plain cell across the table
-    REPORT_ROW_BOLD_MESSAGE = 5,   // one bold cell across the table
-    REPORT_ROW_HEADING_STYLE = 6,  // a row styled as column headings
-    REPORT_ROW_SKIP = 7,           // no row this time; the writer asks again
+    REPORT_ROW_END = 0,           // no more rows: the table ends
+    REPORT_ROW_DATA = 1,          // a data row
+    REPORT_ROW_BOLD = 2,          // a bold row
+    REPORT_ROW_BOLD_ALL = 3,      // bold in every column
+    REPORT_ROW_MESSAGE = 4,       // one plain cell across the table
+    REPORT_ROW_BOLD_MESSAGE = 5,  // one bold cell across the table
+    REPORT_ROW_HEADING_STYLE = 6, // a row styled as column headings
+    REPORT_ROW_SKIP = 7,          // no row this time; the writer asks again
 };
 
 class CQuorAdoDataSrc

@@ -9,8 +9,8 @@
 // One item of a menu: a command, a separator or a submenu.
 struct MenuItemResource
 {
-    UINT id = 0;         // 0 for separators and submenus
-    CString text;        // with '&' mnemonics and "\t" before the key shown
+    UINT id = 0;  // 0 for separators and submenus
+    CString text; // with '&' mnemonics and "\t" before the key shown
     bool separator = false;
     bool popup = false;
     std::vector<MenuItemResource> items; // a submenu's items

@@ -7,7 +7,8 @@
 #include <shared_mutex>
 #include <unordered_map>
 
-namespace {
+namespace
+{
 
 // Texts are Windows-1252; bytes above 0x7F are written as octal escapes.
 const StringTableEntry kBuiltinStrings[] = {
@@ -41,27 +42,34 @@ const StringTableEntry kBuiltinStrings[] = {
     {293, "   INDEX ROW.NAME  ST    ACTIVITY   ROW.SLACK     LO.RHS      UP.RHS    PI.VALUE"},
     {296, "   INDEX COL.NAME  ST    ACTIVITY   COL.PRICE     LO.BND      UP.BND  MARG.VALUE"},
     {297, "CASE:"},
-    {401, "The archive file %1 already exists.\n\nEither delete this file or turn on the option to overwrite existing archive files."},
+    {401, "The archive file %1 already exists.\n\nEither delete this file or turn on the option to overwrite existing "
+          "archive files."},
     {499, "There are no recursed pools for the input MPS file\n\n%1"},
     {500, "Reading MPS File ..."},
     {505, "A File Name must be specified."},
     {613, "Can't create directory %1"},
     {684, "Suppress all local model spreadsheets as well?"},
-    {706, "Unable to Launch Solution Tracking Component.\n\nPlease make sure that this component has been properly installed and the .NET framework is working properly."},
+    {706, "Unable to Launch Solution Tracking Component.\n\nPlease make sure that this component has been properly "
+          "installed and the .NET framework is working properly."},
     {723, "Home directory %1 does not exist"},
     {724, "Home directory %1 does not contain a model %2"},
     {725, "Save Model As"},
     {730, "New Model"},
-    {733, "Unable to create table %1\n\nPlease make sure that this table is not open and that the destination directory is not read only."},
-    {765, "In order to be able to use the Solution Tracking Data Assistant, the model setting \"Output Solution Tracking Database Tables\" must be on.  This setting is located in the \"Output Database\" tab"},
-    {789, "Submodel Calculator requires *.map and *.fil files. Verify that the Report Settings \221Delete *.map and *.fil Files at the End of Run\222 option is not selected, then regenerate the model."},
+    {733, "Unable to create table %1\n\nPlease make sure that this table is not open and that the destination "
+          "directory is not read only."},
+    {765, "In order to be able to use the Solution Tracking Data Assistant, the model setting \"Output Solution "
+          "Tracking Database Tables\" must be on.  This setting is located in the \"Output Database\" tab"},
+    {789, "Submodel Calculator requires *.map and *.fil files. Verify that the Report Settings \221Delete *.map and "
+          "*.fil Files at the End of Run\222 option is not selected, then regenerate the model."},
     {827, "Reporting"},
-    {863, "Unable to launch Tarvo Assay Management\n\nPlease verify that Tarvo Assay Management has been properly installed and registered."},
+    {863, "Unable to launch Tarvo Assay Management\n\nPlease verify that Tarvo Assay Management has been properly "
+          "installed and registered."},
     {882, "Unable to copy files to model %1"},
     {883, "Unable to delete all %1 in model %2"},
     {884, "Unable to remove model %1"},
     {891, "Unable to delete file %1"},
-    {914, "Generate Global Model tables succeeded.\n\nPlease look in your global model directory for the newly created tables starting with AUTO_GLOBAL."},
+    {914, "Generate Global Model tables succeeded.\n\nPlease look in your global model directory for the newly created "
+          "tables starting with AUTO_GLOBAL."},
     {915, "Generate Global Model tables failed."},
     {1456, "Model:"},
     {1458, "Page"},
@@ -96,7 +104,8 @@ const StringTableEntry kBuiltinStrings[] = {
     {1800, "Unhandled exception performing validation in the QVT matrix generator."},
     {1802, "Unhandled exception performing case stacking in the QVT matrix generator."},
     {1805, "No SCD files were found."},
-    {1813, "There was invalid data in Excel during table loading.  Please see the %s for more information.  These cell entries will be ignored if you execute the model."},
+    {1813, "There was invalid data in Excel during table loading.  Please see the %s for more information.  These cell "
+           "entries will be ignored if you execute the model."},
     {1835, "File sharing violation with %1"},
     {1878, "Select Model(s)"},
     {1940, "SQL Server is not supported for this option."},
@@ -105,8 +114,11 @@ const StringTableEntry kBuiltinStrings[] = {
     {1975, "Save Model to Extended Tags Format complete."},
     {1999, "Toggle QUOR-AO option"},
     {2510, "Unable to open file %1"},
-    {2646, "The Input Database connection failed. Please reset the connection in General Model Settings, Input Database tab"},
-    {2654, "There was invalid data in Excel during table loading.  Please see the %s for more information.  These table load errors will prevent a QVT solve due to the option being enabled - Prevent QVT solve if table load has errors."},
+    {2646,
+     "The Input Database connection failed. Please reset the connection in General Model Settings, Input Database tab"},
+    {2654,
+     "There was invalid data in Excel during table loading.  Please see the %s for more information.  These table load "
+     "errors will prevent a QVT solve due to the option being enabled - Prevent QVT solve if table load has errors."},
     {2658, "Database Maintenance: Purge Existing"},
     {2659, "Database Maintenance: Keep Only Unique Cases"},
     {2660, "Database Maintenance"},
@@ -151,7 +163,8 @@ const StringTableEntry kBuiltinStrings[] = {
     {10129, "ODBC SQLBindCol Statement Execution Error encountered."},
     {10130, "ODBC SQLGetTypeInfo Level 1 Function Failed."},
     {10133, "ODBC SQLGetInfo Level 1 Function Failed."},
-    {10134, "Warning:  Database does not support delimited identifiers.  Column names with blanks will not be supported.  Other features may also not work."},
+    {10134, "Warning:  Database does not support delimited identifiers.  Column names with blanks will not be "
+            "supported.  Other features may also not work."},
     {10141, "ODBC call to SQLAllocEnv failed."},
     {10142, "Make sure that ODBC drivers are available and properly configuerd."},
     {10143, "ODBC call to SQLAllocConnect failed."},
@@ -164,7 +177,8 @@ const StringTableEntry kBuiltinStrings[] = {
     {10152, "Bad Handle passed to ODBC SQLError function."},
     {10153, "ODBC SQLAllocStmt failed."},
     {10154, "ODBC SQLFreeStmt function failed."},
-    {10155, "ODBC SQLDisconnect function failed.  This error will normally occur if the program failed to connect to a specified ODBC data source."},
+    {10155, "ODBC SQLDisconnect function failed.  This error will normally occur if the program failed to connect to a "
+            "specified ODBC data source."},
     {10156, "ODBC SQLFreeConnect function failed."},
     {10157, "ODBC SqlFreeEnv function failed."},
     {10160, "Warning:  ODBC Data type skipped.  Please check your data results carefully."},

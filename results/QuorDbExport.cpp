@@ -13,7 +13,8 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 // Message 534: a table the index does not list.
 CString MissingEntryMessage(const CString& strTable)
@@ -39,7 +40,7 @@ bool ReadResolved(const CString& strPath, std::string& bytes)
     return ReadWholeFile(resolved, bytes, error);
 }
 
-}  // namespace
+} // namespace
 
 CString MakeFullPath(const CString& strDirectory, const CString& strFileName, LPCTSTR pszExtension)
 {

@@ -56,8 +56,8 @@ using CLocalModelFileArray = CDestructableTypedPtrArray<CPtrArray, CQuorModelFil
 // prefix is taken as it is; otherwise directory + '\' + name; then the
 // extension, with a dot added unless it has one.
 CString MakeFullPath(const CString& strDirectory, const CString& strFileName, LPCTSTR pszExtension);
-CString MakeFullPathInDir(const CString& strBaseDirectory, const CString& strSubdirectory,
-                          const CString& strFileName, LPCTSTR pszExtension);
+CString MakeFullPathInDir(const CString& strBaseDirectory, const CString& strSubdirectory, const CString& strFileName,
+                          LPCTSTR pszExtension);
 CString BuildPathPair(const CString& strDirectory, const CString& strFileName);
 // prefix + the number with at least six digits + suffix; no number when negative.
 CString MakeNumberedFileName(const CString& strPrefix, int nNumber, const CString& strSuffix);
@@ -67,8 +67,8 @@ class CQuorDbExport
 public:
     enum ExportKind
     {
-        EXPORT_RESULTS = 1,  // the application's results export
-        EXPORT_SMC = 2,      // the submodel calculator's export object
+        EXPORT_RESULTS = 1, // the application's results export
+        EXPORT_SMC = 2,     // the submodel calculator's export object
     };
     using ProgressCallback = std::function<void(const CString& strText)>;
 
@@ -95,13 +95,13 @@ public:
 
     // Per-case form.
     int GetMatrixCaseNumber() const;
-    BOOL ParseCaseTableMap(CQuorModelFile* pModel, const std::string& stream, bool bInCaseRecord,
-                           std::size_t& offset);
+    BOOL ParseCaseTableMap(CQuorModelFile* pModel, const std::string& stream, bool bInCaseRecord, std::size_t& offset);
     BOOL ReadCaseRecord(const CString& strPath, std::string& stream, int nKey);
     // Keys of every record in file order (a damaged file: those before the
     // damage); FALSE only when the file cannot be read.
     BOOL ListCaseRecordKeys(const CString& strPath, int& nCount, CArray<int, int>& keys);
-    CString MakeCaseFilePath(const CQuorModelFile* pModel, const CString& strModelName, const CString& strFileName) const;
+    CString MakeCaseFilePath(const CQuorModelFile* pModel, const CString& strModelName,
+                             const CString& strFileName) const;
 
     // --- A nonlinear case's matrix (QuorDbExportNexf.cpp).
 
@@ -339,11 +339,11 @@ public:
     // The run and case the export stores (the run context).
     CString m_strSystemVersion = "1.0";
     CString m_strOptimizerVersion;
-    CString m_strRunStatusWord;    // "CONVERGED SOLUTION", "INFEASIBLE SOLUTN", ...
-    CString m_strRunDescription;   // the second output-database text
+    CString m_strRunStatusWord;  // "CONVERGED SOLUTION", "INFEASIBLE SOLUTN", ...
+    CString m_strRunDescription; // the second output-database text
     double m_dObjective = 1e30;
     int m_nPasses = 0;
-    double m_dRunStart = 0;        // OLE dates
+    double m_dRunStart = 0; // OLE dates
     double m_dCaseStart = 0;
     double m_dCaseEnd = 0;
     int m_nReportedPeriod = 0;
@@ -458,9 +458,9 @@ public:
     void ReadErrorMessages(const CXmlElement& section);
 
     // The context the run description carries, in document order.
-    CString m_strFilePath;              // the file name after reset; the full path after a save
-    int m_nLoadMode = 1;                // 2: the main model comes from PaddedModel and ModelDirectory
-    ILogging* m_pLogger = nullptr;      // the export log; the destructor writes to it
+    CString m_strFilePath;         // the file name after reset; the full path after a save
+    int m_nLoadMode = 1;           // 2: the main model comes from PaddedModel and ModelDirectory
+    ILogging* m_pLogger = nullptr; // the export log; the destructor writes to it
     BYTE m_bDataValidation = FALSE;
     // System texts; HomeDirectory is m_strBaseDirectory, OptimizerVersion
     // m_strOptimizerVersion, DatabaseDirectory and DatabaseDescription
@@ -471,7 +471,7 @@ public:
     CString m_strCompanyName;
     CString m_strProgramVersion;
     CString m_strPaddedModel;
-    CString m_strCalculateTableExt;     // the model file path of the run
+    CString m_strCalculateTableExt; // the model file path of the run
     CString m_strUserDomainName;
     CString m_strUserName;
     CString m_strMachineDomainName;
@@ -482,7 +482,7 @@ public:
     BYTE m_bErrorDetected = FALSE;
     BYTE m_bNoAddinsDuringExcelLaunch = FALSE;
     BYTE m_bNeedMultipleExecutions = FALSE;
-    BOOL* m_pDoDbSolution = nullptr;    // the application's flag; written as 0 while unset
+    BOOL* m_pDoDbSolution = nullptr; // the application's flag; written as 0 while unset
     // The application's lists the document carries (a load makes its own when unset).
     CLocalModelArray* m_pLocalModelList = nullptr;
     CStringArray* m_pLocalModelCodes = nullptr;

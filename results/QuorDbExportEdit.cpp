@@ -65,8 +65,7 @@ BOOL CQuorDbExport::UpdateEditedRecord(COpenResultsTable* pTable)
     try
     {
         db.EnsureTransaction();
-        db.Connection().Execute("UPDATE " + db.Quote(pTable->m_strName) + " SET " + assignments +
-                                    " WHERE rowid = ?",
+        db.Connection().Execute("UPDATE " + db.Quote(pTable->m_strName) + " SET " + assignments + " WHERE rowid = ?",
                                 values);
     }
     catch (CDbException* e)

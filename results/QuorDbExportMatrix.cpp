@@ -44,10 +44,10 @@ long CQuorDbExport::LookupSolutionModelId(long nSolutionId)
     {
         if (!db->TableExists("PrSolution"))
             return 1;
-        const CDbValue v = db->Connection().QueryValue("SELECT " + db->Quote("ModelID") + " FROM " +
-                                                           db->Quote("PrSolution") + " WHERE " +
-                                                           db->Quote("SolutionID") + " = ?",
-                                                       {CDbValue(nSolutionId)});
+        const CDbValue v =
+            db->Connection().QueryValue("SELECT " + db->Quote("ModelID") + " FROM " + db->Quote("PrSolution") +
+                                            " WHERE " + db->Quote("SolutionID") + " = ?",
+                                        {CDbValue(nSolutionId)});
         return v.IsNull() ? 1 : static_cast<long>(v.AsInt());
     }
     catch (CDbException* e)
@@ -59,9 +59,9 @@ long CQuorDbExport::LookupSolutionModelId(long nSolutionId)
 
 int CQuorDbExport::GetLinearizationSolutionNumber()
 {
-    const CAssembledCase* current =
-        m_pAssembledCases && m_pMainModel ? FindAssembledCase(*m_pAssembledCases, m_nCase, m_pMainModel->m_strModelName)
-                                          : nullptr;
+    const CAssembledCase* current = m_pAssembledCases && m_pMainModel
+                                        ? FindAssembledCase(*m_pAssembledCases, m_nCase, m_pMainModel->m_strModelName)
+                                        : nullptr;
     if (current && current->m_nLoadSol >= 0)
     {
         CString name;
@@ -82,7 +82,8 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
     const CString model = MainModelName();
     const bool define = ResultsFileTablesDeclared(Settings());
 
-    auto open = [&](const char* table, std::initializer_list<MatrixColumn> columns) -> COpenResultsTable* {
+    auto open = [&](const char* table, std::initializer_list<MatrixColumn> columns) -> COpenResultsTable*
+    {
         COpenResultsTable* t = OpenTable(table, model);
         if (!t || !define)
             return t;
@@ -91,13 +92,18 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
                 return nullptr;
         return CEndDefineFields(t) ? t : nullptr;
     };
-    auto ids = [&](COpenResultsTable* t) {
+    auto ids = [&](COpenResultsTable* t)
+    {
         return CAddNewRecord(t) && CSetIntegerValue(t, "SolutionID", solutionId) &&
                CSetIntegerValue(t, "CaseID", caseId) && CSetIntegerValue(t, "NodeID", nodeId);
     };
 
-    COpenResultsTable* rows = open("PrMpsRows", {{"SolutionID", kLong, 0}, {"CaseID", kLong, 0}, {"NodeID", kLong, 0},
-                                                  {"SequenceIDRow", kLong, 0}, {"Row", kText, 9}, {"Type", kText, 1}});
+    COpenResultsTable* rows = open("PrMpsRows", {{"SolutionID", kLong, 0},
+                                                 {"CaseID", kLong, 0},
+                                                 {"NodeID", kLong, 0},
+                                                 {"SequenceIDRow", kLong, 0},
+                                                 {"Row", kText, 9},
+                                                 {"Type", kText, 1}});
     if (!rows)
         return false;
     for (int i = 0; i < matrix.m_Rows.GetSize(); ++i)
@@ -109,10 +115,14 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
             return false;
     }
 
-    COpenResultsTable* cols =
-        open("PrMpsCols", {{"SolutionID", kLong, 0}, {"CaseID", kLong, 0}, {"NodeID", kLong, 0},
-                           {"SequenceIDCol", kLong, 0}, {"SequenceIDRow", kLong, 0}, {"Col", kText, 9},
-                           {"Row", kText, 9}, {"Value", kDouble, 0}});
+    COpenResultsTable* cols = open("PrMpsCols", {{"SolutionID", kLong, 0},
+                                                 {"CaseID", kLong, 0},
+                                                 {"NodeID", kLong, 0},
+                                                 {"SequenceIDCol", kLong, 0},
+                                                 {"SequenceIDRow", kLong, 0},
+                                                 {"Col", kText, 9},
+                                                 {"Row", kText, 9},
+                                                 {"Value", kDouble, 0}});
     if (!cols)
         return false;
     for (int j = 0; j < matrix.m_Cols.GetSize(); ++j)
@@ -121,17 +131,23 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
         for (int k = 0; k < c.m_Values.GetSize(); ++k)
         {
             const CMpsRowVal& v = *c.m_Values[k];
-            if (!ids(cols) || !CSetIntegerValue(cols, "SequenceIDCol", j) || !CSetIntegerValue(cols, "SequenceIDRow", k) ||
-                !CSetTextValue(cols, "Col", c.m_strName) || !CSetTextValue(cols, "Row", v.m_strName) ||
-                !CSetDoubleValue(cols, "Value", v.m_dValue) || !CUpdateRecord(cols))
+            if (!ids(cols) || !CSetIntegerValue(cols, "SequenceIDCol", j) ||
+                !CSetIntegerValue(cols, "SequenceIDRow", k) || !CSetTextValue(cols, "Col", c.m_strName) ||
+                !CSetTextValue(cols, "Row", v.m_strName) || !CSetDoubleValue(cols, "Value", v.m_dValue) ||
+                !CUpdateRecord(cols))
                 return false;
         }
     }
 
-    for (const auto& [table, list] : {std::make_pair("PrMpsRhs", &matrix.m_Rhs), std::make_pair("PrMpsRange", &matrix.m_Ranges)})
+    for (const auto& [table, list] :
+         {std::make_pair("PrMpsRhs", &matrix.m_Rhs), std::make_pair("PrMpsRange", &matrix.m_Ranges)})
     {
-        COpenResultsTable* t = open(table, {{"SolutionID", kLong, 0}, {"CaseID", kLong, 0}, {"NodeID", kLong, 0},
-                                            {"SequenceIDRow", kLong, 0}, {"Row", kText, 9}, {"Value", kDouble, 0}});
+        COpenResultsTable* t = open(table, {{"SolutionID", kLong, 0},
+                                            {"CaseID", kLong, 0},
+                                            {"NodeID", kLong, 0},
+                                            {"SequenceIDRow", kLong, 0},
+                                            {"Row", kText, 9},
+                                            {"Value", kDouble, 0}});
         if (!t)
             return false;
         for (int k = 0; k < list->GetSize(); ++k)
@@ -143,10 +159,14 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
         }
     }
 
-    COpenResultsTable* bounds =
-        open("PrMpsBound", {{"SolutionID", kLong, 0}, {"CaseID", kLong, 0}, {"NodeID", kLong, 0},
-                            {"SequenceIDCol", kLong, 0}, {"Col", kText, 9}, {"Type", kText, 2},
-                            {"Lower", kDouble, 0}, {"Upper", kDouble, 0}});
+    COpenResultsTable* bounds = open("PrMpsBound", {{"SolutionID", kLong, 0},
+                                                    {"CaseID", kLong, 0},
+                                                    {"NodeID", kLong, 0},
+                                                    {"SequenceIDCol", kLong, 0},
+                                                    {"Col", kText, 9},
+                                                    {"Type", kText, 2},
+                                                    {"Lower", kDouble, 0},
+                                                    {"Upper", kDouble, 0}});
     if (!bounds)
         return false;
     for (int k = 0; k < matrix.m_Bounds.GetSize(); ++k)

@@ -16,7 +16,8 @@
 #include <system_error>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 bool DirectoryExists(const CString& path)
 {
@@ -68,7 +69,7 @@ ResultsColumnKind KindOfSqlType(short type)
     }
 }
 
-}  // namespace
+} // namespace
 
 const CModelSettingValues& CQuorDbExport::Settings() const
 {
@@ -136,7 +137,7 @@ CString CQuorDbExport::GetOutputDatabasePath(const CQuorModelFile* pModel, const
     case 2: dir = strBase; break;
     case 3:
         dir = DirectoryExists(s.m_DatabaseSharedDir.GetValue()) ? s.m_DatabaseSharedDir.GetValue()
-                                                                 : JoinPath(strBase, pModel->m_strModelName);
+                                                                : JoinPath(strBase, pModel->m_strModelName);
         break;
     default: return CString();
     }
@@ -160,9 +161,9 @@ CResultsDatabaseFile* CQuorDbExport::OpenOrCreateDatabase(const CQuorModelFile* 
         pModel = m_pMainModel;
     // The database asked for last, while it is open and its model keeps its name.
     if (m_pLastDatabase != nullptr && m_pLastDatabase->IsOpen() && pModel == m_pLastDatabaseModel &&
-        (bLog || !pModel ? m_strLastDatabaseKey.IsEmpty()
-                         : pModel->m_strModelName.CompareNoCase(m_strLastDatabaseKey) == 0 &&
-                               !m_strLastDatabaseKey.IsEmpty()))
+        (bLog || !pModel
+             ? m_strLastDatabaseKey.IsEmpty()
+             : pModel->m_strModelName.CompareNoCase(m_strLastDatabaseKey) == 0 && !m_strLastDatabaseKey.IsEmpty()))
         return m_pLastDatabase;
     const CString key = bLog || !pModel ? CString() : UpperName(pModel->m_strModelName);
     auto it = m_databases.find(key);
@@ -194,7 +195,9 @@ CResultsDatabaseFile* CQuorDbExport::OpenOrCreateDatabase(const CQuorModelFile* 
         // A new results file is as readable as the model file whose results it holds.
         const CQuorModelFile* owner = pModel ? pModel : m_pMainModel;
         unsigned mode = 0;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (owner && !owner->GetModelFileFullPath().IsEmpty() &&
             ::stat(PathToUtf8(owner->GetModelFileFullPath()).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             mode = static_cast<unsigned>(st.st_mode & 0666);
@@ -662,8 +665,8 @@ COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CStri
     return h;
 }
 
-BOOL CQuorDbExport::CDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind,
-                                 int nSize, BOOL bReport)
+BOOL CQuorDbExport::CDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind, int nSize,
+                                 BOOL bReport)
 {
     if (!pTable)
         return TRUE;
@@ -914,12 +917,13 @@ BOOL CQuorDbExport::SetValue(const char* pszOperation, COpenResultsTable* pTable
     return TRUE;
 }
 
-namespace {
+namespace
+{
 std::string_view NameOf(const CString& s)
 {
     return std::string_view(s.GetString(), static_cast<std::size_t>(s.GetLength()));
 }
-}  // namespace
+} // namespace
 
 BOOL CQuorDbExport::CSetDateTimeValue(COpenResultsTable* pTable, const CString& strColumn, double oleDate)
 {
@@ -1039,7 +1043,6 @@ BOOL CQuorDbExport::HandToServerStore(COpenResultsTable* pTable)
                                  pTable->m_row[i]);
     ok = ok && store->EndRecord(pTable->m_strName);
     if (!ok)
-        return ReportTableFailure("CUpdateRecord", CString(), pTable,
-                                  "the server results store refused the record");
+        return ReportTableFailure("CUpdateRecord", CString(), pTable, "the server results store refused the record");
     return TRUE;
 }

@@ -15,9 +15,9 @@ class CQuorDbExport;
 
 struct CRwGroup
 {
-    CString name;         // the row name, trailing blanks removed
-    CString description;  // the TEXT of the group's last row
-    std::vector<CString> members;  // in the order first met, each once (case-sensitive)
+    CString name;                 // the row name, trailing blanks removed
+    CString description;          // the TEXT of the group's last row
+    std::vector<CString> members; // in the order first met, each once (case-sensitive)
 
     BOOL HasMember(const CString& member) const;
     CString Code() const { return name.Left(3); }
@@ -31,9 +31,18 @@ using CRwGroups = std::vector<CRwGroup>;
 // case-sensitive, blank ones skipped). A table that is not in the cache adds
 // nothing. Always TRUE.
 BOOL ReadRwGroups(CQuorDbExport& e, const CString& strTable, CRwGroups& groups);
-inline BOOL ReadRwBlendGroups(CQuorDbExport& e, CRwGroups& groups) { return ReadRwGroups(e, "RWGRPBLN", groups); }
-inline BOOL ReadRwStreamGroups(CQuorDbExport& e, CRwGroups& groups) { return ReadRwGroups(e, "RWGRPSTR", groups); }
-inline BOOL ReadRwUnitGroups(CQuorDbExport& e, CRwGroups& groups) { return ReadRwGroups(e, "RWGRPUNT", groups); }
+inline BOOL ReadRwBlendGroups(CQuorDbExport& e, CRwGroups& groups)
+{
+    return ReadRwGroups(e, "RWGRPBLN", groups);
+}
+inline BOOL ReadRwStreamGroups(CQuorDbExport& e, CRwGroups& groups)
+{
+    return ReadRwGroups(e, "RWGRPSTR", groups);
+}
+inline BOOL ReadRwUnitGroups(CQuorDbExport& e, CRwGroups& groups)
+{
+    return ReadRwGroups(e, "RWGRPUNT", groups);
+}
 
 // The first group (in order) that lists the member; null when none.
 const CRwGroup* FindGroupOf(const CRwGroups& groups, const CString& member);

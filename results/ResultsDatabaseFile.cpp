@@ -22,13 +22,14 @@ CString TakeDbExceptionText(CDbException* e)
     return text;
 }
 
-namespace {
+namespace
+{
 unsigned char UpperAscii(char c)
 {
     const auto u = static_cast<unsigned char>(c);
     return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
-}  // namespace
+} // namespace
 
 std::size_t COpenResultsTable::NoCaseHash::operator()(std::string_view name) const
 {
@@ -110,7 +111,9 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     const std::string path = PathToUtf8(strPath);
     // A link in the results folder could send the run's results into any
     // file the user may write: it is never followed.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
     {
         strError = "The results database " + PathFromUtf8(path) + " is a symbolic link; a link is not followed.";
@@ -361,7 +364,8 @@ CString CResultsDatabaseFile::InsertSql(const COpenResultsTable& table, int nRow
     return sql;
 }
 
-namespace {
+namespace
+{
 // Rows per batched insert: beyond 16 rows a statement saves little more (and
 // costs more to prepare again after the file's tables change), and the
 // markers stay far below SQLite's limit.
@@ -370,7 +374,7 @@ int BatchRowsFor(std::size_t nColumns)
     const std::size_t byMarkers = 4000 / std::max<std::size_t>(nColumns, 1);
     return static_cast<int>(std::clamp<std::size_t>(byMarkers, 1, 16));
 }
-}  // namespace
+} // namespace
 
 void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
 {

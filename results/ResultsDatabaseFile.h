@@ -35,7 +35,7 @@ struct CResultsColumnDef
 {
     const char* name;
     ResultsColumnKind kind;
-    int size;  // characters of a text column; 0 otherwise
+    int size; // characters of a text column; 0 otherwise
 };
 
 class CResultsDatabaseFile;
@@ -48,7 +48,7 @@ public:
     {
         CString name;
         ResultsColumnKind kind = ResultsColumnKind::Double;
-        int size = 0;  // 0: no limit
+        int size = 0; // 0: no limit
     };
 
     COpenResultsTable(const CString& strName, CResultsDatabaseFile* pDb) : COutputTable(strName), m_pDb(pDb) {}
@@ -62,13 +62,13 @@ public:
     int FindColumn(const char* pszName) const { return FindColumn(std::string_view(pszName)); }
     void AddColumn(const Column& column);
 
-    CResultsDatabaseFile* m_pDb;  // null once its database rolled back or closed
-    bool m_bDefining = false;     // a new table whose columns are being declared
-    bool m_bEnded = false;        // the declaration ended: rows can be added
-    bool m_bMadeHere = false;     // made by this handle from its declared columns
-    int m_nTag = 0;               // the number the caller keeps with the table
+    CResultsDatabaseFile* m_pDb; // null once its database rolled back or closed
+    bool m_bDefining = false;    // a new table whose columns are being declared
+    bool m_bEnded = false;       // the declaration ended: rows can be added
+    bool m_bMadeHere = false;    // made by this handle from its declared columns
+    int m_nTag = 0;              // the number the caller keeps with the table
     std::vector<Column> m_columns;
-    std::vector<CDbValue> m_row;  // the row being built, one value per column
+    std::vector<CDbValue> m_row; // the row being built, one value per column
     bool m_bRowOpen = false;
     // The stored row being changed (CEditRecord, SQLite row id); 0 while rows are added.
     long long m_nEditRowId = 0;
@@ -93,8 +93,8 @@ private:
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const;
     };
-    std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> m_index;  // name -> position
-    mutable std::size_t m_nNextColumn = 0;  // the column after the one found last
+    std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> m_index; // name -> position
+    mutable std::size_t m_nNextColumn = 0;                                 // the column after the one found last
 };
 
 class CResultsDatabaseFile
@@ -169,7 +169,7 @@ private:
     bool m_bSqlite = false;
     // Why rows held back could not be inserted; the transaction cannot be committed.
     CString m_strLostRows;
-    std::vector<CDbValue> m_oneRow;  // a held-back row inserted on its own
+    std::vector<CDbValue> m_oneRow; // a held-back row inserted on its own
     std::vector<std::unique_ptr<COpenResultsTable>> m_tables;
     // The table found last: rows of one table are written one after another.
     mutable COpenResultsTable* m_pLastFound = nullptr;

@@ -1,9 +1,16 @@
 #include "results/ServerRowStore.h"
 
-namespace {
+namespace
+{
 IServerRowStore* g_pServerRowStore = nullptr;
 }
 
-IServerRowStore* GetServerRowStore() { return g_pServerRowStore; }
+IServerRowStore* GetServerRowStore()
+{
+    return g_pServerRowStore;
+}
 
-void SetServerRowStore(IServerRowStore* pStore) { g_pServerRowStore = pStore; }
+void SetServerRowStore(IServerRowStore* pStore)
+{
+    g_pServerRowStore = pStore;
+}

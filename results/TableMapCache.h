@@ -13,8 +13,5 @@ struct CTableMapCache
     // The name-keyed (double, int32) map of the nonlinear lists, per-case form.
     std::map<CString, std::pair<double, std::int32_t>> m_nonlinearValueMap;
 
-    void Clear()
-    {
-        m_arrTableMap.clear();
-    }
+    void Clear() { m_arrTableMap.clear(); }
 };

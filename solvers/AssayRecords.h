@@ -14,7 +14,7 @@ struct AssayItem
 {
     std::string name;
     std::string description;
-    std::vector<std::string>* tags = nullptr;  // the model tables the item was read from
+    std::vector<std::string>* tags = nullptr; // the model tables the item was read from
 };
 
 // One value read from a table cell.
@@ -45,7 +45,7 @@ struct AssayValues
 
 struct AssayProperty
 {
-    std::string name;  // the property's tag
+    std::string name; // the property's tag
     std::string description;
     double value = kAssayNoValue;
     std::string text;
@@ -53,18 +53,18 @@ struct AssayProperty
 
 struct AssayCut
 {
-    AssayItem head;  // name: the cut's tag
+    AssayItem head; // name: the cut's tag
     std::vector<AssayProperty*> properties;
 };
 
 struct AssayCrude
 {
     AssayItem head;
-    std::vector<AssayValueItem*> extraValues;  // the purchase row's other columns
+    std::vector<AssayValueItem*> extraValues; // the purchase row's other columns
     int reserved = 999;
     AssayValues limits;
-    int group = -1;       // the GROUP column
-    bool liquid = false;  // the LIQ column equals 1
+    int group = -1;      // the GROUP column
+    bool liquid = false; // the LIQ column equals 1
     std::vector<AssayCut*> cuts;
 };
 
@@ -73,7 +73,7 @@ struct AssayCrudeUnit
     AssayItem head;
     AssayValueList atmosphericTower;
     AssayValueList vacuumTower;
-    std::string model;  // the model the unit belongs to
+    std::string model; // the model the unit belongs to
     std::vector<AssayCrude*> crudes;
 };
 

@@ -6,7 +6,10 @@
 namespace
 {
 
-std::vector<std::string> Strings(const std::vector<CString>& v) { return std::vector<std::string>(v.begin(), v.end()); }
+std::vector<std::string> Strings(const std::vector<CString>& v)
+{
+    return std::vector<std::string>(v.begin(), v.end());
+}
 
 } // namespace
 

@@ -81,7 +81,8 @@ CString MakeCaseListingFileName(const CString& name, int caseNumber)
     else
     {
         const size_t start = slash == std::string::npos ? 0 : slash + 1;
-        const size_t end = (dot != std::string::npos && dot > start && (slash == std::string::npos || dot > slash)) ? dot : n.size();
+        const size_t end =
+            (dot != std::string::npos && dot > start && (slash == std::string::npos || dot > slash)) ? dot : n.size();
         stem = n.substr(start, end - start);
     }
     CString out;
@@ -184,10 +185,11 @@ int WriteFullSolutionListing(const CQuorModelFile& model, const CString& listing
     std::string out;
     int page = 0;
     int onPage = 0;
-    auto pageHead = [&](const char* heading) {
+    auto pageHead = [&](const char* heading)
+    {
         CString head;
-        head.Format("\f %s%4d\n%s\n\n%s\n%s\n\n\n%s\n\n", (LPCTSTR)title, ++page, (LPCTSTR)second,
-                    (LPCTSTR)modelLine, (LPCTSTR)value, heading);
+        head.Format("\f %s%4d\n%s\n\n%s\n%s\n\n\n%s\n\n", (LPCTSTR)title, ++page, (LPCTSTR)second, (LPCTSTR)modelLine,
+                    (LPCTSTR)value, heading);
         out += head.str();
         onPage = 0;
     };
@@ -208,8 +210,7 @@ int WriteFullSolutionListing(const CQuorModelFile& model, const CString& listing
             const double cost = (!rows && v[1] == 0) ? v[5] : v[1];
             const CString lower = IsSolutionMinusInfinity(v[2]) ? CString("        -INF") : FormatListingNumber(v[2]);
             const CString upper = IsSolutionPlusInfinity(v[3]) ? CString("         INF") : FormatListingNumber(v[3]);
-            const bool alternative =
-                std::fabs(v[4]) < tolerance && (r.status == 3 || r.status == 4 || r.status == 5);
+            const bool alternative = std::fabs(v[4]) < tolerance && (r.status == 3 || r.status == 4 || r.status == 5);
             CString nameField = r.name;
             while (nameField.GetLength() < 9)
                 nameField += ' ';

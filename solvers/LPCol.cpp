@@ -9,10 +9,19 @@
 namespace
 {
 
-void DeleteColIndex(CLPColIndex* p) { delete p; }
-void DeleteElementIndex(CLPRowColIndex* p) { delete p; }
+void DeleteColIndex(CLPColIndex* p)
+{
+    delete p;
+}
+void DeleteElementIndex(CLPRowColIndex* p)
+{
+    delete p;
+}
 
-bool NameLess(const CLPCol& a, const CLPCol& b) { return std::strcmp(a.name, b.name) < 0; }
+bool NameLess(const CLPCol& a, const CLPCol& b)
+{
+    return std::strcmp(a.name, b.name) < 0;
+}
 
 } // namespace
 
@@ -61,7 +70,10 @@ bool RowColLess(const CLPRowCol& a, const CLPRowCol& b)
 
 } // namespace
 
-void CLPRowColIndex::Sort() { std::stable_sort(m_items.begin(), m_items.end(), RowColLess); }
+void CLPRowColIndex::Sort()
+{
+    std::stable_sort(m_items.begin(), m_items.end(), RowColLess);
+}
 
 const CLPRowCol* CLPRowColIndex::Find(const CString& name, int column) const
 {

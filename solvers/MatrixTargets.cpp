@@ -17,7 +17,10 @@
 namespace
 {
 
-std::string Trimmed(std::string_view s) { return std::string(formats::TrimBlanks(s)); }
+std::string Trimmed(std::string_view s)
+{
+    return std::string(formats::TrimBlanks(s));
+}
 
 int FindByPrefix(const std::vector<CString>& names, const std::string& prefix)
 {
@@ -86,7 +89,10 @@ bool ReadLines(const CLpDriver& d, const char* name, std::string& text)
     return true;
 }
 
-bool IsRColumn(const CTargetProblem& p, int j) { return (*p.colNames)[j][0] == 'R' && (*p.upper)[j] < 1e20; }
+bool IsRColumn(const CTargetProblem& p, int j)
+{
+    return (*p.colNames)[j][0] == 'R' && (*p.upper)[j] < 1e20;
+}
 
 } // namespace
 
@@ -126,7 +132,10 @@ CTargetProblem CTargetProblem::Of(CXpressLP& lp)
     return p;
 }
 
-void SetProblemObjective(CTargetProblem& p, int column, double value) { SetObjective(p, column, value); }
+void SetProblemObjective(CTargetProblem& p, int column, double value)
+{
+    SetObjective(p, column, value);
+}
 
 void RelaxRColumns(CTargetProblem& p)
 {
@@ -238,7 +247,7 @@ int ApplyTargetFile(CTargetProblem& p)
         const std::string second = Trimmed(line.substr(10, 9));
         double parsed = 0;
         formats::ParseDoubleField(line.substr(20), parsed);
-        const double value = static_cast<float>(parsed);  // targets carry single precision
+        const double value = static_cast<float>(parsed); // targets carry single precision
         const bool lobnd = first == "LOBND", upbnd = first == "UPBND", objfn = first == "OBJFN";
         const bool keyword = lobnd || upbnd || objfn;
         int row = -1;
@@ -310,7 +319,8 @@ int ApplyDorfCoefficientFile(CTargetProblem& p)
             continue;
         if (line.size() < 20)
         {
-            p.log(Fmt("*** Warning. Internal Error. Incorrectly formatted DORF matrix modification file \n    file %s, line %s\n",
+            p.log(Fmt("*** Warning. Internal Error. Incorrectly formatted DORF matrix modification file \n    file %s, "
+                      "line %s\n",
                       (LPCTSTR)path, std::to_string(lineNo).c_str()));
             return 2;
         }
@@ -344,7 +354,8 @@ int ApplyDorfCoefficientFile(CTargetProblem& p)
         {
             const int row = FindByPrefix(*p.rowNames, rowField);
             if (row < 0)
-                p.log(Fmt("*** Warning. Coefficient row %s missing at column %s\n", rowField.c_str(), colField.c_str()));
+                p.log(
+                    Fmt("*** Warning. Coefficient row %s missing at column %s\n", rowField.c_str(), colField.c_str()));
             else
                 p.log(Fmt("*** Warning. Coefficient missing at row %s column %s\n", (*p.rowNames)[row],
                           (*p.colNames)[col]));

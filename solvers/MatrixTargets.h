@@ -17,8 +17,8 @@ class CXpressLP;
 struct CTargetProblem
 {
     CLpDriver* driver = nullptr;
-    bool objectiveInMatrix = false;    // second path: the objective is row 0 of the matrix
-    bool exactDorfRows = false;        // second path: DORFCOEFF.DAT rows compare whole names
+    bool objectiveInMatrix = false; // second path: the objective is row 0 of the matrix
+    bool exactDorfRows = false;     // second path: DORFCOEFF.DAT rows compare whole names
     std::vector<CString>* rowNames = nullptr;
     std::vector<CString>* colNames = nullptr;
     std::vector<double>* rhs = nullptr;
@@ -29,8 +29,8 @@ struct CTargetProblem
     std::vector<int>* matcnt = nullptr;
     std::vector<int>* matind = nullptr;
     std::vector<double>* matval = nullptr;
-    std::function<void(const CString&)> log;      // a line to the solver's log
-    std::function<void(const CString&)> warning;  // through the solver's warning
+    std::function<void(const CString&)> log;     // a line to the solver's log
+    std::function<void(const CString&)> warning; // through the solver's warning
 
     static CTargetProblem Of(CPlexLP& lp);
     static CTargetProblem Of(CXpressLP& lp);

@@ -58,9 +58,8 @@ bool Apply(CLpDriver& lp, ModifyTarget& target, const CModifyUpdateContext& cont
     ModifySettings settings;
     settings.rsmall = s.m_RSMALL.GetValue();
     settings.edsmall = s.m_EDSMALL.GetValue();
-    target.updateCoefficient = [&lp](const CString& row, const CString& col, double value) {
-        return lp.UpdateCoefficient(value, row, col) != FALSE;
-    };
+    target.updateCoefficient = [&lp](const CString& row, const CString& col, double value)
+    { return lp.UpdateCoefficient(value, row, col) != FALSE; };
     const CString path = lp.BuildPath("MODIFY.DAT");
     if (!ApplyModifyRecords(records, target, negative, settings, outcome))
     {

@@ -13,9 +13,9 @@ class CXpressLP;
 
 struct CModifyUpdateContext
 {
-    std::function<void(const CString&)> warning;   // through the solver's warning ("*** %s\n" added)
-    std::function<void(const CString&)> log;       // a line to the solver's log
-    std::function<void(const char*)> stepTime;     // the time-stamp line
+    std::function<void(const CString&)> warning; // through the solver's warning ("*** %s\n" added)
+    std::function<void(const CString&)> log;     // a line to the solver's log
+    std::function<void(const char*)> stepTime;   // the time-stamp line
 };
 
 // FALSE with `abortText` ("<path>(<line>): ...") when a record lies outside

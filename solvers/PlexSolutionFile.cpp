@@ -7,8 +7,8 @@
 namespace
 {
 
-SolutionHeader MakeHeader(int rowRecords, int totalRecords, int nonzeros, int iterations, double objective,
-                          int status, double tolerance)
+SolutionHeader MakeHeader(int rowRecords, int totalRecords, int nonzeros, int iterations, double objective, int status,
+                          double tolerance)
 {
     SolutionHeader h;
     h.rowRecords = rowRecords;
@@ -29,8 +29,8 @@ SolutionHeader MakeHeader(int rowRecords, int totalRecords, int nonzeros, int it
 void CPlexSolver::WriteNullSolutionFile()
 {
     const int rowRecords = m_nRows + m_nFreeRows + 1;
-    const SolutionHeader h = MakeHeader(rowRecords, rowRecords + m_nCols, static_cast<int>(m_matind.size()), 0, 0,
-                                        0, m_optimalityTolerance);
+    const SolutionHeader h =
+        MakeHeader(rowRecords, rowRecords + m_nCols, static_cast<int>(m_matind.size()), 0, 0, 0, m_optimalityTolerance);
     CSolutionFileWriter w;
     w.WriteSolutionHeader(h);
     theApp.m_lastObjectiveValue = 0;
@@ -58,7 +58,7 @@ void CPlexSolver::WriteSolutionFile()
     if (m_status == 2)
         GetIjDiv(unbRow, unbCol);
     if (m_bWindup)
-        return;  // the file of the previous step stays; the arrays serve the reports
+        return; // the file of the previous step stays; the arrays serve the reports
 
     const int rowRecords = m_nRows + m_nFreeRows + 1;
     const SolutionHeader h = MakeHeader(rowRecords, rowRecords + m_nCols, static_cast<int>(m_matind.size()),
@@ -88,7 +88,8 @@ CObjfn00Rows CPlexSolver::WriteRowRecords(CSolutionFileWriter& w, const Solution
     const bool periodic = IsPeriodicModelType();
     CObjfn00Rows objfn;
     CRowRecordIndex& xref = RowRecordIndex();
-    auto keepIndex = [&](std::vector<int>& entries, int row, int record) {
+    auto keepIndex = [&](std::vector<int>& entries, int row, int record)
+    {
         if (xref.IsAllocated() && row >= 0 && row < static_cast<int>(entries.size()))
             entries[row] = record;
     };

@@ -52,7 +52,10 @@ const char* MipStatusName(int status)
     return texts[status - 101];
 }
 
-bool IsSet(double v) { return v != CLpOptions::kUnsetDouble; }
+bool IsSet(double v)
+{
+    return v != CLpOptions::kUnsetDouble;
+}
 
 } // namespace
 
@@ -63,7 +66,10 @@ CPlexSolver::CPlexSolver() : m_support(*this)
 
 CPlexSolver::~CPlexSolver() = default;
 
-CString CPlexSolver::GetVersionText() { return CString(lp::LpSolver::Version()); }
+CString CPlexSolver::GetVersionText()
+{
+    return CString(lp::LpSolver::Version());
+}
 
 void CPlexSolver::Abort(const char* format, ...)
 {
@@ -92,7 +98,8 @@ void CPlexSolver::StepSetup(const char* modelDirectory, const char* listing, con
 void CPlexSolver::ReadOptions()
 {
     CString error;
-    if (!ReadOptionFile(*this, true, [this](const CString& note) { printLog(note); }, error))
+    if (!ReadOptionFile(
+            *this, true, [this](const CString& note) { printLog(note); }, error))
         Abort("%s", (LPCTSTR)error);
 }
 
@@ -104,9 +111,15 @@ void CPlexSolver::LogBanner()
     Warning("DEDADI version %-26s DEDADI incorporates CPLEX version %s\n", (LPCTSTR)m_versionText, (LPCTSTR)version);
 }
 
-void CPlexSolver::PrintStepTime(const char* text) { m_support.PrintStepTime(text); }
+void CPlexSolver::PrintStepTime(const char* text)
+{
+    m_support.PrintStepTime(text);
+}
 
-void CPlexSolver::PrintOptimizationMethod(const char* text) { m_support.PrintOptimizationMethod(text); }
+void CPlexSolver::PrintOptimizationMethod(const char* text)
+{
+    m_support.PrintOptimizationMethod(text);
+}
 
 void CPlexSolver::SetParameters()
 {
@@ -130,7 +143,7 @@ void CPlexSolver::SetParameters()
     if (o.ISCALE >= -1 && o.ISCALE <= 1)
     {
         SetParam(1034, o.ISCALE);
-        n.scaling = o.ISCALE + 1;  // none, equilibrium, geometric
+        n.scaling = o.ISCALE + 1; // none, equilibrium, geometric
     }
     if ((o.IMETHOD == 0 || o.IMETHOD == 2) && o.IPRICE >= -1 && o.IPRICE <= 5)
         SetParam(1029, o.IPRICE);
@@ -303,9 +316,15 @@ void CPlexSolver::ApplyModifyFile()
         Abort("%s", (LPCTSTR)abortText);
 }
 
-void CPlexSolver::WritePenaltyFile() { m_support.WritePenaltyFile(CDriverMatrixView(*this).View()); }
+void CPlexSolver::WritePenaltyFile()
+{
+    m_support.WritePenaltyFile(CDriverMatrixView(*this).View());
+}
 
-void CPlexSolver::WriteVrkMpsProb() { m_support.WriteVrkMpsProb(CDriverMatrixView(*this).View()); }
+void CPlexSolver::WriteVrkMpsProb()
+{
+    m_support.WriteVrkMpsProb(CDriverMatrixView(*this).View());
+}
 
 void CPlexSolver::FixMip(const std::vector<double>& x)
 {
@@ -490,7 +509,7 @@ lp::LpMethod CPlexSolver::ChooseLpMethod()
     lp::LpMethod method = lp::LpMethod::Primal;
     const char* methodText = "Using primal simplex method";
     if (m_step == SolveStep::MipSolve)
-        ;  // a MIP step without integer columns or sets: primal simplex
+        ; // a MIP step without integer columns or sets: primal simplex
     else if (imethod == 1)
     {
         method = lp::LpMethod::Dual;

@@ -86,8 +86,7 @@ BOOL StoreRangeRows(const CString& database, const std::vector<CRangeRow>& rows)
 
 BOOL StoreRangeColumns(const CString& database, const std::vector<CRangeColumn>& columns)
 {
-    CResultsTable t =
-        MakeTable("PrRangeCost", {"Activity", "Cost", "LoBound", "HiBound", "DJ", "LoCost", "HiCost"});
+    CResultsTable t = MakeTable("PrRangeCost", {"Activity", "Cost", "LoBound", "HiBound", "DJ", "LoCost", "HiCost"});
     for (const CRangeColumn& col : columns)
     {
         std::vector<CResultsValue>& r = AddIds(t, col.sequence, ShownName(col.name, false));

@@ -30,7 +30,10 @@ namespace
 
 CString g_siWarningsListing;
 
-bool IsSet(int v) { return v > -999999; }
+bool IsSet(int v)
+{
+    return v > -999999;
+}
 
 bool OutputLess(const CSiOutputValue* a, const CSiOutputValue* b)
 {
@@ -85,7 +88,10 @@ CString TrimmedRight(const CString& s)
 
 } // namespace
 
-void SetSiWarningsListing(const CString& path) { g_siWarningsListing = path; }
+void SetSiWarningsListing(const CString& path)
+{
+    g_siWarningsListing = path;
+}
 
 void AppendSiWarning(const CString& text)
 {
@@ -139,21 +145,22 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
     std::vector<CLPRowCol> pendingEntries;
     CLPColIndex& columns = ColumnNameIndex();
     CLPRowColIndex& elements = ElementIndex();
-    const CString folder = model->GetModelDirectory().IsEmpty() ? p.driver->m_modelDirectory : model->GetModelDirectory();
-    auto warn = [&](const CString& text) {
+    const CString folder =
+        model->GetModelDirectory().IsEmpty() ? p.driver->m_modelDirectory : model->GetModelDirectory();
+    auto warn = [&](const CString& text)
+    {
         p.log(text);
         AppendSiWarning(text);
     };
     // Names in warnings are the long tags when the model uses extended tags.
     const bool extended = s.m_UseExtendedTagsOn.GetValue() != 0;
     const int modelType = s.m_ModelType.GetValue();
-    auto rowText = [&](const CString& name) {
-        return extended ? Services::Get().tags().ExpandRowTag(modelType, TrimmedRight(name)) : name;
-    };
-    auto colText = [&](const CString& name) {
-        return extended ? Services::Get().tags().ExpandColumnTag(modelType, TrimmedRight(name)) : name;
-    };
-    auto stop = [&](int result) {
+    auto rowText = [&](const CString& name)
+    { return extended ? Services::Get().tags().ExpandRowTag(modelType, TrimmedRight(name)) : name; };
+    auto colText = [&](const CString& name)
+    { return extended ? Services::Get().tags().ExpandColumnTag(modelType, TrimmedRight(name)) : name; };
+    auto stop = [&](int result)
+    {
         elements.Sort();
         return result;
     };
@@ -199,7 +206,7 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
             CString row(std::string(formats::TrimRightBlanks(rawRow)));
             CString col(std::string(formats::TrimRightBlanks(line.substr(10, 9))));
             double parsed = 0;
-            formats::ParseDoubleField(line.substr(20), parsed);  // not a number: 0
+            formats::ParseDoubleField(line.substr(20), parsed); // not a number: 0
             const double value = static_cast<float>(parsed);
             if (CSiOutputValue* existing = FindOutputValue(*model, row, col))
                 existing->m_dValue = value;
@@ -245,7 +252,8 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
                 continue;
             }
             int r = -1, e = -1;
-            auto walk = [&](std::vector<CLPRowCol>& into) {
+            auto walk = [&](std::vector<CLPRowCol>& into)
+            {
                 for (int k = (*p.matbeg)[j]; k < (*p.matbeg)[j] + (*p.matcnt)[j]; ++k)
                 {
                     const int i = (*p.matind)[k];

@@ -10,7 +10,10 @@
 namespace
 {
 
-bool IsObjfn00Name(const char* name) { return std::strncmp(name, "OBJFN00", 7) == 0; }
+bool IsObjfn00Name(const char* name)
+{
+    return std::strncmp(name, "OBJFN00", 7) == 0;
+}
 
 } // namespace
 

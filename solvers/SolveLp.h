@@ -6,8 +6,8 @@
 // Result codes of SolveLp, the same for both solver paths.
 enum SolveLpResult : int
 {
-    SOLVELP_FAILED = 0,      // ends the run
-    SOLVELP_OPTIMAL = 1,     // optimal, or a step that needs no optimization
+    SOLVELP_FAILED = 0,  // ends the run
+    SOLVELP_OPTIMAL = 1, // optimal, or a step that needs no optimization
     SOLVELP_INFEASIBLE = 2,
     SOLVELP_UNBOUNDED = 3,
     // any other value: the step failed for this case only

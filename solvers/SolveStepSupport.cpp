@@ -43,7 +43,10 @@ void CSolveStepSupport::End()
     m_channel.Close();
 }
 
-void CSolveStepSupport::PrintStepTime(const char* text) { Warning(FormatStepTime(text)); }
+void CSolveStepSupport::PrintStepTime(const char* text)
+{
+    Warning(FormatStepTime(text));
+}
 
 void CSolveStepSupport::PrintOptimizationMethod(const char* text)
 {

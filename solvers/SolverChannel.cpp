@@ -10,7 +10,10 @@
 #include <cstring>
 #include <strings.h>
 
-CSolverChannel::~CSolverChannel() { Close(); }
+CSolverChannel::~CSolverChannel()
+{
+    Close();
+}
 
 BOOL CSolverChannel::Open(const CLpDriver& driver, const CString& listing, const char* warningFile, CString& error)
 {
@@ -79,7 +82,8 @@ lp::LpSolver::EventHandler CSolverChannel::MakeEventHandler(bool clearIntegerReq
     m_stopRequested = false;
     m_stoppedAtInteger = false;
     m_lastPump = {};
-    return [this, clearIntegerRequest](lp::LpEvent event) {
+    return [this, clearIntegerRequest](lp::LpEvent event)
+    {
         // Pump at most every few milliseconds: a solve calls back at every iteration.
         const auto now = std::chrono::steady_clock::now();
         if (event == lp::LpEvent::IntegerSolution || now - m_lastPump >= std::chrono::milliseconds(20))

@@ -19,7 +19,10 @@
 namespace
 {
 
-void DeleteFixedMipList(CFixedMipVariableList* p) { delete p; }
+void DeleteFixedMipList(CFixedMipVariableList* p)
+{
+    delete p;
+}
 
 // atoi: leading blanks, a sign, digits; what follows is ignored; 0 when none.
 long long LeadingInteger(const char* text)
@@ -118,7 +121,10 @@ void DeleteModelFile(const CLpDriver& driver, const char* name)
         RemovePath(path);
 }
 
-void ShowOptimizingStatus() { Services::Get().status().SetStatusText("Optimizing ..."); }
+void ShowOptimizingStatus()
+{
+    Services::Get().status().SetStatusText("Optimizing ...");
+}
 
 CString FormatStepTime(const char* text)
 {
@@ -193,11 +199,11 @@ BOOL ReadOptionFile(CLpDriver& d, bool cplex, const std::function<void(const CSt
                 const char* name;
                 int* target;
             };
-            const IntKey intKeys[] = {{"IFLOG", &o.IFLOG},       {"IREINV", &o.IREINV},   {"IPERT", &o.IPERT},
-                                      {"IPLIM", &o.IPLIM},       {"ICRASH", &o.ICRASH},   {"ISCALE", &o.ISCALE},
-                                      {"IPRICE", &o.IPRICE},     {"IKAPPA", &o.IKAPPA},   {"INODESEL", &o.INODESEL},
-                                      {"IBRDIR", &o.IBRDIR},     {"IVARSEL", &o.IVARSEL}, {"IHEUR", &o.IHEUR},
-                                      {"ICOVER", &o.ICOVER},     {"ICLIQUE", &o.ICLIQUE}, {"INODEINF", &o.INODEINF}};
+            const IntKey intKeys[] = {{"IFLOG", &o.IFLOG},   {"IREINV", &o.IREINV},   {"IPERT", &o.IPERT},
+                                      {"IPLIM", &o.IPLIM},   {"ICRASH", &o.ICRASH},   {"ISCALE", &o.ISCALE},
+                                      {"IPRICE", &o.IPRICE}, {"IKAPPA", &o.IKAPPA},   {"INODESEL", &o.INODESEL},
+                                      {"IBRDIR", &o.IBRDIR}, {"IVARSEL", &o.IVARSEL}, {"IHEUR", &o.IHEUR},
+                                      {"ICOVER", &o.ICOVER}, {"ICLIQUE", &o.ICLIQUE}, {"INODEINF", &o.INODEINF}};
             struct DoubleKey
             {
                 const char* name;

@@ -85,13 +85,11 @@ CRowRecordIndex& RowRecordIndex();
 // The settings of the current model (the defaults when no model is open).
 const CModelSettingValues& CurrentModelSettings();
 
-
 // Reads CONFIG.LPS of the driver's model directory into its option values.
 // `cplex` takes every key, otherwise only the keys both paths read. A key
 // that no reader knows is ignored with a note through `note`. FALSE with
 // `error` when the file cannot be opened or a line has no '='.
-BOOL ReadOptionFile(CLpDriver& driver, bool cplex, const std::function<void(const CString&)>& note,
-                    CString& error);
+BOOL ReadOptionFile(CLpDriver& driver, bool cplex, const std::function<void(const CString&)>& note, CString& error);
 
 // Model-directory files: TRUE when the file exists (found without regard to
 // case); removal of an existing file.

@@ -21,7 +21,10 @@
 namespace
 {
 
-bool IsSet(double v) { return v != 1e30; }
+bool IsSet(double v)
+{
+    return v != 1e30;
+}
 
 CString Fmt(const char* format, ...)
 {
@@ -41,7 +44,10 @@ CXpressSolver::CXpressSolver() : m_support(*this)
 
 CXpressSolver::~CXpressSolver() = default;
 
-CString CXpressSolver::GetVersionText() { return CString(lp::LpSolver::Version()); }
+CString CXpressSolver::GetVersionText()
+{
+    return CString(lp::LpSolver::Version());
+}
 
 void CXpressSolver::Abort(const char* format, ...)
 {
@@ -78,13 +84,20 @@ void CXpressSolver::StepSetup(const char* modelDirectory, const char* listing, c
 void CXpressSolver::ReadOptions()
 {
     CString error;
-    if (!ReadOptionFile(*this, false, [this](const CString& note) { WriteLogLine("%s", (LPCTSTR)note); }, error))
+    if (!ReadOptionFile(
+            *this, false, [this](const CString& note) { WriteLogLine("%s", (LPCTSTR)note); }, error))
         Abort("%s", (LPCTSTR)error);
 }
 
-void CXpressSolver::PrintStepTime(const char* text) { m_support.PrintStepTime(text); }
+void CXpressSolver::PrintStepTime(const char* text)
+{
+    m_support.PrintStepTime(text);
+}
 
-void CXpressSolver::PrintOptimizationMethod(const char* text) { m_support.PrintOptimizationMethod(text); }
+void CXpressSolver::PrintOptimizationMethod(const char* text)
+{
+    m_support.PrintOptimizationMethod(text);
+}
 
 void CXpressSolver::SetControls()
 {
@@ -209,9 +222,15 @@ void CXpressSolver::NegateDuals()
         d = -d;
 }
 
-void CXpressSolver::WritePenaltyFile() { m_support.WritePenaltyFile(CDriverMatrixView(*this).View()); }
+void CXpressSolver::WritePenaltyFile()
+{
+    m_support.WritePenaltyFile(CDriverMatrixView(*this).View());
+}
 
-void CXpressSolver::WriteVrkMpsProb() { m_support.WriteVrkMpsProb(CDriverMatrixView(*this).View()); }
+void CXpressSolver::WriteVrkMpsProb()
+{
+    m_support.WriteVrkMpsProb(CDriverMatrixView(*this).View());
+}
 
 void CXpressSolver::FixMip(const std::vector<double>& x)
 {

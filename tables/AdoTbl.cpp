@@ -11,7 +11,8 @@
 
 IMPLEMENT_DYNAMIC(CAdoTbl, CMfcOdbcTbl)
 
-namespace {
+namespace
+{
 
 CString Fill(UINT nID, const CString& s1)
 {
@@ -73,7 +74,8 @@ BOOL CAdoTbl::Open(const CIoTableDescription& description)
         const CString connect =
             BuildConnectString({{"Provider", "Microsoft.ACE.OLEDB.12.0"}, {"Data Source", m_description.sourceText}});
         if (FAILED(m_pConnection->Open(connect, m_description.userName, m_description.passwordText, 0)))
-            return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName) + "\n\n" + m_pConnection->GetLastErrorText());
+            return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName) + "\n\n" +
+                               m_pConnection->GetLastErrorText());
         m_openedHere = TRUE;
     }
     m_identifierQuote = GetDbConnection()->GetDialect().GetIdentifierQuote();
@@ -145,8 +147,8 @@ BOOL CAdoTbl::ReadColumns()
             ReportWarningFormat1(IDS_TBL_UNSUPPORTED_COLUMN_SKIPPED, name);
             continue;
         }
-        m_tableColumns.Add(new CColumn(name, type ? type : static_cast<short>(IOSQL_CHAR), static_cast<UINT>(rs->GetFieldDefinedSize(i)), 0,
-                                       0, 0));
+        m_tableColumns.Add(new CColumn(name, type ? type : static_cast<short>(IOSQL_CHAR),
+                                       static_cast<UINT>(rs->GetFieldDefinedSize(i)), 0, 0, 0));
     }
     rs->Close();
     rs->Release();

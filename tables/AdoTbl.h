@@ -19,9 +19,9 @@ public:
 
     BOOL Open(const CIoTableDescription& description) override;
     BOOL Close(BOOL bSave) override;
-    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                    const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
-                    CStringArray* pKeyValuesOut, int nFlag) override;
+    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                    const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut,
+                    int nFlag) override;
     BOOL ReadColumns() override;
     CDbConnection* GetDbConnection() const override;
 

@@ -40,9 +40,7 @@ CString FillResource(UINT nID, const CString& s1, const CString& s2 = CString())
 }
 } // namespace
 
-CBaseTbl::CBaseTbl(std::ostream* pLog, CIOOptions* pOptions) : m_pLog(pLog), m_pOptions(pOptions)
-{
-}
+CBaseTbl::CBaseTbl(std::ostream* pLog, CIOOptions* pOptions) : m_pLog(pLog), m_pOptions(pOptions) {}
 
 CBaseTbl::~CBaseTbl() = default;
 
@@ -174,12 +172,9 @@ BOOL CBaseTbl::FillFieldList(CIoKeyCellArray& fields, const CString& strList, in
     {
         switch (nKind)
         {
-        case ExtractList:
-            return ReportError("No Extract Columns Specified.");
-        case ResultList:
-            return ReportError("No Result Fields Specified");
-        default:
-            return ReportError("Error: No key field specified.");
+        case ExtractList: return ReportError("No Extract Columns Specified.");
+        case ResultList: return ReportError("No Result Fields Specified");
+        default: return ReportError("Error: No key field specified.");
         }
     }
     BOOL wildcards = FALSE;
@@ -314,13 +309,32 @@ BOOL CBaseTbl::SetSaveFormatByName(const CString& strName)
         int code;
     };
     static const FormatName kFormats[] = {
-        {"Excel4", 33},      {"Excel4Workbook", 35}, {"Excel3", 29},        {"Excel2", 16},
-        {"WK4", 38},         {"WK3", 15},            {"WK1", 5},            {"WKS", 4},
-        {"WQ1", 34},         {"WJ2WD1", 14},         {"Excel2FarEast", 27}, {"Works2FarEast", 28},
-        {"CSV", 6},          {"CSVMac", 22},         {"CSVMSDOS", 24},      {"CSVWindows", 23},
-        {"DBF2", 7},         {"DBF3", 8},            {"DBF4", 11},          {"DIF", 9},
-        {"SYLK", 2},         {"Text", -4158},        {"TextMac", 19},       {"TextMSDOS", 21},
-        {"TextWindows", 20}, {"TextPrinter", 36},
+        {"Excel4", 33},
+        {"Excel4Workbook", 35},
+        {"Excel3", 29},
+        {"Excel2", 16},
+        {"WK4", 38},
+        {"WK3", 15},
+        {"WK1", 5},
+        {"WKS", 4},
+        {"WQ1", 34},
+        {"WJ2WD1", 14},
+        {"Excel2FarEast", 27},
+        {"Works2FarEast", 28},
+        {"CSV", 6},
+        {"CSVMac", 22},
+        {"CSVMSDOS", 24},
+        {"CSVWindows", 23},
+        {"DBF2", 7},
+        {"DBF3", 8},
+        {"DBF4", 11},
+        {"DIF", 9},
+        {"SYLK", 2},
+        {"Text", -4158},
+        {"TextMac", 19},
+        {"TextMSDOS", 21},
+        {"TextWindows", 20},
+        {"TextPrinter", 36},
     };
     m_saveFormat = -1;
     if (strName.IsEmpty() || strName == "Excel5")
@@ -371,12 +385,30 @@ void CBaseTbl::LogNote(const CString& strText)
     WriteLog(nullptr, strText);
 }
 
-BOOL CBaseTbl::ReportErrorId(UINT nID) { return ReportError(LoadResourceString(nID)); }
-void CBaseTbl::ReportWarningId(UINT nID) { ReportWarning(LoadResourceString(nID)); }
-void CBaseTbl::LogNoteId(UINT nID) { LogNote(LoadResourceString(nID)); }
-BOOL CBaseTbl::ReportErrorFormat1(UINT nID, const CString& s1) { return ReportError(FillResource(nID, s1)); }
-void CBaseTbl::ReportWarningFormat1(UINT nID, const CString& s1) { ReportWarning(FillResource(nID, s1)); }
-void CBaseTbl::LogNoteFormat1(UINT nID, const CString& s1) { LogNote(FillResource(nID, s1)); }
+BOOL CBaseTbl::ReportErrorId(UINT nID)
+{
+    return ReportError(LoadResourceString(nID));
+}
+void CBaseTbl::ReportWarningId(UINT nID)
+{
+    ReportWarning(LoadResourceString(nID));
+}
+void CBaseTbl::LogNoteId(UINT nID)
+{
+    LogNote(LoadResourceString(nID));
+}
+BOOL CBaseTbl::ReportErrorFormat1(UINT nID, const CString& s1)
+{
+    return ReportError(FillResource(nID, s1));
+}
+void CBaseTbl::ReportWarningFormat1(UINT nID, const CString& s1)
+{
+    ReportWarning(FillResource(nID, s1));
+}
+void CBaseTbl::LogNoteFormat1(UINT nID, const CString& s1)
+{
+    LogNote(FillResource(nID, s1));
+}
 BOOL CBaseTbl::ReportErrorFormat2(UINT nID, const CString& s1, const CString& s2)
 {
     return ReportError(FillResource(nID, s1, s2));

@@ -65,8 +65,8 @@ public:
     // Reads the rows whose keys match into typed key and data rows. The key
     // values are appended to pKeyValuesOut when it is given.
     virtual BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                            const CString& strKeyFields, const CString& strKeyValues,
-                            const CString& strExtractFields, CStringArray* pKeyValuesOut, int nFlag) = 0;
+                            const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
+                            CStringArray* pKeyValuesOut, int nFlag) = 0;
     // FALSE when the index is not below GetColumnCount.
     virtual BOOL GetColumnName(int nColumn, CString& strName);
     virtual BOOL CopyColumnName(int nColumn, char* pszBuffer, size_t nBufferSize);
@@ -90,13 +90,10 @@ public:
     {
         return FALSE;
     }
-    virtual BOOL UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)
-    {
-        return FALSE;
-    }
+    virtual BOOL UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns) { return FALSE; }
     // Sets the result fields to one value in the rows whose keys match.
-    virtual BOOL UpdateRows(const CString& strKeyFields, const CString& strKeyValues,
-                            const CString& strResultFields, const CIoCell& value, UINT& nMessageId)
+    virtual BOOL UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                            const CIoCell& value, UINT& nMessageId)
     {
         return FALSE;
     }

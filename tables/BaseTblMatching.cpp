@@ -199,8 +199,8 @@ BOOL CBaseTbl::AddMissingResultColumns(const CIoCell& sample)
     return TRUE;
 }
 
-int CBaseTbl::FindMatchingRow(CIoRowArray& sourceRows, const CIoRow& targetKeyRow,
-                              const CStringArray& sourceSelections, const CStringArray& targetSelections)
+int CBaseTbl::FindMatchingRow(CIoRowArray& sourceRows, const CIoRow& targetKeyRow, const CStringArray& sourceSelections,
+                              const CStringArray& targetSelections)
 {
     BOOL clear = m_pOptions && m_pOptions->clearChangedAfterMatch;
     int found = -1;
@@ -255,35 +255,19 @@ void CBaseTbl::BuildTargetKeyRow(const CIoRow& sourceRow, CIoRow& newRow, const 
         CIoCell* made = nullptr;
         switch (cell ? cell->GetSqlType() : IOSQL_CHAR)
         {
-        case IOSQL_INTEGER:
-            made = new CIoLongCell(cell->GetLong(), FALSE, FALSE);
-            break;
-        case IOSQL_SMALLINT:
-            made = new CIoShortCell(cell->GetShort(), FALSE, FALSE);
-            break;
+        case IOSQL_INTEGER: made = new CIoLongCell(cell->GetLong(), FALSE, FALSE); break;
+        case IOSQL_SMALLINT: made = new CIoShortCell(cell->GetShort(), FALSE, FALSE); break;
         case IOSQL_DOUBLE:
-        case IOSQL_FLOAT:
-            made = new CIoDoubleCell(cell->GetAsDouble(), FALSE, FALSE);
-            break;
+        case IOSQL_FLOAT: made = new CIoDoubleCell(cell->GetAsDouble(), FALSE, FALSE); break;
         case IOSQL_REAL:
             // Kept aligned with the key fields like every other kind.
             made = new CIoFloatCell(cell->GetFloat(), FALSE, FALSE);
             break;
-        case IOSQL_DATE:
-            made = new CIoDateCell(cell->GetDateTimeValue(), FALSE, FALSE);
-            break;
-        case IOSQL_TIME:
-            made = new CIoTimeCell(cell->GetDateTimeValue(), FALSE, FALSE);
-            break;
-        case IOSQL_TIMESTAMP:
-            made = new CIoTimeStampCell(cell->GetDateTimeValue(), FALSE, FALSE);
-            break;
-        case IOSQL_BIT:
-            made = new CIoBitCell(cell->GetBit(), FALSE, FALSE);
-            break;
-        case IOSQL_TINYINT:
-            made = new CIoTinyIntCell(cell->GetTinyInt(), FALSE, FALSE);
-            break;
+        case IOSQL_DATE: made = new CIoDateCell(cell->GetDateTimeValue(), FALSE, FALSE); break;
+        case IOSQL_TIME: made = new CIoTimeCell(cell->GetDateTimeValue(), FALSE, FALSE); break;
+        case IOSQL_TIMESTAMP: made = new CIoTimeStampCell(cell->GetDateTimeValue(), FALSE, FALSE); break;
+        case IOSQL_BIT: made = new CIoBitCell(cell->GetBit(), FALSE, FALSE); break;
+        case IOSQL_TINYINT: made = new CIoTinyIntCell(cell->GetTinyInt(), FALSE, FALSE); break;
         default:
         {
             CString text;
@@ -305,7 +289,8 @@ BOOL CBaseTbl::PrepareResultColumns(const CColumnArray& sourceColumns, const CSt
     m_resultColumns.RemoveAll();
     const BOOL targetWild = strTargetList.Find('*') >= 0 || strTargetList.Find('?') >= 0;
     const BOOL targetPattern = targetWild || strTargetList.Find("...") >= 0;
-    auto copyOf = [](const CColumn& c) {
+    auto copyOf = [](const CColumn& c)
+    {
         auto* p = new CColumn(c);
         return p;
     };

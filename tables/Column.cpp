@@ -32,10 +32,8 @@ BOOL CColumn::IsNumericType() const
     case IOSQL_REAL:
     case IOSQL_DOUBLE:
     case IOSQL_BIT:
-    case IOSQL_TINYINT:
-        return TRUE;
-    default:
-        return FALSE;
+    case IOSQL_TINYINT: return TRUE;
+    default: return FALSE;
     }
 }
 

@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 CString DbValueText(CAdoRecordset* rs, long nField)
 {
@@ -94,8 +95,14 @@ BOOL GetDsnDriverDescription(const CString& strDsn, BOOL bSystem, CString& strDr
     return FALSE;
 }
 
-void ListUserDsns(CStringList& names) { ListNames(false, names); }
-void ListSystemDsns(CStringList& names) { ListNames(true, names); }
+void ListUserDsns(CStringList& names)
+{
+    ListNames(false, names);
+}
+void ListSystemDsns(CStringList& names)
+{
+    ListNames(true, names);
+}
 
 void ListFileDsnsIn(const CString& strFolder, CStringList& names)
 {
@@ -125,10 +132,12 @@ void ListFileDsns(CStringList& names)
 
 BOOL ListConnectionTablesFiltered(CAdoConnection* pConnection, CStringList& names, BOOL bKeepSynonyms)
 {
-    return ForEachTable(pConnection, [&](const CString& name, const CString& type) {
-        if (!IsSkippedType(type, bKeepSynonyms != FALSE, false))
-            names.AddTail(name);
-    });
+    return ForEachTable(pConnection,
+                        [&](const CString& name, const CString& type)
+                        {
+                            if (!IsSkippedType(type, bKeepSynonyms != FALSE, false))
+                                names.AddTail(name);
+                        });
 }
 
 BOOL ListConnectionTables(CAdoConnection* pConnection, CStringList& names)
@@ -140,14 +149,17 @@ BOOL ListConnectionTables(CAdoConnection* pConnection, CStringList& names)
 BOOL TableExists(CAdoConnection* pConnection, const CString& strName)
 {
     BOOL found = FALSE;
-    ForEachTable(pConnection, [&](const CString& name, const CString& type) {
-        if (name == strName && !IsSkippedType(type, true, true))
-            found = TRUE;
-    });
+    ForEachTable(pConnection,
+                 [&](const CString& name, const CString& type)
+                 {
+                     if (name == strName && !IsSkippedType(type, true, true))
+                         found = TRUE;
+                 });
     return found;
 }
 
-namespace {
+namespace
+{
 
 void ListOpened(CAdoConnection* connection, int nKind, CStringList& names, BOOL bKeepSynonyms)
 {

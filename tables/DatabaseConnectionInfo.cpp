@@ -2,7 +2,8 @@
 
 #include "tables/DataSourceLists.h"
 
-namespace {
+namespace
+{
 
 const char* const kKindNames[] = {"NOT", "Access", "UserDSN", "SystemDSN", "FileDSN", "SQLServer", "Oracle", "QuorEE"};
 constexpr int kNamedKinds = static_cast<int>(sizeof(kKindNames) / sizeof(kKindNames[0]));
@@ -14,20 +15,12 @@ void CDatabaseConnectionInfo::SetDbSourceKind(int nKind)
     m_nKind = nKind;
     switch (nKind)
     {
-    case DBSOURCE_NOT:
-        m_nCategory = DBCATEGORY_NONE;
-        break;
-    case DBSOURCE_ACCESS:
-        m_nCategory = DBCATEGORY_ACCESS;
-        break;
+    case DBSOURCE_NOT: m_nCategory = DBCATEGORY_NONE; break;
+    case DBSOURCE_ACCESS: m_nCategory = DBCATEGORY_ACCESS; break;
     case DBSOURCE_SQLSERVER:
-    case DBSOURCE_SQLSERVER_OLEDB:
-        m_nCategory = DBCATEGORY_SQLSERVER;
-        break;
+    case DBSOURCE_SQLSERVER_OLEDB: m_nCategory = DBCATEGORY_SQLSERVER; break;
     case DBSOURCE_ORACLE:
-    case DBSOURCE_ORACLE_OLEDB:
-        m_nCategory = DBCATEGORY_ORACLE;
-        break;
+    case DBSOURCE_ORACLE_OLEDB: m_nCategory = DBCATEGORY_ORACLE; break;
     case DBSOURCE_USER_DSN:
     case DBSOURCE_SYSTEM_DSN:
     case DBSOURCE_FILE_DSN:
@@ -42,8 +35,7 @@ void CDatabaseConnectionInfo::SetDbSourceKind(int nKind)
         else
             DeriveCategoryFromProvider();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

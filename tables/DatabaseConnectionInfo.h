@@ -71,8 +71,8 @@ public:
     // concatenation operator ("+" for Access and SQL Server, "||" else); the
     // parts are SQL expressions and are used as given.
     CString BuildConcatSql(const CString& p1, const CString& p2, const CString& p3 = CString(),
-                           const CString& p4 = CString(), const CString& p5 = CString(),
-                           const CString& p6 = CString(), const CString& p7 = CString()) const;
+                           const CString& p4 = CString(), const CString& p5 = CString(), const CString& p6 = CString(),
+                           const CString& p7 = CString()) const;
     // The category of a user (kind 2) or system (kind 3) data source from
     // the description of its driver: Access 2, Oracle 4, else SQL Server 3.
     // Acts only while the category is "other or not yet known".

@@ -18,7 +18,7 @@ public:
     bool operator<(const CDatabaseSubmodel& other) const { return m_strId.Compare(other.m_strId) < 0; }
 
     CString m_strId;
-    CString m_strTag;          // as the engine uses it: extended alias, or the database tag without ':'
+    CString m_strTag; // as the engine uses it: extended alias, or the database tag without ':'
     CString m_strDescription;
     CString m_strDatabaseTag;  // SUBMODELTAG as read
     long m_nSubmodelId = -1;   // SUBMODELID; -1 until read

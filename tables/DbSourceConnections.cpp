@@ -6,9 +6,13 @@
 #include "tables/TableSources.h"
 #include "util/MessageBoxes.h"
 
-namespace {
+namespace
+{
 
-bool IsAccdbPath(const CString& path) { return path.Right(5).CompareNoCase("accdb") == 0; }
+bool IsAccdbPath(const CString& path)
+{
+    return path.Right(5).CompareNoCase("accdb") == 0;
+}
 
 CString ChooseAccessProvider(const CString& path)
 {
@@ -21,8 +25,8 @@ CString ChooseAccessProvider(const CString& path)
     return CString();
 }
 
-void Open(CAdoConnection*& pConnection, const CString& strConnect, const CString& strUser,
-          const CString& strPassword, BOOL bSilent)
+void Open(CAdoConnection*& pConnection, const CString& strConnect, const CString& strUser, const CString& strPassword,
+          BOOL bSilent)
 {
     if (pConnection)
         pConnection->Release();
@@ -79,7 +83,8 @@ CString BuildDbSourceConnectString(int nKind, const CString& strSource, const CS
                                    {"Initial Catalog", strDatabase},
                                    {"UID", strUser},
                                    {"PWD", strPassword}});
-    case DBSOURCE_ORACLE_OLEDB: return BuildConnectString({{"Provider", "OraOLEDB.Oracle"}, {"Data Source", strSource}});
+    case DBSOURCE_ORACLE_OLEDB:
+        return BuildConnectString({{"Provider", "OraOLEDB.Oracle"}, {"Data Source", strSource}});
     default: return CString();
     }
 }
@@ -88,7 +93,8 @@ void OpenAccessConnection(CAdoConnection*& pConnection, const CString& strPath, 
                           const CString& strProvider)
 {
     const CString provider = strProvider.IsEmpty() ? ChooseAccessProvider(strPath) : strProvider;
-    Open(pConnection, BuildDbSourceConnectString(DBSOURCE_ACCESS, strPath, CString(), CString(), CString(), FALSE, provider),
+    Open(pConnection,
+         BuildDbSourceConnectString(DBSOURCE_ACCESS, strPath, CString(), CString(), CString(), FALSE, provider),
          CString(), CString(), bSilent);
 }
 
@@ -118,14 +124,14 @@ void OpenOracleProviderConnection(CAdoConnection*& c, const CString& s, const CS
     Open(c, BuildDbSourceConnectString(DBSOURCE_ORACLE_OLEDB, s, CString(), u, p, FALSE, CString()), u, p, bSilent);
 }
 
-void OpenSqlServerOdbcConnection(CAdoConnection*& c, const CString& server, const CString& database,
-                                 const CString& u, const CString& p, BOOL bTrusted, BOOL bSilent)
+void OpenSqlServerOdbcConnection(CAdoConnection*& c, const CString& server, const CString& database, const CString& u,
+                                 const CString& p, BOOL bTrusted, BOOL bSilent)
 {
     Open(c, BuildDbSourceConnectString(DBSOURCE_SQLSERVER, server, database, u, p, bTrusted, CString()), u, p, bSilent);
 }
 
-void OpenSqlServerOleDbConnection(CAdoConnection*& c, const CString& server, const CString& database,
-                                  const CString& u, const CString& p, BOOL bTrusted, BOOL bSilent)
+void OpenSqlServerOleDbConnection(CAdoConnection*& c, const CString& server, const CString& database, const CString& u,
+                                  const CString& p, BOOL bTrusted, BOOL bSilent)
 {
     Open(c,
          BuildDbSourceConnectString(DBSOURCE_SQLSERVER_OLEDB, server, database, u, p, bTrusted,

@@ -11,7 +11,8 @@
 
 IMPLEMENT_DYNAMIC(CDbfTbl, CBaseTbl)
 
-namespace {
+namespace
+{
 
 constexpr int kDescriptorSize = 32;
 
@@ -77,7 +78,8 @@ BOOL CDbfTbl::ReadColumns()
     m_tableColumns.RemoveAll();
     m_offsets.clear();
     unsigned char header[kDescriptorSize];
-    if (!m_file || std::fseek(m_file, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, m_file) != sizeof header)
+    if (!m_file || std::fseek(m_file, 0, SEEK_SET) != 0 ||
+        std::fread(header, 1, sizeof header, m_file) != sizeof header)
         return ReportError(kDamaged);
     m_version = header[0];
     if (m_version != 3 && m_version != 4)
@@ -169,7 +171,8 @@ COleDateTime CDbfTbl::GetDateField(int nColumn) const
         value.SetStatus(COleDateTime::null);
         return value;
     }
-    auto part = [&](int from, int len) {
+    auto part = [&](int from, int len)
+    {
         int v = -1;
         CString s = text.Mid(from, len);
         if (s.GetLength() == len)
@@ -188,25 +191,22 @@ BOOL CDbfTbl::GetFieldText(int nColumn, CString& strOut)
         return TRUE;
     switch (column->sqlType)
     {
-    case IOSQL_DOUBLE: {
+    case IOSQL_DOUBLE:
+    {
         BOOL isNull = FALSE;
         strOut.Format("%f", GetNumericField(nColumn, isNull));
         return TRUE;
     }
-    case IOSQL_DATE: {
+    case IOSQL_DATE:
+    {
         CIoDateCell cell(GetDateField(nColumn), FALSE, FALSE);
         cell.FormatValue(strOut);
         return TRUE;
     }
     case IOSQL_VARCHAR:
-    case IOSQL_LONGVARCHAR:
-        strOut = raw;
-        return TRUE;
-    case IOSQL_BIT:
-        strOut = raw[0] == 'T' ? "TRUE" : "FALSE";
-        return TRUE;
-    default:
-        return ReportError("Unknown SQL Data Type Encountered.");
+    case IOSQL_LONGVARCHAR: strOut = raw; return TRUE;
+    case IOSQL_BIT: strOut = raw[0] == 'T' ? "TRUE" : "FALSE"; return TRUE;
+    default: return ReportError("Unknown SQL Data Type Encountered.");
     }
 }
 
@@ -216,38 +216,39 @@ CIoCell* CDbfTbl::MakeCell(int nColumn, BOOL& bOk)
     const CColumn* column = m_tableColumns.At(nColumn);
     switch (column->sqlType)
     {
-    case IOSQL_DOUBLE: {
+    case IOSQL_DOUBLE:
+    {
         BOOL isNull = FALSE;
         double v = GetNumericField(nColumn, isNull);
         if (!isNull && !IsTableNumber(v))
         {
             // The field's text reads as NaN, an infinity or a number no table can hold.
             CString text;
-            text.Format("Table [%s], record %lu, field %s holds %s: the table is not read.",
-                        m_sourceName.GetString(), m_readRecord + 1, column->columnName.GetString(),
-                        TableNumberFault(v));
+            text.Format("Table [%s], record %lu, field %s holds %s: the table is not read.", m_sourceName.GetString(),
+                        m_readRecord + 1, column->columnName.GetString(), TableNumberFault(v));
             bOk = ReportError(text);
             return nullptr;
         }
         return new CIoDoubleCell(v, isNull, FALSE);
     }
-    case IOSQL_DATE: {
+    case IOSQL_DATE:
+    {
         COleDateTime v = GetDateField(nColumn);
         return new CIoDateCell(v, v.GetStatus() == COleDateTime::null, FALSE);
     }
     case IOSQL_VARCHAR:
-    case IOSQL_LONGVARCHAR: {
+    case IOSQL_LONGVARCHAR:
+    {
         CString text = GetFieldBytes(nColumn);
         return new CIoStrCell(text, text.IsEmpty(), FALSE);
     }
-    case IOSQL_BIT: {
+    case IOSQL_BIT:
+    {
         BOOL isNull = FALSE;
         BYTE v = GetLogicalField(nColumn, isNull);
         return new CIoBitCell(v, isNull, FALSE);
     }
-    default:
-        bOk = ReportError("Unknown SQL Data Type Encountered.");
-        return nullptr;
+    default: bOk = ReportError("Unknown SQL Data Type Encountered."); return nullptr;
     }
 }
 

@@ -25,9 +25,9 @@ public:
     BOOL IsAtLastRow() override { return TRUE; }
     BOOL IsAtLastColumn() override { return m_currentColumn + 1 == m_tableColumns.GetSize(); }
     int GetPositionBase() const override { return 0; }
-    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                    const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
-                    CStringArray* pKeyValuesOut, int nFlag) override;
+    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                    const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut,
+                    int nFlag) override;
     BOOL ReadColumns() override;
 
     // The field of the current record buffer, at most its width, up to any

@@ -9,12 +9,25 @@
 #include <string>
 #include <string_view>
 
-namespace {
+namespace
+{
 
-bool IsTextType(int t) { return t == IOSQL_CHAR || t == IOSQL_TIME || t == IOSQL_VARCHAR || t == IOSQL_LONGVARCHAR; }
-bool IsIntegerType(int t) { return t == IOSQL_INTEGER || t == IOSQL_SMALLINT || t == IOSQL_TINYINT; }
-bool IsFloatType(int t) { return t == IOSQL_FLOAT || t == IOSQL_REAL || t == IOSQL_DOUBLE; }
-bool IsDateType(int t) { return t == IOSQL_DATE || t == IOSQL_TIMESTAMP; }
+bool IsTextType(int t)
+{
+    return t == IOSQL_CHAR || t == IOSQL_TIME || t == IOSQL_VARCHAR || t == IOSQL_LONGVARCHAR;
+}
+bool IsIntegerType(int t)
+{
+    return t == IOSQL_INTEGER || t == IOSQL_SMALLINT || t == IOSQL_TINYINT;
+}
+bool IsFloatType(int t)
+{
+    return t == IOSQL_FLOAT || t == IOSQL_REAL || t == IOSQL_DOUBLE;
+}
+bool IsDateType(int t)
+{
+    return t == IOSQL_DATE || t == IOSQL_TIMESTAMP;
+}
 
 char LetterOf(int t)
 {
@@ -109,9 +122,7 @@ CDbfWriter::CDbfWriter(CIoRowArray* pRows, const CColumnArray& keyColumns, const
     }
 }
 
-CDbfWriter::~CDbfWriter()
-{
-}
+CDbfWriter::~CDbfWriter() {}
 
 BOOL CDbfWriter::Fail(int nCode, const CString& strText)
 {
@@ -220,7 +231,10 @@ BOOL CDbfWriter::PutField(int nColumn, const CString& strText, bool bRightAlign)
     return TRUE;
 }
 
-BOOL CDbfWriter::PutText(int nColumn, const CString& strText) { return PutField(nColumn, strText, false); }
+BOOL CDbfWriter::PutText(int nColumn, const CString& strText)
+{
+    return PutField(nColumn, strText, false);
+}
 
 BOOL CDbfWriter::PutInteger(int nColumn, long nValue)
 {
@@ -251,7 +265,10 @@ BOOL CDbfWriter::PutDate(int nColumn, const COleDateTime& value)
     return PutField(nColumn, text, false);
 }
 
-BOOL CDbfWriter::PutBit(int nColumn, BOOL bValue) { return PutField(nColumn, bValue ? "T" : "F", false); }
+BOOL CDbfWriter::PutBit(int nColumn, BOOL bValue)
+{
+    return PutField(nColumn, bValue ? "T" : "F", false);
+}
 
 BOOL CDbfWriter::PutCell(int nColumn, const CIoCell& cell)
 {

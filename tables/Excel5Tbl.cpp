@@ -41,9 +41,7 @@ std::unique_ptr<CBaseTbl> MakeExcel5Tbl(CIOOptions* pOptions, std::ostream* pLog
 }
 } // namespace
 
-CExcel5Tbl::CExcel5Tbl(std::ostream* pLog, CIOOptions* pOptions) : CWksTbl(pLog, pOptions)
-{
-}
+CExcel5Tbl::CExcel5Tbl(std::ostream* pLog, CIOOptions* pOptions) : CWksTbl(pLog, pOptions) {}
 
 CExcel5Tbl::~CExcel5Tbl() = default;
 
@@ -82,8 +80,9 @@ BOOL CExcel5Tbl::Open(const CIoTableDescription& description)
             text += "[" + sheet + "]";
             ReportError(text);
             if (m_pOptions && m_pOptions->appendRows)
-                ReportError(ResourceOr(IDS_TBL_APPEND_SHEET_HINT, "To append a new Worksheet, use one of the following append "
-                                              "options:\n\nAPPEND_NORMAL\nAPPEND_QUOR\nAPPEND_ZIZ"));
+                ReportError(ResourceOr(IDS_TBL_APPEND_SHEET_HINT,
+                                       "To append a new Worksheet, use one of the following append "
+                                       "options:\n\nAPPEND_NORMAL\nAPPEND_QUOR\nAPPEND_ZIZ"));
             return FALSE;
         }
     }
@@ -262,9 +261,8 @@ BOOL CExcel5Tbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColum
     const int columns = static_cast<int>(targets.size());
 
     int row = 0;
-    auto title = [&](int r, int c, const CString& text) {
-        return c >= columns || m_editor->SetText(sheet, r, c, text) || ReportEditFailure();
-    };
+    auto title = [&](int r, int c, const CString& text)
+    { return c >= columns || m_editor->SetText(sheet, r, c, text) || ReportEditFailure(); };
     CString name = m_tableName;
     if (name.IsEmpty())
         name = CString(std::filesystem::path(path.str()).stem().string());
@@ -341,11 +339,12 @@ BOOL CExcel5Tbl::SelectSheet(const CString& strSheet)
 }
 
 BOOL CExcel5Tbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                            const CString& strKeyFields, const CString& strKeyValues,
-                            const CString& strExtractFields, CStringArray* pKeyValuesOut, int nFlag)
+                            const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
+                            CStringArray* pKeyValuesOut, int nFlag)
 {
     if (!m_pFile)
-        return ReportError(ResourceOr(IDS_TBL_SHEET_NOT_FOUND, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
+        return ReportError(ResourceOr(IDS_TBL_SHEET_NOT_FOUND, "Unable to find the specified worksheet name ") + "[" +
+                           m_tableName + "]");
     int first = rows.GetSize();
     BOOL ok = CWksTbl::SelectRows(rows, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields,
                                   pKeyValuesOut, nFlag);
@@ -361,7 +360,8 @@ void CExcel5Tbl::FixBooleanCells(CIoRowArray& rows, int nFirst)
     const CWorkbookSheet* sheet = m_workbook->GetSheet(m_tableName);
     if (!sheet)
         return;
-    auto fix = [&](CIoCellArray& cells) {
+    auto fix = [&](CIoCellArray& cells)
+    {
         for (int i = 0; i < cells.GetSize(); ++i)
         {
             CIoCell* cell = cells.GetAt(i);
@@ -425,7 +425,8 @@ BOOL CExcel5Tbl::WriteCell(int nSheet, int nRow, int nColumn, const CIoCell& cel
         {
         case IOSQL_CHAR:
         case IOSQL_VARCHAR:
-        case IOSQL_LONGVARCHAR: {
+        case IOSQL_LONGVARCHAR:
+        {
             // A text cell keeps a text of digits as it is (leading zeros included).
             CString text;
             cell.FormatValue(text);
@@ -443,14 +444,16 @@ BOOL CExcel5Tbl::WriteCell(int nSheet, int nRow, int nColumn, const CIoCell& cel
         case IOSQL_TINYINT: ok = m_editor->SetNumber(nSheet, nRow, nColumn, cell.GetAsDouble()); break;
         case IOSQL_DATE:
         case IOSQL_TIME:
-        case IOSQL_TIMESTAMP: {
+        case IOSQL_TIMESTAMP:
+        {
             COleDateTime value = cell.GetDateTimeValue();
             if (value.GetStatus() != COleDateTime::valid)
             {
                 CString r, c;
                 r.Format("%d", nRow + 1);
                 c.Format("%d", nColumn + 1);
-                ReportError(Fill(ResourceOr(IDS_TBL_BAD_DATE_CELL, "Invalid date/time cell encountered in row %1 col %2."), r, c));
+                ReportError(Fill(
+                    ResourceOr(IDS_TBL_BAD_DATE_CELL, "Invalid date/time cell encountered in row %1 col %2."), r, c));
                 return FALSE;
             }
             ok = m_editor->SetNumber(nSheet, nRow, nColumn, OleDateToSerial(static_cast<double>(value)));
@@ -472,7 +475,8 @@ int CExcel5Tbl::EditSheet()
         m_editor = std::make_unique<CXlsxEditor>();
         if (!m_editor->Open(m_description.sourceText))
         {
-            CString text = Fill(ResourceOr(IDS_TBL_TABLE_NOT_OPENED, "Unable to open table [%1]"), m_description.sourceText);
+            CString text =
+                Fill(ResourceOr(IDS_TBL_TABLE_NOT_OPENED, "Unable to open table [%1]"), m_description.sourceText);
             if (!m_editor->GetErrorMessage().IsEmpty())
                 text += "\n" + m_editor->GetErrorMessage();
             m_editor.reset();
@@ -482,12 +486,13 @@ int CExcel5Tbl::EditSheet()
     }
     int sheet = m_tableName.IsEmpty() ? 0 : m_editor->FindSheet(m_tableName);
     if (sheet < 0)
-        ReportError(ResourceOr(IDS_TBL_SHEET_NOT_FOUND, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
+        ReportError(ResourceOr(IDS_TBL_SHEET_NOT_FOUND, "Unable to find the specified worksheet name ") + "[" +
+                    m_tableName + "]");
     return sheet;
 }
 
-BOOL CExcel5Tbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues,
-                            const CString& strResultFields, const CIoCell& value, UINT& nMessageId)
+BOOL CExcel5Tbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                            const CIoCell& value, UINT& nMessageId)
 {
     nMessageId = IDS_TBL_SOURCE_VALUES_NOT_UPDATED;
     if (!m_isOpen || !SheetReadable() || !RowsInPlace())
@@ -558,8 +563,9 @@ BOOL CExcel5Tbl::RenameColumn(const CString& strName, const CString& strNewName)
 {
     int index = m_isOpen ? FindColumn(strName) : -1;
     if (index < 0)
-        return ReportError(Fill(ResourceOr(IDS_TBL_COLUMN_NOT_IN_TABLE, "Unable to locate specified column [%1] in table %2"), strName,
-                                GetSourceText()));
+        return ReportError(
+            Fill(ResourceOr(IDS_TBL_COLUMN_NOT_IN_TABLE, "Unable to locate specified column [%1] in table %2"), strName,
+                 GetSourceText()));
     int sheet = EditSheet();
     if (sheet < 0)
         return FALSE;
@@ -617,7 +623,8 @@ BOOL CExcel5Tbl::SheetReadable()
 {
     if (m_pFile)
         return TRUE;
-    return ReportError(ResourceOr(IDS_TBL_SHEET_NOT_FOUND, "Unable to find the specified worksheet name ") + "[" + m_tableName + "]");
+    return ReportError(ResourceOr(IDS_TBL_SHEET_NOT_FOUND, "Unable to find the specified worksheet name ") + "[" +
+                       m_tableName + "]");
 }
 
 BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows)
@@ -657,7 +664,8 @@ BOOL CExcel5Tbl::DeleteRowList(CIoRowArray& rows, const CString& strKeyFields, c
     const int lastColumn = LastTableColumn();
 
     // The key texts of each given row that still waits for its sheet row.
-    auto givenTexts = [](const CIoRow& row) {
+    auto givenTexts = [](const CIoRow& row)
+    {
         std::vector<CString> texts;
         for (int k = 0; k < row.keyCells.GetSize(); ++k)
         {
@@ -748,8 +756,8 @@ BOOL CExcel5Tbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sou
     {
         nMessageId = IDS_TBL_SOURCE_NOT_UPDATED;
         return SheetReadable() && RowsInPlace() &&
-               CWksTbl::ReadUpdateRows(sourceRows, sourceKeySelections, sourceKeyValues, extractColumns,
-                                       strKeyFields, strKeyValues, strResultFields, nFilter, nMessageId);
+               CWksTbl::ReadUpdateRows(sourceRows, sourceKeySelections, sourceKeyValues, extractColumns, strKeyFields,
+                                       strKeyValues, strResultFields, nFilter, nMessageId);
     }
     // The new sheet takes the key fields, typed after the first source
     // row's key cells, then the extracted columns.
@@ -761,8 +769,9 @@ BOOL CExcel5Tbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sou
         if (start < 0)
             break;
         name.Trim();
-        const CIoCell* sample =
-            sourceRows.GetSize() > 0 && k < sourceRows.GetAt(0)->keyCells.GetSize() ? sourceRows.GetAt(0)->keyCells.GetAt(k) : nullptr;
+        const CIoCell* sample = sourceRows.GetSize() > 0 && k < sourceRows.GetAt(0)->keyCells.GetSize()
+                                    ? sourceRows.GetAt(0)->keyCells.GetAt(k)
+                                    : nullptr;
         short type = sample ? static_cast<short>(sample->GetSqlType()) : static_cast<short>(IOSQL_CHAR);
         keyColumns.Add(new CColumn(name, type, type == IOSQL_CHAR ? 16 : 12, 0, 1, 0));
     }
@@ -776,7 +785,8 @@ BOOL CExcel5Tbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sou
 
 BOOL CExcel5Tbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields)
 {
-    return m_isOpen && SheetReadable() && RowsInPlace() && CWksTbl::DeleteRows(strKeyFields, strKeyValues, strResultFields);
+    return m_isOpen && SheetReadable() && RowsInPlace() &&
+           CWksTbl::DeleteRows(strKeyFields, strKeyValues, strResultFields);
 }
 
 int CExcel5Tbl::AddColumn(const CColumn& column)
@@ -834,7 +844,8 @@ BOOL CExcel5Tbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CCol
     if (sheet < 0)
         return FALSE;
 
-    auto writeRow = [&](const CIoRow& row, int sheetRow) {
+    auto writeRow = [&](const CIoRow& row, int sheetRow)
+    {
         for (int j = 0; j < static_cast<int>(sheetColumns.size()) && j < row.dataCells.GetSize(); ++j)
         {
             if (sheetColumns[j] >= 0 && !WriteCell(sheet, sheetRow, sheetColumns[j], *row.dataCells.GetAt(j)))
@@ -857,8 +868,8 @@ BOOL CExcel5Tbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CCol
         // Rows below the table (after its blank row) move down rather than being overwritten.
         m_rowsMoved = m_rowsMoved || at < CWksTbl::GetRowCount();
         if (at < CWksTbl::GetRowCount() && !m_editor->InsertRows(sheet, at, appended))
-            return ReportError(Fill("Unable to update table [%1]", m_description.sourceText) +
-                               "\n" + m_editor->GetErrorMessage());
+            return ReportError(Fill("Unable to update table [%1]", m_description.sourceText) + "\n" +
+                               m_editor->GetErrorMessage());
         for (int i = 0; i < rows.GetSize(); ++i)
         {
             const CIoRow* row = rows.GetAt(i);

@@ -33,9 +33,9 @@ public:
     BOOL CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
                      const CString& strTitle) override;
     // As the worksheet reader, except that a TRUE cell reads as 1 (not -1).
-    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                    const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
-                    CStringArray* pKeyValuesOut, int nFlag) override;
+    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                    const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut,
+                    int nFlag) override;
     // Saves the workbook when cells were written and the save flag is set;
     // without the flag the written cells are dropped. A new workbook made by
     // CreateTable is written to its path whatever the flag.
@@ -76,9 +76,9 @@ public:
     BOOL DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields) override;
     // With the sheet missing, the merge creates it from the source rows.
     BOOL ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
-                        const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
-                        const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
-                        int nFilter, UINT& nMessageId) override;
+                        const CStringArray& sourceKeyValues, CColumnArray& extractColumns, const CString& strKeyFields,
+                        const CString& strKeyValues, const CString& strResultFields, int nFilter,
+                        UINT& nMessageId) override;
     // Selects another sheet of the same workbook; FALSE for an empty name or
     // a sheet that is not there.
     virtual BOOL SelectSheet(const CString& strSheet);

@@ -118,8 +118,7 @@ COleDateTime MakeIoDateTime(int y, int mo, int d, int h, int mi, int s)
         return dt;
     }
     int ry, rmo, rd, rh, rmi, rs;
-    if (!dt.GetAsParts(ry, rmo, rd, rh, rmi, rs) || ry != y || rmo != mo || rd != d || rh != h || rmi != mi ||
-        rs != s)
+    if (!dt.GetAsParts(ry, rmo, rd, rh, rmi, rs) || ry != y || rmo != mo || rd != d || rh != h || rmi != mi || rs != s)
     {
         dt = COleDateTime(0.0);
         dt.SetStatus(COleDateTime::invalid);
@@ -147,14 +146,17 @@ const char* CIoCell::GetValueText() const
 
 // ---- integer cells ------------------------------------------------------------
 
-#define QUOR_FORMAT_INT_CELL(ClassName, member, fmt, cast)                                 \
-    const char* ClassName::GetValueText() const                                             \
-    {                                                                                       \
-        char* buf = Buffers().member;                                                       \
-        std::snprintf(buf, sizeof(Buffers().member), fmt, static_cast<cast>(m_value));     \
-        return buf;                                                                         \
-    }                                                                                       \
-    void ClassName::FormatValue(CString& strOut) const { strOut = GetValueText(); }
+#define QUOR_FORMAT_INT_CELL(ClassName, member, fmt, cast)                                                             \
+    const char* ClassName::GetValueText() const                                                                        \
+    {                                                                                                                  \
+        char* buf = Buffers().member;                                                                                  \
+        std::snprintf(buf, sizeof(Buffers().member), fmt, static_cast<cast>(m_value));                                 \
+        return buf;                                                                                                    \
+    }                                                                                                                  \
+    void ClassName::FormatValue(CString& strOut) const                                                                 \
+    {                                                                                                                  \
+        strOut = GetValueText();                                                                                       \
+    }
 
 QUOR_FORMAT_INT_CELL(CIoBitCell, bit, "%d", int)
 QUOR_FORMAT_INT_CELL(CIoTinyIntCell, tiny, "%d", int)
@@ -293,29 +295,27 @@ void CIoDateTimeCellBase::TakeVariant(const tagVARIANT& var)
     TakeValue(dt);
 }
 
-#define QUOR_DATETIME_CELL_CTORS(ClassName)                                                                      \
-    ClassName::ClassName(const tagVARIANT& var, BOOL bNull, BOOL bFormula, const char* pszFormula,               \
-                         int nSourceIndex)                                                                       \
-        : CIoDateTimeCellBase(bNull, bFormula, pszFormula, nSourceIndex)                                         \
-    {                                                                                                            \
-        TakeVariant(var);                                                                                        \
-    }                                                                                                            \
-    ClassName::ClassName(const COleDateTime& value, BOOL bNull, BOOL bFormula, const char* pszFormula,           \
-                         int nSourceIndex)                                                                       \
-        : CIoDateTimeCellBase(bNull, bFormula, pszFormula, nSourceIndex)                                         \
-    {                                                                                                            \
-        TakeValue(value);                                                                                        \
-    }                                                                                                            \
-    ClassName::ClassName(double dDayCount, BOOL bNull, BOOL bFormula, const char* pszFormula, int nSourceIndex) \
-        : CIoDateTimeCellBase(bNull, bFormula, pszFormula, nSourceIndex)                                         \
-    {                                                                                                            \
-        TakeValue(COleDateTime(dDayCount));                                                                      \
-    }                                                                                                            \
-    ClassName::ClassName(const char* pszText, BOOL bNull, BOOL bFormula, const char* pszFormula,                 \
-                         int nSourceIndex)                                                                       \
-        : CIoDateTimeCellBase(bNull, bFormula, pszFormula, nSourceIndex)                                         \
-    {                                                                                                            \
-        TakeText(pszText);                                                                                       \
+#define QUOR_DATETIME_CELL_CTORS(ClassName)                                                                            \
+    ClassName::ClassName(const tagVARIANT& var, BOOL bNull, BOOL bFormula, const char* pszFormula, int nSourceIndex)   \
+        : CIoDateTimeCellBase(bNull, bFormula, pszFormula, nSourceIndex)                                               \
+    {                                                                                                                  \
+        TakeVariant(var);                                                                                              \
+    }                                                                                                                  \
+    ClassName::ClassName(const COleDateTime& value, BOOL bNull, BOOL bFormula, const char* pszFormula,                 \
+                         int nSourceIndex)                                                                             \
+        : CIoDateTimeCellBase(bNull, bFormula, pszFormula, nSourceIndex)                                               \
+    {                                                                                                                  \
+        TakeValue(value);                                                                                              \
+    }                                                                                                                  \
+    ClassName::ClassName(double dDayCount, BOOL bNull, BOOL bFormula, const char* pszFormula, int nSourceIndex)        \
+        : CIoDateTimeCellBase(bNull, bFormula, pszFormula, nSourceIndex)                                               \
+    {                                                                                                                  \
+        TakeValue(COleDateTime(dDayCount));                                                                            \
+    }                                                                                                                  \
+    ClassName::ClassName(const char* pszText, BOOL bNull, BOOL bFormula, const char* pszFormula, int nSourceIndex)     \
+        : CIoDateTimeCellBase(bNull, bFormula, pszFormula, nSourceIndex)                                               \
+    {                                                                                                                  \
+        TakeText(pszText);                                                                                             \
     }
 
 QUOR_DATETIME_CELL_CTORS(CIoDateCell)

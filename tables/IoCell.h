@@ -247,25 +247,25 @@ protected:
     virtual char* ClassBuffer() const = 0;
 };
 
-#define QUOR_IO_DATETIME_CELL(ClassName)                                                                      \
-    class ClassName : public CIoDateTimeCellBase                                                              \
-    {                                                                                                         \
-    public:                                                                                                   \
-        ClassName() = default;                                                                                \
-        ClassName(const tagVARIANT& var, BOOL bNull, BOOL bFormula, const char* pszFormula = nullptr,         \
-                  int nSourceIndex = -1);                                                                     \
-        ClassName(const COleDateTime& value, BOOL bNull, BOOL bFormula, const char* pszFormula = nullptr,     \
-                  int nSourceIndex = -1);                                                                     \
-        ClassName(double dDayCount, BOOL bNull, BOOL bFormula, const char* pszFormula = nullptr,              \
-                  int nSourceIndex = -1);                                                                     \
-        ClassName(const char* pszText, BOOL bNull, BOOL bFormula, const char* pszFormula = nullptr,           \
-                  int nSourceIndex = -1);                                                                     \
-        int GetSqlType() const override;                                                                      \
-                                                                                                              \
-    protected:                                                                                                \
-        CString FormatParts(int y, int mo, int d, int h, int mi, int s) const override;                       \
-        COleDateTime ParseText(const char* pszText) const override;                                           \
-        char* ClassBuffer() const override;                                                                   \
+#define QUOR_IO_DATETIME_CELL(ClassName)                                                                               \
+    class ClassName : public CIoDateTimeCellBase                                                                       \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        ClassName() = default;                                                                                         \
+        ClassName(const tagVARIANT& var, BOOL bNull, BOOL bFormula, const char* pszFormula = nullptr,                  \
+                  int nSourceIndex = -1);                                                                              \
+        ClassName(const COleDateTime& value, BOOL bNull, BOOL bFormula, const char* pszFormula = nullptr,              \
+                  int nSourceIndex = -1);                                                                              \
+        ClassName(double dDayCount, BOOL bNull, BOOL bFormula, const char* pszFormula = nullptr,                       \
+                  int nSourceIndex = -1);                                                                              \
+        ClassName(const char* pszText, BOOL bNull, BOOL bFormula, const char* pszFormula = nullptr,                    \
+                  int nSourceIndex = -1);                                                                              \
+        int GetSqlType() const override;                                                                               \
+                                                                                                                       \
+    protected:                                                                                                         \
+        CString FormatParts(int y, int mo, int d, int h, int mi, int s) const override;                                \
+        COleDateTime ParseText(const char* pszText) const override;                                                    \
+        char* ClassBuffer() const override;                                                                            \
     };
 
 QUOR_IO_DATETIME_CELL(CIoDateCell)

@@ -45,9 +45,8 @@ CIoTable::CIoTable(CDatabase* pDatabase, const CString& strTable, const CString&
     Read(strKeyFields, strKeyValues, strExtractFields);
 }
 
-CIoTable::CIoTable(CDatabase* pDatabase, const CString& strSource, const CString& strTable,
-                   const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
-                   int nSourceType)
+CIoTable::CIoTable(CDatabase* pDatabase, const CString& strSource, const CString& strTable, const CString& strKeyFields,
+                   const CString& strKeyValues, const CString& strExtractFields, int nSourceType)
 {
     tableDescription.openReadOnly = 1;
     tableDescription.sourceType = nSourceType;
@@ -57,8 +56,8 @@ CIoTable::CIoTable(CDatabase* pDatabase, const CString& strSource, const CString
     Read(strKeyFields, strKeyValues, strExtractFields);
 }
 
-CIoTable::CIoTable(const CIoTableDescription& description, const CString& strKeyFields,
-                   const CString& strKeyValues, const CString& strExtractFields)
+CIoTable::CIoTable(const CIoTableDescription& description, const CString& strKeyFields, const CString& strKeyValues,
+                   const CString& strExtractFields)
 {
     tableDescription.Copy(description);
     Read(strKeyFields, strKeyValues, strExtractFields);
@@ -104,9 +103,9 @@ void CIoTable::Read(const CString& strKeyFields, const CString& strKeyValues, co
         return;
     }
     CString unusedFormat;
-    readStatus = RunTableRead(*reader, tableDescription, FALSE, strKeyFields, strKeyValues, strExtractFields,
-                              unusedFormat, keyColumns, dataColumns, rows, sourceReadOnly, sourceHasFormulas,
-                              sourceOpenFlag);
+    readStatus =
+        RunTableRead(*reader, tableDescription, FALSE, strKeyFields, strKeyValues, strExtractFields, unusedFormat,
+                     keyColumns, dataColumns, rows, sourceReadOnly, sourceHasFormulas, sourceOpenFlag);
 }
 
 // ---- columns ----------------------------------------------------------------------
@@ -138,20 +137,20 @@ const CIoTableDescription* CIoTable::SourceOfCell(const CIoRowArray& set, int nR
     return index < tableSources.GetSize() ? tableSources.GetAt(index) : nullptr;
 }
 
-#define QUOR_CELL_SOURCE_ACCESSORS(Suffix, Set)                                           \
-    void CIoTable::GetCellWorkbook##Suffix(CString& strOut, int nRow, int nColumn) const  \
-    {                                                                                     \
-        const CIoTableDescription* d = SourceOfCell(Set, nRow, nColumn);                  \
-        strOut = d ? d->sourceText : CString();                                           \
-    }                                                                                     \
-    void CIoTable::GetCellSheet##Suffix(CString& strOut, int nRow, int nColumn) const     \
-    {                                                                                     \
-        const CIoTableDescription* d = SourceOfCell(Set, nRow, nColumn);                  \
-        strOut = d ? d->tableName : CString();                                            \
-    }                                                                                     \
-    const CIoTableDescription* CIoTable::GetCellSource##Suffix(int nRow, int nColumn) const \
-    {                                                                                     \
-        return SourceOfCell(Set, nRow, nColumn);                                          \
+#define QUOR_CELL_SOURCE_ACCESSORS(Suffix, Set)                                                                        \
+    void CIoTable::GetCellWorkbook##Suffix(CString& strOut, int nRow, int nColumn) const                               \
+    {                                                                                                                  \
+        const CIoTableDescription* d = SourceOfCell(Set, nRow, nColumn);                                               \
+        strOut = d ? d->sourceText : CString();                                                                        \
+    }                                                                                                                  \
+    void CIoTable::GetCellSheet##Suffix(CString& strOut, int nRow, int nColumn) const                                  \
+    {                                                                                                                  \
+        const CIoTableDescription* d = SourceOfCell(Set, nRow, nColumn);                                               \
+        strOut = d ? d->tableName : CString();                                                                         \
+    }                                                                                                                  \
+    const CIoTableDescription* CIoTable::GetCellSource##Suffix(int nRow, int nColumn) const                            \
+    {                                                                                                                  \
+        return SourceOfCell(Set, nRow, nColumn);                                                                       \
     }
 
 QUOR_CELL_SOURCE_ACCESSORS(, rows)
@@ -178,12 +177,12 @@ int CIoTable::FindNamedRow(const CIoRowArray& set, const CString& strRow) const
     return -1;
 }
 
-#define QUOR_BY_NAME_INT(Name, Set, Getter)                                               \
-    int CIoTable::Name(const CString& strRow, const CString& strColumn) const             \
-    {                                                                                     \
-        int r = FindNamedRow(Set, strRow);                                                \
-        int c = FindColumn(strColumn);                                                    \
-        return (r < 0 || c < 0) ? -1 : Set.Getter(r, c);                                  \
+#define QUOR_BY_NAME_INT(Name, Set, Getter)                                                                            \
+    int CIoTable::Name(const CString& strRow, const CString& strColumn) const                                          \
+    {                                                                                                                  \
+        int r = FindNamedRow(Set, strRow);                                                                             \
+        int c = FindColumn(strColumn);                                                                                 \
+        return (r < 0 || c < 0) ? -1 : Set.Getter(r, c);                                                               \
     }
 
 QUOR_BY_NAME_INT(GetSheetRowByName, rows, GetDataSheetRow)
@@ -194,14 +193,14 @@ QUOR_BY_NAME_INT(GetSheetColumnInStarRowsByName, starRows, GetDataSheetColumn)
 
 #undef QUOR_BY_NAME_INT
 
-#define QUOR_BY_NAME_TEXT(Name, Set, Getter)                                                      \
-    void CIoTable::Name(CString& strOut, const CString& strRow, const CString& strColumn) const   \
-    {                                                                                             \
-        strOut.Empty();                                                                           \
-        int r = FindNamedRow(Set, strRow);                                                        \
-        int c = FindColumn(strColumn);                                                            \
-        if (r >= 0 && c >= 0)                                                                     \
-            Getter(strOut, r, c);                                                                 \
+#define QUOR_BY_NAME_TEXT(Name, Set, Getter)                                                                           \
+    void CIoTable::Name(CString& strOut, const CString& strRow, const CString& strColumn) const                        \
+    {                                                                                                                  \
+        strOut.Empty();                                                                                                \
+        int r = FindNamedRow(Set, strRow);                                                                             \
+        int c = FindColumn(strColumn);                                                                                 \
+        if (r >= 0 && c >= 0)                                                                                          \
+            Getter(strOut, r, c);                                                                                      \
     }
 
 QUOR_BY_NAME_TEXT(GetCellWorkbookByName, rows, GetCellWorkbook)

@@ -30,12 +30,11 @@ public:
              const CString& strDataSource = CString(), const CString& strUser = CString(),
              const CString& strPassword = CString(), const CString& strExtra = CString());
     // Over an open ADO connection (a counted reference is held).
-    CIoTable(IUnknown* pConnection, const CString& strTable, const CString& strKeyFields,
-             const CString& strKeyValues, const CString& strExtractFields, int nSourceType,
-             const CString& strSource);
+    CIoTable(IUnknown* pConnection, const CString& strTable, const CString& strKeyFields, const CString& strKeyValues,
+             const CString& strExtractFields, int nSourceType, const CString& strSource);
     // Over an open framework database.
-    CIoTable(CDatabase* pDatabase, const CString& strTable, const CString& strKeyFields,
-             const CString& strKeyValues, const CString& strExtractFields, int nSourceType);
+    CIoTable(CDatabase* pDatabase, const CString& strTable, const CString& strKeyFields, const CString& strKeyValues,
+             const CString& strExtractFields, int nSourceType);
     CIoTable(CDatabase* pDatabase, const CString& strSource, const CString& strTable, const CString& strKeyFields,
              const CString& strKeyValues, const CString& strExtractFields, int nSourceType);
     // From a copy of a description.
@@ -105,17 +104,17 @@ public:
     BOOL IsNullInStarRows(int nRow, int nColumn) const { return starRows.IsDataNull(nRow, nColumn); }
     BOOL IsFormulaInStarRows(int nRow, int nColumn) const { return starRows.IsDataFormula(nRow, nColumn); }
     int GetCellSheetRowInStarRows(int nRow, int nColumn) const { return starRows.GetDataSheetRow(nRow, nColumn); }
-    int GetCellSheetColumnInStarRows(int nRow, int nColumn) const
-    {
-        return starRows.GetDataSheetColumn(nRow, nColumn);
-    }
+    int GetCellSheetColumnInStarRows(int nRow, int nColumn) const { return starRows.GetDataSheetColumn(nRow, nColumn); }
     void GetCellWorkbookInStarRows(CString& strOut, int nRow, int nColumn) const;
     void GetCellSheetInStarRows(CString& strOut, int nRow, int nColumn) const;
     const CIoTableDescription* GetCellSourceInStarRows(int nRow, int nColumn) const;
     LONG GetKeyAsLongInStarRows(int nRow, int nKey) const { return starRows.GetKeyAsLong(nRow, nKey); }
     double GetKeyDoubleInStarRows(int nRow, int nKey) const { return starRows.GetKeyDouble(nRow, nKey); }
     int GetKeyLongInStarRows(int nRow, int nKey) const { return starRows.GetKeyAsInt(nRow, nKey); }
-    void GetKeyDateTimeInStarRows(COleDateTime& dt, int nRow, int nKey) const { dt = starRows.GetKeyDateTime(nRow, nKey); }
+    void GetKeyDateTimeInStarRows(COleDateTime& dt, int nRow, int nKey) const
+    {
+        dt = starRows.GetKeyDateTime(nRow, nKey);
+    }
     void FormatTextInStarRows(CString& s, int nRow, int nKey) const { starRows.GetKeyText(s, nRow, nKey); }
     const char* GetKeyStringInStarRows(int nRow, int nKey) const { return starRows.GetKeyString(nRow, nKey); }
 
@@ -123,10 +122,7 @@ public:
     int GetCommentRowCount() const { return commentRows.GetSize(); }
     double GetDoubleInCommentRows(int nRow, int nColumn) const { return commentRows.GetDataDouble(nRow, nColumn); }
     void GetTextInCommentRows(CString& s, int nRow, int nColumn) const { commentRows.GetDataText(s, nRow, nColumn); }
-    const char* GetStringInCommentRows(int nRow, int nColumn) const
-    {
-        return commentRows.GetDataString(nRow, nColumn);
-    }
+    const char* GetStringInCommentRows(int nRow, int nColumn) const { return commentRows.GetDataString(nRow, nColumn); }
     int GetCellSqlTypeInCommentRows(int nRow, int nColumn) const { return commentRows.GetDataSqlType(nRow, nColumn); }
     void GetFormulaInCommentRows(CString& s, int nRow, int nColumn) const
     {
@@ -134,10 +130,7 @@ public:
     }
     BOOL IsNullInCommentRows(int nRow, int nColumn) const { return commentRows.IsDataNull(nRow, nColumn); }
     BOOL IsFormulaInCommentRows(int nRow, int nColumn) const { return commentRows.IsDataFormula(nRow, nColumn); }
-    int GetCellSheetRowInCommentRows(int nRow, int nColumn) const
-    {
-        return commentRows.GetDataSheetRow(nRow, nColumn);
-    }
+    int GetCellSheetRowInCommentRows(int nRow, int nColumn) const { return commentRows.GetDataSheetRow(nRow, nColumn); }
     void GetCellWorkbookInCommentRows(CString& strOut, int nRow, int nColumn) const;
     void GetCellSheetInCommentRows(CString& strOut, int nRow, int nColumn) const;
     const CIoTableDescription* GetCellSourceInCommentRows(int nRow, int nColumn) const;

@@ -77,8 +77,8 @@ void CIoTableDescription::SetWksSource(const CString& strFile, const CString& st
 
 void CIoTableDescription::Serialize(CArchive& ar)
 {
-    CString* texts[] = {&sourceText, &tableName, &dataSourceName, &userName,
-                        &passwordText, &extraText, &spareText, &labelText};
+    CString* texts[] = {&sourceText,   &tableName, &dataSourceName, &userName,
+                        &passwordText, &extraText, &spareText,      &labelText};
     int* ints[] = {&openReadOnly, &reserved1, &reserved2, &sourceType, &tableLayout, &saveFileFormat};
     static_assert(sizeof(int) == 4, "32-bit integers");
     if (ar.IsStoring())

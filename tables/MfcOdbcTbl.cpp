@@ -13,7 +13,8 @@
 
 IMPLEMENT_DYNAMIC(CMfcOdbcTbl, CSqlTbl)
 
-namespace {
+namespace
+{
 
 CString Fill(UINT nID, const CString& s1, const CString& s2 = CString())
 {
@@ -82,8 +83,8 @@ BOOL CMfcOdbcTbl::Open(const CIoTableDescription& description)
     else
     {
         m_connectionKind = DataSourceName;
-        connect = BuildDsnConnectString(m_description.dataSourceName, m_description.userName,
-                                        m_description.passwordText);
+        connect =
+            BuildDsnConnectString(m_description.dataSourceName, m_description.userName, m_description.passwordText);
         m_sourceName = m_description.dataSourceName;
     }
     m_readOnly = 0;
@@ -110,7 +111,8 @@ BOOL CMfcOdbcTbl::Open(const CIoTableDescription& description)
     }
     if (!GetDbConnection())
         return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
-    m_identifierQuote = m_connectionKind == AccessFile ? CString("`") : GetDbConnection()->GetDialect().GetIdentifierQuote();
+    m_identifierQuote =
+        m_connectionKind == AccessFile ? CString("`") : GetDbConnection()->GetDialect().GetIdentifierQuote();
     if (!ReadColumns())
         return FALSE;
     m_isOpen = TRUE;
@@ -171,11 +173,9 @@ short CMfcOdbcTbl::MapDriverType(short nSqlType)
     // Wide texts arrive converted to the program's code page.
     case DbSqlType::WChar:
     case DbSqlType::WVarChar:
-    case DbSqlType::WLongVarChar:
-        return IOSQL_CHAR;
+    case DbSqlType::WLongVarChar: return IOSQL_CHAR;
     case DbSqlType::Decimal:
-    case DbSqlType::Integer:
-        return IOSQL_INTEGER;
+    case DbSqlType::Integer: return IOSQL_INTEGER;
     case DbSqlType::SmallInt: return IOSQL_SMALLINT;
     case DbSqlType::Float: return IOSQL_REAL;
     case DbSqlType::Double: return IOSQL_DOUBLE;
@@ -247,17 +247,15 @@ CIoCell* CMfcOdbcTbl::MakeCellFromDbValue(const CDbValue& value, int nType)
     switch (value.GetKind())
     {
     case CDbValue::kindNull:
-    case CDbValue::kindBinary:
-        return MakeNullCell(nType);
-    case CDbValue::kindText:
-        return new CIoStrCell(value.AsText(), FALSE, FALSE);
-    case CDbValue::kindDate: {
+    case CDbValue::kindBinary: return MakeNullCell(nType);
+    case CDbValue::kindText: return new CIoStrCell(value.AsText(), FALSE, FALSE);
+    case CDbValue::kindDate:
+    {
         int y, mo, d, h, mi, s;
         GetIoDateTimeParts(COleDateTime(value.AsDate()), y, mo, d, h, mi, s);
         return new CIoTimeStampCell(MakeIoDateTime(y, mo, d, h, mi, s), FALSE, FALSE);
     }
-    default:
-        break;
+    default: break;
     }
     // Numbers and booleans take the class of their column, as the driver
     // binds them: a bit column gives short cells, a tiny-integer column bit cells.
@@ -277,8 +275,8 @@ CIoCell* CMfcOdbcTbl::MakeCellFromDbValue(const CDbValue& value, int nType)
 }
 
 BOOL CMfcOdbcTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                             const CString& strKeyFields, const CString& strKeyValues,
-                             const CString& strExtractFields, CStringArray* pKeyValuesOut, int)
+                             const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
+                             CStringArray* pKeyValuesOut, int)
 {
     if (!SetExtractFields(strExtractFields))
         return FALSE;
@@ -406,13 +404,14 @@ BOOL CMfcOdbcTbl::DeleteRowList(CIoRowArray& rows)
     if (!db)
         return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
     for (int r = 0; r < rows.GetSize(); ++r)
-        if (!ExecuteStatement(BuildDeleteRowSql(db->GetDialect(), m_tableName, *rows.At(r)), IDS_TBL_DELETE_RECORD_FAILED))
+        if (!ExecuteStatement(BuildDeleteRowSql(db->GetDialect(), m_tableName, *rows.At(r)),
+                              IDS_TBL_DELETE_RECORD_FAILED))
             return FALSE;
     return TRUE;
 }
 
-BOOL CMfcOdbcTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues,
-                             const CString& strResultFields, const CIoCell& value, UINT& nMessageId)
+BOOL CMfcOdbcTbl::UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                             const CIoCell& value, UINT& nMessageId)
 {
     nMessageId = IDS_TBL_SOURCE_VALUES_NOT_UPDATED;
     if (!SetKeys(strKeyFields, strKeyValues))
@@ -458,7 +457,8 @@ BOOL CMfcOdbcTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& so
     const BOOL append = m_pOptions && m_pOptions->appendRows;
     const BOOL allowRows = !m_pOptions || m_pOptions->allowRowAdditions;
 
-    auto keyRowFrom = [&](CIoRow& row, const std::function<CDbValue(int)>& valueOf) {
+    auto keyRowFrom = [&](CIoRow& row, const std::function<CDbValue(int)>& valueOf)
+    {
         for (int k = 0; k < m_keyFields.GetSize(); ++k)
         {
             const int index = m_keyFields.At(k)->GetIndex();
@@ -520,7 +520,8 @@ BOOL CMfcOdbcTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& so
             CIoRow& source = *sourceRows.At(matches[m]);
             CIoRow keyRow;
             BuildTargetKeyRow(source, keyRow, sourceKeySelections, m_keyValues);
-            if (!ExecuteStatement(BuildUpdateRowSql(dialect, m_tableName, source, keyRow), IDS_TBL_UPDATE_RECORD_FAILED))
+            if (!ExecuteStatement(BuildUpdateRowSql(dialect, m_tableName, source, keyRow),
+                                  IDS_TBL_UPDATE_RECORD_FAILED))
                 return FALSE;
             // An updated row is not inserted again below.
             if (!replace)
@@ -536,7 +537,8 @@ BOOL CMfcOdbcTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& so
 
     // Insertion of the rows still marked changed.
     return InsertChangedRows(dialect, sourceRows, sourceKeySelections,
-                             [this](const CSqlStatement& insert) { return ExecuteStatement(insert, IDS_TBL_INSERT_RECORD_FAILED); });
+                             [this](const CSqlStatement& insert)
+                             { return ExecuteStatement(insert, IDS_TBL_INSERT_RECORD_FAILED); });
 }
 
 BOOL CMfcOdbcTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)
@@ -556,7 +558,8 @@ BOOL CMfcOdbcTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CCo
     if (!db)
         return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
     for (int r = 0; r < rows.GetSize(); ++r)
-        if (!ExecuteStatement(BuildUpdateRowSql(db->GetDialect(), m_tableName, *rows.At(r), *rows.At(r)), IDS_TBL_UPDATE_RECORD_FAILED))
+        if (!ExecuteStatement(BuildUpdateRowSql(db->GetDialect(), m_tableName, *rows.At(r), *rows.At(r)),
+                              IDS_TBL_UPDATE_RECORD_FAILED))
             return FALSE;
     return TRUE;
 }
@@ -587,7 +590,8 @@ BOOL CMfcOdbcTbl::CreateStoredTable(const CColumnArray& keyColumns, const CColum
     CDbConnection* db = GetDbConnection();
     if (!db)
         return ReportError(Fill(IDS_TBL_DATABASE_NOT_OPENED, m_sourceName));
-    return ExecuteStatement(BuildCreateTableSql(db->GetDialect(), m_tableName, keyColumns, dataColumns), IDS_TBL_CREATE_TABLE_FAILED);
+    return ExecuteStatement(BuildCreateTableSql(db->GetDialect(), m_tableName, keyColumns, dataColumns),
+                            IDS_TBL_CREATE_TABLE_FAILED);
 }
 
 BOOL CMfcOdbcTbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns, const CString&)
@@ -600,7 +604,8 @@ BOOL CMfcOdbcTbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColu
         const CIoRow& row = *rows.At(r);
         if (!row.HasChangedKeyCell())
             continue;
-        if (!ExecuteStatement(BuildInsertSql(db->GetDialect(), m_tableName, row, keyColumns, dataColumns, TRUE), IDS_TBL_INSERT_RECORD_FAILED))
+        if (!ExecuteStatement(BuildInsertSql(db->GetDialect(), m_tableName, row, keyColumns, dataColumns, TRUE),
+                              IDS_TBL_INSERT_RECORD_FAILED))
             return FALSE;
     }
     return TRUE;

@@ -93,8 +93,8 @@ CZizTablib::CZizTablib(const CString& strPath)
         if (after.Left(1) == ",")
             after = after.Mid(1);
         after.TrimLeft();
-        const bool hasFlag = !after.IsEmpty() && (std::isdigit(static_cast<unsigned char>(after[0])) ||
-                                                  after[0] == '-' || after[0] == '+');
+        const bool hasFlag = !after.IsEmpty() &&
+                             (std::isdigit(static_cast<unsigned char>(after[0])) || after[0] == '-' || after[0] == '+');
         int flag = hasFlag ? std::atoi(after.GetString()) : 0;
         if (flag == 0)
         {
@@ -158,8 +158,7 @@ BOOL CZizTablib::FindTable(const CString& strTable, CString& strPath, CString& s
 
 // ---- folder tables ----------------------------------------------------------------
 
-CTable::CTable(const CString& strPath, const CString& strLabel, const CString& strDefaultDirectory)
-    : label(strLabel)
+CTable::CTable(const CString& strPath, const CString& strLabel, const CString& strDefaultDirectory) : label(strLabel)
 {
     CString drive = GetPathDrive(strPath.GetString());
     fileName = GetPathFileName(strPath.GetString());
@@ -174,12 +173,9 @@ CTable::CTable(const CString& strPath, const CString& strLabel, const CString& s
     fullPath = directory + fileName;
 }
 
-CFolderTableArray::CFolderTableArray() : CSortableTypedPtrArray(TRUE, ElementCompare<CTable>)
-{
-}
+CFolderTableArray::CFolderTableArray() : CSortableTypedPtrArray(TRUE, ElementCompare<CTable>) {}
 
-CFolderTableArray::CFolderTableArray(const CString& strModelFolder, const CString& strExtension)
-    : CFolderTableArray()
+CFolderTableArray::CFolderTableArray(const CString& strModelFolder, const CString& strExtension) : CFolderTableArray()
 {
     CStringArray subfolders;
     ScanTableDirectory(JoinPath(strModelFolder, "*." + strExtension), strModelFolder, *this, subfolders);
@@ -229,8 +225,7 @@ BOOL ScanTableDirectory(const CString& strPattern, const CString& strDefaultDire
 // ---- TABLIB workbook --------------------------------------------------------------
 
 void ResolveTablibText(const CString& strRowName, const CString& strText, const CString& strRootFolder,
-                       const CString& strModelName, const CString& strExtension, CString& strPath,
-                       CString& strSheet)
+                       const CString& strModelName, const CString& strExtension, CString& strPath, CString& strSheet)
 {
     const CString modelFolder = JoinPath(strRootFolder, strModelName);
     const CString defaultFile = JoinPath(modelFolder, strRowName + "." + strExtension);
@@ -306,8 +301,8 @@ void CModelTableLibrary::Load()
     m_entries.reset();
     m_folderTables.reset();
     const CString modelFolder = GetModelFolder();
-    m_extension = FindTablibFileExtension(PathToUtf8(ResolveExistingPath(modelFolder)).c_str(),
-                                          m_requestedExtension.GetString());
+    m_extension =
+        FindTablibFileExtension(PathToUtf8(ResolveExistingPath(modelFolder)).c_str(), m_requestedExtension.GetString());
     m_entries = std::make_unique<CTabLibArray>();
     ReadTablibWorkbook(*m_entries, modelFolder + "\\TABLIB." + m_extension, CString(), m_rootFolder, m_modelName,
                        m_extension);
@@ -326,8 +321,7 @@ void CModelTableLibrary::Load()
         for (const CString& candidate : candidates)
         {
             CString resolved;
-            if (ResolvePathNoCase(GetProgramDirectoryFilePath(candidate.GetString()), resolved) &&
-                IsFilePath(resolved))
+            if (ResolvePathNoCase(GetProgramDirectoryFilePath(candidate.GetString()), resolved) && IsFilePath(resolved))
             {
                 m_defaultWorkbook = resolved;
                 break;
@@ -384,8 +378,8 @@ BOOL CModelTableLibrary::FindTableSourceAndDate(const CString& strTable, CString
     if (ec)
         return TRUE;
     auto system = std::chrono::file_clock::to_sys(written);
-    std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
     COleDateTime local(seconds);
     if (local.GetStatus() != COleDateTime::valid)
     {

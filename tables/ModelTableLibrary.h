@@ -64,12 +64,12 @@ public:
     bool operator<(const CTable& other) const { return fullPath.CompareNoCase(other.fullPath) < 0; }
     bool operator==(const CTable& other) const { return fullPath.CompareNoCase(other.fullPath) == 0; }
 
-    CString name;       // file name without extension
-    CString directory;  // ends with "\"
-    CString fileName;   // with extension
+    CString name;      // file name without extension
+    CString directory; // ends with "\"
+    CString fileName;  // with extension
     CString label;
-    CString fullPath;   // directory followed by the file name
-    CString extension;  // without the dot
+    CString fullPath;  // directory followed by the file name
+    CString extension; // without the dot
 };
 
 // The table files of a model folder, sorted by full path (case-insensitive).
@@ -93,8 +93,7 @@ BOOL ScanTableDirectory(const CString& strPattern, const CString& strDefaultDire
 
 // The workbook path and sheet of a TABLIB workbook row.
 void ResolveTablibText(const CString& strRowName, const CString& strText, const CString& strRootFolder,
-                       const CString& strModelName, const CString& strExtension, CString& strPath,
-                       CString& strSheet);
+                       const CString& strModelName, const CString& strExtension, CString& strPath, CString& strSheet);
 
 // Reads the TABLIB workbook (key "ROWNAMES", column "TEXT") into entries.
 void ReadTablibWorkbook(CTabLibArray& entries, const CString& strTablibPath, const CString& strSheet,

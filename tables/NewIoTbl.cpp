@@ -9,8 +9,8 @@ BOOL CNewIoTbl::AddColumn(const CString& strName, short nType, int nWidth, int n
 {
     if (m_created)
         return Fail(DbfAlreadyCreated);
-    auto* column = new CColumn(strName, nType, static_cast<UINT>(nWidth < 0 ? 0 : nWidth),
-                               static_cast<short>(nDecimals), 1, 0);
+    auto* column =
+        new CColumn(strName, nType, static_cast<UINT>(nWidth < 0 ? 0 : nWidth), static_cast<short>(nDecimals), 1, 0);
     m_columns.Add(column);
     return TRUE;
 }
@@ -24,12 +24,30 @@ BOOL CNewIoTbl::Create()
     return TRUE;
 }
 
-BOOL CNewIoTbl::AddIntegerColumn(const CString& strName, int nWidth) { return AddColumn(strName, IOSQL_INTEGER, nWidth, 0); }
-BOOL CNewIoTbl::AddBitColumn(const CString& strName) { return AddColumn(strName, IOSQL_BIT, 1, 0); }
-BOOL CNewIoTbl::AddDateColumn(const CString& strName) { return AddColumn(strName, IOSQL_DATE, 10, 0); }
-BOOL CNewIoTbl::AddTimeColumn(const CString& strName) { return AddColumn(strName, IOSQL_TIME, 8, 0); }
-BOOL CNewIoTbl::AddTimeStampColumn(const CString& strName) { return AddColumn(strName, IOSQL_TIMESTAMP, 19, 0); }
-BOOL CNewIoTbl::AddCharColumn(const CString& strName, int nWidth) { return AddColumn(strName, IOSQL_CHAR, nWidth, 0); }
+BOOL CNewIoTbl::AddIntegerColumn(const CString& strName, int nWidth)
+{
+    return AddColumn(strName, IOSQL_INTEGER, nWidth, 0);
+}
+BOOL CNewIoTbl::AddBitColumn(const CString& strName)
+{
+    return AddColumn(strName, IOSQL_BIT, 1, 0);
+}
+BOOL CNewIoTbl::AddDateColumn(const CString& strName)
+{
+    return AddColumn(strName, IOSQL_DATE, 10, 0);
+}
+BOOL CNewIoTbl::AddTimeColumn(const CString& strName)
+{
+    return AddColumn(strName, IOSQL_TIME, 8, 0);
+}
+BOOL CNewIoTbl::AddTimeStampColumn(const CString& strName)
+{
+    return AddColumn(strName, IOSQL_TIMESTAMP, 19, 0);
+}
+BOOL CNewIoTbl::AddCharColumn(const CString& strName, int nWidth)
+{
+    return AddColumn(strName, IOSQL_CHAR, nWidth, 0);
+}
 BOOL CNewIoTbl::AddDoubleColumn(const CString& strName, int nWidth, int nDecimals)
 {
     return AddColumn(strName, IOSQL_DOUBLE, nWidth, nDecimals);

@@ -12,13 +12,23 @@
 
 IMPLEMENT_DYNAMIC(CODBCTbl, CSqlTbl)
 
-namespace {
+namespace
+{
 
-bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+bool Ok(SQLRETURN rc)
+{
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
 
-std::string ToUtf8(const CString& s) { return Cp1252ToUtf8(s.str()); }
+std::string ToUtf8(const CString& s)
+{
+    return Cp1252ToUtf8(s.str());
+}
 
-SQLCHAR* Text(std::string& s) { return reinterpret_cast<SQLCHAR*>(s.data()); }
+SQLCHAR* Text(std::string& s)
+{
+    return reinterpret_cast<SQLCHAR*>(s.data());
+}
 
 CString Fill(UINT nID, const CString& s1)
 {
@@ -46,8 +56,8 @@ bool GetText(SQLHSTMT stmt, SQLUSMALLINT col, std::string& out, bool& isNull)
             isNull = true;
             return true;
         }
-        const size_t got = ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf) ? sizeof buf - 1
-                                                                                          : static_cast<size_t>(ind);
+        const size_t got =
+            ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf) ? sizeof buf - 1 : static_cast<size_t>(ind);
         out.append(buf, got);
         if (rc == SQL_SUCCESS)
             return true;
@@ -363,7 +373,8 @@ BOOL CODBCTbl::ReadTypeInfo()
 
 int CODBCTbl::FindTypeInfo(int nType) const
 {
-    auto find = [&](int t) {
+    auto find = [&](int t)
+    {
         for (int i = 0; i < m_typeInfo.GetSize(); ++i)
             if (m_typeInfo.At(i)->dataType == t)
                 return i;
@@ -372,14 +383,25 @@ int CODBCTbl::FindTypeInfo(int nType) const
     int found = find(nType);
     if (found >= 0)
         return found;
-    static const std::map<int, std::vector<int>> substitutes = {
-        {4, {7, 6, 8, 5, -6, -7}},   {5, {4, 7, 6, 8, -6, -7}},  {7, {6, 8, 4, 5, -6, -7}},
-        {6, {8, 7, 4, 5, -6, -7}},   {8, {6, 7, 4, 5, -6, -7}},  {9, {11, 12, -1}},
-        {10, {11, 12, -1}},          {11, {12, -1}},             {12, {1, -1}},
-        {1, {12, -1}},               {-1, {12, 1}},              {-7, {-6, 5, 4, 7, 6, 8}},
-        {-6, {5, 4, 7, 6, 8, -7}},   {2, {1, 12, -1}},           {3, {1, 12, -1}},
-        {-2, {1, 12, -1}},           {-3, {1, 12, -1}},          {-4, {1, 12, -1}},
-        {-5, {1, 12, -1}}};
+    static const std::map<int, std::vector<int>> substitutes = {{4, {7, 6, 8, 5, -6, -7}},
+                                                                {5, {4, 7, 6, 8, -6, -7}},
+                                                                {7, {6, 8, 4, 5, -6, -7}},
+                                                                {6, {8, 7, 4, 5, -6, -7}},
+                                                                {8, {6, 7, 4, 5, -6, -7}},
+                                                                {9, {11, 12, -1}},
+                                                                {10, {11, 12, -1}},
+                                                                {11, {12, -1}},
+                                                                {12, {1, -1}},
+                                                                {1, {12, -1}},
+                                                                {-1, {12, 1}},
+                                                                {-7, {-6, 5, 4, 7, 6, 8}},
+                                                                {-6, {5, 4, 7, 6, 8, -7}},
+                                                                {2, {1, 12, -1}},
+                                                                {3, {1, 12, -1}},
+                                                                {-2, {1, 12, -1}},
+                                                                {-3, {1, 12, -1}},
+                                                                {-4, {1, 12, -1}},
+                                                                {-5, {1, 12, -1}}};
     auto it = substitutes.find(nType);
     if (it != substitutes.end())
         for (int t : it->second)
@@ -458,11 +480,17 @@ BOOL CODBCTbl::Execute(const CSqlStatement& stmt)
             b.d = v.AsDouble();
             rc = SQLBindParameter(m_hstmt, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.d, 0, nullptr);
             break;
-        case CDbValue::kindDate: {
+        case CDbValue::kindDate:
+        {
             int y, mo, d, h, mi, s;
             GetIoDateTimeParts(COleDateTime(v.AsDate()), y, mo, d, h, mi, s);
-            b.ts = {static_cast<SQLSMALLINT>(y), static_cast<SQLUSMALLINT>(mo), static_cast<SQLUSMALLINT>(d),
-                    static_cast<SQLUSMALLINT>(h), static_cast<SQLUSMALLINT>(mi), static_cast<SQLUSMALLINT>(s), 0};
+            b.ts = {static_cast<SQLSMALLINT>(y),
+                    static_cast<SQLUSMALLINT>(mo),
+                    static_cast<SQLUSMALLINT>(d),
+                    static_cast<SQLUSMALLINT>(h),
+                    static_cast<SQLUSMALLINT>(mi),
+                    static_cast<SQLUSMALLINT>(s),
+                    0};
             rc = SQLBindParameter(m_hstmt, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &b.ts,
                                   0, nullptr);
             break;
@@ -507,8 +535,7 @@ BOOL CODBCTbl::CheckBindable(int nPosition)
     case DbSqlType::VarBinary:
         LogNote(c.columnName + " SQL_VARBINARY");
         return FailWithMessage(IDS_TBL_UNKNOWN_SQL_TYPE, TRUE);
-    case DbSqlType::Binary:
-        return FailWithMessage(IDS_TBL_BINARY_FETCH_FAILED, TRUE);
+    case DbSqlType::Binary: return FailWithMessage(IDS_TBL_BINARY_FETCH_FAILED, TRUE);
     default:
         if (c.sqlType == 0 || c.sqlType == DbSqlType::WChar || c.sqlType < -10 || c.sqlType > 12)
         {
@@ -531,7 +558,8 @@ BOOL CODBCTbl::StoreRow(CIoRowArray& rows)
     {
         const bool key = f >= extractCount;
         const int position = key ? m_keyFields.At(f - extractCount)->GetIndex() : m_extractFields.At(f)->GetIndex();
-        auto append = [&](CIoCell* cell) {
+        auto append = [&](CIoCell* cell)
+        {
             if (key)
                 row->AppendKeyCell(cell);
             else
@@ -549,14 +577,16 @@ BOOL CODBCTbl::StoreRow(CIoRowArray& rows)
         bool isNull = false;
         switch (type)
         {
-        case IOSQL_INTEGER: {
+        case IOSQL_INTEGER:
+        {
             SQLINTEGER v;
             if (!GetFixed(m_hstmt, col, SQL_C_SLONG, v, isNull))
                 return FALSE;
             append(new CIoLongCell(v, isNull, FALSE));
             continue;
         }
-        case IOSQL_SMALLINT: {
+        case IOSQL_SMALLINT:
+        {
             SQLSMALLINT v;
             if (!GetFixed(m_hstmt, col, SQL_C_SSHORT, v, isNull))
                 return FALSE;
@@ -564,36 +594,39 @@ BOOL CODBCTbl::StoreRow(CIoRowArray& rows)
             continue;
         }
         case IOSQL_FLOAT:
-        case IOSQL_DOUBLE: {
+        case IOSQL_DOUBLE:
+        {
             double v;
             if (!GetFixed(m_hstmt, col, SQL_C_DOUBLE, v, isNull))
                 return FALSE;
             append(new CIoDoubleCell(v, isNull, FALSE));
             continue;
         }
-        case IOSQL_REAL: {
+        case IOSQL_REAL:
+        {
             float v;
             if (!GetFixed(m_hstmt, col, SQL_C_FLOAT, v, isNull))
                 return FALSE;
             append(new CIoFloatCell(v, isNull, FALSE));
             continue;
         }
-        case IOSQL_BIT: {
+        case IOSQL_BIT:
+        {
             unsigned char v;
             if (!GetFixed(m_hstmt, col, SQL_C_BIT, v, isNull))
                 return FALSE;
             append(new CIoBitCell(v, isNull, FALSE));
             continue;
         }
-        case IOSQL_TINYINT: {
+        case IOSQL_TINYINT:
+        {
             signed char v;
             if (!GetFixed(m_hstmt, col, SQL_C_STINYINT, v, isNull))
                 return FALSE;
             append(new CIoTinyIntCell(v, isNull, FALSE));
             continue;
         }
-        default:
-            break;
+        default: break;
         }
         std::string utf8;
         if (!GetText(m_hstmt, col, utf8, isNull))
@@ -707,7 +740,8 @@ BOOL CODBCTbl::DropStoredTable()
 
 BOOL CODBCTbl::CreateStoredTable(const CColumnArray& keyColumns, const CColumnArray& dataColumns)
 {
-    if (!ExecuteOrReport(BuildCreateTableSql(m_dialect, m_tableName, keyColumns, dataColumns), IDS_ODBC_CREATE_TABLE_FAILED))
+    if (!ExecuteOrReport(BuildCreateTableSql(m_dialect, m_tableName, keyColumns, dataColumns),
+                         IDS_ODBC_CREATE_TABLE_FAILED))
         return FALSE;
     LogNoteId(IDS_ODBC_TABLE_CREATED);
     LogNote(m_tableName);
@@ -768,8 +802,8 @@ BOOL CODBCTbl::DeleteRowList(CIoRowArray& rows)
 
 BOOL CODBCTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
                               const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
-                              const CString& strKeyFields, const CString& strKeyValues,
-                              const CString& strResultFields, int, UINT& nMessageId)
+                              const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
+                              int, UINT& nMessageId)
 {
     nMessageId = IDS_TBL_SOURCE_NOT_UPDATED;
     if (!SetKeyFields(strKeyFields))
@@ -843,7 +877,8 @@ BOOL CODBCTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourc
         return FailWithMessage(IDS_TBL_SOME_SOURCE_KEYS_UNMATCHED, TRUE);
 
     return InsertChangedRows(m_dialect, sourceRows, sourceKeySelections,
-                             [this](const CSqlStatement& insert) { return ExecuteOrReport(insert, IDS_ODBC_INSERT_FAILED); });
+                             [this](const CSqlStatement& insert)
+                             { return ExecuteOrReport(insert, IDS_ODBC_INSERT_FAILED); });
 }
 
 BOOL CODBCTbl::UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns)
@@ -935,7 +970,9 @@ BOOL ListOdbcDataSources(CStringArray& names, CStringArray& descriptions, BOOL b
     if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) == SQL_ERROR)
     {
         if (bShowMessages)
-            ShowWarning(LoadResourceString(IDS_ODBC_ALLOC_ENV_FAILED) + "\n\n" + LoadResourceString(IDS_ODBC_CHECK_DRIVERS), FALSE);
+            ShowWarning(LoadResourceString(IDS_ODBC_ALLOC_ENV_FAILED) + "\n\n" +
+                            LoadResourceString(IDS_ODBC_CHECK_DRIVERS),
+                        FALSE);
         return FALSE;
     }
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);

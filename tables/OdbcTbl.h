@@ -29,21 +29,20 @@ public:
     BOOL IsAtLastRow() override { return FALSE; }
     BOOL IsAtLastColumn() override { return FALSE; }
     int GetPositionBase() const override { return -1; }
-    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                    const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
-                    CStringArray* pKeyValuesOut, int nFlag) override;
+    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                    const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut,
+                    int nFlag) override;
     // Merges source rows into the stored table: matching rows are updated,
     // the others inserted (as the options allow).
     BOOL ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
-                        const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
-                        const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
-                        int nFilter, UINT& nMessageId) override;
+                        const CStringArray& sourceKeyValues, CColumnArray& extractColumns, const CString& strKeyFields,
+                        const CString& strKeyValues, const CString& strResultFields, int nFilter,
+                        UINT& nMessageId) override;
     BOOL UpdateAllRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns) override;
     BOOL UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
                     const CIoCell& value, UINT& nMessageId) override;
     BOOL DeleteRowList(CIoRowArray& rows) override;
-    BOOL DeleteRows(const CString& strKeyFields, const CString& strKeyValues,
-                    const CString& strExtractFields) override;
+    BOOL DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields) override;
     BOOL ReadColumns() override;
     int AddColumn(const CColumn& column) override;
     CString FormatLiteral(const CString& strValue, int nType) override;

@@ -61,20 +61,11 @@ CIoCell* MakeMergeCell(const CIoCell& part, int nKind, int nPart)
         break;
     }
     case IOSQL_DECIMAL:
-    case IOSQL_DOUBLE:
-        cell = new CIoDoubleCell(part.GetAsDouble(), FALSE, FALSE);
-        break;
-    case IOSQL_DATE:
-        cell = new CIoDateCell(part.GetDateTimeValue(), FALSE, FALSE);
-        break;
-    case IOSQL_TIME:
-        cell = new CIoTimeCell(part.GetDateTimeValue(), FALSE, FALSE);
-        break;
-    case IOSQL_TIMESTAMP:
-        cell = new CIoTimeStampCell(part.GetDateTimeValue(), FALSE, FALSE);
-        break;
-    default:
-        return nullptr;
+    case IOSQL_DOUBLE: cell = new CIoDoubleCell(part.GetAsDouble(), FALSE, FALSE); break;
+    case IOSQL_DATE: cell = new CIoDateCell(part.GetDateTimeValue(), FALSE, FALSE); break;
+    case IOSQL_TIME: cell = new CIoTimeCell(part.GetDateTimeValue(), FALSE, FALSE); break;
+    case IOSQL_TIMESTAMP: cell = new CIoTimeStampCell(part.GetDateTimeValue(), FALSE, FALSE); break;
+    default: return nullptr;
     }
     cell->sourceIndex = part.sourceIndex >= 0 ? part.sourceIndex : nPart;
     cell->sheetRow = part.sheetRow;
@@ -101,12 +92,10 @@ ValueFamily FamilyOf(const CIoCell& cell)
     {
     case IOSQL_CHAR:
     case IOSQL_VARCHAR:
-    case IOSQL_LONGVARCHAR:
-        return FamilyText;
+    case IOSQL_LONGVARCHAR: return FamilyText;
     case IOSQL_DATE:
     case IOSQL_TIME:
-    case IOSQL_TIMESTAMP:
-        return FamilyDateTime;
+    case IOSQL_TIMESTAMP: return FamilyDateTime;
     case IOSQL_NUMERIC:
     case IOSQL_DECIMAL:
     case IOSQL_INTEGER:
@@ -115,10 +104,8 @@ ValueFamily FamilyOf(const CIoCell& cell)
     case IOSQL_REAL:
     case IOSQL_DOUBLE:
     case IOSQL_BIT:
-    case IOSQL_TINYINT:
-        return FamilyNumber;
-    default:
-        return FamilyOther;
+    case IOSQL_TINYINT: return FamilyNumber;
+    default: return FamilyOther;
     }
 }
 
@@ -142,14 +129,10 @@ bool ValuesDiffer(const CIoCell& target, const CIoCell& fresh)
         return true;
     switch (family)
     {
-    case FamilyText:
-        return CString(target.GetValueText()) != CString(fresh.GetValueText());
-    case FamilyNumber:
-        return std::fabs(target.GetAsDouble() - fresh.GetAsDouble()) > kNumberTolerance;
-    case FamilyDateTime:
-        return !EqualDateTimes(target.GetDateTimeValue(), fresh.GetDateTimeValue());
-    default:
-        return true;
+    case FamilyText: return CString(target.GetValueText()) != CString(fresh.GetValueText());
+    case FamilyNumber: return std::fabs(target.GetAsDouble() - fresh.GetAsDouble()) > kNumberTolerance;
+    case FamilyDateTime: return !EqualDateTimes(target.GetDateTimeValue(), fresh.GetDateTimeValue());
+    default: return true;
     }
 }
 
@@ -206,15 +189,14 @@ CQuorIoTable::CQuorIoTable(const CString& strSource, const CString& strTable, in
 {
 }
 
-CQuorIoTable::CQuorIoTable(const CString& strTable, const CString& strRowSelection,
-                           const CString& strColumnSelection, const ITableSourceList* pModelFile,
-                           const void* pFurther, const CString& strKeyColumn, BOOL bKeepFormulas)
+CQuorIoTable::CQuorIoTable(const CString& strTable, const CString& strRowSelection, const CString& strColumnSelection,
+                           const ITableSourceList* pModelFile, const void* pFurther, const CString& strKeyColumn,
+                           BOOL bKeepFormulas)
 {
     CStringArray paths, sheets;
     if (!pFurther && pModelFile)
         pModelFile->GetTableSources(strTable, paths, sheets);
-    ReadParts(strTable, paths, sheets, strKeyColumn, strRowSelection, strColumnSelection, pFurther,
-              bKeepFormulas);
+    ReadParts(strTable, paths, sheets, strKeyColumn, strRowSelection, strColumnSelection, pFurther, bKeepFormulas);
 }
 
 CQuorIoTable::CQuorIoTable(const CString& strTable, const ITableSourceList* pModelFile, const void* pFurther)
@@ -285,10 +267,10 @@ void CQuorIoTable::ReadParts(const CString& strTable, const CStringArray& paths,
             CColumnArray partKeyColumns, partColumns;
             CIoRowArray partRows, partStarRows;
             CString partFormat;
-            readStatus = ReadWorksheetTablePart(*part, index, strKeyColumn, strRowSelection, strColumnSelection,
-                                                partFormat, partKeyColumns, partColumns, partRows, partStarRows,
-                                                commentRows, sourceReadOnly, sourceHasFormulas, sourceOpenFlag,
-                                                bKeepFormulas);
+            readStatus =
+                ReadWorksheetTablePart(*part, index, strKeyColumn, strRowSelection, strColumnSelection, partFormat,
+                                       partKeyColumns, partColumns, partRows, partStarRows, commentRows, sourceReadOnly,
+                                       sourceHasFormulas, sourceOpenFlag, bKeepFormulas);
             // A part that did not read is not merged: a table missing one of
             // its parts must not pass for a complete one.
             if (readStatus == 0)
@@ -387,8 +369,8 @@ int CQuorIoTable::MergeRows(int nPart, CColumnArray& partColumns, CIoRowArray& p
             if (!fresh)
                 return 30;
             const CIoCell* existing = target->dataCells.At(tc);
-            const BOOL conflict = !existing->IsNull() && tc != nameColumn && tc != textColumn &&
-                                  ValuesDiffer(*existing, *fresh);
+            const BOOL conflict =
+                !existing->IsNull() && tc != nameColumn && tc != textColumn && ValuesDiffer(*existing, *fresh);
             if (!conflict)
             {
                 target->dataCells.Replace(tc, fresh);

@@ -4,14 +4,21 @@
 
 IMPLEMENT_DYNAMIC(CSqlTbl, CBaseTbl)
 
-namespace {
+namespace
+{
 
-bool IsIntegerColumn(int t) { return t == IOSQL_INTEGER || t == IOSQL_SMALLINT || t == IOSQL_TINYINT || t == IOSQL_BIT; }
+bool IsIntegerColumn(int t)
+{
+    return t == IOSQL_INTEGER || t == IOSQL_SMALLINT || t == IOSQL_TINYINT || t == IOSQL_BIT;
+}
 bool IsRealColumn(int t)
 {
     return t == IOSQL_NUMERIC || t == IOSQL_DECIMAL || t == IOSQL_FLOAT || t == IOSQL_REAL || t == IOSQL_DOUBLE;
 }
-bool IsDateColumn(int t) { return t == IOSQL_DATE || t == IOSQL_TIME || t == IOSQL_TIMESTAMP; }
+bool IsDateColumn(int t)
+{
+    return t == IOSQL_DATE || t == IOSQL_TIME || t == IOSQL_TIMESTAMP;
+}
 
 template <class T>
 bool ParseWhole(const CString& text, T& value)
@@ -71,23 +78,21 @@ CDbValue SqlValueOfCell(const CIoCell& cell, int nType)
     switch (cell.GetSqlType())
     {
     case IOSQL_DOUBLE:
-    case IOSQL_REAL:
-        return CDbValue(cell.GetAsDouble());
+    case IOSQL_REAL: return CDbValue(cell.GetAsDouble());
     case IOSQL_INTEGER:
     case IOSQL_SMALLINT:
     case IOSQL_TINYINT:
-    case IOSQL_BIT:
-        return CDbValue(static_cast<long long>(cell.GetAsLong()));
+    case IOSQL_BIT: return CDbValue(static_cast<long long>(cell.GetAsLong()));
     case IOSQL_DATE:
     case IOSQL_TIME:
-    case IOSQL_TIMESTAMP: {
+    case IOSQL_TIMESTAMP:
+    {
         COleDateTime value = cell.GetDateTimeValue();
         if (value.GetStatus() == COleDateTime::valid)
             return CDbValue::FromDate(static_cast<double>(value));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     CString text;
     cell.FormatValue(text);
@@ -294,7 +299,8 @@ CSqlStatement CSqlTbl::BuildInsertSql(const CDbDialect& dialect, const CString& 
     CSqlStatement stmt;
     CString names;
     std::vector<CDbValue> values;
-    auto take = [&](const CColumn& column, const CIoCell* cell, int nType) {
+    auto take = [&](const CColumn& column, const CIoCell* cell, int nType)
+    {
         if (!column.IsPresent() || !cell || cell->IsNull() || !cell->IsChanged())
             return;
         if (!values.empty())

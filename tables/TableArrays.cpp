@@ -10,19 +10,58 @@ int CColumnArray::AddTyped(const CString& strName, short nType, UINT nSize, shor
     return Add(new CColumn(strName, nType, nSize, nDecimals, 1, 0));
 }
 
-int CColumnArray::AddBitColumn(const CString& s) { return AddTyped(s, IOSQL_BIT, 1, 0); }
-int CColumnArray::AddDecimalColumn(const CString& s) { return AddTyped(s, IOSQL_DECIMAL, 16, 5); }
-int CColumnArray::AddDecimalColumnSized(const CString& s, UINT n, short d) { return AddTyped(s, IOSQL_DECIMAL, n, d); }
-int CColumnArray::AddDoubleColumn(const CString& s) { return AddTyped(s, IOSQL_DOUBLE, 16, 5); }
-int CColumnArray::AddDoubleColumnSized(const CString& s, UINT n, short d) { return AddTyped(s, IOSQL_DOUBLE, n, d); }
-int CColumnArray::AddIntegerColumn(const CString& s) { return AddTyped(s, IOSQL_INTEGER, 10, 0); }
-int CColumnArray::AddIntegerColumnSized(const CString& s, UINT n) { return AddTyped(s, IOSQL_INTEGER, n, 0); }
-int CColumnArray::AddSmallIntColumn(const CString& s) { return AddTyped(s, IOSQL_SMALLINT, 10, 0); }
-int CColumnArray::AddSmallIntColumnSized(const CString& s, UINT n) { return AddTyped(s, IOSQL_SMALLINT, n, 0); }
-int CColumnArray::AddCharColumn(const CString& s, UINT n) { return AddTyped(s, IOSQL_CHAR, n, 0); }
-int CColumnArray::AddDateColumn(const CString& s) { return AddTyped(s, IOSQL_DATE, 10, 0); }
-int CColumnArray::AddTimeColumn(const CString& s) { return AddTyped(s, IOSQL_TIME, 8, 0); }
-int CColumnArray::AddTimeStampColumn(const CString& s) { return AddTyped(s, IOSQL_TIMESTAMP, 19, 0); }
+int CColumnArray::AddBitColumn(const CString& s)
+{
+    return AddTyped(s, IOSQL_BIT, 1, 0);
+}
+int CColumnArray::AddDecimalColumn(const CString& s)
+{
+    return AddTyped(s, IOSQL_DECIMAL, 16, 5);
+}
+int CColumnArray::AddDecimalColumnSized(const CString& s, UINT n, short d)
+{
+    return AddTyped(s, IOSQL_DECIMAL, n, d);
+}
+int CColumnArray::AddDoubleColumn(const CString& s)
+{
+    return AddTyped(s, IOSQL_DOUBLE, 16, 5);
+}
+int CColumnArray::AddDoubleColumnSized(const CString& s, UINT n, short d)
+{
+    return AddTyped(s, IOSQL_DOUBLE, n, d);
+}
+int CColumnArray::AddIntegerColumn(const CString& s)
+{
+    return AddTyped(s, IOSQL_INTEGER, 10, 0);
+}
+int CColumnArray::AddIntegerColumnSized(const CString& s, UINT n)
+{
+    return AddTyped(s, IOSQL_INTEGER, n, 0);
+}
+int CColumnArray::AddSmallIntColumn(const CString& s)
+{
+    return AddTyped(s, IOSQL_SMALLINT, 10, 0);
+}
+int CColumnArray::AddSmallIntColumnSized(const CString& s, UINT n)
+{
+    return AddTyped(s, IOSQL_SMALLINT, n, 0);
+}
+int CColumnArray::AddCharColumn(const CString& s, UINT n)
+{
+    return AddTyped(s, IOSQL_CHAR, n, 0);
+}
+int CColumnArray::AddDateColumn(const CString& s)
+{
+    return AddTyped(s, IOSQL_DATE, 10, 0);
+}
+int CColumnArray::AddTimeColumn(const CString& s)
+{
+    return AddTyped(s, IOSQL_TIME, 8, 0);
+}
+int CColumnArray::AddTimeStampColumn(const CString& s)
+{
+    return AddTyped(s, IOSQL_TIMESTAMP, 19, 0);
+}
 
 int CColumnArray::FindName(const CString& strName) const
 {
@@ -44,16 +83,16 @@ CIoCell* PlaceholderCell()
 }
 } // namespace
 
-#define QUOR_APPEND_CELL(Name, KeyName, ValueType, Make)                    \
-    void CIoRowArray::Name(int nRow, ValueType value, BOOL bNull)           \
-    {                                                                       \
-        CIoRow* row = At(nRow);                                             \
-        row->AppendDataCell(Make);                                          \
-    }                                                                       \
-    void CIoRowArray::KeyName(int nRow, ValueType value, BOOL bNull)        \
-    {                                                                       \
-        CIoRow* row = At(nRow);                                             \
-        row->AppendKeyCell(Make);                                           \
+#define QUOR_APPEND_CELL(Name, KeyName, ValueType, Make)                                                               \
+    void CIoRowArray::Name(int nRow, ValueType value, BOOL bNull)                                                      \
+    {                                                                                                                  \
+        CIoRow* row = At(nRow);                                                                                        \
+        row->AppendDataCell(Make);                                                                                     \
+    }                                                                                                                  \
+    void CIoRowArray::KeyName(int nRow, ValueType value, BOOL bNull)                                                   \
+    {                                                                                                                  \
+        CIoRow* row = At(nRow);                                                                                        \
+        row->AppendKeyCell(Make);                                                                                      \
     }
 
 QUOR_APPEND_CELL(AppendBitCell, AppendBitKeyCell, BYTE, new CIoBitCell(value, bNull, FALSE))

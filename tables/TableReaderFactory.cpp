@@ -172,16 +172,15 @@ int ReadWorksheetTablePart(CIoTableDescription& description, int nPartIndex, con
         ~Restore() { d.sourceText = path; }
     } restore{description, givenPath};
     if (WorksheetTableReader read = GetRegistry().worksheetRead)
-        return read(description, nPartIndex, strKeyFields, strKeyValues, strExtractFields, strFormatName,
-                    keyColumns, dataColumns, rows, specialRows, commentRows, nReadOnly, nHasFormulas, nOpenFlag,
-                    bKeepFormulas);
+        return read(description, nPartIndex, strKeyFields, strKeyValues, strExtractFields, strFormatName, keyColumns,
+                    dataColumns, rows, specialRows, commentRows, nReadOnly, nHasFormulas, nOpenFlag, bKeepFormulas);
     CIOOptions options;
     SetTableReadOptions(options);
     std::unique_ptr<CBaseTbl> reader = CreateTableReader(SourceWks, &options, nullptr);
     if (!reader)
         return 1;
-    int status = RunTableRead(*reader, description, TRUE, strKeyFields, strKeyValues, strExtractFields,
-                              strFormatName, keyColumns, dataColumns, rows, nReadOnly, nHasFormulas, nOpenFlag);
+    int status = RunTableRead(*reader, description, TRUE, strKeyFields, strKeyValues, strExtractFields, strFormatName,
+                              keyColumns, dataColumns, rows, nReadOnly, nHasFormulas, nOpenFlag);
     StampPart(nPartIndex, keyColumns, dataColumns, rows);
     return status;
 }

@@ -16,8 +16,8 @@
 using TableReaderFactory = std::unique_ptr<CBaseTbl> (*)(CIOOptions* pOptions, std::ostream* pLog);
 // The reader of a data region between two marker rows of a worksheet.
 using DataRegionReaderFactory = std::unique_ptr<CBaseTbl> (*)(CIOOptions* pOptions, std::ostream* pLog,
-                                                               const CString& strBeginMarker,
-                                                               const CString& strEndMarker);
+                                                              const CString& strBeginMarker,
+                                                              const CString& strEndMarker);
 
 // Reads one worksheet table in one go: the description names file and sheet
 // and receives the read results; rows, special (starred record) rows and

@@ -14,7 +14,8 @@
 #include <iterator>
 #include <vector>
 
-namespace {
+namespace
+{
 
 bool IsAccessPath(const CString& path)
 {
@@ -34,7 +35,10 @@ bool ReadFileBytes(const CString& path, std::vector<unsigned char>& bytes)
     return true;
 }
 
-unsigned Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+unsigned Le16(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8);
+}
 
 } // namespace
 
@@ -135,17 +139,39 @@ void MakeCellReference(int nRow, int nColumn, char* pszDest)
         *p = '\0';
 }
 
-BOOL IsAceOleDb16Installed() { return FALSE; }
-BOOL IsAceOleDb12Installed() { return TRUE; }
-BOOL IsJetOleDb40Installed() { return TRUE; }
-BOOL IsJetOleDb351Installed() { return FALSE; }
-BOOL IsSqlNativeClient11Installed(CString&) { return FALSE; }
-BOOL IsSqlNativeClient10Installed(CString&) { return FALSE; }
-BOOL IsSqlNativeClientInstalled(CString&) { return FALSE; }
+BOOL IsAceOleDb16Installed()
+{
+    return FALSE;
+}
+BOOL IsAceOleDb12Installed()
+{
+    return TRUE;
+}
+BOOL IsJetOleDb40Installed()
+{
+    return TRUE;
+}
+BOOL IsJetOleDb351Installed()
+{
+    return FALSE;
+}
+BOOL IsSqlNativeClient11Installed(CString&)
+{
+    return FALSE;
+}
+BOOL IsSqlNativeClient10Installed(CString&)
+{
+    return FALSE;
+}
+BOOL IsSqlNativeClientInstalled(CString&)
+{
+    return FALSE;
+}
 
 CString GetSqlServerOleDbProvider()
 {
-    static const CString provider = [] {
+    static const CString provider = []
+    {
         CString name = "SQLOLEDB";
         if (!IsSqlNativeClient11Installed(name) && !IsSqlNativeClient10Installed(name))
             IsSqlNativeClientInstalled(name);

@@ -52,7 +52,8 @@ char* TrimLeadingBlanksInBuffer(char* pszBuffer, size_t nBufferSize)
     if (!pszBuffer || nBufferSize == 0 || pszBuffer[0] != ' ')
         return pszBuffer;
     size_t start = 0;
-    while (start < nBufferSize && pszBuffer[start] != '\0' && std::isspace(static_cast<unsigned char>(pszBuffer[start])))
+    while (start < nBufferSize && pszBuffer[start] != '\0' &&
+           std::isspace(static_cast<unsigned char>(pszBuffer[start])))
         ++start;
     size_t len = strnlen(pszBuffer + start, nBufferSize - start);
     if (len >= nBufferSize)
@@ -208,7 +209,8 @@ BOOL GetFreeDiskSpaceMB(const CString& strPath, DWORD& dwMegabytes)
     dwMegabytes = 0;
     if (strPath.IsEmpty())
         return FALSE;
-    auto query = [&](const CString& path) -> bool {
+    auto query = [&](const CString& path) -> bool
+    {
         struct statvfs st;
         if (statvfs(PathToUtf8(path).c_str(), &st) != 0)
             return false;
@@ -242,16 +244,11 @@ bool CellDateTime(const CIoTable& table, int row, int column, COleDateTime& out)
     case IOSQL_FLOAT:
     case IOSQL_REAL:
     case IOSQL_DOUBLE:
-    case IOSQL_TINYINT:
-        out = COleDateTime(table.GetDouble(row, column));
-        break;
+    case IOSQL_TINYINT: out = COleDateTime(table.GetDouble(row, column)); break;
     case IOSQL_CHAR:
     case IOSQL_VARCHAR:
-    case IOSQL_LONGVARCHAR:
-        return false;
-    default:
-        table.GetDateTime(out, row, column);
-        break;
+    case IOSQL_LONGVARCHAR: return false;
+    default: table.GetDateTime(out, row, column); break;
     }
     return out.GetStatus() == COleDateTime::valid;
 }

@@ -8,8 +8,7 @@ CWksData::CWksData(std::ostream* pLog, CIOOptions* pOptions) : CWksTbl(pLog, pOp
     m_bRegion = TRUE;
 }
 
-CWksData::CWksData(std::ostream* pLog, CIOOptions* pOptions, const CString& strBeginMarker,
-                   const CString& strEndMarker)
+CWksData::CWksData(std::ostream* pLog, CIOOptions* pOptions, const CString& strBeginMarker, const CString& strEndMarker)
     : CWksTbl(pLog, pOptions), m_beginMarker(strBeginMarker), m_endMarker(strEndMarker)
 {
     m_bRegion = TRUE;
@@ -162,8 +161,8 @@ BOOL CWksData::ReadColumns()
 }
 
 BOOL CWksData::SelectDataRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                              const CString& strKeyFields, const CString& strKeyValues,
-                              const CString& strExtractFields, CStringArray* pKeyValuesOut, int nPartIndex)
+                              const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
+                              CStringArray* pKeyValuesOut, int nPartIndex)
 {
     return CWksTbl::SelectRows(rows, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields,
                                pKeyValuesOut, nPartIndex);

@@ -28,9 +28,9 @@ public:
     BOOL SelectDataRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
                         const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
                         CStringArray* pKeyValuesOut, int nPartIndex);
-    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                    const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
-                    CStringArray* pKeyValuesOut, int nFlag) override;
+    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                    const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut,
+                    int nFlag) override;
 
 private:
     BOOL FirstCellContains(const CString& marker);

@@ -122,7 +122,10 @@ BOOL CWksTbl::Open(const CIoTableDescription& description)
     if (!LocateTable())
         return ReportErrorId(IDS_TBL_FIRST_DATA_ROW_MISSING);
     if (!ReadColumns())
-        return ReportError(Fill(ResourceOr(IDS_TBL_COLUMN_INFO_FAILED, "An error occurred while trying to retrieve column information from table [%1]"), path));
+        return ReportError(
+            Fill(ResourceOr(IDS_TBL_COLUMN_INFO_FAILED,
+                            "An error occurred while trying to retrieve column information from table [%1]"),
+                 path));
     m_description.tableLayout = m_layout;
     m_isOpen = TRUE;
     return TRUE;
@@ -295,7 +298,8 @@ BOOL CWksTbl::ReadColumns()
         if (GetCellText(m_headerRow, i, text, sizeof text) == 0)
         {
             CString warning;
-            warning.Format("%s %d,%d", LoadResourceString(IDS_TBL_BAD_COLUMN_NAME_CELL).GetString(), m_headerRow + 1, i + 1);
+            warning.Format("%s %d,%d", LoadResourceString(IDS_TBL_BAD_COLUMN_NAME_CELL).GetString(), m_headerRow + 1,
+                           i + 1);
             ReportWarning(warning);
             LogNoteId(IDS_TBL_FURTHER_COLUMNS_IGNORED);
             break;
@@ -349,9 +353,11 @@ BOOL CWksTbl::TypeColumns()
             type = IOSQL_DECIMAL;
         else if (name == "TEXT" && !m_bRegion) // data regions type TEXT from its data
             type = IOSQL_CHAR;
-        else if (name.CompareNoCase("TIME") == 0 || name.CompareNoCase("STARTTIME") == 0 || name.CompareNoCase("STOPTIME") == 0)
+        else if (name.CompareNoCase("TIME") == 0 || name.CompareNoCase("STARTTIME") == 0 ||
+                 name.CompareNoCase("STOPTIME") == 0)
             type = IOSQL_TIME;
-        else if (name.CompareNoCase("DATE") == 0 || name.CompareNoCase("STARTDATE") == 0 || name.CompareNoCase("STOPDATE") == 0)
+        else if (name.CompareNoCase("DATE") == 0 || name.CompareNoCase("STARTDATE") == 0 ||
+                 name.CompareNoCase("STOPDATE") == 0)
             type = IOSQL_DATE;
         else
         {
@@ -420,7 +426,8 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
     case IOSQL_FLOAT:
     case IOSQL_REAL:
     case IOSQL_INTEGER:
-    case IOSQL_SMALLINT: {
+    case IOSQL_SMALLINT:
+    {
         double value = 0;
         m_pFile->WksGetCellNumber(nRow, sheetColumn, value);
         BOOL isNumber = kind == IOSQL_DOUBLE;
@@ -429,7 +436,8 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
     }
     case IOSQL_DATE:
     case IOSQL_TIME:
-    case IOSQL_TIMESTAMP: {
+    case IOSQL_TIMESTAMP:
+    {
         if (kind == 0 || kind == IOSQL_CHAR)
         {
             if (column.sqlType == IOSQL_DATE)
@@ -444,8 +452,9 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
         m_pFile->WksGetCellValue(nRow, sheetColumn, value);
         if (value.state != 0)
         {
-            ReportWarning(Fill(ResourceOr(IDS_TBL_BAD_DATE_CELL, "Invalid date/time cell encountered in row %1 col %2."), Number(nRow + 1),
-                               Number(sheetColumn + 1)));
+            ReportWarning(
+                Fill(ResourceOr(IDS_TBL_BAD_DATE_CELL, "Invalid date/time cell encountered in row %1 col %2."),
+                     Number(nRow + 1), Number(sheetColumn + 1)));
             cell = new CIoTimeStampCell(0.0, TRUE, formula, pszFormula, m_partIndex);
             break;
         }
@@ -458,7 +467,8 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
             cell = new CIoTimeStampCell(ole, FALSE, formula, pszFormula, m_partIndex);
         break;
     }
-    default: {
+    default:
+    {
         char text[256];
         GetCellText(nRow, sheetColumn, text, sizeof text);
         cell = new CIoStrCell(CString(text), pszFormula, kind != IOSQL_CHAR, formula, m_partIndex);
@@ -503,8 +513,8 @@ BOOL CWksTbl::CheckNumberCell(int nRow, const CColumn& column, const CIoCell* pC
     if (IsTableNumber(value))
         return TRUE;
     CString text;
-    text.Format("The cell in table %s, row %d, column %s holds %s: the table is not read.",
-                GetSourceText().GetString(), nRow + 1, column.columnName.GetString(), TableNumberFault(value));
+    text.Format("The cell in table %s, row %d, column %s holds %s: the table is not read.", GetSourceText().GetString(),
+                nRow + 1, column.columnName.GetString(), TableNumberFault(value));
     if (!m_pOptions || !m_pOptions->showErrors)
         ShowWarning(text.GetString());
     return ReportError(text);
@@ -564,7 +574,8 @@ CString CWksTbl::KeyCellText(int nRow, const CColumn& column, BOOL& bEmpty)
         return CString(text);
     case IOSQL_DATE:
     case IOSQL_TIME:
-    case IOSQL_TIMESTAMP: {
+    case IOSQL_TIMESTAMP:
+    {
         std::unique_ptr<CIoCell> cell(BuildCell(nRow, column, FALSE));
         CString value;
         if (!cell->IsNull())
@@ -633,7 +644,9 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
             if (compared > 0 && allEmpty)
             {
                 if (!region)
-                    ReportWarning(Fill(ResourceOr(IDS_TBL_EMPTY_KEY_ROW_SKIPPED, "Row %1 with all empty key values skipped."), Number(m_currentRow + 1)));
+                    ReportWarning(
+                        Fill(ResourceOr(IDS_TBL_EMPTY_KEY_ROW_SKIPPED, "Row %1 with all empty key values skipped."),
+                             Number(m_currentRow + 1)));
                 take = FALSE;
             }
             else
@@ -744,7 +757,8 @@ BOOL CWksTbl::ReadSpecialRows(CIoRowArray& rows, const CString& strExtractFields
 BOOL CWksTbl::IsCellEmpty(int nRow, int nColumn)
 {
     double value;
-    return m_pFile ? (m_pFile->WksGetCellNumber(nRow, nColumn, value) & (WksFlags::Number | WksFlags::Text)) == 0 : TRUE;
+    return m_pFile ? (m_pFile->WksGetCellNumber(nRow, nColumn, value) & (WksFlags::Number | WksFlags::Text)) == 0
+                   : TRUE;
 }
 
 BOOL CWksTbl::IsFormulaCell(int nRow, int nColumn)
@@ -775,9 +789,8 @@ int CWksTbl::FindColumnNoCase(const CString& strName) const
 
 int ReadWorksheetTable(CIoTableDescription& description, int nPartIndex, const CString& strKeyFields,
                        const CString& strKeyValues, const CString& strExtractFields, CString& strFormatName,
-                       CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows,
-                       CIoRowArray& specialRows, CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas,
-                       int& nOpenFlag, BOOL bKeepFormulas)
+                       CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows, CIoRowArray& specialRows,
+                       CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas, int& nOpenFlag, BOOL bKeepFormulas)
 {
     CIOOptions options;
     SetTableReadOptions(options);
@@ -848,9 +861,8 @@ std::unique_ptr<CBaseTbl> MakeWksData(CIOOptions* pOptions, std::ostream* pLog, 
 
 void InstallWorksheetTableReaders()
 {
-    SetWksAutomationReaderFactory([](const CString& path, const CString& sheet) -> std::unique_ptr<TWksIOInnards> {
-        return std::make_unique<excel8WksIO>(path, sheet);
-    });
+    SetWksAutomationReaderFactory([](const CString& path, const CString& sheet) -> std::unique_ptr<TWksIOInnards>
+                                  { return std::make_unique<excel8WksIO>(path, sheet); });
     SetTableReaderFactory(SourceWks, &MakeWksTbl);
     SetDataRegionReaderFactory(&MakeWksData);
     SetWorksheetTableReader(&ReadWorksheetTable);
@@ -872,7 +884,8 @@ UINT CWksTbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL
     {
     case IOSQL_CHAR:
     case IOSQL_VARCHAR:
-    case IOSQL_LONGVARCHAR: {
+    case IOSQL_LONGVARCHAR:
+    {
         CString text;
         cell.FormatValue(text);
         return m_pFile->WksPutLabel(nRow, nSheetColumn, text, -1) ? 0 : IDS_TBL_DATA_TYPE_UNSUPPORTED;
@@ -885,16 +898,19 @@ UINT CWksTbl::PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL
     case IOSQL_REAL:
     case IOSQL_DOUBLE:
     case IOSQL_BIT:
-    case IOSQL_TINYINT: return m_pFile->WksPutNumber(nRow, nSheetColumn, cell.GetAsDouble(), -1) ? 0 : IDS_TBL_DATA_TYPE_UNSUPPORTED;
+    case IOSQL_TINYINT:
+        return m_pFile->WksPutNumber(nRow, nSheetColumn, cell.GetAsDouble(), -1) ? 0 : IDS_TBL_DATA_TYPE_UNSUPPORTED;
     case IOSQL_DATE:
     case IOSQL_TIME:
-    case IOSQL_TIMESTAMP: {
+    case IOSQL_TIMESTAMP:
+    {
         COleDateTime value = cell.GetDateTimeValue();
         if (value.GetStatus() != COleDateTime::valid)
             return IDS_TBL_FORMATTED_COLUMN;
         double serial = OleDateToSerial(static_cast<double>(value));
         BOOL asTime = type == IOSQL_TIME || (type == IOSQL_TIMESTAMP && bTimeColumn);
-        BOOL ok = asTime ? m_pFile->WksPutTime(nRow, nSheetColumn, serial) : m_pFile->WksPutDate(nRow, nSheetColumn, serial);
+        BOOL ok =
+            asTime ? m_pFile->WksPutTime(nRow, nSheetColumn, serial) : m_pFile->WksPutDate(nRow, nSheetColumn, serial);
         return ok ? 0 : IDS_TBL_DATA_TYPE_UNSUPPORTED;
     }
     default: return IDS_TBL_DATA_TYPE_UNSUPPORTED;
@@ -923,7 +939,8 @@ BOOL CWksTbl::BuildSheetKeyRow(int nRow, CIoRow& keyRow)
         case IOSQL_DOUBLE: keyRow.AppendKeyCell(BuildCell(nRow, column, FALSE, TRUE)); break;
         case IOSQL_DATE:
         case IOSQL_TIME:
-        case IOSQL_TIMESTAMP: {
+        case IOSQL_TIMESTAMP:
+        {
             int kind = GetCellKind(nRow, column.columnPosition);
             if (kind == IOSQL_CHAR)
             {
@@ -994,7 +1011,8 @@ BOOL CWksTbl::ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& source
     BOOL replace = m_pOptions && m_pOptions->replaceExisting;
     BOOL append = m_pOptions && m_pOptions->appendRows;
     BOOL matchedAny = FALSE;
-    auto writeResults = [&](int sheetRow, CIoRow& source) -> BOOL {
+    auto writeResults = [&](int sheetRow, CIoRow& source) -> BOOL
+    {
         for (int i = 0; i < m_resultColumns.GetSize(); ++i)
         {
             const CColumn* column = m_resultColumns.GetAt(i);
@@ -1222,14 +1240,16 @@ BOOL CWksTbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValue
             {
             case IOSQL_CHAR:
             case IOSQL_VARCHAR:
-            case IOSQL_LONGVARCHAR: {
+            case IOSQL_LONGVARCHAR:
+            {
                 char text[256];
                 GetCellText(m_currentRow, column.columnPosition, text, sizeof text);
                 match = MatchSelection(text, key);
                 break;
             }
             case IOSQL_DECIMAL:
-            case IOSQL_DOUBLE: {
+            case IOSQL_DOUBLE:
+            {
                 double number;
                 match = kind == IOSQL_DOUBLE && GetCellNumber(m_currentRow, column.columnPosition, number) &&
                         number == std::atof(key);
@@ -1237,7 +1257,8 @@ BOOL CWksTbl::DeleteRows(const CString& strKeyFields, const CString& strKeyValue
             }
             case IOSQL_DATE:
             case IOSQL_TIME:
-            case IOSQL_TIMESTAMP: {
+            case IOSQL_TIMESTAMP:
+            {
                 if (kind == IOSQL_CHAR || kind == 0)
                 {
                     match = FALSE;

@@ -29,9 +29,9 @@ public:
     BOOL IsAtLastRow() override { return m_currentRow + 1 >= GetRowCount(); }
     BOOL IsAtLastColumn() override { return m_currentColumn + 1 >= GetColumnCount(); }
     int GetPositionBase() const override { return 0; }
-    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                    const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
-                    CStringArray* pKeyValuesOut, int nFlag) override;
+    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                    const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut,
+                    int nFlag) override;
     // Entry text of a cell, trailing blanks removed; the cell flags, 0 when the text is empty.
     int GetCellText(int nRow, int nColumn, char* pszBuffer, int nLength) override;
     BOOL MoveNext() override;
@@ -43,9 +43,9 @@ public:
     // Writes: merging source rows into the sheet, one value into the matching
     // rows, blanking the matching rows, a new column at the sheet's right.
     BOOL ReadUpdateRows(CIoRowArray& sourceRows, const CStringArray& sourceKeySelections,
-                        const CStringArray& sourceKeyValues, CColumnArray& extractColumns,
-                        const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
-                        int nFilter, UINT& nMessageId) override;
+                        const CStringArray& sourceKeyValues, CColumnArray& extractColumns, const CString& strKeyFields,
+                        const CString& strKeyValues, const CString& strResultFields, int nFilter,
+                        UINT& nMessageId) override;
     BOOL UpdateRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields,
                     const CIoCell& value, UINT& nMessageId) override;
     BOOL DeleteRows(const CString& strKeyFields, const CString& strKeyValues, const CString& strResultFields) override;
@@ -69,8 +69,14 @@ public:
     BOOL HasFormula(int nRow, int nColumn) { return m_pFile && m_pFile->WksHasFormula(nRow, nColumn); }
     CString GetFormula(int nRow, int nColumn) { return m_pFile ? m_pFile->WksGetFormula(nRow, nColumn) : CString(); }
     // Cell writes keeping the cell's format; FALSE when the reader refuses them.
-    BOOL PutNumber(int nRow, int nColumn, double value) { return m_pFile && m_pFile->WksPutNumber(nRow, nColumn, value, -1); }
-    BOOL PutLabel(int nRow, int nColumn, LPCTSTR text) { return m_pFile && m_pFile->WksPutLabel(nRow, nColumn, text, -1); }
+    BOOL PutNumber(int nRow, int nColumn, double value)
+    {
+        return m_pFile && m_pFile->WksPutNumber(nRow, nColumn, value, -1);
+    }
+    BOOL PutLabel(int nRow, int nColumn, LPCTSTR text)
+    {
+        return m_pFile && m_pFile->WksPutLabel(nRow, nColumn, text, -1);
+    }
     int FindColumnNoCase(const CString& strName) const;
     // Kind of a cell: 0 empty, 1 text, 8 number, 9 date, 10 time, 11 date and time.
     int GetCellKind(int nRow, int nColumn);
@@ -123,9 +129,8 @@ protected:
 // read, 1 open failed, 2 selection failed, 4 close failed, 21 type mismatch.
 int ReadWorksheetTable(CIoTableDescription& description, int nPartIndex, const CString& strKeyFields,
                        const CString& strKeyValues, const CString& strExtractFields, CString& strFormatName,
-                       CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows,
-                       CIoRowArray& specialRows, CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas,
-                       int& nOpenFlag, BOOL bKeepFormulas);
+                       CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows, CIoRowArray& specialRows,
+                       CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas, int& nOpenFlag, BOOL bKeepFormulas);
 
 // Lists a sheet table's columns; 0 on success, 1 when the table does not open.
 int ReadWorksheetColumns(const CString& strPath, const CString& strSheet, CColumnArray& columns);

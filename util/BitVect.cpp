@@ -50,18 +50,13 @@ void BitVect::Fill(int nMode)
 {
     switch (nMode)
     {
-    case FillClear:
-        std::fill(m_bytes.begin(), m_bytes.end(), BYTE(0));
-        break;
-    case FillSet:
-        std::fill(m_bytes.begin(), m_bytes.end(), BYTE(0xFF));
-        break;
+    case FillClear: std::fill(m_bytes.begin(), m_bytes.end(), BYTE(0)); break;
+    case FillSet: std::fill(m_bytes.begin(), m_bytes.end(), BYTE(0xFF)); break;
     case FillRandom:
         for (BYTE& b : m_bytes)
             b = static_cast<BYTE>(std::rand() >> 7);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -76,7 +71,7 @@ void BitVect::Assign(const BitVect& other)
 
 void BitVect::Append(const BitVect& other)
 {
-    const BitVect copy(other);  // other may be *this
+    const BitVect copy(other); // other may be *this
     const int old = m_nBits;
     Resize(old + copy.m_nBits);
     for (int i = 0; i < copy.m_nBits; ++i)
@@ -84,7 +79,7 @@ void BitVect::Append(const BitVect& other)
         if (copy.TestBit(i))
             SetBit(old + i);
         else
-            ClearBit(old + i);  // the old padding bits may have been set
+            ClearBit(old + i); // the old padding bits may have been set
     }
 }
 

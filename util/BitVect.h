@@ -20,7 +20,12 @@ class BitVect : public BitOptions
 {
 public:
     // Fill modes of Fill().
-    enum { FillClear = 1, FillSet = 2, FillRandom = 3 };
+    enum
+    {
+        FillClear = 1,
+        FillSet = 2,
+        FillRandom = 3
+    };
 
     BitVect() = default;
     BitVect(const BitVect& other);
@@ -29,7 +34,11 @@ public:
     // the most significant first; other characters leave their bits clear.
     explicit BitVect(const char* pszHex);
 
-    BitVect& operator=(const BitVect& other) { Assign(other); return *this; }
+    BitVect& operator=(const BitVect& other)
+    {
+        Assign(other);
+        return *this;
+    }
 
     void Fill(int nMode);
     void Assign(const BitVect& other);
@@ -65,9 +74,9 @@ private:
     bool Inside(int i) const { return i >= 0 && i < m_nBits; }
     void Resize(int nBits);
 
-    int m_nCursor = 0;  // position from which NextSetBit searches
+    int m_nCursor = 0; // position from which NextSetBit searches
     int m_nBits = 0;
-    int m_nBytes = 0;   // (bits + 7) / 8
+    int m_nBytes = 0; // (bits + 7) / 8
     std::vector<BYTE> m_bytes;
 };
 

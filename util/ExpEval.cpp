@@ -18,9 +18,18 @@ const char kNumberTooLarge[] = "Error: A number in the expression is too large."
 // Exponents beyond this change nothing any more (the value is 0 or infinite).
 const int kExponentCap = 100000;
 
-bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsAsciiDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsAsciiAlpha(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsBlank(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Reorder decisions, row = class of the current token, column = class of the
 // operator stack's top. S shift, R reduce, M match '(', A accept, E error.
@@ -43,11 +52,26 @@ const char* const kPrecedence[16] = {
     "SSSSSSRRSESSSSSR", // 15 !
 };
 
-double FnSqrt(double x) { return std::sqrt(x); }
-double FnAbs(double x) { return std::fabs(x); }
-double FnLn(double x) { return std::log(x); }
-double FnLg(double x) { return std::log10(x); }
-double FnExp(double x) { return std::exp(x); }
+double FnSqrt(double x)
+{
+    return std::sqrt(x);
+}
+double FnAbs(double x)
+{
+    return std::fabs(x);
+}
+double FnLn(double x)
+{
+    return std::log(x);
+}
+double FnLg(double x)
+{
+    return std::log10(x);
+}
+double FnExp(double x)
+{
+    return std::exp(x);
+}
 
 const ExpFunctionEntry kStandardFunctions[] = {
     {"sqrt", FnSqrt}, {"abs", FnAbs}, {"ln", FnLn}, {"lg", FnLg}, {"exp", FnExp},
@@ -235,7 +259,7 @@ int CExpEval::ReadName(const char* pszText, int nPos)
 
 int CExpEval::ReadBangName(const char* pszText, int nPos)
 {
-    int end = nPos + 1;  // past the '!'
+    int end = nPos + 1; // past the '!'
     for (;;)
     {
         const unsigned char c = static_cast<unsigned char>(pszText[end]);
@@ -423,13 +447,12 @@ void CExpEval::FixUnarySigns()
         if (tok->m_nKind == CToken::KindOperator && (tok->m_szOp[0] == '+' || tok->m_szOp[0] == '-'))
         {
             const CToken* prev = fixed.empty() ? nullptr : fixed.back().get();
-            const bool sign = !prev
-                || (prev->m_nKind == CToken::KindParenthesis && prev->m_szOp[0] == '(')
-                || (prev->m_nKind == CToken::KindOperator && prev->m_szOp[0] == '^');
+            const bool sign = !prev || (prev->m_nKind == CToken::KindParenthesis && prev->m_szOp[0] == '(') ||
+                              (prev->m_nKind == CToken::KindOperator && prev->m_szOp[0] == '^');
             if (sign)
             {
                 if (tok->m_szOp[0] == '+')
-                    continue;  // a plus sign is dropped
+                    continue; // a plus sign is dropped
                 tok->m_nKind = CToken::KindUnaryMinus;
                 tok->m_nClass = 5;
             }
@@ -522,7 +545,7 @@ CExpVariable* CExpEval::SetVariableValue(const char* pszName, double dValue)
 void CExpEval::ToPostfix()
 {
     const int textLength = static_cast<int>(std::strlen(GetExpression()));
-    if (m_tokens.size() <= 1)  // only the end token
+    if (m_tokens.size() <= 1) // only the end token
         Fail(ErrEmpty, 1926, -1);
 
     // 1. Operators and operands must alternate.
@@ -553,8 +576,7 @@ void CExpEval::ToPostfix()
             operandExpected = true;
             afterOperand = false;
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -570,13 +592,12 @@ void CExpEval::ToPostfix()
 
     // 3. The expression does not end with an operator, '(' or a function.
     const CToken& last = *m_tokens[m_tokens.size() - 2];
-    if (last.m_nKind == CToken::KindOperator || last.m_nKind == CToken::KindUnaryMinus
-        || last.m_nKind == CToken::KindFunction
-        || (last.m_nKind == CToken::KindParenthesis && last.m_szOp[0] == '('))
+    if (last.m_nKind == CToken::KindOperator || last.m_nKind == CToken::KindUnaryMinus ||
+        last.m_nKind == CToken::KindFunction || (last.m_nKind == CToken::KindParenthesis && last.m_szOp[0] == '('))
         Fail(ErrGrammar, 1935, textLength);
 
     // Reorder with the operator stack.
-    CToken bottom;  // class 10
+    CToken bottom; // class 10
     std::vector<CToken*> stack{&bottom};
     size_t i = 0;
     while (i < m_tokens.size())
@@ -597,12 +618,8 @@ void CExpEval::ToPostfix()
             stack.pop_back();
             ++i;
             break;
-        case 'A':
-            m_bCompiled = true;
-            return;
-        default:
-            m_postfix.clear();
-            Fail(ErrGrammar, 1927, cur->m_nPos);
+        case 'A': m_bCompiled = true; return;
+        default: m_postfix.clear(); Fail(ErrGrammar, 1927, cur->m_nPos);
         }
     }
     m_postfix.clear();
@@ -623,10 +640,13 @@ int CExpEval::Evaluate(double& dResult)
     {
         for (const CToken* tok : m_postfix)
         {
-            const int nNeeded = (tok->m_nKind == CToken::KindOperator || tok->m_nKind == CToken::KindLogical
-                                 || tok->m_nKind == CToken::KindComparison) ? 2
-                : (tok->m_nKind == CToken::KindUnaryMinus || tok->m_nKind == CToken::KindFunction
-                   || tok->m_nKind == CToken::KindNot) ? 1 : 0;
+            const int nNeeded = (tok->m_nKind == CToken::KindOperator || tok->m_nKind == CToken::KindLogical ||
+                                 tok->m_nKind == CToken::KindComparison)
+                                    ? 2
+                                : (tok->m_nKind == CToken::KindUnaryMinus || tok->m_nKind == CToken::KindFunction ||
+                                   tok->m_nKind == CToken::KindNot)
+                                    ? 1
+                                    : 0;
             if (stack.size() < static_cast<size_t>(nNeeded))
                 Fail(ErrGrammar, 1933, tok->m_nPos);
             double right = 0.0;
@@ -637,12 +657,8 @@ int CExpEval::Evaluate(double& dResult)
             }
             switch (tok->m_nKind)
             {
-            case CToken::KindVariable:
-                stack.push_back(tok->m_pVariable->m_dValue);
-                break;
-            case CToken::KindNumber:
-                stack.push_back(tok->m_dValue);
-                break;
+            case CToken::KindVariable: stack.push_back(tok->m_pVariable->m_dValue); break;
+            case CToken::KindNumber: stack.push_back(tok->m_dValue); break;
             case CToken::KindOperator:
             {
                 double& left = stack.back();
@@ -661,15 +677,11 @@ int CExpEval::Evaluate(double& dResult)
                         Fail(ErrArithmetic, 1936, tok->m_nPos);
                     left = std::pow(left, right);
                     break;
-                default:
-                    left = 1e30;
-                    break;
+                default: left = 1e30; break;
                 }
                 break;
             }
-            case CToken::KindUnaryMinus:
-                stack.back() = -stack.back();
-                break;
+            case CToken::KindUnaryMinus: stack.back() = -stack.back(); break;
             case CToken::KindFunction:
             {
                 const double v = tok->m_pFunction->pfn(stack.back());
@@ -678,9 +690,7 @@ int CExpEval::Evaluate(double& dResult)
                 stack.back() = v;
                 break;
             }
-            case CToken::KindNot:
-                stack.back() = stack.back() == 0.0 ? 1.0 : 0.0;
-                break;
+            case CToken::KindNot: stack.back() = stack.back() == 0.0 ? 1.0 : 0.0; break;
             case CToken::KindLogical:
             {
                 const bool l = stack.back() != 0.0;
@@ -715,8 +725,7 @@ int CExpEval::Evaluate(double& dResult)
                 stack.back() = result ? 1.0 : 0.0;
                 break;
             }
-            default:
-                Fail(ErrBadTokenKind, 1940, -1);
+            default: Fail(ErrBadTokenKind, 1940, -1);
             }
         }
         if (stack.size() > 1)

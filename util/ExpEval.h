@@ -34,23 +34,23 @@ public:
     {
         KindVariable = 0,
         KindNumber = 1,
-        KindOperator = 2,    // one of "+-*/^"
+        KindOperator = 2, // one of "+-*/^"
         KindUnaryMinus = 3,
         KindParenthesis = 4, // '(' or ')'
         KindFunction = 5,
         KindNot = 7,
-        KindLogical = 8,     // "&&" or "||"
-        KindComparison = 9,  // "<=", ">=", "<", ">", "==", "!="
+        KindLogical = 8,    // "&&" or "||"
+        KindComparison = 9, // "<=", ">=", "<", ">", "==", "!="
         KindEnd = 10,
     };
 
-    int m_nPos = 0;     // offset of the token's first character in the text
+    int m_nPos = 0; // offset of the token's first character in the text
     int m_nKind = KindEnd;
-    int m_nClass = 10;  // precedence class, the row/column of the reorder table
-    double m_dValue = 0.0;                     // number
-    CExpVariable* m_pVariable = nullptr;       // variable
+    int m_nClass = 10;                             // precedence class, the row/column of the reorder table
+    double m_dValue = 0.0;                         // number
+    CExpVariable* m_pVariable = nullptr;           // variable
     const ExpFunctionEntry* m_pFunction = nullptr; // function
-    char m_szOp[3] = {0, 0, 0};                // operator, parenthesis or not
+    char m_szOp[3] = {0, 0, 0};                    // operator, parenthesis or not
 };
 
 class CExpEval : public CObject
@@ -61,21 +61,21 @@ public:
     enum ErrorCode
     {
         ErrNone = 0,
-        ErrBadCharacter = 1,     // character that starts no token
-        ErrBadNumber = 2,        // malformed number, or '!' without a name
-        ErrArithmetic = 3,       // division by zero, bad power, no number
-        ErrGrammar = 5,          // missing operand, unbalanced parentheses, ...
-        ErrBadTokenKind = 6,     // token of a kind that cannot be evaluated
-        ErrNotCompiled = 7,      // evaluation before a successful compilation
-        ErrOperandExpected = 8,  // operator where an operand is expected
-        ErrUnexpectedOperand = 9,// operand after an operand, unknown operator
-        ErrFunctionParen = 10,   // function name not followed by '('
-        ErrEmpty = 11,           // empty expression
+        ErrBadCharacter = 1,      // character that starts no token
+        ErrBadNumber = 2,         // malformed number, or '!' without a name
+        ErrArithmetic = 3,        // division by zero, bad power, no number
+        ErrGrammar = 5,           // missing operand, unbalanced parentheses, ...
+        ErrBadTokenKind = 6,      // token of a kind that cannot be evaluated
+        ErrNotCompiled = 7,       // evaluation before a successful compilation
+        ErrOperandExpected = 8,   // operator where an operand is expected
+        ErrUnexpectedOperand = 9, // operand after an operand, unknown operator
+        ErrFunctionParen = 10,    // function name not followed by '('
+        ErrEmpty = 11,            // empty expression
     };
 
     enum
     {
-        MaxTokens = 500,     // end token included
+        MaxTokens = 500, // end token included
         MaxVariables = 500,
         MaxNameLength = 259,
     };
@@ -175,7 +175,7 @@ private:
     bool m_bFunctionsFetched = false;
     std::vector<std::unique_ptr<CToken>> m_tokens;
     std::vector<std::unique_ptr<CExpVariable>> m_variables;
-    std::vector<CToken*> m_postfix;  // refers to m_tokens
+    std::vector<CToken*> m_postfix; // refers to m_tokens
     int m_nErrorPos = -1;
     CString m_strError;
 };

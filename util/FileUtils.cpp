@@ -28,9 +28,8 @@ bool MatchFrom(const char* name, const char* pattern)
             star = pattern++;
             resume = name;
         }
-        else if (*pattern == '?' ||
-                 (*pattern && quor_os::FoldCp1252(static_cast<unsigned char>(*pattern)) ==
-                                  quor_os::FoldCp1252(static_cast<unsigned char>(*name))))
+        else if (*pattern == '?' || (*pattern && quor_os::FoldCp1252(static_cast<unsigned char>(*pattern)) ==
+                                                     quor_os::FoldCp1252(static_cast<unsigned char>(*name))))
         {
             ++pattern;
             ++name;
@@ -187,19 +186,21 @@ int EnumerateMatchingFiles(LPCTSTR pszPattern, void (*callback)(const CString& p
 int SetAttributesOfMatchingFiles(LPCTSTR pszPattern, DWORD dwAttributes)
 {
     int changed = 0;
-    ForEachMatchingFile(pszPattern, [&](const CString& path) {
-        std::string fsPath;
-        struct stat st;
-        if (!ResolveExisting(path, fsPath) || ::stat(fsPath.c_str(), &st) != 0)
-            return;
-        mode_t mode = st.st_mode & 07777;
-        if (dwAttributes & FILE_ATTRIBUTE_READONLY)
-            mode &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
-        else
-            mode |= S_IWUSR;
-        if (mode == (st.st_mode & 07777) || ::chmod(fsPath.c_str(), mode) == 0)
-            ++changed;
-    });
+    ForEachMatchingFile(pszPattern,
+                        [&](const CString& path)
+                        {
+                            std::string fsPath;
+                            struct stat st;
+                            if (!ResolveExisting(path, fsPath) || ::stat(fsPath.c_str(), &st) != 0)
+                                return;
+                            mode_t mode = st.st_mode & 07777;
+                            if (dwAttributes & FILE_ATTRIBUTE_READONLY)
+                                mode &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
+                            else
+                                mode |= S_IWUSR;
+                            if (mode == (st.st_mode & 07777) || ::chmod(fsPath.c_str(), mode) == 0)
+                                ++changed;
+                        });
     return changed;
 }
 

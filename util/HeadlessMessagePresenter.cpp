@@ -4,20 +4,17 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 const char* IconWord(UINT style)
 {
     switch (style & MB_ICONMASK)
     {
-    case MB_ICONWARNING:
-        return "warning";
-    case MB_ICONINFORMATION:
-        return "information";
-    case MB_ICONQUESTION:
-        return "question";
-    default:
-        return "message";
+    case MB_ICONWARNING: return "warning";
+    case MB_ICONINFORMATION: return "information";
+    case MB_ICONQUESTION: return "question";
+    default: return "message";
     }
 }
 
@@ -28,10 +25,8 @@ int CHeadlessMessagePresenter::UnattendedAnswer(UINT style)
     switch (style & MB_TYPEMASK)
     {
     case MB_YESNO:
-    case MB_YESNOCANCEL:
-        return IDNO;
-    default:
-        return IDOK;
+    case MB_YESNOCANCEL: return IDNO;
+    default: return IDOK;
     }
 }
 

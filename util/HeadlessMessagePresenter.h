@@ -39,7 +39,11 @@ public:
     void SetHasMainWindow(BOOL b) { m_bHasMainWindow = b; }
 
     // Replaces the log sink; an empty function silences the log.
-    void SetLogSink(LogSink sink) { m_sink = std::move(sink); m_bSinkSet = true; }
+    void SetLogSink(LogSink sink)
+    {
+        m_sink = std::move(sink);
+        m_bSinkSet = true;
+    }
 
     const std::vector<MessageBoxRequest>& GetMessages() const { return m_messages; }
     const std::vector<ThreeButtonRequest>& GetQuestions() const { return m_questions; }

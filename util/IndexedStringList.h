@@ -43,7 +43,7 @@ private:
     int m_nCount = 0;
     Node* m_current = nullptr;
     int m_nCurrentIndex = -1;
-    int m_nLongest = 0;  // longest text added since the last clearing
+    int m_nLongest = 0; // longest text added since the last clearing
 };
 
 // The program-wide list.

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 void CopyName(char (&dest)[64], const char* psz)
 {

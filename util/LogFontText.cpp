@@ -12,11 +12,11 @@ void FormatLogFont(const LOGFONT& lf, char* pszBuffer, int nBufferLength)
         return;
     std::ostringstream os;
     os.imbue(std::locale::classic());
-    os << lf.lfHeight << ' ' << lf.lfWidth << ' ' << lf.lfEscapement << ' ' << lf.lfOrientation << ' '
-       << lf.lfWeight << ' ' << unsigned(lf.lfItalic) << ' ' << unsigned(lf.lfUnderline) << ' '
-       << unsigned(lf.lfStrikeOut) << ' ' << unsigned(lf.lfCharSet) << ' ' << unsigned(lf.lfOutPrecision) << ' '
-       << unsigned(lf.lfClipPrecision) << ' ' << unsigned(lf.lfQuality) << ' ' << unsigned(lf.lfPitchAndFamily)
-       << ' ' << std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    os << lf.lfHeight << ' ' << lf.lfWidth << ' ' << lf.lfEscapement << ' ' << lf.lfOrientation << ' ' << lf.lfWeight
+       << ' ' << unsigned(lf.lfItalic) << ' ' << unsigned(lf.lfUnderline) << ' ' << unsigned(lf.lfStrikeOut) << ' '
+       << unsigned(lf.lfCharSet) << ' ' << unsigned(lf.lfOutPrecision) << ' ' << unsigned(lf.lfClipPrecision) << ' '
+       << unsigned(lf.lfQuality) << ' ' << unsigned(lf.lfPitchAndFamily) << ' '
+       << std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
     const std::string text = os.str();
     const size_t n = std::min(text.size(), static_cast<size_t>(nBufferLength - 1));
     std::memcpy(pszBuffer, text.data(), n);
@@ -31,8 +31,8 @@ BOOL ParseLogFont(LOGFONT& lf, const char* pszText)
     std::istringstream is{std::string(pszText)};
     is.imbue(std::locale::classic());
     LONG* const longs[] = {&lf.lfHeight, &lf.lfWidth, &lf.lfEscapement, &lf.lfOrientation, &lf.lfWeight};
-    BYTE* const bytes[] = {&lf.lfItalic, &lf.lfUnderline, &lf.lfStrikeOut, &lf.lfCharSet,
-                           &lf.lfOutPrecision, &lf.lfClipPrecision, &lf.lfQuality, &lf.lfPitchAndFamily};
+    BYTE* const bytes[] = {&lf.lfItalic,       &lf.lfUnderline,     &lf.lfStrikeOut, &lf.lfCharSet,
+                           &lf.lfOutPrecision, &lf.lfClipPrecision, &lf.lfQuality,   &lf.lfPitchAndFamily};
     for (LONG* p : longs)
     {
         long v = 0;
@@ -45,7 +45,7 @@ BOOL ParseLogFont(LOGFONT& lf, const char* pszText)
         long v = 0;
         if (!(is >> v))
             return FALSE;
-        *p = static_cast<BYTE>(v);  // truncated to the byte
+        *p = static_cast<BYTE>(v); // truncated to the byte
     }
     std::string rest;
     std::getline(is, rest, '\0');

@@ -61,7 +61,7 @@ void Logging::Open()
 {
     try
     {
-        WritePending();  // left over from before a Reset
+        WritePending(); // left over from before a Reset
         if (m_stream.is_open())
             m_stream.close();
         m_stream.clear();
@@ -99,7 +99,7 @@ void Logging::Write(const char* pszText)
     }
     else if (m_pending.size() > kPendingCap)
     {
-        WritePending();  // many short messages: the stamps alone add up
+        WritePending(); // many short messages: the stamps alone add up
     }
 }
 

@@ -15,9 +15,17 @@ class Logging : public ILogging
 {
 public:
     // States of the log file.
-    enum { StateClosed = 0, StateOpened = 1, StateFailed = -1 };
+    enum
+    {
+        StateClosed = 0,
+        StateOpened = 1,
+        StateFailed = -1
+    };
     // Characters of message text after which the stream is flushed.
-    enum { FlushThreshold = 10240 };
+    enum
+    {
+        FlushThreshold = 10240
+    };
 
     Logging();
     ~Logging() override;
@@ -47,9 +55,9 @@ private:
 
     bool m_bEnabled = false;
     int m_nState = StateClosed;
-    int m_nCount = 0;  // message characters since the last flush
+    int m_nCount = 0; // message characters since the last flush
     std::ofstream m_stream;
-    std::string m_pending;  // stamped messages not yet written to the file
+    std::string m_pending; // stamped messages not yet written to the file
     CString m_strFileName;
     CString m_strDirectory;
 };

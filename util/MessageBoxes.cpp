@@ -9,11 +9,15 @@
 #include <initializer_list>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::atomic<bool> m_bMessageBoxesEnabled{true};
 
-const char* Safe(LPCTSTR psz) { return psz ? psz : ""; }
+const char* Safe(LPCTSTR psz)
+{
+    return psz ? psz : "";
+}
 
 CString LoadFrameworkString(UINT nID)
 {
@@ -127,9 +131,15 @@ int Warn(const CString& text, BOOL bBeep)
     return FALSE;
 }
 
-CString CaptionOrEmpty(LPCTSTR lpszCaption) { return CString(Safe(lpszCaption)); }
+CString CaptionOrEmpty(LPCTSTR lpszCaption)
+{
+    return CString(Safe(lpszCaption));
+}
 
-CString CaptionFromId(UINT nCaptionID) { return nCaptionID ? LoadFrameworkString(nCaptionID) : CString(); }
+CString CaptionFromId(UINT nCaptionID)
+{
+    return nCaptionID ? LoadFrameworkString(nCaptionID) : CString();
+}
 
 } // namespace
 
@@ -213,9 +223,15 @@ void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
 // ---------------------------------------------------------------------------
 // Warnings
 
-int ShowWarning(LPCTSTR lpszText, BOOL bBeep) { return Warn(CString(Safe(lpszText)), bBeep); }
+int ShowWarning(LPCTSTR lpszText, BOOL bBeep)
+{
+    return Warn(CString(Safe(lpszText)), bBeep);
+}
 
-int ShowWarningId(UINT nID, BOOL bBeep) { return Warn(LoadResourceString(nID), bBeep); }
+int ShowWarningId(UINT nID, BOOL bBeep)
+{
+    return Warn(LoadResourceString(nID), bBeep);
+}
 
 int ShowWarningFormat1(UINT nID, LPCTSTR s1, BOOL bBeep)
 {
@@ -252,8 +268,7 @@ int ShowWarningFormat5(UINT nID, LPCTSTR s1, LPCTSTR s2, LPCTSTR s3, LPCTSTR s4,
     return Warn(text, bBeep);
 }
 
-int ShowWarningFormat6(UINT nID, LPCTSTR s1, LPCTSTR s2, LPCTSTR s3, LPCTSTR s4, LPCTSTR s5, LPCTSTR s6,
-                       BOOL bBeep)
+int ShowWarningFormat6(UINT nID, LPCTSTR s1, LPCTSTR s2, LPCTSTR s3, LPCTSTR s4, LPCTSTR s5, LPCTSTR s6, BOOL bBeep)
 {
     CString text;
     FormatResourceString6(text, nID, s1, s2, s3, s4, s5, s6);
@@ -351,6 +366,12 @@ int AskYesNoId(UINT nID, UINT nCaptionID)
     return AskYesNo(LoadFrameworkString(nID), CaptionFromId(nCaptionID));
 }
 
-void EnableMessageBoxes(BOOL bEnable) { m_bMessageBoxesEnabled.store(bEnable != FALSE, std::memory_order_relaxed); }
+void EnableMessageBoxes(BOOL bEnable)
+{
+    m_bMessageBoxesEnabled.store(bEnable != FALSE, std::memory_order_relaxed);
+}
 
-BOOL AreMessageBoxesEnabled() { return m_bMessageBoxesEnabled.load(std::memory_order_relaxed) ? TRUE : FALSE; }
+BOOL AreMessageBoxesEnabled()
+{
+    return m_bMessageBoxesEnabled.load(std::memory_order_relaxed) ? TRUE : FALSE;
+}

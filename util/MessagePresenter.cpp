@@ -4,7 +4,8 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
 std::atomic<IMessagePresenter*> g_pPresenter{nullptr};
 

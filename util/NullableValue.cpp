@@ -77,9 +77,9 @@ void CNullableDateTime::Store(const COleDateTime& dt)
 
 void CNullableDateTime::SetValue(const COleDateTime& dt)
 {
-    const bool same = m_value.m_status == dt.m_status
-        && (dt.m_status == COleDateTime::null
-            || (dt.m_status == COleDateTime::valid && std::fabs(m_value.m_dt - dt.m_dt) < kHalfSecond));
+    const bool same = m_value.m_status == dt.m_status &&
+                      (dt.m_status == COleDateTime::null ||
+                       (dt.m_status == COleDateTime::valid && std::fabs(m_value.m_dt - dt.m_dt) < kHalfSecond));
     if (same && !IsNull())
         return;
     Store(dt);

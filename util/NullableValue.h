@@ -12,9 +12,9 @@ public:
     enum
     {
         FlagNoValue = 0x10,
-        FlagMark = 0x20,       // date-time values only
+        FlagMark = 0x20, // date-time values only
         FlagChanged = 0x100,
-        FlagChanged2 = 0x200,  // set together with FlagChanged
+        FlagChanged2 = 0x200, // set together with FlagChanged
         FlagChangedAny = 0x300,
     };
 
@@ -41,7 +41,11 @@ public:
     // Stores the value and marks it changed when it differs or there was none.
     void SetValue(std::int32_t nValue);
     // Stores a value read from a record: a value, not changed.
-    void Assign(std::int32_t nValue) { m_nValue = nValue; MarkAssigned(); }
+    void Assign(std::int32_t nValue)
+    {
+        m_nValue = nValue;
+        MarkAssigned();
+    }
     std::int32_t GetValue() const { return m_nValue; }
 
 private:
@@ -54,7 +58,11 @@ public:
     CNullableDouble() = default;
     // "Differs" is exact floating inequality.
     void SetValue(double dValue);
-    void Assign(double dValue) { m_dValue = dValue; MarkAssigned(); }
+    void Assign(double dValue)
+    {
+        m_dValue = dValue;
+        MarkAssigned();
+    }
     double GetValue() const { return m_dValue; }
 
 private:

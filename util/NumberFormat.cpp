@@ -11,7 +11,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
-namespace {
+namespace
+{
 
 // One Windows-1252 character from a locale setting, or the fallback.
 char FirstChar(const char* psz, char fallback)
@@ -78,8 +79,8 @@ const char* Store(const std::string& text)
 
 void SetNumberGroupingSeparators(char cDecimal, char cThousands)
 {
-    g_override.store(static_cast<unsigned char>(cDecimal) | static_cast<unsigned>(static_cast<unsigned char>(cThousands)) << 8 |
-                     1u << 16);
+    g_override.store(static_cast<unsigned char>(cDecimal) |
+                     static_cast<unsigned>(static_cast<unsigned char>(cThousands)) << 8 | 1u << 16);
 }
 
 char GetNumberDecimalSeparator()

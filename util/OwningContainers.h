@@ -173,8 +173,7 @@ template <class BASE_CLASS, class TYPE>
 class CAutoDestructArray : public CSortableTypedPtrArray<BASE_CLASS, TYPE>
 {
 public:
-    CAutoDestructArray()
-        : CSortableTypedPtrArray<BASE_CLASS, TYPE>(TRUE, &ElementCompare<std::remove_pointer_t<TYPE>>)
+    CAutoDestructArray() : CSortableTypedPtrArray<BASE_CLASS, TYPE>(TRUE, &ElementCompare<std::remove_pointer_t<TYPE>>)
     {
     }
 };
@@ -230,8 +229,5 @@ template <class BASE_CLASS, class TYPE>
 class CAutoDestructList : public CSortableTypedPtrList<BASE_CLASS, TYPE>
 {
 public:
-    CAutoDestructList()
-        : CSortableTypedPtrList<BASE_CLASS, TYPE>(TRUE, &ElementCompare<std::remove_pointer_t<TYPE>>)
-    {
-    }
+    CAutoDestructList() : CSortableTypedPtrList<BASE_CLASS, TYPE>(TRUE, &ElementCompare<std::remove_pointer_t<TYPE>>) {}
 };

@@ -56,8 +56,7 @@ PathPieces SplitPieces(std::string_view path)
 }
 
 // Composes a path as the run-time library's path making does.
-std::string MakePath(const std::string& drive, const std::string& dir, const std::string& title,
-                     const std::string& ext)
+std::string MakePath(const std::string& drive, const std::string& dir, const std::string& title, const std::string& ext)
 {
     std::string r;
     if (!drive.empty())
@@ -334,7 +333,8 @@ void GetFullPathInto(LPCTSTR pszName, CString& strFullPath)
 
 CString GetCommonDocumentsFolder()
 {
-    auto isDir = [](const char* p) {
+    auto isDir = [](const char* p)
+    {
         struct stat st;
         return p && *p && stat(p, &st) == 0 && S_ISDIR(st.st_mode);
     };

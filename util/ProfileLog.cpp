@@ -5,7 +5,8 @@
 #include <atomic>
 #include <ctime>
 
-namespace {
+namespace
+{
 
 std::atomic<CProfileLog*> g_pActiveLog{nullptr};
 std::atomic<unsigned> g_nSessions{0};

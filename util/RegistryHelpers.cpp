@@ -67,8 +67,7 @@ CString MakeSoftwareRegistryKey(LPCTSTR pszProduct, LPCTSTR pszSubKey)
     return key;
 }
 
-BOOL ReadRegistryDword(DWORD& dwValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, DWORD dwDefault,
-                       HKEY hRootKey)
+BOOL ReadRegistryDword(DWORD& dwValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, DWORD dwDefault, HKEY hRootKey)
 {
     dwValue = dwDefault;
     RegKey key;
@@ -77,16 +76,15 @@ BOOL ReadRegistryDword(DWORD& dwValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName,
     DWORD type = REG_NONE;
     BYTE buffer[4] = {};
     DWORD size = sizeof buffer;
-    if (RegQueryValueEx(key.h, pszValueName, nullptr, &type, buffer, &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof buffer)
+    if (RegQueryValueEx(key.h, pszValueName, nullptr, &type, buffer, &size) != ERROR_SUCCESS || type != REG_DWORD ||
+        size != sizeof buffer)
         return FALSE;
     dwValue = static_cast<DWORD>(buffer[0]) | (static_cast<DWORD>(buffer[1]) << 8) |
               (static_cast<DWORD>(buffer[2]) << 16) | (static_cast<DWORD>(buffer[3]) << 24);
     return TRUE;
 }
 
-BOOL ReadRegistryString(CString& strValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, LPCTSTR pszDefault,
-                        HKEY hRootKey)
+BOOL ReadRegistryString(CString& strValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, LPCTSTR pszDefault, HKEY hRootKey)
 {
     strValue = Str(pszDefault);
     RegKey key;
@@ -109,24 +107,23 @@ BOOL ReadRegistryString(CString& strValue, LPCTSTR pszKeyPath, LPCTSTR pszValueN
 BOOL WriteRegistryDword(DWORD dwValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, HKEY hRootKey)
 {
     RegKey key;
-    if (RegCreateKeyEx(hRootKey, pszKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
-                       &key.h, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(hRootKey, pszKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key.h,
+                       nullptr) != ERROR_SUCCESS)
         return FALSE;
-    const BYTE data[4] = {static_cast<BYTE>(dwValue), static_cast<BYTE>(dwValue >> 8),
-                          static_cast<BYTE>(dwValue >> 16), static_cast<BYTE>(dwValue >> 24)};
+    const BYTE data[4] = {static_cast<BYTE>(dwValue), static_cast<BYTE>(dwValue >> 8), static_cast<BYTE>(dwValue >> 16),
+                          static_cast<BYTE>(dwValue >> 24)};
     return RegSetValueEx(key.h, pszValueName, 0, REG_DWORD, data, sizeof data) == ERROR_SUCCESS;
 }
 
 BOOL WriteRegistryString(LPCTSTR pszValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, HKEY hRootKey)
 {
     RegKey key;
-    if (RegCreateKeyEx(hRootKey, pszKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
-                       &key.h, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(hRootKey, pszKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key.h,
+                       nullptr) != ERROR_SUCCESS)
         return FALSE;
     const char* text = pszValue ? pszValue : "";
     const DWORD size = static_cast<DWORD>(std::strlen(text) + 1); // with the terminating zero
-    return RegSetValueEx(key.h, pszValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) ==
-           ERROR_SUCCESS;
+    return RegSetValueEx(key.h, pszValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) == ERROR_SUCCESS;
 }
 
 BOOL DeleteRegistryValue(LPCTSTR pszKeyPath, LPCTSTR pszValueName, HKEY hRootKey)
@@ -137,8 +134,7 @@ BOOL DeleteRegistryValue(LPCTSTR pszKeyPath, LPCTSTR pszValueName, HKEY hRootKey
     return RegDeleteValue(key.h, pszValueName) == ERROR_SUCCESS;
 }
 
-BOOL ReadUserRegistryDword(DWORD& dwValue, LPCTSTR pszProduct, LPCTSTR pszSubKey, LPCTSTR pszValueName,
-                           DWORD dwDefault)
+BOOL ReadUserRegistryDword(DWORD& dwValue, LPCTSTR pszProduct, LPCTSTR pszSubKey, LPCTSTR pszValueName, DWORD dwDefault)
 {
     return ReadRegistryDword(dwValue, MakeSoftwareRegistryKey(pszProduct, pszSubKey), pszValueName, dwDefault,
                              HKEY_CURRENT_USER);
@@ -153,8 +149,7 @@ BOOL ReadUserRegistryString(CString& strValue, LPCTSTR pszProduct, LPCTSTR pszSu
 
 BOOL WriteUserRegistryDword(DWORD dwValue, LPCTSTR pszProduct, LPCTSTR pszSubKey, LPCTSTR pszValueName)
 {
-    return WriteRegistryDword(dwValue, MakeSoftwareRegistryKey(pszProduct, pszSubKey), pszValueName,
-                              HKEY_CURRENT_USER);
+    return WriteRegistryDword(dwValue, MakeSoftwareRegistryKey(pszProduct, pszSubKey), pszValueName, HKEY_CURRENT_USER);
 }
 
 BOOL WriteUserRegistryString(LPCTSTR pszValue, LPCTSTR pszProduct, LPCTSTR pszSubKey, LPCTSTR pszValueName)
@@ -166,8 +161,7 @@ BOOL WriteUserRegistryString(LPCTSTR pszValue, LPCTSTR pszProduct, LPCTSTR pszSu
 CString GetCommonFilesFolder()
 {
     CString folder;
-    ReadRegistryString(folder, MakeSoftwareRegistryKey("Common", nullptr), "Common Files", "",
-                       HKEY_LOCAL_MACHINE);
+    ReadRegistryString(folder, MakeSoftwareRegistryKey("Common", nullptr), "Common Files", "", HKEY_LOCAL_MACHINE);
     return folder;
 }
 
@@ -182,8 +176,7 @@ BOOL GetDocumentServerPath(LPCTSTR pszProgramKey, CString& strPath)
 
     strPath.Empty();
     CString classId;
-    if (!ReadRegistryString(classId, CString("SOFTWARE\\Classes\\") + progId + "\\CLSID", "", "",
-                            HKEY_LOCAL_MACHINE))
+    if (!ReadRegistryString(classId, CString("SOFTWARE\\Classes\\") + progId + "\\CLSID", "", "", HKEY_LOCAL_MACHINE))
         return FALSE;
     if (!ReadRegistryString(strPath, CString("SOFTWARE\\Classes\\CLSID\\") + classId + "\\LocalServer32", "", "",
                             HKEY_LOCAL_MACHINE))

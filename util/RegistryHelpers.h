@@ -30,12 +30,10 @@ CString MakeSoftwareRegistryKey(LPCTSTR pszProduct, LPCTSTR pszSubKey);
 // The root key is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT.
 // TRUE and the value when the key exists and the value is a 4-byte REG_DWORD;
 // otherwise FALSE and the default in the output.
-BOOL ReadRegistryDword(DWORD& dwValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, DWORD dwDefault,
-                       HKEY hRootKey);
+BOOL ReadRegistryDword(DWORD& dwValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, DWORD dwDefault, HKEY hRootKey);
 // TRUE and the text when the value is a REG_SZ (an expandable string does not
 // count; the text ends at its first zero byte); otherwise FALSE and the default.
-BOOL ReadRegistryString(CString& strValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, LPCTSTR pszDefault,
-                        HKEY hRootKey);
+BOOL ReadRegistryString(CString& strValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, LPCTSTR pszDefault, HKEY hRootKey);
 // Create the key when missing and write the value; FALSE when that fails.
 BOOL WriteRegistryDword(DWORD dwValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, HKEY hRootKey);
 BOOL WriteRegistryString(LPCTSTR pszValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, HKEY hRootKey);

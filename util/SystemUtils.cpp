@@ -18,9 +18,15 @@ namespace fs = std::filesystem;
 
 namespace
 {
-bool IsSep(char c) { return c == '\\' || c == '/'; }
+bool IsSep(char c)
+{
+    return c == '\\' || c == '/';
+}
 
-bool HasSep(const CString& s) { return s.FindOneOf("\\/") >= 0; }
+bool HasSep(const CString& s)
+{
+    return s.FindOneOf("\\/") >= 0;
+}
 
 // A source that names its own location: a drive ("C:..."), a UNC name or a
 // path from the file system's root.
@@ -113,7 +119,10 @@ std::vector<Entry> ListFolder(const CString& folder)
     return entries;
 }
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // '*' and '?' matching without regard to (ASCII) case.
 bool MatchNoCase(const char* pattern, const char* name)
@@ -183,7 +192,7 @@ BOOL FindFileExtension(CString& strExtension, const char* pszFolder, const char*
             first = ext;
             candidates = 1;
         }
-        else if (ext != first)  // the same name in another case is the same candidate
+        else if (ext != first) // the same name in another case is the same candidate
         {
             candidates = 2;
             break;
@@ -250,13 +259,12 @@ BOOL ResolveTableSourcePath(const char* pszSource, char* pszPath, int nPathSize,
     return fits ? TRUE : FALSE;
 }
 
-BOOL BuildTableSourcePath(const char* pszName, const char* pszSource, const char* pszFolder,
-                          const char* pszSubfolder, const char* pszExtension, char* pszPath, int nPathSize,
-                          char* pszTable, int nTableSize)
+BOOL BuildTableSourcePath(const char* pszName, const char* pszSource, const char* pszFolder, const char* pszSubfolder,
+                          const char* pszExtension, char* pszPath, int nPathSize, char* pszTable, int nTableSize)
 {
     // Every part follows a separator, also when the folder or subfolder is empty.
-    const CString def = CString(pszFolder) + "\\" + CString(pszSubfolder) + "\\" + CString(pszName)
-        + CString(pszExtension);
+    const CString def =
+        CString(pszFolder) + "\\" + CString(pszSubfolder) + "\\" + CString(pszName) + CString(pszExtension);
     if (!CopyOut(pszPath, nPathSize, def))
         return FALSE;
     return ResolveTableSourcePath(pszSource, pszPath, nPathSize, pszTable, nTableSize);
@@ -265,21 +273,48 @@ BOOL BuildTableSourcePath(const char* pszName, const char* pszSource, const char
 // ---------------------------------------------------------------------------
 // Operating system
 
-BOOL IsWindowsNT() { return TRUE; }
-BOOL IsWindows9x() { return FALSE; }
-BOOL IsWindows2000OrLater() { return kMajorVersion > 4; }
-BOOL IsWindowsXPOrLater() { return kMajorVersion > 5 || (kMajorVersion == 5 && kMinorVersion > 0); }
-BOOL IsWindowsVistaOrLater() { return kMajorVersion > 5; }
-BOOL IsWindowsMajorAbove3() { return kMajorVersion > 3; }
+BOOL IsWindowsNT()
+{
+    return TRUE;
+}
+BOOL IsWindows9x()
+{
+    return FALSE;
+}
+BOOL IsWindows2000OrLater()
+{
+    return kMajorVersion > 4;
+}
+BOOL IsWindowsXPOrLater()
+{
+    return kMajorVersion > 5 || (kMajorVersion == 5 && kMinorVersion > 0);
+}
+BOOL IsWindowsVistaOrLater()
+{
+    return kMajorVersion > 5;
+}
+BOOL IsWindowsMajorAbove3()
+{
+    return kMajorVersion > 3;
+}
 
 BOOL IsWindowsVersionAtLeast(DWORD dwMajor, DWORD dwMinor)
 {
     return kMajorVersion > dwMajor || (kMajorVersion == dwMajor && kMinorVersion >= dwMinor);
 }
 
-BOOL IsWindows7OrLater() { return IsWindowsVersionAtLeast(6, 1); }
-BOOL IsWow64() { return FALSE; }
-DWORD GetDllVersion(const char*) { return 0; }
+BOOL IsWindows7OrLater()
+{
+    return IsWindowsVersionAtLeast(6, 1);
+}
+BOOL IsWow64()
+{
+    return FALSE;
+}
+DWORD GetDllVersion(const char*)
+{
+    return 0;
+}
 
 // ---------------------------------------------------------------------------
 // Version texts
@@ -362,7 +397,7 @@ BOOL ExpandEnvironmentReferencesEx(char* pszBuffer, int nBufferSize, CString* ps
         pstrError->Empty();
     if (!pszBuffer || nBufferSize <= 0)
         return FALSE;
-    const std::string scan(pszBuffer);  // the references are read from the original text
+    const std::string scan(pszBuffer); // the references are read from the original text
     std::string text(pszBuffer);
     size_t pos = 0;
     for (;;)
@@ -432,7 +467,7 @@ BOOL ExpandEnvironmentReferences(char* pszBuffer, int nBufferSize, const char* p
         request.text = error;
         request.caption = pszCaption;
         request.style = MB_ICONWARNING | MB_OK;
-        request.owner = MessageOwner::None;  // task-modal
+        request.owner = MessageOwner::None; // task-modal
         GetMessagePresenter().ShowMessageBox(request);
     }
     return FALSE;
@@ -464,7 +499,7 @@ void TrimLeadingBlanks(char* pszBuffer, int nBufferSize)
     if (!pszBuffer || nBufferSize <= 0)
         return;
     if (strnlen(pszBuffer, static_cast<size_t>(nBufferSize)) == static_cast<size_t>(nBufferSize))
-        pszBuffer[nBufferSize - 1] = '\0';  // keep the text inside its buffer
+        pszBuffer[nBufferSize - 1] = '\0'; // keep the text inside its buffer
     TrimLeadingBlanks(pszBuffer);
 }
 
@@ -504,7 +539,7 @@ void GrowIntArray(std::unique_ptr<std::int32_t[]>& rArray, int& nCount, int n)
 {
     if (n <= 0)
         return;
-    auto grown = std::make_unique<std::int32_t[]>(static_cast<size_t>(nCount) + static_cast<size_t>(n));  // zeroed
+    auto grown = std::make_unique<std::int32_t[]>(static_cast<size_t>(nCount) + static_cast<size_t>(n)); // zeroed
     if (rArray && nCount > 0)
         std::copy(rArray.get(), rArray.get() + nCount, grown.get());
     rArray = std::move(grown);

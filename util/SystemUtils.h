@@ -25,9 +25,8 @@ BOOL FindFileExtension(CString& strExtension, const char* pszFolder, const char*
 // Builds the default path folder\subfolder\name + extension and resolves the
 // source text against it (ResolveTableSourcePath). FALSE when a result was
 // cut to its buffer.
-BOOL BuildTableSourcePath(const char* pszName, const char* pszSource, const char* pszFolder,
-                          const char* pszSubfolder, const char* pszExtension, char* pszPath, int nPathSize,
-                          char* pszTable, int nTableSize);
+BOOL BuildTableSourcePath(const char* pszName, const char* pszSource, const char* pszFolder, const char* pszSubfolder,
+                          const char* pszExtension, char* pszPath, int nPathSize, char* pszTable, int nTableSize);
 
 // Resolves a table source text ("file[table]", a folder, a file name or a
 // path) against the default path held in pszPath on entry. The table buffer

@@ -14,8 +14,14 @@ int CountChar(const char* pszText, char ch);
 int CountCharInString(const char* pszText, char ch);
 
 // Names used by the path helpers.
-inline int CountSubstrings(const char* pszText, const char* pszPattern) { return CountSubstring(pszText, pszPattern); }
-inline int CountCharacter(const char* pszText, char ch) { return CountChar(pszText, ch); }
+inline int CountSubstrings(const char* pszText, const char* pszPattern)
+{
+    return CountSubstring(pszText, pszPattern);
+}
+inline int CountCharacter(const char* pszText, char ch)
+{
+    return CountChar(pszText, ch);
+}
 
 void ReplaceCharInPlace(char* pszText, char chFrom, char chTo);
 // Removes the first n characters; n at least the length empties the buffer.

@@ -4,7 +4,8 @@
 
 #include <chrono>
 
-namespace {
+namespace
+{
 
 const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
 

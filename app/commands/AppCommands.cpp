@@ -135,8 +135,10 @@ AppCommandState CurrentAppCommandState()
 const std::vector<HelpLink>& HelpLinks()
 {
     static const std::vector<HelpLink> links = {
-        {ID_PRODUCT_SUPPORT_ON_THE_WEB, "ProductSupport"}, {ID_DOCUMENTATION, "Documentation"},
-        {ID_TRAINING, "Training"},                          {ID_SUPPORT_LIVE_CHAT, "LiveChat"},
+        {ID_PRODUCT_SUPPORT_ON_THE_WEB, "ProductSupport"},
+        {ID_DOCUMENTATION, "Documentation"},
+        {ID_TRAINING, "Training"},
+        {ID_SUPPORT_LIVE_CHAT, "LiveChat"},
         {ID_JOIN_THE_QUOR_LINKED_IN_GROUP, "UserGroup"},
     };
     return links;
@@ -167,10 +169,12 @@ void CAppCommands::Add(UINT first, UINT last, const char* name, StateRule rule, 
 {
     m_infos.push_back(AppCommandInfo{first, last, name, true, ""});
     m_rules.push_back(rule);
-    AddCommandRange(first, last, std::move(handler), [this, rule](CCmdUI& ui) {
-        if (rule)
-            rule(State(), ui);
-    });
+    AddCommandRange(first, last, std::move(handler),
+                    [this, rule](CCmdUI& ui)
+                    {
+                        if (rule)
+                            rule(State(), ui);
+                    });
 }
 
 void CAppCommands::AddNotBuilt(UINT first, UINT last, const char* name, const char* missing, StateRule)
@@ -221,56 +225,69 @@ CAppCommands::CAppCommands()
 
     // ---- File ----
     AddNotBuilt(ID_FILE_NEW, ID_FILE_NEW, "New", kDocuments);
-    Add(ID_FILE_OPEN, ID_FILE_OPEN, "Open", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+    Add(
+        ID_FILE_OPEN, ID_FILE_OPEN, "Open", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
         [](UINT) { OnFileOpen(); });
-    Add(ID_OPEN_SPREADSHEET, ID_OPEN_SPREADSHEET, "Open Spreadsheet",
+    Add(
+        ID_OPEN_SPREADSHEET, ID_OPEN_SPREADSHEET, "Open Spreadsheet",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen); }, [](UINT) { OnOpenSpreadsheet(); });
-    Add(ID_OPEN_REPORT, ID_OPEN_REPORT, "Open Report",
+    Add(
+        ID_OPEN_REPORT, ID_OPEN_REPORT, "Open Report",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && !s.suppressUserInterface && s.idle); },
         [](UINT) { OnOpenReport(); });
-    Add(ID_OPEN_FLOWSHEET, ID_OPEN_FLOWSHEET, "Open Flowsheet",
+    Add(
+        ID_OPEN_FLOWSHEET, ID_OPEN_FLOWSHEET, "Open Flowsheet",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen); }, [](UINT) { OnOpenFlowsheet(); });
     AddNotBuilt(ID_OPEN_QUOR_LOG_MDB_DATABASE, ID_OPEN_QUOR_LOG_MDB_DATABASE, "Open QUOR Log Mdb Database", kReports);
-    Add(ID_SAVE_MODEL_FILE, ID_SAVE_MODEL_FILE, "Save Model File",
+    Add(
+        ID_SAVE_MODEL_FILE, ID_SAVE_MODEL_FILE, "Save Model File",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && s.modelOpen && s.saveModelFileOn); },
         [this](UINT) { OnSaveModelFile(); });
-    Add(ID_LOCAL_MODEL_FILE_FIRST, ID_LOCAL_MODEL_FILE_LAST, "Open Local Model File",
-        [](const AppCommandState& s, CCmdUI& ui) {
-            ui.Enable(static_cast<int>(ui.m_nID - ID_LOCAL_MODEL_FILE_FIRST) < s.localModels);
-        },
+    Add(
+        ID_LOCAL_MODEL_FILE_FIRST, ID_LOCAL_MODEL_FILE_LAST, "Open Local Model File",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(static_cast<int>(ui.m_nID - ID_LOCAL_MODEL_FILE_FIRST) < s.localModels); },
         [](UINT id) { OnOpenLocalModelFile(id); });
     AddNotBuilt(ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP, "Print Setup", kPrinting);
     AddNotBuilt(ID_FILE_SEND_MAIL, ID_FILE_SEND_MAIL, "Send", kMail);
-    Add(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, "Recent File",
-        [](const AppCommandState& s, CCmdUI& ui) {
-            ui.Enable(static_cast<int>(ui.m_nID - ID_FILE_MRU_FIRST) < s.recentFiles);
-        },
+    Add(
+        ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, "Recent File",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(static_cast<int>(ui.m_nID - ID_FILE_MRU_FIRST) < s.recentFiles); },
         [](UINT id) { OnOpenRecentFile(id); });
 
     // ---- View ----
-    Add(ID_REFRESH_MODEL_TREE, ID_REFRESH_MODEL_TREE, "Refresh Model Tree",
-        [](const AppCommandState& s, CCmdUI& ui) {
+    Add(
+        ID_REFRESH_MODEL_TREE, ID_REFRESH_MODEL_TREE, "Refresh Model Tree",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
             ui.Enable(s.modelOpen && s.idle);
             ui.SetCheck(s.modelTreeLoaded ? 1 : 0);
         },
         [](UINT) { Services::Get().frame().RefreshModelTree(1, TREEHINT_RELOAD); });
-    Add(ID_SHOW_CASE_PROGRESS_CHART, ID_SHOW_CASE_PROGRESS_CHART, "Show Case Progress Chart",
-        [](const AppCommandState& s, CCmdUI& ui) {
+    Add(
+        ID_SHOW_CASE_PROGRESS_CHART, ID_SHOW_CASE_PROGRESS_CHART, "Show Case Progress Chart",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
             ui.Enable(TRUE);
             ui.SetCheck(s.showCaseProgressChart ? 1 : 0);
         },
-        [this](UINT id) {
+        [this](UINT id)
+        {
             CQuorWinGlobalOptions& options = GetProgramOptions();
             options.ShowCaseProgressChart = options.ShowCaseProgressChart ? 0 : 1;
             if (m_hooks.showChartPane)
                 m_hooks.showChartPane(id, options.ShowCaseProgressChart != 0);
         });
-    Add(ID_SHOW_SOLUTION_PROGRESS_CHART, ID_SHOW_SOLUTION_PROGRESS_CHART, "Show Solution Progress Chart",
-        [](const AppCommandState& s, CCmdUI& ui) {
+    Add(
+        ID_SHOW_SOLUTION_PROGRESS_CHART, ID_SHOW_SOLUTION_PROGRESS_CHART, "Show Solution Progress Chart",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
             ui.Enable(TRUE);
             ui.SetCheck(s.showSolutionProgressChart ? 1 : 0);
         },
-        [this](UINT id) {
+        [this](UINT id)
+        {
             CQuorWinGlobalOptions& options = GetProgramOptions();
             options.ShowSolutionProgressChart = options.ShowSolutionProgressChart ? 0 : 1;
             if (m_hooks.showChartPane)
@@ -282,8 +299,10 @@ CAppCommands::CAppCommands()
     AddNotBuilt(ID_QUOR_SX_CONFIGURATION, ID_QUOR_SX_CONFIGURATION, "QUOR-SX Configuration", kSchedule);
 
     // ---- Model ----
-    Add(ID_MODEL_OPEN, ID_MODEL_OPEN, "Open Model", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
-        [this](UINT) {
+    Add(
+        ID_MODEL_OPEN, ID_MODEL_OPEN, "Open Model", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        [this](UINT)
+        {
             if (!m_hooks.chooseModelFolder)
                 return Report("Open Model: there is no window to choose the model folder in.", true);
             const CString folder = m_hooks.chooseModelFolder();
@@ -291,8 +310,10 @@ CAppCommands::CAppCommands()
                 OpenModelFolder(folder);
         });
     AddNotBuilt(ID_MODEL_NEW, ID_MODEL_NEW, "New Model", kWizard);
-    Add(ID_MODEL_CLOSE, ID_MODEL_CLOSE, "Close Model",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); }, [this](UINT) { OnCloseModel(); });
+    Add(
+        ID_MODEL_CLOSE, ID_MODEL_CLOSE, "Close Model",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnCloseModel(); });
     AddNotBuilt(ID_SAVE_MODEL_AS, ID_SAVE_MODEL_AS, "Save Model As", kManagement);
     AddNotBuilt(ID_MODEL_CLEANUP, ID_MODEL_CLEANUP, "Cleanup Model(s)", kManagement);
     AddNotBuilt(ID_PURGE_DATABASE_RECORDS_BY_RUN_ID, ID_PURGE_DATABASE_RECORDS_BY_RUN_ID,
@@ -314,53 +335,64 @@ CAppCommands::CAppCommands()
     for (UINT id : {ID_SHOW_MATERIALS, ID_SHOW_UTILITIES, ID_SHOW_QUALITIES, ID_SHOW_SUBMODELS, ID_SHOW_CAPACITIES,
                     ID_TABLE_GRID_ASSISTANT_MENU})
         AddNotBuilt(id, id, "Table Grid Assistant", kTableGrid);
-    Add(ID_MODEL_MRU_FIRST, ID_MODEL_MRU_LAST, "Recent Models",
-        [](const AppCommandState& s, CCmdUI& ui) {
-            ui.Enable(s.idle && static_cast<int>(ui.m_nID - ID_MODEL_MRU_FIRST) < s.recentModels);
-        },
+    Add(
+        ID_MODEL_MRU_FIRST, ID_MODEL_MRU_LAST, "Recent Models",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(s.idle && static_cast<int>(ui.m_nID - ID_MODEL_MRU_FIRST) < s.recentModels); },
         [](UINT id) { OnOpenRecentModel(id); });
 
     // ---- Run ----
-    Add(ID_RUN_START, ID_RUN_START, "Start Model Execution",
-        [](const AppCommandState& s, CCmdUI& ui) {
-            ui.Enable(s.modelOpen && s.idle && s.modelType >= 0 && s.modelType <= 3);
-        },
+    Add(
+        ID_RUN_START, ID_RUN_START, "Start Model Execution",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(s.modelOpen && s.idle && s.modelType >= 0 && s.modelType <= 3); },
         [this](UINT) { OnStartExecution(); });
-    Add(ID_RUN_STOP, ID_RUN_STOP, "Stop Model Execution",
+    Add(
+        ID_RUN_STOP, ID_RUN_STOP, "Stop Model Execution",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(!s.idle); }, [this](UINT) { OnStopExecution(); });
-    Add(ID_RUN_RECURSION_AUTOMATIC, ID_RUN_RECURSION_AUTOMATIC, "Recursion Mode Automatic",
-        [](const AppCommandState& s, CCmdUI& ui) {
+    Add(
+        ID_RUN_RECURSION_AUTOMATIC, ID_RUN_RECURSION_AUTOMATIC, "Recursion Mode Automatic",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
             ui.Enable(!s.idle);
             ui.SetCheck(s.recursionAutomatic ? 1 : 0);
         },
-        [this](UINT) {
+        [this](UINT)
+        {
             Beep();
             theApp.m_bRecursionAutomatic = theApp.m_bRecursionAutomatic ? FALSE : TRUE;
             if (m_hooks.runSwitchesChanged)
                 m_hooks.runSwitchesChanged();
         });
-    Add(ID_RUN_CTRL_I_OPTION, ID_RUN_CTRL_I_OPTION, "Interactive scheduling (Ctrl+I)", Always, [this](UINT) {
-        Beep();
-        theApp.m_bInteractiveSchedule = !theApp.m_bInteractiveSchedule;
-        if (m_hooks.runSwitchesChanged)
-            m_hooks.runSwitchesChanged();
-    });
-    Add(ID_KEY_CTRL_M, ID_KEY_CTRL_M, "Stop the MIP search at a feasible solution (Ctrl+M)", Always, [](UINT) {
-        Beep();
-        theApp.m_bStopMipAtFeasible = !theApp.m_bStopMipAtFeasible;
-    });
+    Add(ID_RUN_CTRL_I_OPTION, ID_RUN_CTRL_I_OPTION, "Interactive scheduling (Ctrl+I)", Always,
+        [this](UINT)
+        {
+            Beep();
+            theApp.m_bInteractiveSchedule = !theApp.m_bInteractiveSchedule;
+            if (m_hooks.runSwitchesChanged)
+                m_hooks.runSwitchesChanged();
+        });
+    Add(ID_KEY_CTRL_M, ID_KEY_CTRL_M, "Stop the MIP search at a feasible solution (Ctrl+M)", Always,
+        [](UINT)
+        {
+            Beep();
+            theApp.m_bStopMipAtFeasible = !theApp.m_bStopMipAtFeasible;
+        });
     AddNotBuilt(ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution", kMultiple);
-    Add(ID_DATA_VALIDATION, ID_DATA_VALIDATION, "Data Validation",
+    Add(
+        ID_DATA_VALIDATION, ID_DATA_VALIDATION, "Data Validation",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
         [this](UINT) { OnDataValidation(); });
     AddNotBuilt(ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report", kAnalysis);
     AddNotBuilt(ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard", kAnalysis);
     AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
-    AddNotBuilt(ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions", kDiagnostics);
+    AddNotBuilt(ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
+                kDiagnostics);
     AddNotBuilt(ID_MATRIX_COMPARISON, ID_MATRIX_COMPARISON, "Matrix Comparison", kDiagnostics);
     AddNotBuilt(ID_SOLUTION_COMPARISON, ID_SOLUTION_COMPARISON, "Solution Comparison", kAnalysis);
-    Add(ID_REPORTS, ID_REPORTS, "Reports", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
-        [this](UINT) { OnReports(); });
+    Add(
+        ID_REPORTS, ID_REPORTS, "Reports",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); }, [this](UINT) { OnReports(); });
     AddNotBuilt(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", kOptimisation);
     AddNotBuilt(ID_GENERATE_TEXT_REPORT, ID_GENERATE_TEXT_REPORT, "Generate Text Report", kOptimisation);
     AddNotBuilt(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", kOptimisation);
@@ -390,35 +422,42 @@ CAppCommands::CAppCommands()
         AddNotBuilt(id, id, "Integration", kIntegration);
 
     // ---- Tools ----
-    Add(ID_PROGRAM_OPTIONS, ID_PROGRAM_OPTIONS, "Program Options",
+    Add(
+        ID_PROGRAM_OPTIONS, ID_PROGRAM_OPTIONS, "Program Options",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
         [this](UINT) { OnProgramOptions(GetProgramOptions().ProgramOptionsStartPage); });
-    Add(ID_REPORT_SETTINGS, ID_REPORT_SETTINGS, "Report Settings",
+    Add(
+        ID_REPORT_SETTINGS, ID_REPORT_SETTINGS, "Report Settings",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
         [this](UINT) { OnProgramOptions(OPTIONS_PAGE_REPORT); });
     AddNotBuilt(ID_FLOWSHEET_PROGRAM_OPTIONS, ID_FLOWSHEET_PROGRAM_OPTIONS, "Flowsheet Program Options", kFlowsheet);
-    Add(ID_EDIT_USER_TOOLS_MENU, ID_EDIT_USER_TOOLS_MENU, "Edit User Tools Menu", Always, [this](UINT) {
-        if (!m_hooks.editUserTools)
-            return Report("Edit User Tools Menu: there is no window to edit the tools in.", true);
-        m_hooks.editUserTools(theApp.m_userTools);
-    });
-    Add(ID_USER_TOOL_FIRST, ID_USER_TOOL_LAST, "User Tools",
-        [](const AppCommandState& s, CCmdUI& ui) {
-            ui.Enable(static_cast<int>(ui.m_nID - ID_USER_TOOL_FIRST) < s.userTools);
-        },
+    Add(ID_EDIT_USER_TOOLS_MENU, ID_EDIT_USER_TOOLS_MENU, "Edit User Tools Menu", Always,
+        [this](UINT)
+        {
+            if (!m_hooks.editUserTools)
+                return Report("Edit User Tools Menu: there is no window to edit the tools in.", true);
+            m_hooks.editUserTools(theApp.m_userTools);
+        });
+    Add(
+        ID_USER_TOOL_FIRST, ID_USER_TOOL_LAST, "User Tools",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(static_cast<int>(ui.m_nID - ID_USER_TOOL_FIRST) < s.userTools); },
         [this](UINT id) { OnUserTool(id); });
     AddNotBuilt(ID_TOOLS_ASSAY_MANAGEMENT, ID_TOOLS_ASSAY_MANAGEMENT, "Tarvo Assay Management", kAssays);
     AddNotBuilt(ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES, ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES,
                 "QUOR Periodic Charts from Database Tables", kCharts);
     Add(ID_EXPLORE_MODEL_FOLDER, ID_EXPLORE_MODEL_FOLDER, "Explore Model Folder", Always,
         [this](UINT) { OnExploreModelFolder(); });
-    Add(ID_COMMAND_PROMPT, ID_COMMAND_PROMPT, "Command Prompt",
+    Add(
+        ID_COMMAND_PROMPT, ID_COMMAND_PROMPT, "Command Prompt",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [this](UINT) { OnCommandPrompt(); });
     AddNotBuilt(ID_SQL_SERVER_MANAGEMENT_TOOL, ID_SQL_SERVER_MANAGEMENT_TOOL, "SQL Server Management Tool", kSqlServer);
 
     // ---- Window (the application's part) ----
-    Add(ID_WINDOW_SYNC_SCROLL, ID_WINDOW_SYNC_SCROLL, "Synchronize scrolling",
-        [](const AppCommandState& s, CCmdUI& ui) {
+    Add(
+        ID_WINDOW_SYNC_SCROLL, ID_WINDOW_SYNC_SCROLL, "Synchronize scrolling",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
             ui.Enable(s.severalTextWindows);
             ui.SetCheck(s.syncScrollTextWindows ? 1 : 0);
         },
@@ -433,10 +472,26 @@ CAppCommands::CAppCommands()
     // ---- Commands the views and panes of other subsystems carry out ----
     // A view that holds one of these comes before the application in the
     // chain and decides its state; without such a view they are disabled.
-    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_EDIT_UNDO, ID_EDIT_CUT,
-                    ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_FIND_PREVIOUS, ID_EDIT_GOTO,
-                    ID_VIEW_NEXT_PAGE, ID_VIEW_PREVIOUS_PAGE, ID_WINDOW_NEW, ID_WINDOW_SPLIT,
-                    ID_SHORTTAG_TO_EXTENDEDTAG, ID_NEXT_PANE, ID_PREV_PANE, ID_CONTEXT_HELP})
+    for (UINT id : {ID_FILE_SAVE,
+                    ID_FILE_SAVE_AS,
+                    ID_FILE_PRINT,
+                    ID_FILE_PRINT_PREVIEW,
+                    ID_EDIT_UNDO,
+                    ID_EDIT_CUT,
+                    ID_EDIT_COPY,
+                    ID_EDIT_PASTE,
+                    ID_EDIT_FIND,
+                    ID_EDIT_FIND_NEXT,
+                    ID_EDIT_FIND_PREVIOUS,
+                    ID_EDIT_GOTO,
+                    ID_VIEW_NEXT_PAGE,
+                    ID_VIEW_PREVIOUS_PAGE,
+                    ID_WINDOW_NEW,
+                    ID_WINDOW_SPLIT,
+                    ID_SHORTTAG_TO_EXTENDEDTAG,
+                    ID_NEXT_PANE,
+                    ID_PREV_PANE,
+                    ID_CONTEXT_HELP})
         AddNotBuilt(id, id, "Document window command", kDocuments);
     for (UINT id : {ID_EXPAND_TREE, ID_COLLAPSE_TREE, ID_SHOW_UNUSED_TABLES, ID_TREE_EDIT_LABEL, ID_TREE_ALT_S,
                     ID_RESTORE_DEFAULT_VIEW})
@@ -573,8 +628,8 @@ void CAppCommands::OnHelpLink(UINT nID)
     CAppProfile profile = ProgramProfile();
     const CString address = profile.GetProfileString(kHelpLinksSection, entry, "");
     if (address.IsEmpty())
-        return Report(CString("No address is configured for this help link: set \"") + entry + "\" in the settings section \"" +
-                          kHelpLinksSection + "\".",
+        return Report(CString("No address is configured for this help link: set \"") + entry +
+                          "\" in the settings section \"" + kHelpLinksSection + "\".",
                       true);
     if (!IsWebAddress(address))
         return Report(CString("The help link \"") + entry + "\" is not an http or https address: " + address, true);

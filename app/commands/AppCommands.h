@@ -18,28 +18,28 @@ struct CRunRequest;
 // only it knows (child windows, the model tree).
 struct AppCommandState
 {
-    bool modelOpen = false;          // the options name a current model
-    bool idle = true;                // no run, load or analysis is active
-    int modelType = 0;               // 0 standard, 1 periodic, 2 global, 3 global periodic
-    bool periodicSchedule = false;   // a periodic model with scheduling
+    bool modelOpen = false;        // the options name a current model
+    bool idle = true;              // no run, load or analysis is active
+    int modelType = 0;             // 0 standard, 1 periodic, 2 global, 3 global periodic
+    bool periodicSchedule = false; // a periodic model with scheduling
     bool recursionAutomatic = true;
-    bool ctrlIOption = false;        // the Ctrl+I run option (interactive scheduling)
-    bool stopMipAtFeasible = false;  // the Ctrl+M run option
+    bool ctrlIOption = false;       // the Ctrl+I run option (interactive scheduling)
+    bool stopMipAtFeasible = false; // the Ctrl+M run option
     bool suppressUserInterface = false;
-    int engineMessages = 0;          // messages the engine reported in the last run
+    int engineMessages = 0; // messages the engine reported in the last run
     bool severalTextWindows = false;
     bool syncScrollTextWindows = false;
     bool showCaseProgressChart = false;
     bool showSolutionProgressChart = false;
     bool modelTreeLoaded = false;
-    bool childWindows = false;       // an MDI child window exists
+    bool childWindows = false; // an MDI child window exists
     bool scheduleDocumentOpen = false;
-    bool modelTxtExists = false;     // "Model.txt" in the model folder
-    int userTools = 0;               // user tools in the Tools menu
-    int recentFiles = 0;             // entries of the recent-file list
-    int recentModels = 0;            // entries of the recent-model list
-    int localModels = 0;             // local models offered by Open Local Model File
-    bool saveModelFileOn = true;     // Save Model File writes the model files
+    bool modelTxtExists = false; // "Model.txt" in the model folder
+    int userTools = 0;           // user tools in the Tools menu
+    int recentFiles = 0;         // entries of the recent-file list
+    int recentModels = 0;        // entries of the recent-model list
+    int localModels = 0;         // local models offered by Open Local Model File
+    bool saveModelFileOn = true; // Save Model File writes the model files
 };
 
 AppCommandState CurrentAppCommandState();
@@ -52,8 +52,8 @@ struct AppCommandInfo
 {
     UINT first = 0;
     UINT last = 0;
-    const char* name = "";   // the command as the user knows it
-    bool built = true;       // FALSE: the subsystem is not built yet
+    const char* name = "";    // the command as the user knows it
+    bool built = true;        // FALSE: the subsystem is not built yet
     const char* missing = ""; // for a command not built: what is missing
 };
 
@@ -63,8 +63,7 @@ struct AppCommandInfo
 struct AppCommandHooks
 {
     // Starts a program with its arguments in the folder; FALSE with the reason.
-    std::function<BOOL(const CString& program, const std::vector<CString>& args, const CString& folder,
-                       CString& error)>
+    std::function<BOOL(const CString& program, const std::vector<CString>& args, const CString& folder, CString& error)>
         startProgram;
     // Opens a folder, file or http(s) address with the desktop's handler.
     std::function<BOOL(const CString& target, CString& error)> openWithDesktop;

@@ -42,7 +42,8 @@ std::vector<std::pair<UINT, CString>> ListItems(const CRecentFileList* list, UIN
     {
         CString text;
         text.Format("&%d ", i + 1);
-        items.emplace_back(firstId + static_cast<UINT>(i), text + (displayNames ? list->GetDisplayName(i) : (*list)[i]));
+        items.emplace_back(firstId + static_cast<UINT>(i),
+                           text + (displayNames ? list->GetDisplayName(i) : (*list)[i]));
     }
     return items;
 }
@@ -191,8 +192,8 @@ std::vector<std::pair<UINT, CString>> LocalModelFileMenuItems()
 {
     std::vector<std::pair<UINT, CString>> items;
     if (const CStringArray* names = LocalModelNames())
-        for (int i = 0; i < names->GetSize() && i <= static_cast<int>(ID_LOCAL_MODEL_FILE_LAST - ID_LOCAL_MODEL_FILE_FIRST);
-             ++i)
+        for (int i = 0;
+             i < names->GetSize() && i <= static_cast<int>(ID_LOCAL_MODEL_FILE_LAST - ID_LOCAL_MODEL_FILE_FIRST); ++i)
             items.emplace_back(ID_LOCAL_MODEL_FILE_FIRST + static_cast<UINT>(i), names->GetAt(i));
     return items;
 }

@@ -68,9 +68,8 @@ CModelTreeSets::~CModelTreeSets() = default;
 void CModelTreeSets::SetFactory(ModelTreeFactory factory)
 {
     if (!factory)
-        factory = [](CQuorModelFile& model, BOOL, int basePaneId) {
-            return std::make_unique<CModelTreeSet>(model, basePaneId);
-        };
+        factory = [](CQuorModelFile& model, BOOL, int basePaneId)
+        { return std::make_unique<CModelTreeSet>(model, basePaneId); };
     m_factory = std::move(factory);
 }
 

@@ -124,7 +124,9 @@ std::vector<ProgramOptionsPage> MakePages()
     pages.push_back({157, 125, "Report", report});
 
     pages.push_back(
-        {179, 127, "International",
+        {179,
+         127,
+         "International",
          {Check(1194, "AlternateFileDialogs", "Alternate File Dialogs (Usually only needed for Japanese)")}});
     return pages;
 }
@@ -132,23 +134,23 @@ std::vector<ProgramOptionsPage> MakePages()
 // The options named in the tables, read and written as text by name.
 bool GetOption(const CQuorWinGlobalOptions& o, const CString& name, CString& text)
 {
-#define QUOR_OPT_DWORD(n, def, stored)         \
-    if (name == #n)                            \
-    {                                          \
-        text.Format("%d", o.n);                \
-        return true;                           \
+#define QUOR_OPT_DWORD(n, def, stored)                                                                                 \
+    if (name == #n)                                                                                                    \
+    {                                                                                                                  \
+        text.Format("%d", o.n);                                                                                        \
+        return true;                                                                                                   \
     }
-#define QUOR_OPT_TEXT(n, def, stored) \
-    if (name == #n)                   \
-    {                                 \
-        text = o.n;                   \
-        return true;                  \
+#define QUOR_OPT_TEXT(n, def, stored)                                                                                  \
+    if (name == #n)                                                                                                    \
+    {                                                                                                                  \
+        text = o.n;                                                                                                    \
+        return true;                                                                                                   \
     }
-#define QUOR_OPT_NUMBER(n, def, fmt) \
-    if (name == #n)                  \
-    {                                \
-        text.Format("%.15g", o.n);   \
-        return true;                 \
+#define QUOR_OPT_NUMBER(n, def, fmt)                                                                                   \
+    if (name == #n)                                                                                                    \
+    {                                                                                                                  \
+        text.Format("%.15g", o.n);                                                                                     \
+        return true;                                                                                                   \
     }
 #include "model/QuorWinGlobalOptions.def"
 #undef QUOR_OPT_DWORD
@@ -159,23 +161,23 @@ bool GetOption(const CQuorWinGlobalOptions& o, const CString& name, CString& tex
 
 bool SetOption(CQuorWinGlobalOptions& o, const CString& name, const CString& text)
 {
-#define QUOR_OPT_DWORD(n, def, stored)  \
-    if (name == #n)                     \
-    {                                   \
-        o.n = std::atoi(text);          \
-        return true;                    \
+#define QUOR_OPT_DWORD(n, def, stored)                                                                                 \
+    if (name == #n)                                                                                                    \
+    {                                                                                                                  \
+        o.n = std::atoi(text);                                                                                         \
+        return true;                                                                                                   \
     }
-#define QUOR_OPT_TEXT(n, def, stored) \
-    if (name == #n)                   \
-    {                                 \
-        o.n = text;                   \
-        return true;                  \
+#define QUOR_OPT_TEXT(n, def, stored)                                                                                  \
+    if (name == #n)                                                                                                    \
+    {                                                                                                                  \
+        o.n = text;                                                                                                    \
+        return true;                                                                                                   \
     }
-#define QUOR_OPT_NUMBER(n, def, fmt)  \
-    if (name == #n)                   \
-    {                                 \
-        o.n = std::atof(text);        \
-        return true;                  \
+#define QUOR_OPT_NUMBER(n, def, fmt)                                                                                   \
+    if (name == #n)                                                                                                    \
+    {                                                                                                                  \
+        o.n = std::atof(text);                                                                                         \
+        return true;                                                                                                   \
     }
 #include "model/QuorWinGlobalOptions.def"
 #undef QUOR_OPT_DWORD
@@ -274,9 +276,10 @@ void ValuesToProgramOptions(const PropertyValues& values, CQuorWinGlobalOptions&
     for (const auto& [name, value] : values)
     {
         CString text = value;
-        const bool onDatabasePage = std::any_of(database.begin(), database.end(), [&](const PropertyField& f) {
-            return f.name == name && (f.kind == FieldKind::Text || f.kind == FieldKind::TextList);
-        });
+        const bool onDatabasePage =
+            std::any_of(database.begin(), database.end(),
+                        [&](const PropertyField& f)
+                        { return f.name == name && (f.kind == FieldKind::Text || f.kind == FieldKind::TextList); });
         if (onDatabasePage)
             text.TrimRight(' ');
         COLORREF colour = 0;
@@ -398,7 +401,8 @@ void ApplyProgramOptions(const PropertyValues& before, const PropertyValues& val
 
     // The Output Database page's notice: the version chosen differs from the
     // one found when the sheet opened.
-    auto text = [](const PropertyValues& v, const char* name) {
+    auto text = [](const PropertyValues& v, const char* name)
+    {
         auto it = v.find(name);
         return it == v.end() ? CString() : it->second;
     };

@@ -20,22 +20,22 @@ struct CRunEngineMessage
 
 struct CRunOutputContext
 {
-    CString modelName;          // the model's folder name
-    CString modelDirectory;     // the model folder
-    CString homeDirectory;      // the folder that holds the model folders
-    int modelType = 0;          // 0 standard, 1 periodic, 2 global, 3 global periodic
-    int caseNumber = 0;         // the case finished (0: the base problem without cases)
+    CString modelName;      // the model's folder name
+    CString modelDirectory; // the model folder
+    CString homeDirectory;  // the folder that holds the model folders
+    int modelType = 0;      // 0 standard, 1 periodic, 2 global, 3 global periodic
+    int caseNumber = 0;     // the case finished (0: the base problem without cases)
     CString caseTitle;
-    BOOL firstCase = TRUE;      // the first case of the run
-    BOOL logWritten = FALSE;    // a run log was opened for this run
-    CString runLogPath;         // the run log file
-    double runStart = 0;        // OLE date of the run's start
-    double objective = 1e30;    // the case's objective (1e30: none)
-    int statusCode = 0;         // run status code of the case (1 optimal, 5 infeasible, ...)
+    BOOL firstCase = TRUE;   // the first case of the run
+    BOOL logWritten = FALSE; // a run log was opened for this run
+    CString runLogPath;      // the run log file
+    double runStart = 0;     // OLE date of the run's start
+    double objective = 1e30; // the case's objective (1e30: none)
+    int statusCode = 0;      // run status code of the case (1 optimal, 5 infeasible, ...)
     int recursionPasses = 0;
-    CString outputDatabase[2];  // the two output-database texts of the run
-    int unifiedTagsId = 0;      // the run's unified tags (0: none; tags expanded from the model)
-    std::vector<CRunEngineMessage> engineMessages;  // the engine's messages of the run so far, in order
+    CString outputDatabase[2];                     // the two output-database texts of the run
+    int unifiedTagsId = 0;                         // the run's unified tags (0: none; tags expanded from the model)
+    std::vector<CRunEngineMessage> engineMessages; // the engine's messages of the run so far, in order
 };
 
 // A case of the run that ended without a solution to store: its scenario
@@ -44,11 +44,11 @@ struct CRunOutputContext
 // database lists the case and how it ended, with no solution values.
 struct CUnsolvedCaseRecord
 {
-    CString description;          // the case's title
-    CString selFormula;           // its scenario condition
-    CString selModifiedFormula;   // the condition as evaluated
-    int parentCase = -1;          // the parent case's number, -1 when none
-    BOOL truncated = FALSE;       // the condition held (not a failure)
+    CString description;        // the case's title
+    CString selFormula;         // its scenario condition
+    CString selModifiedFormula; // the condition as evaluated
+    int parentCase = -1;        // the parent case's number, -1 when none
+    BOOL truncated = FALSE;     // the condition held (not a failure)
 };
 
 // Stores a solved case's results (the case's solution, its TRANCOL rows and

@@ -37,7 +37,7 @@ CString IsoTime(const COleDateTime& t)
     return t.Format("%Y-%m-%dT%H:%M:%S");
 }
 
-}  // namespace
+} // namespace
 
 void WriteCaseStatusXml(CQUOR32App& app, BOOL finished, BOOL stopped, double percent)
 {
@@ -116,8 +116,9 @@ void UpdateRecursionProgress(CQUOR32App& app, int pass)
     }
     const int n = app.m_nConvergenceCount, first = app.m_nFirstPassCount;
     const double m = std::min(n, first);
-    const double logarithmic =
-        first > 1 && n != 0 && m > 0 ? kSpan * (1 - std::log(m) / std::log(static_cast<double>(first))) + kLow : kCeiling;
+    const double logarithmic = first > 1 && n != 0 && m > 0
+                                   ? kSpan * (1 - std::log(m) / std::log(static_cast<double>(first))) + kLow
+                                   : kCeiling;
     // Without a count at the first pass there is nothing to measure against.
     const double linear = first > 0 ? kSpan * (1 - m / first) + kLow : kCeiling;
     const double estimate = (linear + logarithmic) / 2;

@@ -27,7 +27,7 @@ public:
     BOOL m_bRunEmbedded = FALSE;
     BOOL m_bRunAutomated = FALSE;
     BOOL m_bShowSplash = TRUE;
-    CString m_strFileName;  // the first argument that is not a switch
+    CString m_strFileName; // the first argument that is not a switch
     CString m_strPrinterName;
     CString m_strDriverName;
     CString m_strPortName;

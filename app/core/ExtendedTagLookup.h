@@ -41,8 +41,7 @@ public:
     // the planner's name; found tells whether the name was recognised.
     virtual CString ExpandSubmodelTableEntry(const CString& name, const CString& tableName, int modelType,
                                              BOOL& found) = 0;
-    virtual CString ExpandColumnKeyword(const CString& name, const CString& tableName, int modelType,
-                                        BOOL& found) = 0;
+    virtual CString ExpandColumnKeyword(const CString& name, const CString& tableName, int modelType, BOOL& found) = 0;
     // A matrix row or column name back to its extended tag without a table
     // context, during the run; found as above.
     virtual CString DecodeRowName(const CString& name, int modelType, BOOL& found) = 0;
@@ -70,9 +69,8 @@ public:
     virtual CString ExpandBoundsTableEntry(const CString& key, const CString& tableName, BOOL submodelTable,
                                            int modelType, BOOL preserveOrigTags, BOOL modelInDatabase) = 0;
     // The extended form of a row key or row text of a table.
-    virtual CString ExpandTableEntry(const CString& key, const CString& tableName, BOOL submodelTable,
-                                     int modelType, BOOL preserveOrigTags, BOOL modelInDatabase,
-                                     BOOL tableInSettingsList) = 0;
+    virtual CString ExpandTableEntry(const CString& key, const CString& tableName, BOOL submodelTable, int modelType,
+                                     BOOL preserveOrigTags, BOOL modelInDatabase, BOOL tableInSettingsList) = 0;
     // Adds the aliases of the pools of the VPOOL table just read.
     virtual void AddVpoolAliases(BOOL preserveOrigTags) = 0;
 
@@ -84,8 +82,7 @@ public:
     virtual CString GetShortSalesName(const CString& name, BOOL preserveOrigTags) = 0;
     // Names of the results export. A matrix row or column name split into
     // its stem and the period and plant codes it carries (empty when none).
-    virtual void SplitRowName(int modelType, const CString& name, CString& stem, CString& period,
-                              CString& plant) = 0;
+    virtual void SplitRowName(int modelType, const CString& name, CString& stem, CString& period, CString& plant) = 0;
     virtual void SplitColumnName(int modelType, const CString& name, CString& stem, CString& period,
                                  CString& plant) = 0;
     // The plant code of a local model's name ("." stays; unknown: empty),

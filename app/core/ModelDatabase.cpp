@@ -14,7 +14,7 @@ BOOL NotRead(const char* what, const CString& modelName, CString& error)
     ReportNotAvailable(kService, operation.GetString());
     return FALSE;
 }
-}
+} // namespace
 
 BOOL CUnavailableModelDatabase::OpenModelDatabase(const CString& modelName, CString& error)
 {
@@ -61,9 +61,9 @@ BOOL CUnavailableModelDatabase::ReadSettingsFromModelDatabase(const CString& mod
     return FALSE;
 }
 
-int CUnavailableModelDatabase::ReadExpertRules(const CString& modelName, const CString& tableName, int, int, int,
-                                               int, int, const char*, const char*, int* rows, char*, float*,
-                                               const int*, const int*)
+int CUnavailableModelDatabase::ReadExpertRules(const CString& modelName, const CString& tableName, int, int, int, int,
+                                               int, const char*, const char*, int* rows, char*, float*, const int*,
+                                               const int*)
 {
     if (rows != nullptr)
         *rows = 0;
@@ -105,9 +105,9 @@ BOOL CUnavailableModelDatabase::ReadPeriods(const CString& modelName, long, std:
     return NotRead("the periods", modelName, error);
 }
 
-int CUnavailableModelDatabase::ReadTableIntoRequest(const CString& modelName, const CString& tableName, int, int,
-                                                    int, int, int, int, int*, int*, int*, char*, char*, char*,
-                                                    float*, char*, char*)
+int CUnavailableModelDatabase::ReadTableIntoRequest(const CString& modelName, const CString& tableName, int, int, int,
+                                                    int, int, int, int*, int*, int*, char*, char*, char*, float*, char*,
+                                                    char*)
 {
     ReportNotAvailable(kService, CString("reading table " + tableName + " of model " + modelName).GetString());
     return 10;

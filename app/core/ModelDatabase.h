@@ -64,8 +64,7 @@ public:
     virtual BOOL IsModelDatabaseOpen(const CString& modelName) = 0;
     virtual BOOL CloseModelDatabase(const CString& modelName) = 0;
     // Reads one input table of the model.
-    virtual BOOL ReadTable(const CString& modelName, const CString& tableName, CResultsTable& out,
-                           CString& error) = 0;
+    virtual BOOL ReadTable(const CString& modelName, const CString& tableName, CResultsTable& out, CString& error) = 0;
     // Writes the model's settings into its model database.
     virtual BOOL SaveSettingsToModelDatabase(const CString& modelName) = 0;
     // Reads the settings kept under modelId in the model's database into the
@@ -100,20 +99,19 @@ public:
     // the text buffer (maxRows x textColumns cells of textWidth) and the value
     // buffer (maxRows x numberColumns floats). Only the table EXPERT has rows.
     // Answers the result code of the engine's blend-optimisation table service.
-    virtual int ReadExpertRules(const CString& modelName, const CString& tableName, int numberColumns,
-                                int textColumns, int nameWidth, int textWidth, int maxRows, const char* numberNames,
-                                const char* textNames, int* rows, char* texts, float* values,
-                                const int* numberOptional, const int* textOptional) = 0;
+    virtual int ReadExpertRules(const CString& modelName, const CString& tableName, int numberColumns, int textColumns,
+                                int nameWidth, int textWidth, int maxRows, const char* numberNames,
+                                const char* textNames, int* rows, char* texts, float* values, const int* numberOptional,
+                                const int* textOptional) = 0;
     // Delivers one input table of the model into the engine's table buffers
     // (the capacities, widths, out-cells, buffers and error fields of the
     // table request). Rows already delivered are merged by key. Answers 0
     // when delivered, else the result code of the table request (10 for a
     // database error).
-    virtual int ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows,
-                                     int maxColumns, int valueCapacity, int rowKeyWidth, int columnKeyWidth,
-                                     int textWidth, int* rows, int* columns, int* textColumns, char* rowKeys,
-                                     char* columnKeys, char* texts, float* values, char* errorKey8,
-                                     char* errorColumn8) = 0;
+    virtual int ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows, int maxColumns,
+                                     int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
+                                     int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                                     float* values, char* errorKey8, char* errorColumn8) = 0;
 };
 
 class CUnavailableModelDatabase : public IModelDatabase
@@ -131,10 +129,8 @@ public:
     BOOL ReadModelGuid(const CString& modelName, long modelId, CString& guid, CString& error) override;
     BOOL ReadCrudePools(const CString& modelName, long modelId, BOOL bExtendedTags, ModelDbCrudePools& out,
                         CString& error) override;
-    BOOL ReadCrudeUnitTags(const CString& modelName, long modelId, std::vector<CString>& tags,
-                           CString& error) override;
-    BOOL ReadPeriods(const CString& modelName, long modelId, std::vector<ModelDbPeriod>& out,
-                     CString& error) override;
+    BOOL ReadCrudeUnitTags(const CString& modelName, long modelId, std::vector<CString>& tags, CString& error) override;
+    BOOL ReadPeriods(const CString& modelName, long modelId, std::vector<ModelDbPeriod>& out, CString& error) override;
     BOOL ReadSubmods(const CString& modelName, CString& error) override;
     // Reports the service as not available and answers 20 (nothing read).
     int ReadExpertRules(const CString& modelName, const CString& tableName, int numberColumns, int textColumns,

@@ -10,8 +10,8 @@ const char* const kSettingsPageCplex = "CPLEX L.P.";
 const char* const kSettingsPageXpress = "Xpress L.P.";
 const char* const kSettingsPageVenk = "VENK";
 const char* const kSettingsPageQlav = "QLAV";
-const char* const kSettingsPageTitles[7] = {"General", "Recursion", "Reporting", "CPLEX L.P.",
-                                            "Xpress L.P.", "VENK", "QLAV"};
+const char* const kSettingsPageTitles[7] = {"General",     "Recursion", "Reporting", "CPLEX L.P.",
+                                            "Xpress L.P.", "VENK",      "QLAV"};
 
 const char* const kHtmlEmptyCell = "&nbsp;";
 const char* const kInfiniteValueText = "1.0e20";

@@ -207,20 +207,20 @@ public:
     // ---- Run control of the solve steps ----
     // Held here for the solve steps of a run; written by the run routines and
     // the solver library, which also defines GetCurrentCaseInfo.
-    CString m_modelDirectory;          // the model directory text handed to the solve steps
-    int m_solveCount = -1;             // raised before each optimization; -1 at each case start
-    int m_unchangedMipPasses = 0;      // consecutive MIP solves without a change of the integers
-    double m_mipObjective = 0.0;       // objective of the last successful global search
-    size_t m_matrixEntryLimit = 0;     // upper limit of the matrix entry estimate (0: none)
+    CString m_modelDirectory;      // the model directory text handed to the solve steps
+    int m_solveCount = -1;         // raised before each optimization; -1 at each case start
+    int m_unchangedMipPasses = 0;  // consecutive MIP solves without a change of the integers
+    double m_mipObjective = 0.0;   // objective of the last successful global search
+    size_t m_matrixEntryLimit = 0; // upper limit of the matrix entry estimate (0: none)
     double m_firstConditionNumber = 1e30;
     double m_lastConditionNumber = 1e30;
-    CString m_optimizerVersionText;    // the run's optimizer version
-    CString m_programVersionText;      // copied into every solver object
-    BOOL m_bRecursionPassDone = FALSE; // a recursion pass of the case has run
-    int m_recursionPass = -1;          // current recursion pass of the case, from 0
+    CString m_optimizerVersionText;        // the run's optimizer version
+    CString m_programVersionText;          // copied into every solver object
+    BOOL m_bRecursionPassDone = FALSE;     // a recursion pass of the case has run
+    int m_recursionPass = -1;              // current recursion pass of the case, from 0
     BOOL m_bStopAtIntegerSolution = FALSE; // end the MIP search at the next integer solution
-    double m_lastObjectiveValue = 0.0; // objective of the last solution file written
-    CString m_runIdText;               // RUNID of the older result tables
+    double m_lastObjectiveValue = 0.0;     // objective of the last solution file written
+    CString m_runIdText;                   // RUNID of the older result tables
     CString m_strCurrentCaseDescription;
     // The column name index and the element index of the solver problem, and
     // the integer columns fixed by the last MIP solve; made by the solver
@@ -255,13 +255,13 @@ public:
     std::unique_ptr<CLocalModelLists, void (*)(CLocalModelLists*)> m_localModels{nullptr, nullptr};
     // The crude units of CRDALLOC with their crudes (GetCrudeAllocations).
     std::unique_ptr<CCrdAllocList, void (*)(CCrdAllocList*)> m_crudeAllocations{nullptr, nullptr};
-    bool m_bUnattended = false;             // no question is ever asked
-    bool m_bModelReadOnly = false;          // the user refused the conversion
-    bool m_bConversionAccepted = false;     // an earlier version's model file may be read
+    bool m_bUnattended = false;         // no question is ever asked
+    bool m_bModelReadOnly = false;      // the user refused the conversion
+    bool m_bConversionAccepted = false; // an earlier version's model file may be read
     bool m_bArchiveBeforeConversion = false;
     bool m_bOpenedFromArchive = false;
     bool m_bModelFileSavingEnabled = true;
-    int m_nNonlinearMode = 0;               // 2 UseVenkMGOn, 1 UseQlavOn, else 0
+    int m_nNonlinearMode = 0; // 2 UseVenkMGOn, 1 UseQlavOn, else 0
 
     // Makes the model named by the options HomeDirectory and Model current.
     BOOL LoadModel();

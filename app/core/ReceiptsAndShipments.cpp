@@ -3,14 +3,14 @@
 #include "app/core/NotAvailable.h"
 #include "app/core/Services.h"
 
-namespace {
+namespace
+{
 
 const char kService[] = "Reading receipts and shipments";
 
-}  // namespace
+} // namespace
 
-BOOL CUnavailableReceiptsAndShipments::ReadReceipts(const CString& modelName, std::vector<RawReceipt>&,
-                                                    CString& error)
+BOOL CUnavailableReceiptsAndShipments::ReadReceipts(const CString& modelName, std::vector<RawReceipt>&, CString& error)
 {
     error = FormatNotAvailable(kService, CString("the BUY table from the receipts of model " + modelName).GetString());
     return FALSE;
@@ -19,7 +19,8 @@ BOOL CUnavailableReceiptsAndShipments::ReadReceipts(const CString& modelName, st
 BOOL CUnavailableReceiptsAndShipments::ReadShipments(const CString& modelName, std::vector<RawShipment>&,
                                                      CString& error)
 {
-    error = FormatNotAvailable(kService, CString("the SELL table from the shipments of model " + modelName).GetString());
+    error =
+        FormatNotAvailable(kService, CString("the SELL table from the shipments of model " + modelName).GetString());
     return FALSE;
 }
 

@@ -2,13 +2,9 @@
 
 #include "platform/os/AppProfile.h"
 
-CRecentFileList::CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize,
-                                 int nMaxDispLen)
-    : m_nMaxDisplayLength(nMaxDispLen)
-    , m_nStart(nStart)
-    , m_strSection(lpszSection)
-    , m_strEntryFormat(lpszEntryFormat)
-    , m_nSize(nSize > 0 ? nSize : 1)
+CRecentFileList::CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize, int nMaxDispLen)
+    : m_nMaxDisplayLength(nMaxDispLen), m_nStart(nStart), m_strSection(lpszSection), m_strEntryFormat(lpszEntryFormat),
+      m_nSize(nSize > 0 ? nSize : 1)
 {
 }
 
@@ -24,8 +20,10 @@ void CRecentFileList::Add(LPCTSTR lpszPathName)
     if (!lpszPathName || !*lpszPathName)
         return;
     CString path(lpszPathName);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i] == path) {
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+        if (m_entries[i] == path)
+        {
             m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
@@ -58,7 +56,8 @@ CString CRecentFileList::GetDisplayName(int nIndex) const
 void CRecentFileList::ReadList(CAppProfile& profile)
 {
     m_entries.clear();
-    for (int i = 0; i < m_nSize; ++i) {
+    for (int i = 0; i < m_nSize; ++i)
+    {
         CString path = profile.GetProfileString(m_strSection, EntryName(i), "");
         if (!path.IsEmpty())
             m_entries.push_back(path);

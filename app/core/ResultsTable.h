@@ -15,7 +15,7 @@ enum class ColumnType : int
     Integer,      // 32-bit
     ShortInteger, // 16-bit
     Double,
-    DateTime,     // OLE date (days since 30 December 1899) as a double
+    DateTime, // OLE date (days since 30 December 1899) as a double
     Boolean,
 };
 

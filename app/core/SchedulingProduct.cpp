@@ -3,8 +3,7 @@
 #include "app/core/NotAvailable.h"
 #include "app/core/Services.h"
 
-SchedulingProductStep CUnavailableSchedulingProduct::ReadTable(const CString& /*processName*/,
-                                                               const CString& tableName,
+SchedulingProductStep CUnavailableSchedulingProduct::ReadTable(const CString& /*processName*/, const CString& tableName,
                                                                SchedulingProductTable& /*table*/, CString& error)
 {
     error = FormatNotAvailable("The scheduling product", CString("reading its table " + tableName).GetString());
@@ -12,7 +11,7 @@ SchedulingProductStep CUnavailableSchedulingProduct::ReadTable(const CString& /*
 }
 
 SchedulingProductStep ISchedulingProduct::WriteTable(const CString& /*processName*/, const CString& tableName,
-                                                    const SchedulingProductTable& /*table*/, CString& error)
+                                                     const SchedulingProductTable& /*table*/, CString& error)
 {
     error = FormatNotAvailable("The scheduling product", CString("writing its table " + tableName).GetString());
     return SchedulingProductStep::Connection;

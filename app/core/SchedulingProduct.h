@@ -12,9 +12,9 @@
 // One table as the scheduling product delivers it; cell texts as delivered.
 struct SchedulingProductTable
 {
-    std::vector<CString> columns;  // column names in the product's order
+    std::vector<CString> columns; // column names in the product's order
     std::vector<CString> rowNames;
-    std::vector<CString> rowTexts; // parallel to rowNames
+    std::vector<CString> rowTexts;           // parallel to rowNames
     std::vector<std::vector<CString>> cells; // [row][column]
 };
 
@@ -27,7 +27,7 @@ enum class SchedulingProductStep : int
     Table,       // the table could not be had
     RowSet,
     ColumnSet,
-    Read,        // reading the table failed (error text given)
+    Read, // reading the table failed (error text given)
 };
 
 class ISchedulingProduct
@@ -49,8 +49,8 @@ public:
 class CUnavailableSchedulingProduct : public ISchedulingProduct
 {
 public:
-    SchedulingProductStep ReadTable(const CString& processName, const CString& tableName,
-                                    SchedulingProductTable& table, CString& error) override;
+    SchedulingProductStep ReadTable(const CString& processName, const CString& tableName, SchedulingProductTable& table,
+                                    CString& error) override;
 };
 
 // The installed connection (the unavailable one until another is installed;

@@ -35,21 +35,66 @@ Services::~Services()
         SetMessagePresenter(nullptr);
 }
 
-IRunLog& Services::runLog() { return *m_runLog; }
-IStatusDisplay& Services::status() { return *m_status; }
-IFrameNotifications& Services::frame() { return *m_frame; }
-IExtendedTagLookup& Services::tags() { return *m_tags; }
-IEventPump& Services::events() { return *m_events; }
-IResultsDatabase& Services::resultsDb() { return *m_resultsDb; }
-IModelDatabase& Services::modelDb() { return *m_modelDb; }
-IInputImage& Services::inputImage() { return *m_inputImage; }
-IExternalModels& Services::externalModels() { return *m_externalModels; }
-ICrudeDistillationModel& Services::crudeModel() { return *m_crudeModel; }
-IMessagePresenter& Services::messages() { return GetMessagePresenter(); }
-IResultTableWriter& Services::resultTables() { return *m_resultTables; }
-ISchedulingProduct& Services::schedulingProduct() { return *m_schedulingProduct; }
-IReceiptsAndShipments& Services::receiptsAndShipments() { return *m_receiptsAndShipments; }
-ICaseResultsExport& Services::caseExport() { return *m_caseExport; }
+IRunLog& Services::runLog()
+{
+    return *m_runLog;
+}
+IStatusDisplay& Services::status()
+{
+    return *m_status;
+}
+IFrameNotifications& Services::frame()
+{
+    return *m_frame;
+}
+IExtendedTagLookup& Services::tags()
+{
+    return *m_tags;
+}
+IEventPump& Services::events()
+{
+    return *m_events;
+}
+IResultsDatabase& Services::resultsDb()
+{
+    return *m_resultsDb;
+}
+IModelDatabase& Services::modelDb()
+{
+    return *m_modelDb;
+}
+IInputImage& Services::inputImage()
+{
+    return *m_inputImage;
+}
+IExternalModels& Services::externalModels()
+{
+    return *m_externalModels;
+}
+ICrudeDistillationModel& Services::crudeModel()
+{
+    return *m_crudeModel;
+}
+IMessagePresenter& Services::messages()
+{
+    return GetMessagePresenter();
+}
+IResultTableWriter& Services::resultTables()
+{
+    return *m_resultTables;
+}
+ISchedulingProduct& Services::schedulingProduct()
+{
+    return *m_schedulingProduct;
+}
+IReceiptsAndShipments& Services::receiptsAndShipments()
+{
+    return *m_receiptsAndShipments;
+}
+ICaseResultsExport& Services::caseExport()
+{
+    return *m_caseExport;
+}
 
 namespace
 {
@@ -60,7 +105,10 @@ void Install(std::unique_ptr<Interface>& slot, std::unique_ptr<Interface> impl)
 }
 } // namespace
 
-void Services::SetRunLog(std::unique_ptr<IRunLog> impl) { Install<IRunLog, CHeadlessRunLog>(m_runLog, std::move(impl)); }
+void Services::SetRunLog(std::unique_ptr<IRunLog> impl)
+{
+    Install<IRunLog, CHeadlessRunLog>(m_runLog, std::move(impl));
+}
 void Services::SetStatus(std::unique_ptr<IStatusDisplay> impl)
 {
     Install<IStatusDisplay, CHeadlessStatusDisplay>(m_status, std::move(impl));

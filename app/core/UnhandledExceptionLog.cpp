@@ -174,7 +174,9 @@ void InstallUnhandledExceptionHandlers()
         return;
     ComputeUtcOffset();
     RememberStackBounds();
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
@@ -211,10 +213,8 @@ const char* UnhandledExceptionName(int signalNumber, int signalCode, bool stackO
 {
     switch (signalNumber)
     {
-    case SIGSEGV:
-        return stackOverflow ? "EXCEPTION_STACK_OVERFLOW" : "EXCEPTION_ACCESS_VIOLATION";
-    case SIGBUS:
-        return signalCode == BUS_ADRALN ? "EXCEPTION_DATATYPE_MISALIGNMENT" : "EXCEPTION_IN_PAGE_ERROR";
+    case SIGSEGV: return stackOverflow ? "EXCEPTION_STACK_OVERFLOW" : "EXCEPTION_ACCESS_VIOLATION";
+    case SIGBUS: return signalCode == BUS_ADRALN ? "EXCEPTION_DATATYPE_MISALIGNMENT" : "EXCEPTION_IN_PAGE_ERROR";
     case SIGFPE:
         switch (signalCode)
         {
@@ -231,10 +231,8 @@ const char* UnhandledExceptionName(int signalNumber, int signalCode, bool stackO
     case SIGILL:
         return signalCode == ILL_PRVOPC || signalCode == ILL_PRVREG ? "EXCEPTION_PRIV_INSTRUCTION"
                                                                     : "EXCEPTION_ILLEGAL_INSTRUCTION";
-    case SIGTRAP:
-        return signalCode == TRAP_TRACE ? "EXCEPTION_SINGLE_STEP" : "EXCEPTION_BREAKPOINT";
-    default:
-        return "Unknown Error";
+    case SIGTRAP: return signalCode == TRAP_TRACE ? "EXCEPTION_SINGLE_STEP" : "EXCEPTION_BREAKPOINT";
+    default: return "Unknown Error";
     }
 }
 

@@ -46,7 +46,8 @@ int CUserToolList::Load(CAppProfile& profile, LPCTSTR lpszSection)
     const int n = static_cast<int>(profile.GetProfileInt(lpszSection, "ToolNumber", 0));
     if (n < 1)
         return 0;
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= n; ++k)
+    {
         auto tool = std::make_unique<CUserToolMenuItem>();
         for (const TextEntry& t : kTexts)
             (*tool).*t.member = profile.GetProfileString(lpszSection, Entry(t.format, k), "");
@@ -60,7 +61,8 @@ int CUserToolList::Load(CAppProfile& profile, LPCTSTR lpszSection)
 void CUserToolList::Save(CAppProfile& profile, LPCTSTR lpszSection) const
 {
     profile.WriteProfileInt(lpszSection, "ToolNumber", GetCount());
-    for (int k = 1; k <= GetCount(); ++k) {
+    for (int k = 1; k <= GetCount(); ++k)
+    {
         const CUserToolMenuItem& tool = *m_tools[static_cast<size_t>(k - 1)];
         for (const TextEntry& t : kTexts)
             profile.WriteProfileString(lpszSection, Entry(t.format, k), tool.*t.member);

@@ -13,10 +13,10 @@ class CAppProfile;
 
 struct CUserToolMenuItem
 {
-    CString m_strCommand;           // "ToolPathName%d"
-    CString m_strMenuText;          // "ToolMenuTextEntry%d"
-    CString m_strArguments;         // "ToolArguments%d"
-    CString m_strInitialDirectory;  // "ToolInitialDirEntry%d"
+    CString m_strCommand;                   // "ToolPathName%d"
+    CString m_strMenuText;                  // "ToolMenuTextEntry%d"
+    CString m_strArguments;                 // "ToolArguments%d"
+    CString m_strInitialDirectory;          // "ToolInitialDirEntry%d"
     BOOL m_bAskForArguments = FALSE;        // "ToolAskArgumentsEntry%d"
     BOOL m_bRunMinimized = FALSE;           // "ToolToolRunMinimizedEntry%d"
     BOOL m_bRunAtStartup = FALSE;           // "ToolRunAtStartupEntry%d"

@@ -14,7 +14,8 @@
 // The desktop files live in this static library; the resource must be registered.
 void InitDesktopResources()
 {
-    static const bool done = []() {
+    static const bool done = []()
+    {
         Q_INIT_RESOURCE(desktop);
         return true;
     }();
@@ -83,9 +84,9 @@ bool RegisterDesktopFiles(const QString& dataHome, QString& error)
         else
         {
             const QByteArray bytes = source.readAll();
-            written = WriteFileAtomically(QFile::encodeName(target).toStdString(),
-                                          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                          why);
+            written =
+                WriteFileAtomically(QFile::encodeName(target).toStdString(),
+                                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), why);
         }
         if (!written)
         {
@@ -101,8 +102,8 @@ bool UnregisterDesktopFiles(const QString& dataHome, QString& error)
 {
     for (const DesktopFile& file : kFiles)
     {
-        const QString target = QDir(QDir(dataHome).filePath(QString::fromLatin1(file.folder))).filePath(
-            QString::fromLatin1(file.name));
+        const QString target =
+            QDir(QDir(dataHome).filePath(QString::fromLatin1(file.folder))).filePath(QString::fromLatin1(file.name));
         if (QFileInfo::exists(target) && !QFile::remove(target))
         {
             error = QStringLiteral("The file %1 cannot be removed: the program is still registered.").arg(target);

@@ -34,15 +34,18 @@ void CFrameStatusDisplay::SetStatusText(const CString& text)
 
 void CFrameStatusDisplay::SetProgress(int position, int maximum)
 {
-    RunOnObjectThread(m_frame, [this, position, maximum]() { m_frame->Panes().Progress()->SetProgress(position, maximum); });
+    RunOnObjectThread(m_frame,
+                      [this, position, maximum]() { m_frame->Panes().Progress()->SetProgress(position, maximum); });
 }
 
 void CFrameStatusDisplay::ResetProgress()
 {
-    RunOnObjectThread(m_frame, [this]() {
-        m_frame->Panes().Progress()->Reset();
-        m_frame->Panes().ShowIdleText();
-    });
+    RunOnObjectThread(m_frame,
+                      [this]()
+                      {
+                          m_frame->Panes().Progress()->Reset();
+                          m_frame->Panes().ShowIdleText();
+                      });
 }
 
 void CFrameStatusDisplay::ResetCaseProgress()
@@ -110,8 +113,8 @@ void CFrameNotifications::NotifyModelTrees(int hint)
 
 void CFrameNotifications::UpdateModelTreeView(BOOL resetAll, BOOL clearCombo)
 {
-    RunOnObjectThread(m_frame,
-                      [this, resetAll, clearCombo]() { m_frame->ModelTrees().UpdateModelTreeView(resetAll, clearCombo); });
+    RunOnObjectThread(m_frame, [this, resetAll, clearCombo]()
+                      { m_frame->ModelTrees().UpdateModelTreeView(resetAll, clearCombo); });
 }
 
 void CFrameNotifications::RefreshModelTree(int mode, int hint)

@@ -33,16 +33,12 @@ CString DocumentStrings(UINT id)
 {
     switch (id)
     {
-    case 128:
-        return "Tarvo Quor\nQuor\nQuor\nQuor Model Files (*.qorx)\n.qorx\nQuorWin.Document\nQuor Document";
-    case 131:
-        return "Assistant\n\n\n\n\nAssistantDocument\nAssistantDocument";
-    case 158:
-        return "Text Viewer\n\nText View\n\n\nTextViewDocument\nTextViewDocument";
+    case 128: return "Tarvo Quor\nQuor\nQuor\nQuor Model Files (*.qorx)\n.qorx\nQuorWin.Document\nQuor Document";
+    case 131: return "Assistant\n\n\n\n\nAssistantDocument\nAssistantDocument";
+    case 158: return "Text Viewer\n\nText View\n\n\nTextViewDocument\nTextViewDocument";
     case 167:
         return "QUORFLOW Flowsheet\n\nQUORFLOW\nQUORFLOW Files (*.flo)\n.FLO\nQuorflow.Document\nQUORFLOW Document";
-    default:
-        return CString();
+    default: return CString();
     }
 }
 // The text views take the fonts and colours of the program options.

@@ -10,8 +10,8 @@ class CMainFrame;
 
 struct GuiCommandLine
 {
-    QString modelPath;          // a model folder or model file to open
-    bool registerOnly = false;  // /REGSERVER: register with the desktop and end
+    QString modelPath;           // a model folder or model file to open
+    bool registerOnly = false;   // /REGSERVER: register with the desktop and end
     bool unregisterOnly = false; // /UNREGSERVER: remove the registration and end
     bool help = false;           // --help, -h or /?: print the usage and end
     QStringList unknownSwitches;

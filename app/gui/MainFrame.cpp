@@ -112,13 +112,15 @@ CMainFrame::CMainFrame()
     SetDocumentArea(m_mdi);
 
     m_actions = new CCommandActions(m_router, this);
-    m_router.SetChainProvider([this]() {
-        // The active view, its document and the child frame come first.
-        std::vector<ICommandTarget*> chain = ActiveChildChain();
-        chain.push_back(&m_target);
-        chain.push_back(&AppCommands());
-        return chain;
-    });
+    m_router.SetChainProvider(
+        [this]()
+        {
+            // The active view, its document and the child frame come first.
+            std::vector<ICommandTarget*> chain = ActiveChildChain();
+            chain.push_back(&m_target);
+            chain.push_back(&AppCommands());
+            return chain;
+        });
     BuildCommands();
 
     if (const MenuResource* menu = FindMenuResource(128))
@@ -137,13 +139,15 @@ CMainFrame::CMainFrame()
     connect(m_mdi, &QMdiArea::subWindowActivated, m_actions, [this]() { m_actions->ScheduleToolbarUpdate(); });
     connect(qApp, &QApplication::focusChanged, m_actions, [this]() { m_actions->ScheduleToolbarUpdate(); });
     m_paneTimer.setInterval(500);
-    connect(&m_paneTimer, &QTimer::timeout, this, [this]() {
-        m_panes->UpdatePanes();
-        // The line pane shows what the active view's rule says.
-        CCmdUI line(ID_INDICATOR_LINE);
-        m_router.Update(line);
-        m_panes->SetPaneText(ID_INDICATOR_LINE, line.m_bTextSet ? line.m_strText : CString());
-    });
+    connect(&m_paneTimer, &QTimer::timeout, this,
+            [this]()
+            {
+                m_panes->UpdatePanes();
+                // The line pane shows what the active view's rule says.
+                CCmdUI line(ID_INDICATOR_LINE);
+                m_router.Update(line);
+                m_panes->SetPaneText(ID_INDICATOR_LINE, line.m_bTextSet ? line.m_strText : CString());
+            });
     m_paneTimer.start();
 
     resize(1024, 720);
@@ -170,42 +174,56 @@ CMainFrame::~CMainFrame()
 void CMainFrame::BuildCommands()
 {
     auto always = [](CCmdUI& ui) { ui.Enable(TRUE); };
-    m_target.AddCommand(ID_APP_EXIT, [this](UINT) { close(); }, always);
-    m_target.AddCommand(ID_FILE_CLOSE, [this](UINT) { m_mdi->closeActiveSubWindow(); },
-                        [this](CCmdUI& ui) { ui.Enable(m_mdi->activeSubWindow() != nullptr); });
-    m_target.AddCommand(ID_CLOSE_ALL,
-                        [this](UINT) {
-                            m_mdi->closeAllSubWindows();
-                            HideProgressPanes();
-                        },
-                        [this](CCmdUI& ui) { ui.Enable(!m_mdi->subWindowList().isEmpty() && theApp.m_bIdle); });
-    m_target.AddCommand(ID_VIEW_TOOLBAR, [this](UINT) { m_toolbar->setVisible(!m_toolbar->isVisible()); },
-                        [this](CCmdUI& ui) {
-                            ui.Enable(TRUE);
-                            ui.SetCheck(m_toolbar->isVisible() ? 1 : 0);
-                        });
-    m_target.AddCommand(ID_VIEW_STATUS_BAR, [this](UINT) { statusBar()->setVisible(!statusBar()->isVisible()); },
-                        [this](CCmdUI& ui) {
-                            ui.Enable(TRUE);
-                            ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
-                        });
+    m_target.AddCommand(
+        ID_APP_EXIT, [this](UINT) { close(); }, always);
+    m_target.AddCommand(
+        ID_FILE_CLOSE, [this](UINT) { m_mdi->closeActiveSubWindow(); },
+        [this](CCmdUI& ui) { ui.Enable(m_mdi->activeSubWindow() != nullptr); });
+    m_target.AddCommand(
+        ID_CLOSE_ALL,
+        [this](UINT)
+        {
+            m_mdi->closeAllSubWindows();
+            HideProgressPanes();
+        },
+        [this](CCmdUI& ui) { ui.Enable(!m_mdi->subWindowList().isEmpty() && theApp.m_bIdle); });
+    m_target.AddCommand(
+        ID_VIEW_TOOLBAR, [this](UINT) { m_toolbar->setVisible(!m_toolbar->isVisible()); },
+        [this](CCmdUI& ui)
+        {
+            ui.Enable(TRUE);
+            ui.SetCheck(m_toolbar->isVisible() ? 1 : 0);
+        });
+    m_target.AddCommand(
+        ID_VIEW_STATUS_BAR, [this](UINT) { statusBar()->setVisible(!statusBar()->isVisible()); },
+        [this](CCmdUI& ui)
+        {
+            ui.Enable(TRUE);
+            ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
+        });
     // Tile, cascade and arrange work only when the documents are not tabs.
-    auto arrangeRule = [this](CCmdUI& ui) {
-        ui.Enable(m_mdi->viewMode() == QMdiArea::SubWindowView && !m_mdi->subWindowList().isEmpty());
-    };
-    m_target.AddCommand(ID_WINDOW_CASCADE, [this](UINT) { m_mdi->cascadeSubWindows(); }, arrangeRule);
-    m_target.AddCommand(ID_WINDOW_TILE_HORZ, [this](UINT) { m_mdi->tileSubWindows(); }, arrangeRule);
-    m_target.AddCommand(ID_WINDOW_TILE_VERT, [this](UINT) { m_mdi->tileSubWindows(); }, arrangeRule);
-    m_target.AddCommand(ID_WINDOW_ARRANGE, [this](UINT) { m_mdi->tileSubWindows(); }, arrangeRule);
-    m_target.AddCommand(ID_RESTORE_DEFAULT_VIEW, [this](UINT) { RestoreDefaultView(); }, always);
-    m_target.AddCommand(ID_APP_ABOUT,
-                        [this](UINT) {
-                            QMessageBox::about(this, QStringLiteral("About Tarvo Quor"),
-                                               QStringLiteral("Tarvo Quor\nRefinery and petrochemical planning "
-                                                              "workstation\nVersion %1")
-                                                   .arg(ToQString(theApp.m_strVersion)));
-                        },
-                        always);
+    auto arrangeRule = [this](CCmdUI& ui)
+    { ui.Enable(m_mdi->viewMode() == QMdiArea::SubWindowView && !m_mdi->subWindowList().isEmpty()); };
+    m_target.AddCommand(
+        ID_WINDOW_CASCADE, [this](UINT) { m_mdi->cascadeSubWindows(); }, arrangeRule);
+    m_target.AddCommand(
+        ID_WINDOW_TILE_HORZ, [this](UINT) { m_mdi->tileSubWindows(); }, arrangeRule);
+    m_target.AddCommand(
+        ID_WINDOW_TILE_VERT, [this](UINT) { m_mdi->tileSubWindows(); }, arrangeRule);
+    m_target.AddCommand(
+        ID_WINDOW_ARRANGE, [this](UINT) { m_mdi->tileSubWindows(); }, arrangeRule);
+    m_target.AddCommand(
+        ID_RESTORE_DEFAULT_VIEW, [this](UINT) { RestoreDefaultView(); }, always);
+    m_target.AddCommand(
+        ID_APP_ABOUT,
+        [this](UINT)
+        {
+            QMessageBox::about(this, QStringLiteral("About Tarvo Quor"),
+                               QStringLiteral("Tarvo Quor\nRefinery and petrochemical planning "
+                                              "workstation\nVersion %1")
+                                   .arg(ToQString(theApp.m_strVersion)));
+        },
+        always);
 }
 
 void CMainFrame::BuildToolBar()
@@ -235,7 +253,8 @@ void CMainFrame::BuildToolBar()
             const MenuResource* resource = FindMenuResource(id == ID_DATA_ASSISTANT_MENU ? 171 : 1804);
             auto* button = new QToolButton(m_toolbar);
             button->setObjectName(QStringLiteral("button%1").arg(id));
-            button->setText(id == ID_DATA_ASSISTANT_MENU ? QStringLiteral("Data Assistants") : QStringLiteral("Table Grid"));
+            button->setText(id == ID_DATA_ASSISTANT_MENU ? QStringLiteral("Data Assistants")
+                                                         : QStringLiteral("Table Grid"));
             button->setToolTip(ToQString(CommandTooltip(id)));
             button->setIcon(CommandIcon(id));
             button->setPopupMode(QToolButton::InstantPopup);
@@ -287,8 +306,8 @@ void CMainFrame::ShowCaseStatusPane(bool upperHalf, bool besideChart)
 {
     m_solutionStatus->show();
     const CPaneRect area = FreeClientArea();
-    const CPaneRect placed = PlaceCaseStatusPane(area, CPaneRect{area.left, area.top, area.right, area.bottom}, upperHalf,
-                                                 besideChart);
+    const CPaneRect placed =
+        PlaceCaseStatusPane(area, CPaneRect{area.left, area.top, area.right, area.bottom}, upperHalf, besideChart);
     // Beside the chart the right dock takes the frame's full height, the status pane the rest of the width.
     setCorner(Qt::TopRightCorner, besideChart ? Qt::RightDockWidgetArea : Qt::TopDockWidgetArea);
     resizeDocks({m_solutionStatus}, {placed.Height()}, Qt::Vertical);
@@ -300,9 +319,8 @@ void CMainFrame::ShowBarChartPane(bool besideStatusPane)
 {
     m_caseChart->show();
     const CPaneRect area = FreeClientArea();
-    const CPaneRect placed =
-        PlaceBarChartPane(area, CPaneRect{area.right - m_caseChart->width(), area.top, area.right, area.bottom},
-                          besideStatusPane);
+    const CPaneRect placed = PlaceBarChartPane(
+        area, CPaneRect{area.right - m_caseChart->width(), area.top, area.right, area.bottom}, besideStatusPane);
     setCorner(Qt::TopRightCorner, besideStatusPane ? Qt::RightDockWidgetArea : Qt::TopDockWidgetArea);
     resizeDocks({m_caseChart}, {placed.Width()}, Qt::Horizontal);
 }
@@ -351,7 +369,8 @@ void CMainFrame::InstallServices()
     hooks.addWindowState = [this](AppCommandState& state) { state.childWindows = !m_mdi->subWindowList().isEmpty(); };
     hooks.modelChanged = [this]() { ModelChanged(); };
     hooks.runSwitchesChanged = [this]() { m_panes->UpdatePanes(); };
-    hooks.showChartPane = [this](UINT id, bool show) {
+    hooks.showChartPane = [this](UINT id, bool show)
+    {
         QDockWidget* pane = id == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus;
         pane->setVisible(show);
         if (show)
@@ -361,12 +380,14 @@ void CMainFrame::InstallServices()
     hooks.runEnded = [this]() { RunEnded(); };
     hooks.runObserver = m_runObserver.get();
     hooks.chooseRun = [this](CRunRequest& request) { return ChooseRunInDialog(request, this); };
-    hooks.chooseModelFolder = [this]() {
+    hooks.chooseModelFolder = [this]()
+    {
         const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Model"),
                                                                  ToQPath(GetProgramOptions().HomeDirectory));
         return FromQPath(folder);
     };
-    hooks.openWithDesktop = [](const CString& target, CString& error) -> BOOL {
+    hooks.openWithDesktop = [](const CString& target, CString& error) -> BOOL
+    {
         const QString text = ToQString(target);
         const QUrl url = text.contains(QLatin1String("://")) ? QUrl(text) : QUrl::fromLocalFile(text);
         if (QDesktopServices::openUrl(url))
@@ -578,8 +599,9 @@ void CMainFrame::OpenDroppedUrls(const QList<QUrl>& urls)
                 ModelChanged();
         }
         else
-            ShowWarning(FromQString(info.absoluteFilePath()) +
-                        ": opening this kind of file is not available in this build (the document windows are not built yet).");
+            ShowWarning(
+                FromQString(info.absoluteFilePath()) +
+                ": opening this kind of file is not available in this build (the document windows are not built yet).");
     }
 }
 

@@ -45,33 +45,36 @@ void CMainFrame::BuildModelTreeCommands()
     m_selector = std::make_unique<CComboModelSelector>(m_modelCombo);
     m_trees.SetSelector(m_selector.get());
     ModelTreeFrameHooks& hooks = m_trees.Hooks();
-    hooks.isPaneVisible = [this](UINT pane) {
-        return (pane == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus)->isVisible();
-    };
-    hooks.showPane = [this](UINT pane, bool show) {
-        (pane == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus)->setVisible(show);
-    };
+    hooks.isPaneVisible = [this](UINT pane)
+    { return (pane == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus)->isVisible(); };
+    hooks.showPane = [this](UINT pane, bool show)
+    { (pane == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus)->setVisible(show); };
     hooks.selectorChanged = [this]() { m_modelCombo->adjustSize(); };
     hooks.invalidate = [this]() { update(); };
 
-    connect(m_modelCombo, &QComboBox::activated, this, [this]() {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_trees.OnModelComboSelect();
-        QApplication::restoreOverrideCursor();
-    });
+    connect(m_modelCombo, &QComboBox::activated, this,
+            [this]()
+            {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                m_trees.OnModelComboSelect();
+                QApplication::restoreOverrideCursor();
+            });
 
     // The tree commands go to the active tree set while its panes exist.
     for (UINT id : {ID_TREE_ALT_S, ID_EXPAND_TREE, ID_COLLAPSE_TREE, ID_TREE_EDIT_LABEL})
-        m_target.AddCommand(id, [this](UINT command) { m_trees.OnTreeCommand(command); },
-                            [this](CCmdUI& ui) { ui.Enable(m_trees.IsModelTreeLoaded()); });
+        m_target.AddCommand(
+            id, [this](UINT command) { m_trees.OnTreeCommand(command); },
+            [this](CCmdUI& ui) { ui.Enable(m_trees.IsModelTreeLoaded()); });
 
     // Recursion Validation and Simplify MPS, the trees' matrix-file commands:
     // until the trees list the model's files, the matrix file is chosen in
     // the model folder.
-    const auto matrixFileCommand = [this](UINT id, const QString& title, BOOL (*command)(const CString&, QWidget*)) {
+    const auto matrixFileCommand = [this](UINT id, const QString& title, BOOL (*command)(const CString&, QWidget*))
+    {
         m_target.AddCommand(
             id,
-            [this, title, command](UINT) {
+            [this, title, command](UINT)
+            {
                 const QString folder = ToQPath(GetCurrentModelDirectory());
                 const QString path = QFileDialog::getOpenFileName(
                     this, title, folder, QStringLiteral("MPS Files (*.mps *.MPS);;All Files (*)"));
@@ -95,18 +98,19 @@ void CMainFrame::BuildModelTreeCommands()
     // columns of a periodic scheduling model for its next solve.
     m_target.AddCommand(
         ID_EDIT_BOUNDS,
-        [this](UINT) {
+        [this](UINT)
+        {
             CEditBoundsDlg dialog(GetCurrentModelDirectory(), this);
             dialog.exec();
         },
-        [](CCmdUI& ui) {
-            ui.Enable(theApp.m_model && theApp.m_bIdle && IsPeriodicScheduleModel() && !IsEditBoundsWindowOpen());
-        });
+        [](CCmdUI& ui)
+        { ui.Enable(theApp.m_model && theApp.m_bIdle && IsPeriodicScheduleModel() && !IsEditBoundsWindowOpen()); });
 
     // Print Setup: the page setup of the program's printer.
     m_target.AddCommand(
         ID_FILE_PRINT_SETUP,
-        [this](UINT) {
+        [this](UINT)
+        {
             QPageSetupDialog dialog(&ProgramPrinter(), this);
             dialog.setObjectName(QStringLiteral("printSetupDialog"));
             dialog.exec();
@@ -116,15 +120,13 @@ void CMainFrame::BuildModelTreeCommands()
     m_actions->SetDynamicList(ID_FILE_MRU_FIRST, []() { return RecentFileMenuItems(); });
     m_actions->SetDynamicList(ID_MODEL_MRU_FIRST, []() { return RecentModelMenuItems(); });
     m_actions->SetDynamicList(ID_LOCAL_MODEL_FILE_FIRST, []() { return LocalModelFileMenuItems(); });
-    SetChooseFilesHook([this](const FileDialogRequest& request, int& chosenIndex) {
-        return ChooseFilesToOpen(this, request, chosenIndex);
-    });
+    SetChooseFilesHook([this](const FileDialogRequest& request, int& chosenIndex)
+                       { return ChooseFilesToOpen(this, request, chosenIndex); });
     AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
-    AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run) {
-        return RunProgramOptionsSheet(run, this);
-    };
-    SetAskToolArgumentsHook(
-        [this](const CString& menuText, CString& arguments) { return AskToolArguments(this, menuText, arguments); });
+    AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run)
+    { return RunProgramOptionsSheet(run, this); };
+    SetAskToolArgumentsHook([this](const CString& menuText, CString& arguments)
+                            { return AskToolArguments(this, menuText, arguments); });
 }
 
 void CMainFrame::ReleaseModelTreeHooks()

@@ -31,10 +31,12 @@ bool RunProgramOptionsSheet(ProgramOptionsSheetRun& run, QWidget* parent)
 
     run.pagesShown[start] = true;
     if (auto* tabs = sheet.findChild<QTabWidget*>(QStringLiteral("tabs")))
-        QObject::connect(tabs, &QTabWidget::currentChanged, &sheet, [&run](int index) {
-            if (index >= 0 && index < OPTIONS_PAGE_COUNT)
-                run.pagesShown[index] = true;
-        });
+        QObject::connect(tabs, &QTabWidget::currentChanged, &sheet,
+                         [&run](int index)
+                         {
+                             if (index >= 0 && index < OPTIONS_PAGE_COUNT)
+                                 run.pagesShown[index] = true;
+                         });
 
     const bool ok = sheet.exec() == QDialog::Accepted;
     run.lastPage = sheet.CurrentPage();

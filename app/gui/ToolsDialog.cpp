@@ -90,14 +90,16 @@ CToolsDialog::CToolsDialog(const CUserToolList& tools, QWidget* parent) : QDialo
         m_edits[edit.id] = line;
         // The edit's text goes into the tool as it changes; the menu text
         // also replaces the list entry.
-        connect(line, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
-            if (CUserToolMenuItem* tool = m_model.CurrentTool())
-            {
-                tool->*edit.member = FromQString(text);
-                if (edit.id == 7208 && m_list->currentItem())
-                    m_list->currentItem()->setText(text);
-            }
-        });
+        connect(line, &QLineEdit::textEdited, this,
+                [this, edit](const QString& text)
+                {
+                    if (CUserToolMenuItem* tool = m_model.CurrentTool())
+                    {
+                        tool->*edit.member = FromQString(text);
+                        if (edit.id == 7208 && m_list->currentItem())
+                            m_list->currentItem()->setText(text);
+                    }
+                });
     }
     layout->addLayout(form, 2, 0, 1, 2);
     auto* checks = new QGridLayout;
@@ -109,12 +111,14 @@ CToolsDialog::CToolsDialog(const CUserToolList& tools, QWidget* parent) : QDialo
         checks->addWidget(box, n / 2, n % 2);
         ++n;
         m_checks[check.id] = box;
-        connect(box, &QCheckBox::clicked, this, [this, check](bool on) {
-            if (CUserToolMenuItem* tool = m_model.CurrentTool())
-                tool->*check.member = on ? TRUE : FALSE;
-            m_model.ApplyExecutionRule();
-            UpdateRules();
-        });
+        connect(box, &QCheckBox::clicked, this,
+                [this, check](bool on)
+                {
+                    if (CUserToolMenuItem* tool = m_model.CurrentTool())
+                        tool->*check.member = on ? TRUE : FALSE;
+                    m_model.ApplyExecutionRule();
+                    UpdateRules();
+                });
     }
     // The hide switch is not offered.
     m_checks[7215]->hide();
@@ -129,22 +133,27 @@ CToolsDialog::CToolsDialog(const CUserToolList& tools, QWidget* parent) : QDialo
 
     for (int i = 0; i < m_copy.GetCount(); ++i)
         m_list->addItem(ToQString(m_copy.GetAt(i).m_strMenuText));
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (m_showing)
-            return;
-        StoreCurrent();
-        m_model.SetCurrent(row);
-        ShowCurrent();
-    });
+    connect(m_list, &QListWidget::currentRowChanged, this,
+            [this](int row)
+            {
+                if (m_showing)
+                    return;
+                StoreCurrent();
+                m_model.SetCurrent(row);
+                ShowCurrent();
+            });
     connect(m_buttons[7219], &QPushButton::clicked, this, [this]() { AddTool(); });
-    connect(m_buttons[7218], &QPushButton::clicked, this, [this]() {
-        if (m_model.Current() < 0 || !m_list->currentItem())
-            return;
-        delete m_list->takeItem(m_model.Current());
-        m_model.Delete();
-        ShowCurrent();
-    });
-    auto move = [this](bool up) {
+    connect(m_buttons[7218], &QPushButton::clicked, this,
+            [this]()
+            {
+                if (m_model.Current() < 0 || !m_list->currentItem())
+                    return;
+                delete m_list->takeItem(m_model.Current());
+                m_model.Delete();
+                ShowCurrent();
+            });
+    auto move = [this](bool up)
+    {
         const int from = m_model.Current();
         up ? m_model.MoveUp() : m_model.MoveDown();
         if (from == m_model.Current())
@@ -157,10 +166,12 @@ CToolsDialog::CToolsDialog(const CUserToolList& tools, QWidget* parent) : QDialo
     };
     connect(m_buttons[7216], &QPushButton::clicked, this, [move]() { move(true); });
     connect(m_buttons[7217], &QPushButton::clicked, this, [move]() { move(false); });
-    connect(m_buttons[7220], &QPushButton::clicked, this, [this]() {
-        if (CUserToolMenuItem* tool = m_model.CurrentTool())
-            RunUserTool(*tool);
-    });
+    connect(m_buttons[7220], &QPushButton::clicked, this,
+            [this]()
+            {
+                if (CUserToolMenuItem* tool = m_model.CurrentTool())
+                    RunUserTool(*tool);
+            });
     ShowCurrent();
 }
 

@@ -49,42 +49,41 @@ const char kVersion[] = "0.1.0 (development build)";
 
 // Exit statuses.
 constexpr int kExitOk = 0;
-constexpr int kExitNotDone = 1;      // bad input, or the run could not start or was aborted
+constexpr int kExitNotDone = 1; // bad input, or the run could not start or was aborted
 constexpr int kExitUsage = 2;
-constexpr int kExitCaseFailed = 3;   // the run ended, one or more cases failed
-constexpr int kExitStopped = 4;      // the run was stopped by the user
-constexpr int kExitNotInBuild = 5;   // a model type whose runs this build does not have
-constexpr int kExitNotStored = 6;    // a case's results were not stored in the results database
+constexpr int kExitCaseFailed = 3; // the run ended, one or more cases failed
+constexpr int kExitStopped = 4;    // the run was stopped by the user
+constexpr int kExitNotInBuild = 5; // a model type whose runs this build does not have
+constexpr int kExitNotStored = 6;  // a case's results were not stored in the results database
 
 void PrintUsage(std::FILE* out)
 {
-    std::fprintf(out,
-                 "Usage: quor run [--cases LIST] MODEL\n"
-                 "       quor validate MODEL\n"
-                 "       quor info MODEL\n"
-                 "Refinery and petrochemical planning workstation, console program.\n"
-                 "MODEL is a model folder (or its QuorModel.qorx).\n"
-                 "\n"
-                 "  run   runs the model's cases unattended: generates the matrix, solves the\n"
-                 "        base case and every case with its recursion passes, writes the\n"
-                 "        listings and the run log into the model folder, and shows the\n"
-                 "        progress per case and pass. --cases takes case numbers and ranges\n"
-                 "        (1,3-5); without it every case of the model runs.\n"
-                 "  validate  checks the model's input data without solving it: writes the\n"
-                 "        validation summary, the matrix listing and the case documentor\n"
-                 "        (the raw and assembled cases) into the model folder.\n"
-                 "  info  opens the model and prints its tables and their sources, the\n"
-                 "        settings that differ from the defaults, its periods, local models\n"
-                 "        and submodels; the model file is only read.\n"
-                 "\n"
-                 "  -h, --help     show this help and exit\n"
-                 "  -V, --version  show the program version and exit\n"
-                 "\n"
-                 "Exit status: 0 done; 1 could not be done (bad input, the run could not\n"
-                 "start or was aborted); 2 wrong command line; 3 a case failed; 4 the run\n"
-                 "was stopped (interrupt); 5 the model's type does not run in this build;\n"
-                 "6 a case's results were not stored in the results database (the run\n"
-                 "stops after that case; the results stored before it stay).\n");
+    std::fprintf(out, "Usage: quor run [--cases LIST] MODEL\n"
+                      "       quor validate MODEL\n"
+                      "       quor info MODEL\n"
+                      "Refinery and petrochemical planning workstation, console program.\n"
+                      "MODEL is a model folder (or its QuorModel.qorx).\n"
+                      "\n"
+                      "  run   runs the model's cases unattended: generates the matrix, solves the\n"
+                      "        base case and every case with its recursion passes, writes the\n"
+                      "        listings and the run log into the model folder, and shows the\n"
+                      "        progress per case and pass. --cases takes case numbers and ranges\n"
+                      "        (1,3-5); without it every case of the model runs.\n"
+                      "  validate  checks the model's input data without solving it: writes the\n"
+                      "        validation summary, the matrix listing and the case documentor\n"
+                      "        (the raw and assembled cases) into the model folder.\n"
+                      "  info  opens the model and prints its tables and their sources, the\n"
+                      "        settings that differ from the defaults, its periods, local models\n"
+                      "        and submodels; the model file is only read.\n"
+                      "\n"
+                      "  -h, --help     show this help and exit\n"
+                      "  -V, --version  show the program version and exit\n"
+                      "\n"
+                      "Exit status: 0 done; 1 could not be done (bad input, the run could not\n"
+                      "start or was aborted); 2 wrong command line; 3 a case failed; 4 the run\n"
+                      "was stopped (interrupt); 5 the model's type does not run in this build;\n"
+                      "6 a case's results were not stored in the results database (the run\n"
+                      "stops after that case; the results stored before it stay).\n");
 }
 
 extern "C" void OnInterrupt(int)
@@ -112,7 +111,9 @@ bool StartConsoleProgram()
 
     // The first interrupt (Ctrl-C, or SIGTERM from a service manager or
     // kill) asks a running model to stop; a second one ends the program at once.
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = OnInterrupt;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
@@ -216,7 +217,8 @@ void NoteGlobalModelOfLocal(const std::string& argument)
     std::fprintf(stderr,
                  "quor: note: %s is a local model of the global model %s; it runs as part of that model: "
                  "quor run '%s'\n",
-                 argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(), Cp1252PathToUtf8(global.folder.str()).c_str());
+                 argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(),
+                 Cp1252PathToUtf8(global.folder.str()).c_str());
 }
 
 int Info(const std::string& argument)
@@ -253,8 +255,9 @@ int Validate(const std::string& argument)
         std::printf("Run log:  %s\n", Cp1252PathToUtf8(report.runLogPath.str()).c_str());
     if (!ok)
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(),
-                     Cp1252PathForDisplay(report.failure.IsEmpty() ? "the validation failed" : report.failure.str()).c_str());
+        std::fprintf(
+            stderr, "quor: %s: %s\n", argument.c_str(),
+            Cp1252PathForDisplay(report.failure.IsEmpty() ? "the validation failed" : report.failure.str()).c_str());
         return kExitNotDone;
     }
     std::printf("Validation done\n");
@@ -274,8 +277,8 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     if (type != 0)
     {
         static const char* const kTypeNames[] = {"standard", "periodic", "global", "global periodic"};
-        std::fprintf(stderr, "quor: %s: %s model runs are not in this build yet; nothing was run.\n",
-                     argument.c_str(), type > 0 && type <= 3 ? kTypeNames[type] : "this type of");
+        std::fprintf(stderr, "quor: %s: %s model runs are not in this build yet; nothing was run.\n", argument.c_str(),
+                     type > 0 && type <= 3 ? kTypeNames[type] : "this type of");
         return kExitNotInBuild;
     }
     NoteGlobalModelOfLocal(argument);
@@ -300,14 +303,15 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     }
     if (!report.completed)
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(),
-                     Cp1252PathForDisplay(report.failure.IsEmpty() ? "the run was aborted" : report.failure.str()).c_str());
+        std::fprintf(
+            stderr, "quor: %s: %s\n", argument.c_str(),
+            Cp1252PathForDisplay(report.failure.IsEmpty() ? "the run was aborted" : report.failure.str()).c_str());
         return kExitNotDone;
     }
     if (!report.resultsFailure.IsEmpty())
     {
-        std::fprintf(stderr, "quor: warning: the results of case %d were not stored: %s\n",
-                     report.resultsFailureCase, Cp1252ToUtf8(report.resultsFailure.str()).c_str());
+        std::fprintf(stderr, "quor: warning: the results of case %d were not stored: %s\n", report.resultsFailureCase,
+                     Cp1252ToUtf8(report.resultsFailure.str()).c_str());
         return kExitNotStored;
     }
     const int failed = report.FailedCases();

@@ -148,7 +148,8 @@ std::unique_ptr<CDbSolution> MakeSolution(CQuorDbExport& e, int n)
     for (int p = -1; p < kPeriods; ++p)
     {
         auto period = std::make_unique<CDbPeriod>(&e);
-        period->m_strName = period->m_strTag = p < 0 ? CString(".") : CString(std::string(1, static_cast<char>('A' + p)));
+        period->m_strName = period->m_strTag =
+            p < 0 ? CString(".") : CString(std::string(1, static_cast<char>('A' + p)));
         period->m_nId = p < 0 ? -999 : p;
         period->m_dDays = 30;
         CDbPrimalPeriod* pp = node->AddPeriod(period->m_strName, period->m_nId);
@@ -167,15 +168,15 @@ std::unique_ptr<CDbSolution> MakeSolution(CQuorDbExport& e, int n)
         for (int i = 0; i < Blends(n) * kComponents; ++i)
             names.emplace_back("B" + Tag(i, 'B') + Tag(i / kComponents + n / 5, 'S'), 0.0);
         for (const auto& [name, cost] : names)
-            {
-                auto c = std::make_unique<CDbPrimal>();
-                c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = name;
-                const double v[5] = {10, cost, 0, 100, 1};
-                std::copy(v, v + 5, c->m_values);
-                if (cost != 0)
-                    pp->m_activeColumns.push_back(c.get());
-                columns.push_back(std::move(c));
-            }
+        {
+            auto c = std::make_unique<CDbPrimal>();
+            c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = name;
+            const double v[5] = {10, cost, 0, 100, 1};
+            std::copy(v, v + 5, c->m_values);
+            if (cost != 0)
+                pp->m_activeColumns.push_back(c.get());
+            columns.push_back(std::move(c));
+        }
         std::sort(columns.begin(), columns.end(),
                   [](const auto& a, const auto& b) { return a->m_strBaseName < b->m_strBaseName; });
         pp->m_columns = std::move(columns);
@@ -216,7 +217,7 @@ void BM_CollectGeneratedModel(benchmark::State& state)
     std::filesystem::remove_all(Folder(n));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_CollectGeneratedModel)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

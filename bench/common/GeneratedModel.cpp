@@ -46,7 +46,7 @@ double Capacity(int unit)
     return 50.0 + unit % 13 * 10.0;
 }
 
-}  // namespace
+} // namespace
 
 int GeneratedModel::Tables() const
 {
@@ -89,7 +89,8 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     text(blnprop, 0, 2, "SUL");
     std::string qorx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuorConfiguration>\n  <Version>18.2.0</Version>\n"
                        "  <Tables>\n";
-    auto table = [&](const std::string& name, int kind) {
+    auto table = [&](const std::string& name, int kind)
+    {
         qorx += "    <Table>\n      <Name>" + name + "</Name>\n      <File>Tables.xlsx[" + name +
                 "]</File>\n      <Enabled>1</Enabled>\n      <TableType>" + std::to_string(kind) +
                 "</TableType>\n    </Table>\n";
@@ -166,7 +167,8 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
         // the first unit's capacity.
         const int c = x.AddSheet("CASE");
         int row = 0;
-        auto line = [&](const std::string& a, const std::string& b) {
+        auto line = [&](const std::string& a, const std::string& b)
+        {
             text(c, row, 0, a);
             text(c, row, 1, b);
             ++row;
@@ -187,7 +189,8 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
         text(c, row, 0, "C" + Code(0));
         x.SetNumber(c, row++, 1, Capacity(0) / 2);
         table("CASE", 5);
-        auto setting = [&](const char* name, const std::string& value) {
+        auto setting = [&](const char* name, const std::string& value)
+        {
             settings += std::string("    <Setting>\n      <Name>") + name + "</Name>\n      <Value>" + value +
                         "</Value>\n    </Setting>\n";
         };
@@ -200,11 +203,14 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     qorx += "  </Tables>\n  <Settings>\n" + settings + "  </Settings>\n</QuorConfiguration>\n";
     std::ofstream(folder / "QuorModel.qorx") << qorx;
     std::ofstream(folder / "twin.mod") << mod;
-    std::ofstream(folder / "twin.dat") << dat << ";\n" << prices << ";\n" << caps_ << ";\n" << costs << ";\n"
+    std::ofstream(folder / "twin.dat") << dat << ";\n"
+                                       << prices << ";\n"
+                                       << caps_ << ";\n"
+                                       << costs << ";\n"
                                        << yields << ";\nend;\n";
     std::ofstream(folder / "CONFIG.LPS") << "PROBLEM       =MPSPROB.MPS\nSOLUTION      =SOLUTION.FIL\n"
                                             "MIN-MAX       =MAX\nILAST = 0\n";
     return m;
 }
 
-}  // namespace benchmodels
+} // namespace benchmodels

@@ -25,8 +25,8 @@ struct GeneratedModelOptions
 
 struct GeneratedModel
 {
-    std::filesystem::path home;  // the folder that holds the model folder
-    std::string name;            // the model folder's name, GEN<units>
+    std::filesystem::path home; // the folder that holds the model folder
+    std::string name;           // the model folder's name, GEN<units>
     std::filesystem::path Folder() const { return home / name; }
     int Tables() const;
     int units = 0;
@@ -37,4 +37,4 @@ struct GeneratedModel
 // CONFIG.LPS and the MathProg twin (twin.mod, twin.dat, without the cases).
 GeneratedModel WriteGeneratedModel(const std::filesystem::path& home, const GeneratedModelOptions& options);
 
-}  // namespace benchmodels
+} // namespace benchmodels

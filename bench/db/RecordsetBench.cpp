@@ -21,8 +21,10 @@ void CreateTable(CDbConnection& db)
 {
     CDbTableDefInfo t;
     t.m_strName = "PrStream";
-    const std::pair<const char*, short> cols[] = {{"SolutionID", DbSqlType::Integer}, {"CaseID", DbSqlType::SmallInt},
-                                                  {"Name", DbSqlType::VarChar},       {"Activity", DbSqlType::Double},
+    const std::pair<const char*, short> cols[] = {{"SolutionID", DbSqlType::Integer},
+                                                  {"CaseID", DbSqlType::SmallInt},
+                                                  {"Name", DbSqlType::VarChar},
+                                                  {"Activity", DbSqlType::Double},
                                                   {"Marginal", DbSqlType::Double}};
     for (const auto& [name, type] : cols)
     {
@@ -85,6 +87,6 @@ void BM_ReadSnapshot(benchmark::State& state)
     std::filesystem::remove(BenchFile());
 }
 BENCHMARK(BM_ReadSnapshot)->Arg(20000)->Unit(benchmark::kMillisecond);
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

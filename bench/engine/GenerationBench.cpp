@@ -72,7 +72,7 @@ double Seconds(std::chrono::steady_clock::time_point since)
 void BM_Generation(benchmark::State& state)
 {
     const int units = static_cast<int>(state.range(0));
-    TuneMemoryAllocator();  // as the programs do at start-up
+    TuneMemoryAllocator(); // as the programs do at start-up
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);
@@ -99,7 +99,7 @@ void BM_Generation(benchmark::State& state)
     std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
     std::strncpy(p.homeDirectory, m.home.c_str(), sizeof p.homeDirectory - 1);
     p.modelType = 0;
-    p.modelTables = theApp.m_model->m_settings.m_ModelTables.GetValue();  // as a run passes it
+    p.modelTables = theApp.m_model->m_settings.m_ModelTables.GetValue(); // as a run passes it
     if (std::getenv("QUOR_ENGINE_LIBRARY") == nullptr)
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
     if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
@@ -107,7 +107,7 @@ void BM_Generation(benchmark::State& state)
         state.SkipWithError("the engine library cannot be loaded");
         return;
     }
-    theApp.SetIdle(FALSE);  // a run is active: the pump does not answer stop
+    theApp.SetIdle(FALSE); // a run is active: the pump does not answer stop
     const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
     std::string model(kModelNameWidth, ' ');
     model.replace(0, m.name.size(), m.name);
@@ -126,10 +126,12 @@ void BM_Generation(benchmark::State& state)
         CTableReadCache::Get().Clear();
         state.ResumeTiming();
         auto t = std::chrono::steady_clock::now();
-        const EngineCallResult r = CallEngineEntry([&] {
-            return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth,
-                              &GetHostArea().callbacks, &GetHostArea().parameters);
-        });
+        const EngineCallResult r = CallEngineEntry(
+            [&]
+            {
+                return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth,
+                                  &GetHostArea().callbacks, &GetHostArea().parameters);
+            });
         gen = std::min(gen, Seconds(t));
         if (r.result != 0)
         {
@@ -189,6 +191,6 @@ void BM_Generation(benchmark::State& state)
 
 BENCHMARK(BM_Generation)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

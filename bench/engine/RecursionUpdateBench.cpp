@@ -30,7 +30,8 @@
 
 using namespace qengine;
 
-namespace {
+namespace
+{
 
 std::string Code(int n)
 {
@@ -51,7 +52,8 @@ void BuildModel(int pools, GeneratedModel& model)
     std::vector<QualityPlaceholder> placeholders;
     std::vector<std::string> rows, columns = {"SUL"}, texts;
     std::vector<float> values;
-    auto crude = [&](const std::string& name, double sulphur, double cost) {
+    auto crude = [&](const std::string& name, double sulphur, double cost)
+    {
         rows.push_back(name);
         texts.push_back("");
         values.push_back(static_cast<float>(sulphur));
@@ -207,8 +209,14 @@ void RecursionUpdate(benchmark::State& state)
     state.counters["ns_per_coef"] = updateTotal / runs / coefs * 1e9;
 }
 
-}  // namespace
+} // namespace
 
-BENCHMARK(RecursionUpdate)->Arg(100)->Arg(300)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecursionUpdate)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -55,8 +55,8 @@ struct Size
     int columns;
 };
 constexpr Size kSizes[] = {{500, 30}, {3000, 100}, {10000, 200}};
-constexpr int kExtraColumns = 5;      // new columns of the second source
-constexpr int kCaseChanges = 300;     // value changes of the current case
+constexpr int kExtraColumns = 5;  // new columns of the second source
+constexpr int kCaseChanges = 300; // value changes of the current case
 constexpr int kRowKeyWidth = 8;
 constexpr int kColumnKeyWidth = 8;
 constexpr int kTextWidth = 24;
@@ -227,7 +227,8 @@ struct Buffers
     std::uint64_t Checksum() const
     {
         std::uint64_t h = 1469598103934665603ull;
-        auto mix = [&h](const void* p, std::size_t n) {
+        auto mix = [&h](const void* p, std::size_t n)
+        {
             const auto* b = static_cast<const unsigned char*>(p);
             for (std::size_t i = 0; i < n; ++i)
                 h = (h ^ b[i]) * 1099511628211ull;
@@ -323,9 +324,9 @@ void TableRequest(benchmark::State& state)
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     state.counters["peakMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["deliveredMB"] =
-        static_cast<double>(buffers.rows) *
-        (static_cast<double>(buffers.columns) * sizeof(float) + kRowKeyWidth + kTextWidth) / (1024.0 * 1024.0);
+    state.counters["deliveredMB"] = static_cast<double>(buffers.rows) *
+                                    (static_cast<double>(buffers.columns) * sizeof(float) + kRowKeyWidth + kTextWidth) /
+                                    (1024.0 * 1024.0);
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
     state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate);
     char label[64];

@@ -67,9 +67,9 @@ void Generate()
     const std::filesystem::path db = kDir / "model.db";
     std::filesystem::remove(db);
     const std::string schema = std::string(QUOR_TEST_DATA_DIR) + "/modeldb/schema.sql";
-    std::system(("sqlite3 '" + db.string() + "' < '" + schema + "' && sqlite3 '" + db.string() + "' < '" +
-                 sql.string() + "'")
-                    .c_str());
+    std::system(
+        ("sqlite3 '" + db.string() + "' < '" + schema + "' && sqlite3 '" + db.string() + "' < '" + sql.string() + "'")
+            .c_str());
 }
 
 void SetUpModel()
@@ -101,9 +101,9 @@ void ReadThroughRequest(benchmark::State& state, const char* table, int rows, in
     for (auto _ : state)
     {
         int r = 0, c = 0, t = 0;
-        const int result = ReadModelTable(name.c_str(), modelName.c_str(), rows, columns, rows * columns, 8, 8, 24, &r,
-                                          &c, &t, rowKeys.data(), columnKeys.data(), texts.data(), values.data(), e1,
-                                          e2, 0);
+        const int result =
+            ReadModelTable(name.c_str(), modelName.c_str(), rows, columns, rows * columns, 8, 8, 24, &r, &c, &t,
+                           rowKeys.data(), columnKeys.data(), texts.data(), values.data(), e1, e2, 0);
         if (result != 0)
             state.SkipWithError("the table request failed");
         benchmark::DoNotOptimize(values.data());
@@ -118,7 +118,10 @@ void RunInSqlite(benchmark::State& state, const char* sql)
         std::system(command.c_str());
 }
 
-void BM_BlnallThroughRequest(benchmark::State& state) { ReadThroughRequest(state, "BLNALL", kMaterials, kQualities); }
+void BM_BlnallThroughRequest(benchmark::State& state)
+{
+    ReadThroughRequest(state, "BLNALL", kMaterials, kQualities);
+}
 void BM_BlnallInSqlite(benchmark::State& state)
 {
     RunInSqlite(state, "SELECT DISTINCT Q.CASEID, M.MATERIALTAG, M.DESCRIPTION, P.PERIODTAG, M.REPORTORDER FROM "
@@ -130,7 +133,10 @@ void BM_BlnallInSqlite(benchmark::State& state)
                        "P.PERIODID AND Q.MODELID = P.MODELID AND Q.QUALITYID = QU.QUALITYID AND Q.MODELID = "
                        "QU.MODELID AND Q.MODELID=1;");
 }
-void BM_BuyThroughRequest(benchmark::State& state) { ReadThroughRequest(state, "BUY", kPurchases, 16); }
+void BM_BuyThroughRequest(benchmark::State& state)
+{
+    ReadThroughRequest(state, "BUY", kPurchases, 16);
+}
 void BM_BuyInSqlite(benchmark::State& state)
 {
     RunInSqlite(state, "SELECT T.CASEID, M.MATERIALTAG, M.DESCRIPTION, P.PERIODTAG, T.COSTVALUE, T.MINVALUE, "
@@ -152,9 +158,8 @@ void BM_SubmodelTablesThroughRequest(benchmark::State& state)
             std::string name = SubmodelTag(s);
             name.resize(8, ' ');
             int r = 0, c = 0, t = 0;
-            if (ReadModelTable(name.c_str(), modelName.c_str(), kSubmodelRows, 20, kSubmodelRows * 20, 8, 8, 24, &r,
-                               &c, &t, rowKeys.data(), columnKeys.data(), texts.data(), values.data(), e1, e2,
-                               0) != 0 ||
+            if (ReadModelTable(name.c_str(), modelName.c_str(), kSubmodelRows, 20, kSubmodelRows * 20, 8, 8, 24, &r, &c,
+                               &t, rowKeys.data(), columnKeys.data(), texts.data(), values.data(), e1, e2, 0) != 0 ||
                 r != kSubmodelRows)
                 state.SkipWithError("the table request failed");
         }

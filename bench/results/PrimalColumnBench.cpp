@@ -98,7 +98,7 @@ void BM_SqliteImport(benchmark::State& state)
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_AccessLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteImport)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -39,9 +39,9 @@ CString Connection()
 
 void Psql(const std::string& args)
 {
-    const std::string cmd = "PGPASSWORD=" + std::string(CPostgresServer::kPassword) +
-                            " psql -X -q -h 127.0.0.1 -p " + std::to_string(Server().GetPort()) + " -U postgres -d " +
-                            kDatabase + " " + args + " >/dev/null";
+    const std::string cmd = "PGPASSWORD=" + std::string(CPostgresServer::kPassword) + " psql -X -q -h 127.0.0.1 -p " +
+                            std::to_string(Server().GetPort()) + " -U postgres -d " + kDatabase + " " + args +
+                            " >/dev/null";
     std::system(cmd.c_str());
 }
 
@@ -50,9 +50,9 @@ double Value(int row, int column)
     return row * 0.001 + column;
 }
 
-const char* const kColumns[] = {"SolutionID", "CaseID",   "PeriodID", "NodeID",       "BlendID",  "QualityID",
-                                "BlendValue", "Value",    "InitialValue", "MinValue", "MaxValue", "MarginalValue",
-                                "OriginID",   "ReportOrder"};
+const char* const kColumns[] = {"SolutionID", "CaseID",        "PeriodID", "NodeID",       "BlendID",
+                                "QualityID",  "BlendValue",    "Value",    "InitialValue", "MinValue",
+                                "MaxValue",   "MarginalValue", "OriginID", "ReportOrder"};
 
 // The rows as psql's \copy reads them, written once.
 std::string CopyFile()
@@ -149,7 +149,7 @@ void BM_PsqlCopy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_StoreBulkWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PsqlCopy)->Unit(benchmark::kMillisecond)->Iterations(3);

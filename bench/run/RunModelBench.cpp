@@ -200,22 +200,25 @@ int main(int argc, char** argv)
         const int n = std::atoi(item.c_str());
         if (n <= 0)
             continue;
-        benchmark::RegisterBenchmark(("Run/GEN" + std::to_string(n)).c_str(), [n](benchmark::State& s) {
-            // Written once, on the benchmark's first run; with
-            // QUOR_BENCH_MODEL_HOME, kept in that folder and used again by
-            // later runs of the benchmark (a profiler's run then measures
-            // the model run alone).
-            static std::map<int, benchmodels::GeneratedModel> written;
-            const char* keep = std::getenv("QUOR_BENCH_MODEL_HOME");
-            const bool kept = keep != nullptr && *keep != '\0';
-            if (written.count(n) == 0)
-            {
-                written[n] = benchmodels::WriteGeneratedModel(kept ? fs::path(keep) : BenchFolder() / "models",
-                                                              {n, true, kept});
-                DateBack(written[n].Folder());
-            }
-            RunModel(s, {written[n].Folder()});
-        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Run/GEN" + std::to_string(n)).c_str(),
+                                     [n](benchmark::State& s)
+                                     {
+                                         // Written once, on the benchmark's first run; with
+                                         // QUOR_BENCH_MODEL_HOME, kept in that folder and used again by
+                                         // later runs of the benchmark (a profiler's run then measures
+                                         // the model run alone).
+                                         static std::map<int, benchmodels::GeneratedModel> written;
+                                         const char* keep = std::getenv("QUOR_BENCH_MODEL_HOME");
+                                         const bool kept = keep != nullptr && *keep != '\0';
+                                         if (written.count(n) == 0)
+                                         {
+                                             written[n] = benchmodels::WriteGeneratedModel(
+                                                 kept ? fs::path(keep) : BenchFolder() / "models", {n, true, kept});
+                                             DateBack(written[n].Folder());
+                                         }
+                                         RunModel(s, {written[n].Folder()});
+                                     })
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -178,8 +178,14 @@ int RequestEveryTable(Buffers& buffers, long long& rows)
 // workbook read into the cache, the long names given their codes). Neither
 // inlined nor folded into one, so that callgrind can count either alone
 // (--toggle-collect='*TimedRequests*' or '*FirstRequests*').
-[[gnu::noipa]] int TimedRequests(Buffers& buffers, long long& rows) { return RequestEveryTable(buffers, rows); }
-[[gnu::noipa]] int FirstRequests(Buffers& buffers, long long& rows) { return RequestEveryTable(buffers, rows); }
+[[gnu::noipa]] int TimedRequests(Buffers& buffers, long long& rows)
+{
+    return RequestEveryTable(buffers, rows);
+}
+[[gnu::noipa]] int FirstRequests(Buffers& buffers, long long& rows)
+{
+    return RequestEveryTable(buffers, rows);
+}
 
 void TableRequests(benchmark::State& state)
 {
@@ -216,7 +222,7 @@ void TableRequests(benchmark::State& state)
     state.SetLabel(!longNames ? "short names" : freshCodes ? "long names, codes made" : "long names, codes known");
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(TableRequests)->ArgName("long")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -38,9 +38,10 @@ constexpr int kLines = 1000000;
 
 const std::string& ListingPath()
 {
-    static const std::string path = [] {
-        const auto folder = std::filesystem::temp_directory_path() /
-                            ("quor-bench-text-" + std::to_string(static_cast<long>(getpid())));
+    static const std::string path = []
+    {
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("quor-bench-text-" + std::to_string(static_cast<long>(getpid())));
         std::filesystem::create_directories(folder);
         const std::string file = (folder / "listing.lst").string();
         std::ofstream out(file, std::ios::binary);

@@ -58,7 +58,8 @@ CString Without(const CString& text, char removed)
     return kept;
 }
 
-template <class W> W* Named(W* widget, int id)
+template <class W>
+W* Named(W* widget, int id)
 {
     widget->setObjectName(QStringLiteral("id%1").arg(id));
     return widget;
@@ -106,10 +107,10 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     m_generate = Named(new QCheckBox(QStringLiteral("&Generate Matrix"), this), 1428);
     m_solve = Named(new QCheckBox(QStringLiteral("&Solve Matrix"), this), 1429);
     m_loadBasis = Named(new QCheckBox(QStringLiteral("Load Previous &Case Basis"), this), 1012);
-    m_openReports = Named(new QCheckBox(global ? QStringLiteral("&Open Global Report Windows")
-                                               : QStringLiteral("&Open Report Windows"),
-                                        this),
-                          1011);
+    m_openReports = Named(
+        new QCheckBox(global ? QStringLiteral("&Open Global Report Windows") : QStringLiteral("&Open Report Windows"),
+                      this),
+        1011);
     m_solutionEvaluation = Named(new QCheckBox(QStringLiteral("Run Solution Evaluation"), this), 1422);
     m_globalOptimization = Named(new QCheckBox(QStringLiteral("Perform Global Optimization"), this), 1423);
     m_autoPenalties =
@@ -133,7 +134,8 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     const bool qlav = settings.m_UseQlavOn.GetValue() != 0;
     stepLayout->addWidget(new QLabel(qlav ? QStringLiteral("Input Solution:") : QStringLiteral("Input Basis:"), this));
     stepLayout->addWidget(m_basisIn);
-    stepLayout->addWidget(new QLabel(qlav ? QStringLiteral("Output Solution:") : QStringLiteral("Output Basis:"), this));
+    stepLayout->addWidget(
+        new QLabel(qlav ? QStringLiteral("Output Solution:") : QStringLiteral("Output Basis:"), this));
     stepLayout->addWidget(m_basisOut);
     FillBasisCombos(CString());
     auto* logs = new QGridLayout;
@@ -227,94 +229,126 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     layout->addLayout(buttons);
 
     // The controls' rules, each through the choices.
-    connect(m_cases, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        if (m_refreshing)
-            return;
-        m_choices.SetChecked(m_cases->row(item), item->checkState() == Qt::Checked);
-        ShowCaseList();
-    });
-    connect(m_stackAll, &QCheckBox::clicked, this, [this](bool on) {
-        m_choices.SetStackAllCases(on);
-        ShowCaseList();
-    });
-    connect(m_caseText, &QLineEdit::editingFinished, this, [this]() {
-        if (m_refreshing)
-            return;
-        m_choices.m_caseText = FromQString(m_caseText->text());
-        m_choices.ApplyCaseText();
-        ShowCaseList();
-    });
-    connect(m_generate, &QCheckBox::clicked, this, [this](bool on) {
-        ReadControls();
-        m_choices.SetGenerate(on);
-        // The nonlinear generator generates every local model or none.
-        if (m_localModels && m_choices.m_nonlinearGenerator)
+    connect(m_cases, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item)
+            {
+                if (m_refreshing)
+                    return;
+                m_choices.SetChecked(m_cases->row(item), item->checkState() == Qt::Checked);
+                ShowCaseList();
+            });
+    connect(m_stackAll, &QCheckBox::clicked, this,
+            [this](bool on)
+            {
+                m_choices.SetStackAllCases(on);
+                ShowCaseList();
+            });
+    connect(m_caseText, &QLineEdit::editingFinished, this,
+            [this]()
+            {
+                if (m_refreshing)
+                    return;
+                m_choices.m_caseText = FromQString(m_caseText->text());
+                m_choices.ApplyCaseText();
+                ShowCaseList();
+            });
+    connect(m_generate, &QCheckBox::clicked, this,
+            [this](bool on)
+            {
+                ReadControls();
+                m_choices.SetGenerate(on);
+                // The nonlinear generator generates every local model or none.
+                if (m_localModels && m_choices.m_nonlinearGenerator)
+                {
+                    m_choices.SetGenerateAllLocalModels(on);
+                    ShowLocalModels();
+                }
+                ShowChoices();
+                UpdateReportControls();
+            });
+    connect(m_solve, &QCheckBox::clicked, this,
+            [this](bool on)
+            {
+                ReadControls();
+                m_choices.SetSolve(on);
+                ShowChoices();
+                UpdateReportControls();
+            });
+    connect(m_validate, &QCheckBox::clicked, this,
+            [this](bool on)
+            {
+                ReadControls();
+                m_choices.m_validate = on;
+                ShowChoices();
+                UpdateReportControls();
+            });
+    connect(
+        m_solutionEvaluation, &QCheckBox::clicked, this,
+        [this](bool on)
         {
-            m_choices.SetGenerateAllLocalModels(on);
-            ShowLocalModels();
-        }
-        ShowChoices();
-        UpdateReportControls();
-    });
-    connect(m_solve, &QCheckBox::clicked, this, [this](bool on) {
-        ReadControls();
-        m_choices.SetSolve(on);
-        ShowChoices();
-        UpdateReportControls();
-    });
-    connect(m_validate, &QCheckBox::clicked, this, [this](bool on) {
-        ReadControls();
-        m_choices.m_validate = on;
-        ShowChoices();
-        UpdateReportControls();
-    });
-    connect(m_solutionEvaluation, &QCheckBox::clicked, this, [this](bool on) {
-        if (!m_choices.SetSolutionEvaluation(on))
-            ShowWarning("Solution Evaluation is currently unavailable with the QVT MG when running more than one case.");
-        ShowNonlinearControls();
-    });
-    connect(m_globalOptimization, &QCheckBox::clicked, this, [this](bool on) {
-        m_choices.SetGlobalOptimization(on);
-        ShowNonlinearControls();
-    });
-    connect(m_autoPenalties, &QCheckBox::clicked, this, [this](bool on) {
-        m_choices.m_autoPenalties = on;
-        ShowNonlinearControls();
-    });
-    for (QRadioButton* scope : {m_applyInitially, m_rerunInfeasible})
-        connect(scope, &QRadioButton::clicked, this, [this]() {
-            m_choices.m_applyPenaltiesInitially = !m_rerunInfeasible->isChecked();
+            if (!m_choices.SetSolutionEvaluation(on))
+                ShowWarning(
+                    "Solution Evaluation is currently unavailable with the QVT MG when running more than one case.");
             ShowNonlinearControls();
         });
-    connect(m_startDate, &QLineEdit::editingFinished, this, [this]() {
-        if (!m_refreshing)
-            OnStartDateEdited();
-    });
+    connect(m_globalOptimization, &QCheckBox::clicked, this,
+            [this](bool on)
+            {
+                m_choices.SetGlobalOptimization(on);
+                ShowNonlinearControls();
+            });
+    connect(m_autoPenalties, &QCheckBox::clicked, this,
+            [this](bool on)
+            {
+                m_choices.m_autoPenalties = on;
+                ShowNonlinearControls();
+            });
+    for (QRadioButton* scope : {m_applyInitially, m_rerunInfeasible})
+        connect(scope, &QRadioButton::clicked, this,
+                [this]()
+                {
+                    m_choices.m_applyPenaltiesInitially = !m_rerunInfeasible->isChecked();
+                    ShowNonlinearControls();
+                });
+    connect(m_startDate, &QLineEdit::editingFinished, this,
+            [this]()
+            {
+                if (!m_refreshing)
+                    OnStartDateEdited();
+            });
     if (m_periods)
-        connect(m_periods, &QComboBox::currentIndexChanged, this, [this](int index) {
-            if (!m_refreshing)
-                m_choices.m_periodIndex = index;
-        });
+        connect(m_periods, &QComboBox::currentIndexChanged, this,
+                [this](int index)
+                {
+                    if (!m_refreshing)
+                        m_choices.m_periodIndex = index;
+                });
     // Down the Page (the main one of periodic models, the local one of global
     // periodic models) enables the period choice.
     if (QCheckBox* down = findChild<QCheckBox*>(QStringLiteral("id%1").arg(modelType == 3 ? 1476 : 1456)))
-        connect(down, &QCheckBox::toggled, this, [this](bool on) {
-            if (m_periods)
-                m_periods->setEnabled(on);
-        });
+        connect(down, &QCheckBox::toggled, this,
+                [this](bool on)
+                {
+                    if (m_periods)
+                        m_periods->setEnabled(on);
+                });
     if (m_localModels)
     {
-        connect(m_generateAllLocal, &QCheckBox::clicked, this, [this](bool on) {
-            m_choices.SetGenerateAllLocalModels(on);
-            ShowLocalModels();
-        });
-        connect(m_localModels, &QListWidget::itemSelectionChanged, this, [this]() {
-            if (m_refreshing)
-                return;
-            for (int i = 0; i < m_localModels->count(); ++i)
-                m_choices.SetLocalModelSelected(i, m_localModels->item(i)->isSelected());
-            m_generateAllLocal->setChecked(m_choices.IsGenerateAllLocalModelsChecked());
-        });
+        connect(m_generateAllLocal, &QCheckBox::clicked, this,
+                [this](bool on)
+                {
+                    m_choices.SetGenerateAllLocalModels(on);
+                    ShowLocalModels();
+                });
+        connect(m_localModels, &QListWidget::itemSelectionChanged, this,
+                [this]()
+                {
+                    if (m_refreshing)
+                        return;
+                    for (int i = 0; i < m_localModels->count(); ++i)
+                        m_choices.SetLocalModelSelected(i, m_localModels->item(i)->isSelected());
+                    m_generateAllLocal->setChecked(m_choices.IsGenerateAllLocalModelsChecked());
+                });
     }
 
     m_choices.LoadFromSettings(false);
@@ -444,9 +478,9 @@ struct RowIds
 };
 // The check box and name edit of each report row, in the main and the local group.
 const RowIds kRowIds[] = {
-    {"Primal/Dual", 1439, 1434, 1464, 1465},       {"Summary Solution", 1438, 1435, 1468, 1469},
-    {"Full Solution", 1437, 1436, 1466, 1467},     {"Down the Page", 1456, 1459, 1476, 1477},
-    {"Across the Page", 1457, 1460, 1478, 1479},   {"Primal/Dual table", 1440, 1462, 1470, 1471},
+    {"Primal/Dual", 1439, 1434, 1464, 1465},     {"Summary Solution", 1438, 1435, 1468, 1469},
+    {"Full Solution", 1437, 1436, 1466, 1467},   {"Down the Page", 1456, 1459, 1476, 1477},
+    {"Across the Page", 1457, 1460, 1478, 1479}, {"Primal/Dual table", 1440, 1462, 1470, 1471},
     {"Summary table", 1442, 1443, 1472, 1473},
 };
 
@@ -805,7 +839,8 @@ void PrepareExecutionDialog(CExecutionDialog& dialog)
     // The local group shows the report selection of the first local model (none: no document).
     const CLocalModelLists& locals = GetLocalModelLists(theApp);
     const CQuorModelFile* firstLocal = locals.m_localModelFiles.GetSize() > 0 ? locals.m_localModelFiles[0] : nullptr;
-    dialog.SetReportSelectionXml(model->m_reportSelectionXml, firstLocal ? firstLocal->m_reportSelectionXml : std::string());
+    dialog.SetReportSelectionXml(model->m_reportSelectionXml,
+                                 firstLocal ? firstLocal->m_reportSelectionXml : std::string());
 
     const int modelType = settings.m_ModelType.GetValue();
     if (modelType == 1 || modelType == 3)

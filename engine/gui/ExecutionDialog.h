@@ -70,7 +70,7 @@ private:
     {
         QCheckBox* box = nullptr;
         QLineEdit* name = nullptr;
-        CString* choice = nullptr;           // the name as the choices hold it, or
+        CString* choice = nullptr;            // the name as the choices hold it, or
         class CSettingStr* setting = nullptr; // the name's setting
     };
     struct ReportGroup
@@ -87,8 +87,8 @@ private:
     void StoreReportSelection();
     bool Reporting() const;
 
-    void ShowChoices();   // controls <- choices
-    void ReadControls();  // controls -> choices (all but the case list)
+    void ShowChoices();  // controls <- choices
+    void ReadControls(); // controls -> choices (all but the case list)
     void ShowCaseList();
     bool TableCacheMissing() const;
     // The start date read from its edit and the end date shown (15532 when it is no date).

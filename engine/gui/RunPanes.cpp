@@ -61,8 +61,8 @@ CCaseStatusPaneWidget::CCaseStatusPaneWidget(QWidget* parent) : QWidget(parent)
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     m_list = new QTableWidget(0, 4, this);
     m_list->setObjectName(QStringLiteral("id2181"));
-    m_list->setHorizontalHeaderLabels(
-        {QStringLiteral("Case No"), QStringLiteral("Progress"), QStringLiteral("Status"), QStringLiteral("Obj. Function")});
+    m_list->setHorizontalHeaderLabels({QStringLiteral("Case No"), QStringLiteral("Progress"), QStringLiteral("Status"),
+                                       QStringLiteral("Obj. Function")});
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
@@ -75,10 +75,12 @@ CCaseStatusPaneWidget::CCaseStatusPaneWidget(QWidget* parent) : QWidget(parent)
     m_logButton = new QPushButton(QStringLiteral("View Execution Log"), this);
     m_logButton->setObjectName(QStringLiteral("id1868"));
     m_logButton->setEnabled(false);
-    connect(m_logButton, &QPushButton::clicked, this, [this]() {
-        if (m_viewLog)
-            m_viewLog();
-    });
+    connect(m_logButton, &QPushButton::clicked, this,
+            [this]()
+            {
+                if (m_viewLog)
+                    m_viewLog();
+            });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);

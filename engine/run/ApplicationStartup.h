@@ -31,14 +31,14 @@ struct CStartupOutcome
 {
     enum End
     {
-        Running,        // start-up done: the program goes on
-        RegisterOnly,   // "/REGSERVER", "/UNREGSERVER" or a register command: nothing more to do
-        OtherInstance   // another process of the program runs and this one may not run beside it
+        Running,      // start-up done: the program goes on
+        RegisterOnly, // "/REGSERVER", "/UNREGSERVER" or a register command: nothing more to do
+        OtherInstance // another process of the program runs and this one may not run beside it
     };
     End end = Running;
     CCommandLineInfo commandLine;
-    bool firstStart = false;     // no "HomeDirectory" yet: the options were written with their defaults
-    bool modelReopened = false;  // the model open at the last exit was opened again
+    bool firstStart = false;    // no "HomeDirectory" yet: the options were written with their defaults
+    bool modelReopened = false; // the model open at the last exit was opened again
     // Problems the user should hear of (a damaged options store: the file,
     // the line, and that the defaults are used); also written to the run log.
     std::vector<CString> warnings;

@@ -31,8 +31,7 @@ void AddCaseScenario(CCaseState& state, const CAssembledCase& assembled, const s
 // before. A condition that cannot be evaluated (a case it reads has no
 // stored result, it does not compile) does not truncate the case; `why`
 // then says what is missing.
-BOOL EvaluateCaseScenario(CCaseState& state, CAssembledCase& assembled, const IScenarioResults& results,
-                          CString& why);
+BOOL EvaluateCaseScenario(CCaseState& state, CAssembledCase& assembled, const IScenarioResults& results, CString& why);
 
 // The case's condition as it was last evaluated (its tolerance written out);
 // empty when the case has no condition.

@@ -35,12 +35,8 @@ void ApplyOne(CModelSettingValues& settings, const char* name, const CString& te
         return;
     switch (item->GetValueType())
     {
-    case SETTING_TYPE_INT:
-        static_cast<CSettingInt*>(item)->SetValue(static_cast<int>(std::trunc(value)));
-        break;
-    case SETTING_TYPE_DOUBLE:
-        static_cast<CSettingDouble*>(item)->SetValue(value);
-        break;
+    case SETTING_TYPE_INT: static_cast<CSettingInt*>(item)->SetValue(static_cast<int>(std::trunc(value))); break;
+    case SETTING_TYPE_DOUBLE: static_cast<CSettingDouble*>(item)->SetValue(value); break;
     case SETTING_TYPE_DATETIME:
     {
         COleDateTime date(value);
@@ -48,8 +44,7 @@ void ApplyOne(CModelSettingValues& settings, const char* name, const CString& te
         static_cast<CSettingDateTime*>(item)->SetValue(date);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 } // namespace

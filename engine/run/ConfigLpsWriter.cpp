@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 const char kDefaultMask[] = "PURC**** SELL****";
 
@@ -74,7 +75,7 @@ bool SameFileContent(const std::string& path, std::string_view bytes)
     return n == bytes.size() && std::string_view(held.data(), n) == bytes;
 }
 
-}  // namespace
+} // namespace
 
 CString BuildConfigLpsText(const CQuorModelFile& model, bool& windup)
 {
@@ -93,13 +94,11 @@ CString BuildConfigLpsText(const CQuorModelFile& model, bool& windup)
     }
     text += Line("ILAST", ilast);
     const std::pair<const char*, int> integers[] = {
-        {"IFLOG", s.m_IFLOG},       {"IMETHOD", s.m_IMETHOD},   {"IPRICE", s.m_IPRICE},
-        {"ICRASH", s.m_ICRASH},     {"ISCALE", s.m_ISCALE},     {"INODESEL", s.m_INODESEL},
-        {"INODEINF", s.m_INODEINF}, {"IBRDIR", s.m_IBRDIR},     {"IVARSEL", s.m_IVARSEL},
-        {"IHEUR", s.m_IHEUR},       {"ICLIQUE", s.m_ICLIQUE},   {"ICOVER", s.m_ICOVER},
-        {"INODEINT", s.m_INODEINT}, {"INODEMAX", s.m_INODEMAX}, {"ISOLMAX", s.m_ISOLMAX},
-        {"IREINV", s.m_IREINV},     {"IPLIM", s.m_IPLIM},       {"IPERT", s.m_IPERT},
-        {"IKAPPA", s.m_IKAPPA}};
+        {"IFLOG", s.m_IFLOG},       {"IMETHOD", s.m_IMETHOD},   {"IPRICE", s.m_IPRICE},     {"ICRASH", s.m_ICRASH},
+        {"ISCALE", s.m_ISCALE},     {"INODESEL", s.m_INODESEL}, {"INODEINF", s.m_INODEINF}, {"IBRDIR", s.m_IBRDIR},
+        {"IVARSEL", s.m_IVARSEL},   {"IHEUR", s.m_IHEUR},       {"ICLIQUE", s.m_ICLIQUE},   {"ICOVER", s.m_ICOVER},
+        {"INODEINT", s.m_INODEINT}, {"INODEMAX", s.m_INODEMAX}, {"ISOLMAX", s.m_ISOLMAX},   {"IREINV", s.m_IREINV},
+        {"IPLIM", s.m_IPLIM},       {"IPERT", s.m_IPERT},       {"IKAPPA", s.m_IKAPPA}};
     for (const auto& [key, value] : integers)
         text += Line(key, value);
     const std::pair<const char*, double> reals[] = {
@@ -108,8 +107,8 @@ CString BuildConfigLpsText(const CQuorModelFile& model, bool& windup)
     for (const auto& [key, value] : reals)
         text += RealLine(key, value);
 
-    windup = s.m_RangeReportOn != 0 || s.m_TranColReportOn != 0 || s.m_LstTranColReportOn != 0 ||
-             s.m_TRNCLXLS != 0 || s.m_LstRangeReportOn != 0;
+    windup = s.m_RangeReportOn != 0 || s.m_TranColReportOn != 0 || s.m_LstTranColReportOn != 0 || s.m_TRNCLXLS != 0 ||
+             s.m_LstRangeReportOn != 0;
 
     CTableSourceListOf<CQuorModelFile> sources(model);
     CQuorIoTable report("REPORT", &sources, nullptr);

@@ -49,8 +49,9 @@ BOOL EngineStep(const EngineCallResult& r, const char* entry, CValidationReport&
     if (r.aborted)
         report.failure = CString("Execution aborted: ") + entry + (r.failure.IsEmpty() ? CString() : ": " + r.failure);
     else if (r.result == kEngineInputError)
-        report.failure = "the validation found errors in the model's tables (listed in the run log and the validation summary with "
-                         "their table, row and column)";
+        report.failure =
+            "the validation found errors in the model's tables (listed in the run log and the validation summary with "
+            "their table, row and column)";
     else
         report.failure.Format("Execution aborted: %s answered %d", entry, r.result);
     WriteRunMessage(report.failure, RUNMSG_ERROR);
@@ -89,7 +90,8 @@ bool WriteCaseDocumentor(const CQuorModelFile& model, const CString& path, CVali
     const bool read = ReadRawCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases) != FALSE;
     AssembleCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases);
     const std::string separator(80, '-');
-    const std::string errorBlock = "\n" + separator + "\n" + separator + "\n\nError:  Unable to retrieve table CASE cases.\n\n";
+    const std::string errorBlock =
+        "\n" + separator + "\n" + separator + "\n\nError:  Unable to retrieve table CASE cases.\n\n";
     std::ostringstream out;
     WriteRawCaseListing(state, state.m_arrRawCases, out);
     if (!read)
@@ -245,8 +247,9 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
                 ok = EngineStep(runengine::Generate(name), "QUORMG1", report);
             }
             if (ok)
-                ok = EngineStep(runengine::ListMatrix(name, PathToUtf8(listing), choices.alphabetic ? "ALPH" : "NATL", ""),
-                                "QUORLS1", report);
+                ok = EngineStep(
+                    runengine::ListMatrix(name, PathToUtf8(listing), choices.alphabetic ? "ALPH" : "NATL", ""),
+                    "QUORLS1", report);
             if (ok)
                 report.written.push_back(listing);
         }

@@ -12,13 +12,13 @@ class CModelSettingValues;
 // What the Data Validation dialog stores in the model's settings.
 struct CValidationChoices
 {
-    bool summary = true;                 // ValidationSummaryOn
-    bool matrixListing = true;           // MatrixListingOn
-    bool caseDocumentor = false;         // CaseDocumentorOn
-    bool modelDocumentor = false;        // ModelDocumentorOn
-    bool alphabetic = true;              // MatrixListingSequence 0: alphabetic, else matrix order
-    bool bcdSource = false;              // MatrixListingSource nonzero: the listing is named by MatrixBCDListing
-    CString summaryFile = "Validation";  // without extension
+    bool summary = true;                // ValidationSummaryOn
+    bool matrixListing = true;          // MatrixListingOn
+    bool caseDocumentor = false;        // CaseDocumentorOn
+    bool modelDocumentor = false;       // ModelDocumentorOn
+    bool alphabetic = true;             // MatrixListingSequence 0: alphabetic, else matrix order
+    bool bcdSource = false;             // MatrixListingSource nonzero: the listing is named by MatrixBCDListing
+    CString summaryFile = "Validation"; // without extension
     CString listingFile = "MatrixListingFileReport";
     CString caseDocumentorFile = "CaseDocumentorReport";
     CString modelDocumentorFile = "ModelDocumentorReport";
@@ -30,9 +30,9 @@ void StoreValidationChoices(const CValidationChoices& choices, CModelSettingValu
 struct CValidationReport
 {
     BOOL completed = FALSE;
-    CString failure;               // why the run failed
-    std::vector<CString> written;  // the files written, in order
-    CString runLogPath;            // the run log the validation added its section to; empty: none
+    CString failure;              // why the run failed
+    std::vector<CString> written; // the files written, in order
+    CString runLogPath;           // the run log the validation added its section to; empty: none
 };
 
 // The validation and listing steps for the current model (theApp.m_model).

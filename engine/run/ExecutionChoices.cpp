@@ -41,9 +41,7 @@ CString CExecutionCaseEntry::ListText() const
     return text;
 }
 
-CExecutionChoices::CExecutionChoices(CModelSettingValues& settings) : m_settings(settings)
-{
-}
+CExecutionChoices::CExecutionChoices(CModelSettingValues& settings) : m_settings(settings) {}
 
 void CExecutionChoices::LoadFromSettings(bool matrixOutOfDate)
 {
@@ -116,7 +114,8 @@ BOOL CExecutionChoices::ApplyCaseText()
     CString token;
     bool startPending = false;
     int start = 0;
-    const auto endRange = [&] {
+    const auto endRange = [&]
+    {
         const int end = LeadingNumber(token);
         if (!startPending)
             start = end;
@@ -159,7 +158,8 @@ void CExecutionChoices::UpdateCaseSelection()
     CString text;
     int runFirst = -1;
     int runLast = -1;
-    const auto closeRun = [&] {
+    const auto closeRun = [&]
+    {
         if (runFirst >= 0 && runLast > runFirst)
         {
             CString end;

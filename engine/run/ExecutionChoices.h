@@ -13,7 +13,8 @@
 
 class CModelSettingValues;
 class CAssembledCase;
-template <class B, class T> class CAutoDestructArray;
+template <class B, class T>
+class CAutoDestructArray;
 class CPtrArray;
 
 // One line of the case list.
@@ -21,7 +22,7 @@ struct CExecutionCaseEntry
 {
     int number = 0;
     CString description;
-    bool marked = false;  // shown with "*"
+    bool marked = false; // shown with "*"
     bool checked = false;
     // "%03d" and "  : " (or "* : ") and the description.
     CString ListText() const;
@@ -30,14 +31,14 @@ struct CExecutionCaseEntry
 // What OK hands to the run routine.
 struct CExecutionRunRequest
 {
-    std::vector<int> caseNumbers;   // checked cases, in list order
-    CString caseCode;               // "", "A000" (Stack All Cases) or "L000," and the case text
-    CString optimizerLogName;       // the IterationLog text when a matrix step is chosen
-    bool validateOnly = false;      // Validate without Generate and Solve
-    bool cases = false;             // Solve and CaseStackOn
-    CString resultsDbDirectory;     // Model, Home or Shared folder
-    CString runDescription;         // "_" when empty
-    CString primalDualReportName;   // empty unless the row is checked
+    std::vector<int> caseNumbers; // checked cases, in list order
+    CString caseCode;             // "", "A000" (Stack All Cases) or "L000," and the case text
+    CString optimizerLogName;     // the IterationLog text when a matrix step is chosen
+    bool validateOnly = false;    // Validate without Generate and Solve
+    bool cases = false;           // Solve and CaseStackOn
+    CString resultsDbDirectory;   // Model, Home or Shared folder
+    CString runDescription;       // "_" when empty
+    CString primalDualReportName; // empty unless the row is checked
     CString summarySolutionReportName;
     CString fullSolutionReportName;
     // Global models: the local models whose matrices the run generates.
@@ -177,7 +178,7 @@ public:
     bool m_solve = false;
     bool m_openReports = false;
     bool m_loadPreviousBasis = false;
-    int m_basisIn = 0;  // 0: "None"
+    int m_basisIn = 0; // 0: "None"
     int m_basisOut = 0;
     CString m_executionLog;
     CString m_iterationLog;
@@ -186,10 +187,10 @@ public:
     CString m_fullSolutionReport;
     CString m_primalDualTable;
     CString m_summarySolutionTable;
-    bool m_primalDualRow = false;      // the report rows' check boxes
+    bool m_primalDualRow = false; // the report rows' check boxes
     bool m_summarySolutionRow = false;
     bool m_fullSolutionRow = false;
-    int m_directoryIndex = 0;          // 0 Model, 1 Home, 2 Shared
+    int m_directoryIndex = 0; // 0 Model, 1 Home, 2 Shared
     CString m_description;
     bool m_purge = false;
     bool m_delete = false;

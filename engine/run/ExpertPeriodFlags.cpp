@@ -20,7 +20,7 @@ std::string Cut(const std::string& name, char& placeholder)
     return name.empty() ? name : name.substr(0, name.size() - 1);
 }
 
-}  // namespace
+} // namespace
 
 ExpertPeriodFlags GetExpertEntryPeriodFlags(const std::string& table, const std::string& rowName,
                                             const std::string& columnName, bool globalPeriodic)

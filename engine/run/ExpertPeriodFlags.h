@@ -15,5 +15,5 @@ struct ExpertPeriodFlags
 // `table`, `row` and `column` as the EXPERT entry gives them (row and column
 // with their placeholders); `globalPeriodic` for a global periodic model,
 // where ROWS and RATIO entries carry no marker.
-ExpertPeriodFlags GetExpertEntryPeriodFlags(const std::string& table, const std::string& row,
-                                            const std::string& column, bool globalPeriodic);
+ExpertPeriodFlags GetExpertEntryPeriodFlags(const std::string& table, const std::string& row, const std::string& column,
+                                            bool globalPeriodic);

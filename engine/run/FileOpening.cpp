@@ -118,12 +118,8 @@ BOOL OpenFileByType(const CString& path)
         opened = OpenModelCommand();
         theApp.m_strModelToOpen.Empty();
         break;
-    case FileOpenKind::Archive:
-        ReportNotAvailable("Restoring a model archive", "the archive was not restored");
-        break;
-    case FileOpenKind::Matrix:
-        ReportNotAvailable("The matrix analysis program", "the matrix was not opened");
-        break;
+    case FileOpenKind::Archive: ReportNotAvailable("Restoring a model archive", "the archive was not restored"); break;
+    case FileOpenKind::Matrix: ReportNotAvailable("The matrix analysis program", "the matrix was not opened"); break;
     case FileOpenKind::Other:
         opened = g_windows ? g_windows->OpenWithAssociatedProgram(path) : NotOpened(path, "The file");
         break;
@@ -246,7 +242,8 @@ BOOL OpenModelCommand()
     CQuorWinGlobalOptions& options = GetProgramOptions();
     options.HomeDirectory = PathFromUtf8(folder.parent_path().string());
     options.Model = PathFromUtf8(folder.filename().string());
-    const auto clearLoadFlags = [&] {
+    const auto clearLoadFlags = [&]
+    {
         app.m_bGenerationDone = false;
         app.m_bMatrixGeneratorModelLoaded = false;
         app.m_bCloseModelRequested = false;

@@ -13,10 +13,10 @@ class IFileOpeningWindows
 {
 public:
     virtual ~IFileOpeningWindows() = default;
-    virtual BOOL OpenTextDocument(const CString& path) = 0;     // .lst, .txt, .log
-    virtual BOOL OpenReportDocument(const CString& path) = 0;   // .htm, .html, .xml
-    virtual BOOL OpenFlowsheets(const CString& path) = 0;       // .flo, or a flowsheet request
-    virtual BOOL OpenScheduleDocument(const CString& path) = 0; // .shd
+    virtual BOOL OpenTextDocument(const CString& path) = 0;       // .lst, .txt, .log
+    virtual BOOL OpenReportDocument(const CString& path) = 0;     // .htm, .html, .xml
+    virtual BOOL OpenFlowsheets(const CString& path) = 0;         // .flo, or a flowsheet request
+    virtual BOOL OpenScheduleDocument(const CString& path) = 0;   // .shd
     virtual BOOL OpenSubmodelCalculator(const CString& path) = 0; // .smc
     virtual BOOL OpenWithAssociatedProgram(const CString& path) = 0;
 };
@@ -31,10 +31,10 @@ enum class FileOpenKind
     FlowsheetRequest, // "flo " after the first character: a flowsheet named in the text
     Archive,          // .zip: a model archive to restore
     Schedule,
-    Model,            // .qorx, .qor: the model in the file's folder
+    Model, // .qorx, .qor: the model in the file's folder
     SubmodelCalculator,
-    Matrix,           // .mps: the matrix analysis program
-    Other             // the file's associated program
+    Matrix, // .mps: the matrix analysis program
+    Other   // the file's associated program
 };
 // The kind by extension, compared without regard to case.
 FileOpenKind ClassifyFileToOpen(const CString& path);

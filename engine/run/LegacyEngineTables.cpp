@@ -9,12 +9,13 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 using LocalTablesEntry = int (*)(const char*, int, int*, QuorHostCallbackTable*, QuorHandle);
 using GlobalTablesEntry = int (*)(const char*, int, QuorHostCallbackTable*, QuorHandle);
 
-}  // namespace
+} // namespace
 
 int CallEngineTablesEntry(const CString& strModelName, BOOL bGlobal)
 {
@@ -31,12 +32,15 @@ int CallEngineTablesEntry(const CString& strModelName, BOOL bGlobal)
     std::string name(strModelName.str().substr(0, kModelNameWidth));
     name.resize(kModelNameWidth, ' ');
     QuorEngineHostArea& area = GetHostArea();
-    const EngineCallResult r = CallEngineEntry([&] {
-        if (bGlobal)
-            return reinterpret_cast<GlobalTablesEntry>(address)(name.data(), kModelNameWidth, &area.callbacks, 0);
-        int status = 0;
-        return reinterpret_cast<LocalTablesEntry>(address)(name.data(), kModelNameWidth, &status, &area.callbacks, 0);
-    });
+    const EngineCallResult r = CallEngineEntry(
+        [&]
+        {
+            if (bGlobal)
+                return reinterpret_cast<GlobalTablesEntry>(address)(name.data(), kModelNameWidth, &area.callbacks, 0);
+            int status = 0;
+            return reinterpret_cast<LocalTablesEntry>(address)(name.data(), kModelNameWidth, &status, &area.callbacks,
+                                                               0);
+        });
     if (r.aborted)
         return r.abortCode >= 2 ? r.abortCode : 2;
     return r.result;

@@ -9,11 +9,13 @@ const char kHtml[] = "HtmlReports";
 const char kText[] = "TextReports";
 const char kSheets[] = "ExcelSpreadSheets";
 const char kFlowsheet[] = "FlowsheetFile";
-const char* const kMapSheets[7] = {
-    "QuorReporting.BlendMapExcelSheet",          "QuorReporting.PropertyMapExcelSheet",
-    "QuorReporting.ProcessParameterExcelSheet",  "QuorReporting.StreamDispositionMapExcelSheet",
-    "QuorReporting.StreamDispositionSumExcelSheet", "QuorReporting.UtilityDispositionMapExcelSheet",
-    "QuorReporting.TrancolExcelSheet"};
+const char* const kMapSheets[7] = {"QuorReporting.BlendMapExcelSheet",
+                                   "QuorReporting.PropertyMapExcelSheet",
+                                   "QuorReporting.ProcessParameterExcelSheet",
+                                   "QuorReporting.StreamDispositionMapExcelSheet",
+                                   "QuorReporting.StreamDispositionSumExcelSheet",
+                                   "QuorReporting.UtilityDispositionMapExcelSheet",
+                                   "QuorReporting.TrancolExcelSheet"};
 
 // The first attribute's name and value; false when the element has none.
 bool FirstAttribute(const CXmlElement& e, CString& name, CString& value)
@@ -125,8 +127,8 @@ CExecutionReportRows::CExecutionReportRows(CModelSettingValues& s, int modelType
             m_rows.push_back({"Across the Page", "QuorReporting.AcrossReport", "QuorReporting.AcrossTextReport",
                               nullptr, &s.m_LocalAcrossReportOn});
         }
-        m_rows.push_back({"Primal/Dual table", nullptr, nullptr, "QuorReporting.PrimalExcelSheet",
-                          &s.m_LocalPrimalDualTableOn});
+        m_rows.push_back(
+            {"Primal/Dual table", nullptr, nullptr, "QuorReporting.PrimalExcelSheet", &s.m_LocalPrimalDualTableOn});
         m_rows.push_back({"Summary table", nullptr, nullptr, "QuorReporting.SummarySolutionExcelSheet",
                           &s.m_LocalSummarySolutionTableOn});
         return;
@@ -147,15 +149,16 @@ CExecutionReportRows::CExecutionReportRows(CModelSettingValues& s, int modelType
                           "QuorReporting.GlobalPeriodicFullSolutionTextReport", nullptr, &s.m_FullSolutionReportOn});
     else
     {
-        m_rows.push_back({"Down the Page", "QuorReporting.DownReport", "QuorReporting.DownTextReport", nullptr,
-                          &s.m_DownReportOn});
+        m_rows.push_back(
+            {"Down the Page", "QuorReporting.DownReport", "QuorReporting.DownTextReport", nullptr, &s.m_DownReportOn});
         m_rows.push_back({"Across the Page", "QuorReporting.AcrossReport", "QuorReporting.AcrossTextReport", nullptr,
                           &s.m_AcrossReportOn});
     }
     m_rows.push_back({"Primal/Dual table", nullptr, nullptr, "QuorReporting.PrimalExcelSheet", &s.m_PrimalDualTableOn});
-    m_rows.push_back({"Summary table", nullptr, nullptr,
-                      global ? "QuorReporting.GlobalSummarySolutionExcelSheet" : "QuorReporting.SummarySolutionExcelSheet",
-                      &s.m_SummarySolutionTableOn});
+    m_rows.push_back(
+        {"Summary table", nullptr, nullptr,
+         global ? "QuorReporting.GlobalSummarySolutionExcelSheet" : "QuorReporting.SummarySolutionExcelSheet",
+         &s.m_SummarySolutionTableOn});
 }
 
 CString CExecutionReportRows::GetReportFormats(const CReportSelection& document)

@@ -52,11 +52,11 @@ class CExecutionReportRows
 public:
     struct Row
     {
-        const char* label;       // "Primal/Dual", "Summary Solution", ...
-        const char* htmlReport;  // identifier in "HtmlReports" (null for table rows)
-        const char* textReport;  // identifier in "TextReports"
-        const char* sheet;       // identifier in "ExcelSpreadSheets" (table rows)
-        CSettingInt* listing;    // the listing setting of the row
+        const char* label;      // "Primal/Dual", "Summary Solution", ...
+        const char* htmlReport; // identifier in "HtmlReports" (null for table rows)
+        const char* textReport; // identifier in "TextReports"
+        const char* sheet;      // identifier in "ExcelSpreadSheets" (table rows)
+        CSettingInt* listing;   // the listing setting of the row
         bool checked = false;
         bool enabled = false;
         bool IsTableRow() const { return sheet != nullptr; }

@@ -5,16 +5,16 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 
-namespace {
+namespace
+{
 
 PeriodCaseChangesProvider CurrentCaseProvider(const char* table)
 {
-    return [table](PeriodCaseChanges& changes) {
-        return CaseTableChanges(GetCaseState(theApp).m_pCurrentCase, table, changes);
-    };
+    return [table](PeriodCaseChanges& changes)
+    { return CaseTableChanges(GetCaseState(theApp).m_pCurrentCase, table, changes); };
 }
 
-}  // namespace
+} // namespace
 
 bool CaseTableChanges(const CAssembledCase* pCase, const char* table, PeriodCaseChanges& changes)
 {

@@ -24,8 +24,8 @@ BOOL CheckRunFileSettings(const CModelSettingValues& s, CString& failure)
     // Every setting whose value a run or a validation joins to a folder to
     // write, append to or remove a file.
     const CSettingStr* const names[] = {
-        &s.m_ExecutionLog,       &s.m_IterationLog,        &s.m_SummarySolutionReport, &s.m_FullSolutionReport,
-        &s.m_PrimalDualReport,   &s.m_Validation,          &s.m_MatrixListingFile,     &s.m_MatrixBCDListing,
+        &s.m_ExecutionLog,         &s.m_IterationLog,       &s.m_SummarySolutionReport, &s.m_FullSolutionReport,
+        &s.m_PrimalDualReport,     &s.m_Validation,         &s.m_MatrixListingFile,     &s.m_MatrixBCDListing,
         &s.m_CaseDocumentorReport, &s.m_DatabaseOutputFile,
     };
     for (const CSettingStr* setting : names)
@@ -49,12 +49,11 @@ BOOL CRunFolderGuard::Acquire(const CQuorModelFile& model, CString& failure)
         return FALSE;
     }
     const std::string native = PathToUtf8(model.GetModelDirectory());
-    const CString folder = PathFromUtf8(native);  // as the file system spells it
+    const CString folder = PathFromUtf8(native); // as the file system spells it
     std::string holder, error;
     switch (m_lock.Lock(native, holder, error))
     {
-    case CFolderLock::Result::Locked:
-        return TRUE;
+    case CFolderLock::Result::Locked: return TRUE;
     case CFolderLock::Result::ReadOnly:
         // Nothing can be written there, by this run or another; the run
         // reports the folder it cannot write to itself.

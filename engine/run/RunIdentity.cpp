@@ -61,8 +61,8 @@ BOOL RunDbMaintenancePlan(CQuorModelFile& model, const std::string& caseList, CD
     const CString folder = model.GetModelDirectory();
     const CString name = model.m_strModelName;
     request.modelName = name;
-    request.homeDirectory = folder.GetLength() > name.GetLength() ? folder.Left(folder.GetLength() - name.GetLength() - 1)
-                                                                  : CString();
+    request.homeDirectory =
+        folder.GetLength() > name.GetLength() ? folder.Left(folder.GetLength() - name.GetLength() - 1) : CString();
     request.caseList = caseList;
     if (s.m_DatabasePurgeOn.GetValue() != 0)
     {

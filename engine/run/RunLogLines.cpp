@@ -15,7 +15,8 @@
 #include <iterator>
 #include <string>
 
-namespace {
+namespace
+{
 
 const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -33,7 +34,7 @@ void WriteVersionLine()
     WriteRunMessage("", 0);
 }
 
-}  // namespace
+} // namespace
 
 CString FormatLogDateTime(std::chrono::system_clock::time_point when, bool shortForm)
 {
@@ -47,8 +48,8 @@ CString FormatLogDateTime(std::chrono::system_clock::time_point when, bool short
         std::strftime(buffer, sizeof buffer, "%c", &tm);
         return CString(buffer);
     }
-    text.Format("%s, %s %02d, %d %02d:%02d:%02d", kDays[tm.tm_wday], kMonths[tm.tm_mon], tm.tm_mday,
-                tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    text.Format("%s, %s %02d, %d %02d:%02d:%02d", kDays[tm.tm_wday], kMonths[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900,
+                tm.tm_hour, tm.tm_min, tm.tm_sec);
     return text;
 }
 
@@ -79,9 +80,8 @@ BOOL OpenRunLog(const CString& path, bool appendSection)
     if (theApp.m_model)
     {
         const CModelSettingValues& s = theApp.m_model->m_settings;
-        if (s.m_UseQlavOn.GetValue() != 0 &&
-            (s.m_UseVenkMGOn.GetValue() != 0 || s.m_QLAV_BasisIn.GetValue() > 0 ||
-             s.m_VENK_UseLinearInitialization.GetValue() == 0))
+        if (s.m_UseQlavOn.GetValue() != 0 && (s.m_UseVenkMGOn.GetValue() != 0 || s.m_QLAV_BasisIn.GetValue() > 0 ||
+                                              s.m_VENK_UseLinearInitialization.GetValue() == 0))
             WriteVersionLine();
     }
     WriteRunMessage("Run Start: " + LogDateTime(std::chrono::system_clock::now()), 0);

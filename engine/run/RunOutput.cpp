@@ -18,7 +18,8 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace
+{
 
 char RunIdDigit(int n)
 {
@@ -51,7 +52,7 @@ CString CaseStatusWord(const CRunCaseOutcome& outcome)
     return RunStatusWordOfCode(outcome.skipped ? RUNSTATUS_ERROR : outcome.statusCode);
 }
 
-}  // namespace
+} // namespace
 
 CString MakeTimeRunId(const COleDateTime& when)
 {

@@ -18,13 +18,13 @@ class CQuorModelFile;
 // What the reporting component is given.
 struct CRunReportRequest
 {
-    CString resultsDatabasePath;   // the Access results file
-    CString resultsConnection;     // the SQL Server results database
-    bool uniqueCases = false;      // CaseStackOn or WriteDatabase
+    CString resultsDatabasePath; // the Access results file
+    CString resultsConnection;   // the SQL Server results database
+    bool uniqueCases = false;    // CaseStackOn or WriteDatabase
     long long solutionId = 0;
-    std::vector<int> caseNumbers;  // the run's cases
+    std::vector<int> caseNumbers; // the run's cases
     std::string reportSelectionXml;
-    bool volumeBasis = false;      // VOLBASIS
+    bool volumeBasis = false; // VOLBASIS
 };
 
 class IRunReportGenerator

@@ -21,7 +21,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr int kMostGeneratedCases = 999;
 constexpr int kLongestCaseName = 71;
@@ -67,7 +68,8 @@ private:
 
 void ScenarioMessage::NameTag(CRawCase& rawCase, const CString& tag, bool testRepeats)
 {
-    if (testRepeats && (tag.Left(4) == "NOTE" || std::find(m_namedTags.begin(), m_namedTags.end(), tag) != m_namedTags.end()))
+    if (testRepeats &&
+        (tag.Left(4) == "NOTE" || std::find(m_namedTags.begin(), m_namedTags.end(), tag) != m_namedTags.end()))
         return;
     rawCase.m_strName += (m_namedTags.empty() ? "(" : ",") + tag;
     m_namedTags.push_back(tag);
@@ -297,7 +299,8 @@ void CopyBaseCase(const CAssembledCase& base, CRawCase& rawCase, CAssembledCase&
             {
                 const CCaseValue& value = *from.m_arrValues[v];
                 if (value.m_strColumn != "DUMMY")
-                    copy->m_arrValues.Add(new CCaseValue(value.m_strRow, value.m_strColumn, value.m_dValue, nullptr, 0));
+                    copy->m_arrValues.Add(
+                        new CCaseValue(value.m_strRow, value.m_strColumn, value.m_dValue, nullptr, 0));
             }
             tables->Add(copy);
         }
@@ -367,9 +370,9 @@ void GenerateCases(ScenarioMessage& m, const CAssembledCase* base)
         c->m_nLoadSol = r.m_nLoadSol;
         c->m_nSaveSol = r.m_nSaveSol;
         c->m_bIgnore = r.m_bIgnore;
-        c->m_strText1 = r.m_strText3;  // node type
-        c->m_strText2 = r.m_strText1;  // formula tolerance
-        c->m_strText3 = r.m_strText2;  // condition formula
+        c->m_strText1 = r.m_strText3; // node type
+        c->m_strText2 = r.m_strText1; // formula tolerance
+        c->m_strText3 = r.m_strText2; // condition formula
         for (int k = 0; k < r.m_arrInts.GetSize(); ++k)
             c->m_arrInts2.Add(r.m_arrInts[k]);
         c->m_bExpert = r.m_bExpert;
@@ -428,7 +431,7 @@ void SaveReceivedMessage(const CString& fileName, const CString& xml)
     WriteFileAtomically(PathToUtf8(path), std::string(xml.GetString()) + "\n", error);
 }
 
-}  // namespace
+} // namespace
 
 bool CAltTagPairs::HasTag(const CString& tag) const
 {
@@ -463,8 +466,8 @@ void CSetCallbackCmdTarget::GetData(const CString& request, int caseNumber, CStr
         BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *c);
         state.m_pCurrentCase = c;
     }
-    document = request == "Properties" ? BuildScenarioPropertiesDocument(model)
-                                       : BuildScenarioTableDocument(model, request);
+    document =
+        request == "Properties" ? BuildScenarioPropertiesDocument(model) : BuildScenarioTableDocument(model, request);
 }
 
 void CSetCallbackCmdTarget::GetCases(CString& document)
@@ -515,7 +518,7 @@ BOOL CSetCallbackCmdTarget::HasVolumeTag(const CString& tag) const
 }
 
 int CSetCallbackCmdTarget::FindParentCaseNumber(int node, const CRawCaseArray& rawCases,
-                                               const CAssembledCaseArray& cases)
+                                                const CAssembledCaseArray& cases)
 {
     std::vector<int> seen;
     for (int n = node;;)
@@ -605,6 +608,6 @@ void CSetCallbackCmdTarget::SendData(const CString& command, const CString& xml)
     state.m_arrAssembledCases.DeleteAll();
     for (int i = 0; i < m.generated.GetSize(); ++i)
         state.m_arrAssembledCases.Add(m.generated[i]);
-    m.generated.RemoveAll();  // now owned by the application's list
+    m.generated.RemoveAll(); // now owned by the application's list
     state.m_arrAssembledCases.Sort(state.m_arrAssembledCases.m_pfnCompare);
 }

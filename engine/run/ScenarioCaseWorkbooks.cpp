@@ -19,7 +19,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr int kLastRow = 65400;
 
@@ -145,8 +146,8 @@ bool WriteCaseBlock(ICaseWorkbookWriter& w, const Case& c, int& r, bool raw, boo
 // The pairs below the four heading rows; the sheet name, or empty when the
 // workbook could not be made (then `ok` is false).
 CString WriteAltTagsWorkbook(const CString& name, const char* title, const std::vector<const char*>& headings,
-                             const CAltTagPairs& pairs, const std::function<void(ICaseWorkbookWriter&, int, std::size_t)>& extra,
-                             bool& ok)
+                             const CAltTagPairs& pairs,
+                             const std::function<void(ICaseWorkbookWriter&, int, std::size_t)>& extra, bool& ok)
 {
     std::unique_ptr<ICaseWorkbookWriter> w = CreateWorkbook(WorkbookPath(name));
     ok = w != nullptr;
@@ -193,8 +194,8 @@ void TraceTablesAndSettings(std::ostringstream& out, const Case& c, bool assembl
         out << "Table: " << table.m_strName.GetString() << "\n";
         if (!assembled && table.m_strName == "ALTTAGS")
             for (int x = 0; x < table.m_arrTexts.GetSize(); ++x)
-                out << "\tRow: " << table.m_arrTexts[x]->m_strRow.GetString() << "\tText: "
-                    << table.m_arrTexts[x]->m_strText.GetString() << "\n";
+                out << "\tRow: " << table.m_arrTexts[x]->m_strRow.GetString()
+                    << "\tText: " << table.m_arrTexts[x]->m_strText.GetString() << "\n";
         for (int v = 0; v < table.m_arrValues.GetSize(); ++v)
         {
             const CCaseValue& value = *table.m_arrValues[v];
@@ -217,7 +218,7 @@ void TraceTablesAndSettings(std::ostringstream& out, const Case& c, bool assembl
     }
 }
 
-}  // namespace
+} // namespace
 
 CString CSetCallbackCmdTarget::WriteSetRawCaseTable(const CString& scenarioFile, const CRawCaseArray& rawCases)
 {
@@ -262,13 +263,15 @@ void CSetCallbackCmdTarget::WriteSetAltTagsTables(const CAssembledCaseArray& cas
     CollectVolumeTags();
     CScenarioToolRequest& request = GetScenarioToolRequest();
     bool ok = false;
-    const CString altSheet = WriteAltTagsWorkbook("SET_ALTTAGS", "* SET Generated ALTTAGS Table", {"TEXT"}, altTags,
-                                                  nullptr, ok);
+    const CString altSheet =
+        WriteAltTagsWorkbook("SET_ALTTAGS", "* SET Generated ALTTAGS Table", {"TEXT"}, altTags, nullptr, ok);
     if (!ok)
         return;
     request.altTagsSheet = altSheet;
-    auto volume = [&](const CAltTagPairs& pairs) {
-        return [&](ICaseWorkbookWriter& w, int r, std::size_t i) {
+    auto volume = [&](const CAltTagPairs& pairs)
+    {
+        return [&](ICaseWorkbookWriter& w, int r, std::size_t i)
+        {
             for (int column = 2; column <= 4; ++column)
                 w.WriteNumber(r, column, 0);
             auto alt = std::find_if(alternatives.begin(), alternatives.end(),
@@ -350,7 +353,8 @@ CString CSetCallbackCmdTarget::WriteRawSetCaseChanges(int baseCase, const CRawCa
                 continue;
             table->FormatListing(columns);
             CString prefix;
-            prefix.Format("%4d %8d", cases[n]->m_nCase, cases[n]->m_arrInts1.GetSize() > 0 ? cases[n]->m_arrInts1[0] : -1);
+            prefix.Format("%4d %8d", cases[n]->m_nCase,
+                          cases[n]->m_arrInts1.GetSize() > 0 ? cases[n]->m_arrInts1[0] : -1);
             for (int l = 0; l < table->m_arrLines.GetSize(); ++l)
             {
                 if (l == 0)

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <map>
 
-namespace {
+namespace
+{
 
 constexpr double kNoValue = 1e30;
 constexpr int kTextWidth = 24;
@@ -161,10 +162,9 @@ void CellRows(const CScenarioTable& t, CString& doc)
             const double v = t.Value(r, c);
             if (IsSkippedColumn(column) || !HasValue(v))
                 continue;
-            doc += RowLine(ScenarioAttribute("Tag", x) + ScenarioAttribute("Text", s) +
-                           ScenarioAttribute("Period", period) +
-                           ScenarioAttribute("Quality", EscapeScenarioText(column)) +
-                           ScenarioAttribute("Value", Number(v)));
+            doc += RowLine(
+                ScenarioAttribute("Tag", x) + ScenarioAttribute("Text", s) + ScenarioAttribute("Period", period) +
+                ScenarioAttribute("Quality", EscapeScenarioText(column)) + ScenarioAttribute("Value", Number(v)));
         }
     }
 }
@@ -243,9 +243,10 @@ struct BoundKind
     Bound bound;
 };
 
-constexpr BoundKind kBoundKinds[] = {{"MIN", "Min", "Value", Bound::Min},         {"MAX", "Max", "Value", Bound::Max},
-                                     {"FIX", "Fix", "Value", Bound::Fix},         {"COST", "Cost", "Currency", Bound::Cost},
-                                     {"PRICE", "Price", "Currency", Bound::Price}, {"DISABLE", "Disable", "Bool", Bound::Disable}};
+constexpr BoundKind kBoundKinds[] = {
+    {"MIN", "Min", "Value", Bound::Min},          {"MAX", "Max", "Value", Bound::Max},
+    {"FIX", "Fix", "Value", Bound::Fix},          {"COST", "Cost", "Currency", Bound::Cost},
+    {"PRICE", "Price", "Currency", Bound::Price}, {"DISABLE", "Disable", "Bool", Bound::Disable}};
 
 // The kind and period letter of a column ("*" for the base name alone); null
 // when the column is none of the bound columns.
@@ -381,7 +382,7 @@ void BoundRows(const CString& table, const CScenarioTable& t, CString& doc)
     }
 }
 
-}  // namespace
+} // namespace
 
 CString EscapeScenarioText(const CString& text)
 {
@@ -432,18 +433,20 @@ BOOL CScenarioTableReader::Read(const CString& tableName, CScenarioTable& table)
     int rows = 0, columns = 0, textColumns = 0;
     char errorKey[9] = {}, errorColumn[9] = {};
     // The tool's reads are not the run's input: no input image.
-    const int result = ReadModelTable(name, model, m_maxRows, m_maxColumns, m_valueCapacity, m_nameWidth,
-                                      m_nameWidth, kTextWidth, &rows, &columns, &textColumns, m_rowNames.data(),
+    const int result = ReadModelTable(name, model, m_maxRows, m_maxColumns, m_valueCapacity, m_nameWidth, m_nameWidth,
+                                      kTextWidth, &rows, &columns, &textColumns, m_rowNames.data(),
                                       m_columnNames.data(), m_texts.data(), m_values.data(), errorKey, errorColumn, 0);
     if (result != 0 || rows < 0 || columns < 0 || rows > m_maxRows || columns > m_maxColumns ||
         static_cast<long long>(rows) * columns > m_valueCapacity)
         return FALSE;
     for (int r = 0; r < rows; ++r)
     {
-        table.rows.push_back(engtext::FromField(m_rowNames.data() + static_cast<std::ptrdiff_t>(r) * m_nameWidth, m_nameWidth));
-        table.texts.push_back(textColumns > 0
-                                  ? engtext::FromField(m_texts.data() + static_cast<std::ptrdiff_t>(r) * kTextWidth, kTextWidth)
-                                  : CString());
+        table.rows.push_back(
+            engtext::FromField(m_rowNames.data() + static_cast<std::ptrdiff_t>(r) * m_nameWidth, m_nameWidth));
+        table.texts.push_back(
+            textColumns > 0
+                ? engtext::FromField(m_texts.data() + static_cast<std::ptrdiff_t>(r) * kTextWidth, kTextWidth)
+                : CString());
     }
     for (int c = 0; c < columns; ++c)
         table.columns.push_back(
@@ -458,7 +461,9 @@ BOOL CScenarioTableReader::Read(const CString& tableName, CScenarioTable& table)
 CString BuildScenarioTableDocument(const CQuorModelFile& model, const CString& tableName)
 {
     CString doc = "<Table" + ScenarioAttribute("Name", tableName) + ">\n";
-    const CString read = tableName == "BLNPROP" ? CString("BLNALL") : tableName == "CRUDES" ? CString("CRDDISTL") : tableName;
+    const CString read = tableName == "BLNPROP"  ? CString("BLNALL")
+                         : tableName == "CRUDES" ? CString("CRDDISTL")
+                                                 : tableName;
     CScenarioTableReader reader(model);
     CScenarioTable t;
     const BOOL ok = reader.Read(read, t);
@@ -479,7 +484,8 @@ CString BuildScenarioTableDocument(const CQuorModelFile& model, const CString& t
     else if (read == "BLNSPEC")
         doc += ColumnLine("Quality", "Text") + ColumnLine("Min", "Value") + ColumnLine("Max", "Value") + kOpenRows;
 
-    auto textRow = [&](int r, const CString& tag) {
+    auto textRow = [&](int r, const CString& tag)
+    {
         return RowLine(ScenarioAttribute("Tag", EscapeScenarioText(tag)) +
                        ScenarioAttribute("Text", EscapeScenarioText(t.texts[static_cast<std::size_t>(r)])));
     };
@@ -539,7 +545,8 @@ CString BuildScenarioPropertiesDocument(const CQuorModelFile& model)
                 const CString key = tag + ":" + quality + ":*";
                 if (!qualities)
                 {
-                    auto found = std::find_if(records.begin(), records.end(), [&](const Record& x) { return x.key == key; });
+                    auto found =
+                        std::find_if(records.begin(), records.end(), [&](const Record& x) { return x.key == key; });
                     if (found != records.end())
                     {
                         found->value = v;
@@ -553,7 +560,8 @@ CString BuildScenarioPropertiesDocument(const CQuorModelFile& model)
     std::stable_sort(records.begin(), records.end(),
                      [](const Record& a, const Record& b) { return a.key.Compare(b.key) < 0; });
     CString doc = "<Table" + ScenarioAttribute("Name", "Properties") + ">\n<Columns>\n" + ColumnLine("Tag", "Text") +
-                  ColumnLine("Period", "Text") + ColumnLine("Quality", "Text") + ColumnLine("Value", "Value") + kOpenRows;
+                  ColumnLine("Period", "Text") + ColumnLine("Quality", "Text") + ColumnLine("Value", "Value") +
+                  kOpenRows;
     for (const Record& r : records)
         doc += RowLine(ScenarioAttribute("Tag", r.tag) + ScenarioAttribute("Quality", r.quality) +
                        ScenarioAttribute("Period", r.period) + ScenarioAttribute("Value", Number(r.value)));

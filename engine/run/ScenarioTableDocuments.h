@@ -22,7 +22,7 @@ struct CScenarioTable
     std::vector<CString> rows;
     std::vector<CString> texts;
     std::vector<CString> columns;
-    std::vector<double> values;  // row-major
+    std::vector<double> values; // row-major
     int RowCount() const { return static_cast<int>(rows.size()); }
     int ColumnCount() const { return static_cast<int>(columns.size()); }
     double Value(int row, int column) const

@@ -94,15 +94,12 @@ CString GetDatabaseOutputPath(const CQuorModelFile& model, const CString& homeDi
     CString folder = JoinDirectoryAndFile(homeDirectory, model.m_strModelName);
     switch (s.m_DatabaseDirectory.GetValue())
     {
-    case 2:
-        folder = homeDirectory;
-        break;
+    case 2: folder = homeDirectory; break;
     case 3:
         if (DirectoryExists(s.m_DatabaseSharedDir.GetValue()))
             folder = s.m_DatabaseSharedDir.GetValue();
         break;
-    default:
-        break;
+    default: break;
     }
     return JoinPath(folder, s.m_DatabaseOutputFile.GetValue());
 }
@@ -194,15 +191,16 @@ BOOL RunScenarioEvaluationTool(CQuorModelFile& model, const CString& homeDirecto
     // Every call is made in turn; a failed one means no run is asked for.
     BOOL answer = tool->SetConnectionString(GetScenarioToolConnectionString(model, homeDirectory));
     answer = tool->SetEdition(ScenarioEditionWord(model.m_settings.m_ModelType.GetValue())) && answer;
-    answer = tool->OpenConfiguration(JoinPath(model.GetModelDirectory(), model.m_settings.m_SetFile.GetValue())) &&
-             answer;
+    answer =
+        tool->OpenConfiguration(JoinPath(model.GetModelDirectory(), model.m_settings.m_SetFile.GetValue())) && answer;
     answer = tool->ShowTool() && answer;
     tool.reset();
     if (!answer)
         return FALSE;
     return RunToolCases(
         model,
-        [&] {
+        [&]
+        {
             GetCaseState(theApp).m_pCurrentCase = nullptr;
             UseToolsCases(model, ExecutableCaseStack());
         },
@@ -230,7 +228,11 @@ BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirect
             s.m_DatabasePurgeOn.SetValue(purgeOn);
             s.m_OnlyUniqueCasesInTablesOn.SetValue(onlyUnique);
         }
-    } restore{s, app, app.m_bShowRunDialogs, s.m_DatabaseDeleteOn.GetValue(), s.m_DatabasePurgeOn.GetValue(),
+    } restore{s,
+              app,
+              app.m_bShowRunDialogs,
+              s.m_DatabaseDeleteOn.GetValue(),
+              s.m_DatabasePurgeOn.GetValue(),
               s.m_OnlyUniqueCasesInTablesOn.GetValue()};
 
     WriteRunMessage("\nProcessing SET Evaluation cases...\n\n", RUNMSG_WARNING);
@@ -241,7 +243,8 @@ BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirect
         return FALSE;
     return RunToolCases(
         model,
-        [&] {
+        [&]
+        {
             tool->EvaluateResults(GetScenarioToolRequest().scenarioFile,
                                   GetScenarioToolConnectionString(model, homeDirectory));
             GetCaseState(theApp).m_pCurrentCase = nullptr;
@@ -309,7 +312,8 @@ void RemoveSetCreatedTablesFromModelTree(CQuorModelFile& model)
     if (model.m_settings.m_ModelType.GetValue() != MODELTYPE_PERIODIC || model.m_settings.m_UseVenkMGOn.GetValue() <= 0)
         return;
     // A table the model has: listed with a source.
-    auto has = [&](const char* name) {
+    auto has = [&](const char* name)
+    {
         const CQuorModelFileTable* table = model.FindTable(name);
         return table != nullptr && table->GetSourceCount() > 0;
     };

@@ -60,8 +60,9 @@ bool ExportBlendRecipes(CQuorModelFile& model, ISchedulingProduct& product, cons
     SetStatusBarText("Reading QRRECIPE");
     std::vector<std::vector<CDbValue>> rows;
     CQuorDbExport* e = GetPreparedExport();
-    if (e == nullptr || !ReadAllRows(*e, &model, "QRRECIPE",
-                                     {"RUNID", "CASE", "PERIOD", "PRODUCT", "BLENDSTOCK", "WGTRECIPE", "MARVALUE"}, rows))
+    if (e == nullptr ||
+        !ReadAllRows(*e, &model, "QRRECIPE",
+                     {"RUNID", "CASE", "PERIOD", "PRODUCT", "BLENDSTOCK", "WGTRECIPE", "MARVALUE"}, rows))
     {
         WriteRunMessage("The blend recipes were not handed to the scheduling product: the results table QRRECIPE "
                         "cannot be read",
@@ -100,7 +101,8 @@ bool ExportSolutionToScheduler(CQuorModelFile& model)
     }
     CString actual;
     const CString folder = model.GetModelDirectory();
-    const CString path = JoinPath(folder, FindFileInFolder(folder, "Solution.Fil", actual) ? actual : CString("Solution.Fil"));
+    const CString path =
+        JoinPath(folder, FindFileInFolder(folder, "Solution.Fil", actual) ? actual : CString("Solution.Fil"));
     SolutionFileData data;
     CString error;
     if (!ReadSolutionFile(path, data, error))
@@ -113,8 +115,8 @@ bool ExportSolutionToScheduler(CQuorModelFile& model)
     const SchedulingProductTable rows = TableOf(data, 0, data.RowCount(), {0, 4}, 4);
     const SchedulingProductTable columns =
         TableOf(data, data.RowCount(), static_cast<int>(data.records.size()), {0, 4, 1}, 4);
-    for (const auto& [name, table] : {std::pair<const char*, const SchedulingProductTable*>{"ROWX", &rows},
-                                      {"COLX", &columns}})
+    for (const auto& [name, table] :
+         {std::pair<const char*, const SchedulingProductTable*>{"ROWX", &rows}, {"COLX", &columns}})
         if (product.WriteTable(process, name, *table, error) != SchedulingProductStep::Done)
         {
             WriteRunMessage(error, RUNMSG_ERROR);

@@ -19,7 +19,8 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // The maintenance plan of the SQL Server results store, run on the open
 // model's output connection; a plan that fails is said on the run log.
@@ -45,14 +46,14 @@ int RunStoreMaintenancePlan(const CDbMaintenanceRequest& r)
         at = comma + 1;
     }
     CString why;
-    const int result = RunSqlServerMaintenancePlan(
-        theApp.m_model->m_settings.m_DatabaseOutputConnection.GetValue(), request, why);
+    const int result =
+        RunSqlServerMaintenancePlan(theApp.m_model->m_settings.m_DatabaseOutputConnection.GetValue(), request, why);
     if (result == 0)
         WriteRunMessage(why, RUNMSG_WARNING);
     return result;
 }
 
-}  // namespace
+} // namespace
 
 void InstallServiceImplementations()
 {

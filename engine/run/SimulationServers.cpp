@@ -12,7 +12,8 @@
 #include <ctime>
 #include <string>
 
-namespace {
+namespace
+{
 
 bool HasEnabledServer(const CQuorModelFile& model)
 {
@@ -22,7 +23,7 @@ bool HasEnabledServer(const CQuorModelFile& model)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 BOOL HasEnabledSimulationServers(const CQuorModelFile& model)
 {
@@ -53,7 +54,8 @@ BOOL OpenSiWarningsListing(const CQuorModelFile& model, int caseNumber)
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%x %H:%M\n", &local);
     std::string error;
-    if (!WriteFileAtomically(PathToUtf8(path), std::string(stamp) + model.GetModelDirectory().GetString() + "\n", error))
+    if (!WriteFileAtomically(PathToUtf8(path), std::string(stamp) + model.GetModelDirectory().GetString() + "\n",
+                             error))
         return FALSE;
     return OpenSimulationInterfaceLog(path);
 }

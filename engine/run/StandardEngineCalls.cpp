@@ -4,9 +4,11 @@
 #include "engine/HostCallbackTable.h"
 #include "formats/engine/EngineContract.h"
 
-namespace runengine {
+namespace runengine
+{
 
-namespace {
+namespace
+{
 
 std::string Padded(const std::string& s, int width)
 {
@@ -20,26 +22,30 @@ const EngineEntries& Entries()
     return GetEngineLibraries().Entries(EngineEdition::Standard);
 }
 
-}  // namespace
+} // namespace
 
 EngineCallResult Generate(const std::string& model)
 {
     const std::string name = Padded(model, kModelNameWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return Entries().generate(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, &area.callbacks,
-                                  &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return Entries().generate(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth,
+                                      &area.callbacks, &area.parameters);
+        });
 }
 
 EngineCallResult NextCase(const std::string& model, const std::string& listing)
 {
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return Entries().nextCase(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
-                                  kListingNameWidth, &area.callbacks, &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return Entries().nextCase(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                      kListingNameWidth, &area.callbacks, &area.parameters);
+        });
 }
 
 EngineCallResult Recurse(const std::string& model, const std::string& listing, const char* passCode)
@@ -47,20 +53,24 @@ EngineCallResult Recurse(const std::string& model, const std::string& listing, c
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
     const std::string code = Padded(passCode, kPassCodeWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return Entries().recurse(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
-                                 kListingNameWidth, code.data(), kPassCodeWidth, &area.callbacks, &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return Entries().recurse(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                     kListingNameWidth, code.data(), kPassCodeWidth, &area.callbacks, &area.parameters);
+        });
 }
 
 EngineCallResult Validate(const std::string& model, const std::string& listing)
 {
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return Entries().validate(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
-                                  kListingNameWidth, &area.callbacks, &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return Entries().validate(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                      kListingNameWidth, &area.callbacks, &area.parameters);
+        });
 }
 
 EngineCallResult ListMatrix(const std::string& model, const std::string& listing, const char* order,
@@ -69,11 +79,13 @@ EngineCallResult ListMatrix(const std::string& model, const std::string& listing
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
     const std::string code = Padded(order, 4), source = Padded(matrixFile, kListingNameWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return Entries().listing(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
-                                 kListingNameWidth, code.data(), 4, source.data(), kListingNameWidth,
-                                 &area.callbacks, &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return Entries().listing(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                     kListingNameWidth, code.data(), 4, source.data(), kListingNameWidth,
+                                     &area.callbacks, &area.parameters);
+        });
 }
 
 EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind)
@@ -81,12 +93,14 @@ EngineCallResult Report(const std::string& model, const std::string& listing, co
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
     const std::string k = Padded(kind, kReportKindWidth), text = Padded("", kReportTextWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return Entries().report(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
-                                kListingNameWidth, k.data(), kReportKindWidth, text.data(), kReportTextWidth,
-                                text.data(), kReportTextWidth, text.data(), kReportTextWidth, text.data(),
-                                kReportTextWidth, &area.callbacks, &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return Entries().report(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                    kListingNameWidth, k.data(), kReportKindWidth, text.data(), kReportTextWidth,
+                                    text.data(), kReportTextWidth, text.data(), kReportTextWidth, text.data(),
+                                    kReportTextWidth, &area.callbacks, &area.parameters);
+        });
 }
 
-}  // namespace runengine
+} // namespace runengine

@@ -7,7 +7,8 @@
 
 #include <string>
 
-namespace runengine {
+namespace runengine
+{
 
 EngineCallResult Generate(const std::string& model);
 EngineCallResult NextCase(const std::string& model, const std::string& listing);
@@ -20,4 +21,4 @@ EngineCallResult ListMatrix(const std::string& model, const std::string& listing
                             const std::string& matrixFile);
 EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind);
 
-}  // namespace runengine
+} // namespace runengine

@@ -62,7 +62,8 @@
 #include <sstream>
 #include <utility>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -88,7 +89,7 @@ public:
         CString actual;
         const CString path =
             FindFileInFolder(m_folder, name, actual) ? JoinPath(m_folder, actual) : JoinPath(m_folder, name);
-        return PathFromUtf8(PathToUtf8(path));  // as the file system spells it
+        return PathFromUtf8(PathToUtf8(path)); // as the file system spells it
     }
     bool Exists(const CString& name) const
     {
@@ -251,8 +252,7 @@ private:
     void Recursion(CRunCaseOutcome& outcome, Clock::time_point start);
     // The recursion passes with one solve keyword and pass code; false when
     // the case ended early (a failed solve, or the engine ended the case).
-    bool RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point start, const char* keyword,
-                         const char* passCode);
+    bool RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point start, const char* keyword, const char* passCode);
     // The recursion ended without converging because its pass limit (MAXPASS,
     // or MAXPASS1 in the first MIP phase) was reached.
     bool StoppedAtPassLimit(int pass, const char* passCode) const;
@@ -320,10 +320,10 @@ private:
     bool m_resultsStored = false; // a case's results reached the results database
     bool m_stopAfterCase = false; // a solved case's results were refused: no case follows
     int m_lastSolve = 0;
-    bool m_mipSolved = false; // a MIPSOLVE of the run has fixed the integer columns
-    int m_activeCase = -1;    // the case being run and not yet finished (-1: none)
-    bool m_caseSolved = false;      // SOLUTION.FIL holds the solution of the case just finished
-    bool m_solutionKept = false;    // kLastCaseSolution holds the last solved case's solution
+    bool m_mipSolved = false;    // a MIPSOLVE of the run has fixed the integer columns
+    int m_activeCase = -1;       // the case being run and not yet finished (-1: none)
+    bool m_caseSolved = false;   // SOLUTION.FIL holds the solution of the case just finished
+    bool m_solutionKept = false; // kLastCaseSolution holds the last solved case's solution
     Clock::time_point m_caseStart;
 };
 
@@ -421,8 +421,8 @@ void StandardRun::LeaveLastCaseSolution()
 
 void StandardRun::RemoveTempFilesBeforeCase(bool first)
 {
-    for (const char* name : {"BLNSPEC.Dat", "PVTW.Dat", "RECURSION.Fil", "solutionfil.fil", "RECURSE.Dat",
-                             "SI_Updates_Out.txt"})
+    for (const char* name :
+         {"BLNSPEC.Dat", "PVTW.Dat", "RECURSION.Fil", "solutionfil.fil", "RECURSE.Dat", "SI_Updates_Out.txt"})
         m_folder.Remove(name);
     if (first)
         m_folder.Remove("PENALTY.Dat");
@@ -552,7 +552,8 @@ void StandardRun::WriteListings()
     if (r != 0 && r != 1)
         Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
     // With a case stack each case's listing has the case number in its name.
-    const CString written = s.m_CaseStackOn != 0 ? MakeCaseListingFileName(listing, theApp.m_nCurrentCaseNumber) : listing;
+    const CString written =
+        s.m_CaseStackOn != 0 ? MakeCaseListingFileName(listing, theApp.m_nCurrentCaseNumber) : listing;
     const CString path = m_folder.Path(written);
     if (r == 0 && std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
         m_report.listings.push_back(path);
@@ -744,7 +745,8 @@ bool StandardRun::StoppedAtPassLimit(int pass, const char* passCode) const
     if (theApp.m_strRunStatus.Find("Not converged") != 0 || m_model.m_settings.m_RECURSE.GetValue() == 0)
         return false;
     const bool firstMipPhase = std::strncmp(passCode, "M1", 2) == 0;
-    const int limit = firstMipPhase ? m_model.m_settings.m_MAXPASS1.GetValue() : m_model.m_settings.m_MAXPASS.GetValue();
+    const int limit =
+        firstMipPhase ? m_model.m_settings.m_MAXPASS1.GetValue() : m_model.m_settings.m_MAXPASS.GetValue();
     return pass >= limit;
 }
 
@@ -885,8 +887,8 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         m_listing = log.IsEmpty() ? "nul" : (log + ".lst").GetString();
         if (!log.IsEmpty())
             m_folder.Remove(m_listing.c_str());
-        for (const char* name : {"PROCLIM.dat", "optwarn.lst", "recurse.dat", "lpcommon.sol", "schema.ini",
-                                 kLastCaseSolution})
+        for (const char* name :
+             {"PROCLIM.dat", "optwarn.lst", "recurse.dat", "lpcommon.sol", "schema.ini", kLastCaseSolution})
             m_folder.Remove(name);
     }
     RemoveTempFilesBeforeCase(first);
@@ -929,8 +931,8 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         state.m_pCurrentCase = nullptr;
         if (caseIndex < selected)
         {
-            CAssembledCase* current = FindAssembledCase(state.m_arrAssembledCases, outcome.caseNumber,
-                                                        m_model.m_strModelName);
+            CAssembledCase* current =
+                FindAssembledCase(state.m_arrAssembledCases, outcome.caseNumber, m_model.m_strModelName);
             state.m_pCurrentCase = current;
             if (current != nullptr && TruncatedByScenario(*current, outcome))
                 return true;
@@ -970,7 +972,7 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         if (r.aborted || r.result != 0)
             CheckEngine(r, "QUORCAS1");
         if (!m_folder.Exists(runfiles::kModify))
-            return false;  // the engine has no further case
+            return false; // the engine has no further case
     }
 
     Recursion(outcome, m_caseStart);
@@ -1160,7 +1162,7 @@ BOOL StandardRun::Run()
     return m_report.completed;
 }
 
-}  // namespace
+} // namespace
 
 namespace
 {
@@ -1227,10 +1229,10 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());
     p.skedOutputVolOn = s.m_SkedOutputVolOn.GetValue();
     p.skedConversionFactor = s.m_SkedConversionFactor.GetValue();
-    const int sections[] = {s.m_ProdRatOn,        s.m_RecipesOn,        s.m_BlendOn,          s.m_UnitOpsOn,
-                            s.m_YieldsOn,         s.m_BlendsSectionOn,  s.m_BoundsSectionOn,  s.m_SDMapSectionOn,
-                            s.m_UTMapSectionOn,   s.m_SubmodsSectionOn, s.m_RecurseSectionOn, s.m_PRMapSectionOn,
-                            s.m_BlValSectionOn,   s.m_ZeroPSSectionOn,  s.m_PenaltySectionOn};
+    const int sections[] = {s.m_ProdRatOn,      s.m_RecipesOn,        s.m_BlendOn,          s.m_UnitOpsOn,
+                            s.m_YieldsOn,       s.m_BlendsSectionOn,  s.m_BoundsSectionOn,  s.m_SDMapSectionOn,
+                            s.m_UTMapSectionOn, s.m_SubmodsSectionOn, s.m_RecurseSectionOn, s.m_PRMapSectionOn,
+                            s.m_BlValSectionOn, s.m_ZeroPSSectionOn,  s.m_PenaltySectionOn};
     for (std::size_t i = 0; i < std::size(sections); ++i)
         p.sectionFlags[i] = sections[i];
     p.sectionFlags[kSectionSignReverseSectionOn] = s.m_SignReverseSectionOn;
@@ -1238,7 +1240,7 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.useCplex = s.m_UseCplex.GetValue();
     p.pguessOptions = s.m_xdr.m_XDR_PGuessOptions.GetValue();
     p.two1492 = 2;
-    TextField(p.decimalSeparator, sizeof p.decimalSeparator, ".");  // numbers are written in the C locale
+    TextField(p.decimalSeparator, sizeof p.decimalSeparator, "."); // numbers are written in the C locale
     p.zeroTolerance = p.useCplex != 0 ? s.m_EPSRHS.GetValue() : s.m_ZTOLZE.GetValue();
     p.caseBound = s.m_CaseBound.GetValue();
     p.minBatchThreshold = s.m_MinBatchThreshold.GetValue();
@@ -1294,7 +1296,8 @@ const char* RunStatusWord(int statusCode)
 
 int CRunReport::FailedCases() const
 {
-    return static_cast<int>(std::count_if(cases.begin(), cases.end(), [](const CRunCaseOutcome& c) { return c.Failed(); }));
+    return static_cast<int>(
+        std::count_if(cases.begin(), cases.end(), [](const CRunCaseOutcome& c) { return c.Failed(); }));
 }
 
 BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)

@@ -27,17 +27,17 @@ const char* RunStatusWord(int statusCode);
 // How one case of the run ended.
 struct CRunCaseOutcome
 {
-    int caseNumber = 0;       // 0: the generated matrix without case modifications
+    int caseNumber = 0; // 0: the generated matrix without case modifications
     CString title;
     int statusCode = RUNSTATUS_UNKNOWN;
-    double objective = 1e30;  // 1e30: no solution
-    int passes = 0;           // recursion passes solved
+    double objective = 1e30; // 1e30: no solution
+    int passes = 0;          // recursion passes solved
     int itemsOutOfTolerance = 0;
-    bool skipped = false;     // the engine could not apply the case
-    bool truncated = false;   // its scenario condition held: not solved, not failed
+    bool skipped = false;          // the engine could not apply the case
+    bool truncated = false;        // its scenario condition held: not solved, not failed
     bool fromSolutionFile = false; // not solved by the run: the folder's solution file was reported
-    double seconds = 0;       // elapsed time of the case
-    bool resultsNotStored = false;  // the results database did not take the case's results
+    double seconds = 0;            // elapsed time of the case
+    bool resultsNotStored = false; // the results database did not take the case's results
     bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
 
@@ -72,10 +72,10 @@ struct CRunRequest
 // The end of a run.
 struct CRunReport
 {
-    BOOL completed = FALSE;  // the run reached its end (cases may still have failed)
-    BOOL userExit = FALSE;   // stopped by the user
-    CString runStatus;       // "USER EXIT" after a stop
-    CString failure;         // why the run ended early
+    BOOL completed = FALSE; // the run reached its end (cases may still have failed)
+    BOOL userExit = FALSE;  // stopped by the user
+    CString runStatus;      // "USER EXIT" after a stop
+    CString failure;        // why the run ended early
     std::vector<CRunCaseOutcome> cases;
     CString runLogPath;             // the run log this run wrote; empty when it wrote none
     std::vector<CString> listings;  // listing files written

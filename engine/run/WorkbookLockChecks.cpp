@@ -10,7 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr UINT kFileSharingViolation = 1835;
 
@@ -57,7 +58,7 @@ BOOL Stop()
     return FALSE;
 }
 
-}  // namespace
+} // namespace
 
 int IsFileLocked(const CString& path)
 {

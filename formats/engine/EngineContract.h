@@ -64,7 +64,8 @@ inline constexpr const char* kNullListingName = "NUL";
 // Run files, in the one spelling their writers use. Files read from a model
 // folder are looked up without regard to case.
 
-namespace runfiles {
+namespace runfiles
+{
 inline constexpr const char* kMatrix = "MPSPROB.MPS";
 inline constexpr const char* kTableMap = "tables.map";
 inline constexpr const char* kTableFile = "tables.fil";
@@ -81,7 +82,7 @@ inline constexpr const char* kRecurse = "recurse.dat";
 inline constexpr const char* kFlowsheet = "Result.flo";
 // The flowsheet file of case n: printf format with the case number.
 inline constexpr const char* kFlowsheetOfCase = "Resul%03d.flo";
-}  // namespace runfiles
+} // namespace runfiles
 
 // ---------------------------------------------------------------------------
 // The engine parameter block: one packed record that every entry receives.
@@ -116,86 +117,86 @@ enum QuorSectionFlag : int
 #pragma pack(push, 1)
 struct QuorEngineParameterBlock
 {
-    std::int32_t textLinesPerPage;       // setting TextLinesPerPage
-    std::int32_t quorOption;             // program option Quor
-    char spreadsheetExtension[5];        // e.g. "xls", NUL-terminated
-    char homeDirectory[256];             // the run directory, NUL-terminated
-    char dbfText[4];                     // "DBF", NUL-terminated
-    char workbookExtension[5];           // NUL-terminated
-    char blankWord[8];                   // eight blanks
-    char blankField[40];                 // blanks
-    char programVersion[12];             // at most 11 characters, blank-filled
-    char runIdPrefix[4];                 // first four characters of the run id
+    std::int32_t textLinesPerPage; // setting TextLinesPerPage
+    std::int32_t quorOption;       // program option Quor
+    char spreadsheetExtension[5];  // e.g. "xls", NUL-terminated
+    char homeDirectory[256];       // the run directory, NUL-terminated
+    char dbfText[4];               // "DBF", NUL-terminated
+    char workbookExtension[5];     // NUL-terminated
+    char blankWord[8];             // eight blanks
+    char blankField[40];           // blanks
+    char programVersion[12];       // at most 11 characters, blank-filled
+    char runIdPrefix[4];           // first four characters of the run id
     char unused342[2];
-    std::int32_t modelTables;            // setting ModelTables
-    std::int32_t tableRows;              // setting TableRows
-    std::int32_t tableColumns;           // setting TableColumns
-    std::int32_t tableRowColumns;        // setting TableRowColumns
-    std::int32_t lpMatrixRows;           // setting LPMatrixRows
-    std::int32_t lpMatrixColumns;        // setting LPMatrixColumns
-    std::int32_t lpNonZeros;             // setting LPNonZeros
-    std::int32_t recursedItems;          // setting RecursedItems
-    std::int32_t recursedCoefficients;   // setting RecursedCoefficients
-    std::int32_t periodCount;            // number of periods of the model
-    char blankBlock[256];                // 255 blanks and a NUL
-    std::int32_t one640;                 // 1
-    float zero644;                       // 0.0
-    float zero648;                       // 0.0
+    std::int32_t modelTables;          // setting ModelTables
+    std::int32_t tableRows;            // setting TableRows
+    std::int32_t tableColumns;         // setting TableColumns
+    std::int32_t tableRowColumns;      // setting TableRowColumns
+    std::int32_t lpMatrixRows;         // setting LPMatrixRows
+    std::int32_t lpMatrixColumns;      // setting LPMatrixColumns
+    std::int32_t lpNonZeros;           // setting LPNonZeros
+    std::int32_t recursedItems;        // setting RecursedItems
+    std::int32_t recursedCoefficients; // setting RecursedCoefficients
+    std::int32_t periodCount;          // number of periods of the model
+    char blankBlock[256];              // 255 blanks and a NUL
+    std::int32_t one640;               // 1
+    float zero644;                     // 0.0
+    float zero648;                     // 0.0
     char unused652[4];
-    double commonStartDate;              // setting CommonStartDate (OLE date)
-    std::int32_t skedOutputVolOn;        // setting SkedOutputVolOn
+    double commonStartDate;       // setting CommonStartDate (OLE date)
+    std::int32_t skedOutputVolOn; // setting SkedOutputVolOn
     char unused668[4];
-    double skedConversionFactor;         // setting SkedConversionFactor
+    double skedConversionFactor;                  // setting SkedConversionFactor
     std::int32_t sectionFlags[kSectionFlagCount]; // QuorSectionFlag
-    std::int32_t modelType;              // 0 standard, 1 periodic, 2 global, 3 global periodic, 4 periodic with scheduling
-    std::int32_t useCplex;               // setting UseCplex
-    std::int32_t pguessOptions;          // setting XDR_PGuessOptions
-    std::int32_t two1492;                // 2
-    char decimalSeparator[4];            // NUL-terminated
+    std::int32_t modelType;     // 0 standard, 1 periodic, 2 global, 3 global periodic, 4 periodic with scheduling
+    std::int32_t useCplex;      // setting UseCplex
+    std::int32_t pguessOptions; // setting XDR_PGuessOptions
+    std::int32_t two1492;       // 2
+    char decimalSeparator[4];   // NUL-terminated
     char unused1500[4];
-    double zeroTolerance;                // EPSRHS with UseCplex, else ZTOLZE
-    std::int32_t caseBound;              // setting CaseBound
+    double zeroTolerance;   // EPSRHS with UseCplex, else ZTOLZE
+    std::int32_t caseBound; // setting CaseBound
     char unused1516[4];
-    double minBatchThreshold;            // setting MinBatchThreshold
-    std::int32_t bldSlack;               // setting BLDSLACK
+    double minBatchThreshold; // setting MinBatchThreshold
+    std::int32_t bldSlack;    // setting BLDSLACK
     char unused1532[4];
-    double apdr;                         // setting APDR
-    double minTfcBoundUpdate;            // setting MinTFCBoundUpdate
-    double source;                       // setting SOURCE
-    double penesc;                       // setting PENESC
-    double maxesc;                       // setting MAXESC
-    std::int32_t npenesc;                // setting NPENESC
+    double apdr;              // setting APDR
+    double minTfcBoundUpdate; // setting MinTFCBoundUpdate
+    double source;            // setting SOURCE
+    double penesc;            // setting PENESC
+    double maxesc;            // setting MAXESC
+    std::int32_t npenesc;     // setting NPENESC
     char unused1580[4];
-    double tankToleranceOn;              // setting TankToleranceOn
-    std::int32_t one1592;                // 1
-    std::int32_t restPeriods;            // setting RestPeriods
-    QuorHandle moduleHandle;             // id of the program module, never a pointer
-    std::int32_t one1604;                // 1
-    std::int32_t useExtendedTagsOn;      // setting UseExtendedTagsOn
-    std::int32_t useQlavOn;              // setting UseQlavOn
-    std::int32_t outputMpsDatabaseTables;  // setting OutputMpsDatabaseTables
+    double tankToleranceOn;                  // setting TankToleranceOn
+    std::int32_t one1592;                    // 1
+    std::int32_t restPeriods;                // setting RestPeriods
+    QuorHandle moduleHandle;                 // id of the program module, never a pointer
+    std::int32_t one1604;                    // 1
+    std::int32_t useExtendedTagsOn;          // setting UseExtendedTagsOn
+    std::int32_t useQlavOn;                  // setting UseQlavOn
+    std::int32_t outputMpsDatabaseTables;    // setting OutputMpsDatabaseTables
     std::int32_t globalOptimizationBounding; // setting VENK_GO_UseGlobalOptimizationBounding
-    std::int32_t microcutExtrapOn;       // setting VENK_MicrocutExtrapOn
-    char periodCharacter[4];             // " " at first, then the case's period character
+    std::int32_t microcutExtrapOn;           // setting VENK_MicrocutExtrapOn
+    char periodCharacter[4];                 // " " at first, then the case's period character
     std::int32_t maxValidationSummaryLineLength;
     std::int32_t maxValidationTagDisplayWidth;
-    std::int32_t maxCuts;                // setting MaxCuts
-    std::int32_t useQuorSxDllOn;         // setting UseQuorSxDllOn
-    std::int32_t solutionId;             // the run's solution id
+    std::int32_t maxCuts;        // setting MaxCuts
+    std::int32_t useQuorSxDllOn; // setting UseQuorSxDllOn
+    std::int32_t solutionId;     // the run's solution id
     std::int32_t solutionTrackingDatabaseTables;
-    std::int32_t mipOn;                  // 1 when mixed-integer solving is on for the run
-    std::int32_t excelLevel;             // spreadsheet level
+    std::int32_t mipOn;      // 1 when mixed-integer solving is on for the run
+    std::int32_t excelLevel; // spreadsheet level
     std::int32_t automateMixedWeightVolOn;
     char unused1668[4];
     std::int32_t convertPropSpecsToIndexOn;
-    std::int32_t dataValidationRunning;  // 1 during the data validation run
-    std::int32_t zero1680;               // 0
+    std::int32_t dataValidationRunning; // 1 during the data validation run
+    std::int32_t zero1680;              // 0
     char unused1684[4];
-    double lbdPrice;                     // the optimizer's LBDPRICE setting
+    double lbdPrice; // the optimizer's LBDPRICE setting
 };
 #pragma pack(pop)
 
-#define QUOR_CHECK_OFFSET(field, offset) \
+#define QUOR_CHECK_OFFSET(field, offset)                                                                               \
     static_assert(offsetof(QuorEngineParameterBlock, field) == (offset), "parameter block offset of " #field)
 QUOR_CHECK_OFFSET(textLinesPerPage, 0);
 QUOR_CHECK_OFFSET(quorOption, 4);
@@ -287,136 +288,141 @@ static_assert(sizeof(QuorEngineParameterBlock) == 1696, "the block ends with the
 // the engine owns; a buffer argument comes with its capacity (a width fixed by
 // the slot or a length argument), and the host never writes past it.
 
-extern "C" {
+extern "C"
+{
+    // 0..1: run output and status
+    using QuorWriteRunMessageFn = void (*)(const char* text, int length, int severity);
+    using QuorHostShowStatusTextFn = void (*)(const char* text, int length);
+    // 15, 50, 86, 89, 98: case walk and current case
+    using QuorCaseNumberFn = int (*)();
+    // 16..19: external models
+    using QuorHostListExternalPlanningNamesFn = void (*)(const char* model256, char* names64, int* capacityInCountOut);
+    using QuorHostSetExternalPlanningNameFn = void (*)(const char* model256, const char* variable64,
+                                                       const char* planningName64);
+    using QuorHostCountExternalControlVariablesFn = void (*)(const char* model256, int* count);
+    using QuorHostGetExternalControlVariablesFn = void (*)(const char* model256, char* shortNames64,
+                                                           char* planningNames64, int* types, float* minima,
+                                                           float* maxima, float* startupTimes, float* startupCosts,
+                                                           float* shutdownTimes, float* shutdownCosts);
+    // 20..31: files, directories, clock, environment
+    using QuorHostGetFileInfoFn = void (*)(const char* name, int width, int ignored, std::uint32_t* size,
+                                           std::uint16_t* dosDate, std::uint16_t* dosTime, int* error);
+    using QuorHostDirectoryExistsFn = void (*)(const char* name, int width, int ignored, int* result);
+    using QuorHostFindFirstFileFn = void (*)(QuorHandle* search, const char* pattern, int width, char* name12,
+                                             int* error);
+    using QuorHostFindNextFileFn = int (*)(QuorHandle search, char* name12, int* error);
+    using QuorHostSetCurrentDirectoryFn = int (*)(const char* path, int* error);
+    using QuorHostGetDateFn = int (*)(std::int16_t* year, std::int16_t* month, std::int16_t* day);
+    using QuorHostGetTimeFn = int (*)(std::int16_t* hour, std::int16_t* minute, std::int16_t* second);
+    using QuorHostGetCurrentDirectoryFn = int (*)(char* buffer260, int* error);
+    using QuorHostRenameFileFn = int (*)(const char* oldPath, const char* newPath, int* result);
+    using QuorHostFindCloseFn = int (*)(QuorHandle search);
+    using QuorHostGetEnvironmentVariableFn = void (*)(const char* name12, char* buffer, int size);
+    using QuorHostGetModuleFileNameFn = int (*)(char* buffer, int size);
+    // 32..38: dialogue and run control
+    using QuorHostBeepFn = void (*)(int flag);
+    using QuorHostAskYesNoFn = void (*)(const char* question, int width, char* answer);
+    using QuorHostWaitForOkFn = int (*)();
+    using QuorHostAbortRunFn = void (*)(int code); // never returns
+    using QuorPumpMessagesFn = int (*)();
+    using QuorHostCheckNonlinearSolveFn = void (*)(int* status);
+    using QuorHostShowMessageFn = void (*)(const char* text, int width);
+    // 39: spreadsheet writers
+    using QuorHostExcelWriterFn = int (*)(int operation, int writer, const char* fileName, int row, int column,
+                                          double value, const char* text);
+    // 40..47: file handles
+    using QuorHostCreateFileFn = void (*)(int ignored, const char* name260, QuorHandle* handle, int* error);
+    using QuorHostOpenFileFn = void (*)(int mode, const char* name260, QuorHandle* handle, int* error);
+    using QuorHostCloseFileFn = int (*)(QuorHandle handle, int* error);
+    using QuorHostDeleteFileFn = void (*)(const char* path, int* error);
+    using QuorHostReadFileFn = void (*)(QuorHandle handle, void* buffer, int count, int* bytesRead, int* error);
+    using QuorHostWriteFileFn = void (*)(QuorHandle handle, const void* buffer, int count, int* bytesWritten,
+                                         int* error);
+    using QuorHostSeekFileFn = int (*)(int origin, QuorHandle handle, int distance, int* newPosition, int* error);
+    using QuorHostCharToOemFn = void (*)(char* text, int width);
+    // 48: the table request
+    using QuorReadModelTableFn = int (*)(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
+                                         int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth,
+                                         int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys,
+                                         char* texts, float* values, char* errorKey8, char* errorColumn8,
+                                         int inputImage);
+    // 49: tables with the columns the engine names
+    using QuorHostReadBlendOptimizationTablesFn = int (*)(const char* tableName8, const char* modelName256,
+                                                          int numberColumns, int textColumns, int nameWidth,
+                                                          int textWidth, int cellCapacity, const char* numberNames,
+                                                          const char* textNames, int* rows, char* texts, float* values,
+                                                          const int* numberOptional, const int* textOptional);
+    // 51, 80, 81: case data
+    using QuorHostLookUpCaseFn = int (*)(int caseNumber, char* title, int titleLength, int* lastCase, char* periodCode,
+                                         int* baseCase, int* generate, int* expert);
+    using QuorHostGetCaseTitleFn = int (*)(int caseNumber, char* title, int titleLength, int* lastCase,
+                                           char* periodCode);
+    using QuorHostGetCaseTableDataFn = int (*)(int caseNumber, int tableIndex, int maxRows, int maxColumns,
+                                               int valueCapacity, int rowKeyWidth, int columnKeyWidth,
+                                               int tableNameWidth, int textWidth, int* rows, int* columns,
+                                               char* rowKeys, char* columnKeys, char* tableName, float* values,
+                                               char* texts);
+    // 52..55, 75: servers and shortcut distillation
+    using QuorHostRunSpyroExchangeFn = int (*)(int periods, const char* modelName256);
+    using QuorHostServerOutputFileFn = int (*)(char* path, const char* modelName256);
+    using QuorHostRunShortcutDistillationCalibrationFn = int (*)(const char* modelName256, int firstCount,
+                                                                 const char* firstTags8, int secondCount,
+                                                                 const char* secondTags8, float* values1,
+                                                                 float* values2, float* values3, float* values4);
+    using QuorHostRunShortcutDistillationFn = int (*)(const char* modelName256, int inputCount, const char* inputTags8,
+                                                      const float* inputValues, int outputCount,
+                                                      const char* outputTags8, float* outputValues);
+    // 56: date and time text
+    using QuorHostGetDateTimeTextFn = void (*)(char* buffer, int width);
+    // 57: engine messages
+    using QuorAddEngineMessageFn = void (*)(const char* code, const char* message256, int tableLineCount,
+                                            const char* tableLines60, const char* row8, const char* column8,
+                                            const char* model256, int tagFlag);
+    // 58..74: results tables
+    // The open mode is 0; *alreadyOpen (when not null) answers 1 for a table open
+    // already, 0 for one opened now.
+    using QuorDbOpenTableFn = QuorHandle (*)(const char* tableName, int tableNameLength, const char* modelName,
+                                             int modelNameLength, int openMode, int* alreadyOpen);
+    using QuorDbDefineSizedFieldFn = int (*)(QuorHandle table, const char* field, int fieldLength, int size, int flag);
+    using QuorDbDefineFieldFn = int (*)(QuorHandle table, const char* field, int fieldLength, int flag);
+    using QuorDbTableFn = int (*)(QuorHandle table);
+    using QuorDbEndDefineFieldsFn = int (*)(QuorHandle table, int flag);
+    using QuorDbSetTextValueFn = int (*)(QuorHandle table, const char* field, int fieldLength, const char* text,
+                                         int textLength);
+    using QuorDbSetIntValueFn = int (*)(QuorHandle table, const char* field, int fieldLength, int value);
+    using QuorDbSetDoubleValueFn = int (*)(QuorHandle table, const char* field, int fieldLength, double value);
+    // 76..79
+    using QuorHostSortArrayFn = void (*)(void* items, int count, int itemSize);
+    using QuorHostGetLocalModelNameFn = int (*)(const char* code1, char* name256);
+    using QuorHostReportRunStatusFn = void (*)(int caseNumber, int passCount, int itemsOutOfTolerance, int counter1,
+                                               int counter2, int counter3, int counter4, int ignored, float objective,
+                                               const char* statusText, int width);
+    using QuorGetModelTableListFn = int (*)(const char* modelName256, char* names8, int capacity);
+    // 82..85: property formulas
+    using QuorHostGetPropertyFormulaFn = QuorHandle (*)(const char* modelName256, QuorHandle formula, int* usedCount,
+                                                        char* codes3, char* description24, double* startValues,
+                                                        double* endValues, int* decreasing, int* status);
+    using QuorHostEvaluatePropertyFormulaFn = int (*)(QuorHandle formula, const double* inputs, double* result);
+    using QuorHostListPropertyFormulasFn = void (*)(const char* modelName256, int unused, int* count, char* codes3,
+                                                    QuorHandle* formulas);
+    using QuorHostCountPropertyFormulasFn = int (*)(const char* modelName256, int* activeCount, int* usedTotal);
+    // 87, 88: results-table handle field
+    using QuorHostGetTableHandleFieldFn = int (*)(QuorHandle table);
+    using QuorHostSetTableHandleFieldFn = void (*)(QuorHandle table, int value);
+    // 90..97
+    using QuorHostLoadStringFn = int (*)(int id, char* field, int length);
+    using QuorHostFormatEngineMessageFn = int (*)(int number, int context, const char* modelName, char* out257,
+                                                  const char* a0, const char* a1, const char* a2, const char* a3,
+                                                  const char* a4, const char* a5, const char* a6, const char* a7,
+                                                  const char* a8, const char* a9);
+    using QuorHostReturnZeroFn = int (*)();
+    using QuorHostWriteSettingsToResultsDatabaseFn = int (*)(int modelNumber, double updateTime,
+                                                             const char* modelName256);
+    using QuorHostGetTagFn = int (*)(char* buffer, int length, const char* tableName, const char* name, int mode);
+    // 99
+    using QuorHostWriteSiUpdatesFn = int (*)();
 
-// 0..1: run output and status
-using QuorWriteRunMessageFn = void (*)(const char* text, int length, int severity);
-using QuorHostShowStatusTextFn = void (*)(const char* text, int length);
-// 15, 50, 86, 89, 98: case walk and current case
-using QuorCaseNumberFn = int (*)();
-// 16..19: external models
-using QuorHostListExternalPlanningNamesFn = void (*)(const char* model256, char* names64, int* capacityInCountOut);
-using QuorHostSetExternalPlanningNameFn = void (*)(const char* model256, const char* variable64, const char* planningName64);
-using QuorHostCountExternalControlVariablesFn = void (*)(const char* model256, int* count);
-using QuorHostGetExternalControlVariablesFn = void (*)(const char* model256, char* shortNames64, char* planningNames64,
-                                                       int* types, float* minima, float* maxima, float* startupTimes,
-                                                       float* startupCosts, float* shutdownTimes, float* shutdownCosts);
-// 20..31: files, directories, clock, environment
-using QuorHostGetFileInfoFn = void (*)(const char* name, int width, int ignored, std::uint32_t* size,
-                                       std::uint16_t* dosDate, std::uint16_t* dosTime, int* error);
-using QuorHostDirectoryExistsFn = void (*)(const char* name, int width, int ignored, int* result);
-using QuorHostFindFirstFileFn = void (*)(QuorHandle* search, const char* pattern, int width, char* name12, int* error);
-using QuorHostFindNextFileFn = int (*)(QuorHandle search, char* name12, int* error);
-using QuorHostSetCurrentDirectoryFn = int (*)(const char* path, int* error);
-using QuorHostGetDateFn = int (*)(std::int16_t* year, std::int16_t* month, std::int16_t* day);
-using QuorHostGetTimeFn = int (*)(std::int16_t* hour, std::int16_t* minute, std::int16_t* second);
-using QuorHostGetCurrentDirectoryFn = int (*)(char* buffer260, int* error);
-using QuorHostRenameFileFn = int (*)(const char* oldPath, const char* newPath, int* result);
-using QuorHostFindCloseFn = int (*)(QuorHandle search);
-using QuorHostGetEnvironmentVariableFn = void (*)(const char* name12, char* buffer, int size);
-using QuorHostGetModuleFileNameFn = int (*)(char* buffer, int size);
-// 32..38: dialogue and run control
-using QuorHostBeepFn = void (*)(int flag);
-using QuorHostAskYesNoFn = void (*)(const char* question, int width, char* answer);
-using QuorHostWaitForOkFn = int (*)();
-using QuorHostAbortRunFn = void (*)(int code); // never returns
-using QuorPumpMessagesFn = int (*)();
-using QuorHostCheckNonlinearSolveFn = void (*)(int* status);
-using QuorHostShowMessageFn = void (*)(const char* text, int width);
-// 39: spreadsheet writers
-using QuorHostExcelWriterFn = int (*)(int operation, int writer, const char* fileName, int row, int column,
-                                      double value, const char* text);
-// 40..47: file handles
-using QuorHostCreateFileFn = void (*)(int ignored, const char* name260, QuorHandle* handle, int* error);
-using QuorHostOpenFileFn = void (*)(int mode, const char* name260, QuorHandle* handle, int* error);
-using QuorHostCloseFileFn = int (*)(QuorHandle handle, int* error);
-using QuorHostDeleteFileFn = void (*)(const char* path, int* error);
-using QuorHostReadFileFn = void (*)(QuorHandle handle, void* buffer, int count, int* bytesRead, int* error);
-using QuorHostWriteFileFn = void (*)(QuorHandle handle, const void* buffer, int count, int* bytesWritten, int* error);
-using QuorHostSeekFileFn = int (*)(int origin, QuorHandle handle, int distance, int* newPosition, int* error);
-using QuorHostCharToOemFn = void (*)(char* text, int width);
-// 48: the table request
-using QuorReadModelTableFn = int (*)(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
-                                     int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth,
-                                     int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys,
-                                     char* texts, float* values, char* errorKey8, char* errorColumn8,
-                                     int inputImage);
-// 49: tables with the columns the engine names
-using QuorHostReadBlendOptimizationTablesFn = int (*)(const char* tableName8, const char* modelName256,
-                                                      int numberColumns, int textColumns, int nameWidth,
-                                                      int textWidth, int cellCapacity, const char* numberNames,
-                                                      const char* textNames, int* rows, char* texts, float* values,
-                                                      const int* numberOptional, const int* textOptional);
-// 51, 80, 81: case data
-using QuorHostLookUpCaseFn = int (*)(int caseNumber, char* title, int titleLength, int* lastCase, char* periodCode,
-                                     int* baseCase, int* generate, int* expert);
-using QuorHostGetCaseTitleFn = int (*)(int caseNumber, char* title, int titleLength, int* lastCase, char* periodCode);
-using QuorHostGetCaseTableDataFn = int (*)(int caseNumber, int tableIndex, int maxRows, int maxColumns,
-                                           int valueCapacity, int rowKeyWidth, int columnKeyWidth,
-                                           int tableNameWidth, int textWidth, int* rows, int* columns,
-                                           char* rowKeys, char* columnKeys, char* tableName, float* values,
-                                           char* texts);
-// 52..55, 75: servers and shortcut distillation
-using QuorHostRunSpyroExchangeFn = int (*)(int periods, const char* modelName256);
-using QuorHostServerOutputFileFn = int (*)(char* path, const char* modelName256);
-using QuorHostRunShortcutDistillationCalibrationFn = int (*)(const char* modelName256, int firstCount,
-                                                             const char* firstTags8, int secondCount,
-                                                             const char* secondTags8, float* values1, float* values2,
-                                                             float* values3, float* values4);
-using QuorHostRunShortcutDistillationFn = int (*)(const char* modelName256, int inputCount, const char* inputTags8,
-                                                  const float* inputValues, int outputCount, const char* outputTags8,
-                                                  float* outputValues);
-// 56: date and time text
-using QuorHostGetDateTimeTextFn = void (*)(char* buffer, int width);
-// 57: engine messages
-using QuorAddEngineMessageFn = void (*)(const char* code, const char* message256, int tableLineCount,
-                                        const char* tableLines60, const char* row8, const char* column8,
-                                        const char* model256, int tagFlag);
-// 58..74: results tables
-// The open mode is 0; *alreadyOpen (when not null) answers 1 for a table open
-// already, 0 for one opened now.
-using QuorDbOpenTableFn = QuorHandle (*)(const char* tableName, int tableNameLength, const char* modelName,
-                                         int modelNameLength, int openMode, int* alreadyOpen);
-using QuorDbDefineSizedFieldFn = int (*)(QuorHandle table, const char* field, int fieldLength, int size, int flag);
-using QuorDbDefineFieldFn = int (*)(QuorHandle table, const char* field, int fieldLength, int flag);
-using QuorDbTableFn = int (*)(QuorHandle table);
-using QuorDbEndDefineFieldsFn = int (*)(QuorHandle table, int flag);
-using QuorDbSetTextValueFn = int (*)(QuorHandle table, const char* field, int fieldLength, const char* text,
-                                     int textLength);
-using QuorDbSetIntValueFn = int (*)(QuorHandle table, const char* field, int fieldLength, int value);
-using QuorDbSetDoubleValueFn = int (*)(QuorHandle table, const char* field, int fieldLength, double value);
-// 76..79
-using QuorHostSortArrayFn = void (*)(void* items, int count, int itemSize);
-using QuorHostGetLocalModelNameFn = int (*)(const char* code1, char* name256);
-using QuorHostReportRunStatusFn = void (*)(int caseNumber, int passCount, int itemsOutOfTolerance, int counter1,
-                                           int counter2, int counter3, int counter4, int ignored, float objective,
-                                           const char* statusText, int width);
-using QuorGetModelTableListFn = int (*)(const char* modelName256, char* names8, int capacity);
-// 82..85: property formulas
-using QuorHostGetPropertyFormulaFn = QuorHandle (*)(const char* modelName256, QuorHandle formula, int* usedCount,
-                                                    char* codes3, char* description24, double* startValues,
-                                                    double* endValues, int* decreasing, int* status);
-using QuorHostEvaluatePropertyFormulaFn = int (*)(QuorHandle formula, const double* inputs, double* result);
-using QuorHostListPropertyFormulasFn = void (*)(const char* modelName256, int unused, int* count, char* codes3,
-                                                QuorHandle* formulas);
-using QuorHostCountPropertyFormulasFn = int (*)(const char* modelName256, int* activeCount, int* usedTotal);
-// 87, 88: results-table handle field
-using QuorHostGetTableHandleFieldFn = int (*)(QuorHandle table);
-using QuorHostSetTableHandleFieldFn = void (*)(QuorHandle table, int value);
-// 90..97
-using QuorHostLoadStringFn = int (*)(int id, char* field, int length);
-using QuorHostFormatEngineMessageFn = int (*)(int number, int context, const char* modelName, char* out257,
-                                              const char* a0, const char* a1, const char* a2, const char* a3,
-                                              const char* a4, const char* a5, const char* a6, const char* a7,
-                                              const char* a8, const char* a9);
-using QuorHostReturnZeroFn = int (*)();
-using QuorHostWriteSettingsToResultsDatabaseFn = int (*)(int modelNumber, double updateTime,
-                                                         const char* modelName256);
-using QuorHostGetTagFn = int (*)(char* buffer, int length, const char* tableName, const char* name, int mode);
-// 99
-using QuorHostWriteSiUpdatesFn = int (*)();
-
-}  // extern "C"
+} // extern "C"
 
 // Output width of slot 91.
 inline constexpr int kFormattedMessageWidth = 257;
@@ -429,100 +435,100 @@ inline constexpr int kHostPathWidth = 260;
 
 struct QuorHostCallbackTable
 {
-    QuorWriteRunMessageFn WriteRunMessage;                                   // 0
-    QuorHostShowStatusTextFn HostShowStatusText;                             // 1
-    void* reserved2to14[13];                                                 // 2..14, null
-    QuorCaseNumberFn HostGetFirstCase;                                       // 15
-    QuorHostListExternalPlanningNamesFn HostListExternalPlanningNames;       // 16
-    QuorHostSetExternalPlanningNameFn HostSetExternalPlanningName;           // 17
-    QuorHostCountExternalControlVariablesFn HostCountExternalControlVariables; // 18
-    QuorHostGetExternalControlVariablesFn HostGetExternalControlVariables;   // 19
-    QuorHostGetFileInfoFn HostGetFileInfo;                                   // 20
-    QuorHostDirectoryExistsFn HostDirectoryExists;                           // 21
-    QuorHostFindFirstFileFn HostFindFirstFile;                               // 22
-    QuorHostFindNextFileFn HostFindNextFile;                                 // 23
-    QuorHostSetCurrentDirectoryFn HostSetCurrentDirectory;                   // 24
-    QuorHostGetDateFn HostGetDate;                                           // 25
-    QuorHostGetTimeFn HostGetTime;                                           // 26
-    QuorHostGetCurrentDirectoryFn HostGetCurrentDirectory;                   // 27
-    QuorHostRenameFileFn HostRenameFile;                                     // 28
-    QuorHostFindCloseFn HostFindClose;                                       // 29
-    QuorHostGetEnvironmentVariableFn HostGetEnvironmentVariable;             // 30
-    QuorHostGetModuleFileNameFn HostGetModuleFileName;                       // 31
-    QuorHostBeepFn HostBeep;                                                 // 32
-    QuorHostAskYesNoFn HostAskYesNo;                                         // 33
-    QuorHostWaitForOkFn HostWaitForOk;                                       // 34
-    QuorHostAbortRunFn HostAbortRun;                                         // 35
-    QuorPumpMessagesFn PumpMessages;                                         // 36
-    QuorHostCheckNonlinearSolveFn HostCheckNonlinearSolve;                   // 37
-    QuorHostShowMessageFn HostShowMessage;                                   // 38
-    QuorHostExcelWriterFn HostExcelWriter;                                   // 39
-    QuorHostCreateFileFn HostCreateFile;                                     // 40
-    QuorHostOpenFileFn HostOpenFile;                                         // 41
-    QuorHostCloseFileFn HostCloseFile;                                       // 42
-    QuorHostDeleteFileFn HostDeleteFile;                                     // 43
-    QuorHostReadFileFn HostReadFile;                                         // 44
-    QuorHostWriteFileFn HostWriteFile;                                       // 45
-    QuorHostSeekFileFn HostSeekFile;                                         // 46
-    QuorHostCharToOemFn HostCharToOem;                                       // 47
-    QuorReadModelTableFn ReadModelTable;                                     // 48
-    QuorHostReadBlendOptimizationTablesFn HostReadBlendOptimizationTables;   // 49
-    QuorCaseNumberFn HostGetNextCase;                                        // 50
-    QuorHostLookUpCaseFn HostLookUpCase;                                     // 51
-    QuorHostRunSpyroExchangeFn HostRunSpyroExchange;                         // 52
-    QuorHostServerOutputFileFn HostFillServerOutputFileList;                 // 53
-    QuorHostServerOutputFileFn HostNextServerOutputFile;                     // 54
+    QuorWriteRunMessageFn WriteRunMessage;                                               // 0
+    QuorHostShowStatusTextFn HostShowStatusText;                                         // 1
+    void* reserved2to14[13];                                                             // 2..14, null
+    QuorCaseNumberFn HostGetFirstCase;                                                   // 15
+    QuorHostListExternalPlanningNamesFn HostListExternalPlanningNames;                   // 16
+    QuorHostSetExternalPlanningNameFn HostSetExternalPlanningName;                       // 17
+    QuorHostCountExternalControlVariablesFn HostCountExternalControlVariables;           // 18
+    QuorHostGetExternalControlVariablesFn HostGetExternalControlVariables;               // 19
+    QuorHostGetFileInfoFn HostGetFileInfo;                                               // 20
+    QuorHostDirectoryExistsFn HostDirectoryExists;                                       // 21
+    QuorHostFindFirstFileFn HostFindFirstFile;                                           // 22
+    QuorHostFindNextFileFn HostFindNextFile;                                             // 23
+    QuorHostSetCurrentDirectoryFn HostSetCurrentDirectory;                               // 24
+    QuorHostGetDateFn HostGetDate;                                                       // 25
+    QuorHostGetTimeFn HostGetTime;                                                       // 26
+    QuorHostGetCurrentDirectoryFn HostGetCurrentDirectory;                               // 27
+    QuorHostRenameFileFn HostRenameFile;                                                 // 28
+    QuorHostFindCloseFn HostFindClose;                                                   // 29
+    QuorHostGetEnvironmentVariableFn HostGetEnvironmentVariable;                         // 30
+    QuorHostGetModuleFileNameFn HostGetModuleFileName;                                   // 31
+    QuorHostBeepFn HostBeep;                                                             // 32
+    QuorHostAskYesNoFn HostAskYesNo;                                                     // 33
+    QuorHostWaitForOkFn HostWaitForOk;                                                   // 34
+    QuorHostAbortRunFn HostAbortRun;                                                     // 35
+    QuorPumpMessagesFn PumpMessages;                                                     // 36
+    QuorHostCheckNonlinearSolveFn HostCheckNonlinearSolve;                               // 37
+    QuorHostShowMessageFn HostShowMessage;                                               // 38
+    QuorHostExcelWriterFn HostExcelWriter;                                               // 39
+    QuorHostCreateFileFn HostCreateFile;                                                 // 40
+    QuorHostOpenFileFn HostOpenFile;                                                     // 41
+    QuorHostCloseFileFn HostCloseFile;                                                   // 42
+    QuorHostDeleteFileFn HostDeleteFile;                                                 // 43
+    QuorHostReadFileFn HostReadFile;                                                     // 44
+    QuorHostWriteFileFn HostWriteFile;                                                   // 45
+    QuorHostSeekFileFn HostSeekFile;                                                     // 46
+    QuorHostCharToOemFn HostCharToOem;                                                   // 47
+    QuorReadModelTableFn ReadModelTable;                                                 // 48
+    QuorHostReadBlendOptimizationTablesFn HostReadBlendOptimizationTables;               // 49
+    QuorCaseNumberFn HostGetNextCase;                                                    // 50
+    QuorHostLookUpCaseFn HostLookUpCase;                                                 // 51
+    QuorHostRunSpyroExchangeFn HostRunSpyroExchange;                                     // 52
+    QuorHostServerOutputFileFn HostFillServerOutputFileList;                             // 53
+    QuorHostServerOutputFileFn HostNextServerOutputFile;                                 // 54
     QuorHostRunShortcutDistillationCalibrationFn HostRunShortcutDistillationCalibration; // 55
-    QuorHostGetDateTimeTextFn HostGetDateTimeText;                           // 56
-    QuorAddEngineMessageFn AddEngineMessage;                                 // 57
-    QuorDbOpenTableFn DbOpenTable;                                           // 58
-    QuorDbDefineSizedFieldFn DbDefineTextField;                              // 59
-    QuorDbDefineFieldFn DbDefineDoubleField;                                 // 60
-    QuorDbEndDefineFieldsFn DbEndDefineFields;                               // 61
-    QuorDbTableFn DbAddNewRecord;                                            // 62
-    QuorDbSetTextValueFn DbSetTextValue;                                     // 63
-    QuorDbSetDoubleValueFn DbSetDoubleValue;                                 // 64
-    QuorDbTableFn DbUpdateRecord;                                            // 65
-    QuorDbDefineFieldFn DbDefineMemoField;                                   // 66
-    QuorDbDefineFieldFn DbDefineShortIntegerField;                           // 67
-    QuorDbDefineFieldFn DbDefineLongIntegerField;                            // 68
-    QuorDbDefineFieldFn DbDefineDateField;                                   // 69
-    QuorDbDefineFieldFn DbDefineTimeField;                                   // 70
-    QuorDbDefineFieldFn DbDefineTimeStampField;                              // 71
-    QuorDbSetIntValueFn DbSetShortIntegerValue;                              // 72
-    QuorDbSetIntValueFn DbSetIntegerValue;                                   // 73
-    QuorDbSetDoubleValueFn DbSetDateTimeValue;                               // 74 (an OLE date)
-    QuorHostRunShortcutDistillationFn HostRunShortcutDistillation;           // 75
-    QuorHostSortArrayFn HostSortArray;                                       // 76
-    QuorHostGetLocalModelNameFn HostGetLocalModelName;                       // 77
-    QuorHostReportRunStatusFn HostReportRunStatus;                           // 78
-    QuorGetModelTableListFn GetModelTableList;                               // 79
-    QuorHostGetCaseTitleFn HostGetCaseTitle;                                 // 80
-    QuorHostGetCaseTableDataFn HostGetCaseTableData;                         // 81
-    QuorHostGetPropertyFormulaFn HostGetPropertyFormula;                     // 82
-    QuorHostEvaluatePropertyFormulaFn HostEvaluatePropertyFormula;           // 83
-    QuorHostListPropertyFormulasFn HostListPropertyFormulas;                 // 84
-    QuorHostCountPropertyFormulasFn HostCountPropertyFormulas;               // 85
-    QuorCaseNumberFn HostGetCurrentCaseNumber;                               // 86
-    QuorHostGetTableHandleFieldFn HostGetTableHandleField;                   // 87
-    QuorHostSetTableHandleFieldFn HostSetTableHandleField;                   // 88
-    QuorCaseNumberFn HostIsCurrentCaseExpert;                                // 89
-    QuorHostLoadStringFn HostLoadString;                                     // 90
-    QuorHostFormatEngineMessageFn HostFormatEngineMessage;                   // 91
-    QuorHostReturnZeroFn HostReturnZero92;                                   // 92
-    QuorHostReturnZeroFn HostReturnZero93;                                   // 93
-    QuorHostReturnZeroFn HostReturnZero94;                                   // 94
-    QuorHostWriteSettingsToResultsDatabaseFn HostWriteSettingsToResultsDatabase; // 95
-    QuorHostGetTagFn HostGetRowTag;                                          // 96
-    QuorHostGetTagFn HostGetColumnTag;                                       // 97
-    QuorCaseNumberFn HostGetCurrentCaseOrNone;                               // 98
-    QuorHostWriteSiUpdatesFn HostWriteSiUpdates;                             // 99
+    QuorHostGetDateTimeTextFn HostGetDateTimeText;                                       // 56
+    QuorAddEngineMessageFn AddEngineMessage;                                             // 57
+    QuorDbOpenTableFn DbOpenTable;                                                       // 58
+    QuorDbDefineSizedFieldFn DbDefineTextField;                                          // 59
+    QuorDbDefineFieldFn DbDefineDoubleField;                                             // 60
+    QuorDbEndDefineFieldsFn DbEndDefineFields;                                           // 61
+    QuorDbTableFn DbAddNewRecord;                                                        // 62
+    QuorDbSetTextValueFn DbSetTextValue;                                                 // 63
+    QuorDbSetDoubleValueFn DbSetDoubleValue;                                             // 64
+    QuorDbTableFn DbUpdateRecord;                                                        // 65
+    QuorDbDefineFieldFn DbDefineMemoField;                                               // 66
+    QuorDbDefineFieldFn DbDefineShortIntegerField;                                       // 67
+    QuorDbDefineFieldFn DbDefineLongIntegerField;                                        // 68
+    QuorDbDefineFieldFn DbDefineDateField;                                               // 69
+    QuorDbDefineFieldFn DbDefineTimeField;                                               // 70
+    QuorDbDefineFieldFn DbDefineTimeStampField;                                          // 71
+    QuorDbSetIntValueFn DbSetShortIntegerValue;                                          // 72
+    QuorDbSetIntValueFn DbSetIntegerValue;                                               // 73
+    QuorDbSetDoubleValueFn DbSetDateTimeValue;                                           // 74 (an OLE date)
+    QuorHostRunShortcutDistillationFn HostRunShortcutDistillation;                       // 75
+    QuorHostSortArrayFn HostSortArray;                                                   // 76
+    QuorHostGetLocalModelNameFn HostGetLocalModelName;                                   // 77
+    QuorHostReportRunStatusFn HostReportRunStatus;                                       // 78
+    QuorGetModelTableListFn GetModelTableList;                                           // 79
+    QuorHostGetCaseTitleFn HostGetCaseTitle;                                             // 80
+    QuorHostGetCaseTableDataFn HostGetCaseTableData;                                     // 81
+    QuorHostGetPropertyFormulaFn HostGetPropertyFormula;                                 // 82
+    QuorHostEvaluatePropertyFormulaFn HostEvaluatePropertyFormula;                       // 83
+    QuorHostListPropertyFormulasFn HostListPropertyFormulas;                             // 84
+    QuorHostCountPropertyFormulasFn HostCountPropertyFormulas;                           // 85
+    QuorCaseNumberFn HostGetCurrentCaseNumber;                                           // 86
+    QuorHostGetTableHandleFieldFn HostGetTableHandleField;                               // 87
+    QuorHostSetTableHandleFieldFn HostSetTableHandleField;                               // 88
+    QuorCaseNumberFn HostIsCurrentCaseExpert;                                            // 89
+    QuorHostLoadStringFn HostLoadString;                                                 // 90
+    QuorHostFormatEngineMessageFn HostFormatEngineMessage;                               // 91
+    QuorHostReturnZeroFn HostReturnZero92;                                               // 92
+    QuorHostReturnZeroFn HostReturnZero93;                                               // 93
+    QuorHostReturnZeroFn HostReturnZero94;                                               // 94
+    QuorHostWriteSettingsToResultsDatabaseFn HostWriteSettingsToResultsDatabase;         // 95
+    QuorHostGetTagFn HostGetRowTag;                                                      // 96
+    QuorHostGetTagFn HostGetColumnTag;                                                   // 97
+    QuorCaseNumberFn HostGetCurrentCaseOrNone;                                           // 98
+    QuorHostWriteSiUpdatesFn HostWriteSiUpdates;                                         // 99
 };
 
 inline constexpr int kHostCallbackSlots = 100;
 static_assert(sizeof(QuorHostCallbackTable) == kHostCallbackSlots * sizeof(void*), "one pointer per slot");
 
-#define QUOR_CHECK_SLOT(member, slot) \
+#define QUOR_CHECK_SLOT(member, slot)                                                                                  \
     static_assert(offsetof(QuorHostCallbackTable, member) == (slot) * sizeof(void*), "slot of " #member)
 QUOR_CHECK_SLOT(WriteRunMessage, 0);
 QUOR_CHECK_SLOT(HostShowStatusText, 1);
@@ -562,59 +568,62 @@ static_assert(offsetof(QuorEngineHostArea, parameters) == sizeof(QuorHostCallbac
 // Entry points of the engine library, exported with C linkage under these
 // undecorated names and resolved at run time.
 
-extern "C" {
-// QUORMG1: matrix generation. 0 on success; anything else aborts the run.
-using QuorMatrixGenerationEntry = int (*)(const char* problemSize, int problemSizeLength, const char* modelName,
-                                          int modelNameLength, QuorHostCallbackTable* callbacks,
-                                          QuorEngineParameterBlock* parameters);
-// QUORREC1: a recursion pass. 0 pass done; 1 case ended (with "EXIT": case skipped); other: failure.
-using QuorRecursionEntry = int (*)(const char* problemSize, int problemSizeLength, const char* modelName,
-                                   int modelNameLength, const char* listing, int listingLength, const char* passCode,
-                                   int passCodeLength, QuorHostCallbackTable* callbacks,
-                                   QuorEngineParameterBlock* parameters);
-// QUORCAS1: the next case's modifications. 0 written; 1 skip the case; other: failure.
-// QUORVS1 (validation) takes the same arguments.
-using QuorCaseEntry = int (*)(const char* problemSize, int problemSizeLength, const char* modelName,
-                              int modelNameLength, const char* listing, int listingLength,
-                              QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters);
-// QUORRW1: the report writer. 0 written; 1 the report step reports FALSE; other: the run aborts.
-using QuorReportEntry = int (*)(const char* problemSize, int problemSizeLength, const char* modelName,
-                                int modelNameLength, const char* listing, int listingLength, const char* reportKind,
-                                int reportKindLength, const char* text1, int text1Length, const char* text2,
-                                int text2Length, const char* text3, int text3Length, const char* text4,
-                                int text4Length, QuorHostCallbackTable* callbacks,
-                                QuorEngineParameterBlock* parameters);
-// QUORLS1: the listing of the validation run.
-using QuorListingEntry = int (*)(const char* problemSize, int problemSizeLength, const char* modelName,
-                                 int modelNameLength, const char* listing, int listingLength, const char* code4,
-                                 int code4Length, const char* text, int textLength, QuorHostCallbackTable* callbacks,
-                                 QuorEngineParameterBlock* parameters);
-// QUORSERVERVALUE: a named server value (16 characters) of the standard and global editions.
-using QuorServerValueEntry = int (*)(const char* name, int nameLength, float* value);
-// PQRSSERVERVALUE, XQRSSERVERVALUE: the same per period (from 1).
-using QuorPeriodServerValueEntry = int (*)(const char* name, int nameLength, int period, float* value);
-// QUORDLLVERSION and the editions' version entries.
-using QuorVersionEntry = float (*)();
-}  // extern "C"
+extern "C"
+{
+    // QUORMG1: matrix generation. 0 on success; anything else aborts the run.
+    using QuorMatrixGenerationEntry = int (*)(const char* problemSize, int problemSizeLength, const char* modelName,
+                                              int modelNameLength, QuorHostCallbackTable* callbacks,
+                                              QuorEngineParameterBlock* parameters);
+    // QUORREC1: a recursion pass. 0 pass done; 1 case ended (with "EXIT": case skipped); other: failure.
+    using QuorRecursionEntry = int (*)(const char* problemSize, int problemSizeLength, const char* modelName,
+                                       int modelNameLength, const char* listing, int listingLength,
+                                       const char* passCode, int passCodeLength, QuorHostCallbackTable* callbacks,
+                                       QuorEngineParameterBlock* parameters);
+    // QUORCAS1: the next case's modifications. 0 written; 1 skip the case; other: failure.
+    // QUORVS1 (validation) takes the same arguments.
+    using QuorCaseEntry = int (*)(const char* problemSize, int problemSizeLength, const char* modelName,
+                                  int modelNameLength, const char* listing, int listingLength,
+                                  QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters);
+    // QUORRW1: the report writer. 0 written; 1 the report step reports FALSE; other: the run aborts.
+    using QuorReportEntry = int (*)(const char* problemSize, int problemSizeLength, const char* modelName,
+                                    int modelNameLength, const char* listing, int listingLength, const char* reportKind,
+                                    int reportKindLength, const char* text1, int text1Length, const char* text2,
+                                    int text2Length, const char* text3, int text3Length, const char* text4,
+                                    int text4Length, QuorHostCallbackTable* callbacks,
+                                    QuorEngineParameterBlock* parameters);
+    // QUORLS1: the listing of the validation run.
+    using QuorListingEntry = int (*)(const char* problemSize, int problemSizeLength, const char* modelName,
+                                     int modelNameLength, const char* listing, int listingLength, const char* code4,
+                                     int code4Length, const char* text, int textLength,
+                                     QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters);
+    // QUORSERVERVALUE: a named server value (16 characters) of the standard and global editions.
+    using QuorServerValueEntry = int (*)(const char* name, int nameLength, float* value);
+    // PQRSSERVERVALUE, XQRSSERVERVALUE: the same per period (from 1).
+    using QuorPeriodServerValueEntry = int (*)(const char* name, int nameLength, int period, float* value);
+    // QUORDLLVERSION and the editions' version entries.
+    using QuorVersionEntry = float (*)();
+} // extern "C"
 
 // The undecorated entry names, by edition. The argument lists of
 // SKEDBLDMIPORD, SKEDBLDMODIFY, DODBLOCAL and DODBGLOBAL belong to their
 // callers.
-namespace entrynames {
-inline constexpr const char* kStandard[] = {"QUORDLLVERSION", "QUORVS1", "QUORMG1", "QUORREC1",
-                                            "QUORRW1", "QUORCAS1", "QUORSERVERVALUE", "QUORLS1", "DODBLOCAL"};
-inline constexpr const char* kGlobal[] = {"MQRSDLLVERSION", "MQRSVS1", "MQRSMG1", "MQRSREC1",
-                                          "MQRSRW1", "MQRSCAS1", "MQRSSERVERVALUE", "DODBGLOBAL"};
+namespace entrynames
+{
+inline constexpr const char* kStandard[] = {"QUORDLLVERSION", "QUORVS1",         "QUORMG1", "QUORREC1", "QUORRW1",
+                                            "QUORCAS1",       "QUORSERVERVALUE", "QUORLS1", "DODBLOCAL"};
+inline constexpr const char* kGlobal[] = {"MQRSDLLVERSION", "MQRSVS1",  "MQRSMG1",         "MQRSREC1",
+                                          "MQRSRW1",        "MQRSCAS1", "MQRSSERVERVALUE", "DODBGLOBAL"};
 inline constexpr const char* kPeriodic[] = {"PQRSSERVERVALUE", "PQRSDLLVERSION", "PQRSVS1", "PQRSMG1", "PQRSREC1",
-                                            "SKEDBLDMIPORD", "SKEDBLDMODIFY", "PQRSRW1", "PQRSCAS1"};
-inline constexpr const char* kGlobalPeriodic[] = {"XQRSDLLVERSION", "XQRSVS1", "XQRSMG1", "XQRSREC1",
-                                                  "XQRSRW1", "XQRSCAS1", "XQRSSERVERVALUE", "DODBGLOBAL"};
-}  // namespace entrynames
+                                            "SKEDBLDMIPORD",   "SKEDBLDMODIFY",  "PQRSRW1", "PQRSCAS1"};
+inline constexpr const char* kGlobalPeriodic[] = {"XQRSDLLVERSION", "XQRSVS1",  "XQRSMG1",         "XQRSREC1",
+                                                  "XQRSRW1",        "XQRSCAS1", "XQRSSERVERVALUE", "DODBGLOBAL"};
+} // namespace entrynames
 
 // ---------------------------------------------------------------------------
 // Fixed-width text helpers for both sides (over formats/FixedFields.h).
 
-namespace engtext {
+namespace engtext
+{
 // A text handed over as pointer and length: up to the first NUL within the
 // length, trailing blanks removed. A null pointer or a length below 1 is empty.
 inline CString FromField(const char* field, int length)
@@ -644,4 +653,4 @@ inline bool ToTerminated(char* buffer, int size, std::string_view text)
     buffer[n] = '\0';
     return n == text.size();
 }
-}  // namespace engtext
+} // namespace engtext

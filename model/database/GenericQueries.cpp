@@ -97,7 +97,6 @@ CString BlnspecQuery(const Builder& b, const CQuorModelFile& model, bool matrix)
            SpecPart(b, "EE_BLENDGROUPSPECIFICATIONS", "N:", "MINSPECVALUE", matrix, false);
 }
 
-
 // The column key of a crude unit: the whole submodel tag with extended tags,
 // otherwise the tag without its first character (S of the table name).
 CString CrudeUnitKey(const Builder& b, const CQuorModelFile& model)
@@ -199,7 +198,8 @@ CString SubmodelTableQuery(const Builder& b, bool matrix)
 // Blend specifications of a period-span blend (first stage or matrix part).
 CString SpanSpecQuery(const Builder& b, bool matrix)
 {
-    auto part = [&](const char* prefix, const char* valueColumn) {
+    auto part = [&](const char* prefix, const char* valueColumn)
+    {
         CString select = CString(matrix ? "SELECT " : "SELECT DISTINCT ") + "S.CASEID, " +
                          b.s.Cat({b.Lit(prefix), "Q.QUALITYTAG"}) + b.As("ROWNAMES");
         CString from = " FROM EE_PERIODSPANBLENDSPECS S, EE_QUALITIES Q";
@@ -223,34 +223,30 @@ CString CrudeDistillationQuery(const Builder& b, const CQuorModelFile& model, bo
 {
     const CModelDbSql& s = b.s;
     const CString unit = CrudeUnitKey(b, model);
-    auto cells = [&](const char* value) {
-        return matrix ? ", " + unit + b.As("COLNAMES") + ", " + value + b.As("VALUE") : CString();
-    };
-    auto unitJoin = [&](const char* alias) {
-        return matrix ? On(alias, "SUBMODELID", "S", "SUBMODELID") : CString();
-    };
+    auto cells = [&](const char* value)
+    { return matrix ? ", " + unit + b.As("COLNAMES") + ", " + value + b.As("VALUE") : CString(); };
+    auto unitJoin = [&](const char* alias) { return matrix ? On(alias, "SUBMODELID", "S", "SUBMODELID") : CString(); };
     const CString unitTable = matrix ? ", EE_SUBMODELS S" : "";
-    const CString towers = CString(matrix ? "SELECT " : "SELECT DISTINCT ") + "T.CASEID, " +
-                           s.Cat({"T.TOWERTYPE", b.Lit("TWR")}) + b.As("ROWNAMES") +
-                           (matrix ? CString() : ", T.TOWERTYPE" + b.As("TEXT")) + cells("T.TOWERNUMBER") +
-                           " FROM EE_CRUDETOWERMAP T" + unitTable + " WHERE (1 = 1)" + unitJoin("T") +
-                           " AND (T.MODELID={M})";
+    const CString towers =
+        CString(matrix ? "SELECT " : "SELECT DISTINCT ") + "T.CASEID, " + s.Cat({"T.TOWERTYPE", b.Lit("TWR")}) +
+        b.As("ROWNAMES") + (matrix ? CString() : ", T.TOWERTYPE" + b.As("TEXT")) + cells("T.TOWERNUMBER") +
+        " FROM EE_CRUDETOWERMAP T" + unitTable + " WHERE (1 = 1)" + unitJoin("T") + " AND (T.MODELID={M})";
     const CString estimates = "SELECT D.CASEID, " + s.Cat({b.Lit("EST"), b.Lit(":"), "M.MATERIALTAG"}) +
                               b.As("ROWNAMES") + (matrix ? CString() : ", M.DESCRIPTION" + b.As("TEXT")) +
-                              cells("D.CRUDECHARGEEST") + " FROM EE_CRUDEDISTILLATION D, EE_MATERIALS M" +
-                              unitTable + " WHERE (1 = 1)" + On("D", "MATERIALID", "M", "MATERIALID") +
-                              unitJoin("D") + " AND (D.MODELID={M})";
+                              cells("D.CRUDECHARGEEST") + " FROM EE_CRUDEDISTILLATION D, EE_MATERIALS M" + unitTable +
+                              " WHERE (1 = 1)" + On("D", "MATERIALID", "M", "MATERIALID") + unitJoin("D") +
+                              " AND (D.MODELID={M})";
     const CString utilities = CString(matrix ? "SELECT " : "SELECT DISTINCT ") + "CU.CASEID, " +
                               s.Cat({"CU.TOWERTYPE", b.Lit(":"), "U.UTILITYTAG"}) + b.As("ROWNAMES") +
-                              (matrix ? CString() : ", U.DESCRIPTION" + b.As("TEXT")) +
-                              cells("CU.CRUDEUTILITYVALUE") + " FROM EE_CRUDEUTILITIES CU, EE_UTILITIES U" +
-                              unitTable + " WHERE (1 = 1)" + On("CU", "UTILITYID", "U", "UTILITYID") +
-                              unitJoin("CU") + " AND (CU.MODELID={M})";
-    auto reports = [&](const char* prefix, const char* condition) {
+                              (matrix ? CString() : ", U.DESCRIPTION" + b.As("TEXT")) + cells("CU.CRUDEUTILITYVALUE") +
+                              " FROM EE_CRUDEUTILITIES CU, EE_UTILITIES U" + unitTable + " WHERE (1 = 1)" +
+                              On("CU", "UTILITYID", "U", "UTILITYID") + unitJoin("CU") + " AND (CU.MODELID={M})";
+    auto reports = [&](const char* prefix, const char* condition)
+    {
         return "SELECT DISTINCT R.CASEID, " + s.Cat({b.Lit(prefix), s.NumberAsText("R.REPORTNUMBER")}) +
-               b.As("ROWNAMES") + (matrix ? CString() : ", " + b.Lit("TEXT") + b.As("TEXT")) +
-               cells("R.REPORTTYPE") + " FROM EE_CRUDEUNITREPORTS R" + unitTable + " WHERE " + condition +
-               unitJoin("R") + " AND (R.MODELID={M})";
+               b.As("ROWNAMES") + (matrix ? CString() : ", " + b.Lit("TEXT") + b.As("TEXT")) + cells("R.REPORTTYPE") +
+               " FROM EE_CRUDEUNITREPORTS R" + unitTable + " WHERE " + condition + unitJoin("R") +
+               " AND (R.MODELID={M})";
     };
     return towers + " UNION ALL " + estimates + " UNION ALL " + utilities + " UNION ALL " +
            reports("REPORT0", "(R.REPORTNUMBER < 10)") + " UNION ALL " + reports("REPORT", "(R.REPORTNUMBER >= 10)");
@@ -268,9 +264,9 @@ bool MoreFirstStages(const CString& t, const Builder& b, CGenericTableSpec& spec
     {
         // The third key part is the node of the local model or of the depot.
         sql = "SELECT DA.CASEID, " + s.Cat({"M.MATERIALTAG", colon, "MK.MARKETTAG", colon, "LM.NODETAG"}) +
-              b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") +
-              ", DA.MINVALUE" + b.As("MIN") + ", DA.MAXVALUE" + b.As("MAX") + ", DA.FIXVALUE" + b.As("FIX") +
-              ", DA.COSTVALUE" + b.As("COST") +
+              b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") + ", DA.MINVALUE" +
+              b.As("MIN") + ", DA.MAXVALUE" + b.As("MAX") + ", DA.FIXVALUE" + b.As("FIX") + ", DA.COSTVALUE" +
+              b.As("COST") +
               " FROM EE_DEMANDALLOCATION DA, EE_MATERIALS M, EE_MARKETS MK, EE_PERIODS P,"
               " (SELECT MO.MODELID, MO.LOCALMODELID, N.NODETAG FROM EE_MODELS MO, EE_NODES N"
               " WHERE (N.MODELID = MO.MODELID) AND (N.NODEID = MO.NODEID) AND (MO.MODELID={M})"
@@ -294,8 +290,7 @@ bool MoreFirstStages(const CString& t, const Builder& b, CGenericTableSpec& spec
               " AND (L.MODELID={M}) UNION ALL SELECT C.CASEID, M.MATERIALTAG, M.DESCRIPTION, P.PERIODTAG," +
               " C.MINVALUE, C.MAXVALUE, " + none + ", " + none + ", " + none +
               " FROM EE_BLENDCOMPONENTPUMPLIMITS C, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
-              On("C", "MATERIALID", "M", "MATERIALID") + On("C", "PERIODID", "P", "PERIODID") +
-              " AND (C.MODELID={M})";
+              On("C", "MATERIALID", "M", "MATERIALID") + On("C", "PERIODID", "P", "PERIODID") + " AND (C.MODELID={M})";
         spec.matrixPart = true;
     }
     else if (t == "INTERACT")
@@ -326,8 +321,8 @@ bool MoreFirstStages(const CString& t, const Builder& b, CGenericTableSpec& spec
     else if (t == "PBLNMIX")
     {
         sql = "SELECT DISTINCT M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") +
-              " FROM EE_PERIODSPANBLENDMIX X, EE_MATERIALS M WHERE (1 = 1)" +
-              On("X", "MATERIALID", "M", "MATERIALID") + " AND (X.MODELID={M})";
+              " FROM EE_PERIODSPANBLENDMIX X, EE_MATERIALS M WHERE (1 = 1)" + On("X", "MATERIALID", "M", "MATERIALID") +
+              " AND (X.MODELID={M})";
         spec.matrixPart = true;
     }
     else if (t == "PBLNPER")
@@ -345,7 +340,7 @@ bool MoreFirstStages(const CString& t, const Builder& b, CGenericTableSpec& spec
     else if (t == "CRDBLEND" || t == "CRDQUAL" || t == "CRDALLOC" || t == "CRDMIX" || t == "CRDTANKS")
     {
         // Rows of one material each.
-        const char* table = t == "CRDBLEND"  ? "EE_CRUDEBLENDS"
+        const char* table = t == "CRDBLEND"   ? "EE_CRUDEBLENDS"
                             : t == "CRDQUAL"  ? "EE_CRUDECUTQUALITIES"
                             : t == "CRDALLOC" ? "EE_CRUDEALLOCATION"
                             : t == "CRDMIX"   ? "EE_CRUDEMIXTURES"
@@ -365,13 +360,14 @@ bool MoreFirstStages(const CString& t, const Builder& b, CGenericTableSpec& spec
     else if (t == "CRDPCALC" || t == "NEWCUT" || t == "SWING")
     {
         const bool calc = t == "CRDPCALC";
-        const char* table = calc ? "EE_CRUDEQUALITYMULTIPLIERS" : t == "NEWCUT" ? "EE_CRUDENEWCUTS" : "EE_CRUDESWINGCUTS";
+        const char* table = calc            ? "EE_CRUDEQUALITYMULTIPLIERS"
+                            : t == "NEWCUT" ? "EE_CRUDENEWCUTS"
+                                            : "EE_CRUDESWINGCUTS";
         sql = CString(t == "NEWCUT" ? "SELECT " : "SELECT DISTINCT ") + "C.CASEID, " +
-              s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG"}) + b.As("ROWNAMES") + ", " + b.Lit("") +
-              b.As("TEXT") + " FROM " + table + " C, EE_MATERIALS M, EE_MATERIALS M1 WHERE (1 = 1)" +
+              s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG"}) + b.As("ROWNAMES") + ", " + b.Lit("") + b.As("TEXT") +
+              " FROM " + table + " C, EE_MATERIALS M, EE_MATERIALS M1 WHERE (1 = 1)" +
               On("C", calc ? "TARGETMATERIALID" : "SOURCEMATERIALID", "M", "MATERIALID") +
-              On("C", calc ? "SOURCEMATERIALID" : "DESTINATIONMATERIALID", "M1", "MATERIALID") +
-              " AND (C.MODELID={M})";
+              On("C", calc ? "SOURCEMATERIALID" : "DESTINATIONMATERIALID", "M1", "MATERIALID") + " AND (C.MODELID={M})";
         spec.matrixPart = true;
     }
     else if (t == "UPOOL")
@@ -404,9 +400,8 @@ bool MoreFirstStages(const CString& t, const Builder& b, CGenericTableSpec& spec
     }
     else if (t == "PDIST")
     {
-        sql = "SELECT D.CASEID, M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") +
-              ", P.PERIODTAG" + b.As("PERIOD") +
-              " FROM EE_QUALITYERRORDISTRIBUTION D, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
+        sql = "SELECT D.CASEID, M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" +
+              b.As("PERIOD") + " FROM EE_QUALITYERRORDISTRIBUTION D, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
               On("D", "DISTRIBUTIONID", "M", "MATERIALID") + On("D", "PERIODID", "P", "PERIODID") +
               " AND (D.MODELID={M}) ORDER BY M.REPORTORDER";
         spec.matrixPart = true;
@@ -435,18 +430,19 @@ bool MoreFirstStages(const CString& t, const Builder& b, CGenericTableSpec& spec
               b.As("CPRICE") + ", I.SXMATERIALVALUE" + b.As("SCOST") + ", I.SXMAXRATE" + b.As("RATEMAX") +
               ", I.SXSETTLELENGTH" + b.As("SETTLE") + ", I.SXSTATICFLAG" + b.As("STATIC") + ", I.SXTOLERANCE" +
               b.As("SXTOL") + ", I.VOLUMEFLAG" + b.As("VOL") + ", M.REPORTORDER" + b.As("REPORTORDER") +
-              " FROM EE_INVENTORYMATERIALS I, EE_MATERIALS M WHERE (1 = 1)" +
-              On("I", "MATERIALID", "M", "MATERIALID") + " AND (I.MODELID={M}) ORDER BY " + b.Q("REPORTORDER");
+              " FROM EE_INVENTORYMATERIALS I, EE_MATERIALS M WHERE (1 = 1)" + On("I", "MATERIALID", "M", "MATERIALID") +
+              " AND (I.MODELID={M}) ORDER BY " + b.Q("REPORTORDER");
         spec.periodic = {"MIN", "MAX", "TARG", "HCOST", "PCOST"};
         spec.matrixPart = true;
         spec.inventoryLimits = true;
     }
     else if (t == "PSPAN")
     {
-        auto part = [&](bool withId) {
-            CString key = withId ? s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG", colon,
-                                          s.NumberAsText("S.PERIODSPANID")})
-                                 : s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG"});
+        auto part = [&](bool withId)
+        {
+            CString key =
+                withId ? s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG", colon, s.NumberAsText("S.PERIODSPANID")})
+                       : s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG"});
             return "SELECT DISTINCT " + key + b.As("ROWNAMES") + ", " + b.Lit("") + b.As("TEXT") +
                    " FROM EE_PERIODSPANS S, EE_MATERIALS M, EE_MATERIALS M1 WHERE (S.PERIODSPANID IS " +
                    (withId ? "NOT NULL)" : "NULL)") + On("S", "MATERIALID", "M", "MATERIALID") +
@@ -466,7 +462,8 @@ bool MoreMatrixParts(const CString& t, const Builder& b, const CQuorModelFile& m
     const CModelDbSql& s = b.s;
     const CString colon = b.Lit(":");
     const CString unit = CrudeUnitKey(b, model);
-    auto cell = [&](const CString& caseColumn, const CString& row, const CString& column, const CString& value) {
+    auto cell = [&](const CString& caseColumn, const CString& row, const CString& column, const CString& value)
+    {
         return "SELECT " + (caseColumn.IsEmpty() ? CString() : caseColumn + ", ") + row + b.As("ROWNAMES") + ", " +
                column + b.As("COLNAMES") + ", " + value + b.As("VALUE");
     };
@@ -476,11 +473,11 @@ bool MoreMatrixParts(const CString& t, const Builder& b, const CQuorModelFile& m
               On("A", "BLENDERID", "L", "BLENDERID") + On("A", "MATERIALID", "M", "MATERIALID") +
               On("A", "BLENDERID", "B", "BLENDERID") + " AND (B.MODELID={M})";
     else if (t == "INTERACT")
-        sql = cell("I.CASEID", s.Cat({"Q.QUALITYTAG", colon, "M.MATERIALTAG"}), "M2.MATERIALTAG",
-                   "I.INTERACTIONVALUE") +
-              " FROM EE_BLENDCOMPONENTINTERACTIONS I, EE_MATERIALS M, EE_MATERIALS M2, EE_QUALITIES Q WHERE (1 = 1)" +
-              On("I", "MATERIALID", "M", "MATERIALID") + On("I", "SECONDMATERIALID", "M2", "MATERIALID") +
-              On("I", "QUALITYID", "Q", "QUALITYID") + " AND (I.MODELID={M})";
+        sql =
+            cell("I.CASEID", s.Cat({"Q.QUALITYTAG", colon, "M.MATERIALTAG"}), "M2.MATERIALTAG", "I.INTERACTIONVALUE") +
+            " FROM EE_BLENDCOMPONENTINTERACTIONS I, EE_MATERIALS M, EE_MATERIALS M2, EE_QUALITIES Q WHERE (1 = 1)" +
+            On("I", "MATERIALID", "M", "MATERIALID") + On("I", "SECONDMATERIALID", "M2", "MATERIALID") +
+            On("I", "QUALITYID", "Q", "QUALITYID") + " AND (I.MODELID={M})";
     else if (t == "PBONUS")
         sql = cell("B.CASEID", s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}), "Q.QUALITYTAG", "B.BONUSVALUE") +
               " FROM EE_BLENDCOMPONENTBONUSES B, EE_MATERIALS M, EE_MATERIALS M2, EE_QUALITIES Q WHERE (1 = 1)" +
@@ -491,8 +488,8 @@ bool MoreMatrixParts(const CString& t, const Builder& b, const CQuorModelFile& m
                    t == "PCALC" ? "C.MULTIPLIERVALUE" : "C.CONSTANTVALUE") +
               " FROM EE_MATERIALQUALITYCALCS C, EE_MATERIALS M, EE_MATERIALS M2, EE_QUALITIES Q WHERE (1 = 1)" +
               On("C", "TARGETMATERIALID", "M", "MATERIALID") + On("C", "SOURCEMATERIALID", "M2", "MATERIALID") +
-              On("C", "QUALITYID", "Q", "QUALITYID") +
-              (t == "PCALCB" ? " AND (C.CONSTANTVALUE IS NOT NULL)" : "") + " AND (C.MODELID={M})";
+              On("C", "QUALITYID", "Q", "QUALITYID") + (t == "PCALCB" ? " AND (C.CONSTANTVALUE IS NOT NULL)" : "") +
+              " AND (C.MODELID={M})";
     else if (t == "PDIST")
         sql = cell("D.CASEID", "M.MATERIALTAG", "M2.MATERIALTAG", "D.ERRORDISTRIBUTIONVALUE") + ", P.PERIODTAG" +
               b.As("PERIOD") +
@@ -545,8 +542,7 @@ bool MoreMatrixParts(const CString& t, const Builder& b, const CQuorModelFile& m
     else if (t == "CRDDISTL")
         sql = CrudeDistillationQuery(b, model, true);
     else if (t == "CRDPCALC")
-        sql = cell("C.CASEID", s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}), "Q.QUALITYTAG",
-                   "C.MULTIPLIERVALUE") +
+        sql = cell("C.CASEID", s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}), "Q.QUALITYTAG", "C.MULTIPLIERVALUE") +
               " FROM EE_CRUDEQUALITYMULTIPLIERS C, EE_MATERIALS M, EE_MATERIALS M2, EE_QUALITIES Q WHERE (1 = 1)" +
               On("C", "TARGETMATERIALID", "M", "MATERIALID") + On("C", "SOURCEMATERIALID", "M2", "MATERIALID") +
               On("C", "QUALITYID", "Q", "QUALITYID") + " AND (C.MODELID={M})";
@@ -556,8 +552,8 @@ bool MoreMatrixParts(const CString& t, const Builder& b, const CQuorModelFile& m
               On("C", "MATERIALID", "M", "MATERIALID") + On("C", "QUALITYID", "Q", "QUALITYID") +
               " AND (C.MODELID={M})";
     else if (t == "NEWCUT" || t == "SWING")
-        sql = cell("C.CASEID", s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}), unit, "C.SOURCEFRACTION") +
-              " FROM " + (t == "NEWCUT" ? "EE_CRUDENEWCUTS" : "EE_CRUDESWINGCUTS") +
+        sql = cell("C.CASEID", s.Cat({"M.MATERIALTAG", colon, "M2.MATERIALTAG"}), unit, "C.SOURCEFRACTION") + " FROM " +
+              (t == "NEWCUT" ? "EE_CRUDENEWCUTS" : "EE_CRUDESWINGCUTS") +
               " C, EE_MATERIALS M, EE_MATERIALS M2, EE_SUBMODELS S WHERE (1 = 1)" +
               On("C", "SOURCEMATERIALID", "M", "MATERIALID") + On("C", "DESTINATIONMATERIALID", "M2", "MATERIALID") +
               On("C", "SUBMODELID", "S", "SUBMODELID") + " AND (C.MODELID={M})";
@@ -569,8 +565,7 @@ bool MoreMatrixParts(const CString& t, const Builder& b, const CQuorModelFile& m
     else if (t == "PBLNMIX")
         sql = cell("", "M.MATERIALTAG", "M2.MATERIALTAG", "1") +
               " FROM EE_PERIODSPANBLENDMIX X, EE_MATERIALS M, EE_MATERIALS M2 WHERE (1 = 1)" +
-              On("X", "MATERIALID", "M", "MATERIALID") + On("X", "SPANID", "M2", "MATERIALID") +
-              " AND (X.MODELID={M})";
+              On("X", "MATERIALID", "M", "MATERIALID") + On("X", "SPANID", "M2", "MATERIALID") + " AND (X.MODELID={M})";
     else if (t == "PBLNPER")
         sql = cell("", "M.MATERIALTAG", "P.PERIODTAG", "1") +
               " FROM EE_PERIODSPANBLENDS X, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
@@ -586,10 +581,11 @@ bool MoreMatrixParts(const CString& t, const Builder& b, const CQuorModelFile& m
     {
         // Both parts keyed by the material tags as the first stage keys them,
         // so a span without an id fills the row the first stage listed.
-        auto part = [&](bool withId) {
-            CString key = withId ? s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG", colon,
-                                          s.NumberAsText("S.PERIODSPANID")})
-                                 : s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG"});
+        auto part = [&](bool withId)
+        {
+            CString key =
+                withId ? s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG", colon, s.NumberAsText("S.PERIODSPANID")})
+                       : s.Cat({"M.MATERIALTAG", colon, "M1.MATERIALTAG"});
             return cell("", key, "P.PERIODTAG", "1") +
                    " FROM EE_PERIODSPANS S, EE_MATERIALS M, EE_MATERIALS M1, EE_PERIODS P WHERE (S.PERIODSPANID IS " +
                    (withId ? "NOT NULL)" : "NULL)") + On("S", "MATERIALID", "M", "MATERIALID") +
@@ -617,13 +613,13 @@ bool IsSubmodelTableName(const CString& t)
 
 std::vector<CString> GenericTableNames()
 {
-    return {"ALTTAGS", "DISABLE", "LOCTAGS", "GROUPS", "UNITS",  "MARKETS", "DEPOTS",  "MODELS",
-            "MODES",   "DEMAND",  "SUPPLY",  "GSUPPLY", "TRANSFER", "DINV", "BUY",     "SELL",
-            "UTILBUY", "UTILSEL", "BLENDS",  "BLNMIX",  "BLNALL", "BLNSPEC", "WSPECS", "NLPROP",
-            "NONLIN",  "ROWS",    "BOUNDS",  "MIP",     "CAPS",   "PRNTABS", "PERIODS", "SUBMODS", "CRDPOOLS",
-            "DEMALLOC", "BLNCAP", "INTERACT", "PBONUS", "RFG", "PBLNMIX", "PBLNPER", "PBLNSPEC", "CRDBLEND",
-            "CRDCUTS", "CRDDISTL", "CRDPCALC", "CRDQUAL", "NEWCUT", "SWING", "CRDALLOC", "CRDTANKS", "CRDMIX",
-            "UPOOL",   "VPOOL",  "PGUESS",   "PDIST",  "PCALC", "PCALCB",  "SCALE",   "PINV",  "PSPAN"};
+    return {"ALTTAGS", "DISABLE", "LOCTAGS", "GROUPS",   "UNITS",    "MARKETS",  "DEPOTS",   "MODELS",   "MODES",
+            "DEMAND",  "SUPPLY",  "GSUPPLY", "TRANSFER", "DINV",     "BUY",      "SELL",     "UTILBUY",  "UTILSEL",
+            "BLENDS",  "BLNMIX",  "BLNALL",  "BLNSPEC",  "WSPECS",   "NLPROP",   "NONLIN",   "ROWS",     "BOUNDS",
+            "MIP",     "CAPS",    "PRNTABS", "PERIODS",  "SUBMODS",  "CRDPOOLS", "DEMALLOC", "BLNCAP",   "INTERACT",
+            "PBONUS",  "RFG",     "PBLNMIX", "PBLNPER",  "PBLNSPEC", "CRDBLEND", "CRDCUTS",  "CRDDISTL", "CRDPCALC",
+            "CRDQUAL", "NEWCUT",  "SWING",   "CRDALLOC", "CRDTANKS", "CRDMIX",   "UPOOL",    "VPOOL",    "PGUESS",
+            "PDIST",   "PCALC",   "PCALCB",  "SCALE",    "PINV",     "PSPAN"};
 }
 
 CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& model, const CModelDbSql& s)
@@ -661,10 +657,10 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
         spec.matrixPart = true;
     }
     else if (t == "UNITS")
-        sql = "SELECT M.MATERIALTAG" + b.As("ROWNAMES") + ", U.UOMTEXT" + b.As("TEXT") + ", U.APIVALUE" +
-              b.As("API") + ", U.SPGVALUE" + b.As("SPG") + ", U.VTWVALUE" + b.As("VTW") + ", U.STDCONVALUE" +
-              b.As("STDCONV") + " FROM EE_UOMOVERRIDES U, EE_MATERIALS M WHERE (1 = 1)" +
-              On("U", "MATERIALID", "M", "MATERIALID") + " AND (U.MODELID={M})";
+        sql = "SELECT M.MATERIALTAG" + b.As("ROWNAMES") + ", U.UOMTEXT" + b.As("TEXT") + ", U.APIVALUE" + b.As("API") +
+              ", U.SPGVALUE" + b.As("SPG") + ", U.VTWVALUE" + b.As("VTW") + ", U.STDCONVALUE" + b.As("STDCONV") +
+              " FROM EE_UOMOVERRIDES U, EE_MATERIALS M WHERE (1 = 1)" + On("U", "MATERIALID", "M", "MATERIALID") +
+              " AND (U.MODELID={M})";
     else if (t == "MARKETS")
         sql = "SELECT MODELID, MARKETTAG" + b.As("ROWNAMES") + ", DESCRIPTION" + b.As("TEXT") +
               " FROM EE_MARKETS WHERE (MODELID={M}) AND (MARKETTAG <> '.')";
@@ -683,10 +679,10 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
     {
         sql = "SELECT D.CASEID, " +
               s.IfElse("MK.MARKETTAG = '.'", "M.MATERIALTAG", s.Cat({"M.MATERIALTAG", b.Lit(":"), "MK.MARKETTAG"})) +
-              b.As("ROWNAMES") + ", M.DESCRIPTION" +
-              b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") + ", D.MINVALUE" + b.As("MIN") + ", D.MAXVALUE" +
-              b.As("MAX") + ", D.FIXVALUE" + b.As("FIX") + ", D.PRICEVALUE" + b.As("PRICE") + ", D.VOLUMEFLAG" +
-              b.As("VOL") + " FROM EE_DEMAND D, EE_MATERIALS M, EE_MARKETS MK, EE_PERIODS P WHERE (1 = 1)" +
+              b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") + ", D.MINVALUE" +
+              b.As("MIN") + ", D.MAXVALUE" + b.As("MAX") + ", D.FIXVALUE" + b.As("FIX") + ", D.PRICEVALUE" +
+              b.As("PRICE") + ", D.VOLUMEFLAG" + b.As("VOL") +
+              " FROM EE_DEMAND D, EE_MATERIALS M, EE_MARKETS MK, EE_PERIODS P WHERE (1 = 1)" +
               On("D", "MATERIALID", "M", "MATERIALID") + On("D", "MARKETID", "MK", "MARKETID") +
               On("D", "PERIODID", "P", "PERIODID") + " AND (D.MODELID={M})";
         spec.periodic = {"MIN", "MAX", "FIX", "PRICE"};
@@ -695,14 +691,13 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
     {
         const bool local = t == "SUPPLY";
         sql = "SELECT S.CASEID, " + (local ? s.Cat({"M.MATERIALTAG", b.Lit(":"), "N.NODETAG"}) : "M.MATERIALTAG") +
-              b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") +
-              ", S.COSTVALUE" + b.As("COST") + ", S.MINVALUE" + b.As("MIN") + ", S.MAXVALUE" + b.As("MAX") +
-              ", S.FIXVALUE" + b.As("FIX") + ", S.VOLUMEFLAG" + b.As("VOL") + " FROM " +
+              b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") + ", S.COSTVALUE" +
+              b.As("COST") + ", S.MINVALUE" + b.As("MIN") + ", S.MAXVALUE" + b.As("MAX") + ", S.FIXVALUE" +
+              b.As("FIX") + ", S.VOLUMEFLAG" + b.As("VOL") + " FROM " +
               (local ? "EE_SUPPLY S, EE_MODELS MO, EE_NODES N, " : "EE_GLOBALSUPPLYCONSTRAINTS S, ") +
               "EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" + On("S", "MATERIALID", "M", "MATERIALID") +
               On("S", "PERIODID", "P", "PERIODID") +
-              (local ? On("S", "LOCALMODELID", "MO", "LOCALMODELID") + On("MO", "NODEID", "N", "NODEID")
-                     : CString()) +
+              (local ? On("S", "LOCALMODELID", "MO", "LOCALMODELID") + On("MO", "NODEID", "N", "NODEID") : CString()) +
               " AND (S.MODELID={M})";
         spec.periodic = {"MIN", "MAX", "FIX", "COST"};
     }
@@ -710,9 +705,9 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
     {
         sql = "SELECT T.CASEID, " +
               s.Cat({"M.MATERIALTAG", b.Lit(":"), "N1.NODETAG", b.Lit(":"), "N2.NODETAG", b.Lit(":"), "MD.MODETAG"}) +
-              b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") +
-              ", T.MINVALUE" + b.As("MIN") + ", T.MAXVALUE" + b.As("MAX") + ", T.FIXVALUE" + b.As("FIX") +
-              ", T.COSTVALUE" + b.As("COST") +
+              b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") + ", T.MINVALUE" +
+              b.As("MIN") + ", T.MAXVALUE" + b.As("MAX") + ", T.FIXVALUE" + b.As("FIX") + ", T.COSTVALUE" +
+              b.As("COST") +
               " FROM EE_MATERIALTRANSFERS T, EE_MATERIALS M, EE_NODES N1, EE_NODES N2, EE_MODES MD, EE_PERIODS P"
               " WHERE (1 = 1)" +
               On("T", "MATERIALID", "M", "MATERIALID") + On("T", "FROMNODEID", "N1", "NODEID") +
@@ -723,10 +718,10 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
     else if (t == "DINV")
     {
         sql = "SELECT I.CASEID, " + s.Cat({"M.MATERIALTAG", b.Lit(":"), "N.NODETAG"}) + b.As("ROWNAMES") +
-              ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") + ", I.OPENINVENTORY" +
-              b.As("OPEN") + ", I.MININVENTORY" + b.As("MIN") + ", I.MAXINVENTORY" + b.As("MAX") +
-              ", I.TARGETINVENTORY" + b.As("TARG") + ", I.DRAWDOWNCOST" + b.As("OCOST") + ", I.BUILDUPPRICE" +
-              b.As("CPRICE") + ", I.HOLDINGCOST" + b.As("HCOST") + ", I.PENALTYCOST" + b.As("PCOST") +
+              ", M.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") + ", I.OPENINVENTORY" + b.As("OPEN") +
+              ", I.MININVENTORY" + b.As("MIN") + ", I.MAXINVENTORY" + b.As("MAX") + ", I.TARGETINVENTORY" +
+              b.As("TARG") + ", I.DRAWDOWNCOST" + b.As("OCOST") + ", I.BUILDUPPRICE" + b.As("CPRICE") +
+              ", I.HOLDINGCOST" + b.As("HCOST") + ", I.PENALTYCOST" + b.As("PCOST") +
               " FROM EE_DEPOTINVENTORYLIMITS I, EE_NODES N, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
               On("I", "DEPOTID", "N", "NODEID") + On("I", "MATERIALID", "M", "MATERIALID") +
               On("I", "PERIODID", "P", "PERIODID") + " AND (I.MODELID={M})";
@@ -758,7 +753,8 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
     }
     else if (t == "BLENDS")
     {
-        auto part = [&](const char* type, const char* form, const char* specText) {
+        auto part = [&](const char* type, const char* form, const char* specText)
+        {
             return "SELECT M.MATERIALTAG" + b.As("ROWNAMES") + ", M.DESCRIPTION" + b.As("TEXT") + ", " + form +
                    b.As("FORM") + ", " + specText + b.As("SPEC") +
                    ", M.REPORTORDER FROM EE_BLENDS B, EE_MATERIALS M WHERE (B.BLENDTYPE = '" + type + "')" +
@@ -819,10 +815,10 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
     }
     else if (t == "BOUNDS")
     {
-        sql = "SELECT B.CASEID, B.LPCOLUMNNAME" + b.As("ROWNAMES") + ", P.PERIODTAG" + b.As("PERIOD") +
-              ", B.MINVALUE" + b.As("MIN") + ", B.MAXVALUE" + b.As("MAX") + ", B.FIXVALUE" + b.As("FIX") +
-              ", B.FREEFLAG" + b.As("FREE") + " FROM EE_BOUNDS B, EE_PERIODS P WHERE (1 = 1)" +
-              On("B", "PERIODID", "P", "PERIODID") + " AND (B.MODELID={M})";
+        sql = "SELECT B.CASEID, B.LPCOLUMNNAME" + b.As("ROWNAMES") + ", P.PERIODTAG" + b.As("PERIOD") + ", B.MINVALUE" +
+              b.As("MIN") + ", B.MAXVALUE" + b.As("MAX") + ", B.FIXVALUE" + b.As("FIX") + ", B.FREEFLAG" +
+              b.As("FREE") + " FROM EE_BOUNDS B, EE_PERIODS P WHERE (1 = 1)" + On("B", "PERIODID", "P", "PERIODID") +
+              " AND (B.MODELID={M})";
         spec.periodic = {"MIN", "MAX", "FIX"};
     }
     else if (t == "MIP")
@@ -966,14 +962,13 @@ CModelDbQuery BuildRfgBlendSpecQuery(const CQuorModelFile& model, const CModelDb
 CModelDbQuery BuildInventoryLimitQuery(const CQuorModelFile& model, const CModelDbSql& s)
 {
     const Builder b{s};
-    return BindModelQuery("SELECT M.MATERIALTAG" + b.As("ROWNAMES") + ", P.PERIODTAG" + b.As("PERIOD") +
-                              ", L.PENALTYCOST" + b.As("PCOST") + ", L.HOLDINGCOST" + b.As("HCOST") +
-                              ", L.MININVENTORY" + b.As("MIN") + ", L.MAXINVENTORY" + b.As("MAX") +
-                              ", L.TARGETINVENTORY" + b.As("TARG") +
-                              " FROM EE_INVENTORYLIMITS L, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
-                              On("L", "MATERIALID", "M", "MATERIALID") + On("L", "PERIODID", "P", "PERIODID") +
-                              " AND (L.MODELID={M})",
-                          model.m_settings.m_DatabaseModelID.GetValue());
+    return BindModelQuery(
+        "SELECT M.MATERIALTAG" + b.As("ROWNAMES") + ", P.PERIODTAG" + b.As("PERIOD") + ", L.PENALTYCOST" +
+            b.As("PCOST") + ", L.HOLDINGCOST" + b.As("HCOST") + ", L.MININVENTORY" + b.As("MIN") + ", L.MAXINVENTORY" +
+            b.As("MAX") + ", L.TARGETINVENTORY" + b.As("TARG") +
+            " FROM EE_INVENTORYLIMITS L, EE_MATERIALS M, EE_PERIODS P WHERE (1 = 1)" +
+            On("L", "MATERIALID", "M", "MATERIALID") + On("L", "PERIODID", "P", "PERIODID") + " AND (L.MODELID={M})",
+        model.m_settings.m_DatabaseModelID.GetValue());
 }
 
 std::vector<CModelDbQuery> BuildVirtualPoolExclusionQueries(const CQuorModelFile& model, const CModelDbSql&)
@@ -1003,9 +998,7 @@ std::vector<CModelDbQuery> BuildAssayQueries(const CQuorModelFile& model, const 
     const long id = model.m_settings.m_DatabaseModelID.GetValue();
     const CString colon = b.Lit(":");
     const CString cells = ", MC.MATERIALTAG" + b.As("COLNAMES") + ", V.SUBMODELVALUE" + b.As("VALUE");
-    auto values = [&](const char* valueTable) {
-        return CString(", ") + valueTable + " V, EE_MATERIALS MC";
-    };
+    auto values = [&](const char* valueTable) { return CString(", ") + valueTable + " V, EE_MATERIALS MC"; };
     const CString valueJoin = " AND (V.SUBMODELID = R.SUBMODELID) AND (V.ROWNAMEID = R.ROWNAMEID)"
                               " AND (V.MODELID = R.MODELID)" +
                               On("V", "MATERIALID", "MC", "MATERIALID");
@@ -1023,12 +1016,12 @@ std::vector<CModelDbQuery> BuildAssayQueries(const CQuorModelFile& model, const 
             values("EE_SUBMODELASSAYCUTQUALITIES") + " WHERE (1 = 1)" + On("R", "QUALITYID", "Q", "QUALITYID") +
             On("R", "MATERIALID", "M", "MATERIALID") + valueJoin + filter + " ORDER BY M.REPORTORDER",
         id, submodelId));
-    queries.push_back(BindModelQuery(
-        "SELECT V.CASEID, " + s.Cat({"PX.PREFIX", colon, "U.UTILITYTAG"}) + b.As("ROWNAMES") + cells +
-            " FROM EE_ROWNAMEASSAYUTILITIES R, EC_ROWPREFIXCRUDETOWER PX, EE_UTILITIES U" +
-            values("EE_SUBMODELASSAYUTILITIES") + " WHERE (R.PREFIXID = PX.PREFIXID)" +
-            On("R", "UTILITYID", "U", "UTILITYID") + valueJoin + filter + " ORDER BY MC.REPORTORDER",
-        id, submodelId));
+    queries.push_back(
+        BindModelQuery("SELECT V.CASEID, " + s.Cat({"PX.PREFIX", colon, "U.UTILITYTAG"}) + b.As("ROWNAMES") + cells +
+                           " FROM EE_ROWNAMEASSAYUTILITIES R, EC_ROWPREFIXCRUDETOWER PX, EE_UTILITIES U" +
+                           values("EE_SUBMODELASSAYUTILITIES") + " WHERE (R.PREFIXID = PX.PREFIXID)" +
+                           On("R", "UTILITYID", "U", "UTILITYID") + valueJoin + filter + " ORDER BY MC.REPORTORDER",
+                       id, submodelId));
 
     // The submodel rows of the crude unit: materials, comparisons, reports,
     // report qualities, quality materials and capacities (these with the
@@ -1043,8 +1036,8 @@ std::vector<CModelDbQuery> BuildAssayQueries(const CQuorModelFile& model, const 
             if (CString(kind.rowTable) != rowTable)
                 continue;
             const bool capacity = CString(rowTable) == "EE_ROWNAMECAPACITY";
-            const CString key = capacity ? s.Cat({"PX.PREFIX", colon, "CA.CAPACITYTAG", colon, s.LastChar("S.SUBMODELTAG")})
-                                         : kind.key;
+            const CString key =
+                capacity ? s.Cat({"PX.PREFIX", colon, "CA.CAPACITYTAG", colon, s.LastChar("S.SUBMODELTAG")}) : kind.key;
             if (!rows.IsEmpty())
                 rows += " UNION ALL ";
             rows += "SELECT " + key + b.As("ROWNAMES") + cells + " FROM " + kind.rowTable + " R" + kind.from +

@@ -13,16 +13,16 @@ class CQuorModelFile;
 
 struct CGenericTableSpec
 {
-    bool served = false;        // the generic reader knows the table
-    bool hasQuery = false;      // false: delivered empty (CRDPOOLS)
+    bool served = false;   // the generic reader knows the table
+    bool hasQuery = false; // false: delivered empty (CRDPOOLS)
     CModelDbQuery query;
     std::vector<CString> periodic; // data columns that take per-period cells
     bool matrixPart = false;
     bool periodInKey = false;
-    CString caseTableName;      // the case table of its case records
-    bool rfgSpecs = false;      // BLNSPEC of a model that is not global
+    CString caseTableName;        // the case table of its case records
+    bool rfgSpecs = false;        // BLNSPEC of a model that is not global
     bool inventoryLimits = false; // PINV
-    bool virtualPools = false;  // VPOOL: pool names and exclusions
+    bool virtualPools = false;    // VPOOL: pool names and exclusions
 };
 
 // A four-character name beginning with "S" other than SELL: a submodel table.
@@ -36,8 +36,7 @@ CModelDbQuery BuildInventoryLimitQuery(const CQuorModelFile& model, const CModel
 std::vector<CModelDbQuery> BuildVirtualPoolExclusionQueries(const CQuorModelFile& model, const CModelDbSql& sql);
 
 // The first stage of a table; served is false for a name without a query.
-CGenericTableSpec BuildGenericTableSpec(const CString& tableName, const CQuorModelFile& model,
-                                        const CModelDbSql& sql);
+CGenericTableSpec BuildGenericTableSpec(const CString& tableName, const CQuorModelFile& model, const CModelDbSql& sql);
 
 // The matrix-part query of a table; false when the table has none.
 bool BuildMatrixPartQuery(const CString& tableName, const CQuorModelFile& model, const CModelDbSql& sql,

@@ -146,8 +146,8 @@ int ReadFirstStage(CModelDbReadContext& ctx, const CGenericTableSpec& spec, CGat
                 if (CCaseText* existing = caseTable->FindText(CaseRecordKey(ctx.model, key)))
                     existing->m_strText = text;
                 else
-                    caseTable->m_arrTexts.Add(
-                        new CCaseText(CaseRecordKey(ctx.model, key), text, static_cast<int>(caseTable->m_arrTexts.GetSize())));
+                    caseTable->m_arrTexts.Add(new CCaseText(CaseRecordKey(ctx.model, key), text,
+                                                            static_cast<int>(caseTable->m_arrTexts.GetSize())));
             }
         }
 
@@ -242,8 +242,8 @@ void ReadMatrixPart(CModelDbReadContext& ctx, const CGenericTableSpec& spec, con
         if (caseTable->m_bFlag == kLoadedFromDatabase && filled.count(caseTable) == 0)
             continue;
         filled.insert(caseTable);
-        caseTable->m_arrValues.Add(new CCaseValue(CaseRecordKey(ctx.model, key), CaseRecordKey(ctx.model, columnKey),
-                                                  value, nullptr, -1));
+        caseTable->m_arrValues.Add(
+            new CCaseValue(CaseRecordKey(ctx.model, key), CaseRecordKey(ctx.model, columnKey), value, nullptr, -1));
     }
 }
 
@@ -382,8 +382,7 @@ int GatherModelTableFromDatabase(CModelDbReadContext& ctx, const CString& tableN
     return 0;
 }
 
-int ReadModelTableFromDatabaseGeneric(CModelDbReadContext& ctx, const CString& tableName,
-                                      const EngineTableRequest& req)
+int ReadModelTableFromDatabaseGeneric(CModelDbReadContext& ctx, const CString& tableName, const EngineTableRequest& req)
 {
     CGatheredTable table;
     const int result = GatherModelTableFromDatabase(ctx, tableName, table);

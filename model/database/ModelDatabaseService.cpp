@@ -87,9 +87,10 @@ BOOL ReadCaseList(CModelDbReadContext& ctx, const CString& tableName, CResultsTa
         error = ctx.error;
         return FALSE;
     }
-    const std::vector<const char*> names = tableName == "EE_CASES"
-        ? std::vector<const char*>{"MODELID", "CASEID", "CASENAME", "GENERATEFLAG", "EXPERTFLAG", "FBRFLAG"}
-        : std::vector<const char*>{"CASEID", "MODIFYCASEID", "MODELID"};
+    const std::vector<const char*> names =
+        tableName == "EE_CASES"
+            ? std::vector<const char*>{"MODELID", "CASEID", "CASENAME", "GENERATEFLAG", "EXPERTFLAG", "FBRFLAG"}
+            : std::vector<const char*>{"CASEID", "MODIFYCASEID", "MODELID"};
     for (const char* name : names)
         out.m_columns.push_back({name, CString(name) == "CASENAME" ? ColumnType::Text : ColumnType::Integer, 0});
     for (; !rs->IsEOF(); rs->MoveNext())
@@ -235,16 +236,15 @@ void CModelDatabaseService::EnsureSubmodelList(CQuorModelFile& model, const CStr
 }
 
 int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows,
-                                                int maxColumns, int valueCapacity, int rowKeyWidth,
-                                                int columnKeyWidth, int textWidth, int* rows, int* columns,
-                                                int* textColumns, char* rowKeys, char* columnKeys, char* texts,
-                                                float* values, char* errorKey8, char* errorColumn8)
+                                                int maxColumns, int valueCapacity, int rowKeyWidth, int columnKeyWidth,
+                                                int textWidth, int* rows, int* columns, int* textColumns, char* rowKeys,
+                                                char* columnKeys, char* texts, float* values, char* errorKey8,
+                                                char* errorColumn8)
 {
     CQuorModelFile* model = FindModelByName(modelName);
     if (model == nullptr || !model->m_dbConnection.IsModelDatabase())
         return 0;
-    if (maxRows < 0 || maxColumns < 0 || valueCapacity < 0 || rowKeyWidth <= 0 || columnKeyWidth <= 0 ||
-        textWidth < 0)
+    if (maxRows < 0 || maxColumns < 0 || valueCapacity < 0 || rowKeyWidth <= 0 || columnKeyWidth <= 0 || textWidth < 0)
         return 9;
 
     CString display = tableName;
@@ -334,7 +334,7 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
     if (tableName == "EE_CASES" || tableName == "EE_CASEMODIFIES")
         return ReadCaseList(ctx, tableName, out, error);
     CGatheredTable table;
-    const int result = IsGeneric(tableName)                ? GatherModelTableFromDatabase(ctx, tableName, table)
+    const int result = IsGeneric(tableName)               ? GatherModelTableFromDatabase(ctx, tableName, table)
                        : IsSpecialModelDbTable(tableName) ? GatherSpecialModelDbTable(ctx, tableName, table)
                                                           : 20;
     if (result != 0)
@@ -359,210 +359,227 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
     return TRUE;
 }
 
-BOOL CModelDatabaseService::ReadModelsList(const CString& modelName, long modelId,
-                                           std::vector<ModelDbLocalModel>& out, CString& error)
+BOOL CModelDatabaseService::ReadModelsList(const CString& modelName, long modelId, std::vector<ModelDbLocalModel>& out,
+                                           CString& error)
 {
-    return WithConnection(*this, modelName, "MODELS", error, [&](CModelDbReadContext& ctx) {
-        const CModelDbSql& s = ctx.sql;
-        const CModelDbQuery q = BindModelQuery(
-            "SELECT MO.MODELID, N.NODETAG" + s.As("CODE") + ", MI.MODELNAME" + s.As("TEXT") + ", MO.REPORTFLAG" +
-                s.As("REPORT") + ", MO.LOCALMODELID FROM EE_MODELS MO, EE_MODELINDEX MI, EE_NODES N" +
-                " WHERE (MO.LOCALMODELID = MI.MODELID) AND (MO.MODELID = N.MODELID) AND (MO.NODEID = N.NODEID)" +
-                " AND (MO.MODELID={M})",
-            modelId);
-        auto rs = ctx.Run(q);
-        if (!rs)
-            return FALSE;
-        for (; !rs->IsEOF(); rs->MoveNext())
+    return WithConnection(
+        *this, modelName, "MODELS", error,
+        [&](CModelDbReadContext& ctx)
         {
-            ModelDbLocalModel m;
-            if (!TextOf(rs->GetValue(1), m.code))
-                continue;
-            if (TextOf(rs->GetValue(2), m.name))
+            const CModelDbSql& s = ctx.sql;
+            const CModelDbQuery q = BindModelQuery(
+                "SELECT MO.MODELID, N.NODETAG" + s.As("CODE") + ", MI.MODELNAME" + s.As("TEXT") + ", MO.REPORTFLAG" +
+                    s.As("REPORT") + ", MO.LOCALMODELID FROM EE_MODELS MO, EE_MODELINDEX MI, EE_NODES N" +
+                    " WHERE (MO.LOCALMODELID = MI.MODELID) AND (MO.MODELID = N.MODELID) AND (MO.NODEID = N.NODEID)" +
+                    " AND (MO.MODELID={M})",
+                modelId);
+            auto rs = ctx.Run(q);
+            if (!rs)
+                return FALSE;
+            for (; !rs->IsEOF(); rs->MoveNext())
             {
-                const CDbValue& report = rs->GetValue(3);
-                m.reportFlag = !report.IsNull() && report.AsDouble() != 0 ? 1 : 0;
-                const CDbValue& id = rs->GetValue(4);
-                m.localModelId = id.IsNull() ? -1 : static_cast<LONG>(id.AsInt());
+                ModelDbLocalModel m;
+                if (!TextOf(rs->GetValue(1), m.code))
+                    continue;
+                if (TextOf(rs->GetValue(2), m.name))
+                {
+                    const CDbValue& report = rs->GetValue(3);
+                    m.reportFlag = !report.IsNull() && report.AsDouble() != 0 ? 1 : 0;
+                    const CDbValue& id = rs->GetValue(4);
+                    m.localModelId = id.IsNull() ? -1 : static_cast<LONG>(id.AsInt());
+                }
+                out.push_back(m);
             }
-            out.push_back(m);
-        }
-        return TRUE;
-    });
+            return TRUE;
+        });
 }
 
 BOOL CModelDatabaseService::ReadModelGuid(const CString& modelName, long modelId, CString& guid, CString& error)
 {
-    return WithConnection(*this, modelName, "EE_MODELINDEX", error, [&](CModelDbReadContext& ctx) {
-        auto rs = ctx.Run(BindModelQuery("SELECT MODELGUID FROM EE_MODELINDEX WHERE (MODELID={M})", modelId));
-        if (!rs)
-            return FALSE;
-        for (; !rs->IsEOF(); rs->MoveNext())
-            TextOf(rs->GetValue(0), guid);
-        return TRUE;
-    });
+    return WithConnection(*this, modelName, "EE_MODELINDEX", error,
+                          [&](CModelDbReadContext& ctx)
+                          {
+                              auto rs = ctx.Run(
+                                  BindModelQuery("SELECT MODELGUID FROM EE_MODELINDEX WHERE (MODELID={M})", modelId));
+                              if (!rs)
+                                  return FALSE;
+                              for (; !rs->IsEOF(); rs->MoveNext())
+                                  TextOf(rs->GetValue(0), guid);
+                              return TRUE;
+                          });
 }
 
 BOOL CModelDatabaseService::ReadPeriods(const CString& modelName, long modelId, std::vector<ModelDbPeriod>& out,
                                         CString& error)
 {
-    return WithConnection(*this, modelName, "PERIODS", error, [&](CModelDbReadContext& ctx) {
-        auto rs = ctx.Run(BindModelQuery(
-            "SELECT P.PERIODTAG, P.DESCRIPTION, C.PERIODLENGTH, C.PRESENTVALUEFACTOR, C.RECURSEFLAG, C.MIPFLAG,"
-            " C.STARTDATETIME FROM EE_PERIODS P, EE_PERIODCASES C WHERE (P.PERIODTAG <> '*')"
-            " AND (P.MODELID = C.MODELID) AND (P.PERIODID = C.PERIODID) AND (P.MODELID={M})"
-            " ORDER BY P.PERIODORDER, P.PERIODID",
-            modelId));
-        if (!rs)
-            return FALSE;
-        for (; !rs->IsEOF(); rs->MoveNext())
+    return WithConnection(
+        *this, modelName, "PERIODS", error,
+        [&](CModelDbReadContext& ctx)
         {
-            ModelDbPeriod p;
-            if (!TextOf(rs->GetValue(0), p.tag))
-                continue;
-            const bool described = TextOf(rs->GetValue(1), p.description);
-            const CDbValue& length = rs->GetValue(2);
-            if (described && !length.IsNull())
+            auto rs = ctx.Run(BindModelQuery(
+                "SELECT P.PERIODTAG, P.DESCRIPTION, C.PERIODLENGTH, C.PRESENTVALUEFACTOR, C.RECURSEFLAG, C.MIPFLAG,"
+                " C.STARTDATETIME FROM EE_PERIODS P, EE_PERIODCASES C WHERE (P.PERIODTAG <> '*')"
+                " AND (P.MODELID = C.MODELID) AND (P.PERIODID = C.PERIODID) AND (P.MODELID={M})"
+                " ORDER BY P.PERIODORDER, P.PERIODID",
+                modelId));
+            if (!rs)
+                return FALSE;
+            for (; !rs->IsEOF(); rs->MoveNext())
             {
-                p.length = length.AsDouble();
-                const CDbValue& pvf = rs->GetValue(3);
-                if (!pvf.IsNull())
-                    p.pvf = pvf.AsDouble();
-                const CDbValue& recurse = rs->GetValue(4);
-                p.recurse = !recurse.IsNull() && recurse.AsDouble() != 0;
-                const CDbValue& mip = rs->GetValue(5);
-                p.mip = !mip.IsNull() && mip.AsDouble() != 0;
-                const CDbValue& start = rs->GetValue(6);
-                p.startDateValid = !start.IsNull();
-                if (p.startDateValid)
-                    p.startDate = start.AsDate();
+                ModelDbPeriod p;
+                if (!TextOf(rs->GetValue(0), p.tag))
+                    continue;
+                const bool described = TextOf(rs->GetValue(1), p.description);
+                const CDbValue& length = rs->GetValue(2);
+                if (described && !length.IsNull())
+                {
+                    p.length = length.AsDouble();
+                    const CDbValue& pvf = rs->GetValue(3);
+                    if (!pvf.IsNull())
+                        p.pvf = pvf.AsDouble();
+                    const CDbValue& recurse = rs->GetValue(4);
+                    p.recurse = !recurse.IsNull() && recurse.AsDouble() != 0;
+                    const CDbValue& mip = rs->GetValue(5);
+                    p.mip = !mip.IsNull() && mip.AsDouble() != 0;
+                    const CDbValue& start = rs->GetValue(6);
+                    p.startDateValid = !start.IsNull();
+                    if (p.startDateValid)
+                        p.startDate = start.AsDate();
+                }
+                out.push_back(p);
             }
-            out.push_back(p);
-        }
-        return TRUE;
-    });
+            return TRUE;
+        });
 }
 
 BOOL CModelDatabaseService::ReadCrudeUnitTags(const CString& modelName, long modelId, std::vector<CString>& tags,
                                               CString& error)
 {
-    return WithConnection(*this, modelName, "EE_SUBMODELS", error, [&](CModelDbReadContext& ctx) {
-        auto rs = ctx.Run(BindModelQuery("SELECT SUBMODELTAG FROM EE_SUBMODELS WHERE (CRUDEUNITFLAG IS NOT NULL)"
-                                         " AND (CRUDEUNITFLAG <> 0) AND (MODELID={M}) ORDER BY REPORTORDER",
-                                         modelId));
-        if (!rs)
-            return FALSE;
-        for (; !rs->IsEOF(); rs->MoveNext())
+    return WithConnection(
+        *this, modelName, "EE_SUBMODELS", error,
+        [&](CModelDbReadContext& ctx)
         {
-            CString tag;
-            if (TextOf(rs->GetValue(0), tag))
-                AddOnce(tags, tag);
-        }
-        return TRUE;
-    });
+            auto rs = ctx.Run(BindModelQuery("SELECT SUBMODELTAG FROM EE_SUBMODELS WHERE (CRUDEUNITFLAG IS NOT NULL)"
+                                             " AND (CRUDEUNITFLAG <> 0) AND (MODELID={M}) ORDER BY REPORTORDER",
+                                             modelId));
+            if (!rs)
+                return FALSE;
+            for (; !rs->IsEOF(); rs->MoveNext())
+            {
+                CString tag;
+                if (TextOf(rs->GetValue(0), tag))
+                    AddOnce(tags, tag);
+            }
+            return TRUE;
+        });
 }
 
 BOOL CModelDatabaseService::ReadCrudePools(const CString& modelName, long modelId, BOOL bExtendedTags,
                                            ModelDbCrudePools& out, CString& error)
 {
-    return WithConnection(*this, modelName, "CRDPOOLS", error, [&](CModelDbReadContext& ctx) {
-        const CModelDbSql& s = ctx.sql;
-        // A crude unit is a submodel whose CRUDEUNITFLAG is given and not 0,
-        // here as in the submodel list.
-        auto units = ctx.Run(BindModelQuery("SELECT SUBMODELID FROM EE_SUBMODELS WHERE (CRUDEUNITFLAG IS NOT NULL)"
-                                            " AND (CRUDEUNITFLAG <> 0) AND (MODELID={M}) ORDER BY REPORTORDER",
-                                            modelId));
-        if (!units)
-            return FALSE;
-        for (; !units->IsEOF(); units->MoveNext())
-            if (units->GetValue(0).GetKind() == CDbValue::kindInt || units->GetValue(0).GetKind() == CDbValue::kindDouble)
-                out.crudeUnitSubmodelIds.push_back(static_cast<LONG>(units->GetValue(0).AsInt()));
-
-        const CString tag = bExtendedTags ? CString("S.SUBMODELTAG") : s.Substr("S.SUBMODELTAG", 2, 999);
-        const CString from = " FROM EE_CRUDEPOOLS C, EE_MATERIALS M, EE_SUBMODELS S"
-                             " WHERE (C.MATERIALID = M.MATERIALID) AND (C.MODELID = M.MODELID)"
-                             " AND (C.SUBMODELID = S.SUBMODELID) AND (C.MODELID = S.MODELID)";
-        auto pools = ctx.Run(BindModelQuery("SELECT M.MATERIALTAG, " + tag + ", C.POOLNUMBER" + from +
-                                                " AND (C.MODELID={M}) ORDER BY M.MATERIALTAG, S.REPORTORDER",
-                                            modelId));
-        if (!pools)
-            return FALSE;
-        auto cutOf = [&](const CString& name) -> ModelDbCrudeCut* {
-            for (ModelDbCrudeCut& c : out.cuts)
-                if (c.name == name)
-                    return &c;
-            return nullptr;
-        };
-        for (; !pools->IsEOF(); pools->MoveNext())
+    return WithConnection(
+        *this, modelName, "CRDPOOLS", error,
+        [&](CModelDbReadContext& ctx)
         {
-            CString crude, column;
-            if (!TextOf(pools->GetValue(0), crude))
-                continue;
-            ModelDbCrudeCut* cut = cutOf(crude);
-            if (cut == nullptr)
-            {
-                out.cuts.push_back(ModelDbCrudeCut{crude, {}, false, -1});
-                cut = &out.cuts.back();
-            }
-            if (!TextOf(pools->GetValue(1), column))
-                continue;
-            AddOnce(out.columnTags, column);
-            const CDbValue& pool = pools->GetValue(2);
-            if (pool.IsNull())
-                continue;
-            const LONG number = static_cast<LONG>(pool.AsInt());
-            if (number < 1 || number > 36)
-                continue;
-            if (std::find(cut->pools.begin(), cut->pools.end(), number) == cut->pools.end())
-                cut->pools.push_back(number);
-        }
+            const CModelDbSql& s = ctx.sql;
+            // A crude unit is a submodel whose CRUDEUNITFLAG is given and not 0,
+            // here as in the submodel list.
+            auto units = ctx.Run(BindModelQuery("SELECT SUBMODELID FROM EE_SUBMODELS WHERE (CRUDEUNITFLAG IS NOT NULL)"
+                                                " AND (CRUDEUNITFLAG <> 0) AND (MODELID={M}) ORDER BY REPORTORDER",
+                                                modelId));
+            if (!units)
+                return FALSE;
+            for (; !units->IsEOF(); units->MoveNext())
+                if (units->GetValue(0).GetKind() == CDbValue::kindInt ||
+                    units->GetValue(0).GetKind() == CDbValue::kindDouble)
+                    out.crudeUnitSubmodelIds.push_back(static_cast<LONG>(units->GetValue(0).AsInt()));
 
-        // Cut types: the crudes of cut type 2 numbered in the order of their
-        // tags, so the numbering does not depend on the server's row order.
-        auto types = ctx.Run(BindModelQuery("SELECT M.MATERIALTAG, C.CRUDECUTTYPE" + from +
-                                                " AND (C.CRUDECUTTYPE IS NOT NULL) AND (C.MODELID={M})"
-                                                " ORDER BY M.MATERIALTAG, S.REPORTORDER",
-                                            modelId));
-        if (!types)
-            return FALSE;
-        LONG counter = 0;
-        CString lastNumbered;
-        for (; !types->IsEOF(); types->MoveNext())
-        {
-            CString crude;
-            if (!TextOf(types->GetValue(0), crude))
-                continue;
-            ModelDbCrudeCut* cut = cutOf(crude);
-            if (cut == nullptr || types->GetValue(1).IsNull())
-                continue;
-            cut->cutNumberRead = true;
-            if (types->GetValue(1).AsInt() == 2)
+            const CString tag = bExtendedTags ? CString("S.SUBMODELTAG") : s.Substr("S.SUBMODELTAG", 2, 999);
+            const CString from = " FROM EE_CRUDEPOOLS C, EE_MATERIALS M, EE_SUBMODELS S"
+                                 " WHERE (C.MATERIALID = M.MATERIALID) AND (C.MODELID = M.MODELID)"
+                                 " AND (C.SUBMODELID = S.SUBMODELID) AND (C.MODELID = S.MODELID)";
+            auto pools = ctx.Run(BindModelQuery("SELECT M.MATERIALTAG, " + tag + ", C.POOLNUMBER" + from +
+                                                    " AND (C.MODELID={M}) ORDER BY M.MATERIALTAG, S.REPORTORDER",
+                                                modelId));
+            if (!pools)
+                return FALSE;
+            auto cutOf = [&](const CString& name) -> ModelDbCrudeCut*
             {
-                if (crude != lastNumbered)
+                for (ModelDbCrudeCut& c : out.cuts)
+                    if (c.name == name)
+                        return &c;
+                return nullptr;
+            };
+            for (; !pools->IsEOF(); pools->MoveNext())
+            {
+                CString crude, column;
+                if (!TextOf(pools->GetValue(0), crude))
+                    continue;
+                ModelDbCrudeCut* cut = cutOf(crude);
+                if (cut == nullptr)
                 {
-                    ++counter;
-                    lastNumbered = crude;
+                    out.cuts.push_back(ModelDbCrudeCut{crude, {}, false, -1});
+                    cut = &out.cuts.back();
                 }
-                cut->cutNumber = counter;
+                if (!TextOf(pools->GetValue(1), column))
+                    continue;
+                AddOnce(out.columnTags, column);
+                const CDbValue& pool = pools->GetValue(2);
+                if (pool.IsNull())
+                    continue;
+                const LONG number = static_cast<LONG>(pool.AsInt());
+                if (number < 1 || number > 36)
+                    continue;
+                if (std::find(cut->pools.begin(), cut->pools.end(), number) == cut->pools.end())
+                    cut->pools.push_back(number);
             }
-            else
-                cut->cutNumber = -1;
-        }
 
-        auto crudes = ctx.Run(BindModelQuery("SELECT M.MATERIALTAG, M.DESCRIPTION FROM EE_CRUDES C, EE_MATERIALS M"
-                                             " WHERE (C.MATERIALID = M.MATERIALID) AND (C.MODELID = M.MODELID)"
-                                             " AND (C.MODELID={M}) ORDER BY M.REPORTORDER",
-                                             modelId));
-        if (!crudes)
-            return FALSE;
-        for (; !crudes->IsEOF(); crudes->MoveNext())
-        {
-            CString crude;
-            if (TextOf(crudes->GetValue(0), crude))
-                AddOnce(out.crudes, crude);
-        }
-        return TRUE;
-    });
+            // Cut types: the crudes of cut type 2 numbered in the order of their
+            // tags, so the numbering does not depend on the server's row order.
+            auto types = ctx.Run(BindModelQuery("SELECT M.MATERIALTAG, C.CRUDECUTTYPE" + from +
+                                                    " AND (C.CRUDECUTTYPE IS NOT NULL) AND (C.MODELID={M})"
+                                                    " ORDER BY M.MATERIALTAG, S.REPORTORDER",
+                                                modelId));
+            if (!types)
+                return FALSE;
+            LONG counter = 0;
+            CString lastNumbered;
+            for (; !types->IsEOF(); types->MoveNext())
+            {
+                CString crude;
+                if (!TextOf(types->GetValue(0), crude))
+                    continue;
+                ModelDbCrudeCut* cut = cutOf(crude);
+                if (cut == nullptr || types->GetValue(1).IsNull())
+                    continue;
+                cut->cutNumberRead = true;
+                if (types->GetValue(1).AsInt() == 2)
+                {
+                    if (crude != lastNumbered)
+                    {
+                        ++counter;
+                        lastNumbered = crude;
+                    }
+                    cut->cutNumber = counter;
+                }
+                else
+                    cut->cutNumber = -1;
+            }
+
+            auto crudes = ctx.Run(BindModelQuery("SELECT M.MATERIALTAG, M.DESCRIPTION FROM EE_CRUDES C, EE_MATERIALS M"
+                                                 " WHERE (C.MATERIALID = M.MATERIALID) AND (C.MODELID = M.MODELID)"
+                                                 " AND (C.MODELID={M}) ORDER BY M.REPORTORDER",
+                                                 modelId));
+            if (!crudes)
+                return FALSE;
+            for (; !crudes->IsEOF(); crudes->MoveNext())
+            {
+                CString crude;
+                if (TextOf(crudes->GetValue(0), crude))
+                    AddOnce(out.crudes, crude);
+            }
+            return TRUE;
+        });
 }
 
 BOOL CModelDatabaseService::ReadSubmods(const CString& modelName, CString& error)
@@ -587,39 +604,40 @@ BOOL CModelDatabaseService::ReadSubmods(CQuorModelFile& model, CString& error)
     if (!OpenModelDatabase(name, error))
         return FALSE;
     const bool extended = model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
-    const BOOL ok = WithConnection(*this, name, "SUBMODS", error, [&](CModelDbReadContext& ctx) {
-        auto rs = ctx.Run(BindModelQuery("SELECT SUBMODELID, SUBMODELTAG, DESCRIPTION, CRUDEUNITFLAG"
-                                         " FROM EE_SUBMODELS WHERE (MODELID={M}) ORDER BY REPORTORDER",
-                                         ctx.modelId));
-        if (!rs)
-            return FALSE;
-        for (; !rs->IsEOF(); rs->MoveNext())
+    const BOOL ok = WithConnection(
+        *this, name, "SUBMODS", error,
+        [&](CModelDbReadContext& ctx)
         {
-            CString tag;
-            if (!TextOf(rs->GetValue(1), tag))
-                continue;
-            const CDbValue& flag = rs->GetValue(3);
-            if (!flag.IsNull() && flag.AsDouble() != 0)
-                continue; // a crude unit
-            auto* submodel = new CDatabaseSubmodel;
-            submodel->m_strDatabaseTag = tag;
-            submodel->m_strTag =
-                extended ? Services::Get().tags().ExpandTableEntry(tag, "SUBMODS", FALSE,
-                                                                   model.m_settings.m_ModelType.GetValue(),
-                                                                   model.m_settings.m_PreserveOrigTagsOn.GetValue(),
-                                                                   TRUE, FALSE)
-                         : RemoveColons(tag);
-            const CDbValue& id = rs->GetValue(0);
-            if (!id.IsNull())
+            auto rs = ctx.Run(BindModelQuery("SELECT SUBMODELID, SUBMODELTAG, DESCRIPTION, CRUDEUNITFLAG"
+                                             " FROM EE_SUBMODELS WHERE (MODELID={M}) ORDER BY REPORTORDER",
+                                             ctx.modelId));
+            if (!rs)
+                return FALSE;
+            for (; !rs->IsEOF(); rs->MoveNext())
             {
-                submodel->m_nSubmodelId = static_cast<long>(id.AsInt());
-                submodel->m_strId.Format("%ld", submodel->m_nSubmodelId);
+                CString tag;
+                if (!TextOf(rs->GetValue(1), tag))
+                    continue;
+                const CDbValue& flag = rs->GetValue(3);
+                if (!flag.IsNull() && flag.AsDouble() != 0)
+                    continue; // a crude unit
+                auto* submodel = new CDatabaseSubmodel;
+                submodel->m_strDatabaseTag = tag;
+                submodel->m_strTag = extended ? Services::Get().tags().ExpandTableEntry(
+                                                    tag, "SUBMODS", FALSE, model.m_settings.m_ModelType.GetValue(),
+                                                    model.m_settings.m_PreserveOrigTagsOn.GetValue(), TRUE, FALSE)
+                                              : RemoveColons(tag);
+                const CDbValue& id = rs->GetValue(0);
+                if (!id.IsNull())
+                {
+                    submodel->m_nSubmodelId = static_cast<long>(id.AsInt());
+                    submodel->m_strId.Format("%ld", submodel->m_nSubmodelId);
+                }
+                TextOf(rs->GetValue(2), submodel->m_strDescription);
+                model.m_databaseSubmodels.Add(submodel);
             }
-            TextOf(rs->GetValue(2), submodel->m_strDescription);
-            model.m_databaseSubmodels.Add(submodel);
-        }
-        return TRUE;
-    });
+            return TRUE;
+        });
     if (ok && !wasOpen)
         CloseModelDatabase(name);
     return ok;
@@ -635,7 +653,8 @@ int CModelDatabaseService::ReadExpertRules(const CString& modelName, const CStri
         CString name;
         int field = -1;
     };
-    auto namesOf = [&](const char* packed, int count) {
+    auto namesOf = [&](const char* packed, int count)
+    {
         std::vector<Column> columns(static_cast<std::size_t>(std::max(count, 0)));
         for (int i = 0; i < count; ++i)
         {
@@ -659,13 +678,12 @@ int CModelDatabaseService::ReadExpertRules(const CString& modelName, const CStri
     const CModelDbSql& s = ctx.sql;
     // Rules in their numbers' order, so the engine meets them alike on
     // every server.
-    auto rs = ctx.Run(BindModelQuery("SELECT MODELID, IFTABLE" + s.As("IfTable") + ", IFROW" + s.As("Row") +
-                                         ", IFCOLUMN" + s.As("Column") + ", RELATION" + s.As("Relation") +
-                                         ", IFVALUE" + s.As("Value") + ", SETTABLE" + s.As("SetTable") + ", SETROW" +
-                                         s.As("SetRow") + ", SETCOLUMN" + s.As("SetColumn") + ", SETVALUE" +
-                                         s.As("SetValue") + ", RULENUMBER" + s.As("RuleNumber") +
-                                         " FROM EE_EXPERT WHERE (MODELID={M}) ORDER BY RULENUMBER",
-                                     ctx.modelId));
+    auto rs = ctx.Run(BindModelQuery(
+        "SELECT MODELID, IFTABLE" + s.As("IfTable") + ", IFROW" + s.As("Row") + ", IFCOLUMN" + s.As("Column") +
+            ", RELATION" + s.As("Relation") + ", IFVALUE" + s.As("Value") + ", SETTABLE" + s.As("SetTable") +
+            ", SETROW" + s.As("SetRow") + ", SETCOLUMN" + s.As("SetColumn") + ", SETVALUE" + s.As("SetValue") +
+            ", RULENUMBER" + s.As("RuleNumber") + " FROM EE_EXPERT WHERE (MODELID={M}) ORDER BY RULENUMBER",
+        ctx.modelId));
     if (!rs)
         return 10;
     for (int f = 0; f < rs->GetFieldCount(); ++f)
@@ -686,8 +704,7 @@ int CModelDatabaseService::ReadExpertRules(const CString& modelName, const CStri
         for (std::size_t i = 0; i < list.size(); ++i)
             if (list[i].field < 0 && (optional == nullptr || optional[i] == 0))
             {
-                WriteRunMessage("Required input database column " + list[i].name + " is missing in table " +
-                                    tableName,
+                WriteRunMessage("Required input database column " + list[i].name + " is missing in table " + tableName,
                                 RUNMSG_ERROR);
                 return 33;
             }

@@ -35,10 +35,8 @@ public:
     BOOL ReadModelGuid(const CString& modelName, long modelId, CString& guid, CString& error) override;
     BOOL ReadCrudePools(const CString& modelName, long modelId, BOOL bExtendedTags, ModelDbCrudePools& out,
                         CString& error) override;
-    BOOL ReadCrudeUnitTags(const CString& modelName, long modelId, std::vector<CString>& tags,
-                           CString& error) override;
-    BOOL ReadPeriods(const CString& modelName, long modelId, std::vector<ModelDbPeriod>& out,
-                     CString& error) override;
+    BOOL ReadCrudeUnitTags(const CString& modelName, long modelId, std::vector<CString>& tags, CString& error) override;
+    BOOL ReadPeriods(const CString& modelName, long modelId, std::vector<ModelDbPeriod>& out, CString& error) override;
     int ReadExpertRules(const CString& modelName, const CString& tableName, int numberColumns, int textColumns,
                         int nameWidth, int textWidth, int maxRows, const char* numberNames, const char* textNames,
                         int* rows, char* texts, float* values, const int* numberOptional,

@@ -297,7 +297,8 @@ BOOL CModelDatabaseService::SaveSettingsToModelDatabase(const CString& modelName
             if (changed > 0 || value.IsNull())
                 continue;
             failing = "INSERT INTO EE_SETTINGS (MODELID, CASEID, SEQUENCEORDER, SETTINGNAME, SETTINGTYPEID, USERID,"
-                      " UPDATEUSERID, UPDATEDATETIME, " + column + ") VALUES (?, 0, -1, ?, ?, 1, 1, ?, ?)";
+                      " UPDATEUSERID, UPDATEDATETIME, " +
+                      column + ") VALUES (?, 0, -1, ?, ?, 1, 1, ?, ?)";
             db->Execute(failing, {static_cast<long long>(modelId), name, typeCode, stamp, value});
         }
 
@@ -308,8 +309,8 @@ BOOL CModelDatabaseService::SaveSettingsToModelDatabase(const CString& modelName
         for (int i = 0; i < model->m_formulas.GetSize(); ++i)
         {
             const CPropertyCalculation& f = *model->m_formulas[i];
-            std::vector<CString> pieces = {f.m_strPropertyName, f.GetExpression(), f.m_bDecreasing ? "Y" : "N",
-                                           f.m_bSuppressed ? "Y" : "N", f.m_strComment, f.m_strDescription};
+            std::vector<CString> pieces = {f.m_strPropertyName,         f.GetExpression(), f.m_bDecreasing ? "Y" : "N",
+                                           f.m_bSuppressed ? "Y" : "N", f.m_strComment,    f.m_strDescription};
             CString count;
             count.Format("%d", static_cast<int>(f.m_startingValues.GetSize()));
             pieces.push_back(count);
@@ -329,8 +330,8 @@ BOOL CModelDatabaseService::SaveSettingsToModelDatabase(const CString& modelName
         e->Delete();
         if (db->InTransaction())
             db->Rollback();
-        const CString text = "The settings of model " + modelName + " could not be saved to its model database: " +
-                             reason + "\nSQL: " + failing;
+        const CString text = "The settings of model " + modelName +
+                             " could not be saved to its model database: " + reason + "\nSQL: " + failing;
         WriteRunMessage(text, RUNMSG_ERROR);
         ShowWarning(text);
         return FALSE;

@@ -23,15 +23,9 @@ CString CModelDbSql::Substr(const CString& expr, int start, int count) const
     switch (m_dialect.GetKind())
     {
     case CDbDialect::dialectPostgreSql:
-    case CDbDialect::dialectOdbc:
-        args.Format(" FROM %d FOR %d)", start, count);
-        return "SUBSTRING(" + expr + args;
-    case CDbDialect::dialectAccess:
-        args.Format(", %d, %d)", start, count);
-        return "MID(" + expr + args;
-    case CDbDialect::dialectSqlServer:
-        args.Format(", %d, %d)", start, count);
-        return "SUBSTRING(" + expr + args;
+    case CDbDialect::dialectOdbc: args.Format(" FROM %d FOR %d)", start, count); return "SUBSTRING(" + expr + args;
+    case CDbDialect::dialectAccess: args.Format(", %d, %d)", start, count); return "MID(" + expr + args;
+    case CDbDialect::dialectSqlServer: args.Format(", %d, %d)", start, count); return "SUBSTRING(" + expr + args;
     default: // SQLite, Oracle
         args.Format(", %d, %d)", start, count);
         return "SUBSTR(" + expr + args;

@@ -289,12 +289,12 @@ int ReadRatios(CModelDbReadContext& ctx, CGatheredTable& table)
 int ReadGasPlants(CModelDbReadContext& ctx, CGatheredTable& table)
 {
     const CModelDbSql& s = ctx.sql;
-    auto rs = ctx.Run(BindModelQuery(
-        "SELECT " + s.Cat({"G.GASPLANTTAG", CModelDbSql::Lit(":"), "S.SUBMODELTAG"}) + s.As("ROWNAMES") +
-            ", M.MATERIALTAG" + s.As("COLNAMES") + " FROM EE_GASPLANT G, EE_SUBMODELS S, EE_MATERIALS M WHERE (1 = 1)" +
-            On("G", "SUBMODELID", "S", "SUBMODELID") + On("G", "MATERIALID", "M", "MATERIALID") +
-            " AND (G.MODELID={M})",
-        ctx.modelId));
+    auto rs = ctx.Run(BindModelQuery("SELECT " + s.Cat({"G.GASPLANTTAG", CModelDbSql::Lit(":"), "S.SUBMODELTAG"}) +
+                                         s.As("ROWNAMES") + ", M.MATERIALTAG" + s.As("COLNAMES") +
+                                         " FROM EE_GASPLANT G, EE_SUBMODELS S, EE_MATERIALS M WHERE (1 = 1)" +
+                                         On("G", "SUBMODELID", "S", "SUBMODELID") +
+                                         On("G", "MATERIALID", "M", "MATERIALID") + " AND (G.MODELID={M})",
+                                     ctx.modelId));
     if (!rs)
         return 10;
     for (; !rs->IsEOF(); rs->MoveNext())
@@ -542,11 +542,13 @@ int ReadProcessLimits(CModelDbReadContext& ctx, CGatheredTable& table)
     const CModelDbSql& s = ctx.sql;
     const CString z = CModelDbSql::Lit("Z:");
     auto part = [&](const char* table, const CString& key, const char* extraTable, const CString& extraJoin,
-                    const char* maxColumn) {
+                    const char* maxColumn)
+    {
         return "SELECT PD.PERIODTAG, " + key + s.As("ROWNAMES") + ", PL.DESCRIPTION, L.MINVALUE, L." + maxColumn +
-               ", L.REPORTVALUE" + s.As("REPORT") + ", L.PENALTYVALUE FROM " + table + " L, EE_PROCLIM PL, EE_PERIODS PD" +
-               extraTable + " WHERE (1 = 1)" + On("L", "LIMITID", "PL", "LIMITID") + On("L", "PERIODID", "PD", "PERIODID") +
-               extraJoin + " AND (L.MODELID={M})";
+               ", L.REPORTVALUE" + s.As("REPORT") + ", L.PENALTYVALUE FROM " + table +
+               " L, EE_PROCLIM PL, EE_PERIODS PD" + extraTable + " WHERE (1 = 1)" +
+               On("L", "LIMITID", "PL", "LIMITID") + On("L", "PERIODID", "PD", "PERIODID") + extraJoin +
+               " AND (L.MODELID={M})";
     };
     auto rs = ctx.Run(BindModelQuery(
         part("EE_PROCLIMLIMITS", s.Cat({z, "PL.LIMITTAG"}), "", CString(), "MAXVALUE") + " UNION " +
@@ -582,9 +584,9 @@ using Reader = int (*)(CModelDbReadContext&, CGatheredTable&);
 const std::map<std::string, Reader>& Readers()
 {
     static const std::map<std::string, Reader> readers = {
-        {"INDEX", ReadIndex},        {"CURVE", ReadCurves},         {"ADDITIVE", ReadAdditives},
-        {"RATIO", ReadRatios},       {"GASPLANT", ReadGasPlants},   {"ASSAYLIB", ReadAssayLibrary},
-        {"REPORT", ReadReportTable}, {"BLNTARG", ReadBlendTargets}, {"PROPRNG", ReadPropertyRanges},
+        {"INDEX", ReadIndex},           {"CURVE", ReadCurves},         {"ADDITIVE", ReadAdditives},
+        {"RATIO", ReadRatios},          {"GASPLANT", ReadGasPlants},   {"ASSAYLIB", ReadAssayLibrary},
+        {"REPORT", ReadReportTable},    {"BLNTARG", ReadBlendTargets}, {"PROPRNG", ReadPropertyRanges},
         {"PROCLIM", ReadProcessLimits},
     };
     return readers;

@@ -100,8 +100,7 @@ int DeliverModelDatabaseTable(const CQuorModelFile& model, const CString& tableN
                 std::memcpy(req.errorKey8, req.rowKeys + static_cast<std::size_t>(v.row) * req.rowKeyWidth,
                             static_cast<std::size_t>(std::min(8, req.rowKeyWidth)));
             if (req.errorColumn8)
-                std::memcpy(req.errorColumn8,
-                            req.columnKeys + static_cast<std::size_t>(v.column) * req.columnKeyWidth,
+                std::memcpy(req.errorColumn8, req.columnKeys + static_cast<std::size_t>(v.column) * req.columnKeyWidth,
                             static_cast<std::size_t>(std::min(8, req.columnKeyWidth)));
             return 23;
         }

@@ -135,8 +135,7 @@ ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CM
     try
     {
         CArchive ar(&file, CArchive::load, 4096);
-        engine->ArchiveModelBlocks(context.modelName, context.modelDirectory, context.bUnattended, ar,
-                                   context.version);
+        engine->ArchiveModelBlocks(context.modelName, context.modelDirectory, context.bUnattended, ar, context.version);
         ar.Close();
         file.Close();
     }

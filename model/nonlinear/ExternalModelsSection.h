@@ -13,9 +13,9 @@ class CStringArray;
 // What the section reader and writer need of the model file.
 struct ExternalModelsContext
 {
-    CString modelName;      // the blocks of this model are read and written
-    CString modelDirectory; // the data files live here
-    CString version;        // the version text read from or saved into the model file
+    CString modelName;        // the blocks of this model are read and written
+    CString modelDirectory;   // the data files live here
+    CString version;          // the version text read from or saved into the model file
     BOOL bUnattended = FALSE; // no message boxes (automation)
 };
 

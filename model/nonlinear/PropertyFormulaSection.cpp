@@ -128,8 +128,7 @@ void ReadFormulaRanges(const CXmlElement& ranges, CPropertyCalculation& formula,
     }
 
     formula.ParseFormula(nErrorPos);
-    if (formula.m_endingValues.GetSize() > 0 &&
-        formula.Calculate(formula.m_endingValues, formula.m_dEndResult) != 0 &&
+    if (formula.m_endingValues.GetSize() > 0 && formula.Calculate(formula.m_endingValues, formula.m_dEndResult) != 0 &&
         formula.m_usedProperties.GetSize() == 1)
     {
         if (formula.m_endingValues[0] != 1e30)

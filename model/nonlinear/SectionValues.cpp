@@ -41,8 +41,10 @@ const StringTableEntry kSectionStrings[] = {
     {15589, "MIP State"},
     {15590, "Parameter Type"},
     {15591, "Parameter Value"},
-    {15600, "The starting range %1 is invalid for dependent property %2 in property calculator %3.  Setting both range values to EMPTY."},
-    {15601, "The ending range %1 is invalid for dependent property %2 in property calculator %3.  Setting both range values to EMPTY."},
+    {15600, "The starting range %1 is invalid for dependent property %2 in property calculator %3.  Setting both range "
+            "values to EMPTY."},
+    {15601, "The ending range %1 is invalid for dependent property %2 in property calculator %3.  Setting both range "
+            "values to EMPTY."},
     {15618, "The expression for user-defined equation %1 has too many characters and will be suppressed."},
     {20000, "Error occurred while setting the Parameter value in ZEQA"},
 };
@@ -150,7 +152,6 @@ void ParseVersionNumbers(const CString& version, int& nMajor, int& nMinor)
 void InstallNonlinearSectionStrings()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        AddStringTableEntries(kSectionStrings, sizeof(kSectionStrings) / sizeof(kSectionStrings[0]));
-    });
+    std::call_once(once, []
+                   { AddStringTableEntries(kSectionStrings, sizeof(kSectionStrings) / sizeof(kSectionStrings[0])); });
 }

@@ -20,8 +20,14 @@ double ParseSectionDouble(const char* pszText);
 // As atoi: leading blanks and a sign, digits up to the first other character.
 int ParseSectionInt(const char* pszText);
 // True exactly when the text is "true".
-inline bool ParseSectionBool(const CString& text) { return text == "true"; }
-inline const char* FormatSectionBool(bool value) { return value ? "true" : "false"; }
+inline bool ParseSectionBool(const CString& text)
+{
+    return text == "true";
+}
+inline const char* FormatSectionBool(bool value)
+{
+    return value ? "true" : "false";
+}
 
 // Appends <name>text</name> to the parent and returns it.
 CXmlElement AddTextElement(CXmlElement parent, LPCTSTR name, const CString& text);

@@ -33,9 +33,8 @@ void CUserDefinedEquation::ResolveVariables(const CUserEquationVariableArray& va
     }
     CUserDefinedEquationVariable** data = m_variables.GetData();
     std::stable_sort(data, data + m_variables.GetSize(),
-                     [](const CUserDefinedEquationVariable* a, const CUserDefinedEquationVariable* b) {
-                         return a->m_strName.Compare(b->m_strName) < 0;
-                     });
+                     [](const CUserDefinedEquationVariable* a, const CUserDefinedEquationVariable* b)
+                     { return a->m_strName.Compare(b->m_strName) < 0; });
 }
 
 void CUserDefinedEquation::GetFunctionTable(const ExpFunctionEntry*& pTable, int& nCount)

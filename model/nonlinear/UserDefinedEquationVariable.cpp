@@ -373,9 +373,9 @@ void CUserEquationVariableArray::SortByName()
 {
     m_pfnCompare = &CompareUserEquationVariableNames;
     CUserDefinedEquationVariable** data = GetData();
-    std::stable_sort(data, data + GetSize(), [](const CUserDefinedEquationVariable* a, const CUserDefinedEquationVariable* b) {
-        return a->m_strName.Compare(b->m_strName) < 0;
-    });
+    std::stable_sort(data, data + GetSize(),
+                     [](const CUserDefinedEquationVariable* a, const CUserDefinedEquationVariable* b)
+                     { return a->m_strName.Compare(b->m_strName) < 0; });
 }
 
 void CUserEquationVariableArray::InsertSorted(CUserDefinedEquationVariable* variable)
@@ -383,8 +383,7 @@ void CUserEquationVariableArray::InsertSorted(CUserDefinedEquationVariable* vari
     m_pfnCompare = &CompareUserEquationVariableNames;
     CUserDefinedEquationVariable* const* data = GetData();
     auto at = std::upper_bound(data, data + GetSize(), variable,
-                               [](const CUserDefinedEquationVariable* a, const CUserDefinedEquationVariable* b) {
-                                   return a->m_strName.Compare(b->m_strName) < 0;
-                               });
+                               [](const CUserDefinedEquationVariable* a, const CUserDefinedEquationVariable* b)
+                               { return a->m_strName.Compare(b->m_strName) < 0; });
     InsertAt(static_cast<int>(at - data), variable);
 }

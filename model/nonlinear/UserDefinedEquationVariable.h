@@ -128,8 +128,7 @@ public:
 
 // The model file's equation-variable list: sorted by Name, owning its
 // variables (they go when the list deletes them or is destroyed).
-class CUserEquationVariableArray
-    : public CSortableTypedPtrArray<CPtrArray, CUserDefinedEquationVariable*>
+class CUserEquationVariableArray : public CSortableTypedPtrArray<CPtrArray, CUserDefinedEquationVariable*>
 {
 public:
     CUserEquationVariableArray();

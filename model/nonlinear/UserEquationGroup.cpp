@@ -41,9 +41,9 @@ void CUserEquationChildArray::SortByName()
 {
     m_pfnCompare = &CompareUserEquationNodeNames;
     IUserEquationGroup** data = GetData();
-    std::stable_sort(data, data + GetSize(), [](const IUserEquationGroup* a, const IUserEquationGroup* b) {
-        return a->GetName().Compare(b->GetName()) < 0;
-    });
+    std::stable_sort(data, data + GetSize(),
+                     [](const IUserEquationGroup* a, const IUserEquationGroup* b)
+                     { return a->GetName().Compare(b->GetName()) < 0; });
 }
 
 bool CUserEquationGroup::IsSuppressed(bool checkParents) const

@@ -21,9 +21,9 @@ void CUserEquationNodeArray::SortByName()
 {
     m_pfnCompare = &CompareUserEquationNodeNames;
     IUserEquationGroup** data = GetData();
-    std::stable_sort(data, data + GetSize(), [](const IUserEquationGroup* a, const IUserEquationGroup* b) {
-        return a->GetName().Compare(b->GetName()) < 0;
-    });
+    std::stable_sort(data, data + GetSize(),
+                     [](const IUserEquationGroup* a, const IUserEquationGroup* b)
+                     { return a->GetName().Compare(b->GetName()) < 0; });
 }
 
 bool SuppressInvalidUserEquation(IUserEquationGroup& node, BOOL bUnattended)
@@ -97,9 +97,9 @@ void ReadUserEquations(const CXmlElement& element, CUserEquationNodeArray& nodes
     for (int i = nFirstNew; i < nodes.GetSize(); ++i)
         added.push_back(nodes[i]);
     nodes.SortByName();
-    std::stable_sort(added.begin(), added.end(), [](const IUserEquationGroup* a, const IUserEquationGroup* b) {
-        return a->GetName().Compare(b->GetName()) < 0;
-    });
+    std::stable_sort(added.begin(), added.end(),
+                     [](const IUserEquationGroup* a, const IUserEquationGroup* b)
+                     { return a->GetName().Compare(b->GetName()) < 0; });
 
     for (IUserEquationGroup* node : added)
     {

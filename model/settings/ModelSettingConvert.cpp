@@ -19,8 +19,7 @@ BOOL ModelSettingConvert::ConvertSetting(CString strName, CString strValue, POSI
     return ConvertInfeasibilityBreakers(strName, strValue, rPos);
 }
 
-BOOL ModelSettingConvert::ConvertInfeasibilityBreakers(const CString& strName, const CString& strValue,
-                                                       POSITION& rPos)
+BOOL ModelSettingConvert::ConvertInfeasibilityBreakers(const CString& strName, const CString& strValue, POSITION& rPos)
 {
     if (m_pSettings == nullptr || strName.CompareNoCase("QLAV_IncludeInfeasibilityBreakers") != 0)
         return FALSE;
@@ -28,20 +27,11 @@ BOOL ModelSettingConvert::ConvertInfeasibilityBreakers(const CString& strName, c
     CSettingItemList& list = m_pSettings->m_list;
     switch (ParseSettingInt(strValue))
     {
-    case 0:
-        list.SetValueTextByName("QLAV_InfeasibilityBreakersOption", "0", rPos);
-        break;
-    case 2:
-        list.SetValueTextByName("QLAV_IncludeInfeasibilityBreakers", "FALSE", rPos);
-        break;
-    case 3:
-        break;
-    case 4:
-        list.SetValueTextByName("QLAV_InfeasibilityBreakersOption", "1", rPos);
-        break;
-    default:
-        list.SetValueTextByName("QLAV_InfeasibilityBreakersOption", strValue, rPos);
-        break;
+    case 0: list.SetValueTextByName("QLAV_InfeasibilityBreakersOption", "0", rPos); break;
+    case 2: list.SetValueTextByName("QLAV_IncludeInfeasibilityBreakers", "FALSE", rPos); break;
+    case 3: break;
+    case 4: list.SetValueTextByName("QLAV_InfeasibilityBreakersOption", "1", rPos); break;
+    default: list.SetValueTextByName("QLAV_InfeasibilityBreakersOption", strValue, rPos); break;
     }
     return TRUE;
 }

@@ -9,8 +9,7 @@
 
 #define QUOR_SETTING_NOW COleDateTime::GetCurrentTime()
 
-CXdrSettingValues::CXdrSettingValues(CSettingItemList& outer)
-    : m_list()
+CXdrSettingValues::CXdrSettingValues(CSettingItemList& outer) : m_list()
 #define QUOR_SETTING_STR(name, def)
 #define QUOR_SETTING_INT(name, def)
 #define QUOR_SETTING_DOUBLE(name, def)
@@ -57,7 +56,8 @@ CModelSettingValues::CModelSettingValues()
 #undef QUOR_XDR_END
 #undef QUOR_XDR_DOUBLE
 #undef QUOR_XDR_INT
-    , m_nOutputKindCache(-1)
+      ,
+      m_nOutputKindCache(-1)
 {
 }
 
@@ -182,12 +182,12 @@ void SplitQuotedItems(const CString& strText, CStringList& items)
 namespace
 {
 const char* const kExcludedFromModelFile[] = {
-    "RECINVSP", "QLAV_InventorySpecBlendsInRecursedPools",
-    "XPENALTY", "QLAV_PeriodSpanningBlendRecipePenalty",
-    "VPENALTY", "QLAV_VirtualPoolingPenalty",
-    "RPENALTY", "QLAV_PropertyRecursionPenalty",
-    "P2P", "QLAV_InitialPeriod2PeriodErrorDistributionFactor",
-    "M2M", "QLAV_InitialModel2ModelErrorDistributionFactor",
+    "RECINVSP",     "QLAV_InventorySpecBlendsInRecursedPools",
+    "XPENALTY",     "QLAV_PeriodSpanningBlendRecipePenalty",
+    "VPENALTY",     "QLAV_VirtualPoolingPenalty",
+    "RPENALTY",     "QLAV_PropertyRecursionPenalty",
+    "P2P",          "QLAV_InitialPeriod2PeriodErrorDistributionFactor",
+    "M2M",          "QLAV_InitialModel2ModelErrorDistributionFactor",
     "PGuessMethod", "QLAV_PGuessOptions",
 };
 

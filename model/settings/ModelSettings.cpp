@@ -137,8 +137,7 @@ bool CModelSettings::CompareSetting(const char* pszName, CString& value, CString
         defaultText.Format(format, d);
         break;
     }
-    default:
-        return false;
+    default: return false;
     }
     // Both zero gives no number, and so no difference.
     double relative = std::fabs(c - d) / std::fmax(std::fabs(c), std::fabs(d));

@@ -27,13 +27,15 @@ std::atomic<CModelSettings::ClockHook> g_clockHook{nullptr};
 void InstallModelSettingsReportStrings()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        static const StringTableEntry kEntries[] = {
-            {IDS_NON_DEFAULT_MODEL_SETTINGS, "Non-Default Model Settings"},
-        };
-        // Another block may hold the id already; its text is the same one.
-        AddStringTableEntries(kEntries, 1);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       static const StringTableEntry kEntries[] = {
+                           {IDS_NON_DEFAULT_MODEL_SETTINGS, "Non-Default Model Settings"},
+                       };
+                       // Another block may hold the id already; its text is the same one.
+                       AddStringTableEntries(kEntries, 1);
+                   });
 }
 
 namespace
@@ -82,8 +84,8 @@ BOOL WriteCrLfFile(const CString& path, const CString& text)
 }
 
 const char* const kStyleRules[6][3] = {
-    {"d-left-norm", "left", "normal"},   {"d-center-norm", "center", "normal"}, {"d-right-norm", "right", "normal"},
-    {"d-left-bold", "left", "bold"},     {"d-center-bold", "center", "bold"},   {"d-right-bold", "right", "bold"},
+    {"d-left-norm", "left", "normal"}, {"d-center-norm", "center", "normal"}, {"d-right-norm", "right", "normal"},
+    {"d-left-bold", "left", "bold"},   {"d-center-bold", "center", "bold"},   {"d-right-bold", "right", "bold"},
 };
 
 struct Column
@@ -94,10 +96,8 @@ struct Column
 };
 
 const Column kColumns[5] = {
-    {"Section", "d-left-norm", &CSettingTblRow::m_strSection},
-    {"Tab", "d-left-norm", &CSettingTblRow::m_strTab},
-    {"Variable", "d-left-norm", &CSettingTblRow::m_strVariable},
-    {"Value", "d-right-norm", &CSettingTblRow::m_strValue},
+    {"Section", "d-left-norm", &CSettingTblRow::m_strSection},   {"Tab", "d-left-norm", &CSettingTblRow::m_strTab},
+    {"Variable", "d-left-norm", &CSettingTblRow::m_strVariable}, {"Value", "d-right-norm", &CSettingTblRow::m_strValue},
     {"Default", "d-right-norm", &CSettingTblRow::m_strDefault},
 };
 } // namespace
@@ -270,10 +270,12 @@ BOOL CModelSettings::PrintReport(const char* pszPath)
     if (!path.IsEmpty())
     {
         CString pattern = dir + "~T*.html";
-        ForEachMatchingFile(pattern, [&path](const CString& found) {
-            if (found.CompareNoCase(path) != 0)
-                RemovePath(found);
-        });
+        ForEachMatchingFile(pattern,
+                            [&path](const CString& found)
+                            {
+                                if (found.CompareNoCase(path) != 0)
+                                    RemovePath(found);
+                            });
     }
     return started;
 }

@@ -191,8 +191,7 @@ BOOL CSettingItem::IsValidValueText(const char* pszText) const
         COleDateTime probe;
         return probe.ParseDateTime(text, 0, 1033) ? TRUE : FALSE;
     }
-    default:
-        return TRUE;
+    default: return TRUE;
     }
 }
 
@@ -201,17 +200,10 @@ CString CSettingItem::FormatInvalidValueMessage(const char* pszText) const
     const char* kind = "a text";
     switch (GetValueType())
     {
-    case SETTING_TYPE_INT:
-        kind = "a whole number";
-        break;
-    case SETTING_TYPE_DOUBLE:
-        kind = "a number";
-        break;
-    case SETTING_TYPE_DATETIME:
-        kind = "a date and time";
-        break;
-    default:
-        break;
+    case SETTING_TYPE_INT: kind = "a whole number"; break;
+    case SETTING_TYPE_DOUBLE: kind = "a number"; break;
+    case SETTING_TYPE_DATETIME: kind = "a date and time"; break;
+    default: break;
     }
     CString msg;
     msg.Format("The value \"%s\" of the setting \"%s\" is not %s.",

@@ -113,8 +113,7 @@ private:
 class CSettingDateTime : public CSettingItem
 {
 public:
-    CSettingDateTime(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage,
-                     const COleDateTime& value);
+    CSettingDateTime(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, const COleDateTime& value);
 
     int GetValueType() const override { return SETTING_TYPE_DATETIME; }
     // Empty for the zero date (valid and within half a second of day 0) and

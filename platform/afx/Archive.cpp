@@ -18,17 +18,16 @@ namespace
 // fails at the end of the file instead of allocating the claimed size first.
 constexpr size_t kStringChunk = 1u << 20;
 constexpr size_t kMinBuffer = 64;
-}  // namespace
+} // namespace
 
-CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
-    : m_pFile(pFile), m_nMode(nMode)
+CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*) : m_pFile(pFile), m_nMode(nMode)
 {
     ASSERT(pFile != nullptr);
     m_buf.resize(std::max<size_t>(nBufSize > 0 ? static_cast<size_t>(nBufSize) : 0, kMinBuffer));
     m_nBufMax = IsStoring() ? m_buf.size() : 0;
     if (pFile)
         m_strFileName = pFile->GetFilePath();
-    m_loadArray.push_back({false, nullptr});  // index 0: the null object
+    m_loadArray.push_back({false, nullptr}); // index 0: the null object
 }
 
 CArchive::~CArchive()
@@ -226,7 +225,7 @@ BOOL CArchive::ReadString(CString& rString)
         {
             char next;
             if (Read(&next, 1) == 1 && next != '\n')
-                --m_nBufCur;  // a lone '\r' ends the line; keep what follows it
+                --m_nBufCur; // a lone '\r' ends the line; keep what follows it
             break;
         }
         s += ch;
@@ -256,7 +255,7 @@ LPTSTR CArchive::ReadString(LPTSTR lpsz, UINT nMax)
         }
         if (nRead >= nMax)
         {
-            --m_nBufCur;  // leave it for the next call
+            --m_nBufCur; // leave it for the next call
             break;
         }
         lpsz[nRead++] = ch;
@@ -376,7 +375,7 @@ void CArchive::ReadCString(CString& s)
     int nCharSize = 1;
     const ULONGLONG nLength = AfxReadStringLength(*this, nCharSize);
     if (nLength > static_cast<ULONGLONG>(INT_MAX))
-        Throw(CArchiveException::genericException);  // longer than a CString can hold
+        Throw(CArchiveException::genericException); // longer than a CString can hold
     const ULONGLONG nBytes = nLength * static_cast<ULONGLONG>(nCharSize);
     std::string bytes;
     while (bytes.size() < nBytes)
@@ -554,7 +553,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     }
     catch (...)
     {
-        m_loadArray[slot].p = nullptr;  // the object is discarded below
+        m_loadArray[slot].p = nullptr; // the object is discarded below
         m_nObjectSchema = nSchemaSave;
         --m_nObjectDepth;
         throw;

@@ -20,7 +20,13 @@ class CFile;
 class CArchive
 {
 public:
-    enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
+    enum Mode
+    {
+        store = 0,
+        load = 1,
+        bNoFlushOnDelete = 2,
+        bNoByteSwap = 4
+    };
 
     CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = nullptr);
     // Closes (flushing a storing archive) unless bNoFlushOnDelete was given;
@@ -63,8 +69,8 @@ public:
     void WriteObject(const CObject* pOb);
     CObject* ReadObject(const CRuntimeClass* pClass);
     void WriteClass(const CRuntimeClass* pClassRef);
-    CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr,
-                             UINT* pSchema = nullptr, DWORD* pObTag = nullptr);
+    CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr, UINT* pSchema = nullptr,
+                             DWORD* pObTag = nullptr);
     void SerializeClass(const CRuntimeClass* pClassRef);
 
     // The schema of the object being loaded (versionable classes); reading
@@ -85,7 +91,11 @@ public:
     CArchive& operator<<(BYTE by) { return WriteRaw(&by, 1); }
     CArchive& operator<<(short w) { return WriteRaw(&w, 2); }
     CArchive& operator<<(WORD w) { return WriteRaw(&w, 2); }
-    CArchive& operator<<(wchar_t ch) { WORD w = static_cast<WORD>(ch); return WriteRaw(&w, 2); }
+    CArchive& operator<<(wchar_t ch)
+    {
+        WORD w = static_cast<WORD>(ch);
+        return WriteRaw(&w, 2);
+    }
     CArchive& operator<<(int i) { return WriteRaw(&i, 4); }
     CArchive& operator<<(unsigned int u) { return WriteRaw(&u, 4); }
     // `long` is 32 bits in the archive format; a value that does not fit is refused, not cut.
@@ -98,19 +108,51 @@ public:
     // A C string is written in the CString form (not as a pointer or bool).
     CArchive& operator<<(const char* psz);
 
-    CArchive& operator>>(bool& b) { BYTE by; *this >> by; b = by != 0; return *this; }
+    CArchive& operator>>(bool& b)
+    {
+        BYTE by;
+        *this >> by;
+        b = by != 0;
+        return *this;
+    }
     CArchive& operator>>(char& ch) { return ReadRaw(&ch, 1); }
     CArchive& operator>>(signed char& ch) { return ReadRaw(&ch, 1); }
     CArchive& operator>>(BYTE& by) { return ReadRaw(&by, 1); }
     CArchive& operator>>(short& w) { return ReadRaw(&w, 2); }
     CArchive& operator>>(WORD& w) { return ReadRaw(&w, 2); }
-    CArchive& operator>>(wchar_t& ch) { WORD w; ReadRaw(&w, 2); ch = static_cast<wchar_t>(w); return *this; }
+    CArchive& operator>>(wchar_t& ch)
+    {
+        WORD w;
+        ReadRaw(&w, 2);
+        ch = static_cast<wchar_t>(w);
+        return *this;
+    }
     CArchive& operator>>(int& i) { return ReadRaw(&i, 4); }
     CArchive& operator>>(unsigned int& u) { return ReadRaw(&u, 4); }
-    CArchive& operator>>(long& l) { std::int32_t v; ReadRaw(&v, 4); l = v; return *this; }
-    CArchive& operator>>(unsigned long& l) { std::uint32_t v; ReadRaw(&v, 4); l = v; return *this; }
-    CArchive& operator>>(long long& l) { l = static_cast<long long>(ReadQ()); return *this; }
-    CArchive& operator>>(unsigned long long& l) { l = static_cast<unsigned long long>(ReadQ()); return *this; }
+    CArchive& operator>>(long& l)
+    {
+        std::int32_t v;
+        ReadRaw(&v, 4);
+        l = v;
+        return *this;
+    }
+    CArchive& operator>>(unsigned long& l)
+    {
+        std::uint32_t v;
+        ReadRaw(&v, 4);
+        l = v;
+        return *this;
+    }
+    CArchive& operator>>(long long& l)
+    {
+        l = static_cast<long long>(ReadQ());
+        return *this;
+    }
+    CArchive& operator>>(unsigned long long& l)
+    {
+        l = static_cast<unsigned long long>(ReadQ());
+        return *this;
+    }
     CArchive& operator>>(float& f) { return ReadRaw(&f, 4); }
     CArchive& operator>>(double& d) { return ReadRaw(&d, 8); }
 
@@ -140,7 +182,12 @@ private:
     CArchive& WriteRaw(const void* p, UINT n);
     CArchive& ReadRaw(void* p, UINT n);
     CArchive& WriteQ(std::uint64_t v) { return WriteRaw(&v, 8); }
-    std::uint64_t ReadQ() { std::uint64_t v; ReadRaw(&v, 8); return v; }
+    std::uint64_t ReadQ()
+    {
+        std::uint64_t v;
+        ReadRaw(&v, 8);
+        return v;
+    }
     void FillBuffer(UINT nNeeded);
     [[noreturn]] void Throw(int cause) const;
     void CheckMapCount() const;
@@ -155,10 +202,10 @@ private:
     UINT m_nMode;
     bool m_bClosed = false;
     std::vector<BYTE> m_buf;
-    size_t m_nBufCur = 0;   // next byte to read or write
-    size_t m_nBufMax = 0;   // loading: end of valid data; storing: capacity
+    size_t m_nBufCur = 0; // next byte to read or write
+    size_t m_nBufMax = 0; // loading: end of valid data; storing: capacity
     UINT m_nObjectSchema = static_cast<UINT>(-1);
-    int m_nObjectDepth = 0;  // objects being loaded inside one another
+    int m_nObjectDepth = 0; // objects being loaded inside one another
     DWORD m_nMapCount = 1;  // index 0 is the null object
     std::unordered_map<const void*, DWORD> m_storeMap;
     std::vector<LoadEntry> m_loadArray;

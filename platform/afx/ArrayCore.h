@@ -71,7 +71,7 @@ public:
             afx_detail::ThrowInvalidArg();
         if (nIndex >= GetSize())
         {
-            TYPE copy(newElement);   // newElement may refer into this array
+            TYPE copy(newElement); // newElement may refer into this array
             SetSize(nIndex + 1);
             m_data[static_cast<size_t>(nIndex)] = std::move(copy);
         }
@@ -123,7 +123,7 @@ public:
             afx_detail::ThrowInvalidArg();
         if (nCount == 0)
             return;
-        TYPE copy(newElement);   // newElement may refer into this array
+        TYPE copy(newElement); // newElement may refer into this array
         if (nIndex > GetSize())
             SetSize(nIndex);
         Reserve(m_data.size() + static_cast<size_t>(nCount));
@@ -140,7 +140,8 @@ public:
         if (nStartIndex > GetSize())
             SetSize(nStartIndex);
         Reserve(m_data.size() + copy.size());
-        m_data.insert(m_data.begin() + nStartIndex, std::make_move_iterator(copy.begin()), std::make_move_iterator(copy.end()));
+        m_data.insert(m_data.begin() + nStartIndex, std::make_move_iterator(copy.begin()),
+                      std::make_move_iterator(copy.end()));
     }
     // Removes nCount elements from nIndex; a range outside the array throws.
     void RemoveAt(int nIndex, int nCount = 1)

@@ -46,9 +46,9 @@ void SerializeRawBytes(CArchive& ar, void* pData, size_t nBytes)
 const CRuntimeClass* const* SerializableCollectionClasses()
 {
     static const CRuntimeClass* const classes[] = {
-        RUNTIME_CLASS(CStringArray), RUNTIME_CLASS(CStringList), RUNTIME_CLASS(CObArray),
-        RUNTIME_CLASS(CObList), RUNTIME_CLASS(CDWordArray), RUNTIME_CLASS(CWordArray),
-        RUNTIME_CLASS(CByteArray), RUNTIME_CLASS(CUIntArray), RUNTIME_CLASS(CMapStringToString),
+        RUNTIME_CLASS(CStringArray),   RUNTIME_CLASS(CStringList),  RUNTIME_CLASS(CObArray),
+        RUNTIME_CLASS(CObList),        RUNTIME_CLASS(CDWordArray),  RUNTIME_CLASS(CWordArray),
+        RUNTIME_CLASS(CByteArray),     RUNTIME_CLASS(CUIntArray),   RUNTIME_CLASS(CMapStringToString),
         RUNTIME_CLASS(CMapStringToOb), RUNTIME_CLASS(CMapWordToOb), nullptr};
     return classes;
 }

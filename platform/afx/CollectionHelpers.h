@@ -57,7 +57,7 @@ inline UINT HashKey(ARG_KEY key)
     }
     else if constexpr (std::is_floating_point_v<K>)
     {
-        double d = static_cast<double>(key) + 0.0;   // -0.0 and 0.0 compare equal, so hash alike
+        double d = static_cast<double>(key) + 0.0; // -0.0 and 0.0 compare equal, so hash alike
         std::uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
         return static_cast<UINT>(bits ^ (bits >> 32));

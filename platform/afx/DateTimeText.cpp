@@ -6,8 +6,8 @@ namespace afxdt
 {
 
 const char* const kWeekdayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const kMonthNames[12] = {"January", "February", "March", "April", "May", "June",
-                                     "July", "August", "September", "October", "November", "December"};
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
 
 std::int64_t DaysFromCivil(std::int64_t y, int m, int d)
 {
@@ -48,7 +48,7 @@ int DaysInMonth(std::int64_t year, int month)
 void CompleteParts(Parts& p)
 {
     const std::int64_t days = DaysFromCivil(p.year, p.month, p.day);
-    p.dayOfWeek = static_cast<int>(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+    p.dayOfWeek = static_cast<int>(((days % 7) + 7 + 4) % 7); // 1970-01-01 was a Thursday
     p.dayOfYear = static_cast<int>(days - DaysFromCivil(p.year, 1, 1) + 1);
 }
 
@@ -71,7 +71,7 @@ void AppendNumber(std::string& out, long long value, int width, bool dropZeros)
 // ISO 8601 week number and week-based year.
 void IsoWeek(const Parts& p, int& week, int& isoYear)
 {
-    const int wdayMon = (p.dayOfWeek + 6) % 7;  // 0 = Monday
+    const int wdayMon = (p.dayOfWeek + 6) % 7; // 0 = Monday
     const int yday = p.dayOfYear - 1;
     int w = (yday - wdayMon + 10) / 7;
     isoYear = p.year;
@@ -84,7 +84,7 @@ void IsoWeek(const Parts& p, int& week, int& isoYear)
     else
     {
         const int daysInYear = IsLeapYear(p.year) ? 366 : 365;
-        if (yday - wdayMon + 3 >= daysInYear)  // the Thursday of this week is next year
+        if (yday - wdayMon + 3 >= daysInYear) // the Thursday of this week is next year
         {
             w = 1;
             isoYear = p.year + 1;
@@ -127,9 +127,7 @@ std::string Format(std::string_view fmt, const Parts& p, std::string_view tzName
         case 'b':
         case 'h': out.append(kMonthNames[p.month - 1], 3); break;
         case 'B': out += kMonthNames[p.month - 1]; break;
-        case 'c':
-            out += alt ? Format("%A, %B %d, %Y %H:%M:%S", p) : Format("%m/%d/%y %H:%M:%S", p);
-            break;
+        case 'c': out += alt ? Format("%A, %B %d, %Y %H:%M:%S", p) : Format("%m/%d/%y %H:%M:%S", p); break;
         case 'C': AppendNumber(out, p.year / 100, 2, alt); break;
         case 'd': AppendNumber(out, p.day, 2, alt); break;
         case 'D': out += Format("%m/%d/%y", p); break;

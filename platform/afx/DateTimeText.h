@@ -19,13 +19,13 @@ int DaysInMonth(std::int64_t year, int month);
 struct Parts
 {
     int year = 1970;
-    int month = 1;       // 1-12
-    int day = 1;         // 1-31
+    int month = 1; // 1-12
+    int day = 1;   // 1-31
     int hour = 0;
     int minute = 0;
     int second = 0;
-    int dayOfWeek = 4;   // 0 = Sunday
-    int dayOfYear = 1;   // 1-366
+    int dayOfWeek = 4; // 0 = Sunday
+    int dayOfYear = 1; // 1-366
 };
 
 // Fills dayOfWeek and dayOfYear from year, month and day.

@@ -24,7 +24,7 @@ CString WithFileName(const char* textWithName, const char* textWithoutName, cons
         s.Format(textWithName, fileName.GetString());
     return s;
 }
-}  // namespace
+} // namespace
 
 BOOL CException::CopyMessage(const CString& text, LPTSTR lpszError, UINT nMaxError)
 {
@@ -86,15 +86,9 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnH
     CString text;
     switch (m_cause)
     {
-    case none:
-        text = WithFileName("No error occurred with %s.", "No error occurred.", m_strFileName);
-        break;
-    case fileNotFound:
-        text = WithFileName("%s was not found.", "The file was not found.", m_strFileName);
-        break;
-    case badPath:
-        text = WithFileName("%s contains an invalid path.", "The path is invalid.", m_strFileName);
-        break;
+    case none: text = WithFileName("No error occurred with %s.", "No error occurred.", m_strFileName); break;
+    case fileNotFound: text = WithFileName("%s was not found.", "The file was not found.", m_strFileName); break;
+    case badPath: text = WithFileName("%s contains an invalid path.", "The path is invalid.", m_strFileName); break;
     case tooManyOpenFiles:
         text = WithFileName("%s could not be opened because there are too many open files.",
                             "There are too many open files.", m_strFileName);
@@ -114,9 +108,7 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnH
         text = WithFileName("%s could not be created because the directory is full.", "The directory is full.",
                             m_strFileName);
         break;
-    case badSeek:
-        text = WithFileName("Seek failed on %s.", "Seek failed.", m_strFileName);
-        break;
+    case badSeek: text = WithFileName("Seek failed on %s.", "Seek failed.", m_strFileName); break;
     case hardIO:
         text = WithFileName("A hardware I/O error was reported while accessing %s.",
                             "A hardware I/O error was reported.", m_strFileName);
@@ -129,16 +121,14 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnH
         text = WithFileName("A locking violation occurred while accessing %s.", "A locking violation occurred.",
                             m_strFileName);
         break;
-    case diskFull:
-        text = WithFileName("Disk full while accessing %s.", "The disk is full.", m_strFileName);
-        break;
+    case diskFull: text = WithFileName("Disk full while accessing %s.", "The disk is full.", m_strFileName); break;
     case endOfFile:
         text = WithFileName("An attempt was made to access %s past its end.",
                             "An attempt was made to access a file past its end.", m_strFileName);
         break;
     default:
-        text = WithFileName("An unexpected error occurred while accessing %s.",
-                            "An unexpected file error occurred.", m_strFileName);
+        text = WithFileName("An unexpected error occurred while accessing %s.", "An unexpected file error occurred.",
+                            m_strFileName);
         break;
     }
     return CopyMessage(text, lpszError, nMaxError);
@@ -148,46 +138,33 @@ int CFileException::OsErrorToException(LONG lOsError)
 {
     switch (lOsError)
     {
-    case 0:
-        return none;
+    case 0: return none;
     case ENOENT:
-    case ENXIO:
-        return fileNotFound;
+    case ENXIO: return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-    case EINVAL:
-        return badPath;
+    case EINVAL: return badPath;
     case EMFILE:
-    case ENFILE:
-        return tooManyOpenFiles;
+    case ENFILE: return tooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case EEXIST:
-    case ETXTBSY:
-        return accessDenied;
-    case EBADF:
-        return invalidFile;
-    case EBUSY:
-        return removeCurrentDir;
-    case EMLINK:
-        return directoryFull;
+    case ETXTBSY: return accessDenied;
+    case EBADF: return invalidFile;
+    case EBUSY: return removeCurrentDir;
+    case EMLINK: return directoryFull;
     case ESPIPE:
-    case EOVERFLOW:
-        return badSeek;
-    case EIO:
-        return hardIO;
+    case EOVERFLOW: return badSeek;
+    case EIO: return hardIO;
     case EDEADLK:
-    case ENOLCK:
-        return lockViolation;
+    case ENOLCK: return lockViolation;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-        return diskFull;
-    default:
-        return genericException;
+    case EFBIG: return diskFull;
+    default: return genericException;
     }
 }
 
@@ -208,9 +185,7 @@ BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* 
     CString text;
     switch (m_cause)
     {
-    case none:
-        text = WithFileName("No error occurred with %s.", "No error occurred.", m_strFileName);
-        break;
+    case none: text = WithFileName("No error occurred with %s.", "No error occurred.", m_strFileName); break;
     case readOnly:
         text = WithFileName("Tried to write to %s, which was opened for loading.",
                             "Tried to write to an archive opened for loading.", m_strFileName);

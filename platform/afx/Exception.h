@@ -36,7 +36,11 @@ protected:
 
 struct CExceptionDeleter
 {
-    void operator()(CException* e) const { if (e) e->Delete(); }
+    void operator()(CException* e) const
+    {
+        if (e)
+            e->Delete();
+    }
 };
 template <class T = CException>
 using CExceptionPtrT = std::unique_ptr<T, CExceptionDeleter>;
@@ -44,7 +48,10 @@ using CExceptionPtr = CExceptionPtrT<CException>;
 
 // Takes ownership of a caught exception: `catch (CException* e) { auto g = AfxDeleteOnExit(e); ... }`.
 template <class T>
-CExceptionPtrT<T> AfxDeleteOnExit(T* e) { return CExceptionPtrT<T>(e); }
+CExceptionPtrT<T> AfxDeleteOnExit(T* e)
+{
+    return CExceptionPtrT<T>(e);
+}
 
 class CSimpleException : public CException
 {
@@ -62,6 +69,7 @@ class CMemoryException : public CSimpleException
     DECLARE_DYNAMIC(CMemoryException)
 public:
     using CSimpleException::CSimpleException;
+
 protected:
     const char* DefaultMessage() const override { return "Out of memory."; }
 };
@@ -71,6 +79,7 @@ class CNotSupportedException : public CSimpleException
     DECLARE_DYNAMIC(CNotSupportedException)
 public:
     using CSimpleException::CSimpleException;
+
 protected:
     const char* DefaultMessage() const override { return "An unsupported operation was attempted."; }
 };
@@ -80,6 +89,7 @@ class CInvalidArgException : public CSimpleException
     DECLARE_DYNAMIC(CInvalidArgException)
 public:
     using CSimpleException::CSimpleException;
+
 protected:
     const char* DefaultMessage() const override { return "Encountered an improper argument."; }
 };
@@ -118,7 +128,9 @@ public:
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, LPCTSTR lpszArchiveName = nullptr)
-        : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszArchiveName) {}
+        : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszArchiveName)
+    {
+    }
 
     BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;
 
@@ -151,7 +163,9 @@ public:
     };
 
     explicit CArchiveException(int cause = none, LPCTSTR lpszArchiveName = nullptr)
-        : m_cause(cause), m_strFileName(lpszArchiveName) {}
+        : m_cause(cause), m_strFileName(lpszArchiveName)
+    {
+    }
 
     BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;
 

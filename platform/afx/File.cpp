@@ -47,7 +47,7 @@ void FillStatus(const struct stat& st, const CString& path, CFileStatus& rStatus
     std::memcpy(rStatus.m_szFullName, full.GetString(), n);
     rStatus.m_szFullName[n] = '\0';
 }
-}  // namespace
+} // namespace
 
 CString AfxFileNameOfPath(const CString& path)
 {
@@ -66,9 +66,7 @@ std::string CFile::ToNativePath(LPCTSTR lpszFileName)
     return utf8;
 }
 
-CFile::CFile() : m_hFile(hFileNull), m_bCloseOnDelete(FALSE)
-{
-}
+CFile::CFile() : m_hFile(hFileNull), m_bCloseOnDelete(FALSE) {}
 
 CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) : CFile()
 {
@@ -97,15 +95,9 @@ int CFile::NativeOpenFlags(UINT nOpenFlags)
     int flags = O_CLOEXEC;
     switch (nOpenFlags & 3)
     {
-    case modeWrite:
-        flags |= O_WRONLY;
-        break;
-    case modeReadWrite:
-        flags |= O_RDWR;
-        break;
-    default:
-        flags |= O_RDONLY;
-        break;
+    case modeWrite: flags |= O_WRONLY; break;
+    case modeReadWrite: flags |= O_RDWR; break;
+    default: flags |= O_RDONLY; break;
     }
     if (nOpenFlags & modeCreate)
     {
@@ -122,7 +114,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         Abort();
 
     const CString name(lpszFileName);
-    auto fail = [&](int err) {
+    auto fail = [&](int err)
+    {
         if (pError)
         {
             pError->m_cause = CFileException::OsErrorToException(err);
@@ -201,7 +194,7 @@ void CFile::Write(const void* lpBuf, UINT nCount)
         {
             if (errno == EINTR)
                 continue;
-            if (errno == EBADF)  // opened for reading only
+            if (errno == EBADF) // opened for reading only
                 AfxThrowFileException(CFileException::accessDenied, EBADF, m_strFileName);
             ThrowErrno(errno);
         }

@@ -14,11 +14,11 @@ class CFileException;
 
 struct CFileStatus
 {
-    CTime m_ctime;             // creation (status change on this platform)
-    CTime m_mtime;             // last write
-    CTime m_atime;             // last access
+    CTime m_ctime; // creation (status change on this platform)
+    CTime m_mtime; // last write
+    CTime m_atime; // last access
     ULONGLONG m_size = 0;
-    BYTE m_attribute = 0;      // CFile::Attribute bits
+    BYTE m_attribute = 0; // CFile::Attribute bits
     char m_szFullName[MAX_PATH] = {};
 };
 
@@ -58,7 +58,12 @@ public:
         archive = 0x20
     };
 
-    enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
+    enum SeekPosition
+    {
+        begin = 0x0,
+        current = 0x1,
+        end = 0x2
+    };
 
     static constexpr int hFileNull = -1;
 
@@ -85,9 +90,9 @@ public:
     // Closes without reporting errors.
     virtual void Abort();
 
-    virtual CString GetFileName() const;   // name with extension
-    virtual CString GetFileTitle() const;  // name without extension
-    virtual CString GetFilePath() const;   // the path as opened
+    virtual CString GetFileName() const;  // name with extension
+    virtual CString GetFileTitle() const; // name without extension
+    virtual CString GetFilePath() const;  // the path as opened
     virtual void SetFilePath(LPCTSTR lpszNewName) { m_strFileName = lpszNewName; }
 
     BOOL GetStatus(CFileStatus& rStatus) const;

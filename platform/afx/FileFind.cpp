@@ -24,16 +24,11 @@ unsigned char FoldCase(unsigned char c)
         return static_cast<unsigned char>(c - 0x20);
     switch (c)
     {
-    case 0x9A:
-        return 0x8A;
-    case 0x9C:
-        return 0x8C;
-    case 0x9E:
-        return 0x8E;
-    case 0xFF:
-        return 0x9F;
-    default:
-        return c;
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    default: return c;
     }
 }
 
@@ -67,7 +62,7 @@ CString CurrentDirectory()
     buf.resize(std::char_traits<char>::length(buf.c_str()));
     return CString(Utf8PathToCp1252(buf));
 }
-}  // namespace
+} // namespace
 
 bool CFileFind::MatchesPattern(const CString& name, const CString& pattern)
 {
@@ -84,9 +79,8 @@ bool CFileFind::MatchesPattern(const CString& name, const CString& pattern)
             starP = pi++;
             starS = si;
         }
-        else if (pi < p.size() &&
-                 (p[pi] == '?' || FoldCase(static_cast<unsigned char>(p[pi])) ==
-                                      FoldCase(static_cast<unsigned char>(s[si]))))
+        else if (pi < p.size() && (p[pi] == '?' || FoldCase(static_cast<unsigned char>(p[pi])) ==
+                                                       FoldCase(static_cast<unsigned char>(s[si]))))
         {
             ++pi;
             ++si;
@@ -118,7 +112,7 @@ BOOL CFileFind::FindFile(LPCTSTR pstrName, DWORD)
         m_chDirSeparator = spec[sep];
         m_strRoot = spec.Left(sep);
         if (m_strRoot.IsEmpty())
-            m_strRoot = CString(m_chDirSeparator);  // the file-system root
+            m_strRoot = CString(m_chDirSeparator); // the file-system root
     }
     else
     {
@@ -155,12 +149,14 @@ BOOL CFileFind::FindFile(LPCTSTR pstrName, DWORD)
     }
     ::closedir(dir);
 
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-        const bool da = IsDotsName(a.name), db = IsDotsName(b.name);
-        if (da != db)
-            return da;
-        return CompareNoCase(a.name, b.name) < 0;
-    });
+    std::sort(m_entries.begin(), m_entries.end(),
+              [](const Entry& a, const Entry& b)
+              {
+                  const bool da = IsDotsName(a.name), db = IsDotsName(b.name);
+                  if (da != db)
+                      return da;
+                  return CompareNoCase(a.name, b.name) < 0;
+              });
     return m_entries.empty() ? FALSE : TRUE;
 }
 

@@ -9,9 +9,7 @@
 
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
 
-CMemFile::CMemFile(UINT nGrowBytes) : m_nGrowBytes(nGrowBytes)
-{
-}
+CMemFile::CMemFile(UINT nGrowBytes) : m_nGrowBytes(nGrowBytes) {}
 
 CMemFile::CMemFile(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes) : m_nGrowBytes(nGrowBytes)
 {
@@ -59,7 +57,7 @@ void CMemFile::GrowFile(size_t nNewLen)
     if (nNewLen <= m_nBufferSize)
         return;
     if (m_nGrowBytes == 0)
-        AfxThrowMemoryException();  // a fixed buffer cannot grow
+        AfxThrowMemoryException(); // a fixed buffer cannot grow
     size_t nNewBufferSize = m_nBufferSize;
     while (nNewBufferSize < nNewLen)
         nNewBufferSize += std::max<size_t>(m_nGrowBytes, nNewBufferSize / 2);
@@ -90,7 +88,7 @@ void CMemFile::Write(const void* lpBuf, UINT nCount)
     const size_t end = m_nPosition + nCount;
     GrowFile(end);
     if (m_nPosition > m_nFileSize)
-        std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);  // gap after a seek past the end
+        std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize); // gap after a seek past the end
     std::memcpy(m_lpBuffer + m_nPosition, lpBuf, nCount);
     m_nPosition = end;
     if (m_nPosition > m_nFileSize)

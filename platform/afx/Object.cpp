@@ -22,10 +22,10 @@ ClassRegistry& Registry()
     static ClassRegistry registry;
     return registry;
 }
-}  // namespace
+} // namespace
 
-CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), AFX_NOT_SERIALIZABLE_SCHEMA,
-                                       nullptr, nullptr, nullptr};
+CRuntimeClass CObject::classCObject = {
+    "CObject", static_cast<int>(sizeof(CObject)), AFX_NOT_SERIALIZABLE_SCHEMA, nullptr, nullptr, nullptr};
 
 CRuntimeClass* CObject::GetRuntimeClass() const
 {
@@ -42,9 +42,7 @@ BOOL CObject::IsSerializable() const
     return GetRuntimeClass()->m_wSchema != AFX_NOT_SERIALIZABLE_SCHEMA;
 }
 
-void CObject::Serialize(CArchive&)
-{
-}
+void CObject::Serialize(CArchive&) {}
 
 CObject* CRuntimeClass::CreateObject() const
 {
@@ -100,7 +98,7 @@ CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum)
     if (nLen >= kMaxClassNameLength)
         return nullptr;
     char szClassName[kMaxClassNameLength] = {};
-    ar.EnsureRead(nLen);  // a cut-off name is the end of the archive, not an unknown class
+    ar.EnsureRead(nLen); // a cut-off name is the end of the archive, not an unknown class
     if (ar.Read(szClassName, nLen) != nLen)
         return nullptr;
     szClassName[nLen] = '\0';

@@ -17,8 +17,8 @@ namespace
 constexpr double kSecondsPerDay = 86400.0;
 // Days from 1970-01-01 to the automation date origin 1899-12-30.
 constexpr std::int64_t kOriginDays = -25569;
-constexpr std::int64_t kMinSeconds = static_cast<std::int64_t>(-657434) * 86400;  // 100-01-01 00:00:00
-constexpr std::int64_t kMaxSeconds = static_cast<std::int64_t>(2958466) * 86400 - 1;  // 9999-12-31 23:59:59
+constexpr std::int64_t kMinSeconds = static_cast<std::int64_t>(-657434) * 86400;     // 100-01-01 00:00:00
+constexpr std::int64_t kMaxSeconds = static_cast<std::int64_t>(2958466) * 86400 - 1; // 9999-12-31 23:59:59
 
 // A DATE as a day count that increases monotonically with time.
 double ToLinear(DATE dt)
@@ -64,7 +64,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
     return q;
 }
 
-bool PartsFromDate(const COleDateTime& dt, afxdt::Parts& p, std::int64_t* dayNumber = nullptr, int* secondOfDay = nullptr)
+bool PartsFromDate(const COleDateTime& dt, afxdt::Parts& p, std::int64_t* dayNumber = nullptr,
+                   int* secondOfDay = nullptr)
 {
     std::int64_t s = 0;
     if (dt.m_status != COleDateTime::valid || !SecondsFromDate(dt.m_dt, s))
@@ -85,8 +86,8 @@ bool PartsFromDate(const COleDateTime& dt, afxdt::Parts& p, std::int64_t* dayNum
 
 bool ValidParts(int y, int mo, int d, int h, int mi, int s)
 {
-    return y >= 100 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1 && d <= afxdt::DaysInMonth(y, mo) &&
-           h >= 0 && h <= 23 && mi >= 0 && mi <= 59 && s >= 0 && s <= 59;
+    return y >= 100 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1 && d <= afxdt::DaysInMonth(y, mo) && h >= 0 &&
+           h <= 23 && mi >= 0 && mi <= 59 && s >= 0 && s <= 59;
 }
 
 DATE DateFromParts(int y, int mo, int d, int h, int mi, int s)
@@ -106,7 +107,12 @@ std::int64_t RoundedSpanSeconds(double span)
 
 struct Token
 {
-    enum Kind { Number, Word, Punct } kind;
+    enum Kind
+    {
+        Number,
+        Word,
+        Punct
+    } kind;
     std::string text;
     int value = 0;
 };
@@ -275,13 +281,13 @@ bool ParseDate(std::vector<Token> tk, bool& found, int& y, int& mo, int& d)
 
     if (tk.size() == 5 && num(0) && num(2) && num(4) && punct(1, "/-.") && tk[3].text == tk[1].text)
     {
-        if (tk[0].text.size() == 4)  // 1999-12-31
+        if (tk[0].text.size() == 4) // 1999-12-31
         {
             y = tk[0].value;
             mo = tk[2].value;
             d = tk[4].value;
         }
-        else  // 12/31/1999
+        else // 12/31/1999
         {
             if (tk[0].text.size() > 2 || tk[2].text.size() > 2)
                 return false;
@@ -403,20 +409,44 @@ bool COleDateTime::GetAsParts(int& nYear, int& nMonth, int& nDay, int& nHour, in
     return true;
 }
 
-#define OLEDT_PART(expr)                   \
-    afxdt::Parts p;                        \
-    if (!PartsFromDate(*this, p))          \
-        return AFX_OLE_DATETIME_ERROR;     \
+#define OLEDT_PART(expr)                                                                                               \
+    afxdt::Parts p;                                                                                                    \
+    if (!PartsFromDate(*this, p))                                                                                      \
+        return AFX_OLE_DATETIME_ERROR;                                                                                 \
     return (expr)
 
-int COleDateTime::GetYear() const noexcept { OLEDT_PART(p.year); }
-int COleDateTime::GetMonth() const noexcept { OLEDT_PART(p.month); }
-int COleDateTime::GetDay() const noexcept { OLEDT_PART(p.day); }
-int COleDateTime::GetHour() const noexcept { OLEDT_PART(p.hour); }
-int COleDateTime::GetMinute() const noexcept { OLEDT_PART(p.minute); }
-int COleDateTime::GetSecond() const noexcept { OLEDT_PART(p.second); }
-int COleDateTime::GetDayOfWeek() const noexcept { OLEDT_PART(p.dayOfWeek + 1); }
-int COleDateTime::GetDayOfYear() const noexcept { OLEDT_PART(p.dayOfYear); }
+int COleDateTime::GetYear() const noexcept
+{
+    OLEDT_PART(p.year);
+}
+int COleDateTime::GetMonth() const noexcept
+{
+    OLEDT_PART(p.month);
+}
+int COleDateTime::GetDay() const noexcept
+{
+    OLEDT_PART(p.day);
+}
+int COleDateTime::GetHour() const noexcept
+{
+    OLEDT_PART(p.hour);
+}
+int COleDateTime::GetMinute() const noexcept
+{
+    OLEDT_PART(p.minute);
+}
+int COleDateTime::GetSecond() const noexcept
+{
+    OLEDT_PART(p.second);
+}
+int COleDateTime::GetDayOfWeek() const noexcept
+{
+    OLEDT_PART(p.dayOfWeek + 1);
+}
+int COleDateTime::GetDayOfYear() const noexcept
+{
+    OLEDT_PART(p.dayOfYear);
+}
 
 #undef OLEDT_PART
 
@@ -648,12 +678,27 @@ CString COleDateTimeSpan::Format(LPCTSTR pFormat) const
         }
         switch (*++s)
         {
-        case 'D': std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(GetDays())); out += buf; break;
-        case 'H': std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetHours())); out += buf; break;
-        case 'M': std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetMinutes())); out += buf; break;
-        case 'S': std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetSeconds())); out += buf; break;
+        case 'D':
+            std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(GetDays()));
+            out += buf;
+            break;
+        case 'H':
+            std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetHours()));
+            out += buf;
+            break;
+        case 'M':
+            std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetMinutes()));
+            out += buf;
+            break;
+        case 'S':
+            std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetSeconds()));
+            out += buf;
+            break;
         case '%': out += '%'; break;
-        default: out += '%'; out += *s; break;
+        default:
+            out += '%';
+            out += *s;
+            break;
         }
     }
     return CString(out.c_str());

@@ -33,8 +33,8 @@ typedef DWORD LCID;
 #define AFX_OLE_DATETIME_HALFSECOND (1.0 / (2.0 * (60.0 * 60.0 * 24.0)))
 
 // The limits of the date range, as DATE values.
-#define MIN_DATE (-657434.0)                 // 100-01-01 00:00:00
-#define MAX_DATE (2958465.99998842592592)    // 9999-12-31 23:59:59
+#define MIN_DATE (-657434.0)              // 100-01-01 00:00:00
+#define MAX_DATE (2958465.99998842592592) // 9999-12-31 23:59:59
 
 class CArchive;
 class CTime;
@@ -93,8 +93,8 @@ public:
     int GetHour() const noexcept;
     int GetMinute() const noexcept;
     int GetSecond() const noexcept;
-    int GetDayOfWeek() const noexcept;  // 1 = Sunday
-    int GetDayOfYear() const noexcept;  // 1 = January 1
+    int GetDayOfWeek() const noexcept; // 1 = Sunday
+    int GetDayOfYear() const noexcept; // 1 = January 1
     // All parts at once; false when the value cannot be converted.
     bool GetAsParts(int& nYear, int& nMonth, int& nDay, int& nHour, int& nMin, int& nSec) const noexcept;
 

@@ -104,7 +104,7 @@ bool COleSafeArray::operator==(const SAFEARRAY& saSrc) const
     VariantInit(&wrap);
     wrap.vt = static_cast<VARTYPE>(VT_ARRAY | vtSrc);
     wrap.parray = const_cast<SAFEARRAY*>(&saSrc);
-    return *this == wrap;  // wrap borrows the array; nothing to free
+    return *this == wrap; // wrap borrows the array; nothing to free
 }
 
 bool COleSafeArray::operator==(const VARIANT& varSrc) const

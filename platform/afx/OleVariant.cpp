@@ -64,7 +64,8 @@ bool ArraysEqual(SAFEARRAY* a, SAFEARRAY* b)
     size_t count = 1;
     for (UINT k = 0; k < a->cDims; ++k)
     {
-        if (a->rgsabound[k].cElements != b->rgsabound[k].cElements || a->rgsabound[k].lLbound != b->rgsabound[k].lLbound)
+        if (a->rgsabound[k].cElements != b->rgsabound[k].cElements ||
+            a->rgsabound[k].lLbound != b->rgsabound[k].lLbound)
             return false;
         count *= a->rgsabound[k].cElements;
     }
@@ -172,8 +173,16 @@ COleVariant::COleVariant(LONG lSrc, VARTYPE vtSrc)
     VariantInit(this);
     switch (vtSrc)
     {
-    case VT_BOOL: vt = VT_BOOL; boolVal = lSrc ? VARIANT_TRUE : VARIANT_FALSE; break;
-    case VT_I4: case VT_INT: case VT_ERROR: vt = vtSrc; lVal = lSrc; break;
+    case VT_BOOL:
+        vt = VT_BOOL;
+        boolVal = lSrc ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    case VT_I4:
+    case VT_INT:
+    case VT_ERROR:
+        vt = vtSrc;
+        lVal = lSrc;
+        break;
     default: AfxThrowInvalidArgException();
     }
 }
@@ -292,13 +301,13 @@ COleVariant& COleVariant::operator=(const CString& strSrc)
     return *this = static_cast<LPCTSTR>(strSrc);
 }
 
-#define COLEVARIANT_ASSIGN(type, tag, member) \
-    COleVariant& COleVariant::operator=(type value) \
-    { \
-        Clear(); \
-        vt = tag; \
-        member = value; \
-        return *this; \
+#define COLEVARIANT_ASSIGN(type, tag, member)                                                                          \
+    COleVariant& COleVariant::operator=(type value)                                                                    \
+    {                                                                                                                  \
+        Clear();                                                                                                       \
+        vt = tag;                                                                                                      \
+        member = value;                                                                                                \
+        return *this;                                                                                                  \
     }
 
 COLEVARIANT_ASSIGN(BYTE, VT_UI1, bVal)
@@ -420,18 +429,42 @@ CArchive& operator>>(CArchive& ar, COleVariant& varSrc)
     {
     case VT_EMPTY:
     case VT_NULL: break;
-    case VT_BOOL: { WORD w = 0; ar >> w; v.boolVal = static_cast<VARIANT_BOOL>(w); break; }
+    case VT_BOOL:
+    {
+        WORD w = 0;
+        ar >> w;
+        v.boolVal = static_cast<VARIANT_BOOL>(w);
+        break;
+    }
     case VT_UI1:
     case VT_I1: ar >> v.bVal; break;
     case VT_I2:
-    case VT_UI2: { WORD w = 0; ar >> w; v.uiVal = w; break; }
+    case VT_UI2:
+    {
+        WORD w = 0;
+        ar >> w;
+        v.uiVal = w;
+        break;
+    }
     case VT_I4:
     case VT_UI4:
     case VT_INT:
     case VT_UINT:
-    case VT_ERROR: { int i = 0; ar >> i; v.lVal = i; break; }
+    case VT_ERROR:
+    {
+        int i = 0;
+        ar >> i;
+        v.lVal = i;
+        break;
+    }
     case VT_I8:
-    case VT_UI8: { long long q = 0; ar >> q; v.llVal = q; break; }
+    case VT_UI8:
+    {
+        long long q = 0;
+        ar >> q;
+        v.llVal = q;
+        break;
+    }
     case VT_CY:
     {
         unsigned int lo = 0;

@@ -19,7 +19,7 @@ public:
 
     // Text as VT_BSTR.
     COleVariant(LPCTSTR lpszSrc);
-    COleVariant(LPCTSTR lpszSrc, VARTYPE vtSrc);  // vtSrc must be VT_BSTR
+    COleVariant(LPCTSTR lpszSrc, VARTYPE vtSrc); // vtSrc must be VT_BSTR
     COleVariant(const CString& strSrc);
 
     COleVariant(BYTE nSrc) noexcept;
@@ -27,7 +27,7 @@ public:
     COleVariant(short nSrc, VARTYPE vtSrc = VT_I2);
     // VT_I4, VT_INT, VT_ERROR or VT_BOOL.
     COleVariant(LONG lSrc, VARTYPE vtSrc = VT_I4);
-    COleVariant(UINT nSrc) noexcept;  // VT_UI4
+    COleVariant(UINT nSrc) noexcept; // VT_UI4
     // A 64-bit value alone is VT_I8. With a type (VT_I4, VT_INT, VT_ERROR,
     // VT_BOOL, VT_I8) it is stored as that type; a value that does not fit
     // 32 bits raises CInvalidArgException.

@@ -82,7 +82,7 @@ std::string Cp1252PathForDisplay(std::string_view text)
             // The bytes of one character are shown as one replacement character.
             AppendUtf8(out, 0xFFFD);
             while (i + 3 < text.size() && EscapedByte(text, i + 3) >= 0 &&
-                   (HexValue(text[i + 4]) & 0x0C) == 0x08)  // a continuation byte 10xxxxxx
+                   (HexValue(text[i + 4]) & 0x0C) == 0x08) // a continuation byte 10xxxxxx
                 i += 3;
             i += 2;
         }
@@ -91,4 +91,3 @@ std::string Cp1252PathForDisplay(std::string_view text)
     }
     return out;
 }
-

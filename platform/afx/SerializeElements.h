@@ -29,8 +29,7 @@ void SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount)
 {
     if (nCount <= 0)
         return;
-    if constexpr (std::is_pointer_v<TYPE> &&
-                  std::is_base_of_v<CObject, std::remove_cv_t<std::remove_pointer_t<TYPE>>>)
+    if constexpr (std::is_pointer_v<TYPE> && std::is_base_of_v<CObject, std::remove_cv_t<std::remove_pointer_t<TYPE>>>)
     {
         for (INT_PTR i = 0; i < nCount; ++i)
         {

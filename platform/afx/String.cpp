@@ -10,14 +10,26 @@
 
 namespace
 {
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsTrimSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+char AsciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool IsTrimSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 LoadStringHook g_loadStringHook = nullptr;
 } // namespace
 
-void SetLoadStringHook(LoadStringHook hook) { g_loadStringHook = hook; }
+void SetLoadStringHook(LoadStringHook hook)
+{
+    g_loadStringHook = hook;
+}
 
 void CString::ThrowBadIndex()
 {
@@ -83,7 +95,10 @@ int CString::CompareNoCase(const char* psz) const
     }
 }
 
-CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength() - std::max(nFirst, 0)); }
+CString CString::Mid(int nFirst) const
+{
+    return Mid(nFirst, GetLength() - std::max(nFirst, 0));
+}
 
 CString CString::Mid(int nFirst, int nCount) const
 {
@@ -254,9 +269,18 @@ int CString::Delete(int nIndex, int nCount)
     return GetLength();
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char chTarget) { return TrimRight(chTarget).TrimLeft(chTarget); }
-CString& CString::Trim(const char* pszTargets) { return TrimRight(pszTargets).TrimLeft(pszTargets); }
+CString& CString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char chTarget)
+{
+    return TrimRight(chTarget).TrimLeft(chTarget);
+}
+CString& CString::Trim(const char* pszTargets)
+{
+    return TrimRight(pszTargets).TrimLeft(pszTargets);
+}
 
 CString& CString::TrimLeft()
 {

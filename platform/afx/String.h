@@ -21,7 +21,10 @@ public:
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
     CString(const char* psz) : m_str(psz ? psz : "") {}
-    CString(const char* pch, int nLength) : m_str(pch ? std::string(pch, nLength > 0 ? static_cast<size_t>(nLength) : 0) : std::string()) {}
+    CString(const char* pch, int nLength)
+        : m_str(pch ? std::string(pch, nLength > 0 ? static_cast<size_t>(nLength) : 0) : std::string())
+    {
+    }
     CString(const unsigned char* psz) : CString(reinterpret_cast<const char*>(psz)) {}
     explicit CString(char ch, int nRepeat = 1) : m_str(nRepeat > 0 ? static_cast<size_t>(nRepeat) : 0, ch) {}
     CString(const std::string& s) : m_str(s) {}
@@ -32,9 +35,21 @@ public:
 
     CString& operator=(const CString&) = default;
     CString& operator=(CString&&) noexcept = default;
-    CString& operator=(const char* psz) { m_str = psz ? psz : ""; return *this; }
-    CString& operator=(char ch) { m_str.assign(1, ch); return *this; }
-    CString& operator=(const std::string& s) { m_str = s; return *this; }
+    CString& operator=(const char* psz)
+    {
+        m_str = psz ? psz : "";
+        return *this;
+    }
+    CString& operator=(char ch)
+    {
+        m_str.assign(1, ch);
+        return *this;
+    }
+    CString& operator=(const std::string& s)
+    {
+        m_str = s;
+        return *this;
+    }
 
     // Access
     int GetLength() const { return static_cast<int>(m_str.size()); }
@@ -66,25 +81,79 @@ public:
     char* GetBufferSetLength(int nNewLength);
     void ReleaseBuffer(int nNewLength = -1);
     void ReleaseBufferSetLength(int nNewLength) { ReleaseBuffer(nNewLength); }
-    void Preallocate(int nLength) { if (nLength > 0) m_str.reserve(static_cast<size_t>(nLength)); }
+    void Preallocate(int nLength)
+    {
+        if (nLength > 0)
+            m_str.reserve(static_cast<size_t>(nLength));
+    }
     void FreeExtra() { m_str.shrink_to_fit(); }
     void Truncate(int nNewLength);
 
     // Concatenation
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-    CString& operator+=(const char* psz) { if (psz) m_str += psz; return *this; }
-    CString& operator+=(char ch) { m_str += ch; return *this; }
-    CString& operator+=(const std::string& s) { m_str += s; return *this; }
-    void Append(const char* psz) { if (psz) m_str += psz; }
-    void Append(const char* pch, int nLength) { if (pch && nLength > 0) m_str.append(pch, static_cast<size_t>(nLength)); }
+    CString& operator+=(const CString& s)
+    {
+        m_str += s.m_str;
+        return *this;
+    }
+    CString& operator+=(const char* psz)
+    {
+        if (psz)
+            m_str += psz;
+        return *this;
+    }
+    CString& operator+=(char ch)
+    {
+        m_str += ch;
+        return *this;
+    }
+    CString& operator+=(const std::string& s)
+    {
+        m_str += s;
+        return *this;
+    }
+    void Append(const char* psz)
+    {
+        if (psz)
+            m_str += psz;
+    }
+    void Append(const char* pch, int nLength)
+    {
+        if (pch && nLength > 0)
+            m_str.append(pch, static_cast<size_t>(nLength));
+    }
     void Append(const CString& s) { m_str += s.m_str; }
     void AppendChar(char ch) { m_str += ch; }
 
-    friend CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
-    friend CString operator+(const CString& a, const char* b) { CString r(a); r += b; return r; }
-    friend CString operator+(const char* a, const CString& b) { CString r(a); r += b; return r; }
-    friend CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
-    friend CString operator+(char a, const CString& b) { CString r(a, 1); r += b; return r; }
+    friend CString operator+(const CString& a, const CString& b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const CString& a, const char* b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const char* a, const CString& b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const CString& a, char b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(char a, const CString& b)
+    {
+        CString r(a, 1);
+        r += b;
+        return r;
+    }
 
     // Comparison, giving -1, 0 or 1: Compare is byte-wise (unsigned), CompareNoCase folds ASCII letters.
     int Compare(const char* psz) const;

@@ -65,12 +65,27 @@ CString CTimeSpan::Format(LPCTSTR pszFormat) const
         }
         switch (*++s)
         {
-        case 'D': std::snprintf(buf, sizeof buf, "%" PRId64, static_cast<std::int64_t>(GetDays())); out += buf; break;
-        case 'H': std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetHours())); out += buf; break;
-        case 'M': std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetMinutes())); out += buf; break;
-        case 'S': std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetSeconds())); out += buf; break;
+        case 'D':
+            std::snprintf(buf, sizeof buf, "%" PRId64, static_cast<std::int64_t>(GetDays()));
+            out += buf;
+            break;
+        case 'H':
+            std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetHours()));
+            out += buf;
+            break;
+        case 'M':
+            std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetMinutes()));
+            out += buf;
+            break;
+        case 'S':
+            std::snprintf(buf, sizeof buf, "%02ld", static_cast<long>(GetSeconds()));
+            out += buf;
+            break;
         case '%': out += '%'; break;
-        default: out += '%'; out += *s; break;
+        default:
+            out += '%';
+            out += *s;
+            break;
         }
     }
     return CString(out.c_str());
@@ -85,8 +100,8 @@ CTime CTime::GetCurrentTime() noexcept
 
 BOOL CTime::IsValidParts(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec) noexcept
 {
-    return nYear >= 1900 && nYear <= 9999 && nMonth >= 1 && nMonth <= 12 && nDay >= 1 && nDay <= 31 &&
-           nHour >= 0 && nHour <= 23 && nMin >= 0 && nMin <= 59 && nSec >= 0 && nSec <= 59;
+    return nYear >= 1900 && nYear <= 9999 && nMonth >= 1 && nMonth <= 12 && nDay >= 1 && nDay <= 31 && nHour >= 0 &&
+           nHour <= 23 && nMin >= 0 && nMin <= 59 && nSec >= 0 && nSec <= 59;
 }
 
 CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST)
@@ -124,19 +139,40 @@ struct tm* CTime::GetGmtTm(struct tm* ptm) const noexcept
     return gmtime_r(&t, ptm);
 }
 
-#define CTIME_LOCAL_PART(expr)            \
-    struct tm t;                          \
-    if (!GetLocalTm(&t))                  \
-        return -1;                        \
+#define CTIME_LOCAL_PART(expr)                                                                                         \
+    struct tm t;                                                                                                       \
+    if (!GetLocalTm(&t))                                                                                               \
+        return -1;                                                                                                     \
     return (expr)
 
-int CTime::GetYear() const noexcept { CTIME_LOCAL_PART(t.tm_year + 1900); }
-int CTime::GetMonth() const noexcept { CTIME_LOCAL_PART(t.tm_mon + 1); }
-int CTime::GetDay() const noexcept { CTIME_LOCAL_PART(t.tm_mday); }
-int CTime::GetHour() const noexcept { CTIME_LOCAL_PART(t.tm_hour); }
-int CTime::GetMinute() const noexcept { CTIME_LOCAL_PART(t.tm_min); }
-int CTime::GetSecond() const noexcept { CTIME_LOCAL_PART(t.tm_sec); }
-int CTime::GetDayOfWeek() const noexcept { CTIME_LOCAL_PART(t.tm_wday + 1); }
+int CTime::GetYear() const noexcept
+{
+    CTIME_LOCAL_PART(t.tm_year + 1900);
+}
+int CTime::GetMonth() const noexcept
+{
+    CTIME_LOCAL_PART(t.tm_mon + 1);
+}
+int CTime::GetDay() const noexcept
+{
+    CTIME_LOCAL_PART(t.tm_mday);
+}
+int CTime::GetHour() const noexcept
+{
+    CTIME_LOCAL_PART(t.tm_hour);
+}
+int CTime::GetMinute() const noexcept
+{
+    CTIME_LOCAL_PART(t.tm_min);
+}
+int CTime::GetSecond() const noexcept
+{
+    CTIME_LOCAL_PART(t.tm_sec);
+}
+int CTime::GetDayOfWeek() const noexcept
+{
+    CTIME_LOCAL_PART(t.tm_wday + 1);
+}
 
 #undef CTIME_LOCAL_PART
 

@@ -31,8 +31,16 @@ public:
     CTimeSpan operator+(CTimeSpan span) const noexcept { return CTimeSpan(m_timeSpan + span.m_timeSpan); }
     CTimeSpan operator-(CTimeSpan span) const noexcept { return CTimeSpan(m_timeSpan - span.m_timeSpan); }
     CTimeSpan operator-() const noexcept { return CTimeSpan(-m_timeSpan); }
-    CTimeSpan& operator+=(CTimeSpan span) noexcept { m_timeSpan += span.m_timeSpan; return *this; }
-    CTimeSpan& operator-=(CTimeSpan span) noexcept { m_timeSpan -= span.m_timeSpan; return *this; }
+    CTimeSpan& operator+=(CTimeSpan span) noexcept
+    {
+        m_timeSpan += span.m_timeSpan;
+        return *this;
+    }
+    CTimeSpan& operator-=(CTimeSpan span) noexcept
+    {
+        m_timeSpan -= span.m_timeSpan;
+        return *this;
+    }
     auto operator<=>(const CTimeSpan&) const = default;
 
     // %D total days, %H hours (00-23), %M minutes, %S seconds, %% a percent
@@ -61,7 +69,11 @@ public:
     // the month's end rolls over into the next month.
     CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1);
 
-    CTime& operator=(LONGLONG time) noexcept { m_time = time; return *this; }
+    CTime& operator=(LONGLONG time) noexcept
+    {
+        m_time = time;
+        return *this;
+    }
 
     LONGLONG GetTime() const noexcept { return m_time; }
 
@@ -75,7 +87,7 @@ public:
     int GetHour() const noexcept;
     int GetMinute() const noexcept;
     int GetSecond() const noexcept;
-    int GetDayOfWeek() const noexcept;  // 1 = Sunday
+    int GetDayOfWeek() const noexcept; // 1 = Sunday
 
     // strftime conversions in US English (see DateTimeText.h); local time or GMT.
     CString Format(LPCTSTR pszFormat) const;
@@ -84,8 +96,16 @@ public:
     CTimeSpan operator-(CTime time) const noexcept { return CTimeSpan(m_time - time.m_time); }
     CTime operator-(CTimeSpan span) const noexcept { return CTime(m_time - span.GetTimeSpan()); }
     CTime operator+(CTimeSpan span) const noexcept { return CTime(m_time + span.GetTimeSpan()); }
-    CTime& operator+=(CTimeSpan span) noexcept { m_time += span.GetTimeSpan(); return *this; }
-    CTime& operator-=(CTimeSpan span) noexcept { m_time -= span.GetTimeSpan(); return *this; }
+    CTime& operator+=(CTimeSpan span) noexcept
+    {
+        m_time += span.GetTimeSpan();
+        return *this;
+    }
+    CTime& operator-=(CTimeSpan span) noexcept
+    {
+        m_time -= span.GetTimeSpan();
+        return *this;
+    }
     auto operator<=>(const CTime&) const = default;
 
     // The archive form: a 64-bit signed count of seconds since 1970.

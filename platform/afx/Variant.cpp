@@ -228,14 +228,29 @@ HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc)
     {
         switch (base)
         {
-        case VT_I1: case VT_UI1: value.bVal = *pvargSrc->pbVal; break;
-        case VT_I2: case VT_UI2: case VT_BOOL: value.iVal = *pvargSrc->piVal; break;
-        case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: value.lVal = *pvargSrc->plVal; break;
+        case VT_I1:
+        case VT_UI1: value.bVal = *pvargSrc->pbVal; break;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL: value.iVal = *pvargSrc->piVal; break;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_ERROR: value.lVal = *pvargSrc->plVal; break;
         case VT_R4: value.fltVal = *pvargSrc->pfltVal; break;
-        case VT_I8: case VT_UI8: case VT_R8: case VT_CY: case VT_DATE: value.llVal = *pvargSrc->pllVal; break;
+        case VT_I8:
+        case VT_UI8:
+        case VT_R8:
+        case VT_CY:
+        case VT_DATE: value.llVal = *pvargSrc->pllVal; break;
         case VT_BSTR: value.bstrVal = *pvargSrc->pbstrVal; break;
-        case VT_UNKNOWN: case VT_DISPATCH: value.punkVal = *pvargSrc->ppunkVal; break;
-        case VT_DECIMAL: value.decVal = *pvargSrc->pdecVal; value.vt = VT_DECIMAL; break;
+        case VT_UNKNOWN:
+        case VT_DISPATCH: value.punkVal = *pvargSrc->ppunkVal; break;
+        case VT_DECIMAL:
+            value.decVal = *pvargSrc->pdecVal;
+            value.vt = VT_DECIMAL;
+            break;
         default: return DISP_E_BADVARTYPE;
         }
     }
@@ -251,7 +266,21 @@ namespace
 // A source value in a neutral form.
 struct Scalar
 {
-    enum Kind { Empty, Null, Int, UInt, Real, Bool, Date, Text, Currency, Decimal, Error, Other } kind = Other;
+    enum Kind
+    {
+        Empty,
+        Null,
+        Int,
+        UInt,
+        Real,
+        Bool,
+        Date,
+        Text,
+        Currency,
+        Decimal,
+        Error,
+        Other
+    } kind = Other;
     LONGLONG i = 0;
     ULONGLONG u = 0;
     double d = 0.0;
@@ -259,7 +288,10 @@ struct Scalar
     DECIMAL dec{};
 };
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 std::string TrimAscii(std::u16string_view text, bool& ascii)
 {
@@ -372,24 +404,78 @@ HRESULT ReadScalar(const VARIANT& v, Scalar& s)
     {
     case VT_EMPTY: s.kind = Scalar::Empty; break;
     case VT_NULL: s.kind = Scalar::Null; break;
-    case VT_I1: s.kind = Scalar::Int; s.i = v.cVal; break;
-    case VT_UI1: s.kind = Scalar::Int; s.i = v.bVal; break;
-    case VT_I2: s.kind = Scalar::Int; s.i = v.iVal; break;
-    case VT_UI2: s.kind = Scalar::Int; s.i = v.uiVal; break;
-    case VT_I4: s.kind = Scalar::Int; s.i = v.lVal; break;
-    case VT_INT: s.kind = Scalar::Int; s.i = v.intVal; break;
-    case VT_UI4: s.kind = Scalar::Int; s.i = v.ulVal; break;
-    case VT_UINT: s.kind = Scalar::Int; s.i = v.uintVal; break;
-    case VT_I8: s.kind = Scalar::Int; s.i = v.llVal; break;
-    case VT_UI8: s.kind = Scalar::UInt; s.u = v.ullVal; break;
-    case VT_R4: s.kind = Scalar::Real; s.d = v.fltVal; break;
-    case VT_R8: s.kind = Scalar::Real; s.d = v.dblVal; break;
-    case VT_DATE: s.kind = Scalar::Date; s.d = v.date; break;
-    case VT_BOOL: s.kind = Scalar::Bool; s.i = v.boolVal ? -1 : 0; break;
-    case VT_CY: s.kind = Scalar::Currency; s.i = v.cyVal.int64; break;
-    case VT_DECIMAL: s.kind = Scalar::Decimal; s.dec = v.decVal; break;
-    case VT_ERROR: s.kind = Scalar::Error; s.i = v.scode; break;
-    case VT_BSTR: s.kind = Scalar::Text; s.text = BstrView(v.bstrVal); break;
+    case VT_I1:
+        s.kind = Scalar::Int;
+        s.i = v.cVal;
+        break;
+    case VT_UI1:
+        s.kind = Scalar::Int;
+        s.i = v.bVal;
+        break;
+    case VT_I2:
+        s.kind = Scalar::Int;
+        s.i = v.iVal;
+        break;
+    case VT_UI2:
+        s.kind = Scalar::Int;
+        s.i = v.uiVal;
+        break;
+    case VT_I4:
+        s.kind = Scalar::Int;
+        s.i = v.lVal;
+        break;
+    case VT_INT:
+        s.kind = Scalar::Int;
+        s.i = v.intVal;
+        break;
+    case VT_UI4:
+        s.kind = Scalar::Int;
+        s.i = v.ulVal;
+        break;
+    case VT_UINT:
+        s.kind = Scalar::Int;
+        s.i = v.uintVal;
+        break;
+    case VT_I8:
+        s.kind = Scalar::Int;
+        s.i = v.llVal;
+        break;
+    case VT_UI8:
+        s.kind = Scalar::UInt;
+        s.u = v.ullVal;
+        break;
+    case VT_R4:
+        s.kind = Scalar::Real;
+        s.d = v.fltVal;
+        break;
+    case VT_R8:
+        s.kind = Scalar::Real;
+        s.d = v.dblVal;
+        break;
+    case VT_DATE:
+        s.kind = Scalar::Date;
+        s.d = v.date;
+        break;
+    case VT_BOOL:
+        s.kind = Scalar::Bool;
+        s.i = v.boolVal ? -1 : 0;
+        break;
+    case VT_CY:
+        s.kind = Scalar::Currency;
+        s.i = v.cyVal.int64;
+        break;
+    case VT_DECIMAL:
+        s.kind = Scalar::Decimal;
+        s.dec = v.decVal;
+        break;
+    case VT_ERROR:
+        s.kind = Scalar::Error;
+        s.i = v.scode;
+        break;
+    case VT_BSTR:
+        s.kind = Scalar::Text;
+        s.text = BstrView(v.bstrVal);
+        break;
     default: s.kind = Scalar::Other; break;
     }
     return S_OK;
@@ -401,10 +487,22 @@ HRESULT NumericValue(const Scalar& s, double& d, bool& isInt, LONGLONG& i, bool&
     isInt = isUInt = false;
     switch (s.kind)
     {
-    case Scalar::Empty: d = 0.0; isInt = true; i = 0; return S_OK;
+    case Scalar::Empty:
+        d = 0.0;
+        isInt = true;
+        i = 0;
+        return S_OK;
     case Scalar::Int:
-    case Scalar::Bool: d = static_cast<double>(s.i); isInt = true; i = s.i; return S_OK;
-    case Scalar::UInt: d = static_cast<double>(s.u); isUInt = true; u = s.u; return S_OK;
+    case Scalar::Bool:
+        d = static_cast<double>(s.i);
+        isInt = true;
+        i = s.i;
+        return S_OK;
+    case Scalar::UInt:
+        d = static_cast<double>(s.u);
+        isUInt = true;
+        u = s.u;
+        return S_OK;
     case Scalar::Real:
     case Scalar::Date: d = s.d; return S_OK;
     case Scalar::Currency: d = static_cast<double>(s.i) / 10000.0; return S_OK;
@@ -517,7 +615,8 @@ HRESULT ToText(const Scalar& s, USHORT wFlags, std::string& out)
     case Scalar::Currency:
     {
         const bool neg = s.i < 0;
-        const unsigned __int128 mag = neg ? static_cast<unsigned __int128>(-(s.i + 1)) + 1 : static_cast<unsigned __int128>(s.i);
+        const unsigned __int128 mag =
+            neg ? static_cast<unsigned __int128>(-(s.i + 1)) + 1 : static_cast<unsigned __int128>(s.i);
         out = ScaledText(mag, 4, neg);
         return S_OK;
     }
@@ -579,7 +678,7 @@ HRESULT ToDecimal(const Scalar& s, DECIMAL& out)
         return DISP_E_OVERFLOW;
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 14);
-    const std::string text(buf, res.ptr);  // d.ddddddddddddddE[+-]xx
+    const std::string text(buf, res.ptr); // d.ddddddddddddddE[+-]xx
     const size_t epos = text.find('e');
     int exp10 = std::atoi(text.c_str() + epos + 1);
     std::string digits;
@@ -644,15 +743,36 @@ HRESULT Convert(VARIANT& dest, const VARIANT& src, USHORT wFlags, VARTYPE vt)
             return DISP_E_TYPEMISMATCH;
         dest.scode = static_cast<SCODE>(s.i);
         break;
-    case VT_I1: hr = ToInteger(s, -128, 127, i); dest.cVal = static_cast<CHAR>(i); break;
-    case VT_UI1: hr = ToInteger(s, 0, 255, i); dest.bVal = static_cast<BYTE>(i); break;
-    case VT_I2: hr = ToInteger(s, -32768, 32767, i); dest.iVal = static_cast<SHORT>(i); break;
-    case VT_UI2: hr = ToInteger(s, 0, 65535, i); dest.uiVal = static_cast<USHORT>(i); break;
+    case VT_I1:
+        hr = ToInteger(s, -128, 127, i);
+        dest.cVal = static_cast<CHAR>(i);
+        break;
+    case VT_UI1:
+        hr = ToInteger(s, 0, 255, i);
+        dest.bVal = static_cast<BYTE>(i);
+        break;
+    case VT_I2:
+        hr = ToInteger(s, -32768, 32767, i);
+        dest.iVal = static_cast<SHORT>(i);
+        break;
+    case VT_UI2:
+        hr = ToInteger(s, 0, 65535, i);
+        dest.uiVal = static_cast<USHORT>(i);
+        break;
     case VT_I4:
-    case VT_INT: hr = ToInteger(s, INT32_MIN, INT32_MAX, i); dest.lVal = static_cast<LONG>(i); break;
+    case VT_INT:
+        hr = ToInteger(s, INT32_MIN, INT32_MAX, i);
+        dest.lVal = static_cast<LONG>(i);
+        break;
     case VT_UI4:
-    case VT_UINT: hr = ToInteger(s, 0, UINT32_MAX, i); dest.ulVal = static_cast<ULONG>(i); break;
-    case VT_I8: hr = ToInteger(s, INT64_MIN, INT64_MAX, i); dest.llVal = i; break;
+    case VT_UINT:
+        hr = ToInteger(s, 0, UINT32_MAX, i);
+        dest.ulVal = static_cast<ULONG>(i);
+        break;
+    case VT_I8:
+        hr = ToInteger(s, INT64_MIN, INT64_MAX, i);
+        dest.llVal = i;
+        break;
     case VT_UI8: hr = ToUnsigned64(s, dest.ullVal); break;
     case VT_R8: hr = ToReal(s, dest.dblVal); break;
     case VT_R4:
@@ -774,7 +894,7 @@ HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHO
     VariantInit(&result);
     if (src.vt == vt)
     {
-        result = src;  // takes over what src owns
+        result = src; // takes over what src owns
         VariantInit(&src);
     }
     else if ((vt & (VT_ARRAY | VT_BYREF)) || (src.vt & VT_ARRAY))

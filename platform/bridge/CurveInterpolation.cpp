@@ -23,11 +23,10 @@ int InterpolateCurve(const double* pX, const double* pY, int nPoints, double x, 
     for (int i = 0; i < nPoints; ++i)
         if (!IsUnset(pX[i]) && !IsUnset(pY[i]))
             points.emplace_back(pX[i], pY[i]);
-    std::stable_sort(points.begin(), points.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    points.erase(std::unique(points.begin(), points.end(),
-                             [](const auto& a, const auto& b) { return a.first == b.first; }),
-                 points.end());
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    points.erase(
+        std::unique(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        points.end());
     if (points.size() < 2)
         return 1;
     // The segment [k, k + 1] that holds x, or the end segment nearest to it.

@@ -32,7 +32,8 @@ public:
             return FALSE;
         if (UnprotectTextWithKey(strProtected, strKey, strPlain, m_strError))
             return TRUE;
-        if (!pszKey || !*pszKey) {
+        if (!pszKey || !*pszKey)
+        {
             m_strError += " The key is the setting ";
             m_strError += GetInstallationKeySettingName();
             m_strError += ".";
@@ -50,11 +51,13 @@ public:
 private:
     BOOL KeyFor(LPCTSTR pszKey, CString& strKey, bool bCreate)
     {
-        if (pszKey && *pszKey) {
+        if (pszKey && *pszKey)
+        {
             strKey = pszKey;
             return TRUE;
         }
-        if (!m_bReady) {
+        if (!m_bReady)
+        {
             m_bReady = GetInstallationKey(m_strKey, m_strError, nullptr, bCreate);
             if (!m_bReady)
                 return FALSE;

@@ -50,19 +50,23 @@ std::string Base64Encode(const std::vector<unsigned char>& data)
     std::string out;
     out.reserve((data.size() + 2) / 3 * 4);
     size_t i = 0;
-    for (; i + 2 < data.size(); i += 3) {
+    for (; i + 2 < data.size(); i += 3)
+    {
         unsigned v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
         out += kB64[(v >> 18) & 63];
         out += kB64[(v >> 12) & 63];
         out += kB64[(v >> 6) & 63];
         out += kB64[v & 63];
     }
-    if (i + 1 == data.size()) {
+    if (i + 1 == data.size())
+    {
         unsigned v = data[i] << 16;
         out += kB64[(v >> 18) & 63];
         out += kB64[(v >> 12) & 63];
         out += "==";
-    } else if (i + 2 == data.size()) {
+    }
+    else if (i + 2 == data.size())
+    {
         unsigned v = (data[i] << 16) | (data[i + 1] << 8);
         out += kB64[(v >> 18) & 63];
         out += kB64[(v >> 12) & 63];
@@ -93,7 +97,8 @@ bool Base64Decode(const char* p, size_t n, std::vector<unsigned char>& out)
 {
     std::string clean;
     clean.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
+    {
         char c = p[i];
         if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
             continue;
@@ -103,17 +108,22 @@ bool Base64Decode(const char* p, size_t n, std::vector<unsigned char>& out)
         return false;
     out.clear();
     out.reserve(clean.size() / 4 * 3);
-    for (size_t i = 0; i < clean.size(); i += 4) {
+    for (size_t i = 0; i < clean.size(); i += 4)
+    {
         int v[4];
         int pad = 0;
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4; ++k)
+        {
             char c = clean[i + k];
-            if (c == '=') {
+            if (c == '=')
+            {
                 if (i + 4 != clean.size() || k < 2)
                     return false;
                 v[k] = 0;
                 ++pad;
-            } else {
+            }
+            else
+            {
                 if (pad)
                     return false;
                 v[k] = B64Value(c);
@@ -174,7 +184,8 @@ public:
     }
     ~KeyFileLock()
     {
-        if (m_fd >= 0) {
+        if (m_fd >= 0)
+        {
             ::flock(m_fd, LOCK_UN);
             ::close(m_fd);
         }
@@ -189,9 +200,11 @@ private:
 BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError, bool bCreate)
 {
     CString strValue;
-    if (store.GetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, strValue)) {
+    if (store.GetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, strValue))
+    {
         strValue.Trim();
-        if (!IsValidProtectionKey(strValue)) {
+        if (!IsValidProtectionKey(strValue))
+        {
             strError.Format("The setting %s does not hold a valid text protection key (64 hexadecimal digits "
                             "are expected). Correct it to the key with which the model files were protected.",
                             GetInstallationKeySettingName().GetString());
@@ -202,18 +215,21 @@ BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError, 
     }
     DWORD type = REG_NONE;
     std::string raw;
-    if (store.GetValue(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, type, raw)) {
+    if (store.GetValue(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, type, raw))
+    {
         strError.Format("The setting %s is not a text value; it must hold 64 hexadecimal digits.",
                         GetInstallationKeySettingName().GetString());
         return FALSE;
     }
     SettingsLoadStatus status = store.GetLoadStatus(SettingsHive::LocalMachine);
-    if (status.IsProblem()) {
+    if (status.IsProblem())
+    {
         // A damaged settings file may still hold the key: never replace it by a new one.
         strError.Format("The text protection key cannot be read: %s", status.Describe().GetString());
         return FALSE;
     }
-    if (!bCreate) {
+    if (!bCreate)
+    {
         // A new key could not open anything protected before.
         strError.Format("No text protection key is configured: set %s to the key (64 hexadecimal digits) "
                         "with which the text was protected.",
@@ -222,13 +238,15 @@ BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError, 
     }
 
     KeyGuard key;
-    if (RAND_bytes(key.bytes, static_cast<int>(kKeyBytes)) != 1) {
+    if (RAND_bytes(key.bytes, static_cast<int>(kKeyBytes)) != 1)
+    {
         strError = "A text protection key could not be generated: the random source failed.";
         return FALSE;
     }
     static const char kHex[] = "0123456789abcdef";
     std::string hex;
-    for (unsigned char b : key.bytes) {
+    for (unsigned char b : key.bytes)
+    {
         hex += kHex[b >> 4];
         hex += kHex[b & 15];
     }
@@ -236,7 +254,8 @@ BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError, 
     OPENSSL_cleanse(hex.data(), hex.size());
     CString strFlushError;
     if (!store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, strNew) ||
-        !store.Flush(&strFlushError)) {
+        !store.Flush(&strFlushError))
+    {
         // Text protected under a key that was not saved could never be opened again.
         store.DeleteValue(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE);
         strError.Format("A new text protection key could not be saved in the setting %s: %s",
@@ -286,17 +305,20 @@ BOOL ProtectTextWithKey(const CString& strPlain, const CString& strKey, CString&
 {
     strProtected.Empty();
     KeyGuard key;
-    if (!KeyBytes(strKey, key.bytes)) {
+    if (!KeyBytes(strKey, key.bytes))
+    {
         strError = InvalidKeyMessage();
         return FALSE;
     }
     const std::string& plain = strPlain.str();
-    if (plain.size() > static_cast<size_t>(std::numeric_limits<int>::max()) / 2) {
+    if (plain.size() > static_cast<size_t>(std::numeric_limits<int>::max()) / 2)
+    {
         strError = "The text is too long to be protected.";
         return FALSE;
     }
     std::vector<unsigned char> blob(kNonceBytes + plain.size() + kTagBytes);
-    if (RAND_bytes(blob.data(), static_cast<int>(kNonceBytes)) != 1) {
+    if (RAND_bytes(blob.data(), static_cast<int>(kNonceBytes)) != 1)
+    {
         strError = "The text could not be protected: the random source failed.";
         return FALSE;
     }
@@ -308,9 +330,11 @@ BOOL ProtectTextWithKey(const CString& strPlain, const CString& strKey, CString&
               EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.bytes, blob.data()) == 1 &&
               EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kPrefix),
                                 static_cast<int>(kPrefixLen)) == 1;
-    if (ok && !plain.empty()) {
+    if (ok && !plain.empty())
+    {
         ok = EVP_EncryptUpdate(ctx.get(), blob.data() + kNonceBytes, &len,
-                               reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())) == 1;
+                               reinterpret_cast<const unsigned char*>(plain.data()),
+                               static_cast<int>(plain.size())) == 1;
         total = len;
     }
     ok = ok && EVP_EncryptFinal_ex(ctx.get(), blob.data() + kNonceBytes + total, &len) == 1;
@@ -318,7 +342,8 @@ BOOL ProtectTextWithKey(const CString& strPlain, const CString& strKey, CString&
     ok = ok && static_cast<size_t>(total) == plain.size() &&
          EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagBytes),
                              blob.data() + kNonceBytes + plain.size()) == 1;
-    if (!ok) {
+    if (!ok)
+    {
         strError = "The text could not be protected: the cipher failed.";
         return FALSE;
     }
@@ -330,21 +355,25 @@ BOOL UnprotectTextWithKey(const CString& strProtected, const CString& strKey, CS
 {
     strPlain.Empty();
     KeyGuard key;
-    if (!KeyBytes(strKey, key.bytes)) {
+    if (!KeyBytes(strKey, key.bytes))
+    {
         strError = InvalidKeyMessage();
         return FALSE;
     }
-    if (!IsProtectedText(strProtected)) {
+    if (!IsProtectedText(strProtected))
+    {
         strError = "The text is not a protected text.";
         return FALSE;
     }
     std::vector<unsigned char> blob;
     const std::string& s = strProtected.str();
-    if (s.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    if (s.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    {
         strError = "The protected text is too long.";
         return FALSE;
     }
-    if (!Base64Decode(s.data() + kPrefixLen, s.size() - kPrefixLen, blob) || blob.size() < kNonceBytes + kTagBytes) {
+    if (!Base64Decode(s.data() + kPrefixLen, s.size() - kPrefixLen, blob) || blob.size() < kNonceBytes + kTagBytes)
+    {
         strError = "The protected text is damaged (truncated or changed).";
         return FALSE;
     }
@@ -358,7 +387,8 @@ BOOL UnprotectTextWithKey(const CString& strProtected, const CString& strKey, CS
               EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.bytes, blob.data()) == 1 &&
               EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kPrefix),
                                 static_cast<int>(kPrefixLen)) == 1;
-    if (ok && n > 0) {
+    if (ok && n > 0)
+    {
         ok = EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len,
                                blob.data() + kNonceBytes, static_cast<int>(n)) == 1;
         total = len;
@@ -367,7 +397,8 @@ BOOL UnprotectTextWithKey(const CString& strProtected, const CString& strKey, CS
                                    blob.data() + kNonceBytes + n) == 1;
     unsigned char tail[16];
     ok = ok && EVP_DecryptFinal_ex(ctx.get(), tail, &len) == 1;
-    if (!ok || static_cast<size_t>(total) != n) {
+    if (!ok || static_cast<size_t>(total) != n)
+    {
         OPENSSL_cleanse(plain.data(), plain.size());
         strError = "The protected text does not open under this key: it was protected under another key or is damaged.";
         return FALSE;
@@ -379,13 +410,15 @@ BOOL UnprotectTextWithKey(const CString& strProtected, const CString& strKey, CS
 BOOL GetInstallationKey(CString& strKey, CString& strError, CSettingsStore* pStore, bool bCreate)
 {
     strKey.Empty();
-    if (pStore) {
+    if (pStore)
+    {
         KeyFileLock lock(pStore->GetDirectory());
         return ReadOrCreateKey(*pStore, strKey, strError, bCreate);
     }
     {
         std::lock_guard<std::mutex> guard(g_mutex);
-        if (!g_cachedKey.IsEmpty()) {
+        if (!g_cachedKey.IsEmpty())
+        {
             strKey = g_cachedKey;
             return TRUE;
         }

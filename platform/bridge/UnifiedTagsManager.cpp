@@ -3,12 +3,13 @@
 #include <mutex>
 #include <utility>
 
-namespace {
+namespace
+{
 
 std::mutex g_factoryMutex;
 UnifiedTagsFactory g_factory;
 
-}  // namespace
+} // namespace
 
 void SetUnifiedTagsFactory(UnifiedTagsFactory factory)
 {

@@ -36,7 +36,8 @@ public:
     explicit CAccessInputBackend(const CString& strPath) : m_strPath(strPath)
     {
         if (!IsFilePath(strPath))
-            ThrowDbException(CDbException::errorGeneric, "Unable to open database [" + strPath + "]: the file does not exist.");
+            ThrowDbException(CDbException::errorGeneric,
+                             "Unable to open database [" + strPath + "]: the file does not exist.");
         const char* driver = std::getenv("QUOR_MDB_ODBC_DRIVER");
         CString strDriver = driver && *driver ? CString(driver) : CString("MDBTools");
         CString connect = BuildConnectString({{"DRIVER", strDriver}, {"DBQ", CString(PathToUtf8(strPath).c_str())}});
@@ -50,7 +51,8 @@ public:
     {
         CString text = strSql;
         text.TrimLeft(" \t\r\n(");
-        if (Upper(text.Left(6)) != "SELECT" || (text.GetLength() > 6 && (isalnum(static_cast<unsigned char>(text[6])) || text[6] == '_')))
+        if (Upper(text.Left(6)) != "SELECT" ||
+            (text.GetLength() > 6 && (isalnum(static_cast<unsigned char>(text[6])) || text[6] == '_')))
             ThrowDbException(CDbException::errorReadOnly, ReadOnlyMessage(m_strPath));
         LoadTablesNamedIn(strSql);
         return m_mirror->Prepare(strSql);
@@ -153,7 +155,7 @@ private:
     std::vector<CDbTableInfo> m_tables;
     std::set<CString> m_loaded;
 };
-}  // namespace
+} // namespace
 
 std::unique_ptr<CDbBackend> OpenAccessInputBackend(const CString& strPath)
 {

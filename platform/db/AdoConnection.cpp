@@ -22,7 +22,7 @@ bool StartsWithNoCase(const CString& text, const char* prefix)
     int n = static_cast<int>(std::strlen(prefix));
     return text.Left(n).CompareNoCase(prefix) == 0;
 }
-}  // namespace
+} // namespace
 
 CAdoConnection* CAdoConnection::Create()
 {
@@ -92,7 +92,8 @@ HRESULT CAdoConnection::Open(const CString& strConnect, const CString& strUser, 
         {
             CString driver = EnvText("QUOR_SQLSERVER_ODBC_DRIVER");
             if (driver.IsEmpty())
-                return Fail("No ODBC driver for SQL Server is set up on this machine (QUOR_SQLSERVER_ODBC_DRIVER names it).");
+                return Fail(
+                    "No ODBC driver for SQL Server is set up on this machine (QUOR_SQLSERVER_ODBC_DRIVER names it).");
             odbc = {{"DRIVER", driver}, {"SERVER", source}, {"DATABASE", FindConnectValue(parts, "Initial Catalog")}};
             if (FindConnectValue(parts, "Integrated Security").CompareNoCase("SSPI") == 0)
                 odbc.emplace_back("Trusted_Connection", "yes");

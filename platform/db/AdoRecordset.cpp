@@ -53,15 +53,42 @@ CDbRecordset& CAdoRecordset::GetDbRecordset() const
     return *m_pRecordset;
 }
 
-BOOL CAdoRecordset::IsEOF() const { return GetDbRecordset().IsEOF(); }
-BOOL CAdoRecordset::IsBOF() const { return GetDbRecordset().IsBOF(); }
-void CAdoRecordset::MoveNext() { GetDbRecordset().MoveNext(); }
-void CAdoRecordset::MoveFirst() { GetDbRecordset().MoveFirst(); }
-long CAdoRecordset::GetRecordCount() const { return GetDbRecordset().GetRecordCount(); }
-void CAdoRecordset::Close() { m_pRecordset.reset(); }
-long CAdoRecordset::GetFieldCount() const { return GetDbRecordset().GetFieldCount(); }
-long CAdoRecordset::GetFieldIndex(const CString& strName) const { return GetDbRecordset().GetFieldIndex(strName); }
-CString CAdoRecordset::GetFieldName(long nIndex) const { return GetDbRecordset().GetFieldInfo(static_cast<int>(nIndex)).m_strName; }
+BOOL CAdoRecordset::IsEOF() const
+{
+    return GetDbRecordset().IsEOF();
+}
+BOOL CAdoRecordset::IsBOF() const
+{
+    return GetDbRecordset().IsBOF();
+}
+void CAdoRecordset::MoveNext()
+{
+    GetDbRecordset().MoveNext();
+}
+void CAdoRecordset::MoveFirst()
+{
+    GetDbRecordset().MoveFirst();
+}
+long CAdoRecordset::GetRecordCount() const
+{
+    return GetDbRecordset().GetRecordCount();
+}
+void CAdoRecordset::Close()
+{
+    m_pRecordset.reset();
+}
+long CAdoRecordset::GetFieldCount() const
+{
+    return GetDbRecordset().GetFieldCount();
+}
+long CAdoRecordset::GetFieldIndex(const CString& strName) const
+{
+    return GetDbRecordset().GetFieldIndex(strName);
+}
+CString CAdoRecordset::GetFieldName(long nIndex) const
+{
+    return GetDbRecordset().GetFieldInfo(static_cast<int>(nIndex)).m_strName;
+}
 
 AdoDataType CAdoRecordset::GetFieldType(long nIndex) const
 {
@@ -89,7 +116,8 @@ long CAdoRecordset::GetFieldDefinedSize(long nIndex) const
 COleVariant CAdoRecordset::GetFieldValue(long nIndex) const
 {
     CDbRecordset& rs = GetDbRecordset();
-    return VariantFromDbValue(rs.GetValue(static_cast<int>(nIndex)), rs.GetFieldInfo(static_cast<int>(nIndex)).m_nSqlType);
+    return VariantFromDbValue(rs.GetValue(static_cast<int>(nIndex)),
+                              rs.GetFieldInfo(static_cast<int>(nIndex)).m_nSqlType);
 }
 
 COleVariant CAdoRecordset::GetFieldValue(const CString& strName) const
@@ -97,6 +125,7 @@ COleVariant CAdoRecordset::GetFieldValue(const CString& strName) const
     long i = GetFieldIndex(strName);
     if (i < 0)
         ThrowDbException(CDbException::errorBadField,
-                         "Item cannot be found in the collection corresponding to the requested name or ordinal: " + strName);
+                         "Item cannot be found in the collection corresponding to the requested name or ordinal: " +
+                             strName);
     return GetFieldValue(i);
 }

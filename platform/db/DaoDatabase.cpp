@@ -15,7 +15,7 @@ std::vector<CDbTableInfo> Objects(CDbConnection& db, bool bViews)
             out.push_back(t);
     return out;
 }
-}  // namespace
+} // namespace
 
 CDaoDatabase::CDaoDatabase() : m_pConnection(std::make_unique<CDbConnection>()) {}
 CDaoDatabase::~CDaoDatabase() = default;
@@ -121,8 +121,9 @@ void CDaoDatabase::GetQueryDefInfo(LPCTSTR lpszName, CDaoQueryDefInfo& info, DWO
             if (m_pConnection->GetDialect().GetKind() == CDbDialect::dialectSqlite && !m_pConnection->IsAccessInput())
             {
                 // The stored text is "CREATE VIEW name AS select": the select is what DAO shows.
-                CString sql = m_pConnection->QueryValue("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?",
-                                                        {CDbValue(v.m_strName)})
+                CString sql = m_pConnection
+                                  ->QueryValue("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?",
+                                               {CDbValue(v.m_strName)})
                                   .AsText();
                 CString prefix = "CREATE VIEW " + m_pConnection->GetDialect().QuoteIdentifier(v.m_strName) + " AS ";
                 if (sql.Left(prefix.GetLength()).CompareNoCase(prefix) == 0)
@@ -144,7 +145,7 @@ void CDaoDatabase::DeleteQueryDef(LPCTSTR lpszName)
 {
     CString name = lpszName ? lpszName : "";
     CDaoQueryDefInfo info;
-    GetQueryDefInfo(name, info);  // refuses an unknown name
+    GetQueryDefInfo(name, info); // refuses an unknown name
     m_pConnection->DropView(info.m_strName);
 }
 

@@ -17,7 +17,7 @@ bool IsStatement(const CString& text)
     word.MakeUpper();
     return word == "SELECT" || word == "WITH" || word == "TRANSFORM" || word == "PARAMETERS";
 }
-}  // namespace
+} // namespace
 
 CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
 CDaoRecordset::~CDaoRecordset() = default;
@@ -59,7 +59,8 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions)
             }
             else
             {
-                bool readOnly = (nOptions & dbReadOnly) != 0 || nOpenType == dbOpenSnapshot || nOpenType == dbOpenForwardOnly;
+                bool readOnly =
+                    (nOptions & dbReadOnly) != 0 || nOpenType == dbOpenSnapshot || nOpenType == dbOpenForwardOnly;
                 if (readOnly)
                 {
                     m_strSQL = "SELECT * FROM " + db.GetDialect().QuoteQualifiedName(t.m_strName);
@@ -90,17 +91,50 @@ void CDaoRecordset::Close()
     m_strSQL.Empty();
 }
 
-BOOL CDaoRecordset::IsEOF() const { return GetDbRecordset().IsEOF(); }
-BOOL CDaoRecordset::IsBOF() const { return GetDbRecordset().IsBOF(); }
-void CDaoRecordset::MoveNext() { GetDbRecordset().MoveNext(); }
-void CDaoRecordset::MovePrev() { GetDbRecordset().MovePrev(); }
-void CDaoRecordset::MoveFirst() { GetDbRecordset().MoveFirst(); }
-void CDaoRecordset::MoveLast() { GetDbRecordset().MoveLast(); }
-void CDaoRecordset::Move(long lRows) { GetDbRecordset().Move(lRows); }
-long CDaoRecordset::GetRecordCount() const { return GetDbRecordset().GetRecordCount(); }
-long CDaoRecordset::GetAbsolutePosition() const { return GetDbRecordset().GetAbsolutePosition(); }
-BOOL CDaoRecordset::CanUpdate() const { return m_pRecordset && m_pRecordset->CanUpdate(); }
-BOOL CDaoRecordset::CanAppend() const { return m_pRecordset && m_pRecordset->CanAppend(); }
+BOOL CDaoRecordset::IsEOF() const
+{
+    return GetDbRecordset().IsEOF();
+}
+BOOL CDaoRecordset::IsBOF() const
+{
+    return GetDbRecordset().IsBOF();
+}
+void CDaoRecordset::MoveNext()
+{
+    GetDbRecordset().MoveNext();
+}
+void CDaoRecordset::MovePrev()
+{
+    GetDbRecordset().MovePrev();
+}
+void CDaoRecordset::MoveFirst()
+{
+    GetDbRecordset().MoveFirst();
+}
+void CDaoRecordset::MoveLast()
+{
+    GetDbRecordset().MoveLast();
+}
+void CDaoRecordset::Move(long lRows)
+{
+    GetDbRecordset().Move(lRows);
+}
+long CDaoRecordset::GetRecordCount() const
+{
+    return GetDbRecordset().GetRecordCount();
+}
+long CDaoRecordset::GetAbsolutePosition() const
+{
+    return GetDbRecordset().GetAbsolutePosition();
+}
+BOOL CDaoRecordset::CanUpdate() const
+{
+    return m_pRecordset && m_pRecordset->CanUpdate();
+}
+BOOL CDaoRecordset::CanAppend() const
+{
+    return m_pRecordset && m_pRecordset->CanAppend();
+}
 
 short CDaoRecordset::GetEditMode() const
 {
@@ -114,11 +148,26 @@ short CDaoRecordset::GetEditMode() const
     }
 }
 
-void CDaoRecordset::AddNew() { GetDbRecordset().AddNew(); }
-void CDaoRecordset::Edit() { GetDbRecordset().Edit(); }
-void CDaoRecordset::Update() { GetDbRecordset().Update(); }
-void CDaoRecordset::CancelUpdate() { GetDbRecordset().CancelUpdate(); }
-void CDaoRecordset::Delete() { GetDbRecordset().Delete(); }
+void CDaoRecordset::AddNew()
+{
+    GetDbRecordset().AddNew();
+}
+void CDaoRecordset::Edit()
+{
+    GetDbRecordset().Edit();
+}
+void CDaoRecordset::Update()
+{
+    GetDbRecordset().Update();
+}
+void CDaoRecordset::CancelUpdate()
+{
+    GetDbRecordset().CancelUpdate();
+}
+void CDaoRecordset::Delete()
+{
+    GetDbRecordset().Delete();
+}
 
 short CDaoRecordset::GetFieldCount() const
 {
@@ -134,7 +183,8 @@ void CDaoRecordset::GetFieldInfo(LPCTSTR lpszName, CDaoFieldInfo& fieldinfo, DWO
 {
     int i = GetDbRecordset().GetFieldIndex(lpszName ? lpszName : "");
     if (i < 0)
-        ThrowDbException(CDbException::errorBadField, CString("Item not found in this collection: field [") + (lpszName ? lpszName : "") + "].");
+        ThrowDbException(CDbException::errorBadField,
+                         CString("Item not found in this collection: field [") + (lpszName ? lpszName : "") + "].");
     GetFieldInfo(i, fieldinfo, dwInfoOptions);
 }
 
@@ -143,7 +193,8 @@ COleVariant CDaoRecordset::GetFieldValue(LPCTSTR lpszName) const
     CDbRecordset& rs = GetDbRecordset();
     int i = rs.GetFieldIndex(lpszName ? lpszName : "");
     if (i < 0)
-        ThrowDbException(CDbException::errorBadField, CString("Item not found in this collection: field [") + (lpszName ? lpszName : "") + "].");
+        ThrowDbException(CDbException::errorBadField,
+                         CString("Item not found in this collection: field [") + (lpszName ? lpszName : "") + "].");
     return GetFieldValue(i);
 }
 

@@ -18,7 +18,7 @@ CDbIndexInfo ToIndex(const CDaoIndexInfo& info)
     }
     return idx;
 }
-}  // namespace
+} // namespace
 
 CDaoTableDef::CDaoTableDef(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
 
@@ -203,8 +203,8 @@ void CDaoTableDef::DeleteIndex(LPCTSTR lpszName)
     for (const auto& idx : m_pDatabase->GetConnection().ListIndexes(m_strName))
         if (idx.m_strName.CompareNoCase(name) == 0)
         {
-            m_pDatabase->GetConnection().Execute("DROP INDEX " +
-                                                 m_pDatabase->GetConnection().GetDialect().QuoteIdentifier(idx.m_strName));
+            m_pDatabase->GetConnection().Execute(
+                "DROP INDEX " + m_pDatabase->GetConnection().GetDialect().QuoteIdentifier(idx.m_strName));
             return;
         }
     ThrowDbException(CDbException::errorBadField, "Item not found in this collection: index [" + name + "].");
@@ -216,5 +216,6 @@ long CDaoTableDef::GetRecordCount()
     if (m_bNew)
         return 0;
     CDbConnection& db = m_pDatabase->GetConnection();
-    return static_cast<long>(db.QueryValue("SELECT COUNT(*) FROM " + db.GetDialect().QuoteQualifiedName(m_strName)).AsInt());
+    return static_cast<long>(
+        db.QueryValue("SELECT COUNT(*) FROM " + db.GetDialect().QuoteQualifiedName(m_strName)).AsInt());
 }

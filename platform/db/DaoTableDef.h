@@ -17,7 +17,8 @@ public:
     virtual ~CDaoTableDef() = default;
 
     // Starts the definition of a new table (nothing is stored before Append).
-    virtual void Create(LPCTSTR lpszName, long lAttributes = 0, LPCTSTR lpszSrcTable = nullptr, LPCTSTR lpszConnect = nullptr);
+    virtual void Create(LPCTSTR lpszName, long lAttributes = 0, LPCTSTR lpszSrcTable = nullptr,
+                        LPCTSTR lpszConnect = nullptr);
     // Stores the new table with the fields created so far.
     virtual void Append();
     // Opens the definition of an existing table.
@@ -49,7 +50,7 @@ private:
 
     CString m_strName;
     bool m_bOpen = false;
-    bool m_bNew = false;  // created, not yet appended
+    bool m_bNew = false; // created, not yet appended
     std::vector<CDbColumnInfo> m_newColumns;
-    std::vector<CDaoIndexInfo> m_pendingIndexes;  // indexes of a new table, made on Append
+    std::vector<CDaoIndexInfo> m_pendingIndexes; // indexes of a new table, made on Append
 };

@@ -93,7 +93,8 @@ CDaoFieldInfo ColumnToDaoField(const CDbColumnInfo& column, short nPosition)
     case dbLongBinary: f.m_lSize = 0; break;
     default: f.m_lSize = column.m_lSize; break;
     }
-    f.m_lAttributes = (f.m_nType == dbText || f.m_nType == dbMemo || f.m_nType == dbBinary) ? dbVariableField : dbFixedField;
+    f.m_lAttributes =
+        (f.m_nType == dbText || f.m_nType == dbMemo || f.m_nType == dbBinary) ? dbVariableField : dbFixedField;
     f.m_lAttributes |= dbUpdatableField;
     f.m_nOrdinalPosition = nPosition;
     f.m_bRequired = column.m_bNullable ? FALSE : TRUE;

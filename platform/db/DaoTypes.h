@@ -125,7 +125,7 @@ struct CDaoIndexInfo
     }
 
     CString m_strName;
-    CDaoIndexFieldInfo* m_pFieldInfos = nullptr;  // m_nFields entries, owned by the caller
+    CDaoIndexFieldInfo* m_pFieldInfos = nullptr; // m_nFields entries, owned by the caller
     short m_nFields = 0;
     BOOL m_bPrimary = FALSE;
     BOOL m_bUnique = FALSE;

@@ -11,7 +11,7 @@ bool IsAccessDriver(const CString& driver)
     d.MakeUpper();
     return d.Find("ACCESS") >= 0 || d.Find("*.MDB") >= 0 || d.Find("*.ACCDB") >= 0;
 }
-}  // namespace
+} // namespace
 
 CDatabase::CDatabase() : m_pConnection(std::make_unique<CDbConnection>()) {}
 CDatabase::~CDatabase() = default;
@@ -56,7 +56,8 @@ BOOL CDatabase::Open(LPCTSTR lpszDSN, BOOL bExclusive, BOOL bReadonly, LPCTSTR l
     for (auto& p : parts)
         if (!p.second.IsEmpty() || p.first.CompareNoCase("ODBC") != 0)
             kept.push_back(p);
-    DWORD options = (bExclusive ? openExclusive : 0) | (bReadonly ? openReadOnly : 0) | (bUseCursorLib ? useCursorLib : 0);
+    DWORD options =
+        (bExclusive ? openExclusive : 0) | (bReadonly ? openReadOnly : 0) | (bUseCursorLib ? useCursorLib : 0);
     return OpenEx(BuildConnectString(kept), options);
 }
 

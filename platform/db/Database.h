@@ -30,8 +30,8 @@ public:
     CDatabase& operator=(const CDatabase&) = delete;
 
     virtual BOOL OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions = 0);
-    virtual BOOL Open(LPCTSTR lpszDSN, BOOL bExclusive = FALSE, BOOL bReadonly = FALSE, LPCTSTR lpszConnect = _T("ODBC;"),
-                      BOOL bUseCursorLib = TRUE);
+    virtual BOOL Open(LPCTSTR lpszDSN, BOOL bExclusive = FALSE, BOOL bReadonly = FALSE,
+                      LPCTSTR lpszConnect = _T("ODBC;"), BOOL bUseCursorLib = TRUE);
     virtual void Close();
 
     BOOL IsOpen() const;

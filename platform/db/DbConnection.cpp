@@ -29,7 +29,7 @@ std::string FileKey(const CString& strPath)
     std::free(real);
     return out;
 }
-}  // namespace
+} // namespace
 
 CDbConnection::CDbConnection() = default;
 
@@ -120,7 +120,8 @@ CDbConnection::FileKind CDbConnection::DetectFileKind(const CString& strPath)
         return fileSqlite;
     if (n >= 16 && std::memcmp(head, "SQLite format 3", 16) == 0)
         return fileSqlite;
-    if (n >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0))
+    if (n >= 19 &&
+        (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0))
         return fileAccess;
     return fileOther;
 }
@@ -136,20 +137,22 @@ void CDbConnection::OpenFile(const CString& strPath, bool bReadOnly, bool bCreat
         return;
     }
     if (kind == fileMissing && !bCreate)
-        ThrowDbException(CDbException::errorGeneric, "Unable to open database [" + strPath + "]: the file does not exist.");
+        ThrowDbException(CDbException::errorGeneric,
+                         "Unable to open database [" + strPath + "]: the file does not exist.");
     if (kind == fileOther && PathExists(strPath) && !IsFilePath(strPath))
-        ThrowDbException(CDbException::errorGeneric,
-                         "Unable to open database [" + strPath + "]: it is not a regular file (a folder, a device or a pipe).");
+        ThrowDbException(CDbException::errorGeneric, "Unable to open database [" + strPath +
+                                                         "]: it is not a regular file (a folder, a device or a pipe).");
     if (kind == fileOther)
-        ThrowDbException(CDbException::errorGeneric,
-                         "Unable to open database [" + strPath + "]: the file is not a database this program can read.");
+        ThrowDbException(CDbException::errorGeneric, "Unable to open database [" + strPath +
+                                                         "]: the file is not a database this program can read.");
     m_backend = OpenSqliteBackend(strPath, bReadOnly, bCreate, bNoFollow);
     m_strFileKey = FileKey(strPath);
     FileConnections().push_back(this);
     FlushSharingConnections();
 }
 
-void CDbConnection::OpenOdbc(const CString& strConnect, bool bReadOnly, const CString& strDescription, long nLoginTimeout)
+void CDbConnection::OpenOdbc(const CString& strConnect, bool bReadOnly, const CString& strDescription,
+                             long nLoginTimeout)
 {
     Close();
     CString description = strDescription.IsEmpty() ? MaskConnectString(strConnect) : strDescription;
@@ -201,7 +204,7 @@ void CDbConnection::Close()
     m_bAccessInput = false;
     m_bInTransaction = false;
     if (pFlushError)
-        throw pFlushError;  // rows that could not be stored are not passed over in silence
+        throw pFlushError; // rows that could not be stored are not passed over in silence
 }
 
 CDbBackend& CDbConnection::GetBackend() const

@@ -26,7 +26,7 @@ public:
     {
         fileMissing,
         fileSqlite,
-        fileAccess,   // Jet or ACE database: input only
+        fileAccess, // Jet or ACE database: input only
         fileOther
     };
 
@@ -114,5 +114,5 @@ private:
     bool m_bImplicitTrans = false;
     long m_nImplicitRows = 0;
     std::vector<CDbRecordset*> m_recordsets;
-    std::string m_strFileKey;  // the SQLite file's real path; empty for other sources
+    std::string m_strFileKey; // the SQLite file's real path; empty for other sources
 };

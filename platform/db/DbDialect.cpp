@@ -16,9 +16,7 @@ CDbDialect::CDbDialect(Kind kind, const CString& strQuote) : m_kind(kind)
         // A blank answer means the source has no delimited identifiers.
         m_strOpenQuote = m_strCloseQuote = (strQuote.IsEmpty() || strQuote == " ") ? CString("\"") : strQuote;
         break;
-    default:
-        m_strOpenQuote = m_strCloseQuote = "\"";
-        break;
+    default: m_strOpenQuote = m_strCloseQuote = "\""; break;
     }
 }
 
@@ -161,7 +159,10 @@ CString CDbDialect::FormatDateLiteral(double oleDate, short nSqlType) const
     case dialectAccess: return "#" + text + "#";
     case dialectSqlite: return "'" + text + "'";
     case dialectPostgreSql:
-        return (nSqlType == DbSqlType::Date ? "DATE '" : nSqlType == DbSqlType::Time ? "TIME '" : "TIMESTAMP '") + text + "'";
+        return (nSqlType == DbSqlType::Date   ? "DATE '"
+                : nSqlType == DbSqlType::Time ? "TIME '"
+                                              : "TIMESTAMP '") +
+               text + "'";
     case dialectOracle:
         // Oracle has no time type: a time is a time stamp on the OLE base day.
         if (nSqlType == DbSqlType::Date)
@@ -215,23 +216,32 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
     switch (m_kind)
     {
     case dialectAccess:
-        if (longText) return "MEMO";
-        if (text) return "TEXT" + width;
+        if (longText)
+            return "MEMO";
+        if (text)
+            return "TEXT" + width;
         switch (t)
         {
-        case T::Integer: case T::BigInt: return "LONG";
+        case T::Integer:
+        case T::BigInt: return "LONG";
         case T::SmallInt: return "SHORT";
         case T::TinyInt: return "BYTE";
         case T::Bit: return "BIT";
         case T::Real: return "SINGLE";
-        case T::Float: case T::Double: return "DOUBLE";
-        case T::Numeric: case T::Decimal: return "CURRENCY";
-        case T::Date: case T::Time: case T::Timestamp: return "DATETIME";
+        case T::Float:
+        case T::Double: return "DOUBLE";
+        case T::Numeric:
+        case T::Decimal: return "CURRENCY";
+        case T::Date:
+        case T::Time:
+        case T::Timestamp: return "DATETIME";
         default: return "LONGBINARY";
         }
     case dialectSqlServer:
-        if (longText) return "VARCHAR(MAX)";
-        if (text) return "VARCHAR" + width;
+        if (longText)
+            return "VARCHAR(MAX)";
+        if (text)
+            return "VARCHAR" + width;
         switch (t)
         {
         case T::Integer: return "INT";
@@ -240,16 +250,20 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
         case T::TinyInt: return "TINYINT";
         case T::Bit: return "BIT";
         case T::Real: return "REAL";
-        case T::Float: case T::Double: return "FLOAT";
-        case T::Numeric: case T::Decimal: return "DECIMAL" + precision;
+        case T::Float:
+        case T::Double: return "FLOAT";
+        case T::Numeric:
+        case T::Decimal: return "DECIMAL" + precision;
         case T::Date: return "DATE";
         case T::Time: return "TIME";
         case T::Timestamp: return "DATETIME";
         default: return "VARBINARY(MAX)";
         }
     case dialectOracle:
-        if (longText) return "CLOB";
-        if (text) return "VARCHAR2" + width;
+        if (longText)
+            return "CLOB";
+        if (text)
+            return "VARCHAR2" + width;
         switch (t)
         {
         case T::Integer: return "NUMBER(10)";
@@ -258,24 +272,32 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
         case T::TinyInt: return "NUMBER(3)";
         case T::Bit: return "NUMBER(1)";
         case T::Real: return "BINARY_FLOAT";
-        case T::Float: case T::Double: return "BINARY_DOUBLE";
-        case T::Numeric: case T::Decimal: return "NUMBER" + precision;
+        case T::Float:
+        case T::Double: return "BINARY_DOUBLE";
+        case T::Numeric:
+        case T::Decimal: return "NUMBER" + precision;
         case T::Date: return "DATE";
-        case T::Time: case T::Timestamp: return "TIMESTAMP";
+        case T::Time:
+        case T::Timestamp: return "TIMESTAMP";
         default: return "BLOB";
         }
     case dialectPostgreSql:
-        if (longText) return "TEXT";
-        if (text) return "VARCHAR" + width;
+        if (longText)
+            return "TEXT";
+        if (text)
+            return "VARCHAR" + width;
         switch (t)
         {
         case T::Integer: return "INTEGER";
         case T::BigInt: return "BIGINT";
-        case T::SmallInt: case T::TinyInt: return "SMALLINT";
+        case T::SmallInt:
+        case T::TinyInt: return "SMALLINT";
         case T::Bit: return "BOOLEAN";
         case T::Real: return "REAL";
-        case T::Float: case T::Double: return "DOUBLE PRECISION";
-        case T::Numeric: case T::Decimal: return "NUMERIC" + precision;
+        case T::Float:
+        case T::Double: return "DOUBLE PRECISION";
+        case T::Numeric:
+        case T::Decimal: return "NUMERIC" + precision;
         case T::Date: return "DATE";
         case T::Time: return "TIME";
         case T::Timestamp: return "TIMESTAMP";
@@ -284,8 +306,10 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
     default:
         // SQLite keeps these declared names, which is how the reader gets the
         // column types back; the generic ODBC form uses the same ANSI names.
-        if (longText) return m_kind == dialectSqlite ? "TEXT" : "LONG VARCHAR";
-        if (text) return "VARCHAR" + width;
+        if (longText)
+            return m_kind == dialectSqlite ? "TEXT" : "LONG VARCHAR";
+        if (text)
+            return "VARCHAR" + width;
         switch (t)
         {
         case T::Integer: return "INTEGER";

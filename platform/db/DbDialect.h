@@ -15,12 +15,12 @@ class CDbDialect
 public:
     enum Kind
     {
-        dialectSqlite,      // SQLite files (every Access-style file the program writes)
-        dialectAccess,      // Jet/ACE SQL
+        dialectSqlite, // SQLite files (every Access-style file the program writes)
+        dialectAccess, // Jet/ACE SQL
         dialectSqlServer,
         dialectOracle,
         dialectPostgreSql,
-        dialectOdbc         // any other ODBC source: ANSI forms and ODBC escapes
+        dialectOdbc // any other ODBC source: ANSI forms and ODBC escapes
     };
 
     explicit CDbDialect(Kind kind = dialectSqlite, const CString& strQuote = CString());

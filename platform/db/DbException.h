@@ -12,9 +12,9 @@
 
 struct CDbErrorInfo
 {
-    long m_lErrorCode = 0;   // native error code of the back end
-    CString m_strSqlState;   // five-character SQL state ("" when none)
-    CString m_strSource;     // "SQLite", "ODBC", "Database"
+    long m_lErrorCode = 0; // native error code of the back end
+    CString m_strSqlState; // five-character SQL state ("" when none)
+    CString m_strSource;   // "SQLite", "ODBC", "Database"
     CString m_strDescription;
 };
 
@@ -25,14 +25,14 @@ public:
     // Return codes.
     enum
     {
-        errorGeneric = -1,      // the back end reported an error
-        errorNotOpen = -2,      // no open connection or recordset
-        errorReadOnly = -3,     // a write to a read-only source (a planner's Access input)
+        errorGeneric = -1,  // the back end reported an error
+        errorNotOpen = -2,  // no open connection or recordset
+        errorReadOnly = -3, // a write to a read-only source (a planner's Access input)
         errorNoCurrentRecord = -4,
         errorNotUpdatable = -5, // the recordset has no table or no way to find its row
         errorBadField = -6,     // no field of that name or position
         errorBadArgument = -7,
-        errorNoDriver = -8,     // the ODBC driver or the data source is missing
+        errorNoDriver = -8, // the ODBC driver or the data source is missing
     };
 
     CDbException() = default;
@@ -44,8 +44,8 @@ public:
     const CDbErrorInfo& GetErrorInfo(int nIndex) const;
 
     int m_nRetCode = errorGeneric;
-    CString m_strError;               // the whole message
-    CString m_strStateNativeOrigin;   // "State:S0002,Native:1,Origin:[...]" of the first record
+    CString m_strError;             // the whole message
+    CString m_strStateNativeOrigin; // "State:S0002,Native:1,Origin:[...]" of the first record
     std::vector<CDbErrorInfo> m_errors;
 };
 

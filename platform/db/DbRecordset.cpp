@@ -21,7 +21,7 @@ CDbRecordset::~CDbRecordset()
     }
     catch (CDbException* e)
     {
-        e->Delete();  // the connection reports it again when it closes
+        e->Delete(); // the connection reports it again when it closes
     }
 }
 
@@ -104,7 +104,8 @@ void CDbRecordset::MoveNext()
 void CDbRecordset::MovePrev()
 {
     if (IsBOF())
-        ThrowDbException(CDbException::errorNoCurrentRecord, "No current record: the start of the records was reached.");
+        ThrowDbException(CDbException::errorNoCurrentRecord,
+                         "No current record: the start of the records was reached.");
     --m_nPos;
 }
 
@@ -283,7 +284,8 @@ void CDbRecordset::Delete()
     RequireChangeable();
     if (!CanUpdate())
         ThrowDbException(CDbException::errorNotUpdatable,
-                         "The rows of [" + m_strTable + "] cannot be deleted one by one: the table has no primary key.");
+                         "The rows of [" + m_strTable +
+                             "] cannot be deleted one by one: the table has no primary key.");
     RequireCurrent();
     Connection().NoteRecordsetWrite();
     std::vector<CDbValue> params;

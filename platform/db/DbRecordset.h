@@ -17,9 +17,9 @@ class CDbRecordset
 public:
     enum Mode
     {
-        modeSnapshot,    // rows of a query, read only
-        modeTable,       // rows of one table, changeable
-        modeAppendOnly   // a table for adding rows; nothing is read
+        modeSnapshot,  // rows of a query, read only
+        modeTable,     // rows of one table, changeable
+        modeAppendOnly // a table for adding rows; nothing is read
     };
     enum EditMode
     {
@@ -88,11 +88,11 @@ private:
     Mode m_mode;
     CString m_strTable;
     CString m_strSql;
-    std::vector<CDbColumnInfo> m_columns;    // visible fields
-    std::vector<CString> m_identity;         // hidden leading fields that find a row
-    std::vector<std::vector<CDbValue>> m_rows;  // hidden fields first, then visible
+    std::vector<CDbColumnInfo> m_columns;      // visible fields
+    std::vector<CString> m_identity;           // hidden leading fields that find a row
+    std::vector<std::vector<CDbValue>> m_rows; // hidden fields first, then visible
     long m_nPos = 0;
     EditMode m_editMode = editNone;
-    std::vector<CDbValue> m_editValues;      // visible fields
+    std::vector<CDbValue> m_editValues; // visible fields
     std::vector<bool> m_editSet;
 };

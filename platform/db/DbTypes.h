@@ -59,26 +59,32 @@ inline bool IsDateTime(short t)
     t = Normalize(t);
     return t == Date || t == Time || t == Timestamp;
 }
-inline bool IsInteger(short t) { return t == Integer || t == SmallInt || t == TinyInt || t == BigInt; }
-inline bool IsBinary(short t) { return t == Binary || t == VarBinary || t == LongVarBinary; }
-}  // namespace DbSqlType
+inline bool IsInteger(short t)
+{
+    return t == Integer || t == SmallInt || t == TinyInt || t == BigInt;
+}
+inline bool IsBinary(short t)
+{
+    return t == Binary || t == VarBinary || t == LongVarBinary;
+}
+} // namespace DbSqlType
 
 // One column of a table or result set.
 struct CDbColumnInfo
 {
     CString m_strName;
-    short m_nSqlType = DbSqlType::Unknown;  // ODBC SQL type code (ODBC 2 date codes)
-    long m_lSize = 0;                       // characters for texts, precision for numbers
+    short m_nSqlType = DbSqlType::Unknown; // ODBC SQL type code (ODBC 2 date codes)
+    long m_lSize = 0;                      // characters for texts, precision for numbers
     short m_nDecimals = 0;
     bool m_bNullable = true;
-    CString m_strTypeName;                  // the back end's own type name
+    CString m_strTypeName; // the back end's own type name
 };
 
 // One table (or view) of the catalogue.
 struct CDbTableInfo
 {
     CString m_strName;
-    CString m_strType;  // "TABLE", "VIEW", "SYSTEM TABLE", ...
+    CString m_strType; // "TABLE", "VIEW", "SYSTEM TABLE", ...
 };
 
 // One index of a table.
@@ -86,7 +92,7 @@ struct CDbIndexInfo
 {
     CString m_strName;
     std::vector<CString> m_fields;
-    std::vector<bool> m_descending;  // parallel to m_fields; empty means all ascending
+    std::vector<bool> m_descending; // parallel to m_fields; empty means all ascending
     bool m_bPrimary = false;
     bool m_bUnique = false;
 };

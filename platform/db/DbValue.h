@@ -43,10 +43,10 @@ public:
     bool AsBool() const;
     long long AsInt() const;
     double AsDouble() const;
-    CString AsText() const;      // numbers in "C" form, dates as "YYYY-MM-DD HH:MM:SS"
+    CString AsText() const; // numbers in "C" form, dates as "YYYY-MM-DD HH:MM:SS"
     // The text of a text value without a copy (empty for other kinds).
     const CString& TextRef() const { return m_text; }
-    double AsDate() const;       // texts in the ISO form are parsed; other texts give 0
+    double AsDate() const; // texts in the ISO form are parsed; other texts give 0
     const std::vector<unsigned char>& AsBinary() const { return m_bytes; }
 
     bool operator==(const CDbValue& other) const;

@@ -38,7 +38,8 @@ std::vector<CDbErrorInfo> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE hand
         info.m_strSqlState = reinterpret_cast<const char*>(state);
         info.m_strSource = "ODBC";
         size_t n = std::min<size_t>(static_cast<size_t>(len > 0 ? len : 0), sizeof msg - 1);
-        info.m_strDescription = FromUtf8(reinterpret_cast<const char*>(msg), strnlen(reinterpret_cast<const char*>(msg), n));
+        info.m_strDescription =
+            FromUtf8(reinterpret_cast<const char*>(msg), strnlen(reinterpret_cast<const char*>(msg), n));
         out.push_back(info);
     }
     return out;
@@ -106,7 +107,8 @@ public:
         for (size_t i = 0; i < params.size(); ++i)
             BindParam(static_cast<SQLUSMALLINT>(i + 1), params[i], buffers[i]);
         std::string sql = Cp1252ToUtf8(m_strSql.str());
-        SQLRETURN rc = SQLExecDirect(m_stmt, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
+        SQLRETURN rc =
+            SQLExecDirect(m_stmt, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
         Check(rc, SQL_HANDLE_STMT, m_stmt, "");
         AfterExecute(rc);
     }
@@ -158,11 +160,12 @@ private:
             SQLCHAR name[512] = {};
             SQLSMALLINT nameLen = 0, type = 0, decimals = 0, nullable = 0;
             SQLULEN size = 0;
-            Check(SQLDescribeCol(m_stmt, static_cast<SQLUSMALLINT>(c), name, sizeof name, &nameLen, &type, &size, &decimals,
-                                 &nullable),
+            Check(SQLDescribeCol(m_stmt, static_cast<SQLUSMALLINT>(c), name, sizeof name, &nameLen, &type, &size,
+                                 &decimals, &nullable),
                   SQL_HANDLE_STMT, m_stmt, "Unable to describe a result column.");
             CDbColumnInfo info;
-            info.m_strName = FromUtf8(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), sizeof name));
+            info.m_strName = FromUtf8(reinterpret_cast<const char*>(name),
+                                      strnlen(reinterpret_cast<const char*>(name), sizeof name));
             info.m_nSqlType = DbSqlType::Normalize(type);
             info.m_lSize = static_cast<long>(size > 0x7fffffff ? 0x7fffffff : size);
             info.m_nDecimals = decimals;
@@ -207,8 +210,8 @@ private:
             b.ts.hour = static_cast<SQLUSMALLINT>(std::atoi(t.Mid(11, 2)));
             b.ts.minute = static_cast<SQLUSMALLINT>(std::atoi(t.Mid(14, 2)));
             b.ts.second = static_cast<SQLUSMALLINT>(std::atoi(t.Mid(17, 2)));
-            rc = SQLBindParameter(m_stmt, idx, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &b.ts, 0,
-                                  nullptr);
+            rc = SQLBindParameter(m_stmt, idx, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &b.ts,
+                                  0, nullptr);
             break;
         }
         case CDbValue::kindText:
@@ -278,7 +281,7 @@ private:
                     return CDbValue();
                 return type == T::Bit ? CDbValue(v != 0) : CDbValue(v);
             }
-            m_textOnly[i] = true;  // the driver cannot give this form: read the text
+            m_textOnly[i] = true; // the driver cannot give this form: read the text
         }
         if (!m_textOnly[i] && (type == T::Double || type == T::Float || type == T::Real))
         {
@@ -353,15 +356,17 @@ public:
             ThrowDbException(CDbException::errorNoDriver, "ODBC call to SQLAllocConnect failed.");
         }
         if (nLoginTimeout > 0)
-            SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(nLoginTimeout)), 0);
+            SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(nLoginTimeout)), 0);
         if (bReadOnly)
             SQLSetConnectAttr(m_dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
         std::string conn = Cp1252ToUtf8(strConnect.str());
         SQLCHAR out[1024];
         SQLSMALLINT outLen = 0;
-        SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(conn.data()), static_cast<SQLSMALLINT>(conn.size()),
-                                        out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
-        std::fill(conn.begin(), conn.end(), '\0');  // the text may hold a password
+        SQLRETURN rc =
+            SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(conn.data()),
+                             static_cast<SQLSMALLINT>(conn.size()), out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+        std::fill(conn.begin(), conn.end(), '\0'); // the text may hold a password
         if (!SQL_SUCCEEDED(rc))
         {
             auto errors = ReadDiagnostics(SQL_HANDLE_DBC, m_dbc);
@@ -426,7 +431,8 @@ public:
         std::string s = Cp1252ToUtf8(schema.str()), t = Cp1252ToUtf8(table.str());
         COdbcStatement st(m_dbc, "");
         st.RunCatalog(
-            [&](SQLHSTMT h) {
+            [&](SQLHSTMT h)
+            {
                 return SQLColumns(h, nullptr, 0, s.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(s.data()),
                                   static_cast<SQLSMALLINT>(s.size()), reinterpret_cast<SQLCHAR*>(t.data()),
                                   static_cast<SQLSMALLINT>(t.size()), nullptr, 0);
@@ -461,7 +467,8 @@ public:
         {
             COdbcStatement st(m_dbc, "");
             st.RunCatalog(
-                [&](SQLHSTMT h) {
+                [&](SQLHSTMT h)
+                {
                     return SQLStatistics(h, nullptr, 0, s.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(s.data()),
                                          static_cast<SQLSMALLINT>(s.size()), reinterpret_cast<SQLCHAR*>(t.data()),
                                          static_cast<SQLSMALLINT>(t.size()), SQL_INDEX_ALL, SQL_QUICK);
@@ -500,7 +507,8 @@ public:
         {
             COdbcStatement st(m_dbc, "");
             st.RunCatalog(
-                [&](SQLHSTMT h) {
+                [&](SQLHSTMT h)
+                {
                     return SQLPrimaryKeys(h, nullptr, 0, s.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(s.data()),
                                           static_cast<SQLSMALLINT>(s.size()), reinterpret_cast<SQLCHAR*>(t.data()),
                                           static_cast<SQLSMALLINT>(t.size()));
@@ -517,7 +525,7 @@ public:
         }
         catch (CDbException* e)
         {
-            e->Delete();  // a driver without primary-key information: no identity
+            e->Delete(); // a driver without primary-key information: no identity
             keys.clear();
         }
         return keys;
@@ -552,7 +560,8 @@ private:
     {
         SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, how);
         SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-        Check(rc, SQL_HANDLE_DBC, m_dbc, how == SQL_COMMIT ? "Unable to commit the transaction." : "Unable to roll back the transaction.");
+        Check(rc, SQL_HANDLE_DBC, m_dbc,
+              how == SQL_COMMIT ? "Unable to commit the transaction." : "Unable to roll back the transaction.");
     }
 
     void Free()
@@ -579,7 +588,7 @@ private:
     CString m_strDescription;
     CDbDialect m_dialect;
 };
-}  // namespace
+} // namespace
 
 std::unique_ptr<CDbBackend> OpenOdbcBackend(const CString& strConnect, bool bReadOnly, const CString& strDescription,
                                             long nLoginTimeout)

@@ -41,13 +41,34 @@ void CRecordset::Close()
     m_strSQL.Empty();
 }
 
-BOOL CRecordset::IsEOF() const { return GetDbRecordset().IsEOF(); }
-BOOL CRecordset::IsBOF() const { return GetDbRecordset().IsBOF(); }
-void CRecordset::MoveNext() { GetDbRecordset().MoveNext(); }
-void CRecordset::MovePrev() { GetDbRecordset().MovePrev(); }
-void CRecordset::MoveFirst() { GetDbRecordset().MoveFirst(); }
-void CRecordset::MoveLast() { GetDbRecordset().MoveLast(); }
-long CRecordset::GetRecordCount() const { return GetDbRecordset().GetRecordCount(); }
+BOOL CRecordset::IsEOF() const
+{
+    return GetDbRecordset().IsEOF();
+}
+BOOL CRecordset::IsBOF() const
+{
+    return GetDbRecordset().IsBOF();
+}
+void CRecordset::MoveNext()
+{
+    GetDbRecordset().MoveNext();
+}
+void CRecordset::MovePrev()
+{
+    GetDbRecordset().MovePrev();
+}
+void CRecordset::MoveFirst()
+{
+    GetDbRecordset().MoveFirst();
+}
+void CRecordset::MoveLast()
+{
+    GetDbRecordset().MoveLast();
+}
+long CRecordset::GetRecordCount() const
+{
+    return GetDbRecordset().GetRecordCount();
+}
 
 void CRecordset::Move(long nRows, WORD wFetchType)
 {
@@ -58,7 +79,10 @@ void CRecordset::Move(long nRows, WORD wFetchType)
     case SQL_FETCH_PRIOR: rs.MovePrev(); break;
     case SQL_FETCH_FIRST: rs.MoveFirst(); break;
     case SQL_FETCH_LAST: rs.MoveLast(); break;
-    case SQL_FETCH_ABSOLUTE: rs.MoveFirst(); rs.Move(nRows - 1); break;
+    case SQL_FETCH_ABSOLUTE:
+        rs.MoveFirst();
+        rs.Move(nRows - 1);
+        break;
     default: rs.Move(nRows); break;
     }
 }
@@ -72,7 +96,8 @@ short CRecordset::GetFieldIndexByName(LPCTSTR lpszName) const
 {
     int i = GetDbRecordset().GetFieldIndex(lpszName ? lpszName : "");
     if (i < 0)
-        ThrowDbException(CDbException::errorBadField, CString("No field [") + (lpszName ? lpszName : "") + "] in the record.");
+        ThrowDbException(CDbException::errorBadField,
+                         CString("No field [") + (lpszName ? lpszName : "") + "] in the record.");
     return static_cast<short>(i);
 }
 
@@ -128,13 +153,31 @@ void CRecordset::GetFieldValue(short nIndex, CDBVariant& var, short) const
     }
     switch (type)
     {
-    case T::Bit: var.m_boolVal = v.AsBool() ? TRUE : FALSE; var.m_dwType = DBVT_BOOL; return;
-    case T::TinyInt: var.m_chVal = static_cast<unsigned char>(v.AsInt()); var.m_dwType = DBVT_UCHAR; return;
-    case T::SmallInt: var.m_iVal = static_cast<short>(v.AsInt()); var.m_dwType = DBVT_SHORT; return;
-    case T::Integer: var.m_lVal = static_cast<long>(v.AsInt()); var.m_dwType = DBVT_LONG; return;
-    case T::Real: var.m_fltVal = static_cast<float>(v.AsDouble()); var.m_dwType = DBVT_SINGLE; return;
+    case T::Bit:
+        var.m_boolVal = v.AsBool() ? TRUE : FALSE;
+        var.m_dwType = DBVT_BOOL;
+        return;
+    case T::TinyInt:
+        var.m_chVal = static_cast<unsigned char>(v.AsInt());
+        var.m_dwType = DBVT_UCHAR;
+        return;
+    case T::SmallInt:
+        var.m_iVal = static_cast<short>(v.AsInt());
+        var.m_dwType = DBVT_SHORT;
+        return;
+    case T::Integer:
+        var.m_lVal = static_cast<long>(v.AsInt());
+        var.m_dwType = DBVT_LONG;
+        return;
+    case T::Real:
+        var.m_fltVal = static_cast<float>(v.AsDouble());
+        var.m_dwType = DBVT_SINGLE;
+        return;
     case T::Float:
-    case T::Double: var.m_dblVal = v.AsDouble(); var.m_dwType = DBVT_DOUBLE; return;
+    case T::Double:
+        var.m_dblVal = v.AsDouble();
+        var.m_dwType = DBVT_DOUBLE;
+        return;
     default:
         // BIGINT, NUMERIC and DECIMAL come as text, as the ODBC classes give them.
         if (v.GetKind() == CDbValue::kindDouble && !(T::IsInteger(type) || type == T::Numeric || type == T::Decimal))

@@ -261,7 +261,7 @@ private:
                 double d = 0;
                 if (ParseDbDateTime(text, d))
                     return CDbValue::FromDate(d);
-                return CDbValue(text);  // kept as stored rather than lost
+                return CDbValue(text); // kept as stored rather than lost
             }
             return CDbValue::FromDate(sqlite3_column_double(m_stmt, i));
         }
@@ -273,8 +273,8 @@ private:
         }
         if (type == T::Bit)
             return CDbValue(sqlite3_column_int64(m_stmt, i) != 0);
-        if (storage == SQLITE_INTEGER && !(type == T::Real || type == T::Float || type == T::Double ||
-                                           type == T::Numeric || type == T::Decimal))
+        if (storage == SQLITE_INTEGER &&
+            !(type == T::Real || type == T::Float || type == T::Double || type == T::Numeric || type == T::Decimal))
             return CDbValue(static_cast<long long>(sqlite3_column_int64(m_stmt, i)));
         if (storage == SQLITE_FLOAT && T::IsInteger(type))
         {
@@ -298,13 +298,16 @@ CString RewriteTop(const CString& strSql)
     CString s = strSql;
     s.TrimRight(" \t\r\n;");
     int i = 0, n = s.GetLength();
-    auto skipBlanks = [&] {
+    auto skipBlanks = [&]
+    {
         while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
             ++i;
     };
-    auto word = [&](const char* w) {
+    auto word = [&](const char* w)
+    {
         int len = static_cast<int>(std::strlen(w));
-        if (s.Mid(i, len).CompareNoCase(w) != 0 || (i + len < n && (isalnum(static_cast<unsigned char>(s[i + len])) || s[i + len] == '_')))
+        if (s.Mid(i, len).CompareNoCase(w) != 0 ||
+            (i + len < n && (isalnum(static_cast<unsigned char>(s[i + len])) || s[i + len] == '_')))
             return false;
         i += len;
         return true;
@@ -404,7 +407,8 @@ public:
     bool HasTable(const CString& strTable) override
     {
         if (!m_hasTable)
-            m_hasTable = PrepareStatement("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE "
+            m_hasTable =
+                PrepareStatement("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE "
                                  "NOCASE LIMIT 1");
         m_hasTable->Execute({CDbValue(strTable)});
         std::vector<CDbValue> row;
@@ -438,7 +442,7 @@ public:
 
     std::vector<CDbIndexInfo> ListIndexes(const CString& strTable) override
     {
-        ListColumns(strTable);  // refuses an unknown table
+        ListColumns(strTable); // refuses an unknown table
         std::vector<CDbIndexInfo> out;
         auto list = Prepare("SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY seq DESC");
         list->Execute({CDbValue(strTable)});
@@ -519,14 +523,15 @@ private:
     CDbDialect m_dialect;
     std::unique_ptr<CSqliteStatement> m_hasTable;
 };
-}  // namespace
+} // namespace
 
 // The library's settings for the whole program, made before its first
 // connection: no allocation statistics (nothing reads them, and keeping them
 // takes a global lock on every allocation).
 void ConfigureLibrary()
 {
-    static const bool configured = [] {
+    static const bool configured = []
+    {
         // Refused (and harmless) when the library was started already.
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return true;
@@ -555,8 +560,8 @@ std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bRead
         info.m_strSource = "SQLite";
         info.m_strDescription = db ? FromUtf8(sqlite3_errmsg(db)) : CString(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        ThrowDbException(CDbException::errorGeneric, "Unable to open database [" + strPath + "]: " + info.m_strDescription,
-                         {info});
+        ThrowDbException(CDbException::errorGeneric,
+                         "Unable to open database [" + strPath + "]: " + info.m_strDescription, {info});
     }
     auto backend = std::make_unique<CSqliteBackend>(db, bReadOnly, strPath);
     // A file that is not a database is found here rather than at the first query.

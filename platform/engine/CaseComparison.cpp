@@ -1,7 +1,9 @@
 #include "platform/engine/CaseComparison.h"
 
-namespace qengine {
-namespace {
+namespace qengine
+{
+namespace
+{
 
 ModifyRecord Record(long row, long column, double value, const std::string& rowName, const std::string& columnName)
 {
@@ -21,7 +23,7 @@ EngineIssue Structure(const LpOrigin& origin, const std::string& text, const std
             origin.column.empty() ? column : origin.column};
 }
 
-}  // namespace
+} // namespace
 
 CaseDifferences CompareWithBase(const LpMatrix& base, const LpMatrix& current)
 {
@@ -67,7 +69,7 @@ CaseDifferences CompareWithBase(const LpMatrix& base, const LpMatrix& current)
         {
             const int br = baseRowOf[static_cast<std::size_t>(r)];
             if (br < 0)
-                continue;  // reported with its row
+                continue; // reported with its row
             const double* old = base.Find(bj, br);
             if (old == nullptr)
             {
@@ -101,4 +103,4 @@ CaseDifferences CompareWithBase(const LpMatrix& base, const LpMatrix& current)
     return out;
 }
 
-}  // namespace qengine
+} // namespace qengine

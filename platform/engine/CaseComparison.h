@@ -14,7 +14,8 @@
 
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 struct CaseDifferences
 {
@@ -24,4 +25,4 @@ struct CaseDifferences
 
 CaseDifferences CompareWithBase(const LpMatrix& base, const LpMatrix& current);
 
-}  // namespace qengine
+} // namespace qengine

@@ -18,7 +18,8 @@
 extern "C" void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b, const int* ldb,
                        int* info);
 
-namespace {
+namespace
+{
 
 using qengine::EngineHost;
 using qengine::EngineSession;
@@ -50,7 +51,7 @@ std::string Field(const char* text, int length)
     return engtext::FromField(text, length).str();
 }
 
-}  // namespace
+} // namespace
 
 // --- Standard edition --------------------------------------------------------
 
@@ -70,9 +71,8 @@ ENGINE_EXPORT int QUORMG1(const char*, int, const char* model, int modelLength, 
     return EngineSession(host).Generate();
 }
 
-ENGINE_EXPORT int QUORREC1(const char*, int, const char* model, int modelLength, const char*, int,
-                           const char* passCode, int passCodeLength, QuorHostCallbackTable* callbacks,
-                           QuorEngineParameterBlock* parameters)
+ENGINE_EXPORT int QUORREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
+                           int passCodeLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
     const EngineHost host(callbacks, parameters, model, modelLength);
     if (!host.IsUsable())
@@ -95,8 +95,8 @@ ENGINE_EXPORT int QUORCAS1(const char*, int, const char* model, int modelLength,
     return EngineSession(host).NextCase();
 }
 
-ENGINE_EXPORT int QUORVS1(const char*, int, const char* model, int modelLength, const char* listing,
-                          int listingLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
+ENGINE_EXPORT int QUORVS1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
+                          QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
     const EngineHost host(callbacks, parameters, model, modelLength);
     if (!host.IsUsable())
@@ -106,10 +106,10 @@ ENGINE_EXPORT int QUORVS1(const char*, int, const char* model, int modelLength, 
     return EngineSession(host).Validate(Field(listing, listingLength));
 }
 
-ENGINE_EXPORT int QUORRW1(const char*, int, const char* model, int modelLength, const char* listing,
-                          int listingLength, const char* kind, int kindLength, const char* text1, int text1Length,
-                          const char* text2, int text2Length, const char* text3, int text3Length, const char* text4,
-                          int text4Length, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
+ENGINE_EXPORT int QUORRW1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
+                          const char* kind, int kindLength, const char* text1, int text1Length, const char* text2,
+                          int text2Length, const char* text3, int text3Length, const char* text4, int text4Length,
+                          QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
     const EngineHost host(callbacks, parameters, model, modelLength);
     if (!host.IsUsable())
@@ -121,8 +121,8 @@ ENGINE_EXPORT int QUORRW1(const char*, int, const char* model, int modelLength, 
     return EngineSession(host).Report(Field(listing, listingLength), Field(kind, kindLength), texts);
 }
 
-ENGINE_EXPORT int QUORLS1(const char*, int, const char* model, int modelLength, const char* listing,
-                          int listingLength, const char* code4, int code4Length, const char* text, int textLength,
+ENGINE_EXPORT int QUORLS1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
+                          const char* code4, int code4Length, const char* text, int textLength,
                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
     const EngineHost host(callbacks, parameters, model, modelLength);
@@ -314,8 +314,8 @@ ENGINE_EXPORT int VENKDORFADDEQUATION(const void*, const void*, const void*, con
     return 1;
 }
 // No correlation: no input and no output names.
-ENGINE_EXPORT int VENKDORFSETCALC(int*, const char*, int, const char*, int, char* outputNames, int outputLength,
-                                  int*, char* inputNames, int inputLength, int*, int*, void*, int* nameLength)
+ENGINE_EXPORT int VENKDORFSETCALC(int*, const char*, int, const char*, int, char* outputNames, int outputLength, int*,
+                                  char* inputNames, int inputLength, int*, int*, void*, int* nameLength)
 {
     if (outputNames != nullptr && outputLength > 0)
         std::memset(outputNames, ' ', static_cast<std::size_t>(outputLength));

@@ -11,8 +11,10 @@
 
 namespace fs = std::filesystem;
 
-namespace qengine {
-namespace {
+namespace qengine
+{
+namespace
+{
 
 constexpr int kKeyWidth = 8;
 constexpr int kTextWidth = 24;
@@ -96,12 +98,13 @@ const char* HostCodeText(int code)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string IssuePlace(const EngineIssue& issue)
 {
     std::string s;
-    auto add = [&](const char* label, const std::string& value) {
+    auto add = [&](const char* label, const std::string& value)
+    {
         if (value.empty())
             return;
         if (!s.empty())
@@ -116,9 +119,10 @@ std::string IssuePlace(const EngineIssue& issue)
     return s;
 }
 
-EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters,
-                       const char* modelName, int modelNameLength)
-    : m_callbacks(callbacks), m_parameters(parameters), m_modelName(engtext::FromField(modelName, modelNameLength).str())
+EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* modelName,
+                       int modelNameLength)
+    : m_callbacks(callbacks), m_parameters(parameters),
+      m_modelName(engtext::FromField(modelName, modelNameLength).str())
 {
     if (m_parameters == nullptr)
         return;
@@ -179,7 +183,7 @@ std::vector<std::string> EngineHost::TableList() const
         const int count = m_callbacks->GetModelTableList(model.c_str(), names.data(), capacity);
         if (count >= capacity && capacity < 65536)
         {
-            capacity *= 4;  // the list may have been cut: ask again with more room
+            capacity *= 4; // the list may have been cut: ask again with more room
             continue;
         }
         for (int i = 0; i < count && i < capacity; ++i)
@@ -218,13 +222,13 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
         int rows = 0, columns = 0, textColumns = 0;
         const int code = m_callbacks->ReadModelTable(
             tableField.c_str(), model.c_str(), maxRows, maxColumns, static_cast<int>(valueCapacity), kKeyWidth,
-            kKeyWidth, kTextWidth, &rows, &columns, &textColumns, b.rowKeys.data(), b.columnKeys.data(),
-            b.texts.data(), b.values.data(), errorKey, errorColumn, 0);
+            kKeyWidth, kTextWidth, &rows, &columns, &textColumns, b.rowKeys.data(), b.columnKeys.data(), b.texts.data(),
+            b.values.data(), errorKey, errorColumn, 0);
         const bool delivered = code == 0 || code == 121;
         rows = std::clamp(rows, 0, maxRows);
         columns = std::clamp(columns, 0, maxColumns);
-        const std::size_t cells = std::min<std::size_t>(static_cast<std::size_t>(rows) * columns,
-                                                        static_cast<std::size_t>(valueCapacity));
+        const std::size_t cells =
+            std::min<std::size_t>(static_cast<std::size_t>(rows) * columns, static_cast<std::size_t>(valueCapacity));
         b.dirtyRows = delivered ? static_cast<std::size_t>(rows) : b.rowKeys.size() / kKeyWidth;
         b.dirtyColumns = delivered ? static_cast<std::size_t>(columns) : b.columnKeys.size() / kKeyWidth;
         b.dirtyValues = delivered ? cells : b.values.size();
@@ -274,8 +278,8 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
 void EngineHost::Report(const EngineIssue& issue) const
 {
     const std::string place = IssuePlace(issue);
-    const std::string line =
-        std::string(issue.error ? "*** Error: " : "*** Warning: ") + issue.text + (place.empty() ? "" : " (" + place + ")");
+    const std::string line = std::string(issue.error ? "*** Error: " : "*** Warning: ") + issue.text +
+                             (place.empty() ? "" : " (" + place + ")");
     Log(line, issue.error ? 2 : 1);
     if (m_callbacks->AddEngineMessage == nullptr)
         return;
@@ -316,14 +320,13 @@ void EngineHost::ReportIssues(const std::vector<EngineIssue>& issues, bool error
     }
     if (moreErrors + moreWarnings == 0)
         return;
-    auto count = [](std::size_t n, const char* what) {
-        return std::to_string(n) + " more " + what + (n == 1 ? "" : "s");
-    };
+    auto count = [](std::size_t n, const char* what)
+    { return std::to_string(n) + " more " + what + (n == 1 ? "" : "s"); };
     std::string text = moreErrors > 0 ? count(moreErrors, "error") : std::string();
     if (moreWarnings > 0)
         text += (text.empty() ? "" : " and ") + count(moreWarnings, "warning");
-    Report({moreErrors > 0, text + " not listed (only the first " + std::to_string(kMaxReportedIssues) +
-                                " are)", "", "", ""});
+    Report({moreErrors > 0, text + " not listed (only the first " + std::to_string(kMaxReportedIssues) + " are)", "",
+            "", ""});
 }
 
 void EngineHost::Log(const std::string& text, int severity) const
@@ -342,8 +345,8 @@ std::string EngineHost::DisplayName(const std::string& kind, const std::string& 
     const std::string k = Padded(kind, 8), t = Padded(table, 8), n = Padded(name, 8);
     const std::string empty(8, ' ');
     if (m_callbacks->HostFormatEngineMessage(1, 0, model.c_str(), out, k.c_str(), t.c_str(), n.c_str(), empty.c_str(),
-                                             empty.c_str(), empty.c_str(), empty.c_str(), empty.c_str(),
-                                             empty.c_str(), empty.c_str()) != 0)
+                                             empty.c_str(), empty.c_str(), empty.c_str(), empty.c_str(), empty.c_str(),
+                                             empty.c_str()) != 0)
         return name;
     const std::string text = Trimmed(out, kFormattedMessageWidth);
     return text.empty() ? name : text;
@@ -387,8 +390,8 @@ void EngineHost::ReportRunStatus(int caseNumber, int pass, int itemsOutOfToleran
     if (m_callbacks->HostReportRunStatus == nullptr)
         return;
     const std::string text = Padded(status, 32);
-    m_callbacks->HostReportRunStatus(caseNumber, pass, itemsOutOfTolerance, 0, 0, 0, 0, 0, static_cast<float>(objective),
-                                     text.c_str(), static_cast<int>(text.size()));
+    m_callbacks->HostReportRunStatus(caseNumber, pass, itemsOutOfTolerance, 0, 0, 0, 0, 0,
+                                     static_cast<float>(objective), text.c_str(), static_cast<int>(text.size()));
 }
 
-}  // namespace qengine
+} // namespace qengine

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 // An error or warning about the input, with where it was found.
 struct EngineIssue
@@ -112,4 +113,4 @@ private:
 // "table T, row R, column C" for the parts that are set.
 std::string IssuePlace(const EngineIssue& issue);
 
-}  // namespace qengine
+} // namespace qengine

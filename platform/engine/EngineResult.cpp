@@ -1,6 +1,7 @@
 #include "platform/engine/EngineResult.h"
 
-namespace qengine {
+namespace qengine
+{
 
 const char* EngineResultText(int result)
 {
@@ -17,4 +18,4 @@ const char* EngineResultText(int result)
     }
 }
 
-}  // namespace qengine
+} // namespace qengine

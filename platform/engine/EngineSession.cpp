@@ -24,8 +24,10 @@
 
 namespace fs = std::filesystem;
 
-namespace qengine {
-namespace {
+namespace qengine
+{
+namespace
+{
 
 // A file-system path (as the engine's folder and run files are spelled) as
 // the program path the file formats take.
@@ -56,7 +58,7 @@ int CountErrors(const std::vector<EngineIssue>& issues)
     return static_cast<int>(std::count_if(issues.begin(), issues.end(), [](const EngineIssue& i) { return i.error; }));
 }
 
-}  // namespace
+} // namespace
 
 void EngineSession::ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames) const
 {
@@ -131,9 +133,9 @@ int EngineSession::Generate()
     if (result != ENGINE_OK)
     {
         RemoveGeneratedFiles();
-        m_host.Log(result == ENGINE_STOPPED ? "Matrix generation stopped"
-                                            : "Matrix generation failed: " + std::to_string(CountErrors(issues)) +
-                                                  " errors in the tables",
+        m_host.Log(result == ENGINE_STOPPED
+                       ? "Matrix generation stopped"
+                       : "Matrix generation failed: " + std::to_string(CountErrors(issues)) + " errors in the tables",
                    1);
         return result;
     }
@@ -149,7 +151,8 @@ int EngineSession::Generate()
     const std::string modelName = m_host.ModelName();
     const std::string stamp = Stamp();
     FileOutcome matrixFile, cacheFile, indexFile;
-    RunTogether({[&] {
+    RunTogether({[&]
+                 {
                      CString e;
                      matrixFile.ok = model.matrix.WriteFile(Path(matrixPath), modelName, stamp, e);
                      matrixFile.error = e.str();
@@ -173,8 +176,8 @@ int EngineSession::Generate()
         return FileError(error);
     m_host.RemoveRunFile(runfiles::kRecurse);
     m_host.Log("Matrix generated: " + std::to_string(model.matrix.RowCount()) + " rows, " +
-               std::to_string(model.matrix.ColumnCount()) + " columns, " +
-               std::to_string(model.matrix.NonZeroCount()) + " coefficients");
+               std::to_string(model.matrix.ColumnCount()) + " columns, " + std::to_string(model.matrix.NonZeroCount()) +
+               " coefficients");
     return ENGINE_OK;
 }
 
@@ -251,9 +254,8 @@ void EngineSession::WriteFlowsheet(const GeneratedModel& model, const SolutionFi
     if (!model.standardModel)
         return;
     const int current = m_host.CurrentCase();
-    const formats::FlowsheetData data =
-        BuildFlowsheet(model, solution, m_host.ModelName(), current >= 0 ? "Case " + std::to_string(current) : "Base",
-                       Stamp());
+    const formats::FlowsheetData data = BuildFlowsheet(
+        model, solution, m_host.ModelName(), current >= 0 ? "Case " + std::to_string(current) : "Base", Stamp());
     std::vector<std::string> names = {runfiles::kFlowsheet};
     if (current >= 0)
     {
@@ -390,4 +392,4 @@ int EngineSession::ListMatrix(const std::string& listing, const std::string& ord
     return AppendListing(path, text) ? ENGINE_OK : ENGINE_FILE_ERROR;
 }
 
-}  // namespace qengine
+} // namespace qengine

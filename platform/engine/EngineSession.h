@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 class EngineSession
 {
@@ -44,4 +45,4 @@ private:
     const EngineHost& m_host;
 };
 
-}  // namespace qengine
+} // namespace qengine

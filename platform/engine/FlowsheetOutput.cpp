@@ -13,8 +13,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace qengine {
-namespace {
+namespace qengine
+{
+namespace
+{
 
 constexpr double kSmallFlow = 1e-7;
 
@@ -65,7 +67,8 @@ public:
         // A blend's own columns (BVBL, BWBL, FBLN + blend) and its recipe
         // columns (B + component + blend, the blend's name at the end).
         std::size_t best = npos;
-        const auto consider = [&](std::string_view name) {
+        const auto consider = [&](std::string_view name)
+        {
             if (const auto it = m_blends.find(name); it != m_blends.end())
                 best = std::min(best, it->second);
         };
@@ -130,7 +133,7 @@ public:
 
 private:
     static constexpr std::array<std::string_view, 7> kTextTables = {"BUY",    "SELL",   "UTILBUY", "UTILSEL",
-                                                                     "BLENDS", "BLNMIX", "BLNALL"};
+                                                                    "BLENDS", "BLNMIX", "BLNALL"};
     const InputTable* m_submods = nullptr;
     std::array<const InputTable*, 7> m_text{};
 };
@@ -155,11 +158,13 @@ void AddNodeRows(formats::FlowsheetData& d, const GeneratedModel& model, const N
     for (int j = 0; j < m.ColumnCount(); ++j)
     {
         const LpColumn& column = m.Column(j);
-        finder.ForEachUnitStarting(column.name, [&](const std::string& unit) {
-            for (const auto& entry : column.entries)
-                if (m.Row(entry.first).name.rfind("CCAP", 0) == 0)
-                    capacityRows[unit].insert(entry.first);
-        });
+        finder.ForEachUnitStarting(column.name,
+                                   [&](const std::string& unit)
+                                   {
+                                       for (const auto& entry : column.entries)
+                                           if (m.Row(entry.first).name.rfind("CCAP", 0) == 0)
+                                               capacityRows[unit].insert(entry.first);
+                                   });
     }
     // The capacities of each matrix row, in the model's order.
     std::unordered_map<int, std::vector<std::size_t>> capacitiesOfRow;
@@ -196,7 +201,7 @@ void AddNodeRows(formats::FlowsheetData& d, const GeneratedModel& model, const N
         }
 }
 
-}  // namespace
+} // namespace
 
 formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const SolutionFileData& solution,
                                       const std::string& modelName, const std::string& title, const std::string& date)
@@ -293,4 +298,4 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
     return d;
 }
 
-}  // namespace qengine
+} // namespace qengine

@@ -9,10 +9,10 @@
 #include "formats/SolutionFile.h"
 #include "platform/engine/GeneratedModel.h"
 
-namespace qengine {
+namespace qengine
+{
 
 formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const SolutionFileData& solution,
-                                      const std::string& modelName, const std::string& title,
-                                      const std::string& date);
+                                      const std::string& modelName, const std::string& title, const std::string& date);
 
-}  // namespace qengine
+} // namespace qengine

@@ -14,16 +14,17 @@
 #include <string>
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 struct BlendSpec
 {
-    std::string quality;  // q
-    char kind = 'N';      // N minimum, X maximum
-    double value = 0;     // S
+    std::string quality; // q
+    char kind = 'N';     // N minimum, X maximum
+    double value = 0;    // S
     double scale = 1;
     bool byWeight = false;
-    std::string row;      // N/X + q + b
+    std::string row; // N/X + q + b
 };
 
 struct Blend
@@ -31,14 +32,14 @@ struct Blend
     std::string name;
     bool formula = false;
     std::vector<std::string> components;
-    std::vector<double> fractions;  // formula blends: BLNMIX fraction per component
+    std::vector<double> fractions; // formula blends: BLNMIX fraction per component
     std::vector<BlendSpec> specs;
 };
 
 struct Capacity
 {
-    std::string unit;     // c (three characters)
-    std::string row;      // CCAP + c
+    std::string unit; // c (three characters)
+    std::string row;  // CCAP + c
     double min = -kInfinity, max = kInfinity;
 };
 
@@ -52,18 +53,18 @@ struct Capacity
 // coefficient 0, and the value is minus its activity.
 struct ProcessLimit
 {
-    std::string key;       // zproclim row: Z + code, or Z + quality + code
+    std::string key; // zproclim row: Z + code, or Z + quality + code
     std::string text;
-    std::string column;    // ZLIM + code, or Z + quality + code
-    std::string upperRow;  // G + characters 2-7 of the column
-    std::string lowerRow;  // L + ...; empty without a minimum
+    std::string column;   // ZLIM + code, or Z + quality + code
+    std::string upperRow; // G + characters 2-7 of the column
+    std::string lowerRow; // L + ...; empty without a minimum
     bool hasMin = false, hasMax = false;
     double min = 0, max = 0;
     bool hasReport = false;
-    double report = 0;     // the REPORT cell (2: reported only, no limit applied)
-    bool generated = false; // some submodel row adds to it: the matrix holds it
-    double penalty = 0;     // the PENALTY cell: cost a unit of use beyond a limit (0: hard limits)
-    std::string upPenalty;  // u + ...: use above the maximum, at the penalty; empty without
+    double report = 0;       // the REPORT cell (2: reported only, no limit applied)
+    bool generated = false;  // some submodel row adds to it: the matrix holds it
+    double penalty = 0;      // the PENALTY cell: cost a unit of use beyond a limit (0: hard limits)
+    std::string upPenalty;   // u + ...: use above the maximum, at the penalty; empty without
     std::string downPenalty; // d + ...: use below the minimum, at the penalty; empty without
 
     // The limit's code, as the results collector names the limit.
@@ -91,8 +92,8 @@ struct PoolEstimate
 struct GeneratedModel
 {
     LpMatrix matrix;
-    std::deque<InputTable> tables;         // in the order read (stable addresses)
-    std::vector<std::string> streams;      // every stream met (VBAL or WBAL rows), in order
+    std::deque<InputTable> tables;    // in the order read (stable addresses)
+    std::vector<std::string> streams; // every stream met (VBAL or WBAL rows), in order
     // Streams balanced on the other basis than the model's (SETUP VOLBASIS):
     // on weight (row WBAL + stream) in a volume-basis model, on volume (VBAL
     // + stream) in a weight-basis one.
@@ -101,11 +102,11 @@ struct GeneratedModel
     // volume becomes one on weight in the stream's balance (when known; in a
     // model with weight balances, every stream's).
     std::map<std::string, double> vtw;
-    double vtwSetting = 1;                 // SETUP VTW
-    std::vector<std::string> utilities;    // UBAL rows
-    std::vector<std::string> units;        // SUBMODS rows (S + xxx)
-    std::vector<std::string> purchases;    // PURC columns
-    std::vector<std::string> sales;        // SELL columns
+    double vtwSetting = 1;              // SETUP VTW
+    std::vector<std::string> utilities; // UBAL rows
+    std::vector<std::string> units;     // SUBMODS rows (S + xxx)
+    std::vector<std::string> purchases; // PURC columns
+    std::vector<std::string> sales;     // SELL columns
     std::vector<Capacity> capacities;
     std::vector<ProcessLimit> processLimits; // PROCLIM rows, then submodel Z rows PROCLIM lacks
     std::vector<Blend> blends;
@@ -113,7 +114,7 @@ struct GeneratedModel
     // estimate), destinations and distributions; empty without recursion.
     RecursionStructure recursion;
     bool volumeBasis = true;
-    bool standardModel = false;            // any table of the standard model was generated
+    bool standardModel = false;              // any table of the standard model was generated
     std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
     std::vector<PenaltyColumn> penalties;    // in the order generated
 
@@ -132,4 +133,4 @@ struct GeneratedModel
     }
 };
 
-}  // namespace qengine
+} // namespace qengine

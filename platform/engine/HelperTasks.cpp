@@ -4,14 +4,16 @@
 #include <system_error>
 #include <thread>
 
-namespace qengine {
+namespace qengine
+{
 
 void RunTogether(const std::vector<std::function<void()>>& tasks, bool onHelpers)
 {
     if (tasks.empty())
         return;
     std::vector<std::exception_ptr> thrown(tasks.size());
-    auto run = [&](std::size_t i) {
+    auto run = [&](std::size_t i)
+    {
         try
         {
             tasks[i]();
@@ -55,4 +57,4 @@ void RunTogether(const std::vector<std::function<void()>>& tasks, bool onHelpers
             std::rethrow_exception(e);
 }
 
-}  // namespace qengine
+} // namespace qengine

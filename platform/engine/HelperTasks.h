@@ -4,7 +4,8 @@
 #include <functional>
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 // Runs independent pieces of work at once: every task but the last on a
 // short helper thread, the last on the caller's, all of them ended before
@@ -23,4 +24,4 @@ inline bool WorthHelpers(std::size_t coefficientsOrBytes, bool bytes = false)
     return coefficientsOrBytes >= (bytes ? std::size_t(256) << 10 : std::size_t(10000));
 }
 
-}  // namespace qengine
+} // namespace qengine

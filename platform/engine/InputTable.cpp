@@ -1,6 +1,7 @@
 #include "platform/engine/InputTable.h"
 
-namespace qengine {
+namespace qengine
+{
 
 InputTable::InputTable(std::string name, std::vector<std::string> rows, std::vector<std::string> columns,
                        std::vector<std::string> texts, std::vector<float> values)
@@ -46,4 +47,4 @@ bool InputTable::Get(const std::string& row, const std::string& column, double& 
     return true;
 }
 
-}  // namespace qengine
+} // namespace qengine

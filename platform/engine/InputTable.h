@@ -7,7 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 class InputTable
 {
@@ -51,4 +52,4 @@ private:
     mutable std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
 };
 
-}  // namespace qengine
+} // namespace qengine

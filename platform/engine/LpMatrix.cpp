@@ -1,6 +1,7 @@
 #include "platform/engine/LpMatrix.h"
 
-namespace qengine {
+namespace qengine
+{
 
 LpMatrix::LpMatrix()
 {
@@ -121,4 +122,4 @@ bool LpMatrix::WriteFile(const CString& path, const std::string& stamp1, const s
     return formats::WriteEngineMatrix(path, stamp1, stamp2, m_rows, m_columns, error);
 }
 
-}  // namespace qengine
+} // namespace qengine

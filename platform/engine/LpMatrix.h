@@ -14,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 inline constexpr double kInfinity = 1e30;
 inline constexpr const char* kObjectiveRow = "OBJFN";
@@ -138,7 +139,7 @@ private:
     struct PackedOrigin
     {
         std::size_t at = 0;
-        std::uint32_t table = 0, row = 0, column = 0;  // the lengths
+        std::uint32_t table = 0, row = 0, column = 0; // the lengths
     };
     PackedOrigin StoredOrigin();
     LpOrigin Unpack(const PackedOrigin& p) const;
@@ -149,4 +150,4 @@ private:
     std::vector<PackedOrigin> m_rowOrigins, m_columnOrigins;
 };
 
-}  // namespace qengine
+} // namespace qengine

@@ -7,8 +7,10 @@
 #include <map>
 #include <unordered_map>
 
-namespace qengine {
-namespace {
+namespace qengine
+{
+namespace
+{
 
 bool StartsWith(const std::string& s, const char* prefix)
 {
@@ -29,10 +31,10 @@ bool IsEmissionRow(const std::string& row)
     return false;
 }
 
-constexpr const char* kComponentTable = "BLNXXX";  // how messages name the component qualities
+constexpr const char* kComponentTable = "BLNXXX"; // how messages name the component qualities
 constexpr std::size_t kMaxMatrixName = 8;
 
-}  // namespace
+} // namespace
 
 void ModelGenerator::Error(const std::string& text, const std::string& table, const std::string& row,
                            const std::string& column)
@@ -77,7 +79,7 @@ const InputTable* ModelGenerator::AddTable(InputTable&& table)
 {
     m_model->tables.push_back(std::move(table));
     const InputTable* added = &m_model->tables.back();
-    m_tableIndex.emplace(added->Name(), added);  // the first of a name is the one found
+    m_tableIndex.emplace(added->Name(), added); // the first of a name is the one found
     return added;
 }
 
@@ -428,7 +430,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
         m.SetOrigin(unit, name, "");
         const bool bound = name == "FIX" || name == "FREE" || name == "MIN" || name == "MAX";
         int row = -1;
-        double factor = 1.0;  // a balance entry given on the other basis than the stream's
+        double factor = 1.0; // a balance entry given on the other basis than the stream's
         bool summed = false;
         if (bound)
             ;
@@ -711,7 +713,7 @@ void ModelGenerator::GenerateVirtualPools()
                 continue;
             bool all = true;
             double sum = 0, weight = 0;
-            bool known = true;  // every member has a BLNALL value: the start estimate is their weighted mean
+            bool known = true; // every member has a BLNALL value: the start estimate is their weighted mean
             for (std::size_t i = 0; all && i < members.size(); ++i)
             {
                 double v = 0;
@@ -951,7 +953,7 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
                 continue;
             }
             if (row[0] == 'P')
-                continue;  // a reported quality needs no matrix row
+                continue; // a reported quality needs no matrix row
             if ((row[0] != 'N' && row[0] != 'X') || row.size() < 2)
             {
                 Error("a specification row is N or X and a quality", "BLNSPEC", row, name);
@@ -1036,9 +1038,8 @@ void ModelGenerator::GenerateProcessLimits()
 {
     LpMatrix& m = m_model->matrix;
     std::vector<ProcessLimit>& limits = m_model->processLimits;
-    auto find = [&](const std::string& column) {
-        return std::find_if(limits.begin(), limits.end(), [&](const ProcessLimit& l) { return l.column == column; });
-    };
+    auto find = [&](const std::string& column)
+    { return std::find_if(limits.begin(), limits.end(), [&](const ProcessLimit& l) { return l.column == column; }); };
     if (const InputTable* t = Read("PROCLIM", false))
     {
         m_model->standardModel = true;
@@ -1093,8 +1094,8 @@ void ModelGenerator::GenerateProcessLimits()
             }
             if (limit.hasReport && limit.report == 2 && (limit.hasMin || limit.hasMax))
             {
-                Warning("a process limit with REPORT 2 is reported only: its limits are not applied", "PROCLIM",
-                        name, "REPORT");
+                Warning("a process limit with REPORT 2 is reported only: its limits are not applied", "PROCLIM", name,
+                        "REPORT");
                 limit.hasMin = limit.hasMax = false;
             }
             limits.push_back(std::move(limit));
@@ -1176,7 +1177,8 @@ void ModelGenerator::GenerateBlenderCapacities()
         return;
     m_model->standardModel = true;
     LpMatrix& m = m_model->matrix;
-    auto blendOf = [&](const std::string& name) -> const Blend* {
+    auto blendOf = [&](const std::string& name) -> const Blend*
+    {
         for (const Blend& b : m_model->blends)
             if (b.name == name)
                 return &b;
@@ -1184,7 +1186,8 @@ void ModelGenerator::GenerateBlenderCapacities()
     };
     // The column that makes blend b: its total (BVBL) or its formula column.
     auto output = [&](const Blend& b) { return m.FindColumn((b.formula ? "FBLN" : "BVBL") + b.name); };
-    auto isLimitColumn = [](const std::string& c) {
+    auto isLimitColumn = [](const std::string& c)
+    {
         return StartsWith(c, "MIN") || StartsWith(c, "MAX") || StartsWith(c, "FIX") || StartsWith(c, "COST") ||
                StartsWith(c, "SXMIN");
     };
@@ -1194,7 +1197,7 @@ void ModelGenerator::GenerateBlenderCapacities()
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& name = t->Row(r);
-        std::vector<std::pair<int, double>> terms;  // column, coefficient in the row
+        std::vector<std::pair<int, double>> terms; // column, coefficient in the row
         if (m.FindRow(BalanceName(name)) >= 0)
         {
             // A pump: the blend's own make, or the component into every blend.
@@ -1268,7 +1271,7 @@ void ModelGenerator::GenerateBlenderCapacities()
         for (const auto& [column, value] : terms)
         {
             m.Add(column, row, value);
-            m.Add(column, 0, -cost * value);  // written even when 0: a case may set a cost
+            m.Add(column, 0, -cost * value); // written even when 0: a case may set a cost
         }
     }
 }
@@ -1401,7 +1404,11 @@ void ModelGenerator::NotePlaceholder(int row, int column, double value, const st
     if (value != kQualityPlaceholder && value != -kQualityPlaceholder)
         return;
     const std::string& name = m_model->matrix.Row(row).name;
-    m_placeholders.push_back({row, column, value > 0 ? 1.0 : -1.0, stream, name.size() >= 4 ? name.substr(1, 3) : "",
+    m_placeholders.push_back({row,
+                              column,
+                              value > 0 ? 1.0 : -1.0,
+                              stream,
+                              name.size() >= 4 ? name.substr(1, 3) : "",
                               {table, rowName, columnName}});
 }
 
@@ -1409,8 +1416,7 @@ bool ModelGenerator::IsRecursedQuality(const std::string& stream, const std::str
 {
     const LpMatrix& m = m_model->matrix;
     auto recursed = [&](const std::string& pool) {
-        return (m.FindRow("RBAL" + pool) >= 0 || m.FindRow("RVBL" + pool) >= 0) &&
-               m.FindRow("R" + quality + pool) >= 0;
+        return (m.FindRow("RBAL" + pool) >= 0 || m.FindRow("RVBL" + pool) >= 0) && m.FindRow("R" + quality + pool) >= 0;
     };
     if (recursed(stream))
         return true;
@@ -1441,7 +1447,8 @@ void ModelGenerator::MergeStartEstimates()
     if (!m_poolStartEstimates.empty())
     {
         std::vector<std::string> rows, columns;
-        auto index = [](std::vector<std::string>& names, const std::string& name) {
+        auto index = [](std::vector<std::string>& names, const std::string& name)
+        {
             const auto it = std::find(names.begin(), names.end(), name);
             if (it != names.end())
                 return static_cast<std::size_t>(it - names.begin());
@@ -1519,8 +1526,8 @@ void ModelGenerator::GenerateRecursion()
             const std::string suffix = q.quality + pool.name;
             if (m.FindColumn("U" + suffix) >= 0 || m.FindColumn("V" + suffix) >= 0)
             {
-                Error("a column of the matrix already has the name of a recursion penalty column U" + suffix +
-                          " or V" + suffix,
+                Error("a column of the matrix already has the name of a recursion penalty column U" + suffix + " or V" +
+                          suffix,
                       "RECURSE", "RPENALTY");
                 continue;
             }
@@ -1593,4 +1600,4 @@ void ModelGenerator::CheckBalances()
         }
 }
 
-}  // namespace qengine
+} // namespace qengine

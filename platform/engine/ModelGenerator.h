@@ -15,7 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 class ModelGenerator
 {
@@ -58,8 +59,8 @@ private:
     double StreamFactor(const std::string& stream);
     // The factor that turns an entry on weight (or on volume) into one in the
     // stream's balance; noted with its origin when it is not 1.
-    double BasisFactor(const std::string& stream, bool entryOnWeight, const std::string& table,
-                       const std::string& row, const std::string& column);
+    double BasisFactor(const std::string& stream, bool entryOnWeight, const std::string& table, const std::string& row,
+                       const std::string& column);
     // StreamFactor, the use noted with its origin.
     double NotedFactor(const std::string& stream, const std::string& table, const std::string& row,
                        const std::string& column);
@@ -116,7 +117,7 @@ private:
     // A cell of a submodel's Z row: what the vector adds to the limit.
     struct LimitTerm
     {
-        std::string limit;  // the row name: the limit column's name
+        std::string limit; // the row name: the limit column's name
         int column = -1;
         double value = 0;
     };
@@ -127,8 +128,8 @@ private:
     };
 
     const EngineHost& m_host;
-    std::vector<Conversion> m_conversions;         // entries converted between volume and weight
-    std::set<std::string> m_defaultFactorStreams;  // streams whose factor fell back to VTW
+    std::vector<Conversion> m_conversions;        // entries converted between volume and weight
+    std::set<std::string> m_defaultFactorStreams; // streams whose factor fell back to VTW
     std::vector<LimitTerm> m_limitTerms;
     const RecursionState* m_state = nullptr;
     std::vector<QualityPlaceholder> m_placeholders;
@@ -137,17 +138,17 @@ private:
         std::string pool, quality;
         double value = 0;
     };
-    std::vector<PoolStartEstimate> m_poolStartEstimates;  // UPOOL's and VPOOL's, after PGUESS's
-    std::vector<std::pair<std::string, std::string>> m_virtualPoolExclusions;  // pool, VPOOL row
+    std::vector<PoolStartEstimate> m_poolStartEstimates;                      // UPOOL's and VPOOL's, after PGUESS's
+    std::vector<std::pair<std::string, std::string>> m_virtualPoolExclusions; // pool, VPOOL row
     GeneratedModel* m_model = nullptr;
     std::vector<EngineIssue>* m_issues = nullptr;
     std::set<std::string> m_listed;
-    std::unordered_map<std::string, const InputTable*> m_tableIndex;  // the model's tables by name
-    std::set<std::string> m_unreadable;  // tables whose read failed (not asked for again)
+    std::unordered_map<std::string, const InputTable*> m_tableIndex; // the model's tables by name
+    std::set<std::string> m_unreadable;                              // tables whose read failed (not asked for again)
     const InputTable* m_setup = nullptr;
     bool m_fixBalances = false;
     double m_vtw = 1;
     std::size_t m_columnsAtLastPump = 0;
 };
 
-}  // namespace qengine
+} // namespace qengine

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <functional>
 
-namespace qengine {
-namespace {
+namespace qengine
+{
+namespace
+{
 
 constexpr char kMagic[8] = {'Q', 'E', 'N', 'G', 'I', 'D', 'X', '\0'};
 
@@ -75,9 +77,10 @@ private:
     std::size_t m_pos = 0;
 };
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // The index into `w`; false when a flush failed.
 bool BuildInto(Writer& w, const LpMatrix& m)
@@ -115,7 +118,7 @@ bool BuildInto(Writer& w, const LpMatrix& m)
     return w.Flush();
 }
 
-}  // namespace
+} // namespace
 
 std::string ModelIndexFile::Build(const LpMatrix& m)
 {
@@ -197,11 +200,13 @@ bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std:
     CAtomicFile file;
     file.SetSync(false);
     std::string err;
-    Writer w([&](std::string& chunk) {
-        const bool ok = file.Write(chunk, err);
-        chunk.clear();
-        return ok;
-    });
+    Writer w(
+        [&](std::string& chunk)
+        {
+            const bool ok = file.Write(chunk, err);
+            chunk.clear();
+            return ok;
+        });
     if (!file.Open(path, err) || !BuildInto(w, matrix) || !file.Commit(err))
     {
         error = "Error writing \"" + path + "\": " + err;
@@ -222,4 +227,4 @@ bool ModelIndexFile::Read(const std::string& path, LpMatrix& matrix, std::string
     return Parse(bytes, matrix, error);
 }
 
-}  // namespace qengine
+} // namespace qengine

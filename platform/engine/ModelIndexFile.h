@@ -11,7 +11,8 @@
 
 #include <string>
 
-namespace qengine {
+namespace qengine
+{
 
 class ModelIndexFile
 {
@@ -26,4 +27,4 @@ public:
     static bool Read(const std::string& path, LpMatrix& matrix, std::string& error);
 };
 
-}  // namespace qengine
+} // namespace qengine

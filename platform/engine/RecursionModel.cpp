@@ -9,10 +9,12 @@
 #include <set>
 #include <sstream>
 
-namespace qengine {
-namespace {
+namespace qengine
+{
+namespace
+{
 
-constexpr const char* kComponentTable = "BLNXXX";  // how messages name the component qualities
+constexpr const char* kComponentTable = "BLNXXX"; // how messages name the component qualities
 
 bool StartsWith(const std::string& s, const char* prefix)
 {
@@ -216,8 +218,8 @@ private:
                 calc.stream = row.substr(0, 3);
                 calc.quality = quality;
                 calc.pool = m_rs.FindPool(row.substr(3));
-                calc.poolQuality = calc.pool >= 0 ? m_rs.pools[static_cast<std::size_t>(calc.pool)].FindQuality(quality)
-                                                  : -1;
+                calc.poolQuality =
+                    calc.pool >= 0 ? m_rs.pools[static_cast<std::size_t>(calc.pool)].FindQuality(quality) : -1;
                 if (calc.poolQuality < 0)
                 {
                     Warning("the source pool " + row.substr(3) + " does not recurse the quality; the cell is skipped",
@@ -252,7 +254,7 @@ private:
         Pool& pool = m_rs.pools[static_cast<std::size_t>(p)];
         PoolQuality& pq = pool.qualities[static_cast<std::size_t>(q)];
         if (ph.row == pq.row || pq.errorColumn < 0)
-            return;  // the pool's own row: P times the estimate
+            return; // the pool's own row: P times the estimate
         const std::string& rowName = m.Row(ph.row).name;
         const std::string code =
             rowName.size() >= 7 ? rowName.substr(4, 3) : rowName.substr(std::min<std::size_t>(4, rowName.size()));
@@ -267,7 +269,7 @@ private:
         {
             int balance = m.FindRow("VBAL" + stream);
             if (balance < 0)
-                balance = m.FindRow("WBAL" + stream);  // a pool kept by weight
+                balance = m.FindRow("WBAL" + stream); // a pool kept by weight
             const double* draw = balance >= 0 ? m.Find(ph.column, balance) : nullptr;
             dest.consumers.push_back(ph.column);
             dest.volumes.push_back(weight * (draw != nullptr && *draw > 0 ? *draw : 1.0));
@@ -300,7 +302,8 @@ private:
         if (const int k = m_rs.FindCalculated(ph.stream, ph.quality); k >= 0)
         {
             const CalculatedQuality& calc = m_rs.calculated[static_cast<std::size_t>(k)];
-            RecursedCoefficient c{ph.row, ph.column, calc.pool, calc.poolQuality, -1, ph.factor, RecursedKind::Calculated};
+            RecursedCoefficient c{
+                ph.row, ph.column, calc.pool, calc.poolQuality, -1, ph.factor, RecursedKind::Calculated};
             c.calculated = k;
             m_rs.coefficients.push_back(c);
             // The consumer sees factor x the pool's error: its draw counts
@@ -311,8 +314,8 @@ private:
         double v = 0;
         if (ph.quality.size() != 3 || m_blnall == nullptr || !m_blnall->Get(ph.stream, ph.quality, v))
         {
-            Error("the quality placeholder (999) names no quality of stream " + ph.stream + " (quality " +
-                      ph.quality + "): no BLNALL value and no recursion row R" + ph.quality + ph.stream,
+            Error("the quality placeholder (999) names no quality of stream " + ph.stream + " (quality " + ph.quality +
+                      "): no BLNALL value and no recursion row R" + ph.quality + ph.stream,
                   ph.origin);
             return;
         }
@@ -460,7 +463,7 @@ private:
     std::vector<std::vector<char>> m_known;
 };
 
-}  // namespace
+} // namespace
 
 int Pool::FindQuality(const std::string& q) const
 {
@@ -497,13 +500,11 @@ double RecursionStructure::ValueOf(const RecursedCoefficient& c) const
     const Pool& p = pools[static_cast<std::size_t>(c.pool)];
     switch (c.kind)
     {
-    case RecursedKind::Distribution:
-        return p.destinations[static_cast<std::size_t>(c.destination)].distribution;
+    case RecursedKind::Distribution: return p.destinations[static_cast<std::size_t>(c.destination)].distribution;
     case RecursedKind::Calculated:
         return calculated[static_cast<std::size_t>(c.calculated)].ValueAt(
             p.qualities[static_cast<std::size_t>(c.quality)].estimate);
-    case RecursedKind::Estimate:
-        break;
+    case RecursedKind::Estimate: break;
     }
     return p.qualities[static_cast<std::size_t>(c.quality)].estimate;
 }
@@ -530,7 +531,8 @@ void RecursionStructure::StoreIn(RecursionState& state) const
 std::string RecursionState::Text() const
 {
     std::ostringstream out;
-    auto real = [](double v) {
+    auto real = [](double v)
+    {
         char b[40];
         std::snprintf(b, sizeof b, "%.17g", v);
         return std::string(b);
@@ -626,4 +628,4 @@ void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>
     Builder(model, state, forceOne, issues).Build(placeholders);
 }
 
-}  // namespace qengine
+} // namespace qengine

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 class InputTable;
 struct GeneratedModel;
@@ -35,16 +36,16 @@ struct QualityPlaceholder
     double factor = 1;
     std::string stream;
     std::string quality;
-    LpOrigin origin;  // table, row, column of the cell
+    LpOrigin origin; // table, row, column of the cell
 };
 
 struct PoolQuality
 {
     std::string quality;
-    int row = -1;          // R + quality + pool
-    int errorColumn = -1;  // R + quality + pool
+    int row = -1;         // R + quality + pool
+    int errorColumn = -1; // R + quality + pool
     double estimate = 0;
-    std::vector<int> feedColumns;  // columns that bring a quality into the row
+    std::vector<int> feedColumns; // columns that bring a quality into the row
 };
 
 struct PoolDestination
@@ -59,8 +60,8 @@ struct Pool
 {
     std::string name;
     int balanceRow = -1;
-    std::vector<int> feedColumns;  // negative entries of the balance row
-    std::vector<int> poolColumns;  // positive entries of the balance row
+    std::vector<int> feedColumns; // negative entries of the balance row
+    std::vector<int> poolColumns; // positive entries of the balance row
     std::vector<PoolQuality> qualities;
     std::vector<PoolDestination> destinations;
 
@@ -74,21 +75,21 @@ struct Pool
 // them with the factor, so that they too see the true pooled quality.
 struct CalculatedQuality
 {
-    std::string stream;   // first three characters of the PCALC row
-    std::string quality;  // the PCALC column
-    int pool = -1;        // the source pool (last three characters of the row)
+    std::string stream;  // first three characters of the PCALC row
+    std::string quality; // the PCALC column
+    int pool = -1;       // the source pool (last three characters of the row)
     int poolQuality = -1;
-    double factor = 1;    // PCALC cell
-    double offset = 0;    // PCALCB cell
+    double factor = 1; // PCALC cell
+    double offset = 0; // PCALCB cell
 
     double ValueAt(double poolValue) const { return factor * poolValue + offset; }
 };
 
 enum class RecursedKind
 {
-    Estimate,      // factor x the pool's estimate of the quality
-    Distribution,  // factor x the pool's distribution to the destination
-    Calculated,    // factor x a calculated stream's value at its pool's estimate
+    Estimate,     // factor x the pool's estimate of the quality
+    Distribution, // factor x the pool's distribution to the destination
+    Calculated,   // factor x a calculated stream's value at its pool's estimate
 };
 
 struct RecursedCoefficient
@@ -100,7 +101,7 @@ struct RecursedCoefficient
     int destination = -1;
     double factor = 1;
     RecursedKind kind = RecursedKind::Estimate;
-    int calculated = -1;  // Calculated: the entry of RecursionStructure::calculated
+    int calculated = -1; // Calculated: the entry of RecursionStructure::calculated
 };
 
 // What a recursion carries from pass to pass (case.fil): the estimates and
@@ -109,19 +110,19 @@ struct RecursedCoefficient
 struct RecursionState
 {
     int caseNumber = -1;
-    int pass = 0;                    // passes done
-    int convergedPasses = 0;         // passes in tolerance (NXPASSES)
-    int infeasiblePasses = 0;        // passes that were not optimal in a row (MAXIPASS)
+    int pass = 0;             // passes done
+    int convergedPasses = 0;  // passes in tolerance (NXPASSES)
+    int infeasiblePasses = 0; // passes that were not optimal in a row (MAXIPASS)
     bool hasObjective = false;
-    double lastObjective = 0;        // MODE 2
+    double lastObjective = 0; // MODE 2
     int lastOutOfTolerance = 0;
-    std::map<std::string, double> estimates;      // pool + "." + quality
-    std::map<std::string, double> distributions;  // pool + "." + destination
-    std::map<std::string, double> stepBounds;     // error column -> bound (step bounding)
-    std::map<std::string, double> lastErrors;     // error column -> value of the last pass
-    std::map<std::string, int> passesAtBound;     // error column -> passes held at its bound
-    std::map<std::string, double> lastSteps;      // pool + "." + quality -> q* - g of the last pass (CHKCYCL)
-    std::map<std::string, double> damping;        // pool + "." + quality -> update factor of a cycling item
+    std::map<std::string, double> estimates;     // pool + "." + quality
+    std::map<std::string, double> distributions; // pool + "." + destination
+    std::map<std::string, double> stepBounds;    // error column -> bound (step bounding)
+    std::map<std::string, double> lastErrors;    // error column -> value of the last pass
+    std::map<std::string, int> passesAtBound;    // error column -> passes held at its bound
+    std::map<std::string, double> lastSteps;     // pool + "." + quality -> q* - g of the last pass (CHKCYCL)
+    std::map<std::string, double> damping;       // pool + "." + quality -> update factor of a cycling item
 
     static std::string Key(const std::string& pool, const std::string& item) { return pool + "." + item; }
     std::string Text() const;
@@ -160,4 +161,4 @@ void RefreshPoolEstimates(GeneratedModel& model);
 void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>& placeholders,
                     const RecursionState* state, bool forceOne, std::vector<EngineIssue>& issues);
 
-}  // namespace qengine
+} // namespace qengine

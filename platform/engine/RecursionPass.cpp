@@ -19,8 +19,10 @@
 #include <mutex>
 #include <sstream>
 
-namespace qengine {
-namespace {
+namespace qengine
+{
+namespace
+{
 
 // Below this volume a pool counts as without flow.
 constexpr double kNoFlow = 1e-9;
@@ -69,7 +71,7 @@ std::string Real(double v)
     return b;
 }
 
-}  // namespace
+} // namespace
 
 int LastItemsOutOfTolerance()
 {
@@ -105,7 +107,7 @@ bool ReadServerUpdates(const std::string& path, std::vector<ServerUpdate>& updat
         ServerUpdate u;
         u.line = number;
         if (!(fields >> u.row))
-            continue;  // an empty line
+            continue; // an empty line
         std::string value;
         if (!(fields >> u.column))
         {
@@ -113,7 +115,7 @@ bool ReadServerUpdates(const std::string& path, std::vector<ServerUpdate>& updat
             return false;
         }
         if (!(fields >> value))
-            continue;  // a blank value: nothing to change
+            continue; // a blank value: nothing to change
         char* end = nullptr;
         u.value = std::strtod(value.c_str(), &end);
         if (end == value.c_str() || *end != '\0' || !std::isfinite(u.value))
@@ -131,7 +133,8 @@ bool ApplyServerUpdates(LpMatrix& m, const std::string& path, const std::vector<
 {
     for (const ServerUpdate& u : updates)
     {
-        auto fail = [&](const std::string& why) {
+        auto fail = [&](const std::string& why)
+        {
             error = path + " line " + std::to_string(u.line) + " (row " + u.row + ", column " + u.column + "): " + why;
             return false;
         };
@@ -191,8 +194,7 @@ RecursionSettings RecursionSettings::From(const GeneratedModel& model)
     s.forceUpdate = static_cast<int>(RecurseValue(t, "FORCEUPD", s.forceUpdate));
     if (const InputTable* scale = model.FindTable("SCALE"))
     {
-        const int ca = scale->FindColumn("ATOL"), cr = scale->FindColumn("RTOL"),
-                  cf = scale->FindColumn("FORCEDUPD");
+        const int ca = scale->FindColumn("ATOL"), cr = scale->FindColumn("RTOL"), cf = scale->FindColumn("FORCEDUPD");
         for (int r = 0; r < scale->RowCount(); ++r)
         {
             Tolerance tol;
@@ -364,7 +366,8 @@ CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation
     {
         f.firstNames.push_back("Q" + c.quality + c.stream);
         f.secondNames.push_back(c.stream);
-        f.values.push_back(c.ValueAt(e.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]));
+        f.values.push_back(
+            c.ValueAt(e.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]));
     }
     const auto calculated = static_cast<std::int32_t>(f.firstNames.size());
     for (std::size_t p = 0; p < rs.pools.size(); ++p)
@@ -440,7 +443,7 @@ void UpdateStepBounds(const GeneratedModel& model, const PassEvaluation& e, cons
                 const bool outOfTolerance = !s.WithinTolerance(q.quality, e.qualities[p][k], q.estimate);
                 if (outOfTolerance && E * last < 0)
                 {
-                    bound *= s.p2;  // the error changed its sign: a smaller step
+                    bound *= s.p2; // the error changed its sign: a smaller step
                     atBound = 0;
                 }
                 else if (std::fabs(E) >= bound * (1 - 1e-9))
@@ -450,7 +453,7 @@ void UpdateStepBounds(const GeneratedModel& model, const PassEvaluation& e, cons
                          (s.increase != 0 && atBound >= 3)) &&
                         s.p3 > 0)
                     {
-                        bound /= s.p3;  // held at the bound: a larger step
+                        bound /= s.p3; // held at the bound: a larger step
                         atBound = 0;
                     }
                 }
@@ -531,8 +534,7 @@ int RecursionPass::Run(const std::string& passCode)
 
     std::vector<double> x(static_cast<std::size_t>(m.ColumnCount()));
     for (int j = 0; j < m.ColumnCount(); ++j)
-        x[static_cast<std::size_t>(j)] =
-            solution.records[static_cast<std::size_t>(m.RowCount() + j)].values[0];
+        x[static_cast<std::size_t>(j)] = solution.records[static_cast<std::size_t>(m.RowCount() + j)].values[0];
     const RecursionSettings settings = RecursionSettings::From(model);
     PassEvaluation eval = EvaluatePass(model, x, settings);
     eval.optimal = solution.header.statusCode == "OP";
@@ -546,7 +548,8 @@ int RecursionPass::Run(const std::string& passCode)
     g_lastOutOfTolerance = outOfTolerance;
     const int servers = m_host.RunServers(0);
     if (servers < -1)
-        return Fail(ENGINE_FILE_ERROR, "the simulation-interface servers failed (code " + std::to_string(servers) + ")");
+        return Fail(ENGINE_FILE_ERROR,
+                    "the simulation-interface servers failed (code " + std::to_string(servers) + ")");
 
     bool converged = false;
     if (!eval.optimal)
@@ -638,10 +641,10 @@ int RecursionPass::Run(const std::string& passCode)
             return Fail(ENGINE_INPUT_ERROR, "");
         }
         CString e2;
-        const bool written =
-            diff.records.empty()
-                ? formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kModify)), "* No changes from the base problem\n", e2)
-                : WriteModifyFile(Path(m_host.RunFile(runfiles::kModify)), diff.records, e2);
+        const bool written = diff.records.empty()
+                                 ? formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kModify)),
+                                                           "* No changes from the base problem\n", e2)
+                                 : WriteModifyFile(Path(m_host.RunFile(runfiles::kModify)), diff.records, e2);
         if (!written)
             return Fail(ENGINE_FILE_ERROR, e2.str());
     }
@@ -656,8 +659,8 @@ int RecursionPass::Run(const std::string& passCode)
         if (ReadRecursionFile(Path(m_host.RunFile(runfiles::kRecursion)), RecursionPrecision::Single, earlier, e2))
             log.passes = earlier.passes;
     }
-    log.passes.push_back({eval.objective, eval.optimal ? 'O' : 'I', eval.iterations, eval.propertiesOut,
-                          eval.distributionsOut});
+    log.passes.push_back(
+        {eval.objective, eval.optimal ? 'O' : 'I', eval.iterations, eval.propertiesOut, eval.distributionsOut});
     if (!WriteRecursionFile(Path(m_host.RunFile(runfiles::kRecursion)), log, RecursionPrecision::Single, err))
         return Fail(ENGINE_FILE_ERROR, err.str());
 
@@ -674,8 +677,9 @@ int RecursionPass::Run(const std::string& passCode)
         else if (calc >= 0)
         {
             const CalculatedQuality& c = model.recursion.calculated[static_cast<std::size_t>(calc)];
-            value = c.ValueAt(eval.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]) *
-                    model.vtwSetting;
+            value =
+                c.ValueAt(eval.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]) *
+                model.vtwSetting;
         }
         else if (const auto it = model.vtw.find(s); it != model.vtw.end())
             value = it->second;
@@ -705,10 +709,11 @@ int RecursionPass::Run(const std::string& passCode)
     m_host.Log(summary);
     std::string status = another ? "Recursing" : converged ? "Converged" : "Not converged";
     if (!another && !converged)
-        m_host.Report({false,
-                       "the recursion did not converge: " + (stopped.empty() ? std::string("no further pass") : stopped) +
-                           " with " + std::to_string(outOfTolerance) + " items out of tolerance",
-                       "", "", ""});
+        m_host.Report(
+            {false,
+             "the recursion did not converge: " + (stopped.empty() ? std::string("no further pass") : stopped) +
+                 " with " + std::to_string(outOfTolerance) + " items out of tolerance",
+             "", "", ""});
     m_host.ReportRunStatus(current < 0 ? 0 : current, pass, outOfTolerance, eval.objective, status);
     if (another)
     {
@@ -722,4 +727,4 @@ int RecursionPass::Run(const std::string& passCode)
     return ENGINE_OK;
 }
 
-}  // namespace qengine
+} // namespace qengine

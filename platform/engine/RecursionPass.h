@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 // The RECURSE settings a pass uses, with per-quality tolerances from SCALE.
 struct RecursionSettings
@@ -41,15 +42,15 @@ struct RecursionSettings
     double p3 = 0.5;
     double bigDj = 100;
     int increase = 0;
-    int checkCycling = 0;  // CHKCYCL
+    int checkCycling = 0; // CHKCYCL
     // FORCEUPD: the passes that update every estimate and distribution;
     // after them an item within tolerance keeps its value (and its
     // coefficients), unless SCALE's FORCEDUPD marks its quality.
     int forceUpdate = 0;
     struct Tolerance
     {
-        double atol = -1, rtol = -1;  // -1: the RECURSE value
-        bool forceUpdate = false;     // SCALE FORCEDUPD
+        double atol = -1, rtol = -1; // -1: the RECURSE value
+        bool forceUpdate = false;    // SCALE FORCEDUPD
     };
     std::map<std::string, Tolerance> perQuality;
 
@@ -76,7 +77,7 @@ struct PassEvaluation
     // estimate and distributions.
     std::vector<std::vector<double>> qualities;
     std::vector<std::vector<double>> shares;
-    std::vector<double> volumes;  // P per pool
+    std::vector<double> volumes; // P per pool
 };
 
 // Evaluates the activities (one per matrix column) of a solve.
@@ -166,4 +167,4 @@ private:
     SolutionFileData m_solution;
 };
 
-}  // namespace qengine
+} // namespace qengine

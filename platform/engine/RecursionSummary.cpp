@@ -13,7 +13,8 @@ RecursionSummary ParseRecursionSummary(const std::string& caseState, const std::
     // The case state keeps the items out of tolerance of the last pass; the
     // pending-pass file, gone once the recursion stops, is the older source.
     bool stateHasItems = false;
-    auto readCount = [](const std::string& text, int& to) {
+    auto readCount = [](const std::string& text, int& to)
+    {
         std::istringstream value(text);
         int n = 0;
         if (value >> n && n >= 0)

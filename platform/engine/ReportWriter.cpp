@@ -10,8 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-namespace qengine {
-namespace {
+namespace qengine
+{
+namespace
+{
 
 std::string Pad(const std::string& s, std::size_t width)
 {
@@ -54,8 +56,8 @@ void WriteTrade(std::string& out, const char* title, const std::vector<std::stri
         const double price = c ? (purchase ? -*c : *c) : 0.0;
         const double quantity = sol.Activity(name);
         total += price * quantity;
-        out += "  " + Pad(name.substr(4), 6) + FormatListingNumber(quantity, 3, 12) + FormatListingNumber(price, 4, 13) +
-               FormatListingNumber(price * quantity, 2, 14) + "\n";
+        out += "  " + Pad(name.substr(4), 6) + FormatListingNumber(quantity, 3, 12) +
+               FormatListingNumber(price, 4, 13) + FormatListingNumber(price * quantity, 2, 14) + "\n";
     }
     out += "  Total" + std::string(26, ' ') + FormatListingNumber(total, 2, 14) + "\n";
 }
@@ -70,8 +72,8 @@ void WriteCapacities(std::string& out, const GeneratedModel& model, const Soluti
         // The units' own use: the row's activity less what the penalty
         // columns (uCAP below the minimum, dCAP above the maximum) took up.
         const double use = sol.RowActivity(c.row) - sol.Activity("uCAP" + c.unit) + sol.Activity("dCAP" + c.unit);
-        out += "  " + Pad(c.unit, 4) + FormatListingNumber(use, 3, 13) + Limit(c.min) +
-               Limit(c.max) + FormatListingNumber(sol.RowMarginal(c.row), 4, 12) + "\n";
+        out += "  " + Pad(c.unit, 4) + FormatListingNumber(use, 3, 13) + Limit(c.min) + Limit(c.max) +
+               FormatListingNumber(sol.RowMarginal(c.row), 4, 12) + "\n";
     }
 }
 
@@ -174,19 +176,20 @@ void WriteRecipes(std::string& out, const GeneratedModel& model, const SolutionI
         for (std::size_t i = 0; i < b.components.size(); ++i)
         {
             const std::string& c = b.components[i];
-            const double q = b.formula ? b.fractions[i] * sol.Activity("FBLN" + b.name) : sol.Activity("B" + c + b.name);
+            const double q =
+                b.formula ? b.fractions[i] * sol.Activity("FBLN" + b.name) : sol.Activity("B" + c + b.name);
             out += "  " + Pad(c, 9) + FormatListingNumber(q, 3, 12) + "\n";
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatListingNumber(double value, int decimals, int width)
 {
     char buf[64];
     if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
-        value = 0;  // no "-0.00"
+        value = 0; // no "-0.00"
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("*");
     return s.size() >= static_cast<std::size_t>(width) ? " " + s : std::string(width - s.size(), ' ') + s;
@@ -197,7 +200,8 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
 {
     const SolutionIndex sol(solution);
     std::string out;
-    auto summary = [&] {
+    auto summary = [&]
+    {
         WriteHeader(out, "SUMMARY REPORT", context, solution);
         WriteTrade(out, "PURCHASES", model.purchases, model, sol, true);
         WriteTrade(out, "SALES", model.sales, model, sol, false);
@@ -207,7 +211,8 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
         out += "\nRECURSION  passes " + std::to_string(context.recursionPasses) + ", items out of tolerance " +
                std::to_string(context.itemsOutOfTolerance) + "\n";
     };
-    auto full = [&] {
+    auto full = [&]
+    {
         WriteHeader(out, "FULL REPORT", context, solution);
         WriteSubmodels(out, model, sol);
         WriteRecipes(out, model, sol);
@@ -223,4 +228,4 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
     return out;
 }
 
-}  // namespace qengine
+} // namespace qengine

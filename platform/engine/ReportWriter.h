@@ -12,7 +12,8 @@
 
 #include <string>
 
-namespace qengine {
+namespace qengine
+{
 
 enum class ReportKind
 {
@@ -37,4 +38,4 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
 // process locale's form.
 std::string FormatListingNumber(double value, int decimals, int width);
 
-}  // namespace qengine
+} // namespace qengine

@@ -52,7 +52,8 @@ bool DecodeBlendQuality(const GeneratedModel& model, const SolutionIndex& soluti
     value = slack / quantity / spec.scale + spec.value;
     // A broken specification: the row's violation column took up the
     // difference, which belongs to the blend's quality.
-    const int violation = model.matrix.FindColumn(std::string(1, spec.kind == 'N' ? 'n' : 'x') + spec.quality + blend.name);
+    const int violation =
+        model.matrix.FindColumn(std::string(1, spec.kind == 'N' ? 'n' : 'x') + spec.quality + blend.name);
     if (const double* coefficient = violation >= 0 && row >= 0 ? model.matrix.Find(violation, row) : nullptr)
         value += *coefficient * solution.Activity(model.matrix.Column(violation).name) / quantity / spec.scale;
     return true;

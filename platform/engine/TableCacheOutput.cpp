@@ -12,8 +12,10 @@
 #include <strings.h>
 #include <unordered_map>
 
-namespace qengine {
-namespace {
+namespace qengine
+{
+namespace
+{
 
 constexpr const char* kDerivedTables[] = {"BLNXXX", "QPOOL", "zproclim", "ROWSORG"};
 constexpr int kMatrixCase = 0; // the serving matrix of every case: the base matrix
@@ -160,7 +162,7 @@ InputTable ProcessLimits(const GeneratedModel& model)
     return out.Take();
 }
 
-}  // namespace
+} // namespace
 
 std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model)
 {
@@ -208,7 +210,8 @@ std::map<std::string, std::int16_t> StandardGroupFlags(const GeneratedModel& mod
     std::map<std::string, std::int16_t> flags;
     for (const std::string& s : model.streams)
         flags[s] = 0;
-    auto mark = [&](const std::string& stream, std::int16_t flag) {
+    auto mark = [&](const std::string& stream, std::int16_t flag)
+    {
         const auto it = flags.find(stream);
         if (it != flags.end())
             it->second = static_cast<std::int16_t>(it->second | flag);
@@ -308,7 +311,8 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     bool classic = false, perCase = false;
     RunTogether(
         {[&] {
-             classic = formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err);
+             classic =
+                 formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err);
          },
          [&] { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }},
         WorthHelpers(model.matrix.NonZeroCount()));
@@ -317,4 +321,4 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     return classic && perCase;
 }
 
-}  // namespace qengine
+} // namespace qengine

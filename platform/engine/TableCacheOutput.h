@@ -29,7 +29,8 @@
 #include <string>
 #include <vector>
 
-namespace qengine {
+namespace qengine
+{
 
 struct TableCacheTarget
 {
@@ -54,4 +55,4 @@ std::map<std::string, std::int16_t> StandardGroupFlags(const GeneratedModel& mod
 bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,
                      bool recursionFileExists, std::string& error);
 
-}  // namespace qengine
+} // namespace qengine

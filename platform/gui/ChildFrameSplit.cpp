@@ -12,16 +12,17 @@ void CChildFrame::AddWindowCommands()
 {
     m_target.AddCommand(
         ID_WINDOW_NEW,
-        [this](UINT) {
+        [this](UINT)
+        {
             if (m_document && m_document->GetDocTemplate())
                 m_document->GetDocTemplate()->CreateWindowFor(*m_document);
         },
-        [this](CCmdUI& ui) {
-            ui.Enable(m_document && m_document->GetDocTemplate() && m_document->GetDocTemplate()->HasWindowFactory());
-        });
+        [this](CCmdUI& ui)
+        { ui.Enable(m_document && m_document->GetDocTemplate() && m_document->GetDocTemplate()->HasWindowFactory()); });
     m_target.AddCommand(
         ID_WINDOW_SPLIT, [this](UINT) { ToggleSplit(); },
-        [this](CCmdUI& ui) {
+        [this](CCmdUI& ui)
+        {
             ui.Enable(m_paneFactory ? TRUE : FALSE);
             ui.SetCheck(IsSplit() ? 1 : 0);
         });

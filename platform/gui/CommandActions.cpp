@@ -15,7 +15,8 @@ namespace
 const char kDynamicProperty[] = "quorDynamicPlaceholder";
 } // namespace
 
-CCommandActions::CCommandActions(CCommandRouter& router, QWidget* owner) : QObject(owner), m_router(router), m_owner(owner)
+CCommandActions::CCommandActions(CCommandRouter& router, QWidget* owner)
+    : QObject(owner), m_router(router), m_owner(owner)
 {
     m_toolbarTimer.setSingleShot(true);
     m_toolbarTimer.setInterval(0);

@@ -5,7 +5,8 @@
 static void InitIconResources()
 {
     // The icons live in this static library; the resource must be registered.
-    static const bool done = []() {
+    static const bool done = []()
+    {
         Q_INIT_RESOURCE(icons);
         return true;
     }();

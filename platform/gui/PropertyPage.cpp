@@ -129,10 +129,12 @@ CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidge
                 layout->addWidget(button);
                 m_radios[id].push_back(button);
             }
-            connect(group, &QButtonGroup::idToggled, this, [this, id](int, bool on) {
-                if (on)
-                    OnChanged(id);
-            });
+            connect(group, &QButtonGroup::idToggled, this,
+                    [this, id](int, bool on)
+                    {
+                        if (on)
+                            OnChanged(id);
+                    });
             control = box;
             form->addRow(Caption(field), box);
             break;
@@ -141,16 +143,19 @@ CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidge
         {
             auto* button = new QPushButton(this);
             const QString title = ChooserTitle(field);
-            connect(button, &QPushButton::clicked, this, [this, id, button, title]() {
-                QColor start;
-                ParseColour(m_colours[id], start);
-                const QColor chosen = QColorDialog::getColor(start, this, title);
-                if (!chosen.isValid())
-                    return;
-                m_colours[id] = FromQString(QStringLiteral("%1,%2,%3").arg(chosen.red()).arg(chosen.green()).arg(chosen.blue()));
-                ShowColour(button, m_colours[id]);
-                OnChanged(id);
-            });
+            connect(button, &QPushButton::clicked, this,
+                    [this, id, button, title]()
+                    {
+                        QColor start;
+                        ParseColour(m_colours[id], start);
+                        const QColor chosen = QColorDialog::getColor(start, this, title);
+                        if (!chosen.isValid())
+                            return;
+                        m_colours[id] = FromQString(
+                            QStringLiteral("%1,%2,%3").arg(chosen.red()).arg(chosen.green()).arg(chosen.blue()));
+                        ShowColour(button, m_colours[id]);
+                        OnChanged(id);
+                    });
             control = button;
             form->addRow(Caption(field), button);
             break;
@@ -170,20 +175,22 @@ CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidge
             const QString title = ChooserTitle(field);
             // The text is a font description; the dialog offers fixed-pitch
             // fonts and a font it cannot describe leaves the text as it was.
-            connect(choose, &QPushButton::clicked, this, [this, edit, title]() {
-                LOGFONT lf{};
-                const bool readable = ParseLogFont(lf, FromQString(edit->text())) != FALSE;
-                if (!readable)
-                    lf = ParseLogFont("0 0 0 0 400 0 0 0 0 1 2 1 49 Monospace");
-                bool ok = false;
-                const QFont font =
-                    QFontDialog::getFont(&ok, FontFromLogFont(lf), this, title, QFontDialog::MonospacedFonts);
-                if (!ok || font.family().isEmpty())
-                    return;
-                char text[256];
-                FormatLogFont(LogFontFromFont(font, lf), text, static_cast<int>(sizeof text));
-                edit->setText(ToQString(text));
-            });
+            connect(choose, &QPushButton::clicked, this,
+                    [this, edit, title]()
+                    {
+                        LOGFONT lf{};
+                        const bool readable = ParseLogFont(lf, FromQString(edit->text())) != FALSE;
+                        if (!readable)
+                            lf = ParseLogFont("0 0 0 0 400 0 0 0 0 1 2 1 49 Monospace");
+                        bool ok = false;
+                        const QFont font =
+                            QFontDialog::getFont(&ok, FontFromLogFont(lf), this, title, QFontDialog::MonospacedFonts);
+                        if (!ok || font.family().isEmpty())
+                            return;
+                        char text[256];
+                        FormatLogFont(LogFontFromFont(font, lf), text, static_cast<int>(sizeof text));
+                        edit->setText(ToQString(text));
+                    });
             control = box;
             form->addRow(Caption(field), box);
             break;
@@ -210,11 +217,13 @@ CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidge
             layout->addWidget(edit, 1);
             layout->addWidget(browse);
             const QString title = ToQString(field.browseTitle);
-            connect(browse, &QPushButton::clicked, this, [this, edit, title]() {
-                const QString folder = QFileDialog::getExistingDirectory(this, title, edit->text());
-                if (!folder.isEmpty())
-                    edit->setText(folder);
-            });
+            connect(browse, &QPushButton::clicked, this,
+                    [this, edit, title]()
+                    {
+                        const QString folder = QFileDialog::getExistingDirectory(this, title, edit->text());
+                        if (!folder.isEmpty())
+                            edit->setText(folder);
+                    });
             form->addRow(Caption(field), box);
             break;
         }
@@ -269,12 +278,10 @@ ControlValues CPropertyPage::Controls() const
             break;
         }
         case FieldKind::Font:
-            values[field.controlId] =
-                FromQString(control->findChild<QLineEdit*>(ObjectName(field.controlId) + QStringLiteral("_text"))->text());
+            values[field.controlId] = FromQString(
+                control->findChild<QLineEdit*>(ObjectName(field.controlId) + QStringLiteral("_text"))->text());
             break;
-        default:
-            values[field.controlId] = FromQString(static_cast<QLineEdit*>(control)->text());
-            break;
+        default: values[field.controlId] = FromQString(static_cast<QLineEdit*>(control)->text()); break;
         }
     }
     return values;
@@ -292,14 +299,11 @@ void CPropertyPage::SetControls(const ControlValues& controls)
         QWidget* control = ControlWidget(field.controlId);
         switch (field.kind)
         {
-        case FieldKind::Check:
-            static_cast<QCheckBox*>(control)->setChecked(text == "1");
-            break;
-        case FieldKind::ListIndex:
-            static_cast<QComboBox*>(control)->setCurrentIndex(ToQString(text).toInt());
-            break;
+        case FieldKind::Check: static_cast<QCheckBox*>(control)->setChecked(text == "1"); break;
+        case FieldKind::ListIndex: static_cast<QComboBox*>(control)->setCurrentIndex(ToQString(text).toInt()); break;
         case FieldKind::TextList:
-            static_cast<QComboBox*>(control)->setCurrentIndex(static_cast<QComboBox*>(control)->findText(ToQString(text)));
+            static_cast<QComboBox*>(control)->setCurrentIndex(
+                static_cast<QComboBox*>(control)->findText(ToQString(text)));
             break;
         case FieldKind::Radio:
         {
@@ -314,11 +318,10 @@ void CPropertyPage::SetControls(const ControlValues& controls)
             ShowColour(static_cast<QPushButton*>(control), text);
             break;
         case FieldKind::Font:
-            control->findChild<QLineEdit*>(ObjectName(field.controlId) + QStringLiteral("_text"))->setText(ToQString(text));
+            control->findChild<QLineEdit*>(ObjectName(field.controlId) + QStringLiteral("_text"))
+                ->setText(ToQString(text));
             break;
-        default:
-            static_cast<QLineEdit*>(control)->setText(ToQString(text));
-            break;
+        default: static_cast<QLineEdit*>(control)->setText(ToQString(text)); break;
         }
     }
     m_filling = false;
@@ -367,11 +370,13 @@ CPropertySheet::CPropertySheet(const QString& title, std::vector<PropertySheetPa
         m_pages.push_back(page);
         m_tabs->addTab(page, ToQString(definition.caption));
         if (definition.onChange)
-            connect(page, &CPropertyPage::ControlChanged, this, [this, i, page](UINT id) {
-                ControlValues controls = page->Controls();
-                m_definitions[i].onChange(id, controls);
-                page->SetControls(controls);
-            });
+            connect(page, &CPropertyPage::ControlChanged, this,
+                    [this, i, page](UINT id)
+                    {
+                        ControlValues controls = page->Controls();
+                        m_definitions[i].onChange(id, controls);
+                        page->SetControls(controls);
+                    });
     }
     if (startPage >= 0 && startPage < static_cast<int>(m_pages.size()))
         m_tabs->setCurrentIndex(startPage);
@@ -394,8 +399,8 @@ void CPropertySheet::accept()
     for (size_t i = 0; i < m_pages.size(); ++i)
     {
         const ControlValues controls = m_pages[i]->Controls();
-        const std::vector<FieldError> errors =
-            m_definitions[i].validate ? m_definitions[i].validate(controls) : Validate(m_definitions[i].fields, controls);
+        const std::vector<FieldError> errors = m_definitions[i].validate ? m_definitions[i].validate(controls)
+                                                                         : Validate(m_definitions[i].fields, controls);
         if (errors.empty())
             continue;
         // The page with the first error is shown with the control in focus.

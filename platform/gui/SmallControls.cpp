@@ -29,9 +29,7 @@ QString FirstFilePath(const QMimeData* data)
 }
 } // namespace
 
-CParsedEdit::CParsedEdit(int parseFlags, QWidget* parent) : QLineEdit(parent), m_flags(parseFlags)
-{
-}
+CParsedEdit::CParsedEdit(int parseFlags, QWidget* parent) : QLineEdit(parent), m_flags(parseFlags) {}
 
 void CParsedEdit::OnBadInput()
 {
@@ -66,14 +64,9 @@ void CParsedEdit::keyPressEvent(QKeyEvent* event)
         Q_EMIT EditorCommand(EDITOR_ESCAPE);
         setFocus();
         return;
-    case Qt::Key_Up:
-        Q_EMIT EditorCommand(EDITOR_UP);
-        return;
-    case Qt::Key_Down:
-        Q_EMIT EditorCommand(EDITOR_DOWN);
-        return;
-    default:
-        break;
+    case Qt::Key_Up: Q_EMIT EditorCommand(EDITOR_UP); return;
+    case Qt::Key_Down: Q_EMIT EditorCommand(EDITOR_DOWN); return;
+    default: break;
     }
     const QString text = event->text();
     if (!text.isEmpty() && !(event->modifiers() & Qt::ControlModifier))
@@ -197,7 +190,8 @@ void CDropComboBox::dropEvent(QDropEvent* event)
 
 void CDropComboBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Paste) || (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)))
+    if (event->matches(QKeySequence::Paste) ||
+        (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)))
     {
         PasteCopiedFile();
         // Ctrl+V takes only copied files; plain text is left to the context menu.
@@ -206,9 +200,7 @@ void CDropComboBox::keyPressEvent(QKeyEvent* event)
     QComboBox::keyPressEvent(event);
 }
 
-CCheckedItemTreeCtrl::CCheckedItemTreeCtrl(QWidget* parent) : QTreeWidget(parent)
-{
-}
+CCheckedItemTreeCtrl::CCheckedItemTreeCtrl(QWidget* parent) : QTreeWidget(parent) {}
 
 void CCheckedItemTreeCtrl::mousePressEvent(QMouseEvent* event)
 {
@@ -231,10 +223,12 @@ void CCheckedItemTreeCtrl::mousePressEvent(QMouseEvent* event)
 
 CDetailedListCtrl::CDetailedListCtrl(QWidget* parent) : QListWidget(parent)
 {
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row < 0)
-            return;
-        m_lastFocused = row;
-        Q_EMIT ItemFocused(row);
-    });
+    connect(this, &QListWidget::currentRowChanged, this,
+            [this](int row)
+            {
+                if (row < 0)
+                    return;
+                m_lastFocused = row;
+                Q_EMIT ItemFocused(row);
+            });
 }

@@ -93,11 +93,13 @@ CFolderLock::Result CFolderLock::Lock(const std::string& utf8Folder, std::string
         {
             const int e = errno;
             error = "cannot open the lock file " + path + ": " + std::strerror(e);
-            const bool folderReadOnly =
-                (e == EACCES || e == EROFS || e == EPERM) && ::access(utf8Folder.empty() ? "." : utf8Folder.c_str(), W_OK) != 0;
+            const bool folderReadOnly = (e == EACCES || e == EROFS || e == EPERM) &&
+                                        ::access(utf8Folder.empty() ? "." : utf8Folder.c_str(), W_OK) != 0;
             return folderReadOnly ? Result::ReadOnly : Result::Failed;
         }
-        struct stat opened{};
+        struct stat opened
+        {
+        };
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
         {
             ::close(fd);
@@ -116,14 +118,17 @@ CFolderLock::Result CFolderLock::Lock(const std::string& utf8Folder, std::string
         }
         // The previous holder may have removed the file between our open and
         // our lock: then the lock is on a file no one else will find.
-        struct stat named{};
+        struct stat named
+        {
+        };
         if (::lstat(path.c_str(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
         {
             ::close(fd);
             continue;
         }
         const std::string record = HolderRecord();
-        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, record.data(), record.size(), 0) != static_cast<ssize_t>(record.size()))
+        if (::ftruncate(fd, 0) != 0 ||
+            ::pwrite(fd, record.data(), record.size(), 0) != static_cast<ssize_t>(record.size()))
         {
             // The lock holds without the record; a refused process then says "another process".
         }
@@ -140,7 +145,9 @@ void CFolderLock::Unlock()
     if (m_fd < 0)
         return;
     // Removed while still locked, so a process waiting for it finds the name gone and opens afresh.
-    struct stat opened{}, named{};
+    struct stat opened
+    {
+    }, named{};
     if (::fstat(m_fd, &opened) == 0 && ::lstat(m_path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
         named.st_ino == opened.st_ino)
         ::unlink(m_path.c_str());

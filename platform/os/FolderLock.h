@@ -22,10 +22,10 @@ class CFolderLock
 public:
     enum class Result
     {
-        Locked,       // this object holds the folder
-        Held,         // another process (or another open in this one) holds it
-        ReadOnly,     // the folder cannot be written: no lock file, and no run can write there either
-        Failed,       // the lock file could not be made or locked
+        Locked,   // this object holds the folder
+        Held,     // another process (or another open in this one) holds it
+        ReadOnly, // the folder cannot be written: no lock file, and no run can write there either
+        Failed,   // the lock file could not be made or locked
     };
 
     CFolderLock() = default;

@@ -12,8 +12,8 @@ uint32_t Read32(const DibBlock& b, size_t at)
 {
     if (at + 4 > b.size())
         return 0;
-    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
-           static_cast<uint32_t>(b[at + 3]) << 24;
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 uint16_t Read16(const DibBlock& b, size_t at)
@@ -56,14 +56,10 @@ int GetDibColorCount(const DibBlock& dib)
         return static_cast<int>(Read32(dib, 32));
     switch (BitsPerPixel(dib))
     {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
     }
 }
 

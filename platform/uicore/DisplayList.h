@@ -93,7 +93,10 @@ class CDisplayList
 public:
     explicit CDisplayList(int width = 0, int height = 0) : m_width(width), m_height(height) {}
 
-    void Line(DlPoint from, DlPoint to, DlColour colour, int width = 1) { m_items.push_back(DlLine{from, to, colour, width}); }
+    void Line(DlPoint from, DlPoint to, DlColour colour, int width = 1)
+    {
+        m_items.push_back(DlLine{from, to, colour, width});
+    }
     void Polygon(std::vector<DlPoint> points, DlColour pen, DlColour fill, bool filled = true)
     {
         m_items.push_back(DlPolygon{std::move(points), pen, fill, filled});
@@ -102,7 +105,10 @@ public:
     {
         m_items.push_back(DlRectangle{r, pen, fill, filled, outlined});
     }
-    void Gradient(DlRect r, DlColour from, DlColour to, bool vertical = false) { m_items.push_back(DlGradient{r, from, to, vertical}); }
+    void Gradient(DlRect r, DlColour from, DlColour to, bool vertical = false)
+    {
+        m_items.push_back(DlGradient{r, from, to, vertical});
+    }
     void Text(DlRect r, const CString& text, const FontSpec& font, DlColour colour, unsigned align = DL_LEFT | DL_TOP,
               bool clip = true)
     {

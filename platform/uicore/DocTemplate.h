@@ -83,13 +83,13 @@ private:
 // One row of the program's template table, in start-up order.
 struct DocTemplateRow
 {
-    int number;               // 1-based place in start-up order
+    int number; // 1-based place in start-up order
     UINT resourceId;
-    int sharesMenusOf;        // the number of the template whose menus it shares, 0 for none
+    int sharesMenusOf; // the number of the template whose menus it shares, 0 for none
     const char* documentClass;
     const char* frameClass;
     const char* viewClass;
-    const char* member;       // the application member that keeps it, or "" for a program-wide pointer
+    const char* member; // the application member that keeps it, or "" for a program-wide pointer
 };
 
 // The 29 document templates of the program, in start-up order.

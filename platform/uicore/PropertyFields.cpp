@@ -42,8 +42,7 @@ CString Shown(const PropertyField& f, const CString& stored)
 {
     switch (f.kind)
     {
-    case FieldKind::Check:
-        return stored == "1" ? CString("1") : CString("0");
+    case FieldKind::Check: return stored == "1" ? CString("1") : CString("0");
     case FieldKind::Integer:
     {
         long v = 0;
@@ -68,8 +67,7 @@ CString Shown(const PropertyField& f, const CString& stored)
         const int index = TextListIndex(f, stored);
         return index >= 0 ? f.choices[static_cast<size_t>(index)] : stored;
     }
-    default:
-        return stored;
+    default: return stored;
     }
 }
 
@@ -128,7 +126,8 @@ std::vector<FieldError> Validate(const FieldTable& fields, const ControlValues& 
         }
         case FieldKind::Text:
             if (f.maxLength > 0 && text.GetLength() > f.maxLength)
-                errors.push_back({f.controlId, f.messageId, Format("The text may have at most %.0f characters.", f.maxLength)});
+                errors.push_back(
+                    {f.controlId, f.messageId, Format("The text may have at most %.0f characters.", f.maxLength)});
             break;
         case FieldKind::ListIndex:
         case FieldKind::Radio:
@@ -147,8 +146,7 @@ std::vector<FieldError> Validate(const FieldTable& fields, const ControlValues& 
                 errors.push_back({f.controlId, f.messageId, "Please choose one of the list's entries."});
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return errors;
@@ -187,7 +185,7 @@ int TextListIndex(const PropertyField& field, const CString& stored)
             return static_cast<int>(i);
     }
     return field.listFallback >= 0 && field.listFallback < static_cast<int>(field.choices.size()) ? field.listFallback
-                                                                                                   : -1;
+                                                                                                  : -1;
 }
 
 bool IsFieldEnabled(const PropertyField& field, const ControlValues& controls)

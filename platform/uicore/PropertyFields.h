@@ -32,22 +32,22 @@ using ControlValues = std::map<UINT, CString>;
 struct PropertyField
 {
     UINT controlId = 0;
-    CString name;            // the setting or option the control shows
+    CString name; // the setting or option the control shows
     FieldKind kind = FieldKind::Text;
     const char* format = "%g"; // Double: "%g", "%.15g"; Integer: "%d"
     double minimum = 0;
-    double maximum = 0;       // minimum == maximum: no range check
+    double maximum = 0; // minimum == maximum: no range check
     int listOffset = 0;
-    int listCount = 0;        // ListIndex/Radio: number of choices
-    int listFallback = 0;     // index shown for a stored value outside the list
+    int listCount = 0;    // ListIndex/Radio: number of choices
+    int listFallback = 0; // index shown for a stored value outside the list
     int maxLength = 0;
-    CString defaultValue;     // the stored text Defaults puts back
-    UINT messageId = 0;       // the message id of this field's validation error
-    CString caption;          // the control's label ("&Beep"); empty: the setting's name
+    CString defaultValue;         // the stored text Defaults puts back
+    UINT messageId = 0;           // the message id of this field's validation error
+    CString caption;              // the control's label ("&Beep"); empty: the setting's name
     std::vector<CString> choices; // ListIndex/Radio/TextList: the texts of the choices, in index order
-    UINT browseId = 0;        // Text: the id of a "..." button that picks a folder (0: none)
-    CString browseTitle;      // the folder picker's title
-    CString dialogTitle;      // Colour/Font: the title of the chooser
+    UINT browseId = 0;            // Text: the id of a "..." button that picks a folder (0: none)
+    CString browseTitle;          // the folder picker's title
+    CString dialogTitle;          // Colour/Font: the title of the chooser
     // Whether the control is enabled, given the page's current control values.
     std::function<bool(const ControlValues&)> enabled;
 };

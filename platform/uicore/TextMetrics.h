@@ -27,7 +27,10 @@ public:
 class CFixedTextMetrics : public ITextMetrics
 {
 public:
-    explicit CFixedTextMetrics(int charWidth = 7, int lineHeight = 14) : m_charWidth(charWidth), m_lineHeight(lineHeight) {}
+    explicit CFixedTextMetrics(int charWidth = 7, int lineHeight = 14)
+        : m_charWidth(charWidth), m_lineHeight(lineHeight)
+    {
+    }
     int TextWidth(const CString& text, const FontSpec&) const override { return text.GetLength() * m_charWidth; }
     int LineHeight(const FontSpec&) const override { return m_lineHeight; }
 

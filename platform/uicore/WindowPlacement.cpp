@@ -7,8 +7,8 @@
 CString FormatWindowPlacement(const WindowPlacement& p)
 {
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "%u,%d,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCommand, p.minX, p.minY, p.maxX,
-                  p.maxY, p.left, p.top, p.right, p.bottom);
+    std::snprintf(buffer, sizeof buffer, "%u,%d,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCommand, p.minX, p.minY,
+                  p.maxX, p.maxY, p.left, p.top, p.right, p.bottom);
     return CString(buffer);
 }
 

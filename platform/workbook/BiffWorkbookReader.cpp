@@ -7,7 +7,10 @@
 
 namespace
 {
-uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -298,12 +301,8 @@ WorkbookStatus CBiffWorkbookReader::Open(std::vector<unsigned char>&& stream, CS
         const unsigned char* b = rec.body;
         switch (rec.type)
         {
-        case RecEof:
-            sawEof = true;
-            break;
-        case RecFilePass:
-            message = "the workbook is password-protected";
-            return WorkbookStatus::PasswordProtected;
+        case RecEof: sawEof = true; break;
+        case RecFilePass: message = "the workbook is password-protected"; return WorkbookStatus::PasswordProtected;
         case RecDateMode:
             if (rec.length >= 2)
                 m_b1904 = U16(b) == 1;
@@ -320,7 +319,8 @@ WorkbookStatus CBiffWorkbookReader::Open(std::vector<unsigned char>&& stream, CS
                 }
             }
             break;
-        case RecFormat: {
+        case RecFormat:
+        {
             if (rec.length < 3)
                 break;
             ContinuedReader r(Segments(rec));
@@ -342,7 +342,8 @@ WorkbookStatus CBiffWorkbookReader::Open(std::vector<unsigned char>&& stream, CS
             else
                 m_xfFormats.push_back(0);
             break;
-        case RecBoundSheet: {
+        case RecBoundSheet:
+        {
             if (rec.length < 7)
             {
                 message = "the sheet directory is damaged (" + RecordName(rec.type, at) + ")";
@@ -376,8 +377,7 @@ WorkbookStatus CBiffWorkbookReader::Open(std::vector<unsigned char>&& stream, CS
             if (m_bBiff8 && !ReadSst(rec, message, warnings))
                 return WorkbookStatus::Damaged;
             break;
-        default:
-            break;
+        default: break;
         }
         at = rec.next;
     }
@@ -385,7 +385,8 @@ WorkbookStatus CBiffWorkbookReader::Open(std::vector<unsigned char>&& stream, CS
     for (size_t i = 0; i < m_xfFormats.size(); ++i)
     {
         auto it = m_formats.find(m_xfFormats[i]);
-        m_xfKinds[i] = it != m_formats.end() ? ClassifyNumberFormat(it->second) : BuiltinNumberFormatKind(m_xfFormats[i]);
+        m_xfKinds[i] =
+            it != m_formats.end() ? ClassifyNumberFormat(it->second) : BuiltinNumberFormatKind(m_xfFormats[i]);
     }
     return WorkbookStatus::Ok;
 }
@@ -399,7 +400,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
                                                             std::vector<CString>& warnings)
 {
     SheetResult result;
-    auto fail = [&](WorkbookStatus status, const CString& text) {
+    auto fail = [&](WorkbookStatus status, const CString& text)
+    {
         result.status = status;
         result.message = text;
         return result;
@@ -427,8 +429,9 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
                 --d;
             else if (d == 1 && (r.type == RecMulRk || r.type == RecMulBlank))
                 cells += r.length / 2; // at least the cells it holds
-            else if (d == 1 && (r.type == RecNumber || r.type == RecRk || r.type == RecLabelSst || r.type == RecLabel ||
-                                r.type == RecRString || r.type == RecBoolErr || r.type == RecFormula || r.type == RecBlank))
+            else if (d == 1 &&
+                     (r.type == RecNumber || r.type == RecRk || r.type == RecLabelSst || r.type == RecLabel ||
+                      r.type == RecRString || r.type == RecBoolErr || r.type == RecFormula || r.type == RecBlank))
                 ++cells;
         }
         sheet.ReserveCells(cells);
@@ -442,7 +445,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
     bool pendingString = false;
     CWorkbookCell pending;
 
-    auto makeNumber = [&](int row, int col, uint16_t xf, double value, bool formula) {
+    auto makeNumber = [&](int row, int col, uint16_t xf, double value, bool formula)
+    {
         CWorkbookCell cell;
         cell.m_nRow = row;
         cell.m_nColumn = col;
@@ -459,7 +463,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
         }
         return cell;
     };
-    auto makeText = [&](int row, int col, const std::u16string& text, bool formula) {
+    auto makeText = [&](int row, int col, const std::u16string& text, bool formula)
+    {
         CWorkbookCell cell;
         cell.m_nRow = row;
         cell.m_nColumn = col;
@@ -470,7 +475,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
         cell.m_bTextLossy = lossy;
         return cell;
     };
-    auto noteLossy = [&](const CWorkbookCell& cell) {
+    auto noteLossy = [&](const CWorkbookCell& cell)
+    {
         if (cell.m_bTextLossy)
         {
             CString w;
@@ -480,7 +486,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
         }
     };
     auto tooShort = [&](size_t offset) {
-        return fail(WorkbookStatus::Damaged, "the sheet is damaged (" + RecordName(rec.type, offset) + " is too short)");
+        return fail(WorkbookStatus::Damaged,
+                    "the sheet is damaged (" + RecordName(rec.type, offset) + " is too short)");
     };
 
     while (depth > 0)
@@ -502,8 +509,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
         }
         if (depth > 1)
             continue;
-        if (pendingString && rec.type != RecString && rec.type != 0x04BC && rec.type != 0x0221 &&
-            rec.type != 0x0236 && rec.type != RecContinue)
+        if (pendingString && rec.type != RecString && rec.type != 0x04BC && rec.type != 0x0221 && rec.type != 0x0236 &&
+            rec.type != RecContinue)
         {
             // A text result without its STRING record: an empty text.
             sheet.AddCell(std::move(pending));
@@ -551,7 +558,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
                     sheet.SetColumnWidth(first, last > 255 ? 255 : last, width / 256.0, (options & 1) != 0);
             }
             break;
-        case RecBlank: {
+        case RecBlank:
+        {
             if (rec.length < rowCell)
                 return tooShort(here);
             CWorkbookCell cell;
@@ -560,7 +568,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
             sheet.AddCell(std::move(cell));
             break;
         }
-        case RecMulBlank: {
+        case RecMulBlank:
+        {
             if (rec.length < 6)
                 return tooShort(here);
             int row = U16(b), first = U16(b + 2);
@@ -584,7 +593,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
                 return tooShort(here);
             sheet.AddCell(makeNumber(U16(b), U16(b + 2), U16(b + 4), DecodeRk(U32(b + 6)), false));
             break;
-        case RecMulRk: {
+        case RecMulRk:
+        {
             if (rec.length < 12)
                 return tooShort(here);
             int row = U16(b), first = U16(b + 2);
@@ -596,7 +606,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
             }
             break;
         }
-        case RecLabelSst: {
+        case RecLabelSst:
+        {
             if (rec.length < 10)
                 return tooShort(here);
             uint32_t isst = U32(b + 6);
@@ -618,7 +629,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
             break;
         }
         case RecLabel:
-        case RecRString: {
+        case RecRString:
+        {
             if (rec.length < 8)
                 return tooShort(here);
             auto segs = Segments(rec);
@@ -634,7 +646,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
             sheet.AddCell(std::move(cell));
             break;
         }
-        case RecBoolErr: {
+        case RecBoolErr:
+        {
             if (rec.length < 8)
                 return tooShort(here);
             CWorkbookCell cell;
@@ -654,7 +667,8 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
             sheet.AddCell(std::move(cell));
             break;
         }
-        case RecFormula: {
+        case RecFormula:
+        {
             if (rec.length < 20)
                 return tooShort(here);
             int row = U16(b), col = U16(b + 2);
@@ -690,13 +704,12 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
                 cell.m_type = WorkbookCellType::Text;
                 sheet.AddCell(std::move(cell));
                 break;
-            default:
-                sheet.AddCell(std::move(cell));
-                break;
+            default: sheet.AddCell(std::move(cell)); break;
             }
             break;
         }
-        case RecString: {
+        case RecString:
+        {
             if (!pendingString)
                 break;
             ContinuedReader r(Segments(rec));
@@ -710,8 +723,7 @@ CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbook
             pendingString = false;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (pendingString)

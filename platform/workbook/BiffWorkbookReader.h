@@ -85,9 +85,9 @@ private:
     std::vector<unsigned char> m_stream;
     bool m_bBiff8 = true;
     bool m_b1904 = false;
-    std::vector<uint16_t> m_xfFormats;        // format id of every XF
+    std::vector<uint16_t> m_xfFormats;         // format id of every XF
     std::map<uint16_t, std::string> m_formats; // FORMAT records: id -> code (bytes as read)
-    std::vector<WORD> m_xfKinds;              // date kind of every XF
+    std::vector<WORD> m_xfKinds;               // date kind of every XF
     std::vector<CString> m_sst;
     std::vector<bool> m_sstLossy;
     std::vector<SheetInfo> m_sheets;

@@ -43,7 +43,8 @@ private:
     };
 
     BOOL Fail(const char* message);
-    bool ReadChain(uint32_t start, std::vector<uint32_t>& chain, const std::vector<uint32_t>& table, size_t limit) const;
+    bool ReadChain(uint32_t start, std::vector<uint32_t>& chain, const std::vector<uint32_t>& table,
+                   size_t limit) const;
     bool ReadRegularStream(uint32_t start, uint64_t size, std::vector<unsigned char>& out) const;
     bool ReadMiniStream(uint32_t start, uint64_t size, std::vector<unsigned char>& out) const;
     int FindRootChild(const char* name) const;

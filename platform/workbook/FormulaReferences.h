@@ -15,10 +15,10 @@
 
 struct WorkbookShift
 {
-    std::string sheet;   // the sheet whose rows or columns change (UTF-8)
-    bool rows = true;    // rows, else columns
-    int at = 0;          // zero-based first row or column inserted or deleted
-    int count = 0;       // > 0 inserted, < 0 deleted
+    std::string sheet; // the sheet whose rows or columns change (UTF-8)
+    bool rows = true;  // rows, else columns
+    int at = 0;        // zero-based first row or column inserted or deleted
+    int count = 0;     // > 0 inserted, < 0 deleted
     // A band of the other dimension (columns for a row shift) that alone
     // moves, as deleting cells with the cells below moving up does; -1 for
     // whole rows or columns. A reference lying wholly inside the band moves,

@@ -41,20 +41,14 @@ WORD ClassifyNumberFormat(std::string_view code)
         switch (c | 0x20)
         {
         case 'd':
-        case 'y':
-            date = true;
-            break;
+        case 'y': date = true; break;
         case 'e': // era year, except in a scientific exponent "E+"/"E-"
             if (!(i + 1 < n && (code[i + 1] == '+' || code[i + 1] == '-')))
                 date = true;
             break;
         case 'h':
-        case 's':
-            time = true;
-            break;
-        case 'm':
-            month = true;
-            break;
+        case 's': time = true; break;
+        case 'm': month = true; break;
         case 'g':
             // "General" is no date; skip the word
             if (code.substr(i).size() >= 7)
@@ -72,8 +66,7 @@ WORD ClassifyNumberFormat(std::string_view code)
                 }
             }
             break;
-        default:
-            break;
+        default: break;
         }
         ++i;
     }

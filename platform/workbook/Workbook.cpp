@@ -73,10 +73,12 @@ BOOL CWorkbook::Open(const CString& path)
     Close();
     m_strPath = path;
     if (!IsFilePath(path))
-        return Fail(WorkbookStatus::OpenFailed, "Cannot open the workbook " + path + ": the file is missing or is not a file");
+        return Fail(WorkbookStatus::OpenFailed,
+                    "Cannot open the workbook " + path + ": the file is missing or is not a file");
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     if (!in)
-        return Fail(WorkbookStatus::OpenFailed, "Cannot open the workbook " + path + ": the file is missing or cannot be read");
+        return Fail(WorkbookStatus::OpenFailed,
+                    "Cannot open the workbook " + path + ": the file is missing or cannot be read");
     std::vector<unsigned char> bytes;
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();

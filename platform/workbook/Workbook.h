@@ -22,14 +22,14 @@
 enum class WorkbookStatus
 {
     Ok = 0,
-    OpenFailed = 1,          // the file could not be opened or read
-    NotAWorkbook = 2,        // neither a zip package nor a compound file with a workbook
-    Damaged = 3,             // truncated or inconsistent structure
-    PasswordProtected = 4,   // encrypted workbook
-    UnsupportedFormat = 5,   // a workbook kind this reader does not read (BIFF2-4 streams)
-    SheetMissing = 6,        // no sheet of that name or index
-    TooLarge = 7,            // a part larger than the reader accepts
-    NotOpen = 8,             // no workbook is open
+    OpenFailed = 1,        // the file could not be opened or read
+    NotAWorkbook = 2,      // neither a zip package nor a compound file with a workbook
+    Damaged = 3,           // truncated or inconsistent structure
+    PasswordProtected = 4, // encrypted workbook
+    UnsupportedFormat = 5, // a workbook kind this reader does not read (BIFF2-4 streams)
+    SheetMissing = 6,      // no sheet of that name or index
+    TooLarge = 7,          // a part larger than the reader accepts
+    NotOpen = 8,           // no workbook is open
 };
 
 enum class WorkbookFormat

@@ -146,9 +146,9 @@ const CWorkbookCell* CWorkbookSheet::GetCell(int row, int column) const
         if (offset >= 0 && offset < last - first && first[offset].m_nColumn == column)
             return &first[offset];
     }
-    auto it = std::lower_bound(first, last, std::make_pair(row, column), [](const CWorkbookCell& c, const std::pair<int, int>& key) {
-        return c.m_nRow != key.first ? c.m_nRow < key.first : c.m_nColumn < key.second;
-    });
+    auto it = std::lower_bound(first, last, std::make_pair(row, column),
+                               [](const CWorkbookCell& c, const std::pair<int, int>& key)
+                               { return c.m_nRow != key.first ? c.m_nRow < key.first : c.m_nColumn < key.second; });
     if (it == last || it->m_nRow != row || it->m_nColumn != column)
         return nullptr;
     return &*it;
@@ -242,22 +242,19 @@ BOOL CWorkbookSheet::GetKeyText(int row, int column, CString& text, CString& mes
         text = cell->m_strText;
         return TRUE;
     case WorkbookCellType::Number:
-    case WorkbookCellType::Date: {
+    case WorkbookCellType::Date:
+    {
         char buf[32];
         auto res = std::to_chars(buf, buf + sizeof(buf), cell->m_dValue);
         text = CString(buf, static_cast<int>(res.ptr - buf));
         return TRUE;
     }
-    case WorkbookCellType::Boolean:
-        text = cell->GetBool() ? "TRUE" : "FALSE";
-        return TRUE;
+    case WorkbookCellType::Boolean: text = cell->GetBool() ? "TRUE" : "FALSE"; return TRUE;
     case WorkbookCellType::Error:
-        message.Format("Workbook %s, sheet %s, cell %s: the key cell holds the error %s",
-                       m_strWorkbookPath.GetString(), m_strName.GetString(),
-                       WorkbookCellName(row, column).GetString(), cell->m_strText.GetString());
+        message.Format("Workbook %s, sheet %s, cell %s: the key cell holds the error %s", m_strWorkbookPath.GetString(),
+                       m_strName.GetString(), WorkbookCellName(row, column).GetString(), cell->m_strText.GetString());
         return FALSE;
-    case WorkbookCellType::Empty:
-        return TRUE;
+    case WorkbookCellType::Empty: return TRUE;
     }
     return TRUE;
 }

@@ -96,7 +96,7 @@ private:
     // sparse, so that a cell look-up searches one row only. Empty otherwise.
     std::vector<uint32_t> m_rowStart;
     std::unordered_map<int64_t, CString> m_formulas; // by row * 16384 + column
-    std::vector<ColumnRange> m_columns; // columns with their own width; a later range wins
+    std::vector<ColumnRange> m_columns;              // columns with their own width; a later range wins
     double m_dDefaultWidth = 9.140625;
     int m_nFirstRow = -1;
     int m_nLastRow = -1;

@@ -172,17 +172,15 @@ const char* kNewRootRels =
     "<Relationship Id=\"rId1\" "
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
     "Target=\"xl/workbook.xml\"/></Relationships>";
-const char* kNewWorkbook =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-    "<bookViews><workbookView/></bookViews><sheets/><calcPr calcId=\"0\"/></workbook>";
-const char* kNewWorkbookRels =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rIdStyles\" "
-    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-    "Target=\"styles.xml\"/></Relationships>";
+const char* kNewWorkbook = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                           "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                           "<bookViews><workbookView/></bookViews><sheets/><calcPr calcId=\"0\"/></workbook>";
+const char* kNewWorkbookRels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                               "<Relationship Id=\"rIdStyles\" "
+                               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                               "Target=\"styles.xml\"/></Relationships>";
 const char* kNewStyles =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -194,11 +192,10 @@ const char* kNewStyles =
     "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
     "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
     "</styleSheet>";
-const char* kNewSheet =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-    "<dimension ref=\"A1\"/><sheetData/></worksheet>";
+const char* kNewSheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                        "<dimension ref=\"A1\"/><sheetData/></worksheet>";
 const char* kSheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 const char* kSheetRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 
@@ -218,12 +215,11 @@ bool ReadFileBytes(const std::string& path, std::string& out)
 // Converts `source` with LibreOffice headless into `outDir`, using a profile
 // of its own so that a running office of the user is not disturbed.
 bool ConvertWithOffice(const CString& office, const std::string& source, const std::string& target,
-                       const std::string& outDir, const std::string& profileDir, std::string& converted,
-                       CString& error)
+                       const std::string& outDir, const std::string& profileDir, std::string& converted, CString& error)
 {
-    std::vector<std::string> args = {"--headless", "--norestore", "--nologo", "--nodefault",
-                                     "-env:UserInstallation=file://" + profileDir, "--convert-to", target,
-                                     "--outdir", outDir, source};
+    std::vector<std::string> args = {
+        "--headless",   "--norestore", "--nologo", "--nodefault", "-env:UserInstallation=file://" + profileDir,
+        "--convert-to", target,        "--outdir", outDir,        source};
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     CProcess proc;
@@ -685,8 +681,8 @@ BOOL CXlsxEditor::Open(const CString& path)
             return Fail("Unable to edit the workbook " + path + ": no temporary folder.");
         std::string converted;
         CString err;
-        if (!ConvertWithOffice(office, PathToUtf8(path), "xlsx", tmp.path + "/out", tmp.path + "/profile",
-                               converted, err))
+        if (!ConvertWithOffice(office, PathToUtf8(path), "xlsx", tmp.path + "/out", tmp.path + "/profile", converted,
+                               err))
             return Fail("Unable to edit the workbook " + path + ": " + err + ".");
         std::vector<unsigned char> v(converted.begin(), converted.end());
         if (!OpenMemory(v, path))
@@ -715,7 +711,8 @@ BOOL CXlsxEditor::OpenMemory(const std::vector<unsigned char>& bytes, const CStr
         if (src)
             zip_source_free(src);
         zip_error_fini(&ze);
-        return Fail("Unable to open the workbook " + displayName + ": it is not an .xlsx workbook (not a zip package).");
+        return Fail("Unable to open the workbook " + displayName +
+                    ": it is not an .xlsx workbook (not a zip package).");
     }
     zip_error_fini(&ze);
     CString failure;
@@ -779,9 +776,9 @@ BOOL CXlsxEditor::OpenMemory(const std::vector<unsigned char>& bytes, const CStr
     if (pugi::xml_document* wr = impl->Doc(wbRels))
         for (pugi::xml_node r : Root(*wr).children())
             if (Is(r, "Relationship"))
-                targets[r.attribute("Id").value()] = {r.attribute("Type").value(),
-                                                      ResolveTarget(FolderOf(impl->workbookPart),
-                                                                    r.attribute("Target").value())};
+                targets[r.attribute("Id").value()] = {
+                    r.attribute("Type").value(),
+                    ResolveTarget(FolderOf(impl->workbookPart), r.attribute("Target").value())};
     for (auto& [id, t] : targets)
         if (t.first.ends_with("/styles"))
             impl->stylesPart = t.second;
@@ -937,9 +934,11 @@ BOOL CXlsxEditor::RenameSheet(int sheet, const CString& name)
     // Formulas and names that point at the sheet would be left naming a
     // sheet that no longer exists: such a rename is refused.
     const std::string& old = im.sheets[sheet].name;
-    auto mentions = [&](const std::string& text) {
+    auto mentions = [&](const std::string& text)
+    {
         std::string low = Lower(text);
-        return low.find(Lower(old) + "!") != std::string::npos || low.find("'" + Lower(old) + "'!") != std::string::npos;
+        return low.find(Lower(old) + "!") != std::string::npos ||
+               low.find("'" + Lower(old) + "'!") != std::string::npos;
     };
     bool referenced = false;
     for (pugi::xml_node dn : Child(Root(*wb), "definedNames").children())
@@ -1041,8 +1040,9 @@ BOOL CXlsxEditor::SetValue(int sheet, int row, int column, const CWorkbookValue&
         c.append_attribute("t") = "inlineStr";
         pugi::xml_node t = c.append_child((pre + "is").c_str()).append_child((pre + "t").c_str());
         std::string text = PackageText(value.m_strText);
-        if (!text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
-                              std::isspace(static_cast<unsigned char>(text.back())) || text.find('\n') != std::string::npos))
+        if (!text.empty() &&
+            (std::isspace(static_cast<unsigned char>(text.front())) ||
+             std::isspace(static_cast<unsigned char>(text.back())) || text.find('\n') != std::string::npos))
             t.append_attribute("xml:space") = "preserve";
         t.text().set(text.c_str());
         break;
@@ -1059,8 +1059,7 @@ BOOL CXlsxEditor::SetValue(int sheet, int row, int column, const CWorkbookValue&
         c.append_child((pre + "f").c_str()).text().set(ftext.c_str());
         break;
     }
-    default:
-        break;
+    default: break;
     }
     im.Touch(im.sheets[sheet].part);
     m_bModified = TRUE;
@@ -1607,11 +1606,14 @@ bool CStructuralEdit::ShiftRange(const char* text, std::string& out) const
 
 CString CStructuralEdit::RefuseUnshiftableParts()
 {
-    static const std::pair<const char*, const char*> kRefused[] = {
-        {"conditionalFormatting", "conditional formats"}, {"dataValidations", "data validations"},
-        {"tableParts", "tables"},  {"legacyDrawing", "comments"},
-        {"drawing", "drawings or charts"}, {"scenarios", "scenarios"}, {"dataConsolidate", "a consolidation"},
-        {"protectedRanges", "protected ranges"}};
+    static const std::pair<const char*, const char*> kRefused[] = {{"conditionalFormatting", "conditional formats"},
+                                                                   {"dataValidations", "data validations"},
+                                                                   {"tableParts", "tables"},
+                                                                   {"legacyDrawing", "comments"},
+                                                                   {"drawing", "drawings or charts"},
+                                                                   {"scenarios", "scenarios"},
+                                                                   {"dataConsolidate", "a consolidation"},
+                                                                   {"protectedRanges", "protected ranges"}};
     for (const auto& [element, label] : kRefused)
         if (Child(root, element))
             return CString("the sheet has ") + label + ", whose references cannot be shifted.";
@@ -1660,7 +1662,8 @@ CString CStructuralEdit::RefuseBrokenRanges()
     {
         // Ranges reaching across the band's edges at or below the deleted
         // rows would be torn apart: refused, as nothing can shift them.
-        auto across = [&](const char* text) {
+        auto across = [&](const char* text)
+        {
             int r1, c1, r2, c2;
             return ParseWorkbookRange(text, r1, c1, r2, c2) && std::max(r1, r2) >= at &&
                    BandSide(std::min(c1, c2), std::max(c1, c2)) == 2;
@@ -1685,8 +1688,8 @@ CString CStructuralEdit::RefuseBrokenRanges()
         bool cut = count > 0 ? (at > lo && at <= hi)
                              : !(at - count - 1 < lo || at > hi) && !(at <= lo && at - count - 1 >= hi);
         if (cut)
-            return "it would cut through the array formula in " +
-                   CString(WorkbookRangeRef(a[0], a[1], a[2], a[3])) + ".";
+            return "it would cut through the array formula in " + CString(WorkbookRangeRef(a[0], a[1], a[2], a[3])) +
+                   ".";
     }
     for (auto& [r, rowNode] : rowMap)
         for (pugi::xml_node c : rowNode.children())
@@ -1814,8 +1817,8 @@ CString CStructuralEdit::PlanDefinedNames()
             continue;
         std::string out;
         if (!ShiftFormulaReferences(dn.text().get(), nullptr, shift, out, err))
-            return "the defined name " + CString(dn.attribute("name").value()) + " cannot be shifted: " +
-                   CString(err) + ".";
+            return "the defined name " + CString(dn.attribute("name").value()) + " cannot be shifted: " + CString(err) +
+                   ".";
         if (out != dn.text().get())
             nameTexts.push_back({dn, out});
     }
@@ -2312,7 +2315,8 @@ BOOL CXlsxEditor::SaveToMemory(std::vector<unsigned char>& bytes)
     }
     // The used area of every edited sheet.
     for (size_t i = 0; i < im.sheets.size(); ++i)
-        if (Impl::Part* p = im.sheets[i].part.empty() ? nullptr : im.FindPart(im.sheets[i].part); p && p->dirty && p->doc)
+        if (Impl::Part* p = im.sheets[i].part.empty() ? nullptr : im.FindPart(im.sheets[i].part);
+            p && p->dirty && p->doc)
             im.RecomputeDimension(static_cast<int>(i));
     std::vector<std::string> serialized(im.parts.size());
     std::vector<std::pair<std::string, const std::string*>> list;
@@ -2383,7 +2387,8 @@ BOOL CXlsxEditor::SaveAs(const CString& path)
                                err))
         {
             m_strPath = saved;
-            return Fail("Unable to save the workbook " + path + ": " + (err.IsEmpty() ? CString("no temporary folder") : err) + ".");
+            return Fail("Unable to save the workbook " + path + ": " +
+                        (err.IsEmpty() ? CString("no temporary folder") : err) + ".");
         }
         data = std::move(converted);
     }
@@ -2437,8 +2442,8 @@ BOOL IsWorkbookLockedByOther(const CString& path, CString& message)
     for (const std::string& lock : {".~lock." + name + "#", "~$" + name})
         if (std::filesystem::exists(folder / lock, ec))
         {
-            message = "The workbook " + path + " is open in another program (its lock file " +
-                      PathFromUtf8(lock) + " is present). Close it there and try again.";
+            message = "The workbook " + path + " is open in another program (its lock file " + PathFromUtf8(lock) +
+                      " is present). Close it there and try again.";
             return TRUE;
         }
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);

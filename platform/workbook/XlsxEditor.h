@@ -32,8 +32,8 @@ struct CWorkbookValue
 {
     enum Kind
     {
-        Keep,    // leave the cell as it is (formula, value and format)
-        Empty,   // clear the value, keep the format
+        Keep,  // leave the cell as it is (formula, value and format)
+        Empty, // clear the value, keep the format
         Number,
         Text,
         Boolean,
@@ -43,10 +43,33 @@ struct CWorkbookValue
     double m_dValue = 0.0;
     CString m_strText;
 
-    static CWorkbookValue MakeNumber(double v) { CWorkbookValue x; x.m_kind = Number; x.m_dValue = v; return x; }
-    static CWorkbookValue MakeText(const CString& t) { CWorkbookValue x; x.m_kind = Text; x.m_strText = t; return x; }
-    static CWorkbookValue MakeFormula(const CString& f) { CWorkbookValue x; x.m_kind = Formula; x.m_strText = f; return x; }
-    static CWorkbookValue MakeEmpty() { CWorkbookValue x; x.m_kind = Empty; return x; }
+    static CWorkbookValue MakeNumber(double v)
+    {
+        CWorkbookValue x;
+        x.m_kind = Number;
+        x.m_dValue = v;
+        return x;
+    }
+    static CWorkbookValue MakeText(const CString& t)
+    {
+        CWorkbookValue x;
+        x.m_kind = Text;
+        x.m_strText = t;
+        return x;
+    }
+    static CWorkbookValue MakeFormula(const CString& f)
+    {
+        CWorkbookValue x;
+        x.m_kind = Formula;
+        x.m_strText = f;
+        return x;
+    }
+    static CWorkbookValue MakeEmpty()
+    {
+        CWorkbookValue x;
+        x.m_kind = Empty;
+        return x;
+    }
 };
 
 // Horizontal alignments of SetCellFormat.

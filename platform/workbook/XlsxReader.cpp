@@ -97,8 +97,8 @@ struct Relationship
 
 bool ParseXml(pugi::xml_document& doc, std::string& text)
 {
-    pugi::xml_parse_result r = doc.load_buffer_inplace(text.data(), text.size(),
-                                                       pugi::parse_default | pugi::parse_ws_pcdata_single);
+    pugi::xml_parse_result r =
+        doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     return static_cast<bool>(r);
 }
 
@@ -326,8 +326,14 @@ bool ParseIsoDate(const char* s, double& ole)
 
 namespace
 {
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsAsciiLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+bool IsXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool IsAsciiLetter(char c)
+{
+    return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
+}
 
 // A cell read straight from the sheet's text.
 struct PlainCell
@@ -449,20 +455,23 @@ bool ParseCellReference(std::string_view ref, int& row, int& column)
 // the cell then comes out as it does from the scanner's events.
 size_t ReadPlainCell(std::string_view text, PlainCell& cell)
 {
-    if (text.size() < 4 || text[0] != '<' || text[1] != 'c' || !(IsXmlSpace(text[2]) || text[2] == '>' || text[2] == '/'))
+    if (text.size() < 4 || text[0] != '<' || text[1] != 'c' ||
+        !(IsXmlSpace(text[2]) || text[2] == '>' || text[2] == '/'))
         return 0;
     bool seenRef = false, seenType = false, seenStyle = false, empty = false;
-    size_t i = ReadPlainAttributes(text, 2, false, empty, [&](std::string_view name, std::string_view value) {
-        if (name.size() != 1)
-            return;
-        // The first of a name counts.
-        if (name[0] == 'r' && !seenRef)
-            cell.ref = value, seenRef = true;
-        else if (name[0] == 't' && !seenType)
-            cell.type = value, seenType = true;
-        else if (name[0] == 's' && !seenStyle)
-            cell.style = value, seenStyle = true;
-    });
+    size_t i = ReadPlainAttributes(text, 2, false, empty,
+                                   [&](std::string_view name, std::string_view value)
+                                   {
+                                       if (name.size() != 1)
+                                           return;
+                                       // The first of a name counts.
+                                       if (name[0] == 'r' && !seenRef)
+                                           cell.ref = value, seenRef = true;
+                                       else if (name[0] == 't' && !seenType)
+                                           cell.type = value, seenType = true;
+                                       else if (name[0] == 's' && !seenStyle)
+                                           cell.style = value, seenStyle = true;
+                                   });
     if (i == 0)
         return 0;
     if (empty)
@@ -558,7 +567,7 @@ void CXlsxReader::IndexParts()
     m_partIndex.reserve(static_cast<size_t>(std::max<zip_int64_t>(count, 0)));
     for (zip_int64_t i = 0; i < count; ++i)
         if (const char* name = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), 0))
-            m_partIndex.emplace(AsciiLower(name), i);  // the first of names differing only in case wins
+            m_partIndex.emplace(AsciiLower(name), i); // the first of names differing only in case wins
 }
 
 long long CXlsxReader::FindPart(const std::string& name) const
@@ -641,7 +650,8 @@ WorkbookStatus CXlsxReader::InflatePart(std::unique_lock<std::mutex>& zipLock, l
                                         uint64_t compressedSize, uint32_t crc, const std::string& name,
                                         std::string& out, CString& message, PartBuffers& buffers)
 {
-    auto damaged = [&] {
+    auto damaged = [&]
+    {
         out.clear();
         message.Format("the package is damaged or truncated (part %s)", name.c_str());
         return WorkbookStatus::Damaged;
@@ -918,15 +928,17 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
         std::map<long long, WORD> custom;
         for (pugi::xml_node nf : Child(ss, "numFmts").children())
             if (IsElement(nf, "numFmt"))
-                custom[nf.attribute("numFmtId").as_llong(-1)] = ClassifyNumberFormat(nf.attribute("formatCode").value());
+                custom[nf.attribute("numFmtId").as_llong(-1)] =
+                    ClassifyNumberFormat(nf.attribute("formatCode").value());
         for (pugi::xml_node xf : Child(ss, "cellXfs").children())
         {
             if (!IsElement(xf, "xf"))
                 continue;
             long long id = xf.attribute("numFmtId").as_llong(0);
             auto it = custom.find(id);
-            m_xfKinds.push_back(it != custom.end() ? it->second
-                                                   : BuiltinNumberFormatKind(id >= 0 && id < 1000 ? static_cast<int>(id) : 0));
+            m_xfKinds.push_back(it != custom.end()
+                                    ? it->second
+                                    : BuiltinNumberFormatKind(id >= 0 && id < 1000 ? static_cast<int>(id) : 0));
         }
     }
     GiveBack(std::move(buffers));
@@ -936,7 +948,8 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
 CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CWorkbookSheet& sheet, std::vector<CString>& warnings)
 {
     SheetResult result;
-    auto fail = [&](WorkbookStatus status, const CString& text) {
+    auto fail = [&](WorkbookStatus status, const CString& text)
+    {
         result.status = status;
         result.message = text;
         return result;
@@ -961,7 +974,8 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
 {
     SheetResult result;
     CString message;
-    auto fail = [&](WorkbookStatus status, const CString& text) {
+    auto fail = [&](WorkbookStatus status, const CString& text)
+    {
         result.status = status;
         result.message = text;
         return result;
@@ -972,7 +986,8 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
     // capacity that is never touched costs no memory.
     sheet.ReserveCells(std::min<size_t>(text.size() / 20 + 16, size_t(1) << 24));
     CXmlScanner xml(text);
-    auto cellError = [&](int row, int col, const char* what) {
+    auto cellError = [&](int row, int col, const char* what)
+    {
         CString m;
         m.Format("the sheet is damaged (cell %s: %s)", WorkbookCellName(row, col).GetString(), what);
         return fail(WorkbookStatus::Damaged, m);
@@ -995,7 +1010,8 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
     // Completes a cell from its attributes and contents, as read by the
     // scanner or straight from the text; false with `result` set on an error.
     auto finishCell = [&](std::string_view ref, std::string_view type, std::string_view style, bool hasV, bool hasF,
-                          bool hasIs, std::string_view vText, std::string_view fText, std::string_view isText) {
+                          bool hasIs, std::string_view vText, std::string_view fText, std::string_view isText)
+    {
         if (!ref.empty())
         {
             int cr, cc;
@@ -1153,11 +1169,12 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
             {
                 std::string_view number;
                 bool numbered = false, empty = false;
-                const size_t used =
-                    ReadPlainAttributes(rest, 4, false, empty, [&](std::string_view name, std::string_view value) {
-                        if (name == "r" && !numbered)
-                            number = value, numbered = true;
-                    });
+                const size_t used = ReadPlainAttributes(rest, 4, false, empty,
+                                                        [&](std::string_view name, std::string_view value)
+                                                        {
+                                                            if (name == "r" && !numbered)
+                                                                number = value, numbered = true;
+                                                        });
                 if (used != 0 && !empty)
                 {
                     xml.SkipStartTag(used, rest.substr(1, 3));
@@ -1246,15 +1263,16 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkb
             if (inCols && depth == 3 && name == "col")
             {
                 long long first = 0, last = 0;
-                if (!xml.AttributeText("min", attr) || !ParseInt(attr.c_str(), first) || !xml.AttributeText("max", attr) ||
-                    !ParseInt(attr.c_str(), last) || first < 1 || last < first || first > 16384)
+                if (!xml.AttributeText("min", attr) || !ParseInt(attr.c_str(), first) ||
+                    !xml.AttributeText("max", attr) || !ParseInt(attr.c_str(), last) || first < 1 || last < first ||
+                    first > 16384)
                     continue;
                 double width = sheet.GetDefaultColumnWidth();
                 if (xml.AttributeText("width", attr) && !ParseDouble(attr.c_str(), width))
                     width = sheet.GetDefaultColumnWidth();
                 bool hidden = xml.AttributeText("hidden", attr) && (attr == "1" || attr == "true");
-                sheet.SetColumnWidth(static_cast<int>(first - 1), static_cast<int>(std::min<long long>(last, 16384) - 1),
-                                     width, hidden);
+                sheet.SetColumnWidth(static_cast<int>(first - 1),
+                                     static_cast<int>(std::min<long long>(last, 16384) - 1), width, hidden);
                 continue;
             }
             if (!inSheetData)

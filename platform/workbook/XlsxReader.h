@@ -66,8 +66,8 @@ private:
     zip* m_zip = nullptr; // not safe across threads: used under m_zipLock
     std::mutex m_zipLock;
     std::mutex m_spareLock;
-    std::vector<std::unique_ptr<PartBuffers>> m_spare;       // buffers not in use, under m_spareLock
-    std::unordered_map<std::string, long long> m_partIndex;  // lower-case name, entry
+    std::vector<std::unique_ptr<PartBuffers>> m_spare;      // buffers not in use, under m_spareLock
+    std::unordered_map<std::string, long long> m_partIndex; // lower-case name, entry
     bool m_b1904 = false;
     std::vector<CString> m_sheetNames;
     std::vector<std::string> m_sheetParts;

@@ -6,7 +6,10 @@
 
 namespace
 {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The bytes that end a name, as a table: names are most of a sheet's markup.
 struct NameEnds
@@ -20,7 +23,10 @@ struct NameEnds
 };
 constexpr NameEnds kNameEnds;
 
-bool IsNameChar(char c) { return !kNameEnds.ends[static_cast<unsigned char>(c)]; }
+bool IsNameChar(char c)
+{
+    return !kNameEnds.ends[static_cast<unsigned char>(c)];
+}
 
 // Scans the name at `q` (up to `end`); the name's end. `local` gets where its
 // local part starts: after its last colon.
@@ -40,7 +46,8 @@ void Utf16ToUtf8InPlace(std::string& text, bool bigEndian)
     out.reserve(text.size() / 2);
     for (size_t i = 2; i + 1 < text.size(); i += 2)
     {
-        auto unit = [&](size_t k) {
+        auto unit = [&](size_t k)
+        {
             unsigned char a = static_cast<unsigned char>(text[k]), b = static_cast<unsigned char>(text[k + 1]);
             return static_cast<char32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
         };
@@ -193,10 +200,10 @@ bool CXmlScanner::Decode(std::string_view raw, std::string& out, bool normalizeE
             char32_t cp = 0;
             for (char c : digits)
             {
-                int d = (c >= '0' && c <= '9') ? c - '0'
+                int d = (c >= '0' && c <= '9')          ? c - '0'
                         : (hex && c >= 'a' && c <= 'f') ? c - 'a' + 10
                         : (hex && c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                         : -1;
+                                                        : -1;
                 if (d < 0)
                     return false;
                 cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
@@ -217,7 +224,7 @@ CXmlScanner::Event CXmlScanner::Next()
     if (m_pendingEnd)
     {
         m_pendingEnd = false;
-        m_stack.pop_back();  // m_name is still the local name of its start tag
+        m_stack.pop_back(); // m_name is still the local name of its start tag
         return Event::End;
     }
     for (;;)

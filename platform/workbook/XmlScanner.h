@@ -16,11 +16,11 @@ class CXmlScanner
 public:
     enum class Event
     {
-        Start,   // a start tag (also for an empty-element tag, followed by End)
-        End,     // an end tag
-        Text,    // character data; Text() gives it decoded
-        Done,    // the document ended properly
-        Error,   // not well-formed; ErrorMessage() says why
+        Start, // a start tag (also for an empty-element tag, followed by End)
+        End,   // an end tag
+        Text,  // character data; Text() gives it decoded
+        Done,  // the document ended properly
+        Error, // not well-formed; ErrorMessage() says why
     };
 
     // The scanner reads `text` in place; it must outlive the scanner.
@@ -77,6 +77,6 @@ private:
     bool m_pendingEnd = false; // an empty-element tag still owes its End
     bool m_sawRoot = false;
     std::vector<std::pair<std::string_view, std::string_view>> m_attrs; // local name, raw value
-    std::vector<std::string_view> m_stack; // qualified names of the open elements
+    std::vector<std::string_view> m_stack;                              // qualified names of the open elements
     std::string m_error;
 };

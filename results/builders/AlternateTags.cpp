@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 CString Trimmed(CString s)
 {
@@ -47,7 +48,7 @@ const CDbTransaction* FindPurchase(const CDbPeriod& period, long nStreamId, long
     return period.m_purchases.FindLinear(probe);
 }
 
-}  // namespace
+} // namespace
 
 void CDbModel::BuildAlternateTags(const std::vector<std::pair<CString, CString>>& streamPairs,
                                   const std::vector<std::pair<CString, CString>>& utilityPairs, CDbCase& dbCase)

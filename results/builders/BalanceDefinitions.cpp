@@ -29,19 +29,11 @@ BOOL CDbNode::ReadBalanceDefinitions(CQuorModelFile* pModel, CDbModel& model)
     table.GetSourceText(source);
     switch (table.GetReadStatus())
     {
-    case 1:
-        return TRUE;
-    case 2:
-        ShowWarningWithDetail(10262, "The balance definitions could not be read.", source);
-        return FALSE;
-    case 4:
-        ShowWarning("An internal Data Assistant error has occurred.");
-        return FALSE;
-    case 21:
-        ShowWarningWithDetail(15289, "Mixed numeric/text data cells in ROWNAMES column", source);
-        return FALSE;
-    default:
-        break;
+    case 1: return TRUE;
+    case 2: ShowWarningWithDetail(10262, "The balance definitions could not be read.", source); return FALSE;
+    case 4: ShowWarning("An internal Data Assistant error has occurred."); return FALSE;
+    case 21: ShowWarningWithDetail(15289, "Mixed numeric/text data cells in ROWNAMES column", source); return FALSE;
+    default: break;
     }
     if (table.GetKeyColumnCount() < 1)
     {

@@ -10,7 +10,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double kOutOfBalance = 1e-4;
 
@@ -73,7 +74,7 @@ std::unique_ptr<CDbMaterialBalance> MakeBalance(const CDbPrimal& row, long nId, 
     return b;
 }
 
-}  // namespace
+} // namespace
 
 void CDbModel::ReadVirtualPools(CQuorModelFile* pModel, std::map<CString, CString>& pools)
 {
@@ -134,8 +135,8 @@ void CDbModel::BuildMaterialBalances(const CDbPrimalNode& primal, CDbCase& dbCas
             {
                 b->m_nOutofBalanceFlag = 1;
                 ++period->m_nMaterialImbalances;
-                const UINT id = several ? (target.m_strTag.IsEmpty() ? 2513 : 2514)
-                                        : (target.m_strTag.IsEmpty() ? 2515 : 2516);
+                const UINT id =
+                    several ? (target.m_strTag.IsEmpty() ? 2513 : 2514) : (target.m_strTag.IsEmpty() ? 2515 : 2516);
                 report.Send(id, u->m_strMessageName, std::fabs(b->m_dSlack), several ? &period->m_strTag : nullptr,
                             target.m_strTag);
             }
@@ -183,8 +184,8 @@ void CDbModel::BuildMaterialBalances(const CDbPrimalNode& primal, CDbCase& dbCas
             {
                 b->m_nOutofBalanceFlag = 1;
                 ++period->m_nUtilityImbalances;
-                const UINT id = several ? (target.m_strTag.IsEmpty() ? 2518 : 2519)
-                                        : (target.m_strTag.IsEmpty() ? 2520 : 187);
+                const UINT id =
+                    several ? (target.m_strTag.IsEmpty() ? 2518 : 2519) : (target.m_strTag.IsEmpty() ? 2520 : 187);
                 report.Send(id, d->m_strReportTag, std::fabs(b->m_dSlack), several ? &period->m_strTag : nullptr,
                             target.m_strTag);
             }

@@ -29,8 +29,8 @@ bool IsSet(double v)
 struct FormulaView
 {
     CPropertyCalculation* formula = nullptr;
-    CString yTag;  // translated property name
-    CString xTag;  // translated input property name
+    CString yTag; // translated property name
+    CString xTag; // translated input property name
     double lower = 1e30, upper = 1e30;
     double searchFrom = 1e30, searchTo = 1e30;
 
@@ -159,7 +159,8 @@ void AddDerivedPRow(CQuorDbExport* pExport, CDbPeriod& period, const CDbPRow& so
         row->m_strPRowText.Format(pszDefaultText, x.m_strReportTag.GetString());
     const CString tag = "P" + x.m_strReportTag + source.m_strTag.Mid(4, 4);
     if (pExport && pExport->Settings().m_UseExtendedTagsOn.GetValue() != 0)
-        row->m_strTag = Services::Get().tags().ExpandRowTag(static_cast<int>(pExport->Settings().m_ModelType.GetValue()), tag);
+        row->m_strTag =
+            Services::Get().tags().ExpandRowTag(static_cast<int>(pExport->Settings().m_ModelType.GetValue()), tag);
     else
         row->m_strTag = tag;
 }
@@ -240,9 +241,8 @@ void CDbSolution::ConvertBlendQuality(CQuorModelFile* pModel, CDbPeriod& period,
     if (!IsSet(s) && !IsSet(v) && !IsSet(h) && !IsSet(lo) && !IsSet(hi) && !IsSet(k))
         return;
     const long blendId = blend.m_nId, modelId = model.m_nId;
-    auto target = [&](const CDbQuality& x) -> CDbBlendQuality& {
-        return FindOrCreateBlendQuality(m_pExport, period, blendId, modelId, x.m_nId);
-    };
+    auto target = [&](const CDbQuality& x) -> CDbBlendQuality&
+    { return FindOrCreateBlendQuality(m_pExport, period, blendId, modelId, x.m_nId); };
 
     for (const FormulaView& f : TakingPart(pModel, model))
     {
@@ -401,7 +401,8 @@ BOOL CDbSolution::ConvertPRowValue(CQuorModelFile* pModel, CDbPeriod& period, CD
 void CDbSolution::DeriveStreamQualities(CQuorModelFile* pModel, CDbPeriod& period, CDbModel& model)
 {
     const std::vector<FormulaView> formulas = TakingPart(pModel, model);
-    auto qualityId = [&](const CString& tag) -> long {
+    auto qualityId = [&](const CString& tag) -> long
+    {
         const CDbQuality* q = model.FindQuality(tag);
         return q ? q->m_nId : -1;
     };

@@ -3,7 +3,8 @@
 // model weighted by the model's transfer-cost share.
 #include "results/objects/DbObjects.h"
 
-namespace {
+namespace
+{
 
 CDbEcoSum* FindLine(CDbPeriod& period, long nType, long nModelId)
 {
@@ -17,7 +18,7 @@ const CDbLocalCostPrice* FindLocal(const CDbPeriod& period, long nStreamId, long
     return period.m_localCostPrices.FindLinear(probe);
 }
 
-}  // namespace
+} // namespace
 
 void CDbModel::ComputeEconomicSummary(CDbPeriod& period)
 {

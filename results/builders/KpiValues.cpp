@@ -4,7 +4,8 @@
 #include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
 
-namespace {
+namespace
+{
 
 bool StartsWith(const CString& s, const char* prefix)
 {
@@ -19,7 +20,7 @@ void AddValue(CDbPeriod& period, const CDbKpi& kpi, long nModelId, double dValue
     v->m_dSecondValue = dSecond;
 }
 
-}  // namespace
+} // namespace
 
 void CDbModel::BuildKpiValues(CDbPrimalNode& primal, CDbCase& dbCase)
 {

@@ -5,7 +5,8 @@
 #include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
 
-namespace {
+namespace
+{
 
 // A LOCTAGS row: local tag, model code (4th character of the row name) and global tag.
 struct LocTagRow
@@ -36,14 +37,15 @@ void AddLookup(CDbStream& global, long nModelId, CDbStream& local, CQuorDbExport
     local.m_nGlobalReportOrder = global.m_nReportOrder;
 }
 
-}  // namespace
+} // namespace
 
 void CDbModel::ReadLocalTags()
 {
     m_localTags.clear();
     if (!m_pExport)
         return;
-    const auto rows = ReadLocTags(m_pExport, m_pExport->m_pCurrentModel ? m_pExport->m_pCurrentModel : m_pExport->m_pMainModel);
+    const auto rows =
+        ReadLocTags(m_pExport, m_pExport->m_pCurrentModel ? m_pExport->m_pCurrentModel : m_pExport->m_pMainModel);
     for (const LocTagRow& r : rows)
     {
         if (r.code != m_strTag)

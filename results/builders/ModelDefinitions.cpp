@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Reads the table; FALSE (nothing to build) when the cache has none.
 bool ReadTable(CQuorDbExport* e, const char* pszName, CQuorModelFile* pModel, CTableFilTable& table)
@@ -16,7 +17,7 @@ bool ReadTable(CQuorDbExport* e, const char* pszName, CQuorModelFile* pModel, CT
     return e && e->ReadFilTable(pszName, pModel, table, FALSE);
 }
 
-}  // namespace
+} // namespace
 
 BOOL CDbNode::BuildGasStreams(CQuorModelFile* pModel, CDbCase& dbCase, CDbModel& model)
 {

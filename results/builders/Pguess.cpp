@@ -47,8 +47,7 @@ CString WorkbookPath(const CString& path, int i)
 }
 } // namespace
 
-void SplitPguessName(const CString& strName, bool bLongNames, CString& strPool, CString& strQuality,
-                     CString& strPeriod)
+void SplitPguessName(const CString& strName, bool bLongNames, CString& strPool, CString& strQuality, CString& strPeriod)
 {
     if (bLongNames && strName.GetLength() > 9)
     {
@@ -223,10 +222,9 @@ BOOL ExportPguessWorkbook(const CString& strPath, int nCapacity, const CString& 
         {
             writer.WksWriterWriteText(q + 5, 0, prefix + qualityNames[static_cast<std::size_t>(q)], TRUE);
             for (int p = 0; p < periodCount; ++p)
-                writer.WksWriterWriteText(q + 5 + n * (p + 1), 0,
-                                          prefix + qualityNames[static_cast<std::size_t>(q)] +
-                                              periods.m_periods[p]->name,
-                                          TRUE);
+                writer.WksWriterWriteText(
+                    q + 5 + n * (p + 1), 0,
+                    prefix + qualityNames[static_cast<std::size_t>(q)] + periods.m_periods[p]->name, TRUE);
         }
         auto clean = [](double x) { return std::fabs(x) < 0.001 ? 0.001 : x; };
         for (const CGuessEntry& e : entries)

@@ -6,7 +6,8 @@
 #include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
 
-namespace {
+namespace
+{
 
 // A six-character row name split into pool and source.
 bool SplitPoolRow(const CString& name, bool bPoolFirst, CString& pool, CString& source)
@@ -18,7 +19,7 @@ bool SplitPoolRow(const CString& name, bool bPoolFirst, CString& pool, CString& 
     return true;
 }
 
-}  // namespace
+} // namespace
 
 BOOL CDbModel::ReadPooledPropertyCalculations(CQuorModelFile* pModel, bool bPoolFirst)
 {
@@ -66,9 +67,8 @@ BOOL CDbModel::ReadPooledPropertyCalculations(CQuorModelFile* pModel, bool bPool
         for (int i = 0; i < pcalcb.GetRowCount(); ++i)
         {
             CString poolName, source;
-            CDbPcalcPool* pool = SplitPoolRow(pcalcb.m_arrRowNames[i], bPoolFirst, poolName, source)
-                                     ? FindPcalcPool(poolName)
-                                     : nullptr;
+            CDbPcalcPool* pool =
+                SplitPoolRow(pcalcb.m_arrRowNames[i], bPoolFirst, poolName, source) ? FindPcalcPool(poolName) : nullptr;
             if (!pool)
                 continue;
             for (int c = 0; c < pcalcb.GetColumnCount(); ++c)

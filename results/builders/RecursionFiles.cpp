@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 RecursionPrecision PrecisionOf(const CModelSettingValues& s)
 {
@@ -22,8 +23,7 @@ RecursionPrecision PrecisionOf(const CModelSettingValues& s)
 // folder; a multi-case nonlinear run to SQL Server alone its per-case file
 // of the run folder; otherwise the fixed name in the run folder. The name is
 // matched without regard to case, as the engine writes it.
-CString SideFilePath(const CQuorDbExport& e, CQuorModelFile* pModel, const CString& strFixed,
-                     const CString& strPerCase)
+CString SideFilePath(const CQuorDbExport& e, CQuorModelFile* pModel, const CString& strFixed, const CString& strPerCase)
 {
     CModelSettingValues& s = pModel->m_settings;
     CString folder = e.GetRunDirectory();
@@ -43,14 +43,13 @@ CString SideFilePath(const CQuorDbExport& e, CQuorModelFile* pModel, const CStri
     return JoinPath(folder, name);
 }
 
-}  // namespace
+} // namespace
 
 BOOL CDbSolution::ReadPvtwFile(CQuorModelFile* pModel, const CDbCase& dbCase)
 {
     if (!pModel || !m_pExport)
         return FALSE;
-    const CString path =
-        SideFilePath(*m_pExport, pModel, "PVTW.DAT", CCaseFileNames::Pvtw(dbCase.m_nId));
+    const CString path = SideFilePath(*m_pExport, pModel, "PVTW.DAT", CCaseFileNames::Pvtw(dbCase.m_nId));
     if (!FileExists(path))
         return FALSE;
     CString error;
@@ -70,8 +69,7 @@ BOOL CDbSolution::ReadRecursionFile(CQuorModelFile* pModel, const CDbCase& dbCas
     m_recursion = CRecursionFile();
     if (!pModel || !m_pExport)
         return FALSE;
-    const CString path =
-        SideFilePath(*m_pExport, pModel, "Recursion.fil", CCaseFileNames::Recursion(dbCase.m_nId));
+    const CString path = SideFilePath(*m_pExport, pModel, "Recursion.fil", CCaseFileNames::Recursion(dbCase.m_nId));
     if (!FileExists(path))
         return FALSE;
     CString error;

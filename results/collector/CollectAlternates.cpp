@@ -19,9 +19,10 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
-constexpr short kCrudeFlag = 8;  // the #CRUD bit of the standard group flags
+constexpr short kCrudeFlag = 8; // the #CRUD bit of the standard group flags
 
 CString Trimmed(CString s)
 {
@@ -91,7 +92,7 @@ CDbTransaction* FindPurchase(CCollectedPeriod& p, long nStreamId, long nModelId)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void BuildAlternateStreams(CCollectorContext& c)
 {
@@ -227,4 +228,4 @@ void CopyAlternateStreamVTW(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

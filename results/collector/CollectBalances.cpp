@@ -74,4 +74,4 @@ void BuildBalances(CCollectorContext& c)
         }
 }
 
-}  // namespace collector
+} // namespace collector

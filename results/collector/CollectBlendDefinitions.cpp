@@ -10,7 +10,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 int IntCell(const CTableFilTable& t, int row, int column, int dflt)
 {
@@ -62,8 +63,7 @@ void RfgBlends(CQualityCollector& c)
                         continue;
                     CString rest = name.Mid(6);
                     rest.Trim();
-                    if (!rest.IsEmpty() && std::atoi(rest.GetString()) == n &&
-                        spec.HasCellAt(r, col))
+                    if (!rest.IsEmpty() && std::atoi(rest.GetString()) == n && spec.HasCellAt(r, col))
                         rfg->m_nRFGSeasonID = IntCell(spec, r, col, 0);
                 }
             }
@@ -147,7 +147,7 @@ void BonusInteractions(CQualityCollector& c)
     }
 }
 
-}  // namespace
+} // namespace
 
 void BuildBlendDefinitions(CQualityCollector& c)
 {
@@ -164,4 +164,4 @@ void BuildBlendDefinitions(CCollectorContext& c)
     RunQualityStep(c, &::BuildBlendDefinitions);
 }
 
-}  // namespace collector
+} // namespace collector

@@ -21,8 +21,7 @@ bool IsAttributeRow(const CString& k)
 // Period name to row: the prefix row for the empty name and as the start;
 // a period's own row (prefix + name) with a present cell in the column takes
 // over from there on.
-std::map<CString, int> MapPeriodRows(CQualityCollector& c, const CTableFilTable& t, const CString& prefix,
-                                     int column)
+std::map<CString, int> MapPeriodRows(CQualityCollector& c, const CTableFilTable& t, const CString& prefix, int column)
 {
     std::map<CString, int> map;
     int current = t.FindRow(prefix);
@@ -61,7 +60,8 @@ double Deviation(const CDbPrimalPeriod& pp, const CDbPrimal& row, bool bMaxRow)
     return bMaxRow && a > 0 ? -a : a;
 }
 
-namespace {
+namespace
+{
 
 double CalcCorrelationQuality(const CQualityCollector&, const CDbQuality&, const CDbBlend&, CDbPeriod&,
                               const CDorfControl&)
@@ -101,8 +101,7 @@ void PRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mod
         if (model.m_nModelTypeID == 1 && inventory && !correlation)
         {
             CDbBlendQuality* bq = FindBlendQuality(r, blend.m_nId, model.m_nId, quality.m_nId);
-            const CDbStreamQuality* sq =
-                bq ? FindStreamQuality(r, blend.m_nId, model.m_nId, quality.m_nId) : nullptr;
+            const CDbStreamQuality* sq = bq ? FindStreamQuality(r, blend.m_nId, model.m_nId, quality.m_nId) : nullptr;
             if (sq && sq->m_nOriginID == kOriginRecursed)
                 bq->m_dBlendValue = sq->m_dValue;
         }
@@ -126,126 +125,130 @@ void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mo
     if (!node)
         return;
     const double scale = quality.m_fScale;
-    ForEachPeriod(c, *node, c.MainIsPeriodic(), [&](CDbPrimalPeriod& pp, CDbPeriod& period) {
-        const int r = RowOf(rows, period.m_strName);
-        const float cell = t.spec.CellAt(r, j);
-        if (r < 0 || !Present(cell))
-            return;
-        double S = cell;
-        if (t.zUsed)
+    ForEachPeriod(
+        c, *node, c.MainIsPeriodic(),
+        [&](CDbPrimalPeriod& pp, CDbPeriod& period)
         {
-            const int z = RowOf(zrows, period.m_strName);
-            const float zc = t.zspec.CellAt(z, zcol);
-            if (z >= 0 && zcol >= 0 && Present(zc))
-                S = zc;
-        }
-        const CString specName = K.Left(4) + L;
-        const CDbPrimal* row = CQualityCollector::FindRow(pp, specName);
-        CDbPeriod& res = c.Results(period);
-        double V = 0;
-        if (quality.m_fPenaltyWeight != 0 || c.MainSettings().m_ApplyPenalties.GetValue() != 0)
-        {
-            const CString violationName = (maxRow ? "x" : "n") + M + L;
-            const CDbPrimal* violation = CQualityCollector::FindColumn(pp, violationName);
-            if (violation && violation->m_values[0] != 0 && &model == &(*c.m_pModel))
+            const int r = RowOf(rows, period.m_strName);
+            const float cell = t.spec.CellAt(r, j);
+            if (r < 0 || !Present(cell))
+                return;
+            double S = cell;
+            if (t.zUsed)
             {
-                double unit = quality.m_fPenaltyWeight;
-                if (unit == 0)
+                const int z = RowOf(zrows, period.m_strName);
+                const float zc = t.zspec.CellAt(z, zcol);
+                if (z >= 0 && zcol >= 0 && Present(zc))
+                    S = zc;
+            }
+            const CString specName = K.Left(4) + L;
+            const CDbPrimal* row = CQualityCollector::FindRow(pp, specName);
+            CDbPeriod& res = c.Results(period);
+            double V = 0;
+            if (quality.m_fPenaltyWeight != 0 || c.MainSettings().m_ApplyPenalties.GetValue() != 0)
+            {
+                const CString violationName = (maxRow ? "x" : "n") + M + L;
+                const CDbPrimal* violation = CQualityCollector::FindColumn(pp, violationName);
+                if (violation && violation->m_values[0] != 0 && &model == &(*c.m_pModel))
                 {
-                    if (row && row->m_values[4] != 0)
+                    double unit = quality.m_fPenaltyWeight;
+                    if (unit == 0)
                     {
-                        unit = std::fabs(scale * row->m_values[4]);
-                        if (c.MainIsPeriodic() && period.m_dDays != 0)
-                            unit /= period.m_dDays;
+                        if (row && row->m_values[4] != 0)
+                        {
+                            unit = std::fabs(scale * row->m_values[4]);
+                            if (c.MainIsPeriodic() && period.m_dDays != 0)
+                                unit /= period.m_dDays;
+                        }
+                        else
+                            unit = c.MainSettings().m_BlendingPenalty.GetValue();
                     }
-                    else
-                        unit = c.MainSettings().m_BlendingPenalty.GetValue();
+                    auto p = std::make_unique<CDbPenalty>(kPenaltyBlendSpec, model.m_nId, &c.m_export);
+                    p->m_dActivity = unit * violation->m_values[0];
+                    p->m_strTag1 = c.StreamAlias(L);
+                    p->m_strTag2 = quality.m_strReportTag;
+                    res.AddPenalty(std::move(p));
+                    V = maxRow ? violation->m_values[0] : -violation->m_values[0];
                 }
-                auto p = std::make_unique<CDbPenalty>(kPenaltyBlendSpec, model.m_nId, &c.m_export);
-                p->m_dActivity = unit * violation->m_values[0];
-                p->m_strTag1 = c.StreamAlias(L);
-                p->m_strTag2 = quality.m_strReportTag;
-                res.AddPenalty(std::move(p));
-                V = maxRow ? violation->m_values[0] : -violation->m_values[0];
             }
-        }
-        if (!row)
-            return;
-        CDbBlendQuality* bq = FindBlendQuality(res, blend.m_nId, model.m_nId, quality.m_nId);
-        if (!bq)
-        {
-            auto n = std::make_unique<CDbBlendQuality>(blend.m_nId, model.m_nId, quality.m_nId, &c.m_export);
-            bq = InsertBlendQuality(res, std::move(n));
-        }
-        ApplyOverride(c, specName, pp.m_strName, global ? Mid(K, 4, 1) : model.m_strTag, S, "MIN");
-        if (maxRow)
-            bq->m_dMaxValue = S;
-        else
-            bq->m_dMinValue = S;
-        // The qualities that follow from this one (property formulas, INDEX
-        // curves) are derived from its value, limits and marginal value.
-        auto derive = [&] { c.m_solution.ConvertBlendQuality(&c.m_modelFile, res, model, quality, *bq, t.spec, blend); };
-        const bool wasAtLimit = bq->m_bAtLimit != 0;
-        if (!wasAtLimit)
-        {
-            // Value rules.
-            if (model.m_nModelTypeID == 1 && model.m_nRECINVSP >= 1 && correlation)
-                bq->m_dBlendValue = bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
+            if (!row)
+                return;
+            CDbBlendQuality* bq = FindBlendQuality(res, blend.m_nId, model.m_nId, quality.m_nId);
+            if (!bq)
+            {
+                auto n = std::make_unique<CDbBlendQuality>(blend.m_nId, model.m_nId, quality.m_nId, &c.m_export);
+                bq = InsertBlendQuality(res, std::move(n));
+            }
+            ApplyOverride(c, specName, pp.m_strName, global ? Mid(K, 4, 1) : model.m_strTag, S, "MIN");
+            if (maxRow)
+                bq->m_dMaxValue = S;
             else
+                bq->m_dMinValue = S;
+            // The qualities that follow from this one (property formulas, INDEX
+            // curves) are derived from its value, limits and marginal value.
+            auto derive = [&]
+            { c.m_solution.ConvertBlendQuality(&c.m_modelFile, res, model, quality, *bq, t.spec, blend); };
+            const bool wasAtLimit = bq->m_bAtLimit != 0;
+            if (!wasAtLimit)
             {
-                const CDbBlendQuantity* q = FindBlendQuantity(res, blend.m_nId, model.m_nId);
-                double x = !q ? 0 : BlendsByVolume(c, quality) ? q->m_dVolActivity : q->m_dWgtActivity;
-                if (model.m_nModelTypeID == 1 && model.m_nRECINVSP == 2)
+                // Value rules.
+                if (model.m_nModelTypeID == 1 && model.m_nRECINVSP >= 1 && correlation)
+                    bq->m_dBlendValue = bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
+                else
                 {
-                    const CDbPrimal* qc =
-                        CQualityCollector::FindColumn(pp, (BlendsByVolume(c, quality) ? "QVBL" : "QWBL") + L);
-                    if (qc)
-                        x = qc->m_values[0];
+                    const CDbBlendQuantity* q = FindBlendQuantity(res, blend.m_nId, model.m_nId);
+                    double x = !q ? 0 : BlendsByVolume(c, quality) ? q->m_dVolActivity : q->m_dWgtActivity;
+                    if (model.m_nModelTypeID == 1 && model.m_nRECINVSP == 2)
+                    {
+                        const CDbPrimal* qc =
+                            CQualityCollector::FindColumn(pp, (BlendsByVolume(c, quality) ? "QVBL" : "QWBL") + L);
+                        if (qc)
+                            x = qc->m_values[0];
+                    }
+                    if (x != 0)
+                        bq->m_dBlendValue = bq->m_dValue = (Deviation(pp, *row, maxRow) + V) / x / scale + S;
                 }
-                if (x != 0)
-                    bq->m_dBlendValue = bq->m_dValue = (Deviation(pp, *row, maxRow) + V) / x / scale + S;
-            }
-            if (model.m_nModelTypeID == 1)
-            {
-                if (inventory)
+                if (model.m_nModelTypeID == 1)
                 {
-                    if (correlation)
+                    if (inventory)
+                    {
+                        if (correlation)
+                            bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
+                        else
+                            c.m_solution.BuildBlendQualityFromRecipe(&c.m_modelFile, period, model, blend, quality);
+                    }
+                    else if (model.m_nRECINVSP == 1 && correlation)
                         bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
-                    else
-                        c.m_solution.BuildBlendQualityFromRecipe(&c.m_modelFile, period, model, blend, quality);
                 }
-                else if (model.m_nRECINVSP == 1 && correlation)
-                    bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
-            }
-            // Holder take-over: the bonus interactions parked under blend id + 10000.
-            for (int i = 0; i < res.m_blendQualities.GetSize(); ++i)
-            {
-                const CDbBlendQuality* holder = res.m_blendQualities.GetAt(i);
-                if (holder->m_nId != blend.m_nId + 10000 || holder->m_nOwnerId != model.m_nId ||
-                    holder->m_nQualityID != quality.m_nId)
-                    continue;
-                bq->m_bonusInteractions.Clear();
-                for (const CDbBonusInteraction* b : holder->m_bonusInteractions)
+                // Holder take-over: the bonus interactions parked under blend id + 10000.
+                for (int i = 0; i < res.m_blendQualities.GetSize(); ++i)
                 {
-                    auto copy = std::make_unique<CDbBonusInteraction>(b->m_nId, &c.m_export);
-                    copy->m_dActivity = b->m_dActivity;
-                    copy->m_nInteractionTypeID = b->m_nInteractionTypeID;
-                    bq->m_bonusInteractions.Add(std::move(copy));
+                    const CDbBlendQuality* holder = res.m_blendQualities.GetAt(i);
+                    if (holder->m_nId != blend.m_nId + 10000 || holder->m_nOwnerId != model.m_nId ||
+                        holder->m_nQualityID != quality.m_nId)
+                        continue;
+                    bq->m_bonusInteractions.Clear();
+                    for (const CDbBonusInteraction* b : holder->m_bonusInteractions)
+                    {
+                        auto copy = std::make_unique<CDbBonusInteraction>(b->m_nId, &c.m_export);
+                        copy->m_dActivity = b->m_dActivity;
+                        copy->m_nInteractionTypeID = b->m_nInteractionTypeID;
+                        bq->m_bonusInteractions.Add(std::move(copy));
+                    }
+                    res.m_blendQualities.RemoveAt(i);
+                    break;
                 }
-                res.m_blendQualities.RemoveAt(i);
-                break;
+                if (row->m_values[4] != 0)
+                    bq->m_dMarginalValue = row->m_values[4] / c.Divisor(period) * scale;
+                derive();
             }
-            if (row->m_values[4] != 0)
-                bq->m_dMarginalValue = row->m_values[4] / c.Divisor(period) * scale;
-            derive();
-        }
-        // A value taken at its limit stays; a later row of the quality only
-        // sets its own limit, which the derived qualities take over.
-        if ((!maxRow && row->m_strStatus == "UL") || (maxRow && row->m_strStatus == "LL"))
-            bq->m_bAtLimit = 1;
-        else if (wasAtLimit)
-            derive();
-    });
+            // A value taken at its limit stays; a later row of the quality only
+            // sets its own limit, which the derived qualities take over.
+            if ((!maxRow && row->m_strStatus == "UL") || (maxRow && row->m_strStatus == "LL"))
+                bq->m_bAtLimit = 1;
+            else if (wasAtLimit)
+                derive();
+        });
     if (maxRow)
         quality.m_bXRowDone = 1;
     else
@@ -278,15 +281,13 @@ void BuildBlendQuality(CQualityCollector& c, CBlendSpecTables& t, int j, int k)
     if (model->m_nRECINVSP == 2 && t.pinvUsed)
         for (int i = 0; i < t.pinv.GetRowCount() && !inventory; ++i)
             inventory = t.pinv.m_arrRowNames[i].Left(3) == blend->m_strTag.Left(3);
-    const bool correlation =
-        c.m_state.m_bCorrelationLibrary && !t.control.m_qualityNames.empty() && IsCorrelationQuality(*quality, t.control, true);
+    const bool correlation = c.m_state.m_bCorrelationLibrary && !t.control.m_qualityNames.empty() &&
+                             IsCorrelationQuality(*quality, t.control, true);
     if (global)
         quality->m_bNRowDone = quality->m_bXRowDone = 0;
     switch (K.GetAt(0))
     {
-    case 'P':
-        PRow(c, t, k, j, *model, *quality, *blend, inventory, correlation);
-        break;
+    case 'P': PRow(c, t, k, j, *model, *quality, *blend, inventory, correlation); break;
     case 'N':
         if (!quality->m_bNRowDone)
             NXRow(c, t, k, j, *model, *quality, *blend, inventory, correlation, global);
@@ -295,12 +296,11 @@ void BuildBlendQuality(CQualityCollector& c, CBlendSpecTables& t, int j, int k)
         if (!quality->m_bXRowDone)
             NXRow(c, t, k, j, *model, *quality, *blend, inventory, correlation, global);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-}  // namespace
+} // namespace
 
 void BuildBlendQualities(CQualityCollector& c)
 {
@@ -343,7 +343,8 @@ void BuildBlendQualities(CQualityCollector& c)
 // ---------------------------------------------------------------------------
 // The control file of the blend-correlation library
 
-namespace {
+namespace
+{
 
 bool ReadInt(const std::string& line, std::size_t start, std::size_t width, int& value)
 {
@@ -370,7 +371,7 @@ CString TrimText(const std::string& s, bool both)
     return t;
 }
 
-}  // namespace
+} // namespace
 
 int ParseDorfControl(const std::string& text, const CString& path, CDorfControl& control, CString& error)
 {
@@ -424,7 +425,8 @@ int ParseDorfControl(const std::string& text, const CString& path, CDorfControl&
                 }
                 continue;
             }
-            auto names = [&](std::vector<CString>& list, int count) {
+            auto names = [&](std::vector<CString>& list, int count)
+            {
                 for (int i = 0; i < 20; ++i)
                 {
                     const std::size_t at = static_cast<std::size_t>(4 * i);
@@ -577,4 +579,3 @@ void SetUserDefinedReportOrder(CQualityCollector& c)
         if (CDbStream* s = c.m_pModel->FindStream(xxx.m_arrRowNames[row]))
             s->m_nUserReportOrder = n++;
 }
-

@@ -87,4 +87,4 @@ void BuildBound(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

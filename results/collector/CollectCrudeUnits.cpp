@@ -18,7 +18,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 int IndexOf(const std::vector<CString>& list, const CString& s)
 {
@@ -117,9 +118,8 @@ void FindSharedVacuum(CCrudeUnitData& crude)
 // unit's pooled cut columns.
 bool IsPoolDelimiter(int pool, unsigned char ch)
 {
-    static const unsigned char pairs[14][2] = {{43, 45}, {62, 60},  {93, 91},  {41, 40}, {125, 123},
-                                               {34, 36}, {33, 37},  {64, 94},  {35, 38}, {47, 96},
-                                               {58, 124}, {59, 42}, {61, 44},  {63, 46}};
+    static const unsigned char pairs[14][2] = {{43, 45}, {62, 60}, {93, 91}, {41, 40},  {125, 123}, {34, 36}, {33, 37},
+                                               {64, 94}, {35, 38}, {47, 96}, {58, 124}, {59, 42},   {61, 44}, {63, 46}};
     if (pool >= 1 && pool <= 14)
         return ch == pairs[pool - 1][0] || ch == pairs[pool - 1][1];
     if (pool >= 15 && pool <= 36)
@@ -142,20 +142,18 @@ bool TakesColumn(const CCrudeUnitData& crude, std::size_t u, int f, const CTable
     for (std::size_t k = 0; k < crude.m_cuts.size(); ++k)
     {
         const int pool = crude.m_poolMatrix[k][u];
-        if (crude.m_cuts[k].Left(2) != V.Left(2) || pool == 0 || !IsPoolDelimiter(pool, static_cast<unsigned char>(V[2])))
+        if (crude.m_cuts[k].Left(2) != V.Left(2) || pool == 0 ||
+            !IsPoolDelimiter(pool, static_cast<unsigned char>(V[2])))
             continue;
         switch (crude.m_typeMatrix[k][u])
         {
         case 0:
         case 1:
         case 2:
-        case 4:
-            return products;
+        case 4: return products;
         case 3:
-        case 34:
-            return vacuum;
-        default:
-            return false;
+        case 34: return vacuum;
+        default: return false;
         }
     }
     return false;
@@ -171,7 +169,7 @@ bool IsReportRowOfTable(const CString& name)
     return first == 'V' || first == 'W' || first == 'U' || first == 'C';
 }
 
-}  // namespace
+} // namespace
 
 void BuildCrudeUnits(CCollectorContext& c)
 {
@@ -247,7 +245,8 @@ void BuildCrudeUnits(CCollectorContext& c)
         crude.m_poolMatrix.assign(count, std::vector<int>(units, 1));
     }
 
-    auto resetUntyped = [&] {
+    auto resetUntyped = [&]
+    {
         for (std::size_t k = 0; k < crude.m_cuts.size(); ++k)
             for (std::size_t u = 0; u < units; ++u)
                 if (crude.m_typeMatrix[k][u] == -1)
@@ -286,7 +285,7 @@ void BuildCrudeReportTable(CCollectorContext& c, int nReport, CTableFilTable& ou
     // Built column by column, then laid out row by row.
     std::vector<CString> rows, texts;
     std::map<CString, std::size_t> rowIndex;
-    std::vector<std::vector<std::pair<std::size_t, float>>> columns;  // per column: (row, value)
+    std::vector<std::vector<std::pair<std::size_t, float>>> columns; // per column: (row, value)
     const std::vector<int>& flags = crude.m_reportFlags.at(static_cast<std::size_t>(nReport));
     for (std::size_t u = 0; u < crude.m_units.size(); ++u)
     {
@@ -340,4 +339,4 @@ void BuildCrudeReportTable(CCollectorContext& c, int nReport, CTableFilTable& ou
             out.m_arrValues[static_cast<int>(row * width + col)] = value;
 }
 
-}  // namespace collector
+} // namespace collector

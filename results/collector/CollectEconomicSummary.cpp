@@ -14,7 +14,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 bool Begins(const CString& strName, const char* pszPrefix)
 {
@@ -156,7 +157,8 @@ void Gather(CCollectorContext& c, CCollectedPeriod& period)
 {
     const long self = c.m_pModel->m_nId;
     double a = 0, b = 0, cc = 0, d = 0, e = 0, fsum = 0, g = 0, h = 0;
-    auto value = [&](long id, int type) {
+    auto value = [&](long id, int type)
+    {
         const CDbEcoSum* s = period.FindEcoSum(id, type);
         return s ? s->m_dActivity : 0.0;
     };
@@ -176,7 +178,8 @@ void Gather(CCollectorContext& c, CCollectedPeriod& period)
         if (CCollectedModel* local = c.m_results.FindModel(id))
             ComputeTransferEconomics(*local, period);
     }
-    auto set = [&](int type, double v, bool add) {
+    auto set = [&](int type, double v, bool add)
+    {
         if (CDbEcoSum* s = period.FindEcoSum(self, type))
             s->m_dActivity = add ? s->m_dActivity + v : v;
     };
@@ -189,7 +192,7 @@ void Gather(CCollectorContext& c, CCollectedPeriod& period)
     set(17, g + h, true);
 }
 
-}  // namespace
+} // namespace
 
 void CreateEcoSums(CCollectorContext& c)
 {
@@ -203,9 +206,10 @@ void CreateEcoSums(CCollectorContext& c)
             s->m_nModelId = c.m_pModel->m_nId;
             list.push_back(std::move(s));
         }
-        std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) {
-            return std::make_pair(x->m_nModelId, x->m_nType) < std::make_pair(y->m_nModelId, y->m_nType);
-        });
+        std::stable_sort(
+            list.begin(), list.end(),
+            [](const auto& x, const auto& y)
+            { return std::make_pair(x->m_nModelId, x->m_nType) < std::make_pair(y->m_nModelId, y->m_nType); });
     }
 }
 
@@ -239,4 +243,4 @@ void BuildEcoSum(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

@@ -13,7 +13,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 bool Begins(const CString& strName, const char* pszPrefix)
 {
@@ -31,13 +32,13 @@ CDbEcoSum& EcoSumLine(CCollectedPeriod& period, long nModelId, int nType)
     s->m_nModelId = nModelId;
     CDbEcoSum& line = *s;
     list.push_back(std::move(s));
-    std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) {
-        return std::make_pair(x->m_nModelId, x->m_nType) < std::make_pair(y->m_nModelId, y->m_nType);
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& x, const auto& y)
+                     { return std::make_pair(x->m_nModelId, x->m_nType) < std::make_pair(y->m_nModelId, y->m_nType); });
     return line;
 }
 
-}  // namespace
+} // namespace
 
 void CreateGlobalObjects(CCollectorContext& c)
 {
@@ -83,7 +84,8 @@ void CreateGlobalObjects(CCollectorContext& c)
     }
 }
 
-namespace {
+namespace
+{
 
 int VolumeBasis(const CTableFilTable& t, int r, bool bVolBasis, int nVol, int nWgt)
 {
@@ -125,7 +127,7 @@ bool IsDepotNode(const CCollectorContext& c, const CDbNode& node)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void BuildGlobalPurchase(CCollectorContext& c)
 {
@@ -377,7 +379,7 @@ void BuildGlobalSale(CCollectorContext& c)
             previousMarket = market;
         }
         if (code.IsEmpty() || !market)
-            continue;  // market group rows are not made yet
+            continue; // market group rows are not made yet
         CDbStream* g = m.m_streams.Find(tag);
         if (!g)
             continue;
@@ -443,8 +445,8 @@ void BuildGlobalSale(CCollectorContext& c)
                         sale->m_dPrice = 0;
                     else
                     {
-                        const float a = static_cast<float>(
-                            GetDemandAllocationCost(c, primal.m_strName, tag, code, pn->m_strName));
+                        const float a =
+                            static_cast<float>(GetDemandAllocationCost(c, primal.m_strName, tag, code, pn->m_strName));
                         const CDbVTW* vtw = results.FindVtw(sId, node->m_nId);
                         const double f = vtw ? vtw->m_dValue : 1.0;
                         sale->m_dPrice = static_cast<double>(v - a) / f;
@@ -488,4 +490,4 @@ void BuildGlobalSale(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

@@ -12,7 +12,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 CDbGroupQuality* FindOrMakeGroupQuality(CQualityCollector& c, CDbPeriod& period, long group, long quality)
 {
@@ -192,7 +193,7 @@ void PassB(CQualityCollector& c, CDbPrimalNode& node)
     }
 }
 
-}  // namespace
+} // namespace
 
 void BuildGroupQualities(CQualityCollector& c)
 {
@@ -211,7 +212,8 @@ void BuildGroupQualities(CCollectorContext& c)
     RunQualityStep(c, &::BuildGroupQualities, kLendGroups);
 }
 
-namespace {
+namespace
+{
 
 // A quality that a global group specification row names and the global
 // model lacks, made in the collected model and its core copy alike.
@@ -245,7 +247,7 @@ namespace {
     return *added;
 }
 
-}  // namespace
+} // namespace
 
 // The global model's group qualities from GBLNSPEC: per group column and N
 // or X row, the group's quality against its minimum or maximum in every
@@ -262,7 +264,8 @@ void BuildGlobalGroupQualities(CCollectorContext& c)
     CDbPrimalNode& node = *c.m_pPrimal;
     RunQualityStep(
         c,
-        [&](CQualityCollector& q) {
+        [&](CQualityCollector& q)
+        {
             const CString first = c.Case().m_periods.empty()
                                       ? CString()
                                       : c.Case().m_periods[static_cast<std::size_t>(c.MultiPeriodFlag())]->m_strName;
@@ -330,4 +333,4 @@ void BuildGlobalGroupQualities(CCollectorContext& c)
         kLendGroups);
 }
 
-}  // namespace collector
+} // namespace collector

@@ -10,13 +10,15 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 void AddToGroupEverywhere(CCollectorContext& c, const CDbGroup& group, const CDbStream& stream)
 {
     for (CDbPeriod* period : c.RealPeriods())
-        c.Results(*period).GroupPeriod(group.m_nId, c.m_pModel->m_nId).AddMember(stream.m_nId, c.m_pModel->m_nId,
-                                                                                 period->m_nId, true);
+        c.Results(*period)
+            .GroupPeriod(group.m_nId, c.m_pModel->m_nId)
+            .AddMember(stream.m_nId, c.m_pModel->m_nId, period->m_nId, true);
 }
 
 void ReadGroupsTable(CCollectorContext& c)
@@ -39,8 +41,7 @@ void ReadGroupsTable(CCollectorContext& c)
         g->m_strReportTag = c.StreamAlias(name);
         if (texts)
             g->m_strDescription = RowText(t, r, 50);
-        g->m_nGroupNumber =
-            t.HasCellAt(r, numberColumn) ? static_cast<int>(t.CellAt(r, numberColumn)) : counter + 1;
+        g->m_nGroupNumber = t.HasCellAt(r, numberColumn) ? static_cast<int>(t.CellAt(r, numberColumn)) : counter + 1;
         counter = std::max(counter, g->m_nGroupNumber);
         CDbGroup* group = m.m_groups.Add(std::move(g));
         // The multi-plant model's copies of its groups in the local models are not made yet.
@@ -100,8 +101,9 @@ void MakeStandardGroups(CCollectorContext& c)
         const char* description;
         short flag;
     } kStandard[] = {
-        {"#PURC", "PURCHASED STREAMS", 1}, {"#SELL", "SOLD STREAMS", 2},  {"#BLND", "BLENDED STREAMS", 4},
-        {"#CRUD", "CRUDES", 8},            {"#SUBM", "SUBMODEL STREAMS", 16}, {"#INVT", "INVENTORIED STREAMS", 32},
+        {"#PURC", "PURCHASED STREAMS", 1}, {"#SELL", "SOLD STREAMS", 2},
+        {"#BLND", "BLENDED STREAMS", 4},   {"#CRUD", "CRUDES", 8},
+        {"#SUBM", "SUBMODEL STREAMS", 16}, {"#INVT", "INVENTORIED STREAMS", 32},
     };
     CCollectedModel& m = *c.m_pModel;
     for (const auto& s : kStandard)
@@ -123,7 +125,7 @@ void MakeStandardGroups(CCollectorContext& c)
     }
 }
 
-}  // namespace
+} // namespace
 
 void BuildGroups(CCollectorContext& c)
 {
@@ -140,4 +142,4 @@ void BuildGroups(CCollectorContext& c)
     c.m_pModel->m_groups.SortByName();
 }
 
-}  // namespace collector
+} // namespace collector

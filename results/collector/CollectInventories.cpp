@@ -15,7 +15,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 constexpr int kInventoryPenalty = 11;
 constexpr int kHoldingOnTarget = 13;
@@ -171,7 +172,7 @@ void HoldingOnStock(CDbEcoSum* line, bool venk, bool onClosing, bool first, cons
     h.opening = closing;
 }
 
-}  // namespace
+} // namespace
 
 void BuildInventories(CCollectorContext& c)
 {
@@ -255,7 +256,9 @@ void BuildInventories(CCollectorContext& c)
             if (!idef || !balance || !iexc || (venk && !invt))
                 continue;
             const bool streamOnVolume = stream->m_nVolumeFlag > 0;
-            const double conversion = basis == 1 && !streamOnVolume ? 1.0 / vtw : basis == 0 && streamOnVolume ? vtw : 1.0;
+            const double conversion = basis == 1 && !streamOnVolume  ? 1.0 / vtw
+                                      : basis == 0 && streamOnVolume ? vtw
+                                                                     : 1.0;
             const double closing = venk ? invt->m_values[0] * conversion
                                         : (iexc->m_values[0] - idef->m_values[0]) * conversion + pv.target;
             auto inv = NewInventory(stream->m_nId, m.m_nId, row, plain, pv, h.opening, closing,
@@ -279,11 +282,13 @@ void BuildInventories(CCollectorContext& c)
                            plain.aocost == 0 && plain.acprice == 0 ? p * I : (X + I) * p);
             }
             HoldingOnTarget(onTarget, venk, onClosing, first, pv, h);
-            HoldingOnStock(v.results.FindEcoSum(m.m_nId, kHoldingOnStock), venk, onClosing, first, pv, closing, invt, h);
+            HoldingOnStock(v.results.FindEcoSum(m.m_nId, kHoldingOnStock), venk, onClosing, first, pv, closing, invt,
+                           h);
 
             if (first)
             {
-                auto addQualities = [&](const CTableFilTable& t) {
+                auto addQualities = [&](const CTableFilTable& t)
+                {
                     const int r = t.FindRow(stream->m_strName);
                     if (r < 0)
                         return;
@@ -366,7 +371,8 @@ void BuildNodeInventories(CCollectorContext& c)
                 AddPenalty(v.results, nodeId, stream->m_strReportTag,
                            plain.aocost == 0 && plain.acprice == 0 ? penalty * I : (X + I) * penalty);
             }
-            auto line = [&](int type) {
+            auto line = [&](int type)
+            {
                 if (CDbEcoSum* e = v.results.FindEcoSum(nodeId, type))
                     return e;
                 auto e = std::make_unique<CDbEcoSum>();
@@ -375,9 +381,11 @@ void BuildNodeInventories(CCollectorContext& c)
                 auto& list = v.results.List<CDbEcoSum>(PeriodLists::EconomicSummary);
                 list.push_back(std::move(e));
                 CDbEcoSum* made = list.back().get();
-                std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-                    return a->m_nModelId != b->m_nModelId ? a->m_nModelId < b->m_nModelId : a->m_nType < b->m_nType;
-                });
+                std::stable_sort(list.begin(), list.end(),
+                                 [](const auto& a, const auto& b) {
+                                     return a->m_nModelId != b->m_nModelId ? a->m_nModelId < b->m_nModelId
+                                                                           : a->m_nType < b->m_nType;
+                                 });
                 return made;
             };
             const bool first = p == 0;
@@ -462,4 +470,4 @@ void BuildGroupInventoryQuantities(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

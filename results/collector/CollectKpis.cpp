@@ -19,7 +19,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 class CDbKpi : public CDbRecord
 {
@@ -40,7 +41,7 @@ public:
     }
 
     long m_nModelId = 0;
-    CString m_strName;  // the Tag
+    CString m_strName; // the Tag
     CString m_strReportTag;
     CString m_strDescription;
     long m_nId = -1;
@@ -92,7 +93,8 @@ CDbKpi& MakeOrFind(CCollectorContext& c, const CString& strName, bool& made)
     list.push_back(std::move(k));
     made = true;
     CDbKpi& kpi = *list.back();
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->m_strName < b->m_strName; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a->m_strName < b->m_strName; });
     return kpi;
 }
 
@@ -126,11 +128,10 @@ bool ReadSolutionKpis(CCollectorContext& c, CQuorModelFile& model, bool bPlantSu
         bool made = false;
         CDbKpi& kpi = MakeOrFind(c, name, made);
         if (made)
-            kpi.m_strReportTag =
-                c.ExtendedTags()
-                    ? Services::Get().tags().ExpandColumnTag(static_cast<int>(c.MainSettings().m_ModelType.GetValue()),
-                                                             name, FALSE)
-                    : name;
+            kpi.m_strReportTag = c.ExtendedTags()
+                                     ? Services::Get().tags().ExpandColumnTag(
+                                           static_cast<int>(c.MainSettings().m_ModelType.GetValue()), name, FALSE)
+                                     : name;
         if (t.HasCellAt(r, red))
             kpi.m_dRed = t.CellAt(r, red);
         if (t.HasCellAt(r, yellow))
@@ -141,7 +142,7 @@ bool ReadSolutionKpis(CCollectorContext& c, CQuorModelFile& model, bool bPlantSu
     return !KpiList(c).empty();
 }
 
-}  // namespace
+} // namespace
 
 bool BuildKpis(CCollectorContext& c)
 {
@@ -167,9 +168,12 @@ bool BuildKpis(CCollectorContext& c)
         double yellow;
         double red;
     } kBuiltIn[] = {
-        {"FPI", "Feasibility", 0.1, 1.1},       {"STATUS", "Solution status", 1.1, 1.5},
-        {"PENALTIES", "Active penalties", 1e-9, 1e-8}, {"SOB", "Material imbalances", 1.0, 5.0},
-        {"UOB", "Utility imbalances", 1.0, 5.0}, {"OPI", "Optimality", 0.1, 1.1},
+        {"FPI", "Feasibility", 0.1, 1.1},
+        {"STATUS", "Solution status", 1.1, 1.5},
+        {"PENALTIES", "Active penalties", 1e-9, 1e-8},
+        {"SOB", "Material imbalances", 1.0, 5.0},
+        {"UOB", "Utility imbalances", 1.0, 5.0},
+        {"OPI", "Optimality", 0.1, 1.1},
     };
     CDbKpi* kpis[6] = {};
     for (int i = 0; i < 6; ++i)
@@ -234,4 +238,4 @@ void BuildKpiValues(CCollectorContext& c)
     core.BuildKpiValues(*c.m_pPrimal, c.Case());
 }
 
-}  // namespace collector
+} // namespace collector

@@ -14,7 +14,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 struct CEnd
 {
@@ -103,7 +104,7 @@ bool SameLink(const ::CDbLinkData& a, const ::CDbLinkData& b)
            a.m_nDestinationUnitTypeID == b.m_nDestinationUnitTypeID;
 }
 
-}  // namespace
+} // namespace
 
 void BuildLinks(CCollectorContext& c)
 {
@@ -121,7 +122,8 @@ void BuildLinks(CCollectorContext& c)
                     tanks.insert(inv->m_nStreamId);
         const std::vector<CEnd> out = Ends(results, PeriodLists::OutflowLinks, &period->m_outflows);
         const std::vector<CEnd> in = Ends(results, PeriodLists::InflowLinks, &period->m_inflows);
-        auto record = [&](long item, const CEnd& from, const CEnd& to) {
+        auto record = [&](long item, const CEnd& from, const CEnd& to)
+        {
             auto link = std::make_unique<::CDbLinkData>(item, model, &c.m_export);
             link->m_nSourceID = from.unit;
             link->m_nSourceUnitTypeID = from.type;
@@ -131,39 +133,42 @@ void BuildLinks(CCollectorContext& c)
             link->m_dToValue = to.value;
             return link;
         };
-        Pair(out, in, [&](const CEnd& o, const CEnd& i) {
-            const long s = o.item;
-            const CString tag = names.StreamTag(s);
-            if (tanks.count(s) != 0)
-            {
-                const CEnd tank{4, s, s, 0};
-                auto first = record(s, o, tank);
-                first->m_strNodeFrom = names.NodeName(o);
-                first->m_strNodeTo = "T" + tag;
-                auto second = record(s, tank, i);
-                second->m_strNodeFrom = "T" + tag;
-                second->m_strNodeTo = names.NodeName(i);
-                for (auto* made : {&first, &second})
-                {
-                    (*made)->m_strStreamText = tag;
-                    bool known = false;
-                    for (const ::CDbLinkData* l : period->m_links)
-                        if (l && SameLink(*l, **made))
-                            known = true;
-                    if (!known)
-                        period->m_links.InsertSorted(std::move(*made));
-                }
-                return;
-            }
-            auto link = record(s, o, i);
-            link->m_strNodeFrom = names.NodeName(o);
-            link->m_strNodeTo = names.NodeName(i);
-            link->m_strStreamText = tag;
-            period->m_links.InsertSorted(std::move(link));
-        });
+        Pair(out, in,
+             [&](const CEnd& o, const CEnd& i)
+             {
+                 const long s = o.item;
+                 const CString tag = names.StreamTag(s);
+                 if (tanks.count(s) != 0)
+                 {
+                     const CEnd tank{4, s, s, 0};
+                     auto first = record(s, o, tank);
+                     first->m_strNodeFrom = names.NodeName(o);
+                     first->m_strNodeTo = "T" + tag;
+                     auto second = record(s, tank, i);
+                     second->m_strNodeFrom = "T" + tag;
+                     second->m_strNodeTo = names.NodeName(i);
+                     for (auto* made : {&first, &second})
+                     {
+                         (*made)->m_strStreamText = tag;
+                         bool known = false;
+                         for (const ::CDbLinkData* l : period->m_links)
+                             if (l && SameLink(*l, **made))
+                                 known = true;
+                         if (!known)
+                             period->m_links.InsertSorted(std::move(*made));
+                     }
+                     return;
+                 }
+                 auto link = record(s, o, i);
+                 link->m_strNodeFrom = names.NodeName(o);
+                 link->m_strNodeTo = names.NodeName(i);
+                 link->m_strStreamText = tag;
+                 period->m_links.InsertSorted(std::move(link));
+             });
         const std::vector<CEnd> uout = Ends(results, PeriodLists::UtilityOutflowLinks, &period->m_utilityOutflows);
         const std::vector<CEnd> uin = Ends(results, PeriodLists::UtilityInflowLinks, &period->m_utilityInflows);
-        Pair(uout, uin, [&](const CEnd& o, const CEnd& i) { period->m_utilityLinks.InsertSorted(record(o.item, o, i)); });
+        Pair(uout, uin,
+             [&](const CEnd& o, const CEnd& i) { period->m_utilityLinks.InsertSorted(record(o.item, o, i)); });
         // The ends are this model's: the next model starts without them.
         period->m_inflows.Clear();
         period->m_outflows.Clear();
@@ -172,4 +177,4 @@ void BuildLinks(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

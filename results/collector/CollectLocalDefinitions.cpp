@@ -14,7 +14,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 // A quality blends by weight when it is in the weight-basis list (WSPECS).
 bool IsWeightBasis(const CCollectorContext& c, const CString& strName)
@@ -214,7 +215,8 @@ void Qualities(CCollectorContext& c)
     if (c.ReadTable("PGUESS", t, true))
         for (int col = 0; col < t.GetColumnCount(); ++col)
             FindOrAddQuality(c, t.m_arrColumnNames[col]);
-    auto addSpecial = [&](const char* name, const char* description, int basis) {
+    auto addSpecial = [&](const char* name, const char* description, int basis)
+    {
         if (m.m_qualities.Find(name))
             return false;
         CDbQuality* q = FindOrAddQuality(c, name);
@@ -279,7 +281,8 @@ void ProcessCapacities(CCollectorContext& c)
     CPeriodIndexMap maxColumns;
     t.FindPeriodColumns(periodNames, "MIN", minColumns);
     t.FindPeriodColumns(periodNames, "MAX", maxColumns);
-    auto periodCell = [&](const CPeriodIndexMap& map, int r, const CString& period, int plain) {
+    auto periodCell = [&](const CPeriodIndexMap& map, int r, const CString& period, int plain)
+    {
         auto it = map.find(period);
         float cell = it != map.end() ? t.CellAt(r, it->second) : CTableFilTable::kMissing;
         if (cell == CTableFilTable::kMissing)
@@ -337,8 +340,8 @@ void ProcessCapacities(CCollectorContext& c)
             cap->m_nReportFlag = static_cast<int>(flag);
         cap->m_strTag = c.ExtendedTags() && flag != -1 ? c.StreamAlias(cap->m_strName) : cap->m_strName;
 
-        for (const CCollectedPeriodVisit& v : c.m_pPrimal ? c.Periods(*c.m_pPrimal, true)
-                                                          : std::vector<CCollectedPeriodVisit>())
+        for (const CCollectedPeriodVisit& v :
+             c.m_pPrimal ? c.Periods(*c.m_pPrimal, true) : std::vector<CCollectedPeriodVisit>())
         {
             CCollectedPeriod& p = v.results;
             auto found = bases.find(&p);
@@ -437,7 +440,7 @@ void QualityTables(CCollectorContext& c)
     }
 }
 
-}  // namespace
+} // namespace
 
 void BuildLocalDefinitions(CCollectorContext& c)
 {
@@ -462,4 +465,4 @@ void ReadWeightBasisQualities(CCollectorContext& c)
         list = {"SUL", "BTU"};
 }
 
-}  // namespace collector
+} // namespace collector

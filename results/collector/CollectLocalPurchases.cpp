@@ -12,7 +12,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 void SendPurchaseWarning(CCollectorContext& c, const CString& strTag)
 {
@@ -40,7 +41,7 @@ void BuildGroupPurchase(CCollectorContext& c, const CString& strTag)
         }
 }
 
-}  // namespace
+} // namespace
 
 void BuildLocalPurchase(CCollectorContext& c)
 {
@@ -112,10 +113,10 @@ void BuildLocalPurchase(CCollectorContext& c)
                         SendPurchaseWarning(c, tag);
                 }
             }
-            links.push_back(MakeLink(0, stream->m_nId, LinkValue(v.results, *stream, m.m_nId, col->m_values[0],
-                                                                 row.volumeBasis, volBasis)));
+            links.push_back(MakeLink(
+                0, stream->m_nId, LinkValue(v.results, *stream, m.m_nId, col->m_values[0], row.volumeBasis, volBasis)));
         }
     }
 }
 
-}  // namespace collector
+} // namespace collector

@@ -16,7 +16,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 void PeriodNames(const CCollectorContext& c, CStringArray& names)
 {
@@ -62,7 +63,7 @@ void BuildGroupSale(CCollectorContext& c, const CTableFilTable& t, int r, const 
     }
 }
 
-}  // namespace
+} // namespace
 
 void BuildLocalSale(CCollectorContext& c)
 {
@@ -215,10 +216,10 @@ void BuildLocalSale(CCollectorContext& c)
                 }
                 v.results.List<CDbSale>(PeriodLists::Sale).push_back(std::move(s));
             }
-            links.push_back(MakeLink(3, stream->m_nId, LinkValue(v.results, *stream, m.m_nId, col->m_values[0],
-                                                                 row.volumeBasis, volBasis)));
+            links.push_back(MakeLink(
+                3, stream->m_nId, LinkValue(v.results, *stream, m.m_nId, col->m_values[0], row.volumeBasis, volBasis)));
         }
     }
 }
 
-}  // namespace collector
+} // namespace collector

@@ -15,7 +15,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 CString Alias(const CCollectorContext& c, TagKind kind, const CString& name)
 {
@@ -43,7 +44,8 @@ void ReadNamedEntities(CCollectorContext& c, const char* pszTable, bool bReport,
             e->m_strDescription = RowText(t, r, 50);
         list.push_back(std::move(e));
     }
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->m_strName < b->m_strName; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a->m_strName < b->m_strName; });
 }
 
 // A market or plant group of the multi-plant model, made at its row's first
@@ -184,7 +186,7 @@ bool BuildPlantGroups(CCollectorContext& c)
     return groups.Made();
 }
 
-}  // namespace
+} // namespace
 
 BOOL CDbDepot::Write(const CRecordKeys& keys, const CString& strTable) const
 {
@@ -220,7 +222,7 @@ bool BuildModesMarketsAndDepots(CCollectorContext& c)
     ReadNamedEntities(c, "MODES", false, TagKind::Mode, dbCase.m_modes);
     ReadNamedEntities(c, "MARKETS", true, TagKind::Market, dbCase.m_markets);
 
-    std::vector<const CDbDepot*> madeDepots;  // in DEPOTS row order
+    std::vector<const CDbDepot*> madeDepots; // in DEPOTS row order
     CTableFilTable depots;
     if (c.ReadTable("DEPOTS", depots, false))
     {
@@ -252,4 +254,4 @@ bool BuildModesMarketsAndDepots(CCollectorContext& c)
     return true;
 }
 
-}  // namespace collector
+} // namespace collector

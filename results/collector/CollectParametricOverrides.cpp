@@ -39,4 +39,4 @@ bool FindParametricOverride(const CCollectorContext& c, const char* pszName, con
     return c.m_results.m_overrides.Find(pszName, pszPeriod, pszModelCode, pszKind, value);
 }
 
-}  // namespace collector
+} // namespace collector

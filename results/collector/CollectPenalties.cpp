@@ -19,7 +19,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 CString TagAt(const CString& strName, int nPos)
 {
@@ -135,7 +136,7 @@ bool Classify(const CCollectorContext& c, const PenaltyEntry& e, bool bPooling, 
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void BuildPenalty(CCollectorContext& c)
 {
@@ -223,4 +224,4 @@ void BuildPenalty(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

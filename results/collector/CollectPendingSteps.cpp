@@ -59,4 +59,4 @@ void BuildStreamQualities(CCollectorContext& c)
     RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::BuildStreamQualities));
 }
 
-}  // namespace collector
+} // namespace collector

@@ -73,76 +73,80 @@ void ProcessGlobalPROCLIM(CQualityCollector& c)
             continue;
         for (const auto& d : model->m_processCapacities)
         {
-            const CString q = d->m_bSpecialUnit ? CString()
+            const CString q = d->m_bSpecialUnit              ? CString()
                               : d->m_unitQualities.IsEmpty() ? CString("\x01")
-                                                           : d->m_unitQualities.GetAt(0)->m_strTag;
+                                                             : d->m_unitQualities.GetAt(0)->m_strTag;
             if (q == "\x01" || d->m_strTag != T || q != C)
                 continue;
             const CLimitNames n = ProcessLimitNames(*d);
             CDbPrimalNode* node = c.m_solution.FindPrimalNode(model->m_strTag);
             if (!node)
                 break;
-            ForEachPeriod(c, *node, c.MainIsPeriodic(), [&](CDbPrimalPeriod& pp, CDbPeriod& period) {
-                double U = 0, D = 0;
-                const CDbPrimal* up = CQualityCollector::FindColumn(pp, n.up);
-                const CDbPrimal* down = CQualityCollector::FindColumn(pp, n.down);
-                if (d->m_fPenaltyWeight != 0 && up && down)
-                {
-                    U = up->m_values[0];
-                    D = down->m_values[0];
-                }
-                const CDbPrimal* Z = CQualityCollector::FindColumn(pp, n.limit);
-                const CDbPrimal* G = CQualityCollector::FindRow(pp, n.upper);
-                const CDbPrimal* L = CQualityCollector::FindRow(pp, n.lower);
-                if (!Z || Z->m_values[0] == 0 || (!G && !L))
-                    return;
-                CDbPeriod& r = c.Results(period);
-                // The plant model's limits stand together; its bounds sit in
-                // the block they start by definition ID.
-                int i = -1, block = -1;
-                for (std::size_t k = 0; k < static_cast<std::size_t>(r.m_processCapacityLimits.GetSize()); ++k)
-                {
-                    const CDbCapacityLimit& at = *r.m_processCapacityLimits[k];
-                    if (at.m_nOwnerId != model->m_nId)
-                        continue;
-                    if (block < 0)
-                        block = static_cast<int>(k);
-                    if (at.m_nId == d->m_nId)
-                    {
-                        i = static_cast<int>(k);
-                        break;
-                    }
-                }
-                if (i < 0 || d->m_nId < 1)
-                    return;
-                CDbCapacityLimit& l = *r.m_processCapacityLimits[static_cast<std::size_t>(i)];
-                auto bound = [&](const CPeriodIndexMap& map, bool isMax) {
-                    auto it = map.find(period.m_strName);
-                    if (it == map.end() || it->second < 0 || (isMax && it->second == 0))
-                        return kUnset;
-                    const float v = t.CellAt(row, it->second);
-                    return Present(v) ? static_cast<double>(v) : kUnset;
-                };
-                double mn = bound(minMap, false), mx = bound(maxMap, true);
-                ApplyOverride(c, n.lower, pp.m_strName, model->m_strTag, mn, "MIN");
-                ApplyOverride(c, n.upper, pp.m_strName, model->m_strTag, mx, "MIN");
-                const std::size_t at = static_cast<std::size_t>(block + d->m_nId - 1);
-                if (mn != kUnset)
-                {
-                    l.m_dMinValue = mn;
-                    if (at >= r.m_processLimitMin.size())
-                        throw std::out_of_range("process-limit position outside the period's arrays");
-                    r.m_processLimitMin[at] = mn;
-                }
-                if (mx != kUnset)
-                {
-                    l.m_dMaxValue = mx;
-                    if (at >= r.m_processLimitMax.size())
-                        throw std::out_of_range("process-limit position outside the period's arrays");
-                    r.m_processLimitMax[at] = mx;
-                }
-                LimitActivity(G, L, mn, mx, U, D, Z->m_values[0], l.m_dActivity);
-            });
+            ForEachPeriod(c, *node, c.MainIsPeriodic(),
+                          [&](CDbPrimalPeriod& pp, CDbPeriod& period)
+                          {
+                              double U = 0, D = 0;
+                              const CDbPrimal* up = CQualityCollector::FindColumn(pp, n.up);
+                              const CDbPrimal* down = CQualityCollector::FindColumn(pp, n.down);
+                              if (d->m_fPenaltyWeight != 0 && up && down)
+                              {
+                                  U = up->m_values[0];
+                                  D = down->m_values[0];
+                              }
+                              const CDbPrimal* Z = CQualityCollector::FindColumn(pp, n.limit);
+                              const CDbPrimal* G = CQualityCollector::FindRow(pp, n.upper);
+                              const CDbPrimal* L = CQualityCollector::FindRow(pp, n.lower);
+                              if (!Z || Z->m_values[0] == 0 || (!G && !L))
+                                  return;
+                              CDbPeriod& r = c.Results(period);
+                              // The plant model's limits stand together; its bounds sit in
+                              // the block they start by definition ID.
+                              int i = -1, block = -1;
+                              for (std::size_t k = 0; k < static_cast<std::size_t>(r.m_processCapacityLimits.GetSize());
+                                   ++k)
+                              {
+                                  const CDbCapacityLimit& at = *r.m_processCapacityLimits[k];
+                                  if (at.m_nOwnerId != model->m_nId)
+                                      continue;
+                                  if (block < 0)
+                                      block = static_cast<int>(k);
+                                  if (at.m_nId == d->m_nId)
+                                  {
+                                      i = static_cast<int>(k);
+                                      break;
+                                  }
+                              }
+                              if (i < 0 || d->m_nId < 1)
+                                  return;
+                              CDbCapacityLimit& l = *r.m_processCapacityLimits[static_cast<std::size_t>(i)];
+                              auto bound = [&](const CPeriodIndexMap& map, bool isMax)
+                              {
+                                  auto it = map.find(period.m_strName);
+                                  if (it == map.end() || it->second < 0 || (isMax && it->second == 0))
+                                      return kUnset;
+                                  const float v = t.CellAt(row, it->second);
+                                  return Present(v) ? static_cast<double>(v) : kUnset;
+                              };
+                              double mn = bound(minMap, false), mx = bound(maxMap, true);
+                              ApplyOverride(c, n.lower, pp.m_strName, model->m_strTag, mn, "MIN");
+                              ApplyOverride(c, n.upper, pp.m_strName, model->m_strTag, mx, "MIN");
+                              const std::size_t at = static_cast<std::size_t>(block + d->m_nId - 1);
+                              if (mn != kUnset)
+                              {
+                                  l.m_dMinValue = mn;
+                                  if (at >= r.m_processLimitMin.size())
+                                      throw std::out_of_range("process-limit position outside the period's arrays");
+                                  r.m_processLimitMin[at] = mn;
+                              }
+                              if (mx != kUnset)
+                              {
+                                  l.m_dMaxValue = mx;
+                                  if (at >= r.m_processLimitMax.size())
+                                      throw std::out_of_range("process-limit position outside the period's arrays");
+                                  r.m_processLimitMax[at] = mx;
+                              }
+                              LimitActivity(G, L, mn, mx, U, D, Z->m_values[0], l.m_dActivity);
+                          });
             break;
         }
     }

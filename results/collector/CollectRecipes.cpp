@@ -19,84 +19,85 @@ void BuildRecipes(CQualityCollector& c)
     const bool qlav = c.MainSettings().m_UseQlavOn.GetValue() != 0;
     const long modelId = c.m_pModel->m_nId;
     const bool keepVtw = qlav && c.MainIsPeriodic() && c.m_pModel->m_nRECINVSP >= 2;
-    ForEachPeriod(c, *node, c.MainIsPeriodic(), [&](CDbPrimalPeriod& pp, CDbPeriod& period) {
-        CDbPeriod& r = c.Results(period);
-        for (int col = 0; col < mix.GetColumnCount(); ++col)
+    ForEachPeriod(
+        c, *node, c.MainIsPeriodic(),
+        [&](CDbPrimalPeriod& pp, CDbPeriod& period)
         {
-            const CString tag = mix.m_arrColumnNames[col];
-            const CDbStream* blendStream = c.m_pModel->FindStream(tag);
-            const CDbBlend* blend = c.m_pModel->FindBlend(tag);
-            if (!blendStream || !blend)
-                continue;
-            CDbVTW* blendVtw = FindVtw(r, blend->m_nId, modelId);
-            CDbBlendQuantity* quantity = FindBlendQuantity(r, blend->m_nId, modelId);
-            const bool existing = quantity != nullptr;
-            if (existing)
+            CDbPeriod& r = c.Results(period);
+            for (int col = 0; col < mix.GetColumnCount(); ++col)
             {
-                quantity->m_recipes.Clear();
-                quantity->m_dVolActivity = quantity->m_dWgtActivity = 0;
-            }
-            else
-            {
-                auto q = std::make_unique<CDbBlendQuantity>(blend->m_nId, modelId, &c.m_export);
-                quantity = q.get();
-                r.m_blendQuantities.InsertSorted(std::move(q));
-            }
-            const bool spec = blend->m_nBlendTypeID == 2;
-            for (int row = 0; row < mix.GetRowCount(); ++row)
-            {
-                const float cell = mix.CellAt(row, col);
-                if (!Present(cell))
+                const CString tag = mix.m_arrColumnNames[col];
+                const CDbStream* blendStream = c.m_pModel->FindStream(tag);
+                const CDbBlend* blend = c.m_pModel->FindBlend(tag);
+                if (!blendStream || !blend)
                     continue;
-                const CDbStream* component = c.m_pModel->FindStream(mix.m_arrRowNames[row]);
-                if (!component)
-                    continue;
-                const CDbVTW* cv = FindVtw(r, component->m_nId, modelId);
-                const double factor = cv ? cv->m_dValue : 1.0;
-                const CString column = spec ? "B" + component->m_strTag + blend->m_strTag : "FBLN" + blend->m_strTag;
-                const double multiplier = spec ? 1.0 : static_cast<double>(cell);
-                const CDbPrimal* primal = CQualityCollector::FindColumn(pp, column);
-                if (!primal)
-                    continue;
-                auto made = std::make_unique<CDbBlendRecipe>(component->m_nId, modelId, &c.m_export);
-                CDbBlendRecipe& recipe = *made;
-                recipe.m_dVolMarginalValue = primal->m_values[4];
-                const double t = primal->m_values[0] * multiplier;
-                if (spec || blendStream->m_nVolumeFlag > 0)
+                CDbVTW* blendVtw = FindVtw(r, blend->m_nId, modelId);
+                CDbBlendQuantity* quantity = FindBlendQuantity(r, blend->m_nId, modelId);
+                const bool existing = quantity != nullptr;
+                if (existing)
                 {
-                    recipe.m_dVolActivity = t;
-                    recipe.m_dWgtActivity = t * factor;
+                    quantity->m_recipes.Clear();
+                    quantity->m_dVolActivity = quantity->m_dWgtActivity = 0;
                 }
                 else
                 {
-                    recipe.m_dWgtActivity = t;
-                    recipe.m_dVolActivity = t / factor;
+                    auto q = std::make_unique<CDbBlendQuantity>(blend->m_nId, modelId, &c.m_export);
+                    quantity = q.get();
+                    r.m_blendQuantities.InsertSorted(std::move(q));
                 }
-                quantity->AddRecipe(std::move(made));
+                const bool spec = blend->m_nBlendTypeID == 2;
+                for (int row = 0; row < mix.GetRowCount(); ++row)
+                {
+                    const float cell = mix.CellAt(row, col);
+                    if (!Present(cell))
+                        continue;
+                    const CDbStream* component = c.m_pModel->FindStream(mix.m_arrRowNames[row]);
+                    if (!component)
+                        continue;
+                    const CDbVTW* cv = FindVtw(r, component->m_nId, modelId);
+                    const double factor = cv ? cv->m_dValue : 1.0;
+                    const CString column =
+                        spec ? "B" + component->m_strTag + blend->m_strTag : "FBLN" + blend->m_strTag;
+                    const double multiplier = spec ? 1.0 : static_cast<double>(cell);
+                    const CDbPrimal* primal = CQualityCollector::FindColumn(pp, column);
+                    if (!primal)
+                        continue;
+                    auto made = std::make_unique<CDbBlendRecipe>(component->m_nId, modelId, &c.m_export);
+                    CDbBlendRecipe& recipe = *made;
+                    recipe.m_dVolMarginalValue = primal->m_values[4];
+                    const double t = primal->m_values[0] * multiplier;
+                    if (spec || blendStream->m_nVolumeFlag > 0)
+                    {
+                        recipe.m_dVolActivity = t;
+                        recipe.m_dWgtActivity = t * factor;
+                    }
+                    else
+                    {
+                        recipe.m_dWgtActivity = t;
+                        recipe.m_dVolActivity = t / factor;
+                    }
+                    quantity->AddRecipe(std::move(made));
+                    if (!existing)
+                    {
+                        AddLinkEnd(r.m_inflows, kUnitBlend, component->m_nId, blend->m_nId,
+                                   volBasis ? recipe.m_dVolActivity : recipe.m_dWgtActivity);
+                        if (const CDbInt* alt = c.m_pModel->m_alternateStreamIndex.FindLinear(CDbInt(component->m_nId)))
+                            for (long id : alt->m_values)
+                                if (c.m_pModel->FindBlendById(id))
+                                    AddLinkEnd(r.m_inflows, kUnitBlend, id, blend->m_nId, 0);
+                    }
+                }
+                if (!keepVtw && blendVtw && quantity->m_dVolActivity > 0)
+                    blendVtw->m_dValue = quantity->m_dWgtActivity / quantity->m_dVolActivity;
                 if (!existing)
                 {
-                    AddLinkEnd(r.m_inflows, kUnitBlend, component->m_nId, blend->m_nId,
-                                          volBasis ? recipe.m_dVolActivity : recipe.m_dWgtActivity);
-                    if (const CDbInt* alt = c.m_pModel->m_alternateStreamIndex.FindLinear(CDbInt(component->m_nId)))
+                    AddLinkEnd(r.m_outflows, kUnitBlend, blend->m_nId, blend->m_nId,
+                               volBasis ? quantity->m_dVolActivity : quantity->m_dWgtActivity);
+                    if (const CDbInt* alt = c.m_pModel->m_alternateStreamIndex.FindLinear(CDbInt(blend->m_nId)))
                         for (long id : alt->m_values)
-                            if (c.m_pModel->FindBlendById(id))
-                                AddLinkEnd(r.m_inflows, kUnitBlend, id, blend->m_nId, 0);
+                            AddLinkEnd(r.m_outflows, kUnitBlend, id, blend->m_nId, 0);
                 }
             }
-            if (!keepVtw && blendVtw && quantity->m_dVolActivity > 0)
-                blendVtw->m_dValue = quantity->m_dWgtActivity / quantity->m_dVolActivity;
-            if (!existing)
-            {
-                AddLinkEnd(r.m_outflows, kUnitBlend, blend->m_nId, blend->m_nId,
-                                       volBasis ? quantity->m_dVolActivity : quantity->m_dWgtActivity);
-                if (const CDbInt* alt = c.m_pModel->m_alternateStreamIndex.FindLinear(CDbInt(blend->m_nId)))
-                    for (long id : alt->m_values)
-                        AddLinkEnd(r.m_outflows, kUnitBlend, id, blend->m_nId, 0);
-            }
-        }
-        r.m_blendQuantities.Sort();  // by NodeID, then BlendID
-    });
+            r.m_blendQuantities.Sort(); // by NodeID, then BlendID
+        });
 }
-
-
-

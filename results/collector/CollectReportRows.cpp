@@ -14,7 +14,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 // Writes one PrReportRow row for every (report row, matching definition) pair of its period.
 class CReportRowMatches : public CDbRecord
@@ -93,7 +94,7 @@ bool ReadReportRows(CCollectorContext& c, std::vector<ReportRow>& rows)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void BuildReportRows(CCollectorContext& c)
 {
@@ -127,4 +128,4 @@ void BuildReportRows(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

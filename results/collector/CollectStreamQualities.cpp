@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <tuple>
 
-namespace {
+namespace
+{
 
 CString Trimmed(const std::string& s)
 {
@@ -96,7 +97,8 @@ void RecursedQualities(CQualityCollector& c, const CTableFilTable& pguess, bool 
         {
             quality = QualityOfItem(c, qualityTag, quality);
             if (!quality && qlav &&
-                std::find(c.m_header.nonlinearNames.begin(), c.m_header.nonlinearNames.end(), name) != c.m_header.nonlinearNames.end())
+                std::find(c.m_header.nonlinearNames.begin(), c.m_header.nonlinearNames.end(), name) !=
+                    c.m_header.nonlinearNames.end())
                 quality = MakeNonlinearQuality(c, qualityTag);
             pgColumn = bPguess ? pguess.FindColumn(qualityTag) : -1;
         }
@@ -115,7 +117,8 @@ void RecursedQualities(CQualityCollector& c, const CTableFilTable& pguess, bool 
                     FindBlendQuality(r, stream->m_nId + 10000, c.m_pModel->m_nId, quality->m_nInteractionQuality);
                 if (!holder)
                 {
-                    auto h = std::make_unique<CDbBlendQuality>(stream->m_nId + 10000, c.m_pModel->m_nId, quality->m_nInteractionQuality, &c.m_export);
+                    auto h = std::make_unique<CDbBlendQuality>(stream->m_nId + 10000, c.m_pModel->m_nId,
+                                                               quality->m_nInteractionQuality, &c.m_export);
                     holder = InsertBlendQuality(r, std::move(h));
                 }
                 auto bi = std::make_unique<CDbBonusInteraction>(quality->m_nInteractionStream, &c.m_export);
@@ -126,7 +129,8 @@ void RecursedQualities(CQualityCollector& c, const CTableFilTable& pguess, bool 
             CDbStreamQuality* sq = FindStreamQuality(r, stream->m_nId, c.m_pModel->m_nId, quality->m_nId);
             if (!sq)
             {
-                auto n = std::make_unique<CDbStreamQuality>(stream->m_nId, c.m_pModel->m_nId, quality->m_nId, &c.m_export);
+                auto n =
+                    std::make_unique<CDbStreamQuality>(stream->m_nId, c.m_pModel->m_nId, quality->m_nId, &c.m_export);
                 r.m_streamQualities.Add(std::move(n));
                 sq = r.m_streamQualities.GetLast();
             }
@@ -145,7 +149,8 @@ void RecursedQualities(CQualityCollector& c, const CTableFilTable& pguess, bool 
             sq->m_dInitialValue = initial;
             if (OutputMps(c))
             {
-                auto g = std::make_unique<CDbStreamQuality>(stream->m_nId, c.m_pModel->m_nId, quality->m_nId, &c.m_export);
+                auto g =
+                    std::make_unique<CDbStreamQuality>(stream->m_nId, c.m_pModel->m_nId, quality->m_nId, &c.m_export);
                 g->m_dValue = value;
                 g->m_nUpdatedQualityID = c.m_state.m_nUpdateCounter;
                 r.m_updatedPGuesses.Add(std::move(g));
@@ -353,8 +358,7 @@ void FixedQualities(CQualityCollector& c, bool bTransferCheck)
     {
         CDbPeriod& r = c.Results(*period);
         CTableFilTable table;
-        const bool read = c.ReadTable("BLNXXX" + period->m_strName, table, FALSE) ||
-                          c.ReadTable("BLNXXX", table, TRUE);
+        const bool read = c.ReadTable("BLNXXX" + period->m_strName, table, FALSE) || c.ReadTable("BLNXXX", table, TRUE);
         if (read)
         {
             SortStreamQualities(r);
@@ -376,8 +380,7 @@ void FixedQualities(CQualityCollector& c, bool bTransferCheck)
                     const CDbQuality* quality = c.m_pModel->FindQuality(table.m_arrColumnNames[col]);
                     if (!Present(v) || !quality)
                         continue;
-                    CDbStreamQuality* sq =
-                        FindStreamQuality(r, stream->m_nId, c.m_pModel->m_nId, quality->m_nId);
+                    CDbStreamQuality* sq = FindStreamQuality(r, stream->m_nId, c.m_pModel->m_nId, quality->m_nId);
                     if (!sq)
                         for (auto& a : added)
                             if (a->m_nId == stream->m_nId && a->m_nQualityID == quality->m_nId)
@@ -388,7 +391,8 @@ void FixedQualities(CQualityCollector& c, bool bTransferCheck)
                             sq->m_dValue = v;
                         continue;
                     }
-                    auto n = std::make_unique<CDbStreamQuality>(stream->m_nId, c.m_pModel->m_nId, quality->m_nId, &c.m_export);
+                    auto n = std::make_unique<CDbStreamQuality>(stream->m_nId, c.m_pModel->m_nId, quality->m_nId,
+                                                                &c.m_export);
                     n->m_dValue = v;
                     CString plant, source;
                     if (bTransferCheck && FindTransferSource(c, *stream, *quality, plant, source))
@@ -398,7 +402,8 @@ void FixedQualities(CQualityCollector& c, bool bTransferCheck)
                         n->m_strSourceStream = source;
                         n->m_strQualityTag = quality->m_strTag;
                         {
-                            auto t = std::make_unique<CDbStreamQuality>(n->m_nId, n->m_nOwnerId, n->m_nQualityID, &c.m_export);
+                            auto t = std::make_unique<CDbStreamQuality>(n->m_nId, n->m_nOwnerId, n->m_nQualityID,
+                                                                        &c.m_export);
                             t->m_dValue = n->m_dValue;
                             t->m_nOriginID = n->m_nOriginID;
                             t->m_strSourcePlant = n->m_strSourcePlant;
@@ -422,7 +427,7 @@ void FixedQualities(CQualityCollector& c, bool bTransferCheck)
     }
 }
 
-}  // namespace
+} // namespace
 
 BOOL FindTransferSource(CQualityCollector& c, const CDbStream& stream, const CDbQuality& quality, CString& plant,
                         CString& sourceStream)
@@ -453,7 +458,8 @@ void ReadRecursionFile(CQualityCollector& c)
         return;
     const bool wide = c.MainSettings().m_UseVenkMGOn.GetValue() != 0 || c.MainSettings().m_UseQlavOn.GetValue() != 0;
     CString error;
-    if (!::ReadRecursionFile(path, wide ? RecursionPrecision::Double : RecursionPrecision::Single, s.m_recursion, error))
+    if (!::ReadRecursionFile(path, wide ? RecursionPrecision::Double : RecursionPrecision::Single, s.m_recursion,
+                             error))
     {
         // A damaged file is named and its values are not used.
         c.HostMessage(error, 1);
@@ -484,4 +490,3 @@ void BuildStreamQualities(CQualityCollector& c)
     }
     FixedQualities(c, c.m_bLocal);
 }
-

@@ -17,7 +17,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 // The plant model of a node tag, with its core model and quality steps.
 struct Plant
@@ -148,7 +149,7 @@ void Recompute(CCollectorContext& c, CDbPeriod& period, const CDbTransfer& t, co
         row->m_dActivity = 1000 * sum;
 }
 
-}  // namespace
+} // namespace
 
 void ReProcessPRowsForTransfers(CCollectorContext& c)
 {
@@ -173,4 +174,4 @@ void ReProcessPRowsForTransfers(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

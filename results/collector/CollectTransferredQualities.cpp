@@ -37,9 +37,10 @@ void FillTransferredQualities(CDbSolution& solution, CCollectedSolution& results
                 continue;
             entry->m_dValue = source->m_dValue;
             // The plant's own row of the transferred quality is the one written.
-            if (::CDbStreamQuality* own = FindStreamQuality(*period, entry->m_nId, entry->m_nOwnerId, entry->m_nQualityID))
+            if (::CDbStreamQuality* own =
+                    FindStreamQuality(*period, entry->m_nId, entry->m_nOwnerId, entry->m_nQualityID))
                 own->m_dValue = source->m_dValue;
         }
 }
 
-}  // namespace collector
+} // namespace collector

@@ -15,7 +15,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 const CDbNode* FindNodeByTag(const CDbCase& dbCase, const CString& strTag)
 {
@@ -89,7 +90,7 @@ bool EndStream(CCollectorContext& c, const RouteEnd& end, const CDbStream& globa
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // Each global stream stands for the local models' streams of the same tag
 // (through a local model's local-to-global tag map when it has one) and for itself.
@@ -196,9 +197,7 @@ void BuildTransfer(CCollectorContext& c)
     }
 }
 
-void SetStreamQualityValuesForTransfers(CCollectorContext&)
-{
-}
+void SetStreamQualityValuesForTransfers(CCollectorContext&) {}
 
 void SetStreamDescriptionsForDepots(CCollectorContext& c)
 {
@@ -287,9 +286,8 @@ void AddReportGroupsLocalCosts(CCollectorContext& c)
                         continue;
                     auto& list = p.List<CDbLocalCostPrice>(PeriodLists::LocalCostPrice);
                     auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(plant->m_nId, stream->m_nId),
-                                               [](const auto& l, const std::pair<long, long>& k) {
-                                                   return std::make_pair(l->m_nModelId, l->m_nStreamId) < k;
-                                               });
+                                               [](const auto& l, const std::pair<long, long>& k)
+                                               { return std::make_pair(l->m_nModelId, l->m_nStreamId) < k; });
                     if (it == list.end() || (*it)->m_nModelId != plant->m_nId || (*it)->m_nStreamId != stream->m_nId)
                     {
                         auto l = std::make_unique<CDbLocalCostPrice>();
@@ -304,4 +302,4 @@ void AddReportGroupsLocalCosts(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

@@ -21,7 +21,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 CString Trimmed(const std::string& s)
 {
@@ -40,8 +41,8 @@ class CUnitOps
 {
 public:
     explicit CUnitOps(CCollectorContext& c)
-        : m_c(c), m_q(QualitySteps(c)), m_core(*c.m_results.m_coreModels.at(c.m_pModel->m_nId)),
-          m_model(*c.m_pModel), m_small(c.Settings().m_SMALL.GetValue()), m_periodic(c.MainIsPeriodic())
+        : m_c(c), m_q(QualitySteps(c)), m_core(*c.m_results.m_coreModels.at(c.m_pModel->m_nId)), m_model(*c.m_pModel),
+          m_small(c.Settings().m_SMALL.GetValue()), m_periodic(c.MainIsPeriodic())
     {
         // The recursion image counts the periods in period-number order.
         const std::vector<CCollectedPeriodVisit> visits = c.Periods(*c.m_pPrimal, true);
@@ -69,10 +70,10 @@ private:
     {
         int kind = 0;
         long item = 0;
-        CString tag;  // the item tag of the row's name
+        CString tag; // the item tag of the row's name
         bool touched = false;
         bool newItem = false;
-        std::vector<::CDbUnitOp*> current;  // per visited period
+        std::vector<::CDbUnitOp*> current; // per visited period
     };
 
     double PeriodValue(int period, int item) const { return RecursionValue(m_q, period, item); }
@@ -157,7 +158,8 @@ void CUnitOps::ReadTvProp()
 {
     const CString folder = m_c.m_modelFile.GetModelDirectory();
     CString actual;
-    const CString path = JoinPath(folder, FindFileInFolder(folder, "TVPROP.DAT", actual) ? actual : CString("TVPROP.DAT"));
+    const CString path =
+        JoinPath(folder, FindFileInFolder(folder, "TVPROP.DAT", actual) ? actual : CString("TVPROP.DAT"));
     std::vector<CTvPropRecord> records;
     CString error;
     bool missing = false;
@@ -197,7 +199,8 @@ void CUnitOps::FindVacuumMarker(const CDbDefinition& unit, const CTableFilTable&
     if (unit.m_strName.Left(6) == "REPORT" || crude.m_sharedVacuumFlags.empty())
         return;
     auto it = std::find(crude.m_units.begin(), crude.m_units.end(), unit.m_strName.Right(3));
-    if (it == crude.m_units.end() || crude.m_sharedVacuumFlags[static_cast<std::size_t>(it - crude.m_units.begin())] != 1)
+    if (it == crude.m_units.end() ||
+        crude.m_sharedVacuumFlags[static_cast<std::size_t>(it - crude.m_units.begin())] != 1)
         return;
     for (int r = 0; r < table.GetRowCount(); ++r)
     {
@@ -230,9 +233,9 @@ void CUnitOps::MergeCrudeReportCuts(const CDbDefinition& unit, const CTableFilTa
             if (X.CompareNoCase("LOS") == 0)
                 continue;
             const CDbStream* stream = m_model.m_streams.Find(X);
-            ::CDbUnitOp* op = stream ? FindOperation(list, unit.m_nId, m_model.m_nId, stream->m_nId,
-                                                     ::CDbUnitOp::KIND_MATERIAL)
-                                     : nullptr;
+            ::CDbUnitOp* op =
+                stream ? FindOperation(list, unit.m_nId, m_model.m_nId, stream->m_nId, ::CDbUnitOp::KIND_MATERIAL)
+                       : nullptr;
             if (!op || op->m_nFeedFlag != 0)
                 continue;
             auto cut = std::find(cuts.begin(), cuts.end(), X);
@@ -373,7 +376,8 @@ void CUnitOps::ProcessLimit(const CDbDefinition& unit, const CString& V)
             if (pc->m_strName.CompareNoCase(V.Mid(4, 3)) != 0)
                 continue;
             const auto& uq = pc->m_unitQualities;
-            if (std::any_of(uq.begin(), uq.end(), [&](const CDbUnitQuality& q) { return q.m_nQualityId == quality->m_nId; }))
+            if (std::any_of(uq.begin(), uq.end(),
+                            [&](const CDbUnitQuality& q) { return q.m_nQualityId == quality->m_nId; }))
             {
                 limit = pc.get();
                 break;
@@ -406,8 +410,9 @@ void CUnitOps::Links(const CRow& row)
         }
         else
             value = op->GetReportedActivity();
-        const char* list = op->m_nFeedFlag == 1 ? (utility ? PeriodLists::UtilityInflowLinks : PeriodLists::InflowLinks)
-                                                : (utility ? PeriodLists::UtilityOutflowLinks : PeriodLists::OutflowLinks);
+        const char* list = op->m_nFeedFlag == 1
+                               ? (utility ? PeriodLists::UtilityInflowLinks : PeriodLists::InflowLinks)
+                               : (utility ? PeriodLists::UtilityOutflowLinks : PeriodLists::OutflowLinks);
         auto& links = m_visits[p].results.List<CDbLink>(list);
         auto end = std::make_unique<CDbLink>();
         end->m_nUnitType = 1;
@@ -515,8 +520,8 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
             {
                 double cp = cell;
                 CString L = base;
-                if (vacuumFeed && ApplyVacuumFeedFactor(row.tag, table.m_arrRowNames[m_vacuumRow].Mid(4, 3),
-                                                        static_cast<int>(p), cp))
+                if (vacuumFeed &&
+                    ApplyVacuumFeedFactor(row.tag, table.m_arrRowNames[m_vacuumRow].Mid(4, 3), static_cast<int>(p), cp))
                     L = unit.m_strName + table.m_arrColumnNames[m_vacuumColumn].Left(3);
                 const CDbPrimal* P = CCollectorContext::FindColumn(m_visits[p].primal, L);
                 if (!P)
@@ -539,7 +544,7 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
         unit.m_nReportFlag = 2;
 }
 
-}  // namespace
+} // namespace
 
 void BuildUnitOps(CCollectorContext& c)
 {
@@ -705,4 +710,4 @@ void BuildGroupUnitOps(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

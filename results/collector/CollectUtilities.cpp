@@ -12,7 +12,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 std::unique_ptr<CDbLink> UtilityLinkEnd(int nUnitType, long nUtility, double dValue)
 {
@@ -37,7 +38,7 @@ std::unique_ptr<::CDbUtilityTransaction> UtilityTransaction(const CDbDefinition&
     return t;
 }
 
-}  // namespace
+} // namespace
 
 void BuildUtilities(CCollectorContext& c)
 {
@@ -123,4 +124,4 @@ void BuildUtilities(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

@@ -13,7 +13,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 double Stored(double value)
 {
@@ -51,7 +52,7 @@ CString PeriodTag(char code)
     return CString(std::string(1, code));
 }
 
-}  // namespace
+} // namespace
 
 void BuildVTW(CCollectorContext& c)
 {
@@ -182,4 +183,4 @@ void ConvertWeightBalanceMarginals(CCollectorContext& c)
     }
 }
 
-}  // namespace collector
+} // namespace collector

@@ -86,7 +86,9 @@ BOOL CDbDefinition::Write(const CRecordKeys& keys, const CString& strTable) cons
     if (strTable != "PrUtility")
         row.Short("ReportFlag", m_nReportFlag);
     if (strTable == "PrUnit")
-        row.Short("MarginalFlag", m_bMarginal).Short("SpecialUnitFlag", m_bSpecialUnit).Short("CrudeUnitFlag", m_bCrudeUnit);
+        row.Short("MarginalFlag", m_bMarginal)
+            .Short("SpecialUnitFlag", m_bSpecialUnit)
+            .Short("CrudeUnitFlag", m_bCrudeUnit);
     if (strTable == "PrProcessCapacity" && !m_unitQualities.empty())
         row.Long("QualityID", m_unitQualities.front().m_nQualityId);
     if (!row.Store())
@@ -421,10 +423,10 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
             return FALSE;
     }
     return m_uoms.WriteAll(keys, "PrUOMType") && m_streams.WriteAll(keys, "PrStream") && WriteStreamUnits(keys) &&
-           m_qualities.WriteAll(keys, "PrQuality") && m_blends.WriteAll(keys, "PrBlend") && m_groups.WriteAll(keys, "PrGroup") &&
-           m_utilities.WriteAll(keys, "PrUtility") && m_units.WriteAll(keys, "PrUnit") &&
-           m_capacities.WriteAll(keys, "PrCapacity") && m_processCapacities.WriteAll(keys, "PrProcessCapacity") &&
-           WriteAlternates(keys) && m_records.WriteAll(keys);
+           m_qualities.WriteAll(keys, "PrQuality") && m_blends.WriteAll(keys, "PrBlend") &&
+           m_groups.WriteAll(keys, "PrGroup") && m_utilities.WriteAll(keys, "PrUtility") &&
+           m_units.WriteAll(keys, "PrUnit") && m_capacities.WriteAll(keys, "PrCapacity") &&
+           m_processCapacities.WriteAll(keys, "PrProcessCapacity") && WriteAlternates(keys) && m_records.WriteAll(keys);
 }
 
 void CCollectedPeriod::AddPenalty(std::unique_ptr<CDbPenalty> penalty)
@@ -438,9 +440,8 @@ CDbEcoSum* CCollectedPeriod::FindEcoSum(long nModelId, int nType)
     auto& list = List<CDbEcoSum>(PeriodLists::EconomicSummary);
     // Kept sorted by (ModelID, type).
     auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(nModelId, nType),
-                               [](const std::unique_ptr<CDbEcoSum>& e, const std::pair<long, int>& k) {
-                                   return std::make_pair(e->m_nModelId, e->m_nType) < k;
-                               });
+                               [](const std::unique_ptr<CDbEcoSum>& e, const std::pair<long, int>& k)
+                               { return std::make_pair(e->m_nModelId, e->m_nType) < k; });
     return it != list.end() && (*it)->m_nModelId == nModelId && (*it)->m_nType == nType ? it->get() : nullptr;
 }
 
@@ -449,9 +450,8 @@ CDbVTW* CCollectedPeriod::FindVtw(long nStreamId, long nNodeId)
     // Kept sorted by (NodeID, StreamID).
     auto& list = List<CDbVTW>(PeriodLists::VTW);
     auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(nNodeId, nStreamId),
-                               [](const std::unique_ptr<CDbVTW>& v, const std::pair<long, long>& k) {
-                                   return std::make_pair(v->m_nNodeId, v->m_nStreamId) < k;
-                               });
+                               [](const std::unique_ptr<CDbVTW>& v, const std::pair<long, long>& k)
+                               { return std::make_pair(v->m_nNodeId, v->m_nStreamId) < k; });
     return it != list.end() && (*it)->m_nNodeId == nNodeId && (*it)->m_nStreamId == nStreamId ? it->get() : nullptr;
 }
 
@@ -459,9 +459,8 @@ CDbVTW& CCollectedPeriod::SetVtw(long nStreamId, long nNodeId, double dValue)
 {
     auto& list = List<CDbVTW>(PeriodLists::VTW);
     auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(nNodeId, nStreamId),
-                               [](const std::unique_ptr<CDbVTW>& v, const std::pair<long, long>& k) {
-                                   return std::make_pair(v->m_nNodeId, v->m_nStreamId) < k;
-                               });
+                               [](const std::unique_ptr<CDbVTW>& v, const std::pair<long, long>& k)
+                               { return std::make_pair(v->m_nNodeId, v->m_nStreamId) < k; });
     if (it == list.end() || (*it)->m_nNodeId != nNodeId || (*it)->m_nStreamId != nStreamId)
     {
         auto v = std::make_unique<CDbVTW>();
@@ -583,4 +582,4 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
     return TRUE;
 }
 
-}  // namespace collector
+} // namespace collector

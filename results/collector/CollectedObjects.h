@@ -52,9 +52,8 @@ public:
     void SortByName()
     {
         std::stable_sort(m_items.begin(), m_items.end(),
-                         [](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
-                             return a->m_strName < b->m_strName;
-                         });
+                         [](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b)
+                         { return a->m_strName < b->m_strName; });
         Reindex();
     }
     int GetSize() const { return static_cast<int>(m_items.size()); }
@@ -90,7 +89,7 @@ public:
 
     long m_nModelId = 0;
     long m_nId = 0;
-    CString m_strName;  // the tag
+    CString m_strName; // the tag
     CString m_strReportTag;
     CString m_strDescription;
     CString m_strLocalTag;
@@ -101,13 +100,13 @@ public:
     double m_dLiquidConversion = 0;
     BYTE m_bDummy = 0;
     short m_nVolumeFlag = 0;
-    short m_nGroupFlags = 0;  // 1 #PURC, 2 #SELL, 4 #BLND, 8 #CRUD, 16 #SUBM, 32 #INVT
+    short m_nGroupFlags = 0; // 1 #PURC, 2 #SELL, 4 #BLND, 8 #CRUD, 16 #SUBM, 32 #INVT
     int m_nVolumeUom = 1;
     int m_nWeightUom = 0;
     BYTE m_bBuy = 0;
     BYTE m_bSell = 0;
-    float m_fNegIPrice = 0;  // minus the BUY table's IPRICE
-    float m_fICost = 0;      // the SELL table's ICOST
+    float m_fNegIPrice = 0; // minus the BUY table's IPRICE
+    float m_fICost = 0;     // the SELL table's ICOST
     // A global model's stream: per model (local models and itself) the
     // stream of that model it stands for, as (ModelID, StreamID).
     std::vector<std::pair<long, long>> m_lookups;
@@ -192,7 +191,7 @@ public:
     long m_nModelId = 0;
     long m_nId = 0;
     CString m_strName;
-    int m_nBlendType = 0;  // 0 unknown, 1 formula, 2 specification
+    int m_nBlendType = 0; // 0 unknown, 1 formula, 2 specification
     int m_nReportOrder = 9999;
 };
 
@@ -203,7 +202,7 @@ public:
 
     long m_nModelId = 0;
     int m_nId = 0;
-    CString m_strName;  // the description (the look-up name)
+    CString m_strName; // the description (the look-up name)
     double m_dStdConv = 1.0;
 };
 
@@ -215,7 +214,7 @@ public:
 
     long m_nModelId = 0;
     long m_nId = 0;
-    CString m_strName;  // the tag
+    CString m_strName; // the tag
     CString m_strReportTag;
     CString m_strDescription;
     CString m_strDomainTag;
@@ -225,7 +224,7 @@ public:
     BYTE m_bPlantPeriodSpanning = 0;
     BYTE m_bDemandMarket = 0;
     BYTE m_bDemandPlant = 0;
-    std::vector<long> m_utilityMembers;  // UtilityIDs
+    std::vector<long> m_utilityMembers; // UtilityIDs
 };
 
 // A depot of a global model (PrDepot); its id is its node's NodeID.
@@ -399,7 +398,7 @@ public:
     BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
 
     long m_nModelId = 0;
-    long m_nItemId = 0;  // StreamID or UtilityID
+    long m_nItemId = 0; // StreamID or UtilityID
     double m_dActivity = 0;
     double m_dSlack = 0;
     double m_dMarginal = 0;
@@ -428,7 +427,7 @@ public:
 class CDbLink : public CDbWorkingRecord
 {
 public:
-    int m_nUnitType = 0;  // 0 BUY, 1 Submod, 2 Blend, 3 SELL, 4 Tank
+    int m_nUnitType = 0; // 0 BUY, 1 Submod, 2 Blend, 3 SELL, 4 Tank
     long m_nStream = 0;
     long m_nUnit = 0;
     double m_dValue = kUnset;
@@ -456,6 +455,6 @@ inline const char* const InflowLinks = "inflow links";
 inline const char* const OutflowLinks = "outflow links";
 inline const char* const UtilityInflowLinks = "utility inflow links";
 inline const char* const UtilityOutflowLinks = "utility outflow links";
-}  // namespace PeriodLists
+} // namespace PeriodLists
 
-}  // namespace collector
+} // namespace collector

@@ -29,7 +29,7 @@ public:
     BOOL WriteStreamUnits(const CRecordKeys& keys) const;
 
     long m_nId = 0;
-    CString m_strName;  // empty for the main model
+    CString m_strName; // empty for the main model
     CString m_strTag;
     CString m_strModelName;
     CString m_strHomeDirectory;
@@ -37,9 +37,9 @@ public:
     CString m_strTitles[3];
     int m_nReportFlag = 1;
     int m_nRecInvSp = 0;
-    double m_dTransferShare = 0;  // percent of a transfer's cost charged to the shipping plant
-    BYTE m_bPcalc = 0;  // PCALC gave at least one pool
-    std::vector<CDbPcalcPool> m_pcalcPools;  // by name
+    double m_dTransferShare = 0;            // percent of a transfer's cost charged to the shipping plant
+    BYTE m_bPcalc = 0;                      // PCALC gave at least one pool
+    std::vector<CDbPcalcPool> m_pcalcPools; // by name
 
     CNamedList<CDbStream> m_streams;
     CNamedList<CDbQuality> m_qualities;
@@ -69,11 +69,11 @@ public:
     // crude a member of its alternate crude's group.
     struct CAltCrude
     {
-        long m_nId = 0;  // the alternate crude's stream id
+        long m_nId = 0; // the alternate crude's stream id
         CString m_strTag;
-        std::vector<std::pair<CString, long>> m_members;  // (tag, stream id), by tag
+        std::vector<std::pair<CString, long>> m_members; // (tag, stream id), by tag
     };
-    std::vector<CAltCrude> m_altCrudes;  // by tag
+    std::vector<CAltCrude> m_altCrudes; // by tag
     // The utility's alternate entry; null when it has none.
     const ::CDbAlternate* FindAlternateUtility(const CString& strUtility) const;
     // An id no stream of the model has: the stream count when it is free,
@@ -133,21 +133,21 @@ public:
 
     std::vector<std::unique_ptr<CCollectedModel>> m_models;
     std::vector<std::unique_ptr<CCollectedPeriod>> m_periods;
-    std::vector<std::unique_ptr<CDbDepot>> m_depots;  // in DEPOTS row order
+    std::vector<std::unique_ptr<CDbDepot>> m_depots; // in DEPOTS row order
     // The streams a depot's own solution balances, by the depot's id.
     std::map<long, CNamedList<CDbStream>> m_depotStreams;
 
     // Solution-wide state the builders share.
-    BYTE m_bLocalResults = 1;       // 0 throughout a multi-plant run
-    BYTE m_bReportGroups = 0;       // "GROUPS" has rows
-    BYTE m_bSubmodelUnits = 0;      // a SUBMODS row named a unit
+    BYTE m_bLocalResults = 1;  // 0 throughout a multi-plant run
+    BYTE m_bReportGroups = 0;  // "GROUPS" has rows
+    BYTE m_bSubmodelUnits = 0; // a SUBMODS row named a unit
     BYTE m_bReceiptsSkip = 0;
-    BYTE m_bParametricOverrides = 0;  // the override file was read
+    BYTE m_bParametricOverrides = 0; // the override file was read
     CParametricOverrides m_overrides;
     std::vector<CString> m_weightBasisQualities;
-    int m_nGroupNumber = 0;  // the group number counter of the solution
-    BYTE m_bMarketGroups = 0;  // MARKTGRP made a group
-    BYTE m_bPlantGroups = 0;   // PLANTGRP made a group
+    int m_nGroupNumber = 0;   // the group number counter of the solution
+    BYTE m_bMarketGroups = 0; // MARKTGRP made a group
+    BYTE m_bPlantGroups = 0;  // PLANTGRP made a group
     // Sale price overrides of LP columns (0 as read).
     std::map<const CDbPrimal*, double> m_salePriceOverride;
     // Per collected model (by id): the core model its quality steps work on
@@ -156,4 +156,4 @@ public:
     std::map<long, std::unique_ptr<CQualityCollector>> m_qualitySteps;
 };
 
-}  // namespace collector
+} // namespace collector

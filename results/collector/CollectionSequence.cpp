@@ -18,7 +18,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 ReportWriterObjectsBuilder& RwBuilder()
 {
@@ -49,9 +50,8 @@ void MakeNodeAndModel(CCollectorContext& c)
     c.m_pNode = node.get();
     dbCase.m_nodes.push_back(std::move(node));
     std::stable_sort(dbCase.m_nodes.begin(), dbCase.m_nodes.end(),
-                     [](const std::unique_ptr<CDbNode>& a, const std::unique_ptr<CDbNode>& b) {
-                         return a->m_strName < b->m_strName;
-                     });
+                     [](const std::unique_ptr<CDbNode>& a, const std::unique_ptr<CDbNode>& b)
+                     { return a->m_strName < b->m_strName; });
 
     c.Step("create model object");
     auto model = std::make_unique<CCollectedModel>();
@@ -66,8 +66,8 @@ void MakeNodeAndModel(CCollectorContext& c)
     for (CDbPeriod* period : c.RealPeriods())
     {
         CCollectedPeriod& p = c.Results(*period);
-        for (const char* list : {PeriodLists::InflowLinks, PeriodLists::OutflowLinks,
-                                 PeriodLists::UtilityInflowLinks, PeriodLists::UtilityOutflowLinks})
+        for (const char* list : {PeriodLists::InflowLinks, PeriodLists::OutflowLinks, PeriodLists::UtilityInflowLinks,
+                                 PeriodLists::UtilityOutflowLinks})
             p.List<CDbLink>(list).clear();
     }
 
@@ -475,7 +475,7 @@ CString ExceptionText(CException* e)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 BOOL FillSolution(CDbSolution& solution, CCollectedSolution& results, CQuorModelFile& model, bool bGlobal, bool bLocal,
                   const CString& strShortName, const CString& strName)
@@ -554,4 +554,4 @@ void SetReportWriterObjectsBuilder(ReportWriterObjectsBuilder builder)
     RwBuilder() = std::move(builder);
 }
 
-}  // namespace collector
+} // namespace collector

@@ -14,18 +14,19 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 bool IsPeriodicType(long nType)
 {
     return nType == 1 || nType == 3;
 }
 
-}  // namespace
+} // namespace
 
 CCollectorContext::CCollectorContext(CDbSolution& solution, CQuorDbExport& exp, CCollectedSolution& results,
-                                     CQuorModelFile& modelFile, bool bGlobal, bool bLocal,
-                                     const CString& strShortName, const CString& strName)
+                                     CQuorModelFile& modelFile, bool bGlobal, bool bLocal, const CString& strShortName,
+                                     const CString& strName)
     : m_solution(solution), m_export(exp), m_results(results), m_modelFile(modelFile), m_bGlobal(bGlobal),
       m_bLocal(bLocal), m_strShortName(strShortName), m_strName(strName)
 {
@@ -178,4 +179,4 @@ CString RowText(const CTableFilTable& table, int nRow, int nMax)
     return nMax > 0 ? text.Left(nMax) : text;
 }
 
-}  // namespace collector
+} // namespace collector

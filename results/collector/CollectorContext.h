@@ -41,9 +41,8 @@ struct CCollectedPeriodVisit
 class CCollectorContext
 {
 public:
-    CCollectorContext(CDbSolution& solution, CQuorDbExport& exp, CCollectedSolution& results,
-                      CQuorModelFile& modelFile, bool bGlobal, bool bLocal, const CString& strShortName,
-                      const CString& strName);
+    CCollectorContext(CDbSolution& solution, CQuorDbExport& exp, CCollectedSolution& results, CQuorModelFile& modelFile,
+                      bool bGlobal, bool bLocal, const CString& strShortName, const CString& strName);
 
     // --- The step log.
 
@@ -76,8 +75,7 @@ public:
 
     // Reads a table of the engine's table cache of the model (or of pFrom);
     // with bReport a table missing from the table map is reported.
-    bool ReadTable(const CString& strTable, CTableFilTable& table, bool bReport,
-                   CQuorModelFile* pFrom = nullptr) const;
+    bool ReadTable(const CString& strTable, CTableFilTable& table, bool bReport, CQuorModelFile* pFrom = nullptr) const;
     // The reported tag of a stream or quality name: its extended tag when
     // extended tags are in use, else the name.
     CString StreamAlias(const CString& strName) const;
@@ -127,4 +125,4 @@ private:
 CString RowText(const CTableFilTable& table, int nRow, int nMax = 0);
 bool HasRowTexts(const CTableFilTable& table);
 
-}  // namespace collector
+} // namespace collector

@@ -135,4 +135,4 @@ void BuildCapacityLimits(CCollectorContext& c);
 void ProcessGlobalPROCLIM(CCollectorContext& c);
 void SetProcLimMinMax(CCollectorContext& c);
 
-}  // namespace collector
+} // namespace collector

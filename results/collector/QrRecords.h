@@ -13,7 +13,7 @@ struct CQrRecipe
     }
 
     CString m_strPeriod;
-    CString m_strProduct;  // the product, or the group it belongs to
+    CString m_strProduct; // the product, or the group it belongs to
     CString m_strBlendStock;
     int m_nGathered = 0;
     double m_dVolRecipe = 1e30;
@@ -38,7 +38,7 @@ struct CQrRecipe
 struct CQrSDSum
 {
     CString m_strPeriod;
-    CString m_strStream;  // the stream, or its group
+    CString m_strStream; // the stream, or its group
     CString m_strVWBasis;
     int m_nGathered = 0;
     double m_dPurchase = 1e30;

@@ -66,16 +66,16 @@ struct CCrudeUnitData
     // made after the submodel list's own rows.
     std::vector<CString> m_reportNames;
     std::vector<CString> m_reportTexts;
-    std::vector<CString> m_units;                 // crude unit tags
-    std::vector<std::vector<int>> m_reportFlags;  // [report row][crude unit]
+    std::vector<CString> m_units;                // crude unit tags
+    std::vector<std::vector<int>> m_reportFlags; // [report row][crude unit]
     BYTE m_bSharedVacuum = 0;
     int m_nVacuumRow = -1;
-    std::vector<float> m_vacuumTowers;  // [crude unit] the VACTWR cell (1e30: none)
+    std::vector<float> m_vacuumTowers; // [crude unit] the VACTWR cell (1e30: none)
     std::vector<CString> m_cuts;
     std::vector<int> m_cutTypes;
-    std::vector<std::vector<int>> m_typeMatrix;  // [cut][crude unit]
-    std::vector<std::vector<int>> m_poolMatrix;  // [cut][crude unit]
-    std::vector<int> m_sharedVacuumFlags;        // [crude unit]
+    std::vector<std::vector<int>> m_typeMatrix; // [cut][crude unit]
+    std::vector<std::vector<int>> m_poolMatrix; // [cut][crude unit]
+    std::vector<int> m_sharedVacuumFlags;       // [crude unit]
 };
 
 // The working state of these steps for one model.
@@ -110,10 +110,10 @@ public:
     CDbModel* m_pModel;
     CQuorModelFile& m_modelFile;
     CQuorDbExport& m_export;
-    const bool m_bGlobal;  // the global model itself
-    const bool m_bLocal;   // a local model of a global run
-    CDbPrimalNode* m_pPrimal = nullptr;  // the primal node named like the model
-    TableCacheFacts m_header;            // row conversions and nonlinear names of tables.map
+    const bool m_bGlobal;               // the global model itself
+    const bool m_bLocal;                // a local model of a global run
+    CDbPrimalNode* m_pPrimal = nullptr; // the primal node named like the model
+    TableCacheFacts m_header;           // row conversions and nonlinear names of tables.map
     CQualityUnitState m_state;
     // The model of a node (global runs); null when unknown.
     std::function<CDbModel*(long nodeId)> m_findNodeModel;
@@ -214,8 +214,7 @@ std::size_t ProcessLimitBlock(CQualityCollector& c, CDbPeriod& r);
 // deviation of a specification row (its slack, or for EQ and ?? rows the
 // activity of the column of the same name).
 bool IsAttributeRow(const CString& k);
-std::map<CString, int> MapPeriodRows(CQualityCollector& c, const CTableFilTable& t, const CString& prefix,
-                                     int column);
+std::map<CString, int> MapPeriodRows(CQualityCollector& c, const CTableFilTable& t, const CString& prefix, int column);
 int RowOf(const std::map<CString, int>& map, const CString& name);
 double Deviation(const CDbPrimalPeriod& pp, const CDbPrimal& row, bool bMaxRow);
 

@@ -9,7 +9,8 @@ namespace collector
 CCollectedSolution::CCollectedSolution() = default;
 CCollectedSolution::~CCollectedSolution() = default;
 
-namespace {
+namespace
+{
 
 // The collected definitions keep the code in m_strName and the reported tag
 // in m_strTag; the core's keep the code in m_strTag and the reported tag in
@@ -184,8 +185,8 @@ void Lend(CCollectorContext& c, int lent)
         p->m_processLimitMax = r.m_processLimitMax;
         p->m_vtws.Sort();
         p->m_groupMembers.Clear();
-        if (const auto* groups = lent & kLendGroups ? r.m_records.Find<CDbGroupPeriod>(PeriodLists::GroupMember)
-                                                    : nullptr)
+        if (const auto* groups =
+                lent & kLendGroups ? r.m_records.Find<CDbGroupPeriod>(PeriodLists::GroupMember) : nullptr)
             for (const auto& g : *groups)
             {
                 auto cg = std::make_unique<::CDbGroupPeriod>(g->m_nGroupId, g->m_nGroupNodeId, &c.m_export);
@@ -242,7 +243,7 @@ void TakeBack(CCollectorContext& c)
     }
 }
 
-}  // namespace
+} // namespace
 
 CQualityCollector& QualitySteps(CCollectorContext& c)
 {
@@ -255,7 +256,8 @@ CQualityCollector& QualitySteps(CCollectorContext& c)
         steps = std::make_unique<CQualityCollector>(c.m_solution, *core, c.m_modelFile, c.m_export, c.m_bGlobal,
                                                     c.m_bLocal);
         CCollectedSolution* results = &c.m_results;
-        steps->m_findNodeModel = [results](long nodeId) -> ::CDbModel* {
+        steps->m_findNodeModel = [results](long nodeId) -> ::CDbModel*
+        {
             auto it = results->m_coreModels.find(nodeId);
             return it == results->m_coreModels.end() ? nullptr : it->second.get();
         };
@@ -277,4 +279,4 @@ void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityColle
     step(q);
 }
 
-}  // namespace collector
+} // namespace collector

@@ -31,7 +31,6 @@ enum QualityStepLoans
     kLendGroups = 2,
 };
 // Runs one quality step of the model being collected (see above).
-void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityCollector&)>& step,
-                    int lent = kLendNothing);
+void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityCollector&)>& step, int lent = kLendNothing);
 
-}  // namespace collector
+} // namespace collector

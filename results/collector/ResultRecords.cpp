@@ -69,4 +69,4 @@ BOOL CRecordLists::WriteAll(const CRecordKeys& keys) const
     return TRUE;
 }
 
-}  // namespace collector
+} // namespace collector

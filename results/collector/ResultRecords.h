@@ -34,7 +34,7 @@ struct CRecordKeys
     CQuorDbExport* pExport = nullptr;
     long nSolutionId = 0;
     long nCaseId = 0;
-    long nPeriodId = 0;  // per-period records only
+    long nPeriodId = 0; // per-period records only
     bool bFirstCase = false;
 };
 
@@ -136,4 +136,4 @@ private:
     std::vector<std::string> m_order;
 };
 
-}  // namespace collector
+} // namespace collector

@@ -27,8 +27,8 @@ BOOL CollectSolution(CDbSolution& solution, CQuorModelFile& model);
 
 // The collection sequence of one model. bGlobal: the global model itself;
 // bLocal: a local model of a global model (named by strShortName and strName).
-BOOL FillSolution(CDbSolution& solution, CCollectedSolution& results, CQuorModelFile& model, bool bGlobal,
-                  bool bLocal, const CString& strShortName, const CString& strName);
+BOOL FillSolution(CDbSolution& solution, CCollectedSolution& results, CQuorModelFile& model, bool bGlobal, bool bLocal,
+                  const CString& strShortName, const CString& strName);
 
 // Installs CollectSolution as the results manager's collector.
 void InstallSolutionCollector();
@@ -38,4 +38,4 @@ void InstallSolutionCollector();
 using ReportWriterObjectsBuilder = std::function<void(CCollectorContext&)>;
 void SetReportWriterObjectsBuilder(ReportWriterObjectsBuilder builder);
 
-}  // namespace collector
+} // namespace collector

@@ -10,7 +10,8 @@
 namespace collector
 {
 
-namespace {
+namespace
+{
 
 enum PRowType
 {
@@ -30,7 +31,7 @@ int DecimalsDigit(const CString& name)
     return ch >= '0' && ch <= '9' ? ch - '0' : 0;
 }
 
-}  // namespace
+} // namespace
 
 void ApplyRecursedReportCoefficient(const ::CQualityCollector& q, const CString& V, const CString& L, int a,
                                     double& coefficient)
@@ -194,16 +195,13 @@ void CSubmodelReportRows::EndRow()
                 row->m_strTag = m_strNumeratorTag;
             row->m_nDecimals = averageDecimals;
             break;
-        case 'N':
-            m_numerator[p] = m_sum[p];
-            continue;
+        case 'N': m_numerator[p] = m_sum[p]; continue;
         case 'T':
             row->m_nPRowTypeID = kTotal;
             row->m_dActivity = 1000 * m_sum[p];
             row->m_nDecimals = totalDecimals;
             break;
-        default:
-            continue;
+        default: continue;
         }
         CDbPeriod& period = m_visits[p].period;
         const ::CDbPRow* made = period.m_pRows.Add(std::move(row));
@@ -217,4 +215,4 @@ void CSubmodelReportRows::EndRow()
         NextNumber();
 }
 
-}  // namespace collector
+} // namespace collector

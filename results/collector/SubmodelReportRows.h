@@ -56,10 +56,10 @@ private:
     const CDbDefinition* m_pUnit = nullptr;
     const CTableFilTable* m_pTable = nullptr;
     long m_nCounter = 0;
-    bool m_bNumerator = false;  // an "N" row came before in this unit
+    bool m_bNumerator = false; // an "N" row came before in this unit
     CString m_strNumeratorText;
     CString m_strNumeratorTag;
-    std::vector<double> m_numerator;  // per visit
+    std::vector<double> m_numerator; // per visit
 
     // The accumulating row.
     int m_nRow = -1;
@@ -67,7 +67,7 @@ private:
     std::vector<bool> m_hasData;
     std::vector<double> m_sum;
     std::vector<double> m_weight;
-    std::vector<CString> m_columns;  // collected, once per column and period
+    std::vector<CString> m_columns; // collected, once per column and period
 };
 
-}  // namespace collector
+} // namespace collector

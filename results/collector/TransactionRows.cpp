@@ -46,4 +46,4 @@ double LinkValue(CCollectedPeriod& period, const CDbStream& stream, long nModelI
     return nRowBasis != 0 ? dActivity * f : dActivity / f;
 }
 
-}  // namespace collector
+} // namespace collector

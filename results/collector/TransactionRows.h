@@ -14,7 +14,7 @@ namespace collector
 struct CTransactionRow
 {
     int reportGroup = 9999;
-    int volumeBasis = 0;  // 1 volume, 0 weight
+    int volumeBasis = 0; // 1 volume, 0 weight
 };
 
 // The columns "VOL", "WGT" and (with report groups) "GROUP" of BUY or SELL.
@@ -38,4 +38,4 @@ std::unique_ptr<CDbLink> MakeLink(int nUnitType, long nStream, double dValue);
 double LinkValue(CCollectedPeriod& period, const CDbStream& stream, long nModelId, double dActivity, int nRowBasis,
                  bool bVolBasis);
 
-}  // namespace collector
+} // namespace collector

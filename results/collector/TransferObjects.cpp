@@ -34,7 +34,8 @@ BOOL CDbLocalCostPrice::Write(const CRecordKeys& keys, const CString& strTable) 
         .Store();
 }
 
-namespace {
+namespace
+{
 
 const CDbLocalCostPrice* FindLocalCostPrice(CCollectedPeriod& period, long nStreamId, long nModelId)
 {
@@ -45,7 +46,7 @@ const CDbLocalCostPrice* FindLocalCostPrice(CCollectedPeriod& period, long nStre
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void ComputeTransferEconomics(const CCollectedModel& model, CCollectedPeriod& period)
 {
@@ -102,4 +103,4 @@ void ComputeTransferEconomics(const CCollectedModel& model, CCollectedPeriod& pe
     }
 }
 
-}  // namespace collector
+} // namespace collector

@@ -46,4 +46,4 @@ public:
 // from its transfers, sales and purchases.
 void ComputeTransferEconomics(const CCollectedModel& model, CCollectedPeriod& period);
 
-}  // namespace collector
+} // namespace collector

@@ -19,7 +19,8 @@ void CQuorDbExport::GetKpiReportName(int nKind, const CString& strName, CString&
         GetKpiSectionName(nKind, strText);
 }
 
-namespace {
+namespace
+{
 
 CString WithoutTrailingBackslash(const CString& strPath)
 {
@@ -27,7 +28,7 @@ CString WithoutTrailingBackslash(const CString& strPath)
     return n > 0 && strPath[n - 1] == '\\' ? strPath.Left(n - 1) : strPath;
 }
 
-}  // namespace
+} // namespace
 
 CString CQuorDbExport::GetPathLastComponent(const CString& strPath)
 {

@@ -10,18 +10,31 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 // The report and table names that carry the run's case number marks.
 const char* const kReportNameSettings[] = {
-    "PrimalDualTable",      "SummarySolutionTable",       "LocalPrimalDualTable",     "LocalSummarySolutionTable",
-    "PrimalDualReport",     "SummarySolutionReport",      "FullSolutionReport",       "DownReport",
-    "AcrossReport",         "FormatReport",               "ShdFile",                  "LocalPrimalDualReport",
-    "LocalSummarySolutionReport", "LocalFullSolutionReport", "LocalDownReport",        "LocalAcrossReport",
+    "PrimalDualTable",
+    "SummarySolutionTable",
+    "LocalPrimalDualTable",
+    "LocalSummarySolutionTable",
+    "PrimalDualReport",
+    "SummarySolutionReport",
+    "FullSolutionReport",
+    "DownReport",
+    "AcrossReport",
+    "FormatReport",
+    "ShdFile",
+    "LocalPrimalDualReport",
+    "LocalSummarySolutionReport",
+    "LocalFullSolutionReport",
+    "LocalDownReport",
+    "LocalAcrossReport",
     "LocalFormatReport",
 };
 
-}  // namespace
+} // namespace
 
 CString CQuorDbExport::MainModelName() const
 {
@@ -40,10 +53,10 @@ BOOL CQuorDbExport::OpenCaseDatabase()
 {
     if (OpenOrCreateDatabase(nullptr, FALSE))
         return TRUE;
-    const CString why = m_strLastError.IsEmpty() ? "the results database " +
-                                                       GetOutputDatabasePath(nullptr, m_strBaseDirectory) +
-                                                       " cannot be opened"
-                                                 : m_strLastError;
+    const CString why =
+        m_strLastError.IsEmpty()
+            ? "the results database " + GetOutputDatabasePath(nullptr, m_strBaseDirectory) + " cannot be opened"
+            : m_strLastError;
     m_strLastError = "The results of the case could not be written: " + why;
     LogExport(m_strLastError + "\n");
     return FALSE;
@@ -107,7 +120,9 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
         // A results file already there is opened before the fill: one that
         // cannot be written (a folder, a link, a damaged or locked file) is
         // then the reason given for the case, not a later consequence.
-        struct stat st{};
+        struct stat st
+        {
+        };
         const CString path = GetOutputDatabasePath(nullptr, m_strBaseDirectory);
         if (m_strOutputConnection.IsEmpty() && !path.IsEmpty() && ::lstat(PathToUtf8(path).c_str(), &st) == 0 &&
             !OpenCaseDatabase())

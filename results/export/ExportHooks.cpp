@@ -2,7 +2,8 @@
 
 #include "results/QuorDbExport.h"
 
-namespace {
+namespace
+{
 
 class CNotAvailableStore : public IDbSqlSvrStore
 {
@@ -26,7 +27,8 @@ public:
     // recorded; the export log says so and the case's results still go in.
     BOOL WriteSpreadsheetTables(CQuorDbExport& e, CString&) override
     {
-        e.LogExport("The table sources of the run (PrSpreadsheetTables) are not written: not available in this build.\n");
+        e.LogExport(
+            "The table sources of the run (PrSpreadsheetTables) are not written: not available in this build.\n");
         return TRUE;
     }
 };
@@ -43,7 +45,7 @@ std::unique_ptr<ILegacyTablesWriter>& Legacy()
     return writer;
 }
 
-}  // namespace
+} // namespace
 
 IDbSqlSvrStore& GetSqlServerStore()
 {

@@ -27,60 +27,138 @@ namespace
 // A table that explains one key column of a results table.
 struct CDimension
 {
-    const char* keyColumn;  // the key column of the results table
+    const char* keyColumn; // the key column of the results table
     const char* table;
     const char* alias;
-    const char* tableKey;  // the describing table's column matched to keyColumn
+    const char* tableKey; // the describing table's column matched to keyColumn
     bool bySolution;
     bool byCase;
-    const char* nodeColumn;  // the describing table's node column, "" when it has none
-    std::vector<std::pair<const char*, const char*>> columns;  // column, shown as
+    const char* nodeColumn;                                   // the describing table's node column, "" when it has none
+    std::vector<std::pair<const char*, const char*>> columns; // column, shown as
 };
 
 const std::vector<CDimension>& Dimensions()
 {
     static const std::vector<CDimension> dims = {
-        {"StreamID", "PrStream", "S", "StreamID", true, true, "NodeID",
+        {"StreamID",
+         "PrStream",
+         "S",
+         "StreamID",
+         true,
+         true,
+         "NodeID",
          {{"Tag", "StreamTag"},
           {"ReportTag", "StreamReportTag"},
           {"Description", "StreamDescription"},
           {"ReportOrder", "StreamReportOrder"},
           {"LiquidConversion", "LiquidConversion"}}},
-        {"UtilityID", "PrUtility", "U", "UtilityID", true, true, "ModelID",
+        {"UtilityID",
+         "PrUtility",
+         "U",
+         "UtilityID",
+         true,
+         true,
+         "ModelID",
          {{"Tag", "UtilityTag"}, {"Description", "UtilityDescription"}, {"ReportOrder", "UtilityReportOrder"}}},
-        {"UnitID", "PrUnit", "UN", "UnitID", true, true, "ModelID",
+        {"UnitID",
+         "PrUnit",
+         "UN",
+         "UnitID",
+         true,
+         true,
+         "ModelID",
          {{"Tag", "UnitTag"}, {"Description", "UnitDescription"}, {"ReportOrder", "UnitReportOrder"}}},
-        {"CapacityID", "PrCapacity", "C", "CapacityID", true, true, "ModelID",
+        {"CapacityID",
+         "PrCapacity",
+         "C",
+         "CapacityID",
+         true,
+         true,
+         "ModelID",
          {{"Tag", "CapacityTag"}, {"Description", "CapacityDescription"}, {"ReportOrder", "CapacityReportOrder"}}},
-        {"ProcessCapacityID", "PrProcessCapacity", "PC", "ProcessCapacityID", true, true, "ModelID",
+        {"ProcessCapacityID",
+         "PrProcessCapacity",
+         "PC",
+         "ProcessCapacityID",
+         true,
+         true,
+         "ModelID",
          {{"Tag", "ProcessCapacityTag"},
           {"Description", "ProcessCapacityDescription"},
           {"ReportOrder", "ProcessCapacityReportOrder"}}},
-        {"BlenderCapacityID", "PrBlenderCapacity", "BC", "BlenderCapacityID", true, true, "ModelID",
+        {"BlenderCapacityID",
+         "PrBlenderCapacity",
+         "BC",
+         "BlenderCapacityID",
+         true,
+         true,
+         "ModelID",
          {{"Tag", "BlenderCapacityTag"},
           {"Description", "BlenderCapacityDescription"},
           {"ReportOrder", "BlenderCapacityReportOrder"}}},
-        {"QualityID", "PrQuality", "Q", "QualityID", true, true, "ModelID",
+        {"QualityID",
+         "PrQuality",
+         "Q",
+         "QualityID",
+         true,
+         true,
+         "ModelID",
          {{"Tag", "QualityTag"},
           {"ReportTag", "QualityReportTag"},
           {"Description", "QualityDescription"},
           {"ReportOrder", "QualityReportOrder"}}},
-        {"GroupID", "PrGroup", "G", "GroupID", true, true, "NodeID",
+        {"GroupID",
+         "PrGroup",
+         "G",
+         "GroupID",
+         true,
+         true,
+         "NodeID",
          {{"Tag", "GroupTag"},
           {"ReportTag", "GroupReportTag"},
           {"Description", "GroupDescription"},
           {"GroupNumber", "GroupNumber"}}},
-        {"GroupUnitID", "PrGroupUnit", "GU", "GroupUnitID", true, true, "ModelID",
+        {"GroupUnitID",
+         "PrGroupUnit",
+         "GU",
+         "GroupUnitID",
+         true,
+         true,
+         "ModelID",
          {{"Tag", "GroupUnitTag"}, {"ReportTag", "GroupUnitReportTag"}, {"Description", "GroupUnitDescription"}}},
         // A blend is the stream it makes.
-        {"BlendID", "PrBlend", "B", "BlendID", true, true, "NodeID",
+        {"BlendID",
+         "PrBlend",
+         "B",
+         "BlendID",
+         true,
+         true,
+         "NodeID",
          {{"BlendTypeID", "BlendTypeID"}, {"ReportOrder", "BlendReportOrder"}}},
-        {"BlendID", "PrStream", "BS", "StreamID", true, true, "NodeID",
+        {"BlendID",
+         "PrStream",
+         "BS",
+         "StreamID",
+         true,
+         true,
+         "NodeID",
          {{"Tag", "BlendTag"}, {"ReportTag", "BlendReportTag"}, {"Description", "BlendDescription"}}},
-        {"MarketID", "PrMarket", "MK", "MarketID", true, true, "",
+        {"MarketID",
+         "PrMarket",
+         "MK",
+         "MarketID",
+         true,
+         true,
+         "",
          {{"Tag", "MarketTag"}, {"Description", "MarketDescription"}}},
         {"ModeID", "PrMode", "MD", "ModeID", true, true, "", {{"Tag", "ModeTag"}, {"Description", "ModeDescription"}}},
-        {"KpiID", "PrKpi", "K", "KpiID", true, true, "NodeID",
+        {"KpiID",
+         "PrKpi",
+         "K",
+         "KpiID",
+         true,
+         true,
+         "NodeID",
          {{"Tag", "KpiTag"},
           {"ReportTag", "KpiReportTag"},
           {"Description", "KpiDescription"},
@@ -89,27 +167,81 @@ const std::vector<CDimension>& Dimensions()
           {"ReportOrder", "KpiReportOrder"}}},
         {"UOMTypeID", "PrUOMType", "UT", "UOMTypeID", true, true, "ModelID", {{"Description", "UOMDescription"}}},
         // The code tables.
-        {"EconomicSummaryTypeID", "PrEconomicSummaryType", "ET", "EconomicSummaryTypeID", false, false, "",
+        {"EconomicSummaryTypeID",
+         "PrEconomicSummaryType",
+         "ET",
+         "EconomicSummaryTypeID",
+         false,
+         false,
+         "",
          {{"Description", "EconomicSummaryDescription"}}},
-        {"PenaltyTypeID", "PrPenaltyType", "PT", "PenaltyTypeID", false, false, "",
+        {"PenaltyTypeID",
+         "PrPenaltyType",
+         "PT",
+         "PenaltyTypeID",
+         false,
+         false,
+         "",
          {{"Description", "PenaltyDescription"}}},
-        {"SettingTypeID", "PrSettingType", "ST", "SettingTypeID", false, false, "",
+        {"SettingTypeID",
+         "PrSettingType",
+         "ST",
+         "SettingTypeID",
+         false,
+         false,
+         "",
          {{"Keyword", "Keyword"}, {"DataTypeID", "DataTypeID"}}},
-        {"InteractionTypeID", "PrInteractionType", "IT", "InteractionTypeID", false, false, "",
+        {"InteractionTypeID",
+         "PrInteractionType",
+         "IT",
+         "InteractionTypeID",
+         false,
+         false,
+         "",
          {{"Description", "InteractionDescription"}}},
         {"PRowTypeID", "PrPRowType", "RT", "PRowTypeID", false, false, "", {{"Description", "PRowTypeDescription"}}},
-        {"RecursionTypeID", "PrRecursionType", "RCT", "RecursionTypeID", false, false, "",
+        {"RecursionTypeID",
+         "PrRecursionType",
+         "RCT",
+         "RecursionTypeID",
+         false,
+         false,
+         "",
          {{"Description", "RecursionTypeDescription"}}},
         {"OriginID", "PrQualityOrigin", "QO", "OriginID", false, false, "", {{"Description", "OriginDescription"}}},
-        {"SolutionStatus", "PrSolutionStatus", "SS", "StatusID", false, false, "",
+        {"SolutionStatus",
+         "PrSolutionStatus",
+         "SS",
+         "StatusID",
+         false,
+         false,
+         "",
          {{"Description", "SolutionStatusDescription"}}},
-        {"RFGBlendTypeID", "PrRFGBlendType", "RBT", "RFGBlendTypeID", false, false, "",
+        {"RFGBlendTypeID",
+         "PrRFGBlendType",
+         "RBT",
+         "RFGBlendTypeID",
+         false,
+         false,
+         "",
          {{"Description", "RFGBlendTypeDescription"}}},
         {"RFGAreaID", "PrRFGArea", "RA", "RFGAreaID", false, false, "", {{"Description", "RFGAreaDescription"}}},
         {"RFGPhaseID", "PrRFGPhase", "RP", "RFGPhaseID", false, false, "", {{"Description", "RFGPhaseDescription"}}},
-        {"RFGSeasonID", "PrRFGSeason", "RS", "RFGSeasonID", false, false, "",
+        {"RFGSeasonID",
+         "PrRFGSeason",
+         "RS",
+         "RFGSeasonID",
+         false,
+         false,
+         "",
          {{"Description", "RFGSeasonDescription"}}},
-        {"RFGEquationID", "PrRFGEquation", "RE", "RFGEquationID", false, false, "",
+        {"RFGEquationID",
+         "PrRFGEquation",
+         "RE",
+         "RFGEquationID",
+         false,
+         false,
+         "",
          {{"Description", "RFGEquationDescription"}}},
     };
     return dims;
@@ -118,34 +250,34 @@ const std::vector<CDimension>& Dimensions()
 // How the rows of a results table are framed.
 enum class Frame
 {
-    Model,       // the model of the row (inner join), its period described
-    Depot,       // the depot of the row (inner join), its period described
-    CasePeriod,  // the report writer's case period of the row's node (inner join)
+    Model,      // the model of the row (inner join), its period described
+    Depot,      // the depot of the row (inner join), its period described
+    CasePeriod, // the report writer's case period of the row's node (inner join)
 };
 
 // One view.
 struct CViewDef
 {
     const char* name;
-    const char* source;  // a results table or a view
+    const char* source; // a results table or a view
     const char* where = "";
-    const char* order = "";  // sort columns after the key columns
+    const char* order = ""; // sort columns after the key columns
     unsigned flags = 0;
-    const char* extraColumns = "";  // more select-list entries, after the others
-    const char* extraJoins = "";    // more joins, after the others
+    const char* extraColumns = ""; // more select-list entries, after the others
+    const char* extraJoins = "";   // more joins, after the others
 };
 
 enum : unsigned
 {
-    kDown = 1u << 0,            // keys, then PeriodID, then the sort columns
-    kAcross = 1u << 1,          // keys, the sort columns, then PeriodID
-    kNoGroupedUnits = 1u << 2,  // units that belong to no unit group
-    kUtilityPrices = 1u << 3,   // utility purchase cost and sale price with their activities
-    kZeroPrices = 1u << 4,      // the same four columns as constants 0.
-    kDepot = 1u << 5,           // rows of depot nodes
-    kCasePeriod = 1u << 6,      // joined with the report writer's case periods
-    kPlainOrder = 1u << 7,      // the sort columns alone
-    kTwins = 1u << 8,           // RN_x (kDown) and RN_Acrossx (kAcross) together
+    kDown = 1u << 0,           // keys, then PeriodID, then the sort columns
+    kAcross = 1u << 1,         // keys, the sort columns, then PeriodID
+    kNoGroupedUnits = 1u << 2, // units that belong to no unit group
+    kUtilityPrices = 1u << 3,  // utility purchase cost and sale price with their activities
+    kZeroPrices = 1u << 4,     // the same four columns as constants 0.
+    kDepot = 1u << 5,          // rows of depot nodes
+    kCasePeriod = 1u << 6,     // joined with the report writer's case periods
+    kPlainOrder = 1u << 7,     // the sort columns alone
+    kTwins = 1u << 8,          // RN_x (kDown) and RN_Acrossx (kAcross) together
 };
 
 using Columns = std::vector<CString>;
@@ -197,7 +329,8 @@ CString SelectFromTable(const CViewDef& v, const CResultsTableDef& t, Columns& c
 {
     std::vector<CString> select, joins;
     std::set<CString> used;
-    auto show = [&](const CString& expr, const CString& as) {
+    auto show = [&](const CString& expr, const CString& as)
+    {
         if (used.count(as))
             return;
         used.insert(as);
@@ -218,8 +351,9 @@ CString SelectFromTable(const CViewDef& v, const CResultsTableDef& t, Columns& c
         {
             joins.push_back("INNER JOIN RW_CasePeriod AS CP ON CP.SolutionID = T.SolutionID AND CP.NodeID = T." + node +
                             " AND CP.CaseID = T.CaseID AND CP.PeriodID = T.PeriodID");
-            for (const char* c : {"SolutionID", "NodeID", "NodeTag", "NodeDescription", "NodeType", "CaseID", "CaseName",
-                                  "PeriodID", "PeriodTag", "PeriodDescription", "PeriodLength", "CasePeriod"})
+            for (const char* c :
+                 {"SolutionID", "NodeID", "NodeTag", "NodeDescription", "NodeType", "CaseID", "CaseName", "PeriodID",
+                  "PeriodTag", "PeriodDescription", "PeriodLength", "CasePeriod"})
                 show(CString("CP.") + c, c);
         }
         else
@@ -294,9 +428,11 @@ CString SelectFromTable(const CViewDef& v, const CResultsTableDef& t, Columns& c
     if (TableHas(t, "StreamID") && TableHas(t, "VWBasisID") && !node.IsEmpty() && hasCase)
     {
         joins.push_back("LEFT JOIN PrUnitofMeasure AS UM ON UM.SolutionID = T.SolutionID AND UM.CaseID = T.CaseID AND "
-                        "UM.ModelID = T." + node + " AND UM.StreamID = T.StreamID AND UM.VWBasisID = T.VWBasisID");
+                        "UM.ModelID = T." +
+                        node + " AND UM.StreamID = T.StreamID AND UM.VWBasisID = T.VWBasisID");
         joins.push_back("LEFT JOIN PrUOMType AS UMT ON UMT.SolutionID = T.SolutionID AND UMT.CaseID = T.CaseID AND "
-                        "UMT.ModelID = T." + node + " AND UMT.UOMTypeID = UM.UOMTypeID");
+                        "UMT.ModelID = T." +
+                        node + " AND UMT.UOMTypeID = UM.UOMTypeID");
         show("UM.UOMTypeID", "UOMTypeID");
         show("UMT.Description", "UOMDescription");
     }
@@ -402,8 +538,9 @@ CReportViewText Build(const CViewDef& v)
         sql += " FROM " + src;
         if (v.flags & kNoGroupedUnits)
             sql += " LEFT OUTER JOIN PrGroupUnitMember ON PrGroupUnitMember.SolutionID = " + src +
-                   ".SolutionID AND PrGroupUnitMember.CaseID = " + src + ".CaseID AND PrGroupUnitMember.ModelID = " +
-                   src + ".ModelID AND PrGroupUnitMember.UnitID = " + src + ".UnitID";
+                   ".SolutionID AND PrGroupUnitMember.CaseID = " + src +
+                   ".CaseID AND PrGroupUnitMember.ModelID = " + src + ".ModelID AND PrGroupUnitMember.UnitID = " + src +
+                   ".UnitID";
         if (v.flags & kUtilityPrices)
         {
             for (const char* j : {"PrUtilityPurchase AS UP", "PrUtilitySale AS US"})
@@ -439,7 +576,7 @@ struct CFixedView
 {
     const char* name;
     const char* sql;
-    const char* columns;  // blank-separated
+    const char* columns; // blank-separated
 };
 
 void AddFixed(std::vector<CReportViewText>& out, const CFixedView& f, const char* sourceTable = "")
@@ -491,8 +628,7 @@ bool LessNoCase(const CReportViewText& a, const CReportViewText& b)
 // are divided by it (the weight-basis view the other way round). A quantity
 // marked with '<' uses the previous period's factor.
 void AddBasisPair(std::vector<CReportViewText>& out, const char* name, const char* table,
-                  const std::vector<const char*>& quantities, const std::vector<const char*>& values,
-                  const char* order)
+                  const std::vector<const char*>& quantities, const std::vector<const char*>& values, const char* order)
 {
     const CResultsTableDef* t = FindResultsTable(table);
     const CString node = NodeColumnOf(*t);
@@ -531,8 +667,11 @@ void AddBasisPair(std::vector<CReportViewText>& out, const char* name, const cha
         const CString viewName = CString(name) + (byVolume ? "V" : "W");
         CString sql = head + ", " + Join(cols, ", ") + from +
                       " LEFT JOIN RW_VTW AS VT ON VT.SolutionID = T.SolutionID AND VT.CaseID = T.CaseID AND "
-                      "VT.PeriodID = T.PeriodID AND VT.NodeID = T." + node + " AND VT.StreamID = T.StreamID WHERE "
-                      "T.VWBasisID = " + (byVolume ? "1" : "0");
+                      "VT.PeriodID = T.PeriodID AND VT.NodeID = T." +
+                      node +
+                      " AND VT.StreamID = T.StreamID WHERE "
+                      "T.VWBasisID = " +
+                      (byVolume ? "1" : "0");
         KnownColumns()[viewName] = columns;
         out.push_back({viewName, sql, table});
     }
@@ -541,7 +680,7 @@ void AddBasisPair(std::vector<CReportViewText>& out, const char* name, const cha
     KnownColumns()[n] = KnownColumns()[n + "V"];
 }
 
-}  // namespace
+} // namespace
 
 bool NewHtmlReportViewsWanted()
 {
@@ -553,7 +692,8 @@ bool NewHtmlReportViewsWanted()
 
 const std::vector<CReportViewText>& GetNewReportViews()
 {
-    static const std::vector<CReportViewText> views = [] {
+    static const std::vector<CReportViewText> views = []
+    {
         std::vector<CReportViewText> vn, rn;
         // The VN_ views over the results tables.
         const CViewDef vnDefs[] = {
@@ -710,8 +850,8 @@ const std::vector<CReportViewText>& GetNewReportViews()
             {"RN_SubmodCapac", "VN_SubmodCapac", "", "UnitReportOrder, CapacityReportOrder", kTwins | kNoGroupedUnits},
             {"RN_SubmodGroupCapac", "VN_SubmodGroupCapac", "", "GroupUnitTag, CapacityReportOrder", kTwins},
             {"RN_SubmodGroupMaterials", "VN_SubmodGroupMaterials", "", "GroupUnitTag, ReportOrder", kTwins},
-            {"RN_SubmodGroupParams", "VN_SubmodParams", "VN_SubmodParams.GroupUnitID IS NOT NULL",
-             "UnitID, PRowID", kTwins},
+            {"RN_SubmodGroupParams", "VN_SubmodParams", "VN_SubmodParams.GroupUnitID IS NOT NULL", "UnitID, PRowID",
+             kTwins},
             {"RN_SubmodMaterials", "VN_SubmodMaterials", "", "UnitReportOrder, ReportOrder", kTwins | kNoGroupedUnits},
             {"RN_SubmodParams", "VN_SubmodParams", "VN_SubmodParams.GroupUnitID IS NULL", "UnitID, PRowID", kTwins},
             {"RN_Transfer", "VN_Transfer", "", "StreamReportOrder", kTwins},
@@ -876,24 +1016,26 @@ const std::vector<CReportViewText>& GetNewReportViews()
 
 const std::vector<CReportViewText>& GetReportWriterViews()
 {
-    static const std::vector<CReportViewText> views = [] {
+    static const std::vector<CReportViewText> views = []
+    {
         std::vector<CReportViewText> rw;
         // The volume-to-weight factor of a stream in its period and the one
         // before (the same when there is none before).
-        AddFixed(rw, {"RW_VTW",
-                      "SELECT V.SolutionID, V.CaseID, V.PeriodID, V.NodeID, V.StreamID, V.Value AS VTW, "
-                      "COALESCE(PV.Value, V.Value) AS PreviousVTW FROM PrVTW AS V LEFT JOIN PrVTW AS PV ON "
-                      "PV.SolutionID = V.SolutionID AND PV.CaseID = V.CaseID AND PV.NodeID = V.NodeID AND PV.StreamID "
-                      "= V.StreamID AND PV.PeriodID = V.PeriodID - 1",
-                      "SolutionID CaseID PeriodID NodeID StreamID VTW PreviousVTW"},
+        AddFixed(rw,
+                 {"RW_VTW",
+                  "SELECT V.SolutionID, V.CaseID, V.PeriodID, V.NodeID, V.StreamID, V.Value AS VTW, "
+                  "COALESCE(PV.Value, V.Value) AS PreviousVTW FROM PrVTW AS V LEFT JOIN PrVTW AS PV ON "
+                  "PV.SolutionID = V.SolutionID AND PV.CaseID = V.CaseID AND PV.NodeID = V.NodeID AND PV.StreamID "
+                  "= V.StreamID AND PV.PeriodID = V.PeriodID - 1",
+                  "SolutionID CaseID PeriodID NodeID StreamID VTW PreviousVTW"},
                  "PrVTW");
         const char* const streamOrder = "SolutionID, NodeTag, CaseID, PeriodID, StreamReportOrder";
         AddBasisPair(rw, "RW_Inventory", "PrInventory", {"<Opening", "Closing", "Target", "MinValue", "MaxValue"},
                      {"MarginalValue"}, streamOrder);
         AddBasisPair(rw, "RW_MaterialBalance", "PrMaterialBalance", {"Activity", "Slack"}, {"MarginalValue"},
                      streamOrder);
-        AddBasisPair(rw, "RW_Transfers", "PrTransfer", {"Activity", "MinValue", "MaxValue"},
-                     {"Cost", "MarginalValue"}, streamOrder);
+        AddBasisPair(rw, "RW_Transfers", "PrTransfer", {"Activity", "MinValue", "MaxValue"}, {"Cost", "MarginalValue"},
+                     streamOrder);
         const CViewDef rwDefs[] = {
             {"RW_BlendActivity", "PrBlendQuantity", "", "BlendReportOrder", kCasePeriod},
             {"RW_BlendComponentActivity", "PrBlendRecipe", "", "BlendReportOrder, StreamReportOrder", kCasePeriod},
@@ -919,8 +1061,7 @@ const std::vector<CReportViewText>& GetReportWriterViews()
             {"RW_PRows", "PrPRow", "", "UnitReportOrder, PRowID", kCasePeriod},
             {"RW_QUORLog", "PrRecursionLog", "", "SequenceID", kPlainOrder},
             {"RW_StreamQualities", "PrStreamQuality", "", "StreamReportOrder, QualityReportOrder", kCasePeriod},
-            {"RW_UnitCapacities", "PrUnitOperationCapacity", "", "UnitReportOrder, CapacityReportOrder",
-             kCasePeriod},
+            {"RW_UnitCapacities", "PrUnitOperationCapacity", "", "UnitReportOrder, CapacityReportOrder", kCasePeriod},
             {"RW_UnitMaterials", "PrUnitOperationMaterial", "", "UnitReportOrder, ReportOrder", kCasePeriod},
             {"RW_UnitMaterialsUOM", "PrUnitOperationMaterial", "", "UnitReportOrder, ReportOrder", kCasePeriod,
              "UMM.UOMTypeID AS UOMTypeID, UMT2.Description AS UOMDescription",
@@ -938,18 +1079,20 @@ const std::vector<CReportViewText>& GetReportWriterViews()
         };
         for (const CViewDef& v : rwDefs)
             Add(rw, v);
-        AddFixed(rw, {"RW_CaseDetails",
-                      "SELECT PrCase.*, PrSolutionStatus.Description AS SolutionStatusDescription FROM PrCase LEFT "
-                      "JOIN PrSolutionStatus ON PrSolutionStatus.StatusID = PrCase.SolutionStatus ORDER BY "
-                      "PrCase.SolutionID, PrCase.CaseID",
-                      "SolutionID CaseID Description"},
+        AddFixed(rw,
+                 {"RW_CaseDetails",
+                  "SELECT PrCase.*, PrSolutionStatus.Description AS SolutionStatusDescription FROM PrCase LEFT "
+                  "JOIN PrSolutionStatus ON PrSolutionStatus.StatusID = PrCase.SolutionStatus ORDER BY "
+                  "PrCase.SolutionID, PrCase.CaseID",
+                  "SolutionID CaseID Description"},
                  "PrCase");
-        AddFixed(rw, {"RW_ModelVWBasisIDs",
-                      "SELECT RW_Nodes.SolutionID, RW_Nodes.NodeID, RW_Nodes.NodeTag, RW_Nodes.NodeType, "
-                      "PrNode.VWBasisID, CASE WHEN PrNode.VWBasisID = 1 THEN 'V' ELSE 'W' END AS VWBasis FROM "
-                      "RW_Nodes INNER JOIN PrNode ON PrNode.SolutionID = RW_Nodes.SolutionID AND PrNode.NodeID = "
-                      "RW_Nodes.NodeID ORDER BY RW_Nodes.SolutionID, RW_Nodes.NodeTag",
-                      "SolutionID NodeID NodeTag NodeType VWBasisID VWBasis"},
+        AddFixed(rw,
+                 {"RW_ModelVWBasisIDs",
+                  "SELECT RW_Nodes.SolutionID, RW_Nodes.NodeID, RW_Nodes.NodeTag, RW_Nodes.NodeType, "
+                  "PrNode.VWBasisID, CASE WHEN PrNode.VWBasisID = 1 THEN 'V' ELSE 'W' END AS VWBasis FROM "
+                  "RW_Nodes INNER JOIN PrNode ON PrNode.SolutionID = RW_Nodes.SolutionID AND PrNode.NodeID = "
+                  "RW_Nodes.NodeID ORDER BY RW_Nodes.SolutionID, RW_Nodes.NodeTag",
+                  "SolutionID NodeID NodeTag NodeType VWBasisID VWBasis"},
                  "PrNode");
         std::stable_sort(rw.begin(), rw.end(), LessNoCase);
         return rw;

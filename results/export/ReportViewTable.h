@@ -11,7 +11,7 @@
 struct CReportViewText
 {
     CString name;
-    CString sql;  // the SELECT the view stands for
+    CString sql; // the SELECT the view stands for
     // The results table the view reads first hand; empty when it reads views.
     CString sourceTable;
 };

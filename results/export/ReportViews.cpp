@@ -15,7 +15,8 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct CReportView
 {
@@ -37,9 +38,8 @@ const CReportView kReportViews[] = {
      "'L' AS NodeType, PrModel.ModelName AS NodeName FROM PrNode INNER JOIN PrModel ON "
      "PrNode.SolutionID = PrModel.SolutionID AND PrNode.NodeID = PrModel.ModelID "
      "WHERE PrNode.DummyFlag <> 1 AND ModelTypeID IN (0, 1)"},
-    {"RW_Nodes",
-     "SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, NodeName FROM RW_Depots UNION "
-     "SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, NodeName FROM RW_Models"},
+    {"RW_Nodes", "SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, NodeName FROM RW_Depots UNION "
+                 "SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, NodeName FROM RW_Models"},
     {"RW_CasePeriod",
      "SELECT PrPeriod.SolutionID, RW_Nodes.NodeID, RW_Nodes.NodeTag, RW_Nodes.NodeDescription, RW_Nodes.NodeName, "
      "RW_Nodes.NodeType, PrPeriod.CaseID, PrCase.Description AS CaseName, PrPeriod.PeriodID, "
@@ -60,11 +60,10 @@ const CReportView kReportViews[] = {
      "S.NodeID = SQ.NodeID AND S.StreamID = SQ.StreamID "
      "INNER JOIN PrPeriod AS P ON P.SolutionID = SQ.SolutionID AND P.CaseID = SQ.CaseID AND "
      "P.PeriodID = SQ.PeriodID INNER JOIN PrModel AS M ON M.SolutionID = Q.SolutionID AND M.ModelID = Q.ModelID"},
-    {"RN_Settings",
-     "SELECT PrSetting.SolutionID, PrSetting.CaseID, PrSetting.ModelID, PrSetting.SettingTypeID, "
-     "PrSetting.TextValue, PrSetting.IntegerValue, PrSetting.DoubleValue, PrSetting.DateValue, "
-     "PrSettingType.Keyword, PrSettingType.DataTypeID FROM PrSetting INNER JOIN PrSettingType ON "
-     "PrSetting.SettingTypeID = PrSettingType.SettingTypeID"},
+    {"RN_Settings", "SELECT PrSetting.SolutionID, PrSetting.CaseID, PrSetting.ModelID, PrSetting.SettingTypeID, "
+                    "PrSetting.TextValue, PrSetting.IntegerValue, PrSetting.DoubleValue, PrSetting.DateValue, "
+                    "PrSettingType.Keyword, PrSettingType.DataTypeID FROM PrSetting INNER JOIN PrSettingType ON "
+                    "PrSetting.SettingTypeID = PrSettingType.SettingTypeID"},
     {"RW_Solutions",
      "SELECT PrSolution.SolutionID, PrSolution.SystemVersion AS QUORVersion, PrSolution.DateTime, "
      "PrSolution.Description, PrModel.ModelName, PrModelType.Description AS ModelType, PrSolution.ModelID "
@@ -72,12 +71,9 @@ const CReportView kReportViews[] = {
      "PrSolution.MachineName FROM (PrSolution INNER JOIN PrModel ON PrSolution.SolutionID = "
      "PrModel.SolutionID AND PrSolution.ModelID = PrModel.ModelID) INNER JOIN PrModelType ON "
      "PrModel.ModelTypeID = PrModelType.ModelTypeID ORDER BY PrSolution.DateTime DESC, PrModel.Tag"},
-    {"RW_Period",
-     "SELECT * FROM PrPeriod"},
-    {"RW_PrimalColumn",
-     "SELECT * FROM PrPrimalColumn"},
-    {"RW_PrimalRow",
-     "SELECT * FROM PrPrimalRow"},
+    {"RW_Period", "SELECT * FROM PrPeriod"},
+    {"RW_PrimalColumn", "SELECT * FROM PrPrimalColumn"},
+    {"RW_PrimalRow", "SELECT * FROM PrPrimalRow"},
     {"RW_PurchasesV",
      "SELECT PrPurchase.SolutionID, PrPurchase.NodeID, RW_CasePeriod.NodeTag, "
      "RW_CasePeriod.NodeDescription, RW_CasePeriod.NodeType, PrPurchase.CaseID, RW_CasePeriod.CaseName, "
@@ -125,53 +121,50 @@ const CReportView kReportViews[] = {
      "StreamDescription, StreamReportOrder, VWBasis, VTW, VolActivity * VolCost AS Expense, VolActivity, "
      "WgtActivity, VolCost, WgtCost, VolMin, WgtMin, VolMax, WgtMax, VolMarginalValue, WgtMarginalValue, "
      "ReportGroup FROM RW_PurchasesW ORDER BY SolutionID, NodeTag, CaseID, PeriodID, StreamReportOrder"},
-    {"RW_SalesV",
-     "SELECT PrSale.SolutionID, PrSale.NodeID, RW_CasePeriod.NodeTag, RW_CasePeriod.NodeDescription, "
-     "RW_CasePeriod.NodeType, PrSale.CaseID, RW_CasePeriod.CaseName, PrSale.PeriodID, "
-     "RW_CasePeriod.PeriodTag, RW_CasePeriod.PeriodDescription, RW_CasePeriod.PeriodLength, "
-     "RW_CasePeriod.CasePeriod, PrSale.StreamID, PrStream.ReportTag AS StreamTag, PrStream.Description AS "
-     "StreamDescription, PrSale.ReportOrder AS StreamReportOrder, 'V' AS VWBasis, PrVTW.Value AS VTW, "
-     "PrSale.Activity AS VolActivity, PrSale.Activity * PrVTW.Value AS WgtActivity, PrSale.Price AS "
-     "VolPrice, PrSale.Price / PrVTW.Value AS WgtPrice, PrSale.MinValue AS VolMin, PrSale.MinValue * "
-     "PrVTW.Value AS WgtMin, PrSale.MaxValue AS VolMax, PrSale.MaxValue * PrVTW.Value AS WgtMax, "
-     "PrSale.MarginalValue AS VolMarginalValue, PrSale.MarginalValue / PrVTW.Value AS WgtMarginalValue, "
-     "PrSale.ReportGroup FROM RW_CasePeriod INNER JOIN (((PrSale INNER JOIN PrVTW ON PrSale.StreamID = "
-     "PrVTW.StreamID AND PrSale.NodeID = PrVTW.NodeID AND PrSale.PeriodID = PrVTW.PeriodID AND "
-     "PrSale.CaseID = PrVTW.CaseID AND PrSale.SolutionID = PrVTW.SolutionID) INNER JOIN PrStream ON "
-     "PrVTW.StreamID = PrStream.StreamID AND PrVTW.NodeID = PrStream.NodeID AND PrVTW.CaseID = "
-     "PrStream.CaseID AND PrVTW.SolutionID = PrStream.SolutionID)) ON RW_CasePeriod.PeriodID = "
-     "PrSale.PeriodID AND RW_CasePeriod.CaseID = PrSale.CaseID AND RW_CasePeriod.NodeID = PrSale.NodeID "
-     "AND RW_CasePeriod.SolutionID = PrSale.SolutionID WHERE PrSale.VWBasisID = 1"},
-    {"RW_SalesW",
-     "SELECT PrSale.SolutionID, PrSale.NodeID, RW_CasePeriod.NodeTag, RW_CasePeriod.NodeDescription, "
-     "RW_CasePeriod.NodeType, PrSale.CaseID, RW_CasePeriod.CaseName, PrSale.PeriodID, "
-     "RW_CasePeriod.PeriodTag, RW_CasePeriod.PeriodDescription, RW_CasePeriod.PeriodLength, "
-     "RW_CasePeriod.CasePeriod, PrSale.StreamID, PrStream.ReportTag AS StreamTag, PrStream.Description AS "
-     "StreamDescription, PrSale.ReportOrder AS StreamReportOrder, 'W' AS VWBasis, PrVTW.Value AS VTW, "
-     "PrSale.Activity / PrVTW.Value AS VolActivity, PrSale.Activity AS WgtActivity, PrSale.Price * "
-     "PrVTW.Value AS VolPrice, PrSale.Price AS WgtPrice, PrSale.MinValue / PrVTW.Value AS VolMin, "
-     "PrSale.MinValue AS WgtMin, PrSale.MaxValue / PrVTW.Value AS VolMax, PrSale.MaxValue AS WgtMax, "
-     "PrSale.MarginalValue * PrVTW.Value AS VolMarginalValue, PrSale.MarginalValue AS WgtMarginalValue, "
-     "PrSale.ReportGroup FROM RW_CasePeriod INNER JOIN (((PrSale INNER JOIN PrVTW ON PrSale.StreamID = "
-     "PrVTW.StreamID AND PrSale.NodeID = PrVTW.NodeID AND PrSale.PeriodID = PrVTW.PeriodID AND "
-     "PrSale.CaseID = PrVTW.CaseID AND PrSale.SolutionID = PrVTW.SolutionID) INNER JOIN PrStream ON "
-     "PrVTW.StreamID = PrStream.StreamID AND PrVTW.NodeID = PrStream.NodeID AND PrVTW.CaseID = "
-     "PrStream.CaseID AND PrVTW.SolutionID = PrStream.SolutionID)) ON RW_CasePeriod.PeriodID = "
-     "PrSale.PeriodID AND RW_CasePeriod.CaseID = PrSale.CaseID AND RW_CasePeriod.NodeID = PrSale.NodeID "
-     "AND RW_CasePeriod.SolutionID = PrSale.SolutionID WHERE PrSale.VWBasisID = 0"},
-    {"RW_Sales",
-     "SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, CaseID, CaseName, PeriodID, "
-     "PeriodTag, PeriodDescription, PeriodLength, CasePeriod, StreamID, StreamTag, StreamDescription, "
-     "StreamReportOrder, VWBasis, VTW, VolActivity * VolPrice AS Revenue, VolActivity, WgtActivity, "
-     "VolPrice, WgtPrice, VolMin, WgtMin, VolMax, WgtMax, VolMarginalValue, WgtMarginalValue, ReportGroup "
-     "FROM RW_SalesV UNION SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, CaseID, "
-     "CaseName, PeriodID, PeriodTag, PeriodDescription, PeriodLength, CasePeriod, StreamID, StreamTag, "
-     "StreamDescription, StreamReportOrder, VWBasis, VTW, VolActivity * VolPrice AS Revenue, VolActivity, "
-     "WgtActivity, VolPrice, WgtPrice, VolMin, WgtMin, VolMax, WgtMax, VolMarginalValue, WgtMarginalValue, "
-     "ReportGroup FROM RW_SalesW ORDER BY SolutionID, NodeTag, CaseID, PeriodID, StreamReportOrder"},
+    {"RW_SalesV", "SELECT PrSale.SolutionID, PrSale.NodeID, RW_CasePeriod.NodeTag, RW_CasePeriod.NodeDescription, "
+                  "RW_CasePeriod.NodeType, PrSale.CaseID, RW_CasePeriod.CaseName, PrSale.PeriodID, "
+                  "RW_CasePeriod.PeriodTag, RW_CasePeriod.PeriodDescription, RW_CasePeriod.PeriodLength, "
+                  "RW_CasePeriod.CasePeriod, PrSale.StreamID, PrStream.ReportTag AS StreamTag, PrStream.Description AS "
+                  "StreamDescription, PrSale.ReportOrder AS StreamReportOrder, 'V' AS VWBasis, PrVTW.Value AS VTW, "
+                  "PrSale.Activity AS VolActivity, PrSale.Activity * PrVTW.Value AS WgtActivity, PrSale.Price AS "
+                  "VolPrice, PrSale.Price / PrVTW.Value AS WgtPrice, PrSale.MinValue AS VolMin, PrSale.MinValue * "
+                  "PrVTW.Value AS WgtMin, PrSale.MaxValue AS VolMax, PrSale.MaxValue * PrVTW.Value AS WgtMax, "
+                  "PrSale.MarginalValue AS VolMarginalValue, PrSale.MarginalValue / PrVTW.Value AS WgtMarginalValue, "
+                  "PrSale.ReportGroup FROM RW_CasePeriod INNER JOIN (((PrSale INNER JOIN PrVTW ON PrSale.StreamID = "
+                  "PrVTW.StreamID AND PrSale.NodeID = PrVTW.NodeID AND PrSale.PeriodID = PrVTW.PeriodID AND "
+                  "PrSale.CaseID = PrVTW.CaseID AND PrSale.SolutionID = PrVTW.SolutionID) INNER JOIN PrStream ON "
+                  "PrVTW.StreamID = PrStream.StreamID AND PrVTW.NodeID = PrStream.NodeID AND PrVTW.CaseID = "
+                  "PrStream.CaseID AND PrVTW.SolutionID = PrStream.SolutionID)) ON RW_CasePeriod.PeriodID = "
+                  "PrSale.PeriodID AND RW_CasePeriod.CaseID = PrSale.CaseID AND RW_CasePeriod.NodeID = PrSale.NodeID "
+                  "AND RW_CasePeriod.SolutionID = PrSale.SolutionID WHERE PrSale.VWBasisID = 1"},
+    {"RW_SalesW", "SELECT PrSale.SolutionID, PrSale.NodeID, RW_CasePeriod.NodeTag, RW_CasePeriod.NodeDescription, "
+                  "RW_CasePeriod.NodeType, PrSale.CaseID, RW_CasePeriod.CaseName, PrSale.PeriodID, "
+                  "RW_CasePeriod.PeriodTag, RW_CasePeriod.PeriodDescription, RW_CasePeriod.PeriodLength, "
+                  "RW_CasePeriod.CasePeriod, PrSale.StreamID, PrStream.ReportTag AS StreamTag, PrStream.Description AS "
+                  "StreamDescription, PrSale.ReportOrder AS StreamReportOrder, 'W' AS VWBasis, PrVTW.Value AS VTW, "
+                  "PrSale.Activity / PrVTW.Value AS VolActivity, PrSale.Activity AS WgtActivity, PrSale.Price * "
+                  "PrVTW.Value AS VolPrice, PrSale.Price AS WgtPrice, PrSale.MinValue / PrVTW.Value AS VolMin, "
+                  "PrSale.MinValue AS WgtMin, PrSale.MaxValue / PrVTW.Value AS VolMax, PrSale.MaxValue AS WgtMax, "
+                  "PrSale.MarginalValue * PrVTW.Value AS VolMarginalValue, PrSale.MarginalValue AS WgtMarginalValue, "
+                  "PrSale.ReportGroup FROM RW_CasePeriod INNER JOIN (((PrSale INNER JOIN PrVTW ON PrSale.StreamID = "
+                  "PrVTW.StreamID AND PrSale.NodeID = PrVTW.NodeID AND PrSale.PeriodID = PrVTW.PeriodID AND "
+                  "PrSale.CaseID = PrVTW.CaseID AND PrSale.SolutionID = PrVTW.SolutionID) INNER JOIN PrStream ON "
+                  "PrVTW.StreamID = PrStream.StreamID AND PrVTW.NodeID = PrStream.NodeID AND PrVTW.CaseID = "
+                  "PrStream.CaseID AND PrVTW.SolutionID = PrStream.SolutionID)) ON RW_CasePeriod.PeriodID = "
+                  "PrSale.PeriodID AND RW_CasePeriod.CaseID = PrSale.CaseID AND RW_CasePeriod.NodeID = PrSale.NodeID "
+                  "AND RW_CasePeriod.SolutionID = PrSale.SolutionID WHERE PrSale.VWBasisID = 0"},
+    {"RW_Sales", "SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, CaseID, CaseName, PeriodID, "
+                 "PeriodTag, PeriodDescription, PeriodLength, CasePeriod, StreamID, StreamTag, StreamDescription, "
+                 "StreamReportOrder, VWBasis, VTW, VolActivity * VolPrice AS Revenue, VolActivity, WgtActivity, "
+                 "VolPrice, WgtPrice, VolMin, WgtMin, VolMax, WgtMax, VolMarginalValue, WgtMarginalValue, ReportGroup "
+                 "FROM RW_SalesV UNION SELECT SolutionID, NodeID, NodeTag, NodeDescription, NodeType, CaseID, "
+                 "CaseName, PeriodID, PeriodTag, PeriodDescription, PeriodLength, CasePeriod, StreamID, StreamTag, "
+                 "StreamDescription, StreamReportOrder, VWBasis, VTW, VolActivity * VolPrice AS Revenue, VolActivity, "
+                 "WgtActivity, VolPrice, WgtPrice, VolMin, WgtMin, VolMax, WgtMax, VolMarginalValue, WgtMarginalValue, "
+                 "ReportGroup FROM RW_SalesW ORDER BY SolutionID, NodeTag, CaseID, PeriodID, StreamReportOrder"},
 };
 
-}  // namespace
+} // namespace
 
 BOOL CQuorDbExport::CreateReportViews()
 {

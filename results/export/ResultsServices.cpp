@@ -87,9 +87,9 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
         // With SQL Server output the server's database numbers the run, so a
         // run never reuses the id of one stored there before.
         if (model->m_settings.IsSqlServerOutput())
-            e.m_nRunSolutionId = std::max(
-                e.m_nRunSolutionId,
-                GetSqlServerStore().NextSolutionId(model->m_settings.m_DatabaseOutputConnection.GetValue()));
+            e.m_nRunSolutionId =
+                std::max(e.m_nRunSolutionId,
+                         GetSqlServerStore().NextSolutionId(model->m_settings.m_DatabaseOutputConnection.GetValue()));
         m_bFirstExportPending = true;
     }
     e.m_nCase = context.caseNumber;
@@ -161,7 +161,8 @@ void CResultsCaseExport::EndRun(const CRunOutputContext&)
 // ---------------------------------------------------------------------------
 // Results database service
 
-namespace {
+namespace
+{
 
 bool IsConnectionText(const CString& database)
 {
@@ -233,8 +234,7 @@ CResultsValue FromDb(const CDbValue& v, ColumnType type)
     {
     case CDbValue::kindNull: return std::monostate();
     case CDbValue::kindBool:
-    case CDbValue::kindInt:
-        return type == ColumnType::Double ? CResultsValue(v.AsDouble()) : CResultsValue(v.AsInt());
+    case CDbValue::kindInt: return type == ColumnType::Double ? CResultsValue(v.AsDouble()) : CResultsValue(v.AsInt());
     case CDbValue::kindDouble: return v.AsDouble();
     case CDbValue::kindDate: return v.AsDate();
     default:
@@ -269,7 +269,7 @@ CString Described(const CString& database)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 BOOL CResultsDatabaseService::Store(const CString& database, const CResultsTable& table, bool replace)
 {
@@ -317,8 +317,8 @@ BOOL CResultsDatabaseService::Store(const CString& database, const CResultsTable
     }
     catch (CDbException* e)
     {
-        m_strLastError = "Results table " + table.m_strName + " could not be written to " + Described(database) +
-                         ": " + e->m_strError;
+        m_strLastError = "Results table " + table.m_strName + " could not be written to " + Described(database) + ": " +
+                         e->m_strError;
         e->Delete();
         Services::Get().runLog().AppendLine(m_strLastError, RUNMSG_ERROR);
         return FALSE;
@@ -345,8 +345,8 @@ BOOL CResultsDatabaseService::ReadTable(const CString& database, const CResultsQ
         CString columns;
         for (size_t i = 0; i < query.columns.size(); ++i)
             columns += (i ? ", " : "") + d.QuoteIdentifier(query.columns[i]);
-        CString sql = "SELECT " + (columns.IsEmpty() ? CString("*") : columns) + " FROM " +
-                      d.QuoteIdentifier(query.table);
+        CString sql =
+            "SELECT " + (columns.IsEmpty() ? CString("*") : columns) + " FROM " + d.QuoteIdentifier(query.table);
         std::vector<CDbValue> params;
         if (query.solutionId >= 0)
         {
@@ -374,8 +374,8 @@ BOOL CResultsDatabaseService::ReadTable(const CString& database, const CResultsQ
     }
     catch (CDbException* e)
     {
-        m_strLastError = "Results table " + query.table + " could not be read from " + Described(database) + ": " +
-                         e->m_strError;
+        m_strLastError =
+            "Results table " + query.table + " could not be read from " + Described(database) + ": " + e->m_strError;
         e->Delete();
         Services::Get().runLog().AppendLine(m_strLastError, RUNMSG_ERROR);
         return FALSE;

@@ -20,8 +20,8 @@ BOOL CQuorDbExport::WriteTrancolTables(const std::vector<CTranColRow>& rows, con
     if (!basis)
         return FALSE;
     if (AccessWanted() && !(CDefineLongIntegerField(basis, "SolutionID") && CDefineLongIntegerField(basis, "CaseID") &&
-                             CDefineLongIntegerField(basis, "SequenceID") && CDefineTextField(basis, "BasisName", 110) &&
-                             CDefineDoubleField(basis, "Cost") && CEndDefineFields(basis)))
+                            CDefineLongIntegerField(basis, "SequenceID") && CDefineTextField(basis, "BasisName", 110) &&
+                            CDefineDoubleField(basis, "Cost") && CEndDefineFields(basis)))
         return FALSE;
     COpenResultsTable* nonBasis = OpenTable("PrTrancolNonBasis", model);
     if (!nonBasis)
@@ -97,12 +97,16 @@ BOOL CQuorDbExport::ExportTrancolFile(int nCase, const CString& strPath, bool bR
     {
     case 0: break;
     case 11:
-    case 111: message = "Error in TRANCOL calculation for case: %s. The sensitivity matrix is numerically singular."; break;
+    case 111:
+        message = "Error in TRANCOL calculation for case: %s. The sensitivity matrix is numerically singular.";
+        break;
     case 9:
         message = "Error in TRANCOL configuration for case: %s. Either no valid independent or no valid "
                   "differentiable dependent variables were specified.";
         break;
-    case 10: message = "Error in TRANCOL calculation for case: %s. The sensitivity matrix is structurally singular."; break;
+    case 10:
+        message = "Error in TRANCOL calculation for case: %s. The sensitivity matrix is structurally singular.";
+        break;
     default:
         message = "Error in TRANCOL calculation for case: %s. There was an unexpected evaluation error during the "
                   "sensitivity calculation.";

@@ -22,7 +22,8 @@
 #include <memory>
 #include <set>
 
-namespace {
+namespace
+{
 
 CDbManager::SolutionCollector& Collector()
 {
@@ -88,7 +89,7 @@ double DateOf(const CSettingDateTime& setting)
     return static_cast<double>(setting.GetValue());
 }
 
-}  // namespace
+} // namespace
 
 void CDbManager::SetSolutionCollector(SolutionCollector collector)
 {
@@ -165,7 +166,7 @@ BOOL CDbManager::FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase,
     const CAssembledCase* assembled = FindRunCase(e, caseNumber);
     if (assembled)
         dbCase.m_strModifies.Format("%d", assembled->m_arrInts1.GetSize() > 0 ? assembled->m_arrInts1[0]
-                                                                               : assembled->m_nModifies);
+                                                                              : assembled->m_nModifies);
     if (assembled && !assembled->m_strText3.IsEmpty())
     {
         auto set = std::make_unique<CDbCaseSet>(caseNumber, m_pExport);
@@ -417,7 +418,8 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
     }
     // A name's reported tag: the unified tag when the manager has one, else
     // the model's own expansion.
-    auto reportedName = [&](const CString& matrixName, bool column) {
+    auto reportedName = [&](const CString& matrixName, bool column)
+    {
         if (!extended)
             return matrixName;
         if (unified)
@@ -452,11 +454,11 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
     status.TrimRight();
     sol.m_strStatusText = status;
 
-    auto isLocal = [&](const CString& code) {
-        return std::find(localModelNames.begin(), localModelNames.end(), code) != localModelNames.end();
-    };
+    auto isLocal = [&](const CString& code)
+    { return std::find(localModelNames.begin(), localModelNames.end(), code) != localModelNames.end(); };
     // The position split of a global periodic model: period = 8th, plant = 9th character.
-    auto positional = [&](const CString& recordName, CString& base, CString& period, CString& plant) {
+    auto positional = [&](const CString& recordName, CString& base, CString& period, CString& plant)
+    {
         if (recordName.GetLength() != 9 || !dbCase.FindPeriod(recordName.Mid(7, 1)) || !isLocal(recordName.Mid(8, 1)))
             return false;
         base = recordName.Left(7);
@@ -473,9 +475,8 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
             for (int r = 0; r < t.GetRowCount(); ++r)
                 transfers.push_back("T" + t.m_arrRowNames[r].Left(6));
     }
-    auto isTransfer = [&](const CString& n) {
-        return std::find(transfers.begin(), transfers.end(), n) != transfers.end();
-    };
+    auto isTransfer = [&](const CString& n)
+    { return std::find(transfers.begin(), transfers.end(), n) != transfers.end(); };
 
     // The columns the engine bounded for global optimisation: the last list
     // of the model's table-cache index.
@@ -496,7 +497,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
         const bool column = i >= data.RowCount();
         double v[6];
         for (int k = 0; k < 6; ++k)
-            v[k] = IsSolutionPlusInfinity(r.values[k]) ? 1e30
+            v[k] = IsSolutionPlusInfinity(r.values[k])    ? 1e30
                    : IsSolutionMinusInfinity(r.values[k]) ? -1e30
                                                           : Clean(r.values[k]);
         // A column's sixth value stands for a cost the file leaves at zero.
@@ -522,8 +523,8 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
             if (!recordName.IsEmpty() && recordName[0] == 'T')
             {
                 const bool transfer =
-                    isTransfer(recordName) ||
-                    (type == 3 && recordName.GetLength() > 1 && isTransfer(recordName.Left(recordName.GetLength() - 1)));
+                    isTransfer(recordName) || (type == 3 && recordName.GetLength() > 1 &&
+                                               isTransfer(recordName.Left(recordName.GetLength() - 1)));
                 if (!transfer)
                 {
                     recordName = "U" + recordName.Mid(1);
@@ -617,9 +618,8 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
             node->m_periods.front()->m_strName = dbCase.m_periods.front()->m_strName;
         for (auto& p : node->m_periods)
         {
-            auto byName = [](const std::unique_ptr<CDbPrimal>& a, const std::unique_ptr<CDbPrimal>& b) {
-                return a->m_strBaseName < b->m_strBaseName;
-            };
+            auto byName = [](const std::unique_ptr<CDbPrimal>& a, const std::unique_ptr<CDbPrimal>& b)
+            { return a->m_strBaseName < b->m_strBaseName; };
             std::stable_sort(p->m_rows.begin(), p->m_rows.end(), byName);
             std::stable_sort(p->m_columns.begin(), p->m_columns.end(), byName);
             p->ResetIndex();

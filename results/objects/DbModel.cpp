@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <string>
 
-namespace {
+namespace
+{
 
 template <class T>
 T* FindByTag(const CDbArray<T>& array, const CString& strTag)
@@ -35,7 +36,7 @@ CString TrimRightBlanks(CString s)
     return s.Left(n);
 }
 
-}  // namespace
+} // namespace
 
 BOOL CDbDepot::Write(long nSolutionId, long nCaseId, bool bWriteRow)
 {
@@ -52,21 +53,54 @@ BOOL CDbDepot::Write(long nSolutionId, long nCaseId, bool bWriteRow)
     return TRUE;
 }
 
-CDbStream* CDbModel::FindStream(const CString& strTag) const { return FindByTag(m_streams, strTag); }
-CDbQuality* CDbModel::FindQuality(const CString& strTag) const { return FindByTag(m_qualities, strTag); }
-CDbBlend* CDbModel::FindBlend(const CString& strTag) const { return FindByTag(m_blends, strTag); }
-CDbGroup* CDbModel::FindGroup(const CString& strTag) const { return FindByTag(m_groups, strTag); }
-CDbDefinition* CDbModel::FindUtility(const CString& strTag) const { return FindByTag(m_utilities, strTag); }
-CDbDefinition* CDbModel::FindUnit(const CString& strTag) const { return FindByTag(m_units, strTag); }
-CDbDefinition* CDbModel::FindCapacity(const CString& strTag) const { return FindByTag(m_capacities, strTag); }
+CDbStream* CDbModel::FindStream(const CString& strTag) const
+{
+    return FindByTag(m_streams, strTag);
+}
+CDbQuality* CDbModel::FindQuality(const CString& strTag) const
+{
+    return FindByTag(m_qualities, strTag);
+}
+CDbBlend* CDbModel::FindBlend(const CString& strTag) const
+{
+    return FindByTag(m_blends, strTag);
+}
+CDbGroup* CDbModel::FindGroup(const CString& strTag) const
+{
+    return FindByTag(m_groups, strTag);
+}
+CDbDefinition* CDbModel::FindUtility(const CString& strTag) const
+{
+    return FindByTag(m_utilities, strTag);
+}
+CDbDefinition* CDbModel::FindUnit(const CString& strTag) const
+{
+    return FindByTag(m_units, strTag);
+}
+CDbDefinition* CDbModel::FindCapacity(const CString& strTag) const
+{
+    return FindByTag(m_capacities, strTag);
+}
 CDbDefinition* CDbModel::FindProcessCapacity(const CString& strTag) const
 {
     return FindByTag(m_processCapacities, strTag);
 }
-CDbKpi* CDbModel::FindKpi(const CString& strTag) const { return FindByTag(m_kpis, strTag); }
-CDbStream* CDbModel::FindStreamById(long nId) const { return FindById(m_streams, nId); }
-CDbBlend* CDbModel::FindBlendById(long nId) const { return FindById(m_blends, nId); }
-CDbQuality* CDbModel::FindQualityById(long nId) const { return FindById(m_qualities, nId); }
+CDbKpi* CDbModel::FindKpi(const CString& strTag) const
+{
+    return FindByTag(m_kpis, strTag);
+}
+CDbStream* CDbModel::FindStreamById(long nId) const
+{
+    return FindById(m_streams, nId);
+}
+CDbBlend* CDbModel::FindBlendById(long nId) const
+{
+    return FindById(m_blends, nId);
+}
+CDbQuality* CDbModel::FindQualityById(long nId) const
+{
+    return FindById(m_qualities, nId);
+}
 
 void CDbModel::RenumberStreamReportOrder()
 {
@@ -122,14 +156,15 @@ BOOL CDbModel::WriteErrorMessages(long nSolutionId, long nCaseId)
         COpenResultsTable* t = StartRow("PrErrorMessage");
         if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
             !SetLong(t, "ModelID", m_nId) || !SetLong(t, "SequenceID", static_cast<long>(i)) ||
-            !SetText(t, "MessageID", messages[i].m_strCode, 5) || !SetText(t, "MessageText", messages[i].m_strText, 255) ||
-            !Store(t))
+            !SetText(t, "MessageID", messages[i].m_strCode, 5) ||
+            !SetText(t, "MessageText", messages[i].m_strText, 255) || !Store(t))
             return FALSE;
     }
     return TRUE;
 }
 
-namespace {
+namespace
+{
 
 // The stream a receipt or shipment names: by report tag with extended tags, else by tag.
 CDbStream* MaterialStream(const CDbModel& model, const CString& strMaterial)
@@ -144,7 +179,7 @@ CDbStream* MaterialStream(const CDbModel& model, const CString& strMaterial)
     return model.FindStream(strMaterial);
 }
 
-}  // namespace
+} // namespace
 
 BOOL CDbModel::WriteReceipts(long nSolutionId, long nCaseId)
 {
@@ -158,8 +193,8 @@ BOOL CDbModel::WriteReceipts(long nSolutionId, long nCaseId)
         COpenResultsTable* t = StartRow("PrReceive");
         if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
             !SetLong(t, "ModelID", m_nId) || !SetLong(t, "StreamID", s->m_nId) || !SetDate(t, "DateTime", r.start) ||
-            !SetDouble(t, "Amount", r.amount) || !SetDouble(t, "Rate", r.ratePerHour) || !SetDouble(t, "Cost", r.cost) ||
-            !SetShort(t, "CrudeMixFlag", r.crudeMix ? 1 : 0) || !Store(t))
+            !SetDouble(t, "Amount", r.amount) || !SetDouble(t, "Rate", r.ratePerHour) ||
+            !SetDouble(t, "Cost", r.cost) || !SetShort(t, "CrudeMixFlag", r.crudeMix ? 1 : 0) || !Store(t))
             return FALSE;
     }
     return TRUE;
@@ -239,8 +274,8 @@ BOOL CDbModel::WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFi
                 uom = gasUom ? gasUom->m_nId : s->m_nWeightUOM;
             COpenResultsTable* t = StartRow("PrUnitofMeasure");
             if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", caseId) ||
-                !SetLong(t, "ModelID", m_nId) || !SetLong(t, "StreamID", s->m_nId) || !SetShort(t, "VWBasisID", basis) ||
-                !SetShort(t, "UOMTypeID", uom) || !Store(t))
+                !SetLong(t, "ModelID", m_nId) || !SetLong(t, "StreamID", s->m_nId) ||
+                !SetShort(t, "VWBasisID", basis) || !SetShort(t, "UOMTypeID", uom) || !Store(t))
                 return FALSE;
         }
     }

@@ -44,7 +44,7 @@ struct CDbPcalcQuality
 struct CDbPcalcPool
 {
     CString m_strName;
-    std::vector<CDbPcalcQuality> m_qualities;  // by name
+    std::vector<CDbPcalcQuality> m_qualities; // by name
     CDbPcalcQuality* Find(const CString& strName);
 };
 
@@ -147,17 +147,17 @@ public:
     CString m_strDisplayTag;
     CString m_strModelName;
     CString m_strHomeDirectory;
-    long m_nModelTypeID = 0;  // 0 standard, 1 periodic, 2 global, 3 global periodic
+    long m_nModelTypeID = 0; // 0 standard, 1 periodic, 2 global, 3 global periodic
     CString m_strDescription;
     CString m_strTitle1;
     CString m_strTitle2;
     CString m_strTitle3;
     long m_nValueA = 0;
-    double m_dValueB = 0;  // kept for the collector; the transfer share is m_dTransferCostShare
+    double m_dValueB = 0; // kept for the collector; the transfer share is m_dTransferCostShare
     long m_nValueC = 0;
     long m_nReportFlag = 1;
     long m_nRECINVSP = 0;
-    double m_dTransferCostShare = 0;  // percent of a transfer's cost charged to the shipping plant
+    double m_dTransferCostShare = 0; // percent of a transfer's cost charged to the shipping plant
     BYTE m_bPcalc = 0;
     CTableFilTable m_cacheTable;
 

@@ -102,7 +102,8 @@ CDbPrimalPeriod* CDbPrimalNode::AddPeriod(const CString& strName, long nId)
     return m_periods.back().get();
 }
 
-namespace {
+namespace
+{
 
 CDbPrimal* FindPrimal(const std::vector<std::unique_ptr<CDbPrimal>>& list,
                       std::unordered_map<std::string, CDbPrimal*>& index, const CString& strName)
@@ -118,7 +119,7 @@ CDbPrimal* FindPrimal(const std::vector<std::unique_ptr<CDbPrimal>>& list,
     return found == index.end() ? nullptr : found->second;
 }
 
-}  // namespace
+} // namespace
 
 CDbPrimal* CDbPrimalPeriod::FindRow(const CString& strName) const
 {
@@ -307,17 +308,16 @@ CDbPenalty* CDbPeriod::AddPenalty(std::unique_ptr<CDbPenalty> penalty)
 void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
 {
     const long per = m_nId;
-    auto each = [](const auto& array, auto&& write) {
+    auto each = [](const auto& array, auto&& write)
+    {
         for (auto* p : array)
             if (p)
                 write(*p);
     };
-    auto group = [&](const CDbArray<CDbGroupTransaction>& array, int kind) {
-        each(array, [&](CDbGroupTransaction& r) { r.Write(sol, cs, per, kind); });
-    };
-    auto limits = [&](const CDbArray<CDbCapacityLimit>& array, int kind) {
-        each(array, [&](CDbCapacityLimit& r) { r.Write(sol, cs, per, kind); });
-    };
+    auto group = [&](const CDbArray<CDbGroupTransaction>& array, int kind)
+    { each(array, [&](CDbGroupTransaction& r) { r.Write(sol, cs, per, kind); }); };
+    auto limits = [&](const CDbArray<CDbCapacityLimit>& array, int kind)
+    { each(array, [&](CDbCapacityLimit& r) { r.Write(sol, cs, per, kind); }); };
     each(m_purchases, [&](CDbTransaction& r) { r.Write(sol, cs, per); });
     group(m_groupPurchases, CDbGroupTransaction::KIND_PURCHASE);
     group(m_groupUtilityPurchases, CDbGroupTransaction::KIND_UTILITY_PURCHASE);
@@ -330,30 +330,29 @@ void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
     each(m_inventories, [&](CDbInventory& r) { r.Write(sol, cs, per); });
     group(m_groupInventories, CDbGroupTransaction::KIND_INVENTORY);
     each(m_groupInventoryQuantities, [&](CDbGroupInventoryQuantity& r) { r.Write(sol, cs, per); });
-    each(m_groupMembers, [&](CDbGroupPeriod& g) {
-        each(g.m_members, [&](CDbGroupMember& m) { m.Write(sol, cs, per, g.m_nOwnerId, g.m_nId); });
-    });
+    each(m_groupMembers, [&](CDbGroupPeriod& g)
+         { each(g.m_members, [&](CDbGroupMember& m) { m.Write(sol, cs, per, g.m_nOwnerId, g.m_nId); }); });
     each(m_utilityPurchases, [&](CDbUtilityTransaction& r) { r.Write(sol, cs, per, false); });
     each(m_utilitySales, [&](CDbUtilityTransaction& r) { r.Write(sol, cs, per, true); });
     limits(m_processCapacityLimits, CDbCapacityLimit::KIND_PROCESS_CAPACITY);
     limits(m_capacityLimits, CDbCapacityLimit::KIND_CAPACITY);
     limits(m_blenderCapacityLimits, CDbCapacityLimit::KIND_BLENDER_CAPACITY);
-    each(m_blenderCapacityLimits, [&](CDbCapacityLimit& l) {
-        each(l.m_blendQuantities, [&](CDbBlenderBlendQuantity& q) { q.Write(sol, cs, per, l.m_nId); });
-    });
+    each(m_blenderCapacityLimits, [&](CDbCapacityLimit& l)
+         { each(l.m_blendQuantities, [&](CDbBlenderBlendQuantity& q) { q.Write(sol, cs, per, l.m_nId); }); });
     limits(m_pumpCapacityLimits, CDbCapacityLimit::KIND_PUMP_CAPACITY);
     each(m_blendQualities, [&](CDbBlendQuality& r) { r.Write(sol, cs, per); });
-    each(m_blendQualities, [&](CDbBlendQuality& q) {
-        const long blend = IsStreamOffsetId(m_pExport, q.m_nId) ? q.m_nId - 10000 : q.m_nId;
-        each(q.m_bonusInteractions,
-             [&](CDbBonusInteraction& b) { b.Write(sol, cs, per, q.m_nOwnerId, blend, q.m_nQualityID); });
-    });
+    each(m_blendQualities,
+         [&](CDbBlendQuality& q)
+         {
+             const long blend = IsStreamOffsetId(m_pExport, q.m_nId) ? q.m_nId - 10000 : q.m_nId;
+             each(q.m_bonusInteractions,
+                  [&](CDbBonusInteraction& b) { b.Write(sol, cs, per, q.m_nOwnerId, blend, q.m_nQualityID); });
+         });
     each(m_streamQualities, [&](CDbStreamQuality& r) { r.Write(sol, cs, per); });
     each(m_groupQualities, [&](CDbGroupQuality& r) { r.Write(sol, cs, per); });
     each(m_blendQuantities, [&](CDbBlendQuantity& r) { r.Write(sol, cs, per); });
-    each(m_blendQuantities, [&](CDbBlendQuantity& q) {
-        each(q.m_recipes, [&](CDbBlendRecipe& r) { r.Write(sol, cs, per, q.m_nId); });
-    });
+    each(m_blendQuantities,
+         [&](CDbBlendQuantity& q) { each(q.m_recipes, [&](CDbBlendRecipe& r) { r.Write(sol, cs, per, q.m_nId); }); });
     for (const CDbArray<CDbUnitOp>* ops : {&m_unitOpsMaterial, &m_unitOpsCapacity, &m_unitOpsUtility})
         each(*ops, [&](CDbUnitOp& r) { r.Write(sol, cs, per, false); });
     each(m_groupUnitOps, [&](CDbUnitOp& r) { r.Write(sol, cs, per, true); });
@@ -371,16 +370,19 @@ void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
     each(m_updatedPDists, [&](CDbTransfer& r) { r.WriteUpdatedPDist(sol, cs, per); });
     each(m_updatedQualities, [&](CDbStreamQuality& r) { r.WriteUpdatedQuality(sol, cs, per); });
     const CString linkPeriod = nModelType == 1 || nModelType == 3 ? m_strName : CString("0");
-    each(m_links, [&](CDbLinkData& r) {
-        r.Write(sol, cs, per, true);
-        r.WriteLegacyLink(sol, cs, linkPeriod);
-    });
+    each(m_links,
+         [&](CDbLinkData& r)
+         {
+             r.Write(sol, cs, per, true);
+             r.WriteLegacyLink(sol, cs, linkPeriod);
+         });
     each(m_utilityLinks, [&](CDbLinkData& r) { r.Write(sol, cs, per, false); });
     each(m_kpiValues, [&](CDbKpiValue& r) { r.Write(sol, cs, per); });
     each(m_utilityBalances, [&](CDbMaterialBalance& r) { r.Write(sol, cs, per, false); });
 }
 
-namespace {
+namespace
+{
 
 // A report-row pattern: with the wildcard flag a prefix match in which "*"
 // stands for any one character, else the exact name.
@@ -397,7 +399,7 @@ bool MatchesReportRow(const CDbRwUnit& definition, const CString& strName)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 BOOL CDbPeriod::WriteReportRows(long nSolutionId, long nCaseId, long nNodeId, const CDbPrimal& row)
 {
@@ -433,9 +435,8 @@ CDbPeriod* CDbCase::FindPeriod(const CString& strName) const
 void CDbCase::SortPeriods()
 {
     std::stable_sort(m_periods.begin(), m_periods.end(),
-                     [](const std::unique_ptr<CDbPeriod>& a, const std::unique_ptr<CDbPeriod>& b) {
-                         return a->m_strName < b->m_strName;
-                     });
+                     [](const std::unique_ptr<CDbPeriod>& a, const std::unique_ptr<CDbPeriod>& b)
+                     { return a->m_strName < b->m_strName; });
 }
 
 BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
@@ -445,8 +446,9 @@ BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
     const CDbSolutionState& first = *m_states.front();
     COpenResultsTable* t = StartRow("PrCase");
     BOOL ok = t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", m_nId) &&
-              SetText(t, "Description", m_strDescription, 72) && SetDouble(t, "ObjectiveFunction", first.m_dObjective) &&
-              SetShort(t, "SolutionStatus", first.m_nStatus) && SetShort(t, "Passes", first.m_nPasses) &&
+              SetText(t, "Description", m_strDescription, 72) &&
+              SetDouble(t, "ObjectiveFunction", first.m_dObjective) && SetShort(t, "SolutionStatus", first.m_nStatus) &&
+              SetShort(t, "Passes", first.m_nPasses) &&
               SetLong(t, "PropOutofTolerance", first.m_outOfTol.front().m_nProperties) &&
               SetLong(t, "DistrOutofTolerance", first.m_outOfTol.front().m_nDistributions) &&
               SetLong(t, "SolveTime", m_nSolveTime) && SetLong(t, "TotalTime", m_nTotalTime) &&
@@ -483,7 +485,8 @@ BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
         m_states[i]->Write(nSolutionId, m_nId, e.m_nPasses);
     if (qlav)
         m_states.front()->Write(nSolutionId, m_nId, e.m_nPasses);
-    auto writeModels = [&](const CDbSolutionState& state) {
+    auto writeModels = [&](const CDbSolutionState& state)
+    {
         for (size_t k = 1; state.m_outOfTol.size() > 1 && k < state.m_outOfTol.size(); ++k)
             const_cast<CDbSolutionState&>(state).WriteOutOfTol(nSolutionId, m_nId, state.m_outOfTol[k]);
     };
@@ -650,7 +653,8 @@ BOOL CDbCaseSet::Write(long nSolutionId)
            SetText(t, "Description", m_strDescription, 72) &&
            m_pExport->CSetMemoValue(t, "SelFormula", m_strSelFormula) &&
            m_pExport->CSetMemoValue(t, "SelModifiedFormula", m_strSelModifiedFormula) &&
-           SetShort(t, "SetParentCase", static_cast<short>(m_nSetParentCase)) && SetShort(t, "Truncated", m_bTruncated) && Store(t);
+           SetShort(t, "SetParentCase", static_cast<short>(m_nSetParentCase)) &&
+           SetShort(t, "Truncated", m_bTruncated) && Store(t);
 }
 
 void CDbCaseSet::SetFromAssembledCase(const CAssembledCase* pCase)
@@ -725,10 +729,11 @@ BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
                         e.CDefineTextField(t, "UserName", 255, FALSE) &&
                         e.CDefineTextField(t, "MachineName", 255, FALSE) && e.CEndDefineFields(t)))
             return FALSE;
-        if (!e.CAddNewRecord(t) || !SetLong(t, "SolutionID", m_nId) || !SetText(t, "SystemVersion", m_strSystemVersion) ||
-            !SetDate(t, "DateTime", m_dRunStart) || !SetText(t, "Description", m_strDescription) ||
-            !SetLong(t, "ModelID", m_nModelId) || !SetText(t, "CompanyName", m_strCompanyName) ||
-            !SetText(t, "UserName", m_strUserName) || !SetText(t, "MachineName", m_strMachineName) || !Store(t))
+        if (!e.CAddNewRecord(t) || !SetLong(t, "SolutionID", m_nId) ||
+            !SetText(t, "SystemVersion", m_strSystemVersion) || !SetDate(t, "DateTime", m_dRunStart) ||
+            !SetText(t, "Description", m_strDescription) || !SetLong(t, "ModelID", m_nModelId) ||
+            !SetText(t, "CompanyName", m_strCompanyName) || !SetText(t, "UserName", m_strUserName) ||
+            !SetText(t, "MachineName", m_strMachineName) || !Store(t))
             return FALSE;
         e.m_bWriteSolutionRow = false;
     }

@@ -30,14 +30,18 @@ public:
     long m_nId = 0;
     std::vector<std::unique_ptr<CDbPrimal>> m_rows;
     std::vector<std::unique_ptr<CDbPrimal>> m_columns;
-    std::vector<CDbPrimal*> m_activeColumns;  // columns with a cost and an activity, in file order
+    std::vector<CDbPrimal*> m_activeColumns; // columns with a cost and an activity, in file order
 
     // The row or column of that exact matrix name (the name without period
     // letter as the solution reader files it); null when absent.
     CDbPrimal* FindRow(const CString& strName) const;
     CDbPrimal* FindColumn(const CString& strName) const;
     // Drops the name indexes (after rows or columns were added).
-    void ResetIndex() { m_rowIndex.clear(); m_columnIndex.clear(); }
+    void ResetIndex()
+    {
+        m_rowIndex.clear();
+        m_columnIndex.clear();
+    }
 
 private:
     mutable std::unordered_map<std::string, CDbPrimal*> m_rowIndex;
@@ -130,7 +134,7 @@ public:
     CString m_strTag;
     CString m_strDescription;
     double m_dDays = 0;
-    double m_dStart = 0;  // OLE dates; 0: none
+    double m_dStart = 0; // OLE dates; 0: none
     double m_dStop = 0;
     double m_dPresentValueFactor = 1;
     BYTE m_bRecurse = 0;
@@ -259,7 +263,7 @@ public:
     CString m_strDescription;
     CString m_strSelFormula;
     CString m_strSelModifiedFormula;
-    long m_nSetParentCase = 0;  // the parent case's number, -1 when none
+    long m_nSetParentCase = 0; // the parent case's number, -1 when none
     BYTE m_bTruncated = 0;
 };
 
@@ -303,7 +307,7 @@ public:
     std::vector<std::unique_ptr<CDbNode>> m_nodes;
     std::vector<std::unique_ptr<CDbMarket>> m_markets;
     std::vector<std::unique_ptr<CDbMode>> m_modes;
-    std::vector<std::unique_ptr<CDbPeriod>> m_periods;  // sorted by name
+    std::vector<std::unique_ptr<CDbPeriod>> m_periods; // sorted by name
     std::vector<std::unique_ptr<CDbSolutionState>> m_states;
     std::vector<std::unique_ptr<CDbCaseSet>> m_caseSets;
     // 1 when the periods come from the period table (index 0 is then the
@@ -352,7 +356,7 @@ public:
     double m_dObjective = 0;
     CString m_strStatusText;
 
-    std::vector<std::unique_ptr<CDbCase>> m_cases;  // one case per solution
+    std::vector<std::unique_ptr<CDbCase>> m_cases; // one case per solution
     std::vector<std::unique_ptr<CDbPrimalNode>> m_primalNodes;
     // What the installed collector made of the case; null without one.
     std::unique_ptr<CDbCollectedResults> m_pCollected;
@@ -390,7 +394,7 @@ public:
     // The stream qualities of the period's model that follow from the others.
     void DeriveStreamQualities(CQuorModelFile* pModel, CDbPeriod& period, CDbModel& model);
 
-    BYTE m_bLocalResults = 1;   // 0 for the whole of a global run
+    BYTE m_bLocalResults = 1; // 0 for the whole of a global run
     BYTE m_bWriteFlag = 0;
     BYTE m_bSubmodelExport = 0; // the submodel calculator's export (kind 2)
     BYTE m_bReportGroups = 0;

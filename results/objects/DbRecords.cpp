@@ -28,7 +28,8 @@ bool IsStreamOffsetId(const CQuorDbExport* pExport, long nBlendId)
     return !pExport || pExport->Settings().m_UniversalIdsOn.GetValue() == 0;
 }
 
-namespace {
+namespace
+{
 
 // A text longer than n characters is cut in place to its first n.
 void CutInPlace(CString& s, int n)
@@ -37,7 +38,7 @@ void CutInPlace(CString& s, int n)
         s = s.Left(n);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Definitions
@@ -63,13 +64,15 @@ BOOL CDbDefinition::Write(long nSolutionId, long nCaseId, long nModelId, int nKi
         m_nReportFlag = 1;
     COpenResultsTable* t = StartRow(tables[nKind]);
     if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "ModelID", nModelId) || !SetLong(t, idColumns[nKind], m_nId) || !SetText(t, "Tag", m_strReportTag) ||
-        !SetText(t, "Description", m_strDescription, 20) || !SetShort(t, "ReportOrder", m_nReportOrder))
+        !SetLong(t, "ModelID", nModelId) || !SetLong(t, idColumns[nKind], m_nId) ||
+        !SetText(t, "Tag", m_strReportTag) || !SetText(t, "Description", m_strDescription, 20) ||
+        !SetShort(t, "ReportOrder", m_nReportOrder))
         return FALSE;
     if (nKind != KIND_UTILITY && !SetShort(t, "ReportFlag", m_nReportFlag))
         return FALSE;
-    if (nKind == KIND_UNIT && !(SetShort(t, "MarginalFlag", m_bMarginal) && SetShort(t, "SpecialUnitFlag", m_bSpecialUnit) &&
-                                SetShort(t, "CrudeUnitFlag", m_bCrudeUnit)))
+    if (nKind == KIND_UNIT &&
+        !(SetShort(t, "MarginalFlag", m_bMarginal) && SetShort(t, "SpecialUnitFlag", m_bSpecialUnit) &&
+          SetShort(t, "CrudeUnitFlag", m_bCrudeUnit)))
         return FALSE;
     if (nKind == KIND_PROCESS_CAPACITY && m_unitQualities.GetSize() == 1 &&
         !SetLong(t, "QualityID", m_unitQualities[0]->m_nId))
@@ -177,9 +180,9 @@ BOOL CDbAlternate::Write(long nSolutionId, long nCaseId, long nId, bool bStream)
 BOOL CDbBlend::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
     COpenResultsTable* t = StartRow("PrBlend");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
-           SetLong(t, "BlendID", m_nId) && SetShort(t, "BlendTypeID", m_nBlendTypeID) &&
-           SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "NodeID", nNodeId) && SetLong(t, "BlendID", m_nId) &&
+           SetShort(t, "BlendTypeID", m_nBlendTypeID) && SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
 }
 
 BOOL CDbBlend::WriteTargets(long nSolutionId, long nCaseId, long nModelId)
@@ -190,8 +193,8 @@ BOOL CDbBlend::WriteTargets(long nSolutionId, long nCaseId, long nModelId)
             continue;
         COpenResultsTable* t = StartRow("PrBlendTarget");
         if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-            !SetLong(t, "ModelID", nModelId) || !SetLong(t, "BlendID", m_nId) || !SetLong(t, "StreamID", target->m_nId) ||
-            !SetDouble(t, "Value", target->m_fValue) || !Store(t))
+            !SetLong(t, "ModelID", nModelId) || !SetLong(t, "BlendID", m_nId) ||
+            !SetLong(t, "StreamID", target->m_nId) || !SetDouble(t, "Value", target->m_fValue) || !Store(t))
             return FALSE;
     }
     return TRUE;
@@ -209,11 +212,11 @@ double CDbBlend::GetBlendQuantity(long nOwnerId, const CDbPeriod& period, bool b
 BOOL CDbRFGBlend::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
     COpenResultsTable* t = StartRow("PrRFGBlend");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
-           SetLong(t, "BlendID", m_nId) && SetShort(t, "RFGBlendTypeID", m_nRFGBlendTypeID) &&
-           SetShort(t, "RFGAreaID", m_nRFGAreaID) && SetShort(t, "RFGPhaseID", m_nRFGPhaseID) &&
-           SetShort(t, "RFGSeasonID", m_nRFGSeasonID) && SetShort(t, "RFGEquationID", m_nRFGEquationID) &&
-           SetShort(t, "PeriodID", m_nPeriodID) && Store(t);
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "NodeID", nNodeId) && SetLong(t, "BlendID", m_nId) &&
+           SetShort(t, "RFGBlendTypeID", m_nRFGBlendTypeID) && SetShort(t, "RFGAreaID", m_nRFGAreaID) &&
+           SetShort(t, "RFGPhaseID", m_nRFGPhaseID) && SetShort(t, "RFGSeasonID", m_nRFGSeasonID) &&
+           SetShort(t, "RFGEquationID", m_nRFGEquationID) && SetShort(t, "PeriodID", m_nPeriodID) && Store(t);
 }
 
 BOOL CDbCrdBlend::Write(long nSolutionId, long nCaseId, long nModelId)
@@ -270,8 +273,8 @@ BOOL CDbGroup::Write(long nSolutionId, long nCaseId, long nNodeId)
             continue;
         COpenResultsTable* m = StartRow("PrGroupUtilityMember");
         if (!m || !SetLong(m, "SolutionID", nSolutionId) || !SetLong(m, "CaseID", nCaseId) ||
-            !SetLong(m, "ModelID", nNodeId) || !SetLong(m, "GroupID", m_nId) || !SetLong(m, "UtilityID", member->m_nId) ||
-            !Store(m))
+            !SetLong(m, "ModelID", nNodeId) || !SetLong(m, "GroupID", m_nId) ||
+            !SetLong(m, "UtilityID", member->m_nId) || !Store(m))
             return FALSE;
     }
     const struct
@@ -312,8 +315,8 @@ BOOL CDbGroupUnit::WriteMembers(long nSolutionId, long nCaseId, long nModelId)
             continue;
         COpenResultsTable* t = StartRow("PrGroupUnitMember");
         if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-            !SetLong(t, "ModelID", nModelId) || !SetLong(t, "GroupUnitID", m_nId) || !SetLong(t, "UnitID", unit->m_nId) ||
-            !Store(t))
+            !SetLong(t, "ModelID", nModelId) || !SetLong(t, "GroupUnitID", m_nId) ||
+            !SetLong(t, "UnitID", unit->m_nId) || !Store(t))
             return FALSE;
     }
     return TRUE;
@@ -327,7 +330,9 @@ void CDbKpi::MakeAnchor(const CString& t, CString& strTag, CString& strAnchor)
     if (head == "PURC" || head == "SELL" || head == "CCAP")
     {
         strTag = t.Mid(4);
-        strAnchor = head == "PURC" ? "Material_Purchases" : head == "SELL" ? "Material_Sales" : "Capacity_Utilization_Summary";
+        strAnchor = head == "PURC"   ? "Material_Purchases"
+                    : head == "SELL" ? "Material_Sales"
+                                     : "Capacity_Utilization_Summary";
     }
     else if (t.Left(1) == "S" && t.GetLength() > 6)
     {
@@ -344,10 +349,11 @@ void CDbKpi::MakeAnchor(const CString& t, CString& strTag, CString& strAnchor)
 BOOL CDbKpi::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
     COpenResultsTable* t = StartRow("PrKpi");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
-           SetLong(t, "KpiID", m_nKpiID) && SetText(t, "Tag", m_strTag) && SetText(t, "ReportTag", m_strReportTag) &&
-           SetText(t, "Description", m_strDescription, 20) && SetDouble(t, "YellowValue", m_dYellowValue) &&
-           SetDouble(t, "RedValue", m_dRedValue) && SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "NodeID", nNodeId) && SetLong(t, "KpiID", m_nKpiID) && SetText(t, "Tag", m_strTag) &&
+           SetText(t, "ReportTag", m_strReportTag) && SetText(t, "Description", m_strDescription, 20) &&
+           SetDouble(t, "YellowValue", m_dYellowValue) && SetDouble(t, "RedValue", m_dRedValue) &&
+           SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
 }
 
 BOOL CDbKpi::WriteAnchor(long nSolutionId, long nCaseId, long nNodeId)
@@ -356,9 +362,9 @@ BOOL CDbKpi::WriteAnchor(long nSolutionId, long nCaseId, long nNodeId)
     CString anchor;
     MakeAnchor(m_strTag, tag, anchor);
     COpenResultsTable* t = StartRow("PrKpiAnchor");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
-           SetLong(t, "KpiID", m_nKpiID) && SetText(t, "Tag", tag) && SetText(t, "ReportTag", tag) &&
-           SetText(t, "Anchor", anchor) && Store(t);
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "NodeID", nNodeId) && SetLong(t, "KpiID", m_nKpiID) && SetText(t, "Tag", tag) &&
+           SetText(t, "ReportTag", tag) && SetText(t, "Anchor", anchor) && Store(t);
 }
 
 BOOL CDbRwUnit::Write(long nSolutionId, long nCaseId, long nModelId)
@@ -372,15 +378,15 @@ BOOL CDbRwUnit::Write(long nSolutionId, long nCaseId, long nModelId)
 BOOL CDbRwBlend::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
     COpenResultsTable* t = StartRow("PrRWBlend");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
-           SetLong(t, "BlendID", m_nId) && Store(t);
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "NodeID", nNodeId) && SetLong(t, "BlendID", m_nId) && Store(t);
 }
 
 BOOL CDbRwStream::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
     COpenResultsTable* t = StartRow("PrRWStream");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) && SetLong(t, "NodeID", nNodeId) &&
-           SetLong(t, "StreamID", m_nId) && SetText(t, "Tag", m_strTag) &&
+    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
+           SetLong(t, "NodeID", nNodeId) && SetLong(t, "StreamID", m_nId) && SetText(t, "Tag", m_strTag) &&
            SetText(t, "Description", m_strDescription, 20) && SetShort(t, "ReportOrder", m_nReportOrder) &&
            SetText(t, "ReportTag", m_strReportTag) && SetText(t, "DomainTag", m_strDomainTag) &&
            SetShort(t, "DummyFlag", m_bDummy) && Store(t);
@@ -405,7 +411,8 @@ BOOL CDbGroupTransaction::Write(long nSolutionId, long nCaseId, long nPeriodId, 
     if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
         !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "NodeID", m_nOwnerId) || !SetLong(t, "GroupID", m_nId))
         return FALSE;
-    const BOOL minOk = nKind == KIND_SALE ? SetFinite(t, "MinValue", m_dMinValue) : SetDouble(t, "MinValue", m_dMinValue);
+    const BOOL minOk =
+        nKind == KIND_SALE ? SetFinite(t, "MinValue", m_dMinValue) : SetDouble(t, "MinValue", m_dMinValue);
     if (!minOk || !SetFinite(t, "MaxValue", m_dMaxValue) || !SetDouble(t, "MarginalValue", m_dMarginalValue))
         return FALSE;
     if (nKind == KIND_INVENTORY && m_dTarget != kDbUnset && !SetDouble(t, "Target", m_dTarget))
@@ -444,10 +451,11 @@ BOOL CDbTransfer::Write(long nSolutionId, long nCaseId, long nPeriodId)
     return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
            SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
            SetLong(t, "NodeFrom", m_nNodeFrom) && SetLong(t, "FromStreamID", m_nFromStreamID) &&
-           SetLong(t, "NodeTo", m_nNodeTo) && SetLong(t, "ToStreamID", m_nToStreamID) && SetLong(t, "ModeID", m_nModeID) &&
-           SetDouble(t, "Activity", m_dActivity) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
-           SetDouble(t, "Cost", m_dCost) && SetDouble(t, "MinValue", m_dMinValue) &&
-           SetDouble(t, "MaxValue", m_dMaxValue) && SetDouble(t, "MarginalValue", m_dMarginalValue) && Store(t);
+           SetLong(t, "NodeTo", m_nNodeTo) && SetLong(t, "ToStreamID", m_nToStreamID) &&
+           SetLong(t, "ModeID", m_nModeID) && SetDouble(t, "Activity", m_dActivity) &&
+           SetShort(t, "VWBasisID", m_nVWBasisID) && SetDouble(t, "Cost", m_dCost) &&
+           SetDouble(t, "MinValue", m_dMinValue) && SetDouble(t, "MaxValue", m_dMaxValue) &&
+           SetDouble(t, "MarginalValue", m_dMarginalValue) && Store(t);
 }
 
 BOOL CDbTransfer::WriteUpdatedPDist(long nSolutionId, long nCaseId, long nPeriodId)
@@ -513,14 +521,16 @@ BOOL CDbCapacityLimit::Write(long nSolutionId, long nCaseId, long nPeriodId, int
 {
     static const char* const tables[] = {nullptr, "PrCapacityLimit", "PrBlenderCapacityLimit", "PrPumpCapacityLimit",
                                          "PrProcessCapacityLimit"};
-    static const char* const idColumns[] = {nullptr, "CapacityID", "BlenderCapacityID", "StreamID", "ProcessCapacityID"};
+    static const char* const idColumns[] = {nullptr, "CapacityID", "BlenderCapacityID", "StreamID",
+                                            "ProcessCapacityID"};
     if (nKind < KIND_CAPACITY || nKind > KIND_PROCESS_CAPACITY)
         return TRUE;
     COpenResultsTable* t = StartRow(tables[nKind]);
     if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "ModelID", m_nOwnerId) || !SetLong(t, idColumns[nKind], m_nId) ||
-        !SetDouble(t, "Activity", m_dActivity) || !SetFinite(t, "MinValue", m_dMinValue) ||
-        !SetFinite(t, "MaxValue", m_dMaxValue) || !SetFinite(t, "MarginalValue", m_dMarginalValue))
+        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "ModelID", m_nOwnerId) ||
+        !SetLong(t, idColumns[nKind], m_nId) || !SetDouble(t, "Activity", m_dActivity) ||
+        !SetFinite(t, "MinValue", m_dMinValue) || !SetFinite(t, "MaxValue", m_dMaxValue) ||
+        !SetFinite(t, "MarginalValue", m_dMarginalValue))
         return FALSE;
     if (nKind == KIND_BLENDER_CAPACITY && !SetShort(t, "UOMTypeID", 1))
         return FALSE;
@@ -599,14 +609,15 @@ BOOL CDbBonusInteraction::Write(long nSolutionId, long nCaseId, long nPeriodId, 
     COpenResultsTable* t = StartRow("PrBonusInteraction");
     return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
            SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", nNodeId) && SetLong(t, "BlendID", nBlendId) &&
-           SetLong(t, "QualityID", nQualityId) && SetLong(t, "StreamID", m_nId) && SetDouble(t, "Activity", m_dActivity) &&
-           SetShort(t, "InteractionTypeID", m_nInteractionTypeID) && Store(t);
+           SetLong(t, "QualityID", nQualityId) && SetLong(t, "StreamID", m_nId) &&
+           SetDouble(t, "Activity", m_dActivity) && SetShort(t, "InteractionTypeID", m_nInteractionTypeID) && Store(t);
 }
 
 bool CDbBlendQuality::HasAnyValue() const
 {
     return m_dBlendValue != kDbUnset || m_dValue != kDbUnset || m_dInitialValue != kDbUnset ||
-           m_dMinValue != kDbUnset || m_dMaxValue != kDbUnset || (m_dMarginalValue != 0 && m_dMarginalValue != kDbUnset);
+           m_dMinValue != kDbUnset || m_dMaxValue != kDbUnset ||
+           (m_dMarginalValue != 0 && m_dMarginalValue != kDbUnset);
 }
 
 BOOL CDbBlendQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
@@ -729,8 +740,9 @@ BOOL CDbLinkData::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bSt
 {
     COpenResultsTable* t = StartRow(bStream ? "PrLink" : "PrUtilityLink");
     return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "SourceID", m_nSourceID) &&
-           SetShort(t, "SourceUnitTypeID", m_nSourceUnitTypeID) && SetLong(t, "DestinationID", m_nDestinationID) &&
+           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) &&
+           SetLong(t, "SourceID", m_nSourceID) && SetShort(t, "SourceUnitTypeID", m_nSourceUnitTypeID) &&
+           SetLong(t, "DestinationID", m_nDestinationID) &&
            SetShort(t, "DestinationUnitTypeID", m_nDestinationUnitTypeID) &&
            SetLong(t, bStream ? "StreamID" : "UtilityID", m_nId) && SetDouble(t, "FromValue", m_dFromValue * 1000) &&
            SetDouble(t, "ToValue", m_dToValue * 1000) && Store(t);
@@ -744,9 +756,9 @@ BOOL CDbLinkData::WriteLegacyLink(long, long nCaseId, const CString& strPeriod)
         return TRUE;
     COpenResultsTable* t = StartRow("QRLINKS");
     return t && SetText(t, "RUNID", m_pExport->m_strRunId) && SetShort(t, "CASE", nCaseId) &&
-           SetText(t, "PERIOD", strPeriod) && SetText(t, "NodeFrom", m_strNodeFrom) && SetText(t, "NodeTo", m_strNodeTo) &&
-           SetText(t, "STRMID", m_strStreamText) && SetDouble(t, "RateFrom", m_dFromValue * 1000) &&
-           SetDouble(t, "RateTo", m_dToValue * 1000) && Store(t);
+           SetText(t, "PERIOD", strPeriod) && SetText(t, "NodeFrom", m_strNodeFrom) &&
+           SetText(t, "NodeTo", m_strNodeTo) && SetText(t, "STRMID", m_strStreamText) &&
+           SetDouble(t, "RateFrom", m_dFromValue * 1000) && SetDouble(t, "RateTo", m_dToValue * 1000) && Store(t);
 }
 
 BOOL CDbKpiValue::Write(long nSolutionId, long nCaseId, long nPeriodId)

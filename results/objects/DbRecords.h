@@ -35,8 +35,7 @@ bool IsStreamOffsetId(const CQuorDbExport* pExport, long nBlendId);
 class CDbEntity : public CDbObject
 {
 public:
-    explicit CDbEntity(const CString& strTag, CQuorDbExport* pExport = nullptr)
-        : CDbObject(pExport), m_strTag(strTag)
+    explicit CDbEntity(const CString& strTag, CQuorDbExport* pExport = nullptr) : CDbObject(pExport), m_strTag(strTag)
     {
     }
     explicit CDbEntity(long nId, CQuorDbExport* pExport = nullptr) : CDbObject(pExport), m_nId(nId) {}
@@ -94,7 +93,7 @@ public:
     double m_dSalePriceOverride = 0;
 
     double Activity() const { return m_values[0]; }
-    double Cost() const { return m_values[1]; }  // a row's slack
+    double Cost() const { return m_values[1]; } // a row's slack
     double Slack() const { return m_values[1]; }
     double LoBound() const { return m_values[2]; }
     double HiBound() const { return m_values[3]; }
@@ -126,10 +125,10 @@ public:
     enum Kind
     {
         KIND_NONE = 0,
-        KIND_UTILITY = 1,          // PrUtility
-        KIND_CAPACITY = 2,         // PrCapacity
-        KIND_UNIT = 3,             // PrUnit
-        KIND_PROCESS_CAPACITY = 4  // PrProcessCapacity
+        KIND_UTILITY = 1,         // PrUtility
+        KIND_CAPACITY = 2,        // PrCapacity
+        KIND_UNIT = 3,            // PrUnit
+        KIND_PROCESS_CAPACITY = 4 // PrProcessCapacity
     };
     // The row of its kind; kind 0 writes nothing and answers TRUE.
     BOOL Write(long nSolutionId, long nCaseId, long nModelId, int nKind);
@@ -166,7 +165,7 @@ public:
         return DbCompareValues(a.m_nModelId, b.m_nModelId);
     }
     long m_nModelId;
-    CDbStream* m_pStream;  // not owned
+    CDbStream* m_pStream; // not owned
 };
 
 class CDbStream : public CDbDefinition
@@ -181,7 +180,7 @@ public:
     // The stream made for an alternate tag that names no stream.
     void MakeMissingAlternate();
 
-    long m_nVolumeFlag = 0;  // 1 or more: balances by volume (VBAL)
+    long m_nVolumeFlag = 0; // 1 or more: balances by volume (VBAL)
     long m_nVolumeUOM = -1;
     long m_nWeightUOM = -1;
     long m_nPropertyMask = 0;
@@ -226,7 +225,7 @@ public:
     BYTE m_bNRowDone = 0;
     BYTE m_bXRowDone = 0;
     BYTE m_bPRowSeen = 0;
-    CString m_strUtilityTag;  // the utility whose susceptibility the quality has
+    CString m_strUtilityTag; // the utility whose susceptibility the quality has
     long m_nLinkedQualityId = 0;
     long m_nInteractionQuality = 0;
     long m_nInteractionStream = 0;
@@ -282,7 +281,7 @@ public:
         return GetBlendQuantity(nOwnerId, period, bVolume);
     }
 
-    long m_nBlendTypeID = 0;  // PrBlendType: 0 Unknown, 1 Formula, 2 Specification
+    long m_nBlendTypeID = 0; // PrBlendType: 0 Unknown, 1 Formula, 2 Specification
     long m_nReportOrder = 9999;
     CDbArray<CDbBlendTarget> m_targets{&CDbEntity::CompareId};
 };
@@ -397,7 +396,7 @@ public:
     double m_dYellowValue = kDbUnset;
     double m_dRedValue = kDbUnset;
     BYTE m_bFlag = 0;
-    BYTE m_bSkipValue = 0;  // valued by the collector itself
+    BYTE m_bSkipValue = 0; // valued by the collector itself
 };
 
 class CDbRwUnit : public CDbEntity
@@ -455,11 +454,11 @@ public:
     using CDbDataObject::CDbDataObject;
     enum Kind
     {
-        KIND_PURCHASE = 1,          // PrGroupPurchase
-        KIND_SALE = 2,              // PrGroupSale
-        KIND_INVENTORY = 3,         // PrGroupInventory
-        KIND_UTILITY_PURCHASE = 6,  // PrGroupUtilityPurchase
-        KIND_UTILITY_SALE = 7       // PrGroupUtilitySale
+        KIND_PURCHASE = 1,         // PrGroupPurchase
+        KIND_SALE = 2,             // PrGroupSale
+        KIND_INVENTORY = 3,        // PrGroupInventory
+        KIND_UTILITY_PURCHASE = 6, // PrGroupUtilityPurchase
+        KIND_UTILITY_SALE = 7      // PrGroupUtilitySale
     };
     BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, int nKind);
 
@@ -571,7 +570,7 @@ public:
     BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, bool bSale);
 
     double m_dActivity = kDbUnset;
-    double m_dCost = kDbUnset;  // Price of a sale, Cost of a purchase
+    double m_dCost = kDbUnset; // Price of a sale, Cost of a purchase
     double m_dShadowPrice = kDbUnset;
     long m_nReportGroup = 9999;
 };
@@ -592,10 +591,10 @@ public:
     using CDbGroupTransaction::CDbGroupTransaction;
     enum Kind
     {
-        KIND_CAPACITY = 1,          // PrCapacityLimit
-        KIND_BLENDER_CAPACITY = 2,  // PrBlenderCapacityLimit
-        KIND_PUMP_CAPACITY = 3,     // PrPumpCapacityLimit
-        KIND_PROCESS_CAPACITY = 4   // PrProcessCapacityLimit
+        KIND_CAPACITY = 1,         // PrCapacityLimit
+        KIND_BLENDER_CAPACITY = 2, // PrBlenderCapacityLimit
+        KIND_PUMP_CAPACITY = 3,    // PrPumpCapacityLimit
+        KIND_PROCESS_CAPACITY = 4  // PrProcessCapacityLimit
     };
     BOOL Write(long nSolutionId, long nCaseId, long nPeriodId, int nKind);
 
@@ -854,7 +853,7 @@ public:
     using CDbDataObject::CDbDataObject;
     BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
     double m_dValue = kDbUnset;
-    double m_dSecondValue = kDbUnset;  // not written
+    double m_dSecondValue = kDbUnset; // not written
 };
 
 class CDbGroupQuality : public CDbDataObject
@@ -966,5 +965,5 @@ public:
         CString m_strUnitName;
         long m_nRowIndex = -1;
     };
-    std::vector<CPRowInfo> m_rows;  // by PRowID
+    std::vector<CPRowInfo> m_rows; // by PRowID
 };

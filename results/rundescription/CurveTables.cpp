@@ -8,7 +8,8 @@
 
 BOOL ApplyCurveTables(const CTableFilTable* pNonlin, const CTableFilTable* pCurve, CCurveList& curves)
 {
-    auto find = [&](int n) -> CCurve* {
+    auto find = [&](int n) -> CCurve*
+    {
         for (auto& c : curves)
             if (c->m_nNumber == n)
                 return c.get();
@@ -25,7 +26,7 @@ BOOL ApplyCurveTables(const CTableFilTable* pNonlin, const CTableFilTable* pCurv
             {
                 float v = 0;
                 if (t.GetValue(r * cols + c, v))
-                    continue;  // missing cell
+                    continue; // missing cell
                 const int n = static_cast<int>(std::trunc(v));
                 CCurve* curve = find(n);
                 if (!curve && n > 0)
@@ -45,7 +46,7 @@ BOOL ApplyCurveTables(const CTableFilTable* pNonlin, const CTableFilTable* pCurv
                          [](const auto& a, const auto& b) { return a->m_nNumber < b->m_nNumber; });
     }
     if (!pCurve)
-        return TRUE;  // the curves keep the points they had
+        return TRUE; // the curves keep the points they had
     const CTableFilTable& t = *pCurve;
     const int rows = t.GetRowCount(), cols = t.GetColumnCount();
     for (int i = static_cast<int>(curves.size()) - 1; i >= 0; --i)
@@ -53,7 +54,7 @@ BOOL ApplyCurveTables(const CTableFilTable* pNonlin, const CTableFilTable* pCurv
         CCurve& curve = *curves[static_cast<size_t>(i)];
         const int n = curve.m_nNumber;
         if (n < 1)
-            continue;  // its rows would lie before the table
+            continue; // its rows would lie before the table
         if (2 * n - 1 >= rows)
         {
             curves.erase(curves.begin() + i);

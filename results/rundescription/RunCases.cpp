@@ -44,7 +44,7 @@ double ReadValue(const CString& text)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 void CQuorDbExport::WriteAssembledCases(CXmlElement& root, const CAssembledCaseArray* pCases)
 {
@@ -175,13 +175,13 @@ CAssembledCase* CQuorDbExport::ReadAssembledCase(const CXmlElement& element)
     auto c = std::make_unique<CAssembledCase>(AtoiText(number), model);
     // The members by element name; a later element replaces an earlier one, lists accumulate.
     const std::map<CString, int*> ints = {
-        {"SetParent", &c->m_nReserved1}, {"Weight", &c->m_nReserved2}, {"Modifies", &c->m_nModifies},
-        {"OriginalNumber", &c->m_nSourceCase}, {"LoadSol", &c->m_nLoadSol}, {"LoadQvt", &c->m_nLoadXlp},
-        {"SaveSol", &c->m_nSaveSol}, {"SaveQvt", &c->m_nSaveXlp}, {"SelValue", &c->m_nReserved3}};
-    const std::map<CString, BYTE*> flags = {
-        {"Generate", &c->m_bFlagA},        {"Assembled", &c->m_bFlagB},     {"LocalRawCase", &c->m_bFlagC},
-        {"IgnoreKeyword", &c->m_bIgnore},  {"ExpertKeyword", &c->m_bExpert}, {"GenerateKeyword", &c->m_bGenerate},
-        {"FBRKeyword", &c->m_bFbr}};
+        {"SetParent", &c->m_nReserved1},       {"Weight", &c->m_nReserved2}, {"Modifies", &c->m_nModifies},
+        {"OriginalNumber", &c->m_nSourceCase}, {"LoadSol", &c->m_nLoadSol},  {"LoadQvt", &c->m_nLoadXlp},
+        {"SaveSol", &c->m_nSaveSol},           {"SaveQvt", &c->m_nSaveXlp},  {"SelValue", &c->m_nReserved3}};
+    const std::map<CString, BYTE*> flags = {{"Generate", &c->m_bFlagA},       {"Assembled", &c->m_bFlagB},
+                                            {"LocalRawCase", &c->m_bFlagC},   {"IgnoreKeyword", &c->m_bIgnore},
+                                            {"ExpertKeyword", &c->m_bExpert}, {"GenerateKeyword", &c->m_bGenerate},
+                                            {"FBRKeyword", &c->m_bFbr}};
     const std::map<CString, CString*> texts = {{"Title", &c->m_strName},
                                                {"SetNodeType", &c->m_strText1},
                                                {"SelFormulaTolerance", &c->m_strText2},

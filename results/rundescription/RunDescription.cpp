@@ -88,7 +88,7 @@ bool LeadingInt(const CString& text, int& value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // The text of the first child of that name; FALSE when there is none.
 bool FirstChildText(const CXmlElement& element, const char* name, CString& text)
@@ -126,7 +126,7 @@ bool ScanDouble(const CString& text, double& value)
     return true;
 }
 
-}  // namespace rundescription
+} // namespace rundescription
 
 using namespace rundescription;
 
@@ -196,7 +196,7 @@ CString FindDamage(const CXmlElement& root, int nLoadMode, int nExistingFiles, i
     return problem;
 }
 
-}  // namespace
+} // namespace
 
 bool CQuorDbExport::SaveRunDescription()
 {
@@ -259,13 +259,12 @@ bool CQuorDbExport::LoadRunDescription(const CString& strPath, bool bUseAliases)
     // model before it reads: loaded and borrowed objects never mix, and the
     // release frees exactly what loads made. A loaded context appends.
     const bool bAppend = m_bLoaded != FALSE;
-    const CString damage =
-        FindDamage(root, m_nLoadMode, bAppend && m_pLocalModels ? m_pLocalModels->GetSize() : 0,
-                   bAppend && m_pLocalModelList ? m_pLocalModelList->GetSize() : 0);
+    const CString damage = FindDamage(root, m_nLoadMode, bAppend && m_pLocalModels ? m_pLocalModels->GetSize() : 0,
+                                      bAppend && m_pLocalModelList ? m_pLocalModelList->GetSize() : 0);
     if (!damage.IsEmpty())
     {
-        ReportFileFailure(path, "The run description " + path + " cannot be loaded: " + damage +
-                                    ". Nothing was loaded.");
+        ReportFileFailure(path,
+                          "The run description " + path + " cannot be loaded: " + damage + ". Nothing was loaded.");
         return false;
     }
     if (!bAppend)

@@ -103,4 +103,4 @@ void InsertOrdered(ARRAY& list, T* element, LESS less)
     list.InsertAt(i, element);
 }
 
-}  // namespace rundescription
+} // namespace rundescription

@@ -67,17 +67,17 @@ CString FirstField(const std::string& line)
     return CString(line.substr(begin, end == std::string::npos ? std::string::npos : end - begin).c_str());
 }
 
-}  // namespace
+} // namespace
 
 void CQuorDbExport::WriteSystemElements(CXmlElement& root)
 {
     const auto texts = TextMembers(*this);
-    for (const char* name : {"System", "CompanyName", "ProgramVersion", "OptimizerVersion", "DatabaseDirectory",
-                             "DatabaseDescription"})
+    for (const char* name :
+         {"System", "CompanyName", "ProgramVersion", "OptimizerVersion", "DatabaseDirectory", "DatabaseDescription"})
         AddElement(root, name, TextOf(texts, name));
     AddElement(root, "SolutionID", IntText(m_nRunSolutionId));
-    for (const char* name : {"RunID", "InputDatabaseModelGuid", "PaddedModel", "HomeDirectory", "CalculateTableExt",
-                             "DatabaseLogDir"})
+    for (const char* name :
+         {"RunID", "InputDatabaseModelGuid", "PaddedModel", "HomeDirectory", "CalculateTableExt", "DatabaseLogDir"})
         AddElement(root, name, TextOf(texts, name));
     AddElement(root, "DateRunStart", DoubleText(m_dRunStart));
     for (const char* name : {"UserDomainName", "UserName", "MachineDomainName", "MachineName", "ModelDirectory"})

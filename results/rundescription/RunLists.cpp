@@ -106,16 +106,15 @@ bool ReadTagAlias(const CXmlElement& element, AliasText& alias)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // --- Scenario conditions.
 
 void CQuorDbExport::WriteScenarioExecutionLogics(CXmlElement& root, const CScenarioLogicArray* pLogics)
 {
     WriteSection(root, "ScenarioExecutionLogics", "ScenarioExecutionLogic", pLogics,
-                 [this](CXmlElement& element, const CScenarioExecutionLogic& logic) {
-                     WriteScenarioExecutionLogic(element, logic);
-                 });
+                 [this](CXmlElement& element, const CScenarioExecutionLogic& logic)
+                 { WriteScenarioExecutionLogic(element, logic); });
 }
 
 void CQuorDbExport::WriteScenarioExecutionLogic(CXmlElement& element, const CScenarioExecutionLogic& logic)
@@ -312,12 +311,14 @@ void CQuorDbExport::ReadModelPeriods(const CXmlElement& section)
 
 void CQuorDbExport::WritePerCases(CXmlElement& root, const CPerCaseList* pPerCases)
 {
-    WriteSection(root, "PerCases", "PerCase", pPerCases, [](CXmlElement& element, const CPerCase& row) {
-        AddElement(element, "Desc", row.m_strDescription);
-        AddElement(element, "Period", row.m_strRowKey);
-        AddElement(element, "Case", IntText(row.m_nCase));
-        AddElement(element, "Length", DoubleText(row.m_dLength));
-    });
+    WriteSection(root, "PerCases", "PerCase", pPerCases,
+                 [](CXmlElement& element, const CPerCase& row)
+                 {
+                     AddElement(element, "Desc", row.m_strDescription);
+                     AddElement(element, "Period", row.m_strRowKey);
+                     AddElement(element, "Case", IntText(row.m_nCase));
+                     AddElement(element, "Length", DoubleText(row.m_dLength));
+                 });
 }
 
 void CQuorDbExport::ReadPerCases(const CXmlElement& section)

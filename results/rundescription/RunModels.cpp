@@ -47,7 +47,7 @@ bool ModelFolderOf(const CXmlElement& modelFile, CString& strFolder)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void CQuorDbExport::WriteModelFile(CXmlElement& parent, const CString& strModelFolder)
 {
@@ -169,8 +169,7 @@ bool CQuorDbExport::RebuildNameModels(bool bUseAliases)
     m_nameModelFiles.clear();
     if (!m_pMainModel)
         return true;
-    const auto vtw = [](const CQuorModelFile& model)
-    { return static_cast<float>(model.m_settings.m_VTW.GetValue()); };
+    const auto vtw = [](const CQuorModelFile& model) { return static_cast<float>(model.m_settings.m_VTW.GetValue()); };
     if (!m_pMainModel->IsGlobalModel())
     {
         auto entry = std::make_unique<CNameModel>(CString());

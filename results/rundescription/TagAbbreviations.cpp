@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The element's text with the texts of its descendants, in document order.
 CString AllText(const CXmlElement& e)
@@ -17,7 +18,7 @@ CString AllText(const CXmlElement& e)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 BOOL LoadTagAbbreviations(const CString& strPath, CExtendedTagProcessor& processor, CString* pWhy)
 {

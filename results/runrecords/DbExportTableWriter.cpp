@@ -14,7 +14,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 ResultsColumnKind ColumnKind(ResultFieldKind kind)
 {
@@ -45,7 +46,7 @@ CString BaseDirectoryOf(const CQuorModelFile& model)
     return GetProgramOptions().HomeDirectory;
 }
 
-}  // namespace
+} // namespace
 
 CQuorDbExport* GetApplicationExport()
 {
@@ -140,12 +141,12 @@ ResultTableHandle CDbExportTableWriter::OpenTable(const CString& table, const CS
     return id;
 }
 
-BOOL CDbExportTableWriter::DefineField(ResultTableHandle table, const CString& field, ResultFieldKind kind,
-                                       int size, BOOL reportFailure)
+BOOL CDbExportTableWriter::DefineField(ResultTableHandle table, const CString& field, ResultFieldKind kind, int size,
+                                       BOOL reportFailure)
 {
     COpenResultsTable* t = Resolve(table);
     if (!t)
-        return TRUE;  // a null handle declares nothing
+        return TRUE; // a null handle declares nothing
     return Export()->CDefineField(t, field, ColumnKind(kind), size, reportFailure);
 }
 
@@ -172,7 +173,7 @@ BOOL CDbExportTableWriter::SetText(ResultTableHandle table, const CString& field
     CString value = text;
     value.TrimRight();
     if (value.IsEmpty())
-        return TRUE;  // an empty text leaves the field null, whatever the handle
+        return TRUE; // an empty text leaves the field null, whatever the handle
     COpenResultsTable* t = Resolve(table);
     return t ? Export()->CSetTextValue(t, field, value) : FALSE;
 }

@@ -17,7 +17,7 @@ public:
     {
         const char* name;
         ResultsColumnKind kind;
-        int size;  // characters of a text column
+        int size; // characters of a text column
     };
 
     CExportTable(CQuorDbExport& e, const CString& strTable, const CString& strModel)
@@ -53,10 +53,7 @@ public:
         return m_export.CSetShortIntegerValue(m_pTable, field, static_cast<short>(value)) != FALSE;
     }
     bool Long(const char* field, long value) { return m_export.CSetIntegerValue(m_pTable, field, value) != FALSE; }
-    bool Double(const char* field, double value)
-    {
-        return m_export.CSetDoubleValue(m_pTable, field, value) != FALSE;
-    }
+    bool Double(const char* field, double value) { return m_export.CSetDoubleValue(m_pTable, field, value) != FALSE; }
     bool Date(const char* field, double oleDate)
     {
         return m_export.CSetDateTimeValue(m_pTable, field, oleDate) != FALSE;

@@ -16,7 +16,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 bool IsReported(const CLocalModelLists& lists, const CString& strName)
 {
@@ -34,8 +35,7 @@ BOOL WriteDayTable(CQUOR32App& app, bool bDemand)
         return TRUE;
     CModelSettingValues& s = model->m_settings;
     const bool wanted = s.m_ModelType.GetValue() == 3 && s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0 &&
-                        (bDemand ? s.m_CreateQRDAYDEM : s.m_CreateQRDAYSUP).GetValue() != 0 &&
-                        !s.IsSqlServerOutput();
+                        (bDemand ? s.m_CreateQRDAYDEM : s.m_CreateQRDAYSUP).GetValue() != 0 && !s.IsSqlServerOutput();
     if (!wanted)
         return TRUE;
     CQuorDbExport* e = GetPreparedExport();
@@ -55,11 +55,11 @@ BOOL WriteDayTable(CQUOR32App& app, bool bDemand)
                     {"INDEX", kColLong, 0}}))
         return FALSE;
     std::vector<std::vector<CDbValue>> rows;
-    const bool read = bDemand ? ReadRunRows(*e, model, app.m_runIdText, "QRDEMAND",
-                                            {"CASE", "MODELID", "MARKETID", "STRMID", "PERIOD", "ACTIVITY", "PRICE"},
-                                            rows)
-                              : ReadRunRows(*e, model, app.m_runIdText, "QRSUPPLY",
-                                            {"CASE", "MODELID", "STRMID", "PERIOD", "ACTIVITY", "COST"}, rows);
+    const bool read = bDemand
+                          ? ReadRunRows(*e, model, app.m_runIdText, "QRDEMAND",
+                                        {"CASE", "MODELID", "MARKETID", "STRMID", "PERIOD", "ACTIVITY", "PRICE"}, rows)
+                          : ReadRunRows(*e, model, app.m_runIdText, "QRSUPPLY",
+                                        {"CASE", "MODELID", "STRMID", "PERIOD", "ACTIVITY", "COST"}, rows);
     if (!read)
         return FALSE;
     const auto& periods = GetPeriodList(app).m_periods;
@@ -85,8 +85,7 @@ BOOL WriteDayTable(CQUOR32App& app, bool bDemand)
         {
             ++index;
             bool ok = t.Add() && t.Text("RUNID", app.m_runIdText) && t.Short("CASE", LongOf(row[0])) &&
-                      t.Text("MODELID", TextOf(row[1])) &&
-                      (!bDemand || t.Text("MARKETID", TextOf(row[2]))) &&
+                      t.Text("MODELID", TextOf(row[1])) && (!bDemand || t.Text("MARKETID", TextOf(row[2]))) &&
                       t.Text("STRMID", TextOf(row[3 - shift])) && t.Date("DATE", start + d) &&
                       t.Text("PERIOD", period) && t.Double("ACTIVITY", DoubleOf(row[5 - shift]) * 1000.0) &&
                       t.Double(value, DoubleOf(row[6 - shift])) && t.Long("INDEX", index) && t.Update();
@@ -97,7 +96,7 @@ BOOL WriteDayTable(CQUOR32App& app, bool bDemand)
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BOOL MergeQrCapIdTable(CQUOR32App& app)
 {
@@ -123,7 +122,7 @@ BOOL MergeQrCapIdTable(CQUOR32App& app)
             continue;
         std::vector<std::vector<CDbValue>> rows;
         if (!ReadRunRows(*e, local, app.m_runIdText, "QRCAPID", {"CASE", "CAPID", "DESC", "UOM", "ROWORDER"}, rows))
-            continue;  // a local model without readable rows is skipped
+            continue; // a local model without readable rows is skipped
         const CString code = i < lists.m_localModelCodes.GetSize() ? lists.m_localModelCodes[i] : CString();
         for (const auto& row : rows)
             if (!(t.Add() && t.Text("RUNID", app.m_runIdText) && t.Short("CASE", LongOf(row[0])) &&

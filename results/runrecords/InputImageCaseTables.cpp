@@ -27,9 +27,9 @@
 namespace
 {
 
-constexpr UINT kIdsNoTableData = 10262;      // "Unable to retrieve data from existing table"
-constexpr UINT kIdsMissingColumn = 364;      // "The database format CASE table %1[%2] is missing ..."
-constexpr UINT kIdsMixedRowNames = 15289;    // "Mixed numeric/text data cells in ROWNAMES column"
+constexpr UINT kIdsNoTableData = 10262;   // "Unable to retrieve data from existing table"
+constexpr UINT kIdsMissingColumn = 364;   // "The database format CASE table %1[%2] is missing ..."
+constexpr UINT kIdsMixedRowNames = 15289; // "Mixed numeric/text data cells in ROWNAMES column"
 
 void AddStrings()
 {
@@ -65,7 +65,10 @@ bool IsOneOfNoCase(const CString& text, std::initializer_list<const char*> words
 class CCaseSheetCopy
 {
 public:
-    CCaseSheetCopy(WksFile& source, const CString& strTable) : m_source(source), m_bCase(strTable.CompareNoCase("Case") == 0), m_strKind(strTable) {}
+    CCaseSheetCopy(WksFile& source, const CString& strTable)
+        : m_source(source), m_bCase(strTable.CompareNoCase("Case") == 0), m_strKind(strTable)
+    {
+    }
 
     // FALSE when a row's first cell holds a number (the sheet is refused).
     bool Copy(std::vector<std::vector<CWorkbookValue>>& rows, int& nBadRow)
@@ -157,9 +160,7 @@ private:
         switch (l)
         {
         case 0:
-        case 5:
-            m_strTable = text;
-            return IsSubmodelTableName(text) ? text.Right(3) : text;
+        case 5: m_strTable = text; return IsSubmodelTableName(text) ? text.Right(3) : text;
         case 1:
         case 6: return RowName(text);
         case 2:
@@ -202,7 +203,7 @@ private:
     int m_nNonComment = -1;
 };
 
-}  // namespace
+} // namespace
 
 BOOL WriteCaseTableImage(WksFile& source, CXlsxEditor& image, int nSheet, const CTableFile& entry,
                          const CString& strTable)
@@ -256,8 +257,8 @@ BOOL WriteCaseTablesToInputImage(CQUOR32App& app, CQuorModelFile& model, const C
         CString sheetName = entry.GetBracketPart();
         sheetName.MakeUpper();
         int sheet = -1;
-        CXlsxEditor* book = image->PrepareSheet(model.m_strModelName, model.GetModelDirectory(), caseNumber,
-                                                sheetName, sheet);
+        CXlsxEditor* book =
+            image->PrepareSheet(model.m_strModelName, model.GetModelDirectory(), caseNumber, sheetName, sheet);
         // Source texts are kept in lower case: the file is found whatever
         // the case of its name; the file part as it stands otherwise.
         CString path = entry.GetFullPath(model.GetModelDirectory());

@@ -20,9 +20,12 @@
 namespace
 {
 
-constexpr UINT kIdsUnableToDeleteAll = 883;  // "Unable to delete all %1 in model %2"
+constexpr UINT kIdsUnableToDeleteAll = 883; // "Unable to delete all %1 in model %2"
 
-BOOL IsOn(int value) { return value != 0 ? TRUE : FALSE; }
+BOOL IsOn(int value)
+{
+    return value != 0 ? TRUE : FALSE;
+}
 
 // "Sxxx" (four characters, not SELL) is shown as "xxx".
 CString ShortSheetName(const CString& table)
@@ -94,8 +97,8 @@ public:
     {
         if (m_converting)
         {
-            const BOOL flag = (m_table == "BOUNDS" || m_table == "MIP" || m_table == "RATIO") &&
-                              IsListedCrudeUnit(name, m_codes);
+            const BOOL flag =
+                (m_table == "BOUNDS" || m_table == "MIP" || m_table == "RATIO") && IsListedCrudeUnit(name, m_codes);
             return ConvertRowNameToExtendedTag(m_table, m_kind, name, m_codes, flag);
         }
         if (m_expanding)
@@ -150,7 +153,7 @@ BOOL StoreColumns(CXlsxEditor& book, int sheet, const std::vector<std::vector<CW
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 CInputImageWorkbooks::CInputImageWorkbooks() = default;
 
@@ -172,8 +175,8 @@ CString CInputImageWorkbooks::ImagePath(const CString& modelFolder, int caseNumb
     return JoinPath(modelFolder, name + ".xlsx");
 }
 
-CXlsxEditor* CInputImageWorkbooks::PrepareSheet(const CString& modelName, const CString& modelFolder, int caseNumber, const CString& sheetName,
-                                                int& sheet)
+CXlsxEditor* CInputImageWorkbooks::PrepareSheet(const CString& modelName, const CString& modelFolder, int caseNumber,
+                                                const CString& sheetName, int& sheet)
 {
     if (!m_reports)
         m_reports = std::make_unique<CWorkbookApplication>();
@@ -225,7 +228,7 @@ BOOL CInputImageWorkbooks::WriteTable(const CString& modelName, const CString& m
     const BOOL converting = app.m_bInputImageExportRunning ? TRUE : FALSE;
     const CQuorModelFile* model = FindEngineModel(modelName);
     if (model == nullptr)
-        return TRUE;  // no model of that name is open: nothing asks for its image
+        return TRUE; // no model of that name is open: nothing asks for its image
     if (!IsOn(model->m_settings.m_SaveInputToSpreadsheetsOn.GetValue()) && !converting)
         return TRUE;
     // A global model's image holds only its own tables.
@@ -247,8 +250,8 @@ BOOL CInputImageWorkbooks::WriteTable(const CString& modelName, const CString& m
     const std::size_t rowCount = table.m_rows.size();
     const std::size_t columnCount = table.m_columns.size();
     const BOOL keyed = table.m_columns[0].name == "ROWNAMES" && table.m_columns[0].type == ColumnType::Text;
-    const BOOL hasText = keyed && columnCount > 1 && table.m_columns[1].name == "TEXT" &&
-                         table.m_columns[1].type == ColumnType::Text;
+    const BOOL hasText =
+        keyed && columnCount > 1 && table.m_columns[1].name == "TEXT" && table.m_columns[1].type == ColumnType::Text;
     const std::size_t firstNumber = keyed ? (hasText ? 2 : 1) : 0;
 
     std::vector<std::vector<CWorkbookValue>> columns(columnCount, std::vector<CWorkbookValue>(rowCount + 1));
@@ -257,7 +260,7 @@ BOOL CInputImageWorkbooks::WriteTable(const CString& modelName, const CString& m
         const CString& name = table.m_columns[c].name;
         std::vector<CWorkbookValue>& column = columns[c];
         if (keyed && c == 0)
-            column[0] = CWorkbookValue();  // A1 keeps what the sheet held
+            column[0] = CWorkbookValue(); // A1 keeps what the sheet held
         else if (keyed && hasText && c == 1)
             column[0] = CWorkbookValue::MakeText("TEXT");
         else
@@ -308,4 +311,7 @@ BOOL CInputImageWorkbooks::Finish(const CString&)
     return all;
 }
 
-void InstallInputImage() { Services::Get().SetInputImage(std::make_unique<CInputImageWorkbooks>()); }
+void InstallInputImage()
+{
+    Services::Get().SetInputImage(std::make_unique<CInputImageWorkbooks>());
+}

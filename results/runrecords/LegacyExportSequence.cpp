@@ -14,7 +14,8 @@
 #include <memory>
 #include <utility>
 
-namespace {
+namespace
+{
 
 bool IsReported(const CLocalModelLists& lists, const CString& strName)
 {
@@ -52,8 +53,8 @@ public:
                 return FALSE;
             if (IsReported(lists, local->m_strModelName))
             {
-                bool ok = WriteQrPrimalTables(e, *local) && WriteQrPeriodTable(e, *local) &&
-                          WriteQrSettingsTable(e, *local);
+                bool ok =
+                    WriteQrPrimalTables(e, *local) && WriteQrPeriodTable(e, *local) && WriteQrSettingsTable(e, *local);
                 if (ok && bFirstCase)
                     ok = WriteQrTablesTable(e, *local) && WriteQrRunIdTable(e, *local) &&
                          WriteQrEcoIdTable(e, *local) && (!queries || ReportQueries(e, *local));
@@ -106,8 +107,8 @@ private:
         if (!(WriteQrPrimalTables(e, main) && WriteQrPeriodTable(e, main) && WriteQrSettingsTable(e, main) &&
               WriteQrDepotsTable(e, main) && WriteQrLinksTables(e, main, TRUE) && WriteQrLinksTables(e, main, FALSE)))
             return false;
-        if (bFirstCase && !(WriteQrModelsTable(e, main) && WriteQrTablesTable(e, main) &&
-                            WriteQrRunIdTable(e, main) && WriteQrEcoIdTable(e, main) && ReportQueries(e, main)))
+        if (bFirstCase && !(WriteQrModelsTable(e, main) && WriteQrTablesTable(e, main) && WriteQrRunIdTable(e, main) &&
+                            WriteQrEcoIdTable(e, main) && ReportQueries(e, main)))
             return false;
         // The queries' views go in once the case's tables are there: a view
         // is made only over tables that exist.
@@ -133,7 +134,7 @@ private:
     EngineTablesEntry m_entry;
 };
 
-}  // namespace
+} // namespace
 
 void InstallLegacyTablesWriter(EngineTablesEntry entry)
 {

@@ -16,7 +16,8 @@
 #include <initializer_list>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct CLegacyTableKey
 {
@@ -98,7 +99,7 @@ BOOL ExecuteOutputSql(CResultsDatabaseFile& db, const CString& strSql)
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BOOL CreateLegacyTableIndexes(CQUOR32App& app, CQuorModelFile* pModel)
 {
@@ -119,7 +120,7 @@ BOOL CreateLegacyTableIndexes(CQUOR32App& app, CQuorModelFile* pModel)
         CString error;
         if (!db->Commit(error))
             return FALSE;
-        db->Rollback();  // nothing left to undo: this only lets the open tables go
+        db->Rollback(); // nothing left to undo: this only lets the open tables go
     }
     if (!main.IsAccessOutput())
         return TRUE;
@@ -235,9 +236,9 @@ BOOL CompleteLegacyTables(CQUOR32App& app, CQuorModelFile* pModel)
         const CString strm = db->Quote("QRSTRMID");
         const CString sort = db->Quote("QRVTWSRT");
         if (!ExecuteOutputSql(*db, "INSERT INTO " + sort + " (" + q("STRMID") + ", " + q("VTWSORT") + ") SELECT S." +
-                                       q("STRMID") + ", (SELECT F." + q("VTWSORT") + " FROM " + strm + " AS F WHERE F." +
-                                       q("STRMID") + " = S." + q("STRMID") + " ORDER BY F.rowid LIMIT 1) FROM " + strm +
-                                       " AS S GROUP BY S." + q("STRMID")) ||
+                                       q("STRMID") + ", (SELECT F." + q("VTWSORT") + " FROM " + strm +
+                                       " AS F WHERE F." + q("STRMID") + " = S." + q("STRMID") +
+                                       " ORDER BY F.rowid LIMIT 1) FROM " + strm + " AS S GROUP BY S." + q("STRMID")) ||
             !ExecuteOutputSql(*db, "UPDATE " + strm + " SET " + q("VTWSORT") + " = (SELECT V." + q("VTWSORT") +
                                        " FROM " + sort + " AS V WHERE V." + q("STRMID") + " = " + strm + "." +
                                        q("STRMID") + ") WHERE " + q("STRMID") + " IN (SELECT " + q("STRMID") +

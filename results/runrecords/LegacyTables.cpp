@@ -27,7 +27,8 @@
 #include <map>
 #include <string>
 
-namespace {
+namespace
+{
 
 bool AccessWanted(const CQuorModelFile& model)
 {
@@ -60,7 +61,7 @@ CString Trimmed(CString text)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Run tables
@@ -101,8 +102,8 @@ BOOL WriteQrModelsTable(CQuorDbExport& e, CQuorModelFile& model)
     if (!AccessWanted(model) || (type != 2 && type != 3) || model.m_settings.m_CreateQRMODELS.GetValue() == 0)
         return TRUE;
     CExportTable t(e, "QRMODELS", model.m_strModelName);
-    if (!t.Declare({{"RUNID", kColText, 4}, {"Code", kColText, 1}, {"Model", kColText, 254},
-                    {"Directory", kColText, 254}}))
+    if (!t.Declare(
+            {{"RUNID", kColText, 4}, {"Code", kColText, 1}, {"Model", kColText, 254}, {"Directory", kColText, 254}}))
         return FALSE;
     const CLocalModelLists& lists = GetLocalModelLists(theApp);
     for (int h = 0; h < lists.m_localModelNames.GetSize(); ++h)
@@ -116,7 +117,8 @@ BOOL WriteQrModelsTable(CQuorDbExport& e, CQuorModelFile& model)
     return TRUE;
 }
 
-namespace {
+namespace
+{
 
 // One row per source of each input table of the model, as QRTABLES or PrSpreadsheetTables.
 BOOL WriteTableSources(CQuorDbExport& e, CQuorModelFile& model, CExportTable& t, bool bLegacy, long nModelId)
@@ -152,15 +154,18 @@ BOOL WriteTableSources(CQuorDbExport& e, CQuorModelFile& model, CExportTable& t,
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BOOL WriteQrTablesTable(CQuorDbExport& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model) || model.m_settings.m_CreateQRTABLES.GetValue() == 0)
         return TRUE;
     CExportTable t(e, "QRTABLES", model.m_strModelName);
-    if (!t.Declare({{"RUNID", kColText, 4}, {"TABLE", kColText, 8}, {"WORKBOOK", kColText, 254},
-                    {"SHEET", kColText, 254}, {"ENABLED", kColShort, 0}}))
+    if (!t.Declare({{"RUNID", kColText, 4},
+                    {"TABLE", kColText, 8},
+                    {"WORKBOOK", kColText, 254},
+                    {"SHEET", kColText, 254},
+                    {"ENABLED", kColShort, 0}}))
         return FALSE;
     return WriteTableSources(e, model, t, true, 0);
 }
@@ -175,8 +180,12 @@ BOOL WriteSpreadsheetTablesTable(CQuorDbExport& e, CQuorModelFile& model, long n
         return FALSE;
     // Declared in the results file also with SQL Server output, which the file stages.
     if (ResultsFileTablesDeclared((e.m_pMainModel ? *e.m_pMainModel : model).m_settings) &&
-        !t.Declare({{"SolutionID", kColLong, 0}, {"ModelID", kColLong, 0}, {"TableName", kColText, 8},
-                    {"Workbook", kColText, 254}, {"Sheet", kColText, 254}, {"Enabled", kColShort, 0}}))
+        !t.Declare({{"SolutionID", kColLong, 0},
+                    {"ModelID", kColLong, 0},
+                    {"TableName", kColText, 8},
+                    {"Workbook", kColText, 254},
+                    {"Sheet", kColText, 254},
+                    {"Enabled", kColShort, 0}}))
         return FALSE;
     return WriteTableSources(e, model, t, false, nModelId);
 }
@@ -206,8 +215,8 @@ BOOL WriteQrFilterTable(CQuorDbExport& e, CQuorModelFile& model)
     if (!t.Declare({{"RUNID", kColText, 4}, {"QUORRWOK", kColShort, 0}, {"RWGRPON", kColShort, 0}}))
         return FALSE;
     const CModelSettingValues& s = e.Settings();
-    const bool ok = s.m_OnlyUniqueCasesInTablesOn.GetValue() != 0 && s.m_DatabasePurgeOn.GetValue() == 0 &&
-                    s.IsAccessOutput();
+    const bool ok =
+        s.m_OnlyUniqueCasesInTablesOn.GetValue() != 0 && s.m_DatabasePurgeOn.GetValue() == 0 && s.IsAccessOutput();
     return t.Add() && t.Text("RUNID", e.m_strRunId) && t.Short("QUORRWOK", ok ? 1 : 0) &&
            t.Short("RWGRPON", IsReportWriterGroupingOn(model) ? 1 : 0) && t.Update();
 }
@@ -221,7 +230,8 @@ BOOL CreateQrVtwSortTable(CQuorDbExport& e, CQuorModelFile& model)
     return t.Declare({{"STRMID", kColText, 3}, {"VTWSORT", kColDouble, 0}});
 }
 
-namespace {
+namespace
+{
 
 std::map<const CQuorModelFile*, BOOL>& GroupingFlags()
 {
@@ -229,7 +239,7 @@ std::map<const CQuorModelFile*, BOOL>& GroupingFlags()
     return flags;
 }
 
-}  // namespace
+} // namespace
 
 BOOL IsReportWriterGroupingOn(const CQuorModelFile& model)
 {
@@ -252,7 +262,7 @@ BOOL WriteQrCaseTable(CQuorDbExport& e, CQuorModelFile& model)
     CExportTable t(e, "QRCASE", model.m_strModelName);
     if (!t.IsOpen())
         return FALSE;
-    const CExportTable::Field fields[] = {{"RUNID", kColText, 4},  {"CASE", kColShort, 0},  {"TITLE", kColText, 72},
+    const CExportTable::Field fields[] = {{"RUNID", kColText, 4},   {"CASE", kColShort, 0},   {"TITLE", kColText, 72},
                                           {"OBJFN", kColDouble, 0}, {"PASSES", kColShort, 0}, {"IOT", kColLong, 0},
                                           {"STATUS", kColText, 18}};
     for (const auto& f : fields)
@@ -279,10 +289,9 @@ BOOL WriteQrCaseTable(CQuorDbExport& e, CQuorModelFile& model)
             }
     if (title.IsEmpty())
         title = titles;
-    bool ok = t.Text("RUNID", e.m_strRunId) && t.Short("CASE", e.m_nCase) &&
-              t.Text("TITLE", Trimmed(title).Left(72)) && t.Double("OBJFN", e.m_dObjective) &&
-              t.Short("PASSES", e.m_nPasses) && t.Long("IOT", GetRunLogState().iotCount) &&
-              t.Text("STATUS", e.m_strRunStatusWord);
+    bool ok = t.Text("RUNID", e.m_strRunId) && t.Short("CASE", e.m_nCase) && t.Text("TITLE", Trimmed(title).Left(72)) &&
+              t.Double("OBJFN", e.m_dObjective) && t.Short("PASSES", e.m_nPasses) &&
+              t.Long("IOT", GetRunLogState().iotCount) && t.Text("STATUS", e.m_strRunStatusWord);
     const CString notes[10] = {s.m_NOTE1.GetValue(), s.m_NOTE2.GetValue(), s.m_NOTE3.GetValue(), s.m_NOTE4.GetValue(),
                                s.m_NOTE5.GetValue(), s.m_NOTE6.GetValue(), s.m_NOTE7.GetValue(), s.m_NOTE8.GetValue(),
                                s.m_NOTE9.GetValue(), s.m_NOTE10.GetValue()};
@@ -311,12 +320,18 @@ BOOL WriteQrPeriodTable(CQuorDbExport& e, CQuorModelFile& model)
     CExportTable t(e, "QRPERIOD", model.m_strModelName);
     if (!t.IsOpen())
         return FALSE;
-    const CExportTable::Field fields[] = {
-        {"RUNID", kColText, 4},       {"CASE", kColShort, 0},
-        {"PERIOD", kColText, main.m_UseExtendedTagsOn.GetValue() != 0 ? 20 : 1},
-        {"DESC", kColText, 8},        {"DAYS", kColDouble, 0},     {"StartDate", kColDate, 0},
-        {"StartTime", kColText, 8},   {"StopDate", kColDate, 0},   {"StopTime", kColText, 8},
-        {"PVF", kColDouble, 0},       {"RECURSE", kColShort, 0},   {"MIP", kColShort, 0}};
+    const CExportTable::Field fields[] = {{"RUNID", kColText, 4},
+                                          {"CASE", kColShort, 0},
+                                          {"PERIOD", kColText, main.m_UseExtendedTagsOn.GetValue() != 0 ? 20 : 1},
+                                          {"DESC", kColText, 8},
+                                          {"DAYS", kColDouble, 0},
+                                          {"StartDate", kColDate, 0},
+                                          {"StartTime", kColText, 8},
+                                          {"StopDate", kColDate, 0},
+                                          {"StopTime", kColText, 8},
+                                          {"PVF", kColDouble, 0},
+                                          {"RECURSE", kColShort, 0},
+                                          {"MIP", kColShort, 0}};
     for (const auto& f : fields)
         if (!t.Define(f))
             return FALSE;
@@ -337,8 +352,9 @@ BOOL WriteQrPeriodTable(CQuorDbExport& e, CQuorModelFile& model)
             if (!(t.Add() && t.Text("RUNID", e.m_strRunId) && t.Short("CASE", e.m_nCase) && t.Text("PERIOD", p.name) &&
                   t.Text("DESC", p.text) && t.Double("DAYS", days) && t.Date("StartDate", start) &&
                   t.Text("StartTime", TimeOfDay(start)) && t.Date("StopDate", stop) &&
-                  t.Text("StopTime", TimeOfDay(stop)) && t.Double("PVF", p.pvf) && t.Short("RECURSE", p.recurse ? 1 : 0) &&
-                  t.Short("MIP", p.mip ? 1 : 0) && (!access || t.Short("PeriodOrder", i + 1)) && t.Update()))
+                  t.Text("StopTime", TimeOfDay(stop)) && t.Double("PVF", p.pvf) &&
+                  t.Short("RECURSE", p.recurse ? 1 : 0) && t.Short("MIP", p.mip ? 1 : 0) &&
+                  (!access || t.Short("PeriodOrder", i + 1)) && t.Update()))
                 return FALSE;
             start = stop;
         }
@@ -376,9 +392,10 @@ BOOL WriteQrPeriodTable(CQuorDbExport& e, CQuorModelFile& model)
            t.Update();
 }
 
-namespace {
-constexpr UINT kIdsRequiredColumnMissing = 15616;  // "Required column %1 is missing in %2"
-}  // namespace
+namespace
+{
+constexpr UINT kIdsRequiredColumnMissing = 15616; // "Required column %1 is missing in %2"
+} // namespace
 
 BOOL WriteQrDepotsTable(CQuorDbExport& e, CQuorModelFile& model)
 {
@@ -468,7 +485,8 @@ BOOL WriteQrSettingsTable(CQuorDbExport& e, CQuorModelFile& model)
 // ---------------------------------------------------------------------------
 // Link tables from the flow file
 
-namespace {
+namespace
+{
 
 bool StartsWith(const std::string& line, const char* keyword)
 {
@@ -491,7 +509,7 @@ double NumberField(const std::string& line, std::size_t from, std::size_t to)
     return std::atof(text);
 }
 
-}  // namespace
+} // namespace
 
 BOOL WriteQrLinksTables(CQuorDbExport& e, CQuorModelFile& model, BOOL bUtilities)
 {
@@ -522,9 +540,8 @@ BOOL WriteQrLinksTables(CQuorDbExport& e, CQuorModelFile& model, BOOL bUtilities
                     {"RateTo", kColDouble, 0}}))
         return FALSE;
     std::ifstream in(PathToUtf8(JoinPath(folder, actual)), std::ios::binary);
-    static const char* const kSections[] = {"VERSION", "COMPANY", "MODEL",      "TITLE", "SHEET",
-                                            "UNITS",   "PERIODS", "UTILITIES",  "TANKS", "PROPERTIES",
-                                            "PROWS",   "ENDATA"};
+    static const char* const kSections[] = {"VERSION", "COMPANY",   "MODEL", "TITLE",      "SHEET", "UNITS",
+                                            "PERIODS", "UTILITIES", "TANKS", "PROPERTIES", "PROWS", "ENDATA"};
     bool inSection = false;
     CString period;
     std::string line;
@@ -545,7 +562,7 @@ BOOL WriteQrLinksTables(CQuorDbExport& e, CQuorModelFile& model, BOOL bUtilities
         else if (StartsWith(line, wanted))
         {
             inSection = true;
-            const std::size_t at = std::strlen(wanted) + 2;  // the character after one separator
+            const std::size_t at = std::strlen(wanted) + 2; // the character after one separator
             period = line.size() <= std::strlen(wanted) ? CString("0") : Field(line, at, at);
         }
         else if (StartsWith(line, other))
@@ -576,7 +593,8 @@ CString BasisStatusText(int nCode)
     return kTexts[nCode];
 }
 
-namespace {
+namespace
+{
 
 // The period character of a row (bRow) or column name by the model type.
 CString PeriodOfName(const CString& name, int type, bool bRow, bool& balSeen, const CQuorPeriodList& periods)
@@ -608,7 +626,7 @@ CString PeriodOfName(const CString& name, int type, bool bRow, bool& balSeen, co
     return n >= 8 ? name.Mid(7, 1) : CString();
 }
 
-}  // namespace
+} // namespace
 
 BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model)
 {
@@ -623,8 +641,8 @@ BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model)
         return TRUE;
     CString actual;
     const CString folder = ModelFolder(e, model);
-    const CString path = FindFileInFolder(folder, "Solution.Fil", actual) ? JoinPath(folder, actual)
-                                                                           : JoinPath(folder, "Solution.Fil");
+    const CString path =
+        FindFileInFolder(folder, "Solution.Fil", actual) ? JoinPath(folder, actual) : JoinPath(folder, "Solution.Fil");
     SolutionFileData data;
     CString error;
     if (!ReadSolutionFile(path, data, error))
@@ -665,7 +683,7 @@ BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model)
                 v[k] = ZeroIfNegligible(r.values[k]);
             double second = v[1];
             if (!rowPass && second == 0)
-                second = r.values[5];  // the alternate cost
+                second = r.values[5]; // the alternate cost
             CString name = r.name;
             name.TrimRight();
             CString period = PeriodOfName(name, type, rowPass, balSeen, periods);

@@ -21,8 +21,8 @@
 #include "util/MessageBoxes.h"
 #include "util/RegistryHelpers.h"
 
-
-namespace {
+namespace
+{
 
 // The name of the compacted copy, written beside the database.
 const char kCompactCopyName[] = "Temp_xyz.mdb";
@@ -51,7 +51,7 @@ void DeleteTables(CQuorDbExport& e, CQuorModelFile* pModel, const CStringArray& 
         e.DeleteTable(names[i], pModel);
 }
 
-}  // namespace
+} // namespace
 
 BOOL DropOutputTables(CQUOR32App& app, CQuorModelFile* pModel)
 {
@@ -71,7 +71,8 @@ BOOL DropOutputTables(CQUOR32App& app, CQuorModelFile* pModel)
     return TRUE;
 }
 
-namespace {
+namespace
+{
 
 // Drops one family of tables, then closes and compacts.
 BOOL DropFamily(CQUOR32App& app, CQuorModelFile* pModel, void (*list)(CQUOR32App&, CStringArray&))
@@ -87,7 +88,7 @@ BOOL DropFamily(CQUOR32App& app, CQuorModelFile* pModel, void (*list)(CQUOR32App
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BOOL DropAnalysisTables(CQUOR32App& app, CQuorModelFile* pModel)
 {
@@ -178,7 +179,7 @@ BOOL CompactOutputDatabase(CQUOR32App& app)
         return TRUE;
     SetStatusBarText("Compacting Database ...");
     if (app.m_bIdle)
-        return TRUE;  // a stopped run, or a call outside a run
+        return TRUE; // a stopped run, or a call outside a run
     CQuorDbExport* e = GetPreparedExport();
     CResultsDatabaseFile* db = e ? e->OpenOrCreateDatabase(nullptr, FALSE) : nullptr;
     if (!db)

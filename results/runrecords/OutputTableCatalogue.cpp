@@ -7,48 +7,156 @@
 
 #include <iterator>
 
-namespace {
+namespace
+{
 
-const char* const kAlwaysTables[] = {
-    "PrSolution", "PrSolutionID", "PrCase", "PrMode", "PrMarket", "PrStream", "PrGroup", "PrPeriod", "PrUtility",
-    "PrQuality", "PrBlend", "PrBlendTarget", "PrCapacity", "PrBlenderCapacity", "PrBlenderCapacityLimit",
-    "PrBlenderCapacityMember", "PrPumpCapacityLimit", "PrUnit", "PrPurchase", "PrSale", "PrGasStream",
-    "PrInventory", "PrGroupPurchase", "PrGroupSale", "PrGroupInventory", "PrGroupQuality", "PrGroupMember",
-    "PrUtilityPurchase", "PrUtilitySale", "PrCapacityLimit", "PrAlternateStream", "PrAlternateUtility",
-    "PrRFGBlend", "PrBlendQuality", "PrStreamQuality", "PrBlendQuantity", "PrBlendRecipe", "PrBound",
-    "PrGeneralRecursion", "PrPenalty", "PrEconomicSummary", "PrBonusInteraction", "PrRecursionLog",
-    "PrRecursionLogModel", "PrErrorMessage", "PrUnitOperationMaterial", "PrUnitOperationCapacity",
-    "PrUnitOperationUtility", "PrGroupUnit", "PrGroupUnitMember", "PrGroupUnitMaterial", "PrGroupUnitCapacity",
-    "PrGroupUnitUtility", "PrGroupUtilityMember", "PrGroupUtilityPurchase", "PrGroupUtilitySale",
-    "PrSusceptibility", "PrTransfer", "PrSpreadsheetTables", "PrQuorMsg", "PrPrimalRow", "PrPrimalColumn",
-    "PrPRow", "PrVTW", "PrUnitofMeasure", "PrMaterialBalance", "PrFixedCost", "PrSetting",
-    "PrGlobalStreamLookup", "PrHydrogenQuality", "PrHydrogenStream", "PrUtilityBalance", "PrCrdBlend",
-    "PrKpiAnchor", "PrGroupPlantPeriodSpanning", "PrGroupInventoryQuantity", "PrGroupPeriodSpanning",
-    "PrGroupPlantSpanning", "PrGroupDemandMarket", "PrGroupDemandPlant", "PrKpi", "PrKpiValue", "PrUpdatedPDist",
-    "PrUpdatedPGuess", "PrLocalCostPrice", "PrReceive", "PrShip", "PrUnitQuality", "PrBlenderBlendQuantity",
-    "PrRWBlend", "PrRWBlendQuantity", "PrRWBlendRecipe", "PrRWStream", "PrRWUnit", "PrRWUnitCapacity",
-    "PrRWUnitMaterial", "PrRWUnitUtility", "PrRWVTW", "PrReportRow", "PrProcessCapacity",
-    "PrProcessCapacityLimit", "PrUnitProcessLimit", "PrTrancolBasis", "PrTrancolNonBasis", "PrLink",
-    "PrUtilityLink", "PrRangeCost", "PrRangeRHS", "PrRangeType", "PrMSSolutions"};
+const char* const kAlwaysTables[] = {"PrSolution",
+                                     "PrSolutionID",
+                                     "PrCase",
+                                     "PrMode",
+                                     "PrMarket",
+                                     "PrStream",
+                                     "PrGroup",
+                                     "PrPeriod",
+                                     "PrUtility",
+                                     "PrQuality",
+                                     "PrBlend",
+                                     "PrBlendTarget",
+                                     "PrCapacity",
+                                     "PrBlenderCapacity",
+                                     "PrBlenderCapacityLimit",
+                                     "PrBlenderCapacityMember",
+                                     "PrPumpCapacityLimit",
+                                     "PrUnit",
+                                     "PrPurchase",
+                                     "PrSale",
+                                     "PrGasStream",
+                                     "PrInventory",
+                                     "PrGroupPurchase",
+                                     "PrGroupSale",
+                                     "PrGroupInventory",
+                                     "PrGroupQuality",
+                                     "PrGroupMember",
+                                     "PrUtilityPurchase",
+                                     "PrUtilitySale",
+                                     "PrCapacityLimit",
+                                     "PrAlternateStream",
+                                     "PrAlternateUtility",
+                                     "PrRFGBlend",
+                                     "PrBlendQuality",
+                                     "PrStreamQuality",
+                                     "PrBlendQuantity",
+                                     "PrBlendRecipe",
+                                     "PrBound",
+                                     "PrGeneralRecursion",
+                                     "PrPenalty",
+                                     "PrEconomicSummary",
+                                     "PrBonusInteraction",
+                                     "PrRecursionLog",
+                                     "PrRecursionLogModel",
+                                     "PrErrorMessage",
+                                     "PrUnitOperationMaterial",
+                                     "PrUnitOperationCapacity",
+                                     "PrUnitOperationUtility",
+                                     "PrGroupUnit",
+                                     "PrGroupUnitMember",
+                                     "PrGroupUnitMaterial",
+                                     "PrGroupUnitCapacity",
+                                     "PrGroupUnitUtility",
+                                     "PrGroupUtilityMember",
+                                     "PrGroupUtilityPurchase",
+                                     "PrGroupUtilitySale",
+                                     "PrSusceptibility",
+                                     "PrTransfer",
+                                     "PrSpreadsheetTables",
+                                     "PrQuorMsg",
+                                     "PrPrimalRow",
+                                     "PrPrimalColumn",
+                                     "PrPRow",
+                                     "PrVTW",
+                                     "PrUnitofMeasure",
+                                     "PrMaterialBalance",
+                                     "PrFixedCost",
+                                     "PrSetting",
+                                     "PrGlobalStreamLookup",
+                                     "PrHydrogenQuality",
+                                     "PrHydrogenStream",
+                                     "PrUtilityBalance",
+                                     "PrCrdBlend",
+                                     "PrKpiAnchor",
+                                     "PrGroupPlantPeriodSpanning",
+                                     "PrGroupInventoryQuantity",
+                                     "PrGroupPeriodSpanning",
+                                     "PrGroupPlantSpanning",
+                                     "PrGroupDemandMarket",
+                                     "PrGroupDemandPlant",
+                                     "PrKpi",
+                                     "PrKpiValue",
+                                     "PrUpdatedPDist",
+                                     "PrUpdatedPGuess",
+                                     "PrLocalCostPrice",
+                                     "PrReceive",
+                                     "PrShip",
+                                     "PrUnitQuality",
+                                     "PrBlenderBlendQuantity",
+                                     "PrRWBlend",
+                                     "PrRWBlendQuantity",
+                                     "PrRWBlendRecipe",
+                                     "PrRWStream",
+                                     "PrRWUnit",
+                                     "PrRWUnitCapacity",
+                                     "PrRWUnitMaterial",
+                                     "PrRWUnitUtility",
+                                     "PrRWVTW",
+                                     "PrReportRow",
+                                     "PrProcessCapacity",
+                                     "PrProcessCapacityLimit",
+                                     "PrUnitProcessLimit",
+                                     "PrTrancolBasis",
+                                     "PrTrancolNonBasis",
+                                     "PrLink",
+                                     "PrUtilityLink",
+                                     "PrRangeCost",
+                                     "PrRangeRHS",
+                                     "PrRangeType",
+                                     "PrMSSolutions"};
 
-const char* const kEnumerationTables[] = {
-    "PrUnitType", "PrSolutionStatus", "PrDBVersion", "PrDatabaseVersion", "PrRFGArea", "PrRFGPhase",
-    "PrRFGEquation", "PrRFGSeason", "PrRFGBlendType", "PrRFGQualityType", "PrModelType", "PrPenaltyType",
-    "PrEconomicSummaryType", "PrBlendType", "PrQualityOrigin", "PrPRowType", "PrVWBasis", "PrDataType",
-    "PrSettingDefault", "PrSettingType", "PrUOMType", "PrRecursionType", "PrInteractionType"};
+const char* const kEnumerationTables[] = {"PrUnitType",
+                                          "PrSolutionStatus",
+                                          "PrDBVersion",
+                                          "PrDatabaseVersion",
+                                          "PrRFGArea",
+                                          "PrRFGPhase",
+                                          "PrRFGEquation",
+                                          "PrRFGSeason",
+                                          "PrRFGBlendType",
+                                          "PrRFGQualityType",
+                                          "PrModelType",
+                                          "PrPenaltyType",
+                                          "PrEconomicSummaryType",
+                                          "PrBlendType",
+                                          "PrQualityOrigin",
+                                          "PrPRowType",
+                                          "PrVWBasis",
+                                          "PrDataType",
+                                          "PrSettingDefault",
+                                          "PrSettingType",
+                                          "PrUOMType",
+                                          "PrRecursionType",
+                                          "PrInteractionType"};
 
 const char* const kNetworkTables[] = {"PrNode", "PrDepot", "PrModel"};
 
-const char* const kTagMappingTables[] = {
-    "PrTagMappingModes", "PrTagMappingOthers", "PrTagMappingPlants", "PrTagMappingMarkets",
-    "PrTagMappingPeriods", "PrTagMappingMaterials", "PrTagMappingQualities", "PrTagMappingUtilities",
-    "PrTagMappingSubmodels", "PrTagMappingCapacities"};
+const char* const kTagMappingTables[] = {"PrTagMappingModes",     "PrTagMappingOthers",    "PrTagMappingPlants",
+                                         "PrTagMappingMarkets",   "PrTagMappingPeriods",   "PrTagMappingMaterials",
+                                         "PrTagMappingQualities", "PrTagMappingUtilities", "PrTagMappingSubmodels",
+                                         "PrTagMappingCapacities"};
 
-const char* const kMpsTables[] = {"PrMpsBound", "PrMpsCols", "PrMpsRange", "PrMpsRhs",
-                                  "PrMpsRows", "PrUpdatedPGuess", "PrUpdatedPDist"};
+const char* const kMpsTables[] = {"PrMpsBound", "PrMpsCols",       "PrMpsRange",    "PrMpsRhs",
+                                  "PrMpsRows",  "PrUpdatedPGuess", "PrUpdatedPDist"};
 
-const char* const kSolutionTrackingTables[] = {"PrStCaseInfo", "PrStQuality", "PrStDistribution",
-                                               "PrStPeriodDesc", "PrStModelDesc"};
+const char* const kSolutionTrackingTables[] = {"PrStCaseInfo", "PrStQuality", "PrStDistribution", "PrStPeriodDesc",
+                                               "PrStModelDesc"};
 
 const char* const kParametricTables[] = {"PrParaObj", "PrParaResult", "PrDisplay", "PrDisplayResult"};
 
@@ -65,21 +173,50 @@ const char* const kOlderTables[] = {
 const char* const kScheduleTables[] = {"SXDEBUG",  "SXLINKS",  "SXRQREC",  "SXRECPTS", "SXRQRECT", "SXSKDOPS",
                                        "SXSKDYLD", "SXSKDYQL", "SXTNKINV", "SXUNITFD", "SXUNITOP", "SXTKXFER"};
 
-const char* const kGlobalAndTagMappingTables[] = {
-    "QRDAYDEM", "QRDAYSUP", "QRDEMAND", "QRDEPOTS", "QRDINV", "QRGSUPLY", "QRGBSPEC", "QRGBMIX",
-    "QRMARKET", "QRMODES", "QRSUPPLY", "QRTRXFS", "PrTagMappingModes", "PrTagMappingOthers",
-    "PrTagMappingPlants", "PrTagMappingMarkets", "PrTagMappingPeriods", "PrTagMappingMaterials",
-    "PrTagMappingQualities", "PrTagMappingUtilities", "PrTagMappingSubmodels", "PrTagMappingCapacities"};
+const char* const kGlobalAndTagMappingTables[] = {"QRDAYDEM",
+                                                  "QRDAYSUP",
+                                                  "QRDEMAND",
+                                                  "QRDEPOTS",
+                                                  "QRDINV",
+                                                  "QRGSUPLY",
+                                                  "QRGBSPEC",
+                                                  "QRGBMIX",
+                                                  "QRMARKET",
+                                                  "QRMODES",
+                                                  "QRSUPPLY",
+                                                  "QRTRXFS",
+                                                  "PrTagMappingModes",
+                                                  "PrTagMappingOthers",
+                                                  "PrTagMappingPlants",
+                                                  "PrTagMappingMarkets",
+                                                  "PrTagMappingPeriods",
+                                                  "PrTagMappingMaterials",
+                                                  "PrTagMappingQualities",
+                                                  "PrTagMappingUtilities",
+                                                  "PrTagMappingSubmodels",
+                                                  "PrTagMappingCapacities"};
 
-const char* const kAnalysisTables[] = {
-    "PrSolutionAnalysis", "PrGoalAnalysis", "PrRangeAnalysis", "PrAnalysisVariable", "PrAnalysisVariableResult",
-    "PrAnalysisVariableIndex", "PrAnalysis", "PrDisplay", "PrDisplayResult", "PrAnalysisDisplayResult",
-    "PrFeedstockRange", "PrProductRange", "PrCapacityRange", "PrGoalProgramming", "PrParametricAnalysis",
-    "PrParaObj", "PrParaResult"};
+const char* const kAnalysisTables[] = {"PrSolutionAnalysis",
+                                       "PrGoalAnalysis",
+                                       "PrRangeAnalysis",
+                                       "PrAnalysisVariable",
+                                       "PrAnalysisVariableResult",
+                                       "PrAnalysisVariableIndex",
+                                       "PrAnalysis",
+                                       "PrDisplay",
+                                       "PrDisplayResult",
+                                       "PrAnalysisDisplayResult",
+                                       "PrFeedstockRange",
+                                       "PrProductRange",
+                                       "PrCapacityRange",
+                                       "PrGoalProgramming",
+                                       "PrParametricAnalysis",
+                                       "PrParaObj",
+                                       "PrParaResult"};
 
-const char* const kCrudeModelTables[] = {"PrScd",         "PrScdTempType",   "PrScdUnit",        "PrScdCut",
-                                         "PrScdQuality",  "PrScdUnitTbp",    "PrScdCutQuality",  "PrScdCutControl",
-                                         "PrScdCharge",   "PrScdCutTbp"};
+const char* const kCrudeModelTables[] = {"PrScd",        "PrScdTempType", "PrScdUnit",       "PrScdCut",
+                                         "PrScdQuality", "PrScdUnitTbp",  "PrScdCutQuality", "PrScdCutControl",
+                                         "PrScdCharge",  "PrScdCutTbp"};
 
 template <std::size_t N>
 void Append(CStringArray& names, const char* const (&list)[N])
@@ -94,11 +231,20 @@ CTableNameList ListOf(const char* const (&list)[N])
     return CTableNameList{list, N};
 }
 
-}  // namespace
+} // namespace
 
-CTableNameList OlderResultTableNames() { return ListOf(kOlderTables); }
-CTableNameList ScheduleTableNames() { return ListOf(kScheduleTables); }
-CTableNameList GlobalAndTagMappingTableNames() { return ListOf(kGlobalAndTagMappingTables); }
+CTableNameList OlderResultTableNames()
+{
+    return ListOf(kOlderTables);
+}
+CTableNameList ScheduleTableNames()
+{
+    return ListOf(kScheduleTables);
+}
+CTableNameList GlobalAndTagMappingTableNames()
+{
+    return ListOf(kGlobalAndTagMappingTables);
+}
 
 void GetOutputTableNames(CQUOR32App& app, CStringArray& names)
 {

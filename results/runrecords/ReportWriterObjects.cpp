@@ -15,7 +15,8 @@
 #include <map>
 #include <set>
 
-namespace {
+namespace
+{
 
 // The next report-writer id of the process (see NextReportWriterStreamId).
 long& NextRwId()
@@ -35,8 +36,7 @@ T* FindByTag(const CDbArray<T>& list, const CString& strTag)
 
 bool IsReportedKind(int nKind)
 {
-    return nKind == CDbUnitOp::KIND_MATERIAL || nKind == CDbUnitOp::KIND_CAPACITY ||
-           nKind == CDbUnitOp::KIND_UTILITY;
+    return nKind == CDbUnitOp::KIND_MATERIAL || nKind == CDbUnitOp::KIND_CAPACITY || nKind == CDbUnitOp::KIND_UTILITY;
 }
 
 // A dummy stream standing for a group: its id and report order are the next
@@ -97,8 +97,8 @@ void MoveRecipeLines(const CDbRwBlend& product, const CDbRwStream& member, const
 
 // Moves a member stream's material operation of the submodel's report-writer
 // unit onto the group's dummy stream in every period.
-void MoveMaterialOperations(const CDbRwUnit& unit, const CDbRwStream& member, const CDbRwStream& dummy,
-                            long nModelId, const std::vector<CDbPeriod*>& periods)
+void MoveMaterialOperations(const CDbRwUnit& unit, const CDbRwStream& member, const CDbRwStream& dummy, long nModelId,
+                            const std::vector<CDbPeriod*>& periods)
 {
     const int kind = CDbUnitOp::KIND_MATERIAL;
     for (CDbPeriod* period : periods)
@@ -130,7 +130,7 @@ void MoveMaterialOperations(const CDbRwUnit& unit, const CDbRwStream& member, co
     }
 }
 
-}  // namespace
+} // namespace
 
 long NextReportWriterStreamId()
 {

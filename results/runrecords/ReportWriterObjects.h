@@ -30,7 +30,7 @@ namespace collector
 class CCollectorContext;
 class CDbBlend;
 class CDbDefinition;
-}  // namespace collector
+} // namespace collector
 
 // The whole build for the model being collected. Global models (types 2 and
 // 3) build nothing; without any grouping row nothing is built and the

@@ -26,13 +26,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct CWriterQuery
 {
     std::string name;
     std::string sql;
-    std::vector<std::string> sources;  // the tables and views it reads
+    std::vector<std::string> sources; // the tables and views it reads
 };
 
 // "S.RUNID, S."CASE", QRCASE.TITLE AS CASENAME[, between], S.PERIOD,
@@ -60,7 +61,8 @@ std::string PerDay(const std::string& s)
 // The R_ query of one table: the common columns, then the table's own.
 CWriterQuery Simple(const std::string& name, const std::string& table, const std::string& columns)
 {
-    return {name, "SELECT " + CommonColumns(table) + ", " + columns + " FROM " + CommonJoins(table, table),
+    return {name,
+            "SELECT " + CommonColumns(table) + ", " + columns + " FROM " + CommonJoins(table, table),
             {table, "QRCASE", "R_PeriodLengths"}};
 }
 
@@ -79,8 +81,9 @@ CWriterQuery StreamBalance(const std::string& name, const std::string& sdsum, co
     const std::string head = "SELECT ";
     std::string sql;
     // Unit rows.
-    sql += head + CommonColumns("U") + ", U.TAG AS STRMID, 'UNIT' || N.ROWORDER AS TYPE, 'Unit ' || U.UNITOP AS "
-                                       "CONSPRODID, U.RATE AS ACTIVITY, S.VTW, S.VWBASIS FROM (" +
+    sql += head + CommonColumns("U") +
+           ", U.TAG AS STRMID, 'UNIT' || N.ROWORDER AS TYPE, 'Unit ' || U.UNITOP AS "
+           "CONSPRODID, U.RATE AS ACTIVITY, S.VTW, S.VWBASIS FROM (" +
            CommonJoins(unitop + " AS U", "U") + ") INNER JOIN QRUNITID AS N ON U.RUNID = N.RUNID AND U.\"CASE\" = " +
            "N.\"CASE\" AND U.UNITOP = N.UNITID LEFT JOIN " + sdsum +
            " AS S ON U.RUNID = S.RUNID AND U.\"CASE\" = S.\"CASE\" AND U.PERIOD = S.PERIOD AND U.TAG = S.STRMID "
@@ -102,8 +105,9 @@ CWriterQuery StreamBalance(const std::string& name, const std::string& sdsum, co
     const std::string productJoins = "(" + CommonJoins(recipe + " AS R", "R") + ") INNER JOIN " + sdsum +
                                      " AS S ON R.RUNID = S.RUNID AND R.\"CASE\" = S.\"CASE\" AND R.PERIOD = S.PERIOD "
                                      "AND R.PRODUCT = S.STRMID INNER JOIN " +
-                                     strmid + " AS T ON R.RUNID = T.RUNID AND R.\"CASE\" = T.\"CASE\" AND R.PRODUCT = "
-                                              "T.STRMID";
+                                     strmid +
+                                     " AS T ON R.RUNID = T.RUNID AND R.\"CASE\" = T.\"CASE\" AND R.PRODUCT = "
+                                     "T.STRMID";
     sql += " UNION ALL SELECT DISTINCT " + CommonColumns("R") +
            ", R.PRODUCT AS STRMID, 'STREAM' || T.ROWORDER AS TYPE, 'Blend ' || R.PRODUCT AS CONSPRODID, "
            "-R.VOLBLEND AS ACTIVITY, S.VTW, S.VWBASIS FROM " +
@@ -130,9 +134,8 @@ CWriterQuery UtilityBalance(const std::string& name, const std::string& unitop)
         const char* sign;
     } parts[] = {{"QRUTLBUY", "Purchase", "-"}, {"QRUTLSEL", "Sell", ""}};
     for (const auto& p : parts)
-        sql += std::string(" UNION ALL SELECT ") + CommonColumns("B") +
-               ", B.UTILID, 'UTIL' || I.ROWORDER AS TYPE, '" + p.text + "' AS CONSPRODID, " + p.sign +
-               "B.ACTIVITY AS ACTIVITY, 'V' AS VWBASIS, 1 AS VTW FROM (" +
+        sql += std::string(" UNION ALL SELECT ") + CommonColumns("B") + ", B.UTILID, 'UTIL' || I.ROWORDER AS TYPE, '" +
+               p.text + "' AS CONSPRODID, " + p.sign + "B.ACTIVITY AS ACTIVITY, 'V' AS VWBASIS, 1 AS VTW FROM (" +
                CommonJoins(std::string(p.table) + " AS B", "B") +
                ") INNER JOIN QRUTILID AS I ON B.RUNID = I.RUNID AND B.\"CASE\" = I.\"CASE\" AND B.UTILID = I.UTILID "
                "WHERE B.ACTIVITY <> 0";
@@ -172,8 +175,7 @@ CWriterQuery BlendComponentActivity(const std::string& name, const std::string& 
 CWriterQuery UnitOperations(const std::string& name, const std::string& unitop, const std::string& sdsum)
 {
     return {name,
-            "SELECT " + CommonColumns("U") +
-                ", U.UNITOP AS UNITID, U.TYPE, U.TAG, U.RATE, S.VTW, S.VWBASIS FROM (" +
+            "SELECT " + CommonColumns("U") + ", U.UNITOP AS UNITID, U.TYPE, U.TAG, U.RATE, S.VTW, S.VWBASIS FROM (" +
                 CommonJoins(unitop + " AS U", "U") + ") LEFT JOIN " + sdsum +
                 " AS S ON U.RUNID = S.RUNID AND U.\"CASE\" = S.\"CASE\" AND U.PERIOD = S.PERIOD AND U.TAG = S.STRMID",
             {unitop, sdsum, "QRCASE", "R_PeriodLengths"}};
@@ -186,13 +188,14 @@ std::vector<CWriterQuery> OlderReportQueries()
 {
     const std::string filter = " INNER JOIN QRFILTER ON ";
     std::vector<CWriterQuery> q;
-    q.push_back({"Bounded Variables",
-                 "SELECT C.RUNID, C.\"CASE\", C.PERIOD, C.NAME AS Variable, C.ACTIVITY AS Activity, C.LOBND AS Minimum, "
-                 "C.HIBND AS Maximum, C.MARVALUE AS \"Marg Val\" FROM QRPRIMLC AS C" +
-                     filter +
-                     "C.RUNID = QRFILTER.RUNID WHERE (C.LOBND > 0 OR C.HIBND <> 99999) AND NOT (C.NAME LIKE 'PURC%' OR "
-                     "C.NAME LIKE 'SELL%' OR C.NAME LIKE 'R%' OR C.NAME LIKE 'ASEL%' OR C.NAME LIKE 'ABUY%')",
-                 {"QRPRIMLC", "QRFILTER"}});
+    q.push_back(
+        {"Bounded Variables",
+         "SELECT C.RUNID, C.\"CASE\", C.PERIOD, C.NAME AS Variable, C.ACTIVITY AS Activity, C.LOBND AS Minimum, "
+         "C.HIBND AS Maximum, C.MARVALUE AS \"Marg Val\" FROM QRPRIMLC AS C" +
+             filter +
+             "C.RUNID = QRFILTER.RUNID WHERE (C.LOBND > 0 OR C.HIBND <> 99999) AND NOT (C.NAME LIKE 'PURC%' OR "
+             "C.NAME LIKE 'SELL%' OR C.NAME LIKE 'R%' OR C.NAME LIKE 'ASEL%' OR C.NAME LIKE 'ABUY%')",
+         {"QRPRIMLC", "QRFILTER"}});
     q.push_back({"Capacity Utilization",
                  "SELECT C.\"CASE\", C.PERIOD, C.CAPID AS Capacity, I.\"DESC\" AS Description, C.ACTIVITY AS Activity, "
                  "C.\"MIN\" AS Minimum, C.\"MAX\" AS Maximum, C.MARVALUE AS \"Marg Val\" FROM (QRCAPS AS C INNER JOIN "
@@ -222,19 +225,21 @@ std::vector<CWriterQuery> OlderReportQueries()
                  "R.PRODUCT = S.STRMID AND R.RUNID = S.RUNID AND R.\"CASE\" = S.\"CASE\")" +
                      filter + "R.RUNID = QRFILTER.RUNID GROUP BY R.\"CASE\", R.PERIOD, R.PRODUCT, S.\"DESC\"",
                  {"QRRECIPE", "QRSTRMID", "QRFILTER"}});
-    q.push_back({"Specification Blend Product Qualities",
-                 "SELECT Q.\"CASE\", Q.PERIOD, Q.STRMID AS Prod, Q.QUALID AS Qual, I.\"DESC\" AS Description, "
-                 "Q.MINSPEC AS Minimum, Q.VALUE AS Product, Q.MAXSPEC AS Maximum, Q.MARVALUE AS \"Marg Val $/Unit/BBLS\" "
-                 "FROM ((QRQUALTY AS Q INNER JOIN QRQUALID AS I ON Q.QUALID = I.QUALID AND Q.RUNID = I.RUNID AND "
-                 "Q.\"CASE\" = I.\"CASE\") INNER JOIN \"Specification Blend Products\" AS P ON Q.\"CASE\" = P.\"CASE\" "
-                 "AND Q.PERIOD = P.PERIOD AND Q.STRMID = P.PRODUCT)" +
-                     filter + "Q.RUNID = QRFILTER.RUNID ORDER BY Q.\"CASE\", Q.PERIOD, Q.STRMID",
-                 {"QRQUALTY", "QRQUALID", "Specification Blend Products", "QRFILTER"}});
-    q.push_back({"Stream Disposition",
-                 "SELECT U.\"CASE\", U.PERIOD, U.TAG, S.\"DESC\", S.UOM, U.UNITOP, U.RATE FROM (QRUNITOP AS U INNER JOIN "
-                 "QRSTRMID AS S ON U.TAG = S.STRMID AND U.RUNID = S.RUNID AND U.\"CASE\" = S.\"CASE\")" +
-                     filter + "U.RUNID = QRFILTER.RUNID WHERE U.TYPE = 'M'",
-                 {"QRUNITOP", "QRSTRMID", "QRFILTER"}});
+    q.push_back(
+        {"Specification Blend Product Qualities",
+         "SELECT Q.\"CASE\", Q.PERIOD, Q.STRMID AS Prod, Q.QUALID AS Qual, I.\"DESC\" AS Description, "
+         "Q.MINSPEC AS Minimum, Q.VALUE AS Product, Q.MAXSPEC AS Maximum, Q.MARVALUE AS \"Marg Val $/Unit/BBLS\" "
+         "FROM ((QRQUALTY AS Q INNER JOIN QRQUALID AS I ON Q.QUALID = I.QUALID AND Q.RUNID = I.RUNID AND "
+         "Q.\"CASE\" = I.\"CASE\") INNER JOIN \"Specification Blend Products\" AS P ON Q.\"CASE\" = P.\"CASE\" "
+         "AND Q.PERIOD = P.PERIOD AND Q.STRMID = P.PRODUCT)" +
+             filter + "Q.RUNID = QRFILTER.RUNID ORDER BY Q.\"CASE\", Q.PERIOD, Q.STRMID",
+         {"QRQUALTY", "QRQUALID", "Specification Blend Products", "QRFILTER"}});
+    q.push_back(
+        {"Stream Disposition",
+         "SELECT U.\"CASE\", U.PERIOD, U.TAG, S.\"DESC\", S.UOM, U.UNITOP, U.RATE FROM (QRUNITOP AS U INNER JOIN "
+         "QRSTRMID AS S ON U.TAG = S.STRMID AND U.RUNID = S.RUNID AND U.\"CASE\" = S.\"CASE\")" +
+             filter + "U.RUNID = QRFILTER.RUNID WHERE U.TYPE = 'M'",
+         {"QRUNITOP", "QRSTRMID", "QRFILTER"}});
     const struct
     {
         const char* name;
@@ -245,8 +250,9 @@ std::vector<CWriterQuery> OlderReportQueries()
         q.push_back({t.name,
                      std::string("SELECT B.\"CASE\", B.PERIOD, B.UTILID AS Utility, I.\"DESC\" AS Description, "
                                  "B.ACTIVITY * 1000 AS \"Units/Day\", B.\"MIN\" AS Minimum, B.\"MAX\" AS Maximum, B.") +
-                         t.price + " AS \"$/Unit\", B." + t.price + " * B.ACTIVITY AS \"$/Day\", B.MARVALUE AS \"Marg "
-                                                                   "Val\" FROM (" +
+                         t.price + " AS \"$/Unit\", B." + t.price +
+                         " * B.ACTIVITY AS \"$/Day\", B.MARVALUE AS \"Marg "
+                         "Val\" FROM (" +
                          t.table +
                          " AS B INNER JOIN QRUTILID AS I ON B.UTILID = I.UTILID AND B.RUNID = I.RUNID AND B.\"CASE\" = "
                          "I.\"CASE\")" +
@@ -273,13 +279,13 @@ std::vector<CWriterQuery> RQueries(bool bGlobal)
     q.push_back(Simple("R_QRBUY", "QRBUY",
                        "QRBUY.STRMID, QRBUY.ACTIVITY, QRBUY.\"MIN\", QRBUY.\"MAX\", QRBUY.COST, " + PerDay("QRBUY") +
                            ", QRBUY.VWBASIS, QRBUY.VTW, QRBUY.GRPNUM"));
-    q.push_back(Simple("R_QRCAPS", "QRCAPS",
-                       "QRCAPS.CAPID, QRCAPS.ACTIVITY, QRCAPS.\"MIN\", QRCAPS.\"MAX\", QRCAPS.MARVALUE"));
+    q.push_back(
+        Simple("R_QRCAPS", "QRCAPS", "QRCAPS.CAPID, QRCAPS.ACTIVITY, QRCAPS.\"MIN\", QRCAPS.\"MAX\", QRCAPS.MARVALUE"));
     q.push_back(Simple("R_QRINV", "QRINV",
                        "QRINV.STRMID, QRINV.\"OPEN\", QRINV.\"CLOSE\", QRINV.TARGET, QRINV.\"MIN\", QRINV.\"MAX\", "
                        "QRINV.MARVALUE, QRINV.VWBASIS, QRINV.VTW"));
-    q.push_back(Simple("R_QRPROWS", "QRPROWS",
-                       "QRPROWS.SUBMODEL AS UNITID, QRPROWS.PROW, QRPROWS.PROWTEXT, QRPROWS.VALUE"));
+    q.push_back(
+        Simple("R_QRPROWS", "QRPROWS", "QRPROWS.SUBMODEL AS UNITID, QRPROWS.PROW, QRPROWS.PROWTEXT, QRPROWS.VALUE"));
     q.push_back(Simple("R_QRQUALTY", "QRQUALTY",
                        "QRQUALTY.STRMID, QRQUALTY.QUALID, QRQUALTY.VALUE, QRQUALTY.MINSPEC, QRQUALTY.MAXSPEC, "
                        "QRQUALTY.MARVALUE"));
@@ -288,7 +294,8 @@ std::vector<CWriterQuery> RQueries(bool bGlobal)
                        "QRGRQUAL.MARVALUE"));
     const std::string sdsumColumns = ".STRMID, {}.PURCHASE, {}.SUBMOD, {}.BLENDING, {}.SALE, {}.BALANCE, {}.MARVALUE, "
                                      "{}.VWBASIS, {}.VTW";
-    auto sdsum = [&](const std::string& t) {
+    auto sdsum = [&](const std::string& t)
+    {
         std::string s = t + sdsumColumns;
         for (std::size_t at; (at = s.find("{}")) != std::string::npos;)
             s.replace(at, 2, t);
@@ -356,13 +363,14 @@ std::vector<CWriterQuery> RQueries(bool bGlobal)
                      ") INNER JOIN QRECOID AS I ON E.CATEGORY = I.CATEGORY AND E.RUNID = I.RUNID",
                  {"QRECOSUM", "QRECOID", "QRCASE", "R_PeriodLengths"}});
     // Report titles: the case with three digits, with each period also the period with two.
-    q.push_back({"R_CaseInfo",
-                 "SELECT DISTINCT QRCASE.RUNID, QRCASE.\"CASE\", R_PeriodLengths.PERIOD, QRCASE.TITLE AS CASENAME, "
-                 "substr('000' || QRCASE.\"CASE\", -3) || ' ' || QRCASE.TITLE AS QUORRPTNAME, substr('000' || "
-                 "QRCASE.\"CASE\", -3) || '-' || substr('00' || R_PeriodLengths.PERIOD, -2) || ' ' || QRCASE.TITLE AS "
-                 "PQUORRPTNAME FROM R_PeriodLengths INNER JOIN QRCASE ON R_PeriodLengths.\"CASE\" = QRCASE.\"CASE\" AND "
-                 "R_PeriodLengths.RUNID = QRCASE.RUNID",
-                 {"QRCASE", "R_PeriodLengths"}});
+    q.push_back(
+        {"R_CaseInfo",
+         "SELECT DISTINCT QRCASE.RUNID, QRCASE.\"CASE\", R_PeriodLengths.PERIOD, QRCASE.TITLE AS CASENAME, "
+         "substr('000' || QRCASE.\"CASE\", -3) || ' ' || QRCASE.TITLE AS QUORRPTNAME, substr('000' || "
+         "QRCASE.\"CASE\", -3) || '-' || substr('00' || R_PeriodLengths.PERIOD, -2) || ' ' || QRCASE.TITLE AS "
+         "PQUORRPTNAME FROM R_PeriodLengths INNER JOIN QRCASE ON R_PeriodLengths.\"CASE\" = QRCASE.\"CASE\" AND "
+         "R_PeriodLengths.RUNID = QRCASE.RUNID",
+         {"QRCASE", "R_PeriodLengths"}});
     q.push_back(Simple("R_RWSDSUM", "RWSDSUM", sdsum("RWSDSUM")));
     q.push_back(UnitOperations("R_RWUNITOP", "RWUNITOP", "RWSDSUM"));
     q.push_back(BlendActivity("R_RWBlendActivity", "RWRECIPE", "RWSDSUM"));
@@ -400,7 +408,7 @@ bool Compiles(CQuorDbExport& e, CResultsDatabaseFile& db, const CString& strView
     }
 }
 
-}  // namespace
+} // namespace
 
 BOOL CreateReportWriterQueries(CQuorDbExport& e, CQuorModelFile& model)
 {

@@ -14,14 +14,18 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr double kMissing = 1e30;
-constexpr UINT kIdsTableNotOpened = 180;  // "Unable to open the table %1."
+constexpr UINT kIdsTableNotOpened = 180; // "Unable to open the table %1."
 
 using Rows = std::vector<std::vector<CDbValue>>;
 
-double NumberOf(const CDbValue& v) { return v.IsNull() ? kMissing : v.AsDouble(); }
+double NumberOf(const CDbValue& v)
+{
+    return v.IsNull() ? kMissing : v.AsDouble();
+}
 
 // Adds b into a where missing values add nothing (a missing sum stays missing).
 void AddInto(double& a, double b)
@@ -120,9 +124,14 @@ BOOL WriteRwStrmId(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& ble
             s.vtwSort /= s.members;
 
     CExportTable t(e, "RWSTRMID", model.m_strModelName);
-    if (!OpenRwTable(t, {{"RUNID", kColText, 4}, {"CASE", kColShort, 0}, {"STRMID", kColText, 3},
-                         {"DESC", kColText, 20}, {"UOM", kColText, 8}, {"ALTTAG", kColText, 3},
-                         {"ROWORDER", kColLong, 0}, {"VTWSORT", kColDouble, 0}}))
+    if (!OpenRwTable(t, {{"RUNID", kColText, 4},
+                         {"CASE", kColShort, 0},
+                         {"STRMID", kColText, 3},
+                         {"DESC", kColText, 20},
+                         {"UOM", kColText, 8},
+                         {"ALTTAG", kColText, 3},
+                         {"ROWORDER", kColLong, 0},
+                         {"VTWSORT", kColDouble, 0}}))
         return FALSE;
     for (const StrmId& s : records)
         if (!(Start(t, e) && t.Text("STRMID", s.id) && t.Text("DESC", s.desc) && t.Text("UOM", s.uom) &&
@@ -158,12 +167,15 @@ BOOL WriteRwUnitId(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& uni
                 records.push_back({g->name, g->description, unit.order});
     }
     CExportTable t(e, "RWUNITID", model.m_strModelName);
-    if (!OpenRwTable(t, {{"RUNID", kColText, 4}, {"CASE", kColShort, 0}, {"UNITID", kColText, 4},
-                         {"DESC", kColText, 20}, {"ROWORDER", kColLong, 0}}))
+    if (!OpenRwTable(t, {{"RUNID", kColText, 4},
+                         {"CASE", kColShort, 0},
+                         {"UNITID", kColText, 4},
+                         {"DESC", kColText, 20},
+                         {"ROWORDER", kColLong, 0}}))
         return FALSE;
     for (const UnitId& u : records)
-        if (!(Start(t, e) && t.Text("UNITID", u.id) && t.Text("DESC", u.desc.Left(20)) &&
-              t.Long("ROWORDER", u.order) && t.Update()))
+        if (!(Start(t, e) && t.Text("UNITID", u.id) && t.Text("DESC", u.desc.Left(20)) && t.Long("ROWORDER", u.order) &&
+              t.Update()))
             return FALSE;
     return TRUE;
 }
@@ -204,10 +216,10 @@ BOOL WriteRwSdSum(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& blen
     if (model.m_settings.m_CreateRWSDSUM.GetValue() == 0)
         return TRUE;
     Rows rows;
-    if (!ReadCaseRows(e, model, "QRSDSUM",
-                      {"PERIOD", "STRMID", "PURCHASE", "SUBMOD", "BLENDING", "SALE", "BALANCE", "MARVALUE", "VWBASIS",
-                       "VTW"},
-                      rows))
+    if (!ReadCaseRows(
+            e, model, "QRSDSUM",
+            {"PERIOD", "STRMID", "PURCHASE", "SUBMOD", "BLENDING", "SALE", "BALANCE", "MARVALUE", "VWBASIS", "VTW"},
+            rows))
         return FALSE;
     std::vector<SdSum> records;
     for (const auto& r : rows)
@@ -232,9 +244,8 @@ BOOL WriteRwSdSum(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& blen
                     continue;
                 records[m].member = true;
                 const CString code = g.Code();
-                auto it = std::find_if(records.begin(), records.end(), [&](const SdSum& x) {
-                    return x.period == s.period && x.stream == code;
-                });
+                auto it = std::find_if(records.begin(), records.end(),
+                                       [&](const SdSum& x) { return x.period == s.period && x.stream == code; });
                 std::size_t j = static_cast<std::size_t>(it - records.begin());
                 if (it == records.end())
                 {
@@ -271,10 +282,18 @@ BOOL WriteRwSdSum(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& blen
         kept.push_back(s);
     }
     CExportTable t(e, "RWSDSUM", model.m_strModelName);
-    if (!OpenRwTable(t, {{"RUNID", kColText, 4}, {"CASE", kColShort, 0}, {"PERIOD", kColText, 1},
-                         {"STRMID", kColText, 3}, {"PURCHASE", kColDouble, 0}, {"SUBMOD", kColDouble, 0},
-                         {"BLENDING", kColDouble, 0}, {"SALE", kColDouble, 0}, {"BALANCE", kColDouble, 0},
-                         {"MARVALUE", kColDouble, 0}, {"VTW", kColDouble, 0}, {"VWBASIS", kColText, 1}}))
+    if (!OpenRwTable(t, {{"RUNID", kColText, 4},
+                         {"CASE", kColShort, 0},
+                         {"PERIOD", kColText, 1},
+                         {"STRMID", kColText, 3},
+                         {"PURCHASE", kColDouble, 0},
+                         {"SUBMOD", kColDouble, 0},
+                         {"BLENDING", kColDouble, 0},
+                         {"SALE", kColDouble, 0},
+                         {"BALANCE", kColDouble, 0},
+                         {"MARVALUE", kColDouble, 0},
+                         {"VTW", kColDouble, 0},
+                         {"VWBASIS", kColText, 1}}))
         return FALSE;
     for (const SdSum& s : kept)
         if (!(Start(t, e) && t.Text("PERIOD", s.period) && t.Text("STRMID", s.stream) &&
@@ -291,14 +310,16 @@ BOOL WriteRwSdSum(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& blen
 struct Recipe
 {
     CString period, product, blendstock;
-    bool blendstockGroup = false;  // rolled up from a product's blendstock group
-    bool productGroup = false;     // rolled up from a blend group of products
-    double volRecipe = kMissing, wgtRecipe = kMissing, volBlend = kMissing, wgtBlend = kMissing,
-           marValue = kMissing;
+    bool blendstockGroup = false; // rolled up from a product's blendstock group
+    bool productGroup = false;    // rolled up from a blend group of products
+    double volRecipe = kMissing, wgtRecipe = kMissing, volBlend = kMissing, wgtBlend = kMissing, marValue = kMissing;
     double volWeight = 0.0, wgtWeight = 0.0;
 };
 
-double ZeroIfMissing(double v) { return v == kMissing ? 0.0 : v; }
+double ZeroIfMissing(double v)
+{
+    return v == kMissing ? 0.0 : v;
+}
 
 // The blendstock group of a product (seven characters, 'B' fourth, the
 // product's tag last) that lists the blendstock.
@@ -339,9 +360,9 @@ BOOL WriteRwRecipe(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& ble
             continue;
         }
         const CString code = g->Code();
-        auto it = std::find_if(stage.begin(), stage.end(), [&](const Recipe& x) {
-            return x.period == row.period && x.product == row.product && x.blendstock == code;
-        });
+        auto it = std::find_if(stage.begin(), stage.end(),
+                               [&](const Recipe& x)
+                               { return x.period == row.period && x.product == row.product && x.blendstock == code; });
         if (it == stage.end())
         {
             Recipe group;
@@ -372,9 +393,9 @@ BOOL WriteRwRecipe(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& ble
             continue;
         }
         const CString code = g->Code();
-        auto it = std::find_if(final.begin(), final.end(), [&](const Recipe& x) {
-            return x.period == r.period && x.product == code && x.blendstock == r.blendstock;
-        });
+        auto it = std::find_if(final.begin(), final.end(),
+                               [&](const Recipe& x)
+                               { return x.period == r.period && x.product == code && x.blendstock == r.blendstock; });
         if (it == final.end())
         {
             Recipe group;
@@ -402,9 +423,15 @@ BOOL WriteRwRecipe(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& ble
             r.wgtRecipe = r.wgtWeight == 0.0 ? 0.0 : r.wgtRecipe / r.wgtWeight;
         }
     CExportTable t(e, "RWRECIPE", model.m_strModelName);
-    if (!OpenRwTable(t, {{"RUNID", kColText, 4}, {"CASE", kColShort, 0}, {"PERIOD", kColText, 1},
-                         {"PRODUCT", kColText, 3}, {"BLENDSTOCK", kColText, 3}, {"VOLRECIPE", kColDouble, 0},
-                         {"WGTRECIPE", kColDouble, 0}, {"VOLBLEND", kColDouble, 0}, {"WGTBLEND", kColDouble, 0},
+    if (!OpenRwTable(t, {{"RUNID", kColText, 4},
+                         {"CASE", kColShort, 0},
+                         {"PERIOD", kColText, 1},
+                         {"PRODUCT", kColText, 3},
+                         {"BLENDSTOCK", kColText, 3},
+                         {"VOLRECIPE", kColDouble, 0},
+                         {"WGTRECIPE", kColDouble, 0},
+                         {"VOLBLEND", kColDouble, 0},
+                         {"WGTBLEND", kColDouble, 0},
                          {"MARVALUE", kColDouble, 0}}))
         return FALSE;
     for (const Recipe& r : final)
@@ -485,8 +512,12 @@ BOOL WriteRwUnitOp(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& str
         MergeUnitOp(records, op);
     }
     CExportTable t(e, "RWUNITOP", model.m_strModelName);
-    if (!OpenRwTable(t, {{"RUNID", kColText, 4}, {"CASE", kColShort, 0}, {"PERIOD", kColText, 1},
-                         {"UNITOP", kColText, 4}, {"TYPE", kColText, 1}, {"TAG", kColText, 3},
+    if (!OpenRwTable(t, {{"RUNID", kColText, 4},
+                         {"CASE", kColShort, 0},
+                         {"PERIOD", kColText, 1},
+                         {"UNITOP", kColText, 4},
+                         {"TYPE", kColText, 1},
+                         {"TAG", kColText, 3},
                          {"RATE", kColDouble, 0}}))
         return FALSE;
     for (const UnitOp& op : records)
@@ -496,7 +527,7 @@ BOOL WriteRwUnitOp(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& str
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BOOL WriteReportWriterTables(CQuorDbExport& e, CQuorModelFile& model)
 {

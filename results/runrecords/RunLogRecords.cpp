@@ -37,7 +37,8 @@ CString FormatRunSpan(double dStart, double dEnd)
     return text;
 }
 
-namespace {
+namespace
+{
 
 // The nonlinear and linear gate of every run-log record.
 bool RunLogWanted(const CQUOR32App& app)
@@ -75,10 +76,10 @@ double RunEnd(const CQUOR32App& app)
 }
 
 const CExportTable::Field kLegacyLogFields[] = {
-    {"RUNID", kColText, 4},      {"DATE", kColDate, 0},      {"TIME", kColText, 8},   {"SYSTEM", kColText, 4},
-    {"VERSION", kColText, 11},   {"MODEL", kColText, 254},   {"HOMEDIR", kColText, 254},
-    {"CASE", kColShort, 0},      {"PASSES", kColShort, 0},   {"OBJFN", kColDouble, 0}, {"IOT", kColLong, 0},
-    {"STATUS", kColText, 18},    {"SOLVETIME", kColText, 8}, {"TOTALTIME", kColText, 8}};
+    {"RUNID", kColText, 4},     {"DATE", kColDate, 0},     {"TIME", kColText, 8},      {"SYSTEM", kColText, 4},
+    {"VERSION", kColText, 11},  {"MODEL", kColText, 254},  {"HOMEDIR", kColText, 254}, {"CASE", kColShort, 0},
+    {"PASSES", kColShort, 0},   {"OBJFN", kColDouble, 0},  {"IOT", kColLong, 0},       {"STATUS", kColText, 18},
+    {"SOLVETIME", kColText, 8}, {"TOTALTIME", kColText, 8}};
 
 // The fourteen values shared by QRLOG11 and QRSOLUTN, in the order they are set.
 bool SetLegacyLogValues(CExportTable& t, const CQUOR32App& app)
@@ -105,7 +106,7 @@ bool DeclareAll(CExportTable& t, const CExportTable::Field* fields, size_t count
     return true;
 }
 
-}  // namespace
+} // namespace
 
 BOOL WriteRunLog(CQUOR32App& app)
 {
@@ -116,17 +117,16 @@ BOOL WriteRunLog(CQUOR32App& app)
         return FALSE;
     CExportTable t(*e, "PrLog", CString());
     const CExportTable::Field fields[] = {
-        {"SolutionID", kColLong, 0}, {"Date", kColDate, 0},     {"Time", kColText, 8},
-        {"System", kColText, 4},     {"Version", kColText, 11}, {"Model", kColText, 254},
-        {"HomeDir", kColText, 254},  {"Case", kColShort, 0},    {"Passes", kColShort, 0},
-        {"ObjFn", kColDouble, 0},    {"IOT", kColLong, 0},      {"Status", kColText, 18},
+        {"SolutionID", kColLong, 0}, {"Date", kColDate, 0},     {"Time", kColText, 8},      {"System", kColText, 4},
+        {"Version", kColText, 11},   {"Model", kColText, 254},  {"HomeDir", kColText, 254}, {"Case", kColShort, 0},
+        {"Passes", kColShort, 0},    {"ObjFn", kColDouble, 0},  {"IOT", kColLong, 0},       {"Status", kColText, 18},
         {"SolveTime", kColText, 8},  {"TotalTime", kColText, 8}};
     if (!DeclareAll(t, fields, std::size(fields)))
         return FALSE;
     // The diagnostics are declared without warnings: a database without them still gets the record.
-    const CExportTable::Field diagnostics[] = {{"DOT", kColLong, 0},           {"ErrorsAtBound", kColLong, 0},
-                                               {"DistrGr1", kColLong, 0},      {"PoolsLessFSMALL", kColLong, 0},
-                                               {"CoeffSetZero", kColLong, 0},  {"InitCond", kColDouble, 0},
+    const CExportTable::Field diagnostics[] = {{"DOT", kColLong, 0},          {"ErrorsAtBound", kColLong, 0},
+                                               {"DistrGr1", kColLong, 0},     {"PoolsLessFSMALL", kColLong, 0},
+                                               {"CoeffSetZero", kColLong, 0}, {"InitCond", kColDouble, 0},
                                                {"FinalCond", kColDouble, 0}};
     bool withDiagnostics = true;
     for (const auto& f : diagnostics)
@@ -176,7 +176,7 @@ BOOL WriteSolutionHeader(CQUOR32App& app, CQuorModelFile* pModel)
     // Results go to a database: both output-database texts, or HTML or text reports.
     const bool database = (!app.m_outputDatabaseTexts[0].IsEmpty() && !app.m_outputDatabaseTexts[1].IsEmpty()) ||
                           (app.m_model && (app.m_model->m_settings.m_UseHtmlReportsOn.GetValue() != 0 ||
-                                       app.m_model->m_settings.m_UseTxtReportsOn.GetValue() != 0));
+                                           app.m_model->m_settings.m_UseTxtReportsOn.GetValue() != 0));
     if (!database)
         return TRUE;
     if (!pModel || !RunLogWanted(app))
@@ -274,9 +274,9 @@ CString ReadLastRunId(CQUOR32App& app)
     {
         if (db.TableExists("QRLOG11"))
         {
-            auto st = db.Connection().GetBackend().Prepare(
-                "SELECT " + db.Quote(e->MakeFieldName("RUNID")) + " FROM " + db.Quote("QRLOG11") + " WHERE " +
-                db.Quote(e->MakeFieldName("MODEL")) + " = ?");
+            auto st = db.Connection().GetBackend().Prepare("SELECT " + db.Quote(e->MakeFieldName("RUNID")) + " FROM " +
+                                                           db.Quote("QRLOG11") + " WHERE " +
+                                                           db.Quote(e->MakeFieldName("MODEL")) + " = ?");
             st->Execute({CDbValue(app.m_model->m_strModelName)});
             std::vector<CDbValue> row;
             while (st->Fetch(row))

@@ -42,8 +42,7 @@ BOOL DropCrudeModelTables(CQUOR32App& app, CQuorModelFile* pModel);
 // Deletes the schedule result tables (SX*) from the model's results database.
 BOOL DropScheduleTables(CQUOR32App& app, CQuorModelFile* pModel);
 // Renames the table whose name is exactly the old one; always TRUE.
-BOOL RenameOutputTable(CQUOR32App& app, CQuorModelFile* pModel, const CString& strOldName,
-                       const CString& strNewName);
+BOOL RenameOutputTable(CQUOR32App& app, CQuorModelFile* pModel, const CString& strOldName, const CString& strNewName);
 // Stores and closes every results database the run has open (the run-log
 // database, the main model's, the local models').
 void CloseOutputDatabases(CQUOR32App& app);
@@ -70,7 +69,7 @@ BOOL CompactOutputDatabase(CQUOR32App& app);
 // run sets:
 struct CRunLogState
 {
-    COleDateTime solveStart;  // start and end of the case's solve
+    COleDateTime solveStart; // start and end of the case's solve
     COleDateTime solveEnd;
     int iotCount = 0;
     // DOT, ErrorsAtBound, DistrGr1, PoolsLessFSMALL, CoeffSetZero of the recursion.

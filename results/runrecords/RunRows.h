@@ -26,6 +26,15 @@ inline BOOL ReadRunRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString&
 BOOL ReadAllRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strTable,
                  const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows);
 
-inline CString TextOf(const CDbValue& v) { return v.IsNull() ? CString() : v.AsText(); }
-inline double DoubleOf(const CDbValue& v) { return v.IsNull() ? 0.0 : v.AsDouble(); }
-inline long LongOf(const CDbValue& v) { return v.IsNull() ? 0 : static_cast<long>(v.AsInt()); }
+inline CString TextOf(const CDbValue& v)
+{
+    return v.IsNull() ? CString() : v.AsText();
+}
+inline double DoubleOf(const CDbValue& v)
+{
+    return v.IsNull() ? 0.0 : v.AsDouble();
+}
+inline long LongOf(const CDbValue& v)
+{
+    return v.IsNull() ? 0 : static_cast<long>(v.AsInt());
+}

@@ -23,9 +23,12 @@ BOOL WriteTagMappingTables(CQUOR32App& app, CQuorModelFile* pModel)
     {
         const char* table;
         const CTagDictionary& dictionary;
-    } tables[] = {{"PrTagMappingModes", tags.Modes},         {"PrTagMappingPlants", tags.Plants},
-                  {"PrTagMappingMarkets", tags.Markets},     {"PrTagMappingPeriods", tags.Periods},
-                  {"PrTagMappingMaterials", tags.ThreeCharTags}, {"PrTagMappingSubmodels", tags.Submodels}};
+    } tables[] = {{"PrTagMappingModes", tags.Modes},
+                  {"PrTagMappingPlants", tags.Plants},
+                  {"PrTagMappingMarkets", tags.Markets},
+                  {"PrTagMappingPeriods", tags.Periods},
+                  {"PrTagMappingMaterials", tags.ThreeCharTags},
+                  {"PrTagMappingSubmodels", tags.Submodels}};
     const CModelSettingValues& s = pModel->m_settings;
     const bool declare = ResultsFileTablesDeclared(s);
     const int caseNumber = app.m_nCurrentCaseNumber;

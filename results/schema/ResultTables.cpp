@@ -7,7 +7,8 @@
 
 #include <sstream>
 
-namespace {
+namespace
+{
 
 bool SettingOn(const CModelSettingValues& s, const std::string& name)
 {
@@ -24,7 +25,7 @@ bool AccessWanted(const CModelSettingValues& s)
     return ResultsFileTablesDeclared(s);
 }
 
-}  // namespace
+} // namespace
 
 bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValues& settings)
 {
@@ -39,7 +40,8 @@ bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValu
     return true;
 }
 
-namespace {
+namespace
+{
 
 COpenResultsTable* OpenDeclared(CQuorDbExport& e, const CResultsTableDef& def)
 {
@@ -50,7 +52,7 @@ COpenResultsTable* OpenDeclared(CQuorDbExport& e, const CResultsTableDef& def)
     return ok && e.CEndDefineFields(t, TRUE) ? t : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 BOOL CreateResultTables(CQuorDbExport& e)
 {
@@ -77,7 +79,8 @@ COpenResultsTable* OpenResultTable(CQuorDbExport& e, const CString& table)
 // ---------------------------------------------------------------------------
 // Code and version tables
 
-namespace {
+namespace
+{
 
 struct CodeTableText
 {
@@ -158,11 +161,11 @@ const std::vector<CodeTableText>& CodeTables()
           {7, "N/X Row in BLNSPEC"},
           {8, "P Row in BLNSPEC"},
           {9, "Transferred"}}},
-        {7, "PrModelType", "ModelTypeID", {{0, "Standard"}, {1, "MultiPeriod"}, {2, "MultiPlant"}, {3, "MultiPeriodPlant"}}},
-        {8,
-         "PrPRowType",
-         "PRowTypeID",
-         {{1, "R - Only Text"}, {2, "T - Total"}, {3, "A - Average"}, {4, "N - Ratio"}}},
+        {7,
+         "PrModelType",
+         "ModelTypeID",
+         {{0, "Standard"}, {1, "MultiPeriod"}, {2, "MultiPlant"}, {3, "MultiPeriodPlant"}}},
+        {8, "PrPRowType", "PRowTypeID", {{1, "R - Only Text"}, {2, "T - Total"}, {3, "A - Average"}, {4, "N - Ratio"}}},
         {9,
          "PrSolutionStatus",
          "StatusID",
@@ -188,12 +191,7 @@ const std::vector<CodeTableText>& CodeTables()
         {18,
          "PrRFGBlendType",
          "RFGBlendTypeID",
-         {{0, "Unknown"},
-          {1, "RFG"},
-          {2, "CONV"},
-          {3, "CARB"},
-          {4, "CARB3 HC Emission"},
-          {5, "CARB3 No Emission"}}},
+         {{0, "Unknown"}, {1, "RFG"}, {2, "CONV"}, {3, "CARB"}, {4, "CARB3 HC Emission"}, {5, "CARB3 No Emission"}}},
         {19, "PrRFGQualityType", "RFGQualityID", {{0, "Unknown"}}},
         {20, "PrEconomicSummaryType", "EconomicSummaryTypeID", {}},
         {21, "PrSettingType", "SettingTypeID", {}},
@@ -213,7 +211,7 @@ long DataTypeOf(int valueType)
     }
 }
 
-}  // namespace
+} // namespace
 
 void BuildReferenceTables(CQuorDbExport* pExport, const CModelSettingValues& settings, double dNow,
                           std::vector<CDbEnumTable>& tables, CDbDatabaseVersion& version)
@@ -271,9 +269,9 @@ BOOL CDbDatabaseVersion::WriteTable()
         return FALSE;
     for (const CDbDatabaseVersionRecord& r : m_records)
         if (!e.CAddNewRecord(t) || !e.CSetTextValue(t, "Version", r.m_strVersion) ||
-            !e.CSetTextValue(t, "Build", r.m_strBuild) || !e.CSetTextValue(t, "CompatibleWith", r.m_strCompatibleWith) ||
-            !e.CSetTextValue(t, "Note", r.m_strNote) || !e.CSetDateTimeValue(t, "DateCreated", r.m_dCreated) ||
-            !e.CUpdateRecord(t))
+            !e.CSetTextValue(t, "Build", r.m_strBuild) ||
+            !e.CSetTextValue(t, "CompatibleWith", r.m_strCompatibleWith) || !e.CSetTextValue(t, "Note", r.m_strNote) ||
+            !e.CSetDateTimeValue(t, "DateCreated", r.m_dCreated) || !e.CUpdateRecord(t))
             return FALSE;
     return TRUE;
 }
@@ -289,9 +287,10 @@ BOOL CDbEnumTable::WriteTable()
     const bool penaltyTable = m_nNumber == 11;
     if (AccessWanted(e.Settings()))
     {
-        BOOL ok = settingTable ? e.CDefineLongIntegerField(t, m_strKeyColumn) && e.CDefineTextField(t, "Keyword", 50) &&
-                                     e.CDefineShortIntegerField(t, "DataTypeID")
-                               : e.CDefineShortIntegerField(t, m_strKeyColumn) && e.CDefineTextField(t, "Description", 50);
+        BOOL ok = settingTable
+                      ? e.CDefineLongIntegerField(t, m_strKeyColumn) && e.CDefineTextField(t, "Keyword", 50) &&
+                            e.CDefineShortIntegerField(t, "DataTypeID")
+                      : e.CDefineShortIntegerField(t, m_strKeyColumn) && e.CDefineTextField(t, "Description", 50);
         if (ok && penaltyTable)
             ok = e.CDefineTextField(t, "Tag1", 50) && e.CDefineTextField(t, "Tag2", 50);
         if (!ok || !e.CEndDefineFields(t))
@@ -323,10 +322,9 @@ BOOL WriteSettingDefaults(CQuorDbExport& e, const CModelSettingValues& defaults)
     if (!t)
         return FALSE;
     const CModelSettingValues& s = e.Settings();
-    if (AccessWanted(s) &&
-        !(e.CDefineLongIntegerField(t, "SettingTypeID") && e.CDefineTextField(t, "TextValue", 255) &&
-          e.CDefineLongIntegerField(t, "IntegerValue") && e.CDefineDoubleField(t, "DoubleValue") &&
-          e.CDefineDateField(t, "DateValue") && e.CEndDefineFields(t)))
+    if (AccessWanted(s) && !(e.CDefineLongIntegerField(t, "SettingTypeID") && e.CDefineTextField(t, "TextValue", 255) &&
+                             e.CDefineLongIntegerField(t, "IntegerValue") && e.CDefineDoubleField(t, "DoubleValue") &&
+                             e.CDefineDateField(t, "DateValue") && e.CEndDefineFields(t)))
         return FALSE;
     long id = 1;
     for (POSITION pos = defaults.m_list.GetHeadPosition(); pos; ++id)
@@ -354,7 +352,9 @@ BOOL WriteSettingDefaults(CQuorDbExport& e, const CModelSettingValues& defaults)
         }
         case SETTING_TYPE_DATETIME:
             if (s.IsAccessOutput())
-                ok = ok && e.CSetDateTimeValue(t, "DateValue", static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue()));
+                ok = ok &&
+                     e.CSetDateTimeValue(t, "DateValue",
+                                         static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue()));
             break;
         default: break;
         }

@@ -30,8 +30,8 @@ struct CDbEnumRecord
 {
     long m_nId = 0;
     CString m_strText;
-    long m_nDataType = 0;  // PrSettingType only
-    CString m_strTag1;     // PrPenaltyType only
+    long m_nDataType = 0; // PrSettingType only
+    CString m_strTag1;    // PrPenaltyType only
     CString m_strTag2;
 };
 

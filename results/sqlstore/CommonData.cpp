@@ -10,7 +10,8 @@ void QUORDBCommonData::LoadSettings()
     const CString view = m_pConnection->GetDialect().QuoteIdentifier("RN_Settings");
     auto rs = m_pConnection->OpenRecordset(
         "SELECT \"SolutionID\", \"CaseID\", \"ModelID\", \"SettingTypeID\", \"TextValue\", \"IntegerValue\", "
-        "\"DoubleValue\", \"DateValue\", \"Keyword\", \"DataTypeID\" FROM " + view);
+        "\"DoubleValue\", \"DateValue\", \"Keyword\", \"DataTypeID\" FROM " +
+        view);
     for (; !rs->IsEOF(); rs->MoveNext())
     {
         const CDbValue keyword = rs->GetValue(8), type = rs->GetValue(9), model = rs->GetValue(2),

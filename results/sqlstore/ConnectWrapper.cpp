@@ -16,7 +16,8 @@
 // ---------------------------------------------------------------------------
 // Connection items
 
-namespace {
+namespace
+{
 
 // The value of the first item whose key equals one of the names (ignoring case).
 CString FindItem(const CDbConnectParts& parts, std::initializer_list<const char*> names)
@@ -54,7 +55,7 @@ std::string QuoteName(const CString& s)
     return out + "\"";
 }
 
-}  // namespace
+} // namespace
 
 CStoreConnectItems CStoreConnectItems::Parse(const CString& strConnection)
 {
@@ -162,10 +163,10 @@ bool CPgConnectWrapper::EnsureConnected(CString& strWhy)
     const std::string host = Utf8(m_items.host.IsEmpty() ? CString("localhost") : m_items.host);
     const std::string port = Utf8(m_items.port), db = Utf8(m_items.database), user = Utf8(m_items.user),
                       pw = Utf8(m_items.password);
-    std::vector<const char*> keys = {"host", "dbname", "user", "password", "client_encoding", "application_name",
-                                     "connect_timeout"};
-    std::vector<const char*> values = {host.c_str(), db.c_str(), user.c_str(), pw.c_str(), "UTF8",
-                                       "quor-results-store", "15"};
+    std::vector<const char*> keys = {
+        "host", "dbname", "user", "password", "client_encoding", "application_name", "connect_timeout"};
+    std::vector<const char*> values = {host.c_str(), db.c_str(),           user.c_str(), pw.c_str(),
+                                       "UTF8",       "quor-results-store", "15"};
     if (!port.empty())
     {
         keys.push_back("port");
@@ -184,15 +185,18 @@ bool CPgConnectWrapper::EnsureConnected(CString& strWhy)
         return false;
     }
     // Server notices ("already exists, skipping") are not the store's output.
-    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
-    PGresult* r = PQexec(m_conn, "CREATE TABLE IF NOT EXISTS \"QuorStoreBatch\" (\"BatchId\" varchar(40) PRIMARY KEY, "
-                                 "\"TableName\" varchar(255), \"RowCount\" integer, \"Written\" timestamp DEFAULT now())");
+    PQsetNoticeProcessor(
+        m_conn, [](void*, const char*) {}, nullptr);
+    PGresult* r =
+        PQexec(m_conn, "CREATE TABLE IF NOT EXISTS \"QuorStoreBatch\" (\"BatchId\" varchar(40) PRIMARY KEY, "
+                       "\"TableName\" varchar(255), \"RowCount\" integer, \"Written\" timestamp DEFAULT now())");
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     if (!ok)
     {
         CString detail(Utf8ToCp1252(PQresultErrorMessage(r)).c_str());
         detail.Trim();
-        strWhy = "The results database " + m_items.Describe() + " cannot keep the batch table QuorStoreBatch: " + detail;
+        strWhy =
+            "The results database " + m_items.Describe() + " cannot keep the batch table QuorStoreBatch: " + detail;
     }
     PQclear(r);
     if (!ok)
@@ -211,7 +215,8 @@ bool CPgConnectWrapper::IsTransientState(const char* s)
 int CPgConnectWrapper::SendBatch(const std::vector<Segment>& segments, const std::string& batchId, int nTry,
                                  CString& strWhy)
 {
-    auto failed = [&](PGresult* r, const char* step) {
+    auto failed = [&](PGresult* r, const char* step)
+    {
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         const bool lost = PQstatus(m_conn) != CONNECTION_OK;
         const bool transient = lost || IsTransientState(state);
@@ -239,8 +244,9 @@ int CPgConnectWrapper::SendBatch(const std::vector<Segment>& segments, const std
         rows += s.rows;
     const std::string table = Utf8(m_strHeldTableForBatch), count = std::to_string(rows);
     const char* params[] = {batchId.c_str(), table.c_str(), count.c_str()};
-    r = PQexecParams(m_conn, "INSERT INTO \"QuorStoreBatch\" (\"BatchId\", \"TableName\", \"RowCount\") VALUES ($1, $2, $3)",
-                     3, nullptr, params, nullptr, nullptr, 0);
+    r = PQexecParams(m_conn,
+                     "INSERT INTO \"QuorStoreBatch\" (\"BatchId\", \"TableName\", \"RowCount\") VALUES ($1, $2, $3)", 3,
+                     nullptr, params, nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
         return failed(r, "Recording the batch");
     PQclear(r);
@@ -326,7 +332,7 @@ bool CPgConnectWrapper::WriteSegments(const CString& strTable, const std::vector
         Disconnect();
         CString ignored;
         if (EnsureConnected(ignored) && BatchCommitted(batchId))
-            return true;  // the commit went through; its answer was lost
+            return true; // the commit went through; its answer was lost
         if (t < kTries)
             std::this_thread::sleep_for(std::chrono::milliseconds(RetryPause(t)));
     }
@@ -347,7 +353,7 @@ void CPgConnectWrapper::AppendCopyText(std::string& out, const CString& strText)
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
-        case '\0': break;  // the server's texts cannot hold NUL
+        case '\0': break; // the server's texts cannot hold NUL
         default:
             if (c < 0x80)
                 out += static_cast<char>(c);
@@ -522,7 +528,7 @@ bool CPgConnectWrapper::EndRecord()
 
 bool CPgConnectWrapper::BulkWriteDirect(const CString& strTable, int&, int& nRecords, long& nElapsed)
 {
-    m_row.clear();  // a row never ended belongs to no table
+    m_row.clear(); // a row never ended belongs to no table
     // The next record of the table being held: the rows wait for the
     // table's end (another table, or none), so a table is one batch.
     if (!strTable.IsEmpty() && strTable.CompareNoCase(m_strHeldTable) == 0)
@@ -553,7 +559,7 @@ bool CPgConnectWrapper::WriteRecords(const CString& strTable, std::deque<std::un
     const auto start = std::chrono::steady_clock::now();
     int spare = 0, count = -1;
     long elapsed = -1;
-    BulkWriteDirect(strTable, spare, count, elapsed);  // nothing held is kept past this call
+    BulkWriteDirect(strTable, spare, count, elapsed); // nothing held is kept past this call
     for (const auto& rec : records)
     {
         for (int i = 0; i < rec->m_nCount; ++i)
@@ -604,8 +610,8 @@ int CPgConnectWrapper::ExecuteProcedure(const CString& strName, const std::vecto
         values.push_back(texts[i].c_str());
     }
     sql += ")";
-    PGresult* r = PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                               nullptr, 0);
+    PGresult* r =
+        PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK)
     {
         CString detail(Utf8ToCp1252(PQresultErrorMessage(r)).c_str());

@@ -139,6 +139,6 @@ private:
     CString m_strHeldTable;
     std::vector<Segment> m_segments;
     int m_nHeldRows = 0;
-    std::vector<std::pair<CString, std::string>> m_row;  // the row being set
+    std::vector<std::pair<CString, std::string>> m_row; // the row being set
     CString m_strHeldTableForBatch;
 };

@@ -13,7 +13,8 @@
 #include <ctime>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 CString TakeText(CException* e)
 {
@@ -47,7 +48,7 @@ std::vector<CString> SplitItems(const CString& s)
     return items;
 }
 
-}  // namespace
+} // namespace
 
 DbSqlSvr::DbSqlSvr(ILogging* pLog) : m_pLog(pLog)
 {
@@ -347,17 +348,18 @@ void DbSqlSvr::ExecuteStatement(const CString& strStatement)
 // ---------------------------------------------------------------------------
 // Record buffer
 
-namespace {
+namespace
+{
 
 const char* const kFixedTables[] = {
-    "PrDBVersion",  "PrBlendType",    "PrDatabaseVersion", "PrDataType",       "PrEconomicSummaryType",
-    "PrInteractionType", "PrModelType", "PrPenaltyType",   "PrPRowType",       "PrQualityOrigin",
-    "PrRangeType",  "PrRecursionType", "PrRFGArea",        "PrRFGBlendType",   "PrRFGEquation",
-    "PrRFGPhase",   "PrRFGQualityType", "PrRFGSeason",     "PrSolutionStatus", "PrUnitType",
-    "PrVWBasis",    "PrScdTempType",  "PrSettingType",     "PrSettingDefault",
+    "PrDBVersion",       "PrBlendType",      "PrDatabaseVersion", "PrDataType",       "PrEconomicSummaryType",
+    "PrInteractionType", "PrModelType",      "PrPenaltyType",     "PrPRowType",       "PrQualityOrigin",
+    "PrRangeType",       "PrRecursionType",  "PrRFGArea",         "PrRFGBlendType",   "PrRFGEquation",
+    "PrRFGPhase",        "PrRFGQualityType", "PrRFGSeason",       "PrSolutionStatus", "PrUnitType",
+    "PrVWBasis",         "PrScdTempType",    "PrSettingType",     "PrSettingDefault",
 };
 
-}  // namespace
+} // namespace
 
 bool DbSqlSvr::IsFixedTable(const CString& strTable)
 {
@@ -511,7 +513,8 @@ CString DbSqlSvr::FormatSqlValue(const CString& strValue, const CString& strType
     return strValue;
 }
 
-namespace {
+namespace
+{
 
 CString QuoteId(const CString& s)
 {
@@ -520,7 +523,7 @@ CString QuoteId(const CString& s)
     return "\"" + v + "\"";
 }
 
-}  // namespace
+} // namespace
 
 CString DbSqlSvr::BuildInsertStatement(const CString& strTable)
 {

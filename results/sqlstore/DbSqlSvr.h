@@ -57,8 +57,16 @@ public:
         if (n >= 0)
             m_nTimeout = n;
     }
-    bool MarkOpen() { m_bStoreOpen = 1; return true; }
-    bool MarkOpenReturnFalse() { m_bStoreOpen = 1; return false; }
+    bool MarkOpen()
+    {
+        m_bStoreOpen = 1;
+        return true;
+    }
+    bool MarkOpenReturnFalse()
+    {
+        m_bStoreOpen = 1;
+        return false;
+    }
     CString GetConnectionString() const { return m_strConnection; }
     // The last failure the store met (a connection refused, a batch not
     // written); names the database, never the password.

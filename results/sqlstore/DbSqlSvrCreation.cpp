@@ -15,7 +15,8 @@
 // results/sqlstore/postgresql, built into the program.
 #include "SqlStoreScripts.inc"
 
-namespace {
+namespace
+{
 
 const char kMaintenanceDatabase[] = "postgres";
 
@@ -39,7 +40,7 @@ CString QuoteId(const CString& s)
     return CDbDialect(CDbDialect::dialectPostgreSql).QuoteIdentifier(s);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Scripts
@@ -179,7 +180,8 @@ bool DbSqlSvr::DatabaseExists(const CString& strName)
     bool exists = false;
     try
     {
-        exists = !m_pConnection->QueryValue("SELECT 1 FROM pg_database WHERE datname = ?", {CDbValue(strName)}).IsNull();
+        exists =
+            !m_pConnection->QueryValue("SELECT 1 FROM pg_database WHERE datname = ?", {CDbValue(strName)}).IsNull();
     }
     catch (CException* e)
     {
@@ -254,7 +256,7 @@ bool DbSqlSvr::EnsureDatabase(const CString& strName)
     SetInitialCatalog(kMaintenanceDatabase);
     const bool existed = DatabaseExists(strName);
     if (!existed && !RunCreationScript(DatabaseScript))
-        return false;  // CREATE DATABASE is one statement: nothing was made
+        return false; // CREATE DATABASE is one statement: nothing was made
     if (!DatabaseExists(strName))
     {
         if (m_strLastError.IsEmpty())
@@ -304,7 +306,8 @@ int DbSqlSvr::ExecuteDbMaintenancePlan(const MaintenancePlanRequest& r)
 {
     WrapperReady(true);
     std::vector<ConnectWrapperParameter> params;
-    auto text = [&](const char* name, const CString& value) {
+    auto text = [&](const char* name, const CString& value)
+    {
         ConnectWrapperParameter p;
         p.name = name;
         p.text = value;

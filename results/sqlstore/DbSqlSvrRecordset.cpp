@@ -10,7 +10,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 CString QuoteId(const CString& s)
 {
@@ -51,7 +52,7 @@ bool IsKnownType(const CString& type)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void DbSqlSvr::FlushQueueToRecordset()
 {
@@ -70,7 +71,8 @@ void DbSqlSvr::FlushQueueToRecordset()
         sizes[upper] = col.m_lSize;
     }
     const SqlTableDescriptor* rowKey = FindRowKeyDescriptor(table);
-    auto isKey = [&](const CString& name) {
+    auto isKey = [&](const CString& name)
+    {
         if (rowKey)
             for (const SqlColumnDescriptor& k : rowKey->keyColumns)
                 if (k.columnName.CompareNoCase(name) == 0)
@@ -110,8 +112,8 @@ void DbSqlSvr::FlushQueueToRecordset()
                 else
                 {
                     std::vector<CDbValue> keys(params.end() - keyFields.size(), params.end());
-                    matched = c->QueryValue("SELECT COUNT(*) FROM " + QuoteId(table) + " WHERE " + where, keys)
-                                  .AsInt() > 0;
+                    matched =
+                        c->QueryValue("SELECT COUNT(*) FROM " + QuoteId(table) + " WHERE " + where, keys).AsInt() > 0;
                 }
             }
             if (!matched)
@@ -152,7 +154,8 @@ long DbSqlSvr::CommitRecordsetBatch()
         return 1;
     CString line;
     line.Format("%s_ADO, RecordCount: %ld, Time: %ld\n", m_strCurrentTable.GetString(), m_nMergedRows,
-                static_cast<long>(static_cast<unsigned long>(m_nBatchEndClock) - static_cast<unsigned long>(m_nBatchStartClock)));
+                static_cast<long>(static_cast<unsigned long>(m_nBatchEndClock) -
+                                  static_cast<unsigned long>(m_nBatchStartClock)));
     Log(line);
     m_nMergedRows = 0;
     return 0;

@@ -7,12 +7,13 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 struct CRowKeyEntry
 {
     const char* table;
-    const char* keys;  // blank-separated, in catalogue order
+    const char* keys; // blank-separated, in catalogue order
 };
 
 // The row-key columns of every results table the store writes.
@@ -165,14 +166,15 @@ const CRowKeyEntry kRowKeys[] = {
     {"PrUpdatedQuality", "SolutionID CaseID PeriodID NodeID QualityID"},
     {"PrUtility", "SolutionID CaseID ModelID UtilityID"},
     {"PrUtilityBalance", "SolutionID CaseID PeriodID ModelID UtilityID"},
-    {"PrUtilityLink", "SolutionID CaseID PeriodID ModelID SourceID SourceUnitTypeID DestinationID DestinationUnitTypeID UtilityID"},
+    {"PrUtilityLink",
+     "SolutionID CaseID PeriodID ModelID SourceID SourceUnitTypeID DestinationID DestinationUnitTypeID UtilityID"},
     {"PrUtilityPurchase", "SolutionID CaseID PeriodID NodeID UtilityID"},
     {"PrUtilitySale", "SolutionID CaseID PeriodID NodeID UtilityID"},
     {"PrVTW", "SolutionID CaseID PeriodID NodeID StreamID"},
 };
 
-const char* const kTextKeyColumns[] = {"VariableName", "Tag1", "Tag2", "MessageText", "TableName",
-                                       "Workbook", "Sheet", "ShortTag", "ExtendedTag"};
+const char* const kTextKeyColumns[] = {"VariableName", "Tag1",  "Tag2",     "MessageText", "TableName",
+                                       "Workbook",     "Sheet", "ShortTag", "ExtendedTag"};
 
 std::vector<CString> SplitNames(const char* text)
 {
@@ -205,10 +207,11 @@ CString IdColumnOf(const CString& table, const std::vector<CString>& rowKeys)
         const char* id;
     };
     static const Exception kIds[] = {
-        {"PrCapacityRange", "RangeCase"}, {"PrFeedstockRange", "RangeCase"}, {"PrProductRange", "RangeCase"},
-        {"PrGoalProgramming", "GoalCase"}, {"PrGroupMember", "GroupID"},     {"PrParaObj", "VariableID"},
-        {"PrPenalty", "PenaltyTypeID"},   {"PrSale", "StreamID"},           {"PrTransfer", "StreamID"},
-        {"PrUnitofMeasure", "StreamID"},
+        {"PrCapacityRange", "RangeCase"}, {"PrFeedstockRange", "RangeCase"},
+        {"PrProductRange", "RangeCase"},  {"PrGoalProgramming", "GoalCase"},
+        {"PrGroupMember", "GroupID"},     {"PrParaObj", "VariableID"},
+        {"PrPenalty", "PenaltyTypeID"},   {"PrSale", "StreamID"},
+        {"PrTransfer", "StreamID"},       {"PrUnitofMeasure", "StreamID"},
     };
     for (const Exception& e : kIds)
         if (table == e.table)
@@ -220,8 +223,8 @@ CString IdColumnOf(const CString& table, const std::vector<CString>& rowKeys)
 
 std::vector<CString> ScopeKeysOf(const CString& table)
 {
-    static const char* const kSolutionOnly[] = {"PrDepot", "PrModel", "PrNode", "PrSolution", "PrSolutionID",
-                                                "PrSpreadsheetTables"};
+    static const char* const kSolutionOnly[] = {"PrDepot",    "PrModel",      "PrNode",
+                                                "PrSolution", "PrSolutionID", "PrSpreadsheetTables"};
     static const char* const kQuorCase[] = {"PrCapacityRange", "PrFeedstockRange", "PrGoalProgramming",
                                             "PrProductRange"};
     for (const char* t : kSolutionOnly)
@@ -287,34 +290,157 @@ CString WhereOf(const SqlTableDescriptor* d, const SqlRecord& r, std::vector<int
 
 // The tables GetSelectStatement names its columns for; the others are read with "*".
 const char* const kSelectTables[] = {
-    "PrAlternateStream", "PrAlternateUtility", "PrAnalysis", "PrAnalysisDisplayResult", "PrAnalysisVariable", "PrAnalysisVariableIndex",
-    "PrAnalysisVariableResult", "PrBlend", "PrBlenderBlendQuantity", "PrBlenderCapacity", "PrBlenderCapacityLimit", "PrBlenderCapacityMember",
-    "PrBlendQuality", "PrBlendQuantity", "PrBlendRecipe", "PrBlendTarget", "PrBonusInteraction", "PrBound",
-    "PrCapacity", "PrCapacityLimit", "PrCapacityRange", "PrCase", "PrCaseSet", "PrCrdBlend",
-    "PrDepot", "PrDisplay", "PrEconomicSummary", "PrErrorMessage", "PrFeedstockRange", "PrFixedCost",
-    "PrGasStream", "PrGeneralRecursion", "PrGlobalStreamLookup", "PrGoalAnalysis", "PrGoalProgramming", "PrGroup",
-    "PrGroupDemandMarket", "PrGroupDemandPlant", "PrGroupInventory", "PrGroupInventoryQuantity", "PrGroupMember", "PrGroupPeriodSpanning",
-    "PrGroupPlantPeriodSpanning", "PrGroupPlantSpanning", "PrGroupPurchase", "PrGroupQuality", "PrGroupSale", "PrGroupUnit",
-    "PrGroupUnitCapacity", "PrGroupUnitMaterial", "PrGroupUnitMember", "PrGroupUnitUtility", "PrGroupUtilityMember", "PrGroupUtilityPurchase",
-    "PrGroupUtilitySale", "PrHydrogenQuality", "PrHydrogenStream", "PrInventory", "PrKpi", "PrKpiAnchor",
-    "PrKpiValue", "PrLink", "PrLocalCostPrice", "PrMarket", "PrMaterialBalance", "PrMode",
-    "PrModel", "PrMpsBound", "PrMpsCols", "PrMpsRange", "PrMpsRhs", "PrMpsRows",
-    "PrNode", "PrOpenInventoryQuality", "PrParaObj", "PrParametricAnalysis", "PrPenalty", "PrPeriod",
-    "PrQuorMsg", "PrPrimalColumn", "PrPrimalRow", "PrProcessCapacity", "PrProcessCapacityLimit", "PrProductRange",
-    "PrPRow", "PrPumpCapacityLimit", "PrPurchase", "PrQuality", "PrRangeAnalysis", "PrRangeCost",
-    "PrRangeRHS", "PrReceive", "PrRecursionLog", "PrRecursionLogModel", "PrReportRow", "PrRFGBlend",
-    "PrRWBlend", "PrRWBlendQuantity", "PrRWBlendRecipe", "PrRWStream", "PrRWUnit", "PrRWUnitCapacity",
-    "PrRWUnitMaterial", "PrRWUnitUtility", "PrRWVTW", "PrSale", "PrScd", "PrScdUnit",
-    "PrScdUnitTbp", "PrScdCut", "PrScdQuality", "PrScdCutQuality", "PrScdCutControl", "PrSetting",
-    "PrSettingDefault", "PrSettingType", "PrShip", "PrSolutionAnalysis", "PrSolution", "PrSolutionID",
-    "PrSpreadsheetTables", "PrStream", "PrStreamQuality", "PrSusceptibility", "PrTrancolBasis", "PrTrancolNonBasis",
-    "PrTransfer", "PrTagMappingModes", "PrTagMappingPlants", "PrTagMappingMarkets", "PrTagMappingMaterials", "PrTagMappingSubmodels",
-    "PrUnit", "PrUnitofMeasure", "PrUnitOperationCapacity", "PrUnitOperationMaterial", "PrUnitOperationUtility", "PrUnitProcessLimit",
-    "PrUnitQuality", "PrUOMType", "PrUpdatedPDist", "PrUpdatedQuality", "PrUtility", "PrUtilityBalance",
-    "PrUtilityLink", "PrUtilityPurchase", "PrUtilitySale", "PrVTW",
+    "PrAlternateStream",
+    "PrAlternateUtility",
+    "PrAnalysis",
+    "PrAnalysisDisplayResult",
+    "PrAnalysisVariable",
+    "PrAnalysisVariableIndex",
+    "PrAnalysisVariableResult",
+    "PrBlend",
+    "PrBlenderBlendQuantity",
+    "PrBlenderCapacity",
+    "PrBlenderCapacityLimit",
+    "PrBlenderCapacityMember",
+    "PrBlendQuality",
+    "PrBlendQuantity",
+    "PrBlendRecipe",
+    "PrBlendTarget",
+    "PrBonusInteraction",
+    "PrBound",
+    "PrCapacity",
+    "PrCapacityLimit",
+    "PrCapacityRange",
+    "PrCase",
+    "PrCaseSet",
+    "PrCrdBlend",
+    "PrDepot",
+    "PrDisplay",
+    "PrEconomicSummary",
+    "PrErrorMessage",
+    "PrFeedstockRange",
+    "PrFixedCost",
+    "PrGasStream",
+    "PrGeneralRecursion",
+    "PrGlobalStreamLookup",
+    "PrGoalAnalysis",
+    "PrGoalProgramming",
+    "PrGroup",
+    "PrGroupDemandMarket",
+    "PrGroupDemandPlant",
+    "PrGroupInventory",
+    "PrGroupInventoryQuantity",
+    "PrGroupMember",
+    "PrGroupPeriodSpanning",
+    "PrGroupPlantPeriodSpanning",
+    "PrGroupPlantSpanning",
+    "PrGroupPurchase",
+    "PrGroupQuality",
+    "PrGroupSale",
+    "PrGroupUnit",
+    "PrGroupUnitCapacity",
+    "PrGroupUnitMaterial",
+    "PrGroupUnitMember",
+    "PrGroupUnitUtility",
+    "PrGroupUtilityMember",
+    "PrGroupUtilityPurchase",
+    "PrGroupUtilitySale",
+    "PrHydrogenQuality",
+    "PrHydrogenStream",
+    "PrInventory",
+    "PrKpi",
+    "PrKpiAnchor",
+    "PrKpiValue",
+    "PrLink",
+    "PrLocalCostPrice",
+    "PrMarket",
+    "PrMaterialBalance",
+    "PrMode",
+    "PrModel",
+    "PrMpsBound",
+    "PrMpsCols",
+    "PrMpsRange",
+    "PrMpsRhs",
+    "PrMpsRows",
+    "PrNode",
+    "PrOpenInventoryQuality",
+    "PrParaObj",
+    "PrParametricAnalysis",
+    "PrPenalty",
+    "PrPeriod",
+    "PrQuorMsg",
+    "PrPrimalColumn",
+    "PrPrimalRow",
+    "PrProcessCapacity",
+    "PrProcessCapacityLimit",
+    "PrProductRange",
+    "PrPRow",
+    "PrPumpCapacityLimit",
+    "PrPurchase",
+    "PrQuality",
+    "PrRangeAnalysis",
+    "PrRangeCost",
+    "PrRangeRHS",
+    "PrReceive",
+    "PrRecursionLog",
+    "PrRecursionLogModel",
+    "PrReportRow",
+    "PrRFGBlend",
+    "PrRWBlend",
+    "PrRWBlendQuantity",
+    "PrRWBlendRecipe",
+    "PrRWStream",
+    "PrRWUnit",
+    "PrRWUnitCapacity",
+    "PrRWUnitMaterial",
+    "PrRWUnitUtility",
+    "PrRWVTW",
+    "PrSale",
+    "PrScd",
+    "PrScdUnit",
+    "PrScdUnitTbp",
+    "PrScdCut",
+    "PrScdQuality",
+    "PrScdCutQuality",
+    "PrScdCutControl",
+    "PrSetting",
+    "PrSettingDefault",
+    "PrSettingType",
+    "PrShip",
+    "PrSolutionAnalysis",
+    "PrSolution",
+    "PrSolutionID",
+    "PrSpreadsheetTables",
+    "PrStream",
+    "PrStreamQuality",
+    "PrSusceptibility",
+    "PrTrancolBasis",
+    "PrTrancolNonBasis",
+    "PrTransfer",
+    "PrTagMappingModes",
+    "PrTagMappingPlants",
+    "PrTagMappingMarkets",
+    "PrTagMappingMaterials",
+    "PrTagMappingSubmodels",
+    "PrUnit",
+    "PrUnitofMeasure",
+    "PrUnitOperationCapacity",
+    "PrUnitOperationMaterial",
+    "PrUnitOperationUtility",
+    "PrUnitProcessLimit",
+    "PrUnitQuality",
+    "PrUOMType",
+    "PrUpdatedPDist",
+    "PrUpdatedQuality",
+    "PrUtility",
+    "PrUtilityBalance",
+    "PrUtilityLink",
+    "PrUtilityPurchase",
+    "PrUtilitySale",
+    "PrVTW",
 };
 
-}  // namespace
+} // namespace
 
 void DbSqlSvr::BuildRowKeyCatalogue()
 {
@@ -412,7 +538,7 @@ bool DbSqlSvr::CurrentRecordExists(const std::vector<CString>& keyColumns, const
         }
     OpenConnection();
     if (!m_pConnection)
-        return true;  // unknown: the caller must not add a duplicate
+        return true; // unknown: the caller must not add a duplicate
     bool exists = false;
     try
     {

@@ -8,13 +8,13 @@
 
 std::vector<CStoredRunCase> ListStoredRunCases(CDbConnection& db)
 {
-    auto rs = db.OpenRecordset(
-        "SELECT s.\"SolutionID\", s.\"DateTime\", s.\"Description\", m.\"ModelName\", c.\"CaseID\", "
-        "c.\"Description\", t.\"Description\", c.\"ObjectiveFunction\" "
-        "FROM \"PrCase\" c, \"PrModel\" m, \"PrSolution\" s, \"PrSolutionStatus\" t "
-        "WHERE s.\"SolutionID\" = m.\"SolutionID\" AND s.\"ModelID\" = m.\"ModelID\" AND "
-        "s.\"SolutionID\" = c.\"SolutionID\" AND c.\"SolutionStatus\" = t.\"StatusID\" "
-        "ORDER BY s.\"SolutionID\", c.\"CaseID\"");
+    auto rs =
+        db.OpenRecordset("SELECT s.\"SolutionID\", s.\"DateTime\", s.\"Description\", m.\"ModelName\", c.\"CaseID\", "
+                         "c.\"Description\", t.\"Description\", c.\"ObjectiveFunction\" "
+                         "FROM \"PrCase\" c, \"PrModel\" m, \"PrSolution\" s, \"PrSolutionStatus\" t "
+                         "WHERE s.\"SolutionID\" = m.\"SolutionID\" AND s.\"ModelID\" = m.\"ModelID\" AND "
+                         "s.\"SolutionID\" = c.\"SolutionID\" AND c.\"SolutionStatus\" = t.\"StatusID\" "
+                         "ORDER BY s.\"SolutionID\", c.\"CaseID\"");
     std::vector<CStoredRunCase> rows;
     for (; !rs->IsEOF(); rs->MoveNext())
     {

@@ -15,7 +15,7 @@ class CDbConnection;
 struct CStoredRunCase
 {
     long solutionId = 0;
-    double dateTime = 0;  // OLE date
+    double dateTime = 0; // OLE date
     CString description;
     CString modelName;
     long caseId = 0;

@@ -9,7 +9,8 @@
 #include <vector>
 
 // The value type names of a buffered field; compared exactly.
-namespace SqlValueType {
+namespace SqlValueType
+{
 inline constexpr const char* DateTime = "DateTime";
 inline constexpr const char* Date = "Date";
 inline constexpr const char* Double = "Double";
@@ -17,7 +18,7 @@ inline constexpr const char* LongInteger = "LongInteger";
 inline constexpr const char* ShortInteger = "ShortInteger";
 inline constexpr const char* Text = "Text";
 inline constexpr const char* Memo = "Memo";
-}  // namespace SqlValueType
+} // namespace SqlValueType
 
 // The fields set since the record was last reset, in the order they were set.
 // Entry i of each sequence describes the same field.
@@ -91,6 +92,6 @@ struct MaintenancePlanRequest
     CString machineName;
     CString homeDirectory;
     CString modelName;
-    CString cases;  // "%d, " per case
-    int mode = 0;   // 1 delete existing, 2 keep existing, 3 only unique cases, 4 purge existing
+    CString cases; // "%d, " per case
+    int mode = 0;  // 1 delete existing, 2 keep existing, 3 only unique cases, 4 purge existing
 };

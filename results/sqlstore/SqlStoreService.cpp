@@ -10,7 +10,8 @@
 #include <memory>
 #include <set>
 
-namespace {
+namespace
+{
 
 // The tables of the store's database; empty when they cannot be listed.
 std::set<CString> ListServerTables(CDbConnection& connection)
@@ -33,7 +34,8 @@ std::set<CString> ListServerTables(CDbConnection& connection)
 // the results schema, the reference tables and the store's error log.
 bool HasResultTables(const std::set<CString>& tables)
 {
-    for (const char* name : {"QuorSqlLog", "PrSettingType", "PrSettingDefault", "PrDatabaseVersion", "PrSpreadsheetTables"})
+    for (const char* name :
+         {"QuorSqlLog", "PrSettingType", "PrSettingDefault", "PrDatabaseVersion", "PrSpreadsheetTables"})
         if (!tables.count(name))
             return false;
     for (const CResultsTableDef& t : GetResultsSchema())
@@ -42,9 +44,12 @@ bool HasResultTables(const std::set<CString>& tables)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-bool CDbSqlSvrRows::BeginRecord(const CString& strTable) { return Note(m_store.BulkWrite(strTable, 1)); }
+bool CDbSqlSvrRows::BeginRecord(const CString& strTable)
+{
+    return Note(m_store.BulkWrite(strTable, 1));
+}
 
 bool CDbSqlSvrRows::SetValue(const CString& strTable, const CString& strColumn, ResultsColumnKind kind,
                              const CDbValue& value)
@@ -62,12 +67,10 @@ bool CDbSqlSvrRows::SetStoreValue(const CString& strTable, const CString& strCol
         return m_store.SetLongIntegerValue(strTable, 1, strColumn, width, static_cast<int>(value.AsInt()));
     case ResultsColumnKind::Short:
         return m_store.SetShortIntegerValue(strTable, 1, strColumn, width, static_cast<short>(value.AsInt()));
-    case ResultsColumnKind::Double:
-        return m_store.SetDoubleValue(strTable, 1, strColumn, width, value.AsDouble());
+    case ResultsColumnKind::Double: return m_store.SetDoubleValue(strTable, 1, strColumn, width, value.AsDouble());
     case ResultsColumnKind::Date:
     case ResultsColumnKind::Time:
-    case ResultsColumnKind::TimeStamp:
-        return m_store.SetDateTimeValue(strTable, 1, strColumn, width, value.AsDate());
+    case ResultsColumnKind::TimeStamp: return m_store.SetDateTimeValue(strTable, 1, strColumn, width, value.AsDate());
     case ResultsColumnKind::Memo:
     {
         const CString text = value.AsText();
@@ -82,7 +85,10 @@ bool CDbSqlSvrRows::SetStoreValue(const CString& strTable, const CString& strCol
     }
 }
 
-bool CDbSqlSvrRows::EndRecord(const CString& strTable) { return Note(m_store.QueueRecord(strTable, 1)); }
+bool CDbSqlSvrRows::EndRecord(const CString& strTable)
+{
+    return Note(m_store.QueueRecord(strTable, 1));
+}
 
 bool CDbSqlSvrRows::Flush()
 {
@@ -248,8 +254,7 @@ void InstallSqlServerStore()
     SetSqlServerStore(std::make_unique<CSqlServerStoreService>());
 }
 
-int RunSqlServerMaintenancePlan(const CString& strConnection, const MaintenancePlanRequest& request,
-                                CString& strWhy)
+int RunSqlServerMaintenancePlan(const CString& strConnection, const MaintenancePlanRequest& request, CString& strWhy)
 {
     auto* service = dynamic_cast<CSqlServerStoreService*>(&GetSqlServerStore());
     if (!service)

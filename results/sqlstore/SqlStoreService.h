@@ -85,5 +85,4 @@ private:
 void InstallSqlServerStore();
 // The maintenance plan run on the installed store; 0 with the reason when
 // no store is installed, it cannot be reached or the plan failed.
-int RunSqlServerMaintenancePlan(const CString& strConnection, const MaintenancePlanRequest& request,
-                                CString& strWhy);
+int RunSqlServerMaintenancePlan(const CString& strConnection, const MaintenancePlanRequest& request, CString& strWhy);

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 std::unique_ptr<CQuorModelFile> MakeModel(const CString& strDirectory)
 {
@@ -19,7 +20,7 @@ std::unique_ptr<CQuorModelFile> MakeModel(const CString& strDirectory)
     return pModel;
 }
 
-}  // namespace
+} // namespace
 
 CQuorSMCExport::CQuorSMCExport(const CString& strDirectory, ProgressCallback pfnProgress)
     : m_pOwnMainModel(MakeModel(strDirectory)), m_pOwnCurrentModel(MakeModel(strDirectory))

@@ -29,7 +29,8 @@ QPushButton* Button(QWidget* parent, int id, const char* caption)
 } // namespace
 
 CEditBoundsDlg::CEditBoundsDlg(const CString& modelDirectory, QWidget* parent, CEditBoundsList::Sources sources)
-    : QDialog(parent), m_list(EditBoundsVariant::Dialog, modelDirectory, CEditBoundsList::kDialogLines, std::move(sources))
+    : QDialog(parent),
+      m_list(EditBoundsVariant::Dialog, modelDirectory, CEditBoundsList::kDialogLines, std::move(sources))
 {
     setObjectName(QStringLiteral("id16189"));
     setWindowTitle(QStringLiteral("Edit Bounds"));
@@ -88,15 +89,19 @@ CEditBoundsDlg::CEditBoundsDlg(const CString& modelDirectory, QWidget* parent, C
     connect(cancel, &QPushButton::clicked, this, &CEditBoundsDlg::reject);
     connect(findButton, &QPushButton::clicked, this, [this]() { RunWithFindBox(&CEditBoundsList::Find); });
     connect(addButton, &QPushButton::clicked, this, [this]() { RunWithFindBox(&CEditBoundsList::Add); });
-    connect(deleteButton, &QPushButton::clicked, this, [this]() {
-        ReadBackGrid();
-        CString text = FromQString(m_find->text());
-        if (m_list.Delete(text))
-            FillGrid();
-        m_find->setText(ToQString(text));
-    });
-    auto simple = [this](auto command) {
-        return [this, command]() {
+    connect(deleteButton, &QPushButton::clicked, this,
+            [this]()
+            {
+                ReadBackGrid();
+                CString text = FromQString(m_find->text());
+                if (m_list.Delete(text))
+                    FillGrid();
+                m_find->setText(ToQString(text));
+            });
+    auto simple = [this](auto command)
+    {
+        return [this, command]()
+        {
             ReadBackGrid();
             command();
             FillGrid();
@@ -110,33 +115,41 @@ CEditBoundsDlg::CEditBoundsDlg(const CString& modelDirectory, QWidget* parent, C
 
     // Typed bounds are read back after every editor message; a move past the
     // grid's first or last line scrolls one line.
-    connect(m_view, &CWizGridView::EditorMessageDone, this, [this](unsigned) {
-        if (m_filling)
-            return;
-        ReadBackGrid();
-        if (m_grid.IsPastLastRow())
-            m_list.ScrollOneLine(+1);
-        else if (m_grid.IsPastFirstRow())
-            m_list.ScrollOneLine(-1);
-        FillGrid();
-    });
-    connect(m_view, &CWizGridView::PastEdge, this, [this]() {
-        ReadBackGrid();
-        m_list.ScrollOneLine(m_grid.IsPastLastRow() ? +1 : -1);
-        FillGrid();
-    });
-    connect(m_view, &CWizGridView::CellPressed, this, [this](int row, int, Qt::KeyboardModifiers modifiers) {
-        ReadBackGrid();
-        if (m_list.Click(row, modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier))
-            FillGrid();
-    });
-    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_filling)
-            return;
-        ReadBackGrid();
-        m_list.Scroll(EditBoundsScroll::Thumb, value);
-        FillGrid();
-    });
+    connect(m_view, &CWizGridView::EditorMessageDone, this,
+            [this](unsigned)
+            {
+                if (m_filling)
+                    return;
+                ReadBackGrid();
+                if (m_grid.IsPastLastRow())
+                    m_list.ScrollOneLine(+1);
+                else if (m_grid.IsPastFirstRow())
+                    m_list.ScrollOneLine(-1);
+                FillGrid();
+            });
+    connect(m_view, &CWizGridView::PastEdge, this,
+            [this]()
+            {
+                ReadBackGrid();
+                m_list.ScrollOneLine(m_grid.IsPastLastRow() ? +1 : -1);
+                FillGrid();
+            });
+    connect(m_view, &CWizGridView::CellPressed, this,
+            [this](int row, int, Qt::KeyboardModifiers modifiers)
+            {
+                ReadBackGrid();
+                if (m_list.Click(row, modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier))
+                    FillGrid();
+            });
+    connect(m_scroll, &QScrollBar::valueChanged, this,
+            [this](int value)
+            {
+                if (m_filling)
+                    return;
+                ReadBackGrid();
+                m_list.Scroll(EditBoundsScroll::Thumb, value);
+                FillGrid();
+            });
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_list.Load();

@@ -63,8 +63,7 @@ void FillEditBoundsGrid(CWizGrid& grid, const CEditBoundsList& list)
             grid.SetCellTextAndLock(line, EB_COL_UPPER, CString(), FALSE);
         for (int col = EB_COL_MODIFIED; col <= EB_COL_UPPER; ++col)
         {
-            grid.SetCellTextColor(line, col,
-                                  shown.marked ? kMarkedText : col >= EB_COL_LOWER ? kBlackText : kGreyText);
+            grid.SetCellTextColor(line, col, shown.marked ? kMarkedText : col >= EB_COL_LOWER ? kBlackText : kGreyText);
             grid.SetCellBackColor(line, col, shown.marked ? kMarkedBack : kWhiteBack);
         }
     }
@@ -76,7 +75,8 @@ void ReadBackEditBoundsGrid(const CWizGrid& grid, CEditBoundsList& list)
     {
         if (!list.GridLine(line).shown)
             continue;
-        auto cell = [&](int col) -> std::optional<double> {
+        auto cell = [&](int col) -> std::optional<double>
+        {
             if (grid.IsCellEmpty(line, col))
                 return std::nullopt;
             return grid.GetCellValue(line, col);

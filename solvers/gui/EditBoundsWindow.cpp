@@ -60,8 +60,8 @@ CEditBoundsView::CEditBoundsView(CDocument& document, const CString& modelDirect
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int frame = 2 * m_view->frameWidth();
     const int gridWidth = m_view->horizontalHeader()->length() + frame;
-    const int gridHeight =
-        m_view->horizontalHeader()->sizeHint().height() + m_list.VisibleLines() * m_view->verticalHeader()->defaultSectionSize() + frame;
+    const int gridHeight = m_view->horizontalHeader()->sizeHint().height() +
+                           m_list.VisibleLines() * m_view->verticalHeader()->defaultSectionSize() + frame;
     m_view->setGeometry(10, 10, gridWidth, gridHeight);
     m_scroll = new QScrollBar(Qt::Vertical, canvas);
     m_scroll->setObjectName(QStringLiteral("gridScroll"));
@@ -90,15 +90,19 @@ CEditBoundsView::CEditBoundsView(CDocument& document, const CString& modelDirect
 
     connect(find, &QPushButton::clicked, this, [this]() { RunWithFindBox(&CEditBoundsList::Find); });
     connect(add, &QPushButton::clicked, this, [this]() { RunWithFindBox(&CEditBoundsList::Add); });
-    connect(remove, &QPushButton::clicked, this, [this]() {
-        ReadBackGrid();
-        CString text = FromQString(m_find->text());
-        if (m_list.Delete(text, m_grid.GetCurrentRow()))
-            FillGrid();
-        m_find->setText(ToQString(text));
-    });
-    auto simple = [this](auto command) {
-        return [this, command]() {
+    connect(remove, &QPushButton::clicked, this,
+            [this]()
+            {
+                ReadBackGrid();
+                CString text = FromQString(m_find->text());
+                if (m_list.Delete(text, m_grid.GetCurrentRow()))
+                    FillGrid();
+                m_find->setText(ToQString(text));
+            });
+    auto simple = [this](auto command)
+    {
+        return [this, command]()
+        {
             ReadBackGrid();
             command();
             FillGrid();
@@ -108,65 +112,97 @@ CEditBoundsView::CEditBoundsView(CDocument& document, const CString& modelDirect
     connect(defaultList, &QPushButton::clicked, this, simple([this]() { m_list.DefaultList(); }));
     connect(sort, &QPushButton::clicked, this, simple([this]() { m_list.Sort(); }));
     connect(clearMarks, &QPushButton::clicked, this, simple([this]() { m_list.ClearMarks(); }));
-    connect(ok, &QPushButton::clicked, this, [this]() {
-        ReadBackGrid();
-        if (m_list.Ok() == EditBoundsClose::Close)
-            CloseWindow();
-        else
-            FillGrid();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this]() {
-        ReadBackGrid();
-        if (m_list.Cancel() == EditBoundsClose::Close)
-            CloseWindow();
-        else
-            FillGrid();
-    });
+    connect(ok, &QPushButton::clicked, this,
+            [this]()
+            {
+                ReadBackGrid();
+                if (m_list.Ok() == EditBoundsClose::Close)
+                    CloseWindow();
+                else
+                    FillGrid();
+            });
+    connect(cancel, &QPushButton::clicked, this,
+            [this]()
+            {
+                ReadBackGrid();
+                if (m_list.Cancel() == EditBoundsClose::Close)
+                    CloseWindow();
+                else
+                    FillGrid();
+            });
 
     // Editor messages (also on read-only cells) read the edits back; a move
     // past the grid's first or last line scrolls one line.
-    connect(m_view, &CWizGridView::EditorMessageDone, this, [this](unsigned) {
-        if (m_filling)
-            return;
-        ReadBackGrid();
-        FillGrid();
-    });
-    connect(m_view, &CWizGridView::PastEdge, this, [this]() {
-        if (m_filling || !(m_grid.IsPastLastRow() || m_grid.IsPastFirstRow()))
-            return;
-        ReadBackGrid();
-        m_list.ScrollOneLine(m_grid.IsPastLastRow() ? +1 : -1);
-        FillGrid();
-    });
-    connect(m_view, &CWizGridView::EnterPosted, this, [this]() {
-        if (m_filling)
-            return;
-        ReadBackGrid();
-        FillGrid();
-    });
+    connect(m_view, &CWizGridView::EditorMessageDone, this,
+            [this](unsigned)
+            {
+                if (m_filling)
+                    return;
+                ReadBackGrid();
+                FillGrid();
+            });
+    connect(m_view, &CWizGridView::PastEdge, this,
+            [this]()
+            {
+                if (m_filling || !(m_grid.IsPastLastRow() || m_grid.IsPastFirstRow()))
+                    return;
+                ReadBackGrid();
+                m_list.ScrollOneLine(m_grid.IsPastLastRow() ? +1 : -1);
+                FillGrid();
+            });
+    connect(m_view, &CWizGridView::EnterPosted, this,
+            [this]()
+            {
+                if (m_filling)
+                    return;
+                ReadBackGrid();
+                FillGrid();
+            });
     // A click reads back and redraws; there is no marking by mouse.
-    connect(m_view, &CWizGridView::CellPressed, this, [this](int, int, Qt::KeyboardModifiers) {
-        if (m_filling)
-            return;
-        ReadBackGrid();
-        FillGrid();
-    });
-    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_filling)
-            return;
-        ReadBackGrid();
-        m_list.Scroll(EditBoundsScroll::Thumb, value);
-        FillGrid();
-    });
+    connect(m_view, &CWizGridView::CellPressed, this,
+            [this](int, int, Qt::KeyboardModifiers)
+            {
+                if (m_filling)
+                    return;
+                ReadBackGrid();
+                FillGrid();
+            });
+    connect(m_scroll, &QScrollBar::valueChanged, this,
+            [this](int value)
+            {
+                if (m_filling)
+                    return;
+                ReadBackGrid();
+                m_list.Scroll(EditBoundsScroll::Thumb, value);
+                FillGrid();
+            });
 
     // Copy, Cut and Paste act on the grid's edit box while it has the focus.
     const auto whileEditing = [this](CCmdUI& ui) { ui.Enable(FocusedCellEdit() != nullptr); };
-    m_target.AddCommand(ID_EDIT_COPY, [this](UINT) { if (QLineEdit* edit = FocusedCellEdit()) edit->copy(); },
-                        whileEditing);
-    m_target.AddCommand(ID_EDIT_CUT, [this](UINT) { if (QLineEdit* edit = FocusedCellEdit()) edit->cut(); },
-                        whileEditing);
-    m_target.AddCommand(ID_EDIT_PASTE, [this](UINT) { if (QLineEdit* edit = FocusedCellEdit()) edit->paste(); },
-                        whileEditing);
+    m_target.AddCommand(
+        ID_EDIT_COPY,
+        [this](UINT)
+        {
+            if (QLineEdit* edit = FocusedCellEdit())
+                edit->copy();
+        },
+        whileEditing);
+    m_target.AddCommand(
+        ID_EDIT_CUT,
+        [this](UINT)
+        {
+            if (QLineEdit* edit = FocusedCellEdit())
+                edit->cut();
+        },
+        whileEditing);
+    m_target.AddCommand(
+        ID_EDIT_PASTE,
+        [this](UINT)
+        {
+            if (QLineEdit* edit = FocusedCellEdit())
+                edit->paste();
+        },
+        whileEditing);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_list.Load();
@@ -260,18 +296,20 @@ void RegisterEditBoundsWindow()
     if (!tmpl)
         return;
     tmpl->SetDocumentFactory([]() { return std::make_unique<CEditBoundsDoc>(); });
-    tmpl->SetWindowFactory([](CDocument& document) -> BOOL {
-        auto* view = new CEditBoundsView(document, GetCurrentModelDirectory());
-        auto* frame = new CEditBoundsFrame(document, view);
-        if (!AddChildFrame(frame))
+    tmpl->SetWindowFactory(
+        [](CDocument& document) -> BOOL
         {
-            delete frame;
-            return FALSE;
-        }
-        frame->showMaximized();
-        view->GridView()->setFocus();
-        return TRUE;
-    });
+            auto* view = new CEditBoundsView(document, GetCurrentModelDirectory());
+            auto* frame = new CEditBoundsFrame(document, view);
+            if (!AddChildFrame(frame))
+            {
+                delete frame;
+                return FALSE;
+            }
+            frame->showMaximized();
+            view->GridView()->setFocus();
+            return TRUE;
+        });
 }
 
 bool OpenEditBoundsWindow()

@@ -32,7 +32,8 @@ BOOL SimplifyMpsWithDialog(const CString& matrixFile, QWidget* parent)
     app.SetIdle(FALSE);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CString report;
-    const BOOL written = RunMpsSimplification(app, GetCurrentModelDirectory(), matrixFile, dialog.m_strFileName, report);
+    const BOOL written =
+        RunMpsSimplification(app, GetCurrentModelDirectory(), matrixFile, dialog.m_strFileName, report);
     QApplication::restoreOverrideCursor();
     app.SetIdle(TRUE);
 

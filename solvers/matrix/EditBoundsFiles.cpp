@@ -96,9 +96,12 @@ bool ParseTargetLine(const std::string& line, CEdtBndTblRow& row)
     row.changed = changed != 0 ? 1 : 0;
     return true;
 }
-}  // namespace
+} // namespace
 
-BOOL HasWildcard(const CString& text) { return text.Find('*') >= 0 || text.Find('?') >= 0 ? TRUE : FALSE; }
+BOOL HasWildcard(const CString& text)
+{
+    return text.Find('*') >= 0 || text.Find('?') >= 0 ? TRUE : FALSE;
+}
 
 BOOL ReadSolutionColumns(const CString& modelDirectory, std::vector<CSolCol>& solved,
                          const std::function<bool(const CString&)>& isPeriod)
@@ -140,9 +143,8 @@ void FillEditBoundsDefaults(const CQuorIoTable& table, std::vector<CEdtBndScrtch
                             const std::vector<CSolCol>& solved)
 {
     defaults.clear();
-    auto listed = [&](const CString& name) {
-        return std::any_of(defaults.begin(), defaults.end(), [&](const CEdtBndScrtch& e) { return e.name == name; });
-    };
+    auto listed = [&](const CString& name)
+    { return std::any_of(defaults.begin(), defaults.end(), [&](const CEdtBndScrtch& e) { return e.name == name; }); };
     for (int r = 0; r < table.GetRowCount(); ++r)
     {
         CString name;

@@ -14,18 +14,15 @@ bool Listed(const std::vector<CEdtBndScrtch>& list, const CString& name)
 {
     return std::any_of(list.begin(), list.end(), [&](const CEdtBndScrtch& e) { return e.name == name; });
 }
-}  // namespace
+} // namespace
 
 bool CEditBoundsNameEntry::Matches(const CString& name) const
 {
     switch (kind)
     {
-    case Pattern:
-        return MatchWildcard(name, text) != 0;
-    case Exact:
-        return name == text;
-    default:
-        return false;
+    case Pattern: return MatchWildcard(name, text) != 0;
+    case Exact: return name == text;
+    default: return false;
     }
 }
 
@@ -43,13 +40,11 @@ CEditBoundsList::CEditBoundsList(EditBoundsVariant variant, const CString& model
       m_sources(std::move(sources))
 {
     if (!m_sources.readSolved)
-        m_sources.readSolved = [](const CString& dir, std::vector<CSolCol>& solved) {
-            return ReadSolutionColumns(dir, solved);
-        };
+        m_sources.readSolved = [](const CString& dir, std::vector<CSolCol>& solved)
+        { return ReadSolutionColumns(dir, solved); };
     if (!m_sources.readDefaults)
-        m_sources.readDefaults = [](std::vector<CEdtBndScrtch>& defaults, const std::vector<CSolCol>& solved) {
-            return ReadEditBoundsTable(defaults, solved);
-        };
+        m_sources.readDefaults = [](std::vector<CEdtBndScrtch>& defaults, const std::vector<CSolCol>& solved)
+        { return ReadEditBoundsTable(defaults, solved); };
 }
 
 CEditBoundsNameEntry CEditBoundsList::ApplyNameEntryRule(const CString& typed)
@@ -109,7 +104,10 @@ bool CEditBoundsList::HasRow(const CString& name) const
     return std::any_of(m_rows.begin(), m_rows.end(), [&](const CEdtBndTblRow& r) { return r.name == name; });
 }
 
-void CEditBoundsList::ReportNotFound(const CString& text) const { ShowNotice(text, kNotFoundCaption); }
+void CEditBoundsList::ReportNotFound(const CString& text) const
+{
+    ShowNotice(text, kNotFoundCaption);
+}
 
 void CEditBoundsList::ClearMarks()
 {
@@ -234,7 +232,8 @@ bool CEditBoundsList::Delete(CString& findBox, int currentLine)
         findBox.Empty();
         return false;
     }
-    std::erase_if(m_rows, [&](const CEdtBndTblRow& r) { return std::find(names.begin(), names.end(), r.name) != names.end(); });
+    std::erase_if(m_rows,
+                  [&](const CEdtBndTblRow& r) { return std::find(names.begin(), names.end(), r.name) != names.end(); });
     m_changed = true;
     m_topRow = 0;
     findBox.Empty();
@@ -403,36 +402,24 @@ int CEditBoundsList::ScrollRange() const
     return static_cast<int>(m_rows.size()) >= m_visibleLines ? static_cast<int>(m_rows.size()) : 0;
 }
 
-void CEditBoundsList::SetTopRow(int row) { m_topRow = std::clamp(row, 0, LastTopRow()); }
+void CEditBoundsList::SetTopRow(int row)
+{
+    m_topRow = std::clamp(row, 0, LastTopRow());
+}
 
 void CEditBoundsList::Scroll(EditBoundsScroll code, int thumb)
 {
     int top = m_topRow;
     switch (code)
     {
-    case EditBoundsScroll::LineUp:
-        --top;
-        break;
-    case EditBoundsScroll::LineDown:
-        ++top;
-        break;
-    case EditBoundsScroll::PageUp:
-        top -= m_visibleLines;
-        break;
-    case EditBoundsScroll::PageDown:
-        top += m_visibleLines;
-        break;
-    case EditBoundsScroll::Top:
-        top = 0;
-        break;
-    case EditBoundsScroll::Bottom:
-        top = LastTopRow();
-        break;
-    case EditBoundsScroll::Thumb:
-        top = thumb;
-        break;
-    case EditBoundsScroll::End:
-        break;
+    case EditBoundsScroll::LineUp: --top; break;
+    case EditBoundsScroll::LineDown: ++top; break;
+    case EditBoundsScroll::PageUp: top -= m_visibleLines; break;
+    case EditBoundsScroll::PageDown: top += m_visibleLines; break;
+    case EditBoundsScroll::Top: top = 0; break;
+    case EditBoundsScroll::Bottom: top = LastTopRow(); break;
+    case EditBoundsScroll::Thumb: top = thumb; break;
+    case EditBoundsScroll::End: break;
     }
     SetTopRow(top);
 }
@@ -479,7 +466,10 @@ int CEditBoundsList::AskSave() const
     return GetMessagePresenter().ShowMessageBox(request);
 }
 
-bool CEditBoundsList::Write() { return WriteEditBoundsFiles(m_directory, m_rows) != FALSE; }
+bool CEditBoundsList::Write()
+{
+    return WriteEditBoundsFiles(m_directory, m_rows) != FALSE;
+}
 
 EditBoundsClose CEditBoundsList::Ok()
 {

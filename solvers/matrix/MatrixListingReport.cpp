@@ -6,7 +6,8 @@
 #include "util/ModelFolderFiles.h"
 #include "util/NumberFormat.h"
 
-namespace {
+namespace
+{
 
 constexpr int kListingDecimals = 5;
 constexpr int kEntriesPerRow = 5;

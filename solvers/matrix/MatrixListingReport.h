@@ -66,7 +66,10 @@ private:
 class CMatrixFreeColumnsDataSrc : public CQuorAdoDataSrc
 {
 public:
-    CMatrixFreeColumnsDataSrc(CMatrixListingReport& report, const CMpsParser& parser) : m_parser(parser) { (void)report; }
+    CMatrixFreeColumnsDataSrc(CMatrixListingReport& report, const CMpsParser& parser) : m_parser(parser)
+    {
+        (void)report;
+    }
     int FetchRow(const CString& title, CReportRowValues& values, CReportRowMarks& marks, CStringArray& columnTexts,
                  CStringArray& columnClasses) override;
 

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // Longest piece of a line read at once; a longer line is read in pieces, each
 // piece taken as a line.
@@ -232,16 +233,17 @@ BOOL CMpsParser::Parse()
     }
     std::fclose(file);
 
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const auto& a, const auto& b) {
-        return CompareListingNames(a->m_strRow, b->m_strRow) < 0;
-    });
-    std::stable_sort(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
-        return CompareListingNames(a->m_strColumn, b->m_strColumn) < 0;
-    });
-    std::stable_sort(m_bounds.begin(), m_bounds.end(), [](const auto& a, const auto& b) {
-        const int byColumn = CompareListingNames(a->m_strColumn, b->m_strColumn);
-        return byColumn != 0 ? byColumn < 0 : CompareListingNames(a->m_strType, b->m_strType) < 0;
-    });
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const auto& a, const auto& b) { return CompareListingNames(a->m_strRow, b->m_strRow) < 0; });
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const auto& a, const auto& b)
+                     { return CompareListingNames(a->m_strColumn, b->m_strColumn) < 0; });
+    std::stable_sort(m_bounds.begin(), m_bounds.end(),
+                     [](const auto& a, const auto& b)
+                     {
+                         const int byColumn = CompareListingNames(a->m_strColumn, b->m_strColumn);
+                         return byColumn != 0 ? byColumn < 0 : CompareListingNames(a->m_strType, b->m_strType) < 0;
+                     });
     return TRUE;
 }
 

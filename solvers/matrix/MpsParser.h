@@ -84,7 +84,16 @@ public:
     const CMatrixRangesRecord* FindRange(const CString& strRow) const;
 
 private:
-    enum class Section { None, Rows, Columns, Rhs, Ranges, Bounds, End };
+    enum class Section
+    {
+        None,
+        Rows,
+        Columns,
+        Rhs,
+        Ranges,
+        Bounds,
+        End
+    };
     void ReadRecord(Section section, const char* line, const std::vector<CString>& fields);
 
     CString m_strPath;

@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 int ModelType(const CQUOR32App& app)
 {
@@ -40,8 +41,8 @@ bool IsGlobal(int modelType)
     return modelType == 2 || modelType == 3;
 }
 
-std::string Format(const char* format, const std::string& a = {}, const std::string& b = {},
-                   const std::string& c = {}, const std::string& d = {})
+std::string Format(const char* format, const std::string& a = {}, const std::string& b = {}, const std::string& c = {},
+                   const std::string& d = {})
 {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str(), c.c_str(), d.c_str());
@@ -231,7 +232,7 @@ MpsSimplifyOutcome SimplifyMpsPass(CQUOR32App& app, const CString& inputPath, co
         if (log)
             std::fprintf(log, "\n -> Removed %d Rows/Columns\n\n", removed);
         outcome = WriteSimplifiedMps(matrix, outputPath) ? MpsSimplifyOutcome::Removed
-                                                          : MpsSimplifyOutcome::RemovedNotWritten;
+                                                         : MpsSimplifyOutcome::RemovedNotWritten;
     }
     if (log)
         std::fclose(log);

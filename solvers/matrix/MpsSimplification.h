@@ -20,9 +20,9 @@ class CMpsFile;
 // The outcome of one pass.
 enum class MpsSimplifyOutcome
 {
-    NotRun,          // the matrix cannot be read, is empty or has no recursed pools
+    NotRun, // the matrix cannot be read, is empty or has no recursed pools
     NothingRemoved,
-    Removed,         // pairs removed and the output written
+    Removed, // pairs removed and the output written
     RemovedNotWritten,
 };
 

@@ -34,7 +34,7 @@ private:
     const CString& m_name;
     CString m_tag;
 };
-}  // namespace
+} // namespace
 
 CString CExtendedTagProcessor::Material(const CString& code, BOOL expand) const
 {
@@ -77,10 +77,8 @@ CString CExtendedTagProcessor::ExpandPeriodPlantSuffix(int modelType, const CStr
         return CString();
     switch (modelType)
     {
-    case 1:
-        return ":" + PeriodPart(name.Mid(7, 1), expand);
-    case 2:
-        return ":" + PlantPart(name.Mid(7, 1), expand);
+    case 1: return ":" + PeriodPart(name.Mid(7, 1), expand);
+    case 2: return ":" + PlantPart(name.Mid(7, 1), expand);
     case 3:
     {
         CString suffix = ":" + PeriodPart(name.Mid(7, 1), expand);
@@ -88,8 +86,7 @@ CString CExtendedTagProcessor::ExpandPeriodPlantSuffix(int modelType, const CStr
             suffix += ":" + PlantPart(name.Mid(8, 1), expand);
         return suffix;
     }
-    default:
-        return CString();
+    default: return CString();
     }
 }
 
@@ -134,15 +131,9 @@ CString CExtendedTagProcessor::ExpandQForm(int modelType, const CString& name, B
         {
             switch (modelType)
             {
-            case 0:
-                b.Append(Material(name.Mid(10), expand));
-                break;
-            case 1:
-                b.Add(PeriodPart(name.Mid(10, 1), expand));
-                break;
-            case 2:
-                b.Add(PlantPart(name.Mid(10, 1), expand));
-                break;
+            case 0: b.Append(Material(name.Mid(10), expand)); break;
+            case 1: b.Add(PeriodPart(name.Mid(10, 1), expand)); break;
+            case 2: b.Add(PlantPart(name.Mid(10, 1), expand)); break;
             default:
                 if (L == 11)
                     b.Add(PlantPart(name.Mid(10, 1), expand));
@@ -158,15 +149,9 @@ CString CExtendedTagProcessor::ExpandQForm(int modelType, const CString& name, B
     }
     switch (modelType)
     {
-    case 0:
-        b.Append(Material(name.Mid(7), expand));
-        break;
-    case 1:
-        b.Append(PeriodPart(name.Right(1), expand));
-        break;
-    case 2:
-        b.Append(PlantPart(name.Right(1), expand));
-        break;
+    case 0: b.Append(Material(name.Mid(7), expand)); break;
+    case 1: b.Append(PeriodPart(name.Right(1), expand)); break;
+    case 2: b.Append(PlantPart(name.Right(1), expand)); break;
     default:
         b.Append(PeriodPart(name.Mid(L - 2, 1), expand));
         b.Add(PlantPart(name.Right(1), expand));
@@ -175,8 +160,7 @@ CString CExtendedTagProcessor::ExpandQForm(int modelType, const CString& name, B
     return b.Tag();
 }
 
-CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& name, BOOL splitSubmodelCode,
-                                               BOOL expand)
+CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& name, BOOL splitSubmodelCode, BOOL expand)
 {
     ResolvedLeft = name;
     ResolvedMode.Empty();
@@ -193,7 +177,8 @@ CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& nam
     const bool global = modelType == 2 || modelType == 3;
 
     // prefix + ":" + material(p4-6) as the base, then the period/plant suffix.
-    auto prefixAndMaterial = [&](const CString& start) {
+    auto prefixAndMaterial = [&](const CString& start)
+    {
         b.Start(start);
         if (b.Has(4))
             b.Add(Material(b.At(4, 3), expand));
@@ -201,7 +186,8 @@ CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& nam
         b.Append(ExpandPeriodPlantSuffix(modelType, name, expand));
         return b.Tag();
     };
-    auto twoMaterials = [&](const CString& start, const CString& firstCode) {
+    auto twoMaterials = [&](const CString& start, const CString& firstCode)
+    {
         b.Start(start);
         if (b.Has(1))
             b.Add(firstCode);
@@ -228,9 +214,9 @@ CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& nam
             b.Add(PlantPart(b.At(8, 1), expand));
         return b.Tag();
     }
-    if (OneOf(prefix, {"ABUY", "ASEL", "BVBL", "BWBL", "CDEC", "CINC", "dCAP", "FBLN", "IDEF", "IEXC", "IPRC",
-                       "ICST", "qVBL", "QVBL", "QWBL", "qWBL", "uCAP", "uLIM", "dLIM", "Etnv", "Eflo", "Esta",
-                       "Epin", "Epou", "Esxp", "XVBL", "Edoi", "Edui"}))
+    if (OneOf(prefix, {"ABUY", "ASEL", "BVBL", "BWBL", "CDEC", "CINC", "dCAP", "FBLN", "IDEF", "IEXC",
+                       "IPRC", "ICST", "qVBL", "QVBL", "QWBL", "qWBL", "uCAP", "uLIM", "dLIM", "Etnv",
+                       "Eflo", "Esta", "Epin", "Epou", "Esxp", "XVBL", "Edoi", "Edui"}))
         return prefixAndMaterial(prefix);
     if (prefix == "ASUP")
     {
@@ -312,16 +298,17 @@ CString CExtendedTagProcessor::ExpandRowTag(int modelType, const CString& name, 
     const char first = name[0];
     const bool global = modelType == 2 || modelType == 3;
 
-    auto prefixAndMaterial = [&](const CString& start, int at) {
+    auto prefixAndMaterial = [&](const CString& start, int at)
+    {
         b.Start(start);
         if (b.Has(at))
             b.Add(Material(b.At(at, 3), expand));
         ResolvedLeft = b.Tag();
     };
 
-    if (OneOf(prefix, {"ABUY", "ASEL", "BCAP", "CCAP", "DBAL", "ECAP", "EVBL", "EWBL", "Eflo", "Eone", "EOPN",
-                       "Eout", "Etnv", "Gemp", "Lhld", "Lemx", "NINV", "RBAL", "RVBL", "RWBL", "UBAL", "VBAL",
-                       "WBAL", "ZLIM", "XINV", "eVBL", "eWBL", "EINV"}))
+    if (OneOf(prefix, {"ABUY", "ASEL", "BCAP", "CCAP", "DBAL", "ECAP", "EVBL", "EWBL", "Eflo", "Eone",
+                       "EOPN", "Eout", "Etnv", "Gemp", "Lhld", "Lemx", "NINV", "RBAL", "RVBL", "RWBL",
+                       "UBAL", "VBAL", "WBAL", "ZLIM", "XINV", "eVBL", "eWBL", "EINV"}))
     {
         prefixAndMaterial(prefix, 4);
         b.Append(ExpandPeriodPlantSuffix(modelType, name, expand));

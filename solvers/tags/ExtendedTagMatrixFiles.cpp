@@ -81,7 +81,7 @@ BOOL RewriteFile(const CString& sourcePath, const CString& targetPath, Rewrite r
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 CString CExtendedTagProcessor::ExtendedTagFilePath(const CString& sourcePath)
 {
@@ -93,35 +93,38 @@ BOOL CExtendedTagProcessor::WriteExtendedTagMps(const CString& sourcePath, int m
     CString section;
     auto row = [&](const CString& name) { return ExpandRowTag(modelType, Trimmed(name), TRUE); };
     auto column = [&](const CString& name) { return ExpandColumnTag(modelType, Trimmed(name), FALSE, TRUE); };
-    return RewriteFile(sourcePath, ExtendedTagFilePath(sourcePath), [&](const CString& line, CString& out) {
-        if (StartsWith(line, "ENDATA"))
-        {
-            out = line;
-            return true;
-        }
-        for (const char* keyword : {"ROWS", "COLUMNS", "SETS", "RHS", "RANGES", "BOUNDS"})
-        {
-            if (StartsWith(line, keyword))
-            {
-                section = keyword;
-                out = line;
-                return false;
-            }
-        }
-        if (section.IsEmpty())
-            out = line;
-        else if (section == "ROWS")
-            out = line.Left(4) + row(line.Mid(4, 9)) + line.Mid(13);
-        else if (section == "COLUMNS")
-            out = line.Left(4) + column(line.Mid(4, 10)) + "  " + row(line.Mid(14, 10)) + "  " + line.Mid(24);
-        else if (section == "SETS")
-            out = SetsLine(line, column);
-        else if (section == "RHS" || section == "RANGES")
-            out = line.Left(14) + row(line.Mid(14, 9)) + line.Mid(23);
-        else
-            out = line.Left(14) + column(line.Mid(14, 9)) + line.Mid(23);
-        return false;
-    });
+    return RewriteFile(sourcePath, ExtendedTagFilePath(sourcePath),
+                       [&](const CString& line, CString& out)
+                       {
+                           if (StartsWith(line, "ENDATA"))
+                           {
+                               out = line;
+                               return true;
+                           }
+                           for (const char* keyword : {"ROWS", "COLUMNS", "SETS", "RHS", "RANGES", "BOUNDS"})
+                           {
+                               if (StartsWith(line, keyword))
+                               {
+                                   section = keyword;
+                                   out = line;
+                                   return false;
+                               }
+                           }
+                           if (section.IsEmpty())
+                               out = line;
+                           else if (section == "ROWS")
+                               out = line.Left(4) + row(line.Mid(4, 9)) + line.Mid(13);
+                           else if (section == "COLUMNS")
+                               out = line.Left(4) + column(line.Mid(4, 10)) + "  " + row(line.Mid(14, 10)) + "  " +
+                                     line.Mid(24);
+                           else if (section == "SETS")
+                               out = SetsLine(line, column);
+                           else if (section == "RHS" || section == "RANGES")
+                               out = line.Left(14) + row(line.Mid(14, 9)) + line.Mid(23);
+                           else
+                               out = line.Left(14) + column(line.Mid(14, 9)) + line.Mid(23);
+                           return false;
+                       });
 }
 
 BOOL CExtendedTagProcessor::WriteExtendedTagNexf(const CString& sourcePath, int modelType,
@@ -131,65 +134,70 @@ BOOL CExtendedTagProcessor::WriteExtendedTagNexf(const CString& sourcePath, int 
     auto row = [&](const CString& name) { return ExpandRowTag(modelType, Trimmed(name), TRUE); };
     auto column = [&](const CString& name) { return ExpandColumnTag(modelType, Trimmed(name), FALSE, TRUE); };
     // A Q variable is expanded in its R form and written with its Q back.
-    auto qColumn = [&](const CString& name) {
+    auto qColumn = [&](const CString& name)
+    {
         CString r(name);
         r.SetAt(0, 'R');
         return "Q" + column(r).Mid(1);
     };
-    return RewriteFile(sourcePath, ExtendedTagFilePath(sourcePath), [&](const CString& line, CString& out) {
-        if (line.IsEmpty() || line[0] != ' ')
+    return RewriteFile(
+        sourcePath, ExtendedTagFilePath(sourcePath),
+        [&](const CString& line, CString& out)
         {
-            section.Empty();
-            out = kDropped;
-            if (StartsWith(line, "ENDATA"))
+            if (line.IsEmpty() || line[0] != ' ')
             {
-                out = line;
-                return true;
-            }
-            for (const char* keyword : {"XLINEAR", "SETS", "RHS", "RANGES", "BOUNDS", "INITIAL", "NONLINEAR"})
-            {
-                if (StartsWith(line, keyword))
+                section.Empty();
+                out = kDropped;
+                if (StartsWith(line, "ENDATA"))
                 {
-                    section = keyword;
                     out = line;
+                    return true;
+                }
+                for (const char* keyword : {"XLINEAR", "SETS", "RHS", "RANGES", "BOUNDS", "INITIAL", "NONLINEAR"})
+                {
+                    if (StartsWith(line, keyword))
+                    {
+                        section = keyword;
+                        out = line;
+                        return false;
+                    }
+                }
+                if (StartsWith(line, "TEMPBOUNDS") || StartsWith(line, "XOPTION"))
                     return false;
+                if (StartsWith(line, "$") || StartsWith(line, "NAME") || StartsWith(line, "XTNDFMT"))
+                    out = line;
+                return false;
+            }
+            if (section.IsEmpty())
+            {
+                out = kDropped;
+                return false;
+            }
+            if (section == "XLINEAR")
+            {
+                out = line.Left(4) + row(line.Mid(4, 16)) + "  " + line.Mid(22, 13) + "  " + column(line.Mid(37, 16));
+                for (int position : {55, 73})
+                {
+                    const CString factor = BothTrimmed(line.Mid(position, 16));
+                    if (factor.IsEmpty())
+                        break;
+                    out += factor[0] == 'Q' ? "  " + qColumn(factor) : "  " + column(factor);
                 }
             }
-            if (StartsWith(line, "TEMPBOUNDS") || StartsWith(line, "XOPTION"))
-                return false;
-            if (StartsWith(line, "$") || StartsWith(line, "NAME") || StartsWith(line, "XTNDFMT"))
-                out = line;
-            return false;
-        }
-        if (section.IsEmpty())
-        {
-            out = kDropped;
-            return false;
-        }
-        if (section == "XLINEAR")
-        {
-            out = line.Left(4) + row(line.Mid(4, 16)) + "  " + line.Mid(22, 13) + "  " + column(line.Mid(37, 16));
-            for (int position : {55, 73})
+            else if (section == "SETS")
+                out = SetsLine(line, column);
+            else if (section == "RHS" || section == "RANGES")
+                out = line.Left(22) + row(line.Mid(22, 16)) + "  " + line.Mid(40);
+            else if (section == "BOUNDS" || section == "INITIAL")
             {
-                const CString factor = BothTrimmed(line.Mid(position, 16));
-                if (factor.IsEmpty())
-                    break;
-                out += factor[0] == 'Q' ? "  " + qColumn(factor) : "  " + column(factor);
+                const CString name = Trimmed(line.Mid(22, 16));
+                const CString expanded =
+                    qVariables.Find(name) != nullptr && !name.IsEmpty() ? qColumn(name) : column(name);
+                out = line.Left(22) + expanded + "  " + line.Mid(40);
             }
-        }
-        else if (section == "SETS")
-            out = SetsLine(line, column);
-        else if (section == "RHS" || section == "RANGES")
-            out = line.Left(22) + row(line.Mid(22, 16)) + "  " + line.Mid(40);
-        else if (section == "BOUNDS" || section == "INITIAL")
-        {
-            const CString name = Trimmed(line.Mid(22, 16));
-            const CString expanded = qVariables.Find(name) != nullptr && !name.IsEmpty() ? qColumn(name) : column(name);
-            out = line.Left(22) + expanded + "  " + line.Mid(40);
-        }
-        else
-            out = line.Left(4) + row(line.Mid(4, 16)) + "  " + line.Mid(22, 12) + "  " +
-                  column(BothTrimmed(line.Mid(34, 16)));
-        return false;
-    });
+            else
+                out = line.Left(4) + row(line.Mid(4, 16)) + "  " + line.Mid(22, 12) + "  " +
+                      column(BothTrimmed(line.Mid(34, 16)));
+            return false;
+        });
 }

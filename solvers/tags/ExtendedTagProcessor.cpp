@@ -7,9 +7,9 @@
 
 namespace
 {
-const char* const kReservedNames[] = {"ATM", "VAC", "VBL", "WBL", "SPG", "API", "VTW", "LOS", "FVT", "FIX",
-                                      "MIN", "MAX", "SGP", "SUL", "BTU", "ZZZ", "...", "BNZ", "E20", "E30",
-                                      "MTO", "EHO", "ETO", "TMO", "RVP", "ARO", "OLF", "T50", "T90", "OXY",
+const char* const kReservedNames[] = {"ATM", "VAC", "VBL", "WBL", "SPG", "API", "VTW", "LOS", "FVT",    "FIX",
+                                      "MIN", "MAX", "SGP", "SUL", "BTU", "ZZZ", "...", "BNZ", "E20",    "E30",
+                                      "MTO", "EHO", "ETO", "TMO", "RVP", "ARO", "OLF", "T50", "T90",    "OXY",
                                       "VOC", "TOX", "NOX", "EXB", "CNX", "THC", "EXT", "POT", "DISABLE"};
 
 constexpr int kThreeLetterCodes = 17576;
@@ -20,8 +20,7 @@ constexpr int kCrudeNameCodes = 598;
 
 [[noreturn]] void ThrowExhausted(const char* what, const CString& name)
 {
-    throw CTagCodeSpaceExhausted(std::string("Extended tags: no free ") + what + " is left for \"" + name.str() +
-                                 "\"");
+    throw CTagCodeSpaceExhausted(std::string("Extended tags: no free ") + what + " is left for \"" + name.str() + "\"");
 }
 
 CString WithCharAt(const CString& text, int position, char c)
@@ -49,9 +48,12 @@ CString LookupIn(const CTagDictionary& dictionary, const CString& code)
     const CTagAlias* entry = dictionary.LookupShort(code);
     return entry ? entry->ExtendedTag : code;
 }
-}  // namespace
+} // namespace
 
-CExtendedTagProcessor::CExtendedTagProcessor() { Reset(); }
+CExtendedTagProcessor::CExtendedTagProcessor()
+{
+    Reset();
+}
 
 void CExtendedTagProcessor::Reset()
 {
@@ -190,13 +192,11 @@ void CExtendedTagProcessor::GenerateAliases(const std::vector<CCrudeCutAliasReco
             const CString h = p < 2 ? name : WithCharAt(name, last, pool[static_cast<size_t>(P)]);
             RegisterThreeChar(h, t + digits[static_cast<size_t>(P)]);
             RegisterThreeChar(WithCharAt(h, last, first[static_cast<size_t>(P)]), t + first[static_cast<size_t>(P)]);
-            RegisterThreeChar(WithCharAt(h, last, second[static_cast<size_t>(P)]),
-                              t + second[static_cast<size_t>(P)]);
+            RegisterThreeChar(WithCharAt(h, last, second[static_cast<size_t>(P)]), t + second[static_cast<size_t>(P)]);
             if (cut.cutType >= 1 && last >= 1)
             {
                 const char x = kCutTypeChars[cut.cutType - 1];
-                const char y = keepShortNames && name.GetLength() == 3 ? name[0]
-                                                                       : static_cast<char>(64 + cut.cutType);
+                const char y = keepShortNames && name.GetLength() == 3 ? name[0] : static_cast<char>(64 + cut.cutType);
                 CString code;
                 code += y;
                 code += x;
@@ -231,7 +231,8 @@ void CExtendedTagProcessor::AddPrefixedCodeAliases(const CStringArray& crudeUnit
 void CExtendedTagProcessor::AddThreeLetterNames(const CStringArray& names, BOOL keepShortNames)
 {
     int s = 0;
-    auto codeOf = [](int k) {
+    auto codeOf = [](int k)
+    {
         CString code;
         code += static_cast<char>('D' + k / 26);
         code += static_cast<char>('A' + k % 26);
@@ -583,11 +584,26 @@ CString CExtendedTagProcessor::FindTwoCharOtherAlias(const CString& code, BOOL& 
 
 // ---- Look-ups in the sorted copies ----
 
-CString CExtendedTagProcessor::LookupSortedAlias(const CString& code) const { return LookupIn(ThreeCharTags, code); }
-CString CExtendedTagProcessor::LookupModeTag(const CString& code) const { return LookupIn(Modes, code); }
-CString CExtendedTagProcessor::LookupPlantTag(const CString& code) const { return LookupIn(Plants, code); }
-CString CExtendedTagProcessor::LookupMarketTag(const CString& code) const { return LookupIn(Markets, code); }
-CString CExtendedTagProcessor::LookupPeriodTag(const CString& code) const { return LookupIn(Periods, code); }
+CString CExtendedTagProcessor::LookupSortedAlias(const CString& code) const
+{
+    return LookupIn(ThreeCharTags, code);
+}
+CString CExtendedTagProcessor::LookupModeTag(const CString& code) const
+{
+    return LookupIn(Modes, code);
+}
+CString CExtendedTagProcessor::LookupPlantTag(const CString& code) const
+{
+    return LookupIn(Plants, code);
+}
+CString CExtendedTagProcessor::LookupMarketTag(const CString& code) const
+{
+    return LookupIn(Markets, code);
+}
+CString CExtendedTagProcessor::LookupPeriodTag(const CString& code) const
+{
+    return LookupIn(Periods, code);
+}
 
 CString CExtendedTagProcessor::LookupSubmodelOrStreamTag(const CString& code) const
 {
@@ -598,8 +614,7 @@ CString CExtendedTagProcessor::LookupSubmodelOrStreamTag(const CString& code) co
 
 // ---- Shared helpers ----
 
-BOOL SplitColonFields(const CString& text, CString& f1, CString& f2, CString& f3, CString& f4, CString& f5,
-                      CString& f6)
+BOOL SplitColonFields(const CString& text, CString& f1, CString& f2, CString& f3, CString& f4, CString& f5, CString& f6)
 {
     CString* fields[] = {&f1, &f2, &f3, &f4, &f5, &f6};
     const std::string& t = text.str();
@@ -618,4 +633,3 @@ BOOL SplitColonFields(const CString& text, CString& f1, CString& f2, CString& f3
         fields[k]->Empty();
     return t.find(':') != std::string::npos ? TRUE : FALSE;
 }
-

@@ -52,8 +52,7 @@ public:
 
     // ---- Filling (run preparation, in this order) ----
     void AddPeriodAliases(const CStringArray& periodNames, BOOL keepShortNames);
-    void GenerateAliases(const std::vector<CCrudeCutAliasRecord>& cuts, const CString& poolChars,
-                         BOOL keepShortNames);
+    void GenerateAliases(const std::vector<CCrudeCutAliasRecord>& cuts, const CString& poolChars, BOOL keepShortNames);
     // Crude-unit columns of CRDCUTS ("unit:code").
     void AddPrefixedCodeAliases(const CStringArray& crudeUnitColumns, BOOL keepShortNames);
     // Crudes of a model kept in the model database: codes DAZ, DBZ ... ZZZ.
@@ -81,7 +80,7 @@ public:
     CString MakeCrudeUnitTag(const CString& name, char character, BOOL keepShortNames);
 
     // ---- Look-ups by long name, adding nothing ----
-    CString LookupAlias(const CString& plantName) const;      // plant code; "." stays; unknown: empty
+    CString LookupAlias(const CString& plantName) const;        // plant code; "." stays; unknown: empty
     CString LookupAliasOrSelf(const CString& periodName) const; // period code; unknown: the name
     CString FindShortSubmodelName(const CString& name) const;
     CString ExpandSubmodelName(const CString& name) const;
@@ -113,8 +112,8 @@ public:
     void SplitRowName(int modelType, const CString& name, CString& stem, CString& period, CString& plant);
 
     // ---- Table entries to short names ----
-    CString ShortenTableColumnName(const CString& entry, const CString& tableName, BOOL submodelTable,
-                                   int modelType, BOOL keepShortNames);
+    CString ShortenTableColumnName(const CString& entry, const CString& tableName, BOOL submodelTable, int modelType,
+                                   BOOL keepShortNames);
     CString ShortenTableRowName(const CString& entry, const CString& tableName, BOOL submodelTable, int modelType,
                                 BOOL keepShortNames, BOOL prefixDispatch);
     CString ShortPeriodPlantSuffix(int modelType, const CString& x, const CString& y, BOOL keepShortNames);
@@ -124,8 +123,7 @@ public:
     CString DecodeRowName(const CString& name, int modelType, BOOL& found) const;
     CString DecodeNameTail(int modelType, const CString& tail, BOOL& found) const;
     CString ExpandColumnKeyword(const CString& name, const CString& tableName, int modelType, BOOL& found) const;
-    CString ExpandSubmodelTableEntry(const CString& name, const CString& tableName, int modelType,
-                                     BOOL& found) const;
+    CString ExpandSubmodelTableEntry(const CString& name, const CString& tableName, int modelType, BOOL& found) const;
 
     // ---- Simulation exchange tags to short names ----
     CString ExpandSimInputTag(const CString& tag, int modelType, BOOL keepShortNames, BOOL modelInDatabase);

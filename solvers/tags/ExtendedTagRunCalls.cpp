@@ -16,7 +16,7 @@ bool UsesExtendedTags(const CQUOR32App& app)
 {
     return app.m_model && app.m_model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
 }
-}  // namespace
+} // namespace
 
 BOOL PrepareExtendedTags(CQUOR32App& app)
 {

@@ -34,7 +34,7 @@ const CTagDictionary& DictionaryOf(const CExtendedTagProcessor& p, TagKind kind)
     default: return p.ThreeCharTags;
     }
 }
-}  // namespace
+} // namespace
 
 CExtendedTagProcessor& GetTagProcessor(CQUOR32App& app)
 {
@@ -43,7 +43,10 @@ CExtendedTagProcessor& GetTagProcessor(CQUOR32App& app)
     return *app.m_tagProcessor;
 }
 
-CExtendedTagProcessor& GetTagProcessor() { return GetTagProcessor(theApp); }
+CExtendedTagProcessor& GetTagProcessor()
+{
+    return GetTagProcessor(theApp);
+}
 
 BOOL CProcessorTagLookup::IsActive()
 {
@@ -117,7 +120,10 @@ CString CProcessorTagLookup::FindShortTag(TagKind kind, const CString& extendedT
     return entry ? entry->ShortTag : extendedTag;
 }
 
-void CProcessorTagLookup::AddPoolName(const CString& poolName) { GetTagProcessor().AddVpoolName(poolName); }
+void CProcessorTagLookup::AddPoolName(const CString& poolName)
+{
+    GetTagProcessor().AddVpoolName(poolName);
+}
 
 CString CProcessorTagLookup::ExpandSellTag(const CString& tableName)
 {
@@ -130,7 +136,8 @@ CString CProcessorTagLookup::ExpandBoundsTableEntry(const CString& key, const CS
     return GetTagProcessor().ShortenTableColumnName(key, tableName, submodelTable, modelType, preserveOrigTags);
 }
 
-namespace {
+namespace
+{
 
 // Tables whose row names have a rule of their own (matrix column names in
 // BOUNDS, MIP and RATIO, the ROWS prefixes, the pool and display tables...).
@@ -140,18 +147,17 @@ namespace {
 bool HasOwnRowRule(const CString& tableName)
 {
     static const std::unordered_set<std::string> kTables = {
-        "PROPRNG",  "ROWS",     "BOUNDS",   "MIP",      "RATIO",    "PGUESS",   "PDIST",    "PSPAN",
-        "NONLIN",   "UPOOL",    "VPOOL",    "PROCLIM",  "GASES",    "BLNGASES", "RWGRPBLN", "BLNMIP",
-        "RWGRPSTR", "RWGRPUNT", "DISPLAY",  "PARAOBJ",  "SOLNKPIS", "ATMDISTL", "MICROCUT", "NCRDCUTS",
-        "NCUTPOOL", "NCRDROWS", "VACDISTL", "TESTRUN",  "DINV"};
+        "PROPRNG",  "ROWS",     "BOUNDS",   "MIP",     "RATIO",    "PGUESS",   "PDIST",    "PSPAN",
+        "NONLIN",   "UPOOL",    "VPOOL",    "PROCLIM", "GASES",    "BLNGASES", "RWGRPBLN", "BLNMIP",
+        "RWGRPSTR", "RWGRPUNT", "DISPLAY",  "PARAOBJ", "SOLNKPIS", "ATMDISTL", "MICROCUT", "NCRDCUTS",
+        "NCUTPOOL", "NCRDROWS", "VACDISTL", "TESTRUN", "DINV"};
     return kTables.count(tableName.str()) != 0;
 }
 
 } // namespace
 
 CString CProcessorTagLookup::ExpandTableEntry(const CString& key, const CString& tableName, BOOL submodelTable,
-                                              int modelType, BOOL preserveOrigTags, BOOL,
-                                              BOOL tableInSettingsList)
+                                              int modelType, BOOL preserveOrigTags, BOOL, BOOL tableInSettingsList)
 {
     // The in-list flag is the prefix-dispatch flag, except for the tables
     // that have their own rule.
@@ -166,8 +172,7 @@ CString CProcessorTagLookup::ExpandTableEntry(const CString& key, const CString&
     // application directly once it exists.
     CQUOR32App& app = theApp;
     CExtendedTagProcessor& processor = app.m_tagProcessor ? *app.m_tagProcessor : GetTagProcessor(app);
-    return processor.ShortenTableRowName(key, tableName, submodelTable, modelType, preserveOrigTags,
-                                                 prefixDispatch);
+    return processor.ShortenTableRowName(key, tableName, submodelTable, modelType, preserveOrigTags, prefixDispatch);
 }
 
 void CProcessorTagLookup::AddVpoolAliases(BOOL preserveOrigTags)

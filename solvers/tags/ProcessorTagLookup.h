@@ -25,8 +25,7 @@ public:
     CString DecodeRowName(const CString& name, int modelType, BOOL& found) override;
     CString DecodeColumnName(const CString& name, int modelType, BOOL& found) override;
     CString ExpandSimInputTag(const CString& tag, int modelType, BOOL preserveOrigTags, BOOL modelInDatabase) override;
-    CString ExpandSimOutputTag(const CString& tag, int modelType, BOOL preserveOrigTags,
-                               BOOL modelInDatabase) override;
+    CString ExpandSimOutputTag(const CString& tag, int modelType, BOOL preserveOrigTags, BOOL modelInDatabase) override;
     CString ExpandSimCodeTag(const CString& tag, int modelType, BOOL preserveOrigTags, BOOL modelInDatabase) override;
     CString FindExtendedTag(TagKind kind, const CString& shortTag, BOOL& found) override;
     CString FindShortTag(TagKind kind, const CString& extendedTag, BOOL& found) override;
@@ -40,8 +39,7 @@ public:
     CString GetStreamAlias(const CString& name, BOOL preserveOrigTags) override;
     CString GetShortSalesName(const CString& name, BOOL preserveOrigTags) override;
     void SplitRowName(int modelType, const CString& name, CString& stem, CString& period, CString& plant) override;
-    void SplitColumnName(int modelType, const CString& name, CString& stem, CString& period,
-                         CString& plant) override;
+    void SplitColumnName(int modelType, const CString& name, CString& stem, CString& period, CString& plant) override;
     CString LookupPlantCode(const CString& plantName) override;
     CString LookupPeriodCode(const CString& periodName) override;
     CString LookupPeriodTag(const CString& periodCode) override;

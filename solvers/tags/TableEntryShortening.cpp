@@ -11,26 +11,23 @@ namespace
 {
 // Tables whose row names are one material name each.
 const std::initializer_list<const char*> kMaterialRowTables = {
-    "ALTTAGS", "BLENDS",  "BLNALL",  "BLNMIX",  "BLNTARG", "CRDALLOC", "CRDBLEND", "CRDCUTS", "CRDMIX",
+    "ALTTAGS", "BLENDS",   "BLNALL",  "BLNMIX",  "BLNTARG", "CRDALLOC", "CRDBLEND", "CRDCUTS", "CRDMIX",
     "CRDQUAL", "CRDTANKS", "DISABLE", "GSUPPLY", "PBLNMIX", "PINV",     "UNITS",    "CURVE",   "INDEX",
-    "RFG",     "SCALE",   "WSPECS",  "UTILBUY", "UTILSEL", "PBLNPER",  "BLNCAP"};
+    "RFG",     "SCALE",    "WSPECS",  "UTILBUY", "UTILSEL", "PBLNPER",  "BLNCAP"};
 
 struct Fields
 {
     CString f[7]; // f[1] .. f[6]
     explicit Fields(const CString& entry) { SplitColonFields(entry, f[1], f[2], f[3], f[4], f[5], f[6]); }
 };
-}  // namespace
+} // namespace
 
-CString CExtendedTagProcessor::ShortPeriodPlantSuffix(int modelType, const CString& x, const CString& y,
-                                                      BOOL keep)
+CString CExtendedTagProcessor::ShortPeriodPlantSuffix(int modelType, const CString& x, const CString& y, BOOL keep)
 {
     switch (modelType)
     {
-    case 1:
-        return x.IsEmpty() ? CString() : LookupAliasOrSelf(x);
-    case 2:
-        return x.IsEmpty() ? CString() : GetPlantTag(x, keep);
+    case 1: return x.IsEmpty() ? CString() : LookupAliasOrSelf(x);
+    case 2: return x.IsEmpty() ? CString() : GetPlantTag(x, keep);
     case 3:
     {
         CString s = x.IsEmpty() ? CString() : LookupAliasOrSelf(x);
@@ -38,8 +35,7 @@ CString CExtendedTagProcessor::ShortPeriodPlantSuffix(int modelType, const CStri
             s += GetPlantTag(y, keep);
         return s;
     }
-    default:
-        return CString();
+    default: return CString();
     }
 }
 
@@ -135,8 +131,9 @@ CString CExtendedTagProcessor::ShortenTableColumnName(const CString& entry, cons
         return mat(entry);
     if (table == "PINV")
     {
-        if (OneOf(entry, {"AOCOST", "ACPRICE", "COST", "CPRICE", "FIX", "HCOST", "MIN", "MAX", "OCOST", "OPEN",
-                          "PCOST", "PRICE", "RATEMAX", "SCOST", "SETTLE", "STATIC", "SXTOL", "TARG", "TEXT", "VOL"}))
+        if (OneOf(entry,
+                  {"AOCOST", "ACPRICE", "COST",    "CPRICE", "FIX",    "HCOST",  "MIN",   "MAX",  "OCOST", "OPEN",
+                   "PCOST",  "PRICE",   "RATEMAX", "SCOST",  "SETTLE", "STATIC", "SXTOL", "TARG", "TEXT",  "VOL"}))
             return entry;
         return f[2].IsEmpty() ? mat(entry) : f[1] + per(f[2]);
     }
@@ -241,9 +238,9 @@ CString CExtendedTagProcessor::ShortenRowsTableRow(const CString* f, int modelTy
     auto mat = [&](const CString& x) { return GetStreamAlias(x, keep); };
     auto suffix = [&](const CString& x, const CString& y) { return ShortPeriodPlantSuffix(modelType, x, y, keep); };
     const CString& f1 = f[1];
-    if (OneOf(f1, {"ABUY", "ASEL", "BCAP", "CCAP", "DBAL", "ECAP", "Eflo", "Etnv", "Eone", "EOPN", "Eout", "EVBL",
-                   "EWBL", "Gemp", "LBAL", "Lhld", "Lemx", "NINV", "RBAL", "RVBL", "RWBL", "VBAL", "WBAL", "XINV",
-                   "eVBL", "eWBL", "EINV", "UBAL"}))
+    if (OneOf(f1, {"ABUY", "ASEL", "BCAP", "CCAP", "DBAL", "ECAP", "Eflo", "Etnv", "Eone", "EOPN",
+                   "Eout", "EVBL", "EWBL", "Gemp", "LBAL", "Lhld", "Lemx", "NINV", "RBAL", "RVBL",
+                   "RWBL", "VBAL", "WBAL", "XINV", "eVBL", "eWBL", "EINV", "UBAL"}))
         return f1 + mat(f[2]) + suffix(f[3], f[4]);
     if (f1 == "ASUP" || f1 == "ESEL")
     {
@@ -301,9 +298,10 @@ CString CExtendedTagProcessor::ShortenDisplayRow(const CString* f, int modelType
     auto mat = [&](const CString& x) { return GetStreamAlias(x, keep); };
     const CString& f1 = f[1];
     const bool displayFirst =
-        OneOf(f1, {"ABUY", "ASEL", "BVBL", "BWBL", "CDEC", "CINC", "dCAP", "FBLN", "IDEF", "IEXC", "IPRC", "ICST",
-                   "PURC", "qVBL", "QVBL", "qWBL", "QWBL", "SELL", "uCAP", "ASUP", "SEL", "B", "D", "G", "U", "V",
-                   "X", "N", "R", "Z", "ZLIM", "S", "T", "Epencol", "Epentrg", "OBJFN00", "XPENALTY", "XPSPAN"});
+        OneOf(f1, {"ABUY", "ASEL", "BVBL", "BWBL",    "CDEC",    "CINC",    "dCAP",     "FBLN",  "IDEF", "IEXC",
+                   "IPRC", "ICST", "PURC", "qVBL",    "QVBL",    "qWBL",    "QWBL",     "SELL",  "uCAP", "ASUP",
+                   "SEL",  "B",    "D",    "G",       "U",       "V",       "X",        "N",     "R",    "Z",
+                   "ZLIM", "S",    "T",    "Epencol", "Epentrg", "OBJFN00", "XPENALTY", "XPSPAN"});
     if (solutionKpis && !displayFirst)
     {
         if (f1 == "EINV")

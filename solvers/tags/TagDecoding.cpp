@@ -89,7 +89,7 @@ CString WithColonBeforeLast(const CString& text)
         return text;
     return text.Left(text.GetLength() - 1) + ":" + text.Right(1);
 }
-}  // namespace
+} // namespace
 
 CString CExtendedTagProcessor::DecodeNameTail(int modelType, const CString& tail, BOOL& found) const
 {
@@ -129,8 +129,8 @@ CString CExtendedTagProcessor::DecodeColumnName(const CString& name, int modelTy
         d.S(0);
         return d.Result();
     }
-    if (OneOf(prefix, {"ABUY", "ASEL", "BVBL", "BWBL", "CDEC", "CINC", "dCAP", "FBLN", "IDEF", "IEXC", "IPRC",
-                       "ICST", "PURC", "qVBL", "QVBL", "qWBL", "QWBL", "SELL", "uCAP"}))
+    if (OneOf(prefix, {"ABUY", "ASEL", "BVBL", "BWBL", "CDEC", "CINC", "dCAP", "FBLN", "IDEF", "IEXC", "IPRC", "ICST",
+                       "PURC", "qVBL", "QVBL", "qWBL", "QWBL", "SELL", "uCAP"}))
     {
         d.Raw(prefix);
         d.S(4);
@@ -259,9 +259,9 @@ CString CExtendedTagProcessor::DecodeRowName(const CString& name, int modelType,
         d.S(0);
         return d.Result();
     }
-    if (OneOf(prefix, {"ABUY", "ASEL", "BCAP", "CCAP", "DBAL", "ECAP", "Eflo", "Etnv", "Eone", "EOPN", "Eout",
-                       "EVBL", "EWBL", "Gemp", "Lhld", "Lemx", "NINV", "RBAL", "RVBL", "RWBL", "VBAL", "WBAL",
-                       "LBAL", "XINV", "UBAL", "eVBL", "eWBL", "EINV"}))
+    if (OneOf(prefix, {"ABUY", "ASEL", "BCAP", "CCAP", "DBAL", "ECAP", "Eflo", "Etnv", "Eone", "EOPN",
+                       "Eout", "EVBL", "EWBL", "Gemp", "Lhld", "Lemx", "NINV", "RBAL", "RVBL", "RWBL",
+                       "VBAL", "WBAL", "LBAL", "XINV", "UBAL", "eVBL", "eWBL", "EINV"}))
     {
         d.Raw(prefix);
         d.S(4);
@@ -392,11 +392,11 @@ CString CExtendedTagProcessor::ExpandColumnKeyword(const CString& name, const CS
 {
     found = FALSE;
     const int L = name.GetLength();
-    if (OneOf(name, {"TYPE",   "BV",      "COST",    "FIX",    "FREE",    "HCOST",   "ICOST",  "IPRICE", "LBD",
-                     "MAX",    "MIN",     "PCOST",   "PRICE",  "TARG",    "UBD",     "DALL",   "UALL",   "API",
-                     "CPRICE", "DISABLE", "GROUP",   "LIQ",    "OCOST",   "ORDER",   "RATEMAX", "RHS",   "SCOST",
-                     "SETTLE", "SLACK",   "SOSSET",  "SOSTYPE", "SPG",    "STATIC",  "SUS",    "SXMIN",  "SXTOL",
-                     "UPDN",   "USER",    "VOL",     "WGT",    "ALLSTRMS", "AOCOST", "ACPRICE"}))
+    if (OneOf(name, {"TYPE",   "BV",      "COST",   "FIX",     "FREE",     "HCOST",  "ICOST",   "IPRICE", "LBD",
+                     "MAX",    "MIN",     "PCOST",  "PRICE",   "TARG",     "UBD",    "DALL",    "UALL",   "API",
+                     "CPRICE", "DISABLE", "GROUP",  "LIQ",     "OCOST",    "ORDER",  "RATEMAX", "RHS",    "SCOST",
+                     "SETTLE", "SLACK",   "SOSSET", "SOSTYPE", "SPG",      "STATIC", "SUS",     "SXMIN",  "SXTOL",
+                     "UPDN",   "USER",    "VOL",    "WGT",     "ALLSTRMS", "AOCOST", "ACPRICE"}))
     {
         found = TRUE;
         return name;
@@ -548,24 +548,18 @@ CString CExtendedTagProcessor::DecodeBlnspecEntry(const CString& name, int model
         return d.Text();
     // The model-type parts stand even when their look-up fails.
     CString text = d.Text() + ":";
-    auto look = [&](CString (CExtendedTagProcessor::*find)(const CString&, BOOL&) const, int i) {
-        return (this->*find)(name.Mid(i, 1), found);
-    };
+    auto look = [&](CString (CExtendedTagProcessor::*find)(const CString&, BOOL&) const, int i)
+    { return (this->*find)(name.Mid(i, 1), found); };
     switch (modelType)
     {
-    case 1:
-        text += look(&CExtendedTagProcessor::FindPeriodAlias, L - 1);
-        break;
-    case 2:
-        text += look(&CExtendedTagProcessor::FindPlantAlias, L - 1);
-        break;
+    case 1: text += look(&CExtendedTagProcessor::FindPeriodAlias, L - 1); break;
+    case 2: text += look(&CExtendedTagProcessor::FindPlantAlias, L - 1); break;
     case 3:
         text += look(&CExtendedTagProcessor::FindPlantAlias, 4);
         if (L == 6)
             text += ":" + look(&CExtendedTagProcessor::FindPeriodAlias, L - 1);
         break;
-    default:
-        break;
+    default: break;
     }
     return text;
 }
@@ -591,13 +585,15 @@ CString CExtendedTagProcessor::ExpandSubmodelTableEntry(const CString& name, con
     if (table.GetLength() < 3 || L == 0)
         return name;
     // "..." or the stream at position 0.
-    auto streamOrDots = [&]() {
+    auto streamOrDots = [&]()
+    {
         if (name.Left(3) == "...")
             d.Raw("...");
         else
             d.S(0);
     };
-    auto dotOr = [&](int i, void (Decoder::*look)(int)) {
+    auto dotOr = [&](int i, void (Decoder::*look)(int))
+    {
         if (name[i] == '.')
             d.Raw(".");
         else
@@ -743,8 +739,8 @@ CString CExtendedTagProcessor::ExpandSimInputTag(const CString& tag, int modelTy
 {
     auto row = [&](const CString& x) { return ShortenTableRowName(x, "ROWS", FALSE, modelType, keep, FALSE); };
     auto column = [&](const CString& x) { return ShortenTableColumnName(x, "ROWS", FALSE, modelType, keep); };
-    for (const char* k : {"CASE", "MAXPASS", "MODELTYPE", "NPERIODS", "NTOL", "RESIDUAL", "OBJFN", "PASS", "STATUS",
-                          "USER"})
+    for (const char* k :
+         {"CASE", "MAXPASS", "MODELTYPE", "NPERIODS", "NTOL", "RESIDUAL", "OBJFN", "PASS", "STATUS", "USER"})
         if (tag.CompareNoCase(k) == 0)
             return tag;
     const int colon = tag.Find(':', 1);

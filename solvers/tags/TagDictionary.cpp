@@ -6,8 +6,11 @@
 
 namespace
 {
-bool KeyLessExtended(const std::string& key, const CTagAlias* a) { return key < a->ExtendedTag.str(); }
-}  // namespace
+bool KeyLessExtended(const std::string& key, const CTagAlias* a)
+{
+    return key < a->ExtendedTag.str();
+}
+} // namespace
 
 std::size_t CTagDictionary::HashTag(std::string_view tag)
 {
@@ -166,10 +169,12 @@ BOOL CTagDictionary::AddToShortTagCopy(const CString& extendedTag, const CString
     const std::string& shortKey = shortTag.str();
     const std::string& extendedKey = extendedTag.str();
     // The copy's entries with this short tag, and the dictionary's with this extended tag.
-    const auto copyFirst = std::lower_bound(m_byShort.begin(), m_byShort.end(), shortKey,
-                                            [](const CTagAlias* a, const std::string& key) { return a->ShortTag.str() < key; });
-    const auto copyLast = std::upper_bound(copyFirst, m_byShort.end(), shortKey,
-                                           [](const std::string& key, const CTagAlias* a) { return key < a->ShortTag.str(); });
+    const auto copyFirst =
+        std::lower_bound(m_byShort.begin(), m_byShort.end(), shortKey,
+                         [](const CTagAlias* a, const std::string& key) { return a->ShortTag.str() < key; });
+    const auto copyLast =
+        std::upper_bound(copyFirst, m_byShort.end(), shortKey,
+                         [](const std::string& key, const CTagAlias* a) { return key < a->ShortTag.str(); });
     auto it = std::lower_bound(m_entries.begin(), m_entries.end(), extendedKey,
                                [](const CTagAlias* a, const std::string& key) { return a->ExtendedTag.str() < key; });
     for (; it != m_entries.end() && (*it)->ExtendedTag.str() == extendedKey; ++it)

@@ -55,7 +55,8 @@ CInstalledIsams::CInstalledIsams(bool jet35Only)
         {
             auto info = std::make_unique<CInstalledIsamInfo>();
             info->m_strName = name;
-            info->m_strExportFilter = CString(filter, static_cast<int>(size)).Left(static_cast<int>(std::strlen(filter)));
+            info->m_strExportFilter =
+                CString(filter, static_cast<int>(size)).Left(static_cast<int>(std::strlen(filter)));
             ReadFlag(sub, "CanLink", info->m_bCanLink);
             if (info->m_strName == "Excel 3.0" || info->m_strName == "Excel 4.0")
                 info->m_bOneTablePerFile = true;

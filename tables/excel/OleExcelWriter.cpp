@@ -25,8 +25,8 @@ BOOL OleExcelWriter::Open(LPCTSTR path)
     std::filesystem::path folder = p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
     if (target.IsEmpty() || IsWorkbookLockedByOther(target, why) || access(folder.c_str(), W_OK) != 0)
     {
-        m_strError = why.IsEmpty() ? "Unable to create the workbook " + target + ": the folder is missing or read-only."
-                                   : why;
+        m_strError =
+            why.IsEmpty() ? "Unable to create the workbook " + target + ": the folder is missing or read-only." : why;
         return FALSE;
     }
     int dot = target.ReverseFind('.');
@@ -101,7 +101,8 @@ void OleExcelWriter::FlushRows()
         {
             int row = static_cast<int>(b) * BlockRows + static_cast<int>(key / m_nColumnLimit);
             int column = static_cast<int>(key % m_nColumnLimit);
-            BOOL ok = v.text ? m_workbook->SetText(0, row, column, v.str) : m_workbook->SetNumber(0, row, column, v.number);
+            BOOL ok =
+                v.text ? m_workbook->SetText(0, row, column, v.str) : m_workbook->SetNumber(0, row, column, v.number);
             if (!ok)
                 m_strError = m_workbook->GetErrorMessage();
         }
@@ -116,7 +117,8 @@ void OleExcelWriter::WriteTable(int firstRow, const TableDataList& tables)
     if (!m_workbook)
         return;
     int r = firstRow;
-    auto text = [&](int row, int column, const CString& t) {
+    auto text = [&](int row, int column, const CString& t)
+    {
         if (!m_workbook->SetText(0, row, column, t))
             m_strError = m_workbook->GetErrorMessage();
     };

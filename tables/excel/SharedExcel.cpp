@@ -102,17 +102,10 @@ BOOL GetWorkbookFileFormat(const CString& path, int& fileFormat)
         return FALSE;
     switch (wb.GetFormat())
     {
-    case WorkbookFormat::Xlsx:
-        fileFormat = path.Right(5).CompareNoCase(".xlsm") == 0 ? 52 : 51;
-        break;
-    case WorkbookFormat::Biff8:
-        fileFormat = 56;
-        break;
-    case WorkbookFormat::Biff5:
-        fileFormat = 39;
-        break;
-    default:
-        return FALSE;
+    case WorkbookFormat::Xlsx: fileFormat = path.Right(5).CompareNoCase(".xlsm") == 0 ? 52 : 51; break;
+    case WorkbookFormat::Biff8: fileFormat = 56; break;
+    case WorkbookFormat::Biff5: fileFormat = 39; break;
+    default: return FALSE;
     }
     return TRUE;
 }

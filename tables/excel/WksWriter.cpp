@@ -109,14 +109,20 @@ int WksWriter::WksWriterWriteHeader(const int* columns, const int* widths, int c
     Append(bof, sizeof bof);
     for (int i = 0; i < count; ++i)
     {
-        unsigned char cw[] = {0x24, 0x00, 0x04, 0x00, static_cast<unsigned char>(columns[i] & 0xFF),
-                              static_cast<unsigned char>(columns[i] & 0xFF), 0x00,
+        unsigned char cw[] = {0x24,
+                              0x00,
+                              0x04,
+                              0x00,
+                              static_cast<unsigned char>(columns[i] & 0xFF),
+                              static_cast<unsigned char>(columns[i] & 0xFF),
+                              0x00,
                               static_cast<unsigned char>(widths[i] & 0xFF)};
         Append(cw, sizeof cw);
     }
     static const unsigned char formatCount[] = {0x1F, 0x00, 0x02, 0x00, 0x01, 0x00};
     Append(formatCount, sizeof formatCount);
-    auto format = [&](const char* text) {
+    auto format = [&](const char* text)
+    {
         size_t n = std::strlen(text);
         unsigned char head[] = {0x1E, 0x00, static_cast<unsigned char>(n + 1), 0x00, static_cast<unsigned char>(n)};
         Append(head, sizeof head);

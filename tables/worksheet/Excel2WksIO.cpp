@@ -88,9 +88,7 @@ bool excel2WksIO::IsValidRecord(const unsigned char* rec) const
     uint16_t type = Type(rec);
     size_t length = BodyLength(rec);
     const unsigned char* body = rec + 4;
-    auto cellOk = [&](size_t minimum) {
-        return length >= minimum && S16(body) >= 0 && S16(body + 2) >= 0;
-    };
+    auto cellOk = [&](size_t minimum) { return length >= minimum && S16(body) >= 0 && S16(body + 2) >= 0; };
     switch (type)
     {
     case Protect: return length >= 2;
@@ -171,8 +169,8 @@ bool excel2WksIO::IsBeginReadStop(uint16_t type) const
     {
     case 2: return type == Integer2 || type == Number2 || type == Label2 || type == Formula2;
     case 4:
-        return type == RString || type == Number || type == Label || type == Formula3 || type == String ||
-               type == Rk || type == Formula4;
+        return type == RString || type == Number || type == Label || type == Formula3 || type == String || type == Rk ||
+               type == Formula4;
     default:
         return type == Formula2 || type == RString || type == Number || type == Label || type == Formula3 ||
                type == String || type == Rk || type == Formula4;
@@ -251,7 +249,8 @@ void excel2WksIO::PutCellsInOrder()
         if (IsCellRecord(Type(rec)))
         {
             size_t to = next;
-            if (IsFormulaRecord(Type(rec)) && next != NPOS && next < m_eofPos && Type(RecordAt(next)) == StringRecordType())
+            if (IsFormulaRecord(Type(rec)) && next != NPOS && next < m_eofPos &&
+                Type(RecordAt(next)) == StringRecordType())
                 to = NextPosition(next);
             cells.push_back({S16(rec + 4), S16(rec + 6), cells.size(), pos, to});
             next = to;
@@ -264,9 +263,8 @@ void excel2WksIO::PutCellsInOrder()
             break;
         pos = next;
     }
-    std::stable_sort(cells.begin(), cells.end(), [](const Item& a, const Item& b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const Item& a, const Item& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
     std::vector<unsigned char> out(m_store.begin(), m_store.begin() + static_cast<std::ptrdiff_t>(first));
     for (size_t i = 0; i < cells.size(); ++i)
     {
@@ -371,7 +369,8 @@ void excel2WksIO::BeginReadRecord(const unsigned char* rec, size_t pos)
     case Xf3:
     case Xf4:
     case Xf5:
-        if ((type == Xf3 && m_nGeneration == 3) || (type == Xf4 && m_nGeneration == 4) || (type == Xf5 && m_nGeneration == 5))
+        if ((type == Xf3 && m_nGeneration == 3) || (type == Xf4 && m_nGeneration == 4) ||
+            (type == Xf5 && m_nGeneration == 5))
         {
             m_xfs.emplace_back(rec, rec + RecordLength(rec));
             m_lastXfPos = pos;
@@ -954,7 +953,9 @@ bool excel2WksIO::SaveTo(std::ostream& out)
         return false;
     size_t w = 0;
     bool ok = SaveHeader(out, w);
-    size_t cellsEnd = m_endOfCells != NPOS ? NextPosition(m_endOfCells) : m_firstCellPos != NPOS ? m_firstCellPos : m_eofPos;
+    size_t cellsEnd = m_endOfCells != NPOS     ? NextPosition(m_endOfCells)
+                      : m_firstCellPos != NPOS ? m_firstCellPos
+                                               : m_eofPos;
 
     int fileRows = std::min(m_nFileRows, static_cast<int>(m_edits.size()));
     for (int row = 0; ok && row < fileRows; ++row)

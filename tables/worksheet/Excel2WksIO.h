@@ -94,7 +94,11 @@ protected:
     size_t NextPosition(size_t pos) const;
     const unsigned char* RecordAt(size_t pos) const { return pos < m_store.size() ? m_store.data() + pos : nullptr; }
     void InsertEdit(int row, int column, std::vector<unsigned char>&& rec);
-    void ResetLookup() { m_lookupState = 0; m_lookupRow = -1; }
+    void ResetLookup()
+    {
+        m_lookupState = 0;
+        m_lookupRow = -1;
+    }
     bool WriteRange(std::ostream& out, size_t from, size_t to) const;
     void SetColumnRange(int first, int last, int width);
     // Number format flags (date, time) of a format index.
@@ -108,7 +112,7 @@ protected:
     size_t m_eofPos = NPOS;             // the first EOF record
     size_t m_cursor = 0;
     size_t m_firstCellPos = NPOS;
-    size_t m_endOfCells = NPOS;  // the last cell record
+    size_t m_endOfCells = NPOS; // the last cell record
     size_t m_selectionPos = NPOS;
     size_t m_firstFormatPos = NPOS;
     size_t m_firstRowPos = NPOS;

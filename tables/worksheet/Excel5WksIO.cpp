@@ -67,9 +67,11 @@ BOOL excel5WksIO::LoadSheet(const CString& sheet)
             if (m_sheetNames[i].CompareNoCase(sheet) == 0)
                 index = static_cast<int>(i);
     if (index < 0)
-        return Fail(sheet.IsEmpty() ? CString("the workbook has no sheets") : "the workbook has no sheet \"" + sheet + "\"");
+        return Fail(sheet.IsEmpty() ? CString("the workbook has no sheets")
+                                    : "the workbook has no sheet \"" + sheet + "\"");
     std::vector<unsigned char> merged;
-    if (!WksRec::BuildMergedSheetStream(m_book.data(), m_book.size(), m_sheetOffsets[static_cast<size_t>(index)], merged))
+    if (!WksRec::BuildMergedSheetStream(m_book.data(), m_book.size(), m_sheetOffsets[static_cast<size_t>(index)],
+                                        merged))
         return Fail("the sheet \"" + m_sheetNames[static_cast<size_t>(index)] + "\" is damaged or truncated");
     return LoadStore(std::move(merged));
 }
@@ -119,8 +121,8 @@ CString excel5WksIO::GetFormatText(int index)
     }
     // The codes a spreadsheet's cell-format inquiry reports for the built-in
     // number formats.
-    static const char* const codes[23] = {"G",  "F0", "F2", ",0", ",2", "C0", "C0-", "C2", "C2-", "P0", "P2", "S2",
-                                          "G",  "G",  "D4", "D1", "D2", "D3", "D7",  "D6", "D9",  "D8", "D4"};
+    static const char* const codes[23] = {"G", "F0", "F2", ",0", ",2", "C0", "C0-", "C2", "C2-", "P0", "P2", "S2",
+                                          "G", "G",  "D4", "D1", "D2", "D3", "D7",  "D6", "D9",  "D8", "D4"};
     if (index < 0 || index >= 23)
         index = 0;
     return CString(codes[index]);

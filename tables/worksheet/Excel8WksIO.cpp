@@ -120,7 +120,7 @@ void excel8WksIO::GetRowNumbers(int row, const int* columns, int count, double* 
     {
         const int column = columns[i];
         if (i > 0 && column < columns[i - 1])
-            p = first;  // out of order: walk again from the row's start
+            p = first; // out of order: walk again from the row's start
         while (p != last && p->m_nColumn < column)
             ++p;
         flags[i] = CellNumber(column >= 0 && p != last && p->m_nColumn == column ? p : nullptr, values[i]);
@@ -146,11 +146,12 @@ int excel8WksIO::FormatCellText(int row, int column, char* buffer, int size, int
     {
     case WorkbookCellType::Text: CopyText(cell->m_strText, buffer, size); return flags;
     case WorkbookCellType::Boolean: text = value != 0 ? "-1" : "0"; break;
-    case WorkbookCellType::Date: {
+    case WorkbookCellType::Date:
+    {
         // Time, then date, as the C locale writes them.
         COleDateTime date(cell->m_dOleDate);
-        text.Format("%02d:%02d:%02d %02d/%02d/%02d", date.GetHour(), date.GetMinute(), date.GetSecond(), date.GetMonth(),
-                    date.GetDay(), date.GetYear() % 100);
+        text.Format("%02d:%02d:%02d %02d/%02d/%02d", date.GetHour(), date.GetMinute(), date.GetSecond(),
+                    date.GetMonth(), date.GetDay(), date.GetYear() % 100);
         break;
     }
     default: text = WksGeneralNumberText(value); break;

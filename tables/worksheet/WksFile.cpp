@@ -295,10 +295,22 @@ int WksFile::WksSaveFile(BOOL reopen, LPCTSTR backupExtension, LPCTSTR newPath)
     return 1;
 }
 
-int WksFile::WksGetRowCount() const { return m_reader ? m_reader->GetRowCount() : 0; }
-int WksFile::WksGetColumnCount() const { return m_reader ? m_reader->GetColumnCount() : 0; }
-int WksFile::WksGetColumnWidth(int column) const { return m_reader ? m_reader->GetColumnWidth(column) : -1; }
-int WksFile::WksGetColumnStart(int column) const { return m_reader ? m_reader->GetColumnStart(column) : 0; }
+int WksFile::WksGetRowCount() const
+{
+    return m_reader ? m_reader->GetRowCount() : 0;
+}
+int WksFile::WksGetColumnCount() const
+{
+    return m_reader ? m_reader->GetColumnCount() : 0;
+}
+int WksFile::WksGetColumnWidth(int column) const
+{
+    return m_reader ? m_reader->GetColumnWidth(column) : -1;
+}
+int WksFile::WksGetColumnStart(int column) const
+{
+    return m_reader ? m_reader->GetColumnStart(column) : 0;
+}
 
 int WksFile::WksGetCellText(int row, int column, char* buffer, int length, int formatCode)
 {
@@ -397,11 +409,26 @@ long long WksFile::WksGetCellTime(int row, int column)
     return (flags & WksFlags::Number) ? ExcelSerialToTime(number) : 0;
 }
 
-BOOL WksFile::WksHasFormula(int row, int column) { return m_reader ? m_reader->HasFormula(row, column) : FALSE; }
-CString WksFile::WksGetFormula(int row, int column) { return m_reader ? m_reader->GetFormula(row, column) : CString(); }
-BOOL WksFile::WksFileHasFormulas() const { return m_reader ? m_reader->FileHasFormulas() : FALSE; }
-BOOL WksFile::WksIsModified() const { return m_reader ? m_reader->IsModified() : FALSE; }
-BOOL WksFile::WksCanSave() const { return m_reader ? m_reader->CanSave() : FALSE; }
+BOOL WksFile::WksHasFormula(int row, int column)
+{
+    return m_reader ? m_reader->HasFormula(row, column) : FALSE;
+}
+CString WksFile::WksGetFormula(int row, int column)
+{
+    return m_reader ? m_reader->GetFormula(row, column) : CString();
+}
+BOOL WksFile::WksFileHasFormulas() const
+{
+    return m_reader ? m_reader->FileHasFormulas() : FALSE;
+}
+BOOL WksFile::WksIsModified() const
+{
+    return m_reader ? m_reader->IsModified() : FALSE;
+}
+BOOL WksFile::WksCanSave() const
+{
+    return m_reader ? m_reader->CanSave() : FALSE;
+}
 
 void WksFile::WksGetActiveCell(int& row, int& column)
 {
@@ -416,7 +443,10 @@ void WksFile::WksSetActiveCell(int row, int column)
         m_reader->SetActiveCell(row, column);
 }
 
-const char* WksFile::WksGetFormatName() const { return WksFormatName(format); }
+const char* WksFile::WksGetFormatName() const
+{
+    return WksFormatName(format);
+}
 
 BOOL WksFile::WksPutNumber(int row, int column, double value, int formatCode)
 {
@@ -433,8 +463,14 @@ BOOL WksFile::WksPutLabel(int row, int column, LPCTSTR text, int formatCode)
     return m_reader ? m_reader->PutLabel(row, column, text, formatCode) : FALSE;
 }
 
-BOOL WksFile::WksPutDate(int row, int column, double serial) { return WksPutNumber(row, column, serial, -4); }
-BOOL WksFile::WksPutTime(int row, int column, double serial) { return WksPutNumber(row, column, serial, -5); }
+BOOL WksFile::WksPutDate(int row, int column, double serial)
+{
+    return WksPutNumber(row, column, serial, -4);
+}
+BOOL WksFile::WksPutTime(int row, int column, double serial)
+{
+    return WksPutNumber(row, column, serial, -5);
+}
 
 BOOL WksFile::WksPutCellText(int row, int column, LPCTSTR text, int formatCode)
 {
@@ -523,5 +559,11 @@ void ReleaseWksFileCache(BOOL)
     cache.path.Empty();
 }
 
-BOOL WksHasCachedFile() { return Cache().file != nullptr; }
-WksFile* WksGetCachedFile() { return Cache().file.get(); }
+BOOL WksHasCachedFile()
+{
+    return Cache().file != nullptr;
+}
+WksFile* WksGetCachedFile()
+{
+    return Cache().file.get();
+}

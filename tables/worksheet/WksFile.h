@@ -137,7 +137,8 @@ BOOL IsSheetRowEmpty(int nRow, WksFile& wks);
 
 // The reader for workbooks only automation reads (formats 5 and 6): set by
 // the workbook layer; without one such workbooks fail to open.
-using WksAutomationReaderFactory = std::function<std::unique_ptr<TWksIOInnards>(const CString& path, const CString& sheet)>;
+using WksAutomationReaderFactory =
+    std::function<std::unique_ptr<TWksIOInnards>(const CString& path, const CString& sheet)>;
 void SetWksAutomationReaderFactory(WksAutomationReaderFactory factory);
 
 // The cache of one opened workbook. A cached file belongs to the cache.

@@ -8,7 +8,10 @@ TWksIOInnards::~TWksIOInnards() = default;
 
 void TWksIOInnards::SelectSheet(const CString&) {}
 
-BOOL TWksIOInnards::GetTextView(int, int, std::string_view&, int&) { return FALSE; }
+BOOL TWksIOInnards::GetTextView(int, int, std::string_view&, int&)
+{
+    return FALSE;
+}
 
 void TWksIOInnards::GetRowNumbers(int row, const int* columns, int count, double* values, int* flags)
 {

@@ -119,9 +119,9 @@ protected:
     CString m_strError;
     BOOL m_bFailed = FALSE;
 
-    int m_nRows = 0;         // current row count (grows with edits)
-    int m_nColumns = 0;      // current column count
-    int m_nFileRows = 0;     // as read from the file
+    int m_nRows = 0;     // current row count (grows with edits)
+    int m_nColumns = 0;  // current column count
+    int m_nFileRows = 0; // as read from the file
     int m_nFileColumns = 0;
     BOOL m_bHasFormulas = FALSE;
     BOOL m_bProtected = FALSE;

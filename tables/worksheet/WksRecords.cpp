@@ -107,7 +107,8 @@ bool ReadBookSheets(const unsigned char* data, size_t size, std::vector<BookShee
     return false; // globals without EOF
 }
 
-bool BuildMergedSheetStream(const unsigned char* data, size_t size, uint32_t sheetOffset, std::vector<unsigned char>& out)
+bool BuildMergedSheetStream(const unsigned char* data, size_t size, uint32_t sheetOffset,
+                            std::vector<unsigned char>& out)
 {
     out.clear();
     // Globals: from the BOF up to (not including) their EOF.

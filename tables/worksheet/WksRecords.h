@@ -64,8 +64,14 @@ enum : uint16_t
     Bof5 = 0x0809,
 };
 
-inline uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline int16_t S16(const unsigned char* p) { return static_cast<int16_t>(U16(p)); }
+inline uint16_t U16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+inline int16_t S16(const unsigned char* p)
+{
+    return static_cast<int16_t>(U16(p));
+}
 inline uint32_t U32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -93,9 +99,18 @@ inline void PutF64(unsigned char* p, double d)
         p[i] = static_cast<unsigned char>(bits & 0xFF);
 }
 
-inline uint16_t Type(const unsigned char* rec) { return U16(rec); }
-inline uint16_t BodyLength(const unsigned char* rec) { return U16(rec + 2); }
-inline size_t RecordLength(const unsigned char* rec) { return static_cast<size_t>(BodyLength(rec)) + 4; }
+inline uint16_t Type(const unsigned char* rec)
+{
+    return U16(rec);
+}
+inline uint16_t BodyLength(const unsigned char* rec)
+{
+    return U16(rec + 2);
+}
+inline size_t RecordLength(const unsigned char* rec)
+{
+    return static_cast<size_t>(BodyLength(rec)) + 4;
+}
 
 // The value of a 4-byte RK number: a 30-bit integer or the upper half of a
 // double, either possibly divided by 100.
@@ -113,7 +128,9 @@ std::vector<unsigned char> MakeRecord(uint16_t type, const unsigned char* body, 
 class RecordWalker
 {
 public:
-    RecordWalker(const unsigned char* data, size_t size, size_t offset = 0) : m_data(data), m_size(size), m_next(offset) {}
+    RecordWalker(const unsigned char* data, size_t size, size_t offset = 0) : m_data(data), m_size(size), m_next(offset)
+    {
+    }
     bool Next();
     const unsigned char* Record() const { return m_data + m_pos; }
     size_t Position() const { return m_pos; }
@@ -149,5 +166,6 @@ bool ReadBookSheets(const unsigned char* data, size_t size, std::vector<BookShee
 // the sheet's records after its BOF up to and including its EOF, with every
 // MULRK expanded into RK records and MULBLANK and SHRFMLA left out. False when
 // either part is damaged or has no EOF.
-bool BuildMergedSheetStream(const unsigned char* data, size_t size, uint32_t sheetOffset, std::vector<unsigned char>& out);
+bool BuildMergedSheetStream(const unsigned char* data, size_t size, uint32_t sheetOffset,
+                            std::vector<unsigned char>& out);
 } // namespace WksRec

@@ -113,7 +113,8 @@ TEST_F(CaseFixtureTest, BothLayoutsGiveTheSameMergedCases)
     dbModel.m_tables.Add(caseTable);
     dbModel.SortTables();
     dbState.m_pModel = &dbModel;
-    ASSERT_TRUE(ReadRawCases(dbState, dbModel, dbState.m_arrRawCases, dbState.m_arrLocalRawCases)) << LastMessage().GetString();
+    ASSERT_TRUE(ReadRawCases(dbState, dbModel, dbState.m_arrRawCases, dbState.m_arrLocalRawCases))
+        << LastMessage().GetString();
     AssembleCases(dbState, dbModel, dbState.m_arrRawCases, dbState.m_arrLocalRawCases, dbState.m_arrAssembledCases);
     for (int n = 1; n <= 3; ++n)
     {
@@ -171,9 +172,11 @@ TEST_F(CaseFixtureTest, BoundChecksRecordReasonsAgainstTheBaseTable)
     FindOrAddCaseTable(e->m_arrTables, "CAPS", 11)->m_arrValues.Add(new CCaseValue("CRU", "FIX", 5, nullptr, 0));
     cases.Add(e);
     EXPECT_TRUE(CheckCaseBoundChanges(m_model, "CAPS", cases));
-    EXPECT_EQ(c->m_arrStrings[0], "Modifications to column MIN by row CRU in table CAPS by case column MIN causes generate in case 9");
+    EXPECT_EQ(c->m_arrStrings[0],
+              "Modifications to column MIN by row CRU in table CAPS by case column MIN causes generate in case 9");
     EXPECT_EQ(d->m_arrStrings[0], "New row NEW in table CAPS causes generate in case 10");
-    EXPECT_EQ(e->m_arrStrings[0], "Modifications to column MAX by row CRU in table CAPS by case column FIX causes generate in case 11");
+    EXPECT_EQ(e->m_arrStrings[0],
+              "Modifications to column MAX by row CRU in table CAPS by case column FIX causes generate in case 11");
     // A table without a source: no checks, no message.
     EXPECT_TRUE(CheckCaseBoundChanges(m_model, "BUY", cases));
 }

@@ -178,7 +178,8 @@ TEST(CaseModel, TableRegenerationRules)
     } rows[] = {
         {"BUY", "ANS", "DUMMY", FALSE, FALSE, ""},
         {"BUY", "ANS", "PRICE", TRUE, TRUE, "Modifications to column PRICE in table BUY causes generate in case 9"},
-        {"SELL", "LPG", "VPRICE", FALSE, TRUE, "Modifications to column VPRICE in table SELL causes generate in case 9"},
+        {"SELL", "LPG", "VPRICE", FALSE, TRUE,
+         "Modifications to column VPRICE in table SELL causes generate in case 9"},
         {"SELL", "LPG", "PRICE3", FALSE, FALSE, ""},
         {"SELL", "LPG", "VPRICE2", FALSE, FALSE, ""},
         {"SCRU", "X", "CAP1", FALSE, TRUE, "Table SCRU modified in case 9"},

@@ -119,14 +119,19 @@ TEST_F(CaseReaderTest, ErrorsNameTheirMessageAndStopTheRead)
     } cases[] = {
         {{{"CASE 0", ""}}, "Invalid CASE cell CASE 0 in table CASE cases.xlsx[CASE]."},
         {{{"CASE 1000", ""}, {"TABLE", "BUY"}}, "Invalid CASE cell CASE 1000 in table CASE cases.xlsx[CASE]."},
-        {{{"CASE 4", ""}, {"MODIFIES 4", ""}}, "The MODIFIES cell MODIFIES 4 in table cases.xlsx[CASE] is greater than the case number 4"},
+        {{{"CASE 4", ""}, {"MODIFIES 4", ""}},
+         "The MODIFIES cell MODIFIES 4 in table cases.xlsx[CASE] is greater than the case number 4"},
         {{{"CASE 4", ""}, {"MODIFIES 0", ""}}, "Invalid MODIFIES cell MODIFIES 0 in table CASE cases.xlsx[CASE]."},
         {{{"CASE 7", ""}, {"MODIFIES 3", ""}, {"MODIFIES 4", ""}},
-         "The MODIFIES cell MODIFIES 4 at row 3 is different than the previous modify 3 in case 7 of table CASE cases.xlsx[CASE]"},
-        {{{"CASE 7", ""}, {"LOADSOL", "1000"}}, "The specified solution value 1000 at row 2 is invalid in case 7 of table CASE cases.xlsx[CASE]"},
-        {{{"CASE 7", ""}, {"PERIOD ab", ""}}, "The PERIOD cell PERIOD ab at row 2 is invalid in case 7 of table CASE cases.xlsx[CASE]"},
+         "The MODIFIES cell MODIFIES 4 at row 3 is different than the previous modify 3 in case 7 of table CASE "
+         "cases.xlsx[CASE]"},
+        {{{"CASE 7", ""}, {"LOADSOL", "1000"}},
+         "The specified solution value 1000 at row 2 is invalid in case 7 of table CASE cases.xlsx[CASE]"},
+        {{{"CASE 7", ""}, {"PERIOD ab", ""}},
+         "The PERIOD cell PERIOD ab at row 2 is invalid in case 7 of table CASE cases.xlsx[CASE]"},
         {{{"CASE 7", ""}, {"PERIOD a", ""}, {"PERIOD b", ""}},
-         "The PERIOD cell PERIOD b at row 3 is different than the previous period a in case 7 of table CASE cases.xlsx[CASE]"},
+         "The PERIOD cell PERIOD b at row 3 is different than the previous period a in case 7 of table CASE "
+         "cases.xlsx[CASE]"},
         {{{"CASE 7", ""}, {"TABLE", ""}}, "The  TABLE name is empty in case 7 in table CASE cases.xlsx[CASE]"},
         {{{"CASE 7", ""}, {"TABLE", "NOSUCH"}}, "Invalid TABLE name NOSUCH in case 7 in table CASE cases.xlsx[CASE]"},
         {{{"CASE 7", ""}, {"REPLACEALL", "PERIODS"}},
@@ -140,9 +145,11 @@ TEST_F(CaseReaderTest, ErrorsNameTheirMessageAndStopTheRead)
          "Value different than previous value at row 5 in case 7 of table CASE cases.xlsx[CASE]\n\nPrevious Value: 1\n"
          "Current Value: 2\n\nOffending Column: MAX"},
         {{{"CASE 7", ""}, {"TABLE", "SETTINGS"}, {"", "TEXT"}, {"NOTE", "a"}, {"NOTE", "b"}},
-         "Value different than previous value at row 5 NOTE in case 7 of table CASE cases.xlsx[CASE]\n\nPrevious Value: a\n"
+         "Value different than previous value at row 5 NOTE in case 7 of table CASE cases.xlsx[CASE]\n\nPrevious "
+         "Value: a\n"
          "Current Value: b"},
-        {{{"CASE 7", ""}, {"TABLE", "BUY"}, {"", "MAX"}, {"12", "1"}}, "Mixed numeric/text data cells in ROWNAMES column"},
+        {{{"CASE 7", ""}, {"TABLE", "BUY"}, {"", "MAX"}, {"12", "1"}},
+         "Mixed numeric/text data cells in ROWNAMES column"},
     };
     for (const Row& r : cases)
     {
@@ -157,8 +164,8 @@ TEST_F(CaseReaderTest, RepeatedCellsAndBlocksMerge)
 {
     // Same value twice is kept once; a later text wins; a second block adds to the case.
     const Rows rows = {
-        {"CASE 3", "first"},  {"TABLE", "BUY"}, {"", "MAX", "TEXT"}, {"ANS", "5", "one"}, {"ANS", "5", "two"},
-        {"CASE 3", "second"}, {"TABLE", "SELL"}, {"", "MIN"},        {"LPG", "1"},
+        {"CASE 3", "first"},  {"TABLE", "BUY"},  {"", "MAX", "TEXT"}, {"ANS", "5", "one"}, {"ANS", "5", "two"},
+        {"CASE 3", "second"}, {"TABLE", "SELL"}, {"", "MIN"},         {"LPG", "1"},
     };
     ASSERT_TRUE(Read(rows)) << LastMessage().GetString();
     ASSERT_EQ(m_cases.GetSize(), 1);
@@ -190,8 +197,8 @@ TEST_F(CaseReaderTest, GlobalModelRowsAndModelsDefaults)
     m_state.m_arrLocalModelFiles.push_back(&local);
     m_state.m_arrLocalModels.push_back({"A", "LOCALA"});
     const Rows rows = {
-        {"CASE 2", "global"}, {"GENERATE", ""}, {"MODEL", "A", "5"}, {"TABLE", "BUY"}, {"", "MAX"}, {"ANS", "1"},
-        {"CASE 3", ""},       {"MODEL", "NOPE", ""},
+        {"CASE 2", "global"}, {"GENERATE", ""}, {"MODEL", "A", "5"}, {"TABLE", "BUY"},
+        {"", "MAX"},          {"ANS", "1"},     {"CASE 3", ""},      {"MODEL", "NOPE", ""},
     };
     EXPECT_FALSE(Read(rows));
     EXPECT_EQ(LastMessage().Find("The model name NOPE after the MODEL keyword at row 8 is invalid in case 3"), 0);
@@ -208,9 +215,9 @@ TEST_F(CaseReaderTest, GlobalModelRowsAndModelsDefaults)
 TEST_F(CaseReaderTest, DatabaseLayoutMatchesTheBlockLayout)
 {
     const Rows block = {
-        {"CASE 1", "Base"},     {"TABLE", "BUY"}, {"", "MAX", "TEXT"}, {"ANS", "100", "Alaska"},
-        {"CASE 2", "High"},     {"MODIFIES 1", ""}, {"TABLE", "BUY"},   {"", "MAX"}, {"ANS", "EMPTY"},
-        {"TABLE", "SETTINGS"},  {"", "VALUE"},      {"PERIODTIME", "2"},
+        {"CASE 1", "Base"}, {"TABLE", "BUY"},      {"", "MAX", "TEXT"}, {"ANS", "100", "Alaska"},
+        {"CASE 2", "High"}, {"MODIFIES 1", ""},    {"TABLE", "BUY"},    {"", "MAX"},
+        {"ANS", "EMPTY"},   {"TABLE", "SETTINGS"}, {"", "VALUE"},       {"PERIODTIME", "2"},
     };
     const Rows database = {
         {"* database layout"},
@@ -281,22 +288,32 @@ TEST_F(CaseReaderTest, TextAndNonFiniteNumbersInNumberCellsStopTheRead)
         Rows rows;
         const char* message;
     } cases[] = {
-        {"text in the block layout", {{"CASE 2", "Heavy crude"}, {"TABLE", "BUY"}, {"", "TEXT", "COST"}, {"ANS", "x", "76x"}},
+        {"text in the block layout",
+         {{"CASE 2", "Heavy crude"}, {"TABLE", "BUY"}, {"", "TEXT", "COST"}, {"ANS", "x", "76x"}},
          "The cell C4 (row 4, column COST) of table BUY in case 2 of table CASE cases.xlsx[CASE] holds the text "
          "\"76x\" where a number belongs"},
-        {"arithmetic text, warned and refused", {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MAX"}, {"CRU", "3-4"}},
+        {"arithmetic text, warned and refused",
+         {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MAX"}, {"CRU", "3-4"}},
          "The cell B4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds the text "
          "\"3-4\" where a number belongs"},
-        {"infinity", {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MAX"}, {"CRU", "inf"}},
-         "The cell B4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds an infinite number"},
-        {"NaN", {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MAX"}, {"CRU", "nan"}},
-         "The cell B4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds not a number (NaN)"},
-        {"beyond single precision", {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MIN", "MAX"}, {"CRU", "1", "1e308"}},
-         "The cell C4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds a number beyond"},
-        {"text in the database layout", {{"CASE", "TABLE", "ROW", "COLUMN", "VALUE"}, {"4", "BUY", "A", "MAX", "76x"}},
+        {"infinity",
+         {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MAX"}, {"CRU", "inf"}},
+         "The cell B4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds an infinite "
+         "number"},
+        {"NaN",
+         {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MAX"}, {"CRU", "nan"}},
+         "The cell B4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds not a number "
+         "(NaN)"},
+        {"beyond single precision",
+         {{"CASE 2", ""}, {"TABLE", "CAPS"}, {"", "MIN", "MAX"}, {"CRU", "1", "1e308"}},
+         "The cell C4 (row 4, column MAX) of table CAPS in case 2 of table CASE cases.xlsx[CASE] holds a number "
+         "beyond"},
+        {"text in the database layout",
+         {{"CASE", "TABLE", "ROW", "COLUMN", "VALUE"}, {"4", "BUY", "A", "MAX", "76x"}},
          "The cell E2 (row 2, column MAX) of table BUY in case 4 of table CASE cases.xlsx[CASE] holds the text "
          "\"76x\" where a number belongs"},
-        {"NaN in the database layout", {{"CASE", "TABLE", "ROW", "COLUMN", "VALUE"}, {"4", "BUY", "A", "MAX", "nan"}},
+        {"NaN in the database layout",
+         {{"CASE", "TABLE", "ROW", "COLUMN", "VALUE"}, {"4", "BUY", "A", "MAX", "nan"}},
          "The cell E2 (row 2, column MAX) of table BUY in case 4 of table CASE cases.xlsx[CASE] holds not a number"},
     };
     for (const Row& r : cases)
@@ -324,12 +341,15 @@ TEST_F(CaseReaderTest, DatabaseLayoutErrors)
         Rows rows;
         const char* message;
     } cases[] = {
-        {{{"CASE", "TABLE", "ROW", "COLUMN"}}, "The database format CASE table cases.xlsx[CASE] is missing the VALUE column."},
-        {{{"TITLE", "TABLE", "ROW", "COLUMN", "VALUE"}}, "The database format CASE table cases.xlsx[CASE] is missing the CASE column."},
+        {{{"CASE", "TABLE", "ROW", "COLUMN"}},
+         "The database format CASE table cases.xlsx[CASE] is missing the VALUE column."},
+        {{{"TITLE", "TABLE", "ROW", "COLUMN", "VALUE"}},
+         "The database format CASE table cases.xlsx[CASE] is missing the CASE column."},
         {{{"CASE", "TABLE", "ROW", "COLUMN", "VALUE"}, {"", "BUY", "A", "MAX", "1"}},
          "An entry in required in the CASE of the database format CASE table cases.xlsx[CASE]"},
         {{{"CASE", "TABLE", "ROW", "COLUMN", "VALUE"}, {"0", "BUY", "A", "MAX", "1"}},
-         "An  invalid case number 0 was detected in the CASE column of the database format CASE table cases.xlsx[CASE]"},
+         "An  invalid case number 0 was detected in the CASE column of the database format CASE table "
+         "cases.xlsx[CASE]"},
         {{{"CASE", "TABLE", "ROW", "COLUMN", "VALUE"}, {"4", "BUY", "A", "MAX", "1"}, {"5", "", "A", "MAX", "1"}},
          "A value for column TABLE is required in row 3 of case 5 in the database format CASE table cases.xlsx[CASE]"},
         {{{"CASE", "TABLE", "ROW", "COLUMN", "VALUE"}, {"4", "BUY", "A", "MAX", "3"}, {"4", "", "A", "MAX", "4"}},

@@ -74,10 +74,11 @@ TEST(CaseXml, WorkedExampleGivesTheCaseBlock)
     model.m_strModelName = "M";
     CGridWriter w;
     CString sheet;
-    ASSERT_TRUE(AddCasesFromXml(Doc("<Case Id=\"2\" Name=\"High feed\" Modifies=\"1\"><Table Name=\"BUY\"><Row Name=\"ANS\">"
-                                    "<Column Name=\"MAX\" Value=\"100\"/><Column Name=\"TEXT\" Value=\"Alaska\"/></Row>"
-                                    "</Table></Case>"),
-                                "cases.xlsx", sheet, model, w));
+    ASSERT_TRUE(
+        AddCasesFromXml(Doc("<Case Id=\"2\" Name=\"High feed\" Modifies=\"1\"><Table Name=\"BUY\"><Row Name=\"ANS\">"
+                            "<Column Name=\"MAX\" Value=\"100\"/><Column Name=\"TEXT\" Value=\"Alaska\"/></Row>"
+                            "</Table></Case>"),
+                        "cases.xlsx", sheet, model, w));
     EXPECT_EQ(sheet, "Sheet1");
     const char* want[8][3] = {
         {"*Automatically Generated Assembled Case Table", "", ""},
@@ -179,7 +180,8 @@ TEST(CaseXml, WrittenTableReadsBackAsTheSameCases)
     CCaseSheetReader reader(state, model, back, FALSE);
     const CMemoryCaseSheet sheet = w.ToSheet();
     CCaseSheetSource src;
-    ASSERT_TRUE(reader.ReadSheet(sheet, src)) << (presenter.GetMessages().empty() ? "" : presenter.GetMessages().back().text.GetString());
+    ASSERT_TRUE(reader.ReadSheet(sheet, src))
+        << (presenter.GetMessages().empty() ? "" : presenter.GetMessages().back().text.GetString());
     ASSERT_EQ(back.GetSize(), 2);
     const CRawCase* c3 = FindRawCase(back, 3, "M");
     ASSERT_NE(c3, nullptr);

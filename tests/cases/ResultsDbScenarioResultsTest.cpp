@@ -22,13 +22,13 @@ public:
     {
         m_case.m_columns = {{"CaseID"}, {"SolutionStatus"}, {"ObjectiveFunction"}};
         m_case.m_rows = {{3LL, 5LL, 2000.0}, {4LL, 1LL, 10.0}};
-        m_columns.m_columns = {{"CaseID"}, {"PeriodID"}, {"ColumnName"}, {"Activity"},
-                               {"LoBound"}, {"HiBound"}, {"MarginalValue"}};
+        m_columns.m_columns = {{"CaseID"},  {"PeriodID"}, {"ColumnName"},   {"Activity"},
+                               {"LoBound"}, {"HiBound"},  {"MarginalValue"}};
         m_columns.m_rows = {{4LL, 1LL, CString("PURCANS"), 12.5, 0.0, 100.0, -3.0},
                             {4LL, 2LL, CString("PURCANS"), 20.0, 0.0, 100.0, -1.0},
                             {3LL, 1LL, CString("PURCANS"), 99.0, 0.0, 100.0, 0.0}};
-        m_rows.m_columns = {{"CaseID"}, {"PeriodID"}, {"RowName"}, {"Activity"},
-                            {"LoRHS"}, {"HiRHS"}, {"MarginalValue"}};
+        m_rows.m_columns = {{"CaseID"}, {"PeriodID"}, {"RowName"},      {"Activity"},
+                            {"LoRHS"},  {"HiRHS"},    {"MarginalValue"}};
         m_rows.m_rows = {{4LL, 2LL, CString("CCAPCRD"), 90.0, 0.0, CString("100"), 6.0}};
     }
     BOOL IsAvailable() override { return TRUE; }

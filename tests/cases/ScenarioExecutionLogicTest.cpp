@@ -172,7 +172,8 @@ TEST(ScenarioCondition, UnsolvedCaseNeverMeets)
 TEST(ScenarioCondition, ParametricPruningMarksTighterChildrenAndPropagates)
 {
     CCaseState state;
-    auto make = [&](int n, double max) {
+    auto make = [&](int n, double max)
+    {
         auto* c = new CAssembledCase(n, n, "M", "");
         c->m_strText1 = "ParametricNode";
         FindOrAddCaseTable(c->m_arrTables, "CAPS", n)->m_arrValues.Add(new CCaseValue("CRU", "MAX", max, nullptr, 0));

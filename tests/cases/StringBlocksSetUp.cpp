@@ -17,6 +17,5 @@ public:
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const kStringBlocks =
-    ::testing::AddGlobalTestEnvironment(new StringBlocks);
+[[maybe_unused]] ::testing::Environment* const kStringBlocks = ::testing::AddGlobalTestEnvironment(new StringBlocks);
 } // namespace

@@ -165,10 +165,12 @@ TEST_F(XlsxCaseWriterTest, UnwritableWorkbookFailsAndInstalledFactoryIsUsed)
     EXPECT_FALSE(writer.Close());
 
     int created = 0;
-    SetCaseWorkbookWriterFactory([&created]() {
-        ++created;
-        return std::make_unique<CXlsxCaseWorkbookWriter>();
-    });
+    SetCaseWorkbookWriterFactory(
+        [&created]()
+        {
+            ++created;
+            return std::make_unique<CXlsxCaseWorkbookWriter>();
+        });
     CString sheet;
     EXPECT_TRUE(AddCasesFromXml(kDoc, Path(), sheet, m_model));
     SetCaseWorkbookWriterFactory({});

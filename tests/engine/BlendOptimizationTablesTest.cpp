@@ -31,7 +31,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 using Cell = std::variant<std::monostate, double, std::string>;
 using Rows = std::vector<std::vector<Cell>>;
@@ -215,7 +216,7 @@ const Rows kTanks = {
     {std::string("T2"), 200.0, std::string("DSL")},
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BlendOptimizationTablesTest, DeliversTheNamedColumnsInTheEnginesOrder)
 {
@@ -275,10 +276,11 @@ TEST_F(BlendOptimizationTablesTest, ResultCodesOfBadSheetsAndRequests)
                  {"Comments", {{std::string("*a")}, {std::string("*b")}}},
                  {"NumHead", {{std::string("Tank"), 5.0}, {s, 1.0}}},
                  {"TextNum", {{std::string("Tank"), std::string("Capacity")}, {s, std::string("big")}}},
-                 {"Gap", {{std::string("Tank"), std::string("Capacity"), std::string("*"), std::string("C")},
-                          {s, 1.0},
-                          {std::monostate{}, std::monostate{}, std::monostate{}, 9.0},
-                          {std::monostate{}, 4.0}}},
+                 {"Gap",
+                  {{std::string("Tank"), std::string("Capacity"), std::string("*"), std::string("C")},
+                   {s, 1.0},
+                   {std::monostate{}, std::monostate{}, std::monostate{}, 9.0},
+                   {std::monostate{}, 4.0}}},
                  {"Huge", {{std::string("Tank"), std::string("Capacity")}, {s, 2e30}, {s, 3.0}}},
                  {"Empty", {}},
                  {"Three", {{std::string("Tank"), std::string("Capacity")}, {s, 1.0}, {s, 2.0}, {s, 3.0}}}});
@@ -295,10 +297,9 @@ TEST_F(BlendOptimizationTablesTest, ResultCodesOfBadSheetsAndRequests)
         int rows;
     };
     const Case cases[] = {
-        {"Head1", 40, 1, 0},      {"Comments", 40, 2, 0}, {"NumHead", 40, 3, 0},
-        {"TextNum", 40, 5, 0},  {"Gap", 40, 7, 1},         {"Huge", 40, 121, 2},
-        {"Empty", 40, 100, 0},       {"Three", 2, 12, 2},       {"NoFile", 40, 20, 0},
-        {"NoSheet", 40, 20, 0},      {"Unknown", 40, 10, 0},
+        {"Head1", 40, 1, 0},   {"Comments", 40, 2, 0}, {"NumHead", 40, 3, 0},  {"TextNum", 40, 5, 0},
+        {"Gap", 40, 7, 1},     {"Huge", 40, 121, 2},   {"Empty", 40, 100, 0},  {"Three", 2, 12, 2},
+        {"NoFile", 40, 20, 0}, {"NoSheet", 40, 20, 0}, {"Unknown", 40, 10, 0},
     };
     for (const Case& c : cases)
     {
@@ -335,8 +336,8 @@ TEST_F(BlendOptimizationTablesTest, ResultCodesOfBadSheetsAndRequests)
     EXPECT_EQ(rows, 0);
     float value = -7.0f;
     char text[4] = {'#', '#', '#', '#'};
-    EXPECT_EQ(HostReadBlendOptimizationTables(t8.data(), m.data(), 1, 1, 16, 0, 1, numbers.data(), texts.data(),
-                                              &rows, text, &value, nullptr, nullptr),
+    EXPECT_EQ(HostReadBlendOptimizationTables(t8.data(), m.data(), 1, 1, 16, 0, 1, numbers.data(), texts.data(), &rows,
+                                              text, &value, nullptr, nullptr),
               kBlendTableBadRequest);
     EXPECT_EQ(value, -7.0f);
     EXPECT_EQ(text[0], '#');
@@ -345,15 +346,14 @@ TEST_F(BlendOptimizationTablesTest, ResultCodesOfBadSheetsAndRequests)
 TEST_F(BlendOptimizationTablesTest, ExpertRulesWithAPeriodPlaceholderAreRepeatedPerPeriod)
 {
     const std::string c = "COST", dot = "MAX.";
-    WriteSheets(m_dir / "expert.xlsx",
-                {{"EXPERT",
-                  {{std::string("IfTable"), std::string("IfRow"), std::string("IfColumn"), std::string("Relation"),
-                    std::string("SetTable"), std::string("SetRow"), std::string("SetColumn"), std::string("IfValue"),
-                    std::string("SetValue")},
-                   {std::string("BOUNDS"), std::string("SCDUGAS"), dot, std::string(">"), std::string("BUY"),
-                    std::string("ANS"), c, 10.0, 20.0},
-                   {std::string("BUY"), std::string("ANS"), c, std::string("<"), std::string("SELL"),
-                    std::string("LPG"), std::string("PRICE"), 1.0, 2.0}}}});
+    WriteSheets(m_dir / "expert.xlsx", {{"EXPERT",
+                                         {{std::string("IfTable"), std::string("IfRow"), std::string("IfColumn"),
+                                           std::string("Relation"), std::string("SetTable"), std::string("SetRow"),
+                                           std::string("SetColumn"), std::string("IfValue"), std::string("SetValue")},
+                                          {std::string("BOUNDS"), std::string("SCDUGAS"), dot, std::string(">"),
+                                           std::string("BUY"), std::string("ANS"), c, 10.0, 20.0},
+                                          {std::string("BUY"), std::string("ANS"), c, std::string("<"),
+                                           std::string("SELL"), std::string("LPG"), std::string("PRICE"), 1.0, 2.0}}}});
     AddTable("EXPERT", {"expert.xlsx[EXPERT]"});
     CQuorPeriodList& periods = GetPeriodList(theApp);
     for (const char* p : {"A", "B", "C"})
@@ -406,12 +406,12 @@ TEST_F(BlendOptimizationTablesTest, PeriodPlaceholdersByTable)
         bool columnFlag;
     };
     const Case cases[] = {
-        {"BUY", "ANS", "COST.", false, false, true},   {"BUY", "ANS", "COST", false, false, false},
-        {"SELL", "LPG", "PRICE.", false, false, true}, {"CAPS", "CCDU", "MAX.", false, false, true},
-        {"PINV", "GAS", "HCOST.", false, false, true}, {"BLNSPEC", "SUL.", "GAS", false, true, false},
-        {"BLNSPEC", "XVOC.", "GAS", false, false, false}, {"PGUESS", "SUL.", "X", false, true, false},
+        {"BUY", "ANS", "COST.", false, false, true},         {"BUY", "ANS", "COST", false, false, false},
+        {"SELL", "LPG", "PRICE.", false, false, true},       {"CAPS", "CCDU", "MAX.", false, false, true},
+        {"PINV", "GAS", "HCOST.", false, false, true},       {"BLNSPEC", "SUL.", "GAS", false, true, false},
+        {"BLNSPEC", "XVOC.", "GAS", false, false, false},    {"PGUESS", "SUL.", "X", false, true, false},
         {"ROWS", "ECDUABC.", "SCDUGAS.", false, true, true}, {"ROWS", "ECDUABC.", "SCDUGAS.", true, false, false},
-        {"SCDU", "VBALABC.", "GAS.", false, true, true}, {"SCDU", "VBALABC", "GAS.", false, false, true},
+        {"SCDU", "VBALABC.", "GAS.", false, true, true},     {"SCDU", "VBALABC", "GAS.", false, false, true},
     };
     for (const Case& c : cases)
     {
@@ -426,11 +426,12 @@ TEST_F(BlendOptimizationTablesTest, PeriodPlaceholdersByTable)
 TEST_F(BlendOptimizationTablesTest, TwoSourcesAreReadFromTheCombinedWorkbook)
 {
     WriteSheets(m_dir / "tanks_a.xlsx",
-                {{"Tanks", {{std::string("Tank"), std::string("Capacity"), std::string("Note"), std::string("Date")},
-                            {std::string("T1"), 100.0, std::string("first"), 45000.75}}}});
-    WriteSheets(m_dir / "tanks_b.xlsx",
-                {{"Tanks", {{std::string("Tank"), std::string("Capacity"), std::string("Note")},
-                            {std::string("T2"), 200.0, std::string("second")}}}});
+                {{"Tanks",
+                  {{std::string("Tank"), std::string("Capacity"), std::string("Note"), std::string("Date")},
+                   {std::string("T1"), 100.0, std::string("first"), 45000.75}}}});
+    WriteSheets(m_dir / "tanks_b.xlsx", {{"Tanks",
+                                          {{std::string("Tank"), std::string("Capacity"), std::string("Note")},
+                                           {std::string("T2"), 200.0, std::string("second")}}}});
     AddTable("ZBL_Tanks", {"tanks_a.xlsx[Tanks]", "tanks_b.xlsx[Tanks]"});
     theApp.m_model->m_settings.m_SaveInputToSpreadsheetsOn.SetValue(1);
     auto image = std::make_unique<RecordingInputImage>();
@@ -527,8 +528,9 @@ TEST_F(BlendOptimizationTablesTest, DatabaseModelsComparisonsAndTheInputImage)
 TEST_F(BlendOptimizationTablesTest, ExtendedTagsTranslateRowAndColumnEntries)
 {
     WriteSheets(m_dir / "targets.xlsx",
-                {{"Targets", {{std::string("Name"), std::string("Table"), std::string("RowName"), std::string("ColumnName")},
-                              {std::string("a"), std::string("BOUNDS"), std::string("r1"), std::string("c1")}}}});
+                {{"Targets",
+                  {{std::string("Name"), std::string("Table"), std::string("RowName"), std::string("ColumnName")},
+                   {std::string("a"), std::string("BOUNDS"), std::string("r1"), std::string("c1")}}}});
     AddTable("ZBL_Blend_Targets", {"targets.xlsx[Targets]"});
     Services::Get().SetTags(std::make_unique<MarkingTagLookup>());
     Request req;
@@ -550,12 +552,12 @@ TEST_F(BlendOptimizationTablesTest, LocalModelsAndDateColumnsOfACombinedTable)
     // A local model of a global model is read from its own sources.
     const fs::path localDir = m_home / "LOCALA";
     fs::create_directories(localDir);
-    WriteSheets(localDir / "mix_a.xlsx",
-                {{"Mix", {{std::string("Blend"), std::string("Date"), std::string("Share")},
-                          {std::string("B1"), 45000.5, 0.25}}}});
-    WriteSheets(localDir / "mix_b.xlsx",
-                {{"Mix", {{std::string("Blend"), std::string("Date"), std::string("Share")},
-                          {std::string("B2"), 45001.25, 0.75}}}});
+    WriteSheets(localDir / "mix_a.xlsx", {{"Mix",
+                                           {{std::string("Blend"), std::string("Date"), std::string("Share")},
+                                            {std::string("B1"), 45000.5, 0.25}}}});
+    WriteSheets(localDir / "mix_b.xlsx", {{"Mix",
+                                           {{std::string("Blend"), std::string("Date"), std::string("Share")},
+                                            {std::string("B2"), 45001.25, 0.75}}}});
     CLocalModelLists& lists = GetLocalModelLists(theApp);
     auto* local = new CQuorModelFile;
     local->m_strModelName = "LOCALA";

@@ -38,8 +38,8 @@ TEST(CaseStatusPane, RowsProgressStatusesAndTheOverallBar)
         const char* word;
         int style;
     };
-    for (const Word& w : {Word{9, "MAXTIME", 9}, Word{10, "ACTIVEPENALTIES", 10}, Word{42, "UNKNOWN", 0},
-                          Word{5, "INFEASIBLE", 5}})
+    for (const Word& w :
+         {Word{9, "MAXTIME", 9}, Word{10, "ACTIVEPENALTIES", 10}, Word{42, "UNKNOWN", 0}, Word{5, "INFEASIBLE", 5}})
     {
         int style = -1;
         EXPECT_EQ(CaseStatusWord(w.code, style), w.word);

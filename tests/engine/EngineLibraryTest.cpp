@@ -24,7 +24,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 bool OkString(UINT id, CString& out)
 {
@@ -75,10 +76,12 @@ protected:
         std::string model(kModelNameWidth, ' ');
         std::memcpy(model.data(), exercise, std::strlen(exercise));
         QuorEngineHostArea& area = GetHostArea();
-        return CallEngineEntry([&] {
-            return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, &area.callbacks,
-                              &area.parameters);
-        });
+        return CallEngineEntry(
+            [&]
+            {
+                return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, &area.callbacks,
+                                  &area.parameters);
+            });
     }
 
     int LiveEngineResources()
@@ -97,7 +100,7 @@ protected:
     testsupport::AppStateGuard m_state; // idle flag, services, message boxes, string table
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(EngineLibraryTest, EngineUsesTheFileServices)
 {

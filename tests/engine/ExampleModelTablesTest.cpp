@@ -28,7 +28,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 using Delivered = testsupport::DeliveredTable;
 
@@ -111,4 +112,4 @@ TEST_P(ExampleModelTablesTest, EveryListedTableIsDelivered)
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleModelTablesTest, ::testing::Values("Refinery", "Periodic", "Global"));
 
-}  // namespace
+} // namespace

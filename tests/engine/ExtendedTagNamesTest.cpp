@@ -9,7 +9,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 class CExpandingTags : public CIdentityTagLookup
 {
@@ -29,7 +30,7 @@ struct Case
     const char* result;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ExtendedTagNamesTest, RowNamesByTable)
 {
@@ -90,13 +91,20 @@ TEST(ExtendedTagNamesTest, ColumnNamesByTable)
     Services::Get().SetTags(std::make_unique<CExpandingTags>());
     const CStringArray none;
     const Case cases[] = {
-        {"BUY", -1, "MIN1", "MIN:1"},          {"BUY", -1, "IPRICE1", "IPRICE1"},
-        {"BUY", -1, "PRICE3", "PRI:CE3"},      {"SELL", -1, "PRICE3", "PRICE:3"},
-        {"MIP", -1, "LBD1", "LBD:1"},          {"MIP", -1, "LI1", "LI:1"},
-        {"RECEIVE", -1, "%ABC", "%:ABC"},      {"ROWS", -1, "RHS", "RHS"},
-        {"ROWS", -1, "SCDUCRD", "column SCDUCRD"}, {"CRDCUTS", -1, "ABC", "AB:C"},
-        {"CRDCUTS", -1, "ABCDEFG", "ABCD:EF:G"},   {"BLNTARG", -1, "DALL", "DALL"},
-        {"BLNTARG", -1, "ABCD", "A:BCD"},      {"SELL", -1, "COST", "COST"},
+        {"BUY", -1, "MIN1", "MIN:1"},
+        {"BUY", -1, "IPRICE1", "IPRICE1"},
+        {"BUY", -1, "PRICE3", "PRI:CE3"},
+        {"SELL", -1, "PRICE3", "PRICE:3"},
+        {"MIP", -1, "LBD1", "LBD:1"},
+        {"MIP", -1, "LI1", "LI:1"},
+        {"RECEIVE", -1, "%ABC", "%:ABC"},
+        {"ROWS", -1, "RHS", "RHS"},
+        {"ROWS", -1, "SCDUCRD", "column SCDUCRD"},
+        {"CRDCUTS", -1, "ABC", "AB:C"},
+        {"CRDCUTS", -1, "ABCDEFG", "ABCD:EF:G"},
+        {"BLNTARG", -1, "DALL", "DALL"},
+        {"BLNTARG", -1, "ABCD", "A:BCD"},
+        {"SELL", -1, "COST", "COST"},
         {"buy", -1, "MIN1", "MIN1"},
     };
     for (const Case& c : cases)

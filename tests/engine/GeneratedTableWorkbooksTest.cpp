@@ -29,7 +29,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 class CFixedReceipts : public IReceiptsAndShipments
 {
@@ -133,7 +134,7 @@ protected:
     testsupport::AppStateGuard m_state;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(GeneratedTableWorkbooksTest, WithoutReceiptReadersNothingIsGeneratedAndTheRunLogSaysWhy)
 {
@@ -262,8 +263,7 @@ TEST_F(GeneratedTableWorkbooksTest, SchedulingProductTables)
     // A linked table without a process name.
     EXPECT_FALSE(ReadSchedulingProductTable(model, "BUY", paths, sheets));
     ASSERT_FALSE(m_log->GetLines().empty());
-    EXPECT_EQ(m_log->GetLines().back().text,
-              "A valid Tibo Process Name is required to access Tibo table TANKS.");
+    EXPECT_EQ(m_log->GetLines().back().text, "A valid Tibo Process Name is required to access Tibo table TANKS.");
 
     // A linked table while the scheduling product is not available.
     GetProgramOptions().TiboProcName = "PROC";
@@ -286,9 +286,9 @@ TEST_F(GeneratedTableWorkbooksTest, SchedulingProductTables)
     EXPECT_EQ(fixed.reads, std::vector<CString>{"TANKS"});
     auto t = ReadBack(paths[0]);
     EXPECT_EQ(t->GetRowTextByName("ARL"), "Arab light");
-    EXPECT_DOUBLE_EQ(Value(*t, "ARL", "MIN"), 5.0);  // a number followed by a unit
-    EXPECT_TRUE(t->IsNullByNames("ARL", "MAX"));      // blank after trimming
-    EXPECT_DOUBLE_EQ(Value(*t, "BRT", "MIN"), 0.0);  // not a number
+    EXPECT_DOUBLE_EQ(Value(*t, "ARL", "MIN"), 5.0); // a number followed by a unit
+    EXPECT_TRUE(t->IsNullByNames("ARL", "MAX"));    // blank after trimming
+    EXPECT_DOUBLE_EQ(Value(*t, "BRT", "MIN"), 0.0); // not a number
     EXPECT_DOUBLE_EQ(Value(*t, "BRT", "MAX"), 12.5);
 
     struct Case

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr char kGuard = '\x7f';
 
@@ -90,7 +91,7 @@ protected:
     const QuorHostCallbackTable* m_slots = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HostCaseServicesTest, EmptyCaseListAnswersNoCase)
 {
@@ -185,7 +186,8 @@ TEST_F(HostCaseServicesTest, TitleLookUpAndFlags)
     EXPECT_TRUE(title.guardIntact());
 }
 
-namespace {
+namespace
+{
 
 // The buffers of one slot-81 call with their capacities.
 struct CaseTableCall
@@ -193,8 +195,7 @@ struct CaseTableCall
     CaseTableCall(int maxRows_, int maxColumns_, int valueCapacity_)
         : maxRows(maxRows_), maxColumns(maxColumns_), valueCapacity(valueCapacity_),
           rowKeys(static_cast<std::size_t>(maxRows_) * 8), columnKeys(static_cast<std::size_t>(maxColumns_) * 8),
-          tableName(8), texts(static_cast<std::size_t>(maxRows_) * 20),
-          values(static_cast<std::size_t>(valueCapacity_))
+          tableName(8), texts(static_cast<std::size_t>(maxRows_) * 20), values(static_cast<std::size_t>(valueCapacity_))
     {
     }
     int Call(const QuorHostCallbackTable& slots, int caseNumber, int tableIndex)
@@ -205,8 +206,8 @@ struct CaseTableCall
     }
     bool guardsIntact() const
     {
-        return rowKeys.guardIntact() && columnKeys.guardIntact() && tableName.guardIntact() &&
-               texts.guardIntact() && values.guardIntact();
+        return rowKeys.guardIntact() && columnKeys.guardIntact() && tableName.guardIntact() && texts.guardIntact() &&
+               values.guardIntact();
     }
     std::string rowKey(int i) const { return rowKeys.text().substr(static_cast<std::size_t>(i) * 8, 8); }
     std::string columnKey(int i) const { return columnKeys.text().substr(static_cast<std::size_t>(i) * 8, 8); }
@@ -218,7 +219,7 @@ struct CaseTableCall
     GuardedFloats values;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HostCaseServicesTest, CaseTableDeliveredInOrderOfFirstAppearance)
 {

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string Field(const std::string& text, std::size_t width)
 {
@@ -41,7 +42,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HostModelServicesTest, ServerOutputFilesAreHandedOutOneByOne)
 {

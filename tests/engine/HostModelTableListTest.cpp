@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct TableSpec
 {
@@ -75,7 +76,7 @@ protected:
 
 const char* kBook = "Tables.xlsx[Sheet]";
 
-}  // namespace
+} // namespace
 
 TEST_F(HostModelTableListTest, SingleWorkbookTablesSortedAfterThePseudoTables)
 {
@@ -93,7 +94,7 @@ TEST_F(HostModelTableListTest, SourcesKindsAndModelTypeDecideWhatIsListed)
     AddTables({
         {"SPREAD", {{"a.xlsx[X]", true}, {"b.xlsx[X]", true}}}, // two workbooks: after the others
         {"SELL", {{kBook, true}, {"b.xlsx[SELL]", false}}},     // the disabled source does not count
-        {"NOSRC", {{kBook, false}}},                           // no enabled source
+        {"NOSRC", {{kBook, false}}},                            // no enabled source
         {"BLNPROP", {{kBook, true}}},
         {"RECEIVE", {{kBook, true}}},
         {"CASE", {{kBook, true}}},
@@ -159,7 +160,8 @@ TEST_F(HostModelTableListTest, CapacityIsNeverExceeded)
     EXPECT_EQ(List("REFINE", 0), Names{});
 }
 
-namespace {
+namespace
+{
 
 // Matrix row names expand through the look-up service.
 class CMappingTags : public CIdentityTagLookup
@@ -168,7 +170,7 @@ public:
     CString ExpandRowTag(int, const CString& name) override { return "row " + name; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HostModelTableListTest, RowAndColumnTagsAreCutToTheBuffer)
 {
@@ -182,9 +184,9 @@ TEST_F(HostModelTableListTest, RowAndColumnTagsAreCutToTheBuffer)
         const char* text;
     };
     const Case cases[] = {
-        {20, "CABC1", 0, "C:ABC:1"},   // 7 characters in 20
-        {8, "CABC1", 1, "C:ABC:1"},    // 7 characters fill length - 1: whole, but result 1
-        {4, "CABC1  ", 1, "C:A"},      // cut; the name's blanks are removed
+        {20, "CABC1", 0, "C:ABC:1"}, // 7 characters in 20
+        {8, "CABC1", 1, "C:ABC:1"},  // 7 characters fill length - 1: whole, but result 1
+        {4, "CABC1  ", 1, "C:A"},    // cut; the name's blanks are removed
         {1, "CABC1", 1, ""},
     };
     for (const Case& k : cases)

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 CPropertyCalculation* MakeFormula(const char* property, const char* expression, std::vector<double> starts,
                                   std::vector<double> ends, bool suppressed = false)
@@ -70,7 +71,7 @@ protected:
     const QuorHostCallbackTable* m_slots = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HostPropertyFormulasTest, ActiveFormulasAreCountedListedDescribedAndEvaluated)
 {
@@ -166,7 +167,8 @@ TEST_F(HostPropertyFormulasTest, FailuresGiveTheirStatusAndUnknownHandlesAreRefu
     EXPECT_EQ(status, kFormulaStatusUnknown);
 }
 
-namespace {
+namespace
+{
 
 class CLongAliasTags : public CIdentityTagLookup
 {
@@ -174,7 +176,7 @@ public:
     CString GetStreamAlias(const CString& name, BOOL) override { return name == "SULFUR" ? "SUL" : name; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HostPropertyFormulasTest, ExtendedTagsTranslatePropertyNames)
 {

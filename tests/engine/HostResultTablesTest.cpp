@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string Field(const std::string& text, std::size_t width)
 {
@@ -119,10 +120,7 @@ protected:
         CQuorModelFile& model = CreateApplicationModel(theApp);
         model.m_strModelName = "MAIN";
     }
-    void TearDown() override
-    {
-        SetResultTableWriter(nullptr);
-    }
+    void TearDown() override { SetResultTableWriter(nullptr); }
     CRecordingWriter& InstallRecorder()
     {
         auto writer = std::make_unique<CRecordingWriter>();
@@ -145,7 +143,7 @@ protected:
     testsupport::AppStateGuard m_state; // the model and the services go back
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HostResultTablesTest, WithoutAResultsDatabaseEverySlotFailsAndTheOpenIsLogged)
 {
@@ -153,7 +151,7 @@ TEST_F(HostResultTablesTest, WithoutAResultsDatabaseEverySlotFailsAndTheOpenIsLo
     int wasOpen = 77;
     const QuorHandle out = DbOpenTable(table.data(), 8, m_main.data(), 256, 0, &wasOpen);
     EXPECT_EQ(out, 0);
-    EXPECT_EQ(wasOpen, 77);  // not written when the database cannot be opened
+    EXPECT_EQ(wasOpen, 77); // not written when the database cannot be opened
     ASSERT_FALSE(m_log->GetLines().empty());
     EXPECT_EQ(m_log->GetLines().back().severity, RUNMSG_ERROR);
     EXPECT_EQ(m_log->GetLines().back().text.Find("Failed to open table: QRCASE"), 0);
@@ -176,7 +174,6 @@ TEST_F(HostResultTablesTest, WithoutAResultsDatabaseEverySlotFailsAndTheOpenIsLo
     EXPECT_EQ(t.HostGetTableHandleField, &HostGetTableHandleField);
     EXPECT_EQ(t.HostSetTableHandleField, &HostSetTableHandleField);
     EXPECT_EQ(t.HostWriteSettingsToResultsDatabase, &HostWriteSettingsToResultsDatabase);
-
 }
 
 TEST_F(HostResultTablesTest, SlotsPassTheEngineTextsWithoutTheirPadding)

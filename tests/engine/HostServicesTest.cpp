@@ -23,19 +23,23 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 class TempFolder
 {
 public:
     TempFolder()
     {
-        m_path = fs::temp_directory_path() / ("quor-engine-" + std::to_string(::getpid()) + "-" +
-                                              std::to_string(++s_counter));
+        m_path = fs::temp_directory_path() /
+                 ("quor-engine-" + std::to_string(::getpid()) + "-" + std::to_string(++s_counter));
         fs::create_directories(m_path);
     }
     ~TempFolder() { fs::remove_all(m_path); }
-    std::string Path(const std::string& name = "") const { return name.empty() ? m_path.string() : (m_path / name).string(); }
+    std::string Path(const std::string& name = "") const
+    {
+        return name.empty() ? m_path.string() : (m_path / name).string();
+    }
 
 private:
     fs::path m_path;
@@ -54,7 +58,7 @@ void Touch(const std::string& path)
     std::ofstream(path) << "x";
 }
 
-}  // namespace
+} // namespace
 
 TEST(HostFileServices, FileInfoPacksTheLocalWriteTimeInDosForm)
 {
@@ -90,8 +94,11 @@ TEST(HostFileServices, DirectoryExistsAnswersZeroOnlyForAFolder)
 {
     TempFolder dir;
     Touch(dir.Path("plain.txt"));
-    struct Case { std::string path; int expected; } cases[] = {
-        {dir.Path(), 0}, {dir.Path("plain.txt"), 1}, {dir.Path("nothing"), 1}, {"", 1}};
+    struct Case
+    {
+        std::string path;
+        int expected;
+    } cases[] = {{dir.Path(), 0}, {dir.Path("plain.txt"), 1}, {dir.Path("nothing"), 1}, {"", 1}};
     for (const auto& c : cases)
     {
         std::string f = Field(c.path, 260);
@@ -167,7 +174,8 @@ TEST(HostFileServices, OpenErrorsAndHandleIds)
 TEST(HostFileServices, ACreatedFileReplacesTheOldOneOnlyWhenClosed)
 {
     TempFolder dir;
-    auto read = [&](const char* name) {
+    auto read = [&](const char* name)
+    {
         std::ifstream in(dir.Path(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
@@ -281,12 +289,18 @@ TEST(HostRunControl, RunStatusKeepsTheObjectiveWhenThePassCountIsZero)
 
 TEST(HostRunControl, SortOrdersRecordsByTheirBytes)
 {
-    char records[] = "ccbb\xff" "aaab";
+    char records[] = "ccbb\xff"
+                     "aaab";
     HostSortArray(records, 0, 2); // nothing for a count of 0
-    EXPECT_EQ(std::string(records, 9), std::string("ccbb\xff" "aaab", 9));
+    EXPECT_EQ(std::string(records, 9), std::string("ccbb\xff"
+                                                   "aaab",
+                                                   9));
     char three[] = {'c', 'c', 'b', 'b', '\xff', 'a'};
     HostSortArray(three, 3, 2);
-    EXPECT_EQ(std::string(three, 6), std::string("bbcc\xff" "a", 6)) << "compared as unsigned bytes";
+    EXPECT_EQ(std::string(three, 6), std::string("bbcc\xff"
+                                                 "a",
+                                                 6))
+        << "compared as unsigned bytes";
 }
 
 TEST(HostRunControl, NonlinearSolveCode)
@@ -348,7 +362,8 @@ TEST(SmallServices, AppendColumnsSpreadsTheRowsAndChecksBothCapacities)
     EXPECT_EQ(std::string(keys, 24), "A       B       C       ");
 }
 
-namespace {
+namespace
+{
 bool TestStrings(UINT id, CString& out)
 {
     switch (id)
@@ -364,7 +379,7 @@ std::string Output(const char* out257)
     std::string s(out257, strnlen(out257, 257));
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
-}  // namespace
+} // namespace
 
 TEST(SmallServices, FormatEngineMessage)
 {
@@ -388,8 +403,8 @@ TEST(SmallServices, FormatEngineMessage)
 
     // A format longer than the field is cut at 257 characters.
     std::string longFormat(300, 'y');
-    HostFormatEngineMessage(0, 0, "MAIN", out, longFormat.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr);
+    HostFormatEngineMessage(0, 0, "MAIN", out, longFormat.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr);
     EXPECT_EQ(std::string(out, 257), std::string(257, 'y'));
 
     // A warning the model suppresses.

@@ -24,7 +24,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 class TempHome : public ::testing::Test
 {
@@ -63,7 +64,7 @@ std::string Bytes(const fs::path& path)
     return s.str();
 }
 
-}  // namespace
+} // namespace
 
 using HostExcelWriterTest = TempHome;
 
@@ -105,8 +106,8 @@ TEST_F(HostExcelWriterTest, BadNumbersAndOperationsGiveTheirCodes)
             EXPECT_EQ(HostExcelWriter(operation, writer, "x.xlsx", 0, 0, 0, "t"), 1);
         }
     EXPECT_EQ(HostExcelWriter(9, 1, nullptr, 0, 0, 0, nullptr), 3);
-    for (HostExcelWriterOperation operation : {kExcelWriterClose, kExcelWriterText, kExcelWriterNumber, kExcelWriterNumberOrBlank,
-                          kExcelWriterBlank})
+    for (HostExcelWriterOperation operation :
+         {kExcelWriterClose, kExcelWriterText, kExcelWriterNumber, kExcelWriterNumberOrBlank, kExcelWriterBlank})
         EXPECT_EQ(HostExcelWriter(operation, 4, nullptr, 0, 0, 1.0, "t"), 2) << operation;
 
     // Close all, then a write to one of the closed writers.
@@ -131,7 +132,8 @@ TEST_F(HostExcelWriterTest, BadNumbersAndOperationsGiveTheirCodes)
     EXPECT_EQ(HostExcelWriter(kExcelWriterClose, 6, nullptr, 0, 0, 0, nullptr), 2) << "the writer is gone";
 }
 
-namespace {
+namespace
+{
 
 class FakeExternalModels : public CUnavailableExternalModels
 {
@@ -176,19 +178,16 @@ std::string FieldAt(const std::vector<char>& fields, int i)
     return f.substr(0, f.find_last_not_of(' ') + 1);
 }
 
-}  // namespace
+} // namespace
 
 TEST(HostExternalModelsTest, ControlVariablesAndPlanningNames)
 {
     auto fake = std::make_unique<FakeExternalModels>();
     FakeExternalModels* models = fake.get();
     models->m_variables = {
-        Variable("BLK.FEED", "", TRUE, 1),
-        Variable("BLK.BLK.STARTUPTIME", "", FALSE, 0, 4.0),
-        Variable("BLK.RATE", "blk.Flow", TRUE, 2),
-        Variable("BLK.RATE2", "BLK.FLOW", FALSE, 0),
-        Variable("BLK.TEMP", "BLK.TEMP", TRUE, 3),
-        Variable("BLK.X", "rate", FALSE, 0),
+        Variable("BLK.FEED", "", TRUE, 1),         Variable("BLK.BLK.STARTUPTIME", "", FALSE, 0, 4.0),
+        Variable("BLK.RATE", "blk.Flow", TRUE, 2), Variable("BLK.RATE2", "BLK.FLOW", FALSE, 0),
+        Variable("BLK.TEMP", "BLK.TEMP", TRUE, 3), Variable("BLK.X", "rate", FALSE, 0),
     };
     Services::Get().SetExternalModels(std::move(fake));
     std::string model(256, ' ');
@@ -200,8 +199,8 @@ TEST(HostExternalModelsTest, ControlVariablesAndPlanningNames)
     std::vector<char> shortNames(2 * 64, '#'), planning(2 * 64, '#');
     int types[2];
     float mins[2], maxs[2], upTime[2], upCost[2], downTime[2], downCost[2];
-    HostGetExternalControlVariables(model.data(), shortNames.data(), planning.data(), types, mins, maxs, upTime,
-                                    upCost, downTime, downCost);
+    HostGetExternalControlVariables(model.data(), shortNames.data(), planning.data(), types, mins, maxs, upTime, upCost,
+                                    downTime, downCost);
     EXPECT_EQ(FieldAt(shortNames, 0), "FEED");
     EXPECT_EQ(FieldAt(planning, 0), "FEED") << "an empty planning name gives the short name";
     EXPECT_EQ(FieldAt(planning, 1), "blk.Flow");
@@ -259,8 +258,8 @@ TEST(HostExternalModelsTest, StartUpAndShutDownValuesAreThoseOfTheVariablesUnit)
     std::vector<char> shortNames(2 * 64, '#'), planning(2 * 64, '#');
     int types[2];
     float mins[2], maxs[2], upTime[2], upCost[2], downTime[2], downCost[2];
-    HostGetExternalControlVariables(model.data(), shortNames.data(), planning.data(), types, mins, maxs, upTime,
-                                    upCost, downTime, downCost);
+    HostGetExternalControlVariables(model.data(), shortNames.data(), planning.data(), types, mins, maxs, upTime, upCost,
+                                    downTime, downCost);
     EXPECT_EQ(FieldAt(shortNames, 0), "U1.FEED");
     EXPECT_EQ(upTime[0], 4.0f);
     EXPECT_EQ(upCost[0], 5.0f);
@@ -297,7 +296,8 @@ TEST_F(SpyroOutputSheetTest, WritesTheOutputRowsIntoTheirItemRows)
     columns.AddDoubleColumn("Item");
     columns.AddDoubleColumn("Yield");
     columns.AddDoubleColumn("Temp");
-    auto addRow = [](CIoRowArray& rows, double item, double yield, double temp) {
+    auto addRow = [](CIoRowArray& rows, double item, double yield, double temp)
+    {
         int r = rows.AddEmptyRow();
         rows.AppendDoubleKeyCell(r, item, FALSE);
         rows.AppendDoubleCell(r, item, FALSE);

@@ -31,7 +31,8 @@
 #include <utility>
 #include <vector>
 
-namespace tablefixture {
+namespace tablefixture
+{
 
 // Rows of cells: "" is an empty cell, "=..." a formula, a text that reads
 // wholly as a number a number, anything else a text.
@@ -195,8 +196,7 @@ protected:
 
     // A table of the model with its sources (file and sheet); the workbook
     // of the first source is written when sheets are given.
-    void AddTable(const CString& name, const std::vector<std::pair<CString, CString>>& sources,
-                  const Workbook& sheets)
+    void AddTable(const CString& name, const std::vector<std::pair<CString, CString>>& sources, const Workbook& sheets)
     {
         auto* table = new CQuorModelFileTable(name, 0);
         for (const auto& [file, sheet] : sources)
@@ -265,4 +265,4 @@ private:
     }
 };
 
-}  // namespace tablefixture
+} // namespace tablefixture

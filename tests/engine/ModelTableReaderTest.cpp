@@ -24,13 +24,14 @@ using tablefixture::Buffers;
 using tablefixture::Padded;
 using tablefixture::Sheet;
 
-namespace {
+namespace
+{
 
 class ModelTableReaderTest : public tablefixture::ModelTableFixture
 {
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ModelTableReaderTest, DeliversKeysTextsAndValuesWithTheCommentRules)
 {
@@ -85,24 +86,63 @@ TEST_F(ModelTableReaderTest, ResultCodesOfABadSheet)
         {"no header, one column", {{"*a"}}, 10, 10, 100, TABLE_EMPTY_SHEET, "", ""},
         {"header formula", {{"ROWNAMES", "=\"A\""}}, 10, 10, 100, TABLE_HEADER_FORMULA, "", ""},
         {"two TEXT columns", {{"ROWNAMES", "TEXT", "TEXT"}}, 10, 10, 100, TABLE_SECOND_TEXT_COLUMN, "", ""},
-        {"TEXT formula", {{"ROWNAMES", "TEXT", "A"}, {"R1", "=\"t\"", "1"}}, 10, 10, 100, TABLE_TEXT_FORMULA, "R1", "TEXT"},
+        {"TEXT formula",
+         {{"ROWNAMES", "TEXT", "A"}, {"R1", "=\"t\"", "1"}},
+         10,
+         10,
+         100,
+         TABLE_TEXT_FORMULA,
+         "R1",
+         "TEXT"},
         {"text value", {{"ROWNAMES", "A"}, {"R1", "abc"}}, 10, 10, 100, TABLE_VALUE_IS_TEXT, "R1", "A"},
         {"row-key formula", {{"ROWNAMES", "A"}, {"=\"R1\"", "1"}}, 10, 10, 100, TABLE_ROWKEY_FORMULA, "=\"R1\"", ""},
         {"too many rows", {{"ROWNAMES", "A"}, {"R1", "1"}, {"R2", "2"}}, 1, 10, 100, TABLE_TOO_MANY_ROWS, "  1", ""},
         {"too many columns", {{"ROWNAMES", "A", "B"}, {"R1", "1", "2"}}, 10, 1, 100, TABLE_TOO_MANY_COLUMNS, "  1", ""},
-        {"values full", {{"ROWNAMES", "A", "B"}, {"R1", "1", "2"}, {"R2", "3", "4"}}, 10, 10, 3, TABLE_VALUES_FULL, "       3", ""},
+        {"values full",
+         {{"ROWNAMES", "A", "B"}, {"R1", "1", "2"}, {"R2", "3", "4"}},
+         10,
+         10,
+         3,
+         TABLE_VALUES_FULL,
+         "       3",
+         ""},
         {"duplicate column", {{"ROWNAMES", "A", "A"}}, 10, 10, 100, TABLE_DUPLICATE_COLUMN, "A", ""},
         {"duplicate row", {{"ROWNAMES", "A"}, {"R1", "1"}, {"R1", "2"}}, 10, 10, 100, TABLE_DUPLICATE_ROW, "R1", ""},
-        {"duplicate after cut", {{"ROWNAMES", "A"}, {"LONGKEY1AB", "1"}, {"LONGKEY1XY", "2"}}, 10, 10, 100, TABLE_DUPLICATE_ROW,
-         "LONGKEY1", ""},
+        {"duplicate after cut",
+         {{"ROWNAMES", "A"}, {"LONGKEY1AB", "1"}, {"LONGKEY1XY", "2"}},
+         10,
+         10,
+         100,
+         TABLE_DUPLICATE_ROW,
+         "LONGKEY1",
+         ""},
         {"blank row key", {{"ROWNAMES", "A"}, {" R1", "1"}}, 10, 10, 100, TABLE_BLANK_ROW_KEY, " R1", ""},
         {"blank column key", {{"ROWNAMES", " A"}}, 10, 10, 100, TABLE_BLANK_COLUMN_KEY, " A", ""},
-        {"column key of blanks only", {{"ROWNAMES", "A", "   ", "B"}, {"R1", "1", "", "2"}}, 10, 10, 100, TABLE_BLANK_COLUMN_KEY, "", ""},
+        {"column key of blanks only",
+         {{"ROWNAMES", "A", "   ", "B"}, {"R1", "1", "", "2"}},
+         10,
+         10,
+         100,
+         TABLE_BLANK_COLUMN_KEY,
+         "",
+         ""},
         {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, TABLE_VALUE_OUT_OF_RANGE, "", ""},
-        {"value beyond single precision", {{"ROWNAMES", "A", "B"}, {"R1", "1", "1e308"}}, 10, 10, 100,
-         TABLE_VALUE_NOT_A_NUMBER, "R1", "B"},
-        {"negative value beyond single precision", {{"ROWNAMES", "A"}, {"R0", "1"}, {"R1", "-3.5e38"}}, 10, 10, 100,
-         TABLE_VALUE_NOT_A_NUMBER, "R1", "A"},
+        {"value beyond single precision",
+         {{"ROWNAMES", "A", "B"}, {"R1", "1", "1e308"}},
+         10,
+         10,
+         100,
+         TABLE_VALUE_NOT_A_NUMBER,
+         "R1",
+         "B"},
+        {"negative value beyond single precision",
+         {{"ROWNAMES", "A"}, {"R0", "1"}, {"R1", "-3.5e38"}},
+         10,
+         10,
+         100,
+         TABLE_VALUE_NOT_A_NUMBER,
+         "R1",
+         "A"},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -151,8 +191,8 @@ TEST_F(ModelTableReaderTest, ImpossibleCapacitiesAreRefusedWithoutAWrite)
         int maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth, textWidth;
     };
     const Case cases[] = {
-        {"negative rows", -1, 10, 100, 8, 8, 24},   {"negative values", 10, 10, -5, 8, 8, 24},
-        {"zero row-key width", 10, 10, 100, 0, 8, 24}, {"negative column-key width", 10, 10, 100, 8, -8, 24},
+        {"negative rows", -1, 10, 100, 8, 8, 24},       {"negative values", 10, 10, -5, 8, 8, 24},
+        {"zero row-key width", 10, 10, 100, 0, 8, 24},  {"negative column-key width", 10, 10, 100, 8, -8, 24},
         {"negative text width", 10, 10, 100, 8, 8, -1}, {"width above 255", 10, 10, 100, 300, 8, 24},
     };
     for (const Case& c : cases)
@@ -196,11 +236,9 @@ TEST_F(ModelTableReaderTest, TwoSourcesMergeByKey)
 {
     AddTable("BUY", {{"a.xlsx", "BUY"}, {"b.xlsx", "BUY"}},
              {{"BUY", {{"ROWNAMES", "TEXT", "COST", "MIN"}, {"ANS", "Alaska", "20", "1"}, {"NSF", "Forties", "22"}}}});
-    WriteWorkbook("b.xlsx", {{"BUY",
-                              {{"ROWNAMES", "MAX", "COST"},
-                               {"NSF", "80", "22.0000001"},
-                               {"BRT", "50"},
-                               {"ANS", "", "20"}}}});
+    WriteWorkbook(
+        "b.xlsx",
+        {{"BUY", {{"ROWNAMES", "MAX", "COST"}, {"NSF", "80", "22.0000001"}, {"BRT", "50"}, {"ANS", "", "20"}}}});
     Buffers b;
     ASSERT_EQ(b.Read("BUY"), TABLE_OK);
     ASSERT_EQ(b.rows, 3);
@@ -278,14 +316,15 @@ TEST_F(ModelTableReaderTest, AFullTableTakesNoFurtherRowEvenOneItHolds)
 
 TEST_F(ModelTableReaderTest, TheCurrentCaseIsLaidOverTheSources)
 {
-    AddTable("BUY", {{"tables.xlsx", "BUY"}},
-             {{"BUY", {{"ROWNAMES", "TEXT", "COST", "MAX"}, {"ANS", "Alaska", "20", "100"}, {"NSF", "Forties", "22"}}}});
+    AddTable(
+        "BUY", {{"tables.xlsx", "BUY"}},
+        {{"BUY", {{"ROWNAMES", "TEXT", "COST", "MAX"}, {"ANS", "Alaska", "20", "100"}, {"NSF", "Forties", "22"}}}});
     CAssembledCase& c = SetCurrentCase(2);
     CCaseTable& t = AddCaseTable(c, "BUY");
     AddCaseValue(t, "ANS", "COST", 30);
-    AddCaseValue(t, "NSF", "MAX", 1e30);    // EMPTY clears a value
-    AddCaseValue(t, "BRT", "FIX", 7);       // a new row and a new column
-    AddCaseValue(t, "DUM", "DUMMY", 0);     // a row only
+    AddCaseValue(t, "NSF", "MAX", 1e30); // EMPTY clears a value
+    AddCaseValue(t, "BRT", "FIX", 7);    // a new row and a new column
+    AddCaseValue(t, "DUM", "DUMMY", 0);  // a row only
     AddCaseText(t, "BRT", "Brent blend");
     ClearLog();
     Buffers b;
@@ -426,7 +465,8 @@ TEST_F(ModelTableReaderTest, PseudoTablesAreBuiltWithoutOpeningAWorkbook)
     EXPECT_GT(setup.rows, 0);
 }
 
-namespace {
+namespace
+{
 
 // An input image that records the tables it is given, or refuses them.
 class RecordingInputImage : public IInputImage
@@ -446,7 +486,7 @@ private:
     BOOL m_accept;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ModelTableReaderTest, TheFinishedTableGoesToTheInputImage)
 {
@@ -514,7 +554,7 @@ TEST_F(ModelTableReaderTest, APeriodicModelDropsABuyWorkbookThatCouldNotBeWritte
     ASSERT_GT(dot, 0);
     CQuorModelFileTable* buy = Model().FindTable("BUY");
     const CString folder = Model().GetModelDirectory();
-    buy->AddSource(generated.path, CString(), folder, true, COleDateTime());                   // stale
+    buy->AddSource(generated.path, CString(), folder, true, COleDateTime());                       // stale
     buy->AddSource(generated.path.Left(dot + 1) + "xls", CString(), folder, true, COleDateTime()); // other format
     ASSERT_EQ(buy->GetSourceCount(), 3);
 
@@ -525,7 +565,8 @@ TEST_F(ModelTableReaderTest, APeriodicModelDropsABuyWorkbookThatCouldNotBeWritte
     theApp.SetCurrentModelFolder(home, GetCurrentModelName());
 }
 
-namespace {
+namespace
+{
 
 // Extended tags that mark what they expanded.
 class MarkingTagLookup : public CIdentityTagLookup
@@ -546,7 +587,7 @@ public:
     void AddVpoolAliases(BOOL) override { ++*vpoolCalls; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ModelTableReaderTest, ExtendedTagsExpandNamesAsTheTableAsks)
 {
@@ -591,15 +632,16 @@ TEST_F(ModelTableReaderTest, ADatabaseModelReadsASalesTableFromItsWorkbookUnderI
     Services::Get().SetTags(nullptr);
 }
 
-namespace {
+namespace
+{
 
 // A model database that delivers one row of BUY: ANS with COST 20.
 class OneRowModelDatabase : public CUnavailableModelDatabase
 {
 public:
-    int ReadTableIntoRequest(const CString&, const CString& tableName, int maxRows, int maxColumns, int, int,
-                             int, int, int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys,
-                             char* texts, float* values, char*, char*) override
+    int ReadTableIntoRequest(const CString&, const CString& tableName, int maxRows, int maxColumns, int, int, int, int,
+                             int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                             float* values, char*, char*) override
     {
         if (tableName != "BUY" || maxRows < 1 || maxColumns < 1)
             return 10;
@@ -615,7 +657,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ModelTableReaderTest, AWorkbookIsMergedIntoWhatTheModelDatabaseDelivered)
 {
@@ -641,7 +683,8 @@ TEST_F(ModelTableReaderTest, AWorkbookIsMergedIntoWhatTheModelDatabaseDelivered)
 TEST_F(ModelTableReaderTest, TheCaseOfALocalModel)
 {
     CCaseState& state = GetCaseState(theApp);
-    auto add = [&](int number, const char* model, BYTE built) {
+    auto add = [&](int number, const char* model, BYTE built)
+    {
         auto* c = new CAssembledCase(number, model);
         c->m_bFlagB = built;
         state.m_arrAssembledCases.Add(c);
@@ -668,16 +711,17 @@ TEST_F(ModelTableReaderTest, TheCaseOfALocalModel)
     state.m_pnModelsCases.RemoveAll();
 }
 
-namespace {
+namespace
+{
 
 // A model database that delivers BUY with the row key ANS twice (COST 20,
 // then 30) and a row LONGKEY1 (COST 5).
 class RepeatedRowModelDatabase : public CUnavailableModelDatabase
 {
 public:
-    int ReadTableIntoRequest(const CString&, const CString& tableName, int maxRows, int maxColumns, int, int,
-                             int, int, int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys,
-                             char* texts, float* values, char*, char*) override
+    int ReadTableIntoRequest(const CString&, const CString& tableName, int maxRows, int maxColumns, int, int, int, int,
+                             int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                             float* values, char*, char*) override
     {
         if (tableName != "BUY" || maxRows < 3 || maxColumns < 1)
             return 10;
@@ -694,7 +738,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ModelTableReaderTest, RowsMergeIntoTheFirstDeliveredRowOfTheirKeyCutToTheWidth)
 {

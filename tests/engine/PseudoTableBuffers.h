@@ -63,7 +63,8 @@ struct PseudoTableBuffers
     // TRUE when no byte or value behind a buffer's capacity was touched.
     bool GuardsIntact() const
     {
-        auto intact = [](const std::vector<char>& b) {
+        auto intact = [](const std::vector<char>& b)
+        {
             for (std::size_t i = b.size() - kGuard; i < b.size(); ++i)
                 if (b[i] != kGuardByte)
                     return false;

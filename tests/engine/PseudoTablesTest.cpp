@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class PseudoTablesTest : public ::testing::Test
 {
@@ -45,7 +46,7 @@ void ExpectRows(const PseudoTableBuffers& b, std::initializer_list<ExpectedRow> 
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PseudoTablesTest, SetupFromDefaultSettings)
 {
@@ -87,8 +88,8 @@ TEST_F(PseudoTablesTest, SetupFollowsChangedSettingsAndTheKeptTitle)
     s.m_ARANGE.SetValue(12);
     s.m_BLNREP.SetValue(1);
     s.m_SUBREP.SetValue(2);
-    s.m_ALTBASIS.SetValue(1);   // never handed on
-    s.m_RECINVSP.SetValue(5);   // the row carries the distributed-recursion setting instead
+    s.m_ALTBASIS.SetValue(1); // never handed on
+    s.m_RECINVSP.SetValue(5); // the row carries the distributed-recursion setting instead
     s.m_xdr.m_XDR_InventorySpecBlendsInRecursedPools.SetValue(1);
     theApp.m_strModelTitle = "Refinery planning model  for the winter season of the year";
 
@@ -193,7 +194,8 @@ TEST_F(PseudoTablesTest, NarrowAndImpossibleWidths)
     for (Case c : {Case{0, 8, 24, 12}, Case{-3, 8, 24, 12}, Case{8, 0, 24, 13}, Case{8, 8, 0, 12}})
     {
         PseudoTableBuffers b(100, 1, 100, c.rowKeyWidth, c.columnKeyWidth, c.textWidth);
-        EXPECT_EQ(BuildSetupPseudoTable(Settings(), "", b.req), c.expected) << c.rowKeyWidth << c.columnKeyWidth << c.textWidth;
+        EXPECT_EQ(BuildSetupPseudoTable(Settings(), "", b.req), c.expected)
+            << c.rowKeyWidth << c.columnKeyWidth << c.textWidth;
         EXPECT_EQ(b.rows, 0);
         EXPECT_TRUE(b.GuardsIntact());
     }

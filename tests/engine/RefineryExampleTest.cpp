@@ -39,7 +39,8 @@
 namespace fs = std::filesystem;
 using namespace refinerytest;
 
-namespace {
+namespace
+{
 
 std::string Trimmed(const char* field, int width)
 {
@@ -138,7 +139,8 @@ protected:
 // The recorded optimum of one case against the tables.
 void CheckAgainstTables(std::map<std::string, Table>& t, const ExpectedCase& x)
 {
-    auto act = [&](const std::string& column) {
+    auto act = [&](const std::string& column)
+    {
         const auto it = x.columns.find(column);
         return it == x.columns.end() ? 0.0 : it->second.second;
     };
@@ -146,13 +148,15 @@ void CheckAgainstTables(std::map<std::string, Table>& t, const ExpectedCase& x)
     // sizes: the tables hold single-precision numbers, so a row is compared
     // relative to its terms.
     std::map<std::string, double> row, size;
-    auto add = [&](const std::string& r, double term) {
+    auto add = [&](const std::string& r, double term)
+    {
         row[r] += term;
         size[r] += std::fabs(term);
     };
     double objective = 0;
 
-    auto bounds = [&](const Table& table, const std::string& r, double activity) {
+    auto bounds = [&](const Table& table, const std::string& r, double activity)
+    {
         EXPECT_GE(activity, table.Get(r, "MIN", 0) - 1e-6) << r;
         if (table.Has(r, "MAX"))
         {
@@ -238,8 +242,8 @@ void CheckAgainstTables(std::map<std::string, Table>& t, const ExpectedCase& x)
                 if (mix.Has(c, b))
                 {
                     ASSERT_TRUE(t["BLNPROP"].Has(c, q)) << c << " " << q;
-                    amount += t["BLNPROP"].Get(c, q) * act("B" + c + b) *
-                              (byWeight ? t["BLNPROP"].Get(c, "SPG") * vtw : 1.0);
+                    amount +=
+                        t["BLNPROP"].Get(c, q) * act("B" + c + b) * (byWeight ? t["BLNPROP"].Get(c, "SPG") * vtw : 1.0);
                 }
             const double quality = amount / (byWeight ? weight : volume);
             const double value = t["BLNSPEC"].Get(spec, b);
@@ -333,4 +337,4 @@ TEST_F(RefineryExampleTest, RecordedOptimumOfEveryCaseMeetsTheTablesWithTheCaseC
     EXPECT_EQ(objectives.size(), m_expected.size()); // every change moves the optimum
 }
 
-}  // namespace
+} // namespace

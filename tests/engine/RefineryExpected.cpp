@@ -3,9 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-namespace refinerytest {
+namespace refinerytest
+{
 
-namespace {
+namespace
+{
 
 // One result line into the case; false when it is not one.
 bool ParseLine(const std::string& line, ExpectedCase& c)
@@ -43,7 +45,7 @@ bool ParseLine(const std::string& line, ExpectedCase& c)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseResultLines(const std::string& text, ExpectedCase& c, std::string& error)
 {
@@ -75,7 +77,8 @@ bool ReadExpectedCases(const std::string& path, std::vector<ExpectedCase>& cases
     std::string line;
     int number = 0;
     ExpectedCase* open = nullptr;
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string& why)
+    {
         error = path + ":" + std::to_string(number) + ": " + why;
         return false;
     };
@@ -118,4 +121,4 @@ std::string RefineryDataDir()
     return QUOR_TEST_DATA_DIR "/refinery";
 }
 
-}  // namespace refinerytest
+} // namespace refinerytest

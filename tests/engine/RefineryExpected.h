@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace refinerytest {
+namespace refinerytest
+{
 
 // One specification row N/X + quality + blend: the quality recomputed from
 // the blend's recipe and the limit it is held to.
@@ -43,4 +44,4 @@ bool ParseResultLines(const std::string& text, ExpectedCase& c, std::string& err
 // The folder of the twin and its data.
 std::string RefineryDataDir();
 
-}  // namespace refinerytest
+} // namespace refinerytest

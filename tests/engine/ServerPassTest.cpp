@@ -35,7 +35,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::string ReadText(const fs::path& path)
 {
@@ -86,7 +87,8 @@ protected:
         Log().ClearLines();
 
         m_env.ntol = [this] { return m_ntol; };
-        m_env.serverValue = [this](const char* tag16, int period, float& value) -> BOOL {
+        m_env.serverValue = [this](const char* tag16, int period, float& value) -> BOOL
+        {
             std::string tag(tag16, 16);
             tag.erase(tag.find_last_not_of(' ') + 1);
             m_asked.push_back(tag + "@" + std::to_string(period));
@@ -182,7 +184,7 @@ public:
     int closeResult = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ServerPassTest, ModelWithoutServersDoesNothing)
 {
@@ -212,7 +214,8 @@ TEST_F(ServerPassTest, PassNumberAndNtolDecideWhetherServersRun)
         {U, U, 5, U, 0, 5, 0, "QUOR-SI servers not executed because the NTOL value 5 is <= to the LSINTOL value 5."},
         {U, U, 5, U, 0, 6, 1, ""},
         {U, U, U, 5, 0, 5, 0, ""},
-        {U, U, U, 5, 0, 6, 1, "QUOR-SI servers were executed because the NTOL value 6 is greater than the GSINTOL value 5."},
+        {U, U, U, 5, 0, 6, 1,
+         "QUOR-SI servers were executed because the NTOL value 6 is greater than the GSINTOL value 5."},
         {U, U, 2, 5, 0, 4, 0, ""},
     };
     CModelSettingValues& s = theApp.m_model->m_settings;
@@ -276,10 +279,9 @@ TEST_F(ServerPassTest, PeriodPassWritesEachPeriodAndReadsPeriodTagsFromTheirPeri
     m_values = {{"FEED1@1", 1.0f}, {"FEED1@2", 2.0f}, {"RBALAAA@2", 5.0f}};
     AddServer("SRV.xlsx[Input]", 1);
     EXPECT_EQ(Run(2), 2) << "one run per period";
-    const std::string period =
-        ValueLine("MAXPASS", " +1.000000e+01") + ValueLine("MODELTYPE", " +0.000000e+00") +
-        ValueLine("USER:NOTE", " +2.500000e+00") + ValueLine("USER:NOTE", "hello world") +
-        ValueLine("RBALAAA", " +5.000000e+00");
+    const std::string period = ValueLine("MAXPASS", " +1.000000e+01") + ValueLine("MODELTYPE", " +0.000000e+00") +
+                               ValueLine("USER:NOTE", " +2.500000e+00") + ValueLine("USER:NOTE", "hello world") +
+                               ValueLine("RBALAAA", " +5.000000e+00");
     EXPECT_EQ(ReadText(ModelFile("SRV_Input_Inp.txt")),
               ValueLine("FEED1", " +1.000000e+00") + period + ValueLine("FEED1", " +2.000000e+00") + period);
     // The eighth character names the period asked for, whatever the loop's period.
@@ -330,8 +332,7 @@ TEST_F(ServerPassTest, MissingSpecificationAndOtherKinds)
 {
     AddServer("NOBOOK.xlsx[Input]", 1);
     EXPECT_EQ(Run(), -1);
-    EXPECT_NE(LogText().find("Table: NOBOOK.xlsx[Input]\nFailed with:Missing table|2"), std::string::npos)
-        << LogText();
+    EXPECT_NE(LogText().find("Table: NOBOOK.xlsx[Input]\nFailed with:Missing table|2"), std::string::npos) << LogText();
 
     // A type without an exchange is skipped with a warning; workbook servers and
     // the furnace model are not available on this platform and end the pass.
@@ -401,8 +402,9 @@ TEST_F(ServerPassTest, ReturnCodeMinusOneStopsTheRecursion)
     AddServer("SRV.xlsx[Input]", 1);
     EXPECT_EQ(Run(), -1) << "however many servers ran";
     EXPECT_TRUE(fs::exists(ModelFile("SRV_Input_Inp.txt")));
-    EXPECT_NE(LogText().find("Server BOOK -1 VALUE entry for row RETURN and column CODE has triggered recursion to stop."),
-              std::string::npos)
+    EXPECT_NE(
+        LogText().find("Server BOOK -1 VALUE entry for row RETURN and column CODE has triggered recursion to stop."),
+        std::string::npos)
         << LogText();
 }
 
@@ -413,7 +415,8 @@ TEST_F(ServerPassTest, SiUpdateFilesOfTheModels)
     EXPECT_FALSE(fs::exists(ModelFile("SI_Updates.txt")));
     EXPECT_FALSE(fs::exists(ModelFile("SI_Updates_Out.txt"))) << "no updates, no file";
 
-    auto add = [](const char* row, const char* col, double value) {
+    auto add = [](const char* row, const char* col, double value)
+    {
         auto* v = new CSiOutputValue;
         v->m_strText1 = row;
         v->m_strText2 = col;
@@ -441,8 +444,12 @@ TEST_F(ServerPassTest, TankTableStartTime)
     const std::string tanks = "Table Tanks, \"" + book + "[";
     const std::string lines[] = {tanks + "Tanks]\", 1\n", tanks + "NoTime]\", 1\n", tanks + "EmptyTime]\", 1\n",
                                  tanks + "NoDate]\", 1\n", "Table Other, \"" + book + "[Tanks]\", 1\n"};
-    const Case cases[] = {{"0", true, day + 6.5 / 24}, {"1", true, day + 0.5}, {"2", false, 0},
-                          {"3", false, 0},             {"4", false, 0},        {"", false, 0}};
+    const Case cases[] = {{"0", true, day + 6.5 / 24},
+                          {"1", true, day + 0.5},
+                          {"2", false, 0},
+                          {"3", false, 0},
+                          {"4", false, 0},
+                          {"", false, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.tablib);

@@ -25,7 +25,8 @@
 #include <memory>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 double Date(int day, int hour = 0)
 {
@@ -64,7 +65,7 @@ protected:
     testsupport::AppStateGuard m_state;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ShutdownTableTest, OutagesSpreadOverThePeriods)
 {
@@ -106,13 +107,16 @@ TEST_F(ShutdownTableTest, UnitsInOrderOfFirstEntryAndIgnoredEntries)
     ShutdownEntry noDays = Entry("Y", Date(2), 1.0);
     noDays.hasDays = false;
     const std::vector<ShutdownEntry> entries = {
-        Entry("B", Date(2), 1.0), Entry("A", Date(3), 1.0), Entry("B", Date(4), 1.0),
-        Entry("b", Date(4), 1.0),      // another unit: names are compared with their case
-        Entry("Z", Date(2), 0.0),      // no days
-        Entry("Z", Date(2), -1.0),     // negative days
-        Entry("", Date(2), 1.0),       // no unit
+        Entry("B", Date(2), 1.0),
+        Entry("A", Date(3), 1.0),
+        Entry("B", Date(4), 1.0),
+        Entry("b", Date(4), 1.0),         // another unit: names are compared with their case
+        Entry("Z", Date(2), 0.0),         // no days
+        Entry("Z", Date(2), -1.0),        // negative days
+        Entry("", Date(2), 1.0),          // no unit
         Entry("LATE", Date(1) + 22, 1.0), // after the horizon
-        unusable, noDays,
+        unusable,
+        noDays,
     };
     PseudoTableBuffers b(10, 10, 100);
     ASSERT_EQ(DeliverShutdownTable(entries, m_horizon, b.req), 0);
@@ -200,7 +204,8 @@ TEST_F(ShutdownTableTest, ReadFromTheModelsWorkbook)
     const testsupport::TempFolder folder("shutdown");
     const std::filesystem::path dir = folder.path();
     // Writes a one-sheet workbook of the given rows (texts, or numbers when they parse).
-    auto write = [&](const char* name, const std::vector<std::vector<std::string>>& rows) {
+    auto write = [&](const char* name, const std::vector<std::vector<std::string>>& rows)
+    {
         const CString path = PathFromUtf8((dir / name).string());
         WksWriter writer(WksWriter::WorkbookMode);
         EXPECT_EQ(writer.WksWriterCreate(path), 0);
@@ -223,7 +228,7 @@ TEST_F(ShutdownTableTest, ReadFromTheModelsWorkbook)
     const std::string march5 = std::to_string(Date(5));
     const CString good = write("good.xlsx", {{"Unit", "Date", "Time", "Days"},
                                              {"CDU", march5, "0.5", "4"},
-                                             {"FCC", march5, "", "4"},   // no time: ignored
+                                             {"FCC", march5, "", "4"},      // no time: ignored
                                              {"VDU", "soon", "0.5", "4"}}); // not a date: ignored
     const CString missing = write("missing.xlsx", {{"Unit", "Date"}, {"CDU", march5}});
 

@@ -9,12 +9,8 @@ namespace
 class StringBlocks : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        InstallProgramStrings();
-    }
+    void SetUp() override { InstallProgramStrings(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const kStringBlocks =
-    ::testing::AddGlobalTestEnvironment(new StringBlocks);
+[[maybe_unused]] ::testing::Environment* const kStringBlocks = ::testing::AddGlobalTestEnvironment(new StringBlocks);
 } // namespace

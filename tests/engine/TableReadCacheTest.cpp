@@ -20,7 +20,8 @@ using tablefixture::Buffers;
 using tablefixture::Padded;
 using tablefixture::Sheet;
 
-namespace {
+namespace
+{
 
 Sheet BuySheet(const char* cost)
 {
@@ -69,7 +70,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TableReadCacheTest, AnUnchangedWorkbookIsNotReadAgainAndTheCaseIsMergedEachTime)
 {
@@ -207,18 +208,22 @@ TEST_F(TableReadCacheTest, WithinOneEngineCallAKeptSpellingIsTakenAsResolvedWhil
 {
     AddTable("BUY", {{"tables.xlsx", "BUY"}}, {});
     WriteWorkbook("Tables.xlsx", {{"BUY", BuySheet("20")}});
-    CallEngineEntry([&] {
-        EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
-        // The file read changes during the call: seen at once.
-        WriteWorkbook("Tables.xlsx", {{"BUY", BuySheet("30")}});
-        EXPECT_FLOAT_EQ(CostOfAns(), 30.0f);
-        // A file of the exact spelling made during the call counts from the next.
-        WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("40")}});
-        EXPECT_FLOAT_EQ(CostOfAns(), 30.0f);
-        return 0;
-    });
-    CallEngineEntry([&] {
-        EXPECT_FLOAT_EQ(CostOfAns(), 40.0f);
-        return 0;
-    });
+    CallEngineEntry(
+        [&]
+        {
+            EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+            // The file read changes during the call: seen at once.
+            WriteWorkbook("Tables.xlsx", {{"BUY", BuySheet("30")}});
+            EXPECT_FLOAT_EQ(CostOfAns(), 30.0f);
+            // A file of the exact spelling made during the call counts from the next.
+            WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("40")}});
+            EXPECT_FLOAT_EQ(CostOfAns(), 30.0f);
+            return 0;
+        });
+    CallEngineEntry(
+        [&]
+        {
+            EXPECT_FLOAT_EQ(CostOfAns(), 40.0f);
+            return 0;
+        });
 }

@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 class TableRequestEngineTest : public tablefixture::ModelTableFixture
 {
@@ -35,14 +36,16 @@ protected:
         std::string model(kModelNameWidth, ' ');
         std::memcpy(model.data(), exercise, std::strlen(exercise));
         QuorEngineHostArea& area = GetHostArea();
-        return CallEngineEntry([&] {
-            return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, &area.callbacks,
-                              &area.parameters);
-        });
+        return CallEngineEntry(
+            [&]
+            {
+                return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, &area.callbacks,
+                                  &area.parameters);
+            });
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TableRequestEngineTest, EngineReadsATableThroughTheHostCallback)
 {

@@ -16,7 +16,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 const std::string kFixtures = QUOR_TEST_DATA_DIR "/formats/collector/";
 
@@ -36,7 +37,7 @@ bool Contains(const CString& text, const char* part)
     return text.Find(part) != -1;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TvPropFile, FixtureReadsAndRewritesByteForByte)
 {
@@ -109,7 +110,7 @@ TEST(ProcLimFile, FixtureReadsAndRewritesByteForByte)
     EXPECT_EQ(e[2].PeriodName(), "a");
     EXPECT_EQ(e[2].NodeLetter(true), "B");
     EXPECT_EQ(e[2].NodeLetter(false), "a");
-    EXPECT_EQ(e[2].value, static_cast<double>(-1.23456e-4f));  // read in single precision
+    EXPECT_EQ(e[2].value, static_cast<double>(-1.23456e-4f)); // read in single precision
     EXPECT_EQ(BuildProcLimText(e), text);
 
     testsupport::TempFolder dir;
@@ -259,7 +260,7 @@ TEST(ParametricOverrides, EveryReadStartsFromEmptyLists)
     ASSERT_TRUE(o.Read(dir.File("second.dat").c_str(), error));
     ASSERT_EQ(o.Entries().size(), 1u);
     EXPECT_EQ(o.Entries()[0].name, "PURCABC");
-    EXPECT_EQ(o.Entries()[0].secondCode, "*");  // the line end is not part of a code
+    EXPECT_EQ(o.Entries()[0].secondCode, "*"); // the line end is not part of a code
     EXPECT_FALSE(o.Read(dir.File("bad.dat").c_str(), error));
     EXPECT_TRUE(Contains(error, "bad.dat(1): ")) << error.GetString();
     EXPECT_TRUE(o.Entries().empty());
@@ -288,18 +289,14 @@ TEST(ParametricOverrides, FindTakesTheFirstMatchingEntry)
         const char* period;
         const char* model;
         const char* kind;
-        double expected;  // 1e30: no override
+        double expected; // 1e30: no override
     } cases[] = {
-        {"SELLABC", "a", "A", "", 10},
-        {"SELLABC", "a", "", "", 11},    // "*" plant only for the model without a code
-        {"SELLABC", ".", "", "", 12},    // "*" period only for the "." period
-        {"SELLABC", ".", "A", "", 13},
-        {"SELLABC", "b", "A", "", 1e30},
-        {"SELLABC", "a", "B", "", 1e30},
-        {"sellabc", "a", "A", "", 1e30},  // case-sensitive
-        {"INVTGS1", "a", "A", "MIN", 21}, // inventories match on the bound too
-        {"INVTGS1", "a", "A", "MAX", 20},
-        {"INVTGS1", "a", "A", "", 1e30},
+        {"SELLABC", "a", "A", "", 10},    {"SELLABC", "a", "", "", 11}, // "*" plant only for the model without a code
+        {"SELLABC", ".", "", "", 12},                                   // "*" period only for the "." period
+        {"SELLABC", ".", "A", "", 13},    {"SELLABC", "b", "A", "", 1e30},
+        {"SELLABC", "a", "B", "", 1e30},  {"sellabc", "a", "A", "", 1e30}, // case-sensitive
+        {"INVTGS1", "a", "A", "MIN", 21},                                  // inventories match on the bound too
+        {"INVTGS1", "a", "A", "MAX", 20}, {"INVTGS1", "a", "A", "", 1e30},
     };
     for (const auto& c : cases)
     {

@@ -11,7 +11,8 @@
 #include <limits>
 #include <random>
 
-namespace {
+namespace
+{
 
 // A matrix of several megabytes: the file is formatted and written a chunk at
 // a time, and must hold exactly the bytes of the whole-file form, with the
@@ -54,17 +55,43 @@ TEST(EngineMatrixFile, AMatrixWrittenInChunksHoldsTheBytesOfTheWholeFile)
 // ten and of every magnitude, arbitrary bit patterns.
 TEST(EngineMatrixFile, ValuesAreWrittenWithNineSignificantDigits)
 {
-    auto expected = [](double v) {
+    auto expected = [](double v)
+    {
         char buf[64];
         std::string s = "0";
         if (v != 0)
             s.assign(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 9).ptr);
         return s.size() < 12 ? std::string(12 - s.size(), ' ') + s : s;
     };
-    std::vector<double> values = {0.0, -0.0, 1, -1, 0.6, -0.6, 0.3, 1.25, 10, 1e9, -1e9, 999999999, 999999999.5,
-                                  123456789, 12345678.9, 1e-4, 0.0001234, 1e-5, 9.99999999e-5, 1e30, -1e30, 1e-30,
-                                  0.1 + 0.2, 1.0 / 3, 2.5e8, 100000000.5, std::numeric_limits<double>::max(),
-                                  std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity()};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1,
+                                  -1,
+                                  0.6,
+                                  -0.6,
+                                  0.3,
+                                  1.25,
+                                  10,
+                                  1e9,
+                                  -1e9,
+                                  999999999,
+                                  999999999.5,
+                                  123456789,
+                                  12345678.9,
+                                  1e-4,
+                                  0.0001234,
+                                  1e-5,
+                                  9.99999999e-5,
+                                  1e30,
+                                  -1e30,
+                                  1e-30,
+                                  0.1 + 0.2,
+                                  1.0 / 3,
+                                  2.5e8,
+                                  100000000.5,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity()};
     std::mt19937_64 random(20261217);
     for (int i = 0; i < 40000; ++i)
     {
@@ -85,4 +112,4 @@ TEST(EngineMatrixFile, ValuesAreWrittenWithNineSignificantDigits)
         ASSERT_EQ(formats::FormatEngineMatrixValue(v), expected(v)) << v;
 }
 
-}  // namespace
+} // namespace

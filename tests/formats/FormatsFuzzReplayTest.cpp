@@ -8,17 +8,33 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace
+{
 
 void Replay(const char* folder, void (*body)(const uint8_t*, size_t))
 {
     testsupport::ReplayFuzzCorpus(std::string("formats/fuzz/") + folder, body);
 }
 
-TEST(FormatsFuzzReplay, MpsText) { Replay("mps", FuzzMpsText); }
-TEST(FormatsFuzzReplay, NexfText) { Replay("nexf", FuzzNexfText); }
-TEST(FormatsFuzzReplay, ModifyText) { Replay("modify", FuzzModifyText); }
-TEST(FormatsFuzzReplay, SolutionBytes) { Replay("solution", FuzzSolutionBytes); }
-TEST(FormatsFuzzReplay, TableCache) { Replay("tablecache", FuzzTableCache); }
+TEST(FormatsFuzzReplay, MpsText)
+{
+    Replay("mps", FuzzMpsText);
+}
+TEST(FormatsFuzzReplay, NexfText)
+{
+    Replay("nexf", FuzzNexfText);
+}
+TEST(FormatsFuzzReplay, ModifyText)
+{
+    Replay("modify", FuzzModifyText);
+}
+TEST(FormatsFuzzReplay, SolutionBytes)
+{
+    Replay("solution", FuzzSolutionBytes);
+}
+TEST(FormatsFuzzReplay, TableCache)
+{
+    Replay("tablecache", FuzzTableCache);
+}
 
-}  // namespace
+} // namespace

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // One small problem in both driver shapes:
 //   OBJFN (objective), ROWL (L, rhs 4), NFREE (free N row), OBJFN00 (E),
@@ -86,7 +87,7 @@ struct XpressShape
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(MatrixDump, CplexShapeKeepsFreeRowsInPlace)
 {
@@ -94,38 +95,37 @@ TEST(MatrixDump, CplexShapeKeepsFreeRowsInPlace)
     std::string text;
     CString err;
     ASSERT_TRUE(BuildMpsBcdDumpText(s.View(), text, err)) << err.GetString();
-    EXPECT_EQ(text,
-              "NAME          BCDOUT\n"
-              "ROWS\n"
-              " N  OBJFN    \n"
-              " L  ROWL     \n"
-              " N  NFREE    \n"
-              " E  OBJFN00  \n"
-              " E  OBJFN01  \n"
-              " L  EpenrowA \n"
-              "COLUMNS\n"
-              "    SELLA     OBJFN     3\n"
-              "    SELLA     ROWL      1.5\n"
-              "    SELLA     EpenrowA  0\n"
-              "    SELLA     NFREE     9\n"
-              "    IDEF1     OBJFN     5\n"
-              "    IDEF1     OBJFN00   2\n"
-              "    IDEF1     OBJFN01   7\n"
-              "    ZCOL      EpenrowA  -1\n"
-              "    YCOL      ROWL      0.25\n"
-              "    YCOL      NFREE     8\n"
-              "RHS\n"
-              "    RHS1      ROWL      4\n"
-              "    RHS1      OBJFN01   1\n"
-              "RANGES\n"
-              "    BND1      EpenrowA  2\n"
-              "BOUNDS\n"
-              " UP BND1      IDEF1     5\n"
-              " FX BND1      ZCOL      3\n"
-              " FR BND1      XCOL      0\n"
-              " LO BND1      YCOL      2\n"
-              " UP BND1      YCOL      6\n"
-              "ENDATA\n");
+    EXPECT_EQ(text, "NAME          BCDOUT\n"
+                    "ROWS\n"
+                    " N  OBJFN    \n"
+                    " L  ROWL     \n"
+                    " N  NFREE    \n"
+                    " E  OBJFN00  \n"
+                    " E  OBJFN01  \n"
+                    " L  EpenrowA \n"
+                    "COLUMNS\n"
+                    "    SELLA     OBJFN     3\n"
+                    "    SELLA     ROWL      1.5\n"
+                    "    SELLA     EpenrowA  0\n"
+                    "    SELLA     NFREE     9\n"
+                    "    IDEF1     OBJFN     5\n"
+                    "    IDEF1     OBJFN00   2\n"
+                    "    IDEF1     OBJFN01   7\n"
+                    "    ZCOL      EpenrowA  -1\n"
+                    "    YCOL      ROWL      0.25\n"
+                    "    YCOL      NFREE     8\n"
+                    "RHS\n"
+                    "    RHS1      ROWL      4\n"
+                    "    RHS1      OBJFN01   1\n"
+                    "RANGES\n"
+                    "    BND1      EpenrowA  2\n"
+                    "BOUNDS\n"
+                    " UP BND1      IDEF1     5\n"
+                    " FX BND1      ZCOL      3\n"
+                    " FR BND1      XCOL      0\n"
+                    " LO BND1      YCOL      2\n"
+                    " UP BND1      YCOL      6\n"
+                    "ENDATA\n");
 
     // The dump reads back through the system's MPS reader with the same values.
     CMpsFile m;
@@ -142,11 +142,12 @@ TEST(MatrixDump, CplexShapeKeepsFreeRowsInPlace)
     noFree.order.clear();
     std::string plain;
     ASSERT_TRUE(BuildMpsBcdDumpText(noFree.View(), plain, err));
-    EXPECT_EQ(plain.substr(0, plain.find("COLUMNS")),
-              "NAME          BCDOUT\nROWS\n N  OBJFN    \n L  ROWL     \n E  OBJFN00  \n E  OBJFN01  \n L  EpenrowA \n");
+    EXPECT_EQ(
+        plain.substr(0, plain.find("COLUMNS")),
+        "NAME          BCDOUT\nROWS\n N  OBJFN    \n L  ROWL     \n E  OBJFN00  \n E  OBJFN01  \n L  EpenrowA \n");
     EXPECT_EQ(plain.find("NFREE"), std::string::npos);
 
-    s.order[2] = 4;  // a row beyond the driver's capacity
+    s.order[2] = 4; // a row beyond the driver's capacity
     EXPECT_FALSE(BuildMpsBcdDumpText(s.View(), text, err));
     EXPECT_EQ(err, CString("rhs column coefficient 4 >= 4"));
 }
@@ -158,29 +159,27 @@ TEST(MatrixDump, XpressShapeLeavesOutObjfnRowsButObjfn00)
     CString err;
     ASSERT_TRUE(BuildMpsBcdDumpText(s.View(), text, err));
     const std::string columns = text.substr(text.find("COLUMNS\n"), text.find("RHS\n") - text.find("COLUMNS\n"));
-    EXPECT_EQ(columns,
-              "COLUMNS\n"
-              "    SELLA     OBJFN     3\n"
-              "    SELLA     ROWL      1.5\n"
-              "    SELLA     NFREE     9\n"
-              "    SELLA     EpenrowA  0\n"
-              "    IDEF1     OBJFN     5\n"
-              "    IDEF1     OBJFN00   2\n"
-              "    ZCOL      EpenrowA  -1\n"
-              "    YCOL      ROWL      0.25\n"
-              "    YCOL      NFREE     8\n");
+    EXPECT_EQ(columns, "COLUMNS\n"
+                       "    SELLA     OBJFN     3\n"
+                       "    SELLA     ROWL      1.5\n"
+                       "    SELLA     NFREE     9\n"
+                       "    SELLA     EpenrowA  0\n"
+                       "    IDEF1     OBJFN     5\n"
+                       "    IDEF1     OBJFN00   2\n"
+                       "    ZCOL      EpenrowA  -1\n"
+                       "    YCOL      ROWL      0.25\n"
+                       "    YCOL      NFREE     8\n");
     EXPECT_NE(text.find(" E  OBJFN01  \n"), std::string::npos);
     EXPECT_NE(text.find("    RHS1      OBJFN     -2\n"), std::string::npos);
-    EXPECT_EQ(text.find(" N  OBJFN    \n", 30), std::string::npos);  // the objective row once only
+    EXPECT_EQ(text.find(" N  OBJFN    \n", 30), std::string::npos); // the objective row once only
 
-    EXPECT_EQ(BuildVrkMpsProbText(s.View()),
-              "NAME          MPSOUT FOR KRL VRK MODEL\n"
-              "COLUMNS\n"
-              "    SELLA     OBJFN     3\n"
-              "    IDEF1     OBJFN     5\n"
-              "    IDEF1     OBJFN00   2\n"
-              "    IDEF1     OBJFN01   7\n"
-              "ENDATA\n");
+    EXPECT_EQ(BuildVrkMpsProbText(s.View()), "NAME          MPSOUT FOR KRL VRK MODEL\n"
+                                             "COLUMNS\n"
+                                             "    SELLA     OBJFN     3\n"
+                                             "    IDEF1     OBJFN     5\n"
+                                             "    IDEF1     OBJFN00   2\n"
+                                             "    IDEF1     OBJFN01   7\n"
+                                             "ENDATA\n");
     EXPECT_EQ(MpsBcdFileName(7), CString("MPSBCD007.MPS"));
     EXPECT_EQ(MpsBcdFileName(1234), CString("MPSBCD1234.MPS"));
     EXPECT_EQ(MpsBcdFileName(0), CString("MPSBCD.MPS"));
@@ -190,17 +189,16 @@ TEST(PenaltyFile, ListsPenaltyCoefficientsInBothShapes)
 {
     CplexShape c;
     EXPECT_EQ(BuildPenaltyFileText(c.View()),
-              "    OBJFN     SELLA  3.00000E+00\n"   // objective apart: IDEF1 is not among its prefixes
+              "    OBJFN     SELLA  3.00000E+00\n" // objective apart: IDEF1 is not among its prefixes
               "  OBJFN00     IDEF1  2.00000E+00\n"
               "  OBJFN01     IDEF1  7.00000E+00\n"
               " EpenrowA      ZCOL -1.00000E+00\n");
     XpressShape x;
-    EXPECT_EQ(BuildPenaltyFileText(x.View()),
-              "    OBJFN     SELLA  3.00000E+00\n"
-              "    OBJFN     IDEF1  5.00000E+00\n"
-              "  OBJFN00     IDEF1  2.00000E+00\n"
-              "  OBJFN01     IDEF1  7.00000E+00\n"
-              " EpenrowA      ZCOL -1.00000E+00\n");
+    EXPECT_EQ(BuildPenaltyFileText(x.View()), "    OBJFN     SELLA  3.00000E+00\n"
+                                              "    OBJFN     IDEF1  5.00000E+00\n"
+                                              "  OBJFN00     IDEF1  2.00000E+00\n"
+                                              "  OBJFN01     IDEF1  7.00000E+00\n"
+                                              " EpenrowA      ZCOL -1.00000E+00\n");
 }
 
 TEST(PenaltyFile, WrittenAndReadBack)

@@ -6,7 +6,8 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 
 // File rows: 0 OBJFN (N), 1 EABC01 (E), 2 NFREE (N), 3 XBLN (L); columns
 // (numbered from 4) BVBLA, COLB, RCOL. Under CPLEX the N rows are not problem
@@ -71,20 +72,18 @@ bool Contains(const std::vector<CString>& lines, const char* text)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ModifyFile, RecordColumnsWrittenAndReadBack)
 {
     EXPECT_EQ(FormatModifyRecord(3, 5, 2.5, "XBLN", "COLB"), "      3       5          2.5   XBLN      COLB");
-    EXPECT_EQ(FormatModifyRecord(999998, 4, -1.0 / 3, "", "BVBLA"),
-              " 999998       4-3.333333E-01             BVBLA");
+    EXPECT_EQ(FormatModifyRecord(999998, 4, -1.0 / 3, "", "BVBLA"), " 999998       4-3.333333E-01             BVBLA");
     EXPECT_EQ(FormatModifyRecord(1, 9, 1.0 / 3, "R", "C"), "      1       93.3333333E-01   R         C");
     // A hand-written line with every field in its columns, a short line and a comment.
-    const std::string text =
-        "* comment\n"
-        "      1x      5     1.25D+01xxxXBLN     yBVBLA\r\n"
-        "      2\n"
-        "; another\n";
+    const std::string text = "* comment\n"
+                             "      1x      5     1.25D+01xxxXBLN     yBVBLA\r\n"
+                             "      2\n"
+                             "; another\n";
     const auto r = Parse(text);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].line, 2);
@@ -131,14 +130,13 @@ TEST(ModifyFile, UpdatesUnderBothConventions)
     {
         const bool cplex = conv == ModifyTarget::Convention::Cplex;
         Problem p(conv);
-        const std::string text = Rec(0, 998 + 999000, 7, "OBJFN", "") +  // RHS on the objective: ignored
-                                 "*END\n" +
-                                 Rec(1, 999998, 4.5, "EABC01", "") + Rec(3, 999999, 3.0, "XBLN", "") +
+        const std::string text = Rec(0, 998 + 999000, 7, "OBJFN", "") + // RHS on the objective: ignored
+                                 "*END\n" + Rec(1, 999998, 4.5, "EABC01", "") + Rec(3, 999999, 3.0, "XBLN", "") +
                                  Rec(0, 5, 9.0, "OBJFN", "COLB") + Rec(999996, 4, 123, "", "BVBLA") +
                                  Rec(999995, 5, 2, "", "COLB") + Rec(999997, 6, -1, "", "RCOL") +
-                                 Rec(1, 4, -5e-5, "EABC01", "BVBLA") +      // tiny sign change: sign kept
-                                 Rec(3, 4, -0.5, "XBLN", "BVBLA") +          // sign change, XBLN not listed
-                                 Rec(3, 6, 0, "XBLN", "RCOL") +              // no such coefficient, value 0
+                                 Rec(1, 4, -5e-5, "EABC01", "BVBLA") + // tiny sign change: sign kept
+                                 Rec(3, 4, -0.5, "XBLN", "BVBLA") +    // sign change, XBLN not listed
+                                 Rec(3, 6, 0, "XBLN", "RCOL") +        // no such coefficient, value 0
                                  Rec(2, 999998, 1, "NFREE", "");
         ModifyOutcome out;
         CNegativeCodeList neg;
@@ -173,10 +171,10 @@ TEST(ModifyFile, ToleranceSignListAndMissingCoefficient)
     Problem p(ModifyTarget::Convention::Cplex);
     CNegativeCodeList neg;
     neg.Parse("ABC\nXY\n");
-    const std::string text = Rec(1, 4, 5e-9, "EABC01", "BVBLA") +   // below the 1e-8 floor: zeroed
-                             Rec(1, 6, -0.25, "EABC01", "RCOL") +     // sign change in a listed row
-                             Rec(3, 6, 1.5, "XBLN", "RCOL") +         // no such coefficient
-                             Rec(3, 5, 4, "XBLNOTHR", "COLB");        // row name differs
+    const std::string text = Rec(1, 4, 5e-9, "EABC01", "BVBLA") + // below the 1e-8 floor: zeroed
+                             Rec(1, 6, -0.25, "EABC01", "RCOL") + // sign change in a listed row
+                             Rec(3, 6, 1.5, "XBLN", "RCOL") +     // no such coefficient
+                             Rec(3, 5, 4, "XBLNOTHR", "COLB");    // row name differs
     ModifyOutcome out;
     ASSERT_TRUE(ApplyModifyRecords(Parse(text), p.t, neg, {}, out));
     EXPECT_EQ(p.values[0], 0.0);
@@ -184,8 +182,9 @@ TEST(ModifyFile, ToleranceSignListAndMissingCoefficient)
     EXPECT_EQ(p.values[2], 4.0);
     EXPECT_TRUE(out.nonExistentCoefficient);
     ASSERT_EQ(out.logLines.size(), 2u);
-    EXPECT_EQ(out.logLines[0],
-              CString("*** Warning. Recursed Quality less than 1.000000e-08 row EABC01 column BVBLA.  Setting it to 0.0\n"));
+    EXPECT_EQ(
+        out.logLines[0],
+        CString("*** Warning. Recursed Quality less than 1.000000e-08 row EABC01 column BVBLA.  Setting it to 0.0\n"));
     EXPECT_EQ(out.logLines[1], CString("*** WARNING. No coefficient in matrix at    row XBLN column RCOL\n"));
     EXPECT_TRUE(Contains(out.warnings, "WARNING. Row XBLNOTHR expected, row XBLN found"));
 

@@ -8,7 +8,8 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 
 void WriteText(const CString& path, const std::string& text)
 {
@@ -21,16 +22,18 @@ std::string ReadText(const CString& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const CMpsCol* Col(const CMpsFile& m, int i) { return m.m_Cols[i]; }
+const CMpsCol* Col(const CMpsFile& m, int i)
+{
+    return m.m_Cols[i];
+}
 
-}  // namespace
+} // namespace
 
 TEST(MpsFileIo, NumberFormat)
 {
     const std::pair<double, const char*> cases[] = {
-        {2.5, "0.250000E+01"},   {-2.5, "-.250000E+01"},   {0.0, "0.000000E+00"},
-        {1e-7, "0.100000E-06"},  {0.999999, "0.100000E+01"}, {-1.000001, "-.100000E+01"},
-        {123456.7, "0.123457E+06"}, {1e200, "0.100000E+201"},
+        {2.5, "0.250000E+01"},      {-2.5, "-.250000E+01"},      {0.0, "0.000000E+00"},      {1e-7, "0.100000E-06"},
+        {0.999999, "0.100000E+01"}, {-1.000001, "-.100000E+01"}, {123456.7, "0.123457E+06"}, {1e200, "0.100000E+201"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(FormatMpsNumber(value), text) << value;
@@ -38,36 +41,35 @@ TEST(MpsFileIo, NumberFormat)
 
 TEST(MpsFileIo, ReaderKeepsFirstPairAndSortsByName)
 {
-    const std::string text =
-        "    BEFORE    ROW1  1.0\n"          // before any section: ignored
-        "NAME          TEST\n"
-        "    XXX       YYY   2.0\n"          // records after NAME: ignored
-        "ROWS\n"
-        " N  OBJFN\n"
-        " L  ROWB\n"
-        "* a comment line changes nothing\n"
-        " G  ROWA\n"
-        "COLUMNS\n"
-        "    MARKER                 'MARKER'                 'INTORG'\n"
-        "    COLZ      OBJFN     0.100000E+01   ROWA  5.0\n"
-        "    COLZ      ROWB      0\n"
-        "    COLA      ROWA      -.250000E+01\n"
-        "    COLZ      ROWA      3.5\n"       // not adjacent: a second COLZ
-        "RHS\n"
-        "    RHS1      ROWB      4\n"
-        "    RHS1      ROWA      1\n"
-        "RANGES\n"
-        "    BND1      ROWB      2\n"
-        "BOUNDS\n"
-        " UP BND1      COLZ      10\n"
-        " LO BND1      COLA      1\n"
-        " UP BND1      COLA      8\n"
-        " FR BND1      COLB\n"
-        "OBJSENSE\n"
-        "    MAX\n"
-        "ENDATA\n"
-        "ROWS\n"
-        " E  AAA\n";
+    const std::string text = "    BEFORE    ROW1  1.0\n" // before any section: ignored
+                             "NAME          TEST\n"
+                             "    XXX       YYY   2.0\n" // records after NAME: ignored
+                             "ROWS\n"
+                             " N  OBJFN\n"
+                             " L  ROWB\n"
+                             "* a comment line changes nothing\n"
+                             " G  ROWA\n"
+                             "COLUMNS\n"
+                             "    MARKER                 'MARKER'                 'INTORG'\n"
+                             "    COLZ      OBJFN     0.100000E+01   ROWA  5.0\n"
+                             "    COLZ      ROWB      0\n"
+                             "    COLA      ROWA      -.250000E+01\n"
+                             "    COLZ      ROWA      3.5\n" // not adjacent: a second COLZ
+                             "RHS\n"
+                             "    RHS1      ROWB      4\n"
+                             "    RHS1      ROWA      1\n"
+                             "RANGES\n"
+                             "    BND1      ROWB      2\n"
+                             "BOUNDS\n"
+                             " UP BND1      COLZ      10\n"
+                             " LO BND1      COLA      1\n"
+                             " UP BND1      COLA      8\n"
+                             " FR BND1      COLB\n"
+                             "OBJSENSE\n"
+                             "    MAX\n"
+                             "ENDATA\n"
+                             "ROWS\n"
+                             " E  AAA\n";
     CMpsFile m;
     CString err;
     std::vector<CString> notes;
@@ -83,20 +85,20 @@ TEST(MpsFileIo, ReaderKeepsFirstPairAndSortsByName)
     EXPECT_EQ(Col(m, 0)->m_strName, CString("COLA"));
     EXPECT_EQ(Col(m, 0)->m_Values[0]->m_dValue, -2.5);
     const CMpsCol* first = Col(m, 1)->m_nIndex == 0 ? Col(m, 1) : Col(m, 2);
-    ASSERT_EQ(first->m_Values.GetSize(), 2);  // the second pair of the first record is dropped
+    ASSERT_EQ(first->m_Values.GetSize(), 2); // the second pair of the first record is dropped
     EXPECT_EQ(first->m_Values[0]->m_strName, CString("OBJFN"));
     EXPECT_EQ(first->m_Values[0]->m_dValue, 1.0);
     EXPECT_EQ(first->m_Values[1]->m_strName, CString("ROWB"));
     EXPECT_EQ(first->m_Values[1]->m_nIndex, 1);
-    EXPECT_NE(first->FindValue("ROWB"), nullptr);  // the explicit zero is kept
+    EXPECT_NE(first->FindValue("ROWB"), nullptr); // the explicit zero is kept
     EXPECT_EQ(first->FindValue("ROWA"), nullptr);
 
     ASSERT_EQ(m.m_Rhs.GetSize(), 2);
     EXPECT_EQ(m.m_Rhs[0]->m_strName, CString("ROWA"));
     EXPECT_EQ(m.m_Rhs[0]->m_nIndex, 1);
     ASSERT_EQ(m.m_Bounds.GetSize(), 4);
-    const std::pair<int, const char*> bounds[] = {{MPSBOUND_LO, "COLA"}, {MPSBOUND_UP, "COLA"}, {MPSBOUND_UP, "COLZ"},
-                                                  {MPSBOUND_FR, "COLB"}};
+    const std::pair<int, const char*> bounds[] = {
+        {MPSBOUND_LO, "COLA"}, {MPSBOUND_UP, "COLA"}, {MPSBOUND_UP, "COLZ"}, {MPSBOUND_FR, "COLB"}};
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(m.m_Bounds[i]->m_nType, bounds[i].first);
@@ -142,15 +144,16 @@ TEST(MpsFileIo, EveryStandardBoundTypeIsReadWithItsMeaning)
                              " UP BND1 XUP 4\n LO BND1 XLO -2\n FX BND1 XFX 3\n FR BND1 XFR\n MI BND1 XMI\n"
                              " PL BND1 XPL\n BV BND1 XBV\n LI BND1 XLI 1\n UI BND1 XUI 9\n SC BND1 XSC 5\n"
                              " MI BND1 XM2 0\n";
-    const std::pair<const char*, int> expected[] = {
-        {"XUP", MPSBOUND_UP}, {"XLO", MPSBOUND_LO}, {"XFX", MPSBOUND_FX}, {"XFR", MPSBOUND_FR},
-        {"XMI", MPSBOUND_MI}, {"XPL", MPSBOUND_PL}, {"XBV", MPSBOUND_BV}, {"XLI", MPSBOUND_LI},
-        {"XUI", MPSBOUND_UI}, {"XSC", MPSBOUND_SC}, {"XM2", MPSBOUND_MI}};
+    const std::pair<const char*, int> expected[] = {{"XUP", MPSBOUND_UP}, {"XLO", MPSBOUND_LO}, {"XFX", MPSBOUND_FX},
+                                                    {"XFR", MPSBOUND_FR}, {"XMI", MPSBOUND_MI}, {"XPL", MPSBOUND_PL},
+                                                    {"XBV", MPSBOUND_BV}, {"XLI", MPSBOUND_LI}, {"XUI", MPSBOUND_UI},
+                                                    {"XSC", MPSBOUND_SC}, {"XM2", MPSBOUND_MI}};
     CMpsFile m;
     CString err;
     ASSERT_TRUE(ParseMpsText(text, "b.mps", m, err)) << err.GetString();
     ASSERT_EQ(m.m_Bounds.GetSize(), 11);
-    auto typeOf = [](const CMpsFile& f, const char* column) {
+    auto typeOf = [](const CMpsFile& f, const char* column)
+    {
         for (int i = 0; i < f.m_Bounds.GetSize(); ++i)
             if (f.m_Bounds[i]->m_strColumn == column)
                 return f.m_Bounds[i]->m_nType;
@@ -192,20 +195,19 @@ TEST(MpsFileIo, WriterLayoutAndReadBack)
     testsupport::TempFolder dir;
     CString err;
     ASSERT_TRUE(WriteNexfAsMps(dir.File("NexfToMps.mps"), m, err)) << err.GetString();
-    EXPECT_EQ(ReadText(dir.File("NexfToMps.mps")),
-              "NAME          NexfToMps\n"
-              "ROWS\n"
-              " N  OBJFN    \n"
-              " L  ROW1     \n"
-              "COLUMNS\n"
-              "    COLUMN1   OBJFN     0.100000E+01\n"
-              "    COLUMN1   ROW1      0.100000E+00\n"
-              "RHS\n"
-              "    RHS1      ROW1      -.250000E+01\n"
-              "RANGES\n"
-              "BOUNDS\n"
-              " UP BND1      COLUMN1   0.400000E+01\n"
-              "ENDATA\n");
+    EXPECT_EQ(ReadText(dir.File("NexfToMps.mps")), "NAME          NexfToMps\n"
+                                                   "ROWS\n"
+                                                   " N  OBJFN    \n"
+                                                   " L  ROW1     \n"
+                                                   "COLUMNS\n"
+                                                   "    COLUMN1   OBJFN     0.100000E+01\n"
+                                                   "    COLUMN1   ROW1      0.100000E+00\n"
+                                                   "RHS\n"
+                                                   "    RHS1      ROW1      -.250000E+01\n"
+                                                   "RANGES\n"
+                                                   "BOUNDS\n"
+                                                   " UP BND1      COLUMN1   0.400000E+01\n"
+                                                   "ENDATA\n");
     CMpsFile back;
     ASSERT_TRUE(ReadMpsFile(dir.File("NexfToMps.mps"), back, err)) << err.GetString();
     EXPECT_EQ(back.m_Cols[0]->m_Values[0]->m_dValue, 1.0);
@@ -231,35 +233,34 @@ TEST(MpsFileIo, CoefficientsAreWrittenAtSinglePrecision)
 TEST(MpsFileIo, NexfConversion)
 {
     testsupport::TempFolder dir;
-    const std::string nexf =
-        "NAME          model\n"
-        "XLINEAR\n"
-        " E  ROWB     2.0  COLX  VARA  QFAC\n"       // 2 x 3 (initial) x 4 (FX bound of a Q column)
-        " E  ROWB     1.0  COLY  NOVAL\n"            // a factor without a value: unchanged
-        " L  QLONGNAME1  1.0  COLQ\n"                // a 10-character Q row: left out
-        " L  QSHORTNM   1.0  COLX\n"                 // 9 characters: kept
-        " E  SOFTBND1   1.0  COLX\n"
-        "$ a comment line changes nothing\n"
-        " E  ROWA     0.1  COLY\n"
-        " E  ROWA     0.2  COLY\n"                   // same row and column: added
-        " E  ROWA     1.0  SOFTBNDC\n"
-        " E  ROWB     5.0  COLZ  VARB\n"             // ROWB again, not adjacent: merged
-        "RHS\n"
-        "    RHS1     QLONGNAME1   7\n"
-        "    RHS1     ROWA   3\n"
-        "RANGES\n"
-        "    BND1     ROWA   1\n"
-        "BOUNDS\n"
-        " UP BND1     COLY   9\n"
-        " FX BND1     QFAC   4\n"
-        " FX BND1     NOVAL  6\n"
-        " LO BND1     COLX   1\n"
-        "INITIAL\n"
-        "    VARA  3\n"
-        "    VARB  1\n"
-        "NONLINEAR\n"
-        " anything here is not read\n"
-        "ENDATA\n";
+    const std::string nexf = "NAME          model\n"
+                             "XLINEAR\n"
+                             " E  ROWB     2.0  COLX  VARA  QFAC\n" // 2 x 3 (initial) x 4 (FX bound of a Q column)
+                             " E  ROWB     1.0  COLY  NOVAL\n"      // a factor without a value: unchanged
+                             " L  QLONGNAME1  1.0  COLQ\n"          // a 10-character Q row: left out
+                             " L  QSHORTNM   1.0  COLX\n"           // 9 characters: kept
+                             " E  SOFTBND1   1.0  COLX\n"
+                             "$ a comment line changes nothing\n"
+                             " E  ROWA     0.1  COLY\n"
+                             " E  ROWA     0.2  COLY\n" // same row and column: added
+                             " E  ROWA     1.0  SOFTBNDC\n"
+                             " E  ROWB     5.0  COLZ  VARB\n" // ROWB again, not adjacent: merged
+                             "RHS\n"
+                             "    RHS1     QLONGNAME1   7\n"
+                             "    RHS1     ROWA   3\n"
+                             "RANGES\n"
+                             "    BND1     ROWA   1\n"
+                             "BOUNDS\n"
+                             " UP BND1     COLY   9\n"
+                             " FX BND1     QFAC   4\n"
+                             " FX BND1     NOVAL  6\n"
+                             " LO BND1     COLX   1\n"
+                             "INITIAL\n"
+                             "    VARA  3\n"
+                             "    VARB  1\n"
+                             "NONLINEAR\n"
+                             " anything here is not read\n"
+                             "ENDATA\n";
     WriteText(dir.File("nexf.mps"), nexf);
     WriteText(dir.File("init.dat"), "header 1\nheader 2\n* comment\nVARB 2\nUNKNOWN 5\n");
     CMpsFile m;
@@ -270,7 +271,7 @@ TEST(MpsFileIo, NexfConversion)
     EXPECT_EQ(m.m_Rows[0]->m_strName, CString("QSHORTNM"));
     EXPECT_EQ(m.m_Rows[1]->m_strName, CString("ROWA"));
     EXPECT_EQ(m.m_Rows[2]->m_strName, CString("ROWB"));
-    ASSERT_EQ(m.m_Cols.GetSize(), 4);  // COLQ stays although its only row is left out
+    ASSERT_EQ(m.m_Cols.GetSize(), 4); // COLQ stays although its only row is left out
     const char* names[] = {"COLQ", "COLX", "COLY", "COLZ"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(m.m_Cols[i]->m_strName, CString(names[i]));
@@ -278,13 +279,13 @@ TEST(MpsFileIo, NexfConversion)
     EXPECT_EQ(m.m_Cols[1]->FindValue("ROWB")->m_dValue, 24.0);
     EXPECT_EQ(m.m_Cols[2]->FindValue("ROWB")->m_dValue, 1.0);
     EXPECT_EQ(m.m_Cols[2]->FindValue("ROWA")->m_dValue, static_cast<double>(0.1f) + 0.2);
-    EXPECT_EQ(m.m_Cols[3]->FindValue("ROWB")->m_dValue, 10.0);  // initial 1 replaced by 2
+    EXPECT_EQ(m.m_Cols[3]->FindValue("ROWB")->m_dValue, 10.0); // initial 1 replaced by 2
     EXPECT_EQ(m.m_Cols[1]->FindValue("SOFTBND1"), nullptr);
 
     ASSERT_EQ(m.m_Rhs.GetSize(), 1);
     EXPECT_EQ(m.m_Rhs[0]->m_strName, CString("ROWA"));
     EXPECT_EQ(m.m_Ranges.GetSize(), 1);
-    ASSERT_EQ(m.m_Bounds.GetSize(), 3);  // file order, the Q bound left out
+    ASSERT_EQ(m.m_Bounds.GetSize(), 3); // file order, the Q bound left out
     EXPECT_EQ(m.m_Bounds[0]->m_strColumn, CString("COLY"));
     EXPECT_EQ(m.m_Bounds[1]->m_strColumn, CString("NOVAL"));
     EXPECT_EQ(m.m_Bounds[2]->m_strColumn, CString("COLX"));

@@ -12,7 +12,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 const std::string kFixtures = QUOR_TEST_DATA_DIR "/formats/recursion/";
 
@@ -29,7 +30,7 @@ struct Layout
 };
 const Layout kLayouts[] = {{RecursionPrecision::Single, "single"}, {RecursionPrecision::Double, "double"}};
 
-}  // namespace
+} // namespace
 
 TEST(RecursionFiles, PvtwFixturesReadAndRewriteByteForByte)
 {
@@ -91,7 +92,7 @@ TEST(RecursionFiles, DamagedCountsAreRefusedWithTheBytePosition)
     struct Damage
     {
         const char* what;
-        std::size_t at;  // byte of the int32 replaced
+        std::size_t at; // byte of the int32 replaced
         std::int32_t value;
         const char* expected;
     };

@@ -9,9 +9,13 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
-std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
+std::string Bytes(const void* p, size_t n)
+{
+    return std::string(static_cast<const char*>(p), n);
+}
 
 std::string ReadAll(const CString& path)
 {
@@ -32,7 +36,7 @@ SolutionHeader OptimalHeader()
     return h;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SolutionFile, NarrowLayoutAtItsByteOffsets)
 {
@@ -50,20 +54,20 @@ TEST(SolutionFile, NarrowLayoutAtItsByteOffsets)
 
     // Header record 1.
     EXPECT_EQ(f.substr(0, 16), Bytes("\x02\0\0\0\x03\0\0\0\x04\0\0\0\x07\0\0\0", 16));
-    EXPECT_EQ(f.substr(16, 4), Bytes("\x00\x00\x20\x40", 4));  // 2.5f
+    EXPECT_EQ(f.substr(16, 4), Bytes("\x00\x00\x20\x40", 4)); // 2.5f
     EXPECT_EQ(f.substr(20, 2), "OP");
     EXPECT_EQ(f.substr(22, 16), " Problem Status:");
     EXPECT_EQ(f.substr(38, 5), "     ");
     EXPECT_EQ(f.substr(43, 29), "Unique OPTIMAL Basic Solution");
     // Header record 2.
-    EXPECT_EQ(f.substr(72, 4), Bytes("\x00\x00\x00\x3f", 4));  // 0.5f
+    EXPECT_EQ(f.substr(72, 4), Bytes("\x00\x00\x00\x3f", 4)); // 0.5f
     EXPECT_EQ(f.substr(76, 28), std::string(28, ' '));
 
     // First record: index, blank-padded name, status, six floats.
     EXPECT_EQ(f.substr(104, 4), Bytes("\0\0\0\0", 4));
     EXPECT_EQ(f.substr(108, 9), "OBJFN    ");
     EXPECT_EQ(f.substr(117, 4), Bytes("\x01\0\0\0", 4));
-    const std::string inf = Bytes("\xCA\xF2\x49\x71", 4);  // 1e30f
+    const std::string inf = Bytes("\xCA\xF2\x49\x71", 4); // 1e30f
     const std::string minusInf = Bytes("\xCA\xF2\x49\xF1", 4);
     EXPECT_EQ(f.substr(121 + 8, 4), minusInf);
     EXPECT_EQ(f.substr(121 + 12, 4), inf);
@@ -88,7 +92,7 @@ TEST(SolutionFile, NarrowLayoutAtItsByteOffsets)
     EXPECT_EQ(d.records[2].values[0], 1e30f);
     EXPECT_TRUE(IsSolutionMinusInfinity(d.records[0].values[2]));
     EXPECT_TRUE(IsSolutionPlusInfinity(d.records[0].values[3]));
-    EXPECT_FALSE(IsSolutionPlusInfinity(d.records[1].values[3]));  // 9.99e9 stays finite
+    EXPECT_FALSE(IsSolutionPlusInfinity(d.records[1].values[3])); // 9.99e9 stays finite
     EXPECT_EQ(d.records[2].values[5], 0.125);
     EXPECT_EQ(d.records[1].values[4], -0.25);
     EXPECT_TRUE(d.notes.empty());
@@ -191,9 +195,9 @@ TEST(SolutionFile, DamagedFilesAreRefusedAndUnknownStatusReadsAsSeven)
     EXPECT_EQ(d.notes[0], CString("R1 ISTAT= 42"));
 
     std::string negative = good;
-    negative[3] = '\xFF';  // row count negative
+    negative[3] = '\xFF'; // row count negative
     std::string fewer = good;
-    fewer[4] = 1;  // total below the row count
+    fewer[4] = 1; // total below the row count
     const std::string cases[] = {good.substr(0, 50), good.substr(0, good.size() - 1), good + "x", negative, fewer};
     for (const std::string& bad : cases)
     {
@@ -213,7 +217,8 @@ TEST(SolutionFile, RecordLimitConversions)
     w.WriteSoln(8, "R", 5, 1e21, 0, -9e9, 9e9, 0, 0);
     const std::string& r = w.Bytes();
     ASSERT_EQ(r.size(), 82u);
-    auto f = [&](int record, int k) {
+    auto f = [&](int record, int k)
+    {
         float x;
         std::memcpy(&x, r.data() + 41 * record + 17 + 4 * k, 4);
         return x;

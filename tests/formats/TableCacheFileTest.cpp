@@ -10,7 +10,8 @@
 
 using namespace formats;
 
-namespace {
+namespace
+{
 
 const float kMissing = CTableFilTable::kMissing;
 const CString kFixtureDir = QUOR_TEST_DATA_DIR "/formats/tablecache/";
@@ -67,7 +68,7 @@ TableCacheFacts SampleFacts()
     return f;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TableCacheClassic, WrittenAndReadBackAtTheWorkedOffsets)
 {
@@ -80,8 +81,8 @@ TEST(TableCacheClassic, WrittenAndReadBackAtTheWorkedOffsets)
     ASSERT_TRUE(BuildTableMapSummary(SampleFacts(), summary, error)) << error.GetString();
 
     testsupport::TempFolder dir;
-    ASSERT_TRUE(WriteClassicTableCache(dir.File("tables.map"), dir.File("tables.fil"), {&a, &b, &c}, 1000, 0, summary,
-                                       error))
+    ASSERT_TRUE(
+        WriteClassicTableCache(dir.File("tables.map"), dir.File("tables.fil"), {&a, &b, &c}, 1000, 0, summary, error))
         << error.GetString();
     const std::string map = ReadAll(dir.File("tables.map"));
     // N = 3, M = 1000: positions from byte 8012, the trailer from byte 24012.
@@ -89,15 +90,15 @@ TEST(TableCacheClassic, WrittenAndReadBackAtTheWorkedOffsets)
     EXPECT_EQ(map.substr(4, 8), "BUY     ");
     EXPECT_EQ(ReadInt32LE(map.data() + 8012), 0);
     const int buyBytes = 2 * 8 + 2 * 8 + 2 * 24 + 4 * 4;
-    EXPECT_EQ(ReadInt32LE(map.data() + 8012 + 8), buyBytes / 4);  // SELL after the empty table
-    EXPECT_EQ(ReadInt32LE(map.data() + 12012), 2);                  // rows of BUY
-    EXPECT_EQ(ReadInt32LE(map.data() + 20012), 1);                  // BUY has texts
-    EXPECT_EQ(ReadInt32LE(map.data() + 24012 + 4), 2);              // A, after the unused word
+    EXPECT_EQ(ReadInt32LE(map.data() + 8012 + 8), buyBytes / 4); // SELL after the empty table
+    EXPECT_EQ(ReadInt32LE(map.data() + 12012), 2);               // rows of BUY
+    EXPECT_EQ(ReadInt32LE(map.data() + 20012), 1);               // BUY has texts
+    EXPECT_EQ(ReadInt32LE(map.data() + 24012 + 4), 2);           // A, after the unused word
 
     TableMapEntries entries;
     ASSERT_TRUE(ParseClassicTableMap(map, 1000, entries, error)) << error.GetString();
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0]->m_strName, "BUY");  // sorted
+    EXPECT_EQ(entries[0]->m_strName, "BUY"); // sorted
     EXPECT_EQ(entries[2]->m_strName, "SELL");
     for (const CTableFilTable* t : {&a, &b, &c})
     {
@@ -141,7 +142,7 @@ TEST(TableCacheClassic, MoreTablesThanTheCapacityGetASlotEach)
     std::string map, fil;
     ASSERT_TRUE(BuildClassicTableCache({&a, &b, &c}, 2, 0, summary, map, fil, error)) << error.GetString();
     // M = 3: the rows from byte 12 + 12 * 3, the trailer's A after its unused word.
-    EXPECT_EQ(ReadInt32LE(map.data() + 48 + 8), 1);  // rows of SELL
+    EXPECT_EQ(ReadInt32LE(map.data() + 48 + 8), 1); // rows of SELL
     EXPECT_EQ(ReadInt32LE(map.data() + 12 + 24 * 3 + 4), 2);
 
     TableMapEntries entries;
@@ -196,10 +197,10 @@ TEST(TableCacheClassic, ReadsTheIndependentFixture)
     ASSERT_TRUE(ParseClassicTableMap(map, 10, entries, error)) << error.GetString();
     const CTableMap* buy = FindTableMapEntry(entries, "BUY");
     ASSERT_NE(buy, nullptr);
-    EXPECT_EQ(buy->m_nPosition, 100);  // word 100: byte 400
+    EXPECT_EQ(buy->m_nPosition, 100); // word 100: byte 400
     CTableFilTable t;
     ASSERT_TRUE(ReadClassicTableBlock(kFixtureDir + "tables.fil", *buy, 8, t, error)) << error.GetString();
-    EXPECT_EQ(t.m_arrRowTexts[1], "Br\xe9sil \xfc");  // taken unchanged
+    EXPECT_EQ(t.m_arrRowTexts[1], "Br\xe9sil \xfc"); // taken unchanged
     float v = 0;
     EXPECT_FALSE(t.GetCellValue("CRUDE2", "COST", v));
     EXPECT_EQ(v, 13.25f);
@@ -216,7 +217,7 @@ TEST(TableCacheClassic, ReadsTheIndependentFixture)
     CTableMapSummary s;
     ASSERT_EQ(ReadClassicTrailer(map, 10, s, error), TrailerResult::Complete) << error.GetString();
     EXPECT_EQ(s.m_pCodes2.Get(0), "ELEC");
-    EXPECT_EQ(s.m_pCodePairs.Get(2), "a2");  // second pair, first half
+    EXPECT_EQ(s.m_pCodePairs.Get(2), "a2"); // second pair, first half
     EXPECT_EQ(s.m_pCodePairs.Get(1), "b1");
     EXPECT_EQ(s.m_pGrid[0 * 4 + 2], 3);
     EXPECT_EQ(s.m_pGrid[3999 * 4 + 3], 8);
@@ -236,7 +237,8 @@ TEST(TableCacheClassic, DamagedFilesAreRefusedWithAMessage)
     const std::string map = ReadAll(kFixtureDir + "tables.map");
     const std::string fil = ReadAll(kFixtureDir + "tables.fil");
     ASSERT_FALSE(map.empty());
-    auto withInt = [&](std::size_t offset, std::int32_t v) {
+    auto withInt = [&](std::size_t offset, std::int32_t v)
+    {
         std::string s = map;
         std::string b;
         AppendInt32LE(b, v);
@@ -339,7 +341,7 @@ TEST(TableCacheCase, ReadsTheIndependentFixture)
     SortTableMapEntries(entries);
     CTableFilTable t;
     ASSERT_TRUE(ParseCaseTableBlock(data, *FindTableMapEntry(entries, "BUY"), t, error, "tables002.fil"));
-    EXPECT_EQ(t.m_arrRowTexts[0], "Br\xe9sil");  // from code page 437
+    EXPECT_EQ(t.m_arrRowTexts[0], "Br\xe9sil"); // from code page 437
     ASSERT_TRUE(ParseCaseTableBlock(data, *FindTableMapEntry(entries, "SELL"), t, error, "tables002.fil"));
     EXPECT_TRUE(t.IsCellMissing("DIESEL", "PRICE"));
     EXPECT_TRUE(t.m_arrRowTexts.IsEmpty());
@@ -406,7 +408,7 @@ TEST(TableCacheCase, WrittenAndReadBack)
     CTableFilTable back;
     ASSERT_TRUE(ParseCaseTableBlock(data, *FindTableMapEntry(entries, "BUY"), back, error, "data"));
     EXPECT_EQ(back.m_arrRowTexts[0], "Br\xe9sil");
-    EXPECT_EQ(back.m_arrRowTexts[1], "?uro");  // the euro sign has no byte in code page 437
+    EXPECT_EQ(back.m_arrRowTexts[1], "?uro"); // the euro sign has no byte in code page 437
     ASSERT_TRUE(ParseCaseTableBlock(data, *FindTableMapEntry(entries, "SELL"), back, error, "data"));
     ExpectSameTable(b, back);
 
@@ -467,7 +469,8 @@ TEST(TableCacheCase, DamagedFilesAreRefusedWithAMessage)
 {
     const std::string index = ReadAll(kFixtureDir + "tables002.map");
     const std::string data = ReadAll(kFixtureDir + "tables002.fil");
-    auto patched = [](std::string s, std::size_t offset, std::int32_t v) {
+    auto patched = [](std::string s, std::size_t offset, std::int32_t v)
+    {
         std::string b;
         AppendInt32LE(b, v);
         s.replace(offset, 4, b);

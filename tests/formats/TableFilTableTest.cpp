@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const float kMissing = CTableFilTable::kMissing;
 
@@ -28,7 +29,7 @@ CStringArray& Periods(CStringArray& a, std::initializer_list<const char*> names)
     return a;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TableFilTable, LookupsAndMissingCells)
 {
@@ -85,7 +86,7 @@ TEST(TableFilTable, AddColumnKeepsCellsInPlace)
     for (const char* row : {"A", "B"})
         ASSERT_TRUE(noRows.FindOrAddRow(row, "", n));
     ASSERT_EQ(noRows.m_arrValues.GetSize(), 4);
-    noRows.m_arrValues[n * 2 + 1] = 7;  // B/Y
+    noRows.m_arrValues[n * 2 + 1] = 7; // B/Y
     float v = 0;
     EXPECT_FALSE(noRows.GetCellValue("B", "Y", v));
     EXPECT_EQ(v, 7.0f);
@@ -105,7 +106,7 @@ TEST(TableFilTable, FindOrAddRow)
     ASSERT_EQ(t.m_arrValues.GetSize(), 6);
     EXPECT_TRUE(t.IsMissing(4));
     EXPECT_TRUE(t.IsMissing(5));
-    EXPECT_EQ(t.FindRowByText("third"), 0);  // the table had no texts: the new text is the first
+    EXPECT_EQ(t.FindRowByText("third"), 0); // the table had no texts: the new text is the first
 }
 
 TEST(TableFilTable, PeriodColumns)

@@ -136,8 +136,7 @@ std::optional<std::string> CFolderTable::LineFor(const std::string& folder) cons
 {
     if (m_closure.count(folder))
         return folder;
-    for (auto slash = folder.rfind('/'); slash != std::string::npos && slash > 0;
-         slash = folder.rfind('/', slash - 1))
+    for (auto slash = folder.rfind('/'); slash != std::string::npos && slash > 0; slash = folder.rfind('/', slash - 1))
     {
         const std::string pattern = folder.substr(0, slash) + "/*";
         if (m_closure.count(pattern))

@@ -10,7 +10,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool EndsWith(const std::string& s, const std::string& suffix)
 {
@@ -33,7 +36,10 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // Tests and benchmarks may include any folder, and tests may include Qt.
-bool IsTestOrBench(const std::string& file) { return StartsWith(file, "tests/") || StartsWith(file, "bench/"); }
+bool IsTestOrBench(const std::string& file)
+{
+    return StartsWith(file, "tests/") || StartsWith(file, "bench/");
+}
 
 struct Include
 {
@@ -163,8 +169,10 @@ std::vector<LayoutViolation> CheckIncludes(const CFolderTable& table, const std:
     {
         if (inc.path.find("..") != std::string::npos)
         {
-            findings.push_back({file, inc.line, "\"" + inc.path + "\" climbs with \"..\": include by the path from "
-                                                "the repository root"});
+            findings.push_back({file, inc.line,
+                                "\"" + inc.path +
+                                    "\" climbs with \"..\": include by the path from "
+                                    "the repository root"});
             continue;
         }
         const auto slash = inc.path.find('/');
@@ -178,13 +186,15 @@ std::vector<LayoutViolation> CheckIncludes(const CFolderTable& table, const std:
         }
         if (!table.LineFor(target))
         {
-            findings.push_back({file, inc.line, "includes " + inc.path + " from folder " + target +
-                                                    ", which has no line in tests/layout/folders.txt"});
+            findings.push_back({file, inc.line,
+                                "includes " + inc.path + " from folder " + target +
+                                    ", which has no line in tests/layout/folders.txt"});
             continue;
         }
         if (known && !table.MayInclude(folder, target))
-            findings.push_back({file, inc.line, folder + " may not include " + inc.path + " (" + target +
-                                                    " is not among the folders " + folder + " builds on)"});
+            findings.push_back({file, inc.line,
+                                folder + " may not include " + inc.path + " (" + target + " is not among the folders " +
+                                    folder + " builds on)"});
     }
     return findings;
 }
@@ -254,14 +264,12 @@ std::vector<std::string> CommentAndStringText(const std::string& text)
             }
             else if (c == '"')
                 state = State::String;
-            else if (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1])) &&
-                                    i + 1 < n && std::isxdigit(static_cast<unsigned char>(next))))
+            else if (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1])) && i + 1 < n &&
+                                    std::isxdigit(static_cast<unsigned char>(next))))
                 state = State::Char; // not a digit separator as in 1'000
             current += ' ';
             break;
-        case State::LineComment:
-            current += c;
-            break;
+        case State::LineComment: current += c; break;
         case State::BlockComment:
             if (c == '*' && next == '/')
             {

@@ -31,7 +31,8 @@ void Report(const std::vector<LayoutViolation>& findings)
 
 const CFolderTable& RepositoryTable()
 {
-    static const CFolderTable table = [] {
+    static const CFolderTable table = []
+    {
         CFolderTable t;
         Report(t.Parse(ReadText(kRoot + "/" + kTableName), kTableName));
         return t;
@@ -72,9 +73,9 @@ TEST(LayoutRules, FolderTableOrderAndClosure)
         bool allowed;
     };
     const Case cases[] = {
-        {"app/core", "platform/afx", true},  // through util and platform/os
-        {"app/core", "formats", false},      // a folder beside it, not below
-        {"platform/os", "formats", true},    // the exception, one way only
+        {"app/core", "platform/afx", true}, // through util and platform/os
+        {"app/core", "formats", false},     // a folder beside it, not below
+        {"platform/os", "formats", true},   // the exception, one way only
         {"formats", "platform/os", true},
         {"platform/afx", "platform/os", false},
         {"results/collector/db", "app/core", true}, // governed by results/*
@@ -87,8 +88,8 @@ TEST(LayoutRules, FolderTableOrderAndClosure)
 
     // Lines that break the table's rules.
     CFolderTable broken;
-    const auto findings = broken.Parse("util: app/core\napp/core:\napp/core:\nx/gui:\ny: x/gui\nallow y -> z\nno colon\n",
-                                       "t");
+    const auto findings =
+        broken.Parse("util: app/core\napp/core:\napp/core:\nx/gui:\ny: x/gui\nallow y -> z\nno colon\n", "t");
     EXPECT_EQ(Messages(findings), (std::vector<std::string>{
                                       "1: util builds on app/core, which has no line above it",
                                       "3: app/core has a line above already",
@@ -104,9 +105,9 @@ TEST(LayoutRules, IncludesAgainstTheTable)
     ASSERT_TRUE(table.Parse(kSmallTable, "t").empty());
     const std::set<std::string> top = {"platform", "formats", "util", "app", "results", "tests"};
     const std::string text = "#include \"util/Path.h\"\n"
-                             "#include \"app/core/QUOR32App.h\"\n"     // line 2: above util
-                             "  #  include <platform/afx/String.h>\n"  // allowed by closure
-                             "#include \"Local.h\"\n"                  // same folder
+                             "#include \"app/core/QUOR32App.h\"\n"    // line 2: above util
+                             "  #  include <platform/afx/String.h>\n" // allowed by closure
+                             "#include \"Local.h\"\n"                 // same folder
                              "#include <vector>\n"
                              "#include \"../app/core/Services.h\"\n"   // line 6
                              "#include \"tests/support/TempDir.h\"\n"; // line 7

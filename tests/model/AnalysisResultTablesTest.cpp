@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A results database holding table names only; records the changes.
 class CTableNamesDb : public CUnavailableResultsDatabase
@@ -77,7 +78,9 @@ TEST(AnalysisResultTables, OlderModelsSetTheirTablesAside)
     };
     const std::vector<Case> cases = {
         // Up to 17.1.2: all four (an earlier Old copy replaced; a missing table leaves its Old copy).
-        {"17.1.2", false, {"PrParaObj", "PrParaObjOld", "PrDisplayResult", "PrParaResultOld", "Other"},
+        {"17.1.2",
+         false,
+         {"PrParaObj", "PrParaObjOld", "PrDisplayResult", "PrParaResultOld", "Other"},
          {"PrParaObjOld", "PrDisplayResultOld", "PrParaResultOld", "Other"}},
         // Up to 17.1.6: only PrDisplayResult.
         {"17.1.5", false, {"PrParaObj", "PrDisplayResult"}, {"PrParaObj", "PrDisplayResultOld"}},

@@ -24,7 +24,8 @@ TEST(ModelFuzzReplay, ModelFileRoundTrips)
         SCOPED_TRACE(entry.path().string());
         std::string saved, again;
         EXPECT_TRUE(FuzzModelFileRoundTrip(settings.SettingsDir().string(), bytes.data(), bytes.size(), saved, again))
-            << saved << "\n----\n" << again;
+            << saved << "\n----\n"
+            << again;
         ++count;
     }
     EXPECT_GT(count, 0);

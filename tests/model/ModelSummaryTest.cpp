@@ -47,7 +47,8 @@ TEST(ModelSummary, ListsTablesSourcesAndNonDefaultSettingsWithoutTouchingTheFold
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(fs::last_write_time(file), stamp);
     int nFiles = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
         (void)entry;
         ++nFiles;
     }
@@ -71,13 +72,14 @@ TEST(ModelSummary, FolderWithoutModelFileOrWithBadFileIsAnError)
 
 TEST(ModelSummary, ArgumentNamingTheModelFileGivesItsFolder)
 {
-    struct Case { const char* arg; const char* folder; };
+    struct Case
+    {
+        const char* arg;
+        const char* folder;
+    };
     const Case cases[] = {
-        {"/m/Gulf", "/m/Gulf"},
-        {"/m/Gulf/QuorModel.qorx", "/m/Gulf"},
-        {"/m/Gulf/quormodel.QORX", "/m/Gulf"},
-        {"QuorModel.qorx", "."},
-        {"C:\\m\\Gulf\\QuorModel.qorx", "C:\\m\\Gulf"},
+        {"/m/Gulf", "/m/Gulf"},  {"/m/Gulf/QuorModel.qorx", "/m/Gulf"},          {"/m/Gulf/quormodel.QORX", "/m/Gulf"},
+        {"QuorModel.qorx", "."}, {"C:\\m\\Gulf\\QuorModel.qorx", "C:\\m\\Gulf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ModelFolderOfArgument(c.arg).str(), c.folder) << c.arg;
@@ -96,7 +98,8 @@ TEST(ModelSummary, SecretsAreMaskedEvenWhenTheFileHoldsThemSealed)
     ResetInstallationKeyCache();
     const fs::path parent = settings.SettingsDir() / "models";
     fs::create_directories(parent / "Gulf");
-    fs::copy_file(fs::path(QUOR_TEST_DATA_DIR) / "model/handwritten/QuorModel.qorx", parent / "Gulf" / "QuorModel.qorx");
+    fs::copy_file(fs::path(QUOR_TEST_DATA_DIR) / "model/handwritten/QuorModel.qorx",
+                  parent / "Gulf" / "QuorModel.qorx");
     {
         CQuorModelFile model;
         model.m_bUnattended = true;

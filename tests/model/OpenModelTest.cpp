@@ -37,7 +37,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::string ReadAll(const fs::path& path)
 {
@@ -156,11 +157,13 @@ TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
 
     // The case being applied changes PERIODS: a value for an unknown period
     // makes it, a text for an unknown one is ignored, a case text is kept whole.
-    SetPeriodCaseChangesProvider([](PeriodCaseChanges& changes) {
-        changes.values = {{"P4", "LEN", 10.0}, {"P1", "MIP", 1.0}, {"P2", "RECURSE", 1e30}};
-        changes.texts = {{"P2", "February, long text"}, {"P9", "ignored"}};
-        return true;
-    });
+    SetPeriodCaseChangesProvider(
+        [](PeriodCaseChanges& changes)
+        {
+            changes.values = {{"P4", "LEN", 10.0}, {"P1", "MIP", 1.0}, {"P2", "RECURSE", 1e30}};
+            changes.texts = {{"P2", "February, long text"}, {"P9", "ignored"}};
+            return true;
+        });
     const BOOL read = theApp.ReadPeriodsTable();
     SetPeriodCaseChangesProvider(nullptr);
     ASSERT_TRUE(read);
@@ -199,9 +202,9 @@ TEST_F(OpenModelTest, GlobalModelLoadsItsLocalModels)
         EXPECT_FALSE(local->m_bOwnsExternalModelEngine);
         EXPECT_TRUE(local->HasEnabledTable("CAPS"));
     }
-    EXPECT_EQ(SubmodelTexts(), (std::vector<std::string>{"Global/SBLD=Global blending",
-                                                         "NorthPlant/SREF=NorthPlant main unit",
-                                                         "SouthPlant/SCRK=SouthPlant main unit"}));
+    EXPECT_EQ(SubmodelTexts(),
+              (std::vector<std::string>{"Global/SBLD=Global blending", "NorthPlant/SREF=NorthPlant main unit",
+                                        "SouthPlant/SCRK=SouthPlant main unit"}));
     // Short row names in the local CAPS tables: no message.
     theApp.CheckLocalModelCapsRowNames();
     EXPECT_TRUE(Texts().empty());
@@ -230,7 +233,8 @@ TEST_F(OpenModelTest, RunAndModelServicesOfTheOpenedModel)
         {3, CString(m_home.string().c_str()) + "/nowhere", m_home / "Global" / "Out.db"},
     };
     // Paths are joined with the program's separator.
-    const auto path = [](const CString& text) {
+    const auto path = [](const CString& text)
+    {
         std::string s = text.str();
         std::replace(s.begin(), s.end(), '\\', '/');
         return fs::path(s);
@@ -260,7 +264,8 @@ TEST_F(OpenModelTest, RunAndModelServicesOfTheOpenedModel)
     EXPECT_FALSE(AddTableToCurrentModel(theApp, "MARKETS", "", "", true));
 
     // Suppressing: the answer No keeps the local models' workbooks.
-    const auto enabled = [](const CQuorModelFile& m) {
+    const auto enabled = [](const CQuorModelFile& m)
+    {
         int n = 0;
         for (int t = 0; t < m.m_tables.GetSize(); ++t)
             for (int i = 0; i < m.m_tables[t]->GetSourceCount(); ++i)
@@ -293,13 +298,13 @@ TEST_F(OpenModelTest, SettingsOfACategoryAreResetOrListed)
     ASSERT_TRUE(Open("Refinery"));
     CModelSettingValues& s = Model().m_settings;
     const CModelSettingValues& d = GetDefaultModelSettings();
-    s.m_MAXPASS.SetValue(d.m_MAXPASS.GetValue() + 7);  // Recursion
-    s.m_GALS.SetValue(d.m_GALS.GetValue() + 40);       // General
+    s.m_MAXPASS.SetValue(d.m_MAXPASS.GetValue() + 7); // Recursion
+    s.m_GALS.SetValue(d.m_GALS.GetValue() + 40);      // General
     const CString general = GetModelNonDefaultSettings(Model(), "General");
     EXPECT_NE(general.Find("GALS"), -1) << general.str();
     EXPECT_EQ(general.Find("MAXPASS"), -1) << general.str();
 
-    EXPECT_TRUE(SetModelDefaultSettings(Model(), "recursion"));  // no such category: nothing changes
+    EXPECT_TRUE(SetModelDefaultSettings(Model(), "recursion")); // no such category: nothing changes
     EXPECT_EQ(s.m_MAXPASS.GetValue(), d.m_MAXPASS.GetValue() + 7);
     EXPECT_TRUE(SetModelDefaultSettings(Model(), "Recursion"));
     EXPECT_EQ(s.m_MAXPASS.GetValue(), d.m_MAXPASS.GetValue());
@@ -412,7 +417,9 @@ TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
     // A model file that cannot be read is not replaced by a conversion of
     // older files: the opening fails and the file stays as it was.
     const fs::path broken = m_home / "NorthPlant" / "QuorModel.qorx";
-    { std::ofstream(broken, std::ios::binary | std::ios::trunc) << "<QuorConfiguration><Tables>"; }
+    {
+        std::ofstream(broken, std::ios::binary | std::ios::trunc) << "<QuorConfiguration><Tables>";
+    }
     EXPECT_FALSE(Open("NorthPlant"));
     EXPECT_EQ(ReadAll(broken), "<QuorConfiguration><Tables>");
     m_presenter.Clear();
@@ -434,7 +441,9 @@ TEST_F(OpenModelTest, DamagedModelFileNeverReplacesTheOriginalCopy)
     const std::string good = ReadAll(folder / "QuorModel.qorx");
     ASSERT_EQ(ReadAll(folder / "QuorModel.original"), good);
 
-    { std::ofstream(folder / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << "<QuorConfiguration><Tab"; }
+    {
+        std::ofstream(folder / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << "<QuorConfiguration><Tab";
+    }
     EXPECT_FALSE(Open("Refinery"));
     EXPECT_EQ(ReadAll(folder / "QuorModel.original"), good) << "the copy of the last model file read is kept";
 }
@@ -444,7 +453,9 @@ TEST_F(OpenModelTest, UnreadableSubmodelsWorkbookAndAModelFileThatIsAFolderAreRe
     // The workbook holding SUBMODS is damaged: the model opens, without
     // submodels, and the user is told which file failed and why.
     const fs::path workbook = m_home / "Refinery" / "Refinery.xlsx";
-    { std::ofstream(workbook, std::ios::binary | std::ios::trunc) << std::string(4096, '\x5a'); }
+    {
+        std::ofstream(workbook, std::ios::binary | std::ios::trunc) << std::string(4096, '\x5a');
+    }
     ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
     EXPECT_TRUE(SubmodelTexts().empty());
     ASSERT_EQ(Texts().size(), 1u);
@@ -484,8 +495,8 @@ TEST_F(OpenModelTest, SummaryOfAnOpenedModelListsLocalModelsAndPeriods)
     CString text, error;
     ASSERT_TRUE(OpenModelAndWriteSummary(CString((m_home / "Global").string().c_str()), text, error))
         << error.GetString();
-    for (const char* expected : {"Model type: 2 (global)", "Local models (2):", "NorthPlant", "reported no",
-                                 "SouthPlant       SCRK"})
+    for (const char* expected :
+         {"Model type: 2 (global)", "Local models (2):", "NorthPlant", "reported no", "SouthPlant       SCRK"})
         EXPECT_NE(text.Find(expected), -1) << expected << "\n" << text.GetString();
     ASSERT_TRUE(OpenModelAndWriteSummary(CString((m_home / "Periodic").string().c_str()), text, error));
     EXPECT_NE(text.Find("Periods (3):"), -1);
@@ -527,7 +538,8 @@ TEST(ReportFormatImport, StandardModelOnlyClearsTheMarker)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Records the frame notifications in the order they arrive.
 class CRecordingFrame : public CHeadlessFrameNotifications
@@ -590,7 +602,9 @@ TEST_F(OpenModelTest, DatabaseModelWithoutAModelDatabaseFailsWithAMessage)
     const size_t at = xml.find(marker);
     ASSERT_NE(at, std::string::npos);
     xml.insert(at + marker.size(), "<Setting><Name>DbInfoDatabaseType</Name><Value>1</Value></Setting>");
-    { std::ofstream(file, std::ios::binary | std::ios::trunc) << xml; }
+    {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << xml;
+    }
 
     std::vector<std::string> calls;
     Services::Get().SetFrame(std::make_unique<CRecordingFrame>(calls));
@@ -604,7 +618,8 @@ TEST_F(OpenModelTest, DatabaseModelWithoutAModelDatabaseFailsWithAMessage)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "ShowScheduleButtons"), 0) << "the trees are not refreshed";
 }
 
-namespace {
+namespace
+{
 
 // Marks a model folder's model file as kept in an Access model database under that id.
 void MarkAsDatabaseModel(const fs::path& folder, int modelId)
@@ -716,13 +731,13 @@ TEST_F(OpenModelTest, GlobalDatabaseModelReadsItsListsFromTheModelDatabase)
     ASSERT_TRUE(ok) << (Texts().empty() ? "" : Texts().front());
     EXPECT_TRUE(Texts().empty()) << Texts().front();
 
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "Open Global", "ReadCrudePools Global 7", "Close Global",         // crude pools
-                         "Open Global", "ReadSettings Global 7", "Close Global",           // main settings
-                         "Open Global", "ReadModelsList Global 7", "Close Global",         // local models
-                         "Open Global", "ReadSettings NorthPlant 11", "Close Global",      // their settings
-                         "Open Global", "ReadSettings SouthPlant 12", "Close Global",      //
-                         "Open Global", "ReadModelGuid Global 7", "Close Global"}));       // GUID
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"Open Global", "ReadCrudePools Global 7", "Close Global",    // crude pools
+                                        "Open Global", "ReadSettings Global 7", "Close Global",      // main settings
+                                        "Open Global", "ReadModelsList Global 7", "Close Global",    // local models
+                                        "Open Global", "ReadSettings NorthPlant 11", "Close Global", // their settings
+                                        "Open Global", "ReadSettings SouthPlant 12", "Close Global", //
+                                        "Open Global", "ReadModelGuid Global 7", "Close Global"}));  // GUID
 
     // The crude pools rebuilt the crude-unit submodels of the model.
     ASSERT_EQ(Model().m_crudeUnitSubmodelIds.GetSize(), 2);
@@ -855,10 +870,10 @@ TEST(ModelDatabaseCrudePools, AddToTheCrudeReferenceLists)
     EXPECT_TRUE(ReadCrudeCutsTable(theApp, &northModel, unitNames));
     Services::Get().SetModelDb(nullptr);
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"Open NorthPlant", "ReadCrudePools NorthPlant -1", "Close NorthPlant",
-                                               "Open SouthPlant", "ReadCrudePools SouthPlant -1 extended",
-                                               "Close SouthPlant", "Open NorthPlant", "ReadCrudeUnitTags NorthPlant -1",
-                                               "Close NorthPlant"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"Open NorthPlant", "ReadCrudePools NorthPlant -1", "Close NorthPlant",
+                                        "Open SouthPlant", "ReadCrudePools SouthPlant -1 extended", "Close SouthPlant",
+                                        "Open NorthPlant", "ReadCrudeUnitTags NorthPlant -1", "Close NorthPlant"}));
     ASSERT_EQ(cuts.GetSize(), 3);
     struct Want
     {

@@ -47,13 +47,15 @@ protected:
         g_save = SaveCall{};
         g_view = ViewCall{};
         ProgramSettingsHooks hooks;
-        hooks.saveLocalModelFiles = [](const CString& v, const CString& h, BOOL b) {
+        hooks.saveLocalModelFiles = [](const CString& v, const CString& h, BOOL b)
+        {
             ++g_save.count;
             g_save.version = v;
             g_save.header = h;
             g_save.backups = b;
         };
-        hooks.applyTextViewSettings = [](BOOL sys, const LOGFONT& screen, const LOGFONT&) {
+        hooks.applyTextViewSettings = [](BOOL sys, const LOGFONT& screen, const LOGFONT&)
+        {
             ++g_view.count;
             g_view.systemColours = sys;
             g_view.screen = screen;
@@ -164,7 +166,8 @@ TEST_F(ProgramSettingsTest, MissingHomeFolderForgetsTheModel)
     EXPECT_EQ(reread.m_strVersion.str(), "1.2.3");
     EXPECT_EQ(g_save.count, 1);
     EXPECT_EQ(g_save.version.str(), "1.2.3");
-    EXPECT_EQ(g_save.header.str(), "This file is maintained by QUOR.  Do not modify or try to read values from this file!");
+    EXPECT_EQ(g_save.header.str(),
+              "This file is maintained by QUOR.  Do not modify or try to read values from this file!");
     EXPECT_TRUE(g_save.backups);
 
     std::filesystem::remove_all(home);

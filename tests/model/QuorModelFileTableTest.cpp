@@ -14,7 +14,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 class TempDir
 {
@@ -72,8 +73,8 @@ TEST(QuorModelFileTable, LookupsOfTheModelFile)
     auto* caps = new CQuorModelFileTable("CAPS", "one.xls", false, TABLEKIND_SUBMODELS, COleDateTime());
     caps->AddSourceText("two.xls", true, COleDateTime());
     model.m_tables.Add(caps);
-    model.m_tables.Add(new CQuorModelFileTable("MICROCUT", "cut.xls", true, TABLEKIND_SHORTCUT_DISTILLATION,
-                                               COleDateTime()));
+    model.m_tables.Add(
+        new CQuorModelFileTable("MICROCUT", "cut.xls", true, TABLEKIND_SHORTCUT_DISTILLATION, COleDateTime()));
     model.SortTables();
 
     CString path, part;
@@ -211,7 +212,8 @@ TEST(ModelFileUserEquations, ListsAreBuiltAndPrunedByName)
         << "a group's name is not an equation";
 }
 
-namespace {
+namespace
+{
 
 // Index tables read from a map of source path to row names.
 class IndexTableFixture : public ::testing::Test
@@ -220,23 +222,22 @@ protected:
     void SetUp() override
     {
         m_model.SetModelDirectory(m_dir.Str());
-        CQuorModelFile::SetIndexTableReader([this](const CString& path, const CString&, CStringArray& rows) {
-            std::string file = path.GetString();
-            file = file.substr(file.find_last_of("\\/") + 1);
-            auto it = m_rows.find(file);
-            if (it == m_rows.end())
-                return FALSE;
-            for (const char* r : it->second)
-                rows.Add(CString(r));
-            return TRUE;
-        });
+        CQuorModelFile::SetIndexTableReader(
+            [this](const CString& path, const CString&, CStringArray& rows)
+            {
+                std::string file = path.GetString();
+                file = file.substr(file.find_last_of("\\/") + 1);
+                auto it = m_rows.find(file);
+                if (it == m_rows.end())
+                    return FALSE;
+                for (const char* r : it->second)
+                    rows.Add(CString(r));
+                return TRUE;
+            });
     }
     void TearDown() override { CQuorModelFile::SetIndexTableReader(nullptr); }
 
-    void Rows(const char* file, std::vector<const char*> rows)
-    {
-        m_rows[file] = std::move(rows);
-    }
+    void Rows(const char* file, std::vector<const char*> rows) { m_rows[file] = std::move(rows); }
     CQuorModelFileTable* AddTable(const char* name, int kind, const char* source, bool enabled = true)
     {
         // No file exists, so the stamps are null: the sources count as unchanged.

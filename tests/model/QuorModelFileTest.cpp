@@ -23,7 +23,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 const char* const kKeyA = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 const char* const kKeyB = "ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100";
@@ -52,8 +53,8 @@ protected:
         EnableMessageBoxes(FALSE);
         {
             CSettingsStore store(m_settings.SettingsDir().string());
-            ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(),
-                                        QUOR_INSTALLATION_KEY_VALUE, kKeyA));
+            ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE,
+                                        kKeyA));
             ASSERT_TRUE(store.Flush());
         }
         CSettingsStore::ResetGlobal();
@@ -150,8 +151,8 @@ TEST_F(ModelFileTest, ProjectWrittenModelRoundTripsAndWritesOnlyNonDefaultSettin
         server->m_strParameters = "say \"hi\"";
         model.m_servers.Add(server);
         model.m_settings.m_MAXPASS.SetValue(model.m_settings.m_MAXPASS.GetValue() + 7);
-        model.m_settings.m_RECINVSP.SetValueText("5");         // never written
-        model.m_settings.m_DbInfoPassword.SetValue("s3cret");  // written protected
+        model.m_settings.m_RECINVSP.SetValueText("5");        // never written
+        model.m_settings.m_DbInfoPassword.SetValue("s3cret"); // written protected
         model.m_dbConnection.m_strPassword = "s3cret";
         model.m_reportSelectionXml = "<ReportConfiguration><Report name=\"x\" /></ReportConfiguration>";
         ASSERT_TRUE(model.Save("18.2.0", "", TRUE));
@@ -183,7 +184,8 @@ TEST_F(ModelFileTest, ProjectWrittenModelRoundTripsAndWritesOnlyNonDefaultSettin
     ASSERT_TRUE(again->Save("18.2.0", "", FALSE));
     const std::string third = ReadAll(ModelFile());
     // The protected password differs from save to save (a new nonce); the rest is identical.
-    auto stripValues = [](std::string s) {
+    auto stripValues = [](std::string s)
+    {
         size_t p = s.find("QPT1:");
         while (p != std::string::npos)
         {
@@ -203,10 +205,12 @@ TEST_F(ModelFileTest, SaveInterruptedAfterTheTemporaryFileLeavesTheOldFileIntact
     model->m_settings.m_MAXPASS.SetValue(99);
 
     CString tempSeen;
-    CQuorModelFile::SetAfterTemporaryWriteHook([&](const CString& temp) {
-        tempSeen = temp;
-        return FALSE;
-    });
+    CQuorModelFile::SetAfterTemporaryWriteHook(
+        [&](const CString& temp)
+        {
+            tempSeen = temp;
+            return FALSE;
+        });
     EXPECT_FALSE(model->Save("18.2.0", "", TRUE));
     EXPECT_NE(model->GetLastError().Find("unchanged"), -1) << model->GetLastError().GetString();
     EXPECT_FALSE(tempSeen.IsEmpty());
@@ -293,11 +297,13 @@ TEST_F(ModelFileTest, SaveKilledMidwayIsCleanedUpByTheNextSave)
     if (killed == 0)
     {
         auto model = LoadPlain();
-        CQuorModelFile::SetAfterTemporaryWriteHook([&](const CString&) {
-            (void)!::write(ready[1], "x", 1);
-            ::pause();
-            return TRUE;
-        });
+        CQuorModelFile::SetAfterTemporaryWriteHook(
+            [&](const CString&)
+            {
+                (void)!::write(ready[1], "x", 1);
+                ::pause();
+                return TRUE;
+            });
         model->Save("18.2.0", "", TRUE);
         ::_exit(0);
     }
@@ -307,7 +313,8 @@ TEST_F(ModelFileTest, SaveKilledMidwayIsCleanedUpByTheNextSave)
     ::waitpid(killed, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
-    auto temporaries = [&] {
+    auto temporaries = [&]
+    {
         int n = 0;
         for (const auto& e : fs::directory_iterator(m_dir))
             n += e.path().filename().string().find(".tmp-") != std::string::npos;
@@ -356,8 +363,8 @@ TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnot
     WriteAll(ModelFile(), protectedText);
     {
         CSettingsStore store(m_settings.SettingsDir().string());
-        ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE,
-                                    kKeyB));
+        ASSERT_TRUE(
+            store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, kKeyB));
         ASSERT_TRUE(store.Flush());
     }
     CSettingsStore::ResetGlobal();
@@ -599,7 +606,8 @@ TEST_F(ModelFileTest, ProtectedFormKeepsTheTimestampedCopyOnlyWhenTheFileShrank)
     ASSERT_TRUE(model->Save("18.2.0", "", FALSE));
     const size_t newSize = ReadAll(ModelFile()).size(); // the same for every save of this content
 
-    auto stampedCopies = [&] {
+    auto stampedCopies = [&]
+    {
         std::vector<fs::path> found;
         for (const auto& e : fs::directory_iterator(m_dir))
         {
@@ -615,8 +623,8 @@ TEST_F(ModelFileTest, ProtectedFormKeepsTheTimestampedCopyOnlyWhenTheFileShrank)
         bool kept;
     };
     const Case cases[] = {
-        {newSize * 100 / 90 + 1, true},  // at most 90 percent of the old size
-        {newSize * 100 / 91, false},     // 91 percent or more
+        {newSize * 100 / 90 + 1, true}, // at most 90 percent of the old size
+        {newSize * 100 / 91, false},    // 91 percent or more
     };
     for (const Case& c : cases)
     {

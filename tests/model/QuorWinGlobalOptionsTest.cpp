@@ -48,23 +48,48 @@ TEST(QuorWinGlobalOptions, LoadWithoutKeyGivesDefaultsAndWritesOnlyTheFlagAndRep
     EXPECT_EQ(options.WorkbookIoMode, 2);
     options.Load();
 
-    struct IntCase { const char* name; int actual; int expected; };
+    struct IntCase
+    {
+        const char* name;
+        int actual;
+        int expected;
+    };
     const IntCase ints[] = {
-        {"VisibleDuringOle", options.VisibleDuringOle, 1}, {"Beep", options.Beep, 1},
-        {"ShowExecutionLog", options.ShowExecutionLog, 1}, {"CleanupOption", options.CleanupOption, 55},
-        {"FileOpenPosition", options.FileOpenPosition, 8}, {"CreateReportWriterQueriesOn", options.CreateReportWriterQueriesOn, 1},
-        {"TablesExpand", options.TablesExpand, 1}, {"SettingsExpand", options.SettingsExpand, 0},
-        {"IHEUR", options.IHEUR, -1}, {"INODEMAX", options.INODEMAX, 200000}, {"PREIND", options.PREIND, 1},
-        {"MAXNOD", options.MAXNOD, 100000000}, {"CUTSTRAT", options.CUTSTRAT, -1}, {"GPRINT", options.GPRINT, 4},
-        {"MAXSCALEFACTOR", options.MAXSCALEFACTOR, 64}, {"Quor", options.Quor, 0}, {"UseODBC", options.UseODBC, 0},
+        {"VisibleDuringOle", options.VisibleDuringOle, 1},
+        {"Beep", options.Beep, 1},
+        {"ShowExecutionLog", options.ShowExecutionLog, 1},
+        {"CleanupOption", options.CleanupOption, 55},
+        {"FileOpenPosition", options.FileOpenPosition, 8},
+        {"CreateReportWriterQueriesOn", options.CreateReportWriterQueriesOn, 1},
+        {"TablesExpand", options.TablesExpand, 1},
+        {"SettingsExpand", options.SettingsExpand, 0},
+        {"IHEUR", options.IHEUR, -1},
+        {"INODEMAX", options.INODEMAX, 200000},
+        {"PREIND", options.PREIND, 1},
+        {"MAXNOD", options.MAXNOD, 100000000},
+        {"CUTSTRAT", options.CUTSTRAT, -1},
+        {"GPRINT", options.GPRINT, 4},
+        {"MAXSCALEFACTOR", options.MAXSCALEFACTOR, 64},
+        {"Quor", options.Quor, 0},
+        {"UseODBC", options.UseODBC, 0},
     };
     for (const IntCase& c : ints)
         EXPECT_EQ(c.actual, c.expected) << c.name;
-    struct DoubleCase { const char* name; double actual; double expected; };
+    struct DoubleCase
+    {
+        const char* name;
+        double actual;
+        double expected;
+    };
     const DoubleCase doubles[] = {
-        {"CompareDelta", options.CompareDelta, 0.001}, {"ICMAX", options.ICMAX, 1e30}, {"EPSOPT", options.EPSOPT, 1e-6},
-        {"EPSGAP", options.EPSGAP, 1e-4}, {"ABSGAP", options.ABSGAP, 0.0}, {"ZTOLPV", options.ZTOLPV, 1e-9},
-        {"ZTOLIS", options.ZTOLIS, 5e-4}, {"VAROPTCRRATIO", options.VAROPTCRRATIO, 10.0},
+        {"CompareDelta", options.CompareDelta, 0.001},
+        {"ICMAX", options.ICMAX, 1e30},
+        {"EPSOPT", options.EPSOPT, 1e-6},
+        {"EPSGAP", options.EPSGAP, 1e-4},
+        {"ABSGAP", options.ABSGAP, 0.0},
+        {"ZTOLPV", options.ZTOLPV, 1e-9},
+        {"ZTOLIS", options.ZTOLIS, 5e-4},
+        {"VAROPTCRRATIO", options.VAROPTCRRATIO, 10.0},
     };
     for (const DoubleCase& c : doubles)
         EXPECT_DOUBLE_EQ(c.actual, c.expected) << c.name;
@@ -87,7 +112,8 @@ TEST(QuorWinGlobalOptions, LoadWithoutKeyGivesDefaultsAndWritesOnlyTheFlagAndRep
     EXPECT_EQ(solving, 0u);
     names = ValueNames(CQuorWinGlobalOptions::GetReportKeyPath());
     ASSERT_EQ(names.size(), 3u);
-    for (const CString& n : names) {
+    for (const CString& n : names)
+    {
         CString v("x");
         EXPECT_TRUE(ReadRegistryString(v, CQuorWinGlobalOptions::GetReportKeyPath(), n, "x", HKEY_CURRENT_USER));
         EXPECT_TRUE(v.IsEmpty());
@@ -166,7 +192,13 @@ TEST(QuorWinGlobalOptions, NumbersAreWrittenInTheirFormatsAndReadBack)
 TEST(QuorWinGlobalOptions, AccessFormatNamesAreShortInTheStoreOnly)
 {
     testsupport::AppStateGuard dir;
-    struct Case { const char* stored; const char* memory; bool dbase; bool old; };
+    struct Case
+    {
+        const char* stored;
+        const char* memory;
+        bool dbase;
+        bool old;
+    };
     const Case cases[] = {
         {"Access 9.0", "Access 2000/2003 (9.0/11.0)", false, false},
         {"Access 12.0", "Access 2007 (12.0)", false, false},
@@ -175,7 +207,8 @@ TEST(QuorWinGlobalOptions, AccessFormatNamesAreShortInTheStoreOnly)
         {"dBase IV", "dBase IV", true, false},
         {"SQL Server", "SQL Server", false, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         PutText("DatabaseOutputFormat", c.stored);
         CQuorWinGlobalOptions options;
         options.Load();

@@ -30,7 +30,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 struct TableSpec
 {
@@ -106,7 +107,8 @@ protected:
 TEST_F(ReferenceTablesTest, CrudeAllocationsPoolsAndCuts)
 {
     MakeModel("Crude",
-              {{"CRDALLOC", "Fixtures.xlsx[CRDALLOC]", 4}, {"VPOOL", "Fixtures.xlsx[VPOOL]", 6},
+              {{"CRDALLOC", "Fixtures.xlsx[CRDALLOC]", 4},
+               {"VPOOL", "Fixtures.xlsx[VPOOL]", 6},
                {"CRDCUTS", "Fixtures.xlsx[CRDCUTS]", 4}},
               {{"PAS", "11111111"}});
     ASSERT_TRUE(Open("Crude"));

@@ -9,12 +9,8 @@ namespace
 class StringBlocks : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        InstallModelStrings();
-    }
+    void SetUp() override { InstallModelStrings(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const kStringBlocks =
-    ::testing::AddGlobalTestEnvironment(new StringBlocks);
+[[maybe_unused]] ::testing::Environment* const kStringBlocks = ::testing::AddGlobalTestEnvironment(new StringBlocks);
 } // namespace

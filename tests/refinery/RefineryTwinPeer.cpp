@@ -16,7 +16,8 @@
 namespace fs = std::filesystem;
 using namespace refinerytest;
 
-namespace {
+namespace
+{
 
 bool Near(double a, double b)
 {
@@ -63,4 +64,4 @@ TEST(RefineryTwinPeer, GlpsolReachesTheRecordedOptimumOfEveryCase)
     fs::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

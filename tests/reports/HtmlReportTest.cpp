@@ -16,7 +16,8 @@
 #include <functional>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 // The model folder "Model" inside the test's home folder.
 struct ModelFolder
@@ -162,16 +163,19 @@ TEST_F(HtmlReport, FiftyThirdLineOfAPageRunsOutOfBudget)
 TEST_F(HtmlReport, TableOnANewPageTakesItsHeadingLines)
 {
     int left = 0;
-    const std::string html = WriteReport([&](TestReport& r) {
-        ListSource source({"Column heading", "B"}, {"l", "r"}, {{REPORT_ROW_DATA, {CString("x"), 1.5}, {}}});
-        r.WriteSourceTable("Title", source, nullptr, 1, 0, 0, true, true, true);
-        left = r.GetLinesLeft();
-    });
+    const std::string html = WriteReport(
+        [&](TestReport& r)
+        {
+            ListSource source({"Column heading", "B"}, {"l", "r"}, {{REPORT_ROW_DATA, {CString("x"), 1.5}, {}}});
+            r.WriteSourceTable("Title", source, nullptr, 1, 0, 0, true, true, true);
+            left = r.GetLinesLeft();
+        });
     // 52 less the row, the page heading (0 in the base), the title, the table start and the heading row.
     EXPECT_EQ(left, 52 - 1 - 0 - 1 - 1 - 1);
     EXPECT_NE(html.find("<a name=page_1  ></a>\r\n<hr>"), std::string::npos);
-    EXPECT_NE(html.find("<p class=ml>Title\r\n<table align=center border=1 cellpadding=1 cellspacing=0 width=\"100%\">"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find("<p class=ml>Title\r\n<table align=center border=1 cellpadding=1 cellspacing=0 width=\"100%\">"),
+        std::string::npos);
     EXPECT_NE(html.find("<tr><td class=lh>Column heading</td><td class=rh>B</td></tr>"), std::string::npos);
     EXPECT_NE(html.find("<tr><td class=lg>x</td><td>1.500</td></tr>"), std::string::npos);
     EXPECT_EQ(Count(html, "</table>"), 1u);
@@ -179,21 +183,24 @@ TEST_F(HtmlReport, TableOnANewPageTakesItsHeadingLines)
 
 TEST_F(HtmlReport, RowKindsValuesAndMarksAreStyledByTheirRule)
 {
-    const std::string html = WriteReport([](TestReport& r) {
-        ListSource source({"<html>", "Right"}, {"l", "r"},
-                          {{REPORT_ROW_SKIP, {CString("dropped")}, {}},
-                           {REPORT_ROW_MESSAGE, {CString("  across")}, {}},
-                           {REPORT_ROW_DATA, {1e20, -1e20}, {}},
-                           {REPORT_ROW_BOLD, {0.0, 7}, {'<', '>'}},
-                           {REPORT_ROW_HEADING_STYLE, {CString("   "), CReportValue()}, {}}});
-        r.WriteSourceTable(nullptr, source, nullptr, 1, 0, 0, false, true, true);
-    });
+    const std::string html = WriteReport(
+        [](TestReport& r)
+        {
+            ListSource source({"<html>", "Right"}, {"l", "r"},
+                              {{REPORT_ROW_SKIP, {CString("dropped")}, {}},
+                               {REPORT_ROW_MESSAGE, {CString("  across")}, {}},
+                               {REPORT_ROW_DATA, {1e20, -1e20}, {}},
+                               {REPORT_ROW_BOLD, {0.0, 7}, {'<', '>'}},
+                               {REPORT_ROW_HEADING_STYLE, {CString("   "), CReportValue()}, {}}});
+            r.WriteSourceTable(nullptr, source, nullptr, 1, 0, 0, false, true, true);
+        });
     EXPECT_EQ(html.find("dropped"), std::string::npos);
     EXPECT_NE(html.find("<tr><td class=ln colspan=2>across</td></tr>"), std::string::npos);
     EXPECT_NE(html.find("<tr><td class=lg>+inf</td><td>-inf</td></tr>"), std::string::npos);
     // A zero has no decimals; a left mark is escaped, a right one written as it is.
-    EXPECT_NE(html.find("<tr><td class=ls><font color=red>&lt;</font>0</td><td class=rs>7<font color=red>></font></td></tr>"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find("<tr><td class=ls><font color=red>&lt;</font>0</td><td class=rs>7<font color=red>></font></td></tr>"),
+        std::string::npos);
     EXPECT_NE(html.find("<tr><td class=lh>&nbsp;</td><td class=rh>&nbsp;</td></tr>"), std::string::npos);
     // "<html>" alone is 6 characters: an ordinary heading row.
     EXPECT_NE(html.find("<tr><td class=lh><html></td>"), std::string::npos);
@@ -202,32 +209,38 @@ TEST_F(HtmlReport, RowKindsValuesAndMarksAreStyledByTheirRule)
 TEST_F(HtmlReport, RawHeadingBlockTakesItsOwnLineCount)
 {
     int left = 0;
-    const std::string html = WriteReport([&](TestReport& r) {
-        ListSource source({"<html>3:<tr><td>raw</td></tr>"}, {"l"}, {{REPORT_ROW_DATA, {CString("v")}, {}}});
-        r.WriteSourceTable(nullptr, source, nullptr, 1, 0, 0, true, true, true);
-        left = r.GetLinesLeft();
-    });
+    const std::string html = WriteReport(
+        [&](TestReport& r)
+        {
+            ListSource source({"<html>3:<tr><td>raw</td></tr>"}, {"l"}, {{REPORT_ROW_DATA, {CString("v")}, {}}});
+            r.WriteSourceTable(nullptr, source, nullptr, 1, 0, 0, true, true, true);
+            left = r.GetLinesLeft();
+        });
     EXPECT_NE(html.find("<tr><td>raw</td></tr><tr><td class=lg>v</td></tr>"), std::string::npos);
     EXPECT_EQ(left, 52 - 1 - 1 - 3);
 }
 
 TEST_F(HtmlReport, EmptySourceWritesNoTableUnlessOneWasLeftOpen)
 {
-    const std::string none = WriteReport([](TestReport& r) {
-        ListSource source({"H"}, {"l"}, {});
-        r.WriteSourceTable("Title", source, nullptr, 1, 0, 0, false, true, true);
-    });
+    const std::string none = WriteReport(
+        [](TestReport& r)
+        {
+            ListSource source({"H"}, {"l"}, {});
+            r.WriteSourceTable("Title", source, nullptr, 1, 0, 0, false, true, true);
+        });
     EXPECT_EQ(none.find("Title"), std::string::npos);
     EXPECT_EQ(none.find("<table align"), std::string::npos);
 
-    const std::string open = WriteReport([](TestReport& r) {
-        ListSource first({"H"}, {"l"}, {{REPORT_ROW_DATA, {CString("a")}, {}}});
-        r.WriteSourceTable(nullptr, first, nullptr, 0, 0, 0, false, true, false);
-        ListSource more({"H"}, {"l"}, {{REPORT_ROW_DATA, {CString("b")}, {}}});
-        r.WriteSourceTable(nullptr, more, nullptr, 0, 0, 0, false, false, false);
-        ListSource empty({"H"}, {"l"}, {});
-        r.WriteSourceTable(nullptr, empty, nullptr, 0, 0, 0, false, false, true);
-    });
+    const std::string open = WriteReport(
+        [](TestReport& r)
+        {
+            ListSource first({"H"}, {"l"}, {{REPORT_ROW_DATA, {CString("a")}, {}}});
+            r.WriteSourceTable(nullptr, first, nullptr, 0, 0, 0, false, true, false);
+            ListSource more({"H"}, {"l"}, {{REPORT_ROW_DATA, {CString("b")}, {}}});
+            r.WriteSourceTable(nullptr, more, nullptr, 0, 0, 0, false, false, false);
+            ListSource empty({"H"}, {"l"}, {});
+            r.WriteSourceTable(nullptr, empty, nullptr, 0, 0, 0, false, false, true);
+        });
     EXPECT_EQ(Count(open, "<table align"), 1u);
     EXPECT_NE(open.find("<tr><td colspan=1>&nbsp;</td></tr>"), std::string::npos);
     EXPECT_EQ(Count(open, "</table>"), 1u);
@@ -235,13 +248,15 @@ TEST_F(HtmlReport, EmptySourceWritesNoTableUnlessOneWasLeftOpen)
 
 TEST_F(HtmlReport, FullPageClosesTheTableAndRepeatsTitleAndHeading)
 {
-    const std::string html = WriteReport([](TestReport& r) {
-        std::vector<Row> rows;
-        for (int i = 0; i < 60; ++i)
-            rows.push_back({REPORT_ROW_DATA, {i}, {}});
-        ListSource source({"Heading"}, {"l"}, rows);
-        r.WriteSourceTable("Numbers", source, nullptr, 1, 0, 0, true, true, true);
-    });
+    const std::string html = WriteReport(
+        [](TestReport& r)
+        {
+            std::vector<Row> rows;
+            for (int i = 0; i < 60; ++i)
+                rows.push_back({REPORT_ROW_DATA, {i}, {}});
+            ListSource source({"Heading"}, {"l"}, rows);
+            r.WriteSourceTable("Numbers", source, nullptr, 1, 0, 0, true, true, true);
+        });
     EXPECT_EQ(Count(html, "<p class=ml>Numbers"), 2u);
     EXPECT_EQ(Count(html, "<td class=lh>Heading</td>"), 2u);
     EXPECT_EQ(Count(html, "</table>"), 2u);
@@ -280,7 +295,8 @@ TEST_F(HtmlReport, PageNavigationLinksNeighbours)
 TEST_F(HtmlReport, TableOfContentsAndCompanionFiles)
 {
     const std::string html = WriteReport(
-        [](TestReport& r) {
+        [](TestReport& r)
+        {
             r.Put(r.GetBannerPage());
             r.Put(r.GetTocAnchor());
             r.Put(r.GetPageBreak("", false));
@@ -305,8 +321,9 @@ TEST_F(HtmlReport, TableOfContentsAndCompanionFiles)
     EXPECT_NE(html.find("</table></table>\n"), std::string::npos);
 
     const std::string menu = ReadAll(folder / "Rep_menu.htm");
-    EXPECT_NE(menu.find("<tr><td colspan=2 class=bl><a href=\"Rep.htm#First\" target=\"REPORTPANE\">First</a></td></tr>"),
-              std::string::npos);
+    EXPECT_NE(
+        menu.find("<tr><td colspan=2 class=bl><a href=\"Rep.htm#First\" target=\"REPORTPANE\">First</a></td></tr>"),
+        std::string::npos);
     EXPECT_NE(menu.find("<tr><td colspan=2 class=bl>&nbsp;&nbsp;&nbsp;<a href=\"Rep.htm#Second\""), std::string::npos);
     const std::string frame = ReadAll(folder / "Rep_frame.html");
     EXPECT_NE(frame.find("<frame src=\"Rep_menu.htm\" name=\"MENUPANE\">"), std::string::npos);
@@ -324,7 +341,8 @@ TEST_F(HtmlReport, ReportWithoutEntriesStillGetsContentsAndCompanions)
 TEST_F(HtmlReport, StopRequestAbandonsTheBodyButEndsTheDocument)
 {
     const std::string html = WriteReport(
-        [](TestReport& r) {
+        [](TestReport& r)
+        {
             r.Put(r.GetTocAnchor());
             theApp.m_bStopRequested = true;
             ListSource source({"H"}, {"l"}, {{REPORT_ROW_DATA, {CString("never")}, {}}});
@@ -341,10 +359,17 @@ TEST_F(HtmlReport, StyleSheetRules)
 {
     TestReport report;
     const CString style = report.GetStyleSheet();
-    EXPECT_NE(style.Find(".bc { text-align:center; text-valign:top; white-space:nowrap; font-weight:bold; font-size:8pt; }\n"), -1);
+    EXPECT_NE(style.Find(
+                  ".bc { text-align:center; text-valign:top; white-space:nowrap; font-weight:bold; font-size:8pt; }\n"),
+              -1);
     EXPECT_NE(style.Find(".lt { text-align:left;   text-valign:top; white-space:nowrap; font-size:8pt; }\n"), -1);
-    EXPECT_NE(style.Find(".ml { text-align:left;   text-valign:top; white-space:nowrap; font-weight:bold; font-size:10pt; }\n"), -1);
-    EXPECT_NE(style.Find(".rh { text-align:right;  text-valign:top; white-space:nowrap; font-weight:bold; font-size:8pt; background-color:#93BEE2; }\n"), -1);
+    EXPECT_NE(
+        style.Find(
+            ".ml { text-align:left;   text-valign:top; white-space:nowrap; font-weight:bold; font-size:10pt; }\n"),
+        -1);
+    EXPECT_NE(style.Find(".rh { text-align:right;  text-valign:top; white-space:nowrap; font-weight:bold; "
+                         "font-size:8pt; background-color:#93BEE2; }\n"),
+              -1);
 }
 
 TEST(ComError, MessageNamesCodeAndDescriptionOrTheSystemText)

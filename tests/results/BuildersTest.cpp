@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr float kMissing = CTableFilTable::kMissing;
 
@@ -50,9 +51,8 @@ protected:
         m_model.SetModelDirectory(CString(m_home.File("FIXLP").c_str()));
         m_export.m_strBaseDirectory = CString(m_home.str().c_str());
         m_export.m_pMainModel = &m_model;
-        m_export.m_pfnHostMessage = [this](const CString& text, int, int severity) {
-            m_messages.push_back(std::to_string(severity) + ":" + std::string(text));
-        };
+        m_export.m_pfnHostMessage = [this](const CString& text, int, int severity)
+        { m_messages.push_back(std::to_string(severity) + ":" + std::string(text)); };
         m_case.m_periods.push_back(std::make_unique<CDbPeriod>(&m_export));
         m_case.m_periods.back()->m_strName = ".";
         m_case.m_periods.back()->m_strTag = ".";
@@ -90,7 +90,7 @@ protected:
     std::vector<std::string> m_messages;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BuildersTest, DefinitionsFromTheTableCache)
 {
@@ -194,9 +194,8 @@ TEST_F(BuildersTest, AlternateTagsAndCrudes)
     EXPECT_EQ(found.m_nAlternateID, 1);
 
     // The alternate is not bought; only KRG is: KRG is relabelled.
-    auto buy = [&](long stream, double activity) {
-        Period().m_purchases.Add(std::make_unique<CDbTransaction>(stream, 1L, &m_export))->m_dActivity = activity;
-    };
+    auto buy = [&](long stream, double activity)
+    { Period().m_purchases.Add(std::make_unique<CDbTransaction>(stream, 1L, &m_export))->m_dActivity = activity; };
     buy(0, 0);
     buy(1, 5);
     buy(2, 0);
@@ -240,7 +239,8 @@ TEST_F(BuildersTest, BalancesWithTheirOutOfBalanceReports)
 
     CDbPrimalNode primal(CString(), &m_export);
     CDbPrimalPeriod* pp = primal.AddPeriod(".", 0);
-    auto row = [&](const char* name, double slack, double marginal) {
+    auto row = [&](const char* name, double slack, double marginal)
+    {
         auto r = std::make_unique<CDbPrimal>();
         r->m_strBaseName = r->m_strMatrixName = r->m_strReportedName = name;
         r->m_values[0] = 10;
@@ -261,7 +261,7 @@ TEST_F(BuildersTest, BalancesWithTheirOutOfBalanceReports)
     ASSERT_EQ(b.GetSize(), 4);
     EXPECT_EQ(b[0]->m_nId, 0);
     EXPECT_EQ(b[0]->m_nOutofBalanceFlag, 1);
-    EXPECT_EQ(b[0]->m_dMarginalValue, 60);  // a single-period case: not divided by the days
+    EXPECT_EQ(b[0]->m_dMarginalValue, 60); // a single-period case: not divided by the days
     EXPECT_EQ(b[1]->m_nOutofBalanceFlag, 0);
     EXPECT_EQ(b[2]->m_nOutofBalanceFlag, 0);
     EXPECT_EQ(b[2]->m_nVWBasisID, 1);
@@ -319,7 +319,8 @@ TEST_F(BuildersTest, KpiValuesByTag)
     }
     CDbPrimalNode primal(CString(), &m_export);
     CDbPrimalPeriod* pp = primal.AddPeriod(".", 0);
-    auto add = [&](std::vector<std::unique_ptr<CDbPrimal>>& list, const char* name, double activity) {
+    auto add = [&](std::vector<std::unique_ptr<CDbPrimal>>& list, const char* name, double activity)
+    {
         auto r = std::make_unique<CDbPrimal>();
         r->m_strBaseName = r->m_strMatrixName = name;
         r->m_values[0] = activity;
@@ -328,7 +329,7 @@ TEST_F(BuildersTest, KpiValuesByTag)
     };
     add(pp->m_rows, "OBJFN", 11);
     add(pp->m_columns, "PRONCDU", 4);
-    primal.AddPeriod("Z", 0);  // not a period of the case
+    primal.AddPeriod("Z", 0); // not a period of the case
 
     m_dbModel.BuildKpiValues(primal, m_case);
     std::vector<std::string> got;
@@ -345,16 +346,17 @@ TEST_F(BuildersTest, EconomicSummaryOfTransfersSalesAndPurchases)
     m_case.CreateEcoSums(1);
     ASSERT_EQ(Period().m_economicSummary.GetSize(), 17);
     m_dbModel.m_dTransferCostShare = 2;
-    auto transfer = [&](long from, long to, double cost, double activity) {
+    auto transfer = [&](long from, long to, double cost, double activity)
+    {
         CDbTransfer* t = Period().m_transfers.Add(std::make_unique<CDbTransfer>(0L, 1L, &m_export));
         t->m_nNodeFrom = from;
         t->m_nNodeTo = to;
         t->m_dCost = cost;
         t->m_dActivity = activity;
     };
-    transfer(2, 1, 10, 5);  // into the model
-    transfer(1, 3, 10, 5);  // out of it
-    transfer(1, 1, 1, 1);   // both ends: counted as received
+    transfer(2, 1, 10, 5); // into the model
+    transfer(1, 3, 10, 5); // out of it
+    transfer(1, 1, 1, 1);  // both ends: counted as received
     CDbSale* sale = Period().m_sales.Add(std::make_unique<CDbSale>(0, 1, 0, &m_export));
     sale->m_dPrice = 4;
     sale->m_dActivity = 3;
@@ -386,7 +388,7 @@ TEST_F(BuildersTest, LocalTagsAndGlobalStreamLookups)
     local->m_streams.Sort();
     m_case.m_nodes.push_back(std::move(node));
     local->ReadLocalTags();
-    EXPECT_EQ(local->m_localTags.at("LPG"), "BUT");  // the later row wins
+    EXPECT_EQ(local->m_localTags.at("LPG"), "BUT"); // the later row wins
     EXPECT_EQ(local->m_locationPrimals.size(), 3u);
 
     AddStream("GSL", 10).m_nReportOrder = 4;
@@ -426,7 +428,7 @@ TEST_F(BuildersTest, PcalcAndRecursedPoolStreams)
     ASSERT_EQ(sul.size(), 2u);
     EXPECT_EQ(sul[0].m_strSource, "DEF");
     EXPECT_EQ(sul[0].m_dPcalcb, 7);
-    EXPECT_EQ(sul[1].m_dPcalcb, 0);  // XYZ is no source of ABC's SUL
+    EXPECT_EQ(sul[1].m_dPcalcb, 0); // XYZ is no source of ABC's SUL
     m_dbModel.AddPcalcPoolStreams();
 
     CDbPrimalNode primal(CString(), &m_export);
@@ -528,7 +530,8 @@ TEST_F(BuildersTest, HydrogenBalanceDefinitionsFromHbaldef)
     EXPECT_TRUE(m_node.ReadBalanceDefinitions(&m_model, m_dbModel));
     EXPECT_EQ(m_dbModel.m_hydrogenStreams.GetSize(), 0);
 
-    auto write = [&](std::vector<std::vector<const char*>> rows) {
+    auto write = [&](std::vector<std::vector<const char*>> rows)
+    {
         WksWriter w(WksWriter::FileMode);
         ASSERT_EQ(w.WksWriterCreate(CString(m_home.File("FIXLP/HBALDEF.Xls").c_str())), 0);
         const int columns[] = {0, 1}, widths[] = {10, 10};

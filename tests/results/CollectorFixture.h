@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-namespace collectortest {
+namespace collectortest
+{
 
 namespace fs = std::filesystem;
 using namespace formats;
@@ -135,8 +136,8 @@ protected:
     // objective row, the rows and the columns given.
     void WriteSolution(const std::vector<LpRecord>& rows, const std::vector<LpRecord>& columns)
     {
-        const bool wide = m_model.m_settings.m_UseQlavOn.GetValue() != 0 ||
-                          m_model.m_settings.m_UseVenkMGOn.GetValue() != 0;
+        const bool wide =
+            m_model.m_settings.m_UseQlavOn.GetValue() != 0 || m_model.m_settings.m_UseVenkMGOn.GetValue() != 0;
         CSolutionFileWriter w(wide ? SolutionLayout::Wide : SolutionLayout::Narrow);
         SolutionHeader h;
         h.rowRecords = static_cast<int>(rows.size()) + 1;
@@ -218,4 +219,4 @@ protected:
     std::vector<std::unique_ptr<CTableFilTable>> m_tables;
 };
 
-}  // namespace collectortest
+} // namespace collectortest

@@ -26,7 +26,8 @@
 using namespace formats;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 constexpr float X = 1e30f;
 
@@ -156,7 +157,10 @@ protected:
         }
         m_solution->m_primalNodes.push_back(std::move(node));
     }
-    collector::CCollectedSolution& Results() { return static_cast<collector::CCollectedSolution&>(*m_solution->m_pCollected); }
+    collector::CCollectedSolution& Results()
+    {
+        return static_cast<collector::CCollectedSolution&>(*m_solution->m_pCollected);
+    }
     collector::CCollectedPeriod& Period() { return Results().Period(*m_solution->m_cases.front()->m_periods.front()); }
     long NodeId(const char* name) { return m_solution->m_cases.front()->FindNode(name)->m_nId; }
 
@@ -169,7 +173,7 @@ protected:
     std::unique_ptr<CDbSolution> m_solution;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEconomics)
 {
@@ -234,9 +238,10 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
 TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
 {
     m_main.m_settings.m_VOLBASIS.SetValue(1);
-    WriteGlobalCache({{"GSUPPLY", {"GAS"}, {"VOL"}, {1}},
-                      {"SUPPLY", {"GASA", "GASB"}, {"WGT", "IPRICE"}, {1, X, X, 3}}});
-    auto addColumn = [&](const char* node, const Column& c) {
+    WriteGlobalCache(
+        {{"GSUPPLY", {"GAS"}, {"VOL"}, {1}}, {"SUPPLY", {"GASA", "GASB"}, {"WGT", "IPRICE"}, {1, X, X, 3}}});
+    auto addColumn = [&](const char* node, const Column& c)
+    {
         for (auto& n : m_solution->m_primalNodes)
             if (n->m_strName == node)
             {
@@ -304,8 +309,7 @@ TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
     for (const auto& sale : *sales)
         if (sale->m_nMarketId == b && sale->m_dPrice == 7)
             internal.emplace_back(sale->m_nNodeId, sale->m_nStreamId, sale->m_dActivity, sale->m_dMarginal);
-    const std::vector<std::tuple<long, long, double, double>> internalExpected = {{b, 1, 2, 0.5},
-                                                                                  {global, 1, 2, 0.5}};
+    const std::vector<std::tuple<long, long, double, double>> internalExpected = {{b, 1, 2, 0.5}, {global, 1, 2, 0.5}};
     EXPECT_EQ(internal, internalExpected);
 }
 
@@ -345,7 +349,8 @@ TEST_F(CollectorGlobal, MarketAndPlantGroups)
     EXPECT_EQ(std::make_tuple(plant->m_bDemandMarket, plant->m_bDemandPlant), std::make_tuple(BYTE(0), BYTE(1)));
     EXPECT_TRUE(Results().m_bMarketGroups && Results().m_bPlantGroups);
 
-    auto members = [&](const collector::CDbGroup& g) {
+    auto members = [&](const collector::CDbGroup& g)
+    {
         std::vector<std::tuple<long, long, long>> got;
         for (const collector::CDbGroupMember& e : Period().GroupPeriod(g.m_nId, global).m_members)
             got.emplace_back(e.m_nMemberId, e.m_nMemberNodeId, e.m_nMarketId);
@@ -427,7 +432,7 @@ TEST_F(CollectorGlobal, GlobalGroupQualitiesFromTheGlobalSpecifications)
     ASSERT_NE(sul, nullptr);
     ASSERT_NE(model->m_qualities.Find("ABC"), nullptr);
     EXPECT_EQ(sul->m_nId, 1);
-    EXPECT_EQ(sul->m_nVWBasis, 0);  // SUL blends by weight
+    EXPECT_EQ(sul->m_nVWBasis, 0); // SUL blends by weight
     CDbPeriod& period = *m_solution->m_cases.front()->m_periods.front();
     ASSERT_EQ(period.m_groupQualities.GetSize(), 1);
     const CDbGroupQuality& gq = *period.m_groupQualities[0];
@@ -439,7 +444,8 @@ TEST_F(CollectorGlobal, GlobalGroupQualitiesFromTheGlobalSpecifications)
     EXPECT_EQ(gq.m_bAtLimit, 1);
 }
 
-namespace {
+namespace
+{
 
 // A periodic model with periods A (10 days) and B (20 days) after the
 // all-periods entry ".": the same solution values in both periods.
@@ -498,7 +504,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPeriodsEntrySkipped)
 {
@@ -536,8 +542,9 @@ TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
                {{"CRD", 0.85, 1, 1}, {"GAS", 0.75, 1, 2}});
     for (const auto& p : m_solution->m_primalNodes.front()->m_periods)
     {
-        auto add = [&](std::vector<std::unique_ptr<CDbPrimal>>& list, const char* name, double activity,
-                       double marginal) {
+        auto add =
+            [&](std::vector<std::unique_ptr<CDbPrimal>>& list, const char* name, double activity, double marginal)
+        {
             auto c = std::make_unique<CDbPrimal>();
             c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = name;
             c->m_values[0] = activity;

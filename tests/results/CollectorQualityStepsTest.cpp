@@ -22,7 +22,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr float X = 1e30f;
 constexpr double INF = 1e30;
@@ -144,7 +145,7 @@ protected:
     std::vector<std::unique_ptr<CTableFilTable>> m_tables;
 };
 
-}  // namespace
+} // namespace
 
 // GAS blends 60 of NAP and 40 of REF (weights 42 and 30 by the factors 0.7
 // and 0.75) under a minimum RON 85 and a maximum SUL 0.0135 that is violated
@@ -170,8 +171,8 @@ TEST_F(CollectorQualitySteps, BlendQualityFromTheSpecificationRowEqualsTheRecipe
     image.columns = {' '};
     image.values = {0.015};
     CString error;
-    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
-                                   RecursionPrecision::Single, error))
+    ASSERT_TRUE(
+        WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image, RecursionPrecision::Single, error))
         << error.GetString();
     AddPrimal("NRONGAS", false, -220, 220, -INF, 0, -0.5);
     AddPrimal("XSULGAS", false, 0, 0, 0, INF, 200);
@@ -215,7 +216,8 @@ TEST_F(CollectorQualitySteps, BlendQualityFromTheSpecificationRowEqualsTheRecipe
 
     // Two routes, one answer: the N or X row's slack over the blend quantity
     // plus the blend's limit equals the recipe average.
-    auto average = [&](long quality, bool volume) {
+    auto average = [&](long quality, bool volume)
+    {
         double sum = 0, total = 0;
         for (const CDbBlendRecipe* r : quantity->m_recipes)
         {
@@ -266,9 +268,9 @@ struct BlendSpecCase
     const char* minStatus = "BS";
     double minSlack = 220;
     double minMarginal = -0.5;
-    double specColumn = INF;     // activity of the column NRONGAS (INF: none)
-    double violation = INF;      // activity of nRONGAS (INF: none)
-    bool withMax = false;        // XRON 95, row XRONGAS slack 3, marginal 7
+    double specColumn = INF; // activity of the column NRONGAS (INF: none)
+    double violation = INF;  // activity of nRONGAS (INF: none)
+    bool withMax = false;    // XRON 95, row XRONGAS slack 3, marginal 7
     double value = 0, minValue = 85, maxValue = INF, marginal = 0;
     double penalty = 0;
 };
@@ -348,9 +350,9 @@ const BlendSpecCase kBlendSpecCases[] = {
      .marginal = -0.5},
 };
 
-INSTANTIATE_TEST_SUITE_P(CollectorQualitySteps, BlendSpecRules,
-                         ::testing::ValuesIn(kBlendSpecCases),
-                         [](const ::testing::TestParamInfo<BlendSpecCase>& info) {
+INSTANTIATE_TEST_SUITE_P(CollectorQualitySteps, BlendSpecRules, ::testing::ValuesIn(kBlendSpecCases),
+                         [](const ::testing::TestParamInfo<BlendSpecCase>& info)
+                         {
                              std::string n = info.param.name;
                              for (char& ch : n)
                                  if (!std::isalnum(static_cast<unsigned char>(ch)))
@@ -450,8 +452,8 @@ TEST_P(PeriodLetters, InitialValuesAndFixedQualitiesByPeriod)
     image.columns = {'A', 'B'};
     image.values = {0.015, 0.016};
     CString error;
-    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
-                                   RecursionPrecision::Single, error))
+    ASSERT_TRUE(
+        WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image, RecursionPrecision::Single, error))
         << error.GetString();
 
     CQualityCollector c = Collector();
@@ -518,8 +520,8 @@ TEST_F(CollectorQualitySteps, GeneralRecursionSusceptibilitiesAndUpdatedDistribu
     image.columns = {' '};
     image.values = {0.1, 0.2, 0.3, 0.6, 0.04, 0.05};
     CString error;
-    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
-                                   RecursionPrecision::Single, error))
+    ASSERT_TRUE(
+        WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image, RecursionPrecision::Single, error))
         << error.GetString();
 
     CQualityCollector c = Collector();
@@ -579,8 +581,8 @@ TEST_F(CollectorQualitySteps, CalculatedPoolQualityTakesItsInitialValueFromItsSo
     image.columns = {' '};
     image.values = {0.02, 0.015};
     CString error;
-    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
-                                   RecursionPrecision::Single, error))
+    ASSERT_TRUE(
+        WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image, RecursionPrecision::Single, error))
         << error.GetString();
 
     CQualityCollector c = Collector();
@@ -679,7 +681,8 @@ TEST_F(CollectorQualitySteps, CapacityPenaltiesCorrectTheUseAndPumpMarginalsKeep
 // (right-aligned in fields of 4 characters).
 TEST(DorfControlFile, ReadsHeaderMatrixAndNamesAndRefusesAMalformedLine)
 {
-    auto field = [](int v) {
+    auto field = [](int v)
+    {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%10d ", v);
         return std::string(buf);
@@ -713,7 +716,7 @@ TEST(DorfControlFile, ReadsHeaderMatrixAndNamesAndRefusesAMalformedLine)
     sul.m_strTag = "SUL";
     EXPECT_TRUE(IsCorrelationQuality(mon, control, true));
     EXPECT_FALSE(IsCorrelationQuality(sul, control, true));
-    control.m_header[2] = 3;  // equation 3 is no longer below the limit
+    control.m_header[2] = 3; // equation 3 is no longer below the limit
     EXPECT_FALSE(IsCorrelationQuality(mon, control, true));
     EXPECT_TRUE(IsCorrelationQuality(mon, control, false));
 
@@ -732,7 +735,7 @@ TEST(QrRecords, OrderByPeriodThenProductIgnoringTheBlendStock)
     EXPECT_EQ(CQrRecipe::Compare(a, a2), 0);
     EXPECT_EQ(CQrRecipe::Compare(a, b), -1);
     EXPECT_EQ(CQrRecipe::Compare(b, a), 1);
-    EXPECT_TRUE(a.IsLess(lower));  // "PER1" sorts before "per1"
+    EXPECT_TRUE(a.IsLess(lower)); // "PER1" sorts before "per1"
     EXPECT_EQ(a.m_dVolRecipe, 1e30);
     CQrSDSum s;
     EXPECT_TRUE(s.m_strPeriod.IsEmpty());

@@ -13,7 +13,8 @@
 
 using namespace collectortest;
 
-namespace {
+namespace
+{
 
 class CollectorStandardModel : public CollectorFixture
 {
@@ -30,8 +31,8 @@ protected:
         AddTable({"SELL", {"GAS", "FUE"}, {"Gasoline", "Fuel oil"}, {"PRICE", "MAX"}, {60, X, 35, 20}});
         AddTable({"CAPS", {"CCDU"}, {"Crude unit"}, {"MAX"}, {80}});
         AddTable({"SUBMODS", {"SCDU"}, {"Crude distillation"}, {}, {}});
-        AddTable({"SCDU", {"VBALCRD", "VBALGAS", "VBALFUE", "CCAPCDU"}, {"", "", "", ""}, {"CRD"},
-                  {1, -0.6f, -0.4f, 1}});
+        AddTable(
+            {"SCDU", {"VBALCRD", "VBALGAS", "VBALFUE", "CCAPCDU"}, {"", "", "", ""}, {"CRD"}, {1, -0.6f, -0.4f, 1}});
         AddTable({"BOUNDS", {"SELLFUE"}, {"Fuel sale limit"}, {"MAX"}, {20}});
         AddTable({"BLNXXX", {"GAS", "FUE"}, {"", ""}, {"SUL"}, {0.01f, 1.5f}});
         m_facts.streams = {{"CRD", 0.85, 1, 1 | 8}, {"GAS", 0.74, 1, 2}, {"FUE", 0.0, 1, 2}};
@@ -57,7 +58,7 @@ public:
         r.ratePerHour = 5;
         r.cost = 31.5;
         receipts.push_back(r);
-        r.material = "XYZ";  // no stream of the model: not stored
+        r.material = "XYZ"; // no stream of the model: not stored
         receipts.push_back(r);
         return TRUE;
     }
@@ -75,7 +76,7 @@ public:
     CString asked;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CollectorStandardModel, PurchasesSalesBoundsAndEconomicSummaryReadBackByPython)
 {
@@ -195,16 +196,19 @@ TEST_F(CollectorStandardModel, AnUnreadableTableMapFailsTheCaseNamingTheFileAndS
 // capacity limit (ZLIM), a stream quality (N + quality + stream) and a column.
 TEST_F(CollectorStandardModel, RecursionPassesAndIndicatorValues)
 {
-    AddTable({"SOLNKPIS", {"ZLIMCDU", "NSULFUE", "PURCCRD", "ZLIMXXX"}, {"Crude unit use", "Fuel sulphur", "Crude", ""},
-              {"YELLOW", "RED"}, {1, 2, X, 5, X, X, X, X}});
+    AddTable({"SOLNKPIS",
+              {"ZLIMCDU", "NSULFUE", "PURCCRD", "ZLIMXXX"},
+              {"Crude unit use", "Fuel sulphur", "Crude", ""},
+              {"YELLOW", "RED"},
+              {1, 2, X, 5, X, X, X, X}});
     WriteTableCache(m_facts);
     CRecursionFile image;
     image.bounds = {0, 0, 0, 0, 0};
     image.passes = {{1210, 'I', 7, 4, 2}, {1180, 'O', 3, 1, 0}};
     image.columns = {' '};
     CString error;
-    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
-                                   RecursionPrecision::Single, error))
+    ASSERT_TRUE(
+        WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image, RecursionPrecision::Single, error))
         << error.GetString();
     ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
     ExpectRows({
@@ -306,22 +310,21 @@ TEST_F(CollectorStandardModel, NonlinearFactorsFromTheQuantityColumns)
     image.columns = {' '};
     image.values = {0.08};
     CString error;
-    ASSERT_TRUE(WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image,
-                                   RecursionPrecision::Double, error))
+    ASSERT_TRUE(
+        WriteRecursionFile(CString(m_home.File("STD/Recursion.fil").c_str()), image, RecursionPrecision::Double, error))
         << error.GetString();
-    WriteSolution({{"VBALCRD", 0, 0, -INF, 0, 30}},
-                  {{"BVBLBLD", 0, 0, 0, INF, 0},
-                   {"BVBLGAS", 20, 0, 0, INF, 0},
-                   {"BWBLBLD", 5, 0, 0, INF, 0},
-                   {"BWBLGAS", 15, 0, 0, INF, 0},
-                   {"PURCCRD", 80, -30, 0, 100, 0},
-                   {"QVBLFUE", 10, 0, 0, INF, 0},
-                   {"QWBLFUE", 8, 0, 0, INF, 0}});
+    WriteSolution({{"VBALCRD", 0, 0, -INF, 0, 30}}, {{"BVBLBLD", 0, 0, 0, INF, 0},
+                                                     {"BVBLGAS", 20, 0, 0, INF, 0},
+                                                     {"BWBLBLD", 5, 0, 0, INF, 0},
+                                                     {"BWBLGAS", 15, 0, 0, INF, 0},
+                                                     {"PURCCRD", 80, -30, 0, 100, 0},
+                                                     {"QVBLFUE", 10, 0, 0, INF, 0},
+                                                     {"QWBLFUE", 8, 0, 0, INF, 0}});
     ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
-    ExpectRows({{"SELECT StreamID, round(Value, 4) FROM PrVTW ORDER BY StreamID",
-                 "(1, 0.85)\n(2, 0.75)\n(3, 0.8)\n(4, 0.7)\n(5, 0.025)\n"},
-                {"SELECT StreamID, round(Value, 4), OriginID FROM PrStreamQuality WHERE StreamID = 5",
-                 "(5, 0.08, 2)\n"}});
+    ExpectRows(
+        {{"SELECT StreamID, round(Value, 4) FROM PrVTW ORDER BY StreamID",
+          "(1, 0.85)\n(2, 0.75)\n(3, 0.8)\n(4, 0.7)\n(5, 0.025)\n"},
+         {"SELECT StreamID, round(Value, 4), OriginID FROM PrStreamQuality WHERE StreamID = 5", "(5, 0.08, 2)\n"}});
 }
 
 // The run's first case records where every input table of the model comes
@@ -338,7 +341,8 @@ TEST_F(CollectorStandardModel, TheFirstCaseRecordsTheTableSourcesOnce)
     m_export.BeginRun(46000.5);
     m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
     ASSERT_TRUE(m_export.ExportCase(true, false, 1, CString(), 1, false, false)) << m_export.GetLastError().GetString();
-    ASSERT_TRUE(m_export.ExportCase(false, false, 1, CString(), 2, false, false)) << m_export.GetLastError().GetString();
+    ASSERT_TRUE(m_export.ExportCase(false, false, 1, CString(), 2, false, false))
+        << m_export.GetLastError().GetString();
     m_export.CloseDatabases();
     SetLegacyTablesWriter(nullptr);
     ExpectRows({

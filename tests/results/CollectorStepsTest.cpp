@@ -9,7 +9,8 @@
 
 using namespace collectortest;
 
-namespace {
+namespace
+{
 
 // Streams CRD, NAP and GAS; groups LPG (GROUPS, group number 3); purchases
 // and sales of every kind of row.
@@ -21,14 +22,18 @@ protected:
         CollectorFixture::SetUp();
         AddTable({"GROUPS", {"LPG"}, {"Light ends"}, {"GROUP", "NAP"}, {3.7f, 1}});
         // CRD: both VOL and WGT (weight), group 3; NAP: IPRICE 1.5; LPG: a group.
-        AddTable({"BUY", {"CRD", "NAP", "LPG"}, {"Crude", "Naphtha", "LPG"}, {"VOL", "WGT", "IPRICE", "GROUP"},
+        AddTable({"BUY",
+                  {"CRD", "NAP", "LPG"},
+                  {"Crude", "Naphtha", "LPG"},
+                  {"VOL", "WGT", "IPRICE", "GROUP"},
                   {1, 1, X, 3.7f, X, X, 1.5f, X, X, X, X, X}});
         // CRD: ICOST 2.5; GAS: VPRICE 50 on weight; NAP: VPRICE 40 on volume; LPG: no bounds.
-        AddTable({"SELL", {"CRD", "GAS", "NAP", "LPG"}, {"Crude", "Gasoline", "Naphtha", "LPG"},
+        AddTable({"SELL",
+                  {"CRD", "GAS", "NAP", "LPG"},
+                  {"Crude", "Gasoline", "Naphtha", "LPG"},
                   {"VOL", "WGT", "ICOST", "VPRICE", "MIN", "MAX"},
                   {X, X, 2.5f, X, X, X, X, 1, X, 50, X, X, 1, X, X, 40, X, X, X, X, X, X, X, X}});
-        AddTable({"BOUNDS", {"PURCCRD", "SELLGAS", "SELLXXX"}, {"Crude limit", "Free", "Absent"}, {"FREE"},
-                  {X, 1, X}});
+        AddTable({"BOUNDS", {"PURCCRD", "SELLGAS", "SELLXXX"}, {"Crude limit", "Free", "Absent"}, {"FREE"}, {X, 1, X}});
         TableCacheFacts facts;
         facts.streams = {{"CRD", 0.9, 0, 1}, {"NAP", 0.7, 0, 3}, {"GAS", 0.8, 0, 2}};
         WriteTableCache(facts);
@@ -42,7 +47,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CollectorTransactions, PurchasesSalesPenaltiesGroupsAndBounds)
 {
@@ -106,8 +111,9 @@ TEST_F(CollectorTransactions, AParametricOverrideReplacesTheSalePriceAndABadFile
     bool named = false;
     if (auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog()))
         for (const RunLogLine& line : log->GetLines())
-            named = named || (std::string(line.text.GetString()).find("ParametricOverrides.dat(1)") != std::string::npos &&
-                              line.severity == RUNMSG_WARNING);
+            named =
+                named || (std::string(line.text.GetString()).find("ParametricOverrides.dat(1)") != std::string::npos &&
+                          line.severity == RUNMSG_WARNING);
     EXPECT_TRUE(named);
 }
 

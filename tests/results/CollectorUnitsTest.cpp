@@ -7,7 +7,8 @@
 
 using namespace collectortest;
 
-namespace {
+namespace
+{
 
 // SCDU turns 100 of CRD into 50 NAP and 50 GAS using steam (UBALSTM 0.2);
 // SREF turns 50 NAP into 45 GAS and 5 of loss (LOS) and makes power
@@ -26,19 +27,26 @@ protected:
         AddTable({"UTILBUY", {"STM"}, {"Steam"}, {"COST"}, {X}});
         AddTable({"UTILSEL", {"POW"}, {"Power"}, {"PRICE"}, {X}});
         AddTable({"BLNXXX", {"GAS"}, {""}, {"SUL"}, {0.01f}});
-        AddTable({"SUBMODS", {"SCDU", "SREF", "Szzz"}, {"Crude unit", "Reformer", "End"},
-                  {"REPORT", "PI", "COMBINE", "SUL"}, {X, X, 3.9f, 2.5f, 1, 0, 3, 0, X, X, 1, X}});
+        AddTable({"SUBMODS",
+                  {"SCDU", "SREF", "Szzz"},
+                  {"Crude unit", "Reformer", "End"},
+                  {"REPORT", "PI", "COMBINE", "SUL"},
+                  {X, X, 3.9f, 2.5f, 1, 0, 3, 0, X, X, 1, X}});
         // SCDU's report rows over its columns CRD (100) and HVY (20): a
         // text, a ratio before any numerator, a total, an average, a
         // numerator and its ratio; an unknown kind and a short name are
         // not report rows.
-        AddTable({"SCDU",
-                  {"VBALCRD", "VBALNAP", "VBALGAS", "UBALSTM", "PTXTR01", "PXYZD01", "PYLDT01", "PYLDA013", "PYLDN01",
-                   "PYLDD01", "PYLDX01", "PSHRT"},
-                  {"", "", "", "", "Yields", "Orphan", "Total", "Average", "Numerator", "Denominator", "Other", "Short"},
-                  {"CRD", "HVY"},
-                  {1, X, -0.5f, X, -0.5f, X, 0.2f, X, X, X, 1, 1, 0.5f, 0.25f, 2, 5, 1, X, X, 0.5f, 1, 1, 1, 1}});
-        AddTable({"SREF", {"VBALNAP", "VBALGAS", "VBALLOS", "UBALPOW"}, {"", "", "", ""}, {"NAP"},
+        AddTable(
+            {"SCDU",
+             {"VBALCRD", "VBALNAP", "VBALGAS", "UBALSTM", "PTXTR01", "PXYZD01", "PYLDT01", "PYLDA013", "PYLDN01",
+              "PYLDD01", "PYLDX01", "PSHRT"},
+             {"", "", "", "", "Yields", "Orphan", "Total", "Average", "Numerator", "Denominator", "Other", "Short"},
+             {"CRD", "HVY"},
+             {1, X, -0.5f, X, -0.5f, X, 0.2f, X, X, X, 1, 1, 0.5f, 0.25f, 2, 5, 1, X, X, 0.5f, 1, 1, 1, 1}});
+        AddTable({"SREF",
+                  {"VBALNAP", "VBALGAS", "VBALLOS", "UBALPOW"},
+                  {"", "", "", ""},
+                  {"NAP"},
                   {1, -0.9f, -0.1f, -0.3f}});
         TableCacheFacts facts;
         facts.streams = {{"CRD", 0.85, 1, 1}, {"NAP", 0.7, 1, 16}, {"GAS", 0.75, 1, 2}, {"LOS", 1, 1, 0}};
@@ -66,7 +74,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CollectorUnits, UtilitiesUnitOperationsGroupUnitsAndLinks)
 {
@@ -129,7 +137,8 @@ TEST_F(CollectorUnits, SubmodelReportRows)
     });
 }
 
-namespace {
+namespace
+{
 
 // Crude unit SCD1 (crude unit tag CD1) splits 100 of CRD into LN1 30, LN2 20
 // and HN1 50. CRDDISTL's report row REPORT1 (no text) takes CD1's product
@@ -148,7 +157,10 @@ protected:
         AddTable({"CRDPOOLS", {"LN1", "HN1"}, {"", ""}, {"CD1"}, {1, 1}});
         // Columns CRD (the feed, 1 on its own balance row) and the pooled
         // cut columns LN+ and HN- (pool 1); only CRD runs.
-        AddTable({"SCD1", {"VBALCRD", "VBALLN1", "VBALLN2", "VBALHN1"}, {"", "", "", ""}, {"CRD", "LN+", "HN-"},
+        AddTable({"SCD1",
+                  {"VBALCRD", "VBALLN1", "VBALLN2", "VBALHN1"},
+                  {"", "", "", ""},
+                  {"CRD", "LN+", "HN-"},
                   {1, X, X, -0.3f, X, X, -0.2f, X, X, -0.5f, X, X}});
         TableCacheFacts facts;
         facts.streams = {{"CRD", 0.85, 1, 1}, {"LN1", 0.72, 1, 2}, {"LN2", 0.7, 1, 2}, {"HN1", 0.8, 1, 2}};
@@ -164,7 +176,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CollectorCrudeUnits, CrudeReportUnitMergesProductsByCut)
 {
@@ -185,7 +197,8 @@ TEST_F(CollectorCrudeUnits, AlternateStreams)
     ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
     ExpectRows({
         {"SELECT s.Tag, a.Tag, x.NodeID = x.AlternateNodeID FROM PrAlternateStream x "
-         "JOIN PrStream s ON s.StreamID = x.StreamID JOIN PrStream a ON a.StreamID = x.AlternateStreamID ORDER BY s.Tag",
+         "JOIN PrStream s ON s.StreamID = x.StreamID JOIN PrStream a ON a.StreamID = x.AlternateStreamID ORDER BY "
+         "s.Tag",
          "('LN2', 'LN1', 1)\n('XXX', 'HN1', 1)\n"},
         // The unknown tag is a dummy stream.
         {"SELECT Tag, Description, DummyFlag FROM PrStream WHERE Tag = 'XXX'", "('XXX', 'MissingAlternateTag', 1)\n"},
@@ -196,7 +209,8 @@ TEST_F(CollectorCrudeUnits, AlternateStreams)
     });
 }
 
-namespace {
+namespace
+{
 
 // Crudes CRD and CR2 both name the crude ALT as their alternate: one group.
 // Only CRD is bought, so it is reported under ALT's tag. GS2 names GAS (an
@@ -214,8 +228,8 @@ protected:
         AddTable({"UTILBUY", {"STM", "ST2"}, {"Steam", "Steam 2"}, {"COST"}, {X, X}});
         AddTable({"PCALC", {"PCLGAS", "SHORT"}, {"", ""}, {"SUL"}, {1, 1}});
         TableCacheFacts facts;
-        facts.streams = {{"CRD", 0.85, 1, 9}, {"CR2", 0.86, 1, 9}, {"ALT", 0.87, 1, 9}, {"GAS", 0.75, 1, 2},
-                         {"GS2", 0.7, 1, 2}};
+        facts.streams = {
+            {"CRD", 0.85, 1, 9}, {"CR2", 0.86, 1, 9}, {"ALT", 0.87, 1, 9}, {"GAS", 0.75, 1, 2}, {"GS2", 0.7, 1, 2}};
         facts.utilities = {"STM", "ST2"};
         facts.alternateTags = {{"CRD", "ALT"}, {"CR2", "ALT"}, {"GS2", "GAS"}, {"NEW", "GAS"}, {"ZZZ", "NOP"}};
         facts.alternateUtilityTags = {{"ST2", "STM"}, {"STM", "NOP"}};
@@ -228,7 +242,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CollectorAlternates, CrudeGroupsUtilitiesAndStreams)
 {

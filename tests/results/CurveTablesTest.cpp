@@ -4,7 +4,8 @@
 #include "formats/TableFilTable.h"
 #include "results/rundescription/CurveTables.h"
 
-namespace {
+namespace
+{
 
 // A table of rows x columns; cells given row by row, 1e30 for missing.
 void Fill(CTableFilTable& t, int rows, int cols, std::initializer_list<float> cells)
@@ -20,7 +21,7 @@ void Fill(CTableFilTable& t, int rows, int cols, std::initializer_list<float> ce
 
 const float M = CTableFilTable::kMissing;
 
-}  // namespace
+} // namespace
 
 TEST(CurveTables, NonlinPlacesCurvesAndCurveGivesTheirPoints)
 {

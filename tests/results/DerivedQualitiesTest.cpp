@@ -12,7 +12,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr double kUnset = 1e30;
 constexpr float kMissing = CTableFilTable::kMissing;
@@ -101,7 +102,7 @@ protected:
     CDbPeriod m_period{&m_export};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DerivedQualitiesTest, BlendQualityFromItsRecipe)
 {
@@ -200,8 +201,7 @@ TEST_F(DerivedQualitiesTest, BlnspecCellStopsTheConversion)
         m_period.m_blendQualities.Clear();
         CDbBlendQuality& y = BlendQuality(11);
         y.m_dBlendValue = 50;
-        m_solution.ConvertBlendQuality(&m_model, m_period, m_dbModel, *m_dbModel.FindQuality("AAA"), y, spec,
-                                       m_blend);
+        m_solution.ConvertBlendQuality(&m_model, m_period, m_dbModel, *m_dbModel.FindQuality("AAA"), y, spec, m_blend);
         EXPECT_EQ(Find(12) != nullptr, c.converted) << c.cell;
     }
 }
@@ -272,15 +272,16 @@ TEST_F(DerivedQualitiesTest, StreamQualitiesDerivedOnce)
 {
     AddFormula("AAA", "2*BBB+10", 0, 50);
     SetCurve();
-    StreamQuality(31, 11, 30, 20);   // formula: BBB 10, initial 5
-    StreamQuality(32, 11, 500);      // outside the formula's range: nothing, not even the curve
-    StreamQuality(33, 13, 70);       // curve: BBB 15
+    StreamQuality(31, 11, 30, 20); // formula: BBB 10, initial 5
+    StreamQuality(32, 11, 500);    // outside the formula's range: nothing, not even the curve
+    StreamQuality(33, 13, 70);     // curve: BBB 15
     StreamQuality(34, 13, 70);
-    StreamQuality(34, 12, 1);        // BBB already known: nothing derived
-    StreamQuality(35, 11, 30);       // two known qualities of one stream both derive BBB
+    StreamQuality(34, 12, 1);  // BBB already known: nothing derived
+    StreamQuality(35, 11, 30); // two known qualities of one stream both derive BBB
     StreamQuality(35, 13, 90);
     m_solution.DeriveStreamQualities(&m_model, m_period, m_dbModel);
-    auto find = [&](long stream) {
+    auto find = [&](long stream)
+    {
         std::vector<const CDbStreamQuality*> found;
         for (const CDbStreamQuality* q : m_period.m_streamQualities)
             if (q->m_nId == stream && q->m_nQualityID == 12)
@@ -323,9 +324,8 @@ TEST(GroupBlendQuantity, MembersOfThisAndOtherPeriodsPlusInventory)
         model->m_blends.Add(std::make_unique<CDbBlend>(CString(b == 1 ? "B1" : b == 2 ? "B2" : "B3"), &e))->m_nId = b;
     model->m_blends.Sort();
     dbCase.m_nodes.push_back(std::move(node));
-    auto quantity = [&](CDbPeriod& p, long blend, double volume) {
-        p.m_blendQuantities.Add(std::make_unique<CDbBlendQuantity>(blend, 5, &e))->m_dVolActivity = volume;
-    };
+    auto quantity = [&](CDbPeriod& p, long blend, double volume)
+    { p.m_blendQuantities.Add(std::make_unique<CDbBlendQuantity>(blend, 5, &e))->m_dVolActivity = volume; };
     quantity(p1, 1, 10);
     quantity(p1, 2, 15);
     quantity(p2, 3, 2);
@@ -334,9 +334,8 @@ TEST(GroupBlendQuantity, MembersOfThisAndOtherPeriodsPlusInventory)
     EXPECT_EQ(group.SumBlendQuantity(dbCase, *model, p1, true), 0);
 
     CDbGroupPeriod* members = p1.m_groupMembers.Add(std::make_unique<CDbGroupPeriod>(9, 5, &e));
-    auto member = [&](long blend, long period) {
-        members->m_members.Add(std::make_unique<CDbGroupMember>(blend, 5, &e))->m_nMemberPeriodID = period;
-    };
+    auto member = [&](long blend, long period)
+    { members->m_members.Add(std::make_unique<CDbGroupMember>(blend, 5, &e))->m_nMemberPeriodID = period; };
     member(1, 1);
     member(2, 1);
     // Without blended quantity the inventory is not added.

@@ -29,7 +29,8 @@
 namespace fs = std::filesystem;
 using resultstest::RunCommand;
 
-namespace {
+namespace
+{
 
 const char kDumpScript[] = "import openpyxl,sys\n"
                            "wb=openpyxl.load_workbook(sys.argv[1])\n"
@@ -99,8 +100,8 @@ protected:
     std::string Dump(const char* file) const
     {
         std::ofstream(m_home.File("dump.py")) << kDumpScript;
-        return RunCommand("/usr/bin/python3 " + m_home.File("dump.py") + " " + m_home.File(std::string("MAIN/") + file) +
-                          " 2>&1");
+        return RunCommand("/usr/bin/python3 " + m_home.File("dump.py") + " " +
+                          m_home.File(std::string("MAIN/") + file) + " 2>&1");
     }
     std::vector<std::string> RunMessages(int severity) const
     {
@@ -119,36 +120,34 @@ protected:
     CHeadlessRunLog* m_log = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(InputImageCaseTablesTest, CaseAndExpertSheetsAreCopiedWithTheirNamesConverted)
 {
     ASSERT_TRUE(testsupport::HasProgram("/usr/bin/python3", "python3-openpyxl"));
     const Cell _;
-    WriteSource("cases.xlsx",
-                {{"Case1",
-                  {{"* note", "kept"},
-                   {"CASE 1", "Base"},
-                   {},
-                   {"REPLACE", "CAPS"},
-                   {_, "MAX1"},
-                   {"ABC", 100.0},
-                   {"REPLACE", "SABC"},
-                   {_, "XYZ"},
-                   {"PABCDEF", "=X"},
-                   {"MODIFIES 3"},
-                   {"REPLACE", "BUY"},
-                   {_, "MIN1"},
-                   {"modifies"},
-                   {"ABCD", 5.0},
-                   {"model"},
-                   {"ABCD", 6.0}}},
-                 // A number where a row name belongs: the sheet is refused.
-                 {"Bad", {{"CASE 1", "x"}, {1.0, "y"}}}});
-    WriteSource("rules.xlsx",
-                {{"Rules",
-                  {{"IfTable", "IfRow", "IfColumn", "Test", "Value", "SetTable", "SetRow", "SetColumn"},
-                   {"BUY", "ABCD", "MIN1", "GT", 1.0, "SABC", "PABCDEF", "XYZ"}}}});
+    WriteSource("cases.xlsx", {{"Case1",
+                                {{"* note", "kept"},
+                                 {"CASE 1", "Base"},
+                                 {},
+                                 {"REPLACE", "CAPS"},
+                                 {_, "MAX1"},
+                                 {"ABC", 100.0},
+                                 {"REPLACE", "SABC"},
+                                 {_, "XYZ"},
+                                 {"PABCDEF", "=X"},
+                                 {"MODIFIES 3"},
+                                 {"REPLACE", "BUY"},
+                                 {_, "MIN1"},
+                                 {"modifies"},
+                                 {"ABCD", 5.0},
+                                 {"model"},
+                                 {"ABCD", 6.0}}},
+                               // A number where a row name belongs: the sheet is refused.
+                               {"Bad", {{"CASE 1", "x"}, {1.0, "y"}}}});
+    WriteSource("rules.xlsx", {{"Rules",
+                                {{"IfTable", "IfRow", "IfColumn", "Test", "Value", "SetTable", "SetRow", "SetColumn"},
+                                 {"BUY", "ABCD", "MIN1", "GT", 1.0, "SABC", "PABCDEF", "XYZ"}}}});
     AddTable("CASE", "cases.xlsx", {"Case1", "Bad"});
     AddTable("EXPERT", "rules.xlsx", {"Rules"});
     theApp.m_bInputImageExportRunning = true;
@@ -161,27 +160,27 @@ TEST_F(InputImageCaseTablesTest, CaseAndExpertSheetsAreCopiedWithTheirNamesConve
     // "MODIFIES" and "model" end a block, "modifies" does not; names of the
     // three-character CAPS row get their "C"; numbers stay numbers, "=X" a text.
     EXPECT_EQ(Dump("QuorInputImage.xlsx"), "[CASE1]\n"
-                                            "A1='* note':s\nB1='kept':s\n"
-                                            "A2='CASE 1':s\nB2='Base':s\n"
-                                            "A3='REPLACE':s\nB3='CAPS':s\n"
-                                            "B4='MAX:1':s\n"
-                                            "A5='C:ABC':s\nB5=100:n\n"
-                                            "A6='REPLACE':s\nB6='ABC':s\n"
-                                            "B7='XYZ':s\n"
-                                            "A8='P:ABC:DEF':s\nB8='=X':s\n"
-                                            "A9='MODIFIES 3':s\n"
-                                            "A10='REPLACE':s\nB10='BUY':s\n"
-                                            "B11='MIN:1':s\n"
-                                            "A12='modifies':s\n"
-                                            "A13='ABC:D':s\nB13=5:n\n"
-                                            "A14='model':s\n"
-                                            "A15='ABCD':s\nB15=6:n\n"
-                                            "[BAD]\n"
-                                            "[RULES]\n"
-                                            "A1='IfTable':s\nB1='IfRow':s\nC1='IfColumn':s\nD1='Test':s\nE1='Value':s\n"
-                                            "F1='SetTable':s\nG1='SetRow':s\nH1='SetColumn':s\n"
-                                            "A2='BUY':s\nB2='ABC:D':s\nC2='MIN:1':s\nD2='GT':s\nE2=1:n\n"
-                                            "F2='ABC':s\nG2='P:ABC:DEF':s\nH2='XYZ':s\n");
+                                           "A1='* note':s\nB1='kept':s\n"
+                                           "A2='CASE 1':s\nB2='Base':s\n"
+                                           "A3='REPLACE':s\nB3='CAPS':s\n"
+                                           "B4='MAX:1':s\n"
+                                           "A5='C:ABC':s\nB5=100:n\n"
+                                           "A6='REPLACE':s\nB6='ABC':s\n"
+                                           "B7='XYZ':s\n"
+                                           "A8='P:ABC:DEF':s\nB8='=X':s\n"
+                                           "A9='MODIFIES 3':s\n"
+                                           "A10='REPLACE':s\nB10='BUY':s\n"
+                                           "B11='MIN:1':s\n"
+                                           "A12='modifies':s\n"
+                                           "A13='ABC:D':s\nB13=5:n\n"
+                                           "A14='model':s\n"
+                                           "A15='ABCD':s\nB15=6:n\n"
+                                           "[BAD]\n"
+                                           "[RULES]\n"
+                                           "A1='IfTable':s\nB1='IfRow':s\nC1='IfColumn':s\nD1='Test':s\nE1='Value':s\n"
+                                           "F1='SetTable':s\nG1='SetRow':s\nH1='SetColumn':s\n"
+                                           "A2='BUY':s\nB2='ABC:D':s\nC2='MIN:1':s\nD2='GT':s\nE2=1:n\n"
+                                           "F2='ABC':s\nG2='P:ABC:DEF':s\nH2='XYZ':s\n");
     EXPECT_EQ(RunMessages(RUNMSG_WARNING),
               std::vector<std::string>{"\" *** WARNING: Row ABC (destination row 5) for TABLE CAPS in the TABLE CASE "
                                        "has been converted to \"\"C:ABC\"\"\""});

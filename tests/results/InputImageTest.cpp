@@ -20,7 +20,8 @@
 namespace fs = std::filesystem;
 using resultstest::RunCommand;
 
-namespace {
+namespace
+{
 
 // Every sheet of a workbook: its name, then per cell "A1=value:type" for the
 // cells that hold something (openpyxl's value and data type).
@@ -62,8 +63,8 @@ protected:
     std::string Dump(const char* file) const
     {
         std::ofstream(m_home.File("dump.py")) << kDumpScript;
-        return RunCommand("/usr/bin/python3 " + m_home.File("dump.py") + " " + m_home.File(std::string("MAIN/") + file) +
-                          " 2>&1");
+        return RunCommand("/usr/bin/python3 " + m_home.File("dump.py") + " " +
+                          m_home.File(std::string("MAIN/") + file) + " 2>&1");
     }
     BOOL Write(int caseNumber, const CResultsTable& table)
     {
@@ -74,7 +75,7 @@ protected:
     testsupport::TempFolder m_home{"inputimage"};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(InputImageTest, TablesOfACaseGoToItsWorkbookAsTextAndNumbers)
 {
@@ -87,7 +88,7 @@ TEST_F(InputImageTest, TablesOfACaseGoToItsWorkbookAsTextAndNumbers)
     auto& r1 = blend.AddRow();
     r1[0] = CString("0123");
     r1[1] = CString("=X");
-    r1[2] = 1.5;  // COL1 missing (1e30): left empty
+    r1[2] = 1.5; // COL1 missing (1e30): left empty
     auto& r2 = blend.AddRow();
     r2[0] = CString("ABC");
     r2[3] = 1e29;
@@ -107,19 +108,19 @@ TEST_F(InputImageTest, TablesOfACaseGoToItsWorkbookAsTextAndNumbers)
     // Saved when the run's output files close.
     CloseOutputFiles(theApp);
     EXPECT_EQ(Dump("QuorInputImage-005.xlsx"), "[BLNPROP]\n"
-                                                "B1='TEXT':s\n"
-                                                "C1='1ST':s\n"
-                                                "D1='COL1':s\n"
-                                                "A2='0123':s\n"
-                                                "B2='=X':s\n"
-                                                "C2=1.5:n\n"
-                                                "A3='ABC':s\n"
-                                                "D3=1e+29:n\n"
-                                                "[EXPERT]\n"
-                                                "A1='IfTable':s\n"
-                                                "B1='Value':s\n"
-                                                "A2='=Y':s\n"
-                                                "B2=-2:n\n");
+                                               "B1='TEXT':s\n"
+                                               "C1='1ST':s\n"
+                                               "D1='COL1':s\n"
+                                               "A2='0123':s\n"
+                                               "B2='=X':s\n"
+                                               "C2=1.5:n\n"
+                                               "A3='ABC':s\n"
+                                               "D3=1e+29:n\n"
+                                               "[EXPERT]\n"
+                                               "A1='IfTable':s\n"
+                                               "B1='Value':s\n"
+                                               "A2='=Y':s\n"
+                                               "B2=-2:n\n");
     EXPECT_EQ(Dump("QuorInputImage.xlsx"), "[EXPERT]\nA1='IfTable':s\nB1='Value':s\nA2='=Y':s\nB2=-2:n\n");
 }
 
@@ -140,7 +141,7 @@ TEST_F(InputImageTest, NothingIsWrittenUnlessAnImageIsAskedForAndTheTableHasRows
 TEST_F(InputImageTest, ConversionWritesExtendedTagNamesAndShortSubmodelSheets)
 {
     ASSERT_TRUE(testsupport::HasProgram("/usr/bin/python3", "python3-openpyxl"));
-    theApp.m_bInputImageExportRunning = true;  // SaveInputToSpreadsheetsOn stays off
+    theApp.m_bInputImageExportRunning = true; // SaveInputToSpreadsheetsOn stays off
     CResultsTable buy = Keyed("BUY", false, {"MIN1"});
     auto& b = buy.AddRow();
     b[0] = CString("ABCD");
@@ -153,13 +154,13 @@ TEST_F(InputImageTest, ConversionWritesExtendedTagNamesAndShortSubmodelSheets)
         ASSERT_TRUE(Write(0, *t));
     ASSERT_TRUE(Services::Get().inputImage().Finish("MAIN"));
     EXPECT_EQ(Dump("QuorInputImage.xlsx"), "[BUY]\n"
-                                            "B1='MIN:1':s\n"
-                                            "A2='ABC:D':s\n"
-                                            "B2=3:n\n"
-                                            "[ABC]\n"
-                                            "B1='XYZ':s\n"
-                                            "A2='P:ABC:DEF':s\n"
-                                            "[SELL]\n"
-                                            "B1='PRICE:3':s\n"
-                                            "A2='LPG':s\n");
+                                           "B1='MIN:1':s\n"
+                                           "A2='ABC:D':s\n"
+                                           "B2=3:n\n"
+                                           "[ABC]\n"
+                                           "B1='XYZ':s\n"
+                                           "A2='P:ABC:DEF':s\n"
+                                           "[SELL]\n"
+                                           "B1='PRICE:3':s\n"
+                                           "A2='LPG':s\n");
 }

@@ -32,7 +32,8 @@
 namespace fs = std::filesystem;
 using resultstest::Sqlite;
 
-namespace {
+namespace
+{
 
 const fs::path kSolutionFile = QUOR_TEST_DATA_DIR "/results/SOLUTION.FIL";
 
@@ -78,23 +79,25 @@ protected:
     IMessagePresenter* m_previous = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LegacyTablesTest, SequenceCallsTheEngineThenWritesTheCaseTables)
 {
     fs::copy_file(kSolutionFile, m_home.path() / "MAIN" / "Solution.Fil");
     std::vector<std::pair<std::string, BOOL>> calls;
     // The engine writes its own older table through the Db entries.
-    InstallLegacyTablesWriter([&](const CString& model, BOOL global) {
-        calls.emplace_back(model.str(), global);
-        IResultTableWriter& w = GetResultTableWriter();
-        const ResultTableHandle h = w.OpenTable("QRBUY", model);
-        const bool ok = h && w.DefineField(h, "RUNID", ResultFieldKind::Text, 4, TRUE) &&
-                        w.DefineField(h, "AMOUNT", ResultFieldKind::Double, 0, TRUE) && w.EndDefineFields(h, TRUE) &&
-                        w.AddNewRecord(h) && w.SetText(h, "RUNID", "R9") && w.SetDouble(h, "AMOUNT", 2.5) &&
-                        w.UpdateRecord(h);
-        return ok ? 0 : 1;
-    });
+    InstallLegacyTablesWriter(
+        [&](const CString& model, BOOL global)
+        {
+            calls.emplace_back(model.str(), global);
+            IResultTableWriter& w = GetResultTableWriter();
+            const ResultTableHandle h = w.OpenTable("QRBUY", model);
+            const bool ok = h && w.DefineField(h, "RUNID", ResultFieldKind::Text, 4, TRUE) &&
+                            w.DefineField(h, "AMOUNT", ResultFieldKind::Double, 0, TRUE) &&
+                            w.EndDefineFields(h, TRUE) && w.AddNewRecord(h) && w.SetText(h, "RUNID", "R9") &&
+                            w.SetDouble(h, "AMOUNT", 2.5) && w.UpdateRecord(h);
+            return ok ? 0 : 1;
+        });
     CString why;
     ASSERT_TRUE(GetLegacyTablesWriter().WriteCase(Export(), true, why)) << why.str();
     // The second case adds case rows only.
@@ -132,11 +135,13 @@ TEST_F(LegacyTablesTest, SequenceCallsTheEngineThenWritesTheCaseTables)
 TEST_F(LegacyTablesTest, ReportWriterQueriesAreViewsOverTheTablesThere)
 {
     fs::copy_file(kSolutionFile, m_home.path() / "MAIN" / "Solution.Fil");
-    InstallLegacyTablesWriter([&](const CString& model, BOOL) {
-        IResultTableWriter& w = GetResultTableWriter();
-        const ResultTableHandle h = w.OpenTable("QRBUY", model);
-        return h && w.DefineField(h, "RUNID", ResultFieldKind::Text, 4, TRUE) && w.EndDefineFields(h, TRUE) ? 0 : 1;
-    });
+    InstallLegacyTablesWriter(
+        [&](const CString& model, BOOL)
+        {
+            IResultTableWriter& w = GetResultTableWriter();
+            const ResultTableHandle h = w.OpenTable("QRBUY", model);
+            return h && w.DefineField(h, "RUNID", ResultFieldKind::Text, 4, TRUE) && w.EndDefineFields(h, TRUE) ? 0 : 1;
+        });
     CString why;
     ASSERT_TRUE(GetLegacyTablesWriter().WriteCase(Export(), true, why)) << why.str();
     Close();
@@ -174,7 +179,8 @@ TEST_F(LegacyTablesTest, DamagedSolutionFileWritesNoRowAndStopsTheSequence)
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(m_home.path() / "MAIN" / "Solution.Fil", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
     std::vector<CString> messages;
-    Export().m_pfnHostMessage = [&](const CString& text, int, int severity) {
+    Export().m_pfnHostMessage = [&](const CString& text, int, int severity)
+    {
         if (severity == 2)
             messages.push_back(text);
     };
@@ -198,7 +204,8 @@ TEST_F(LegacyTablesTest, LinkTablesReadTheirOwnSections)
 {
     // A link line: nodes in columns 1-4 and 7-10, the identifier in 15-17,
     // the rates in 22-32 and 37-47.
-    auto link = [](const char* from, const char* to, const char* id, const char* rateFrom, const char* rateTo) {
+    auto link = [](const char* from, const char* to, const char* id, const char* rateFrom, const char* rateTo)
+    {
         std::string line(47, ' ');
         line.replace(0, std::strlen(from), from);
         line.replace(6, std::strlen(to), to);
@@ -227,7 +234,8 @@ TEST_F(LegacyTablesTest, LinkTablesReadTheirOwnSections)
 TEST_F(LegacyTablesTest, DepotsOfAGlobalModelOnly)
 {
     // A DEPOTS table in a workbook of the model folder.
-    auto writeDepots = [&](bool withText) {
+    auto writeDepots = [&](bool withText)
+    {
         CXlsxEditor book;
         ASSERT_TRUE(book.CreateNew("DEPOTS"));
         book.SetText(0, 0, 0, "ROWNAMES");
@@ -253,7 +261,7 @@ TEST_F(LegacyTablesTest, DepotsOfAGlobalModelOnly)
     ASSERT_TRUE(WriteQrDepotsTable(Export(), model));
     // Without a TEXT column: the warning, no row.
     writeDepots(false);
-    ReleaseWksFileCache();  // the reader keeps the last workbook open
+    ReleaseWksFileCache(); // the reader keeps the last workbook open
     EXPECT_FALSE(WriteQrDepotsTable(Export(), model));
     EXPECT_TRUE(m_presenter.GetMessages().size() > 0 &&
                 m_presenter.GetMessages().back().text.Find("Required column TEXT is missing") >= 0);

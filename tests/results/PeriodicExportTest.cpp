@@ -33,7 +33,8 @@
 namespace fs = std::filesystem;
 using resultstest::Sqlite;
 
-namespace {
+namespace
+{
 
 constexpr float kMissing = CTableFilTable::kMissing;
 
@@ -52,7 +53,8 @@ protected:
         m_model.m_settings.m_CommonStartDate.SetValue(COleDateTime(45000.0));
         m_export.m_strBaseDirectory = CString(m_home.str().c_str());
         m_export.m_pMainModel = &m_model;
-        m_export.m_pfnHostMessage = [this](const CString& text, int, int severity) {
+        m_export.m_pfnHostMessage = [this](const CString& text, int, int severity)
+        {
             if (severity == 1)
                 m_warnings.push_back(std::string(text));
         };
@@ -126,7 +128,7 @@ protected:
     std::vector<std::string> m_warnings;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PeriodicExportTest, PeriodListFromTheCachedPeriodsTable)
 {
@@ -281,8 +283,8 @@ TEST_F(PeriodicExportTest, GeneratedMatrixReadsItsPerCaseCache)
     ASSERT_TRUE(BuildTableMapSummary(facts, summary, error)) << error.GetString();
     formats::CaseTrailerLists lists;
     lists.list12 = {"PURCA", "PURCB"};
-    ASSERT_TRUE(formats::WriteCaseTableCache(CString(m_home.File("FIXLP").c_str()), 1, {&percase}, &summary, &lists,
-                                             error))
+    ASSERT_TRUE(
+        formats::WriteCaseTableCache(CString(m_home.File("FIXLP").c_str()), 1, {&percase}, &summary, &lists, error))
         << error.GetString();
 
     // Case 1 changes its row's length and text.
@@ -328,7 +330,8 @@ TEST_F(PeriodicExportTest, GeneratedMatrixReadsItsPerCaseCache)
                   r.columns)
             << r.bounding;
         EXPECT_EQ(Query("SELECT Tag, Description, Days, julianday(StartDateTime) - julianday('1899-12-30') "
-                        "FROM PrPeriod WHERE PeriodID = 0 AND SolutionID = " + last),
+                        "FROM PrPeriod WHERE PeriodID = 0 AND SolutionID = " +
+                        last),
                   "A|Changed by the case|10.0|45014.0\n");
     }
 
@@ -341,7 +344,8 @@ TEST_F(PeriodicExportTest, GeneratedMatrixReadsItsPerCaseCache)
     m_export.m_pAssembledCases = nullptr;
 }
 
-namespace {
+namespace
+{
 
 // Unified tags kept under id 7: a tag for PURCCRD only.
 class FakeUnifiedTags : public IUnifiedTagsManagerWrapper
@@ -356,7 +360,7 @@ private:
     int& m_live;
 };
 
-}  // namespace
+} // namespace
 
 // With extended tags on and a unified tags id from the run, the reported
 // names come from the unified tags manager; names it has no tag for, an id it
@@ -365,10 +369,12 @@ TEST_F(PeriodicExportTest, UnifiedTagsNameTheSolutionRecords)
 {
     Services::Get().SetTags(std::make_unique<CProcessorTagLookup>());
     int live = 0, made = 0;
-    SetUnifiedTagsFactory([&] {
-        ++made;
-        return std::make_unique<FakeUnifiedTags>(live);
-    });
+    SetUnifiedTagsFactory(
+        [&]
+        {
+            ++made;
+            return std::make_unique<FakeUnifiedTags>(live);
+        });
     m_model.m_settings.m_ModelType.SetValue(0);
     WriteSolution({"OBJFN"}, {"PURCCRD"});
     IExtendedTagLookup& tags = Services::Get().tags();

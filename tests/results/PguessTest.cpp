@@ -16,7 +16,8 @@
 
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 constexpr float kMissing = CTableFilTable::kMissing;
 
@@ -32,7 +33,7 @@ void MakePguess(CTableFilTable& t, std::vector<const char*> rows, std::vector<co
         t.m_arrValues.Add(v);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Pguess, NamesSplitByLengthAndForm)
 {
@@ -57,8 +58,8 @@ TEST(Pguess, InitialValuesOnlyForVariablesAtABound)
     for (const char* n : {"xABCSPG", "xDEFSPG", "xABCSUL", "xDEFSUL", "xABCSPG2"})
         names.AddTail(n);
     // Index 0 never counts; bounds [0, 10] except xDEFSUL [2, 2].
-    std::vector<CPguessNameIndex> index = {{"xABCSPG", 1}, {"xABCSPG2", 6}, {"xABCSUL", 3}, {"xDEFSPG", 2},
-                                           {"xDEFSUL", 4}, {"xGHISPG", 5}};
+    std::vector<CPguessNameIndex> index = {{"xABCSPG", 1}, {"xABCSPG2", 6}, {"xABCSUL", 3},
+                                           {"xDEFSPG", 2}, {"xDEFSUL", 4},  {"xGHISPG", 5}};
     const double lower[] = {0, 0, 0, 0, 2, 0, 0};
     const double upper[] = {10, 10, 10, 10, 2, 10, 10};
     struct Case
@@ -66,12 +67,12 @@ TEST(Pguess, InitialValuesOnlyForVariablesAtABound)
         const char* name;
         double value, expected;
     } cases[] = {
-        {"xABCSPG  ", 0, 5},   // at the lower bound: takes 5
-        {"xABCSPG", 3, 3},     // inside the bounds: unchanged
-        {"xDEFSPG", 0, 0},     // cell 999: unchanged
-        {"xABCSUL", 10, 10},   // guess 10 is not strictly inside
-        {"xDEFSUL", 2, 2},     // bounds closer than 1e-6
-        {"xGHISPG", 0, 0},     // not in the PGUESS list
+        {"xABCSPG  ", 0, 5}, // at the lower bound: takes 5
+        {"xABCSPG", 3, 3},   // inside the bounds: unchanged
+        {"xDEFSPG", 0, 0},   // cell 999: unchanged
+        {"xABCSUL", 10, 10}, // guess 10 is not strictly inside
+        {"xDEFSUL", 2, 2},   // bounds closer than 1e-6
+        {"xGHISPG", 0, 0},   // not in the PGUESS list
     };
     for (const Case& c : cases)
     {
@@ -113,18 +114,20 @@ TEST(Pguess, WorkbookLayoutAndSplitting)
     CStringList names;
     for (const char* n : {"xDEFSPG", "xABCSPG", "xABCSUL"})
         names.AddTail(n);
-    std::vector<CPguessVariable> solution = {{"xDEFSPG", 0.85}, {"xABCSPG", -0.0004}, {"xABCSUL", 12.5},
-                                             {"xZZZSPG", 3}};
+    std::vector<CPguessVariable> solution = {
+        {"xDEFSPG", 0.85}, {"xABCSPG", -0.0004}, {"xABCSUL", 12.5}, {"xZZZSPG", 3}};
     const CString path(home.File("FIXLP/PGUESS.xls").c_str());
     ASSERT_TRUE(ExportPguessWorkbook(path, 100, "FIXLP", solution, model, names, e));
     auto file = OpenWksFile(path, "");
     ASSERT_TRUE(file);
-    auto text = [&](int r, int c) {
+    auto text = [&](int r, int c)
+    {
         CString t;
         file->WksGetCellString(r, c, t);
         return t;
     };
-    auto number = [&](int r, int c) {
+    auto number = [&](int r, int c)
+    {
         double v = 0;
         file->WksGetCellNumber(r, c, v);
         return v;

@@ -20,7 +20,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 bool ExportFixtureCase(CQuorDbExport& e)
 {
@@ -33,7 +34,7 @@ bool ExportFixtureCase(CQuorDbExport& e)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PostgresResultsExport, CaseInTheServerEqualsTheSqliteFile)
 {
@@ -71,13 +72,15 @@ TEST(PostgresResultsExport, CaseInTheServerEqualsTheSqliteFile)
         EXPECT_EQ(line.Find(CPostgresServer::kPassword), -1) << line.GetString();
 
     const std::string sqliteFile = home.File("FIXLP/Results.Mdb");
-    auto psql = [&](const std::string& sql) {
+    auto psql = [&](const std::string& sql)
+    {
         return resultstest::RunCommand("PGPASSWORD=" + std::string(CPostgresServer::kPassword) +
                                        " psql -X -q --csv -t -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
                                        " -U postgres -d postgres -c '" + sql + "' 2>&1");
     };
     // Whole numbers as psql prints them (sqlite3 adds ".0" to a real).
-    auto sqlite = [&](const std::string& sql) {
+    auto sqlite = [&](const std::string& sql)
+    {
         const std::string out = resultstest::RunCommand("sqlite3 -csv '" + sqliteFile + "' '" + sql + "' 2>&1");
         return std::regex_replace(out, std::regex("\\.0(?=[,\\n])"), "");
     };

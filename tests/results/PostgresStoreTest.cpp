@@ -23,7 +23,8 @@
 #include <memory>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 const char kDatabase[] = "Quor Results";
 
@@ -136,13 +137,13 @@ void WriteRun(DbSqlSvr& s, long solution, const char* model, const std::vector<s
         s.SetTextValue("PrCase", 1, "Description", 11, text, text.GetLength());
         s.SetDoubleValue("PrCase", 1, "ObjectiveFunction", 17, id == 1 ? 1e30 : -0.125);
         if (id == 1)
-            s.SetShortIntegerValue("PrCase", 1, "SolutionStatus", 14, 1);  // case 2: null
+            s.SetShortIntegerValue("PrCase", 1, "SolutionStatus", 14, 1); // case 2: null
         s.QueueRecord("PrCase", 1);
     }
     s.updateTable(nullptr);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PostgresStore, DatabaseFromOurScriptsHasTheSchemasColumns)
 {
@@ -229,8 +230,9 @@ TEST_F(PostgresStore, FailingStatementGoesToQuorSqlLogAndTheNextOnesRun)
     store->ExecuteSql();
     EXPECT_TRUE(store->m_pendingSql.empty());
     store->EndStoreRun();
-    EXPECT_EQ("1|t\n", Psql("SELECT count(*), bool_and(\"ErrorMessage\" LIKE '%NoSuchTable%' AND "
-                            "\"SQLCommand\" = 'INSERT INTO \"NoSuchTable\" VALUES (''it''''s'')') FROM \"QuorSqlLog\""));
+    EXPECT_EQ("1|t\n",
+              Psql("SELECT count(*), bool_and(\"ErrorMessage\" LIKE '%NoSuchTable%' AND "
+                   "\"SQLCommand\" = 'INSERT INTO \"NoSuchTable\" VALUES (''it''''s'')') FROM \"QuorSqlLog\""));
     EXPECT_EQ("0\n", Psql("SELECT count(*) FROM \"AfterFailure\""));
 }
 
@@ -242,10 +244,11 @@ TEST_F(PostgresStore, BackendEndedBeforeTheCommitWritesEveryRowOnce)
     auto* wrapper = dynamic_cast<CPgConnectWrapper*>(store->m_pConnectWrapper.get());
     ASSERT_NE(nullptr, wrapper);
     int ended = 0;
-    wrapper->m_beforeCommit = [&](int nTry) {
+    wrapper->m_beforeCommit = [&](int nTry)
+    {
         if (nTry == 1)
-            ended = std::atoi(Psql("SELECT pg_terminate_backend(" + std::to_string(wrapper->GetBackendPid()) +
-                                   ")::int").c_str());
+            ended = std::atoi(
+                Psql("SELECT pg_terminate_backend(" + std::to_string(wrapper->GetBackendPid()) + ")::int").c_str());
     };
     const int rows = 5000;
     for (int i = 0; i < rows; ++i)
@@ -304,7 +307,7 @@ TEST_F(PostgresStore, BadInputIsNamedAndWritesNothing)
 
 TEST_F(PostgresStore, ExportRecordsReachTheServerThroughTheConnectedStore)
 {
-    MakeStore();  // the database from our scripts
+    MakeStore(); // the database from our scripts
     Psql("TRUNCATE \"PrCase\"");
     CQuorModelFile model;
     model.m_strModelName = "MODEL";
@@ -321,8 +324,7 @@ TEST_F(PostgresStore, ExportRecordsReachTheServerThroughTheConnectedStore)
         COpenResultsTable* t = e.OpenTable("PrCase", "MODEL");
         ASSERT_TRUE(t && e.CDefineField(t, "SolutionID", ResultsColumnKind::Long, 0, TRUE) &&
                     e.CDefineField(t, "CaseID", ResultsColumnKind::Long, 0, TRUE) &&
-                    e.CDefineField(t, "Description", ResultsColumnKind::Text, 50, TRUE) &&
-                    e.CEndDefineFields(t, TRUE));
+                    e.CDefineField(t, "Description", ResultsColumnKind::Text, 50, TRUE) && e.CEndDefineFields(t, TRUE));
         for (long c : {1L, 2L})
             ASSERT_TRUE(e.CAddNewRecord(t) && e.CSetIntegerValue(t, "SolutionID", 7) &&
                         e.CSetIntegerValue(t, "CaseID", c) && e.CSetTextValue(t, "Description", "it's case") &&
@@ -386,12 +388,15 @@ TEST_F(PostgresStore, RecordsetModeMergesByRowKeyInOneTransaction)
 TEST_F(PostgresStore, CommonDataReadsSettingsAndRuns)
 {
     auto store = MakeStore();
-    EXPECT_EQ("", Psql("TRUNCATE \"PrSetting\", \"PrSettingType\", \"PrSolution\";"
-         "INSERT INTO \"PrSettingType\" VALUES (1, 'VOL', 1), (2, 'MAXPASS', 2), (3, 'Started', 4), (4, 'Odd', 0);"
-         "INSERT INTO \"PrSetting\" (\"SolutionID\", \"CaseID\", \"ModelID\", \"SettingTypeID\", \"TextValue\", "
-         "\"IntegerValue\", \"DateValue\") VALUES (2, 1, 1, 1, NULL, NULL, NULL), (2, 1, 1, 1, 'BBL', NULL, NULL),"
-         "(2, 1, 1, 2, NULL, 30, NULL), (2, 1, 1, 3, NULL, NULL, '2000-01-01 12:00:00'), (2, 1, 1, 4, 'x', 1, NULL);"
-         "INSERT INTO \"PrSolution\" (\"SolutionID\", \"ModelID\") VALUES (2, 7)"));
+    EXPECT_EQ(
+        "",
+        Psql(
+            "TRUNCATE \"PrSetting\", \"PrSettingType\", \"PrSolution\";"
+            "INSERT INTO \"PrSettingType\" VALUES (1, 'VOL', 1), (2, 'MAXPASS', 2), (3, 'Started', 4), (4, 'Odd', 0);"
+            "INSERT INTO \"PrSetting\" (\"SolutionID\", \"CaseID\", \"ModelID\", \"SettingTypeID\", \"TextValue\", "
+            "\"IntegerValue\", \"DateValue\") VALUES (2, 1, 1, 1, NULL, NULL, NULL), (2, 1, 1, 1, 'BBL', NULL, NULL),"
+            "(2, 1, 1, 2, NULL, 30, NULL), (2, 1, 1, 3, NULL, NULL, '2000-01-01 12:00:00'), (2, 1, 1, 4, 'x', 1, NULL);"
+            "INSERT INTO \"PrSolution\" (\"SolutionID\", \"ModelID\") VALUES (2, 7)"));
     QUORDBCommonData data(store->GetConnection());
     EXPECT_EQ(-1, data.GetModelId(2));
     data.LoadSettings();

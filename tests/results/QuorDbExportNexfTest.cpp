@@ -11,7 +11,8 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 
 const char* const kNexf = "NAME          CASE1\n"
                           "XLINEAR\n"
@@ -71,8 +72,8 @@ TEST_F(NexfMatrix, TermsAreEvaluatedAtTheSolution)
 {
     CMpsFile m;
     ASSERT_TRUE(m_export.ReadNexfMatrix((m_folder / "case.nexf").c_str(), m, (m_folder / "solution.fil").c_str()));
-    EXPECT_EQ(Coefficient(m, "C1", "ROW1"), 8.0);  // 2 x X, X = 4 from the solution (3 initially)
-    EXPECT_EQ(Coefficient(m, "C2", "ROW1"), 2.0);  // a factor without a value leaves it
+    EXPECT_EQ(Coefficient(m, "C1", "ROW1"), 8.0); // 2 x X, X = 4 from the solution (3 initially)
+    EXPECT_EQ(Coefficient(m, "C2", "ROW1"), 2.0); // a factor without a value leaves it
     EXPECT_EQ(Coefficient(m, "C3", "ROW1"), static_cast<double>(0.1f));
     EXPECT_EQ(Coefficient(m, "C4", "ROW2"), 4.0 + 1.5); // the same column twice in a row: added
     // Long Q rows: neither the row nor its right-hand side; its range stays.

@@ -16,7 +16,8 @@
 using namespace formats;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 const fs::path kFixtureDir = QUOR_TEST_DATA_DIR "/formats/tablecache";
 
@@ -58,7 +59,7 @@ protected:
     CQuorDbExport m_export;
 };
 
-}  // namespace
+} // namespace
 
 TEST(QuorDbExportPaths, MakeFullPath)
 {
@@ -121,7 +122,7 @@ TEST_F(ExportFixture, DamagedClassicCacheIsReportedAndNothingIsPassedOn)
     CopyFixture("tables.map", "tables.map");
     std::ifstream in(kFixtureDir / "tables.fil", std::ios::binary);
     const std::string fil((std::istreambuf_iterator<char>(in)), {});
-    WriteFile("tables.fil", fil.substr(0, 420));  // BUY's block cut short
+    WriteFile("tables.fil", fil.substr(0, 420)); // BUY's block cut short
     CTableFilTable t;
     EXPECT_FALSE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
     EXPECT_EQ(t.GetRowCount(), 0);
@@ -148,7 +149,8 @@ TEST_F(ExportFixture, PerCaseCacheTakesChangedTablesFromTheCaseRecord)
         CopyFixture(f, f);
     m_model.m_settings.m_UseVenkMGOn.SetValue(1);
     CAssembledCaseArray cases;
-    auto add = [&](int nCase, int nModifies, BYTE bFlagA) {
+    auto add = [&](int nCase, int nModifies, BYTE bFlagA)
+    {
         auto* p = new CAssembledCase(nCase, "MODEL");
         p->m_nModifies = nModifies;
         p->m_bFlagA = bFlagA;
@@ -160,7 +162,7 @@ TEST_F(ExportFixture, PerCaseCacheTakesChangedTablesFromTheCaseRecord)
     add(5, 4, 0);
     add(4, 0, 0);
     add(7, 8, 0);
-    add(8, 7, 0);  // a loop of MODIFIES
+    add(8, 7, 0); // a loop of MODIFIES
     cases.Sort(&ElementCompare<CAssembledCase>);
     m_export.m_pAssembledCases = &cases;
 
@@ -179,9 +181,9 @@ TEST_F(ExportFixture, PerCaseCacheTakesChangedTablesFromTheCaseRecord)
 
     CTableFilTable t;
     ASSERT_TRUE(m_export.ReadFilTable("BUY", &m_model, t, TRUE)) << m_export.GetLastError().GetString();
-    EXPECT_EQ(t.FindRow("CRUDE9"), 1);  // the case's own BUY
+    EXPECT_EQ(t.FindRow("CRUDE9"), 1); // the case's own BUY
     ASSERT_TRUE(m_export.ReadFilTable("SELL", &m_model, t, TRUE));
-    EXPECT_EQ(t.FindRow("DIESEL"), 1);  // the serving case's SELL
+    EXPECT_EQ(t.FindRow("DIESEL"), 1); // the serving case's SELL
 
     // The serving case itself reads its own files.
     m_export.m_nCase = 2;

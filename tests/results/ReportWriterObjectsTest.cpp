@@ -8,7 +8,8 @@
 
 using namespace collectortest;
 
-namespace {
+namespace
+{
 
 // Three units: SCDU turns 100 CRD into 50 NAP and 50 REF; SREF turns 20 NAP
 // into 18 REF and 2 of loss (LOS); SISO turns 10 REF into 10 NAP. Two
@@ -32,14 +33,14 @@ protected:
         AddTable({"SELL", {"GAS", "PRM"}, {"Gasoline", "Premium"}, {"PRICE"}, {60, 65}});
         AddTable({"BLENDS", {"GAS", "PRM"}, {"", ""}, {"SPEC"}, {1, 1}});
         AddTable({"BLNMIX", {"NAP", "REF", "ALK"}, {"", "", ""}, {"GAS", "PRM"}, {1, X, 1, 1, 1, X}});
-        AddTable({"SUBMODS", {"SCDU", "SREF", "SISO"}, {"Crude unit", "Reformer", "Isomerisation"}, {"REPORT"},
-                  {X, X, X}});
+        AddTable(
+            {"SUBMODS", {"SCDU", "SREF", "SISO"}, {"Crude unit", "Reformer", "Isomerisation"}, {"REPORT"}, {X, X, X}});
         AddTable({"SCDU", {"VBALCRD", "VBALNAP", "VBALREF"}, {"", "", ""}, {"CRD"}, {1, -0.5f, -0.5f}});
         AddTable({"SREF", {"VBALNAP", "VBALREF", "VBALLOS"}, {"", "", ""}, {"NAP"}, {1, -0.9f, -0.1f}});
         AddTable({"SISO", {"VBALREF", "VBALNAP"}, {"", ""}, {"REF"}, {1, -1}});
         TableCacheFacts facts;
         facts.streams = {{"CRD", 0.85, 1, 1}, {"NAP", 0.7, 1, 16}, {"REF", 0.75, 1, 16}, {"ALK", 0.6, 1, 1},
-                         {"GAS", 0.74, 1, 6},  {"PRM", 0.78, 1, 6}, {"LOS", 1, 1, 0}};
+                         {"GAS", 0.74, 1, 6}, {"PRM", 0.78, 1, 6}, {"LOS", 1, 1, 0}};
         facts.processUnits = {{"SCDU", 0}, {"SREF", 0}, {"SISO", 0}};
         m_facts = facts;
         WriteSolution({}, {{"BALKGAS", 10, 0, 0, INF, 0.5},
@@ -67,7 +68,7 @@ protected:
     TableCacheFacts m_facts;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ReportWriterObjects, GroupsRollUpStreamsUnitsBlendsAndFactors)
 {

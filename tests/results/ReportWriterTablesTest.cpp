@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 using namespace formats;
 using resultstest::Sqlite;
 
-namespace {
+namespace
+{
 
 constexpr float X = 1e30f;
 
@@ -67,7 +68,8 @@ protected:
     {
         std::vector<std::unique_ptr<CTableFilTable>> tables;
         auto add = [&](const char* name, std::vector<const char*> rows, std::vector<const char*> texts,
-                       std::vector<const char*> columns, std::vector<float> values) {
+                       std::vector<const char*> columns, std::vector<float> values)
+        {
             auto t = std::make_unique<CTableFilTable>();
             t->Reset(name);
             for (const char* r : rows)
@@ -135,7 +137,7 @@ protected:
     IMessagePresenter* m_previous = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ReportWriterTablesTest, CaseRowsAreRolledUpIntoTheGroupings)
 {
@@ -147,8 +149,12 @@ TEST_F(ReportWriterTablesTest, CaseRowsAreRolledUpIntoTheGroupings)
 
     WriteGroupings();
     WriteQr("QRSTRMID",
-            {{"STRMID", kColText, 3}, {"DESC", kColText, 20}, {"UOM", kColText, 8}, {"ALTTAG", kColText, 3},
-             {"ROWORDER", kColLong, 0}, {"VTWSORT", kColDouble, 0}},
+            {{"STRMID", kColText, 3},
+             {"DESC", kColText, 20},
+             {"UOM", kColText, 8},
+             {"ALTTAG", kColText, 3},
+             {"ROWORDER", kColLong, 0},
+             {"VTWSORT", kColDouble, 0}},
             {{"R9", "2", "URG", "Regular", "BBL", "", "1", "0.75"},
              {"R9", "2", "PRG", "Premium", "BBL", "", "2", "0.25"},
              {"R9", "2", "LCN", "Light cat naphtha", "BBL", "", "3", "0.5"},
@@ -161,25 +167,39 @@ TEST_F(ReportWriterTablesTest, CaseRowsAreRolledUpIntoTheGroupings)
              {"R9", "2", "CDU2", "Crude two", "11"},
              {"R9", "2", "FCC", "Cat cracker", "12"}});
     WriteQr("QRSDSUM",
-            {{"PERIOD", kColText, 1}, {"STRMID", kColText, 3}, {"PURCHASE", kColDouble, 0},
-             {"SUBMOD", kColDouble, 0}, {"BLENDING", kColDouble, 0}, {"SALE", kColDouble, 0},
-             {"BALANCE", kColDouble, 0}, {"MARVALUE", kColDouble, 0}, {"VWBASIS", kColText, 1},
+            {{"PERIOD", kColText, 1},
+             {"STRMID", kColText, 3},
+             {"PURCHASE", kColDouble, 0},
+             {"SUBMOD", kColDouble, 0},
+             {"BLENDING", kColDouble, 0},
+             {"SALE", kColDouble, 0},
+             {"BALANCE", kColDouble, 0},
+             {"MARVALUE", kColDouble, 0},
+             {"VWBASIS", kColText, 1},
              {"VTW", kColDouble, 0}},
             {{"R9", "2", "1", "LCN", "", "10", "4", "", "0", "2", "V", "0.5"},
              {"R9", "2", "1", "HCN", "", "20", "12", "", "0", "4", "V", "1"},
              {"R9", "2", "1", "URG", "", "", "", "16", "", "3", "V", ""},
              {"R9", "2", "1", "BUT", "5", "", "", "", "", "1", "W", ""}});
     WriteQr("QRRECIPE",
-            {{"PERIOD", kColText, 1}, {"PRODUCT", kColText, 3}, {"BLENDSTOCK", kColText, 3},
-             {"VOLRECIPE", kColDouble, 0}, {"WGTRECIPE", kColDouble, 0}, {"VOLBLEND", kColDouble, 0},
-             {"WGTBLEND", kColDouble, 0}, {"MARVALUE", kColDouble, 0}},
+            {{"PERIOD", kColText, 1},
+             {"PRODUCT", kColText, 3},
+             {"BLENDSTOCK", kColText, 3},
+             {"VOLRECIPE", kColDouble, 0},
+             {"WGTRECIPE", kColDouble, 0},
+             {"VOLBLEND", kColDouble, 0},
+             {"WGTBLEND", kColDouble, 0},
+             {"MARVALUE", kColDouble, 0}},
             {{"R9", "2", "1", "URG", "LCN", "0.25", "0.2", "100", "80", "5"},
              {"R9", "2", "1", "URG", "HCN", "0.5", "0.6", "100", "80", "6"},
              {"R9", "2", "1", "URG", "BUT", "0.25", "0.2", "100", "80", "7"},
              {"R9", "2", "1", "PRG", "LCN", "0.5", "0.6", "300", "240", "5"},
              {"R9", "2", "1", "PRG", "BUT", "0.5", "0.4", "300", "240", "7"}});
     WriteQr("QRUNTOPC",
-            {{"PERIOD", kColText, 1}, {"UNITOP", kColText, 4}, {"TYPE", kColText, 1}, {"TAG", kColText, 3},
+            {{"PERIOD", kColText, 1},
+             {"UNITOP", kColText, 4},
+             {"TYPE", kColText, 1},
+             {"TAG", kColText, 3},
              {"RATE", kColDouble, 0}},
             {{"R9", "2", "1", "CDU1", "F", "LCN", "10"},
              {"R9", "2", "1", "CDU1", "F", "HCN", "20"},

@@ -24,7 +24,8 @@
 namespace fs = std::filesystem;
 using resultstest::Sqlite;
 
-namespace {
+namespace
+{
 
 class ResultObjectsTest : public ::testing::Test
 {
@@ -49,10 +50,12 @@ protected:
     // Exports case 1 with the tree the collector makes, then closes the run.
     bool Export(std::function<void(CDbSolution&)> fill)
     {
-        CDbManager::SetSolutionCollector([fill](CDbSolution& sol, CQuorModelFile&) {
-            fill(sol);
-            return TRUE;
-        });
+        CDbManager::SetSolutionCollector(
+            [fill](CDbSolution& sol, CQuorModelFile&)
+            {
+                fill(sol);
+                return TRUE;
+            });
         m_export.BeginRun(46000.5);
         m_export.m_dObjective = 11;
         m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
@@ -88,7 +91,7 @@ T& Make(CDbArray<T>& array, CQuorDbExport* e, A... args)
     return *array.Add(std::make_unique<T>(args..., e));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
 {
@@ -105,71 +108,76 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
     assembled->m_nReserved3 = 1;
     cases.Add(assembled);
     m_export.m_pAssembledCases = &cases;
-    ASSERT_TRUE(Export([](CDbSolution& sol) {
-        CQuorDbExport* e = sol.m_pExport;
-        CDbModel& m = AddMainModel(sol);
-        m.m_strModelName = "FIXLP";
-        m.m_strTitle1 = "Fixture refinery model for the results database tests ";
-        m.m_strTitle2 = "with three title lines ";
-        m.m_strTitle3 = "   ";
-        CDbStream& crd = Make(m.m_streams, e, CString("CRD"));
-        crd.m_nId = 0;
-        crd.m_strDescription = "Crude oil blend of the fixture model";
-        crd.m_nWeightUOM = 0;
-        crd.m_nVolumeUOM = 1;
-        crd.m_fLiquidConversion = 1;
-        CDbStream& gas = Make(m.m_streams, e, CString("FGS"));
-        gas.m_nId = 1;
-        gas.m_nUserReportOrder = 3;
-        gas.m_fLiquidConversion = 0.5f;
-        gas.m_nWeightUOM = 0;
-        gas.m_nVolumeUOM = 1;
-        m.m_streams.Sort();
-        m.m_gasStreams.Add(&gas);
-        CDbQuality& sul = Make(m.m_qualities, e, CString("SUL"));
-        sul.m_nId = 4;
-        sul.m_dLowerLimit = 0.5;
-        CDbDefinition& unit = Make(m.m_units, e, CString("SCD"));
-        unit.m_nId = 7;
-        unit.m_strReportTag = "CDU";
-        unit.m_strDescription = "Crude distillation unit, atmospheric";
-        unit.m_bCrudeUnit = 1;
-        unit.m_unitQualities.Add(std::make_unique<CDbUnitQuality>(4L, e));
-        unit.m_unitQualities.Add(std::make_unique<CDbUnitQuality>(5L, e));
-        CDbDefinition& pc = Make(m.m_processCapacities, e, CString("PCA"));
-        pc.m_nId = 2;
-        pc.m_nReportFlag = 2;
-        pc.m_unitQualities.Add(std::make_unique<CDbUnitQuality>(4L, e));
-        Make(m.m_utilities, e, CString("KWH")).m_nId = 3;
-        CDbUOM& uom = Make(m.m_uoms, e, CString("Thousand standard cubic feet per day"));
-        uom.m_nId = 1;
-        uom.m_dSTDCONV = 2.5;
-        long kpiId = 1;
-        for (const char* tag : {"PURCABC", "SUBCRDX", "NXYZQ12", "SHORT"})
-            Make(m.m_kpis, e, CString(tag)).m_nKpiID = kpiId++;
-        CDbGroup& g = Make(m.m_groups, e, CString("GRP"));
-        g.m_nId = 9;
-        g.m_bPeriodSpanning = g.m_bDemandPlant = 1;
-        CDbBlenderCapacity& bc = Make(m.m_blenderCapacities, e, CString("BLC"));
-        bc.m_nId = 1;
-        sol.FirstCase().m_periods.front()->m_streamQualities.Add(
-            std::make_unique<CDbStreamQuality>(0, 1, 4, e))->m_dValue = 0.5;
-        sol.m_nModelId = 1;
-        // Purchases on both bases with a volume-to-weight factor of 0.85.
-        CDbPeriod& period = *sol.FirstCase().m_periods.front();
-        CDbTransaction& byVolume = Make(period.m_purchases, e, 0L, 1L);
-        byVolume.m_nVWBasisID = 1;
-        byVolume.m_dActivity = 3;
-        byVolume.m_dCost = 2;
-        CDbTransaction& byWeight = Make(period.m_purchases, e, 1L, 1L);
-        byWeight.m_dActivity = 1.7;
-        byWeight.m_dCost = 1;
-        Make(period.m_vtws, e, 0L, 1L).m_dValue = 0.85;
-        Make(period.m_vtws, e, 1L, 1L).m_dValue = 0.85;
-        CDbFixedCost& fc = Make(m.m_fixedCosts, e, 0L);
-        fc.m_dValue = 125;
-        fc.m_strDescription = "Labour";
-    })) << m_export.GetLastError();
+    ASSERT_TRUE(Export(
+        [](CDbSolution& sol)
+        {
+            CQuorDbExport* e = sol.m_pExport;
+            CDbModel& m = AddMainModel(sol);
+            m.m_strModelName = "FIXLP";
+            m.m_strTitle1 = "Fixture refinery model for the results database tests ";
+            m.m_strTitle2 = "with three title lines ";
+            m.m_strTitle3 = "   ";
+            CDbStream& crd = Make(m.m_streams, e, CString("CRD"));
+            crd.m_nId = 0;
+            crd.m_strDescription = "Crude oil blend of the fixture model";
+            crd.m_nWeightUOM = 0;
+            crd.m_nVolumeUOM = 1;
+            crd.m_fLiquidConversion = 1;
+            CDbStream& gas = Make(m.m_streams, e, CString("FGS"));
+            gas.m_nId = 1;
+            gas.m_nUserReportOrder = 3;
+            gas.m_fLiquidConversion = 0.5f;
+            gas.m_nWeightUOM = 0;
+            gas.m_nVolumeUOM = 1;
+            m.m_streams.Sort();
+            m.m_gasStreams.Add(&gas);
+            CDbQuality& sul = Make(m.m_qualities, e, CString("SUL"));
+            sul.m_nId = 4;
+            sul.m_dLowerLimit = 0.5;
+            CDbDefinition& unit = Make(m.m_units, e, CString("SCD"));
+            unit.m_nId = 7;
+            unit.m_strReportTag = "CDU";
+            unit.m_strDescription = "Crude distillation unit, atmospheric";
+            unit.m_bCrudeUnit = 1;
+            unit.m_unitQualities.Add(std::make_unique<CDbUnitQuality>(4L, e));
+            unit.m_unitQualities.Add(std::make_unique<CDbUnitQuality>(5L, e));
+            CDbDefinition& pc = Make(m.m_processCapacities, e, CString("PCA"));
+            pc.m_nId = 2;
+            pc.m_nReportFlag = 2;
+            pc.m_unitQualities.Add(std::make_unique<CDbUnitQuality>(4L, e));
+            Make(m.m_utilities, e, CString("KWH")).m_nId = 3;
+            CDbUOM& uom = Make(m.m_uoms, e, CString("Thousand standard cubic feet per day"));
+            uom.m_nId = 1;
+            uom.m_dSTDCONV = 2.5;
+            long kpiId = 1;
+            for (const char* tag : {"PURCABC", "SUBCRDX", "NXYZQ12", "SHORT"})
+                Make(m.m_kpis, e, CString(tag)).m_nKpiID = kpiId++;
+            CDbGroup& g = Make(m.m_groups, e, CString("GRP"));
+            g.m_nId = 9;
+            g.m_bPeriodSpanning = g.m_bDemandPlant = 1;
+            CDbBlenderCapacity& bc = Make(m.m_blenderCapacities, e, CString("BLC"));
+            bc.m_nId = 1;
+            sol.FirstCase()
+                .m_periods.front()
+                ->m_streamQualities.Add(std::make_unique<CDbStreamQuality>(0, 1, 4, e))
+                ->m_dValue = 0.5;
+            sol.m_nModelId = 1;
+            // Purchases on both bases with a volume-to-weight factor of 0.85.
+            CDbPeriod& period = *sol.FirstCase().m_periods.front();
+            CDbTransaction& byVolume = Make(period.m_purchases, e, 0L, 1L);
+            byVolume.m_nVWBasisID = 1;
+            byVolume.m_dActivity = 3;
+            byVolume.m_dCost = 2;
+            CDbTransaction& byWeight = Make(period.m_purchases, e, 1L, 1L);
+            byWeight.m_dActivity = 1.7;
+            byWeight.m_dCost = 1;
+            Make(period.m_vtws, e, 0L, 1L).m_dValue = 0.85;
+            Make(period.m_vtws, e, 1L, 1L).m_dValue = 0.85;
+            CDbFixedCost& fc = Make(m.m_fixedCosts, e, 0L);
+            fc.m_dValue = 125;
+            fc.m_strDescription = "Labour";
+        }))
+        << m_export.GetLastError();
 
     EXPECT_EQ(Query("SELECT ModelID, ModelName, ModelTypeID, Tag, Description, ReportFlag FROM PrModel"),
               "1|FIXLP|0|.|Fixture refinery model for the results database tests with three title l|1\n");
@@ -231,10 +239,12 @@ TEST_F(ResultObjectsTest, ModelsSharingAResultsFolderKeepEachOthersResults)
         int purgeOn;
         int uniqueCases;
     };
-    CDbManager::SetSolutionCollector([](CDbSolution& sol, CQuorModelFile&) {
-        AddMainModel(sol).m_strModelName = sol.m_pExport->MainModelName();
-        return TRUE;
-    });
+    CDbManager::SetSolutionCollector(
+        [](CDbSolution& sol, CQuorModelFile&)
+        {
+            AddMainModel(sol).m_strModelName = sol.m_pExport->MainModelName();
+            return TRUE;
+        });
     for (const Variant& v : {Variant{"purge on", 1, 0}, Variant{"only unique cases", 0, 1}})
     {
         SCOPED_TRACE(v.name);
@@ -257,7 +267,8 @@ TEST_F(ResultObjectsTest, ModelsSharingAResultsFolderKeepEachOthersResults)
         CQuorDbExport otherExport;
         otherExport.m_strBaseDirectory = CString(m_home.str().c_str());
         otherExport.m_pMainModel = &other;
-        auto run = [](CQuorDbExport& e, std::initializer_list<int> cases) {
+        auto run = [](CQuorDbExport& e, std::initializer_list<int> cases)
+        {
             e.BeginRun(46000.5);
             bool first = true;
             for (int c : cases)
@@ -305,88 +316,93 @@ TEST_F(ResultObjectsTest, PeriodRowsReadBackWithTheirRules)
 {
     CString longTag(std::string(150, 'T').c_str());
     CString longColumn(std::string(140, 'C').c_str());
-    ASSERT_TRUE(Export([&](CDbSolution& sol) {
-        CQuorDbExport* e = sol.m_pExport;
-        CDbCase& c = sol.FirstCase();
-        CDbModel& m = AddMainModel(sol);
-        (void)m;
-        CDbPeriod& p = *c.m_periods.front();
-        CDbTransaction& buy = Make(p.m_purchases, e, 0L, 1L);
-        buy.m_dActivity = 3;
-        buy.m_dCost = 2;
-        buy.m_strDescription = "Purchase of the fixture crude oil";
-        CDbSale& sale = *p.m_sales.Add(std::make_unique<CDbSale>(1, 1, 0, e));
-        sale.m_dActivity = 1;
-        sale.m_dPrice = 9;
-        sale.m_dMinValue = 0;
-        sale.m_dMaxValue = -1e30;
-        CDbUtilityTransaction& ub = Make(p.m_utilityPurchases, e, 3L, 1L);
-        ub.m_dActivity = 4;
-        ub.m_dCost = 0.1;
-        ub.m_dMinValue = -1e30;
-        Make(p.m_utilitySales, e, 3L, 1L).m_dCost = 0.2;
-        CDbCapacityLimit& cap = Make(p.m_blenderCapacityLimits, e, 1L, 1L);
-        cap.m_dMaxValue = 250;
-        cap.m_blendQuantities.Add(std::make_unique<CDbBlenderBlendQuantity>(5, 1, e));
-        // A blend quality of a stream (10005) is not written while its bonus
-        // interactions are, under blend id 5.
-        CDbBlendQuality& offset = *p.m_blendQualities.Add(std::make_unique<CDbBlendQuality>(10005, 1, 4, e));
-        offset.m_bonusInteractions.Add(std::make_unique<CDbBonusInteraction>(2L, e));
-        CDbBlendQuality& bq = *p.m_blendQualities.Add(std::make_unique<CDbBlendQuality>(6, 1, 4, e));
-        bq.m_dValue = 1.5;
-        bq.m_dMaxValue = -1e30;
-        bq.m_dMinValue = static_cast<float>(1e30);
-        // Unit operations: below the report filter, a loss, a process limit;
-        // a mixed group material below 1e-7 and one of -4.
-        auto op = [&](CDbArray<CDbUnitOp>& a, long unit, long item, int kind, double activity) -> CDbUnitOp& {
-            CDbUnitOp& o = *a.Add(std::make_unique<CDbUnitOp>(unit, 1, item, kind, e));
-            o.m_dActivity = activity;
-            return o;
-        };
-        op(p.m_unitOpsMaterial, 7, 0, CDbUnitOp::KIND_MATERIAL, -0.0001).m_nFeedFlag = 1;
-        op(p.m_unitOpsMaterial, 7, 1, CDbUnitOp::KIND_MATERIAL, 3).m_bLoss = 1;
-        op(p.m_unitOpsCapacity, 7, 2, CDbUnitOp::KIND_CAPACITY, -2).m_dMarginalValue = 5;
-        op(p.m_groupUnitOps, 8, 0, CDbUnitOp::KIND_MATERIAL, 5e-8).m_bMixedDirection = 1;
-        op(p.m_groupUnitOps, 8, 1, CDbUnitOp::KIND_MATERIAL, -4).m_bMixedDirection = 1;
-        Make(p.m_vtws, e, 0L, 1L).m_dValue = 0;
-        Make(p.m_vtws, e, 1L, 1L).m_dValue = 0.85;
-        p.m_pRows.Add(std::make_unique<CDbPRow>(1, 1, 7, e))->m_dActivity = -1e30;
-        auto penalty = std::make_unique<CDbPenalty>(3, 1, e);
-        penalty->m_dActivity = 12;
-        penalty->m_strTag1 = longTag;
-        p.AddPenalty(std::move(penalty));
-        Make(p.m_bounds, e, 0L, 1L).m_strLPColumnName = longColumn;
-        CDbLinkData& link = Make(p.m_links, e, 0L, 1L);
-        link.m_dFromValue = 0.25;
-        link.m_dToValue = 0.5;
-        link.m_strStreamText = "CRD";
-        Make(p.m_materialBalances, e, 0L, 1L).m_bConverted = 2;
-        CDbGroupTransaction& gs = Make(p.m_groupSales, e, 9L, 1L);
-        gs.m_dMinValue = -1e30;
-        Make(p.m_groupPurchases, e, 9L, 1L).m_dMinValue = -1e30;
-        Make(p.m_groupInventories, e, 9L, 1L).m_dTarget = 5;
-        Make(p.m_economicSummary, e, 1L, 1L).m_dActivity = 11;
-        // Report-row definitions: a wildcard pattern and an exact name.
-        CDbRwUnit& wild = Make(p.m_reportRows, e, CString("R*"));
-        wild.m_bWildcard = 1;
-        wild.m_strDescription = "All R rows";
-        Make(p.m_reportRows, e, CString("R2")).m_strDescription = "R2 exactly";
-        // The case's states: a recursion pass with two models.
-        auto pass = std::make_unique<CDbSolutionState>(e);
-        pass->m_nId = 1;
-        pass->m_nRecursionType = 2;
-        pass->m_nPasses = 4;
-        pass->m_outOfTol = {{0, 3, 1}, {1, 2, 1}};
-        c.m_states.push_back(std::move(pass));
-        // Marginal-value indicators of the primal node.
-        CDbPrimalNode* primal = sol.FindPrimalNode(CString());
-        primal->m_nMargValKpiId = 20;
-        primal->m_nPiKpiId = 22;
-    })) << m_export.GetLastError();
+    ASSERT_TRUE(Export(
+        [&](CDbSolution& sol)
+        {
+            CQuorDbExport* e = sol.m_pExport;
+            CDbCase& c = sol.FirstCase();
+            CDbModel& m = AddMainModel(sol);
+            (void)m;
+            CDbPeriod& p = *c.m_periods.front();
+            CDbTransaction& buy = Make(p.m_purchases, e, 0L, 1L);
+            buy.m_dActivity = 3;
+            buy.m_dCost = 2;
+            buy.m_strDescription = "Purchase of the fixture crude oil";
+            CDbSale& sale = *p.m_sales.Add(std::make_unique<CDbSale>(1, 1, 0, e));
+            sale.m_dActivity = 1;
+            sale.m_dPrice = 9;
+            sale.m_dMinValue = 0;
+            sale.m_dMaxValue = -1e30;
+            CDbUtilityTransaction& ub = Make(p.m_utilityPurchases, e, 3L, 1L);
+            ub.m_dActivity = 4;
+            ub.m_dCost = 0.1;
+            ub.m_dMinValue = -1e30;
+            Make(p.m_utilitySales, e, 3L, 1L).m_dCost = 0.2;
+            CDbCapacityLimit& cap = Make(p.m_blenderCapacityLimits, e, 1L, 1L);
+            cap.m_dMaxValue = 250;
+            cap.m_blendQuantities.Add(std::make_unique<CDbBlenderBlendQuantity>(5, 1, e));
+            // A blend quality of a stream (10005) is not written while its bonus
+            // interactions are, under blend id 5.
+            CDbBlendQuality& offset = *p.m_blendQualities.Add(std::make_unique<CDbBlendQuality>(10005, 1, 4, e));
+            offset.m_bonusInteractions.Add(std::make_unique<CDbBonusInteraction>(2L, e));
+            CDbBlendQuality& bq = *p.m_blendQualities.Add(std::make_unique<CDbBlendQuality>(6, 1, 4, e));
+            bq.m_dValue = 1.5;
+            bq.m_dMaxValue = -1e30;
+            bq.m_dMinValue = static_cast<float>(1e30);
+            // Unit operations: below the report filter, a loss, a process limit;
+            // a mixed group material below 1e-7 and one of -4.
+            auto op = [&](CDbArray<CDbUnitOp>& a, long unit, long item, int kind, double activity) -> CDbUnitOp&
+            {
+                CDbUnitOp& o = *a.Add(std::make_unique<CDbUnitOp>(unit, 1, item, kind, e));
+                o.m_dActivity = activity;
+                return o;
+            };
+            op(p.m_unitOpsMaterial, 7, 0, CDbUnitOp::KIND_MATERIAL, -0.0001).m_nFeedFlag = 1;
+            op(p.m_unitOpsMaterial, 7, 1, CDbUnitOp::KIND_MATERIAL, 3).m_bLoss = 1;
+            op(p.m_unitOpsCapacity, 7, 2, CDbUnitOp::KIND_CAPACITY, -2).m_dMarginalValue = 5;
+            op(p.m_groupUnitOps, 8, 0, CDbUnitOp::KIND_MATERIAL, 5e-8).m_bMixedDirection = 1;
+            op(p.m_groupUnitOps, 8, 1, CDbUnitOp::KIND_MATERIAL, -4).m_bMixedDirection = 1;
+            Make(p.m_vtws, e, 0L, 1L).m_dValue = 0;
+            Make(p.m_vtws, e, 1L, 1L).m_dValue = 0.85;
+            p.m_pRows.Add(std::make_unique<CDbPRow>(1, 1, 7, e))->m_dActivity = -1e30;
+            auto penalty = std::make_unique<CDbPenalty>(3, 1, e);
+            penalty->m_dActivity = 12;
+            penalty->m_strTag1 = longTag;
+            p.AddPenalty(std::move(penalty));
+            Make(p.m_bounds, e, 0L, 1L).m_strLPColumnName = longColumn;
+            CDbLinkData& link = Make(p.m_links, e, 0L, 1L);
+            link.m_dFromValue = 0.25;
+            link.m_dToValue = 0.5;
+            link.m_strStreamText = "CRD";
+            Make(p.m_materialBalances, e, 0L, 1L).m_bConverted = 2;
+            CDbGroupTransaction& gs = Make(p.m_groupSales, e, 9L, 1L);
+            gs.m_dMinValue = -1e30;
+            Make(p.m_groupPurchases, e, 9L, 1L).m_dMinValue = -1e30;
+            Make(p.m_groupInventories, e, 9L, 1L).m_dTarget = 5;
+            Make(p.m_economicSummary, e, 1L, 1L).m_dActivity = 11;
+            // Report-row definitions: a wildcard pattern and an exact name.
+            CDbRwUnit& wild = Make(p.m_reportRows, e, CString("R*"));
+            wild.m_bWildcard = 1;
+            wild.m_strDescription = "All R rows";
+            Make(p.m_reportRows, e, CString("R2")).m_strDescription = "R2 exactly";
+            // The case's states: a recursion pass with two models.
+            auto pass = std::make_unique<CDbSolutionState>(e);
+            pass->m_nId = 1;
+            pass->m_nRecursionType = 2;
+            pass->m_nPasses = 4;
+            pass->m_outOfTol = {{0, 3, 1}, {1, 2, 1}};
+            c.m_states.push_back(std::move(pass));
+            // Marginal-value indicators of the primal node.
+            CDbPrimalNode* primal = sol.FindPrimalNode(CString());
+            primal->m_nMargValKpiId = 20;
+            primal->m_nPiKpiId = 22;
+        }))
+        << m_export.GetLastError();
 
     EXPECT_EQ(Query("SELECT StreamID, Activity, Cost, MinValue, MaxValue, ReportGroup, Description FROM PrPurchase"),
               "0|3.0|2.0|1.0e+30||9999|Purchase of the fixt\n");
-    EXPECT_EQ(Query("SELECT Price, MinValue, MaxValue IS NULL, VPRICE IS NULL, MarketID FROM PrSale"), "9.0|0.0|1|1|0\n");
+    EXPECT_EQ(Query("SELECT Price, MinValue, MaxValue IS NULL, VPRICE IS NULL, MarketID FROM PrSale"),
+              "9.0|0.0|1|1|0\n");
     EXPECT_EQ(Query("SELECT Cost, ShadowPrice, MinValue IS NULL FROM PrUtilityPurchase"), "0.1|1.0e+30|1\n");
     EXPECT_EQ(Query("SELECT Price FROM PrUtilitySale"), "0.2\n");
     EXPECT_EQ(Query("SELECT Activity, MinValue IS NULL, MaxValue, UOMTypeID FROM PrBlenderCapacityLimit"),
@@ -441,7 +457,10 @@ TEST(ResultObjectRules, PackedCodesOrdersAndAnchors)
         const char* path;
         const char* last;
         const char* parent;
-    } paths[] = {{"C:\\Models\\Refinery\\", "Refinery", "C:\\Models"}, {"Refinery", "Refinery", ""}, {"C:\\", "C:", ""}, {"\\", "", ""}};
+    } paths[] = {{"C:\\Models\\Refinery\\", "Refinery", "C:\\Models"},
+                 {"Refinery", "Refinery", ""},
+                 {"C:\\", "C:", ""},
+                 {"\\", "", ""}};
     for (const auto& p : paths)
     {
         EXPECT_EQ(CQuorDbExport::GetPathLastComponent(p.path), p.last) << p.path;
@@ -496,90 +515,283 @@ TEST_F(ResultObjectsTest, ReportViewsAllCompileAndSortTheirRows)
     // The report views of the HTML reports come only when NEW_HTML_REPORT_ON
     // reads 0.
     setenv("NEW_HTML_REPORT_ON", "0", 1);
-    const bool exported = Export([](CDbSolution& sol) {
-        CQuorDbExport* e = sol.m_pExport;
-        CDbModel& m = AddMainModel(sol);
-        m.m_strModelName = "FIXLP";
-        for (long id : {0L, 1L})
+    const bool exported = Export(
+        [](CDbSolution& sol)
         {
-            CDbStream& s = Make(m.m_streams, e, CString(id == 0 ? "CRD" : "FGS"));
-            s.m_nId = id;
-            s.m_nWeightUOM = 0;
-            s.m_nVolumeUOM = 0;
-        }
-        m.m_streams.Sort();
-        m.m_uoms.Add(std::make_unique<CDbUOM>(CString("Thousand barrels"), e))->m_nId = 0;
-        CDbPeriod& period = *sol.FirstCase().m_periods.front();
-        // Stream 1 is in report group 1, stream 0 in group 2.
-        CDbTransaction& crd = Make(period.m_purchases, e, 0L, 1L);
-        crd.m_nVWBasisID = 1;
-        crd.m_dActivity = 3;
-        crd.m_dCost = 2;
-        crd.m_nReportGroup = 2;
-        CDbTransaction& fgs = Make(period.m_purchases, e, 1L, 1L);
-        fgs.m_nVWBasisID = 1;
-        fgs.m_dActivity = 1.5;
-        fgs.m_dCost = 4;
-        fgs.m_nReportGroup = 1;
-    });
+            CQuorDbExport* e = sol.m_pExport;
+            CDbModel& m = AddMainModel(sol);
+            m.m_strModelName = "FIXLP";
+            for (long id : {0L, 1L})
+            {
+                CDbStream& s = Make(m.m_streams, e, CString(id == 0 ? "CRD" : "FGS"));
+                s.m_nId = id;
+                s.m_nWeightUOM = 0;
+                s.m_nVolumeUOM = 0;
+            }
+            m.m_streams.Sort();
+            m.m_uoms.Add(std::make_unique<CDbUOM>(CString("Thousand barrels"), e))->m_nId = 0;
+            CDbPeriod& period = *sol.FirstCase().m_periods.front();
+            // Stream 1 is in report group 1, stream 0 in group 2.
+            CDbTransaction& crd = Make(period.m_purchases, e, 0L, 1L);
+            crd.m_nVWBasisID = 1;
+            crd.m_dActivity = 3;
+            crd.m_dCost = 2;
+            crd.m_nReportGroup = 2;
+            CDbTransaction& fgs = Make(period.m_purchases, e, 1L, 1L);
+            fgs.m_nVWBasisID = 1;
+            fgs.m_dActivity = 1.5;
+            fgs.m_dCost = 4;
+            fgs.m_nReportGroup = 1;
+        });
     unsetenv("NEW_HTML_REPORT_ON");
     ASSERT_TRUE(exported) << m_export.GetLastError();
 
     // Every query name of the report sets is a view, except the two over the
     // basis tables this model's settings leave out.
-    const char* const names[] = {
-        "RN_AcrossBlendQualitiesWithoutGroups", "RN_AcrossBlendRecipeUsed", "RN_AcrossCapacityUtilization",
-        "RN_AcrossEconomicSummary", "RN_AcrossFormBlend", "RN_AcrossGlobalMatPurch", "RN_AcrossGroupInventory",
-        "RN_AcrossGroupPurch", "RN_AcrossGroupQualities", "RN_AcrossGroupSale", "RN_AcrossInventory",
-        "RN_AcrossMaterialBalance", "RN_AcrossMatPurch", "RN_AcrossMatSale", "RN_AcrossMatSaleByMarket",
-        "RN_AcrossPenalty", "RN_AcrossSpecBlend", "RN_AcrossSpecGroup", "RN_AcrossSubmodCapac",
-        "RN_AcrossSubmodGroupCapac", "RN_AcrossSubmodGroupMaterials", "RN_AcrossSubmodGroupParams",
-        "RN_AcrossSubmodGroupUtils", "RN_AcrossSubmodMaterials", "RN_AcrossSubmodParams", "RN_AcrossSubmodUtils",
-        "RN_AcrossTransfer", "RN_AcrossTransfIn", "RN_AcrossTransfOut", "RN_AcrossUtilPurch", "RN_AcrossUtilSale",
-        "RN_AdditiveUsage", "RN_AlternatePurchaseAndSale", "RN_BalanceBlendConsumption",
-        "RN_BalanceBlendProduction", "RN_BalancePurchase", "RN_BalanceSale", "RN_BalanceUnitConsumption",
-        "RN_BalanceUnitProduction", "RN_BlendQualitiesMap", "RN_BlendQualitiesWithGroups", "RN_BlendRecipeNotUsed",
-        "RN_BlendRecipeUsed", "RN_Blends", "RN_BonusInteract", "RN_BonusInteractCols", "RN_BoundedVariables",
-        "RN_CapacityUtilization", "RN_CapacityUtilizationSum", "RN_Case", "RN_EconomicSummary", "RN_FixedCost",
-        "RN_FormBlend", "RN_GlobalMatSaleSum", "RN_GlobalMatSaleSummary", "RN_GroupInfo", "RN_GroupPurch",
-        "RN_GroupQualities", "RN_GroupSale", "RN_GroupUnitMembers", "RN_GroupUnits", "RN_Hydrogen",
-        "RN_Hydrogen1", "RN_HydrogenGroupUnit", "RN_HydrogenQuality", "RN_HydrogenQualityCols",
-        "RN_HydrogenStreams", "RN_HydrogenStreams1", "RN_HydrogenUnit", "RN_Inventory", "RN_MatOutOfBal",
-        "RN_MatPurch", "RN_MatPurchSum", "RN_MatSale", "RN_MatSaleByMarketStream", "RN_MatSaleByModelMarket",
-        "RN_MatSaleByModelStream", "RN_MatSaleSum", "RN_Models", "RN_Penalty", "RN_Period", "RN_PrimalColumn",
-        "RN_PrimalRow", "RN_PurchGroupSubtotals", "RN_Qualities", "RN_RangeCost", "RN_RangeRHS", "RN_RecursionLog",
-        "RN_RecursionLog2", "RN_RecursionLog2general", "RN_RecursionLog2suscep", "RN_RFG",
-        "RN_SaleGroupSubtotals", "RN_Settings", "RN_SpecBlend", "RN_SpecGroup", "RN_StreamDisp",
-        "RN_StreamDispSummary", "RN_StreamProps", "RN_StreamQuality", "RN_SubmodCapac", "RN_SubmodGroupCapac",
-        "RN_SubmodGroupMaterials", "RN_SubmodGroupParams", "RN_SubmodGroupUtils", "RN_SubmodMaterials",
-        "RN_SubmodParams", "RN_SubmodUtils", "RN_TotalPrimal", "RN_Trancol", "RN_TrancolCount", "RN_Transfer",
-        "RN_TransfIn", "RN_TransfInSum", "RN_TransfOut", "RN_TransfOutSum", "RN_UnitQualityCols", "RN_Units",
-        "RN_UtilDisp", "RN_UtilPurch", "RN_UtilPurchSum", "RN_UtilSale", "RN_UtilSaleSum", "VN_Blend",
-        "VN_BlendingCapacity", "VN_BlendingCapacityComponents", "VN_BlendingCapacityMembers", "VN_BlendQualities",
-        "VN_BlendQualitiesNoSort", "VN_BlendQualitiesWithGroups", "VN_BlendQualitiesWithoutGroups",
-        "VN_BlendQualityCols", "VN_BlendQualityNoAdditive", "VN_BlendQualityNoAdditive1", "VN_BlendRecipeUsed",
-        "VN_BlendRecipeUsedTotals", "VN_BlendsWithGroupQuals", "VN_BonusInteract", "VN_CapacityUtilization",
-        "VN_DepotInventory", "VN_EconomicSummary", "VN_FormBlend", "VN_GlobalMatSale", "VN_GlobalSpecGroup",
-        "VN_GroupPeriodSpanning", "VN_GroupPurch", "VN_GroupQualities", "VN_GroupSale", "VN_GroupUnitCapacities",
-        "VN_GroupUnitMaterials", "VN_GroupUnitMembers", "VN_GroupUnitUtilities", "VN_Hydrogen", "VN_Hydrogen1",
-        "VN_HydrogenQuality", "VN_HydrogenUnitM", "VN_MatPurch", "VN_MatSale", "VN_MatSaleSum", "VN_Penalty",
-        "VN_PeriodSpanning", "VN_PeriodSpanningGroupQuality", "VN_SpecBlend", "VN_SpecGroup", "VN_StreamByPeriod",
-        "VN_StreamDispCols", "VN_StreamDispTotals", "VN_SubmodCapac", "VN_SubmodGroupCapac",
-        "VN_SubmodGroupMaterials", "VN_SubmodGroupUtils", "VN_SubmodMaterials", "VN_SubmodParams",
-        "VN_SubmodUtils", "VN_Transfer", "VN_TransfIn", "VN_TransfOut", "VN_UnitCapacities", "VN_UnitMaterials",
-        "VN_UnitProcessLimits", "VN_UnitUtilities", "VN_UtilDispCols", "VN_UtilPurch", "VN_UtilSale",
-        "RW_BlendActivity", "RW_BlendComponentActivity", "RW_BlendingStreamActivity", "RW_BlendQualities",
-        "RW_Blends", "RW_Bounds", "RW_Capacities", "RW_CaseDetails", "RW_CasePeriod", "RW_Depots",
-        "RW_EconomicSummary", "RW_GroupedStreams", "RW_GroupedStreamsInventory", "RW_GroupedStreamsPurchases",
-        "RW_GroupedStreamsQualities", "RW_GroupedStreamsSales", "RW_GroupUnitCapacities", "RW_GroupUnitMaterials",
-        "RW_GroupUnitUtilities", "RW_Inventory", "RW_InventoryV", "RW_InventoryW", "RW_MaterialBalance",
-        "RW_MaterialBalanceV", "RW_MaterialBalanceW", "RW_Models", "RW_ModelSettings", "RW_ModelVWBasisIDs",
-        "RW_Nodes", "RW_ObjectiveFunction", "RW_Penalties", "RW_Period", "RW_PrimalColumn", "RW_PrimalColumnQUOR",
-        "RW_PrimalRow", "RW_ProcessCapacityLimits", "RW_PRows", "RW_Purchases", "RW_PurchasesV", "RW_PurchasesW",
-        "RW_QUORLog", "RW_Sales", "RW_SalesV", "RW_SalesW", "RW_Solutions", "RW_StreamQualities", "RW_Transfers",
-        "RW_TransfersV", "RW_TransfersW", "RW_UnitCapacities", "RW_UnitMaterials", "RW_UnitMaterialsUOM",
-        "RW_UnitOfMeasure", "RW_UnitUtilities", "RW_UtilityPurchases", "RW_UtilitySales", "RW_UVWBal", "RW_VTW",
-        "RW_VTWFactors", "PrSolutionValues"};
+    const char* const names[] = {"RN_AcrossBlendQualitiesWithoutGroups",
+                                 "RN_AcrossBlendRecipeUsed",
+                                 "RN_AcrossCapacityUtilization",
+                                 "RN_AcrossEconomicSummary",
+                                 "RN_AcrossFormBlend",
+                                 "RN_AcrossGlobalMatPurch",
+                                 "RN_AcrossGroupInventory",
+                                 "RN_AcrossGroupPurch",
+                                 "RN_AcrossGroupQualities",
+                                 "RN_AcrossGroupSale",
+                                 "RN_AcrossInventory",
+                                 "RN_AcrossMaterialBalance",
+                                 "RN_AcrossMatPurch",
+                                 "RN_AcrossMatSale",
+                                 "RN_AcrossMatSaleByMarket",
+                                 "RN_AcrossPenalty",
+                                 "RN_AcrossSpecBlend",
+                                 "RN_AcrossSpecGroup",
+                                 "RN_AcrossSubmodCapac",
+                                 "RN_AcrossSubmodGroupCapac",
+                                 "RN_AcrossSubmodGroupMaterials",
+                                 "RN_AcrossSubmodGroupParams",
+                                 "RN_AcrossSubmodGroupUtils",
+                                 "RN_AcrossSubmodMaterials",
+                                 "RN_AcrossSubmodParams",
+                                 "RN_AcrossSubmodUtils",
+                                 "RN_AcrossTransfer",
+                                 "RN_AcrossTransfIn",
+                                 "RN_AcrossTransfOut",
+                                 "RN_AcrossUtilPurch",
+                                 "RN_AcrossUtilSale",
+                                 "RN_AdditiveUsage",
+                                 "RN_AlternatePurchaseAndSale",
+                                 "RN_BalanceBlendConsumption",
+                                 "RN_BalanceBlendProduction",
+                                 "RN_BalancePurchase",
+                                 "RN_BalanceSale",
+                                 "RN_BalanceUnitConsumption",
+                                 "RN_BalanceUnitProduction",
+                                 "RN_BlendQualitiesMap",
+                                 "RN_BlendQualitiesWithGroups",
+                                 "RN_BlendRecipeNotUsed",
+                                 "RN_BlendRecipeUsed",
+                                 "RN_Blends",
+                                 "RN_BonusInteract",
+                                 "RN_BonusInteractCols",
+                                 "RN_BoundedVariables",
+                                 "RN_CapacityUtilization",
+                                 "RN_CapacityUtilizationSum",
+                                 "RN_Case",
+                                 "RN_EconomicSummary",
+                                 "RN_FixedCost",
+                                 "RN_FormBlend",
+                                 "RN_GlobalMatSaleSum",
+                                 "RN_GlobalMatSaleSummary",
+                                 "RN_GroupInfo",
+                                 "RN_GroupPurch",
+                                 "RN_GroupQualities",
+                                 "RN_GroupSale",
+                                 "RN_GroupUnitMembers",
+                                 "RN_GroupUnits",
+                                 "RN_Hydrogen",
+                                 "RN_Hydrogen1",
+                                 "RN_HydrogenGroupUnit",
+                                 "RN_HydrogenQuality",
+                                 "RN_HydrogenQualityCols",
+                                 "RN_HydrogenStreams",
+                                 "RN_HydrogenStreams1",
+                                 "RN_HydrogenUnit",
+                                 "RN_Inventory",
+                                 "RN_MatOutOfBal",
+                                 "RN_MatPurch",
+                                 "RN_MatPurchSum",
+                                 "RN_MatSale",
+                                 "RN_MatSaleByMarketStream",
+                                 "RN_MatSaleByModelMarket",
+                                 "RN_MatSaleByModelStream",
+                                 "RN_MatSaleSum",
+                                 "RN_Models",
+                                 "RN_Penalty",
+                                 "RN_Period",
+                                 "RN_PrimalColumn",
+                                 "RN_PrimalRow",
+                                 "RN_PurchGroupSubtotals",
+                                 "RN_Qualities",
+                                 "RN_RangeCost",
+                                 "RN_RangeRHS",
+                                 "RN_RecursionLog",
+                                 "RN_RecursionLog2",
+                                 "RN_RecursionLog2general",
+                                 "RN_RecursionLog2suscep",
+                                 "RN_RFG",
+                                 "RN_SaleGroupSubtotals",
+                                 "RN_Settings",
+                                 "RN_SpecBlend",
+                                 "RN_SpecGroup",
+                                 "RN_StreamDisp",
+                                 "RN_StreamDispSummary",
+                                 "RN_StreamProps",
+                                 "RN_StreamQuality",
+                                 "RN_SubmodCapac",
+                                 "RN_SubmodGroupCapac",
+                                 "RN_SubmodGroupMaterials",
+                                 "RN_SubmodGroupParams",
+                                 "RN_SubmodGroupUtils",
+                                 "RN_SubmodMaterials",
+                                 "RN_SubmodParams",
+                                 "RN_SubmodUtils",
+                                 "RN_TotalPrimal",
+                                 "RN_Trancol",
+                                 "RN_TrancolCount",
+                                 "RN_Transfer",
+                                 "RN_TransfIn",
+                                 "RN_TransfInSum",
+                                 "RN_TransfOut",
+                                 "RN_TransfOutSum",
+                                 "RN_UnitQualityCols",
+                                 "RN_Units",
+                                 "RN_UtilDisp",
+                                 "RN_UtilPurch",
+                                 "RN_UtilPurchSum",
+                                 "RN_UtilSale",
+                                 "RN_UtilSaleSum",
+                                 "VN_Blend",
+                                 "VN_BlendingCapacity",
+                                 "VN_BlendingCapacityComponents",
+                                 "VN_BlendingCapacityMembers",
+                                 "VN_BlendQualities",
+                                 "VN_BlendQualitiesNoSort",
+                                 "VN_BlendQualitiesWithGroups",
+                                 "VN_BlendQualitiesWithoutGroups",
+                                 "VN_BlendQualityCols",
+                                 "VN_BlendQualityNoAdditive",
+                                 "VN_BlendQualityNoAdditive1",
+                                 "VN_BlendRecipeUsed",
+                                 "VN_BlendRecipeUsedTotals",
+                                 "VN_BlendsWithGroupQuals",
+                                 "VN_BonusInteract",
+                                 "VN_CapacityUtilization",
+                                 "VN_DepotInventory",
+                                 "VN_EconomicSummary",
+                                 "VN_FormBlend",
+                                 "VN_GlobalMatSale",
+                                 "VN_GlobalSpecGroup",
+                                 "VN_GroupPeriodSpanning",
+                                 "VN_GroupPurch",
+                                 "VN_GroupQualities",
+                                 "VN_GroupSale",
+                                 "VN_GroupUnitCapacities",
+                                 "VN_GroupUnitMaterials",
+                                 "VN_GroupUnitMembers",
+                                 "VN_GroupUnitUtilities",
+                                 "VN_Hydrogen",
+                                 "VN_Hydrogen1",
+                                 "VN_HydrogenQuality",
+                                 "VN_HydrogenUnitM",
+                                 "VN_MatPurch",
+                                 "VN_MatSale",
+                                 "VN_MatSaleSum",
+                                 "VN_Penalty",
+                                 "VN_PeriodSpanning",
+                                 "VN_PeriodSpanningGroupQuality",
+                                 "VN_SpecBlend",
+                                 "VN_SpecGroup",
+                                 "VN_StreamByPeriod",
+                                 "VN_StreamDispCols",
+                                 "VN_StreamDispTotals",
+                                 "VN_SubmodCapac",
+                                 "VN_SubmodGroupCapac",
+                                 "VN_SubmodGroupMaterials",
+                                 "VN_SubmodGroupUtils",
+                                 "VN_SubmodMaterials",
+                                 "VN_SubmodParams",
+                                 "VN_SubmodUtils",
+                                 "VN_Transfer",
+                                 "VN_TransfIn",
+                                 "VN_TransfOut",
+                                 "VN_UnitCapacities",
+                                 "VN_UnitMaterials",
+                                 "VN_UnitProcessLimits",
+                                 "VN_UnitUtilities",
+                                 "VN_UtilDispCols",
+                                 "VN_UtilPurch",
+                                 "VN_UtilSale",
+                                 "RW_BlendActivity",
+                                 "RW_BlendComponentActivity",
+                                 "RW_BlendingStreamActivity",
+                                 "RW_BlendQualities",
+                                 "RW_Blends",
+                                 "RW_Bounds",
+                                 "RW_Capacities",
+                                 "RW_CaseDetails",
+                                 "RW_CasePeriod",
+                                 "RW_Depots",
+                                 "RW_EconomicSummary",
+                                 "RW_GroupedStreams",
+                                 "RW_GroupedStreamsInventory",
+                                 "RW_GroupedStreamsPurchases",
+                                 "RW_GroupedStreamsQualities",
+                                 "RW_GroupedStreamsSales",
+                                 "RW_GroupUnitCapacities",
+                                 "RW_GroupUnitMaterials",
+                                 "RW_GroupUnitUtilities",
+                                 "RW_Inventory",
+                                 "RW_InventoryV",
+                                 "RW_InventoryW",
+                                 "RW_MaterialBalance",
+                                 "RW_MaterialBalanceV",
+                                 "RW_MaterialBalanceW",
+                                 "RW_Models",
+                                 "RW_ModelSettings",
+                                 "RW_ModelVWBasisIDs",
+                                 "RW_Nodes",
+                                 "RW_ObjectiveFunction",
+                                 "RW_Penalties",
+                                 "RW_Period",
+                                 "RW_PrimalColumn",
+                                 "RW_PrimalColumnQUOR",
+                                 "RW_PrimalRow",
+                                 "RW_ProcessCapacityLimits",
+                                 "RW_PRows",
+                                 "RW_Purchases",
+                                 "RW_PurchasesV",
+                                 "RW_PurchasesW",
+                                 "RW_QUORLog",
+                                 "RW_Sales",
+                                 "RW_SalesV",
+                                 "RW_SalesW",
+                                 "RW_Solutions",
+                                 "RW_StreamQualities",
+                                 "RW_Transfers",
+                                 "RW_TransfersV",
+                                 "RW_TransfersW",
+                                 "RW_UnitCapacities",
+                                 "RW_UnitMaterials",
+                                 "RW_UnitMaterialsUOM",
+                                 "RW_UnitOfMeasure",
+                                 "RW_UnitUtilities",
+                                 "RW_UtilityPurchases",
+                                 "RW_UtilitySales",
+                                 "RW_UVWBal",
+                                 "RW_VTW",
+                                 "RW_VTWFactors",
+                                 "PrSolutionValues"};
     ASSERT_EQ(std::size(names), 244u);
     const std::string stored = "\n" + Query("SELECT name FROM sqlite_master WHERE type = 'view'");
     std::string missing, counts;
@@ -606,14 +818,17 @@ TEST_F(ResultObjectsTest, ReportViewsAreCheckedOncePerTableSet)
 {
     setenv("NEW_HTML_REPORT_ON", "0", 1);
     m_model.m_settings.m_TranColReportOn.SetValue(1);
-    CDbManager::SetSolutionCollector([](CDbSolution& sol, CQuorModelFile&) {
-        AddMainModel(sol).m_strModelName = "FIXLP";
-        return TRUE;
-    });
+    CDbManager::SetSolutionCollector(
+        [](CDbSolution& sol, CQuorModelFile&)
+        {
+            AddMainModel(sol).m_strModelName = "FIXLP";
+            return TRUE;
+        });
     m_export.BeginRun(46000.5);
     m_export.m_dObjective = 11;
     m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
-    auto exportCase = [this](int n) {
+    auto exportCase = [this](int n)
+    {
         m_export.m_nCase = n;
         return m_export.ExportCase(n == 1, false, 1, CString(), n, false, false) != FALSE;
     };

@@ -27,7 +27,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 using resultstest::RunCommand;
 using resultstest::Sqlite;
@@ -82,8 +83,9 @@ protected:
 // The schema as the file holds it, in the form of tests/data/results/schema.txt.
 std::map<std::string, std::string> SchemaInFile(const std::string& file)
 {
-    const std::string cols = Sqlite(file, "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
-                                          "WHERE m.type = 'table' ORDER BY m.rowid, p.cid");
+    const std::string cols =
+        Sqlite(file, "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
+                     "WHERE m.type = 'table' ORDER BY m.rowid, p.cid");
     std::map<std::string, std::string> tables;
     std::istringstream in(cols);
     std::string line;
@@ -93,18 +95,19 @@ std::map<std::string, std::string> SchemaInFile(const std::string& file)
         std::string rest = line.substr(line.find('|') + 1);
         std::string name = rest.substr(0, rest.find('|'));
         std::string type = rest.substr(rest.find('|') + 1);
-        std::string kind = type == "INTEGER"    ? "Long"
-                           : type == "SMALLINT" ? "Short"
-                           : type == "DOUBLE"   ? "Double"
-                           : type == "DATETIME" ? "Date"
-                           : type == "TEXT"     ? "Memo"
+        std::string kind = type == "INTEGER"               ? "Long"
+                           : type == "SMALLINT"            ? "Short"
+                           : type == "DOUBLE"              ? "Double"
+                           : type == "DATETIME"            ? "Date"
+                           : type == "TEXT"                ? "Memo"
                            : type.rfind("VARCHAR", 0) == 0 ? "Text" + type.substr(7)
                                                            : type;
         std::string& s = tables[table];
         s += (s.empty() ? "" : ", ") + name + " " + kind;
     }
-    const std::string keys = Sqlite(file, "SELECT m.tbl_name, m.name, i.name FROM sqlite_master m, pragma_index_info(m.name) i "
-                                          "WHERE m.type = 'index' ORDER BY m.tbl_name, i.seqno");
+    const std::string keys =
+        Sqlite(file, "SELECT m.tbl_name, m.name, i.name FROM sqlite_master m, pragma_index_info(m.name) i "
+                     "WHERE m.type = 'index' ORDER BY m.tbl_name, i.seqno");
     std::map<std::string, std::string> keyText;
     std::istringstream kin(keys);
     while (std::getline(kin, line))
@@ -141,7 +144,8 @@ std::map<std::string, std::string> ExpectedSchema(const std::vector<std::string>
             while (cond >> w)
             {
                 const bool neg = w[0] == '!';
-                const bool on = std::find(settingsOn.begin(), settingsOn.end(), neg ? w.substr(1) : w) != settingsOn.end();
+                const bool on =
+                    std::find(settingsOn.begin(), settingsOn.end(), neg ? w.substr(1) : w) != settingsOn.end();
                 wanted = wanted && on != neg;
             }
         }
@@ -153,7 +157,7 @@ std::map<std::string, std::string> ExpectedSchema(const std::vector<std::string>
     return tables;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ResultsDbTest, NewFileReceivesEveryUnconditionalTableWithItsColumnsAndKeyIndex)
 {
@@ -229,8 +233,9 @@ TEST_F(ResultsDbTest, FixtureLpCaseReadBackBySqliteAndPython)
     EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, CaseID, Description, ObjectiveFunction, SolutionStatus, Passes, "
                                "Optimizer, NOTE01, MODIFIES, LimitedByMinMax FROM PrCase"),
               "1|1|Case 1|11.0|1|0|XPRESS|||0\n");
-    EXPECT_EQ(Sqlite(DbFile(), "SELECT PeriodID, Tag, Days, PresentValueFactor, ReportFlag, RWCasePeriod FROM PrPeriod"),
-              "0|.|1.0|1.0|1|001-00\n");
+    EXPECT_EQ(
+        Sqlite(DbFile(), "SELECT PeriodID, Tag, Days, PresentValueFactor, ReportFlag, RWCasePeriod FROM PrPeriod"),
+        "0|.|1.0|1.0|1|001-00\n");
     EXPECT_EQ(Sqlite(DbFile(), "SELECT NodeID, VWBasisID, DummyFlag FROM PrNode"), "0|0|1\n");
     EXPECT_EQ(Sqlite(DbFile(), "SELECT Tag, Description, DummyFlag FROM PrMarket UNION ALL "
                                "SELECT Tag, Description, DummyFlag FROM PrMode"),

@@ -97,7 +97,7 @@ CString Text(const char* s)
     return CString(s);
 }
 
-}  // namespace
+} // namespace
 
 TEST(RunDescriptionValues, NumbersTakeTheirWrittenForms)
 {
@@ -107,9 +107,15 @@ TEST(RunDescriptionValues, NumbersTakeTheirWrittenForms)
     {
         double value;
         const char* text;
-    } doubles[] = {{12.5, "12.500000"},      {-0.25, "-0.250000"},  {36526.5, "36526.500000"},
-                   {30, "30.000000"},        {0.98765432, "0.98765432"}, {1e-7, "1e-07"},
-                   {0.1, "0.100000"},        {1.0 / 3, "0.3333333333333333"},             {1e30, "1000000000000000019884624838656.000000"}};
+    } doubles[] = {{12.5, "12.500000"},
+                   {-0.25, "-0.250000"},
+                   {36526.5, "36526.500000"},
+                   {30, "30.000000"},
+                   {0.98765432, "0.98765432"},
+                   {1e-7, "1e-07"},
+                   {0.1, "0.100000"},
+                   {1.0 / 3, "0.3333333333333333"},
+                   {1e30, "1000000000000000019884624838656.000000"}};
     for (const auto& c : doubles)
     {
         SCOPED_TRACE(c.text);
@@ -123,8 +129,8 @@ TEST(RunDescriptionValues, NumbersTakeTheirWrittenForms)
         const char* text;
         int atoi;
         bool isInt;
-    } ints[] = {{"7", 7, true}, {" 7", 7, true}, {"7x", 7, true}, {"-12abc", -12, true}, {"+3", 3, true},
-                {"x1", 0, false}, {"", 0, false}, {"99999999999", 2147483647, true}};
+    } ints[] = {{"7", 7, true},  {" 7", 7, true},  {"7x", 7, true}, {"-12abc", -12, true},
+                {"+3", 3, true}, {"x1", 0, false}, {"", 0, false},  {"99999999999", 2147483647, true}};
     for (const auto& c : ints)
     {
         SCOPED_TRACE(c.text);
@@ -152,7 +158,9 @@ TEST_F(RunDescriptionTest, HandWrittenFileLoadsEveryValue)
 
     // System elements and run flags.
     EXPECT_EQ(Text("QUOZ"), e.m_strSystem);
-    EXPECT_EQ(Text("Raffinerie S\xFC" "d"), e.m_strCompanyName);
+    EXPECT_EQ(Text("Raffinerie S\xFC"
+                   "d"),
+              e.m_strCompanyName);
     EXPECT_EQ(Text("14.2.1"), e.m_strProgramVersion);
     EXPECT_EQ(Text("CLP 1.17"), e.m_strOptimizerVersion);
     EXPECT_EQ(Text("C:\\Results"), e.m_strOutputDatabaseTexts[0]);
@@ -173,7 +181,7 @@ TEST_F(RunDescriptionTest, HandWrittenFileLoadsEveryValue)
     EXPECT_EQ(TRUE, e.m_bDeleteTables);
     EXPECT_EQ(3, e.m_nReportedPeriod);
     ASSERT_NE(nullptr, e.m_pDoDbSolution);
-    EXPECT_EQ(TRUE, *e.m_pDoDbSolution); // "false" is not "0"
+    EXPECT_EQ(TRUE, *e.m_pDoDbSolution);  // "false" is not "0"
     EXPECT_EQ(TRUE, e.m_bDataValidation); // an empty flag is set
     EXPECT_EQ(FALSE, e.m_bErrorDetected);
     EXPECT_EQ(TRUE, e.m_bNoAddinsDuringExcelLaunch);
@@ -383,7 +391,9 @@ TEST_F(RunDescriptionTest, SavedFileIsValidXmlAndComesBackByteForByte)
          {"<FileVersion>14.2.1</FileVersion>", "<DateRunStart>36526.500000</DateRunStart>", "<PVF>0.98765432</PVF>",
           "<Length>30.000000</Length>", "<Value>0.000123456789</Value>", "<CaseToBeSolved>1234567</CaseToBeSolved>",
           "<Text>Light straight run, summer grade</Text>", "<Name>Tables\\SELL.XLSX[Sheet1]</Name>",
-          "<CompanyName>Raffinerie S\xC3\xBC" "d</CompanyName>", "<QuorModelFile Description=\"model file\">"})
+          "<CompanyName>Raffinerie S\xC3\xBC"
+          "d</CompanyName>",
+          "<QuorModelFile Description=\"model file\">"})
         EXPECT_NE(std::string::npos, first.find(expected)) << expected;
     EXPECT_EQ(std::string::npos, first.find("<CaseToBeSolved>99</CaseToBeSolved>"));
 
@@ -401,7 +411,9 @@ TEST_F(RunDescriptionTest, SavedFileIsValidXmlAndComesBackByteForByte)
     WriteBytes(utf16, Utf16Copy(first));
     CQuorDbExport wide;
     ASSERT_TRUE(wide.LoadRunDescription(utf16.string().c_str(), false)) << wide.GetLastError().GetString();
-    EXPECT_EQ(Text("Raffinerie S\xFC" "d"), wide.m_strCompanyName);
+    EXPECT_EQ(Text("Raffinerie S\xFC"
+                   "d"),
+              wide.m_strCompanyName);
     ASSERT_TRUE(wide.SaveRunDescription());
     EXPECT_EQ(first, ReadBytes(saved));
 }
@@ -425,8 +437,8 @@ TEST_F(RunDescriptionTest, DamagedFilesLoadNothingAndNameTheFile)
         {"missing.xml", "", "missing.xml"},
         {"truncated.xml", good.substr(0, good.size() / 2), "truncated.xml("},
         {"not-xml.xml", "QUOZ 14.2.1 R007\n", "not-xml.xml"},
-        {"empty-model.xml",
-         replace("<ModelFileDir>C:\\Models\\Refinery</ModelFileDir>", ""), "QuorModelFile has no content"},
+        {"empty-model.xml", replace("<ModelFileDir>C:\\Models\\Refinery</ModelFileDir>", ""),
+         "QuorModelFile has no content"},
         {"empty-local-file.xml",
          replace("<QuorModelFileArray Description=\"local model file array\"/>",
                  "<QuorModelFileArray><QuorModelFile/></QuorModelFileArray>"),
@@ -489,11 +501,12 @@ TEST_F(RunDescriptionTest, LoadsOwnWhatTheyReadAndTheReleaseFreesOnlyThat)
     e.ReleaseLoadedRunData();
     EXPECT_FALSE(e.m_bLoaded);
     EXPECT_EQ(nullptr, e.m_loadedRunData);
-    for (const void* member : {static_cast<const void*>(e.m_pMainModel), static_cast<const void*>(e.m_pLocalModels),
-                               static_cast<const void*>(e.m_pAssembledCases), static_cast<const void*>(e.m_pTagProcessor),
-                               static_cast<const void*>(e.m_pPeriodList), static_cast<const void*>(e.m_pSelectedCases),
-                               static_cast<const void*>(e.m_pCasesToBeSolved), static_cast<const void*>(e.m_pDoDbSolution),
-                               static_cast<const void*>(e.m_pErrorMessages), static_cast<const void*>(e.m_pLocalModelCodes)})
+    for (const void* member :
+         {static_cast<const void*>(e.m_pMainModel), static_cast<const void*>(e.m_pLocalModels),
+          static_cast<const void*>(e.m_pAssembledCases), static_cast<const void*>(e.m_pTagProcessor),
+          static_cast<const void*>(e.m_pPeriodList), static_cast<const void*>(e.m_pSelectedCases),
+          static_cast<const void*>(e.m_pCasesToBeSolved), static_cast<const void*>(e.m_pDoDbSolution),
+          static_cast<const void*>(e.m_pErrorMessages), static_cast<const void*>(e.m_pLocalModelCodes)})
         EXPECT_EQ(nullptr, member);
     EXPECT_TRUE(e.m_nameModels.empty());
     EXPECT_TRUE(e.m_nameModelFiles.empty());

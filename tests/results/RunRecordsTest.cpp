@@ -31,7 +31,8 @@
 namespace fs = std::filesystem;
 using resultstest::Sqlite;
 
-namespace {
+namespace
+{
 
 class RunRecordsTest : public ::testing::Test
 {
@@ -70,7 +71,7 @@ protected:
     IMessagePresenter* m_previous = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RunRecordsTest, EntriesWriteRowsIntoTheModelsResultsDatabase)
 {
@@ -96,10 +97,10 @@ TEST_F(RunRecordsTest, EntriesWriteRowsIntoTheModelsResultsDatabase)
 
     ASSERT_TRUE(w.AddNewRecord(h));
     EXPECT_TRUE(w.SetText(h, "RUNID", "R1234567"));       // cut to the column's four characters
-    EXPECT_TRUE(w.SetShortInteger(h, "CASE", 65536 + 3));  // the low 16 bits
-    EXPECT_TRUE(w.SetText(h, "TITLE", "      "));          // empty after trimming: stays null
+    EXPECT_TRUE(w.SetShortInteger(h, "CASE", 65536 + 3)); // the low 16 bits
+    EXPECT_TRUE(w.SetText(h, "TITLE", "      "));         // empty after trimming: stays null
     EXPECT_TRUE(w.SetDouble(h, "OBJ", 1e30));
-    EXPECT_TRUE(w.SetDateTime(h, "RUNDATE", 0.0));         // no date: null
+    EXPECT_TRUE(w.SetDateTime(h, "RUNDATE", 0.0)); // no date: null
     EXPECT_TRUE(w.UpdateRecord(h));
     EXPECT_FALSE(w.SetDouble(h, "NOSUCH", 1.0));
 
@@ -126,7 +127,7 @@ TEST_F(RunRecordsTest, EntriesWriteRowsIntoTheModelsResultsDatabase)
     // The handles died with their databases.
     EXPECT_FALSE(w.AddNewRecord(h));
     EXPECT_EQ(w.GetHandleField(h), -1);
-    EXPECT_TRUE(w.DefineField(h, "X", ResultFieldKind::Double, 0, TRUE));  // a null handle declares nothing
+    EXPECT_TRUE(w.DefineField(h, "X", ResultFieldKind::Double, 0, TRUE)); // a null handle declares nothing
     // Closing wrote the model's DatabaseDirectory into the program's options.
     DWORD kind = 99;
     EXPECT_TRUE(ReadUserRegistryDword(kind, "QuorWin", "Options", "DatabaseDirectory", 0));
@@ -180,7 +181,7 @@ TEST_F(RunRecordsTest, TableCataloguesFollowTheMainModelsSettings)
 
 TEST_F(RunRecordsTest, DropOutputTablesRemovesTheFamiliesAndNothingElse)
 {
-    theApp.m_model->m_settings.m_OutputMpsDatabaseTables.SetValue(1);  // two names twice: harmless
+    theApp.m_model->m_settings.m_OutputMpsDatabaseTables.SetValue(1); // two names twice: harmless
     fs::create_directories(m_home.path() / "MAIN");
     Sqlite(ResultsFile(), "CREATE TABLE QRBUY(a); CREATE TABLE PrCase(a); CREATE TABLE SXDEBUG(a); "
                           "CREATE TABLE QRDEMAND(a); CREATE TABLE PrUpdatedPGuess(a); CREATE TABLE QRMODELS(a); "
@@ -242,10 +243,10 @@ TEST_F(RunRecordsTest, RunLogRecordsEachCaseAndTheRunsTotalTime)
     app.m_nSolutionId = 4;
     app.m_runIdText = "R007";
     app.m_dtRunStart = COleDateTime(2026, 1, 5, 8, 0, 0);
-    app.m_dtRunEnd = COleDateTime();  // never set: the total time runs up to now
+    app.m_dtRunEnd = COleDateTime(); // never set: the total time runs up to now
     GetRunLogState().solveStart = COleDateTime(2026, 1, 5, 8, 0, 10);
     GetRunLogState().solveEnd = COleDateTime(2026, 1, 5, 9, 2, 13);
-    GetRunLogState().systemCode = "?";  // not four letters: replaced by the model's type in PrLog only
+    GetRunLogState().systemCode = "?"; // not four letters: replaced by the model's type in PrLog only
     app.m_strVersion = "12.34.56789-extra";
     app.m_nCurrentCaseNumber = 2;
     app.m_nStatusPassCount = 5;
@@ -261,8 +262,7 @@ TEST_F(RunRecordsTest, RunLogRecordsEachCaseAndTheRunsTotalTime)
                                 "Status IS NULL, SolveTime, InitCond IS NULL, FinalCond FROM PrLog"),
               "4|08:00:00|QUOZ|12.34.56789|MAIN|2|5|1180.5|1|01:02:03|1|7.5\n");
     // QRLOG11 came first and has the system code as it stood.
-    EXPECT_EQ(Sqlite(LogFile(), "SELECT RUNID, SYSTEM, STATUS IS NULL, SOLVETIME FROM QRLOG11"),
-              "R007|?|1|01:02:03\n");
+    EXPECT_EQ(Sqlite(LogFile(), "SELECT RUNID, SYSTEM, STATUS IS NULL, SOLVETIME FROM QRLOG11"), "R007|?|1|01:02:03\n");
     EXPECT_EQ(Sqlite(ResultsFile(), "SELECT RUNID, MODEL, OPT, OPT_VER FROM QRSOLUTN"),
               "R007|MAIN|XPRESS|Optimizer 1.17.\n");
 
@@ -289,7 +289,7 @@ TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
     CQUOR32App& app = theApp;
     CQuorModelFile& main = *app.m_model;
     CModelSettingValues& s = main.m_settings;
-    s.m_ModelType.SetValue(3);  // global periodic
+    s.m_ModelType.SetValue(3); // global periodic
     s.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     s.m_DownReportOn.SetValue(1);
     s.m_CreateQRDAYDEM.SetValue(1);
@@ -334,9 +334,9 @@ TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
 
     EXPECT_TRUE(MergeQrCapIdTable(app));
     EXPECT_TRUE(WriteQrDayDemandTable(app));
-    EXPECT_TRUE(WriteQrDaySupplyTable(app));  // CreateQRDAYSUP off: nothing
+    EXPECT_TRUE(WriteQrDaySupplyTable(app)); // CreateQRDAYSUP off: nothing
     EXPECT_TRUE(CompleteLegacyTables(app, &main));
-    EXPECT_TRUE(CompleteLegacyTables(app, &main));  // merged rows are not merged again
+    EXPECT_TRUE(CompleteLegacyTables(app, &main)); // merged rows are not merged again
     CloseOutputFiles(app);
 
     const std::string db = ResultsFile();
@@ -348,20 +348,19 @@ TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
               "1|2|2026-01-08|500.0|10.0|1\n1|2|2026-01-09|500.0|10.0|2\n1|2|2026-01-10|500.0|10.0|3\n"
               "0|2|2026-01-08|250.0|2.0|4\n0|2|2026-01-09|250.0|2.0|5\n0|2|2026-01-10|250.0|2.0|6\n");
     EXPECT_EQ(Sqlite(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'QRDAYSUP'"), "0\n");
-    EXPECT_EQ(Sqlite(db, "SELECT PRICE, MIN, MAX, MARVALUE, UPRICE FROM QRDEMAND WHERE MODELID = 'A'"),
-              "12|1|9|3|1\n");
+    EXPECT_EQ(Sqlite(db, "SELECT PRICE, MIN, MAX, MARVALUE, UPRICE FROM QRDEMAND WHERE MODELID = 'A'"), "12|1|9|3|1\n");
     EXPECT_EQ(Sqlite(db, "SELECT STRMID, VTWSORT FROM QRVTWSRT ORDER BY STRMID"), "S1|5\nS1|5\nS2|1\nS2|1\n");
     EXPECT_EQ(Sqlite(db, "SELECT DISTINCT VTWSORT FROM QRSTRMID WHERE STRMID = 'S1'"), "5\n");
     // Indexes: on the older tables that can have one; a lower-case name is not one of them.
     EXPECT_EQ(Sqlite(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' ORDER BY tbl_name"),
               "QRCAPID\nQRCASE\n");
-    EXPECT_TRUE(Warned("QRSTRMID"));  // lacks its key columns: reported, skipped
+    EXPECT_TRUE(Warned("QRSTRMID")); // lacks its key columns: reported, skipped
 }
 
 TEST_F(RunRecordsTest, TagMappingTablesCopyTheDictionaries)
 {
     CQuorModelFile& main = *theApp.m_model;
-    EXPECT_TRUE(WriteTagMappingTables(theApp, &main));  // extended tags off: nothing
+    EXPECT_TRUE(WriteTagMappingTables(theApp, &main)); // extended tags off: nothing
     EXPECT_FALSE(fs::exists(ResultsFile()));
 
     main.m_settings.m_UseExtendedTagsOn.SetValue(1);

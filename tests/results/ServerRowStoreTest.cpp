@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class RecordingStore : public IServerRowStore
 {
@@ -90,7 +91,7 @@ protected:
     RecordingStore m_store;
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(ServerRowStoreTest, StoredRecordsReachTheStoreOnlyWithSqlServerOutput)
 {

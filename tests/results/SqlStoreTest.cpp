@@ -10,7 +10,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // A store open for buffered writing, as the queue mode leaves it.
 struct BufferedStore
@@ -24,7 +25,7 @@ struct BufferedStore
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(SqlStore, ConnectionStringItems)
 {
@@ -38,18 +39,18 @@ TEST(SqlStore, ConnectionStringItems)
         {"Initial Catalog", "Provider=SQLOLEDB; Initial Catalog = Results ;Data Source=srv", "Results"},
         {"Initial Catalog", "Initial Catalog=;Data Source=srv", ""},
         {"User ID", "User ID=sa;Password=x", "sa"},
-        {"User ID", "user id=sa;Password=x", ""},              // exact case
-        {"Password", "User ID=sa;Password=a=b", "a=b"},         // a value keeps its "="
-        {"Password", "User ID=sa;Password={p;w=}}d}", "p;w=}d"},  // braces: ";" inside
+        {"User ID", "user id=sa;Password=x", ""},                // exact case
+        {"Password", "User ID=sa;Password=a=b", "a=b"},          // a value keeps its "="
+        {"Password", "User ID=sa;Password={p;w=}}d}", "p;w=}d"}, // braces: ";" inside
     };
     for (const Case& c : cases)
         EXPECT_EQ(CString(c.value), s.ParseConnectionString(c.key, c.connection)) << c.connection;
 
     const std::pair<const char*, bool> async[] = {{"Async=true", true},
-                                                   {"Data Source=x; ASYNC = TRUE ", true},
-                                                   {"Asynchronous Processing=True", true},
-                                                   {"Async=False", false},
-                                                   {"Data Source=x", false}};
+                                                  {"Data Source=x; ASYNC = TRUE ", true},
+                                                  {"Asynchronous Processing=True", true},
+                                                  {"Async=False", false},
+                                                  {"Data Source=x", false}};
     for (const auto& [text, expected] : async)
     {
         s.SetConnectionString(text);
@@ -124,7 +125,7 @@ TEST(SqlStore, BufferedValueTexts)
     ASSERT_TRUE(s.SetDoubleValue("", 1, "E", 1, 1.5));
     ASSERT_TRUE(s.SetShortIntegerValue("", 1, "F", 1, -1));
     ASSERT_TRUE(s.SetDoubleValue("", 1, "G", 1, -1e300));
-    EXPECT_FALSE(s.SetLongIntegerValue("", 0, "H", 1, 5));  // write flag 0: nothing
+    EXPECT_FALSE(s.SetLongIntegerValue("", 0, "H", 1, 5)); // write flag 0: nothing
     const SqlRecord& r = s.m_currentRecord;
     ASSERT_EQ(7, r.m_nCount);
     EXPECT_EQ(CString("45290.750000000000"), r.m_valueTexts[0]);
@@ -167,7 +168,7 @@ TEST(SqlStore, StatementsFromTheRecord)
     s.SetLongIntegerValue("", 1, "SolutionID", 10, 1);
     EXPECT_FALSE(s.QueueRecord("", 1));
     s.BulkWrite("PrCase", 1);
-    EXPECT_TRUE(s.QueueRecord("", 1));  // no field: nothing queued
+    EXPECT_TRUE(s.QueueRecord("", 1)); // no field: nothing queued
     s.SetLongIntegerValue("", 1, "CaseID", 6, 1);
     s.m_currentRecord.m_strTableName.Empty();
     EXPECT_TRUE(s.QueueRecord("", 1));

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <string>
 
-namespace resultstest {
+namespace resultstest
+{
 
 inline std::string RunCommand(const std::string& command)
 {
@@ -27,4 +28,4 @@ inline std::string Sqlite(const std::string& file, const std::string& sql)
     return RunCommand("sqlite3 -separator '|' '" + file + "' \"" + sql + "\" 2>&1");
 }
 
-}  // namespace resultstest
+} // namespace resultstest

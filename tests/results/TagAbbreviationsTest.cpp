@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 std::string WriteFile(const std::string& name, const std::string& text)
 {
@@ -16,7 +17,7 @@ std::string WriteFile(const std::string& name, const std::string& text)
     return path.string();
 }
 
-}  // namespace
+} // namespace
 
 TEST(TagAbbreviations, SectionsFillTheirDictionariesSortedAndNumbered)
 {

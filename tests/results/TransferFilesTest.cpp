@@ -20,7 +20,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::string ReadBytes(const fs::path& path)
 {
@@ -41,7 +42,7 @@ std::string SqliteRows(const std::string& file, const std::string& sql)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TransDatFile, FixtureEntriesCodesAndRoundTrip)
 {
@@ -77,8 +78,8 @@ TEST(TransDatFile, FixtureEntriesCodesAndRoundTrip)
 TEST(TransDatFile, CountsPastTheEndAreRefusedNamingTheFile)
 {
     const std::string bytes = ReadBytes(testsupport::TestDataFile("results/TRANS.DAT"));
-    for (const std::string& bad : {bytes.substr(0, bytes.size() - 1), std::string("\xff\xff\xff\xff", 4),
-                                   std::string("\x02", 1)})
+    for (const std::string& bad :
+         {bytes.substr(0, bytes.size() - 1), std::string("\xff\xff\xff\xff", 4), std::string("\x02", 1)})
     {
         std::vector<TransDatEntry> entries;
         CString error;

@@ -3,7 +3,8 @@
 // their objectives against glpsol.
 #pragma once
 
-namespace solvertest {
+namespace solvertest
+{
 
 // Optimum (run form, maximised) 18 at A = 3 (at its upper bound), B = 1,
 // C = 2, D = 0 (at its lower bound), E1 = 3, E2 = 0, G1 = 4, G2 = 2,
@@ -43,26 +44,24 @@ inline constexpr double kWriterLpObjective = 18;
 
 // A periodic model: OBJFN001 and OBJFN002 carry each period's objective.
 // Optimum 11 at X1 = 1, X2 = 3 (upper), P1 = 2, P2 = 9.
-inline constexpr const char* kPeriodicLp =
-    "NAME          PERIODIC\n"
-    "ROWS\n N  COST\n E  OBJFN001\n E  OBJFN002\n L  CAP\n"
-    "COLUMNS\n"
-    "    X1        OBJFN001     2.0   CAP          1.0\n"
-    "    X2        OBJFN002     3.0   CAP          1.0\n"
-    "    P1        COST        -1.0   OBJFN001    -1.0\n"
-    "    P2        COST        -1.0   OBJFN002    -1.0\n"
-    "RHS\n    RHS       CAP          4.0\n"
-    "BOUNDS\n UP BND       X2           3.0\n"
-    "ENDATA\n";
+inline constexpr const char* kPeriodicLp = "NAME          PERIODIC\n"
+                                           "ROWS\n N  COST\n E  OBJFN001\n E  OBJFN002\n L  CAP\n"
+                                           "COLUMNS\n"
+                                           "    X1        OBJFN001     2.0   CAP          1.0\n"
+                                           "    X2        OBJFN002     3.0   CAP          1.0\n"
+                                           "    P1        COST        -1.0   OBJFN001    -1.0\n"
+                                           "    P2        COST        -1.0   OBJFN002    -1.0\n"
+                                           "RHS\n    RHS       CAP          4.0\n"
+                                           "BOUNDS\n UP BND       X2           3.0\n"
+                                           "ENDATA\n";
 inline constexpr double kPeriodicLpObjective = 11;
 
 // Unbounded in X (maximise X - Y, X + Y >= 1).
-inline constexpr const char* kWriterUnboundedLp =
-    "NAME          UNBND\nROWS\n N  COST\n G  LO\n L  CAPY\nCOLUMNS\n"
-    "    X         COST        -1.0   LO           1.0\n"
-    "    Y         COST         1.0   LO           1.0\n"
-    "    Y         CAPY         1.0\n"
-    "RHS\n    RHS       LO           1.0   CAPY         5.0\nENDATA\n";
+inline constexpr const char* kWriterUnboundedLp = "NAME          UNBND\nROWS\n N  COST\n G  LO\n L  CAPY\nCOLUMNS\n"
+                                                  "    X         COST        -1.0   LO           1.0\n"
+                                                  "    Y         COST         1.0   LO           1.0\n"
+                                                  "    Y         CAPY         1.0\n"
+                                                  "RHS\n    RHS       LO           1.0   CAPY         5.0\nENDATA\n";
 
 // Infeasible: X + Y >= 10 with X, Y at most 3.
 inline constexpr const char* kWriterInfeasibleLp =
@@ -73,4 +72,4 @@ inline constexpr const char* kWriterInfeasibleLp =
     "RHS\n    RHS       NEED        10.0   SIDE         8.0\n"
     "BOUNDS\n UP BND       X            3.0\n UP BND       Y            3.0\nENDATA\n";
 
-}  // namespace solvertest
+} // namespace solvertest

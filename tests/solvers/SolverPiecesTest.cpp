@@ -20,179 +20,197 @@
 
 using namespace solvertest;
 
-namespace {
+namespace
+{
 
 // max 3 x + 2 y subject to x + y <= 4 (L), x - y = 1 (E): x = 2.5, y = 1.5.
-struct ReceiptProblem {
-  double objective[2] = {3, 2};
-  double row1[2] = {1, 1};
-  double row2[2] = {1, -1};
-  double* matrix[3] = {objective, row1, row2};
-  char sense[3] = {'N', 'L', 'E'};
-  double rhs[3] = {0, 4, 1};
-  double solution[2] = {-1, -1};
+struct ReceiptProblem
+{
+    double objective[2] = {3, 2};
+    double row1[2] = {1, 1};
+    double row2[2] = {1, -1};
+    double* matrix[3] = {objective, row1, row2};
+    char sense[3] = {'N', 'L', 'E'};
+    double rhs[3] = {0, 4, 1};
+    double solution[2] = {-1, -1};
 };
 
-TEST(ReceiptLp, BothClassesMaximiseTheDenseProblem) {
-  ReceiptProblem a;
-  CCplexOptimizeReceipt first;
-  ASSERT_TRUE(first.OptimizeReceipt(3, 2, 0, 0, a.sense, a.rhs, a.matrix, a.solution));
-  EXPECT_NEAR(a.solution[0], 2.5, 1e-9);
-  EXPECT_NEAR(a.solution[1], 1.5, 1e-9);
-  // The first class turns the caller's objective row into an empty equality row.
-  EXPECT_EQ(a.objective[0], 0);
-  EXPECT_EQ(a.sense[0], 'E');
-  EXPECT_EQ(first.m_elementRow.size(), 4u);
+TEST(ReceiptLp, BothClassesMaximiseTheDenseProblem)
+{
+    ReceiptProblem a;
+    CCplexOptimizeReceipt first;
+    ASSERT_TRUE(first.OptimizeReceipt(3, 2, 0, 0, a.sense, a.rhs, a.matrix, a.solution));
+    EXPECT_NEAR(a.solution[0], 2.5, 1e-9);
+    EXPECT_NEAR(a.solution[1], 1.5, 1e-9);
+    // The first class turns the caller's objective row into an empty equality row.
+    EXPECT_EQ(a.objective[0], 0);
+    EXPECT_EQ(a.sense[0], 'E');
+    EXPECT_EQ(first.m_elementRow.size(), 4u);
 
-  ReceiptProblem b;
-  CXpressOptimizeReceipt second;
-  ASSERT_TRUE(second.OptimizeReceipt(3, 2, 0, 0, b.sense, b.rhs, b.matrix, b.solution));
-  EXPECT_NEAR(b.solution[0], 2.5, 1e-9);
-  EXPECT_NEAR(b.solution[1], 1.5, 1e-9);
-  EXPECT_EQ(b.objective[0], 3);
-  EXPECT_EQ(b.sense[0], 'N');
-  EXPECT_EQ(second.m_elementRow.size(), 6u);
-  EXPECT_EQ(second.m_upper[0], 999999.0);
+    ReceiptProblem b;
+    CXpressOptimizeReceipt second;
+    ASSERT_TRUE(second.OptimizeReceipt(3, 2, 0, 0, b.sense, b.rhs, b.matrix, b.solution));
+    EXPECT_NEAR(b.solution[0], 2.5, 1e-9);
+    EXPECT_NEAR(b.solution[1], 1.5, 1e-9);
+    EXPECT_EQ(b.objective[0], 3);
+    EXPECT_EQ(b.sense[0], 'N');
+    EXPECT_EQ(second.m_elementRow.size(), 6u);
+    EXPECT_EQ(second.m_upper[0], 999999.0);
 }
 
-TEST(ReceiptLp, InfeasibleProblemFailsWithZeros) {
-  ReceiptProblem a;
-  a.rhs[1] = -1;  // x + y <= -1 with x, y >= 0
-  PrepareRun(SolverPath::First);
-  CCplexOptimizeReceipt first;
-  EXPECT_FALSE(first.OptimizeReceipt(3, 2, 0, 0, a.sense, a.rhs, a.matrix, a.solution));
-  EXPECT_EQ(a.solution[0], 0);
-  EXPECT_EQ(a.solution[1], 0);
-  EXPECT_EQ(ShownMessages().size(), 1u);
+TEST(ReceiptLp, InfeasibleProblemFailsWithZeros)
+{
+    ReceiptProblem a;
+    a.rhs[1] = -1; // x + y <= -1 with x, y >= 0
+    PrepareRun(SolverPath::First);
+    CCplexOptimizeReceipt first;
+    EXPECT_FALSE(first.OptimizeReceipt(3, 2, 0, 0, a.sense, a.rhs, a.matrix, a.solution));
+    EXPECT_EQ(a.solution[0], 0);
+    EXPECT_EQ(a.solution[1], 0);
+    EXPECT_EQ(ShownMessages().size(), 1u);
 }
 
-TEST(ColumnNameIndex, FindsByExactNameAndByPrefix) {
-  CLPColIndex index;
-  index.Fill({CString("SELLGAS "), CString("PURCCRD"), CString("SELLDSL"), CString("BVBLA")});
-  EXPECT_EQ(index.Find("SELLGAS"), 0);
-  EXPECT_EQ(index.Find("PURCCRD"), 1);
-  EXPECT_EQ(index.Find("SELL"), -1);
-  EXPECT_EQ(index.FindPrefix("SELL"), 2);  // SELLDSL sorts before SELLGAS
-  EXPECT_EQ(index.FindPrefix("XX"), -1);
-  ASSERT_EQ(index.Items().size(), 4u);
-  EXPECT_EQ(index.Items()[0].name, "BVBLA");
-  ColumnNameIndex().Fill({CString("A")});
-  ClearSolverIndexes();
-  EXPECT_TRUE(ColumnNameIndex().IsEmpty());
+TEST(ColumnNameIndex, FindsByExactNameAndByPrefix)
+{
+    CLPColIndex index;
+    index.Fill({CString("SELLGAS "), CString("PURCCRD"), CString("SELLDSL"), CString("BVBLA")});
+    EXPECT_EQ(index.Find("SELLGAS"), 0);
+    EXPECT_EQ(index.Find("PURCCRD"), 1);
+    EXPECT_EQ(index.Find("SELL"), -1);
+    EXPECT_EQ(index.FindPrefix("SELL"), 2); // SELLDSL sorts before SELLGAS
+    EXPECT_EQ(index.FindPrefix("XX"), -1);
+    ASSERT_EQ(index.Items().size(), 4u);
+    EXPECT_EQ(index.Items()[0].name, "BVBLA");
+    ColumnNameIndex().Fill({CString("A")});
+    ClearSolverIndexes();
+    EXPECT_TRUE(ColumnNameIndex().IsEmpty());
 }
 
-TEST(ResultsDatabaseSwitch, TextsOrReportSettingsTurnItOn) {
-  PrepareRun(SolverPath::Second);
-  CQUOR32App& app = theApp;
-  CModelSettingValues& s = app.m_model->m_settings;
-  struct Case {
-    const char* first;
-    const char* second;
-    int html, txt;
-    BOOL expected;
-  } cases[] = {{"", "", 1, 0, TRUE},    {"", "", 0, 1, TRUE},   {"Results.mdb", "", 0, 0, FALSE},
-               {"Results.mdb", "x", 0, 0, TRUE}, {"", "", 0, 0, FALSE}};
-  for (const Case& c : cases) {
-    app.m_outputDatabaseTexts[0] = c.first;
-    app.m_outputDatabaseTexts[1] = c.second;
-    s.m_UseHtmlReportsOn.SetValue(c.html);
-    s.m_UseTxtReportsOn.SetValue(c.txt);
-    EXPECT_EQ(app.IsResultsDatabaseOn(), c.expected) << c.first << "|" << c.second << " " << c.html << c.txt;
-  }
-  app.m_outputDatabaseTexts[0].Empty();
-  app.m_outputDatabaseTexts[1].Empty();
-  s.m_UseHtmlReportsOn.SetValue(1);
-  s.m_UseTxtReportsOn.SetValue(0);
+TEST(ResultsDatabaseSwitch, TextsOrReportSettingsTurnItOn)
+{
+    PrepareRun(SolverPath::Second);
+    CQUOR32App& app = theApp;
+    CModelSettingValues& s = app.m_model->m_settings;
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        int html, txt;
+        BOOL expected;
+    } cases[] = {{"", "", 1, 0, TRUE},
+                 {"", "", 0, 1, TRUE},
+                 {"Results.mdb", "", 0, 0, FALSE},
+                 {"Results.mdb", "x", 0, 0, TRUE},
+                 {"", "", 0, 0, FALSE}};
+    for (const Case& c : cases)
+    {
+        app.m_outputDatabaseTexts[0] = c.first;
+        app.m_outputDatabaseTexts[1] = c.second;
+        s.m_UseHtmlReportsOn.SetValue(c.html);
+        s.m_UseTxtReportsOn.SetValue(c.txt);
+        EXPECT_EQ(app.IsResultsDatabaseOn(), c.expected) << c.first << "|" << c.second << " " << c.html << c.txt;
+    }
+    app.m_outputDatabaseTexts[0].Empty();
+    app.m_outputDatabaseTexts[1].Empty();
+    s.m_UseHtmlReportsOn.SetValue(1);
+    s.m_UseTxtReportsOn.SetValue(0);
 }
 
-TEST(SolveStop, StopRequestEndsTheStepWithoutASolution) {
-  for (SolverPath path : {SolverPath::First, SolverPath::Second}) {
-    SCOPED_TRACE(PathName(path));
-    std::string error;
-    const std::string source = lptest::NetlibFile("share2b", error);
-    ASSERT_FALSE(source.empty()) << error;
-    ModelFolder folder("stop");
-    ASSERT_TRUE(lptest::WriteRunForm(source, folder.File("MPSPROB.MPS"), error)) << error;
-    folder.WriteConfig();
-    PrepareRun(path);
-    ASSERT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
-    const std::string nullSolution = folder.Read("SOLUTION.FIL");
-    theApp.m_bStopRequested = true;
-    const int result = SolveLp(folder.Dir(), "nul", "", false);
-    theApp.m_bStopRequested = false;
-    EXPECT_NE(result, SOLVELP_OPTIMAL);
-    EXPECT_NE(result, SOLVELP_FAILED);  // the case ends; the run sees its stop request itself
-    EXPECT_EQ(folder.Read("SOLUTION.FIL"), nullSolution);
-    EXPECT_FALSE(folder.Exists("BASIS.DAT"));
-    // The next step solves normally.
-    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
-  }
+TEST(SolveStop, StopRequestEndsTheStepWithoutASolution)
+{
+    for (SolverPath path : {SolverPath::First, SolverPath::Second})
+    {
+        SCOPED_TRACE(PathName(path));
+        std::string error;
+        const std::string source = lptest::NetlibFile("share2b", error);
+        ASSERT_FALSE(source.empty()) << error;
+        ModelFolder folder("stop");
+        ASSERT_TRUE(lptest::WriteRunForm(source, folder.File("MPSPROB.MPS"), error)) << error;
+        folder.WriteConfig();
+        PrepareRun(path);
+        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
+        const std::string nullSolution = folder.Read("SOLUTION.FIL");
+        theApp.m_bStopRequested = true;
+        const int result = SolveLp(folder.Dir(), "nul", "", false);
+        theApp.m_bStopRequested = false;
+        EXPECT_NE(result, SOLVELP_OPTIMAL);
+        EXPECT_NE(result, SOLVELP_FAILED); // the case ends; the run sees its stop request itself
+        EXPECT_EQ(folder.Read("SOLUTION.FIL"), nullSolution);
+        EXPECT_FALSE(folder.Exists("BASIS.DAT"));
+        // The next step solves normally.
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
+    }
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
-class RecordingResultsDb : public IResultsDatabase {
- public:
-  std::vector<std::pair<CString, CResultsTable>>* tables = nullptr;
-  BOOL IsAvailable() override { return TRUE; }
-  BOOL WriteTable(const CString& db, const CResultsTable& t, BOOL) override { return AppendRows(db, t); }
-  BOOL AppendRows(const CString& db, const CResultsTable& t) override {
-    tables->push_back({db, t});
-    return TRUE;
-  }
-  BOOL ReadTable(const CString&, const CResultsQuery&, CResultsTable&) override { return FALSE; }
-  BOOL ListTables(const CString&, std::vector<CString>&) override { return FALSE; }
-  BOOL DropTables(const CString&, const std::vector<CString>&) override { return FALSE; }
-  BOOL RenameTable(const CString&, const CString&, const CString&) override { return FALSE; }
-  BOOL CompactDatabase(const CString&) override { return FALSE; }
-  BOOL GetNextSolutionId(const CString&, long&) override { return FALSE; }
+class RecordingResultsDb : public IResultsDatabase
+{
+public:
+    std::vector<std::pair<CString, CResultsTable>>* tables = nullptr;
+    BOOL IsAvailable() override { return TRUE; }
+    BOOL WriteTable(const CString& db, const CResultsTable& t, BOOL) override { return AppendRows(db, t); }
+    BOOL AppendRows(const CString& db, const CResultsTable& t) override
+    {
+        tables->push_back({db, t});
+        return TRUE;
+    }
+    BOOL ReadTable(const CString&, const CResultsQuery&, CResultsTable&) override { return FALSE; }
+    BOOL ListTables(const CString&, std::vector<CString>&) override { return FALSE; }
+    BOOL DropTables(const CString&, const std::vector<CString>&) override { return FALSE; }
+    BOOL RenameTable(const CString&, const CString&, const CString&) override { return FALSE; }
+    BOOL CompactDatabase(const CString&) override { return FALSE; }
+    BOOL GetNextSolutionId(const CString&, long&) override { return FALSE; }
 };
 
-const char* const kRanged =
-    "NAME          RANGED\nROWS\n N  COST\n L  LIM1\n G  LIM2\n N  FREE\nCOLUMNS\n"
-    "    X1        COST         1.0   LIM1         1.0\n"
-    "    X1        LIM2         1.0   FREE         1.0\n"
-    "    X2        COST         2.0   LIM1         1.0\n"
-    "RHS\n    RHS       LIM1         4.0   LIM2         1.0\nENDATA\n";
+const char* const kRanged = "NAME          RANGED\nROWS\n N  COST\n L  LIM1\n G  LIM2\n N  FREE\nCOLUMNS\n"
+                            "    X1        COST         1.0   LIM1         1.0\n"
+                            "    X1        LIM2         1.0   FREE         1.0\n"
+                            "    X2        COST         2.0   LIM1         1.0\n"
+                            "RHS\n    RHS       LIM1         4.0   LIM2         1.0\nENDATA\n";
 
-TEST(RangeTables, WindupStoresRowAndCostRangesInTheResultsDatabase) {
-  for (SolverPath path : {SolverPath::First, SolverPath::Second}) {
-    SCOPED_TRACE(PathName(path));
-    ModelFolder folder("ranges");
-    std::string error;
-    ASSERT_TRUE(folder.WriteMatrix(kRanged, error)) << error;
-    folder.WriteConfig();
-    PrepareRun(path);
-    CModelSettingValues& s = theApp.m_model->m_settings;
-    s.m_RangeReportOn.SetValue(1);
-    std::vector<std::pair<CString, CResultsTable>> tables;
-    auto db = std::make_unique<RecordingResultsDb>();
-    db->tables = &tables;
-    Services::Get().SetResultsDb(std::move(db));
-    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
-    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
-    EXPECT_TRUE(tables.empty());
-    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "WINDUP", false), SOLVELP_OPTIMAL);
-    Services::Get().SetResultsDb(nullptr);
-    s.m_RangeReportOn.SetValue(0);
-    ASSERT_EQ(tables.size(), 2u);
-    const CResultsTable& rhs = tables[0].second;
-    EXPECT_EQ(rhs.m_strName, "PrRangeRHS");
-    EXPECT_NE(tables[0].first.Find("Results.Mdb"), -1);
-    // First path: the constrained rows only; second path: every row.
-    ASSERT_EQ(rhs.m_rows.size(), path == SolverPath::First ? 2u : 4u);
-    const auto& lim1 = rhs.m_rows[path == SolverPath::First ? 0 : 1];
-    EXPECT_EQ(std::get<CString>(lim1[rhs.FindColumn("Name")]), "LIM1");
-    EXPECT_EQ(std::get<double>(lim1[rhs.FindColumn("LoRHS")]), -1e20);
-    EXPECT_EQ(std::get<double>(lim1[rhs.FindColumn("HiRHS")]), 4.0);
-    const CResultsTable& cost = tables[1].second;
-    EXPECT_EQ(cost.m_strName, "PrRangeCost");
-    ASSERT_EQ(cost.m_rows.size(), 2u);
-    EXPECT_EQ(std::get<long long>(cost.m_rows[0][cost.FindColumn("SequenceID")]), path == SolverPath::First ? 3 : 4);
-    EXPECT_EQ(std::get<double>(cost.m_rows[0][cost.FindColumn("Cost")]), -1.0);
-  }
+TEST(RangeTables, WindupStoresRowAndCostRangesInTheResultsDatabase)
+{
+    for (SolverPath path : {SolverPath::First, SolverPath::Second})
+    {
+        SCOPED_TRACE(PathName(path));
+        ModelFolder folder("ranges");
+        std::string error;
+        ASSERT_TRUE(folder.WriteMatrix(kRanged, error)) << error;
+        folder.WriteConfig();
+        PrepareRun(path);
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_RangeReportOn.SetValue(1);
+        std::vector<std::pair<CString, CResultsTable>> tables;
+        auto db = std::make_unique<RecordingResultsDb>();
+        db->tables = &tables;
+        Services::Get().SetResultsDb(std::move(db));
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
+        EXPECT_TRUE(tables.empty());
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "WINDUP", false), SOLVELP_OPTIMAL);
+        Services::Get().SetResultsDb(nullptr);
+        s.m_RangeReportOn.SetValue(0);
+        ASSERT_EQ(tables.size(), 2u);
+        const CResultsTable& rhs = tables[0].second;
+        EXPECT_EQ(rhs.m_strName, "PrRangeRHS");
+        EXPECT_NE(tables[0].first.Find("Results.Mdb"), -1);
+        // First path: the constrained rows only; second path: every row.
+        ASSERT_EQ(rhs.m_rows.size(), path == SolverPath::First ? 2u : 4u);
+        const auto& lim1 = rhs.m_rows[path == SolverPath::First ? 0 : 1];
+        EXPECT_EQ(std::get<CString>(lim1[rhs.FindColumn("Name")]), "LIM1");
+        EXPECT_EQ(std::get<double>(lim1[rhs.FindColumn("LoRHS")]), -1e20);
+        EXPECT_EQ(std::get<double>(lim1[rhs.FindColumn("HiRHS")]), 4.0);
+        const CResultsTable& cost = tables[1].second;
+        EXPECT_EQ(cost.m_strName, "PrRangeCost");
+        ASSERT_EQ(cost.m_rows.size(), 2u);
+        EXPECT_EQ(std::get<long long>(cost.m_rows[0][cost.FindColumn("SequenceID")]),
+                  path == SolverPath::First ? 3 : 4);
+        EXPECT_EQ(std::get<double>(cost.m_rows[0][cost.FindColumn("Cost")]), -1.0);
+    }
 }
 
-}  // namespace
+} // namespace

@@ -8,32 +8,38 @@
 #include <string>
 #include <vector>
 
-namespace solvertest {
+namespace solvertest
+{
 
-enum class SolverPath { First, Second };  // UseCplex 1, UseCplex 0
+enum class SolverPath
+{
+    First,
+    Second
+}; // UseCplex 1, UseCplex 0
 const char* PathName(SolverPath path);
 
-class ModelFolder {
- public:
-  explicit ModelFolder(const std::string& name);
-  ~ModelFolder();
-  ModelFolder(const ModelFolder&) = delete;
-  ModelFolder& operator=(const ModelFolder&) = delete;
+class ModelFolder
+{
+public:
+    explicit ModelFolder(const std::string& name);
+    ~ModelFolder();
+    ModelFolder(const ModelFolder&) = delete;
+    ModelFolder& operator=(const ModelFolder&) = delete;
 
-  const std::string& Path() const { return m_path; }
-  const char* Dir() const { return m_path.c_str(); }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-  void Write(const std::string& name, const std::string& text) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-  void Remove(const std::string& name) const;
-  // MPSPROB.MPS from a plain MPS text (converted to the run form).
-  bool WriteMatrix(const std::string& mpsText, std::string& error) const;
-  // CONFIG.LPS as the run writes it, with extra lines.
-  void WriteConfig(const std::string& extraLines = "") const;
+    const std::string& Path() const { return m_path; }
+    const char* Dir() const { return m_path.c_str(); }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    void Write(const std::string& name, const std::string& text) const;
+    std::string Read(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+    void Remove(const std::string& name) const;
+    // MPSPROB.MPS from a plain MPS text (converted to the run form).
+    bool WriteMatrix(const std::string& mpsText, std::string& error) const;
+    // CONFIG.LPS as the run writes it, with extra lines.
+    void WriteConfig(const std::string& extraLines = "") const;
 
- private:
-  std::string m_path;
+private:
+    std::string m_path;
 };
 
 // Selects the solver path, resets the model settings touched by the tests
@@ -41,17 +47,18 @@ class ModelFolder {
 // fixed integer columns, the messages recorded by the headless presenter).
 void PrepareRun(SolverPath path);
 // A Netlib problem through the whole solve entry: LOAD, then an LP step.
-struct NetlibRun {
-  bool converted = false;
-  std::string error;
-  int loadResult = -1;
-  int result = -1;
-  double objective = 0;  // the run's (maximised) objective
-  int solutionRecords = 0;
+struct NetlibRun
+{
+    bool converted = false;
+    std::string error;
+    int loadResult = -1;
+    int result = -1;
+    double objective = 0; // the run's (maximised) objective
+    int solutionRecords = 0;
 };
 NetlibRun SolveNetlibThroughSolveLp(const std::string& name, SolverPath path);
 
 // The message boxes shown since PrepareRun.
 std::vector<CString> ShownMessages();
 
-}  // namespace solvertest
+} // namespace solvertest

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The text form of every cell, row by row, for comparing readers.
 std::vector<std::string> Texts(const CIoRowArray& rows)

@@ -16,7 +16,8 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 std::vector<CString> Items(const CStringList& list)
 {

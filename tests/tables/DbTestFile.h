@@ -20,8 +20,9 @@ public:
         db.OpenFile(m_path, false, true);
         db.Execute("CREATE TABLE \"Crude Prices\" (ROWNAMES VARCHAR(12), PRICE DOUBLE, QTY INTEGER, DAY DATETIME, "
                    "FLAG BIT, R REAL)");
-        db.Execute("INSERT INTO \"Crude Prices\" VALUES (?,?,?,?,?,?)",
-                   {CDbValue("P1"), CDbValue(12.5), CDbValue(3), CDbValue::FromDate(45351.4375), CDbValue(1), CDbValue(2.0)});
+        db.Execute(
+            "INSERT INTO \"Crude Prices\" VALUES (?,?,?,?,?,?)",
+            {CDbValue("P1"), CDbValue(12.5), CDbValue(3), CDbValue::FromDate(45351.4375), CDbValue(1), CDbValue(2.0)});
         db.Execute("INSERT INTO \"Crude Prices\" VALUES (?,?,?,?,?,?)",
                    {CDbValue("P2"), CDbValue(), CDbValue(), CDbValue(), CDbValue(0), CDbValue()});
         db.Execute("INSERT INTO \"Crude Prices\" VALUES (?,?,?,?,?,?)",

@@ -13,7 +13,8 @@
 #include <random>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 class DbfFolder
 {
@@ -90,8 +91,8 @@ int Read(const CString& path, const char* keyValues, ReadResult& out, const char
     CIoTableDescription d;
     d.SetDbfSource(path, CString());
     int ro = 0, formulas = 0, flag = 0;
-    out.status = ReadDbfTable(d, "NAME", keyValues, extract, out.keyColumns, out.dataColumns, out.rows, ro, formulas,
-                              flag);
+    out.status =
+        ReadDbfTable(d, "NAME", keyValues, extract, out.keyColumns, out.dataColumns, out.rows, ro, formulas, flag);
     return out.status;
 }
 
@@ -191,7 +192,8 @@ TEST(DbfTbl, NumberFieldsAreFormattedToTheirDecimals)
         double value;
         int decimals;
         const char* text;
-    } cases[] = {{0.05, 2, ".05"}, {-3, 2, "-3.00"}, {12.345, 2, "12.35"}, {7, 0, "7"}, {0, 0, "0"}, {-0.001, 2, ".00"}};
+    } cases[] = {{0.05, 2, ".05"}, {-3, 2, "-3.00"}, {12.345, 2, "12.35"},
+                 {7, 0, "7"},      {0, 0, "0"},      {-0.001, 2, ".00"}};
     for (const auto& c : cases)
         EXPECT_STREQ(c.text, FormatDbfNumber(c.value, c.decimals)) << c.value;
 }
@@ -259,7 +261,9 @@ TEST(DbfTbl, BuilderRefusesBadColumns)
         int width;
         int decimals;
         int error;
-    } cases[] = {{"ELEVENCHARS", 5, 0, DbfNameTooLong}, {"", 5, 0, DbfEmptyName}, {"WIDE", 256, -1, DbfTextTooWide},
+    } cases[] = {{"ELEVENCHARS", 5, 0, DbfNameTooLong},
+                 {"", 5, 0, DbfEmptyName},
+                 {"WIDE", 256, -1, DbfTextTooWide},
                  {"DEC", 4, 4, DbfTooManyDecimals}};
     for (const auto& c : cases)
     {

@@ -51,12 +51,16 @@ struct Read
         options.showErrors = 0;
         table = CreateTableReader(kind, &options, &log);
         CIoTableDescription description;
-        description.SetWksSource((file.find('/') == std::string::npos ? DataPath(file.c_str()) : file).c_str(), sheet, "");
+        description.SetWksSource((file.find('/') == std::string::npos ? DataPath(file.c_str()) : file).c_str(), sheet,
+                                 "");
         if (auto* wks = dynamic_cast<CWksTbl*>(table.get()))
             wks->SetUseCache(FALSE);
         opened = table->Open(description);
     }
-    BOOL Select(const char* keys) { return table->SelectRows(rows, keyColumns, dataColumns, keys, "*", "*", nullptr, 0); }
+    BOOL Select(const char* keys)
+    {
+        return table->SelectRows(rows, keyColumns, dataColumns, keys, "*", "*", nullptr, 0);
+    }
 };
 
 // Rows as texts: sheet row, key cells, data cells.
@@ -91,7 +95,8 @@ TEST(Excel5TblTest, ReadsTheSameRowsAsTheWorksheetReaderUpToTheFirstEmptyFirstCe
         ASSERT_EQ(excel.table->GetColumnCount(), wks.table->GetColumnCount());
         for (int i = 0; i < excel.table->GetColumnCount(); ++i)
         {
-            EXPECT_EQ(excel.table->GetTableColumns().GetAt(i)->columnName, wks.table->GetTableColumns().GetAt(i)->columnName);
+            EXPECT_EQ(excel.table->GetTableColumns().GetAt(i)->columnName,
+                      wks.table->GetTableColumns().GetAt(i)->columnName);
         }
         ASSERT_TRUE(excel.Select("ROWNAMES")) << excel.log.str();
         ASSERT_TRUE(wks.Select("ROWNAMES")) << wks.log.str();
@@ -122,9 +127,9 @@ TEST(Excel5TblTest, MissingSheetIsReportedByName)
     CColumnArray k, d;
     CIoRowArray r;
     int readOnly = 0, formulas = 0, openFlag = 0;
-    EXPECT_EQ(RunTableRead(*reader, description, FALSE, "ROWNAMES", "*", "*", format, k, d, r, readOnly, formulas,
-                           openFlag),
-              1);
+    EXPECT_EQ(
+        RunTableRead(*reader, description, FALSE, "ROWNAMES", "*", "*", format, k, d, r, readOnly, formulas, openFlag),
+        1);
 }
 
 TEST(Excel5TblTest, SelectSheetSwitchesToAnotherSheet)
@@ -218,7 +223,8 @@ TEST(Excel5TblTest, UpdatedRowsAreWrittenAndReadBack)
 TEST(Excel5TblTest, RemovedRowsAreCommentedOutOrDeleted)
 {
     WorkbookCopy copy("gnumeric.xlsx");
-    auto remove = [&](int sheetRow, int mode) {
+    auto remove = [&](int sheetRow, int mode)
+    {
         Read excel(SourceExcel5, copy.path.c_str(), "Model");
         EXPECT_TRUE(excel.opened) << excel.log.str();
         CIoRowArray listed;
@@ -249,12 +255,13 @@ TEST(Excel5TblTest, RemovedRowsAreCommentedOutOrDeleted)
 TEST(Excel5TblTest, TrueCellsReadAsOne)
 {
     const std::string path = std::string(QUOR_TEST_DATA_DIR) + "/workbook/lo-master.xlsx";
-    auto flags = [&](int kind) {
+    auto flags = [&](int kind)
+    {
         Read read(kind, path, "Data");
         EXPECT_TRUE(read.opened) << read.log.str();
         std::vector<double> out;
-        if (read.opened && read.table->SelectRows(read.rows, read.keyColumns, read.dataColumns, "Value", "*", "Flag",
-                                                  nullptr, 0))
+        if (read.opened &&
+            read.table->SelectRows(read.rows, read.keyColumns, read.dataColumns, "Value", "*", "Flag", nullptr, 0))
         {
             for (int i = 0; i < read.rows.GetSize(); ++i)
                 out.push_back(read.rows.GetAt(i)->dataCells.GetAt(0)->GetAsDouble());
@@ -533,7 +540,8 @@ TEST(Excel5TblTest, MergeIntoAMissingSheetCreatesIt)
 TEST(Excel5TblTest, NewWorkbookSaveFailureOrLockKeepsTheOldFile)
 {
     WorkbookCopy copy("gnumeric.xlsx");
-    auto bytes = [&] {
+    auto bytes = [&]
+    {
         std::ifstream in(copy.path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
@@ -562,7 +570,8 @@ TEST(Excel5TblTest, NewWorkbookSaveFailureOrLockKeepsTheOldFile)
     }
     EXPECT_EQ(bytes(), original);
     // Open in another program: refused before anything is written.
-    const std::filesystem::path lock = copy.dir / (".~lock." + std::filesystem::path(copy.path).filename().string() + "#");
+    const std::filesystem::path lock =
+        copy.dir / (".~lock." + std::filesystem::path(copy.path).filename().string() + "#");
     std::ofstream(lock) << "someone";
     for (int layout : {-1, 1})
     {
@@ -630,10 +639,10 @@ std::string MakeFormulaTable(const std::filesystem::path& dir)
         }
         ed.SetText(0, r, 4, CString("note") + keys[r]);
     }
-    ed.SetFormula(0, 0, 6, "B5");          // K4's A
-    ed.SetFormula(0, 1, 6, "SUM(B2:C5)");  // the whole data block
-    ed.SetFormula(0, 2, 6, "E5");          // beside the table: stays
-    ed.SetFormula(0, 3, 6, "B3");          // K2's A
+    ed.SetFormula(0, 0, 6, "B5");         // K4's A
+    ed.SetFormula(0, 1, 6, "SUM(B2:C5)"); // the whole data block
+    ed.SetFormula(0, 2, 6, "E5");         // beside the table: stays
+    ed.SetFormula(0, 3, 6, "B3");         // K2's A
     EXPECT_TRUE(ed.SaveAs(path.c_str())) << ed.GetErrorMessage().str();
     return path;
 }
@@ -675,7 +684,8 @@ TEST(Excel5TblTest, TableCellsDeletedWithReferencesShifted)
     Read t(SourceExcel5, path, "T");
     ASSERT_TRUE(t.opened);
     ASSERT_TRUE(t.Select("KEY"));
-    EXPECT_EQ(RowTexts(t.rows, 5), (std::vector<std::string>{"1|K1|K1|10.000000|100.000000", "2|K4|K4|40.000000|400.000000"}));
+    EXPECT_EQ(RowTexts(t.rows, 5),
+              (std::vector<std::string>{"1|K1|K1|10.000000|100.000000", "2|K4|K4|40.000000|400.000000"}));
     CXlsxEditor ed;
     ASSERT_TRUE(ed.Open(path.c_str()));
     EXPECT_EQ(ed.GetFormula(0, 0, 6), CString("B3"));

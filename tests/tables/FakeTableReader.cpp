@@ -52,15 +52,14 @@ std::unique_ptr<CBaseTbl> MakeFake(CIOOptions* pOptions, std::ostream* pLog)
 
 int FakeWorksheetRead(CIoTableDescription& description, int nPart, const CString& strKeyFields,
                       const CString& strKeyValues, const CString& strExtractFields, CString& strFormatName,
-                      CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows,
-                      CIoRowArray& specialRows, CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas,
-                      int& nOpenFlag, BOOL bKeepFormulas)
+                      CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows, CIoRowArray& specialRows,
+                      CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas, int& nOpenFlag, BOOL bKeepFormulas)
 {
     CIOOptions options;
     SetTableReadOptions(options);
     CFakeGridTbl reader(&options, nullptr, nPart);
-    int status = RunTableRead(reader, description, TRUE, strKeyFields, strKeyValues, strExtractFields,
-                              strFormatName, keyColumns, dataColumns, rows, nReadOnly, nHasFormulas, nOpenFlag);
+    int status = RunTableRead(reader, description, TRUE, strKeyFields, strKeyValues, strExtractFields, strFormatName,
+                              keyColumns, dataColumns, rows, nReadOnly, nHasFormulas, nOpenFlag);
     if (status == 0)
         reader.ReadStarredRows(specialRows, commentRows);
     return status;
@@ -191,8 +190,8 @@ void CFakeGridTbl::FillRow(CIoRow& row, int nRow) const
 }
 
 BOOL CFakeGridTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                              const CString& strKeyFields, const CString& strKeyValues,
-                              const CString& strExtractFields, CStringArray* pKeyValuesOut, int)
+                              const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
+                              CStringArray* pKeyValuesOut, int)
 {
     if (!SetExtractFields(strExtractFields))
         return FALSE;

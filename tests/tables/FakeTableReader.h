@@ -34,9 +34,9 @@ public:
     BOOL IsAtLastRow() override { return m_currentRow + 1 >= GetRowCount(); }
     BOOL IsAtLastColumn() override { return m_currentColumn + 1 >= GetColumnCount(); }
     int GetPositionBase() const override { return 0; }
-    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                    const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
-                    CStringArray* pKeyValuesOut, int nFlag) override;
+    BOOL SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                    const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut,
+                    int nFlag) override;
     BOOL ReadColumns() override;
     int AddColumn(const CColumn& column) override;
     CString GetFormatName() const override { return "Fake"; }

@@ -13,7 +13,8 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct Read
 {

@@ -109,7 +109,8 @@ TEST_F(ModelWorkbookTest, MergeRulesOnRealWorkbooks)
     EXPECT_EQ(receive.readStatus, 0);
     EXPECT_EQ(receive.GetRowCount(), 3);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Duplicate coefficient in table C:\\Models\\Base\\Book2.xls[RECEIVE] for row R1 column Date");
+    EXPECT_EQ(Messages()[0],
+              "Duplicate coefficient in table C:\\Models\\Base\\Book2.xls[RECEIVE] for row R1 column Date");
 }
 
 TEST_F(ModelWorkbookTest, MissingWorkbookOrSheetFailsTheTable)

@@ -10,9 +10,13 @@
 #include <cstring>
 #include <fstream>
 
-namespace {
+namespace
+{
 
-::testing::AssertionResult HaveSqliteOdbc() { return testsupport::HasOdbcDriver("SQLite3", "libsqliteodbc"); }
+::testing::AssertionResult HaveSqliteOdbc()
+{
+    return testsupport::HasOdbcDriver("SQLite3", "libsqliteodbc");
+}
 
 // A user data source on the test file, through the SQLite ODBC driver, in an
 // odbc.ini of the test's own (the user's is left alone). The driver manager
@@ -25,8 +29,8 @@ public:
         static int count = 0;
         m_name.Format("QuorTables%d", ++count);
         const CString ini = file.Other("odbc.ini");
-        std::ofstream(ini.GetString()) << "[" << m_name.GetString() << "]\nDriver=SQLite3\nDatabase="
-                                       << file.Path().GetString() << "\n";
+        std::ofstream(ini.GetString()) << "[" << m_name.GetString()
+                                       << "]\nDriver=SQLite3\nDatabase=" << file.Path().GetString() << "\n";
         const char* old = std::getenv("ODBCINI");
         m_had = old != nullptr;
         if (old)

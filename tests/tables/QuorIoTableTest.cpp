@@ -139,7 +139,8 @@ TEST_F(ModelTableTest, StarredRowsAreKeptApartAndMerged)
 {
     AddFakeSheet("a.xls", "CRUDES",
                  {{"ROWNAMES", "TEXT", "V"}, {"*REFCRD", "ref", "1"}, {"R1", "", "2"}, {"*note", "see", ""}});
-    AddFakeSheet("b.xls", "CRUDES", {{"ROWNAMES", "TEXT", "V", "W"}, {"*REFCRD", "", "1", "4"}, {"*IFVT1", "", "", "6"}});
+    AddFakeSheet("b.xls", "CRUDES",
+                 {{"ROWNAMES", "TEXT", "V", "W"}, {"*REFCRD", "", "1", "4"}, {"*IFVT1", "", "", "6"}});
     CQuorIoTable t = Read("CRUDES", {"a.xls", "b.xls"});
     ASSERT_EQ(t.readStatus, 0);
     EXPECT_EQ(t.GetRowCount(), 1);

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A reader with a fixed column catalogue, to build statements from.
 class CatalogueTbl : public CSqlTbl
@@ -47,7 +48,10 @@ private:
     CIOOptions m_options;
 };
 
-CDbValue Text(const char* s) { return CDbValue(s); }
+CDbValue Text(const char* s)
+{
+    return CDbValue(s);
+}
 
 } // namespace
 
@@ -62,18 +66,37 @@ TEST(SqlTbl, SelectConditionsFromKeyValues)
         const char* text;
         std::vector<CDbValue> params;
     } cases[] = {
-        {"ROWNAMES,QTY", "*,3", &sqlite, "SELECT \"PRICE\",\"ROWNAMES\",\"QTY\" FROM \"Crude\" WHERE \"QTY\"=?",
+        {"ROWNAMES,QTY",
+         "*,3",
+         &sqlite,
+         "SELECT \"PRICE\",\"ROWNAMES\",\"QTY\" FROM \"Crude\" WHERE \"QTY\"=?",
          {CDbValue(3LL)}},
         {"ROWNAMES", "*", &sqlite, "SELECT \"PRICE\",\"ROWNAMES\" FROM \"Crude\"", {}},
-        {"ROWNAMES", "A...Z", &sqlite, "SELECT \"PRICE\",\"ROWNAMES\" FROM \"Crude\" WHERE \"ROWNAMES\" LIKE ? ESCAPE '\\'",
+        {"ROWNAMES",
+         "A...Z",
+         &sqlite,
+         "SELECT \"PRICE\",\"ROWNAMES\" FROM \"Crude\" WHERE \"ROWNAMES\" LIKE ? ESCAPE '\\'",
          {Text("A%Z")}},
         {"ROWNAMES", "A...Z", &access, "SELECT [PRICE],[ROWNAMES] FROM [Crude] WHERE [ROWNAMES] LIKE ?", {Text("A*Z")}},
-        {"ROWNAMES", "5%_?", &sqlite, "SELECT \"PRICE\",\"ROWNAMES\" FROM \"Crude\" WHERE \"ROWNAMES\" LIKE ? ESCAPE '\\'",
+        {"ROWNAMES",
+         "5%_?",
+         &sqlite,
+         "SELECT \"PRICE\",\"ROWNAMES\" FROM \"Crude\" WHERE \"ROWNAMES\" LIKE ? ESCAPE '\\'",
          {Text("5\\%\\__")}},
-        {"ROWNAMES,DAY", "NULL,NOT NULL", &sqlite,
-         "SELECT \"PRICE\",\"ROWNAMES\",\"DAY\" FROM \"Crude\" WHERE \"ROWNAMES\" IS NULL AND \"DAY\" IS NOT NULL", {}},
-        {"ROWNAMES", "null", &sqlite, "SELECT \"PRICE\",\"ROWNAMES\" FROM \"Crude\" WHERE \"ROWNAMES\"=?", {Text("null")}},
-        {"DAY", "2024-02-29 10:30:00", &sqlite, "SELECT \"PRICE\",\"DAY\" FROM \"Crude\" WHERE \"DAY\"=?",
+        {"ROWNAMES,DAY",
+         "NULL,NOT NULL",
+         &sqlite,
+         "SELECT \"PRICE\",\"ROWNAMES\",\"DAY\" FROM \"Crude\" WHERE \"ROWNAMES\" IS NULL AND \"DAY\" IS NOT NULL",
+         {}},
+        {"ROWNAMES",
+         "null",
+         &sqlite,
+         "SELECT \"PRICE\",\"ROWNAMES\" FROM \"Crude\" WHERE \"ROWNAMES\"=?",
+         {Text("null")}},
+        {"DAY",
+         "2024-02-29 10:30:00",
+         &sqlite,
+         "SELECT \"PRICE\",\"DAY\" FROM \"Crude\" WHERE \"DAY\"=?",
          {CDbValue::FromDate(45351.4375)}},
     };
     for (const auto& c : cases)
@@ -105,8 +128,8 @@ TEST(SqlTbl, HostileNamesAreQuotedAndValuesBound)
         ASSERT_EQ(1u, s.params.size());
         EXPECT_EQ(CDbValue(value), s.params[0]);
         const CString name = d->QuoteIdentifier("Odd]\"`Name");
-        EXPECT_STREQ("SELECT " + name + "," + d->QuoteIdentifier("ROWNAMES") + " FROM " + d->QuoteIdentifier("T]\"; DROP") +
-                         " WHERE " + d->QuoteIdentifier("ROWNAMES") + "=?",
+        EXPECT_STREQ("SELECT " + name + "," + d->QuoteIdentifier("ROWNAMES") + " FROM " +
+                         d->QuoteIdentifier("T]\"; DROP") + " WHERE " + d->QuoteIdentifier("ROWNAMES") + "=?",
                      s.text);
     }
     EXPECT_STREQ("[Odd]]\"`Name]", access.QuoteIdentifier("Odd]\"`Name"));

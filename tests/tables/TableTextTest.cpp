@@ -68,10 +68,18 @@ TEST(SourceSpec, Decoding)
         BOOL complete;
         int parts;
     } cases[] = {
-        {"WKS", 0, TRUE, -1},           {"WKS(C:\\m\\a.xls)", 0, TRUE, -1},   {"DBF(x)", 7, TRUE, -1},
-        {"ODBC(dsn, user ,pw)", 2, TRUE, 3}, {"ODBC(dsn,user)", 2, FALSE, 2}, {"ODBC", 2, FALSE, -1},
-        {"ODBC(a,b,c", 2, FALSE, -1},   {"odbc(a,b,c)", 6, FALSE, -1},   {"OLE2(excel5,book.xls)", 4, TRUE, 2},
-        {"OLE2(Excel,book.xls)", 9, TRUE, 2}, {"OLE2(Lotus,book)", 3, FALSE, 2}, {"OLE2(Excel8,a,b)", 3, FALSE, 3},
+        {"WKS", 0, TRUE, -1},
+        {"WKS(C:\\m\\a.xls)", 0, TRUE, -1},
+        {"DBF(x)", 7, TRUE, -1},
+        {"ODBC(dsn, user ,pw)", 2, TRUE, 3},
+        {"ODBC(dsn,user)", 2, FALSE, 2},
+        {"ODBC", 2, FALSE, -1},
+        {"ODBC(a,b,c", 2, FALSE, -1},
+        {"odbc(a,b,c)", 6, FALSE, -1},
+        {"OLE2(excel5,book.xls)", 4, TRUE, 2},
+        {"OLE2(Excel,book.xls)", 9, TRUE, 2},
+        {"OLE2(Lotus,book)", 3, FALSE, 2},
+        {"OLE2(Excel8,a,b)", 3, FALSE, 3},
         {"", 6, FALSE, -1},
     };
     for (const Case& c : cases)

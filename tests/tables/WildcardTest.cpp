@@ -11,8 +11,8 @@ TEST(Wildcard, MatchTable)
         const char* pattern;
         int expected;
     } cases[] = {
-        {"", "", 1},     {"A", "", 0},      {"", "*", 1},      {"ABC", "*", 1},  {"A", "A*", 1},
-        {"ABC", "A*", 1}, {"BA", "A*", 0},  {"ABC", "A?C", 1}, {"AC", "A?C", 0}, {"A", "A**", 0},
+        {"", "", 1},       {"A", "", 0},     {"", "*", 1},          {"ABC", "*", 1},      {"A", "A*", 1},
+        {"ABC", "A*", 1},  {"BA", "A*", 0},  {"ABC", "A?C", 1},     {"AC", "A?C", 0},     {"A", "A**", 0},
         {"abc", "ABC", 0}, {"XAB", "*B", 1}, {"AXBXC", "A*B*C", 1}, {"AXBX", "A*B*C", 0}, {"", "?", 0},
     };
     for (const Case& c : cases)

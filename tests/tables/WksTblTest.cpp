@@ -57,7 +57,8 @@ public:
                   ("quor-wkstbl-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count) + ".xls"))
                      .string();
         std::vector<unsigned char> out;
-        auto add = [&](uint16_t type, const std::vector<unsigned char>& body) {
+        auto add = [&](uint16_t type, const std::vector<unsigned char>& body)
+        {
             auto rec = MakeRecord(type, body.data(), body.size());
             out.insert(out.end(), rec.begin(), rec.end());
         };
@@ -177,12 +178,24 @@ TEST_F(WksTblTest, HeaderRowOfEachLayout)
         int layout, header, firstData;
         std::vector<std::string> columns;
     } cases[] = {
-        {"TABLE marker and starred rows", {{"table"}, {"*a"}, {"*b"}, {"ROWNAMES", "X"}, {"*c"}, {"R1", "#1"}}, 2, 3, 5,
+        {"TABLE marker and starred rows",
+         {{"table"}, {"*a"}, {"*b"}, {"ROWNAMES", "X"}, {"*c"}, {"R1", "#1"}},
+         2,
+         3,
+         5,
          {"ROWNAMES", "X"}},
-        {"empty first rows, name in B3", {{"", "", "", "zz"}, {}, {"", "X", "Y"}, {"R1", "#1", "#2"}}, 1, 2, 3,
+        {"empty first rows, name in B3",
+         {{"", "", "", "zz"}, {}, {"", "X", "Y"}, {"R1", "#1", "#2"}},
+         1,
+         2,
+         3,
          {"ROWNAMES", "X", "Y"}},
         {"two columns: the first row is the header", {{"", ""}, {}, {"", "X"}, {"R1", "#1"}}, 1, 0, 1, {"ROWNAMES"}},
-        {"plain header", {{"ROWNAMES", "TEXT", "DATE", "*notes", "X"}, {"R1", "t", "#43831", "n", "#1"}}, 0, 0, 1,
+        {"plain header",
+         {{"ROWNAMES", "TEXT", "DATE", "*notes", "X"}, {"R1", "t", "#43831", "n", "#1"}},
+         0,
+         0,
+         1,
          {"ROWNAMES", "TEXT", "DATE"}},
     };
     for (const auto& c : cases)
@@ -227,45 +240,46 @@ TEST_F(WksTblTest, ColumnTypes)
     SheetFile sheet(cells);
     Reader reader(sheet.Path());
     ASSERT_TRUE(reader.opened) << reader.log.str();
-    EXPECT_EQ(reader.Type("PRICE"), IOSQL_DECIMAL);      // by name, whatever the cells hold
-    EXPECT_EQ(reader.Type("StartDate"), IOSQL_DATE);     // by name, any case
-    EXPECT_EQ(reader.Type("STAMP"), IOSQL_TIMESTAMP);    // date and time format
-    EXPECT_EQ(reader.Type("N"), IOSQL_DOUBLE);           // the comment row's "abc" does not decide
-    EXPECT_EQ(reader.Type("T"), IOSQL_CHAR);             // "*x" passed over, "word" decides
-    EXPECT_EQ(reader.Type("TEXT"), IOSQL_CHAR);          // by name
-    EXPECT_EQ(reader.Type("E"), IOSQL_DOUBLE);           // nothing decides
+    EXPECT_EQ(reader.Type("PRICE"), IOSQL_DECIMAL);   // by name, whatever the cells hold
+    EXPECT_EQ(reader.Type("StartDate"), IOSQL_DATE);  // by name, any case
+    EXPECT_EQ(reader.Type("STAMP"), IOSQL_TIMESTAMP); // date and time format
+    EXPECT_EQ(reader.Type("N"), IOSQL_DOUBLE);        // the comment row's "abc" does not decide
+    EXPECT_EQ(reader.Type("T"), IOSQL_CHAR);          // "*x" passed over, "word" decides
+    EXPECT_EQ(reader.Type("TEXT"), IOSQL_CHAR);       // by name
+    EXPECT_EQ(reader.Type("E"), IOSQL_DOUBLE);        // nothing decides
 }
 
 TEST_F(WksTblTest, ModelTableRowsFromEveryWorkbookFormat)
 {
-  InstallWorksheetTableReaders();
-  for (const char* file : {"biff5.xls", "biff8.xls", "gnumeric.xlsx"})
-  {
-    SCOPED_TRACE(file);
-    Reader reader(DataPath(file), "Model");
-    ASSERT_TRUE(reader.opened) << reader.log.str();
-    EXPECT_EQ(reader.table->GetLayout(), 1);
-    EXPECT_EQ(reader.Columns(), (std::vector<std::string>{"ROWNAMES", "TEXT", "COL1", "COL2"}));
-    EXPECT_EQ(reader.table->GetFirstCommentColumn(), 4);
-    EXPECT_STREQ(reader.table->GetFormatName(), std::string(file) == "biff5.xls" ? "Excel5" : "Excel8Actual");
+    InstallWorksheetTableReaders();
+    for (const char* file : {"biff5.xls", "biff8.xls", "gnumeric.xlsx"})
+    {
+        SCOPED_TRACE(file);
+        Reader reader(DataPath(file), "Model");
+        ASSERT_TRUE(reader.opened) << reader.log.str();
+        EXPECT_EQ(reader.table->GetLayout(), 1);
+        EXPECT_EQ(reader.Columns(), (std::vector<std::string>{"ROWNAMES", "TEXT", "COL1", "COL2"}));
+        EXPECT_EQ(reader.table->GetFirstCommentColumn(), 4);
+        EXPECT_STREQ(reader.table->GetFormatName(), std::string(file) == "biff5.xls" ? "Excel5" : "Excel8Actual");
 
-    CIoRowArray rows;
-    CColumnArray keyColumns, dataColumns;
-    ASSERT_TRUE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "*", "*", nullptr, 0));
-    // The comment row is skipped, the blank row is passed over with a warning.
-    ASSERT_EQ(rows.GetSize(), 3);
-    EXPECT_NE(reader.log.str().find("Row 5 with all empty key values skipped."), std::string::npos) << reader.log.str();
-    const CIoRow* row2 = rows.GetAt(1);
-    EXPECT_EQ(row2->rowSheetRow, 3);
-    EXPECT_EQ(Text(row2->keyCells.GetAt(0)), "ROW2");
-    ASSERT_EQ(row2->dataCells.GetSize(), 4);
-    EXPECT_EQ(Text(row2->dataCells.GetAt(1)), "second");
-    EXPECT_DOUBLE_EQ(row2->dataCells.GetAt(2)->GetDouble(), 3);
-    EXPECT_TRUE(row2->dataCells.GetAt(3)->IsNull()); // COL2 empty
-    EXPECT_EQ(row2->dataCells.GetAt(2)->sheetColumn, 2);
-    EXPECT_EQ(row2->dataCells.GetAt(2)->sheetRow, 3);
-    EXPECT_TRUE(reader.table->Close(TRUE));
-  }
+        CIoRowArray rows;
+        CColumnArray keyColumns, dataColumns;
+        ASSERT_TRUE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "*", "*", nullptr, 0));
+        // The comment row is skipped, the blank row is passed over with a warning.
+        ASSERT_EQ(rows.GetSize(), 3);
+        EXPECT_NE(reader.log.str().find("Row 5 with all empty key values skipped."), std::string::npos)
+            << reader.log.str();
+        const CIoRow* row2 = rows.GetAt(1);
+        EXPECT_EQ(row2->rowSheetRow, 3);
+        EXPECT_EQ(Text(row2->keyCells.GetAt(0)), "ROW2");
+        ASSERT_EQ(row2->dataCells.GetSize(), 4);
+        EXPECT_EQ(Text(row2->dataCells.GetAt(1)), "second");
+        EXPECT_DOUBLE_EQ(row2->dataCells.GetAt(2)->GetDouble(), 3);
+        EXPECT_TRUE(row2->dataCells.GetAt(3)->IsNull()); // COL2 empty
+        EXPECT_EQ(row2->dataCells.GetAt(2)->sheetColumn, 2);
+        EXPECT_EQ(row2->dataCells.GetAt(2)->sheetRow, 3);
+        EXPECT_TRUE(reader.table->Close(TRUE));
+    }
 }
 
 TEST_F(WksTblTest, KeysWithoutASingleByteFormAreRefused)
@@ -303,8 +317,8 @@ TEST_F(WksTblTest, NumbersNoTableCanHoldAreRefused)
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), 1e308})
     {
         SCOPED_TRACE(bad);
-        SheetFile file({SheetCell(0, 0, "ROWNAMES"), SheetCell(0, 1, "COST"), SheetCell(1, 0, "ANS"), SheetCell(1, 1, 20.0),
-                        SheetCell(2, 0, "NSF"), SheetCell(2, 1, bad)});
+        SheetFile file({SheetCell(0, 0, "ROWNAMES"), SheetCell(0, 1, "COST"), SheetCell(1, 0, "ANS"),
+                        SheetCell(1, 1, 20.0), SheetCell(2, 0, "NSF"), SheetCell(2, 1, bad)});
         Reader reader(file.Path());
         ASSERT_TRUE(reader.opened) << reader.log.str();
         CIoRowArray rows;
@@ -314,16 +328,19 @@ TEST_F(WksTblTest, NumbersNoTableCanHoldAreRefused)
         EXPECT_NE(log.find(file.Path() + ", row 3, column COST holds"), std::string::npos) << log;
     }
     // The largest single-precision number is a number like any other.
-    SheetFile file({SheetCell(0, 0, "ROWNAMES"), SheetCell(0, 1, "COST"), SheetCell(1, 0, "ANS"), SheetCell(1, 1, 3.4e38)});
+    SheetFile file(
+        {SheetCell(0, 0, "ROWNAMES"), SheetCell(0, 1, "COST"), SheetCell(1, 0, "ANS"), SheetCell(1, 1, 3.4e38)});
     Reader reader(file.Path());
     CIoRowArray rows;
     CColumnArray keyColumns, dataColumns;
-    EXPECT_TRUE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "*", "*", nullptr, 0)) << reader.log.str();
+    EXPECT_TRUE(reader.table->SelectRows(rows, keyColumns, dataColumns, "ROWNAMES", "*", "*", nullptr, 0))
+        << reader.log.str();
 }
 
 TEST_F(WksTblTest, DatesAndKeyFilters)
 {
-    std::vector<SheetCell> cells = Rows({{"ROWNAMES", "DATE", "V"}, {"A1", "", "#1"}, {"B1", "", "#2"}, {"A2", "txt", "x"}});
+    std::vector<SheetCell> cells =
+        Rows({{"ROWNAMES", "DATE", "V"}, {"A1", "", "#1"}, {"B1", "", "#2"}, {"A2", "txt", "x"}});
     cells.emplace_back(1, 1, 43831.0, FmtDate);
     cells.emplace_back(2, 1, 43832.5, FmtDateTime);
     SheetFile sheet(cells);
@@ -350,12 +367,8 @@ TEST_F(WksTblTest, DatesAndKeyFilters)
 
 TEST_F(WksTblTest, CommentAndSpecialRows)
 {
-    SheetFile sheet(Rows({{"ROWNAMES", "X"},
-                          {"*CRUDE", "#1"},
-                          {"*ABCCRD", "#2"},
-                          {"*IFVT1", "#3"},
-                          {"*ifbpLONG", "#4"},
-                          {"R1", "#5"}}));
+    SheetFile sheet(Rows(
+        {{"ROWNAMES", "X"}, {"*CRUDE", "#1"}, {"*ABCCRD", "#2"}, {"*IFVT1", "#3"}, {"*ifbpLONG", "#4"}, {"R1", "#5"}}));
     Reader reader(sheet.Path());
     ASSERT_TRUE(reader.opened);
     CIoRowArray comments, specials;
@@ -425,9 +438,9 @@ TEST_F(WksTblTest, DataRegions)
         bool opens;
         std::vector<std::string> keys;
     } cases[] = {
-        {"DATA", "END", true, {"R1", "*total"}},         // a lone "*" is a comment, "*total" is data
+        {"DATA", "END", true, {"R1", "*total"}}, // a lone "*" is a comment, "*total" is data
         {"DATA", "", true, {"R1", "*total", "END", "R9"}},
-        {"data", "", false, {}},                           // markers are matched in upper case only
+        {"data", "", false, {}}, // markers are matched in upper case only
     };
     for (const auto& c : cases)
     {
@@ -532,8 +545,8 @@ TEST_F(WksTblTest, MergeSourceRowsIntoTheSheet)
     sourceSelections.Add("*");
     sourceValues.Add("*");
     UINT id = 0;
-    ASSERT_TRUE(reader.table->ReadUpdateRows(source, sourceSelections, sourceValues, extract, "ROWNAMES", "*", "X,Y", 0,
-                                             id))
+    ASSERT_TRUE(
+        reader.table->ReadUpdateRows(source, sourceSelections, sourceValues, extract, "ROWNAMES", "*", "X,Y", 0, id))
         << reader.log.str() << " message " << id;
     EXPECT_NE(reader.log.str().find("Row 4 Key Value added: [C1]"), std::string::npos) << reader.log.str();
     ASSERT_TRUE(reader.table->Close(TRUE));
@@ -554,7 +567,7 @@ TEST_F(WksTblTest, MergeSourceRowsIntoTheSheet)
             source.GetAt(i)->keyCells.GetAt(k)->cellFlags |= CellChanged;
     CColumnArray extractX;
     extractX.AddDoubleColumn("X");
-    EXPECT_FALSE(strict.table->ReadUpdateRows(source, sourceSelections, sourceValues, extractX, "ROWNAMES", "*", "X", 0,
-                                              id));
+    EXPECT_FALSE(
+        strict.table->ReadUpdateRows(source, sourceSelections, sourceValues, extractX, "ROWNAMES", "*", "X", 0, id));
     EXPECT_EQ(id, 10267u);
 }

@@ -33,7 +33,7 @@ TEST(BitVect, HexTextMostSignificantFirst)
     BitVect v("A1");
     EXPECT_EQ(v.GetBitCount(), 8);
     EXPECT_EQ(Bits(v), "10100001");
-    EXPECT_EQ(Bits(BitVect("fz")), "11110000");  // a non-digit leaves its bits clear
+    EXPECT_EQ(Bits(BitVect("fz")), "11110000"); // a non-digit leaves its bits clear
 }
 
 TEST(BitVect, EqualityLooksAtEveryBit)
@@ -52,23 +52,23 @@ TEST(BitVect, GetBits)
     EXPECT_EQ(v.GetBits(6, 4), 9);
     EXPECT_EQ(v.GetBits(6, 0), 0);
     EXPECT_EQ(v.GetBits(6, 33), -1);
-    EXPECT_EQ(BitVect(40, BitVect::FillSet).GetBits(0, 32), -1);  // all 32 bits set
+    EXPECT_EQ(BitVect(40, BitVect::FillSet).GetBits(0, 32), -1); // all 32 bits set
 }
 
 TEST(BitVect, RemoveAndAppend)
 {
-    BitVect v("FC0");  // 1111 1100 0000, 12 bits
+    BitVect v("FC0"); // 1111 1100 0000, 12 bits
     v.RemoveBits(10, 2);
     v.SetBit(9);
     EXPECT_EQ(Bits(v), "1111110001");
     v.RemoveBits(2, 3);
     EXPECT_EQ(v.GetBitCount(), 7);
-    EXPECT_EQ(Bits(v), "1110001");  // old bits 0, 1, 5, 6, 7, 8, 9
-    v.RemoveBits(5, 100);            // cut at the end
+    EXPECT_EQ(Bits(v), "1110001"); // old bits 0, 1, 5, 6, 7, 8, 9
+    v.RemoveBits(5, 100);          // cut at the end
     EXPECT_EQ(Bits(v), "11100");
 
-    BitVect a(3, BitVect::FillSet);  // padding bits are set
-    a.Append(BitVect("2"));          // 0010
+    BitVect a(3, BitVect::FillSet); // padding bits are set
+    a.Append(BitVect("2"));         // 0010
     EXPECT_EQ(Bits(a), "1110010");
     a.Append(a);
     EXPECT_EQ(Bits(a), "11100101110010");

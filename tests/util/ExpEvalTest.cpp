@@ -44,8 +44,8 @@ protected:
 
 struct Outcome
 {
-    int nCompile = 0;   // code of CompileWithCode
-    int nEvaluate = 0;  // code of Evaluate (when compiled)
+    int nCompile = 0;  // code of CompileWithCode
+    int nEvaluate = 0; // code of Evaluate (when compiled)
     double dValue = 0;
     CString strMessage;
 };
@@ -70,51 +70,32 @@ struct Case
     int nCompile;
     int nEvaluate;
     double dValue;
-    int nMessage;  // shared message id, 0 for none checked
+    int nMessage; // shared message id, 0 for none checked
 };
 } // namespace
 
 TEST(ExpEval, PrecedenceAndErrorCodes)
 {
     const Case cases[] = {
-        {"1e0", 0, 0, 1, 0},
-        {"2.5e0", 0, 0, 2.5, 0},
-        {"2.5e2", 0, 0, 250, 0},
-        {"3e-1", 0, 0, 3 * 0.1, 0},
-        {"2^3^2", 0, 0, 512, 0},
-        {"-2^2", 0, 0, 4, 0},
-        {"2^-1", 0, 0, 0.5, 0},
-        {"-(-3)", 0, 0, 3, 0},
-        {"+4", 0, 0, 4, 0},
-        {"1+2*3", 0, 0, 7, 0},
-        {"8-3-2", 0, 0, 3, 0},
-        {"8/4/2", 0, 0, 1, 0},
-        {"2*(3+4)", 0, 0, 14, 0},
-        {"sqrt(4)+abs(-3)", 0, 0, 5, 0},
-        {"exp(ln(2))", 0, 0, 2, 0},
-        {"lg(1000)", 0, 0, 3, 0},
-        {"2*-1", 8, 0, 0, 1933},
-        {"2--3", 8, 0, 0, 1933},
-        {"*3", 8, 0, 0, 1933},
-        {"a b", 9, 0, 0, 1933},
-        {"(a)(b)", 9, 0, 0, 1933},
-        {"a (b)", 9, 0, 0, 1933},
-        {"2x", 9, 0, 0, 1933},
-        {"sqrt 4", 10, 0, 0, 1934},
-        {"1+", 5, 0, 0, 1935},
-        {"sqrt", 10, 0, 0, 1934},  // the function check comes first
-        {"(1+2", 5, 0, 0, 1927},
-        {"1+2)", 5, 0, 0, 1927},
-        {"a()", 5, 0, 0, 1927},
-        {".5", 2, 0, 0, 1929},
-        {"5.", 2, 0, 0, 1929},
-        {"1e+", 5, 0, 0, 1935},  // "1e" is a variable name, then a plus sign
-        {"!", 2, 0, 0, 1929},
-        {"1=2", 1, 0, 0, 1928},
-        {"", 11, 0, 0, 1926},
-        {"   ", 11, 0, 0, 1926},
-        {"1/0", 0, 3, 0, 1937},
-        {"(-8)^(1/3)", 0, 3, 0, 1936},
+        {"1e0", 0, 0, 1, 0},        {"2.5e0", 0, 0, 2.5, 0},
+        {"2.5e2", 0, 0, 250, 0},    {"3e-1", 0, 0, 3 * 0.1, 0},
+        {"2^3^2", 0, 0, 512, 0},    {"-2^2", 0, 0, 4, 0},
+        {"2^-1", 0, 0, 0.5, 0},     {"-(-3)", 0, 0, 3, 0},
+        {"+4", 0, 0, 4, 0},         {"1+2*3", 0, 0, 7, 0},
+        {"8-3-2", 0, 0, 3, 0},      {"8/4/2", 0, 0, 1, 0},
+        {"2*(3+4)", 0, 0, 14, 0},   {"sqrt(4)+abs(-3)", 0, 0, 5, 0},
+        {"exp(ln(2))", 0, 0, 2, 0}, {"lg(1000)", 0, 0, 3, 0},
+        {"2*-1", 8, 0, 0, 1933},    {"2--3", 8, 0, 0, 1933},
+        {"*3", 8, 0, 0, 1933},      {"a b", 9, 0, 0, 1933},
+        {"(a)(b)", 9, 0, 0, 1933},  {"a (b)", 9, 0, 0, 1933},
+        {"2x", 9, 0, 0, 1933},      {"sqrt 4", 10, 0, 0, 1934},
+        {"1+", 5, 0, 0, 1935},      {"sqrt", 10, 0, 0, 1934}, // the function check comes first
+        {"(1+2", 5, 0, 0, 1927},    {"1+2)", 5, 0, 0, 1927},
+        {"a()", 5, 0, 0, 1927},     {".5", 2, 0, 0, 1929},
+        {"5.", 2, 0, 0, 1929},      {"1e+", 5, 0, 0, 1935}, // "1e" is a variable name, then a plus sign
+        {"!", 2, 0, 0, 1929},       {"1=2", 1, 0, 0, 1928},
+        {"", 11, 0, 0, 1926},       {"   ", 11, 0, 0, 1926},
+        {"1/0", 0, 3, 0, 1937},     {"(-8)^(1/3)", 0, 3, 0, 1936},
         {"(-8)^3", 0, 0, -512, 0},
     };
     for (const Case& c : cases)
@@ -144,10 +125,14 @@ TEST(ExpEval, FunctionWithoutNumberAndNaNResult)
     class Plain : public CExpEval
     {
     public:
-        void GetFunctionTable(const ExpFunctionEntry*& t, int& n) override { t = nullptr; n = 0; }
+        void GetFunctionTable(const ExpFunctionEntry*& t, int& n) override
+        {
+            t = nullptr;
+            n = 0;
+        }
     };
     o = Compute<Plain>("sqrt(4)");
-    EXPECT_EQ(o.nCompile, 9);  // a variable, "(", then an operand after an operand
+    EXPECT_EQ(o.nCompile, 9); // a variable, "(", then an operand after an operand
 }
 
 TEST(ExpEval, VariablesAndCaseRule)
@@ -155,11 +140,11 @@ TEST(ExpEval, VariablesAndCaseRule)
     FormulaEval e;
     e.SetExpression("x+y+X");
     double v = -1;
-    EXPECT_EQ(e.Evaluate(v), 7);  // not compiled yet
-    ASSERT_NE(e.SetVariableValue("x", 2), nullptr);  // compiles on the way
+    EXPECT_EQ(e.Evaluate(v), 7);                    // not compiled yet
+    ASSERT_NE(e.SetVariableValue("x", 2), nullptr); // compiles on the way
     ASSERT_EQ(e.GetVariableCount(), 3);
     EXPECT_NE(e.SetVariableValue("!y", 3), nullptr);
-    EXPECT_EQ(e.SetVariableValue("z", 1), nullptr);  // never created
+    EXPECT_EQ(e.SetVariableValue("z", 1), nullptr); // never created
     EXPECT_EQ(e.SetVariableValue("", 1), nullptr);
     EXPECT_EQ(e.GetVariableCount(), 3);
     ASSERT_EQ(e.Evaluate(v), 0);
@@ -194,10 +179,10 @@ TEST(ExpEval, ConditionOperators)
         {"1 < 2 && 3 >= 3", 0, 0, 1, 0},
         {"1 == 2 || 2 != 2", 0, 0, 0, 0},
         {"1+1 == 2", 0, 0, 1, 0},
-        {"1 || 1 && 0", 0, 0, 1, 0},   // "&&" binds tighter than "||"
+        {"1 || 1 && 0", 0, 0, 1, 0}, // "&&" binds tighter than "||"
         {"!0", 0, 0, 1, 0},
-        {"!2^0", 0, 0, 0, 0},          // not applies to the power
-        {"!1+5", 0, 0, 5, 0},          // not applies up to the '+'
+        {"!2^0", 0, 0, 0, 0}, // not applies to the power
+        {"!1+5", 0, 0, 5, 0}, // not applies up to the '+'
         {"1 & 2", 9, 0, 0, 1931},
         {"1 = 2", 9, 0, 0, 1932},
         {"a !b", 9, 0, 0, 1933},
@@ -257,7 +242,7 @@ TEST(ExpEval, ErrorPositions)
 {
     FormulaEval e;
     int pos = 0;
-    e.SetExpression("1 + $x # 2");  // '$' and '#' are name characters
+    e.SetExpression("1 + $x # 2"); // '$' and '#' are name characters
     EXPECT_EQ(e.CompileWithCode(pos), 9);
     EXPECT_EQ(pos, 7);
     e.SetExpression("1 + = 2");
@@ -265,5 +250,5 @@ TEST(ExpEval, ErrorPositions)
     EXPECT_EQ(pos, 4);
     e.SetExpression("(1+2");
     EXPECT_EQ(e.CompileWithCode(pos), 5);
-    EXPECT_EQ(pos, 4);  // the end token
+    EXPECT_EQ(pos, 4); // the end token
 }

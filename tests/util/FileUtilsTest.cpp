@@ -20,9 +20,8 @@ class FileUtilsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-                ("quor-fileutils-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("quor-fileutils-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "Sub");
         Write("t.xls", "workbook");
@@ -141,10 +140,12 @@ TEST(FolderPicker, NotAvailableWithoutDialogAndOutputUntouched)
     EXPECT_FALSE(BrowseForFolder(path, "Choose", "/tmp", nullptr));
     EXPECT_EQ(path, "keep");
 
-    SetBrowseForFolderHook([](CString& out, LPCTSTR, LPCTSTR initial, CWnd*) -> BOOL {
-        out = CString(initial) + "/chosen";
-        return TRUE;
-    });
+    SetBrowseForFolderHook(
+        [](CString& out, LPCTSTR, LPCTSTR initial, CWnd*) -> BOOL
+        {
+            out = CString(initial) + "/chosen";
+            return TRUE;
+        });
     EXPECT_TRUE(BrowseForFolder(path, "Choose", "/tmp", nullptr));
     EXPECT_EQ(path, "/tmp/chosen");
     SetBrowseForFolderHook(nullptr);

@@ -31,7 +31,7 @@ TEST(LogFontText, FormatAndParseRoundTrip)
     FormatLogFont(MakeFont("Courier New"), buf, sizeof(buf));
     EXPECT_STREQ(ParseLogFont(buf).lfFaceName, "Courier New");
 
-    FormatLogFont(MakeFont("Arial"), buf, 10);  // cut at the buffer length
+    FormatLogFont(MakeFont("Arial"), buf, 10); // cut at the buffer length
     EXPECT_STREQ(buf, "-13 0 0 0");
 }
 

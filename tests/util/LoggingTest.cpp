@@ -19,8 +19,8 @@ class LoggingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("quor-logging-" + std::to_string(::getpid()) + "-"
-                                             + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("quor-logging-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -62,8 +62,8 @@ TEST_F(LoggingTest, LineFormatAndAppend)
         EXPECT_EQ(log.GetState(), Logging::StateOpened);
         log.Flush();
         EXPECT_EQ(log.GetState(), Logging::StateClosed);
-        log.Write("second\n");  // reopens and appends
-    }  // the destructor flushes
+        log.Write("second\n"); // reopens and appends
+    }                          // the destructor flushes
     const std::string text = Contents();
     // "%c" of the C locale: "Sun May 17 10:30:00 2020".
     const std::regex line(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}   )");
@@ -105,7 +105,7 @@ TEST_F(LoggingTest, FlushedAfterMoreThanThreshold)
     log.SetFileName("run.log");
     log.Write(std::string(10000, 'a').c_str());
     log.Write(std::string(240, 'b').c_str());
-    EXPECT_EQ(Size(), 0u);  // 10240 characters: still buffered
+    EXPECT_EQ(Size(), 0u); // 10240 characters: still buffered
     log.Write("c");
     EXPECT_GT(Size(), 10241u);
     EXPECT_EQ(log.GetPendingCount(), 0);
@@ -143,7 +143,7 @@ TEST_F(LoggingTest, UnopenableFileLosesWritesUntilFlush)
     log.SetDirectory((Folder() + "/missing").c_str());
     log.SetFileName("run.log");
     log.Write("lost\n");
-    EXPECT_EQ(log.GetState(), Logging::StateOpened);  // an opening was attempted
+    EXPECT_EQ(log.GetState(), Logging::StateOpened); // an opening was attempted
     fs::create_directories(m_dir / "missing");
     log.Write("still lost\n");
     log.Flush();

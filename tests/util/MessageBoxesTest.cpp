@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr UINT kTextId = 4200001;    // "Plain text"
 constexpr UINT kCaptionId = 4200002; // "My Caption"
@@ -19,12 +20,8 @@ constexpr UINT kPercentId = 4200006;
 void AddTestStrings()
 {
     static const StringTableEntry kEntries[] = {
-        {kTextId, "Plain text"},
-        {kCaptionId, "My Caption"},
-        {kSwappedId, "second=%2 first=%1"},
-        {kRepeatId, "%1 and %1 again"},
-        {kSixId, "%6%5%4%3%2%1"},
-        {kPercentId, "%1 is 100%d done %% [%-4s]"},
+        {kTextId, "Plain text"},        {kCaptionId, "My Caption"}, {kSwappedId, "second=%2 first=%1"},
+        {kRepeatId, "%1 and %1 again"}, {kSixId, "%6%5%4%3%2%1"},   {kPercentId, "%1 is 100%d done %% [%-4s]"},
     };
     static const bool added = (AddStringTableEntries(kEntries, std::size(kEntries)), true);
     (void)added;

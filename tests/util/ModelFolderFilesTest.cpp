@@ -36,10 +36,7 @@ protected:
         m_oldModel = GetCurrentModelName();
         CurrentModelFolderTestAccess::Set("C:\\Quor", "Demo");
     }
-    void TearDown() override
-    {
-        CurrentModelFolderTestAccess::Set(m_oldHome, m_oldModel);
-    }
+    void TearDown() override { CurrentModelFolderTestAccess::Set(m_oldHome, m_oldModel); }
     CString m_oldHome, m_oldModel;
 };
 
@@ -51,14 +48,10 @@ TEST_F(ModelFolderFilesTest, RunFileNames)
         const char* ext;
         const char* expected;
     } cases[] = {
-        {"tables.fil", nullptr, "C:\\Quor\\Demo\\tables.fil"},
-        {"C:\\x\\y.dat", nullptr, "C:\\x\\y.dat"},
-        {"\\\\srv\\s\\y.dat", nullptr, "\\\\srv\\s\\y.dat"},
-        {"/tmp/y.dat", nullptr, "/tmp/y.dat"},
-        {"\\rooted.dat", nullptr, "C:\\Quor\\Demo\\\\rooted.dat"},
-        {"solution", "dat", "C:\\Quor\\Demo\\solution.dat"},
-        {"solution", ".dat", "C:\\Quor\\Demo\\solution.dat"},
-        {"solution", "", "C:\\Quor\\Demo\\solution."},
+        {"tables.fil", nullptr, "C:\\Quor\\Demo\\tables.fil"},     {"C:\\x\\y.dat", nullptr, "C:\\x\\y.dat"},
+        {"\\\\srv\\s\\y.dat", nullptr, "\\\\srv\\s\\y.dat"},       {"/tmp/y.dat", nullptr, "/tmp/y.dat"},
+        {"\\rooted.dat", nullptr, "C:\\Quor\\Demo\\\\rooted.dat"}, {"solution", "dat", "C:\\Quor\\Demo\\solution.dat"},
+        {"solution", ".dat", "C:\\Quor\\Demo\\solution.dat"},      {"solution", "", "C:\\Quor\\Demo\\solution."},
         {"MpsBcd???", "Mps", "C:\\Quor\\Demo\\MpsBcd???.Mps"},
     };
     for (const auto& c : cases)
@@ -155,9 +148,8 @@ class ModelFolderDiskTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_home = fs::temp_directory_path() /
-                 ("quor-modelfolder-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_home = fs::temp_directory_path() / ("quor-modelfolder-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_home);
         fs::create_directories(m_home / "Demo");
         m_oldHome = GetHomeDirectory();
@@ -192,7 +184,8 @@ TEST_F(ModelFolderDiskTest, ShellStartsProgramWithParametersInFolder)
     // A program that writes its arguments and working folder into a file.
     const fs::path script = m_home / "Demo" / "echo args.sh";
     const fs::path out = m_home / "Demo" / "out.txt";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"out.tmp\"\npwd >> out.tmp\nmv out.tmp out.txt\n";
+    std::ofstream(script)
+        << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"out.tmp\"\npwd >> out.tmp\nmv out.tmp out.txt\n";
     fs::permissions(script, fs::perms::owner_all);
 
     ASSERT_TRUE(ShellOpenFileWithParameters(GetModelFilePath("ECHO ARGS.sh"), "\"a b\" c\\\"d $HOME", nullptr));

@@ -14,7 +14,7 @@ TEST(NullableValue, NewMembersHaveNoValue)
 TEST(NullableValue, IntAndDoubleSetters)
 {
     CNullableInt n;
-    n.SetValue(0);  // had no value: a change even to 0
+    n.SetValue(0); // had no value: a change even to 0
     EXPECT_EQ(n.GetFlags(), 0x300);
     n.ClearChanged();
     n.SetValue(0);
@@ -26,14 +26,14 @@ TEST(NullableValue, IntAndDoubleSetters)
     CNullableDouble d;
     d.Assign(1.0);
     EXPECT_EQ(d.GetFlags(), 0);
-    d.SetValue(1.0 + 1e-15);  // no tolerance
+    d.SetValue(1.0 + 1e-15); // no tolerance
     EXPECT_TRUE(d.IsChanged());
 }
 
 TEST(NullableValue, TextSetter)
 {
     CNullableText t;
-    t.SetText("");  // equal to the empty text it holds: nothing happens
+    t.SetText(""); // equal to the empty text it holds: nothing happens
     EXPECT_EQ(t.GetFlags(), 0x10);
     t.SetText("A");
     EXPECT_EQ(t.GetFlags(), 0x300);
@@ -42,7 +42,7 @@ TEST(NullableValue, TextSetter)
     EXPECT_EQ(t.GetFlags(), 0);
     t.SetText("a");
     EXPECT_EQ(t.GetFlags(), 0x300);
-    t.SetText("");  // a change to "no value"
+    t.SetText(""); // a change to "no value"
     EXPECT_EQ(t.GetFlags(), 0x310);
 }
 
@@ -63,13 +63,13 @@ TEST(NullableValue, DateTimeSetters)
     COleDateTime invalid(base);
     invalid.SetStatus(COleDateTime::invalid);
     v.Assign(invalid);
-    v.SetValue(invalid);  // an invalid value always counts as a change
+    v.SetValue(invalid); // an invalid value always counts as a change
     EXPECT_TRUE(v.IsChanged());
 
     COleDateTime null;
     null.SetStatus(COleDateTime::null);
     v.Assign(null);
-    v.ClearChanged();  // Assign keeps the change bits
+    v.ClearChanged(); // Assign keeps the change bits
     v.SetValue(null);
     EXPECT_FALSE(v.IsChanged());
 

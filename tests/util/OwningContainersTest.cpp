@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Counts live instances, so tests can see deletions.
 struct Tracked
@@ -228,10 +229,8 @@ TEST(Yield, OrdersByKeyThenPeriodCaseSensitively)
         const char *k1, *p1, *k2, *p2;
         bool less, equal;
     } cases[] = {
-        {"U1:M1", "S1", "U1:M1", "S2", true, false},
-        {"U1:M1", "S9", "U2:M1", "S1", true, false},
-        {"U1:M1", "S1", "U1:M1", "S1", false, true},
-        {"U1:M1", "S1", "u1:M1", "S1", true, false}, // upper case first
+        {"U1:M1", "S1", "U1:M1", "S2", true, false},  {"U1:M1", "S9", "U2:M1", "S1", true, false},
+        {"U1:M1", "S1", "U1:M1", "S1", false, true},  {"U1:M1", "S1", "u1:M1", "S1", true, false}, // upper case first
         {"U1:M1", "s1", "U1:M1", "S1", false, false},
     };
     for (const auto& c : cases)

@@ -131,7 +131,8 @@ TEST(PathRelative, RelativeAndAbsoluteSpellingsOfABaseGiveTheSameFile)
 {
     // The current directory is /w/x/y; the model folder is M in it.
     const std::string cwd = "/w/x/y";
-    auto onDisk = [&](const CString& p) {
+    auto onDisk = [&](const CString& p)
+    {
         std::string s = p.GetString();
         std::replace(s.begin(), s.end(), '\\', '/');
         return std::filesystem::path(s.front() == '/' ? s : cwd + "/" + s).lexically_normal().string();

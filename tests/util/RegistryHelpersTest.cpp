@@ -51,10 +51,8 @@ TEST_F(RegistryHelpersTest, WritesCreateKeysAndReadBackTypedValues)
     EXPECT_EQ(text, "Caf\xE9 \"x\"");
 
     // Values are stored under the exact key path in the current-user hive.
-    EXPECT_TRUE(ReadRegistryDword(dw, "Software\\TarvoTech\\QuorWin\\Flowsheet", "Grid", 0,
-                                  HKEY_CURRENT_USER));
-    EXPECT_FALSE(ReadRegistryDword(dw, "Software\\TarvoTech\\QuorWin\\Flowsheet", "Grid", 3,
-                                   HKEY_LOCAL_MACHINE));
+    EXPECT_TRUE(ReadRegistryDword(dw, "Software\\TarvoTech\\QuorWin\\Flowsheet", "Grid", 0, HKEY_CURRENT_USER));
+    EXPECT_FALSE(ReadRegistryDword(dw, "Software\\TarvoTech\\QuorWin\\Flowsheet", "Grid", 3, HKEY_LOCAL_MACHINE));
     EXPECT_EQ(dw, 3u);
 
     // Values survive a reload of the store from its files.
@@ -98,8 +96,8 @@ TEST_F(RegistryHelpersTest, DeleteRegistryValue)
 TEST_F(RegistryHelpersTest, MachineWideLookups)
 {
     EXPECT_EQ(GetCommonFilesFolder(), "");
-    ASSERT_TRUE(WriteRegistryString("/opt/tarvo/common", "Software\\TarvoTech\\Common", "Common Files",
-                                    HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(
+        WriteRegistryString("/opt/tarvo/common", "Software\\TarvoTech\\Common", "Common Files", HKEY_LOCAL_MACHINE));
     EXPECT_EQ(GetCommonFilesFolder(), "/opt/tarvo/common");
 
     CString path = "untouched";
@@ -109,8 +107,8 @@ TEST_F(RegistryHelpersTest, MachineWideLookups)
     EXPECT_EQ(path, "");
 
     const char* clsid = "{12345678-1234-1234-1234-123456789ABC}";
-    ASSERT_TRUE(WriteRegistryString(clsid, "SOFTWARE\\Classes\\QuorMatrixCompare.Document\\CLSID", "",
-                                    HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(
+        WriteRegistryString(clsid, "SOFTWARE\\Classes\\QuorMatrixCompare.Document\\CLSID", "", HKEY_LOCAL_MACHINE));
     EXPECT_FALSE(GetDocumentServerPath(QUOR_MATRIX_COMPARE_PROGRAM_KEY, path));
     ASSERT_TRUE(WriteRegistryString("\"/opt/tarvo/compare\" -embedding",
                                     CString("SOFTWARE\\Classes\\CLSID\\") + clsid + "\\LocalServer32", "",

@@ -24,9 +24,8 @@ class TempFolder
 public:
     TempFolder()
     {
-        m_path = fs::temp_directory_path()
-            / ("quor-sysutil-" + std::to_string(::getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_path = fs::temp_directory_path() / ("quor-sysutil-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_path);
         fs::create_directories(m_path);
     }
@@ -53,11 +52,11 @@ TEST(SystemUtils, TablibExtension)
         const char* expected;
     };
     const Case cases[] = {
-        {{"tablib.xls", "tablib.xlsx"}, "xls"},    // the default exists
-        {{"TABLIB.XLSX"}, "xlsx"},                 // one other: lower case, no dot
-        {{"tablib.xlsx", "tablib.ods"}, "xls"},    // two others: the default
-        {{"tablib.fil", "tablib.xlsm"}, "xlsm"},   // "f..." never counts
-        {{"tablib.fil", "setup.xlsx"}, "xlsx"},    // then "setup"
+        {{"tablib.xls", "tablib.xlsx"}, "xls"},  // the default exists
+        {{"TABLIB.XLSX"}, "xlsx"},               // one other: lower case, no dot
+        {{"tablib.xlsx", "tablib.ods"}, "xls"},  // two others: the default
+        {{"tablib.fil", "tablib.xlsm"}, "xlsm"}, // "f..." never counts
+        {{"tablib.fil", "setup.xlsx"}, "xlsx"},  // then "setup"
         {{"other.xlsx"}, "xls"},
     };
     for (const Case& c : cases)
@@ -69,9 +68,9 @@ TEST(SystemUtils, TablibExtension)
         EXPECT_EQ(FindTablibFileExtension(dir.Folder().c_str(), "xls"), c.expected);
     }
     TempFolder dir;
-    fs::create_directories(dir.Path() / "tablib.xlsx");  // a folder does not count
+    fs::create_directories(dir.Path() / "tablib.xlsx"); // a folder does not count
     EXPECT_EQ(FindTablibFileExtension(dir.Path().string().c_str(), "xls"), "xls");
-    dir.Touch("tablib.xlsb");  // and a folder without separator gets one
+    dir.Touch("tablib.xlsb"); // and a folder without separator gets one
     EXPECT_EQ(FindTablibFileExtension(dir.Path().string().c_str(), "xls"), "xlsb");
 }
 
@@ -155,10 +154,10 @@ TEST(SystemUtils, ExpandEnvironmentReferences)
     EXPECT_STREQ(buf, "/opt/quor\\%QUOR_TEST_MISSING%\\x");
     EXPECT_NE(error.Find("QUOR_TEST_MISSING"), -1);
 
-    char small[32] = "%QUOR_TEST_HOME%";  // 9 characters fit
+    char small[32] = "%QUOR_TEST_HOME%"; // 9 characters fit
     EXPECT_TRUE(ExpandEnvironmentReferencesEx(small, 10, nullptr));
     std::strcpy(small, "%QUOR_TEST_HOME%");
-    EXPECT_FALSE(ExpandEnvironmentReferencesEx(small, 9, &error));  // would reach the size
+    EXPECT_FALSE(ExpandEnvironmentReferencesEx(small, 9, &error)); // would reach the size
     EXPECT_STREQ(small, "%QUOR_TEST_HOME%");
     EXPECT_NE(error.Find("%QUOR_TEST_HOME%"), -1);
 

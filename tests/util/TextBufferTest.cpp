@@ -8,7 +8,7 @@ TEST(TextBuffer, Counting)
 {
     EXPECT_EQ(CountSubstring("aaa", "aa"), 2);
     EXPECT_EQ(CountSubstrings("..\\..\\a", "..\\"), 2);
-    EXPECT_EQ(CountSubstring("a-b-c", "-"), 2);  // one-character pattern
+    EXPECT_EQ(CountSubstring("a-b-c", "-"), 2); // one-character pattern
     EXPECT_EQ(CountSubstring("abc", ""), 0);
     EXPECT_EQ(CountChar("1-3-5", '-'), 2);
     EXPECT_EQ(CountCharInString("", '-'), 0);
@@ -36,10 +36,10 @@ TEST(TextBuffer, ReplaceAll)
     EXPECT_STREQ(buf, " 1 2");
 
     std::strcpy(buf, "a,b");
-    ReplaceCharByText(buf, ',', ",,");  // replacement holds the pattern: not replaced again
+    ReplaceCharByText(buf, ',', ",,"); // replacement holds the pattern: not replaced again
     EXPECT_STREQ(buf, "a,,b");
     ReplaceTextByChar(buf, ",,", ';');
     EXPECT_STREQ(buf, "a;b");
-    ReplaceAllSubstrings(buf, "", "x");  // empty pattern: unchanged, no endless loop
+    ReplaceAllSubstrings(buf, "", "x"); // empty pattern: unchanged, no endless loop
     EXPECT_STREQ(buf, "a;b");
 }

@@ -16,7 +16,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 class TimingTraceTest : public ::testing::Test
 {
@@ -77,15 +78,9 @@ TEST_F(TimingTraceTest, TextLogInterleavesNestedEntries)
     std::vector<std::string> lines = ReadLines(path);
     ASSERT_EQ(lines.size(), 9u);
     const char* patterns[] = {
-        R"(.+ -- Start log\.\.\.)",
-        R"(    BEGIN A: .+)",
-        R"(    BEGIN B: .+)",
-        R"(    END   B: .+)",
-        R"( 2\. B: \d+ msec)",
-        R"(    END   A: .+)",
-        R"( 1\. A: \d+ msec)",
-        R"(.+ -- End log\.\.\.)",
-        R"()",
+        R"(.+ -- Start log\.\.\.)", R"(    BEGIN A: .+)",     R"(    BEGIN B: .+)",
+        R"(    END   B: .+)",       R"( 2\. B: \d+ msec)",    R"(    END   A: .+)",
+        R"( 1\. A: \d+ msec)",      R"(.+ -- End log\.\.\.)", R"()",
     };
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(std::regex_match(lines[i], std::regex(patterns[i]))) << i << ": " << lines[i];
@@ -145,10 +140,12 @@ TEST(PrintBuffer, OneBufferPerThread)
     EXPECT_EQ(CPrintBuffer::GetThreadBuffer(), mine);
     char* theirs = nullptr;
     char* theirsAgain = nullptr;
-    std::thread t([&] {
-        theirs = CPrintBuffer::GetThreadBuffer();
-        theirsAgain = CPrintBuffer::GetThreadBuffer();
-    });
+    std::thread t(
+        [&]
+        {
+            theirs = CPrintBuffer::GetThreadBuffer();
+            theirsAgain = CPrintBuffer::GetThreadBuffer();
+        });
     t.join();
     ASSERT_NE(theirs, nullptr);
     EXPECT_EQ(theirs, theirsAgain);

@@ -16,5 +16,8 @@ void Replay(const char* folder, void (*body)(const uint8_t*, size_t))
     testsupport::ReplayFuzzCorpus(std::string("util/fuzz/") + folder, body);
 }
 
-TEST(UtilFuzzReplay, Expression) { Replay("expression", FuzzExpression); }
+TEST(UtilFuzzReplay, Expression)
+{
+    Replay("expression", FuzzExpression);
+}
 } // namespace

@@ -44,7 +44,7 @@ CString GetTimeEntryMessage(int code);
 
 struct DateEntrySettings
 {
-    int order = 0;                 // 0 month-day-year, 1 day-month-year, 2 year-month-day
+    int order = 0; // 0 month-day-year, 1 day-month-year, 2 year-month-day
     BOOL fourDigitYear = TRUE;
     BOOL monthLeadingZero = TRUE;
     BOOL dayLeadingZero = TRUE;

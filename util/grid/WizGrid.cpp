@@ -86,11 +86,23 @@ void CWizGridCol::Init(int type, int widthChars, BOOL showTotal, BOOL option2)
     m_bSortedList = type != WIZ_COL_YES_NO;
     switch (type)
     {
-    case WIZ_COL_NUMBER: m_nCellAlign = WIZ_ALIGN_RIGHT; SetDecimals(5); break;
-    case WIZ_COL_CURRENCY: m_nCellAlign = WIZ_ALIGN_RIGHT; SetDecimals(2); break;
+    case WIZ_COL_NUMBER:
+        m_nCellAlign = WIZ_ALIGN_RIGHT;
+        SetDecimals(5);
+        break;
+    case WIZ_COL_CURRENCY:
+        m_nCellAlign = WIZ_ALIGN_RIGHT;
+        SetDecimals(2);
+        break;
     case WIZ_COL_ROW_NUMBER:
-    case WIZ_COL_TEXT: m_nCellAlign = WIZ_ALIGN_LEFT; SetDecimals(0); break;
-    default: m_nCellAlign = WIZ_ALIGN_CENTER; SetDecimals(0); break;
+    case WIZ_COL_TEXT:
+        m_nCellAlign = WIZ_ALIGN_LEFT;
+        SetDecimals(0);
+        break;
+    default:
+        m_nCellAlign = WIZ_ALIGN_CENTER;
+        SetDecimals(0);
+        break;
     }
     if (type == WIZ_COL_YES_NO)
     {
@@ -532,8 +544,8 @@ BOOL CWizGrid::StoreEditorContent()
     }
     case WIZ_COL_YES_NO:
     case WIZ_COL_LIST:
-        return CommitText(row, col, m_nEditorListSel >= 0 ? m_editorList[static_cast<size_t>(m_nEditorListSel)]
-                                                           : CString());
+        return CommitText(row, col,
+                          m_nEditorListSel >= 0 ? m_editorList[static_cast<size_t>(m_nEditorListSel)] : CString());
     case WIZ_COL_COMBO:
     {
         const CString text = m_strEditorText;
@@ -666,7 +678,8 @@ CString CWizGrid::GetLimitMessage(double value, int col) const
     const CString v = FormatShortestNumber(value);
     if (column.m_bHasMin && column.m_bHasMax)
         message.Format("The value %s is outside the allowed range %s to %s.", v.GetString(),
-                       FormatShortestNumber(column.m_dMin).GetString(), FormatShortestNumber(column.m_dMax).GetString());
+                       FormatShortestNumber(column.m_dMin).GetString(),
+                       FormatShortestNumber(column.m_dMax).GetString());
     else if (column.m_bHasMin)
         message.Format("The value %s is below the allowed minimum %s.", v.GetString(),
                        FormatShortestNumber(column.m_dMin).GetString());
@@ -763,7 +776,10 @@ BOOL CWizGrid::OnEditorMessage(UINT id)
     const int type = m_nCurCol >= 0 ? GetColumn(m_nCurCol).m_nType : -1;
     switch (id)
     {
-    case WIZ_EDIT_CANCEL: CancelEdit(); SelectCell(m_nCurRow, m_nCurCol); break;
+    case WIZ_EDIT_CANCEL:
+        CancelEdit();
+        SelectCell(m_nCurRow, m_nCurCol);
+        break;
     case WIZ_EDIT_COMMIT: CommitEdit(); break;
     case WIZ_EDIT_COMMIT_TAB:
         if (type == WIZ_COL_DATE)

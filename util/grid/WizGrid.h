@@ -47,7 +47,7 @@ constexpr int WIZ_ALIGN_CENTER = 6;
 // The messages the in-place editors send the grid.
 constexpr UINT WIZ_EDIT_CANCEL = 32769;
 constexpr UINT WIZ_EDIT_COMMIT = 32770;
-constexpr UINT WIZ_EDIT_COMMIT_TAB = 32771;  // date and time: the next part instead
+constexpr UINT WIZ_EDIT_COMMIT_TAB = 32771; // date and time: the next part instead
 constexpr UINT WIZ_EDIT_COMMIT_DOWN = 32772;
 constexpr UINT WIZ_EDIT_COMMIT_UP = 32773;
 
@@ -62,7 +62,7 @@ public:
                 BOOL option2 = FALSE);
     // The header from a string resource.
     static CWizGridCol FromResource(UINT nHeaderId, int type, int widthChars, BOOL showTotal = FALSE,
-                                   BOOL option2 = FALSE);
+                                    BOOL option2 = FALSE);
 
     void SetDecimals(int decimals, BOOL rebuildFormat = TRUE);
     void SetLimits(BOOL hasMin, double minimum, BOOL hasMax, double maximum);

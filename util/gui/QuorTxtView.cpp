@@ -74,15 +74,17 @@ void FillMenu(QMenu* menu, const std::vector<MenuItemResource>& items, CQuorTxtV
         else if (Router())
             Router()->Update(ui);
         action->setEnabled(ui.m_bEnabled);
-        QObject::connect(action, &QAction::triggered, view, [view, id]() {
-            if (const CommandEntry* entry = view->FindCommandEntry(id); entry && entry->handler)
-            {
-                entry->handler(id);
-                return;
-            }
-            if (Router())
-                Router()->Execute(id);
-        });
+        QObject::connect(action, &QAction::triggered, view,
+                         [view, id]()
+                         {
+                             if (const CommandEntry* entry = view->FindCommandEntry(id); entry && entry->handler)
+                             {
+                                 entry->handler(id);
+                                 return;
+                             }
+                             if (Router())
+                                 Router()->Execute(id);
+                         });
     }
 }
 } // namespace
@@ -122,27 +124,32 @@ CQuorTxtView::CQuorTxtView(CTxtDoc& document, QWidget* parent) : CTxtView(docume
     setObjectName(QStringLiteral("CQuorTxtView"));
     if (++Count() > 1)
         theApp.m_bSeveralTextWindows = true;
-    AddCommand(ID_ERROR_ASSISTANT,
-               [this](UINT) {
-                   if (ErrorAssistant())
-                       ErrorAssistant()(m_strErrorText);
-                   else
-                       ShowWarning("Error Assistant: not available in this build (the error assistant not built yet).");
-               },
-               [this](CCmdUI& ui) { ui.Enable(!m_strErrorText.IsEmpty()); });
-    AddCommand(ID_SHORTTAG_TO_EXTENDEDTAG, [this](UINT) { ShowShortTagPairs(); },
-               [](CCmdUI& ui) { ui.Enable(CQuorTxtDoc::HasTagAliases()); });
+    AddCommand(
+        ID_ERROR_ASSISTANT,
+        [this](UINT)
+        {
+            if (ErrorAssistant())
+                ErrorAssistant()(m_strErrorText);
+            else
+                ShowWarning("Error Assistant: not available in this build (the error assistant not built yet).");
+        },
+        [this](CCmdUI& ui) { ui.Enable(!m_strErrorText.IsEmpty()); });
+    AddCommand(
+        ID_SHORTTAG_TO_EXTENDEDTAG, [this](UINT) { ShowShortTagPairs(); },
+        [](CCmdUI& ui) { ui.Enable(CQuorTxtDoc::HasTagAliases()); });
     // While a run is active the view's dialogs are not offered.
     for (UINT id : {ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_FIND_PREVIOUS, ID_EDIT_GOTO})
     {
         const CommandEntry* base = FindCommandEntry(id);
         UpdateRule baseRule = base ? base->update : UpdateRule();
-        AddUpdateRule(id, [baseRule](CCmdUI& ui) {
-            if (baseRule)
-                baseRule(ui);
-            if (!theApp.m_bIdle)
-                ui.Enable(FALSE);
-        });
+        AddUpdateRule(id,
+                      [baseRule](CCmdUI& ui)
+                      {
+                          if (baseRule)
+                              baseRule(ui);
+                          if (!theApp.m_bIdle)
+                              ui.Enable(FALSE);
+                      });
     }
 }
 
@@ -333,7 +340,8 @@ void RegisterTextWindows(CCommandRouter* router)
 {
     CQuorTxtView::SetCommandRouter(router);
     CDocTemplateRegistry& registry = CDocTemplateRegistry::Get();
-    const auto window = [](CDocument& document) -> BOOL {
+    const auto window = [](CDocument& document) -> BOOL
+    {
         auto* text = dynamic_cast<CTxtDoc*>(&document);
         if (!text)
             return FALSE;

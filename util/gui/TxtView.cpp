@@ -67,11 +67,11 @@ ViewColours Colours(const QPalette& palette)
     {
         const QColor window = palette.color(QPalette::Base);
         const QColor windowText = palette.color(QPalette::Text);
-        return {windowText, window, window, windowText, window, windowText, windowText,
-                palette.color(QPalette::Button)};
+        return {windowText, window,     window,     windowText,
+                window,     windowText, windowText, palette.color(QPalette::Button)};
     }
-    return {QColor(255, 255, 255), QColor(0, 0, 255),   QColor(0, 0, 255),   QColor(192, 192, 192),
-            QColor(0, 255, 255),   QColor(0, 0, 255),   QColor(0, 0, 255),   QColor(0, 192, 192)};
+    return {QColor(255, 255, 255), QColor(0, 0, 255), QColor(0, 0, 255), QColor(192, 192, 192),
+            QColor(0, 255, 255),   QColor(0, 0, 255), QColor(0, 0, 255), QColor(0, 192, 192)};
 }
 
 // Tabs every eight columns, as the text is drawn.
@@ -140,8 +140,7 @@ CFindHistory TextViewFindHistory()
     return CFindHistory(profile);
 }
 
-CTxtView::CTxtView(CTxtDoc& document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_doc(document), m_state(document)
+CTxtView::CTxtView(CTxtDoc& document, QWidget* parent) : QAbstractScrollArea(parent), m_doc(document), m_state(document)
 {
     setObjectName(QStringLiteral("CTxtView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -150,10 +149,12 @@ CTxtView::CTxtView(CTxtDoc& document, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     MeasureFont();
     m_dragTimer.setInterval(20);
-    connect(&m_dragTimer, &QTimer::timeout, this, [this]() {
-        m_state.DragTimerStep();
-        SyncScrollBars();
-    });
+    connect(&m_dragTimer, &QTimer::timeout, this,
+            [this]()
+            {
+                m_state.DragTimerStep();
+                SyncScrollBars();
+            });
     AddViewCommands();
 }
 
@@ -161,18 +162,26 @@ CTxtView::~CTxtView() = default;
 
 void CTxtView::AddViewCommands()
 {
-    AddCommand(ID_EDIT_COPY, [this](UINT) { Copy(); }, [this](CCmdUI& ui) { ui.Enable(m_state.HasSelection()); });
-    AddCommand(ID_EDIT_FIND, [this](UINT) { OnEditFind(); }, [this](CCmdUI& ui) { ui.Enable(m_state.CanFind()); });
-    AddCommand(ID_EDIT_FIND_NEXT, [this](UINT) { FindNext(); },
-               [this](CCmdUI& ui) { ui.Enable(m_state.CanFindNext(TextViewFindHistory())); });
-    AddCommand(ID_EDIT_FIND_PREVIOUS, [this](UINT) { FindPrevious(); },
-               [this](CCmdUI& ui) { ui.Enable(m_state.CanFindNext(TextViewFindHistory())); });
-    AddCommand(ID_EDIT_GOTO, [this](UINT) { OnGoTo(); }, [this](CCmdUI& ui) { ui.Enable(m_state.CanFind()); });
-    AddCommand(ID_FILE_PRINT, [this](UINT) { OnFilePrint(); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
-    AddUpdateRule(ID_INDICATOR_LINE, [this](CCmdUI& ui) {
-        ui.SetText(m_state.GetStatusText());
-        ui.Enable(TRUE);
-    });
+    AddCommand(
+        ID_EDIT_COPY, [this](UINT) { Copy(); }, [this](CCmdUI& ui) { ui.Enable(m_state.HasSelection()); });
+    AddCommand(
+        ID_EDIT_FIND, [this](UINT) { OnEditFind(); }, [this](CCmdUI& ui) { ui.Enable(m_state.CanFind()); });
+    AddCommand(
+        ID_EDIT_FIND_NEXT, [this](UINT) { FindNext(); },
+        [this](CCmdUI& ui) { ui.Enable(m_state.CanFindNext(TextViewFindHistory())); });
+    AddCommand(
+        ID_EDIT_FIND_PREVIOUS, [this](UINT) { FindPrevious(); },
+        [this](CCmdUI& ui) { ui.Enable(m_state.CanFindNext(TextViewFindHistory())); });
+    AddCommand(
+        ID_EDIT_GOTO, [this](UINT) { OnGoTo(); }, [this](CCmdUI& ui) { ui.Enable(m_state.CanFind()); });
+    AddCommand(
+        ID_FILE_PRINT, [this](UINT) { OnFilePrint(); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
+    AddUpdateRule(ID_INDICATOR_LINE,
+                  [this](CCmdUI& ui)
+                  {
+                      ui.SetText(m_state.GetStatusText());
+                      ui.Enable(TRUE);
+                  });
 }
 
 void CTxtView::MeasureFont()
@@ -337,7 +346,8 @@ void CTxtView::paintEvent(QPaintEvent*)
         const QString shown = row.text.IsEmpty() ? QString(40, QLatin1Char(' ')) : ExpandTabs(row.text);
         const int x = row.indent * cw + x0;
         painter.setFont(row.regionLine ? title : screen);
-        painter.fillRect(QRect(x, y, std::max<int>(static_cast<int>(shown.size()), 1) * cw + viewport()->width(), ch), back);
+        painter.fillRect(QRect(x, y, std::max<int>(static_cast<int>(shown.size()), 1) * cw + viewport()->width(), ch),
+                         back);
         painter.setPen(text);
         painter.drawText(QPoint(x, y + metrics.ascent()), shown);
         if (row.foundLine && !search.IsEmpty() && m_state.GetFoundColumn() >= 0)

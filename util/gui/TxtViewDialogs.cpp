@@ -114,8 +114,7 @@ void CFindDlg::OnComboDoubleClick()
     OnFindNext();
 }
 
-CGoToDlg::CGoToDlg(const CTxtDocText& doc, int targetLine, QWidget* parent)
-    : QDialog(parent), m_goTo(doc, targetLine)
+CGoToDlg::CGoToDlg(const CTxtDocText& doc, int targetLine, QWidget* parent) : QDialog(parent), m_goTo(doc, targetLine)
 {
     setWindowTitle(QStringLiteral("Go To"));
     setObjectName(QStringLiteral("id7010"));
@@ -158,24 +157,30 @@ CGoToDlg::CGoToDlg(const CTxtDocText& doc, int targetLine, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    connect(m_line, &QLineEdit::editingFinished, this, [this]() {
-        if (m_refreshing || !m_line->isModified())
-            return;
-        m_goTo.OnLineChanged(FromQString(m_line->text()));
-        Refresh();
-    });
-    connect(m_page, &QLineEdit::editingFinished, this, [this]() {
-        if (m_refreshing || !m_page->isModified())
-            return;
-        m_goTo.OnPageChanged(FromQString(m_page->text()));
-        Refresh();
-    });
-    connect(m_sections, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (m_refreshing || row < 0)
-            return;
-        m_goTo.OnSectionSelected(row);
-        Refresh();
-    });
+    connect(m_line, &QLineEdit::editingFinished, this,
+            [this]()
+            {
+                if (m_refreshing || !m_line->isModified())
+                    return;
+                m_goTo.OnLineChanged(FromQString(m_line->text()));
+                Refresh();
+            });
+    connect(m_page, &QLineEdit::editingFinished, this,
+            [this]()
+            {
+                if (m_refreshing || !m_page->isModified())
+                    return;
+                m_goTo.OnPageChanged(FromQString(m_page->text()));
+                Refresh();
+            });
+    connect(m_sections, &QListWidget::currentRowChanged, this,
+            [this](int row)
+            {
+                if (m_refreshing || row < 0)
+                    return;
+                m_goTo.OnSectionSelected(row);
+                Refresh();
+            });
     connect(m_sections, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
     m_lineRange->setText(ToQString(m_goTo.GetLineRangeText()));

@@ -216,17 +216,21 @@ CDateTimeEditor::CDateTimeEditor(CDateEntry* date, CTimeEntry* time, QWidget* pa
         part->setObjectName(QStringLiteral("part%1").arg(i));
         part->setFrame(false);
         // Each part holds "00" (a four-digit year "0000").
-        const bool fourDigits = date && date->GetSettings().fourDigitYear &&
-                                ((date->GetSettings().order == 2 && i == 0) || (date->GetSettings().order != 2 && i == 2));
+        const bool fourDigits =
+            date && date->GetSettings().fourDigitYear &&
+            ((date->GetSettings().order == 2 && i == 0) || (date->GetSettings().order != 2 && i == 2));
         part->setMaxLength(fourDigits ? 4 : 2);
-        part->setFixedWidth(metrics.horizontalAdvance(fourDigits ? QStringLiteral("00000") : QStringLiteral("000")) + 4);
+        part->setFixedWidth(metrics.horizontalAdvance(fourDigits ? QStringLiteral("00000") : QStringLiteral("000")) +
+                            4);
         part->installEventFilter(this);
-        connect(part, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            if (m_date)
-                m_date->SetPartText(i, FromQString(text));
-            else
-                m_time->SetPartText(i, FromQString(text));
-        });
+        connect(part, &QLineEdit::textEdited, this,
+                [this, i](const QString& text)
+                {
+                    if (m_date)
+                        m_date->SetPartText(i, FromQString(text));
+                    else
+                        m_time->SetPartText(i, FromQString(text));
+                });
         layout->addWidget(part);
         m_parts[i] = part;
     }

@@ -18,9 +18,9 @@ class QLineEdit;
 // Roles beside Qt's own: the grid's flags of a cell.
 enum WizGridRole
 {
-    WizMarkedRole = Qt::UserRole + 1,   // bool: marked by validation or the owner
-    WizReadOnlyRole,                    // bool
-    WizTotalHighlightRole,              // bool, footer row: the total breaks its checks
+    WizMarkedRole = Qt::UserRole + 1, // bool: marked by validation or the owner
+    WizReadOnlyRole,                  // bool
+    WizTotalHighlightRole,            // bool, footer row: the total breaks its checks
 };
 
 class CWizGridModel : public QAbstractTableModel

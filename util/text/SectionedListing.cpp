@@ -118,7 +118,8 @@ void BlankUnlistedContentsLines(std::string& text, const std::vector<CString>& t
     for (const CString& title : titles)
         if (!title.IsEmpty() && title.CompareNoCase("Table of Contents") != 0)
             upperTitles.push_back(Upper(title.GetString()));
-    auto namesTitle = [&](std::string_view line) {
+    auto namesTitle = [&](std::string_view line)
+    {
         const std::string upper = Upper(TrimmedText(line).GetString());
         return std::any_of(upperTitles.begin(), upperTitles.end(),
                            [&](const std::string& t) { return upper.find(t) != std::string::npos; });

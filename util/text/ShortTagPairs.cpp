@@ -31,10 +31,12 @@ std::vector<TagPair> CollectTagPairs(const std::vector<std::vector<TagPair>>& di
             if (chosen.IsEmpty() && std::find(words.begin(), words.end(), pair.shortTag) != words.end())
                 chosen = pair.shortTag;
         }
-    std::sort(pairs.begin(), pairs.end(), [](const TagPair& a, const TagPair& b) {
-        const int first = a.shortTag.Compare(b.shortTag);
-        return first != 0 ? first < 0 : a.extendedTag.Compare(b.extendedTag) < 0;
-    });
+    std::sort(pairs.begin(), pairs.end(),
+              [](const TagPair& a, const TagPair& b)
+              {
+                  const int first = a.shortTag.Compare(b.shortTag);
+                  return first != 0 ? first < 0 : a.extendedTag.Compare(b.extendedTag) < 0;
+              });
     return pairs;
 }
 

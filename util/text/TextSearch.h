@@ -37,6 +37,6 @@ private:
     std::string m_pattern;
     bool m_wildcard = false;
     bool m_wholeWord = false;
-    std::array<unsigned char, 256> m_fold{};         // byte -> compared byte
-    std::array<std::size_t, 256> m_skip{};           // Horspool shift by the byte under the pattern's end
+    std::array<unsigned char, 256> m_fold{}; // byte -> compared byte
+    std::array<std::size_t, 256> m_skip{};   // Horspool shift by the byte under the pattern's end
 };

@@ -271,8 +271,8 @@ void CTxtDocText::BuildTables()
         from = lf + 1;
     }
     // The last line counts too, even without a line end.
-    m_nMaxLineWidth = std::max(m_nMaxLineWidth,
-                               static_cast<int>(size - m_lineStarts.back() + (m_lineStarts.back() != 0 ? 1 : 0)));
+    m_nMaxLineWidth =
+        std::max(m_nMaxLineWidth, static_cast<int>(size - m_lineStarts.back() + (m_lineStarts.back() != 0 ? 1 : 0)));
     m_nLines = static_cast<int>(m_lineStarts.size());
 
     // Page starts: the line holding each form feed.
@@ -497,7 +497,8 @@ BOOL CTxtDocText::AppendText(const char* pszText)
     if (m_nLines == 0)
         InitNewText();
 
-    auto appendPiece = [this](const char* piece, size_t n, bool closed) {
+    auto appendPiece = [this](const char* piece, size_t n, bool closed)
+    {
         const int lastStart = static_cast<int>(m_lineStarts[static_cast<size_t>(m_nLines) - 1]);
         m_nMaxLineWidth = std::max(m_nMaxLineWidth, static_cast<int>(n) + m_strText.GetLength() - lastStart);
         m_strText.Append(piece, static_cast<int>(n));
@@ -520,8 +521,8 @@ BOOL CTxtDocText::AppendText(const char* pszText)
     return TRUE;
 }
 
-BOOL CTxtDocText::FindText(int& line, int& column, const char* pszPattern, BOOL& wrapped, BOOL matchCase,
-                           BOOL up, BOOL wholeWord) const
+BOOL CTxtDocText::FindText(int& line, int& column, const char* pszPattern, BOOL& wrapped, BOOL matchCase, BOOL up,
+                           BOOL wholeWord) const
 {
     wrapped = FALSE;
     if (!pszPattern || !*pszPattern)
@@ -532,9 +533,9 @@ BOOL CTxtDocText::FindText(int& line, int& column, const char* pszPattern, BOOL&
     BOOL startsPage = FALSE;
     int colour = -1;
     GetLineText(line, display, startsPage, colour);
-    const std::size_t start =
-        static_cast<std::size_t>(LineStart(line)) + static_cast<std::size_t>(std::max(column, 0)) +
-        (colour != -1 ? TXT_COLOR_MARKER_LENGTH : 0);
+    const std::size_t start = static_cast<std::size_t>(LineStart(line)) +
+                              static_cast<std::size_t>(std::max(column, 0)) +
+                              (colour != -1 ? TXT_COLOR_MARKER_LENGTH : 0);
     std::size_t pos = start + (startsPage ? 1 : 0);
     // Searching up from the very start of the text wraps at once, also when
     // a hidden form feed or colour marker comes first (the match at column 0
@@ -547,7 +548,8 @@ BOOL CTxtDocText::FindText(int& line, int& column, const char* pszPattern, BOOL&
 
     // The line and display column of a match, or column -1 when the match
     // starts in the hidden form feed or colour marker of its line.
-    auto locate = [&](std::size_t p, int& matchLine) {
+    auto locate = [&](std::size_t p, int& matchLine)
+    {
         auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.begin() + m_nLines, static_cast<UINT>(p));
         matchLine = static_cast<int>(it - m_lineStarts.begin()) - 1;
         const std::size_t lineStart = m_lineStarts[static_cast<std::size_t>(matchLine)];
@@ -563,7 +565,8 @@ BOOL CTxtDocText::FindText(int& line, int& column, const char* pszPattern, BOOL&
             col -= TXT_COLOR_MARKER_LENGTH;
         return col;
     };
-    auto forward = [&](std::size_t from, std::size_t to) {
+    auto forward = [&](std::size_t from, std::size_t to)
+    {
         while (from < to)
         {
             const std::size_t p = search.FindForward(text, length, from, to);
@@ -581,7 +584,8 @@ BOOL CTxtDocText::FindText(int& line, int& column, const char* pszPattern, BOOL&
         }
         return false;
     };
-    auto backward = [&](std::size_t from, std::size_t downTo) {
+    auto backward = [&](std::size_t from, std::size_t downTo)
+    {
         for (;;)
         {
             const std::size_t p = search.FindBackward(text, length, from, downTo);

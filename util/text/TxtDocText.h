@@ -131,18 +131,18 @@ protected:
     void DetectContents();
     bool IsBlankDisplayLine(int line) const;
 
-    CString m_strText;                    // the whole text; every line but the last ends with CR LF
-    int m_nLines = 0;                     // number of lines
-    int m_nMaxLineWidth = 0;              // width of the longest line in characters
-    int m_nPages = 0;                     // number of pages
-    std::vector<UINT> m_lineStarts;       // offset of each line's first character
-    std::vector<UINT> m_pageStartLines;   // index of the first line of each page
+    CString m_strText;                     // the whole text; every line but the last ends with CR LF
+    int m_nLines = 0;                      // number of lines
+    int m_nMaxLineWidth = 0;               // width of the longest line in characters
+    int m_nPages = 0;                      // number of pages
+    std::vector<UINT> m_lineStarts;        // offset of each line's first character
+    std::vector<UINT> m_pageStartLines;    // index of the first line of each page
     std::vector<CString> m_contentsTitles; // titles of the contents entries
-    std::vector<UINT> m_contentsPages;    // 1-based page of each contents entry
-    BOOL m_bHasBanner = FALSE;            // the last load found a banner page ahead of the contents page
-    BOOL m_bSectioned = FALSE;            // loaded by LoadSectionedText
+    std::vector<UINT> m_contentsPages;     // 1-based page of each contents entry
+    BOOL m_bHasBanner = FALSE;             // the last load found a banner page ahead of the contents page
+    BOOL m_bSectioned = FALSE;             // loaded by LoadSectionedText
     int m_nSections = 0;
     std::vector<UINT> m_sectionStartLines; // first line of each section, sized to the page count
-    CString m_strFilePath;                // the file read by LoadFile, empty for other texts
-    CTxtFileStamp m_fileStamp;            // that file as it was read
+    CString m_strFilePath;                 // the file read by LoadFile, empty for other texts
+    CTxtFileStamp m_fileStamp;             // that file as it was read
 };

@@ -93,7 +93,9 @@ bool ReadOnce(int fd, std::string& bytes, std::int64_t sizeHint)
 
 CTxtFileStamp GetTxtFileStamp(const CString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(PathToUtf8(path).c_str(), &st) != 0)
         return {};
     return StampOf(st);
@@ -112,7 +114,9 @@ TxtReadStatus ReadTxtFile(const CString& path, std::string& bytes, CTxtFileStamp
             strError = ErrorText(path, errno);
             return TxtReadStatus::Unreadable;
         }
-        struct stat before{};
+        struct stat before
+        {
+        };
         if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode))
         {
             const int err = S_ISDIR(before.st_mode) ? EISDIR : errno;
@@ -122,7 +126,9 @@ TxtReadStatus ReadTxtFile(const CString& path, std::string& bytes, CTxtFileStamp
         }
         const bool ok = ReadOnce(fd, bytes, static_cast<std::int64_t>(before.st_size));
         const int readErr = errno;
-        struct stat after{};
+        struct stat after
+        {
+        };
         const bool statted = ::fstat(fd, &after) == 0;
         ::close(fd);
         if (!ok)

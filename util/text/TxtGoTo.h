@@ -18,14 +18,14 @@ public:
 
     int GetTarget() const { return m_nTarget; }
 
-    CString GetLineText() const;       // target + 1
-    CString GetLineRangeText() const;  // "1-<lines>"
-    CString GetPageText() const;       // the target's page number, empty without pages
-    CString GetPageRangeText() const;  // "1-<pages>", or "1-?" without pages
+    CString GetLineText() const;      // target + 1
+    CString GetLineRangeText() const; // "1-<lines>"
+    CString GetPageText() const;      // the target's page number, empty without pages
+    CString GetPageRangeText() const; // "1-<pages>", or "1-?" without pages
     BOOL IsPageEnabled() const;
     std::vector<CString> GetSectionNames() const;
     BOOL IsSectionListEnabled() const;
-    int GetSelectedSection() const;    // -1 without sections
+    int GetSelectedSection() const; // -1 without sections
 
     // The Line box lost the focus after a change: a number (its leading
     // digits; other text counts as 0), clamped to the document's lines.

@@ -22,8 +22,8 @@ public:
     static int LinesPerPage(int printableHeight, int charHeight);
 
     int GetLinesPerPage() const { return m_nLinesPerPage; }
-    int GetMinPage() const { return m_nMinPage; }   // 1-based
-    int GetMaxPage() const { return m_nMaxPage; }   // 1-based
+    int GetMinPage() const { return m_nMinPage; } // 1-based
+    int GetMaxPage() const { return m_nMaxPage; } // 1-based
     // The print dialog's "to" page, when smaller, lowers the last page.
     void LimitToPage(int toPage);
     // The lines of 1-based page p.

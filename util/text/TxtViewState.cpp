@@ -386,8 +386,7 @@ TxtFindResult CTxtViewState::FindStep(const CFindHistory& history, int& line, in
     // The match is shown: its regions opened, then scrolled into view.
     m_folds.Reveal(line);
     if (!IsColumnRangeVisible(column, search.GetLength()))
-        m_nHorzOffset = column < m_nHorzOffset ? std::max(column - 4, 0)
-                                               : column + search.GetLength() - m_nColumns + 4;
+        m_nHorzOffset = column < m_nHorzOffset ? std::max(column - 4, 0) : column + search.GetLength() - m_nColumns + 4;
     if (GetLineVisibility(line) != 0)
         m_nTopLine = std::max(line - 4, 0);
     return result;
@@ -418,8 +417,8 @@ std::vector<TxtPaintRow> CTxtViewState::GetPaintRows()
             BOOL isStart = FALSE, isEnd = FALSE;
             int change = 0;
             const CString trimmed = TrimmedRegionText(text);
-            if (ParseRegionLine(std::string_view(trimmed.GetString(), static_cast<size_t>(trimmed.GetLength())),
-                                title, isStart, isEnd, change))
+            if (ParseRegionLine(std::string_view(trimmed.GetString(), static_cast<size_t>(trimmed.GetLength())), title,
+                                isStart, isEnd, change))
             {
                 row.text = title;
                 row.regionLine = TRUE;

@@ -21,20 +21,20 @@ struct TxtFindResult
 {
     BOOL found = FALSE;
     BOOL wrapped = FALSE;
-    BOOL beeped = FALSE;    // the empty search text, or a wrap with "Wrap Beep" on
-    UINT statusId = 0;      // the status-bar text after the step: 7076, 7075 or 57345; 0 when none
-    CString message;        // the not-found message shown, empty when none
+    BOOL beeped = FALSE; // the empty search text, or a wrap with "Wrap Beep" on
+    UINT statusId = 0;   // the status-bar text after the step: 7076, 7075 or 57345; 0 when none
+    CString message;     // the not-found message shown, empty when none
 };
 
 // One row of a screen paint.
 struct TxtPaintRow
 {
     int line = 0;
-    CString text;          // display text, or the region title on a region line
-    int colour = -1;       // the line's colour marker, -1 for none
-    BOOL pageBreak = FALSE; // draw a rule above (never on line 0)
+    CString text;            // display text, or the region title on a region line
+    int colour = -1;         // the line's colour marker, -1 for none
+    BOOL pageBreak = FALSE;  // draw a rule above (never on line 0)
     BOOL regionLine = FALSE; // a "#region"/"#endregion" line drawn as its title in the title font
-    int indent = 0;        // character columns the text is shifted right
+    int indent = 0;          // character columns the text is shifted right
     WORD foldWord = 0;
     BOOL selected = FALSE;
     BOOL foundLine = FALSE;

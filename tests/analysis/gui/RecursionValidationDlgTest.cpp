@@ -28,20 +28,22 @@ TEST(RecursionValidationDlg, BlankNamesAreRefusedAndTrailingBlanksRemoved)
     dialog.m_bOpen = 1;
     bool stayedOpen = false;
     QString shownName;
-    QTimer::singleShot(0, [&]() {
-        auto* name = dialog.findChild<QLineEdit*>("id1253");
-        shownName = name->text();
-        auto* ok = dialog.findChild<QPushButton*>("id1");
-        name->clear();
-        QTest::keyClicks(name, "   ");
-        QTest::mouseClick(ok, Qt::LeftButton);
-        stayedOpen = dialog.isVisible();
-        name->clear();
-        QTest::keyClicks(name, "  Report 2 \t ");
-        auto* open = dialog.findChild<QCheckBox*>("id1254");
-        QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(8, open->height() / 2));
-        QTest::mouseClick(ok, Qt::LeftButton);
-    });
+    QTimer::singleShot(0,
+                       [&]()
+                       {
+                           auto* name = dialog.findChild<QLineEdit*>("id1253");
+                           shownName = name->text();
+                           auto* ok = dialog.findChild<QPushButton*>("id1");
+                           name->clear();
+                           QTest::keyClicks(name, "   ");
+                           QTest::mouseClick(ok, Qt::LeftButton);
+                           stayedOpen = dialog.isVisible();
+                           name->clear();
+                           QTest::keyClicks(name, "  Report 2 \t ");
+                           auto* open = dialog.findChild<QCheckBox*>("id1254");
+                           QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(8, open->height() / 2));
+                           QTest::mouseClick(ok, Qt::LeftButton);
+                       });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(shownName, QStringLiteral("RecVal"));
     EXPECT_TRUE(stayedOpen);
@@ -53,10 +55,12 @@ TEST(RecursionValidationDlg, BlankNamesAreRefusedAndTrailingBlanksRemoved)
     // Cancel keeps the caller's values.
     CRecursionValidationDlg cancelled;
     cancelled.m_strFileName = "Keep";
-    QTimer::singleShot(0, [&]() {
-        cancelled.findChild<QLineEdit*>("id1253")->setText(QStringLiteral("Other"));
-        QTest::mouseClick(cancelled.findChild<QPushButton*>("id2"), Qt::LeftButton);
-    });
+    QTimer::singleShot(0,
+                       [&]()
+                       {
+                           cancelled.findChild<QLineEdit*>("id1253")->setText(QStringLiteral("Other"));
+                           QTest::mouseClick(cancelled.findChild<QPushButton*>("id2"), Qt::LeftButton);
+                       });
     EXPECT_EQ(cancelled.exec(), QDialog::Rejected);
     EXPECT_EQ(cancelled.m_strFileName, "Keep");
     SetMessagePresenter(previous);

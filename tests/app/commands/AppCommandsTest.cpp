@@ -41,11 +41,8 @@ AppCommandState MakeState(StateIndex index)
     s.showSolutionProgressChart = false;
     switch (index)
     {
-    case NoModel:
-        break;
-    case Idle:
-        s.modelOpen = true;
-        break;
+    case NoModel: break;
+    case Idle: s.modelOpen = true; break;
     case Running:
         s.modelOpen = true;
         s.idle = false;
@@ -60,8 +57,7 @@ AppCommandState MakeState(StateIndex index)
         s.periodicSchedule = true;
         s.modelTxtExists = true;
         break;
-    default:
-        break;
+    default: break;
     }
     return s;
 }
@@ -75,39 +71,45 @@ struct RuleRow
 };
 
 const RuleRow kRules[] = {
-    {3, "-E-EE"},        // Start: a model open, idle, type 0-3
-    {32888, "--E--"},    // Stop: a run is active
-    {32889, "ccCcc"},    // Recursion Mode Automatic: enabled during a run, checked while automatic
-    {32794, "EE-EE"},    // Model > Open: idle
-    {32795, "-E-EE"},    // Model > Close: a model open and idle
-    {5, "EE-EE"},        // Command Prompt: idle
-    {6, "EEEEE"},        // Explore Model Folder: always
-    {33120, "CCCCC"},    // Show Case Progress Chart: always, checked with the option
-    {33118, "EEEEE"},    // Show Solution Progress Chart: option off
-    {33033, "-----"},    // Synchronize scrolling: needs two text windows
-    {32980, "EEEEE"},    // Ctrl+I: no rule of its own
-    {33007, "EEEEE"},    // Ctrl+M
-    {57667, "EEEEE"},    // Help Topics
-    {33308, "EEEEE"},    // Product Support on the Web
-    {33354, "EEEEE"},    // the user group link
-    {33446, "-----"},    // User Tools: no tool configured
-    {57600, "-----"},    // File > New: always disabled
-    {57601, "EE-EE"},    // File > Open: idle
-    {32776, "-E-EE"},    // Open Report: a model open, idle
-    {32778, "-EEEE"},    // Open Flowsheet: a model open
-    {32860, "-EEEE"},    // Open Spreadsheet: a model open
-    {32905, "-E-EE"},    // Refresh Model Tree: a model open and idle (no tree loaded)
-    {57616, "-----"},    // recent files, recent models, local model files: none listed
-    {57347, "-----"}, {32852, "-----"},
-    {32927, "EE-EE"},    // Program Options: idle
-    {32934, "EE-EE"},    // Report Settings: idle
-    {32780, "-E-EE"},    // Data Validation: a model open, idle
-    {32886, "-E-EE"},    // Reports: a model open, idle
-    {33002, "-E-EE"},    // Save Model File: a model open, idle, saving on
+    {3, "-E-EE"},     // Start: a model open, idle, type 0-3
+    {32888, "--E--"}, // Stop: a run is active
+    {32889, "ccCcc"}, // Recursion Mode Automatic: enabled during a run, checked while automatic
+    {32794, "EE-EE"}, // Model > Open: idle
+    {32795, "-E-EE"}, // Model > Close: a model open and idle
+    {5, "EE-EE"},     // Command Prompt: idle
+    {6, "EEEEE"},     // Explore Model Folder: always
+    {33120, "CCCCC"}, // Show Case Progress Chart: always, checked with the option
+    {33118, "EEEEE"}, // Show Solution Progress Chart: option off
+    {33033, "-----"}, // Synchronize scrolling: needs two text windows
+    {32980, "EEEEE"}, // Ctrl+I: no rule of its own
+    {33007, "EEEEE"}, // Ctrl+M
+    {57667, "EEEEE"}, // Help Topics
+    {33308, "EEEEE"}, // Product Support on the Web
+    {33354, "EEEEE"}, // the user group link
+    {33446, "-----"}, // User Tools: no tool configured
+    {57600, "-----"}, // File > New: always disabled
+    {57601, "EE-EE"}, // File > Open: idle
+    {32776, "-E-EE"}, // Open Report: a model open, idle
+    {32778, "-EEEE"}, // Open Flowsheet: a model open
+    {32860, "-EEEE"}, // Open Spreadsheet: a model open
+    {32905, "-E-EE"}, // Refresh Model Tree: a model open and idle (no tree loaded)
+    {57616, "-----"}, // recent files, recent models, local model files: none listed
+    {57347, "-----"},
+    {32852, "-----"},
+    {32927, "EE-EE"}, // Program Options: idle
+    {32934, "EE-EE"}, // Report Settings: idle
+    {32780, "-E-EE"}, // Data Validation: a model open, idle
+    {32886, "-E-EE"}, // Reports: a model open, idle
+    {33002, "-E-EE"}, // Save Model File: a model open, idle, saving on
     // Commands of subsystems this build does not have: disabled in every state.
-    {32933, "-----"}, {32772, "-----"}, {32942, "-----"},
-    {32920, "-----"}, {45811, "-----"}, {33107, "-----"},
-    {33210, "-----"}, {33092, "-----"},
+    {32933, "-----"},
+    {32772, "-----"},
+    {32942, "-----"},
+    {32920, "-----"},
+    {45811, "-----"},
+    {33107, "-----"},
+    {33210, "-----"},
+    {33092, "-----"},
 };
 } // namespace
 
@@ -159,9 +161,10 @@ TEST(AppCommands, EveryCommandOfTheMenusKeysAndToolbarHasAnEntry)
         if (id != 0)
             ids.insert(id);
     // What the main window carries out itself.
-    const std::set<UINT> frameCommands = {ID_FILE_CLOSE,       ID_APP_EXIT,       ID_VIEW_TOOLBAR,  ID_VIEW_STATUS_BAR,
-                                          ID_CLOSE_ALL,        ID_WINDOW_CASCADE, ID_WINDOW_ARRANGE, ID_WINDOW_TILE_HORZ,
-                                          ID_WINDOW_TILE_VERT, ID_APP_ABOUT,      ID_MODEL_COMBO};
+    const std::set<UINT> frameCommands = {ID_FILE_CLOSE,      ID_APP_EXIT,         ID_VIEW_TOOLBAR,
+                                          ID_VIEW_STATUS_BAR, ID_CLOSE_ALL,        ID_WINDOW_CASCADE,
+                                          ID_WINDOW_ARRANGE,  ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT,
+                                          ID_APP_ABOUT,       ID_MODEL_COMBO};
     for (UINT id : ids)
     {
         if (frameCommands.count(id))
@@ -184,14 +187,16 @@ protected:
         m_router.SetChainProvider([]() { return std::vector<ICommandTarget*>{&AppCommands()}; });
         m_saved = AppCommands().Hooks();
         AppCommands().Hooks().startProgram = [this](const CString& program, const std::vector<CString>& args,
-                                                     const CString& folder, CString& error) -> BOOL {
+                                                    const CString& folder, CString& error) -> BOOL
+        {
             m_started.push_back(program);
             m_args = args;
             m_folder = folder;
             error = "not found";
             return program == m_workingProgram;
         };
-        AppCommands().Hooks().openWithDesktop = [this](const CString& target, CString&) -> BOOL {
+        AppCommands().Hooks().openWithDesktop = [this](const CString& target, CString&) -> BOOL
+        {
             m_opened.push_back(target);
             return TRUE;
         };

@@ -61,16 +61,19 @@ TEST(FileCommands, OpenDialogOpensTheChosenFilesInOrderAndKeepsTheFilterIndex)
 
     std::vector<FileDialogRequest> requests;
     std::vector<CString> answer = {"/m/b.lst", "/m/a.htm", "/m/c.flo"};
-    SetChooseFilesHook([&](const FileDialogRequest& request, int& chosenIndex) {
-        requests.push_back(request);
-        chosenIndex = 3;
-        return answer;
-    });
+    SetChooseFilesHook(
+        [&](const FileDialogRequest& request, int& chosenIndex)
+        {
+            requests.push_back(request);
+            chosenIndex = 3;
+            return answer;
+        });
 
     EXPECT_EQ(OpenFileDialogInFolder(OpenFileFilter(), 5, "LocalA"), 3);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].filterIndex, 5);
-    EXPECT_EQ(PathToUtf8(requests[0].folder), (home.path() / "LocalA").string()) << "a named folder is in the home directory";
+    EXPECT_EQ(PathToUtf8(requests[0].folder), (home.path() / "LocalA").string())
+        << "a named folder is in the home directory";
     EXPECT_EQ(windows.opened, (std::vector<std::string>{"text /m/b.lst", "report /m/a.htm", "flowsheet /m/c.flo"}));
     EXPECT_EQ(GetProgramOptions().FileOpenPosition, 3);
 
@@ -92,7 +95,8 @@ TEST(FileCommands, OpenDialogOpensTheChosenFilesInOrderAndKeepsTheFilterIndex)
 TEST(FileCommands, RecentListsGiveNumberedMenuEntries)
 {
     testsupport::AppStateGuard guard;
-    theApp.m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FIRST, "Quor Recent File List", "File%d", 6, -1);
+    theApp.m_pRecentFileList =
+        std::make_unique<CRecentFileList>(ID_FILE_MRU_FIRST, "Quor Recent File List", "File%d", 6, -1);
     theApp.m_pRecentFileList->Add("/models/Refinery/run/case1.lst");
     theApp.m_pRecentFileList->Add("/models/Refinery/Results.htm");
     const auto items = RecentFileMenuItems();

@@ -26,7 +26,10 @@ public:
     using CModelTreeSet::CModelTreeSet;
     BOOL HasPanes() const override { return IsActive(); }
     void NotifyPanes(int hint) override { Note("notify " + std::to_string(hint)); }
-    void UpdateTrees(int mode, int hint) override { Note("update " + std::to_string(mode) + " " + std::to_string(hint)); }
+    void UpdateTrees(int mode, int hint) override
+    {
+        Note("update " + std::to_string(mode) + " " + std::to_string(hint));
+    }
     void ClosePanes(BOOL save) override { Note(save ? "close save" : "close"); }
     void DeactivateTrees() override
     {
@@ -64,13 +67,16 @@ protected:
     void SetUp() override
     {
         g_calls.clear();
-        m_trees.SetFactory([this](CQuorModelFile& model, BOOL loadLayout, int base) {
-            made.push_back(model.m_strModelName.str() + " " + std::to_string(base) + (loadLayout ? " layout" : ""));
-            return std::make_unique<CRecordingTreeSet>(model, base);
-        });
+        m_trees.SetFactory(
+            [this](CQuorModelFile& model, BOOL loadLayout, int base)
+            {
+                made.push_back(model.m_strModelName.str() + " " + std::to_string(base) + (loadLayout ? " layout" : ""));
+                return std::make_unique<CRecordingTreeSet>(model, base);
+            });
         m_trees.SetSelector(&m_selector);
         m_trees.Hooks().isPaneVisible = [this](UINT pane) { return shown[pane]; };
-        m_trees.Hooks().showPane = [this](UINT pane, bool show) {
+        m_trees.Hooks().showPane = [this](UINT pane, bool show)
+        {
             shown[pane] = show;
             paneCalls.push_back(std::to_string(pane) + (show ? " show" : " hide"));
         };

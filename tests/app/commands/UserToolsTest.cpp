@@ -24,11 +24,13 @@ protected:
         EnableMessageBoxes(TRUE);
         m_saved = AppCommands().Hooks();
         AppCommands().Hooks().startProgram = [this](const CString& program, const std::vector<CString>& args,
-                                                     const CString& folder, CString&) -> BOOL {
+                                                    const CString& folder, CString&) -> BOOL
+        {
             started.push_back(program + " " + (args.empty() ? CString() : args.front()) + " in " + folder);
             return TRUE;
         };
-        AppCommands().Hooks().openWithDesktop = [this](const CString& target, CString& error) -> BOOL {
+        AppCommands().Hooks().openWithDesktop = [this](const CString& target, CString& error) -> BOOL
+        {
             opened.push_back(target);
             error = "no handler";
             return target.Find(".xlsx") >= 0;
@@ -65,11 +67,13 @@ protected:
 TEST_F(UserToolsTest, ReferencesAreExpandedAndThePromptSeesTheExpandedText)
 {
     CString prompted;
-    SetAskToolArgumentsHook([&prompted](const CString&, CString& arguments) {
-        prompted = arguments;
-        arguments = "edited";
-        return TRUE;
-    });
+    SetAskToolArgumentsHook(
+        [&prompted](const CString&, CString& arguments)
+        {
+            prompted = arguments;
+            arguments = "edited";
+            return TRUE;
+        });
     CUserToolMenuItem tool = Tool("/bin/sh", "%QUOR_TOOL_TEST_DIR%/report.txt");
     tool.m_bAskForArguments = TRUE;
     EXPECT_TRUE(RunUserTool(tool));

@@ -76,10 +76,21 @@ TEST(SolutionStatusCodeTest, StatusWordsGiveTheirCodes)
         const char* word;
         int code;
     } rows[] = {
-        {"ACTIVE PENALTIES", 10}, {"CONVERGED SOLUTION", 1}, {"FAILED TO INITIALIZE", 5}, {"INFEASIBLE SOLUTN", 5},
-        {"MAXIPASS EXCEEDED", 3}, {"MAX TIME", 9},          {"MAXPASS EXCEEDED", 2},     {"MAX", 2},
-        {"NON RECURSED MODEL", 6}, {"SYSTEM ERROR", 8},     {"UNBOUNDED SOLUTION", 4},   {"USER EXIT", 7},
-        {"U", 7},                  {"converged", 0},        {"", 0},
+        {"ACTIVE PENALTIES", 10},
+        {"CONVERGED SOLUTION", 1},
+        {"FAILED TO INITIALIZE", 5},
+        {"INFEASIBLE SOLUTN", 5},
+        {"MAXIPASS EXCEEDED", 3},
+        {"MAX TIME", 9},
+        {"MAXPASS EXCEEDED", 2},
+        {"MAX", 2},
+        {"NON RECURSED MODEL", 6},
+        {"SYSTEM ERROR", 8},
+        {"UNBOUNDED SOLUTION", 4},
+        {"USER EXIT", 7},
+        {"U", 7},
+        {"converged", 0},
+        {"", 0},
     };
     for (const auto& r : rows)
         EXPECT_EQ(GetSolutionStatusCode(r.word), r.code) << r.word;
@@ -101,7 +112,7 @@ TEST_F(CaseStatusReportingTest, OneRecordPerCaseAndItsStatusFile)
     WriteCaseStatusXml(theApp, FALSE, FALSE, 120);
     ASSERT_EQ(theApp.m_CaseResults.GetSize(), 1);
     EXPECT_EQ(theApp.m_CaseResults[0]->m_dPercentComplete, 99);
-    EXPECT_EQ(theApp.m_CaseResults[0]->m_dtStart.GetHour(), 10);  // kept from its creation
+    EXPECT_EQ(theApp.m_CaseResults[0]->m_dtStart.GetHour(), 10); // kept from its creation
 
     // A finished case: its code, its end; a stopped run ends at the run's end.
     theApp.m_strRunStatus = "CONVERGED SOLUTION";
@@ -118,8 +129,7 @@ TEST_F(CaseStatusReportingTest, OneRecordPerCaseAndItsStatusFile)
     WriteCaseStatusXml(theApp, TRUE, TRUE, -3);
     xml = ReadFile(m_folder.path() / "status3.xml");
     EXPECT_NE(xml.find("<endTime> 2020-05-04T10:30:00 </endTime>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<solutionStatus> 7 </solutionStatus><percentComplete> 0 </percentComplete>"),
-              std::string::npos)
+    EXPECT_NE(xml.find("<solutionStatus> 7 </solutionStatus><percentComplete> 0 </percentComplete>"), std::string::npos)
         << xml;
 
     // Without a current case the record and the file use case 0.
@@ -134,7 +144,7 @@ TEST_F(CaseStatusReportingTest, AStopRequestFileStopsTheRunOnce)
     const fs::path stop = m_folder.path() / "stop.req";
     theApp.m_strStopRequestFile = CString(stop.string().c_str());
     WriteCaseStatusXml(theApp, FALSE, FALSE, 10);
-    EXPECT_FALSE(theApp.m_bStopRequested);  // not there yet
+    EXPECT_FALSE(theApp.m_bStopRequested); // not there yet
     std::ofstream(stop) << "stop";
     WriteCaseStatusXml(theApp, FALSE, FALSE, 20);
     EXPECT_TRUE(theApp.m_bStopRequested);
@@ -171,10 +181,10 @@ TEST_F(CaseStatusReportingTest, PercentCompleteFollowsTheConvergenceCount)
     theApp.m_nConvergenceCount = 100;
     UpdateRecursionProgress(theApp, 1);
     EXPECT_EQ(theApp.m_dCaseProgress, 15);
-    EXPECT_EQ(theApp.m_CaseResults.GetSize(), 0);  // the first pass reports nothing
+    EXPECT_EQ(theApp.m_CaseResults.GetSize(), 0); // the first pass reports nothing
     theApp.m_nConvergenceCount = 10;
     UpdateRecursionProgress(theApp, 2);
-    EXPECT_DOUBLE_EQ(theApp.m_dCaseProgress, 72.5);  // (90.5 + 52.5) / 2 + 1
+    EXPECT_DOUBLE_EQ(theApp.m_dCaseProgress, 72.5); // (90.5 + 52.5) / 2 + 1
     EXPECT_EQ(Pane(3).percent, 72);
     // More items out of tolerance never take the estimate back.
     theApp.m_nConvergenceCount = 50;
@@ -194,4 +204,4 @@ TEST_F(CaseStatusReportingTest, PercentCompleteFollowsTheConvergenceCount)
     EXPECT_LE(theApp.m_dCaseProgress, 99);
 }
 
-}  // namespace
+} // namespace

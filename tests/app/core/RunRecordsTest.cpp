@@ -12,13 +12,13 @@ TEST(RunRecords, WarningFilterMatchesByKeyAndLeadingText)
         bool matches;
     };
     const Case cases[] = {
-        {"", "M1:W120", "any text at all", true},       // empty entry text: any text
+        {"", "M1:W120", "any text at all", true}, // empty entry text: any text
         {"", "M1:W120", "", true},
         {"Column", "M1:W120", "Column ABC is free", true},
-        {"Column", "M1:W120", "Col", false},           // only the first letters
-        {"Column", "M1:W120", "", false},              // empty probe matches only empty entries
-        {"Column", "M1:w120", "Column ABC", false},    // keys are case-sensitive
-        {"Column", "M1:W120", "column ABC", false},    // texts too
+        {"Column", "M1:W120", "Col", false},        // only the first letters
+        {"Column", "M1:W120", "", false},           // empty probe matches only empty entries
+        {"Column", "M1:w120", "Column ABC", false}, // keys are case-sensitive
+        {"Column", "M1:W120", "column ABC", false}, // texts too
     };
     for (const Case& c : cases)
     {

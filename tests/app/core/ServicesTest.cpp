@@ -139,7 +139,9 @@ TEST_F(ServicesTest, NotAvailableServicesFailAndSaySo)
         {"external model", [&] { return s.externalModels().LoadModelBlocks("M1", "/m/M1"); }},
         {"external model", [&] { return s.externalModels().RunSimulation("M1"); }},
         {"crude distillation",
-         [&] { return s.crudeModel().RunForTags("M1", {"IN"}, {1.0}, {"A", "B"}, outputs) != CRUDEMODEL_NOT_AVAILABLE; }},
+         [&] {
+             return s.crudeModel().RunForTags("M1", {"IN"}, {1.0}, {"A", "B"}, outputs) != CRUDEMODEL_NOT_AVAILABLE;
+         }},
         {"crude distillation",
          [&] { return s.crudeModel().RunCalibration("M1", {}, {}, calibration) != CRUDEMODEL_NOT_AVAILABLE; }},
     };

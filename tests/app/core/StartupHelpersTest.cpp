@@ -38,7 +38,10 @@ TEST(CommandLineInfoTest, SwitchesFilesAndRegisterOnlyStarts)
         {{"-Embedding"}, CCommandLineInfo::FileNew, true, false, ""},
         {{"/REGSERVER"}, CCommandLineInfo::AppRegister, false, false, ""},
         {{"/unregserver"}, CCommandLineInfo::AppUnregister, false, false, ""},
-        {{"/home/user/models/Refinery/QuorModel.qorx"}, CCommandLineInfo::FileOpen, false, false,
+        {{"/home/user/models/Refinery/QuorModel.qorx"},
+         CCommandLineInfo::FileOpen,
+         false,
+         false,
          "/home/user/models/Refinery/QuorModel.qorx"},
         {{"-unknown", "plan.flo"}, CCommandLineInfo::FileOpen, false, false, "plan.flo"},
         {{"/p", "plan.flo"}, CCommandLineInfo::FilePrint, false, false, "plan.flo"},
@@ -66,8 +69,8 @@ TEST(ProgramVersionTest, PartsAndComparison)
         const char* text;
         int major, minor, build;
     };
-    const Parts parts[] = {{"12.0.345", 12, 0, 345}, {"12.0.1.345", 12, 0, 345}, {"12.3", 12, 0, 3},
-                           {"7", 0, 0, 0},           {"", 0, 0, 0}};
+    const Parts parts[] = {
+        {"12.0.345", 12, 0, 345}, {"12.0.1.345", 12, 0, 345}, {"12.3", 12, 0, 3}, {"7", 0, 0, 0}, {"", 0, 0, 0}};
     for (const Parts& p : parts)
     {
         EXPECT_EQ(ParseVersionMajor(p.text), p.major) << p.text;

@@ -86,13 +86,15 @@ TEST_F(RefineryGuiTest, FileOpenShowsTheDialogInTheModelFolderOnTheKeptFilter)
     GetProgramOptions().FileOpenPosition = 5;
     QString folder;
     QString filter;
-    QTimer::singleShot(0, [&]() {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        folder = dialog->directory().absolutePath();
-        filter = dialog->selectedNameFilter();
-        dialog->reject();
-    });
+    QTimer::singleShot(0,
+                       [&]()
+                       {
+                           auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                           ASSERT_NE(dialog, nullptr);
+                           folder = dialog->directory().absolutePath();
+                           filter = dialog->selectedNameFilter();
+                           dialog->reject();
+                       });
     EXPECT_EQ(frame->Actions().Execute(ID_FILE_OPEN), RouteResult::Executed);
     EXPECT_EQ(folder, FolderText());
     EXPECT_EQ(filter, QStringLiteral("Flowsheets (*.flo)"));

@@ -60,26 +60,28 @@ public:
     explicit ExecutionDialogAnswerer(std::function<void(QDialog&)> before = {}) : m_before(std::move(before))
     {
         m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-            {
-                questions << box->text();
-                QAbstractButton* yes = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)
-                                                                    : box->button(QMessageBox::Yes);
-                if (yes)
-                    yes->click();
-                return;
-            }
-            auto* dialog = qobject_cast<QDialog*>(modal);
-            if (!dialog || !dialog->objectName().startsWith(QStringLiteral("id1620")))
-                return;
-            ++shown;
-            if (m_before)
-                m_before(*dialog);
-            if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("id1")))
-                ok->click();
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this]()
+                         {
+                             QWidget* modal = QApplication::activeModalWidget();
+                             if (auto* box = qobject_cast<QMessageBox*>(modal))
+                             {
+                                 questions << box->text();
+                                 QAbstractButton* yes = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)
+                                                                                     : box->button(QMessageBox::Yes);
+                                 if (yes)
+                                     yes->click();
+                                 return;
+                             }
+                             auto* dialog = qobject_cast<QDialog*>(modal);
+                             if (!dialog || !dialog->objectName().startsWith(QStringLiteral("id1620")))
+                                 return;
+                             ++shown;
+                             if (m_before)
+                                 m_before(*dialog);
+                             if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("id1")))
+                                 ok->click();
+                         });
         m_timer.start();
     }
     int shown = 0;
@@ -98,21 +100,23 @@ public:
     ModalAnswerer()
     {
         m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-            {
-                texts << box->text();
-                box->done(QMessageBox::Cancel);
-            }
-            else if (auto* dialog = qobject_cast<QDialog*>(modal))
-            {
-                texts << dialog->windowTitle();
-                dialog->reject();
-            }
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this]()
+                         {
+                             QWidget* modal = QApplication::activeModalWidget();
+                             if (!modal)
+                                 return;
+                             if (auto* box = qobject_cast<QMessageBox*>(modal))
+                             {
+                                 texts << box->text();
+                                 box->done(QMessageBox::Cancel);
+                             }
+                             else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                             {
+                                 texts << dialog->windowTitle();
+                                 dialog->reject();
+                             }
+                         });
         m_timer.start();
     }
     QStringList texts;

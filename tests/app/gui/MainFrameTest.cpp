@@ -133,19 +133,22 @@ TEST_F(RefineryGuiTest, F5RunsTheModelAndTheToolbarStopEndsItWithUserExit)
     QString stopTooltip;
     QTimer during;
     during.setInterval(5);
-    QObject::connect(&during, &QTimer::timeout, [&]() {
-        if (theApp.m_bIdle || stopPressed)
-            return;
-        runTimer = frame->Actions().IsRunTimerActive();
-        closeRefused = !frame->close() && frame->isVisible();
-        frame->Actions().UpdateAction(ID_RUN_STOP);
-        QWidget* stop = frame->MainToolBar()->widgetForAction(frame->Actions().FindAction(ID_RUN_STOP));
-        if (stop && stop->isEnabled())
-        {
-            stopPressed = true;
-            QTest::mouseClick(stop, Qt::LeftButton);
-        }
-    });
+    QObject::connect(&during, &QTimer::timeout,
+                     [&]()
+                     {
+                         if (theApp.m_bIdle || stopPressed)
+                             return;
+                         runTimer = frame->Actions().IsRunTimerActive();
+                         closeRefused = !frame->close() && frame->isVisible();
+                         frame->Actions().UpdateAction(ID_RUN_STOP);
+                         QWidget* stop =
+                             frame->MainToolBar()->widgetForAction(frame->Actions().FindAction(ID_RUN_STOP));
+                         if (stop && stop->isEnabled())
+                         {
+                             stopPressed = true;
+                             QTest::mouseClick(stop, Qt::LeftButton);
+                         }
+                     });
     during.start();
     ExecutionDialogAnswerer confirm;
     QTest::keyClick(frame.get(), Qt::Key_F5);
@@ -177,11 +180,13 @@ TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
     GetProgramOptions().ShowSolutionProgressChart = 1;
     GetProgramOptions().ShowCaseProgressChart = 1;
     // Every case: Stack All Cases in the execution dialog.
-    ExecutionDialogAnswerer confirm([](QDialog& dialog) {
-        auto* all = dialog.findChild<QCheckBox*>(QStringLiteral("id1430"));
-        if (all && !all->isChecked())
-            QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(8, all->height() / 2));
-    });
+    ExecutionDialogAnswerer confirm(
+        [](QDialog& dialog)
+        {
+            auto* all = dialog.findChild<QCheckBox*>(QStringLiteral("id1430"));
+            if (all && !all->isChecked())
+                QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(8, all->height() / 2));
+        });
     frame->Actions().Execute(ID_RUN_START);
     EXPECT_EQ(confirm.shown, 1);
     EXPECT_TRUE(frame->SolutionStatusPane()->isVisibleTo(frame.get()));
@@ -240,7 +245,8 @@ TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
     ASSERT_EQ(area->subWindowList().size(), windowsBefore + 1);
     QMdiSubWindow* log = area->currentSubWindow();
     ASSERT_NE(log, nullptr);
-    EXPECT_TRUE(log->windowTitle().contains(QStringLiteral(".lst"), Qt::CaseInsensitive)) << log->windowTitle().toStdString();
+    EXPECT_TRUE(log->windowTitle().contains(QStringLiteral(".lst"), Qt::CaseInsensitive))
+        << log->windowTitle().toStdString();
     QTest::mouseClick(frame->CaseStatus()->LogButton(), Qt::LeftButton);
     EXPECT_EQ(area->subWindowList().size(), windowsBefore + 1) << "the open log is brought to the front";
 
@@ -265,22 +271,24 @@ TEST_F(RefineryGuiTest, CasesChosenInTheExecutionDialogAreTheCasesThatRun)
 {
     std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     QStringList listed;
-    ExecutionDialogAnswerer confirm([&](QDialog& dialog) {
-        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("id1148"));
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->count(); ++i)
-            listed << list->item(i)->text();
-        // The second and the fourth case ticked, then Generate and Solve on.
-        for (int row : {1, 3})
-            list->item(row)->setCheckState(Qt::Checked);
-        for (const char* id : {"id1428", "id1429"})
+    ExecutionDialogAnswerer confirm(
+        [&](QDialog& dialog)
         {
-            auto* box = dialog.findChild<QCheckBox*>(QString::fromLatin1(id));
-            if (!box->isChecked())
-                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-        }
-        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("id1879"))->text(), QStringLiteral("2"));
-    });
+            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("id1148"));
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+            // The second and the fourth case ticked, then Generate and Solve on.
+            for (int row : {1, 3})
+                list->item(row)->setCheckState(Qt::Checked);
+            for (const char* id : {"id1428", "id1429"})
+            {
+                auto* box = dialog.findChild<QCheckBox*>(QString::fromLatin1(id));
+                if (!box->isChecked())
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            }
+            EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("id1879"))->text(), QStringLiteral("2"));
+        });
     frame->Actions().Execute(ID_RUN_START);
     ASSERT_EQ(confirm.shown, 1);
     ASSERT_GE(listed.size(), 4);

@@ -36,22 +36,26 @@ public:
         // Two timers: a timer's slot is not entered again while it runs, and
         // the sheet's own boxes come up while `act` runs.
         m_sheetTimer.setInterval(20);
-        QObject::connect(&m_sheetTimer, &QTimer::timeout, [this]() {
-            auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
-            if (!sheet || m_done)
-                return;
-            m_done = true;
-            startTab = sheet->CurrentPage();
-            m_act(*sheet);
-        });
+        QObject::connect(&m_sheetTimer, &QTimer::timeout,
+                         [this]()
+                         {
+                             auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
+                             if (!sheet || m_done)
+                                 return;
+                             m_done = true;
+                             startTab = sheet->CurrentPage();
+                             m_act(*sheet);
+                         });
         m_boxTimer.setInterval(20);
-        QObject::connect(&m_boxTimer, &QTimer::timeout, [this]() {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            {
-                messages << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
+        QObject::connect(&m_boxTimer, &QTimer::timeout,
+                         [this]()
+                         {
+                             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                             {
+                                 messages << box->text();
+                                 box->done(QMessageBox::Ok);
+                             }
+                         });
         m_sheetTimer.start();
         m_boxTimer.start();
     }
@@ -66,7 +70,8 @@ private:
 };
 
 // A control of the page shown (pages share some control ids, as 1422).
-template <class T> T* Control(CPropertySheet& sheet, UINT id)
+template <class T>
+T* Control(CPropertySheet& sheet, UINT id)
 {
     return sheet.Page(sheet.CurrentPage())->findChild<T*>(QStringLiteral("id%1").arg(id));
 }
@@ -91,21 +96,23 @@ TEST_F(RefineryGuiTest, ProgramOptionsOkWritesTheOptionsAndTheirEffects)
 
     bool leaveEnabledAfterRestart = true;
     bool leaveCheckedAfterRestart = true;
-    SheetDriver driver([&](CPropertySheet& sheet) {
-        // Restart Excel clears and disables Leave Servers Open.
-        ShowTab(sheet, OPTIONS_PAGE_SPREADSHEET);
-        Control<QCheckBox>(sheet, IDC_OPT_RESTART_EXCEL)->click();
-        auto* leave = Control<QCheckBox>(sheet, IDC_OPT_LEAVE_SERVERS_OPEN);
-        leaveEnabledAfterRestart = leave->isEnabled();
-        leaveCheckedAfterRestart = leave->isChecked();
-        ShowTab(sheet, OPTIONS_PAGE_DATABASE);
-        Control<QComboBox>(sheet, IDC_OPT_ACCESS_VERSION)->setCurrentText(QStringLiteral("Access 2007 (12.0)"));
-        ShowTab(sheet, OPTIONS_PAGE_REPORT);
-        Control<QCheckBox>(sheet, 1422)->click(); // Launch HTML Reports with Frames off
-        auto* header = Control<QLineEdit>(sheet, 1316);
-        QTest::keyClicks(header, QStringLiteral("North plant"));
-        QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
-    });
+    SheetDriver driver(
+        [&](CPropertySheet& sheet)
+        {
+            // Restart Excel clears and disables Leave Servers Open.
+            ShowTab(sheet, OPTIONS_PAGE_SPREADSHEET);
+            Control<QCheckBox>(sheet, IDC_OPT_RESTART_EXCEL)->click();
+            auto* leave = Control<QCheckBox>(sheet, IDC_OPT_LEAVE_SERVERS_OPEN);
+            leaveEnabledAfterRestart = leave->isEnabled();
+            leaveCheckedAfterRestart = leave->isChecked();
+            ShowTab(sheet, OPTIONS_PAGE_DATABASE);
+            Control<QComboBox>(sheet, IDC_OPT_ACCESS_VERSION)->setCurrentText(QStringLiteral("Access 2007 (12.0)"));
+            ShowTab(sheet, OPTIONS_PAGE_REPORT);
+            Control<QCheckBox>(sheet, 1422)->click(); // Launch HTML Reports with Frames off
+            auto* header = Control<QLineEdit>(sheet, 1316);
+            QTest::keyClicks(header, QStringLiteral("North plant"));
+            QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+        });
     EXPECT_EQ(frame->Actions().Execute(ID_PROGRAM_OPTIONS), RouteResult::Executed);
 
     EXPECT_EQ(driver.startTab, OPTIONS_PAGE_EXECUTION) << "opens on the remembered page";
@@ -153,17 +160,19 @@ TEST_F(RefineryGuiTest, ProgramOptionsRefusesAnUnreadableFontAndCancelChangesNot
 
     bool stillOpen = false;
     QString shownVersion;
-    SheetDriver driver([&](CPropertySheet& sheet) {
-        ShowTab(sheet, OPTIONS_PAGE_DATABASE);
-        shownVersion = Control<QComboBox>(sheet, IDC_OPT_ACCESS_VERSION)->currentText();
-        ShowTab(sheet, OPTIONS_PAGE_REPORT);
-        auto* edit = sheet.findChild<QLineEdit*>(QStringLiteral("id%1_text").arg(IDC_OPT_SCREEN_FONT));
-        edit->selectAll();
-        QTest::keyClicks(edit, QStringLiteral("not a font"));
-        sheet.accept(); // refused: the box is answered by the driver's timer
-        stillOpen = sheet.isVisible();
-        sheet.reject();
-    });
+    SheetDriver driver(
+        [&](CPropertySheet& sheet)
+        {
+            ShowTab(sheet, OPTIONS_PAGE_DATABASE);
+            shownVersion = Control<QComboBox>(sheet, IDC_OPT_ACCESS_VERSION)->currentText();
+            ShowTab(sheet, OPTIONS_PAGE_REPORT);
+            auto* edit = sheet.findChild<QLineEdit*>(QStringLiteral("id%1_text").arg(IDC_OPT_SCREEN_FONT));
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("not a font"));
+            sheet.accept(); // refused: the box is answered by the driver's timer
+            stillOpen = sheet.isVisible();
+            sheet.reject();
+        });
     EXPECT_EQ(frame->Actions().Execute(ID_PROGRAM_OPTIONS), RouteResult::Executed);
     EXPECT_EQ(driver.startTab, OPTIONS_PAGE_SPREADSHEET);
     EXPECT_EQ(shownVersion, QStringLiteral("Access 97 (8.0)")) << "an unknown format shows Access 97";
@@ -185,9 +194,8 @@ TEST_F(GuiTest, UntouchedAccessFormatIsWrittenBackAsStored)
     CQuorWinGlobalOptions& options = GetProgramOptions();
     options.DatabaseOutputFormat = "Paradox";
     SheetDriver driver([](CPropertySheet& sheet) { sheet.accept(); });
-    const BOOL ok = ShowProgramOptions(OPTIONS_PAGE_DATABASE, [](ProgramOptionsSheetRun& run) {
-        return RunProgramOptionsSheet(run, nullptr);
-    });
+    const BOOL ok = ShowProgramOptions(OPTIONS_PAGE_DATABASE, [](ProgramOptionsSheetRun& run)
+                                       { return RunProgramOptionsSheet(run, nullptr); });
     EXPECT_TRUE(ok);
     EXPECT_EQ(driver.startTab, OPTIONS_PAGE_DATABASE);
     EXPECT_EQ(options.DatabaseOutputFormat.str(), "Paradox");

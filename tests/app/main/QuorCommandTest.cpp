@@ -21,7 +21,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 using quortest::Outcome;
 using quortest::Quor;
@@ -169,9 +170,10 @@ TEST_F(QuorCommandTest, ALocalModelRunOnItsOwnNamesItsGlobalModel)
     {
         SCOPED_TRACE(command);
         const Outcome o = Run(std::string(command) + " '" + north.string() + "'");
-        EXPECT_NE(o.output.find("is a local model of the global model Global; it runs as part of that model: quor run '" +
-                                global.string() + "'"),
-                  std::string::npos)
+        EXPECT_NE(
+            o.output.find("is a local model of the global model Global; it runs as part of that model: quor run '" +
+                          global.string() + "'"),
+            std::string::npos)
             << o.output;
     }
     const Outcome o = Run("validate '" + refinery.string() + "'");
@@ -183,7 +185,8 @@ TEST_F(QuorCommandTest, ALocalModelRunOnItsOwnNamesItsGlobalModel)
 TEST_F(QuorCommandTest, ValidateWritesTheListingsAndTheNextStartKnowsTheModel)
 {
     const fs::path model = Copy("Refinery");
-    const std::string modelFile = [&] {
+    const std::string modelFile = [&]
+    {
         std::ifstream in(model / "QuorModel.qorx", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
@@ -317,4 +320,4 @@ TEST_F(QuorCommandTest, SigtermStopsARunWithUserExit)
     EXPECT_NE(text.find("USER EXIT"), std::string::npos) << text;
 }
 
-}  // namespace
+} // namespace

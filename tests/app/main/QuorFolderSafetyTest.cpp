@@ -70,8 +70,7 @@ TEST_F(QuorFolderSafetyTest, AFolderHeldByAnotherProcessIsNotRun)
         SCOPED_TRACE(command);
         const Outcome o = Run(std::string(command) + " '" + Model().string() + "'");
         EXPECT_EQ(o.status, 1) << o.output;
-        EXPECT_NE(o.output.find("is in use by another run (process " + std::to_string(::getpid())),
-                  std::string::npos)
+        EXPECT_NE(o.output.find("is in use by another run (process " + std::to_string(::getpid())), std::string::npos)
             << o.output;
         EXPECT_FALSE(fs::exists(Model() / "MPSPROB.MPS"));
     }
@@ -93,7 +92,7 @@ TEST_F(QuorFolderSafetyTest, TwoConcurrentRunsOfOneFolderTheSecondRefuses)
     Outcome second;
     if (inside)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the pid is written whole
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the pid is written whole
         second = Run("run --cases 1,2 '" + Model().string() + "'");
     }
     std::ofstream(Model() / "release.txt") << "go";
@@ -106,8 +105,7 @@ TEST_F(QuorFolderSafetyTest, TwoConcurrentRunsOfOneFolderTheSecondRefuses)
     EXPECT_NE(second.output.find("in use by another run (process " + pid), std::string::npos) << second.output;
     EXPECT_EQ(first.status, 0) << first.output;
     EXPECT_NE(first.output.find("2 cases solved"), std::string::npos) << first.output;
-    EXPECT_NE(first.output.find("case   1  Optimal      objective       816.377"), std::string::npos)
-        << first.output;
+    EXPECT_NE(first.output.find("case   1  Optimal      objective       816.377"), std::string::npos) << first.output;
     EXPECT_FALSE(fs::exists(Model() / CFolderLock::FileName()));
 }
 

@@ -101,7 +101,8 @@ TEST(QuorKillLoop, KilledAndInterruptedRunsLeaveTheFolderSound)
     const char* roundsText = std::getenv("QUOR_KILL_ROUNDS");
     const char* seedText = std::getenv("QUOR_KILL_SEED");
     const int rounds = roundsText ? std::atoi(roundsText) : 30;
-    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device()();
+    const unsigned seed =
+        seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device()();
     std::mt19937 random(seed);
     std::uniform_int_distribution<long long> moment(0, length.count() * 11 / 10);
     std::bernoulli_distribution interrupt(0.3);

@@ -14,7 +14,7 @@ namespace quortest
 struct Outcome
 {
     int status = -1;
-    std::string output;  // standard output and error together
+    std::string output; // standard output and error together
 };
 
 // `arguments` as a shell would split them (quote paths with '). `program` is
@@ -22,8 +22,7 @@ struct Outcome
 inline Outcome Quor(const std::string& arguments, const std::filesystem::path& settings,
                     const std::string& program = std::string("'") + QUOR_PROGRAM_PATH + "'")
 {
-    const std::string command =
-        "QUOR_SETTINGS_DIR='" + settings.string() + "' " + program + " " + arguments + " 2>&1";
+    const std::string command = "QUOR_SETTINGS_DIR='" + settings.string() + "' " + program + " " + arguments + " 2>&1";
     Outcome o;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)

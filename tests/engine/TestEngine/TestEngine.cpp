@@ -17,7 +17,8 @@
 
 #define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
 
-namespace {
+namespace
+{
 
 int g_liveResources = 0; // resources the engine holds right now
 
@@ -164,7 +165,8 @@ int ExerciseTables(QuorHostCallbackTable& cb)
     char model[kModelNameWidth];
     Field(model, kModelNameWidth, "");
     int rows = -1, columns = -1, textColumns = -1;
-    auto guardsIntact = [&](int maxRows, int maxColumns, int capacity) {
+    auto guardsIntact = [&](int maxRows, int maxColumns, int capacity)
+    {
         for (std::size_t i = static_cast<std::size_t>(maxRows * 8); i < rowKeys.size(); ++i)
             if (rowKeys[i] != '#')
                 return false;
@@ -245,7 +247,7 @@ int ExerciseAbort(QuorHostCallbackTable& cb, QuorEngineParameterBlock& pb)
     return 99; // never reached
 }
 
-}  // namespace
+} // namespace
 
 ENGINE_EXPORT float QUORDLLVERSION()
 {

@@ -47,7 +47,8 @@ static void PrintTo(const QString& text, std::ostream* out)
 
 namespace
 {
-template <class W> W* Find(QWidget& dialog, int id)
+template <class W>
+W* Find(QWidget& dialog, int id)
 {
     W* widget = dialog.findChild<W*>(QStringLiteral("id%1").arg(id));
     EXPECT_NE(widget, nullptr) << "control " << id;
@@ -75,13 +76,15 @@ public:
     QuestionRecorder()
     {
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            {
-                questions << box->text();
-                box->reject();
-            }
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this]()
+                         {
+                             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                             {
+                                 questions << box->text();
+                                 box->reject();
+                             }
+                         });
         m_timer.start();
     }
     QStringList questions;
@@ -201,7 +204,8 @@ TEST_F(ExecutionDialogControls, SettingsAndReportingOpenTheirSheetsOrSaySoWithou
     // and shows what it stored; Settings... shows the caption it implies.
     bool primalWhenSheetRan = true;
     dialog.SetSheets([&settings]() { settings.m_VENK_MS_On.SetValue(1); },
-                     [&]() {
+                     [&]()
+                     {
                          primalWhenSheetRan = settings.m_UseHtmlReportsOn.GetValue() != 0;
                          settings.m_UseLstReportsOn.SetValue(1);
                      });

@@ -26,16 +26,15 @@ std::string Document(const char* primalHtml, const char* primalText, const char*
     return std::string("<ReportConfiguration><HtmlReports>") + "<QuorReporting.PrimalReport ReportOn=\"" + primalHtml +
            "\"/><QuorReporting.SummarySolutionReport ReportOn=\"1\"/><QuorReporting.DownReport ReportOn=\"0\"/>"
            "</HtmlReports><TextReports><QuorReporting.PrimalTextReport ReportOn=\"" +
-           primalText +
-           "\"/><QuorReporting.SummarySolutionTextReport ReportOn=\"" +
-           summaryText +
+           primalText + "\"/><QuorReporting.SummarySolutionTextReport ReportOn=\"" + summaryText +
            "\"/>"
            "<QuorReporting.DownTextReport ReportOn=\"0\"/></TextReports>"
            "<ExcelSpreadSheets><QuorReporting.PrimalExcelSheet ReportOn=\"0\"/></ExcelSpreadSheets>"
            "</ReportConfiguration>";
 }
 
-template <class W> W* Find(QWidget& dialog, int id)
+template <class W>
+W* Find(QWidget& dialog, int id)
 {
     return dialog.findChild<W*>(QStringLiteral("id%1").arg(id));
 }

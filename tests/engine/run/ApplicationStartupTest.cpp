@@ -177,8 +177,11 @@ TEST_F(ApplicationStartupTest, EnvironmentSwitchesAndStartsThatEndAtOnce)
         bool listReport;
         int genEpsMode;
     };
-    const Row rows[] = {{nullptr, nullptr, false, 2}, {"1", "3", true, 3}, {"0", "1", false, 1},
-                        {"7", "7", true, 2},          {"x", "", false, 2}};
+    const Row rows[] = {{nullptr, nullptr, false, 2},
+                        {"1", "3", true, 3},
+                        {"0", "1", false, 1},
+                        {"7", "7", true, 2},
+                        {"x", "", false, 2}};
     for (const Row& r : rows)
     {
         r.lstReport ? ::setenv("LST_REPORT", r.lstReport, 1) : ::unsetenv("LST_REPORT");

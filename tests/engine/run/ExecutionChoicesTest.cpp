@@ -51,8 +51,8 @@ TEST_F(ExecutionChoicesTest, CaseTextChecksTheListedCases)
         const char* selected;
     };
     const Row rows[] = {
-        {"2-4,7", TRUE, "2,3,4,7"}, {"7-", FALSE, ""},  {"4-2", FALSE, ""},  {"abc", FALSE, ""},
-        {"", TRUE, ""},             {"8", FALSE, ""},   {"9,1", TRUE, "1,9"}, {"005-", FALSE, ""},
+        {"2-4,7", TRUE, "2,3,4,7"}, {"7-", FALSE, ""},    {"4-2", FALSE, ""},  {"abc", FALSE, ""}, {"", TRUE, ""},
+        {"8", FALSE, ""},           {"9,1", TRUE, "1,9"}, {"005-", FALSE, ""},
     };
     for (const Row& r : rows)
     {
@@ -154,8 +154,8 @@ TEST_F(ExecutionChoicesTest, NonlinearChoicesGiveTheCaptionPenaltyStatesAndSetti
          false, false, false, false},
         // No global optimization without Solve, and none without the QLAV solver.
         {true, false, false, true, false, true, false, "Standard Model Execution", false, false, false, false},
-        {false, true, true, true, true, true, false, "Standard Model Execution   (*** Apply Penalties ***)", true,
-         true, false, true},
+        {false, true, true, true, true, true, false, "Standard Model Execution   (*** Apply Penalties ***)", true, true,
+         false, true},
         {true, true, true, true, true, false, false,
          "Standard Model Execution   (*** Prove Global Optimality, Apply Penalties ***)", true, true, false, true},
         // Penalties on large marginals only re-run the infeasible cases.
@@ -232,8 +232,7 @@ TEST_F(ExecutionChoicesTest, PeriodsDatesAndLocalModelsReachTheRequest)
     m_settings.m_CommonStartDate.SetValue(COleDateTime(2026, 3, 1, 6, 0, 0));
     m_choices.LoadFromSettings(false);
     m_choices.LoadPeriods({"1", "2", "3"}, {"March", "April", ""}, {1.0, 2.0, 0.5});
-    EXPECT_EQ(m_choices.PeriodEntries(),
-              (std::vector<CString>{"ALL", "1 - March", "2 - April", "3 - "}));
+    EXPECT_EQ(m_choices.PeriodEntries(), (std::vector<CString>{"ALL", "1 - March", "2 - April", "3 - "}));
     EXPECT_DOUBLE_EQ(m_choices.PeriodSpanDays(), 24.5);
     const CString start = m_choices.StartDateText();
     EXPECT_EQ(m_choices.EndDateText(), COleDateTime(2026, 3, 25, 18, 0, 0).Format("%x %H:%M"));

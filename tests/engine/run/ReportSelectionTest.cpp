@@ -11,13 +11,16 @@ namespace
 
 std::string Document(const char* primalHtml, const char* primalText, const char* anyOtherText)
 {
-    return std::string("<ReportConfiguration><HtmlReports>") +
-           "<QuorReporting.PrimalReport ReportOn=\"" + primalHtml +
+    return std::string("<ReportConfiguration><HtmlReports>") + "<QuorReporting.PrimalReport ReportOn=\"" + primalHtml +
            "\"><FEEDS ReportSectionOn=\"0\"/><COSTS ReportSectionOn=\"0\"/></QuorReporting.PrimalReport>"
            "<QuorReporting.SummarySolutionReport ReportOn=\"0\"/><QuorReporting.DownReport ReportOn=\"0\"/>"
            "</HtmlReports><TextReports>"
-           "<QuorReporting.PrimalTextReport ReportOn=\"" + primalText + "\"/>"
-           "<QuorReporting.SummarySolutionTextReport ReportOn=\"" + anyOtherText + "\"/>"
+           "<QuorReporting.PrimalTextReport ReportOn=\"" +
+           primalText +
+           "\"/>"
+           "<QuorReporting.SummarySolutionTextReport ReportOn=\"" +
+           anyOtherText +
+           "\"/>"
            "<QuorReporting.DownTextReport ReportOn=\"0\"/></TextReports>"
            "<ExcelSpreadSheets><QuorReporting.PrimalExcelSheet ReportOn=\"0\"/>"
            "<QuorReporting.SummarySolutionExcelSheet ReportOn=\"0\"/><QuorReporting.TrancolExcelSheet ReportOn=\"0\"/>"

@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class RunCaseChangesTest : public modeldbtest::ModelDbFixture
 {
@@ -25,8 +26,9 @@ protected:
         // The global periodic model of the database (periods P1 and P2), with
         // per-case rows from its table list.
         KeepModelIn(MakeDatabase("model.db"), 2, 3);
-        AddTable("PERCASE", {{"PERCASE.xlsx", "PERCASE"}},
-                 {{"PERCASE", {{"ROWNAMES", "TEXT", "CASE", "LEN"}, {"A", "First", "1", "2"}, {"B", "Second", "2", "3"}}}});
+        AddTable(
+            "PERCASE", {{"PERCASE.xlsx", "PERCASE"}},
+            {{"PERCASE", {{"ROWNAMES", "TEXT", "CASE", "LEN"}, {"A", "First", "1", "2"}, {"B", "Second", "2", "3"}}}});
     }
     void TearDown() override
     {
@@ -53,8 +55,8 @@ protected:
         std::string out;
         for (int i = 0; i < rows.GetSize(); ++i)
             out += std::string(i ? " " : "") + rows[i]->m_strRowKey.GetString() + ":" +
-                   std::to_string(rows[i]->m_nCase) + ":" + std::to_string(static_cast<int>(rows[i]->m_dLength)) +
-                   ":" + rows[i]->m_strDescription.GetString();
+                   std::to_string(rows[i]->m_nCase) + ":" + std::to_string(static_cast<int>(rows[i]->m_dLength)) + ":" +
+                   rows[i]->m_strDescription.GetString();
         return out;
     }
 
@@ -68,10 +70,10 @@ TEST_F(RunCaseChangesTest, TheCaseBeingAppliedChangesPeriodsAndPerCaseRowsDuring
     CAssembledCase& c = SetCurrentCase(4);
     CCaseTable& periods = AddCaseTable(c, "PERIODS");
     AddCaseValue(periods, "P2", "LEN", 30);
-    AddCaseValue(periods, "P3", "LEN", 7);  // a period the case adds
+    AddCaseValue(periods, "P3", "LEN", 7); // a period the case adds
     CCaseTable& perCase = AddCaseTable(c, "PERCASE");
     AddCaseValue(perCase, "B", "CASE", 4);
-    AddCaseValue(perCase, "B", "LEN", 1e30);  // emptied: the model's period time
+    AddCaseValue(perCase, "B", "LEN", 1e30); // emptied: the model's period time
     AddCaseValue(perCase, "C", "CASE", 1e30);
     AddCaseText(perCase, "A", "Changed");
 
@@ -93,4 +95,4 @@ TEST_F(RunCaseChangesTest, TheCaseBeingAppliedChangesPeriodsAndPerCaseRowsDuring
     EXPECT_TRUE(m_presenter.GetMessages().empty());
 }
 
-}  // namespace
+} // namespace

@@ -43,9 +43,18 @@ TEST(RunFolderGuardNames, OnlyPlainFileNamesStayInTheFolder)
         const char* name;
         bool inFolder;
     } rows[] = {
-        {"ExecutionLog", true}, {"", true},           {"Summary Solution.v2", true}, {"..x", true},
-        {"../x", false},        {"..\\x", false},     {"/tmp/x", false},             {"\\\\server\\share\\x", false},
-        {"C:x", false},         {"c:\\x", false},     {"sub/x", false},              {"..", false},
+        {"ExecutionLog", true},
+        {"", true},
+        {"Summary Solution.v2", true},
+        {"..x", true},
+        {"../x", false},
+        {"..\\x", false},
+        {"/tmp/x", false},
+        {"\\\\server\\share\\x", false},
+        {"C:x", false},
+        {"c:\\x", false},
+        {"sub/x", false},
+        {"..", false},
         {".", false},
     };
     for (const auto& row : rows)
@@ -67,7 +76,7 @@ protected:
     void Open()
     {
         RefineryRunFixture::Open();
-        theApp.m_model->m_settings.m_UseLstReportsOn.SetValue(1);  // as quor run asks
+        theApp.m_model->m_settings.m_UseLstReportsOn.SetValue(1); // as quor run asks
     }
 };
 

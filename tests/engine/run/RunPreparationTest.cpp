@@ -82,11 +82,11 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     EXPECT_EQ(p.lpNonZeros, 480000);
     EXPECT_EQ(p.skedConversionFactor, 0.5);
     EXPECT_EQ(p.sectionFlags[kSectionBlendOn], 1);
-    EXPECT_EQ(p.sectionFlags[kSectionBlendsSectionOn], 1);  // its default
+    EXPECT_EQ(p.sectionFlags[kSectionBlendsSectionOn], 1); // its default
     EXPECT_EQ(p.sectionFlags[kSectionPenaltySectionOn], 0);
     EXPECT_EQ(p.sectionFlags[kSectionSignReverseSectionOn], 1);
     EXPECT_EQ(p.useCplex, 1);
-    EXPECT_EQ(p.zeroTolerance, 2e-7);  // EPSRHS with UseCplex, else ZTOLZE
+    EXPECT_EQ(p.zeroTolerance, 2e-7); // EPSRHS with UseCplex, else ZTOLZE
     EXPECT_EQ(p.lbdPrice, 0.25);
     EXPECT_EQ(p.caseBound, 4);
     EXPECT_EQ(p.minBatchThreshold, 0.125);
@@ -96,12 +96,12 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     EXPECT_EQ(p.maxCuts, 17);
     EXPECT_EQ(p.automateMixedWeightVolOn, 1);
     EXPECT_EQ(p.mipOn, 1);
-    EXPECT_EQ(p.dataValidationRunning, 1);  // kept: the validation run sets it
+    EXPECT_EQ(p.dataValidationRunning, 1); // kept: the validation run sets it
     EXPECT_EQ(p.one640, 1);
     EXPECT_EQ(p.two1492, 2);
     EXPECT_EQ(p.one1592, 1);
     EXPECT_EQ(p.one1604, 1);
-    EXPECT_STREQ(p.homeDirectory, "C:\\");  // a drive gets its backslash
+    EXPECT_STREQ(p.homeDirectory, "C:\\"); // a drive gets its backslash
     EXPECT_STREQ(p.dbfText, "DBF");
     EXPECT_EQ(Text(p.blankWord, 8), std::string(8, ' '));
     EXPECT_EQ(Text(p.runIdPrefix, 4), "B7Q2");

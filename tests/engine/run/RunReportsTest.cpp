@@ -94,10 +94,12 @@ TEST(RunIdentityTest, MaintenancePlanModeAndIdentity)
     theApp.m_strUserDomainOverride = "PLANT";
     theApp.m_strMachineNameOverride = "PLANPC";
     CDbMaintenanceRequest seen;
-    SetDbMaintenancePlan([&](const CDbMaintenanceRequest& r) {
-        seen = r;
-        return 1;
-    });
+    SetDbMaintenancePlan(
+        [&](const CDbMaintenanceRequest& r)
+        {
+            seen = r;
+            return 1;
+        });
     struct Row
     {
         int purge, unique;

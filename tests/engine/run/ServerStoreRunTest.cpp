@@ -34,7 +34,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 class ServerStoreRunTest : public ::testing::Test
 {
@@ -56,9 +57,8 @@ protected:
         const std::string missing = CPostgresServer::MissingPackage();
         ASSERT_TRUE(missing.empty()) << "the PostgreSQL server test needs the Debian package " << missing
                                      << " (scripts/setup installs it)";
-        ASSERT_TRUE(s_server != nullptr && s_server->IsRunning())
-            << "the throw-away PostgreSQL server did not start:\n"
-            << (s_server ? s_server->Log() : std::string());
+        ASSERT_TRUE(s_server != nullptr && s_server->IsRunning()) << "the throw-away PostgreSQL server did not start:\n"
+                                                                  << (s_server ? s_server->Log() : std::string());
         InstallServiceImplementations();
         m_presenter.SetLogSink(nullptr);
         m_previous = SetMessagePresenter(&m_presenter);
@@ -130,7 +130,8 @@ protected:
     {
         if (a.IsNull() || b.IsNull())
             return a.IsNull() == b.IsNull();
-        auto numeric = [](const CDbValue& v) {
+        auto numeric = [](const CDbValue& v)
+        {
             return v.GetKind() == CDbValue::kindInt || v.GetKind() == CDbValue::kindDouble ||
                    v.GetKind() == CDbValue::kindBool;
         };
@@ -213,8 +214,9 @@ TEST_F(ServerStoreRunTest, EveryCaseIsStoredInTheServerAsInTheResultsFile)
         EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM \"PrSolution\"").AsInt(), 1);
         ExpectServerHoldsTheFilesRows(model / "Results.Mdb", v.database);
         // The store's password never reaches the stored settings.
-        EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM \"PrSetting\" WHERE \"TextValue\" LIKE ?",
-                                     {CDbValue(CString("%") + CPostgresServer::kPassword + "%")})
+        EXPECT_EQ(server
+                      ->QueryValue("SELECT COUNT(*) FROM \"PrSetting\" WHERE \"TextValue\" LIKE ?",
+                                   {CDbValue(CString("%") + CPostgresServer::kPassword + "%")})
                       .AsInt(),
                   0);
     }
@@ -230,8 +232,9 @@ TEST_F(ServerStoreRunTest, ASecondRunIsNumberedAfterTheFirst)
     RunIntoServer("second", "Quor Twice", false, second);
     ASSERT_EQ(second.cases.size(), 6u);
     auto server = OpenServer("Quor Twice");
-    EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM (SELECT \"SolutionID\", \"CaseID\" FROM \"PrCase\" GROUP BY 1, 2 "
-                                 "HAVING COUNT(*) > 1) d")
+    EXPECT_EQ(server
+                  ->QueryValue("SELECT COUNT(*) FROM (SELECT \"SolutionID\", \"CaseID\" FROM \"PrCase\" GROUP BY 1, 2 "
+                               "HAVING COUNT(*) > 1) d")
                   .AsInt(),
               0)
         << "no case is stored twice under one solution";
@@ -260,4 +263,4 @@ TEST_F(ServerStoreRunTest, ACaseTheServerRefusesFailsAndEndsTheRun)
     EXPECT_FALSE(file.TableExists("PrCase") && file.QueryValue("SELECT COUNT(*) FROM PrCase").AsInt() > 0);
 }
 
-}  // namespace
+} // namespace

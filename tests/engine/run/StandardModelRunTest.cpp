@@ -74,7 +74,8 @@
 namespace fs = std::filesystem;
 using namespace refinerytest;
 
-namespace {
+namespace
+{
 
 class StandardModelRunTest : public RefineryRunFixture
 {
@@ -105,7 +106,7 @@ protected:
                 const double number = std::strtod(text.c_str(), &end);
                 const int row = static_cast<int>(r), column = static_cast<int>(c);
                 ASSERT_TRUE(*end == '\0' ? book.SetNumber(sheet, row, column, number)
-                                          : book.SetText(sheet, row, column, text.c_str()));
+                                         : book.SetText(sheet, row, column, text.c_str()));
             }
         ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
         std::string qorx = Read("QuorModel.qorx");
@@ -151,7 +152,7 @@ TEST_F(StandardModelRunTest, EveryCaseReachesTheMathProgTwinsObjectiveWithListin
     std::string error;
     ASSERT_TRUE(ReadExpectedCases(RefineryDataDir() + "/expected.txt", expected, error)) << error;
     Open();
-    theApp.m_model->m_settings.m_UseLstReportsOn.SetValue(1);  // as quor run asks
+    theApp.m_model->m_settings.m_UseLstReportsOn.SetValue(1); // as quor run asks
     const CString before = theApp.m_model->m_settings.m_IterationLog.GetValue();
     CRunReport report;
     ASSERT_TRUE(Run(report)) << report.failure.str();
@@ -253,7 +254,8 @@ TEST_F(StandardModelRunTest, RunAndLoadLogLines)
     CModelSettingValues& s = theApp.m_model->m_settings;
     const CString version = theApp.m_strVersion;
     theApp.m_strVersion = "12.0.1";
-    const auto lines = [&](const char* name) {
+    const auto lines = [&](const char* name)
+    {
         std::istringstream in(Read(name));
         const std::regex longDate(R"([A-Z][a-z]+day, [A-Z][a-z]+ \d\d, \d{4} \d\d:\d\d:\d\d)");
         const std::regex shortDate(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ \d]\d \d\d:\d\d:\d\d \d{4})");
@@ -262,17 +264,16 @@ TEST_F(StandardModelRunTest, RunAndLoadLogLines)
             out.push_back(std::regex_replace(std::regex_replace(line, longDate, "<long>"), shortDate, "<short>"));
         return out;
     };
-    const auto ago = [](int hours, int seconds) {
-        return std::chrono::system_clock::now() - std::chrono::hours(hours) - std::chrono::seconds(seconds);
-    };
+    const auto ago = [](int hours, int seconds)
+    { return std::chrono::system_clock::now() - std::chrono::hours(hours) - std::chrono::seconds(seconds); };
     const CString log = CString((Folder() / "Log.lst").string().c_str());
     struct Row
     {
         int qlav, venk, linearInit;
         std::vector<std::string> start; // the lines before "Run Start"
     } rows[] = {
-        {0, 1, 0, {}},                          // not a nonlinear run
-        {1, 0, 1, {}},                          // linear initialisation of a plain model
+        {0, 1, 0, {}}, // not a nonlinear run
+        {1, 0, 1, {}}, // linear initialisation of a plain model
         {1, 1, 1, {"QUOR version 12.0.1", ""}},
         {1, 0, 0, {"QUOR version 12.0.1", ""}},
     };
@@ -301,8 +302,9 @@ TEST_F(StandardModelRunTest, RunAndLoadLogLines)
     GetProgramOptions().AlternateFileDialogs = 0;
     theApp.m_strVersion = version;
     const std::vector<std::string> want = {
-        "Run Start: <short>", "QUOR version 12.0.1", "", "Load Start: <short>", "Load End: <short>",
-        "Load Time: 01:00:00", "Run End : <short>", "Run Time: 23:59:59",
+        "Run Start: <short>",  "QUOR version 12.0.1", "",
+        "Load Start: <short>", "Load End: <short>",   "Load Time: 01:00:00",
+        "Run End : <short>",   "Run Time: 23:59:59",
     };
     EXPECT_EQ(lines("Log.lst"), want);
 }
@@ -335,7 +337,7 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
     EXPECT_FALSE(Run(report, {}, &stop));
     EXPECT_TRUE(report.userExit);
     EXPECT_EQ(report.runStatus.str(), "USER EXIT");
-    ASSERT_EQ(report.cases.size(), 1u);  // the second case was not finished
+    ASSERT_EQ(report.cases.size(), 1u); // the second case was not finished
     const std::string log = Read("ExecutionLog.lst");
     EXPECT_NE(log.find("USER EXIT"), std::string::npos);
     EXPECT_NE(log.find("Run End :"), std::string::npos);
@@ -343,7 +345,7 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
     for (const auto& entry : fs::directory_iterator(Folder()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     EXPECT_EQ(Read("QuorModel.qorx"), modelFile);
-    EXPECT_FALSE(theApp.m_bIdle == FALSE);  // the run state is released
+    EXPECT_FALSE(theApp.m_bIdle == FALSE); // the run state is released
     // The unfinished case leaves the finished one's solution, not the base case's.
     EXPECT_TRUE(Read("SOLUTION.FIL") == stop.firstSolution);
 }
@@ -437,7 +439,7 @@ TEST_F(StandardModelRunTest, TheLastRunsLogSurvivesAFailedStartAndAValidation)
 // A case whose problem is infeasible is reported as such and the next case runs.
 TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
 {
-    SetCaseCell(9, 1, -5);  // case 3: reformer capacity at most -5
+    SetCaseCell(9, 1, -5); // case 3: reformer capacity at most -5
     Open();
     CRunReport report;
     ASSERT_TRUE(Run(report, {2, 3, 4})) << report.failure.str();
@@ -477,12 +479,12 @@ TEST_F(StandardModelRunTest, ARecursionStoppedByMaxpassIsReportedAsMaxpassExceed
     fs::copy(testsupport::TestDataFile("engine/models/pool-classic"), pool, fs::copy_options::recursive);
     struct Variant
     {
-        int maxpass;  // 0: as the model has it
+        int maxpass; // 0: as the model has it
         int status;
         const char* word;
     };
-    for (const Variant v : {Variant{1, RUNSTATUS_MAX_PASSES, "MAXPASS EXCEEDED"},
-                            Variant{0, RUNSTATUS_OPTIMAL, "CONVERGED SOLUTION"}})
+    for (const Variant v :
+         {Variant{1, RUNSTATUS_MAX_PASSES, "MAXPASS EXCEEDED"}, Variant{0, RUNSTATUS_OPTIMAL, "CONVERGED SOLUTION"}})
     {
         SCOPED_TRACE(v.maxpass);
         CString error;
@@ -578,9 +580,9 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsMatrixDumpMatrixTablesAndScheduler
         EXPECT_TRUE(Near(objective, c.objective)) << dump << ": " << objective << " against " << c.objective;
     }
     EXPECT_FALSE(fs::exists(Folder() / "MPSBCD.MPS"));
-    EXPECT_EQ(resultstest::Sqlite((Folder() / "Results.Mdb").string(),
-                                  "SELECT DISTINCT CaseID FROM PrMpsRows ORDER BY 1"),
-              "1\n2\n");
+    EXPECT_EQ(
+        resultstest::Sqlite((Folder() / "Results.Mdb").string(), "SELECT DISTINCT CaseID FROM PrMpsRows ORDER BY 1"),
+        "1\n2\n");
 
     // ROWX and COLX once per case, from the case's solution file.
     ASSERT_EQ(written.size(), 4u);
@@ -704,7 +706,7 @@ TEST_F(StandardModelRunTest, SchedulerExportSaysWhyNothingWasHandedOver)
         const char* process;
         bool recording;
         bool damaged;
-        const char* message;  // expected in the run log; nullptr: none
+        const char* message; // expected in the run log; nullptr: none
     };
     const Variant variants[] = {
         {"off", 0, "PLANT", true, false, nullptr},
@@ -773,7 +775,7 @@ TEST_F(StandardModelRunTest, ARunThatDoesNotSolveKeepsTheLastRunId)
 {
     using resultstest::Sqlite;
     Open();
-    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);  // QRLOG11 keeps the run ids
+    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1); // QRLOG11 keeps the run ids
     GetProgramOptions().CreateLogDatabase = 1;
     CRunReport report;
     ASSERT_TRUE(Run(report, {1})) << report.failure.str();
@@ -810,7 +812,7 @@ TEST_F(StandardModelRunTest, ARunThatDoesNotSolveKeepsTheLastRunId)
 TEST_F(StandardModelRunTest, RunRecordsListEveryCaseAsItEnded)
 {
     using resultstest::Sqlite;
-    SetCaseCell(9, 1, -5);  // case 3: reformer capacity at most -5
+    SetCaseCell(9, 1, -5); // case 3: reformer capacity at most -5
     Open();
     CModelSettingValues& s = theApp.m_model->m_settings;
     s.m_UseOldOutputDatabaseFormatOn.SetValue(1);
@@ -833,8 +835,9 @@ TEST_F(StandardModelRunTest, RunRecordsListEveryCaseAsItEnded)
 
     const std::string log = (m_home.path() / "QRLOG11.Mdb").string();
     const std::string results_db = (Folder() / "Results.Mdb").string();
-    EXPECT_EQ(Sqlite(log, "SELECT \\\"Case\\\", Status, SolutionID, System, length(TotalTime) FROM PrLog ORDER BY rowid"),
-              "2|CONVERGED SOLUTION|1|QUOZ|8\n3|INFEASIBLE SOLUTN|1|QUOZ|8\n4|CONVERGED SOLUTION|1|QUOZ|8\n");
+    EXPECT_EQ(
+        Sqlite(log, "SELECT \\\"Case\\\", Status, SolutionID, System, length(TotalTime) FROM PrLog ORDER BY rowid"),
+        "2|CONVERGED SOLUTION|1|QUOZ|8\n3|INFEASIBLE SOLUTN|1|QUOZ|8\n4|CONVERGED SOLUTION|1|QUOZ|8\n");
     EXPECT_EQ(Sqlite(log, "SELECT \\\"CASE\\\", STATUS, length(RUNID), MODEL FROM QRLOG11 ORDER BY rowid"),
               "2|CONVERGED SOLUTION|4|Refinery\n3|INFEASIBLE SOLUTN|4|Refinery\n4|CONVERGED SOLUTION|4|Refinery\n");
     EXPECT_EQ(Sqlite(results_db, "SELECT \\\"CASE\\\", STATUS FROM QRSOLUTN ORDER BY rowid"),
@@ -958,7 +961,9 @@ TEST_F(StandardModelRunTest, ConfigLpsReadBackBySolverPath)
     CPlexLP driver;
     driver.m_modelDirectory = CString(Folder().string().c_str());
     CString error;
-    ASSERT_TRUE(ReadOptionFile(driver, true, [](const CString&) {}, error)) << error.str();
+    ASSERT_TRUE(ReadOptionFile(
+        driver, true, [](const CString&) {}, error))
+        << error.str();
     EXPECT_EQ(driver.m_options.IMETHOD, 2);
     EXPECT_EQ(driver.m_options.IFLOG, 2);
     EXPECT_EQ(driver.m_options.ILAST, 4);
@@ -974,7 +979,8 @@ TEST_F(StandardModelRunTest, ConfigLpsReadBackBySolverPath)
 // the run.
 TEST_F(StandardModelRunTest, UserExitProgramsRunBetweenCasesAndPasses)
 {
-    const auto script = [&](const char* name, const char* word) {
+    const auto script = [&](const char* name, const char* word)
+    {
         const fs::path path = Folder() / name;
         std::ofstream(path) << "#!/bin/sh\necho " << word << " \"$1\" >> exits.txt\n";
         fs::permissions(path, fs::perms::owner_all);
@@ -1234,11 +1240,13 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
     };
     const fs::path folder = Folder();
     CString generated;
-    SetScenarioToolFactory([&]() -> std::unique_ptr<IScenarioTool> {
-        auto tool = std::make_unique<Tool>();
-        tool->folder = folder;
-        return tool;
-    });
+    SetScenarioToolFactory(
+        [&]() -> std::unique_ptr<IScenarioTool>
+        {
+            auto tool = std::make_unique<Tool>();
+            tool->folder = folder;
+            return tool;
+        });
     GetScenarioToolRequest().buySellAltTagsSheet = "Alt";
     const int buySources = model.FindTable("BUY")->GetSourceCount();
     ASSERT_TRUE(GenerateScenarioCases(model, home));
@@ -1253,11 +1261,15 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
     s.m_DatabasePurgeOn.SetValue(1);
     theApp.m_bShowRunDialogs = true;
     bool sawBatch = false;
-    EXPECT_FALSE(RunScenarioEvaluationCases(model, home, [&]() -> BOOL {
-        sawBatch = theApp.m_bScenarioBatchRunning && !theApp.m_bShowRunDialogs &&
-                   s.m_OnlyUniqueCasesInTablesOn.GetValue() == 1 && s.m_DatabaseDeleteOn.GetValue() == 0;
-        throw std::runtime_error("the run failed");
-    }));
+    EXPECT_FALSE(RunScenarioEvaluationCases(model, home,
+                                            [&]() -> BOOL
+                                            {
+                                                sawBatch = theApp.m_bScenarioBatchRunning &&
+                                                           !theApp.m_bShowRunDialogs &&
+                                                           s.m_OnlyUniqueCasesInTablesOn.GetValue() == 1 &&
+                                                           s.m_DatabaseDeleteOn.GetValue() == 0;
+                                                throw std::runtime_error("the run failed");
+                                            }));
     EXPECT_TRUE(sawBatch);
     EXPECT_FALSE(theApp.m_bScenarioBatchRunning);
     EXPECT_TRUE(theApp.m_bShowRunDialogs);
@@ -1280,7 +1292,7 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
         }
         BOOL OpenConfiguration(const CString& path) override
         {
-            const std::string text = path.str();  // in the model folder
+            const std::string text = path.str(); // in the model folder
             calls->push_back("open " + text.substr(text.find_last_of("\\/") + 1));
             return TRUE;
         }
@@ -1292,20 +1304,23 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
     };
     std::vector<std::string> calls;
     BOOL answer = FALSE;
-    SetScenarioToolFactory([&]() -> std::unique_ptr<IScenarioTool> {
-        auto tool = std::make_unique<ShownTool>();
-        tool->calls = &calls;
-        tool->answer = answer;
-        return tool;
-    });
+    SetScenarioToolFactory(
+        [&]() -> std::unique_ptr<IScenarioTool>
+        {
+            auto tool = std::make_unique<ShownTool>();
+            tool->calls = &calls;
+            tool->answer = answer;
+            return tool;
+        });
     s.m_CaseStack.SetValue("1");
     int runs = 0;
-    const auto run = [&]() -> BOOL {
+    const auto run = [&]() -> BOOL
+    {
         ++runs;
-        EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources + 1);  // the tool's workbook
+        EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources + 1); // the tool's workbook
         return TRUE;
     };
-    EXPECT_FALSE(RunScenarioEvaluationTool(model, home, run));  // the planner asked for no run
+    EXPECT_FALSE(RunScenarioEvaluationTool(model, home, run)); // the planner asked for no run
     EXPECT_EQ(calls, (std::vector<std::string>{"edition QUOR", "open Plan.set", "show"}));
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(s.m_CaseStack.GetValue(), CString("1"));
@@ -1390,7 +1405,8 @@ TEST_F(StandardModelRunTest, TheRunBuildsItsWarningSuppressionsFromMsgsupAndRepo
     CRunReport report;
     ASSERT_TRUE(Run(report, {1})) << report.failure.str();
 
-    auto keys = [](const CAutoDestructArray<CPtrArray, CWarningMsg*>& list) {
+    auto keys = [](const CAutoDestructArray<CPtrArray, CWarningMsg*>& list)
+    {
         std::vector<std::string> out;
         for (int i = 0; i < list.GetSize(); ++i)
             out.push_back(list[i]->m_strKey.str() + "|" + list[i]->m_strText.str());
@@ -1562,14 +1578,15 @@ TEST_F(StandardModelRunTest, ScenarioToolReadsTablesAsItsCaseChangesThem)
     CCaseState& state = GetCaseState(theApp);
     CString doc;
     target.GetData("BUY", 0, doc);
-    EXPECT_EQ(doc.str(), "<Table Name=\"BUY\">\n<Columns>\n"
-                         "\t<Column Name=\"Tag\" Type=\"Text\"/>\n\t<Column Name=\"Text\" Type=\"Text\"/>\n"
-                         "\t<Column Name=\"Period\" Type=\"Text\"/>\n\t<Column Name=\"Cost\" Type=\"Currency\" />\n"
-                         "\t<Column Name=\"Min\" Type=\"Value\" />\n\t<Column Name=\"Max\" Type=\"Value\" />\n"
-                         "\t<Column Name=\"Disable\" Type=\"Bool\" />\n</Columns>\n<Rows>\n"
-                         "\t<Row Tag=\"LCR\" Text=\"Light sweet crude\" Period=\"*\" Cost=\"80\" Max=\"90\"/>\n"
-                         "\t<Row Tag=\"HCR\" Text=\"Heavy sour crude\" Period=\"*\" Cost=\"70\" Min=\"20\" Max=\"100\"/>\n"
-                         "</Rows>\n</Table>\n");
+    EXPECT_EQ(doc.str(),
+              "<Table Name=\"BUY\">\n<Columns>\n"
+              "\t<Column Name=\"Tag\" Type=\"Text\"/>\n\t<Column Name=\"Text\" Type=\"Text\"/>\n"
+              "\t<Column Name=\"Period\" Type=\"Text\"/>\n\t<Column Name=\"Cost\" Type=\"Currency\" />\n"
+              "\t<Column Name=\"Min\" Type=\"Value\" />\n\t<Column Name=\"Max\" Type=\"Value\" />\n"
+              "\t<Column Name=\"Disable\" Type=\"Bool\" />\n</Columns>\n<Rows>\n"
+              "\t<Row Tag=\"LCR\" Text=\"Light sweet crude\" Period=\"*\" Cost=\"80\" Max=\"90\"/>\n"
+              "\t<Row Tag=\"HCR\" Text=\"Heavy sour crude\" Period=\"*\" Cost=\"70\" Min=\"20\" Max=\"100\"/>\n"
+              "</Rows>\n</Table>\n");
     // Case 2 prices the heavy crude at 76 and stays current afterwards.
     target.GetData("BUY", 2, doc);
     EXPECT_TRUE(Contains(doc, "Tag=\"HCR\" Text=\"Heavy sour crude\" Period=\"*\" Cost=\"76\"")) << doc.str();
@@ -1587,20 +1604,27 @@ TEST_F(StandardModelRunTest, ScenarioToolReadsTablesAsItsCaseChangesThem)
     EXPECT_TRUE(Contains(doc, "\t<Row Tag=\"DSL\" Quality=\"SUL\" Period=\"*\" Max=\"3500\"/>\n")) << doc.str();
     EXPECT_TRUE(Contains(doc, "\t<Row Tag=\"PGS\" Quality=\"RON\" Period=\"*\" Min=\"95\"/>\n")) << doc.str();
 
-    const CString tagAndText = "<Columns>\n\t<Column Name=\"Tag\" Type=\"Text\"/>\n\t<Column Name=\"Text\" Type=\"Text\"/>\n";
+    const CString tagAndText =
+        "<Columns>\n\t<Column Name=\"Tag\" Type=\"Text\"/>\n\t<Column Name=\"Text\" Type=\"Text\"/>\n";
     struct Case
     {
         const char* request;
-        CString expected;  // whole document, or a line it holds
+        CString expected; // whole document, or a line it holds
         bool whole;
     };
     const Case cases[] = {
-        {"PERIODS", "<Table Name=\"PERIODS\">\n" + tagAndText + "</Columns>\n<Rows>\n\t<Row Tag=\"*\" Text=\"Default\"/>\n</Rows>\n</Table>\n", true},
+        {"PERIODS",
+         "<Table Name=\"PERIODS\">\n" + tagAndText +
+             "</Columns>\n<Rows>\n\t<Row Tag=\"*\" Text=\"Default\"/>\n</Rows>\n</Table>\n",
+         true},
         {"CRUDES", "<Table Name=\"CRUDES\">\n" + tagAndText + "</Columns>\n<Rows/>\n</Table>\n", true},
-        {"PROCLIM", "<Table Name=\"PROCLIM\">\n" + tagAndText +
-                        "\t<Column Name=\"Min\" Type=\"Value\"/>\n\t<Column Name=\"Max\" Type=\"Value\"/>\n"
-                        "\t<Column Name=\"Period\" Type=\"Text\"/>\n</Columns>\n<Rows/>\n</Table>\n", true},
-        {"BLNPROP", "\t<Row Tag=\"RFL\" Text=\"Reformate, low severity\" Period=\"*\" Quality=\"RON\" Value=\"92\"/>\n", false},
+        {"PROCLIM",
+         "<Table Name=\"PROCLIM\">\n" + tagAndText +
+             "\t<Column Name=\"Min\" Type=\"Value\"/>\n\t<Column Name=\"Max\" Type=\"Value\"/>\n"
+             "\t<Column Name=\"Period\" Type=\"Text\"/>\n</Columns>\n<Rows/>\n</Table>\n",
+         true},
+        {"BLNPROP", "\t<Row Tag=\"RFL\" Text=\"Reformate, low severity\" Period=\"*\" Quality=\"RON\" Value=\"92\"/>\n",
+         false},
         {"CAPS", "\t<Row Tag=\"CRFM\" Text=\"Reformer\" Period=\"*\" Max=\"18\"/>\n", false},
         {"Properties", "\t<Row Tag=\"LNA\" Quality=\"SPG\" Period=\"*\" Value=\"0.66\"/>\n", false},
     };
@@ -1620,10 +1644,12 @@ TEST_F(StandardModelRunTest, ScenarioToolReadsTablesAsItsCaseChangesThem)
     target.GetData("FileName", 0, doc);
     EXPECT_TRUE(doc.IsEmpty());
 
-    FindAssembledCase(state.m_arrAssembledCases, 2, theApp.m_model->m_strModelName)->m_strName = "Heavy \"sour\" & <cheap>";
+    FindAssembledCase(state.m_arrAssembledCases, 2, theApp.m_model->m_strModelName)->m_strName =
+        "Heavy \"sour\" & <cheap>";
     target.GetCases(doc);
     EXPECT_TRUE(Contains(doc, "<Cases>\n\t<Case Number=\"1\" Description=\"Base\"/>\n")) << doc.str();
-    EXPECT_TRUE(Contains(doc, "\t<Case Number=\"2\" Description=\"Heavy &quot;sour&quot; &amp; &lt;cheap>\"/>\n")) << doc.str();
+    EXPECT_TRUE(Contains(doc, "\t<Case Number=\"2\" Description=\"Heavy &quot;sour&quot; &amp; &lt;cheap>\"/>\n"))
+        << doc.str();
 
     target.CheckFormula("OBJFN > 10", doc);
     EXPECT_EQ(doc, CString("The formula is valid."));
@@ -1681,13 +1707,12 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesReplaceTheRunsCasesOrAreTraced)
     target.SendData("Generate", kScenarioMessage);
     EXPECT_EQ(state.m_arrAssembledCases.GetSize(), modelCases);
     const std::string trace = Read("RawSetCaseChanges.txt");
-    for (const char* line : {"\r\nCase: 1 [Trial(LCR,HCR] Base Model Case: 2\r\n",
-                             "\r\nCase: 2 [Trial(HCR,LCR,XSUL2)] Modifies: 1\r\n",
-                             "\tRow: XSUL2\tCol: DSL\tValue: 0.5\r\n",
-                             "\r\n\r\nAssembled Cases\r\n",
-                             "\r\nCase: 3 [Tighter(CRFM MAX=20,LCR)]\r\nNodeType = ParametricNode Parent = 2 Modifies: 2\r\n"
-                             "Sibling = 2 \r\n",
-                             "\r\nBUY Table -- Assembled Cases\r\n\r\nCase Modifies "})
+    for (const char* line :
+         {"\r\nCase: 1 [Trial(LCR,HCR] Base Model Case: 2\r\n", "\r\nCase: 2 [Trial(HCR,LCR,XSUL2)] Modifies: 1\r\n",
+          "\tRow: XSUL2\tCol: DSL\tValue: 0.5\r\n", "\r\n\r\nAssembled Cases\r\n",
+          "\r\nCase: 3 [Tighter(CRFM MAX=20,LCR)]\r\nNodeType = ParametricNode Parent = 2 Modifies: 2\r\n"
+          "Sibling = 2 \r\n",
+          "\r\nBUY Table -- Assembled Cases\r\n\r\nCase Modifies "})
         EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
     for (const char* book : {"SET RAW CASES - Plan A.xlsx", "SET ASSEMBLED CASES - Plan A.xlsx", "SET_ALTTAGS.xlsx",
                              "SET_BUY_ALTTAGS.xlsx", "SET_SELL_ALTTAGS.xlsx", "SET - Plan A.xml"})
@@ -1706,13 +1731,14 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesReplaceTheRunsCasesOrAreTraced)
     const CAssembledCase& first = *FindAssembledCase(state.m_arrAssembledCases, 1, model);
     const CAssembledCase& second = *FindAssembledCase(state.m_arrAssembledCases, 2, model);
     const CAssembledCase& third = *FindAssembledCase(state.m_arrAssembledCases, 3, model);
-    EXPECT_EQ(first.m_strName, CString("Trial(LCR,HCR"));  // the first case is not closed
-    auto value = [](const CAssembledCase& c, const char* table, const char* row, const char* column) {
+    EXPECT_EQ(first.m_strName, CString("Trial(LCR,HCR")); // the first case is not closed
+    auto value = [](const CAssembledCase& c, const char* table, const char* row, const char* column)
+    {
         const CCaseTable* t = FindCaseTable(c.m_arrTables, table);
         const CCaseValue* v = t ? t->FindValue(row, column) : nullptr;
         return v ? v->m_dValue : -1.0;
     };
-    EXPECT_EQ(value(first, "BUY", "HCR", "COST"), 76);  // from the model's case 2
+    EXPECT_EQ(value(first, "BUY", "HCR", "COST"), 76); // from the model's case 2
     EXPECT_EQ(value(first, "BUY", "HCR", "MIN"), kCaseNoValue);
     EXPECT_EQ(value(first, "BUY", "LCR", "MAX"), 50);
     EXPECT_EQ(second.m_nModifies, 1);
@@ -1731,7 +1757,7 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesReplaceTheRunsCasesOrAreTraced)
     EXPECT_EQ(third.m_arrInts1[0], 2);
     EXPECT_EQ(third.m_arrInts1[1], 1);
     EXPECT_EQ(value(third, "CAPS", "CRFM", "MAX"), 20);
-    EXPECT_EQ(FindCaseTable(third.m_arrTables, "ALTTAGS"), nullptr);  // alternative tags go to the workbooks
+    EXPECT_EQ(FindCaseTable(third.m_arrTables, "ALTTAGS"), nullptr); // alternative tags go to the workbooks
     EXPECT_EQ(FindCaseTable(third.m_arrTables, "BUY")->FindText("LCR")->m_strText, CString("Light crude B"));
     EXPECT_TRUE(first.m_bFlagB && second.m_bFlagB && third.m_bFlagB);
     for (int i = 0; i + 1 < state.m_arrAssembledCases.GetSize(); ++i)
@@ -1778,10 +1804,10 @@ TEST_F(StandardModelRunTest, EachCaseOfAModelWithServersGetsItsSiWarningsListing
     ASSERT_TRUE(Run(report, {1})) << report.failure.str();
     const std::string listing = Read("QUOR-SI-Warnings001.lst");
     EXPECT_NE(listing.find(model.GetModelDirectory().GetString()), std::string::npos) << listing;
-    EXPECT_FALSE(fs::exists(Folder() / "served.txt"));  // the recursion converged in its first pass
+    EXPECT_FALSE(fs::exists(Folder() / "served.txt")); // the recursion converged in its first pass
 }
 
-}  // namespace
+} // namespace
 
 namespace
 {
@@ -1874,8 +1900,10 @@ TEST_F(StandardModelRunTest, ALaterCaseStartsFromTheBaseSolution)
             if (ended != 1 || std::string(step) != "case" || !differences.empty() || checked)
                 return;
             checked = true;
-            for (const auto& [working, saved] : {std::pair{"SOLUTION.FIL", "solution.tmp"}, {"MPSPROB.MPS", "mpsprob.tps"},
-                                                 {"tables.fil", "tables.sfl"}, {"tables.map", "tables.smp"}})
+            for (const auto& [working, saved] : {std::pair{"SOLUTION.FIL", "solution.tmp"},
+                                                 {"MPSPROB.MPS", "mpsprob.tps"},
+                                                 {"tables.fil", "tables.sfl"},
+                                                 {"tables.map", "tables.smp"}})
                 if (read(working) != read(saved))
                     differences.push_back(working);
         }
@@ -1935,9 +1963,8 @@ TEST_F(StandardModelRunTest, ARunWithoutSolvingReportsTheFoldersSolution)
         std::function<void()> keep;
         void OnCaseEnd(const CRunCaseOutcome&) override { keep(); }
     } solved;
-    solved.keep = [this]() {
-        fs::copy_file(Folder() / "SOLUTION.FIL", Folder() / "case3.fil", fs::copy_options::overwrite_existing);
-    };
+    solved.keep = [this]()
+    { fs::copy_file(Folder() / "SOLUTION.FIL", Folder() / "case3.fil", fs::copy_options::overwrite_existing); };
     ASSERT_TRUE(Run(report, {3}, &solved)) << report.failure.str();
     const double objective = report.cases.back().objective;
     fs::copy_file(Folder() / "case3.fil", Folder() / "SOLUTION.FIL", fs::copy_options::overwrite_existing);
@@ -2001,8 +2028,8 @@ TEST_F(StandardModelRunTest, ConfigLpsIlastAndTheMaskRowsOfReport)
         int qlav;
         int ilast;
     };
-    const Case cases[] = {{"", 0, 1, 0, 0},    {"001-999", 0, 1, 0, 4}, {"", 3, 1, 0, 1},
-                          {"001-999", 3, 0, 0, 4}, {"001-999", 3, 1, 1, 4}};
+    const Case cases[] = {
+        {"", 0, 1, 0, 0}, {"001-999", 0, 1, 0, 4}, {"", 3, 1, 0, 1}, {"001-999", 3, 0, 0, 4}, {"001-999", 3, 1, 1, 4}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.caseStack) + " basis " + std::to_string(c.basisOut) + " lastpass " +

@@ -47,8 +47,8 @@ inline void FuzzModifyText(const uint8_t* data, size_t size)
     {
         const bool cplex = conv == ModifyTarget::Convention::Cplex;
         std::vector<int> rowMap = cplex ? std::vector<int>{-1, 0, -1} : std::vector<int>{-1, 1, 2};
-        std::vector<std::string> rowNames = cplex ? std::vector<std::string>{"EROW"}
-                                                  : std::vector<std::string>{"OBJFN", "EROW", "NFREE"};
+        std::vector<std::string> rowNames =
+            cplex ? std::vector<std::string>{"EROW"} : std::vector<std::string>{"OBJFN", "EROW", "NFREE"};
         std::vector<std::string> colNames{"BVBLA", "RCOL"};
         std::vector<int> start{0, 1}, count{1, 1}, index{cplex ? 0 : 1, cplex ? 0 : 1};
         std::vector<double> values{2, -1}, obj(2), lower(2), upper(2, 1e20), rhs(rowNames.size()),

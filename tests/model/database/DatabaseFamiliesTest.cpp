@@ -20,7 +20,8 @@
 #include <regex>
 #include <tuple>
 
-namespace {
+namespace
+{
 
 // The statements SQLite prepared on connections opened while the functions
 // below are installed, as the readers wrote them.
@@ -99,8 +100,8 @@ public:
 struct Gathered
 {
     int result = 0;
-    std::vector<std::pair<std::string, std::string>> rows;                  // key, text
-    std::vector<std::tuple<std::string, std::string, double>> cells;        // row, column, value
+    std::vector<std::pair<std::string, std::string>> rows;           // key, text
+    std::vector<std::tuple<std::string, std::string, double>> cells; // row, column, value
     bool operator==(const Gathered&) const = default;
 };
 
@@ -167,10 +168,8 @@ std::vector<ForeignForm> ForeignForms(CDbDialect::Kind family)
     const ForeignForm tableAs{"AS before a table alias", std::regex("\\b(EE|EC)_[A-Z_]+ +AS ")};
     switch (family)
     {
-    case CDbDialect::dialectAccess:
-        return {pipes, doubleQuotes, substr, substring, cast, coalesce, toChar, caseWhen};
-    case CDbDialect::dialectSqlServer:
-        return {pipes, doubleQuotes, substr, asText, mid, format, toChar};
+    case CDbDialect::dialectAccess: return {pipes, doubleQuotes, substr, substring, cast, coalesce, toChar, caseWhen};
+    case CDbDialect::dialectSqlServer: return {pipes, doubleQuotes, substr, asText, mid, format, toChar};
     default: // Oracle
         return {brackets, substring, asText, right, mid, format, tableAs};
     }

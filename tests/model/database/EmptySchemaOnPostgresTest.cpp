@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class EmptySchemaOnPostgres : public modeldbtest::ModelDbFixture
 {

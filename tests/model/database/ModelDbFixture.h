@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace modeldbtest {
+namespace modeldbtest
+{
 
 inline std::string Trim(const std::string& s)
 {
@@ -71,8 +72,8 @@ inline void ExpectSameTable(const Snapshot& a, const Snapshot& b)
 // that ASSAYLIB, read before it, lists.
 inline std::vector<CString> OtherTableNames(bool withAssay)
 {
-    std::vector<CString> names = {"INDEX", "CURVE",   "ADDITIVE", "RATIO", "GASPLANT",
-                                  "ASSAYLIB", "REPORT", "BLNTARG", "PROPRNG", "PROCLIM", "SREF"};
+    std::vector<CString> names = {"INDEX",  "CURVE",   "ADDITIVE", "RATIO",   "GASPLANT", "ASSAYLIB",
+                                  "REPORT", "BLNTARG", "PROPRNG",  "PROCLIM", "SREF"};
     if (withAssay)
         names.push_back("ASSAYS");
     return names;
@@ -174,4 +175,4 @@ inline void ExpectSameTables(const std::map<std::string, CResultsTable>& a,
     }
 }
 
-}  // namespace modeldbtest
+} // namespace modeldbtest

@@ -14,7 +14,8 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 
 class PostgresModelDatabase : public modeldbtest::ModelDbFixture
 {
@@ -64,9 +65,9 @@ TEST_F(PostgresModelDatabase, TablesSettingsAndARefusedLogin)
     ASSERT_TRUE(Db().SaveSettingsToModelDatabase("TBLMODEL"));
     EXPECT_EQ(modeldbtest::PsqlQuery(server, "SELECT TEXTVAL FROM EE_SETTINGS WHERE MODELID=1 AND SETTINGNAME='TIME'"),
               "MONTH\n");
-    EXPECT_EQ(modeldbtest::PsqlQuery(server,
-                                     "SELECT DOUBLEVAL FROM EE_SETTINGS WHERE MODELID=1 AND SETTINGNAME='NALPHA'"),
-              "1234.25\n");
+    EXPECT_EQ(
+        modeldbtest::PsqlQuery(server, "SELECT DOUBLEVAL FROM EE_SETTINGS WHERE MODELID=1 AND SETTINGNAME='NALPHA'"),
+        "1234.25\n");
     EXPECT_EQ(modeldbtest::PsqlQuery(server, "SELECT COUNT(*) FROM EE_PROPERTYFORMULAS WHERE MODELID=1"), "7\n");
     Model().m_settings.m_list.FindByName("TIME")->SetValueText("DAY");
     ASSERT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error));

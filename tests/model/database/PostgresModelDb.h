@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace modeldbtest {
+namespace modeldbtest
+{
 
 inline std::string Psql(const CPostgresServer& server, const std::string& args)
 {
@@ -51,4 +52,4 @@ inline CString PostgresSource(const CPostgresServer& server, const char* passwor
                        .c_str());
 }
 
-}  // namespace modeldbtest
+} // namespace modeldbtest

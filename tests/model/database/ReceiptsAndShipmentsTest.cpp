@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class ReceiptsAndShipmentsTest : public modeldbtest::ModelDbFixture
 {
@@ -75,7 +76,6 @@ TEST_F(ReceiptsAndShipmentsTest, ReadFromTheModelDatabase)
     EXPECT_STREQ(shipments[1].material, "LPG");
     EXPECT_EQ(shipments[1].price, 1e30);
     EXPECT_FALSE(Db().IsModelDatabaseOpen("TBLMODEL")) << "opened for the read and closed again";
-
 }
 
 TEST_F(ReceiptsAndShipmentsTest, WorkbookRowsFollowTheDatabaseRecords)

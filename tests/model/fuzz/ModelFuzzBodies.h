@@ -61,8 +61,8 @@ inline bool FuzzModelFileRoundTrip(const std::string& folder, const uint8_t* dat
 inline void FuzzLegacyModelIni(const std::string& folder, const uint8_t* data, size_t size)
 {
     const std::string path = folder + "/quormodl.ini";
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     for (int type = 0; type < 4; ++type)
     {
         CModelSettingValues settings;

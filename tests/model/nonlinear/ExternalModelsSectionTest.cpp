@@ -23,7 +23,7 @@ struct FakeEngineState
     bool bLive = true;
     int nBlocks = 0;
     CString blocksText = "blocks of the model";
-    CString readText;       // what ArchiveModelBlocks read
+    CString readText; // what ArchiveModelBlocks read
     CString readVersion;
     std::vector<CString> writtenVersions;
     bool bXmlRead = false;

@@ -59,13 +59,19 @@ TEST(PropertyFormulaSection, DecreasingFormulas)
         bool bDecreasing;
     };
     const Case cases[] = {
-        {"X*2", "<StartingRanges><StartingRange>1</StartingRange></StartingRanges>"
-                "<EndingRanges><EndingRange>100</EndingRange></EndingRanges>", false},
-        {"100-X", "<StartingRanges><StartingRange>1</StartingRange></StartingRanges>"
-                  "<EndingRanges><EndingRange>100</EndingRange></EndingRanges>", true},
+        {"X*2",
+         "<StartingRanges><StartingRange>1</StartingRange></StartingRanges>"
+         "<EndingRanges><EndingRange>100</EndingRange></EndingRanges>",
+         false},
+        {"100-X",
+         "<StartingRanges><StartingRange>1</StartingRange></StartingRanges>"
+         "<EndingRanges><EndingRange>100</EndingRange></EndingRanges>",
+         true},
         // Empty range values stand for 1 and 100.
-        {"100-X", "<StartingRanges><StartingRange>1e+30</StartingRange></StartingRanges>"
-                  "<EndingRanges><EndingRange>1e+30</EndingRange></EndingRanges>", true},
+        {"100-X",
+         "<StartingRanges><StartingRange>1e+30</StartingRange></StartingRanges>"
+         "<EndingRanges><EndingRange>1e+30</EndingRange></EndingRanges>",
+         true},
         // Without an ending value the test does not apply.
         {"100-X", "<StartingRanges><StartingRange>1</StartingRange></StartingRanges>", false},
     };
@@ -88,7 +94,7 @@ TEST(PropertyFormulaSection, RangeThatCannotBeEvaluatedIsEmptied)
         const char* expression;
         const char* start;
         const char* end;
-        const char* notice; // empty when none
+        const char* notice;  // empty when none
         const char* written; // the Ranges element written back
     };
     const Case cases[] = {
@@ -152,7 +158,8 @@ TEST(PropertyFormulaSection, UnattendedLoadEmptiesTheRangeSilently)
 
 TEST(PropertyFormulaSection, InvertAndSlopeOfOneInputFormulas)
 {
-    auto make = [](const char* expression) {
+    auto make = [](const char* expression)
+    {
         auto f = std::make_unique<CPropertyCalculation>();
         f->SetExpression(expression);
         int pos = 0;

@@ -120,7 +120,7 @@ TEST(QLAV_Vars, DamagedDataIsRefused)
 {
     struct Case
     {
-        int nFirstListCount;   // the count of name list 1
+        int nFirstListCount; // the count of name list 1
         bool bItemsOfUnknownKind;
     };
     const Case cases[] = {{-1, false}, {1000000, false}, {0, true}};

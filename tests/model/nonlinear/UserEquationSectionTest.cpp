@@ -119,20 +119,18 @@ TEST(UserEquationSection, OverlongEquationIsSuppressedWithNotice)
         size_t nNotices;
     };
     const Case cases[] = {
-        {300, 200, FALSE, true, 1},
-        {300, 200, TRUE, true, 0},
-        {100, 200, FALSE, false, 0},
-        {291, 200, FALSE, false, 0}, // 291 + 200 + 8 = 499
-        {292, 200, FALSE, true, 1},  // 500
+        {300, 200, FALSE, true, 1},  {300, 200, TRUE, true, 0},
+        {100, 200, FALSE, false, 0}, {291, 200, FALSE, false, 0}, // 291 + 200 + 8 = 499
+        {292, 200, FALSE, true, 1},                               // 500
     };
     for (const Case& c : cases)
     {
         CapturedMessages captured;
         const std::string name(c.nNameLength, 'N');
         const std::string formula(c.nFormulaLength, 'X');
-        const std::string text = Document("<UserEquationSection><UserEquations><UserEquation><Row>" + name +
-                                          "</Row><Equation>" + formula +
-                                          "</Equation></UserEquation></UserEquations></UserEquationSection>");
+        const std::string text =
+            Document("<UserEquationSection><UserEquations><UserEquation><Row>" + name + "</Row><Equation>" + formula +
+                     "</Equation></UserEquation></UserEquations></UserEquationSection>");
         CXmlDocument doc;
         Lists lists;
         ReadUserEquationSection(LoadSection(doc, text, "UserEquationSection"), lists.nodes, lists.variables,
@@ -142,9 +140,9 @@ TEST(UserEquationSection, OverlongEquationIsSuppressedWithNotice)
         ASSERT_EQ(captured.Messages().size(), c.nNotices) << c.nNameLength;
         if (c.nNotices)
         {
-                EXPECT_EQ(captured.Text(0), CString(("The expression for user-defined equation " + name +
-                                                     " has too many characters and will be suppressed.")
-                                                        .c_str()));
+            EXPECT_EQ(captured.Text(0), CString(("The expression for user-defined equation " + name +
+                                                 " has too many characters and will be suppressed.")
+                                                    .c_str()));
         }
     }
 }
@@ -176,8 +174,8 @@ TEST(UserEquationVariable, IsAtBound)
     };
     const Case cases[] = {
         {1e30, 5, 5, 10, true},
-        {1e30, 0, 5, 10, false},          // a zero value is never at a bound
-        {10, 5, 5, 10, true},             // the value wins over the initial value
+        {1e30, 0, 5, 10, false}, // a zero value is never at a bound
+        {10, 5, 5, 10, true},    // the value wins over the initial value
         {7, 5, 5, 10, false},
         {5, 5, 5, 5, false},              // fixed variables are not at a bound
         {1000.0005, 1e30, 0, 1000, true}, // relative tolerance of the bound
@@ -264,9 +262,9 @@ TEST(UserEquationVariable, BinaryRecordFollowsTheVersion)
     for (const Case& c : cases)
     {
         CUserDefinedEquationVariable target;
-        ArchiveRoundTrip(source, target, [&](CUserDefinedEquationVariable& v, CArchive& ar) {
-            v.ArchiveData(ar, c.nMajor, c.nMinor, ar.IsLoading() ? CString("B7") : CString());
-        });
+        ArchiveRoundTrip(source, target,
+                         [&](CUserDefinedEquationVariable& v, CArchive& ar)
+                         { v.ArchiveData(ar, c.nMajor, c.nMinor, ar.IsLoading() ? CString("B7") : CString()); });
         EXPECT_EQ(target.m_strName, CString("RB7OUT"));
         EXPECT_EQ(target.m_strQuorName, CString("RB7OUT"));
         EXPECT_EQ(target.m_strDescription, CString("kept"));
@@ -293,7 +291,8 @@ TEST(UserDefinedParameter, BinaryRecordCarriesTheValueFrom17_5)
     EXPECT_EQ(older.m_nParameterType, CUserDefinedParameter::TypeNone);
 
     CUserDefinedParameter untyped("U"), untypedCopy;
-    ArchiveRoundTrip(untyped, untypedCopy, [](CUserDefinedParameter& p, CArchive& ar) { p.ArchiveParameter(ar, 18, 0); });
+    ArchiveRoundTrip(untyped, untypedCopy,
+                     [](CUserDefinedParameter& p, CArchive& ar) { p.ArchiveParameter(ar, 18, 0); });
     EXPECT_EQ(untypedCopy.m_nParameterType, CUserDefinedParameter::TypeNone);
 }
 
@@ -306,11 +305,8 @@ TEST(UserDefinedEquation, TreeLabel)
         const char* label;
     };
     const Case cases[] = {
-        {true, "EQ", "E1 : A+B = 1234.57"},
-        {true, "GE", "E1 : A+B >= 1234.57"},
-        {true, "LE", "E1 : A+B <= 1234.57"},
-        {true, "Free", "E1 : A+B"},
-        {false, "EQ", "E1 : A+B"},
+        {true, "EQ", "E1 : A+B = 1234.57"}, {true, "GE", "E1 : A+B >= 1234.57"}, {true, "LE", "E1 : A+B <= 1234.57"},
+        {true, "Free", "E1 : A+B"},         {false, "EQ", "E1 : A+B"},
     };
     for (const Case& c : cases)
     {

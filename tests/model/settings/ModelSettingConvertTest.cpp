@@ -23,7 +23,8 @@ void ReadSettings(ModelSettingConvert& convert, FakeModelFile& model, const char
     model.m_strVersion = version;
     convert.Attach(&model);
     POSITION pos = nullptr;
-    auto offer = [&](const char* name, const char* value) {
+    auto offer = [&](const char* name, const char* value)
+    {
         if (!convert.ConvertSetting(name, value, pos))
             model.m_settings.m_list.SetValueTextByName(name, value, pos);
     };
@@ -42,17 +43,11 @@ TEST(ModelSettingConvert, InfeasibilityBreakersOfOlderFiles)
         int include;
         int option;
     } cases[] = {
-        {"17.9.0", "4", 4, 0},   // current files are read unchanged
-        {"18.1.0", "2", 2, 0},
-        {"9.0", "4", 4, 0},      // texts compare byte by byte: "9.0" is later
-        {"17.8.5", "1", 1, 1},
-        {"17.8.5", "0", 1, 0},
-        {"17.8.5", "2", 0, 0},
-        {"17.8.5", "3", 1, 0},
-        {"17.8.5", "4", 1, 1},
-        {"17.8.5", "7", 1, 7},
-        {"17.8.5", std::nullopt, 1, 3},
-        {"", std::nullopt, 1, 3}, // no Version element: converted
+        {"17.9.0", "4", 4, 0},                              // current files are read unchanged
+        {"18.1.0", "2", 2, 0},          {"9.0", "4", 4, 0}, // texts compare byte by byte: "9.0" is later
+        {"17.8.5", "1", 1, 1},          {"17.8.5", "0", 1, 0},    {"17.8.5", "2", 0, 0},
+        {"17.8.5", "3", 1, 0},          {"17.8.5", "4", 1, 1},    {"17.8.5", "7", 1, 7},
+        {"17.8.5", std::nullopt, 1, 3}, {"", std::nullopt, 1, 3}, // no Version element: converted
         {"17.9.0", std::nullopt, 1, 0},
     };
     for (const auto& c : cases)

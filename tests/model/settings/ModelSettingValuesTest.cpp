@@ -42,10 +42,17 @@ TEST(ModelSettingValues, CountsAndPositions)
         int position;
         const char* name;
     } positions[] = {
-        {1, "CaseStack"},    {25, "QLAV_LoadPreviousCaseBasisOn"}, {105, "ModelExt"},
-        {236, "StartDate"},  {237, "CommonStartDate"},             {431, "SkedDate"},
-        {669, "VENK_Parallel_NodeConfig"}, {670, "XDR_PeriodSpanningBlendRecipePenalty"},
-        {678, "XDR_MAXSIPASS"}, {679, "CompactDatabase"},          {757, "VAROPTCRRATIO"},
+        {1, "CaseStack"},
+        {25, "QLAV_LoadPreviousCaseBasisOn"},
+        {105, "ModelExt"},
+        {236, "StartDate"},
+        {237, "CommonStartDate"},
+        {431, "SkedDate"},
+        {669, "VENK_Parallel_NodeConfig"},
+        {670, "XDR_PeriodSpanningBlendRecipePenalty"},
+        {678, "XDR_MAXSIPASS"},
+        {679, "CompactDatabase"},
+        {757, "VAROPTCRRATIO"},
     };
     for (const auto& p : positions)
         EXPECT_EQ(CString(p.name), items[p.position - 1]->GetName()) << p.position;
@@ -249,8 +256,8 @@ TEST(SettingValueOperations, ResultsFileNameFollowsAccessVersion)
         bool is95;
         bool is97;
     } versions[] = {
-        {"Access 95 (7.0)", true, false}, {"Access 7.0", true, false},  {"access 95 (7.0)", false, false},
-        {"Access 97 (8.0)", false, true}, {"Access 8.0", false, true},  {"Access 2007 (12.0)", false, false},
+        {"Access 95 (7.0)", true, false}, {"Access 7.0", true, false}, {"access 95 (7.0)", false, false},
+        {"Access 97 (8.0)", false, true}, {"Access 8.0", false, true}, {"Access 2007 (12.0)", false, false},
     };
     for (const auto& v : versions)
     {

@@ -184,10 +184,12 @@ TEST_F(ReportTest, TempNamesAndPrintingCleansEarlierPages)
     std::ofstream(folder.path() / "~Tkeep.txt") << "keep";
 
     static CString s_printed;
-    CModelSettings::SetPrintHook([](const CString& path, CString*) -> BOOL {
-        s_printed = path;
-        return TRUE;
-    });
+    CModelSettings::SetPrintHook(
+        [](const CString& path, CString*) -> BOOL
+        {
+            s_printed = path;
+            return TRUE;
+        });
     RowCatalogue catalogue(*current, *defaults, "");
     catalogue.SetModelInfo(folder.Dir(), "Demo");
     EXPECT_TRUE(catalogue.PrintReport());

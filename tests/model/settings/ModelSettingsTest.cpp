@@ -106,14 +106,14 @@ TEST(ModelSettingsCatalogue, RowsSortedAndTextsAndDatesNeverListed)
     r.current->m_MONEY.SetValue("EUR");
     r.current->m_SetFile.SetValue("x.set");
     r.current->m_CommonStartDate.SetValue(COleDateTime(2000, 1, 1, 0, 0, 0));
-    r.current->m_MAXPASS.SetValue(30);                            // Recursion
-    r.current->m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);    // VENK
-    r.current->m_IFLOG.SetValue(5);                              // CPLEX L.P.
-    r.current->m_QLAV_MaxIterations.SetValue(7);                 // QLAV
-    r.current->m_HtmlFontSize.SetValue(10);                      // Reporting
-    r.current->m_MAXNOD.SetValue(5);                             // Xpress L.P.
-    r.current->m_GALS.SetValue(40);                              // General
-    r.current->m_SXRelax.SetValue(5);                            // not in the catalogue
+    r.current->m_MAXPASS.SetValue(30);                        // Recursion
+    r.current->m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1); // VENK
+    r.current->m_IFLOG.SetValue(5);                           // CPLEX L.P.
+    r.current->m_QLAV_MaxIterations.SetValue(7);              // QLAV
+    r.current->m_HtmlFontSize.SetValue(10);                   // Reporting
+    r.current->m_MAXNOD.SetValue(5);                          // Xpress L.P.
+    r.current->m_GALS.SetValue(40);                           // General
+    r.current->m_SXRelax.SetValue(5);                         // not in the catalogue
     CModelSettings catalogue(*r.current, *r.defaults, "");
     catalogue.BuildNonDefaultRows();
     const char* expected[][3] = {
@@ -156,8 +156,8 @@ TEST(ModelSettingsCatalogue, TakesToleranceAndNotationFromTheOptions)
     };
     auto model = std::make_unique<FakeModelFile>();
     auto defaults = std::make_unique<CModelSettingValues>();
-    model->m_settings.m_GALS.SetValue(40);      // 4.8% away: within 0.1
-    model->m_settings.m_TELCONV.SetValue(2);    // 50% away
+    model->m_settings.m_GALS.SetValue(40);   // 4.8% away: within 0.1
+    model->m_settings.m_TELCONV.SetValue(2); // 50% away
     CModelSettings catalogue(*model, "", *defaults, FakeOptions());
     catalogue.BuildNonDefaultRows();
     ASSERT_EQ(1, catalogue.GetRowCount());

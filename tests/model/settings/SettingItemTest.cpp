@@ -40,12 +40,9 @@ TEST(SettingItem, ValueTextsOfEachClass)
         double value;
         const char* text;
     } doubles[] = {
-        {0.1 + 0.2, "0.3"},
-        {1e30, "1e+30"},
-        {-1e30, "-1e+30"},
-        {1.0 / 24.0, "0.0416666666666667"},
-        {1e-5, "1e-05"},
-        {123456789012345678.0, "1.23456789012346e+17"},
+        {0.1 + 0.2, "0.3"}, {1e30, "1e+30"},
+        {-1e30, "-1e+30"},  {1.0 / 24.0, "0.0416666666666667"},
+        {1e-5, "1e-05"},    {123456789012345678.0, "1.23456789012346e+17"},
         {0.0, "0"},
     };
     for (const auto& c : doubles)
@@ -66,9 +63,16 @@ TEST(SettingItem, LenientTextParsingAsAtoiAndAtof)
         int n;
         double d;
     } cases[] = {
-        {"25", 25, 25.0},          {" 25", 25, 25.0},   {"12abc", 12, 12.0},    {"abc", 0, 0.0},
-        {"", 0, 0.0},              {"-7.9", -7, -7.9},  {"+3", 3, 3.0},         {"1e3", 1, 1000.0},
-        {"FALSE", 0, 0.0},         {"99999999999", 2147483647, 99999999999.0},
+        {"25", 25, 25.0},
+        {" 25", 25, 25.0},
+        {"12abc", 12, 12.0},
+        {"abc", 0, 0.0},
+        {"", 0, 0.0},
+        {"-7.9", -7, -7.9},
+        {"+3", 3, 3.0},
+        {"1e3", 1, 1000.0},
+        {"FALSE", 0, 0.0},
+        {"99999999999", 2147483647, 99999999999.0},
         {"-99999999999", -2147483647 - 1, -99999999999.0},
     };
     for (const auto& c : cases)
@@ -91,12 +95,22 @@ TEST(SettingItem, StrictValueCheckRefusesTextOfTheWrongType)
         const char* text;
         bool valid;
     } cases[] = {
-        {&r.num, "25", true},       {&r.num, " -25 ", true},     {&r.num, "abc", false},
-        {&r.num, "12abc", false},   {&r.num, "", false},         {&r.num, "1.5", false},
+        {&r.num, "25", true},
+        {&r.num, " -25 ", true},
+        {&r.num, "abc", false},
+        {&r.num, "12abc", false},
+        {&r.num, "", false},
+        {&r.num, "1.5", false},
         {&r.num, "99999999999", false},
-        {&r.dbl, "1e+30", true},    {&r.dbl, "0.0416666666666667", true}, {&r.dbl, "-1e-6", true},
-        {&r.dbl, "4,5", false},     {&r.dbl, "x", false},        {&r.dbl, "", false},
-        {&r.date, "", true},        {&r.date, "1/1/1900 1:01:01 AM", true}, {&r.date, "soon", false},
+        {&r.dbl, "1e+30", true},
+        {&r.dbl, "0.0416666666666667", true},
+        {&r.dbl, "-1e-6", true},
+        {&r.dbl, "4,5", false},
+        {&r.dbl, "x", false},
+        {&r.dbl, "", false},
+        {&r.date, "", true},
+        {&r.date, "1/1/1900 1:01:01 AM", true},
+        {&r.date, "soon", false},
         {&r.str, "anything at all", true},
     };
     for (const auto& c : cases)

@@ -16,5 +16,8 @@ void Replay(const char* folder, void (*body)(const uint8_t*, size_t))
     testsupport::ReplayFuzzCorpus(std::string("afx/fuzz/") + folder, body);
 }
 
-TEST(AfxFuzzReplay, Archive) { Replay("archive", FuzzArchiveBytes); }
+TEST(AfxFuzzReplay, Archive)
+{
+    Replay("archive", FuzzArchiveBytes);
+}
 } // namespace

@@ -63,7 +63,7 @@ int ArchiveCause(const std::function<void()>& fn)
     }
     return -1;
 }
-}  // namespace
+} // namespace
 
 // Serializable test classes.
 class CTestPoint : public CObject
@@ -201,7 +201,7 @@ public:
         }
     }
     CString m_strName;
-    CObject* m_pOther = nullptr;  // any object, possibly shared
+    CObject* m_pOther = nullptr; // any object, possibly shared
     CArenaNode* m_pNext = nullptr;
 };
 IMPLEMENT_SERIAL(CArenaNode, CArenaObject, 1)
@@ -214,38 +214,42 @@ IMPLEMENT_DYNAMIC(CTestDynamicOnly, CObject)
 
 TEST(ArchiveTest, PrimitivesAreLittleEndianAndRoundTrip)
 {
-    const Bytes bytes = Store([](CArchive& ar) {
-        ar << static_cast<BYTE>(0xAB) << static_cast<WORD>(0x1234) << static_cast<short>(-2) << -2
-           << static_cast<DWORD>(0x01020304u) << static_cast<LONGLONG>(-3) << 1.0 << 0.5f << true << 'x';
-    });
-    const Bytes expected = {0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01,
-                            0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F,
-                            0, 0, 0, 0x3F, 0x01, 'x'};
+    const Bytes bytes = Store(
+        [](CArchive& ar)
+        {
+            ar << static_cast<BYTE>(0xAB) << static_cast<WORD>(0x1234) << static_cast<short>(-2) << -2
+               << static_cast<DWORD>(0x01020304u) << static_cast<LONGLONG>(-3) << 1.0 << 0.5f << true << 'x';
+        });
+    const Bytes expected = {0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02,
+                            0x01, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,
+                            0,    0,    0,    0xF0, 0x3F, 0,    0,    0,    0x3F, 0x01, 'x'};
     EXPECT_EQ(bytes, expected);
 
-    Load(bytes, [](CArchive& ar) {
-        BYTE by;
-        WORD w;
-        short sh;
-        int i;
-        DWORD dw;
-        LONGLONG ll;
-        double d;
-        float f;
-        bool b;
-        char c;
-        ar >> by >> w >> sh >> i >> dw >> ll >> d >> f >> b >> c;
-        EXPECT_EQ(by, 0xAB);
-        EXPECT_EQ(w, 0x1234);
-        EXPECT_EQ(sh, -2);
-        EXPECT_EQ(i, -2);
-        EXPECT_EQ(dw, 0x01020304u);
-        EXPECT_EQ(ll, -3);
-        EXPECT_EQ(d, 1.0);
-        EXPECT_EQ(f, 0.5f);
-        EXPECT_TRUE(b);
-        EXPECT_EQ(c, 'x');
-    });
+    Load(bytes,
+         [](CArchive& ar)
+         {
+             BYTE by;
+             WORD w;
+             short sh;
+             int i;
+             DWORD dw;
+             LONGLONG ll;
+             double d;
+             float f;
+             bool b;
+             char c;
+             ar >> by >> w >> sh >> i >> dw >> ll >> d >> f >> b >> c;
+             EXPECT_EQ(by, 0xAB);
+             EXPECT_EQ(w, 0x1234);
+             EXPECT_EQ(sh, -2);
+             EXPECT_EQ(i, -2);
+             EXPECT_EQ(dw, 0x01020304u);
+             EXPECT_EQ(ll, -3);
+             EXPECT_EQ(d, 1.0);
+             EXPECT_EQ(f, 0.5f);
+             EXPECT_TRUE(b);
+             EXPECT_EQ(c, 'x');
+         });
 }
 
 TEST(ArchiveTest, StringLengthPrefixAtEachBoundary)
@@ -273,11 +277,13 @@ TEST(ArchiveTest, StringLengthPrefixAtEachBoundary)
         ASSERT_EQ(bytes.size(), c.prefix.size() + static_cast<size_t>(c.length));
         EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(c.prefix.size())), c.prefix);
         EXPECT_EQ(Bytes(bytes.begin() + static_cast<long>(c.prefix.size()), bytes.end()), Text(s.str()));
-        Load(bytes, [&](CArchive& ar) {
-            CString back;
-            ar >> back;
-            EXPECT_EQ(back, s);
-        });
+        Load(bytes,
+             [&](CArchive& ar)
+             {
+                 CString back;
+                 ar >> back;
+                 EXPECT_EQ(back, s);
+             });
     }
 }
 
@@ -292,54 +298,62 @@ TEST(ArchiveTest, ReadsTheUtf16StringForm)
 {
     // Marker 0xFF 0xFFFE, then the prefix, then UTF-16LE: "A", e-acute, euro sign.
     const Bytes shortForm = {0xFF, 0xFE, 0xFF, 0x03, 'A', 0x00, 0xE9, 0x00, 0xAC, 0x20, 0x07};
-    Load(shortForm, [](CArchive& ar) {
-        CString s;
-        BYTE after;
-        ar >> s >> after;
-        EXPECT_EQ(s, "A\xE9\x80");
-        EXPECT_EQ(after, 0x07);
-    });
+    Load(shortForm,
+         [](CArchive& ar)
+         {
+             CString s;
+             BYTE after;
+             ar >> s >> after;
+             EXPECT_EQ(s, "A\xE9\x80");
+             EXPECT_EQ(after, 0x07);
+         });
 
     // 300 characters: the 16-bit prefix after the marker.
     Bytes longForm = {0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01};
     for (int i = 0; i < 300; ++i)
         longForm.insert(longForm.end(), {'z', 0x00});
-    Load(longForm, [](CArchive& ar) {
-        CString s;
-        ar >> s;
-        EXPECT_EQ(s, CString('z', 300));
-    });
+    Load(longForm,
+         [](CArchive& ar)
+         {
+             CString s;
+             ar >> s;
+             EXPECT_EQ(s, CString('z', 300));
+         });
 
     // An empty wide string, and a character with no single byte.
-    Load({0xFF, 0xFE, 0xFF, 0x00, 0xFF, 0xFE, 0xFF, 0x01, 0x00, 0x4E}, [](CArchive& ar) {
-        CString a, b;
-        ar >> a >> b;
-        EXPECT_EQ(a, "");
-        EXPECT_EQ(b, "?");
-    });
+    Load({0xFF, 0xFE, 0xFF, 0x00, 0xFF, 0xFE, 0xFF, 0x01, 0x00, 0x4E},
+         [](CArchive& ar)
+         {
+             CString a, b;
+             ar >> a >> b;
+             EXPECT_EQ(a, "");
+             EXPECT_EQ(b, "?");
+         });
 }
 
 TEST(ArchiveTest, CountsUseWordThenEscapedDword)
 {
-    const Bytes bytes = Store([](CArchive& ar) {
-        ar.WriteCount(0xFFFE);
-        ar.WriteCount(0xFFFF);
-        ar.WriteCount(70000);
-    });
+    const Bytes bytes = Store(
+        [](CArchive& ar)
+        {
+            ar.WriteCount(0xFFFE);
+            ar.WriteCount(0xFFFF);
+            ar.WriteCount(70000);
+        });
     EXPECT_EQ(bytes, (Bytes{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}));
-    Load(bytes, [](CArchive& ar) {
-        EXPECT_EQ(ar.ReadCount(), 0xFFFEu);
-        EXPECT_EQ(ar.ReadCount(), 0xFFFFu);
-        EXPECT_EQ(ar.ReadCount(), 70000u);
-    });
+    Load(bytes,
+         [](CArchive& ar)
+         {
+             EXPECT_EQ(ar.ReadCount(), 0xFFFEu);
+             EXPECT_EQ(ar.ReadCount(), 0xFFFFu);
+             EXPECT_EQ(ar.ReadCount(), 70000u);
+         });
 }
 
 TEST(ArchiveTest, ObjectsOfOneClassUseClassIndexAndBackReferences)
 {
     CTestPoint a(1, 2), b(3, 4);
-    const Bytes bytes = Store([&](CArchive& ar) {
-        ar << &a << &b << static_cast<CObject*>(nullptr) << &a;
-    });
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &a << &b << static_cast<CObject*>(nullptr) << &a; });
     // Class record once (map index 1), then a = 2, b = 3.
     const Bytes expected = Cat({{0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00},
                                 Text("CTestPoint"),
@@ -350,22 +364,24 @@ TEST(ArchiveTest, ObjectsOfOneClassUseClassIndexAndBackReferences)
                                 {0x02, 0x00}});
     EXPECT_EQ(bytes, expected);
 
-    Load(bytes, [](CArchive& ar) {
-        CTestPoint* p1 = nullptr;
-        CTestPoint* p2 = nullptr;
-        CTestPoint* pNull = reinterpret_cast<CTestPoint*>(1);
-        CTestPoint* pAgain = nullptr;
-        ar >> p1 >> p2 >> pNull >> pAgain;
-        std::unique_ptr<CTestPoint> own1(p1), own2(p2);
-        ASSERT_NE(p1, nullptr);
-        ASSERT_NE(p2, nullptr);
-        EXPECT_EQ(p1->m_x, 1);
-        EXPECT_EQ(p1->m_y, 2);
-        EXPECT_EQ(p2->m_x, 3);
-        EXPECT_EQ(p2->m_y, 4);
-        EXPECT_EQ(pNull, nullptr);
-        EXPECT_EQ(pAgain, p1);
-    });
+    Load(bytes,
+         [](CArchive& ar)
+         {
+             CTestPoint* p1 = nullptr;
+             CTestPoint* p2 = nullptr;
+             CTestPoint* pNull = reinterpret_cast<CTestPoint*>(1);
+             CTestPoint* pAgain = nullptr;
+             ar >> p1 >> p2 >> pNull >> pAgain;
+             std::unique_ptr<CTestPoint> own1(p1), own2(p2);
+             ASSERT_NE(p1, nullptr);
+             ASSERT_NE(p2, nullptr);
+             EXPECT_EQ(p1->m_x, 1);
+             EXPECT_EQ(p1->m_y, 2);
+             EXPECT_EQ(p2->m_x, 3);
+             EXPECT_EQ(p2->m_y, 4);
+             EXPECT_EQ(pNull, nullptr);
+             EXPECT_EQ(pAgain, p1);
+         });
 }
 
 TEST(ArchiveTest, NestedObjectsWithBackReferenceToTheParent)
@@ -377,17 +393,19 @@ TEST(ArchiveTest, NestedObjectsWithBackReferenceToTheParent)
     root.m_pChild->m_pParent = &root;
     const Bytes bytes = Store([&](CArchive& ar) { ar << &root; });
 
-    Load(bytes, [](CArchive& ar) {
-        CTestNode* p = nullptr;
-        ar >> p;
-        std::unique_ptr<CTestNode> own(p);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->m_strName, "root");
-        ASSERT_NE(p->m_pChild, nullptr);
-        EXPECT_EQ(p->m_pChild->m_strName, "leaf");
-        EXPECT_EQ(p->m_pChild->m_pParent, p);
-        EXPECT_EQ(p->m_pChild->m_pChild, nullptr);
-    });
+    Load(bytes,
+         [](CArchive& ar)
+         {
+             CTestNode* p = nullptr;
+             ar >> p;
+             std::unique_ptr<CTestNode> own(p);
+             ASSERT_NE(p, nullptr);
+             EXPECT_EQ(p->m_strName, "root");
+             ASSERT_NE(p->m_pChild, nullptr);
+             EXPECT_EQ(p->m_pChild->m_strName, "leaf");
+             EXPECT_EQ(p->m_pChild->m_pParent, p);
+             EXPECT_EQ(p->m_pChild->m_pChild, nullptr);
+         });
 }
 
 TEST(ArchiveTest, BigIndexFormsBeyond0x7FFF)
@@ -396,11 +414,13 @@ TEST(ArchiveTest, BigIndexFormsBeyond0x7FFF)
     std::vector<CTestPoint> points(0x7FFF);
     CTestPoint3 p3a, p3b;
     p3b.m_z = 2.5;
-    const Bytes bytes = Store([&](CArchive& ar) {
-        for (CTestPoint& p : points)
-            ar << &p;
-        ar << &points.back() << &p3a << &p3b;
-    });
+    const Bytes bytes = Store(
+        [&](CArchive& ar)
+        {
+            for (CTestPoint& p : points)
+                ar << &p;
+            ar << &points.back() << &p3a << &p3b;
+        });
     // The back reference to index 0x8000 and the class tag of the second CTestPoint3.
     // Class record (16 bytes), the first object (8), then 0x7FFE objects with a class tag (10 each).
     const size_t tagged = 16 + 8 + 10 * 0x7FFE;
@@ -411,26 +431,28 @@ TEST(ArchiveTest, BigIndexFormsBeyond0x7FFF)
     const Bytes tail(bytes.end() - 8 - 8 - 6, bytes.end() - 8 - 8);
     EXPECT_EQ(tail, p3bTag);
 
-    Load(bytes, [&](CArchive& ar) {
-        std::vector<std::unique_ptr<CObject>> owned;
-        CTestPoint* last = nullptr;
-        for (size_t i = 0; i < points.size(); ++i)
-        {
-            CTestPoint* p = nullptr;
-            ar >> p;
-            owned.emplace_back(p);
-            last = p;
-        }
-        CTestPoint* again = nullptr;
-        CTestPoint3* a = nullptr;
-        CTestPoint3* b = nullptr;
-        ar >> again >> a >> b;
-        owned.emplace_back(a);
-        owned.emplace_back(b);
-        EXPECT_EQ(again, last);
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->m_z, 2.5);
-    });
+    Load(bytes,
+         [&](CArchive& ar)
+         {
+             std::vector<std::unique_ptr<CObject>> owned;
+             CTestPoint* last = nullptr;
+             for (size_t i = 0; i < points.size(); ++i)
+             {
+                 CTestPoint* p = nullptr;
+                 ar >> p;
+                 owned.emplace_back(p);
+                 last = p;
+             }
+             CTestPoint* again = nullptr;
+             CTestPoint3* a = nullptr;
+             CTestPoint3* b = nullptr;
+             ar >> again >> a >> b;
+             owned.emplace_back(a);
+             owned.emplace_back(b);
+             EXPECT_EQ(again, last);
+             ASSERT_NE(b, nullptr);
+             EXPECT_EQ(b->m_z, 2.5);
+         });
 }
 
 TEST(ArchiveTest, ClassMismatchesAndUnknownClassesAreRefused)
@@ -439,23 +461,29 @@ TEST(ArchiveTest, ClassMismatchesAndUnknownClassesAreRefused)
     const Bytes pointBytes = Store([&](CArchive& ar) { ar << &point; });
 
     // A CTestPoint where a CTestNode is expected.
-    EXPECT_EQ(ArchiveCause([&] {
-                  Load(pointBytes, [](CArchive& ar) {
-                      CTestNode* p = nullptr;
-                      ar >> p;
-                      delete p;
-                  });
-              }),
+    EXPECT_EQ(ArchiveCause(
+                  [&]
+                  {
+                      Load(pointBytes,
+                           [](CArchive& ar)
+                           {
+                               CTestNode* p = nullptr;
+                               ar >> p;
+                               delete p;
+                           });
+                  }),
               CArchiveException::badClass);
 
     // A derived class where its base is expected is fine.
     CTestPoint3 p3;
-    Load(Store([&](CArchive& ar) { ar << &p3; }), [](CArchive& ar) {
-        CTestPoint* p = nullptr;
-        ar >> p;
-        std::unique_ptr<CTestPoint> own(p);
-        EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CTestPoint3)));
-    });
+    Load(Store([&](CArchive& ar) { ar << &p3; }),
+         [](CArchive& ar)
+         {
+             CTestPoint* p = nullptr;
+             ar >> p;
+             std::unique_ptr<CTestPoint> own(p);
+             EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CTestPoint3)));
+         });
 
     struct Case
     {
@@ -465,7 +493,8 @@ TEST(ArchiveTest, ClassMismatchesAndUnknownClassesAreRefused)
     };
     const Case cases[] = {
         {"unknown class name", Cat({{0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00}, Text("CNone")}), CArchiveException::badClass},
-        {"class name too long", Cat({{0xFF, 0xFF, 0x01, 0x00, 0x40, 0x00}, Bytes(64, 'x')}), CArchiveException::badClass},
+        {"class name too long", Cat({{0xFF, 0xFF, 0x01, 0x00, 0x40, 0x00}, Bytes(64, 'x')}),
+         CArchiveException::badClass},
         {"wrong schema", Cat({{0xFF, 0xFF, 0x07, 0x00, 0x0A, 0x00}, Text("CTestPoint")}), CArchiveException::badSchema},
         {"class index never defined", {0x05, 0x80}, CArchiveException::badIndex},
         {"class index zero", {0x00, 0x80}, CArchiveException::badIndex},
@@ -476,16 +505,20 @@ TEST(ArchiveTest, ClassMismatchesAndUnknownClassesAreRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ArchiveCause([&] {
-                      Load(c.bytes, [](CArchive& ar) {
-                          std::unique_ptr<CObject> first, second;
-                          CObject* p = nullptr;
-                          ar >> p;
-                          first.reset(p);
-                          ar >> p;
-                          second.reset(p);
-                      });
-                  }),
+        EXPECT_EQ(ArchiveCause(
+                      [&]
+                      {
+                          Load(c.bytes,
+                               [](CArchive& ar)
+                               {
+                                   std::unique_ptr<CObject> first, second;
+                                   CObject* p = nullptr;
+                                   ar >> p;
+                                   first.reset(p);
+                                   ar >> p;
+                                   second.reset(p);
+                               });
+                      }),
                   c.cause);
     }
 }
@@ -493,46 +526,54 @@ TEST(ArchiveTest, ClassMismatchesAndUnknownClassesAreRefused)
 TEST(ArchiveTest, VersionableClassReadsOlderSchema)
 {
     // A schema-1 record of CTestVersioned holds only m_a.
-    const Bytes old = Cat({{0xFF, 0xFF, 0x01, 0x00, 0x0E, 0x00}, Text("CTestVersioned"), {9, 0, 0, 0},
-                           {0x01, 0x80}, {8, 0, 0, 0}});
-    Load(old, [](CArchive& ar) {
-        CTestVersioned* a = nullptr;
-        CTestVersioned* b = nullptr;
-        ar >> a >> b;
-        std::unique_ptr<CTestVersioned> ownA(a), ownB(b);
-        EXPECT_EQ(a->m_nLoadedSchema, 1u);
-        EXPECT_EQ(a->m_a, 9);
-        EXPECT_EQ(a->m_b, -1);
-        EXPECT_EQ(b->m_nLoadedSchema, 1u);  // the class tag keeps the stored schema
-        EXPECT_EQ(b->m_a, 8);
-    });
+    const Bytes old =
+        Cat({{0xFF, 0xFF, 0x01, 0x00, 0x0E, 0x00}, Text("CTestVersioned"), {9, 0, 0, 0}, {0x01, 0x80}, {8, 0, 0, 0}});
+    Load(old,
+         [](CArchive& ar)
+         {
+             CTestVersioned* a = nullptr;
+             CTestVersioned* b = nullptr;
+             ar >> a >> b;
+             std::unique_ptr<CTestVersioned> ownA(a), ownB(b);
+             EXPECT_EQ(a->m_nLoadedSchema, 1u);
+             EXPECT_EQ(a->m_a, 9);
+             EXPECT_EQ(a->m_b, -1);
+             EXPECT_EQ(b->m_nLoadedSchema, 1u); // the class tag keeps the stored schema
+             EXPECT_EQ(b->m_a, 8);
+         });
 
     CTestVersioned current;
     current.m_a = 1;
     current.m_b = 2;
     const Bytes bytes = Store([&](CArchive& ar) { ar << &current; });
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), (Bytes{0xFF, 0xFF, 0x02, 0x00}));
-    Load(bytes, [](CArchive& ar) {
-        CTestVersioned* p = nullptr;
-        ar >> p;
-        std::unique_ptr<CTestVersioned> own(p);
-        EXPECT_EQ(p->m_nLoadedSchema, 2u);
-        EXPECT_EQ(p->m_b, 2);
-    });
+    Load(bytes,
+         [](CArchive& ar)
+         {
+             CTestVersioned* p = nullptr;
+             ar >> p;
+             std::unique_ptr<CTestVersioned> own(p);
+             EXPECT_EQ(p->m_nLoadedSchema, 2u);
+             EXPECT_EQ(p->m_b, 2);
+         });
 }
 
 TEST(ArchiveTest, SerializeClassAndNonSerializableClasses)
 {
-    const Bytes bytes = Store([](CArchive& ar) {
-        ar.SerializeClass(RUNTIME_CLASS(CTestPoint));
-        ar.SerializeClass(RUNTIME_CLASS(CTestPoint));
-    });
+    const Bytes bytes = Store(
+        [](CArchive& ar)
+        {
+            ar.SerializeClass(RUNTIME_CLASS(CTestPoint));
+            ar.SerializeClass(RUNTIME_CLASS(CTestPoint));
+        });
     EXPECT_EQ(bytes, Cat({{0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00}, Text("CTestPoint"), {0x01, 0x80}}));
-    Load(bytes, [](CArchive& ar) {
-        ar.SerializeClass(RUNTIME_CLASS(CTestPoint));
-        EXPECT_EQ(ar.GetObjectSchema(), 1u);
-        EXPECT_EQ(ar.ReadClass(), RUNTIME_CLASS(CTestPoint));
-    });
+    Load(bytes,
+         [](CArchive& ar)
+         {
+             ar.SerializeClass(RUNTIME_CLASS(CTestPoint));
+             EXPECT_EQ(ar.GetObjectSchema(), 1u);
+             EXPECT_EQ(ar.ReadClass(), RUNTIME_CLASS(CTestPoint));
+         });
 
     CTestDynamicOnly dyn;
     EXPECT_FALSE(dyn.IsSerializable());
@@ -550,34 +591,42 @@ TEST(ArchiveTest, SerializeClassAndNonSerializableClasses)
 TEST(ArchiveTest, WrongDirectionIsAnArchiveError)
 {
     EXPECT_EQ(ArchiveCause([] { Load({1, 2}, [](CArchive& ar) { ar << 1; }); }), CArchiveException::readOnly);
-    EXPECT_EQ(ArchiveCause([] {
-                  Store([](CArchive& ar) {
-                      int i;
-                      ar >> i;
-                  });
-              }),
+    EXPECT_EQ(ArchiveCause(
+                  []
+                  {
+                      Store(
+                          [](CArchive& ar)
+                          {
+                              int i;
+                              ar >> i;
+                          });
+                  }),
               CArchiveException::writeOnly);
 }
 
 TEST(ArchiveTest, TextLinesAndRawBytes)
 {
     const Bytes bytes = Text("first\r\nsecond\nthird\rfourth\n\nlast");
-    Load(bytes, [](CArchive& ar) {
-        std::vector<std::string> lines;
-        CString line;
-        while (ar.ReadString(line))
-            lines.push_back(line.str());
-        EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third", "fourth", "", "last"}));
-        EXPECT_FALSE(ar.ReadString(line));
-    });
+    Load(bytes,
+         [](CArchive& ar)
+         {
+             std::vector<std::string> lines;
+             CString line;
+             while (ar.ReadString(line))
+                 lines.push_back(line.str());
+             EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third", "fourth", "", "last"}));
+             EXPECT_FALSE(ar.ReadString(line));
+         });
 
-    Load(Text("abcdef"), [](CArchive& ar) {
-        char buf[4];
-        EXPECT_EQ(ar.Read(buf, 4), 4u);
-        EXPECT_EQ(ar.Read(buf, 4), 2u);
-        EXPECT_EQ(std::string(buf, 2), "ef");
-        EXPECT_EQ(ar.Read(buf, 4), 0u);
-    });
+    Load(Text("abcdef"),
+         [](CArchive& ar)
+         {
+             char buf[4];
+             EXPECT_EQ(ar.Read(buf, 4), 4u);
+             EXPECT_EQ(ar.Read(buf, 4), 2u);
+             EXPECT_EQ(std::string(buf, 2), "ef");
+             EXPECT_EQ(ar.Read(buf, 4), 0u);
+         });
 }
 
 TEST(ArchiveTest, LoadingGivesUnreadBytesBackToTheFile)
@@ -602,20 +651,23 @@ TEST(ArchiveTest, TruncatedArchivesThrowEndOfFile)
     root.m_pChild = new CTestNode;
     root.m_pChild->m_pParent = &root;
     CTestPoint point(1, 2);
-    const Bytes full = Store([&](CArchive& ar) {
-        ar << &root << &point << &point << CString("tail");
-        ar.WriteCount(0x12345);
-        ar << 3.25;
-    });
+    const Bytes full = Store(
+        [&](CArchive& ar)
+        {
+            ar << &root << &point << &point << CString("tail");
+            ar.WriteCount(0x12345);
+            ar << 3.25;
+        });
 
-    auto readAll = [](CArchive& ar) {
+    auto readAll = [](CArchive& ar)
+    {
         std::vector<std::unique_ptr<CObject>> owned;
         CObject* p = nullptr;
         ar >> p;
         owned.emplace_back(p);
         ar >> p;
         owned.emplace_back(p);
-        ar >> p;  // back reference: not owned twice
+        ar >> p; // back reference: not owned twice
         CString s;
         ar >> s;
         EXPECT_EQ(ar.ReadCount(), 0x12345u);
@@ -632,12 +684,16 @@ TEST(ArchiveTest, TruncatedArchivesThrowEndOfFile)
     }
 
     // A damaged length prefix claiming a huge string fails at the end of the data.
-    EXPECT_EQ(ArchiveCause([] {
-                  Load({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F, 'a'}, [](CArchive& ar) {
-                      CString s;
-                      ar >> s;
-                  });
-              }),
+    EXPECT_EQ(ArchiveCause(
+                  []
+                  {
+                      Load({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F, 'a'},
+                           [](CArchive& ar)
+                           {
+                               CString s;
+                               ar >> s;
+                           });
+                  }),
               CArchiveException::endOfFile);
 }
 
@@ -666,15 +722,17 @@ TEST(ArchiveTest, CorruptedArchivesNeverCrash)
             bad[i] = value;
             try
             {
-                Load(bad, [](CArchive& ar) {
-                    for (int k = 0; k < 3; ++k)
-                    {
-                        CObject* p = nullptr;
-                        ar >> p;
-                    }
-                    CString s;
-                    ar >> s;
-                });
+                Load(bad,
+                     [](CArchive& ar)
+                     {
+                         for (int k = 0; k < 3; ++k)
+                         {
+                             CObject* p = nullptr;
+                             ar >> p;
+                         }
+                         CString s;
+                         ar >> s;
+                     });
             }
             catch (CException* e)
             {
@@ -696,7 +754,8 @@ TEST(ArchiveTest, CorruptedArchivesNeverCrash)
 TEST(ArchiveTest, NestingDepthIsLimited)
 {
     const std::set<CArenaObject*> originals = CArenaObject::Live();
-    auto chainBytes = [](int depth) {
+    auto chainBytes = [](int depth)
+    {
         std::vector<std::unique_ptr<CArenaNode>> nodes;
         for (int i = 0; i < depth; ++i)
         {
@@ -706,13 +765,18 @@ TEST(ArchiveTest, NestingDepthIsLimited)
         }
         return Store([&](CArchive& ar) { ar << nodes.front().get(); });
     };
-    auto loadChain = [](const Bytes& bytes) {
-        return ArchiveCause([&] {
-            Load(bytes, [](CArchive& ar) {
-                CObject* p = nullptr;
-                ar >> p;
+    auto loadChain = [](const Bytes& bytes)
+    {
+        return ArchiveCause(
+            [&]
+            {
+                Load(bytes,
+                     [](CArchive& ar)
+                     {
+                         CObject* p = nullptr;
+                         ar >> p;
+                     });
             });
-        });
     };
     EXPECT_EQ(loadChain(chainBytes(CArchive::nMaxObjectDepth)), -1);
     EXPECT_EQ(loadChain(chainBytes(CArchive::nMaxObjectDepth + 1)), CArchiveException::badIndex);
@@ -728,7 +792,7 @@ TEST(ArchiveTest, NestingDepthIsLimited)
 TEST(ArchiveTest, RuntimeClassLookupAndCasts)
 {
     EXPECT_EQ(CRuntimeClass::FromName("CTestPoint"), RUNTIME_CLASS(CTestPoint));
-    EXPECT_EQ(CRuntimeClass::FromName("CTestDynamicOnly"), nullptr);  // not serializable: not registered
+    EXPECT_EQ(CRuntimeClass::FromName("CTestDynamicOnly"), nullptr); // not serializable: not registered
     EXPECT_EQ(CRuntimeClass::FromName("ctestpoint"), nullptr);
     std::unique_ptr<CObject> obj(CRuntimeClass::CreateObject("CTestPoint3"));
     ASSERT_NE(obj, nullptr);

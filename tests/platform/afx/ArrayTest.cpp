@@ -41,7 +41,9 @@ TEST(CArray, EditingOperations)
         {"Add returns index", [](CArray<int, int>& a) { EXPECT_EQ(a.Add(40), 3); }, {10, 20, 30, 40}},
         {"InsertAt middle with count", [](CArray<int, int>& a) { a.InsertAt(1, 5, 2); }, {10, 5, 5, 20, 30}},
         {"InsertAt end", [](CArray<int, int>& a) { a.InsertAt(3, 7); }, {10, 20, 30, 7}},
-        {"InsertAt beyond end leaves a zeroed gap", [](CArray<int, int>& a) { a.InsertAt(5, 7); }, {10, 20, 30, 0, 0, 7}},
+        {"InsertAt beyond end leaves a zeroed gap",
+         [](CArray<int, int>& a) { a.InsertAt(5, 7); },
+         {10, 20, 30, 0, 0, 7}},
         {"InsertAt zero count", [](CArray<int, int>& a) { a.InsertAt(1, 7, 0); }, {10, 20, 30}},
         {"RemoveAt one", [](CArray<int, int>& a) { a.RemoveAt(0); }, {20, 30}},
         {"RemoveAt range to end", [](CArray<int, int>& a) { a.RemoveAt(1, 2); }, {10}},
@@ -53,8 +55,21 @@ TEST(CArray, EditingOperations)
         {"Append itself", [](CArray<int, int>& a) { EXPECT_EQ(a.Append(a), 3); }, {10, 20, 30, 10, 20, 30}},
         {"InsertAt itself", [](CArray<int, int>& a) { a.InsertAt(1, &a); }, {10, 10, 20, 30, 20, 30}},
         {"Copy itself", [](CArray<int, int>& a) { a.Copy(a); }, {10, 20, 30}},
-        {"ElementAt writes", [](CArray<int, int>& a) { a.ElementAt(2) += 1; a[0] = 1; }, {1, 20, 31}},
-        {"RemoveAll", [](CArray<int, int>& a) { a.RemoveAll(); EXPECT_TRUE(a.IsEmpty()); EXPECT_EQ(a.GetUpperBound(), -1); }, {}},
+        {"ElementAt writes",
+         [](CArray<int, int>& a)
+         {
+             a.ElementAt(2) += 1;
+             a[0] = 1;
+         },
+         {1, 20, 31}},
+        {"RemoveAll",
+         [](CArray<int, int>& a)
+         {
+             a.RemoveAll();
+             EXPECT_TRUE(a.IsEmpty());
+             EXPECT_EQ(a.GetUpperBound(), -1);
+         },
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -90,7 +105,7 @@ TEST(CArray, BadIndicesThrowInvalidArg)
     EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { a.InsertAt(-1, 0); }));
     EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { a.SetAtGrow(-1, 0); }));
     EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { a.SetSize(-1); }));
-    EXPECT_EQ(Items(a), (std::vector<int>{1, 2}));   // nothing changed by the failed calls
+    EXPECT_EQ(Items(a), (std::vector<int>{1, 2})); // nothing changed by the failed calls
 }
 
 TEST(CStringArray, ElementsMayBeAddedFromTheArrayItself)
@@ -121,7 +136,7 @@ TEST(CTypedPtrArray, TypedAccessOverPointerArrays)
     CTypedPtrArray<CPtrArray, Thing*> a;
     EXPECT_EQ(a.Add(&t1), 0);
     a.Add(&t2);
-    a[1] = &t3;                          // assignment through the typed reference
+    a[1] = &t3; // assignment through the typed reference
     a.InsertAt(0, &t2);
     a.SetAtGrow(4, &t1);
     ASSERT_EQ(a.GetSize(), 5);
@@ -131,7 +146,7 @@ TEST(CTypedPtrArray, TypedAccessOverPointerArrays)
     EXPECT_EQ(a[3], nullptr);
     Thing** pData = a.GetData();
     EXPECT_EQ(pData[4]->id, 1);
-    CPtrArray& base = a;                 // still a plain pointer array underneath
+    CPtrArray& base = a; // still a plain pointer array underneath
     EXPECT_EQ(base.GetAt(2), &t3);
 
     CTypedPtrArray<CPtrArray, Thing*> b;

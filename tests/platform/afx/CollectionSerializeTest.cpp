@@ -85,7 +85,13 @@ TEST(CollectionSerialize, FormsMatchTheFrameworkAndReadBack)
     };
     const std::vector<Case> cases = {
         {"CStringArray",
-         [] { auto a = std::make_unique<CStringArray>(); a->Add("ab"); a->Add(""); return a; },
+         []
+         {
+             auto a = std::make_unique<CStringArray>();
+             a->Add("ab");
+             a->Add("");
+             return a;
+         },
          [] { return std::make_unique<CStringArray>(); },
          {0x02, 0x00, 0x02, 'a', 'b', 0x00}},
         {"empty CStringArray",
@@ -93,47 +99,108 @@ TEST(CollectionSerialize, FormsMatchTheFrameworkAndReadBack)
          [] { return std::make_unique<CStringArray>(); },
          {0x00, 0x00}},
         {"CStringList",
-         [] { auto l = std::make_unique<CStringList>(); l->AddTail("x"); l->AddTail("\xE9"); return l; },
+         []
+         {
+             auto l = std::make_unique<CStringList>();
+             l->AddTail("x");
+             l->AddTail("\xE9");
+             return l;
+         },
          [] { return std::make_unique<CStringList>(); },
          {0x02, 0x00, 0x01, 'x', 0x01, 0xE9}},
         {"CDWordArray",
-         [] { auto a = std::make_unique<CDWordArray>(); a->Add(1); a->Add(0x01020304); return a; },
+         []
+         {
+             auto a = std::make_unique<CDWordArray>();
+             a->Add(1);
+             a->Add(0x01020304);
+             return a;
+         },
          [] { return std::make_unique<CDWordArray>(); },
          {0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x04, 0x03, 0x02, 0x01}},
         {"CWordArray",
-         [] { auto a = std::make_unique<CWordArray>(); a->Add(0x0102); return a; },
+         []
+         {
+             auto a = std::make_unique<CWordArray>();
+             a->Add(0x0102);
+             return a;
+         },
          [] { return std::make_unique<CWordArray>(); },
          {0x01, 0x00, 0x02, 0x01}},
         {"CByteArray",
-         [] { auto a = std::make_unique<CByteArray>(); a->Add(0xAB); a->Add(0); return a; },
+         []
+         {
+             auto a = std::make_unique<CByteArray>();
+             a->Add(0xAB);
+             a->Add(0);
+             return a;
+         },
          [] { return std::make_unique<CByteArray>(); },
          {0x02, 0x00, 0xAB, 0x00}},
         {"CUIntArray",
-         [] { auto a = std::make_unique<CUIntArray>(); a->Add(7); return a; },
+         []
+         {
+             auto a = std::make_unique<CUIntArray>();
+             a->Add(7);
+             return a;
+         },
          [] { return std::make_unique<CUIntArray>(); },
          {0x01, 0x00, 0x07, 0x00, 0x00, 0x00}},
         {"CMapStringToString",
-         [] { auto m = std::make_unique<CMapStringToString>(); m->SetAt("k", "v"); m->SetAt("", "w"); return m; },
+         []
+         {
+             auto m = std::make_unique<CMapStringToString>();
+             m->SetAt("k", "v");
+             m->SetAt("", "w");
+             return m;
+         },
          [] { return std::make_unique<CMapStringToString>(); },
          {0x02, 0x00, 0x01, 'k', 0x01, 'v', 0x00, 0x01, 'w'}},
         {"CArray<int>",
-         [] { auto a = std::make_unique<CArray<int, int>>(); a->Add(-1); return a; },
+         []
+         {
+             auto a = std::make_unique<CArray<int, int>>();
+             a->Add(-1);
+             return a;
+         },
          [] { return std::make_unique<CArray<int, int>>(); },
          {0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"CArray<long> keeps the 4-byte width",
-         [] { auto a = std::make_unique<CArray<long, long>>(); a->Add(-2); a->Add(5); return a; },
+         []
+         {
+             auto a = std::make_unique<CArray<long, long>>();
+             a->Add(-2);
+             a->Add(5);
+             return a;
+         },
          [] { return std::make_unique<CArray<long, long>>(); },
          {0x02, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0x05, 0x00, 0x00, 0x00}},
         {"CArray<CString>",
-         [] { auto a = std::make_unique<CArray<CString, const CString&>>(); a->Add("hi"); return a; },
+         []
+         {
+             auto a = std::make_unique<CArray<CString, const CString&>>();
+             a->Add("hi");
+             return a;
+         },
          [] { return std::make_unique<CArray<CString, const CString&>>(); },
          {0x01, 0x00, 0x02, 'h', 'i'}},
         {"CList<CString>",
-         [] { auto l = std::make_unique<CList<CString, CString>>(); l->AddTail("a"); l->AddTail("b"); return l; },
+         []
+         {
+             auto l = std::make_unique<CList<CString, CString>>();
+             l->AddTail("a");
+             l->AddTail("b");
+             return l;
+         },
          [] { return std::make_unique<CList<CString, CString>>(); },
          {0x02, 0x00, 0x01, 'a', 0x01, 'b'}},
         {"CMap<WORD, double>",
-         [] { auto m = std::make_unique<CMap<WORD, WORD, double, double>>(); (*m)[3] = 1.0; return m; },
+         []
+         {
+             auto m = std::make_unique<CMap<WORD, WORD, double, double>>();
+             (*m)[3] = 1.0;
+             return m;
+         },
          [] { return std::make_unique<CMap<WORD, WORD, double, double>>(); },
          {0x01, 0x00, 0x03, 0x00, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
     };
@@ -162,7 +229,7 @@ TEST(CollectionSerialize, LoadingReplacesArraysAndAddsToListsAndMaps)
 
     CStringList list;
     list.AddTail("old");
-    Load(bytes, list);   // the same form: count and strings
+    Load(bytes, list); // the same form: count and strings
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetTail(), "new");
 
@@ -182,7 +249,8 @@ TEST(CollectionSerialize, ObjectCollectionsKeepSharedObjects)
 {
     CCollTestItem a(1), b(2);
     std::set<CObject*> loadedObjects;
-    auto collect = [&](CObject* p) {
+    auto collect = [&](CObject* p)
+    {
         if (p)
             loadedObjects.insert(p);
     };
@@ -197,7 +265,7 @@ TEST(CollectionSerialize, ObjectCollectionsKeepSharedObjects)
     ASSERT_EQ(arrIn.GetSize(), 4);
     EXPECT_EQ(static_cast<CCollTestItem*>(arrIn[0])->m_n, 1);
     EXPECT_EQ(static_cast<CCollTestItem*>(arrIn[1])->m_n, 2);
-    EXPECT_EQ(arrIn[2], arrIn[0]);   // written once, read back as the same object
+    EXPECT_EQ(arrIn[2], arrIn[0]); // written once, read back as the same object
     EXPECT_EQ(arrIn[3], nullptr);
     for (int i = 0; i < arrIn.GetSize(); ++i)
         collect(arrIn[i]);
@@ -277,7 +345,11 @@ TEST(CollectionSerialize, DamagedCountsFailCleanly)
 
     // A count of two billion strings with no data fails at the end of the data, without first allocating them.
     CStringArray sa;
-    EXPECT_EQ(ArchiveCause([&] { Load({0xFF, 0xFF, 0x00, 0x00, 0x00, 0x78, 0x01, 'a'}, sa); }), CArchiveException::endOfFile);
+    EXPECT_EQ(ArchiveCause(
+                  [&] {
+                      Load({0xFF, 0xFF, 0x00, 0x00, 0x00, 0x78, 0x01, 'a'}, sa);
+                  }),
+              CArchiveException::endOfFile);
     CArray<double, double> da;
     EXPECT_EQ(ArchiveCause([&] { Load({0xFF, 0xFF, 0x00, 0x00, 0x00, 0x78}, da); }), CArchiveException::endOfFile);
     CStringList sl;

@@ -23,9 +23,8 @@ class FileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-                ("quor-afx-file-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("quor-afx-file-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -60,7 +59,7 @@ int FileCause(F fn)
     }
     return -1;
 }
-}  // namespace
+} // namespace
 
 TEST_F(FileTest, WriteSeekReadAndLength)
 {
@@ -166,7 +165,7 @@ TEST_F(FileTest, ArchiveOverADiskFile)
         ar << CString('q', 300) << 42;
         for (int i = 0; i < 5000; ++i)
             ar << static_cast<double>(i);
-    }  // the archive's destructor flushes before the file closes
+    } // the archive's destructor flushes before the file closes
     CFile f(Path("data.bin"), CFile::modeRead);
     CArchive ar(&f, CArchive::load);
     EXPECT_EQ(ar.m_strFileName, Path("data.bin"));
@@ -248,7 +247,8 @@ TEST_F(FileTest, FileFindMatchesWildcardsIgnoringCase)
         WriteFile(name, "abc");
     fs::create_directories(m_dir / "Sub");
 
-    auto find = [&](const CString& pattern) {
+    auto find = [&](const CString& pattern)
+    {
         std::vector<std::string> names;
         CFileFind ff;
         BOOL more = ff.FindFile(pattern);
@@ -273,8 +273,8 @@ TEST_F(FileTest, FileFindMatchesWildcardsIgnoringCase)
 
     CFileFind ff;
     ASSERT_TRUE(ff.FindFile(root + "\\*.dat"));
-    EXPECT_EQ(ff.GetFileName(), "");  // nothing current before the first FindNextFile
-    EXPECT_FALSE(ff.FindNextFile());   // the only match is also the last one
+    EXPECT_EQ(ff.GetFileName(), ""); // nothing current before the first FindNextFile
+    EXPECT_FALSE(ff.FindNextFile()); // the only match is also the last one
     EXPECT_EQ(ff.GetFileName(), "gamma.dat");
     EXPECT_EQ(ff.GetFileTitle(), "gamma");
     EXPECT_EQ(ff.GetRoot(), root);
@@ -301,10 +301,9 @@ TEST(FileFindPattern, WildcardTable)
         bool match;
     };
     const Case cases[] = {
-        {"abc", "*", true},          {"abc", "*.*", true},       {"a.b", "?.?", true},
-        {"ab", "?", false},          {"abc", "a*c", true},       {"abc", "a*b", false},
-        {"aXbXc", "a*b*c", true},    {"", "*", true},            {"CAF\xC9", "caf\xE9", true},
-        {"x.txt.bak", "*.txt", false}, {"readme", "READ?E", true}, {"ab", "ab*", true},
+        {"abc", "*", true},           {"abc", "*.*", true},          {"a.b", "?.?", true},       {"ab", "?", false},
+        {"abc", "a*c", true},         {"abc", "a*b", false},         {"aXbXc", "a*b*c", true},   {"", "*", true},
+        {"CAF\xC9", "caf\xE9", true}, {"x.txt.bak", "*.txt", false}, {"readme", "READ?E", true}, {"ab", "ab*", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CFileFind::MatchesPattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
@@ -318,7 +317,7 @@ TEST(MemFile, GrowsSeeksAndDetaches)
     f.Write("z", 1);
     EXPECT_EQ(f.GetLength(), 11u);
     const std::vector<BYTE> bytes = f.GetBytes();
-    EXPECT_EQ(bytes[8], 0);  // the gap is zero-filled
+    EXPECT_EQ(bytes[8], 0); // the gap is zero-filled
     f.SeekToBegin();
     char buf[3];
     EXPECT_EQ(f.Read(buf, 3), 3u);
@@ -351,10 +350,10 @@ TEST(Exceptions, CausesMessagesAndOwnership)
         int err;
         int cause;
     };
-    const Case cases[] = {{ENOENT, CFileException::fileNotFound}, {ENOTDIR, CFileException::badPath},
+    const Case cases[] = {{ENOENT, CFileException::fileNotFound},     {ENOTDIR, CFileException::badPath},
                           {EMFILE, CFileException::tooManyOpenFiles}, {EACCES, CFileException::accessDenied},
-                          {EBADF, CFileException::invalidFile}, {EIO, CFileException::hardIO},
-                          {ENOSPC, CFileException::diskFull}, {EPROTO, CFileException::genericException}};
+                          {EBADF, CFileException::invalidFile},       {EIO, CFileException::hardIO},
+                          {ENOSPC, CFileException::diskFull},         {EPROTO, CFileException::genericException}};
     for (const Case& c : cases)
         EXPECT_EQ(CFileException::OsErrorToException(c.err), c.cause) << c.err;
     EXPECT_EQ(CFileException::endOfFile, 14);

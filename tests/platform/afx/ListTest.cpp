@@ -39,8 +39,8 @@ TEST(CStringList, PositionsWalkInsertAndFind)
     POSITION pD = l.AddTail("d");
     l.InsertBefore(pD, "c");
     l.InsertAfter(pD, "e");
-    l.InsertBefore(nullptr, "head");   // null position: at the head
-    l.InsertAfter(nullptr, "tail");    // ... and at the tail
+    l.InsertBefore(nullptr, "head"); // null position: at the head
+    l.InsertAfter(nullptr, "tail");  // ... and at the tail
     const std::vector<std::string> want{"head", "a", "b", "c", "d", "e", "tail"};
     EXPECT_EQ(Forward(l), want);
     EXPECT_EQ(Backward(l), want);
@@ -53,10 +53,10 @@ TEST(CStringList, PositionsWalkInsertAndFind)
     EXPECT_EQ(l.FindIndex(7), nullptr);
     EXPECT_EQ(l.FindIndex(-1), nullptr);
     EXPECT_EQ(l.Find("d"), pD);
-    EXPECT_EQ(l.Find("D"), nullptr);   // exact comparison
+    EXPECT_EQ(l.Find("D"), nullptr); // exact comparison
     l.SetAt(l.FindIndex(0), "d");
     EXPECT_EQ(l.Find("d"), l.GetHeadPosition());
-    EXPECT_EQ(l.Find("d", l.GetHeadPosition()), pD);   // search starts after the position
+    EXPECT_EQ(l.Find("d", l.GetHeadPosition()), pD); // search starts after the position
     EXPECT_EQ(l.Find("d", pD), nullptr);
 
     // GetNext at the tail and GetPrev at the head end with a null position.
@@ -158,7 +158,7 @@ TEST(CTypedPtrList, TypedAccessOverPointerLists)
     POSITION p = l.AddHead(&t3);
     EXPECT_EQ(l.GetHead()->id, 3);
     EXPECT_EQ(l.GetTail()->id, 2);
-    l.GetAt(p) = &t2;                  // write through the typed reference
+    l.GetAt(p) = &t2; // write through the typed reference
     std::vector<int> ids;
     for (POSITION pos = l.GetHeadPosition(); pos;)
         ids.push_back(l.GetNext(pos)->id);

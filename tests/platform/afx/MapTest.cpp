@@ -54,9 +54,9 @@ TEST(CMapStringToString, LookupSetRemove)
 
     m.SetAt("a", "1");
     m["B"] = "2";
-    m.SetAt("a", "one");              // replaces
-    m.SetAt("A", "upper");            // keys are case-sensitive
-    m.SetAt("\xE9t\xE9", "summer");   // bytes above 0x7F are plain key bytes
+    m.SetAt("a", "one");            // replaces
+    m.SetAt("A", "upper");          // keys are case-sensitive
+    m.SetAt("\xE9t\xE9", "summer"); // bytes above 0x7F are plain key bytes
     EXPECT_EQ(m.GetCount(), 4);
     ASSERT_TRUE(m.Lookup("a", value));
     EXPECT_EQ(value, "one");
@@ -64,7 +64,7 @@ TEST(CMapStringToString, LookupSetRemove)
     EXPECT_EQ(value, "upper");
     ASSERT_TRUE(m.Lookup("\xE9t\xE9", value));
     EXPECT_EQ(value, "summer");
-    EXPECT_TRUE(m["new"].IsEmpty());  // operator[] adds an empty value
+    EXPECT_TRUE(m["new"].IsEmpty()); // operator[] adds an empty value
     EXPECT_EQ(m.GetCount(), 5);
 
     const CMapStringToString::CPair* pPair = m.PLookup("B");
@@ -91,7 +91,7 @@ TEST(CMapStringToString, IterationOrderIsStableAndSurvivesRemoval)
         m.SetAt(k, "v");
     const std::vector<std::string> order = Keys(m);
     EXPECT_EQ(order, (std::vector<std::string>{"delta", "alpha", "charlie", "bravo", "echo"}));
-    m.SetAt("alpha", "changed");       // changing a value keeps the order
+    m.SetAt("alpha", "changed"); // changing a value keeps the order
     EXPECT_EQ(Keys(m), order);
 
     // Removing the entry just returned keeps the position valid.
@@ -140,7 +140,7 @@ TEST(CMap, ManyKeysGrowTheTableAndStayReachable)
     int n = 0, prev = -1;
     for (const CMap<int, int, int, int>::CPair* p = m.PGetFirstAssoc(); p; p = m.PGetNextAssoc(p))
     {
-        EXPECT_GT(p->value, prev);     // insertion order
+        EXPECT_GT(p->value, prev); // insertion order
         prev = p->value;
         ++n;
     }
@@ -151,7 +151,7 @@ TEST(CMap, ManyKeysGrowTheTableAndStayReachable)
     EXPECT_EQ(byLong.GetHashTableSize(), 101u);
     Thing t(1);
     byLong.SetAt(1L << 40, &t);
-    byLong.InitHashTable(7);           // a non-empty map keeps its entries when resized
+    byLong.InitHashTable(7); // a non-empty map keeps its entries when resized
     CObject* p = nullptr;
     EXPECT_TRUE(byLong.Lookup(1L << 40, p));
     EXPECT_EQ(p, &t);
@@ -174,7 +174,7 @@ TEST(CMap, KeyFormsAndOwnKeyTypes)
 
     CMap<NameKey, const NameKey&, int, int> own;
     own[NameKey{"VAR1"}] = 1;
-    own[NameKey{"VAR1"}] = 2;           // entered twice: keeps the last
+    own[NameKey{"VAR1"}] = 2; // entered twice: keeps the last
     own[NameKey{"var1"}] = 3;
     EXPECT_EQ(own.GetCount(), 2);
     EXPECT_TRUE(own.Lookup(NameKey{"VAR1"}, v));
@@ -195,7 +195,7 @@ TEST(CTypedPtrMap, TypedValuesOverPointerMaps)
     ASSERT_TRUE(m.Lookup("one", p));
     EXPECT_EQ(p->id, 1);
     EXPECT_FALSE(m.Lookup("three", p));
-    EXPECT_EQ(p->id, 1);                // untouched on a miss
+    EXPECT_EQ(p->id, 1); // untouched on a miss
     std::map<std::string, int> seen;
     CString key;
     for (POSITION pos = m.GetStartPosition(); pos;)

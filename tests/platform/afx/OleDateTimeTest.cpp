@@ -8,7 +8,10 @@
 namespace
 {
 
-std::string Text(const CString& s) { return s.str(); }
+std::string Text(const CString& s)
+{
+    return s.str();
+}
 
 struct PartsCase
 {
@@ -34,7 +37,7 @@ TEST(OleDateTime, PartsAndDefaultTextAtTheEdges)
         {-657434.0, 100, 1, 1, 0, 0, 0, "1/1/100"},
         {2958465.999988426, 9999, 12, 31, 23, 59, 59, "12/31/9999 11:59:59 PM"},
         {60.0, 1900, 2, 28, 0, 0, 0, "2/28/1900"},
-        {61.0, 1900, 3, 1, 0, 0, 0, "3/1/1900"},  // 1900 is not a leap year
+        {61.0, 1900, 3, 1, 0, 0, 0, "3/1/1900"}, // 1900 is not a leap year
         {36585.0, 2000, 2, 29, 0, 0, 0, "2/29/2000"},
         {73109.0, 2100, 2, 28, 0, 0, 0, "2/28/2100"},
         {73110.0, 2100, 3, 1, 0, 0, 0, "3/1/2100"},
@@ -90,8 +93,9 @@ TEST(OleDateTime, StatusAndRangeErrors)
     EXPECT_EQ(dt.GetYear(), AFX_OLE_DATETIME_ERROR);
     EXPECT_EQ(Text(dt.Format()), "Invalid DateTime");
     EXPECT_EQ(Text(dt.Format("%d.%m.%Y")), "Invalid DateTime");
-    const int bad[][6] = {{99, 12, 31, 0, 0, 0}, {10000, 1, 1, 0, 0, 0}, {2000, 0, 1, 0, 0, 0}, {2000, 13, 1, 0, 0, 0},
-                          {2000, 4, 31, 0, 0, 0}, {2000, 1, 1, 24, 0, 0}, {2000, 1, 1, 0, 60, 0}, {2000, 1, 1, 0, 0, -1}};
+    const int bad[][6] = {{99, 12, 31, 0, 0, 0},  {10000, 1, 1, 0, 0, 0}, {2000, 0, 1, 0, 0, 0},
+                          {2000, 13, 1, 0, 0, 0}, {2000, 4, 31, 0, 0, 0}, {2000, 1, 1, 24, 0, 0},
+                          {2000, 1, 1, 0, 60, 0}, {2000, 1, 1, 0, 0, -1}};
     for (const auto& b : bad)
         EXPECT_EQ(dt.SetDateTime(b[0], b[1], b[2], b[3], b[4], b[5]), 1) << b[0] << "-" << b[1] << "-" << b[2];
 
@@ -110,7 +114,7 @@ TEST(OleDateTime, StatusAndRangeErrors)
 
 TEST(OleDateTime, FormatCodes)
 {
-    const COleDateTime dt(2000, 1, 5, 15, 4, 9);  // a Wednesday
+    const COleDateTime dt(2000, 1, 5, 15, 4, 9); // a Wednesday
     EXPECT_EQ(Text(dt.Format("%d.%m.%Y %H:%M:%S")), "05.01.2000 15:04:09");
     EXPECT_EQ(Text(dt.Format("%a %A %b %B %j %y %I %p %w %%")), "Wed Wednesday Jan January 005 00 03 PM 3 %");
     EXPECT_EQ(Text(dt.Format("%c|%x|%X")), "01/05/00 15:04:09|01/05/00|15:04:09");
@@ -128,7 +132,7 @@ TEST(OleDateTime, ParseCommonForms)
     struct
     {
         const char* text;
-        const char* expect;  // as "%Y-%m-%d %H:%M:%S"
+        const char* expect; // as "%Y-%m-%d %H:%M:%S"
     } cases[] = {
         {"12/31/1999", "1999-12-31 00:00:00"},
         {"12/31/1999 23:59:59", "1999-12-31 23:59:59"},
@@ -166,9 +170,23 @@ TEST(OleDateTime, ParseCommonForms)
 
 TEST(OleDateTime, ParseFailuresLeaveInvalidStatus)
 {
-    const char* bad[] = {"", "   ", "hello", "2/30/2000", "2/29/1900", "13/1/2000", "12/31/1999 24:00", "12:60",
-                         "13:00 PM", "1/1/99999", "12/31", "31-Foo-1999", "1999-12-31 23:59:59 extra", "1,5",
-                         "12/31/1999 10:00 11:00", "1/1/10000", "12/31/0099"};
+    const char* bad[] = {"",
+                         "   ",
+                         "hello",
+                         "2/30/2000",
+                         "2/29/1900",
+                         "13/1/2000",
+                         "12/31/1999 24:00",
+                         "12:60",
+                         "13:00 PM",
+                         "1/1/99999",
+                         "12/31",
+                         "31-Foo-1999",
+                         "1999-12-31 23:59:59 extra",
+                         "1,5",
+                         "12/31/1999 10:00 11:00",
+                         "1/1/10000",
+                         "12/31/0099"};
     for (const char* text : bad)
     {
         COleDateTime dt(36525.0);
@@ -187,7 +205,7 @@ TEST(OleDateTime, ComparisonsToleranceAndOrderAcrossTheOrigin)
     EXPECT_TRUE(a < b);
     EXPECT_FALSE(b < a);
     EXPECT_TRUE(b < c);
-    EXPECT_TRUE(c == d);  // both 1899-12-30 12:00
+    EXPECT_TRUE(c == d); // both 1899-12-30 12:00
     EXPECT_TRUE(COleDateTime(1.0) == COleDateTime(1.0 + 0.9 * halfSecond));
     EXPECT_FALSE(COleDateTime(1.0) < COleDateTime(1.0 + 0.9 * halfSecond));
     EXPECT_TRUE(COleDateTime(1.0) < COleDateTime(1.0 + 1.1 * halfSecond));

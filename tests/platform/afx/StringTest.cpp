@@ -64,7 +64,11 @@ TEST(CString, SearchFunctions)
         {"FindOneOf", s.FindOneOf("XC"), 2},
         {"FindOneOf none", s.FindOneOf("XYZ"), -1},
         {"FindOneOf empty set", s.FindOneOf(""), -1},
-        {"Find high byte", CString("ab\xE9" "c").Find('\xE9'), 2},
+        {"Find high byte",
+         CString("ab\xE9"
+                 "c")
+             .Find('\xE9'),
+         2},
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.got, r.want) << r.name;
@@ -124,36 +128,145 @@ TEST(CString, EditingFunctions)
         {"Insert char negative index", "abc", [](CString& s) { return s.Insert(-5, 'X'); }, "Xabc", 4},
         {"Insert char beyond end", "abc", [](CString& s) { return s.Insert(99, 'X'); }, "abcX", 4},
         {"Insert text", "abc", [](CString& s) { return s.Insert(3, "de"); }, "abcde", 5},
-        {"Insert null text", "abc", [](CString& s) { return s.Insert(1, static_cast<const char*>(nullptr)); }, "abc", 3},
+        {"Insert null text", "abc", [](CString& s) { return s.Insert(1, static_cast<const char*>(nullptr)); }, "abc",
+         3},
         {"Delete one", "abcd", [](CString& s) { return s.Delete(1); }, "acd", 3},
         {"Delete count clamps", "abcd", [](CString& s) { return s.Delete(2, 99); }, "ab", 2},
         {"Delete negative index", "abcd", [](CString& s) { return s.Delete(-1, 2); }, "cd", 2},
         {"Delete beyond end", "abcd", [](CString& s) { return s.Delete(9, 2); }, "abcd", 4},
         {"Delete zero count", "abcd", [](CString& s) { return s.Delete(1, 0); }, "abcd", 4},
         {"Delete negative count", "abcd", [](CString& s) { return s.Delete(1, -3); }, "abcd", 4},
-        {"Truncate", "abcd", [](CString& s) { s.Truncate(2); return s.GetLength(); }, "ab", 2},
-        {"MakeReverse", "abc", [](CString& s) { s.MakeReverse(); return 0; }, "cba", 0},
+        {"Truncate", "abcd",
+         [](CString& s)
+         {
+             s.Truncate(2);
+             return s.GetLength();
+         },
+         "ab", 2},
+        {"MakeReverse", "abc",
+         [](CString& s)
+         {
+             s.MakeReverse();
+             return 0;
+         },
+         "cba", 0},
     });
 }
 
 TEST(CString, TrimFamily)
 {
     RunEditCases({
-        {"Trim white space", " \t\r\n ab c \v\f", [](CString& s) { s.Trim(); return 0; }, "ab c", 0},
-        {"TrimLeft white space", "  ab  ", [](CString& s) { s.TrimLeft(); return 0; }, "ab  ", 0},
-        {"TrimRight white space", "  ab  ", [](CString& s) { s.TrimRight(); return 0; }, "  ab", 0},
-        {"Trim leaves no-break space", "\xA0" "ab\xA0", [](CString& s) { s.Trim(); return 0; }, "\xA0" "ab\xA0", 0},
-        {"Trim all blank", " \t ", [](CString& s) { s.Trim(); return 0; }, "", 0},
-        {"Trim char", "xxaxbxx", [](CString& s) { s.Trim('x'); return 0; }, "axb", 0},
-        {"TrimLeft char", "00120", [](CString& s) { s.TrimLeft('0'); return 0; }, "120", 0},
-        {"TrimRight char", "1.500", [](CString& s) { s.TrimRight('0'); return 0; }, "1.5", 0},
-        {"Trim set", "-=ab=-", [](CString& s) { s.Trim("=-"); return 0; }, "ab", 0},
-        {"TrimLeft set", "'\"ab\"'", [](CString& s) { s.TrimLeft("\"'"); return 0; }, "ab\"'", 0},
-        {"TrimRight set", "ab;,;", [](CString& s) { s.TrimRight(",;"); return 0; }, "ab", 0},
-        {"TrimRight set everything", ";;", [](CString& s) { s.TrimRight(";"); return 0; }, "", 0},
-        {"Trim empty set changes nothing", " ab ", [](CString& s) { s.Trim(""); return 0; }, " ab ", 0},
-        {"Trim null set changes nothing", " ab ", [](CString& s) { s.Trim(static_cast<const char*>(nullptr)); return 0; }, " ab ", 0},
-        {"Trim set with high bytes", "\xB7" "ab\xB7", [](CString& s) { s.Trim("\xB7"); return 0; }, "ab", 0},
+        {"Trim white space", " \t\r\n ab c \v\f",
+         [](CString& s)
+         {
+             s.Trim();
+             return 0;
+         },
+         "ab c", 0},
+        {"TrimLeft white space", "  ab  ",
+         [](CString& s)
+         {
+             s.TrimLeft();
+             return 0;
+         },
+         "ab  ", 0},
+        {"TrimRight white space", "  ab  ",
+         [](CString& s)
+         {
+             s.TrimRight();
+             return 0;
+         },
+         "  ab", 0},
+        {"Trim leaves no-break space",
+         "\xA0"
+         "ab\xA0",
+         [](CString& s)
+         {
+             s.Trim();
+             return 0;
+         },
+         "\xA0"
+         "ab\xA0",
+         0},
+        {"Trim all blank", " \t ",
+         [](CString& s)
+         {
+             s.Trim();
+             return 0;
+         },
+         "", 0},
+        {"Trim char", "xxaxbxx",
+         [](CString& s)
+         {
+             s.Trim('x');
+             return 0;
+         },
+         "axb", 0},
+        {"TrimLeft char", "00120",
+         [](CString& s)
+         {
+             s.TrimLeft('0');
+             return 0;
+         },
+         "120", 0},
+        {"TrimRight char", "1.500",
+         [](CString& s)
+         {
+             s.TrimRight('0');
+             return 0;
+         },
+         "1.5", 0},
+        {"Trim set", "-=ab=-",
+         [](CString& s)
+         {
+             s.Trim("=-");
+             return 0;
+         },
+         "ab", 0},
+        {"TrimLeft set", "'\"ab\"'",
+         [](CString& s)
+         {
+             s.TrimLeft("\"'");
+             return 0;
+         },
+         "ab\"'", 0},
+        {"TrimRight set", "ab;,;",
+         [](CString& s)
+         {
+             s.TrimRight(",;");
+             return 0;
+         },
+         "ab", 0},
+        {"TrimRight set everything", ";;",
+         [](CString& s)
+         {
+             s.TrimRight(";");
+             return 0;
+         },
+         "", 0},
+        {"Trim empty set changes nothing", " ab ",
+         [](CString& s)
+         {
+             s.Trim("");
+             return 0;
+         },
+         " ab ", 0},
+        {"Trim null set changes nothing", " ab ",
+         [](CString& s)
+         {
+             s.Trim(static_cast<const char*>(nullptr));
+             return 0;
+         },
+         " ab ", 0},
+        {"Trim set with high bytes",
+         "\xB7"
+         "ab\xB7",
+         [](CString& s)
+         {
+             s.Trim("\xB7");
+             return 0;
+         },
+         "ab", 0},
     });
 }
 
@@ -178,17 +291,11 @@ TEST(CString, ComparisonOrdersBytesUnsignedAndGivesMinusOneZeroOne)
         int compareNoCase;
     };
     const Row rows[] = {
-        {"abc", "abc", 0, 0},
-        {"abc", "ABC", 1, 0},
-        {"ABC", "abd", -1, -1},
-        {"ab", "abc", -1, -1},
-        {"", "", 0, 0},
-        {"", "a", -1, -1},
-        {"\xE9", "z", 1, 1},        // 0xE9 sorts after every ASCII byte
-        {"\x80", "\x7F", 1, 1},
-        {"\xC9", "\xE9", -1, -1},   // accented letters are not folded
-        {"_", "a", -1, -1},         // folding goes to lower case, so '_' (0x5F) < 'a'
-        {"[", "A", 1, -1},          // ... and "[" (0x5B) sorts after "A" but before "a"
+        {"abc", "abc", 0, 0},   {"abc", "ABC", 1, 0},     {"ABC", "abd", -1, -1}, {"ab", "abc", -1, -1},
+        {"", "", 0, 0},         {"", "a", -1, -1},        {"\xE9", "z", 1, 1}, // 0xE9 sorts after every ASCII byte
+        {"\x80", "\x7F", 1, 1}, {"\xC9", "\xE9", -1, -1},                      // accented letters are not folded
+        {"_", "a", -1, -1}, // folding goes to lower case, so '_' (0x5F) < 'a'
+        {"[", "A", 1, -1},  // ... and "[" (0x5B) sorts after "A" but before "a"
     };
     for (const Row& r : rows)
     {
@@ -288,8 +395,8 @@ TEST(CString, GetBufferAndReleaseBuffer)
 {
     CString s("abc");
     char* p = s.GetBuffer(11);
-    EXPECT_EQ(std::strncmp(p, "abc", 3), 0);   // old content kept
-    std::strcpy(p, "hello world");               // 11 chars + NUL fit in 11 + 1
+    EXPECT_EQ(std::strncmp(p, "abc", 3), 0); // old content kept
+    std::strcpy(p, "hello world");           // 11 chars + NUL fit in 11 + 1
     s.ReleaseBuffer();
     EXPECT_EQ(s.str(), "hello world");
 
@@ -301,7 +408,7 @@ TEST(CString, GetBufferAndReleaseBuffer)
     CString e;
     p = e.GetBuffer(4);
     std::memcpy(p, "ab\0d", 4);
-    e.ReleaseBuffer();   // length up to the first NUL
+    e.ReleaseBuffer(); // length up to the first NUL
     EXPECT_EQ(e.str(), "ab");
 
     CString t;
@@ -331,7 +438,7 @@ TEST(CString, CharacterAccessChecksTheIndex)
 {
     CString s("ab");
     EXPECT_EQ(s.GetAt(1), 'b');
-    EXPECT_EQ(s[2], '\0');   // the terminator may be read
+    EXPECT_EQ(s[2], '\0'); // the terminator may be read
     s.SetAt(0, 'X');
     EXPECT_EQ(s.str(), "Xb");
     EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { s.GetAt(3); }));

@@ -41,14 +41,14 @@ protected:
 TEST_F(TimeTest, LocalPartsRoundTripAndFormat)
 {
     const CTime winter(2021, 1, 15, 10, 30, 45);
-    EXPECT_EQ(winter.GetTime(), 1610703045);  // 09:30:45 UTC
+    EXPECT_EQ(winter.GetTime(), 1610703045); // 09:30:45 UTC
     EXPECT_EQ(winter.GetYear(), 2021);
     EXPECT_EQ(winter.GetMonth(), 1);
     EXPECT_EQ(winter.GetDay(), 15);
     EXPECT_EQ(winter.GetHour(), 10);
     EXPECT_EQ(winter.GetMinute(), 30);
     EXPECT_EQ(winter.GetSecond(), 45);
-    EXPECT_EQ(winter.GetDayOfWeek(), 6);  // Friday
+    EXPECT_EQ(winter.GetDayOfWeek(), 6); // Friday
     EXPECT_EQ(winter.Format("%A, %d. %B %Y %H:%M:%S").str(), "Friday, 15. January 2021 10:30:45");
     EXPECT_EQ(winter.FormatGmt("%H:%M %Z").str(), "09:30 GMT");
     EXPECT_EQ(winter.Format("%Z").str(), "CET");

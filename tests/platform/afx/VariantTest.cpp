@@ -60,7 +60,7 @@ std::string TextOf(const VARIANT& v)
 
 TEST(Bstr, RoundTripsWindows1252Text)
 {
-    const CString text("Caf\xE9 \x80 5");  // e-acute and the euro sign
+    const CString text("Caf\xE9 \x80 5"); // e-acute and the euro sign
     BSTR b = SysAllocStringFromCString(text);
     EXPECT_EQ(SysStringLen(b), 8u);
     EXPECT_EQ(SysStringByteLen(b), 16u);
@@ -84,12 +84,12 @@ TEST(VariantChangeType, ConversionTable)
         COleVariant src;
         VARTYPE to;
         HRESULT hr;
-        const char* text;  // the result converted on to text, when it succeeded
+        const char* text; // the result converted on to text, when it succeeded
     };
     const Case cases[] = {
         {COleVariant("  42 "), VT_I4, S_OK, "42"},
         {COleVariant("-1.5e3"), VT_R8, S_OK, "-1500"},
-        {COleVariant("2.5"), VT_I4, S_OK, "2"},  // halves round to even
+        {COleVariant("2.5"), VT_I4, S_OK, "2"}, // halves round to even
         {COleVariant("3.5"), VT_I2, S_OK, "4"},
         {COleVariant(-2.5), VT_I4, S_OK, "-2"},
         {COleVariant("1,5"), VT_R8, DISP_E_TYPEMISMATCH, nullptr},
@@ -139,7 +139,7 @@ TEST(VariantChangeType, ConversionTable)
         }
         else
         {
-            EXPECT_EQ(out.vt, VT_EMPTY);  // the destination is untouched on failure
+            EXPECT_EQ(out.vt, VT_EMPTY); // the destination is untouched on failure
         }
         VariantClear(&out);
     }
@@ -165,7 +165,13 @@ TEST(VariantChangeType, InPlaceAndByReference)
     v.ChangeType(VT_I4);
     EXPECT_EQ(v.vt, VT_I4);
     EXPECT_EQ(v.lVal, 17);
-    EXPECT_EQ(OleErrorOf([&] { COleVariant t("x"); t.ChangeType(VT_R8); }), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(OleErrorOf(
+                  [&]
+                  {
+                      COleVariant t("x");
+                      t.ChangeType(VT_R8);
+                  }),
+              DISP_E_TYPEMISMATCH);
 
     double target = 2.75;
     VARIANT ref;
@@ -185,11 +191,11 @@ TEST(OleVariant, CopyAssignEqualityAndDates)
     COleVariant a("text");
     COleVariant b(a);
     EXPECT_TRUE(a == b);
-    EXPECT_NE(a.bstrVal, b.bstrVal);  // deep copy
+    EXPECT_NE(a.bstrVal, b.bstrVal); // deep copy
     b = 5.0;
     EXPECT_FALSE(a == b);
     EXPECT_TRUE(b == COleVariant(5.0));
-    EXPECT_FALSE(COleVariant(5L) == COleVariant(5.0));  // types differ
+    EXPECT_FALSE(COleVariant(5L) == COleVariant(5.0)); // types differ
     a = b;
     EXPECT_EQ(a.vt, VT_R8);
 
@@ -210,72 +216,78 @@ TEST(OleVariant, CopyAssignEqualityAndDates)
 
 TEST(OleVariant, ArchiveRoundTripAndBytes)
 {
-    const Bytes bytes = Store([](CArchive& ar) {
-        ar << COleVariant("ab");
-        ar << COleVariant(static_cast<short>(-2));
-        ar << COleVariant(1.5);
-        ar << COleVariant();
-        ar << COleVariant(static_cast<short>(1), VT_BOOL);
-    });
+    const Bytes bytes = Store(
+        [](CArchive& ar)
+        {
+            ar << COleVariant("ab");
+            ar << COleVariant(static_cast<short>(-2));
+            ar << COleVariant(1.5);
+            ar << COleVariant();
+            ar << COleVariant(static_cast<short>(1), VT_BOOL);
+        });
     const Bytes expect = {
-        8, 0, 4, 0, 0, 0, 'a', 0, 'b', 0,  // VT_BSTR, byte count, UTF-16
-        2, 0, 0xFE, 0xFF,                  // VT_I2
-        5, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F,  // VT_R8 1.5
-        0, 0,                              // VT_EMPTY
-        11, 0, 0xFF, 0xFF,                 // VT_BOOL true
+        8,  0, 4,    0,    0, 0, 'a', 0, 'b',  0,    // VT_BSTR, byte count, UTF-16
+        2,  0, 0xFE, 0xFF,                           // VT_I2
+        5,  0, 0,    0,    0, 0, 0,   0, 0xF8, 0x3F, // VT_R8 1.5
+        0,  0,                                       // VT_EMPTY
+        11, 0, 0xFF, 0xFF,                           // VT_BOOL true
     };
     EXPECT_EQ(bytes, expect);
-    Load(bytes, [](CArchive& ar) {
-        COleVariant s, i, d, e, f;
-        ar >> s >> i >> d >> e >> f;
-        EXPECT_TRUE(s == COleVariant("ab"));
-        EXPECT_EQ(i.iVal, -2);
-        EXPECT_EQ(d.dblVal, 1.5);
-        EXPECT_EQ(e.vt, VT_EMPTY);
-        EXPECT_EQ(f.boolVal, VARIANT_TRUE);
-    });
+    Load(bytes,
+         [](CArchive& ar)
+         {
+             COleVariant s, i, d, e, f;
+             ar >> s >> i >> d >> e >> f;
+             EXPECT_TRUE(s == COleVariant("ab"));
+             EXPECT_EQ(i.iVal, -2);
+             EXPECT_EQ(d.dblVal, 1.5);
+             EXPECT_EQ(e.vt, VT_EMPTY);
+             EXPECT_EQ(f.boolVal, VARIANT_TRUE);
+         });
 
     // A string length beyond the end of the archive fails instead of allocating.
-    Load({8, 0, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}, [](CArchive& ar) {
-        COleVariant v;
-        bool failed = false;
-        try
-        {
-            ar >> v;
-        }
-        catch (CArchiveException* e)
-        {
-            failed = e->m_cause == CArchiveException::endOfFile;
-            e->Delete();
-        }
-        EXPECT_TRUE(failed);
-        EXPECT_EQ(v.vt, VT_EMPTY);
-    });
+    Load({8, 0, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 0},
+         [](CArchive& ar)
+         {
+             COleVariant v;
+             bool failed = false;
+             try
+             {
+                 ar >> v;
+             }
+             catch (CArchiveException* e)
+             {
+                 failed = e->m_cause == CArchiveException::endOfFile;
+                 e->Delete();
+             }
+             EXPECT_TRUE(failed);
+             EXPECT_EQ(v.vt, VT_EMPTY);
+         });
 }
 
 TEST(OleDateTime, ArchiveForm)
 {
     COleDateTime nul;
     nul.SetStatus(COleDateTime::null);
-    const Bytes bytes = Store([&](CArchive& ar) {
-        ar << COleDateTime(1.5) << nul << COleDateTimeSpan(0.25);
-    });
+    const Bytes bytes = Store([&](CArchive& ar) { ar << COleDateTime(1.5) << nul << COleDateTimeSpan(0.25); });
     ASSERT_EQ(bytes.size(), 36u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 12), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}));
     EXPECT_EQ(bytes[12], 2);
-    Load(bytes, [](CArchive& ar) {
-        COleDateTime a, b;
-        COleDateTimeSpan s;
-        ar >> a >> b >> s;
-        EXPECT_EQ(a.m_dt, 1.5);
-        EXPECT_EQ(b.GetStatus(), COleDateTime::null);
-        EXPECT_EQ(s.m_span, 0.25);
-    });
+    Load(bytes,
+         [](CArchive& ar)
+         {
+             COleDateTime a, b;
+             COleDateTimeSpan s;
+             ar >> a >> b >> s;
+             EXPECT_EQ(a.m_dt, 1.5);
+             EXPECT_EQ(b.GetStatus(), COleDateTime::null);
+             EXPECT_EQ(s.m_span, 0.25);
+         });
 }
 
 TEST(SafeArray, BoundsAndErrors)
 {
-    const SAFEARRAYBOUND bounds[2] = {{3, 1}, {2, 1}};  // 3 rows x 2 columns, from 1
+    const SAFEARRAYBOUND bounds[2] = {{3, 1}, {2, 1}}; // 3 rows x 2 columns, from 1
     SAFEARRAY* psa = SafeArrayCreate(VT_R8, 2, bounds);
     ASSERT_NE(psa, nullptr);
     EXPECT_EQ(SafeArrayGetDim(psa), 2u);
@@ -323,7 +335,7 @@ TEST(SafeArray, StringsAreOwnedAndRedimKeepsElements)
     ASSERT_NE(psa, nullptr);
     BSTR s = SysAllocString(u"x");
     LONG i = 1;
-    ASSERT_EQ(SafeArrayPutElement(psa, &i, s), S_OK);  // copied; the caller keeps s
+    ASSERT_EQ(SafeArrayPutElement(psa, &i, s), S_OK); // copied; the caller keeps s
     SysFreeString(s);
     const SAFEARRAYBOUND bigger{4, 0};
     ASSERT_EQ(SafeArrayRedim(psa, &bigger), S_OK);
@@ -345,7 +357,7 @@ TEST(SafeArray, StringsAreOwnedAndRedimKeepsElements)
 TEST(OleSafeArray, WorksheetRangeOfVariants)
 {
     COleSafeArray sa;
-    SAFEARRAYBOUND bounds[2] = {{2, 1}, {3, 1}};  // 2 rows x 3 columns
+    SAFEARRAYBOUND bounds[2] = {{2, 1}, {3, 1}}; // 2 rows x 3 columns
     sa.Create(VT_VARIANT, 2, bounds);
     EXPECT_EQ(sa.vt, VT_ARRAY | VT_VARIANT);
     EXPECT_EQ(sa.GetDim(), 2u);
@@ -371,8 +383,20 @@ TEST(OleSafeArray, WorksheetRangeOfVariants)
     EXPECT_EQ(out.vt, VT_EMPTY);
 
     idx[1] = 4;
-    EXPECT_EQ(OleErrorOf([&] { COleVariant v; sa.GetElement(idx, &v); }), DISP_E_BADINDEX);
-    EXPECT_EQ(OleErrorOf([&] { LONG lb; sa.GetLBound(3, &lb); }), DISP_E_BADINDEX);
+    EXPECT_EQ(OleErrorOf(
+                  [&]
+                  {
+                      COleVariant v;
+                      sa.GetElement(idx, &v);
+                  }),
+              DISP_E_BADINDEX);
+    EXPECT_EQ(OleErrorOf(
+                  [&]
+                  {
+                      LONG lb;
+                      sa.GetLBound(3, &lb);
+                  }),
+              DISP_E_BADINDEX);
 
     // Detach hands the array to a variant; Attach takes it back.
     VARIANT raw = sa.Detach();

@@ -30,7 +30,12 @@ protected:
         CSettingsStore::ResetGlobal();
         ResetInstallationKeyCache();
         s_log.clear();
-        SetProtectionLogHook([](const char* msg) { s_log += msg; s_log += "\n"; });
+        SetProtectionLogHook(
+            [](const char* msg)
+            {
+                s_log += msg;
+                s_log += "\n";
+            });
     }
     void TearDown() override
     {
@@ -45,7 +50,8 @@ protected:
     std::string ReadAllFiles() const
     {
         std::string all;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        {
             std::ifstream in(entry.path(), std::ios::binary);
             std::stringstream ss;
             ss << in.rdbuf();
@@ -67,7 +73,8 @@ TEST(TextProtection, RoundTripsEveryByteAndNeverStartsWithAngleBracket)
         allBytes += static_cast<char>(c);
     const CString cases[] = {CString(""), CString("<?xml version=\"1.0\"?><QuorModel/>"), CString(allBytes),
                              CString(std::string(100000, 'x'))};
-    for (const CString& plain : cases) {
+    for (const CString& plain : cases)
+    {
         CString prot, back, err;
         ASSERT_TRUE(ProtectTextWithKey(plain, kKeyA, prot, err)) << err.GetString();
         EXPECT_NE(prot.GetString()[0], '<');
@@ -103,7 +110,8 @@ TEST(TextProtection, WrongKeyOrDamagedTextIsRefusedClearly)
     EXPECT_FALSE(UnprotectTextWithKey("<QuorModel/>", kKeyA, back, err));
     EXPECT_NE(err.Find("not a protected text"), -1);
     for (const char* bad : {"", "abc", "0011223344556677889900112233445566778899001122334455667788990g",
-                            "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0"}) {
+                            "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0"})
+    {
         EXPECT_FALSE(IsValidProtectionKey(bad)) << bad;
         EXPECT_FALSE(ProtectTextWithKey("x", bad, prot, err)) << bad;
         EXPECT_NE(err.Find("64 hexadecimal"), -1);
@@ -119,9 +127,12 @@ TEST_F(InstallationKey, FirstUseGeneratesKeyStoresItPrivatelyAndNeverLogsIt)
     // Saved at once, in an owner-only file, and read back by a fresh store.
     CSettingsStore store(m_dir);
     CString stored;
-    ASSERT_TRUE(store.GetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, stored));
+    ASSERT_TRUE(
+        store.GetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, stored));
     EXPECT_EQ(stored.str(), key.str());
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(store.GetHiveFilePath(SettingsHive::LocalMachine).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u);
 
@@ -150,7 +161,8 @@ TEST_F(InstallationKey, ConfiguredKeyIsUsedAndAWrongOneNamesTheSetting)
 {
     {
         CSettingsStore store(m_dir);
-        ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, kKeyA));
+        ASSERT_TRUE(
+            store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, kKeyA));
         ASSERT_TRUE(store.Flush());
     }
     CString prot, back, err;
@@ -178,7 +190,8 @@ TEST_F(InstallationKey, InvalidConfiguredKeyIsAnErrorNotReplaced)
 {
     {
         CSettingsStore store(m_dir);
-        ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, "1234"));
+        ASSERT_TRUE(
+            store.SetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, "1234"));
         ASSERT_TRUE(store.Flush());
     }
     CString key, err, prot;
@@ -187,7 +200,8 @@ TEST_F(InstallationKey, InvalidConfiguredKeyIsAnErrorNotReplaced)
     EXPECT_FALSE(ProtectText("x", prot, err));
     CSettingsStore store(m_dir);
     CString stored;
-    ASSERT_TRUE(store.GetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, stored));
+    ASSERT_TRUE(
+        store.GetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, stored));
     EXPECT_EQ(stored.str(), "1234");
     EXPECT_TRUE(s_log.empty());
 }
@@ -202,5 +216,6 @@ TEST_F(InstallationKey, OpeningWithoutAConfiguredKeyFailsAndMakesNoKey)
     EXPECT_TRUE(s_log.empty());
     CSettingsStore store(m_dir);
     CString stored;
-    EXPECT_FALSE(store.GetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, stored));
+    EXPECT_FALSE(
+        store.GetString(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, stored));
 }

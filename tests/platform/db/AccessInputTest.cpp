@@ -16,7 +16,8 @@ const CString kAccessDir = CString(testsupport::TestDataFile("access/").string()
 // What mdb-export prints for a table: a header line and one line per row.
 std::string MdbExport(const CString& file, const char* table)
 {
-    std::string cmd = "mdb-export -T '%Y-%m-%d %H:%M:%S' -q '' -d '|' '" + std::string(file.GetString()) + "' '" + table + "' 2>/dev/null";
+    std::string cmd = "mdb-export -T '%Y-%m-%d %H:%M:%S' -q '' -d '|' '" + std::string(file.GetString()) + "' '" +
+                      table + "' 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
     std::string out;
     char buf[4096];
@@ -42,7 +43,7 @@ std::string Export(CDbRecordset& rs)
             if (v.GetKind() == CDbValue::kindDouble)
             {
                 char buf[64];
-                std::snprintf(buf, sizeof buf, "%.4f", v.AsDouble());  // mdb-export shows currency with 4 decimals
+                std::snprintf(buf, sizeof buf, "%.4f", v.AsDouble()); // mdb-export shows currency with 4 decimals
                 text = buf;
             }
             out += (i ? "|" : "") + text;
@@ -74,7 +75,7 @@ std::string MdbTables(const CString& file)
         return has;
     return testsupport::HasOdbcDriver("MDBTools", "odbc-mdbtools");
 }
-}  // namespace
+} // namespace
 
 TEST(AccessInput, ReadsBothFilesLikeMdbExport)
 {
@@ -127,7 +128,8 @@ TEST(AccessInput, TypedColumnsAndParameters)
     ASSERT_EQ(1, rs->GetRecordCount());
     EXPECT_EQ(CString("30050"), rs->GetValue(0).AsText());
     EXPECT_DOUBLE_EQ(1995.5, rs->GetValue(1).AsDouble());
-    EXPECT_EQ(0, db.QueryValue("SELECT COUNT(*) FROM \"Asset Items\" WHERE Make = ?", {CDbValue("x' OR '1'='1")}).AsInt());
+    EXPECT_EQ(0,
+              db.QueryValue("SELECT COUNT(*) FROM \"Asset Items\" WHERE Make = ?", {CDbValue("x' OR '1'='1")}).AsInt());
     auto dates = db.OpenRecordset("SELECT Acquired FROM \"Asset Items\" WHERE \"Asset No\" = ?", {CDbValue("30050")});
     ASSERT_EQ(1, dates->GetRecordCount());
     EXPECT_EQ(CDbValue::kindDate, dates->GetValue(0).GetKind());
@@ -139,7 +141,8 @@ TEST(AccessInput, WritesAreRefusedWithAClearMessage)
     ASSERT_TRUE(HaveMdbTools());
     CDbConnection db;
     db.OpenFile(kAccessDir + "DateTestDatabase.mdb");
-    auto refused = [&](auto fn) {
+    auto refused = [&](auto fn)
+    {
         try
         {
             fn();
@@ -157,14 +160,16 @@ TEST(AccessInput, WritesAreRefusedWithAClearMessage)
     EXPECT_TRUE(refused([&] { db.Execute(" ( UPDATE DateTest SET IDCol = 1"); }));
     EXPECT_TRUE(refused([&] { db.Execute("SELECTED"); }));
     EXPECT_TRUE(refused([&] { db.OpenTable("DateTest", true); }));
-    EXPECT_TRUE(refused([&] {
-        CDbTableDefInfo t;
-        t.m_strName = "New";
-        t.m_columns.resize(1);
-        t.m_columns[0].m_strName = "A";
-        t.m_columns[0].m_nSqlType = DbSqlType::Integer;
-        db.CreateTable(t);
-    }));
+    EXPECT_TRUE(refused(
+        [&]
+        {
+            CDbTableDefInfo t;
+            t.m_strName = "New";
+            t.m_columns.resize(1);
+            t.m_columns[0].m_strName = "A";
+            t.m_columns[0].m_nSqlType = DbSqlType::Integer;
+            db.CreateTable(t);
+        }));
     auto rs = db.OpenTable("DateTest");
     EXPECT_FALSE(rs->CanUpdate());
     EXPECT_TRUE(refused([&] { rs->AddNew(); }));

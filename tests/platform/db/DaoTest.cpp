@@ -26,7 +26,7 @@ int DaoErrorCode(const std::function<void()>& fn)
     }
     return 0;
 }
-}  // namespace
+} // namespace
 
 // The results writer's calling order: define a new table field by field,
 // append it with its key index, then add rows through an append-only recordset.
@@ -50,7 +50,7 @@ TEST(Dao, ResultsTableDefineAppendIndexAndWrite)
         keys[0].m_strName = "SolutionID";
         keys[1].m_strName = "Name";
         CDaoIndexInfo idx;
-        idx.m_strName = "PrStream";  // named after its table, as the results writer does
+        idx.m_strName = "PrStream"; // named after its table, as the results writer does
         idx.m_pFieldInfos = keys;
         idx.m_nFields = 2;
         EXPECT_EQ(0, td.GetIndexCount());
@@ -58,7 +58,7 @@ TEST(Dao, ResultsTableDefineAppendIndexAndWrite)
         EXPECT_EQ(1, td.GetIndexCount());
         CDaoIndexInfo got;
         td.GetIndexInfo(0, got);
-        CDaoIndexInfo copy = got;  // the copy's field list stays valid on its own
+        CDaoIndexInfo copy = got; // the copy's field list stays valid on its own
         ASSERT_EQ(2, copy.m_nFields);
         EXPECT_EQ(CString("Name"), copy.m_pFieldInfos[1].m_strName);
 
@@ -116,17 +116,19 @@ TEST(Dao, QueriesTableDefsErrorsAndCompact)
     CString path(dir.File("r.mdb").c_str());
     CDaoDatabase db;
     db.Create(path);
-    EXPECT_NE(0, DaoErrorCode([&] {
-        CDaoDatabase again;
-        again.Create(path);  // an existing database is never overwritten
-    }));
+    EXPECT_NE(0, DaoErrorCode(
+                     [&]
+                     {
+                         CDaoDatabase again;
+                         again.Create(path); // an existing database is never overwritten
+                     }));
     CDaoTableDef td(&db);
     td.Create("T");
     td.CreateField("A", dbLong, 4);
     td.Append();
-    td.CreateField("B", dbText, 10);  // added to the stored table
+    td.CreateField("B", dbText, 10); // added to the stored table
     EXPECT_EQ(2, td.GetFieldCount());
-    EXPECT_NE(0, DaoErrorCode([&] { td.CreateField("a", dbLong, 4); }));  // duplicate name
+    EXPECT_NE(0, DaoErrorCode([&] { td.CreateField("a", dbLong, 4); })); // duplicate name
     db.Execute("INSERT INTO T (A, B) VALUES (1, 'x')");
     EXPECT_EQ(1, db.GetRecordsAffected());
 
@@ -146,10 +148,12 @@ TEST(Dao, QueriesTableDefsErrorsAndCompact)
     EXPECT_EQ(0, db.GetQueryDefCount());
     EXPECT_EQ(CDbException::errorBadField, DaoErrorCode([&] { db.DeleteQueryDef("R_Big"); }));
     EXPECT_EQ(CDbException::errorBadField, DaoErrorCode([&] { db.DeleteTableDef("Missing"); }));
-    EXPECT_EQ(CDbException::errorBadField, DaoErrorCode([&] {
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenTable, "Missing");
-    }));
+    EXPECT_EQ(CDbException::errorBadField, DaoErrorCode(
+                                               [&]
+                                               {
+                                                   CDaoRecordset rs(&db);
+                                                   rs.Open(dbOpenTable, "Missing");
+                                               }));
 
     CString compact(dir.File("compact.mdb").c_str());
     CDaoWorkspace::CompactDatabase(path, compact);
@@ -157,7 +161,7 @@ TEST(Dao, QueriesTableDefsErrorsAndCompact)
     copy.Open(compact, FALSE, TRUE);
     EXPECT_FALSE(copy.CanUpdate());
     EXPECT_EQ(1, copy.GetTableDefCount());
-    EXPECT_NE(0, DaoErrorCode([&] { CDaoWorkspace::CompactDatabase(path, compact); }));  // never overwrites
+    EXPECT_NE(0, DaoErrorCode([&] { CDaoWorkspace::CompactDatabase(path, compact); })); // never overwrites
     db.DeleteTableDef("T");
     EXPECT_EQ(0, db.GetTableDefCount());
 }

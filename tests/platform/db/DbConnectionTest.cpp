@@ -36,7 +36,8 @@ CDbTableDefInfo UnitTable()
 {
     CDbTableDefInfo t;
     t.m_strName = "Units";
-    auto col = [](const char* name, short type, long size = 0) {
+    auto col = [](const char* name, short type, long size = 0)
+    {
         CDbColumnInfo c;
         c.m_strName = name;
         c.m_nSqlType = type;
@@ -44,18 +45,18 @@ CDbTableDefInfo UnitTable()
         return c;
     };
     t.m_columns = {col("Name", DbSqlType::VarChar, 20), col("Capacity", DbSqlType::Double),
-                   col("Count", DbSqlType::Integer), col("Started", DbSqlType::Timestamp),
-                   col("Active", DbSqlType::Bit), col("Notes", DbSqlType::LongVarChar)};
+                   col("Count", DbSqlType::Integer),    col("Started", DbSqlType::Timestamp),
+                   col("Active", DbSqlType::Bit),       col("Notes", DbSqlType::LongVarChar)};
     return t;
 }
-}  // namespace
+} // namespace
 
 TEST(DbConnection, SqliteRoundTripOfEveryValueKind)
 {
     testsupport::TempFolder dir;
     CString path(dir.File("results.mdb").c_str());
     const double started = static_cast<double>(COleDateTime(2021, 12, 2, 13, 45, 10));
-    const CString accented("Br\xFBl\xE9 \x80 caf\xE9");  // Windows-1252 bytes above 0x7F
+    const CString accented("Br\xFBl\xE9 \x80 caf\xE9"); // Windows-1252 bytes above 0x7F
     {
         CDbConnection db;
         db.OpenFile(path, false, true);
@@ -67,7 +68,7 @@ TEST(DbConnection, SqliteRoundTripOfEveryValueKind)
         rs->SetValue("Count", CDbValue(-7));
         rs->SetValue("Started", CDbValue::FromDate(started));
         rs->SetValue("Active", CDbValue(true));
-        rs->Update();  // Notes left unset: stays null
+        rs->Update(); // Notes left unset: stays null
     }
     // The file is a real SQLite file and the text is UTF-8 in it.
     {
@@ -76,7 +77,8 @@ TEST(DbConnection, SqliteRoundTripOfEveryValueKind)
         sqlite3_stmt* st = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(raw, "SELECT Name, Started FROM Units", -1, &st, nullptr));
         ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
-        EXPECT_STREQ("Br\xC3\xBBl\xC3\xA9 \xE2\x82\xAC caf\xC3\xA9", reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        EXPECT_STREQ("Br\xC3\xBBl\xC3\xA9 \xE2\x82\xAC caf\xC3\xA9",
+                     reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         EXPECT_STREQ("2021-12-02 13:45:10", reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
         sqlite3_finalize(st);
         sqlite3_close(raw);
@@ -88,7 +90,7 @@ TEST(DbConnection, SqliteRoundTripOfEveryValueKind)
     EXPECT_EQ(accented, rs->GetValue("Name").AsText());
     EXPECT_EQ(CDbValue::kindDouble, rs->GetValue("Capacity").GetKind());
     EXPECT_EQ(0.1 + 0.2, rs->GetValue("Capacity").AsDouble());
-    EXPECT_EQ(CDbValue(-7), rs->GetValue("count"));  // names without regard to case
+    EXPECT_EQ(CDbValue(-7), rs->GetValue("count")); // names without regard to case
     EXPECT_EQ(CDbValue::kindDate, rs->GetValue("Started").GetKind());
     EXPECT_EQ(started, rs->GetValue("Started").AsDate());
     EXPECT_EQ(CDbValue(true), rs->GetValue(4));
@@ -110,17 +112,18 @@ TEST(DbConnection, EditUpdateDeleteThroughTableRecordset)
     db.OpenFile(CString(dir.File("r.db").c_str()), false, true);
     db.CreateTable(UnitTable());
     for (int i = 1; i <= 3; ++i)
-        db.Execute("INSERT INTO Units (Name, Count) VALUES (?, ?)", {CDbValue(CString("U") + char('0' + i)), CDbValue(i)});
+        db.Execute("INSERT INTO Units (Name, Count) VALUES (?, ?)",
+                   {CDbValue(CString("U") + char('0' + i)), CDbValue(i)});
 
     auto rs = db.OpenTable("Units");
     ASSERT_TRUE(rs->CanUpdate());
-    rs->MoveNext();  // U2
+    rs->MoveNext(); // U2
     rs->Edit();
     rs->SetValue("Count", CDbValue(20));
     rs->Update();
     EXPECT_EQ(20, rs->GetValue("Count").AsInt());
     rs->MoveFirst();
-    rs->Delete();  // U1
+    rs->Delete(); // U1
     rs->AddNew();
     rs->SetValue("Name", CDbValue("U4"));
     rs->Update();
@@ -191,7 +194,8 @@ TEST(DbConnection, HostileValuesAndNamesStayData)
         EXPECT_EQ(1, db.Execute("INSERT INTO " + q + " (" + k + ") VALUES (?)", {CDbValue(v)}));
     for (const auto& v : hostile)
         EXPECT_EQ(1, db.QueryValue("SELECT COUNT(*) FROM " + q + " WHERE " + k + " = ?", {CDbValue(v)}).AsInt());
-    EXPECT_EQ(0, db.QueryValue("SELECT COUNT(*) FROM " + q + " WHERE " + k + " = ?", {CDbValue("' OR '1'='1")}).AsInt());
+    EXPECT_EQ(0,
+              db.QueryValue("SELECT COUNT(*) FROM " + q + " WHERE " + k + " = ?", {CDbValue("' OR '1'='1")}).AsInt());
     auto tables = db.ListTables();
     ASSERT_EQ(1u, tables.size());
     EXPECT_EQ(t.m_strName, tables[0].m_strName);
@@ -205,7 +209,6 @@ TEST(DbConnection, HostileValuesAndNamesStayData)
 
 TEST(DbConnection, CatalogueTablesColumnsAndIndexes)
 {
-
     testsupport::TempFolder dir;
     CDbConnection db;
     db.OpenFile(CString(dir.File("c.db").c_str()), false, true);
@@ -238,12 +241,12 @@ TEST(DbConnection, CatalogueTablesColumnsAndIndexes)
     ASSERT_EQ(2u, indexes.size());
     EXPECT_TRUE(indexes[0].m_bPrimary);
     EXPECT_EQ(std::vector<CString>{"Name"}, indexes[0].m_fields);
-    EXPECT_EQ(CString("Units index"), indexes[1].m_strName);  // named after the table
+    EXPECT_EQ(CString("Units index"), indexes[1].m_strName); // named after the table
     EXPECT_EQ((std::vector<CString>{"Count", "Started"}), indexes[1].m_fields);
     EXPECT_EQ((std::vector<bool>{false, true}), indexes[1].m_descending);
     db.DropView("BigUnits");
     db.DropTable("Units");
-    db.DropTable("Units", true);  // already gone: nothing to do
+    db.DropTable("Units", true); // already gone: nothing to do
     EXPECT_TRUE(db.ListTables().empty());
     EXPECT_NE(0, ThrownCode([&] { db.ListColumns("Units"); }));
 }
@@ -253,7 +256,8 @@ TEST(DbConnection, OpenFailuresAreClear)
     testsupport::TempFolder dir;
     CDbConnection db;
     CString text;
-    EXPECT_EQ(CDbException::errorGeneric, ThrownCode([&] { db.OpenFile(CString(dir.File("none.db").c_str())); }, &text));
+    EXPECT_EQ(CDbException::errorGeneric,
+              ThrownCode([&] { db.OpenFile(CString(dir.File("none.db").c_str())); }, &text));
     EXPECT_GE(text.Find("does not exist"), 0);
     {
         FILE* f = std::fopen(dir.File("junk.db").c_str(), "wb");

@@ -18,14 +18,18 @@ TEST(DbDialect, OutputsPerBackEnd)
         const char* concat;
     };
     const Case cases[] = {
-        {CDbDialect(CDbDialect::dialectSqlite), "\"a\"\"b\"", "SELECT * FROM t LIMIT 5", "A%\\_x_", "'2024-02-29 06:05:04'", "a || b"},
-        {CDbDialect(CDbDialect::dialectAccess), "[a\"b]", "SELECT TOP 5 * FROM t", "A*_x?", "#2024-02-29 06:05:04#", "a + b"},
-        {CDbDialect(CDbDialect::dialectSqlServer), "[a\"b]", "SELECT TOP 5 * FROM t", "A%\\_x_", "{ts '2024-02-29 06:05:04'}", "a + b"},
+        {CDbDialect(CDbDialect::dialectSqlite), "\"a\"\"b\"", "SELECT * FROM t LIMIT 5", "A%\\_x_",
+         "'2024-02-29 06:05:04'", "a || b"},
+        {CDbDialect(CDbDialect::dialectAccess), "[a\"b]", "SELECT TOP 5 * FROM t", "A*_x?", "#2024-02-29 06:05:04#",
+         "a + b"},
+        {CDbDialect(CDbDialect::dialectSqlServer), "[a\"b]", "SELECT TOP 5 * FROM t", "A%\\_x_",
+         "{ts '2024-02-29 06:05:04'}", "a + b"},
         {CDbDialect(CDbDialect::dialectOracle), "\"a\"\"b\"", "SELECT * FROM t FETCH FIRST 5 ROWS ONLY", "A%\\_x_",
          "TIMESTAMP '2024-02-29 06:05:04'", "a || b"},
         {CDbDialect(CDbDialect::dialectPostgreSql), "\"a\"\"b\"", "SELECT * FROM t LIMIT 5", "A%\\_x_",
          "TIMESTAMP '2024-02-29 06:05:04'", "a || b"},
-        {CDbDialect(CDbDialect::dialectOdbc, "`"), "`a\"b`", "SELECT * FROM t", "A%\\_x_", "{ts '2024-02-29 06:05:04'}", "a || b"},
+        {CDbDialect(CDbDialect::dialectOdbc, "`"), "`a\"b`", "SELECT * FROM t", "A%\\_x_", "{ts '2024-02-29 06:05:04'}",
+         "a || b"},
     };
     for (const auto& c : cases)
     {
@@ -50,7 +54,7 @@ TEST(DbDialect, TypeNamesAndDbmsNames)
     CDbColumnInfo text;
     text.m_strName = "T";
     text.m_nSqlType = DbSqlType::VarChar;
-    text.m_lSize = 300;  // beyond 255: written as 255
+    text.m_lSize = 300; // beyond 255: written as 255
     EXPECT_EQ(CString("TEXT(255)"), CDbDialect(CDbDialect::dialectAccess).GetTypeName(text));
     EXPECT_EQ(CString("VARCHAR2(255)"), CDbDialect(CDbDialect::dialectOracle).GetTypeName(text));
     text.m_lSize = 0;
@@ -103,5 +107,5 @@ TEST(DbValue, DateTextsAndConversions)
     EXPECT_EQ(3, CDbValue("3.4").AsInt());
     EXPECT_TRUE(CDbValue("True").AsBool());
     EXPECT_EQ(0.0, CDbValue("n/a").AsDouble());
-    EXPECT_NE(CDbValue(1), CDbValue(1.0));  // kinds differ
+    EXPECT_NE(CDbValue(1), CDbValue(1.0)); // kinds differ
 }

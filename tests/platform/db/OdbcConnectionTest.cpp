@@ -26,7 +26,7 @@ std::vector<std::vector<CDbValue>> Rows(CDbRecordset& rs)
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 // The same file written through the SQLite ODBC driver and read through both
 // ODBC and the native back end gives the same typed rows.
@@ -41,7 +41,8 @@ TEST(OdbcConnection, SqliteDriverRoundTripMatchesNativeReader)
     EXPECT_EQ(CDbDialect::dialectSqlite, odbc.GetDialect().GetKind());
     CDbTableDefInfo t;
     t.m_strName = "Prices";
-    auto col = [](const char* n, short type) {
+    auto col = [](const char* n, short type)
+    {
         CDbColumnInfo c;
         c.m_strName = n;
         c.m_nSqlType = type;
@@ -52,7 +53,8 @@ TEST(OdbcConnection, SqliteDriverRoundTripMatchesNativeReader)
                    col("Day", DbSqlType::Timestamp)};
     odbc.CreateTable(t);
     const CString name("Na\xEFve 'x'; [y]");
-    odbc.Execute("INSERT INTO Prices VALUES (?, ?, ?, ?)", {CDbValue(name), CDbValue(12.25), CDbValue(3), CDbValue::FromDate(when)});
+    odbc.Execute("INSERT INTO Prices VALUES (?, ?, ?, ?)",
+                 {CDbValue(name), CDbValue(12.25), CDbValue(3), CDbValue::FromDate(when)});
     odbc.Execute("INSERT INTO Prices VALUES (?, ?, ?, ?)", {CDbValue("null row"), CDbValue(), CDbValue(), CDbValue()});
     odbc.BeginTrans();
     odbc.Execute("DELETE FROM Prices");

@@ -18,7 +18,8 @@ TEST(PostgresOdbc, ServerRoundTripAndWrongPassword)
     CPostgresServer server;
     if (!server.IsRunning())
         GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available";
-    auto connect = [&](const char* password) {
+    auto connect = [&](const char* password)
+    {
         return BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
                                    {"SERVER", "127.0.0.1"},
                                    {"PORT", CString(std::to_string(server.GetPort()).c_str())},
@@ -37,7 +38,7 @@ TEST(PostgresOdbc, ServerRoundTripAndWrongPassword)
     catch (CDbException* e)
     {
         EXPECT_LT(e->m_strError.Find("wrong;pw"), 0);
-        EXPECT_GE(e->m_strError.Find("*****"), 0);  // the source is named with the password masked
+        EXPECT_GE(e->m_strError.Find("*****"), 0); // the source is named with the password masked
         e->Delete();
     }
 
@@ -59,15 +60,16 @@ static void RoundTrip(const CString& strConnect)
     EXPECT_EQ(CDbDialect::dialectPostgreSql, db.GetDialect().GetKind());
     CDbTableDefInfo t;
     t.m_strName = "Crude Assays";
-    auto col = [](const char* n, short type, long size = 0) {
+    auto col = [](const char* n, short type, long size = 0)
+    {
         CDbColumnInfo c;
         c.m_strName = n;
         c.m_nSqlType = type;
         c.m_lSize = size;
         return c;
     };
-    t.m_columns = {col("Crude", DbSqlType::VarChar, 60), col("Sulfur", DbSqlType::Double), col("Cuts", DbSqlType::Integer),
-                   col("Sampled", DbSqlType::Timestamp), col("Sweet", DbSqlType::Bit)};
+    t.m_columns = {col("Crude", DbSqlType::VarChar, 60), col("Sulfur", DbSqlType::Double),
+                   col("Cuts", DbSqlType::Integer), col("Sampled", DbSqlType::Timestamp), col("Sweet", DbSqlType::Bit)};
     t.m_columns[0].m_bNullable = false;
     t.m_primaryKey = {"Crude"};
     db.CreateTable(t);
@@ -96,7 +98,7 @@ static void RoundTrip(const CString& strConnect)
     EXPECT_TRUE(listed);
     auto cols = db.ListColumns(t.m_strName);
     ASSERT_EQ(5u, cols.size());
-    EXPECT_TRUE(cols[1].m_nSqlType == DbSqlType::Double || cols[1].m_nSqlType == DbSqlType::Float);  // double precision
+    EXPECT_TRUE(cols[1].m_nSqlType == DbSqlType::Double || cols[1].m_nSqlType == DbSqlType::Float); // double precision
     EXPECT_EQ(std::vector<CString>{"Crude"}, db.GetRowIdentity(t.m_strName));
 
     auto edit = db.OpenTable(t.m_strName);

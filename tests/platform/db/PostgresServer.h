@@ -37,13 +37,15 @@ public:
             return;
         std::string as = root ? "runuser -u postgres -- " : "";
         std::string data = (m_dir / "data").string();
-        std::string init = as + "'" + m_bin + "/initdb' -D '" + data + "' -U postgres --pwfile='" + (m_dir / "pw").string() +
-                           "' -A scram-sha-256 -E UTF8 --locale=C -N >'" + (m_dir / "init.log").string() + "' 2>&1";
+        std::string init = as + "'" + m_bin + "/initdb' -D '" + data + "' -U postgres --pwfile='" +
+                           (m_dir / "pw").string() + "' -A scram-sha-256 -E UTF8 --locale=C -N >'" +
+                           (m_dir / "init.log").string() + "' 2>&1";
         if (std::system(init.c_str()) != 0)
             return;
         m_ctl = as + "'" + m_bin + "/pg_ctl' -D '" + data + "'";
-        std::string start = m_ctl + " -w -t 60 -l '" + (m_dir / "server.log").string() + "' -o \"-p " + std::to_string(m_port) +
-                            " -k '" + m_dir.string() + "' -c listen_addresses=127.0.0.1 -c fsync=off\" start >/dev/null 2>&1";
+        std::string start = m_ctl + " -w -t 60 -l '" + (m_dir / "server.log").string() + "' -o \"-p " +
+                            std::to_string(m_port) + " -k '" + m_dir.string() +
+                            "' -c listen_addresses=127.0.0.1 -c fsync=off\" start >/dev/null 2>&1";
         m_bRunning = std::system(start.c_str()) == 0;
     }
 

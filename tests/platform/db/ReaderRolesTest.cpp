@@ -29,8 +29,8 @@ CDbValue FromDbVariant(const CDBVariant& v)
     case DBVT_SINGLE: return CDbValue(static_cast<double>(v.m_fltVal));
     case DBVT_DOUBLE: return CDbValue(v.m_dblVal);
     case DBVT_DATE:
-        return CDbValue::FromDate(static_cast<double>(
-            COleDateTime(v.m_pdate->year, v.m_pdate->month, v.m_pdate->day, v.m_pdate->hour, v.m_pdate->minute, v.m_pdate->second)));
+        return CDbValue::FromDate(static_cast<double>(COleDateTime(
+            v.m_pdate->year, v.m_pdate->month, v.m_pdate->day, v.m_pdate->hour, v.m_pdate->minute, v.m_pdate->second)));
     case DBVT_STRING: return CDbValue(*v.m_pstring);
     default: return CDbValue();
     }
@@ -97,7 +97,7 @@ Rows ReadAdo(const CString& connect, const char* sql)
     conn->Release();
     return out;
 }
-}  // namespace
+} // namespace
 
 // One table read through the DAO, framework ODBC and ADO roles (and unixODBC
 // with the SQLite driver when it is installed) gives the same typed rows.
@@ -110,9 +110,10 @@ TEST(ReaderRoles, SameTableSameRowsThroughEveryRole)
         db.OpenFile(path, false, true);
         db.Execute("CREATE TABLE Crudes (Name VARCHAR(20), Api DOUBLE, Cuts SMALLINT, Loaded DATETIME, Sweet BIT)");
         db.Execute("INSERT INTO Crudes VALUES (?, ?, ?, ?, ?)",
-                   {CDbValue("Brent; [N]"), CDbValue(38.3), CDbValue(7), CDbValue::FromDate(static_cast<double>(COleDateTime(2020, 5, 6, 7, 8, 9))),
-                    CDbValue(true)});
-        db.Execute("INSERT INTO Crudes VALUES (?, ?, ?, ?, ?)", {CDbValue("Ural's"), CDbValue(), CDbValue(3), CDbValue(), CDbValue(false)});
+                   {CDbValue("Brent; [N]"), CDbValue(38.3), CDbValue(7),
+                    CDbValue::FromDate(static_cast<double>(COleDateTime(2020, 5, 6, 7, 8, 9))), CDbValue(true)});
+        db.Execute("INSERT INTO Crudes VALUES (?, ?, ?, ?, ?)",
+                   {CDbValue("Ural's"), CDbValue(), CDbValue(3), CDbValue(), CDbValue(false)});
     }
     const char* sql = "SELECT Name, Api, Cuts, Loaded, Sweet FROM Crudes ORDER BY Name";
     Rows dao = ReadDao(path, sql);
@@ -123,7 +124,8 @@ TEST(ReaderRoles, SameTableSameRowsThroughEveryRole)
     EXPECT_EQ(CDbValue::kindDate, dao[0][3].GetKind());
     EXPECT_EQ(CDbValue(true), dao[0][4]);
     EXPECT_TRUE(dao[1][1].IsNull());
-    EXPECT_EQ(dao, ReadOdbcClasses(BuildConnectString({{"Driver", "Microsoft Access Driver (*.mdb)"}, {"DBQ", path}}), sql));
+    EXPECT_EQ(dao,
+              ReadOdbcClasses(BuildConnectString({{"Driver", "Microsoft Access Driver (*.mdb)"}, {"DBQ", path}}), sql));
     EXPECT_EQ(dao, ReadAdo("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + EscapeConnectValue(path), sql));
     ASSERT_TRUE(testsupport::HasOdbcDriver("SQLite3", "libsqliteodbc"));
     EXPECT_EQ(dao, ReadOdbcClasses(BuildConnectString({{"DRIVER", "SQLite3"}, {"Database", path}}), sql));
@@ -140,7 +142,7 @@ TEST(ReaderRoles, AccessInputThroughFrameworkAndAdoRolesIsReadOnly)
     db.Open(nullptr, FALSE, FALSE, "ODBC; Driver={Microsoft Access Driver (*.mdb)};DBQ=" + mdb);
     EXPECT_FALSE(db.CanUpdate());
     CRecordset rs(&db);
-    rs.Open(CRecordset::snapshot, "SELECT TOP 2 * FROM DateTest ORDER BY IDCol DESC");  // Jet's row limit
+    rs.Open(CRecordset::snapshot, "SELECT TOP 2 * FROM DateTest ORDER BY IDCol DESC"); // Jet's row limit
     EXPECT_EQ(2, rs.GetRecordCount());
     rs.Close();
     rs.Open(CRecordset::snapshot, "DateTest");

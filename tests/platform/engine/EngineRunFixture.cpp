@@ -28,14 +28,16 @@
 
 namespace fs = std::filesystem;
 
-namespace enginetest {
+namespace enginetest
+{
 
 const char* EngineLibraryPath()
 {
     return QUOR_ENGINE_LIBRARY_PATH;
 }
 
-namespace {
+namespace
+{
 
 std::string Padded(const std::string& s, int width)
 {
@@ -44,7 +46,7 @@ std::string Padded(const std::string& s, int width)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 void EngineRunFixture::SetUp()
 {
@@ -98,7 +100,7 @@ bool EngineRunFixture::LoadCopiedModel()
     std::strncpy(p.homeDirectory, m_home.c_str(), sizeof p.homeDirectory - 1);
     p.modelType = 0;
     p.modelTables = 500;
-    theApp.SetIdle(FALSE);  // a run is active
+    theApp.SetIdle(FALSE); // a run is active
     return true;
 }
 
@@ -117,8 +119,8 @@ void EngineRunFixture::SetCurrentCase(int number, const std::vector<CaseCell>& c
             table = new CCaseTable(cell.table);
             c->m_arrTables.Add(table);
         }
-        table->m_arrValues.Add(new CCaseValue(cell.row, cell.column, cell.value, nullptr,
-                                              static_cast<int>(table->m_arrValues.GetSize())));
+        table->m_arrValues.Add(
+            new CCaseValue(cell.row, cell.column, cell.value, nullptr, static_cast<int>(table->m_arrValues.GetSize())));
     }
     state.m_arrAssembledCases.Add(c);
     state.m_pCurrentCase = c;
@@ -185,10 +187,12 @@ EngineCallResult EngineRunFixture::Generate()
     const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
     const std::string model = Padded(m_model, kModelNameWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, &area.callbacks,
-                          &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, &area.callbacks,
+                              &area.parameters);
+        });
 }
 
 EngineCallResult EngineRunFixture::NextCase()
@@ -196,10 +200,12 @@ EngineCallResult EngineRunFixture::NextCase()
     const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
     const std::string model = Padded(m_model, kModelNameWidth), listing = Padded("nul", kListingNameWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return e.nextCase(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
-                          kListingNameWidth, &area.callbacks, &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return e.nextCase(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
+                              kListingNameWidth, &area.callbacks, &area.parameters);
+        });
 }
 
 EngineCallResult EngineRunFixture::Recurse(const char* passCode)
@@ -207,10 +213,12 @@ EngineCallResult EngineRunFixture::Recurse(const char* passCode)
     const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
     const std::string model = Padded(m_model, kModelNameWidth), listing = Padded("nul", kListingNameWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return e.recurse(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
-                         kListingNameWidth, passCode, kPassCodeWidth, &area.callbacks, &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return e.recurse(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
+                             kListingNameWidth, passCode, kPassCodeWidth, &area.callbacks, &area.parameters);
+        });
 }
 
 EngineCallResult EngineRunFixture::Report(const char* listingName, const char* kind)
@@ -219,12 +227,14 @@ EngineCallResult EngineRunFixture::Report(const char* listingName, const char* k
     const std::string model = Padded(m_model, kModelNameWidth), listing = Padded(listingName, kListingNameWidth);
     const std::string k = Padded(kind, kReportKindWidth), text = Padded("", kReportTextWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return e.report(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
-                        kListingNameWidth, k.data(), kReportKindWidth, text.data(), kReportTextWidth, text.data(),
-                        kReportTextWidth, text.data(), kReportTextWidth, text.data(), kReportTextWidth,
-                        &area.callbacks, &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return e.report(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
+                            kListingNameWidth, k.data(), kReportKindWidth, text.data(), kReportTextWidth, text.data(),
+                            kReportTextWidth, text.data(), kReportTextWidth, text.data(), kReportTextWidth,
+                            &area.callbacks, &area.parameters);
+        });
 }
 
 EngineCallResult EngineRunFixture::Validate(const char* listingName)
@@ -232,10 +242,12 @@ EngineCallResult EngineRunFixture::Validate(const char* listingName)
     const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
     const std::string model = Padded(m_model, kModelNameWidth), listing = Padded(listingName, kListingNameWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry([&] {
-        return e.validate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
-                          kListingNameWidth, &area.callbacks, &area.parameters);
-    });
+    return CallEngineEntry(
+        [&]
+        {
+            return e.validate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
+                              kListingNameWidth, &area.callbacks, &area.parameters);
+        });
 }
 
 bool EngineRunFixture::SolveBaseAgain()
@@ -289,4 +301,4 @@ void EngineRunFixture::ClearEngineMessages() const
     GetEngineMessages().RemoveAll();
 }
 
-}  // namespace enginetest
+} // namespace enginetest

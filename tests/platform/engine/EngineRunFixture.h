@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace enginetest {
+namespace enginetest
+{
 
 struct SolveResult
 {
@@ -95,4 +96,4 @@ protected:
 // The engine library under test (the build's libquorengine.so).
 const char* EngineLibraryPath();
 
-}  // namespace enginetest
+} // namespace enginetest

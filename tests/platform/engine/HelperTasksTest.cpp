@@ -15,7 +15,8 @@ namespace
 TEST(HelperTasks, EveryTaskEndsBeforeTheCallReturnsAndTheFirstExceptionReachesTheCaller)
 {
     std::atomic<int> ended{0};
-    auto slow = [&] {
+    auto slow = [&]
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         ++ended;
     };
@@ -25,15 +26,15 @@ TEST(HelperTasks, EveryTaskEndsBeforeTheCallReturnsAndTheFirstExceptionReachesTh
     ended = 0;
     try
     {
-        qengine::RunTogether({slow, [] { throw std::runtime_error("first"); }, slow,
-                              [] { throw std::runtime_error("last"); }});
+        qengine::RunTogether(
+            {slow, [] { throw std::runtime_error("first"); }, slow, [] { throw std::runtime_error("last"); }});
         ADD_FAILURE() << "no exception";
     }
     catch (const std::runtime_error& e)
     {
         EXPECT_STREQ(e.what(), "first");
     }
-    EXPECT_EQ(ended.load(), 2);  // the slow tasks were waited for
+    EXPECT_EQ(ended.load(), 2); // the slow tasks were waited for
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(ModelIndexFile, ALargeMatrixWrittenInChunksReadsBackWhole)
 {
@@ -42,4 +43,4 @@ TEST(ModelIndexFile, ALargeMatrixWrittenInChunksReadsBackWhole)
     EXPECT_EQ(read.FindRow("VBAL2001"), -1);
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,8 @@
 
 using enginetest::EngineRunFixture;
 
-namespace {
+namespace
+{
 
 class MpsSimplification : public EngineRunFixture
 {
@@ -55,8 +56,8 @@ protected:
     double Glpsol(const std::string& file)
     {
         std::string error;
-        const std::string out = lptest::RunPeer("glpsol", {"--freemps", file, "--max", "-w", file + ".sol"},
-                                                Folder().string(), error);
+        const std::string out =
+            lptest::RunPeer("glpsol", {"--freemps", file, "--max", "-w", file + ".sol"}, Folder().string(), error);
         EXPECT_FALSE(out.empty()) << error;
         double objective = NAN;
         std::string status;
@@ -83,7 +84,7 @@ size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(MpsSimplification, RemovesTheUnusedRecursionPairAndKeepsTheOptimum)
 {
@@ -129,7 +130,8 @@ TEST_F(MpsSimplification, RemovesTheUnusedRecursionPairAndKeepsTheOptimum)
     EXPECT_NE(text.find("Removed a total of 1 Recursed Variables"), std::string::npos) << text;
 
     // A further pass over the simplified file removes nothing.
-    EXPECT_FALSE(SimplifyMps(theApp, File("SIMPLE.MPS").c_str(), File("AGAIN.txt").c_str(), File("AGAIN-log.txt").c_str()));
+    EXPECT_FALSE(
+        SimplifyMps(theApp, File("SIMPLE.MPS").c_str(), File("AGAIN.txt").c_str(), File("AGAIN-log.txt").c_str()));
     EXPECT_FALSE(Exists("AGAIN.txt"));
 }
 

@@ -10,18 +10,19 @@
 
 using enginetest::EngineRunFixture;
 
-namespace {
+namespace
+{
 
 struct Problem
 {
     const char* name;
-    double optimum;  // published minimum
+    double optimum; // published minimum
 };
 
 // The published optima of the Netlib LP set.
 constexpr Problem kProblems[] = {
-    {"afiro", -4.6475314286E+02},   {"sc50a", -6.4575077059E+01},    {"sc50b", -7.0000000000E+01},
-    {"adlittle", 2.2549496316E+05}, {"blend", -3.0812149846E+01},    {"share2b", -4.1573224074E+02},
+    {"afiro", -4.6475314286E+02},    {"sc50a", -6.4575077059E+01}, {"sc50b", -7.0000000000E+01},
+    {"adlittle", 2.2549496316E+05},  {"blend", -3.0812149846E+01}, {"share2b", -4.1573224074E+02},
     {"stocfor1", -4.1131976219E+04},
 };
 
@@ -29,7 +30,7 @@ class NetlibThroughEngine : public EngineRunFixture
 {
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NetlibThroughEngine, EachProblemReachesItsPublishedOptimum)
 {

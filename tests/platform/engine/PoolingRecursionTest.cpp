@@ -34,7 +34,8 @@
 
 using enginetest::EngineRunFixture;
 
-namespace {
+namespace
+{
 
 constexpr double kAtol = 0.001;
 
@@ -44,7 +45,7 @@ struct Source
 {
     const char* column;
     double value;
-    const char* pool;  // nullptr: the fixed value
+    const char* pool; // nullptr: the fixed value
     double factor = 1;
     double offset = 0;
 
@@ -64,14 +65,14 @@ struct LimitDef
 {
     const char* what;
     std::vector<Source> parts;
-    double limit;  // at most this quality (or, with total, this amount)
+    double limit; // at most this quality (or, with total, this amount)
     bool total = false;
 };
 
 struct PoolingModel
 {
     const char* name;
-    std::vector<PoolDef> pools;  // upstream first
+    std::vector<PoolDef> pools; // upstream first
     std::vector<LimitDef> limits;
 };
 
@@ -140,7 +141,7 @@ private:
 struct OracleAnswer
 {
     bool ok = false;
-    double value = NAN;  // NAN: infeasible
+    double value = NAN; // NAN: infeasible
     double best = NAN;
     std::string bestAt;
 };
@@ -148,8 +149,8 @@ struct OracleAnswer
 OracleAnswer AskOracle(const std::string& model, const std::string& at, double step, int n,
                        const std::string& caseName = "")
 {
-    std::string command = "python3 " + testsupport::TestDataFile("engine/pooling_oracle.py").string() + " " + model +
-                          " --at " + at;
+    std::string command =
+        "python3 " + testsupport::TestDataFile("engine/pooling_oracle.py").string() + " " + model + " --at " + at;
     if (n > 0)
         command += " --grid " + std::to_string(step) + " " + std::to_string(n);
     if (!caseName.empty())
@@ -182,7 +183,7 @@ protected:
     struct Run
     {
         int passes = 0;
-        bool converged = false;  // the engine asked for no further pass
+        bool converged = false; // the engine asked for no further pass
         double objective = 0;
     };
 
@@ -362,7 +363,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 class PoolingOracle : public PoolingRecursion, public ::testing::WithParamInterface<int>
 {
@@ -435,7 +436,7 @@ TEST_F(PoolingRecursion, ACalculatedStreamCarriesItsPoolsEstimateAndError)
     const CMpsCol* calc = matrix.m_Cols.Find(CMpsCol("BDSLGS2"));
     ASSERT_NE(calc, nullptr);
     ASSERT_NE(calc->FindValue("XSULGS2"), nullptr);
-    EXPECT_NEAR(calc->FindValue("XSULGS2")->m_dValue, -0.6, 1e-6);  // the table holds 0.2 in single precision
+    EXPECT_NEAR(calc->FindValue("XSULGS2")->m_dValue, -0.6, 1e-6); // the table holds 0.2 in single precision
     const CMpsCol* errorColumn = matrix.m_Cols.Find(CMpsCol("RSULPOL"));
     ASSERT_NE(errorColumn, nullptr);
     EXPECT_NE(errorColumn->FindValue("XSULGS1"), nullptr);
@@ -552,8 +553,8 @@ TEST_F(PoolingRecursion, PassLimitsAndExtraPassesFollowTheirSettings)
          free + 2, true},
         {"MAXPASS1 applies to the M1 passes", [](CModelSettingValues& s) { s.m_MAXPASS1.SetValue(1); }, "M1  ", 1,
          false},
-        {"MAXPASS1 leaves the LP passes alone", [](CModelSettingValues& s) { s.m_MAXPASS1.SetValue(1); }, "    ",
-         free, true},
+        {"MAXPASS1 leaves the LP passes alone", [](CModelSettingValues& s) { s.m_MAXPASS1.SetValue(1); }, "    ", free,
+         true},
         {"RECURSE 0: one pass", [](CModelSettingValues& s) { s.m_RECURSE.SetValue(0); }, "    ", 1, false},
     };
     for (const Variant& v : variants)
@@ -678,7 +679,7 @@ TEST_F(PoolingRecursion, SpecificationPenaltiesEscalateFromNpenescUpToMaxesc)
 {
     ASSERT_TRUE(OpenModel("pool-penalty"));
     Defaults();
-    Settings().m_DTOL.SetValue(-1.0);  // never within tolerance: the passes go on
+    Settings().m_DTOL.SetValue(-1.0); // never within tolerance: the passes go on
     QuorEngineParameterBlock& block = GetHostArea().parameters;
     block.penesc = 2;
     block.maxesc = 3;
@@ -729,7 +730,7 @@ TEST_F(PoolingRecursion, PenaltiesOfPoolingAndCapacitiesGoThroughThePenaltyRow)
     struct Expected
     {
         const char* column;
-        const char* row;  // where the column carries +-1 besides Epenrow
+        const char* row; // where the column carries +-1 besides Epenrow
         double inRow, cost;
     };
     const struct
@@ -775,9 +776,9 @@ TEST_F(PoolingRecursion, PenaltiesOfPoolingAndCapacitiesGoThroughThePenaltyRow)
         ASSERT_TRUE(ReadPenaltyFile(File("penalty.dat").c_str(), listed, error)) << error.GetString();
         for (const Expected& e : m.columns)
         {
-            const auto it = std::find_if(listed.begin(), listed.end(), [&](const PenaltyEntry& p) {
-                return p.rowName == "Epenrow" && p.columnName == e.column;
-            });
+            const auto it =
+                std::find_if(listed.begin(), listed.end(),
+                             [&](const PenaltyEntry& p) { return p.rowName == "Epenrow" && p.columnName == e.column; });
             ASSERT_NE(it, listed.end()) << e.column << "\n" << Read("penalty.dat");
             EXPECT_NEAR(it->value, -e.cost, 1e-6);
         }
@@ -805,7 +806,7 @@ TEST_F(PoolingRecursion, PenaltiesOfPoolingAndCapacitiesGoThroughThePenaltyRow)
     // the row: 1, then 2 from the solve after the second pass on.
     ASSERT_TRUE(OpenModel("pool-caps"));
     Defaults();
-    Settings().m_DTOL.SetValue(-1.0);  // never within tolerance: the passes go on
+    Settings().m_DTOL.SetValue(-1.0); // never within tolerance: the passes go on
     QuorEngineParameterBlock& block = GetHostArea().parameters;
     block.penesc = 2;
     block.maxesc = 2;
@@ -819,8 +820,9 @@ TEST_F(PoolingRecursion, PenaltiesOfPoolingAndCapacitiesGoThroughThePenaltyRow)
         std::vector<ModifyRecord> records;
         CString error;
         ASSERT_TRUE(ParseModifyText(Read("MODIFY.DAT"), "MODIFY.DAT", records, error)) << error.GetString();
-        const auto it = std::find_if(records.begin(), records.end(),
-                                     [](const ModifyRecord& r) { return r.rowName == "OBJFN" && r.columnName == "Epencol"; });
+        const auto it =
+            std::find_if(records.begin(), records.end(),
+                         [](const ModifyRecord& r) { return r.rowName == "OBJFN" && r.columnName == "Epencol"; });
         EXPECT_EQ(it != records.end(), factor != 1.0) << Read("MODIFY.DAT");
         if (it != records.end())
         {
@@ -846,15 +848,18 @@ TEST_F(PoolingRecursion, TheResultsExportReportsThePenaltiesThePenaltyRowCarries
         const char* sql;
         std::function<std::string(const Activities&)> rows;
     };
-    auto fixed = [](double v) {
+    auto fixed = [](double v)
+    {
         char b[64];
         std::snprintf(b, sizeof b, "%.3f", v);
         return std::string(b);
     };
     const Expected expected[] = {
-        {"pool-vpool", "SELECT PenaltyTypeID, Tag1, printf('%.3f', sum(Activity)) FROM PrPenalty GROUP BY PenaltyTypeID, Tag1",
+        {"pool-vpool",
+         "SELECT PenaltyTypeID, Tag1, printf('%.3f', sum(Activity)) FROM PrPenalty GROUP BY PenaltyTypeID, Tag1",
          [&](const Activities& x) { return "5|POL|" + fixed(x["SPOLHSA"] + x["SPOLLSB"]) + "\n"; }},
-        {"pool-caps", "SELECT PenaltyTypeID, Tag1, printf('%.3f', sum(Activity)) FROM PrPenalty GROUP BY PenaltyTypeID, Tag1",
+        {"pool-caps",
+         "SELECT PenaltyTypeID, Tag1, printf('%.3f', sum(Activity)) FROM PrPenalty GROUP BY PenaltyTypeID, Tag1",
          [&](const Activities& x) { return "2|DES|" + fixed(2 * (x["uCAPDES"] + x["dCAPDES"])) + "\n"; }},
         {"pool-caps", "SELECT printf('%.3f', Activity) FROM PrCapacityLimit",
          [&](const Activities& x) { return fixed(x["SDESPOL"]) + "\n"; }},
@@ -965,7 +970,7 @@ TEST_F(PoolingRecursion, AServerSeesThePassValuesAndItsAnswersChangeTheNextSolve
     // asks for the pool's sulphur, a feed's activity and an unknown tag.
     ASSERT_TRUE(OpenModel("pool-server"));
     Defaults();
-    Settings().m_DTOL.SetValue(-1.0);  // never within tolerance: the passes go on
+    Settings().m_DTOL.SetValue(-1.0); // never within tolerance: the passes go on
     auto* server = new CServer("POOLSRV.xlsx[Input]");
     server->m_nServerType = 1;
     theApp.m_model->m_servers.Add(server);
@@ -996,9 +1001,9 @@ TEST_F(PoolingRecursion, AServerSeesThePassValuesAndItsAnswersChangeTheNextSolve
     std::vector<ModifyRecord> records;
     CString error;
     ASSERT_TRUE(ParseModifyText(Read("MODIFY.DAT"), "MODIFY.DAT", records, error)) << error.GetString();
-    const auto bound = std::find_if(records.begin(), records.end(), [](const ModifyRecord& r) {
-        return r.columnName == "SELLGS1" && r.row == MODIFY_UPPER;
-    });
+    const auto bound =
+        std::find_if(records.begin(), records.end(),
+                     [](const ModifyRecord& r) { return r.columnName == "SELLGS1" && r.row == MODIFY_UPPER; });
     ASSERT_NE(bound, records.end()) << Read("MODIFY.DAT");
     EXPECT_DOUBLE_EQ(bound->value, 50.0);
     ASSERT_TRUE(Exists("recurse.dat"));
@@ -1101,8 +1106,7 @@ TEST_F(PoolingRecursion, StepBoundingWaitsForMaxstepdAndCyclingIsDamped)
         RunRecursion();
         const bool converged = MessageText().find("did not converge") == std::string::npos;
         EXPECT_EQ(converged, check == 1) << MessageText();
-        EXPECT_EQ(Read("case.fil").find("damping POL.SUL 0.5") != std::string::npos, check == 1)
-            << Read("case.fil");
+        EXPECT_EQ(Read("case.fil").find("damping POL.SUL 0.5") != std::string::npos, check == 1) << Read("case.fil");
         std::filesystem::remove_all(Folder());
     }
 }

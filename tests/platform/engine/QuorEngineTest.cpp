@@ -24,7 +24,8 @@
 
 using enginetest::EngineRunFixture;
 
-namespace {
+namespace
+{
 
 class QuorEngineRun : public EngineRunFixture
 {
@@ -83,7 +84,7 @@ bool ReadCachedTable(const std::string& folder, const char* name, CTableFilTable
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(QuorEngineRun, AGenericLpFromRowsAndBoundsReachesItsOptimum)
 {
@@ -160,11 +161,11 @@ TEST_F(QuorEngineRun, ACaseBecomesModificationsAndTheCacheHoldsTheCase)
     CString error;
     ASSERT_TRUE(ReadModifyFile(CString(File("MODIFY.DAT").c_str()), records, error)) << error.str();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].row, 2);  // LRES in matrix-file order
+    EXPECT_EQ(records[0].row, 2); // LRES in matrix-file order
     EXPECT_EQ(records[0].column, MODIFY_RHS);
     EXPECT_EQ(records[0].value, 9.0);
     EXPECT_EQ(records[1].row, MODIFY_UPPER);
-    EXPECT_EQ(records[1].column, 3);  // X1: the first column after three rows
+    EXPECT_EQ(records[1].column, 3); // X1: the first column after three rows
     const enginetest::SolveResult s = Solve(false);
     ASSERT_EQ(s.result, 1);
     EXPECT_NEAR(s.objective, 11.5, 1e-9);
@@ -216,7 +217,7 @@ TEST_F(QuorEngineRun, ManyInputErrorsAreReportedUpToACapAndCounted)
     constexpr int kBadRows = 250;
     std::vector<std::string> names;
     for (int i = 0; i < kBadRows; ++i)
-        names.push_back("Q" + std::to_string(1000 + i));  // no row type begins with Q
+        names.push_back("Q" + std::to_string(1000 + i)); // no row type begins with Q
     std::vector<CaseCell> cells;
     for (const std::string& name : names)
         cells.push_back({"ROWS", name.c_str(), "X1", 1});
@@ -284,10 +285,12 @@ TEST_F(QuorEngineRun, EveryEditionLoadsAndTheOthersAnswerNotInThisEdition)
         QuorEngineHostArea& area = GetHostArea();
         std::string model(kModelNameWidth, ' ');
         ClearEngineMessages();
-        const EngineCallResult r = CallEngineEntry([&] {
-            return entries.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth,
-                                    &area.callbacks, &area.parameters);
-        });
+        const EngineCallResult r = CallEngineEntry(
+            [&]
+            {
+                return entries.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth,
+                                        &area.callbacks, &area.parameters);
+            });
         EXPECT_EQ(r.result, 5);
         ASSERT_FALSE(EngineMessages().empty());
         EXPECT_NE(EngineMessages().front().text.find("not in this edition yet"), std::string::npos);
@@ -332,7 +335,8 @@ TEST_F(QuorEngineRun, TheMatrixListingListsEveryCoefficient)
     ASSERT_TRUE(OpenModel("tiny"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
-    auto padded = [](const char* text, int width) {
+    auto padded = [](const char* text, int width)
+    {
         std::string s(text);
         s.resize(static_cast<std::size_t>(width), ' ');
         return s;
@@ -340,10 +344,12 @@ TEST_F(QuorEngineRun, TheMatrixListingListsEveryCoefficient)
     const std::string model = padded("tiny", kModelNameWidth), listing = padded("MATRIX.LST", kListingNameWidth);
     const std::string order = padded("FILE", 4), file = padded("MPSPROB.MPS", 256);
     QuorEngineHostArea& area = GetHostArea();
-    const EngineCallResult r = CallEngineEntry([&] {
-        return e.listing(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
-                         kListingNameWidth, order.data(), 4, file.data(), 256, &area.callbacks, &area.parameters);
-    });
+    const EngineCallResult r = CallEngineEntry(
+        [&]
+        {
+            return e.listing(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
+                             kListingNameWidth, order.data(), 4, file.data(), 256, &area.callbacks, &area.parameters);
+        });
     EXPECT_EQ(r.result, 0) << MessageText();
     const std::string text = Read("MATRIX.LST");
     EXPECT_NE(text.find("3 rows, 2 columns"), std::string::npos) << text;

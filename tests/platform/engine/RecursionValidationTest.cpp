@@ -23,7 +23,8 @@
 
 using enginetest::EngineRunFixture;
 
-namespace {
+namespace
+{
 
 class RecursionValidationRun : public EngineRunFixture, public ::testing::WithParamInterface<const char*>
 {
@@ -41,7 +42,7 @@ class RecursionValidationReport : public EngineRunFixture
 {
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(RecursionValidationRun, EveryGeneratedEntryIsMatched)
 {
@@ -59,8 +60,8 @@ TEST_P(RecursionValidationRun, EveryGeneratedEntryIsMatched)
 }
 
 INSTANTIATE_TEST_SUITE_P(PoolingModels, RecursionValidationRun,
-                         ::testing::Values("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc",
-                                           "pool-upool", "pool-vpool", "pool-caps"));
+                         ::testing::Values("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc", "pool-upool",
+                                           "pool-vpool", "pool-caps"));
 
 TEST_F(RecursionValidationReport, ARemovedDistributionIsListedWithItsPlace)
 {
@@ -87,8 +88,8 @@ TEST_F(RecursionValidationReport, ARemovedDistributionIsListedWithItsPlace)
     out.close();
     ASSERT_EQ(removed, 1);
     CString message;
-    ASSERT_TRUE(RunRecursionValidation(theApp.m_model.get(), File("MPSBAD.MPS").c_str(), File("RECVAL.lst").c_str(),
-                                       message))
+    ASSERT_TRUE(
+        RunRecursionValidation(theApp.m_model.get(), File("MPSBAD.MPS").c_str(), File("RECVAL.lst").c_str(), message))
         << message.GetString();
     const std::string report = Read("RECVAL.lst");
     EXPECT_NE(report.find("Recursed Coefficients:\n  Number of distinct ROWS not accounted for: 1"), std::string::npos)
@@ -97,13 +98,13 @@ TEST_F(RecursionValidationReport, ARemovedDistributionIsListedWithItsPlace)
     EXPECT_NE(report.find("Number of entries not accounted for: 1"), std::string::npos) << report;
 
     // A matrix without pools gets no report and says why.
-    ASSERT_TRUE(RunRecursionValidation(theApp.m_model.get(), File("MPSPROB.MPS").c_str(),
-                                       File("RECVAL.lst").c_str(), message));
+    ASSERT_TRUE(
+        RunRecursionValidation(theApp.m_model.get(), File("MPSPROB.MPS").c_str(), File("RECVAL.lst").c_str(), message));
     std::ofstream(File("NOPOOL.MPS"), std::ios::binary) << "NAME          X\nROWS\n N  OBJFN\n L  LCAP\nCOLUMNS\n"
-                                                            "    X1        OBJFN     1\n    X1        LCAP      1\n"
-                                                            "RHS\n    RHS       LCAP      4\nENDATA\n";
-    EXPECT_FALSE(RunRecursionValidation(theApp.m_model.get(), File("NOPOOL.MPS").c_str(), File("RECVAL2.lst").c_str(),
-                                        message));
+                                                           "    X1        OBJFN     1\n    X1        LCAP      1\n"
+                                                           "RHS\n    RHS       LCAP      4\nENDATA\n";
+    EXPECT_FALSE(
+        RunRecursionValidation(theApp.m_model.get(), File("NOPOOL.MPS").c_str(), File("RECVAL2.lst").c_str(), message));
     EXPECT_NE(message.Find("There are no recursed pools"), -1) << message.GetString();
 }
 
@@ -141,13 +142,13 @@ TEST_F(RecursionValidationReport, WarnedPoolsAndPairTagsComeFromTheResultsDataba
     CRecursion r(theApp.m_model.get());
     ASSERT_TRUE(r.LoadMessageTags(TRUE));
     EXPECT_TRUE(r.IsWarnedPool("POL"));
-    EXPECT_FALSE(r.IsWarnedPool("GS1"));  // another warning
+    EXPECT_FALSE(r.IsWarnedPool("GS1")); // another warning
     EXPECT_TRUE(r.HasPoolPairTag("POL", "GS2"));
-    EXPECT_FALSE(r.HasPoolPairTag("POL", "GS1"));  // another run's pair
+    EXPECT_FALSE(r.HasPoolPairTag("POL", "GS1")); // another run's pair
     bool ok = false;
     CString message;
     ok = RunRecursionValidation(theApp.m_model.get(), File("MPSPROB.MPS").c_str(), File("RECVAL.lst").c_str(), message);
-    EXPECT_FALSE(ok);  // nothing generated yet: no matrix, but the tags were read
+    EXPECT_FALSE(ok); // nothing generated yet: no matrix, but the tags were read
     EXPECT_EQ(message.Find("warned pools"), -1) << message.GetString();
 }
 
@@ -199,8 +200,10 @@ TEST_F(RecursionValidationReport, MatchingNeedsPoolDestinationAndQuality)
     ASSERT_TRUE(OpenModel("pool-classic"));
     ValidationRows v(theApp.m_model.get(), "M.MPS", File("R.lst").c_str());
     v.Recursed() = {{"XSULGS1",
-                     {{"POL", "GS1", "SUL", "BPOLGS1", 1}, {"POL", "GS2", "SUL", "BPOLGS2", 2},
-                      {"POL", "GS1", "SUL", "BPOLGS1", 1}, {"POL", "GS1", "SPG", "BPOLGS1", 3}}}};
+                     {{"POL", "GS1", "SUL", "BPOLGS1", 1},
+                      {"POL", "GS2", "SUL", "BPOLGS2", 2},
+                      {"POL", "GS1", "SUL", "BPOLGS1", 1},
+                      {"POL", "GS1", "SPG", "BPOLGS1", 3}}}};
     v.Errors() = {{"XSULGS1", {{"POL", "GS1", "SUL", "RSULPOL", 1}, {"POL", "GS3", "SUL", "RSULPOL", 4}}}};
     v.MatchEntries();
     ASSERT_EQ(v.Recursed().size(), 1u);
@@ -219,7 +222,7 @@ TEST_F(RecursionValidationReport, PageBreaksCountTheEntryLines)
     struct Case
     {
         int pageLength;
-        std::vector<int> breaksBeforeEntry;  // entry lines (1-based) that follow a form feed
+        std::vector<int> breaksBeforeEntry; // entry lines (1-based) that follow a form feed
     };
     for (const Case& c : {Case{12, {3}}, Case{5, {1, 2, 3, 4, 5}}, Case{66, {}}})
     {
@@ -301,7 +304,7 @@ TEST_F(RecursionValidationReport, ProductGroupsAndAddlevsShapeTheErrorDistributi
         const char* what;
         bool groups;
         bool addlevs;
-        int gs1, ebtu, xsulpol;  // error entries of the rows XSULGS1, EBTUGS1 and XSULPOL
+        int gs1, ebtu, xsulpol; // error entries of the rows XSULGS1, EBTUGS1 and XSULPOL
     };
     const Case cases[] = {{"neither", false, false, 1, 1, 1},
                           {"product group GS1", true, false, 2, 2, 1},
@@ -310,15 +313,17 @@ TEST_F(RecursionValidationReport, ProductGroupsAndAddlevsShapeTheErrorDistributi
     {
         SCOPED_TRACE(c.what);
         ValidationRows v(theApp.m_model.get(), "M.MPS", "R.lst");
-        v.SetTableReader([&](const CString& name, CTableFilTable& table, BOOL report) -> BOOL {
-            if (c.groups && name == "GROUPS")
-                FillTable(table, "GROUPS", {"GS1"}, {"GS1", "GS2"}, {1, 1});
-            else if (c.addlevs && name == "ADDLEVS")
-                FillTable(table, "ADDLEVS", {"SUL"}, {"BTU", "SUL"}, {0.5f, m});
-            else
-                return plain.Read(name, table, report);
-            return TRUE;
-        });
+        v.SetTableReader(
+            [&](const CString& name, CTableFilTable& table, BOOL report) -> BOOL
+            {
+                if (c.groups && name == "GROUPS")
+                    FillTable(table, "GROUPS", {"GS1"}, {"GS1", "GS2"}, {1, 1});
+                else if (c.addlevs && name == "ADDLEVS")
+                    FillTable(table, "ADDLEVS", {"SUL"}, {"BTU", "SUL"}, {0.5f, m});
+                else
+                    return plain.Read(name, table, report);
+                return TRUE;
+            });
         ASSERT_TRUE(v.ValidatePguess(matrix, CString()));
         v.LoadPcalcPools();
         const BOOL groups = v.LoadBlendGroups();
@@ -326,7 +331,8 @@ TEST_F(RecursionValidationReport, ProductGroupsAndAddlevsShapeTheErrorDistributi
         const BOOL mixes = v.LoadBlendMixGroups();
         EXPECT_TRUE(mixes);
         v.CollectErrorDistributions(matrix, groups, mixes);
-        auto count = [&](const char* row) {
+        auto count = [&](const char* row)
+        {
             for (const CRecursionRow& r : v.Errors())
                 if (r.name == row)
                     return static_cast<int>(r.entries.size());

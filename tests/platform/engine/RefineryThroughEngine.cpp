@@ -25,7 +25,8 @@
 using enginetest::EngineRunFixture;
 using namespace refinerytest;
 
-namespace {
+namespace
+{
 
 bool Near(double a, double b, double tolerance = 1e-6)
 {
@@ -95,7 +96,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RefineryThroughEngine, EveryCaseReachesTheTwinsOptimum)
 {
@@ -114,7 +115,7 @@ TEST_F(RefineryThroughEngine, EveryCaseReachesTheTwinsOptimum)
     {
         SCOPED_TRACE("case " + std::to_string(want.number) + " " + want.title);
         std::vector<CaseCell> cells;
-        std::vector<std::string> keep;  // the cells' texts live as long as the case is made
+        std::vector<std::string> keep; // the cells' texts live as long as the case is made
         for (int i = 0; i < cases.GetSize(); ++i)
         {
             if (cases[i]->m_nCase != want.number)

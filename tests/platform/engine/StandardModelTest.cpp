@@ -29,7 +29,8 @@
 
 using enginetest::EngineRunFixture;
 
-namespace {
+namespace
+{
 
 struct ExpectedCase
 {
@@ -116,7 +117,7 @@ bool Near(double a, double b)
     return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(StandardModel, BaseAndEveryKindOfCaseMatchTheMathProgTwin)
 {
@@ -132,8 +133,8 @@ TEST_F(StandardModel, BaseAndEveryKindOfCaseMatchTheMathProgTwin)
     const Solution sol(File("SOLUTION.FIL"));
     ASSERT_TRUE(sol.Ok());
     const std::pair<const char*, double> activities[] = {
-        {"PURCANS", 75},  {"SCDUANS", 75},  {"SRFMHN", 15},   {"SELLGSL", 17.85},
-        {"SELLDSL", 18.75}, {"SELLFOL", 18.75}, {"PURCPOW", 37.5}, {"BLNGSL", 5.1}, {"BRFTGSL", 12.75},
+        {"PURCANS", 75},    {"SCDUANS", 75},   {"SRFMHN", 15},  {"SELLGSL", 17.85}, {"SELLDSL", 18.75},
+        {"SELLFOL", 18.75}, {"PURCPOW", 37.5}, {"BLNGSL", 5.1}, {"BRFTGSL", 12.75},
     };
     for (const auto& [name, value] : activities)
         EXPECT_TRUE(Near(sol.Column(name), value)) << name << " " << sol.Column(name);
@@ -173,9 +174,9 @@ TEST_F(StandardModel, ListingsShowTheResultLocaleFree)
     ASSERT_EQ(Recurse("    ").result, 0);
     EXPECT_EQ(Report("RUN.LST", "SUMMARY").result, 0) << MessageText();
     const std::string summary = Read("RUN.LST");
-    for (const char* text : {"Objective function value", "989.62", "PURCHASES", "ANS", "75.000", "40.0000",
-                             "SALES", "GSL", "17.850", "CAPACITIES", "CDU", "80.00", "RFM", "BLEND QUALITIES",
-                             "RON", "90.0000", "SUL"})
+    for (const char* text :
+         {"Objective function value", "989.62", "PURCHASES", "ANS", "75.000", "40.0000", "SALES", "GSL", "17.850",
+          "CAPACITIES", "CDU", "80.00", "RFM", "BLEND QUALITIES", "RON", "90.0000", "SUL"})
         EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
     EXPECT_EQ(summary.find("SUBMODEL"), std::string::npos);
     EXPECT_NE(summary.find("RECURSION  passes 1, items out of tolerance 0"), std::string::npos) << summary;
@@ -204,27 +205,27 @@ TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)
         bool error;
     };
     const Fault faults[] = {
-        {"BLNMIX", "XYZ", "GSL", true},        // a component nothing supplies
-        {"SCDU", "VBALANS", "LONGX", true},    // a submodel column without a vector code
-        {"BOUNDS", "SCDUANS", "", true},       // a duplicate row
-        {"BLNPROP", "RFT", "RON", true},       // a specification quality without a component's value (the
-                                               // engine's BLNXXX, shown by the host as the model's table)
-        {"SUBMODS", "SMIS", "", true},         // a submodel whose table is missing
-        {"SELL", "DSL", "PRICE", true},        // text where a number belongs
-        {"BLNMIX", "", "EMP", true},           // a blend without components
-        {"ROWS", "QBAD", "", true},            // an unknown row type
-        {"BUY", "NAP", "", false},             // a purchase nothing consumes: a warning
-        {"BUY", "NAPHT", "COST", true},        // a matrix name longer than 8 characters
-        {"PROCLIM", "QSEV", "", true},         // a row that names no process limit
-        {"PROCLIM", "ZSEV", "PENALTY", true},  // a negative penalty
-        {"BLNCAP", "BGS", "XYZW", true},       // a blender column naming no blend
+        {"BLNMIX", "XYZ", "GSL", true},       // a component nothing supplies
+        {"SCDU", "VBALANS", "LONGX", true},   // a submodel column without a vector code
+        {"BOUNDS", "SCDUANS", "", true},      // a duplicate row
+        {"BLNPROP", "RFT", "RON", true},      // a specification quality without a component's value (the
+                                              // engine's BLNXXX, shown by the host as the model's table)
+        {"SUBMODS", "SMIS", "", true},        // a submodel whose table is missing
+        {"SELL", "DSL", "PRICE", true},       // text where a number belongs
+        {"BLNMIX", "", "EMP", true},          // a blend without components
+        {"ROWS", "QBAD", "", true},           // an unknown row type
+        {"BUY", "NAP", "", false},            // a purchase nothing consumes: a warning
+        {"BUY", "NAPHT", "COST", true},       // a matrix name longer than 8 characters
+        {"PROCLIM", "QSEV", "", true},        // a row that names no process limit
+        {"PROCLIM", "ZSEV", "PENALTY", true}, // a negative penalty
+        {"BLNCAP", "BGS", "XYZW", true},      // a blender column naming no blend
     };
     for (const Fault& f : faults)
     {
         bool found = false;
         for (const auto& m : messages)
-            found = found || (m.table == f.table && m.row == f.row && m.column == f.column &&
-                              (m.code[0] == 'E') == f.error);
+            found = found ||
+                    (m.table == f.table && m.row == f.row && m.column == f.column && (m.code[0] == 'E') == f.error);
         EXPECT_TRUE(found) << f.table << " " << f.row << " " << f.column << "\n" << MessageText();
     }
     EXPECT_NE(Read("VALID.LST").find("VALIDATION SUMMARY"), std::string::npos);
@@ -320,8 +321,8 @@ TEST_F(StandardModel, TheSolvedCaseLeavesItsFlowsheetAndTheCacheTrailerDescribes
     EXPECT_TRUE(sawLn);
     // The standard groups of each stream: 1 bought, 2 sold, 4 a blend's
     // product, 16 in a submodel's balance.
-    const std::map<std::string, int> groups = {{"ANS", 1 | 16}, {"LN", 16},    {"HN", 16},    {"DSL", 2 | 16},
-                                               {"RES", 16},     {"RFT", 16},   {"GSL", 2 | 4}, {"FOL", 2 | 4}};
+    const std::map<std::string, int> groups = {{"ANS", 1 | 16}, {"LN", 16},  {"HN", 16},     {"DSL", 2 | 16},
+                                               {"RES", 16},     {"RFT", 16}, {"GSL", 2 | 4}, {"FOL", 2 | 4}};
     std::map<std::string, int> got;
     for (const TableCacheStream& s : facts.streams)
         got[s.tag.str()] = s.groupFlags;
@@ -442,7 +443,8 @@ TEST_F(StandardModel, ProcessLimitsHoldAndReadBackAsTheCollectorDecodesThem)
     CQuorDbExport results;
     results.m_strBaseDirectory = CString(m_home.string().c_str());
     results.m_pMainModel = &reader;
-    auto limits = [&](const char* row, const char* column) {
+    auto limits = [&](const char* row, const char* column)
+    {
         CTableFilTable t;
         float value = -1;
         results.ClearTableMap(&reader);
@@ -458,7 +460,8 @@ TEST_F(StandardModel, ProcessLimitsHoldAndReadBackAsTheCollectorDecodesThem)
     EXPECT_EQ(limits("ZSULCDU", "MIN"), 1e30f);
     EXPECT_EQ(limits("ZRES", "MAX"), 1e30f);
     // proclim.dat as the collector reads it: the bounds by the limit's code.
-    auto bounds = [&] {
+    auto bounds = [&]
+    {
         std::vector<CProcLimEntry> entries;
         CString error;
         EXPECT_TRUE(ReadProcLimFile(CString(File("proclim.dat").c_str()), entries, error)) << error.str();
@@ -507,7 +510,8 @@ TEST_F(StandardModel, TheResultsExportReportsTheProcessLimitsWithTheirUnits)
     ASSERT_TRUE(ExportResults());
     // Crude 65, reformer feed 13: sulphur 58.5 at its maximum, severity 15.6
     // between 6 and 16.8, residue 13 reported without limits.
-    EXPECT_EQ(Query("SELECT p.Tag, round(l.Activity, 4), round(l.MinValue, 4), round(l.MaxValue, 4) FROM PrProcessCapacityLimit l "
+    EXPECT_EQ(Query("SELECT p.Tag, round(l.Activity, 4), round(l.MinValue, 4), round(l.MaxValue, 4) FROM "
+                    "PrProcessCapacityLimit l "
                     "JOIN PrProcessCapacity p ON p.ProcessCapacityID = l.ProcessCapacityID ORDER BY p.Tag"),
               "CDU|58.5|None|58.5\nRES|13.0|None|None\nSEV|15.6|6.0|16.8\n");
     // Each limit belongs to the unit whose Z row adds to it.
@@ -527,8 +531,8 @@ TEST_F(StandardModel, BlenderAndPumpCapacitiesMatchTheTwinAndReadBackInTheResult
     ASSERT_TRUE(OpenModel("standard-blender"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     const std::string mps = Read("MPSPROB.MPS");
-    for (const char* text : {" L  BCAPBGS", " L  BCAPRFT", "    BVBLGSL   BCAPBGS", "    BRFTGSL   BCAPRFT",
-                             "    BVBLGSL   OBJFN"})
+    for (const char* text :
+         {" L  BCAPBGS", " L  BCAPRFT", "    BVBLGSL   BCAPBGS", "    BRFTGSL   BCAPRFT", "    BVBLGSL   OBJFN"})
         EXPECT_NE(mps.find(text), std::string::npos) << text;
 
     const enginetest::SolveResult base = Solve();
@@ -539,7 +543,8 @@ TEST_F(StandardModel, BlenderAndPumpCapacitiesMatchTheTwinAndReadBackInTheResult
     // Gasoline fills the blender; the pump carries what reformate goes into it.
     const Solution sol(File("SOLUTION.FIL"));
     EXPECT_TRUE(Near(sol.Column("BVBLGSL"), 15));
-    auto number = [&](const std::string& sql) {
+    auto number = [&](const std::string& sql)
+    {
         const std::string text = Query(sql);
         return text.empty() ? std::nan("") : std::stod(text);
     };
@@ -617,7 +622,8 @@ TEST_F(StandardModel, PenalisedProcessLimitsMatchTheTwinAndReportTheirPenalties)
         EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
 
     ASSERT_TRUE(ExportResults());
-    EXPECT_EQ(Query("SELECT p.Tag, round(l.Activity, 4), round(l.MinValue, 4), round(l.MaxValue, 4) FROM PrProcessCapacityLimit l "
+    EXPECT_EQ(Query("SELECT p.Tag, round(l.Activity, 4), round(l.MinValue, 4), round(l.MaxValue, 4) FROM "
+                    "PrProcessCapacityLimit l "
                     "JOIN PrProcessCapacity p ON p.ProcessCapacityID = l.ProcessCapacityID ORDER BY p.Tag"),
               "CDU|67.5|80.0|None\nRES|15.0|None|None\nSEV|18.0|6.0|12.0\n");
     EXPECT_EQ(Query("SELECT Tag1, Tag2, round(Activity, 4) FROM PrPenalty WHERE PenaltyTypeID = 13 ORDER BY Tag1"),

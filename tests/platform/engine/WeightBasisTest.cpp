@@ -25,7 +25,8 @@
 using enginetest::EngineRunFixture;
 using namespace weighttest;
 
-namespace {
+namespace
+{
 
 bool Near(double a, double b)
 {
@@ -58,11 +59,12 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(WeightBasisModel, BaseAndCasesReachTheTwinsRecordedOptimum)
 {
-    const std::vector<WeightCase> expected = ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/weight-expected.txt");
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/weight-expected.txt");
     ASSERT_EQ(expected.size(), 3u);
     ASSERT_TRUE(OpenModel("standard-weight"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
@@ -118,9 +120,9 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
     // Bought or sold by volume: balanced by volume; every other stream by
     // weight. The factor is SPG x VTW, VTW alone without an SPG.
     const std::map<std::string, std::pair<int, double>> want = {
-        {"ANS", {0, 0.1587}},        {"BRT", {1, 0.1587}},        {"GSL", {0, 0.1587}},
-        {"DSL", {1, 0.85 * 0.1587}}, {"FOL", {0, 0.1587}},        {"LPG", {0, 0.1587}},
-        {"LN", {0, 0.66 * 0.1587}},  {"HN", {0, 0.74 * 0.1587}},  {"RES", {0, 0.95 * 0.1587}},
+        {"ANS", {0, 0.1587}},        {"BRT", {1, 0.1587}},       {"GSL", {0, 0.1587}},
+        {"DSL", {1, 0.85 * 0.1587}}, {"FOL", {0, 0.1587}},       {"LPG", {0, 0.1587}},
+        {"LN", {0, 0.66 * 0.1587}},  {"HN", {0, 0.74 * 0.1587}}, {"RES", {0, 0.95 * 0.1587}},
         {"RFT", {0, 0.78 * 0.1587}},
     };
     ASSERT_EQ(facts.streams.size(), want.size());

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace weighttest {
+namespace weighttest
+{
 
 struct WeightCase
 {
@@ -28,7 +29,7 @@ inline void ReadResultLine(const std::string& line, WeightCase& c)
     std::istringstream in(line);
     std::string name, value, rest;
     if (!(in >> name >> value) || (in >> rest))
-        return;  // a line of two words only
+        return; // a line of two words only
     char* end = nullptr;
     const double number = std::strtod(value.c_str(), &end);
     if (end == value.c_str() || *end != '\0')
@@ -63,4 +64,4 @@ inline std::vector<WeightCase> ReadWeightCases(const std::string& path)
     return cases;
 }
 
-}  // namespace weighttest
+} // namespace weighttest

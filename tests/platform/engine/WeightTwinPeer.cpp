@@ -17,7 +17,8 @@
 namespace fs = std::filesystem;
 using namespace weighttest;
 
-namespace {
+namespace
+{
 
 bool Near(double a, double b)
 {
@@ -59,4 +60,4 @@ TEST(WeightTwinPeer, GlpsolReachesTheRecordedOptimumOfEveryCase)
     fs::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

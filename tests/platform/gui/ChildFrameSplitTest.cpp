@@ -25,7 +25,8 @@ class NamedTarget : public CCommandTarget
 public:
     NamedTarget(std::vector<std::string>& calls, std::string name)
     {
-        AddCommand(57634, [&calls, name](UINT) { calls.push_back(name); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
+        AddCommand(
+            57634, [&calls, name](UINT) { calls.push_back(name); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
     }
 };
 } // namespace
@@ -38,19 +39,24 @@ TEST(ChildFrameSplit, NewWindowAndSplitShowTheSameDocument)
     std::vector<std::string> calls;
     std::vector<std::unique_ptr<NamedTarget>> targets;
     std::vector<HintView*> panesMade;
-    CDocTemplate tmpl(158, "CQuorTxtDoc", "CChildFrame", "CQuorTxtView", []() { return std::make_unique<CDocument>(); });
-    tmpl.SetWindowFactory([&](CDocument& document) -> BOOL {
-        auto* view = new HintView;
-        targets.push_back(std::make_unique<NamedTarget>(calls, "frame view"));
-        auto* frame = new CChildFrame(document, view, view, targets.back().get());
-        frame->SetPaneFactory([&](CDocument&) {
-            auto* pane = new HintView;
-            panesMade.push_back(pane);
-            targets.push_back(std::make_unique<NamedTarget>(calls, "pane " + std::to_string(targets.size())));
-            return CChildFrame::Pane{pane, pane, targets.back().get()};
+    CDocTemplate tmpl(158, "CQuorTxtDoc", "CChildFrame", "CQuorTxtView",
+                      []() { return std::make_unique<CDocument>(); });
+    tmpl.SetWindowFactory(
+        [&](CDocument& document) -> BOOL
+        {
+            auto* view = new HintView;
+            targets.push_back(std::make_unique<NamedTarget>(calls, "frame view"));
+            auto* frame = new CChildFrame(document, view, view, targets.back().get());
+            frame->SetPaneFactory(
+                [&](CDocument&)
+                {
+                    auto* pane = new HintView;
+                    panesMade.push_back(pane);
+                    targets.push_back(std::make_unique<NamedTarget>(calls, "pane " + std::to_string(targets.size())));
+                    return CChildFrame::Pane{pane, pane, targets.back().get()};
+                });
+            return AddChildFrame(frame) ? TRUE : FALSE;
         });
-        return AddChildFrame(frame) ? TRUE : FALSE;
-    });
     CDocument* document = tmpl.OpenDocumentFile("", TRUE);
     ASSERT_NE(document, nullptr);
     CCommandRouter router;

@@ -25,7 +25,8 @@ class ViewTarget : public CCommandTarget
 public:
     explicit ViewTarget(std::vector<std::string>& calls)
     {
-        AddCommand(57634, [&calls](UINT) { calls.push_back("view"); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
+        AddCommand(
+            57634, [&calls](UINT) { calls.push_back("view"); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
     }
 };
 
@@ -40,14 +41,17 @@ TEST(ChildFrame, ChainAndClosing)
 {
     QMdiArea area;
     SetDocumentArea(&area);
-    CDocTemplate tmpl(158, "CQuorTxtDoc", "CChildFrame", "CQuorTxtView", []() { return std::make_unique<CDocument>(); });
+    CDocTemplate tmpl(158, "CQuorTxtDoc", "CChildFrame", "CQuorTxtView",
+                      []() { return std::make_unique<CDocument>(); });
     std::vector<std::string> calls;
     ViewTarget viewTarget(calls);
     LabelView* shown = nullptr;
-    tmpl.SetWindowFactory([&](CDocument& document) -> BOOL {
-        shown = new LabelView;
-        return AddChildFrame(new CChildFrame(document, shown, shown, &viewTarget)) ? TRUE : FALSE;
-    });
+    tmpl.SetWindowFactory(
+        [&](CDocument& document) -> BOOL
+        {
+            shown = new LabelView;
+            return AddChildFrame(new CChildFrame(document, shown, shown, &viewTarget)) ? TRUE : FALSE;
+        });
     CDocument* document = tmpl.OpenDocumentFile("", TRUE);
     ASSERT_NE(document, nullptr);
     ASSERT_NE(ActiveChildFrame(), nullptr);
@@ -56,13 +60,16 @@ TEST(ChildFrame, ChainAndClosing)
     EXPECT_EQ(shown->text(), QStringLiteral("42"));
 
     CCommandTarget app;
-    app.AddCommand(57634, [&](UINT) { calls.push_back("app"); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
+    app.AddCommand(
+        57634, [&](UINT) { calls.push_back("app"); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
     CCommandRouter router;
-    router.SetChainProvider([&]() {
-        auto chain = ActiveChildChain();
-        chain.push_back(&app);
-        return chain;
-    });
+    router.SetChainProvider(
+        [&]()
+        {
+            auto chain = ActiveChildChain();
+            chain.push_back(&app);
+            return chain;
+        });
     EXPECT_EQ(ActiveChildChain().size(), 3u);
     router.Execute(57634);
     EXPECT_EQ(calls, std::vector<std::string>{"view"});

@@ -31,10 +31,12 @@ TEST(HelpRoute, F1AndHelpButtonsOpenTheTopicOfTheFocusedWindow)
     presenter.SetLogSink({});
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
     std::vector<std::string> opened;
-    SetHelpPageOpener([&](const CString& path, CString&) -> BOOL {
-        opened.push_back(path.str());
-        return TRUE;
-    });
+    SetHelpPageOpener(
+        [&](const CString& path, CString&) -> BOOL
+        {
+            opened.push_back(path.str());
+            return TRUE;
+        });
     InstallHelpKey();
 
     QWidget main;

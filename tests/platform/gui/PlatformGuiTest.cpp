@@ -26,13 +26,18 @@ struct Fixture
     Fixture() : actions(router, &window)
     {
         router.SetChainProvider([this]() { return std::vector<ICommandTarget*>{&target}; });
-        target.AddCommand(ID_RUN_START, [this](UINT) { ++runs; }, [this](CCmdUI& ui) { ui.Enable(enabled); });
-        target.AddCommand(ID_RUN_RECURSION_AUTOMATIC, [](UINT) {}, [this](CCmdUI& ui) {
-            ui.Enable(TRUE);
-            ui.SetCheck(checked ? 1 : 0);
-        });
-        target.AddCommandRange(ID_USER_TOOL_FIRST, ID_USER_TOOL_LAST, [this](UINT id) { tools.push_back(id); },
-                               [](CCmdUI& ui) { ui.Enable(TRUE); });
+        target.AddCommand(
+            ID_RUN_START, [this](UINT) { ++runs; }, [this](CCmdUI& ui) { ui.Enable(enabled); });
+        target.AddCommand(
+            ID_RUN_RECURSION_AUTOMATIC, [](UINT) {},
+            [this](CCmdUI& ui)
+            {
+                ui.Enable(TRUE);
+                ui.SetCheck(checked ? 1 : 0);
+            });
+        target.AddCommandRange(
+            ID_USER_TOOL_FIRST, ID_USER_TOOL_LAST, [this](UINT id) { tools.push_back(id); },
+            [](CCmdUI& ui) { ui.Enable(TRUE); });
     }
     QMainWindow window;
     CCommandRouter router;
@@ -86,11 +91,13 @@ TEST(CommandActions, DynamicItemsAreMadeWhenTheMenuOpens)
     Fixture f;
     std::vector<std::pair<UINT, CString>> entries;
     f.actions.SetDynamicList(ID_USER_TOOL_FIRST, [&]() { return entries; });
-    MenuResource menu = ParseMenuResource(1, R"("&Tools": 32771 "Edit User &Tools Menu..." | 33446 "User Tools" | 6 "Explore")");
+    MenuResource menu =
+        ParseMenuResource(1, R"("&Tools": 32771 "Edit User &Tools Menu..." | 33446 "User Tools" | 6 "Explore")");
     QMenuBar* bar = f.window.menuBar();
     f.actions.BuildMenuBar(bar, menu);
     QMenu* tools = bar->actions()[0]->menu();
-    auto visibleTexts = [&]() {
+    auto visibleTexts = [&]()
+    {
         QStringList texts;
         for (QAction* a : tools->actions())
             if (!a->isSeparator())

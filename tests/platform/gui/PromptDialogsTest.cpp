@@ -20,11 +20,13 @@ namespace
 // Acts on the dialog once it runs modally.
 void WhenShown(QDialog& dialog, std::function<void()> action)
 {
-    QTimer::singleShot(0, &dialog, [&dialog, action]() {
-        if (!dialog.isVisible())
-            return;
-        action();
-    });
+    QTimer::singleShot(0, &dialog,
+                       [&dialog, action]()
+                       {
+                           if (!dialog.isVisible())
+                               return;
+                           action();
+                       });
 }
 
 void Click(QDialog& dialog, int id)
@@ -39,12 +41,14 @@ TEST(PromptDialogs, EnterDialogTakesAtMostFiftyCharacters)
     dialog.m_strCaption = "Rename Table";
     dialog.m_strPrompt = "New name:";
     dialog.m_strText = "BUY";
-    WhenShown(dialog, [&dialog]() {
-        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("id1104"));
-        edit->selectAll();
-        QTest::keyClicks(edit, QString(60, QLatin1Char('x')));
-        Click(dialog, 1);
-    });
+    WhenShown(dialog,
+              [&dialog]()
+              {
+                  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("id1104"));
+                  edit->selectAll();
+                  QTest::keyClicks(edit, QString(60, QLatin1Char('x')));
+                  Click(dialog, 1);
+              });
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_EQ(dialog.m_strText.str(), std::string(50, 'x'));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rename Table"));
@@ -53,13 +57,15 @@ TEST(PromptDialogs, EnterDialogTakesAtMostFiftyCharacters)
     // Cancel leaves the text as it was; a longer initial text shows whole.
     CEnterDialog second;
     second.m_strText = CString(std::string(70, 'y').c_str());
-    WhenShown(second, [&second]() {
-        auto* edit = second.findChild<QLineEdit*>(QStringLiteral("id1104"));
-        EXPECT_EQ(edit->text().size(), 70);
-        QTest::keyClicks(edit, QStringLiteral("zz"));
-        EXPECT_EQ(edit->text().size(), 70) << "cannot be made longer";
-        Click(second, 2);
-    });
+    WhenShown(second,
+              [&second]()
+              {
+                  auto* edit = second.findChild<QLineEdit*>(QStringLiteral("id1104"));
+                  EXPECT_EQ(edit->text().size(), 70);
+                  QTest::keyClicks(edit, QStringLiteral("zz"));
+                  EXPECT_EQ(edit->text().size(), 70) << "cannot be made longer";
+                  Click(second, 2);
+              });
     EXPECT_EQ(second.DoModal(), 2);
     EXPECT_EQ(second.m_strText.GetLength(), 70);
     EXPECT_TRUE(second.windowTitle().isEmpty());
@@ -68,10 +74,13 @@ TEST(PromptDialogs, EnterDialogTakesAtMostFiftyCharacters)
 TEST(PromptDialogs, EnterDlgHasNoLimit)
 {
     CEnterDlg dialog;
-    WhenShown(dialog, [&dialog]() {
-        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("id1104")), QString(80, QLatin1Char('a')));
-        Click(dialog, 1);
-    });
+    WhenShown(dialog,
+              [&dialog]()
+              {
+                  QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("id1104")),
+                                   QString(80, QLatin1Char('a')));
+                  Click(dialog, 1);
+              });
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_EQ(dialog.m_strText.GetLength(), 80);
 }
@@ -91,13 +100,15 @@ TEST(PromptDialogs, GenericDialogAnswersByButton)
         dialog.m_strOkText = "Continue";
         dialog.m_strCancelText = "Cancel";
         // An empty Archive text still gives a button that answers 59150.
-        WhenShown(dialog, [&dialog, c]() {
-            EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("id59150"))->text().isEmpty());
-            if (c.button == 0)
-                QTest::keyClick(&dialog, Qt::Key_Escape);
-            else
-                Click(dialog, c.button);
-        });
+        WhenShown(dialog,
+                  [&dialog, c]()
+                  {
+                      EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("id59150"))->text().isEmpty());
+                      if (c.button == 0)
+                          QTest::keyClick(&dialog, Qt::Key_Escape);
+                      else
+                          Click(dialog, c.button);
+                  });
         EXPECT_EQ(dialog.DoModal(), c.result) << "button " << c.button;
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Converting Model"));
     }
@@ -107,19 +118,23 @@ TEST(PromptDialogs, CheckBoxAnswerOnOkAndInitialStateOnEscape)
 {
     CWarningWithCheckDlg dialog;
     dialog.SetTexts("Failed to Add Block", "View the summary", true);
-    WhenShown(dialog, [&dialog]() {
-        dialog.findChild<QCheckBox*>(QStringLiteral("id1422"))->click();
-        Click(dialog, 1);
-    });
+    WhenShown(dialog,
+              [&dialog]()
+              {
+                  dialog.findChild<QCheckBox*>(QStringLiteral("id1422"))->click();
+                  Click(dialog, 1);
+              });
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_FALSE(dialog.m_bChecked);
 
     CWarningWithCheckDlg escaped;
     escaped.SetTexts("Failed to Add Block", "View the summary", true);
-    WhenShown(escaped, [&escaped]() {
-        escaped.findChild<QCheckBox*>(QStringLiteral("id1422"))->click();
-        QTest::keyClick(&escaped, Qt::Key_Escape);
-    });
+    WhenShown(escaped,
+              [&escaped]()
+              {
+                  escaped.findChild<QCheckBox*>(QStringLiteral("id1422"))->click();
+                  QTest::keyClick(&escaped, Qt::Key_Escape);
+              });
     EXPECT_EQ(escaped.DoModal(), 2);
     EXPECT_TRUE(escaped.m_bChecked);
 }

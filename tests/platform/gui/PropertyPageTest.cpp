@@ -61,20 +61,25 @@ PropertyValues Stored()
 // Presses OK in the sheet once it shows, then answers a message box if one comes.
 void PressOkLater(CPropertySheet& sheet, QStringList* messages)
 {
-    QTimer::singleShot(0, &sheet, [&sheet, messages]() {
-        QTimer* poll = new QTimer(&sheet);
-        QObject::connect(poll, &QTimer::timeout, [messages]() {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            {
-                *messages << box->text();
-                box->accept();
-            }
-        });
-        poll->start(10);
-        QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
-        if (sheet.isVisible())
-            sheet.reject();
-    });
+    QTimer::singleShot(0, &sheet,
+                       [&sheet, messages]()
+                       {
+                           QTimer* poll = new QTimer(&sheet);
+                           QObject::connect(poll, &QTimer::timeout,
+                                            [messages]()
+                                            {
+                                                if (auto* box =
+                                                        qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                                                {
+                                                    *messages << box->text();
+                                                    box->accept();
+                                                }
+                                            });
+                           poll->start(10);
+                           QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+                           if (sheet.isVisible())
+                               sheet.reject();
+                       });
 }
 } // namespace
 
@@ -132,7 +137,8 @@ TEST(PropertyPage, PageRuleRunsAfterEachChange)
 {
     PropertySheetPage definition{"Run", RunPage(), {}, {}};
     // Checking Restart clears Leave Open.
-    definition.onChange = [](UINT id, ControlValues& controls) {
+    definition.onChange = [](UINT id, ControlValues& controls)
+    {
         if (id == 1001 && controls[1001] == "1")
             controls[1002] = "0";
     };
@@ -154,25 +160,29 @@ TEST(PropertyPage, FontButtonKeepsTheTextFormOfTheFontDescription)
     ASSERT_NE(choose, nullptr);
 
     // Cancel leaves the description as it was.
-    QTimer::singleShot(0, []() {
-        if (auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
+    QTimer::singleShot(0,
+                       []()
+                       {
+                           if (auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget()))
+                               dialog->reject();
+                       });
     choose->click();
     EXPECT_EQ(page.Controls().at(1154).str(), "0 0 0 0 400 0 0 0 0 1 2 1 49 DejaVu Sans Mono");
 
     // A bold font chosen: the description keeps the fields Qt has no word for.
     QString title;
-    QTimer::singleShot(0, [&title]() {
-        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        title = dialog->windowTitle();
-        QFont chosen(QStringLiteral("DejaVu Sans Mono"));
-        chosen.setPixelSize(16);
-        chosen.setBold(true);
-        dialog->setCurrentFont(chosen);
-        dialog->accept();
-    });
+    QTimer::singleShot(0,
+                       [&title]()
+                       {
+                           auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+                           ASSERT_NE(dialog, nullptr);
+                           title = dialog->windowTitle();
+                           QFont chosen(QStringLiteral("DejaVu Sans Mono"));
+                           chosen.setPixelSize(16);
+                           chosen.setBold(true);
+                           dialog->setCurrentFont(chosen);
+                           dialog->accept();
+                       });
     choose->click();
     EXPECT_EQ(title, QStringLiteral("Report Font"));
     LOGFONT lf{};

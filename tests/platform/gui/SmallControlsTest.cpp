@@ -27,10 +27,12 @@ TEST(SmallControls, ParsedEditTakesItsClassesAndSendsCommands)
     std::vector<UINT> commands;
     int refused = 0;
     QObject::connect(edit, &CParsedEdit::EditorCommand, [&](UINT command) { commands.push_back(command); });
-    QObject::connect(edit, &CParsedEdit::BadInput, [&](bool* quiet) {
-        ++refused;
-        *quiet = true; // the parent keeps it quiet
-    });
+    QObject::connect(edit, &CParsedEdit::BadInput,
+                     [&](bool* quiet)
+                     {
+                         ++refused;
+                         *quiet = true; // the parent keeps it quiet
+                     });
     QTest::keyClicks(edit, QStringLiteral("12a-3"));
     EXPECT_EQ(edit->text(), QStringLiteral("123"));
     EXPECT_EQ(refused, 2);
@@ -112,10 +114,13 @@ TEST(SmallControls, FolderDialogKeepsTheCurrentFolderOnCancel)
     QDir::setCurrent(home.path() + QStringLiteral("/models/Refinery"));
     {
         NewDirDlg dialog;
-        QTimer::singleShot(0, &dialog, [&dialog]() {
-            EXPECT_TRUE(QDir::currentPath().endsWith(QStringLiteral("/models"))) << "starts in the parent";
-            dialog.reject();
-        });
+        QTimer::singleShot(0, &dialog,
+                           [&dialog]()
+                           {
+                               EXPECT_TRUE(QDir::currentPath().endsWith(QStringLiteral("/models")))
+                                   << "starts in the parent";
+                               dialog.reject();
+                           });
         EXPECT_EQ(dialog.DoModal(), 2);
         EXPECT_TRUE(QDir::currentPath().endsWith(QStringLiteral("/models/Refinery")));
         EXPECT_TRUE(ToQString(dialog.SourcePath()).endsWith(QStringLiteral("/models/Refinery")));
@@ -124,12 +129,14 @@ TEST(SmallControls, FolderDialogKeepsTheCurrentFolderOnCancel)
     {
         NewDirDlg dialog(flags);
         const QString target = QDir(home.path() + QStringLiteral("/copies")).canonicalPath();
-        QTimer::singleShot(0, &dialog, [&dialog, target]() {
-            auto* model = static_cast<QFileSystemModel*>(dialog.FolderList()->model());
-            dialog.FolderList()->setCurrentIndex(model->index(target));
-            QTest::keyClicks(dialog.NameEdit(), QStringLiteral("Refinery2"));
-            dialog.accept();
-        });
+        QTimer::singleShot(0, &dialog,
+                           [&dialog, target]()
+                           {
+                               auto* model = static_cast<QFileSystemModel*>(dialog.FolderList()->model());
+                               dialog.FolderList()->setCurrentIndex(model->index(target));
+                               QTest::keyClicks(dialog.NameEdit(), QStringLiteral("Refinery2"));
+                               dialog.accept();
+                           });
         EXPECT_EQ(dialog.DoModal(), 1);
         EXPECT_EQ(dialog.GetFileName().str(), "Refinery2");
         EXPECT_EQ(ToQString(dialog.GetFolderPath()), target);

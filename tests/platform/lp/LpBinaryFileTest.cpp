@@ -30,7 +30,7 @@ TEST(LpBinaryFileTest, SaveNeverWritesThroughALinkPlantedInTheFolder)
     fs::create_directory(model);
     struct Planting
     {
-        const char* link;  // name of the link in the model folder
+        const char* link; // name of the link in the model folder
     };
     // A link at the old fixed temporary name, and a link at the target itself.
     const Planting plantings[] = {{"lpcommon.sol.tmp"}, {"lpcommon.sol"}};

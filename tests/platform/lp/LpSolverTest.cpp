@@ -10,441 +10,507 @@
 
 using namespace lp;
 
-namespace {
+namespace
+{
 
 // Adds a column with its entries to a problem being built.
 void AddCol(LpProblem& p, double cost, double lo, double up, std::vector<std::pair<int, double>> entries,
-            char type = kContinuous) {
-  for (auto [r, v] : entries) {
-    p.rowIndex.push_back(r);
-    p.value.push_back(v);
-  }
-  p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
-  p.obj.push_back(cost);
-  p.colLower.push_back(lo);
-  p.colUpper.push_back(up);
-  p.colType.push_back(type);
-  p.colNames.push_back("C" + std::to_string(p.numCols));
-  ++p.numCols;
+            char type = kContinuous)
+{
+    for (auto [r, v] : entries)
+    {
+        p.rowIndex.push_back(r);
+        p.value.push_back(v);
+    }
+    p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
+    p.obj.push_back(cost);
+    p.colLower.push_back(lo);
+    p.colUpper.push_back(up);
+    p.colType.push_back(type);
+    p.colNames.push_back("C" + std::to_string(p.numCols));
+    ++p.numCols;
 }
 
-void AddRow(LpProblem& p, double lo, double up) {
-  p.rowLower.push_back(lo);
-  p.rowUpper.push_back(up);
-  p.rowNames.push_back("R" + std::to_string(p.numRows));
-  ++p.numRows;
+void AddRow(LpProblem& p, double lo, double up)
+{
+    p.rowLower.push_back(lo);
+    p.rowUpper.push_back(up);
+    p.rowNames.push_back("R" + std::to_string(p.numRows));
+    ++p.numRows;
 }
 
 // max 3x + 2y  s.t. x + y <= 4, x + 3y <= 12, 0 <= x <= 3, y >= 0: x = 3, y = 1.
-LpProblem SmallLp(ObjSense sense) {
-  LpProblem p;
-  AddRow(p, -kInfinity, 4);
-  AddRow(p, -kInfinity, 12);
-  const double s = sense == ObjSense::Maximize ? 1 : -1;
-  AddCol(p, 3 * s, 0, 3, {{0, 1}, {1, 1}});
-  AddCol(p, 2 * s, 0, kInfinity, {{0, 1}, {1, 3}});
-  p.sense = sense;
-  p.objConstant = 0.5;
-  return p;
-}
-
-TEST(LpSolver, SolutionAndSignConventionsInBothSenses) {
-  for (ObjSense sense : {ObjSense::Maximize, ObjSense::Minimize}) {
+LpProblem SmallLp(ObjSense sense)
+{
+    LpProblem p;
+    AddRow(p, -kInfinity, 4);
+    AddRow(p, -kInfinity, 12);
     const double s = sense == ObjSense::Maximize ? 1 : -1;
-    for (LpMethod method : {LpMethod::Primal, LpMethod::Dual, LpMethod::Barrier}) {
-      LpSolver solver;
-      ASSERT_TRUE(solver.Load(SmallLp(sense)));
-      ASSERT_EQ(solver.SolveLp(method), LpStatus::Optimal);
-      EXPECT_NEAR(solver.ObjValue(), 11 * s + 0.5, 1e-9);
-      EXPECT_NEAR(solver.ColValues()[0], 3, 1e-9);
-      EXPECT_NEAR(solver.ColValues()[1], 1, 1e-9);
-      EXPECT_NEAR(solver.RowActivities()[0], 4, 1e-9);
-      EXPECT_NEAR(solver.RowActivities()[1], 6, 1e-9);
-      // Shadow price: one more unit of row 0 lets y grow by one.
-      EXPECT_NEAR(solver.RowDuals()[0], 2 * s, 1e-9);
-      EXPECT_NEAR(solver.RowDuals()[1], 0, 1e-9);
-      EXPECT_NEAR(solver.ReducedCosts()[0], 1 * s, 1e-9);
-      EXPECT_NEAR(solver.ReducedCosts()[1], 0, 1e-9);
-      std::vector<BasisStatus> cols, rows;
-      ASSERT_TRUE(solver.GetBasis(cols, rows));
-      EXPECT_EQ(cols[0], BasisStatus::AtUpper);
-      EXPECT_EQ(cols[1], BasisStatus::Basic);
-      EXPECT_EQ(rows[1], BasisStatus::Basic);
+    AddCol(p, 3 * s, 0, 3, {{0, 1}, {1, 1}});
+    AddCol(p, 2 * s, 0, kInfinity, {{0, 1}, {1, 3}});
+    p.sense = sense;
+    p.objConstant = 0.5;
+    return p;
+}
+
+TEST(LpSolver, SolutionAndSignConventionsInBothSenses)
+{
+    for (ObjSense sense : {ObjSense::Maximize, ObjSense::Minimize})
+    {
+        const double s = sense == ObjSense::Maximize ? 1 : -1;
+        for (LpMethod method : {LpMethod::Primal, LpMethod::Dual, LpMethod::Barrier})
+        {
+            LpSolver solver;
+            ASSERT_TRUE(solver.Load(SmallLp(sense)));
+            ASSERT_EQ(solver.SolveLp(method), LpStatus::Optimal);
+            EXPECT_NEAR(solver.ObjValue(), 11 * s + 0.5, 1e-9);
+            EXPECT_NEAR(solver.ColValues()[0], 3, 1e-9);
+            EXPECT_NEAR(solver.ColValues()[1], 1, 1e-9);
+            EXPECT_NEAR(solver.RowActivities()[0], 4, 1e-9);
+            EXPECT_NEAR(solver.RowActivities()[1], 6, 1e-9);
+            // Shadow price: one more unit of row 0 lets y grow by one.
+            EXPECT_NEAR(solver.RowDuals()[0], 2 * s, 1e-9);
+            EXPECT_NEAR(solver.RowDuals()[1], 0, 1e-9);
+            EXPECT_NEAR(solver.ReducedCosts()[0], 1 * s, 1e-9);
+            EXPECT_NEAR(solver.ReducedCosts()[1], 0, 1e-9);
+            std::vector<BasisStatus> cols, rows;
+            ASSERT_TRUE(solver.GetBasis(cols, rows));
+            EXPECT_EQ(cols[0], BasisStatus::AtUpper);
+            EXPECT_EQ(cols[1], BasisStatus::Basic);
+            EXPECT_EQ(rows[1], BasisStatus::Basic);
+        }
     }
-  }
 }
 
-TEST(LpSolver, ChangesInPlaceAndWarmStart) {
-  LpSolver solver;
-  ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
-  ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
-  // A right-hand side, a bound, a cost and a new coefficient.
-  ASSERT_TRUE(solver.SetRowBounds(0, -kInfinity, 5));
-  ASSERT_EQ(solver.SolveLp(LpMethod::Dual), LpStatus::Optimal);
-  EXPECT_NEAR(solver.ObjValue(), 13.5, 1e-9);
-  ASSERT_TRUE(solver.SetColBounds(0, 0, 1));
-  ASSERT_TRUE(solver.SetObjCoef(1, 1));
-  ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
-  EXPECT_NEAR(solver.ObjValue(), 3 + 11.0 / 3 + 0.5, 1e-9);  // x = 1, y = 11/3 (row 1)
-  ASSERT_TRUE(solver.SetCoef(1, 0, 0.0));  // existing entry to an explicit zero
-  ASSERT_TRUE(solver.SetCoef(0, 1, 2.0));  // existing entry changed
-  ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
-  EXPECT_NEAR(solver.ObjValue(), 3 + 2 + 0.5, 1e-9);  // x = 1, 2y <= 4
-  EXPECT_FALSE(solver.SetCoef(2, 0, 1));
-  EXPECT_FALSE(solver.SetColBounds(-1, 0, 1));
-}
-
-TEST(LpSolver, InfeasibleAndUnbounded) {
-  LpProblem inf;
-  AddRow(inf, 5, kInfinity);
-  AddCol(inf, 1, 0, 2, {{0, 1}});
-  AddCol(inf, 1, 0, 2, {{0, 1}});
-  for (LpMethod m : {LpMethod::Primal, LpMethod::Dual}) {
+TEST(LpSolver, ChangesInPlaceAndWarmStart)
+{
     LpSolver solver;
-    ASSERT_TRUE(solver.Load(inf));
-    EXPECT_EQ(solver.SolveLp(m), LpStatus::Infeasible);
-    EXPECT_FALSE(solver.HasSolution());
-  }
-  LpProblem unb;
-  AddRow(unb, -kInfinity, 1);
-  AddCol(unb, 0, 0, kInfinity, {{0, -1}});
-  AddCol(unb, 1, 0, kInfinity, {{0, 1}, });
-  AddCol(unb, 1, 0, kInfinity, {{0, -1}});
-  unb.sense = ObjSense::Maximize;
-  LpSolver solver;
-  ASSERT_TRUE(solver.Load(unb));
-  solver.SetOptions([] { LpOptions o; o.presolve = false; return o; }());
-  EXPECT_EQ(solver.SolveLp(LpMethod::Primal), LpStatus::Unbounded);
-  int row = -2, col = -2;
-  solver.UnboundedDirection(row, col);
-  EXPECT_TRUE((row == -1) != (col == -1)) << row << " " << col;
-  EXPECT_NE(col, 0);
-}
-
-TEST(LpSolver, MalformedProblemRefused) {
-  LpProblem p = SmallLp(ObjSense::Maximize);
-  p.rowIndex[1] = 7;
-  LpSolver solver;
-  EXPECT_FALSE(solver.Load(p));
-  EXPECT_NE(solver.LastError().find("row index out of range"), std::string::npos);
-}
-
-TEST(LpSolver, BasisFileRoundTrip) {
-  const testsupport::TempFolder folder("lp-basis");
-  const std::filesystem::path dir = folder.path();
-  const std::string path = (dir / "BASIS.DAT").string();
-  LpProblem p;
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> u(1, 10);
-  for (int i = 0; i < 30; ++i) AddRow(p, -kInfinity, u(rng) * 10);
-  for (int j = 0; j < 40; ++j) {
-    std::vector<std::pair<int, double>> e;
-    for (int i = 0; i < 30; ++i)
-      if ((i + j) % 3 == 0) e.push_back({i, u(rng)});
-    AddCol(p, u(rng), 0, kInfinity, e);
-  }
-  p.sense = ObjSense::Maximize;
-  LpSolver first;
-  ASSERT_TRUE(first.Load(p));
-  ASSERT_EQ(first.SolveLp(), LpStatus::Optimal);
-  ASSERT_GT(first.Iterations(), 0);
-  ASSERT_TRUE(first.WriteBasisFile(path));
-  LpSolver second;
-  ASSERT_TRUE(second.Load(p));
-  ASSERT_TRUE(second.ReadBasisFile(path)) << second.LastError();
-  ASSERT_EQ(second.SolveLp(), LpStatus::Optimal);
-  EXPECT_EQ(second.Iterations(), 0);
-  EXPECT_NEAR(second.ObjValue(), first.ObjValue(), 1e-9);
-  EXPECT_FALSE(second.ReadBasisFile((dir / "none").string()));
-}
-
-TEST(LpSolver, CostAndRhsRanging) {
-  LpSolver solver;
-  ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
-  ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
-  std::vector<double> lo, up;
-  ASSERT_TRUE(solver.CostRanging(lo, up)) << solver.LastError();
-  EXPECT_NEAR(lo[0], 2, 1e-9);  // x stays at its upper bound while its cost is at least 2
-  EXPECT_GE(up[0], kInfinityThreshold);
-  EXPECT_NEAR(lo[1], 0, 1e-6);  // y stays basic for costs within [0, 3]
-  EXPECT_NEAR(up[1], 3, 1e-6);
-  ASSERT_TRUE(solver.RhsRanging(lo, up)) << solver.LastError();
-  EXPECT_NEAR(lo[0], 3, 1e-6);  // row 0's limit may move within [3, 6] with the same basis
-  EXPECT_NEAR(up[0], 6, 1e-6);
-  EXPECT_NEAR(lo[1], 6, 1e-6);  // row 1 is slack: its limit may fall to the activity
-  EXPECT_GE(up[1], kInfinityThreshold);
-}
-
-TEST(LpSolver, TableauOfOptimalBasis) {
-  // Basis {y, slack of row 1}: B = [[1, 0], [3, 1]], B^-1 = [[1, 0], [-3, 1]].
-  for (ObjSense sense : {ObjSense::Maximize, ObjSense::Minimize}) {
-    LpSolver solver;
-    ASSERT_TRUE(solver.Load(SmallLp(sense)));
-    std::vector<int> header;
-    EXPECT_FALSE(solver.BasisHeader(header));  // no optimal basis yet
+    ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
     ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
-    ASSERT_TRUE(solver.BasisHeader(header)) << solver.LastError();
-    ASSERT_EQ(header.size(), 2u);
-    const int py = header[0] == 1 ? 0 : 1;
-    ASSERT_EQ(header[py], 1);
-    ASSERT_EQ(header[1 - py], -2);  // the slack of row 1
-    std::vector<double> col;
-    ASSERT_TRUE(solver.TableauColumn(0, col));
-    EXPECT_NEAR(col[py], 1, 1e-12);
-    EXPECT_NEAR(col[1 - py], -2, 1e-12);
-    ASSERT_TRUE(solver.InverseColumn(0, col));
-    EXPECT_NEAR(col[py], 1, 1e-12);
-    EXPECT_NEAR(col[1 - py], -3, 1e-12);
-    ASSERT_TRUE(solver.InverseColumn(1, col));
-    EXPECT_NEAR(col[py], 0, 1e-12);
-    EXPECT_NEAR(col[1 - py], 1, 1e-12);
-    EXPECT_FALSE(solver.TableauColumn(5, col));
-  }
+    // A right-hand side, a bound, a cost and a new coefficient.
+    ASSERT_TRUE(solver.SetRowBounds(0, -kInfinity, 5));
+    ASSERT_EQ(solver.SolveLp(LpMethod::Dual), LpStatus::Optimal);
+    EXPECT_NEAR(solver.ObjValue(), 13.5, 1e-9);
+    ASSERT_TRUE(solver.SetColBounds(0, 0, 1));
+    ASSERT_TRUE(solver.SetObjCoef(1, 1));
+    ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+    EXPECT_NEAR(solver.ObjValue(), 3 + 11.0 / 3 + 0.5, 1e-9); // x = 1, y = 11/3 (row 1)
+    ASSERT_TRUE(solver.SetCoef(1, 0, 0.0));                   // existing entry to an explicit zero
+    ASSERT_TRUE(solver.SetCoef(0, 1, 2.0));                   // existing entry changed
+    ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+    EXPECT_NEAR(solver.ObjValue(), 3 + 2 + 0.5, 1e-9); // x = 1, 2y <= 4
+    EXPECT_FALSE(solver.SetCoef(2, 0, 1));
+    EXPECT_FALSE(solver.SetColBounds(-1, 0, 1));
 }
 
-TEST(LpSolver, BasisConditionNumber) {
-  // The same basis: ||B||_1 = max(1 + 3, 1) = 4, ||B^-1||_1 = max(1 + 3, 1) = 4.
-  LpSolver solver;
-  ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
-  double kappa = 0;
-  EXPECT_FALSE(solver.BasisConditionNumber(kappa));  // no optimal basis yet
-  ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
-  ASSERT_TRUE(solver.BasisConditionNumber(kappa)) << solver.LastError();
-  EXPECT_NEAR(kappa, 16, 1e-9);
+TEST(LpSolver, InfeasibleAndUnbounded)
+{
+    LpProblem inf;
+    AddRow(inf, 5, kInfinity);
+    AddCol(inf, 1, 0, 2, {{0, 1}});
+    AddCol(inf, 1, 0, 2, {{0, 1}});
+    for (LpMethod m : {LpMethod::Primal, LpMethod::Dual})
+    {
+        LpSolver solver;
+        ASSERT_TRUE(solver.Load(inf));
+        EXPECT_EQ(solver.SolveLp(m), LpStatus::Infeasible);
+        EXPECT_FALSE(solver.HasSolution());
+    }
+    LpProblem unb;
+    AddRow(unb, -kInfinity, 1);
+    AddCol(unb, 0, 0, kInfinity, {{0, -1}});
+    AddCol(unb, 1, 0, kInfinity,
+           {
+               {0, 1},
+           });
+    AddCol(unb, 1, 0, kInfinity, {{0, -1}});
+    unb.sense = ObjSense::Maximize;
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(unb));
+    solver.SetOptions(
+        []
+        {
+            LpOptions o;
+            o.presolve = false;
+            return o;
+        }());
+    EXPECT_EQ(solver.SolveLp(LpMethod::Primal), LpStatus::Unbounded);
+    int row = -2, col = -2;
+    solver.UnboundedDirection(row, col);
+    EXPECT_TRUE((row == -1) != (col == -1)) << row << " " << col;
+    EXPECT_NE(col, 0);
+}
+
+TEST(LpSolver, MalformedProblemRefused)
+{
+    LpProblem p = SmallLp(ObjSense::Maximize);
+    p.rowIndex[1] = 7;
+    LpSolver solver;
+    EXPECT_FALSE(solver.Load(p));
+    EXPECT_NE(solver.LastError().find("row index out of range"), std::string::npos);
+}
+
+TEST(LpSolver, BasisFileRoundTrip)
+{
+    const testsupport::TempFolder folder("lp-basis");
+    const std::filesystem::path dir = folder.path();
+    const std::string path = (dir / "BASIS.DAT").string();
+    LpProblem p;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(1, 10);
+    for (int i = 0; i < 30; ++i)
+        AddRow(p, -kInfinity, u(rng) * 10);
+    for (int j = 0; j < 40; ++j)
+    {
+        std::vector<std::pair<int, double>> e;
+        for (int i = 0; i < 30; ++i)
+            if ((i + j) % 3 == 0)
+                e.push_back({i, u(rng)});
+        AddCol(p, u(rng), 0, kInfinity, e);
+    }
+    p.sense = ObjSense::Maximize;
+    LpSolver first;
+    ASSERT_TRUE(first.Load(p));
+    ASSERT_EQ(first.SolveLp(), LpStatus::Optimal);
+    ASSERT_GT(first.Iterations(), 0);
+    ASSERT_TRUE(first.WriteBasisFile(path));
+    LpSolver second;
+    ASSERT_TRUE(second.Load(p));
+    ASSERT_TRUE(second.ReadBasisFile(path)) << second.LastError();
+    ASSERT_EQ(second.SolveLp(), LpStatus::Optimal);
+    EXPECT_EQ(second.Iterations(), 0);
+    EXPECT_NEAR(second.ObjValue(), first.ObjValue(), 1e-9);
+    EXPECT_FALSE(second.ReadBasisFile((dir / "none").string()));
+}
+
+TEST(LpSolver, CostAndRhsRanging)
+{
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
+    ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+    std::vector<double> lo, up;
+    ASSERT_TRUE(solver.CostRanging(lo, up)) << solver.LastError();
+    EXPECT_NEAR(lo[0], 2, 1e-9); // x stays at its upper bound while its cost is at least 2
+    EXPECT_GE(up[0], kInfinityThreshold);
+    EXPECT_NEAR(lo[1], 0, 1e-6); // y stays basic for costs within [0, 3]
+    EXPECT_NEAR(up[1], 3, 1e-6);
+    ASSERT_TRUE(solver.RhsRanging(lo, up)) << solver.LastError();
+    EXPECT_NEAR(lo[0], 3, 1e-6); // row 0's limit may move within [3, 6] with the same basis
+    EXPECT_NEAR(up[0], 6, 1e-6);
+    EXPECT_NEAR(lo[1], 6, 1e-6); // row 1 is slack: its limit may fall to the activity
+    EXPECT_GE(up[1], kInfinityThreshold);
+}
+
+TEST(LpSolver, TableauOfOptimalBasis)
+{
+    // Basis {y, slack of row 1}: B = [[1, 0], [3, 1]], B^-1 = [[1, 0], [-3, 1]].
+    for (ObjSense sense : {ObjSense::Maximize, ObjSense::Minimize})
+    {
+        LpSolver solver;
+        ASSERT_TRUE(solver.Load(SmallLp(sense)));
+        std::vector<int> header;
+        EXPECT_FALSE(solver.BasisHeader(header)); // no optimal basis yet
+        ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+        ASSERT_TRUE(solver.BasisHeader(header)) << solver.LastError();
+        ASSERT_EQ(header.size(), 2u);
+        const int py = header[0] == 1 ? 0 : 1;
+        ASSERT_EQ(header[py], 1);
+        ASSERT_EQ(header[1 - py], -2); // the slack of row 1
+        std::vector<double> col;
+        ASSERT_TRUE(solver.TableauColumn(0, col));
+        EXPECT_NEAR(col[py], 1, 1e-12);
+        EXPECT_NEAR(col[1 - py], -2, 1e-12);
+        ASSERT_TRUE(solver.InverseColumn(0, col));
+        EXPECT_NEAR(col[py], 1, 1e-12);
+        EXPECT_NEAR(col[1 - py], -3, 1e-12);
+        ASSERT_TRUE(solver.InverseColumn(1, col));
+        EXPECT_NEAR(col[py], 0, 1e-12);
+        EXPECT_NEAR(col[1 - py], 1, 1e-12);
+        EXPECT_FALSE(solver.TableauColumn(5, col));
+    }
+}
+
+TEST(LpSolver, BasisConditionNumber)
+{
+    // The same basis: ||B||_1 = max(1 + 3, 1) = 4, ||B^-1||_1 = max(1 + 3, 1) = 4.
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
+    double kappa = 0;
+    EXPECT_FALSE(solver.BasisConditionNumber(kappa)); // no optimal basis yet
+    ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+    ASSERT_TRUE(solver.BasisConditionNumber(kappa)) << solver.LastError();
+    EXPECT_NEAR(kappa, 16, 1e-9);
 }
 
 // max 5a + 4b + 3c  s.t. 2a + 3b + c <= 5, 4a + b + 2c <= 11, 3a + 4b + 2c <= 8, integers.
-LpProblem SmallMip() {
-  LpProblem p;
-  AddRow(p, -kInfinity, 5);
-  AddRow(p, -kInfinity, 11);
-  AddRow(p, -kInfinity, 8);
-  AddCol(p, 5, 0, kInfinity, {{0, 2}, {1, 4}, {2, 3}}, kInteger);
-  AddCol(p, 4, 0, kInfinity, {{0, 3}, {1, 1}, {2, 4}}, kInteger);
-  AddCol(p, 3, 0, kInfinity, {{0, 1}, {1, 2}, {2, 2}}, kInteger);
-  p.sense = ObjSense::Maximize;
-  return p;
+LpProblem SmallMip()
+{
+    LpProblem p;
+    AddRow(p, -kInfinity, 5);
+    AddRow(p, -kInfinity, 11);
+    AddRow(p, -kInfinity, 8);
+    AddCol(p, 5, 0, kInfinity, {{0, 2}, {1, 4}, {2, 3}}, kInteger);
+    AddCol(p, 4, 0, kInfinity, {{0, 3}, {1, 1}, {2, 4}}, kInteger);
+    AddCol(p, 3, 0, kInfinity, {{0, 1}, {1, 2}, {2, 2}}, kInteger);
+    p.sense = ObjSense::Maximize;
+    return p;
 }
 
-TEST(LpSolver, MipKnapsack) {
-  LpSolver solver;
-  ASSERT_TRUE(solver.Load(SmallMip()));
-  ASSERT_EQ(solver.SolveMip(), LpStatus::Optimal);
-  EXPECT_TRUE(solver.HasSolution());
-  EXPECT_NEAR(solver.ObjValue(), 13, 1e-9);
-  EXPECT_NEAR(solver.ColValues()[0], 2, 1e-9);
-  EXPECT_NEAR(solver.ColValues()[2], 1, 1e-9);
-  EXPECT_NEAR(solver.RowActivities()[0], 5, 1e-9);
-  // Binary columns stay within 0 and 1.
-  ASSERT_TRUE(solver.SetColType(0, kBinary));
-  ASSERT_TRUE(solver.SetColBounds(0, 0, 1));
-  ASSERT_TRUE(solver.SetPriority(0, 1));
-  ASSERT_EQ(solver.SolveMip(), LpStatus::Optimal);
-  EXPECT_NEAR(solver.ObjValue(), 12, 1e-9);  // a = 0, c = 4 beats a = 1, c = 2
-  EXPECT_NEAR(solver.ColValues()[0], 0, 1e-9);
+TEST(LpSolver, MipKnapsack)
+{
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(SmallMip()));
+    ASSERT_EQ(solver.SolveMip(), LpStatus::Optimal);
+    EXPECT_TRUE(solver.HasSolution());
+    EXPECT_NEAR(solver.ObjValue(), 13, 1e-9);
+    EXPECT_NEAR(solver.ColValues()[0], 2, 1e-9);
+    EXPECT_NEAR(solver.ColValues()[2], 1, 1e-9);
+    EXPECT_NEAR(solver.RowActivities()[0], 5, 1e-9);
+    // Binary columns stay within 0 and 1.
+    ASSERT_TRUE(solver.SetColType(0, kBinary));
+    ASSERT_TRUE(solver.SetColBounds(0, 0, 1));
+    ASSERT_TRUE(solver.SetPriority(0, 1));
+    ASSERT_EQ(solver.SolveMip(), LpStatus::Optimal);
+    EXPECT_NEAR(solver.ObjValue(), 12, 1e-9); // a = 0, c = 4 beats a = 1, c = 2
+    EXPECT_NEAR(solver.ColValues()[0], 0, 1e-9);
 }
 
-TEST(LpSolver, MipInfeasible) {
-  LpProblem p = SmallMip();
-  AddRow(p, 0.5, 0.6);  // a + b + c within [0.5, 0.6]: no integer point
-  for (int j = 0; j < 3; ++j) {
-    p.rowIndex.insert(p.rowIndex.begin() + p.colStart[j + 1] + j, 3);
-    p.value.insert(p.value.begin() + p.colStart[j + 1] + j, 1.0);
-  }
-  for (int j = 1; j <= 3; ++j) p.colStart[j] += j;
-  LpSolver solver;
-  ASSERT_TRUE(solver.Load(p)) << solver.LastError();
-  EXPECT_EQ(solver.SolveMip(), LpStatus::Infeasible);
-  EXPECT_FALSE(solver.HasSolution());
+TEST(LpSolver, MipInfeasible)
+{
+    LpProblem p = SmallMip();
+    AddRow(p, 0.5, 0.6); // a + b + c within [0.5, 0.6]: no integer point
+    for (int j = 0; j < 3; ++j)
+    {
+        p.rowIndex.insert(p.rowIndex.begin() + p.colStart[j + 1] + j, 3);
+        p.value.insert(p.value.begin() + p.colStart[j + 1] + j, 1.0);
+    }
+    for (int j = 1; j <= 3; ++j)
+        p.colStart[j] += j;
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(p)) << solver.LastError();
+    EXPECT_EQ(solver.SolveMip(), LpStatus::Infeasible);
+    EXPECT_FALSE(solver.HasSolution());
 }
 
-TEST(LpSolver, SpecialOrderedSetAndSemiContinuous) {
-  // SOS1 over x1..x3 (each <= 5), max x1 + 2x2 + 3x3: only x3 may be nonzero.
-  LpProblem p;
-  AddRow(p, -kInfinity, 15);
-  for (int j = 0; j < 3; ++j) AddCol(p, j + 1.0, 0, 5, {{0, 1}});
-  p.sense = ObjSense::Maximize;
-  p.sos.push_back(LpSos{1, 0, {0, 1, 2}, {1, 2, 3}});
-  LpSolver solver;
-  ASSERT_TRUE(solver.Load(p));
-  ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
-  EXPECT_NEAR(solver.ObjValue(), 30, 1e-9);
-  ASSERT_EQ(solver.SolveMip(), LpStatus::Optimal);
-  EXPECT_NEAR(solver.ObjValue(), 15, 1e-9);
+TEST(LpSolver, SpecialOrderedSetAndSemiContinuous)
+{
+    // SOS1 over x1..x3 (each <= 5), max x1 + 2x2 + 3x3: only x3 may be nonzero.
+    LpProblem p;
+    AddRow(p, -kInfinity, 15);
+    for (int j = 0; j < 3; ++j)
+        AddCol(p, j + 1.0, 0, 5, {{0, 1}});
+    p.sense = ObjSense::Maximize;
+    p.sos.push_back(LpSos{1, 0, {0, 1, 2}, {1, 2, 3}});
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(p));
+    ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+    EXPECT_NEAR(solver.ObjValue(), 30, 1e-9);
+    ASSERT_EQ(solver.SolveMip(), LpStatus::Optimal);
+    EXPECT_NEAR(solver.ObjValue(), 15, 1e-9);
 
-  // min x + 3y, x + y >= 1, x semi-continuous in {0} or [2, 10]: x = 2 beats y = 1.
-  LpProblem sc;
-  AddRow(sc, 1, kInfinity);
-  AddCol(sc, 1, 2, 10, {{0, 1}}, kSemiContinuous);
-  AddCol(sc, 3, 0, kInfinity, {{0, 1}});
-  LpSolver s2;
-  ASSERT_TRUE(s2.Load(sc));
-  ASSERT_EQ(s2.SolveLp(), LpStatus::Optimal);
-  EXPECT_NEAR(s2.ObjValue(), 1, 1e-9) << "relaxed to [0, 10]";
-  ASSERT_EQ(s2.SolveMip(), LpStatus::Optimal);
-  EXPECT_NEAR(s2.ObjValue(), 2, 1e-9);
-  EXPECT_NEAR(s2.ColValues()[0], 2, 1e-9);
-  // With a cost of 5 the column is better off at 0.
-  ASSERT_TRUE(s2.SetObjCoef(0, 5));
-  ASSERT_EQ(s2.SolveMip(), LpStatus::Optimal);
-  EXPECT_NEAR(s2.ObjValue(), 3, 1e-9);
-  EXPECT_NEAR(s2.ColValues()[0], 0, 1e-9);
-  // Without a finite upper bound the column cannot be modelled.
-  ASSERT_TRUE(s2.SetColBounds(0, 2, kInfinity));
-  EXPECT_EQ(s2.SolveMip(), LpStatus::Error);
-  EXPECT_NE(s2.LastError().find("C0 needs a finite upper bound"), std::string::npos);
+    // min x + 3y, x + y >= 1, x semi-continuous in {0} or [2, 10]: x = 2 beats y = 1.
+    LpProblem sc;
+    AddRow(sc, 1, kInfinity);
+    AddCol(sc, 1, 2, 10, {{0, 1}}, kSemiContinuous);
+    AddCol(sc, 3, 0, kInfinity, {{0, 1}});
+    LpSolver s2;
+    ASSERT_TRUE(s2.Load(sc));
+    ASSERT_EQ(s2.SolveLp(), LpStatus::Optimal);
+    EXPECT_NEAR(s2.ObjValue(), 1, 1e-9) << "relaxed to [0, 10]";
+    ASSERT_EQ(s2.SolveMip(), LpStatus::Optimal);
+    EXPECT_NEAR(s2.ObjValue(), 2, 1e-9);
+    EXPECT_NEAR(s2.ColValues()[0], 2, 1e-9);
+    // With a cost of 5 the column is better off at 0.
+    ASSERT_TRUE(s2.SetObjCoef(0, 5));
+    ASSERT_EQ(s2.SolveMip(), LpStatus::Optimal);
+    EXPECT_NEAR(s2.ObjValue(), 3, 1e-9);
+    EXPECT_NEAR(s2.ColValues()[0], 0, 1e-9);
+    // Without a finite upper bound the column cannot be modelled.
+    ASSERT_TRUE(s2.SetColBounds(0, 2, kInfinity));
+    EXPECT_EQ(s2.SolveMip(), LpStatus::Error);
+    EXPECT_NE(s2.LastError().find("C0 needs a finite upper bound"), std::string::npos);
 }
 
 // A transportation problem large enough to take many simplex iterations.
-LpProblem Transport(int n, bool integer) {
-  LpProblem p;
-  std::mt19937 rng(11);
-  std::uniform_int_distribution<int> cost(1, 99), amount(10, 60);
-  for (int i = 0; i < n; ++i) AddRow(p, -kInfinity, amount(rng) + 40);  // supplies
-  for (int k = 0; k < n; ++k) AddRow(p, amount(rng), kInfinity);       // demands
-  for (int i = 0; i < n; ++i)
+LpProblem Transport(int n, bool integer)
+{
+    LpProblem p;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> cost(1, 99), amount(10, 60);
+    for (int i = 0; i < n; ++i)
+        AddRow(p, -kInfinity, amount(rng) + 40); // supplies
     for (int k = 0; k < n; ++k)
-      AddCol(p, cost(rng), 0, kInfinity, {{i, 1}, {n + k, 1}}, integer ? kInteger : kContinuous);
-  return p;
+        AddRow(p, amount(rng), kInfinity); // demands
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k)
+            AddCol(p, cost(rng), 0, kInfinity, {{i, 1}, {n + k, 1}}, integer ? kInteger : kContinuous);
+    return p;
 }
 
 // An optimality certificate of a minimizing LP's solution: the rows and
 // bounds hold, the reduced costs are the costs less the duals' combination of
 // each column, and the duals and reduced costs have the signs of the limits
 // and bounds that hold them (none inside).
-void ExpectCertifiedOptimum(const LpProblem& p, const LpSolver& solver) {
-  const double tol = 1e-7;
-  const std::vector<double>& x = solver.ColValues();
-  const std::vector<double>& act = solver.RowActivities();
-  const std::vector<double>& y = solver.RowDuals();
-  const std::vector<double>& rc = solver.ReducedCosts();
-  double obj = p.objConstant;
-  std::vector<double> rows(p.numRows, 0.0);
-  for (int j = 0; j < p.numCols; ++j) {
-    double d = p.obj[j];
-    for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k) {
-      d -= p.value[k] * y[p.rowIndex[k]];
-      rows[p.rowIndex[k]] += p.value[k] * x[j];
+void ExpectCertifiedOptimum(const LpProblem& p, const LpSolver& solver)
+{
+    const double tol = 1e-7;
+    const std::vector<double>& x = solver.ColValues();
+    const std::vector<double>& act = solver.RowActivities();
+    const std::vector<double>& y = solver.RowDuals();
+    const std::vector<double>& rc = solver.ReducedCosts();
+    double obj = p.objConstant;
+    std::vector<double> rows(p.numRows, 0.0);
+    for (int j = 0; j < p.numCols; ++j)
+    {
+        double d = p.obj[j];
+        for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k)
+        {
+            d -= p.value[k] * y[p.rowIndex[k]];
+            rows[p.rowIndex[k]] += p.value[k] * x[j];
+        }
+        EXPECT_NEAR(rc[j], d, tol) << "column " << j;
+        EXPECT_GE(x[j], p.colLower[j] - tol) << "column " << j;
+        EXPECT_LE(x[j], p.colUpper[j] + tol) << "column " << j;
+        if (x[j] > p.colLower[j] + tol)
+        {
+            EXPECT_LE(rc[j], tol) << "column " << j;
+        }
+        if (x[j] < p.colUpper[j] - tol)
+        {
+            EXPECT_GE(rc[j], -tol) << "column " << j;
+        }
+        obj += p.obj[j] * x[j];
     }
-    EXPECT_NEAR(rc[j], d, tol) << "column " << j;
-    EXPECT_GE(x[j], p.colLower[j] - tol) << "column " << j;
-    EXPECT_LE(x[j], p.colUpper[j] + tol) << "column " << j;
-    if (x[j] > p.colLower[j] + tol) {
-      EXPECT_LE(rc[j], tol) << "column " << j;
+    for (int i = 0; i < p.numRows; ++i)
+    {
+        EXPECT_NEAR(act[i], rows[i], tol) << "row " << i;
+        EXPECT_GE(act[i], p.rowLower[i] - tol) << "row " << i;
+        EXPECT_LE(act[i], p.rowUpper[i] + tol) << "row " << i;
+        if (act[i] > p.rowLower[i] + tol)
+        {
+            EXPECT_LE(y[i], tol) << "row " << i;
+        }
+        if (act[i] < p.rowUpper[i] - tol)
+        {
+            EXPECT_GE(y[i], -tol) << "row " << i;
+        }
     }
-    if (x[j] < p.colUpper[j] - tol) {
-      EXPECT_GE(rc[j], -tol) << "column " << j;
-    }
-    obj += p.obj[j] * x[j];
-  }
-  for (int i = 0; i < p.numRows; ++i) {
-    EXPECT_NEAR(act[i], rows[i], tol) << "row " << i;
-    EXPECT_GE(act[i], p.rowLower[i] - tol) << "row " << i;
-    EXPECT_LE(act[i], p.rowUpper[i] + tol) << "row " << i;
-    if (act[i] > p.rowLower[i] + tol) {
-      EXPECT_LE(y[i], tol) << "row " << i;
-    }
-    if (act[i] < p.rowUpper[i] - tol) {
-      EXPECT_GE(y[i], -tol) << "row " << i;
-    }
-  }
-  EXPECT_NEAR(solver.ObjValue(), obj, 1e-6);
+    EXPECT_NEAR(solver.ObjValue(), obj, 1e-6);
 }
 
 // Rows that depend on each other, a column that is a costed slack of one row,
 // a free column: the presolve removes or substitutes them all, and the
 // solution it hands back must still be certified optimal.
-LpProblem PresolveFodder() {
-  LpProblem p;
-  AddRow(p, 10, 10);          // R0: x0 + x1 + x2 = 10
-  AddRow(p, 4, 4);            // R1: x2 + x3 - x4 = 4
-  AddRow(p, 14, 14);          // R2 = R0 + R1 + x4
-  AddRow(p, -kInfinity, 2);   // R3: x0 - x1 + x5 <= 2
-  AddRow(p, 3, kInfinity);    // R4: x1 + x3 >= 3
-  AddCol(p, 2, 0, kInfinity, {{0, 1}, {2, 1}, {3, 1}});
-  AddCol(p, 3, 0, 8, {{0, 1}, {2, 1}, {3, -1}, {4, 1}});
-  AddCol(p, 1, 0, 6, {{0, 1}, {1, 1}, {2, 2}});
-  AddCol(p, 4, 0, kInfinity, {{1, 1}, {2, 1}, {4, 1}});
-  AddCol(p, 5, 0, 3, {{1, -1}});
-  AddCol(p, -1, -kInfinity, kInfinity, {{3, 1}, {4, 0.5}});
-  AddCol(p, 0.5, 1, 5, {{3, 1}});  // a singleton column at its lower bound
-  return p;
+LpProblem PresolveFodder()
+{
+    LpProblem p;
+    AddRow(p, 10, 10);        // R0: x0 + x1 + x2 = 10
+    AddRow(p, 4, 4);          // R1: x2 + x3 - x4 = 4
+    AddRow(p, 14, 14);        // R2 = R0 + R1 + x4
+    AddRow(p, -kInfinity, 2); // R3: x0 - x1 + x5 <= 2
+    AddRow(p, 3, kInfinity);  // R4: x1 + x3 >= 3
+    AddCol(p, 2, 0, kInfinity, {{0, 1}, {2, 1}, {3, 1}});
+    AddCol(p, 3, 0, 8, {{0, 1}, {2, 1}, {3, -1}, {4, 1}});
+    AddCol(p, 1, 0, 6, {{0, 1}, {1, 1}, {2, 2}});
+    AddCol(p, 4, 0, kInfinity, {{1, 1}, {2, 1}, {4, 1}});
+    AddCol(p, 5, 0, 3, {{1, -1}});
+    AddCol(p, -1, -kInfinity, kInfinity, {{3, 1}, {4, 0.5}});
+    AddCol(p, 0.5, 1, 5, {{3, 1}}); // a singleton column at its lower bound
+    return p;
 }
 
-TEST(LpSolver, ColdSolvesCertifiedOptimalWithAndWithoutPresolve) {
-  // The presolve's fodder, and a problem wide enough for the primal start's
-  // sprint phase.
-  for (const LpProblem& p : {PresolveFodder(), Transport(40, false)}) {
-    double first = 0;
-    bool haveFirst = false;
-    for (bool presolve : {true, false}) {
-      for (LpMethod method : {LpMethod::Primal, LpMethod::Dual, LpMethod::Barrier}) {
-        SCOPED_TRACE(testing::Message() << p.numRows << " rows, presolve " << presolve << ", method "
-                                        << static_cast<int>(method));
-        LpSolver solver;
-        ASSERT_TRUE(solver.Load(p)) << solver.LastError();
-        LpOptions o;
-        o.presolve = presolve;
-        solver.SetOptions(o);
-        ASSERT_EQ(solver.SolveLp(method), LpStatus::Optimal);
-        ExpectCertifiedOptimum(p, solver);
-        if (!haveFirst) {
-          first = solver.ObjValue();
-          haveFirst = true;
+TEST(LpSolver, ColdSolvesCertifiedOptimalWithAndWithoutPresolve)
+{
+    // The presolve's fodder, and a problem wide enough for the primal start's
+    // sprint phase.
+    for (const LpProblem& p : {PresolveFodder(), Transport(40, false)})
+    {
+        double first = 0;
+        bool haveFirst = false;
+        for (bool presolve : {true, false})
+        {
+            for (LpMethod method : {LpMethod::Primal, LpMethod::Dual, LpMethod::Barrier})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << p.numRows << " rows, presolve " << presolve << ", method " << static_cast<int>(method));
+                LpSolver solver;
+                ASSERT_TRUE(solver.Load(p)) << solver.LastError();
+                LpOptions o;
+                o.presolve = presolve;
+                solver.SetOptions(o);
+                ASSERT_EQ(solver.SolveLp(method), LpStatus::Optimal);
+                ExpectCertifiedOptimum(p, solver);
+                if (!haveFirst)
+                {
+                    first = solver.ObjValue();
+                    haveFirst = true;
+                }
+                EXPECT_NEAR(solver.ObjValue(), first, 1e-6 * (1 + std::fabs(first)));
+            }
         }
-        EXPECT_NEAR(solver.ObjValue(), first, 1e-6 * (1 + std::fabs(first)));
-      }
     }
-  }
 }
 
-TEST(LpSolver, EventHandlerStopsLongSolves) {
-  for (LpMethod method : {LpMethod::Primal, LpMethod::Dual, LpMethod::Barrier}) {
+TEST(LpSolver, EventHandlerStopsLongSolves)
+{
+    for (LpMethod method : {LpMethod::Primal, LpMethod::Dual, LpMethod::Barrier})
+    {
+        LpSolver solver;
+        ASSERT_TRUE(solver.Load(Transport(60, false)));
+        LpOptions o;
+        o.presolve = false;
+        solver.SetOptions(o);
+        int calls = 0;
+        solver.SetEventHandler(
+            [&](LpEvent e)
+            {
+                EXPECT_EQ(e, LpEvent::Iteration);
+                return ++calls >= 10 ? LpAction::Stop : LpAction::Continue;
+            });
+        EXPECT_EQ(solver.SolveLp(method), LpStatus::Stopped);
+        EXPECT_EQ(calls, 10);
+        if (method != LpMethod::Barrier)
+        {
+            EXPECT_LE(solver.Iterations(), 12);
+        }
+        // Without the stop the same problem solves.
+        solver.SetEventHandler({});
+        EXPECT_EQ(solver.SolveLp(method), LpStatus::Optimal);
+    }
+}
+
+TEST(LpSolver, EventHandlerStopsMipAtFirstIntegerSolution)
+{
+    // Knapsack-like rows that make the search take a while.
+    LpProblem p;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> w(10, 99);
+    for (int i = 0; i < 6; ++i)
+        AddRow(p, -kInfinity, 500 + 37 * i);
+    for (int j = 0; j < 60; ++j)
+    {
+        std::vector<std::pair<int, double>> e;
+        for (int i = 0; i < 6; ++i)
+            e.push_back({i, static_cast<double>(w(rng))});
+        AddCol(p, w(rng), 0, 1, e, kBinary);
+    }
+    p.sense = ObjSense::Maximize;
     LpSolver solver;
-    ASSERT_TRUE(solver.Load(Transport(60, false)));
-    LpOptions o;
-    o.presolve = false;
-    solver.SetOptions(o);
-    int calls = 0;
-    solver.SetEventHandler([&](LpEvent e) {
-      EXPECT_EQ(e, LpEvent::Iteration);
-      return ++calls >= 10 ? LpAction::Stop : LpAction::Continue;
-    });
-    EXPECT_EQ(solver.SolveLp(method), LpStatus::Stopped);
-    EXPECT_EQ(calls, 10);
-    if (method != LpMethod::Barrier) {
-      EXPECT_LE(solver.Iterations(), 12);
-    }
-    // Without the stop the same problem solves.
-    solver.SetEventHandler({});
-    EXPECT_EQ(solver.SolveLp(method), LpStatus::Optimal);
-  }
+    ASSERT_TRUE(solver.Load(p));
+    int solutions = 0;
+    solver.SetEventHandler(
+        [&](LpEvent e)
+        {
+            if (e != LpEvent::IntegerSolution)
+                return LpAction::Continue;
+            ++solutions;
+            return LpAction::Stop;
+        });
+    EXPECT_EQ(solver.SolveMip(), LpStatus::Stopped);
+    EXPECT_EQ(solutions, 1);
+    EXPECT_TRUE(solver.HasSolution());
+    for (double v : solver.ColValues())
+        EXPECT_NEAR(v, std::round(v), 1e-6);
 }
 
-TEST(LpSolver, EventHandlerStopsMipAtFirstIntegerSolution) {
-  // Knapsack-like rows that make the search take a while.
-  LpProblem p;
-  std::mt19937 rng(5);
-  std::uniform_int_distribution<int> w(10, 99);
-  for (int i = 0; i < 6; ++i) AddRow(p, -kInfinity, 500 + 37 * i);
-  for (int j = 0; j < 60; ++j) {
-    std::vector<std::pair<int, double>> e;
-    for (int i = 0; i < 6; ++i) e.push_back({i, static_cast<double>(w(rng))});
-    AddCol(p, w(rng), 0, 1, e, kBinary);
-  }
-  p.sense = ObjSense::Maximize;
-  LpSolver solver;
-  ASSERT_TRUE(solver.Load(p));
-  int solutions = 0;
-  solver.SetEventHandler([&](LpEvent e) {
-    if (e != LpEvent::IntegerSolution) return LpAction::Continue;
-    ++solutions;
-    return LpAction::Stop;
-  });
-  EXPECT_EQ(solver.SolveMip(), LpStatus::Stopped);
-  EXPECT_EQ(solutions, 1);
-  EXPECT_TRUE(solver.HasSolution());
-  for (double v : solver.ColValues()) EXPECT_NEAR(v, std::round(v), 1e-6);
-}
-
-}  // namespace
+} // namespace

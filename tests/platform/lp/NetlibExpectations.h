@@ -5,17 +5,20 @@
 
 #include <string>
 
-namespace lptest {
+namespace lptest
+{
 
-struct NetlibDeviation {
-  const char* name;
-  double agreedOptimum;
-  const char* reason;
-  double tolerance = 1e-6;  // relative
+struct NetlibDeviation
+{
+    const char* name;
+    double agreedOptimum;
+    const char* reason;
+    double tolerance = 1e-6; // relative
 };
 
 inline constexpr NetlibDeviation kNetlibDeviations[] = {
-    {"e226", -25.864929066, "the published value leaves out the objective constant (right-hand side -7.113 on the objective row)"},
+    {"e226", -25.864929066,
+     "the published value leaves out the objective constant (right-hand side -7.113 on the objective row)"},
     {"80bau3b", 987224.19241, "published value is not optimal for this file; clp and glpsol both give 987224.1924"},
     {"greenbea", -72555248.130, "published value is not optimal for this file; clp and glpsol both give -72555248.13"},
     {"greenbeb", -4302260.2612, "published value is not optimal for this file; clp gives -4302260.261"},
@@ -30,13 +33,18 @@ inline constexpr NetlibDeviation kNetlibDeviations[] = {
     {"scrs8", 904.29695380, "published value is not optimal for this file; clp and glpsol both give 904.2969538"},
 };
 
-inline const NetlibDeviation* FindDeviation(const std::string& name) {
-  for (const NetlibDeviation& d : kNetlibDeviations)
-    if (name == d.name) return &d;
-  return nullptr;
+inline const NetlibDeviation* FindDeviation(const std::string& name)
+{
+    for (const NetlibDeviation& d : kNetlibDeviations)
+        if (name == d.name)
+            return &d;
+    return nullptr;
 }
 
 // The relative tolerance a problem's objective is checked with.
-inline double ObjectiveTolerance(const NetlibDeviation* d) { return d ? d->tolerance : 1e-6; }
+inline double ObjectiveTolerance(const NetlibDeviation* d)
+{
+    return d ? d->tolerance : 1e-6;
+}
 
-}  // namespace lptest
+} // namespace lptest

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace lptest {
+namespace lptest
+{
 
 // Runs `program` with `args` (no shell) in `workDir`, its output to a file
 // there; the output text, or empty with `error` set when it could not run.
@@ -16,4 +17,4 @@ bool GlpsolObjective(const std::string& solutionFile, double& objective, std::st
 // The objective of cbc's or clp's "Objective value:" line; false when absent.
 bool CoinObjective(const std::string& output, double& objective);
 
-}  // namespace lptest
+} // namespace lptest

@@ -9,9 +9,10 @@
 
 #include <string>
 
-namespace lptest {
+namespace lptest
+{
 
 std::string RunFormText(const lp::MpsModel& model);
 bool WriteRunForm(const std::string& sourcePath, const std::string& targetPath, std::string& error);
 
-}  // namespace lptest
+} // namespace lptest

@@ -17,7 +17,8 @@
 namespace
 {
 // Runs `body` in a child process and waits for it; true when it ended with 0.
-template <typename Body> bool InChildProcess(Body body)
+template <typename Body>
+bool InChildProcess(Body body)
 {
     const pid_t child = ::fork();
     if (child == 0)
@@ -80,25 +81,31 @@ TEST(AtomicFile, TemporaryFileIsNewUnpredictableAndNeverALink)
     {
         std::string err;
         const std::string content = "v" + std::to_string(i);
-        ASSERT_TRUE(WriteFileAtomically(file, content, err, 0644, [&](const std::string& tmp, std::string&) {
-            const std::filesystem::path p(tmp);
-            EXPECT_EQ(p.parent_path(), dir);
-            EXPECT_TRUE(std::regex_match(p.filename().string(), pattern)) << tmp;
-            EXPECT_EQ(std::filesystem::symlink_status(p).type(), std::filesystem::file_type::regular);
-            EXPECT_EQ(ReadAll(p), content);
-            names.insert(p.filename().string());
-            return true;
-        })) << err;
+        ASSERT_TRUE(WriteFileAtomically(file, content, err, 0644,
+                                        [&](const std::string& tmp, std::string&)
+                                        {
+                                            const std::filesystem::path p(tmp);
+                                            EXPECT_EQ(p.parent_path(), dir);
+                                            EXPECT_TRUE(std::regex_match(p.filename().string(), pattern)) << tmp;
+                                            EXPECT_EQ(std::filesystem::symlink_status(p).type(),
+                                                      std::filesystem::file_type::regular);
+                                            EXPECT_EQ(ReadAll(p), content);
+                                            names.insert(p.filename().string());
+                                            return true;
+                                        }))
+            << err;
         EXPECT_EQ(ReadAll(file), content);
     }
     EXPECT_EQ(names.size(), 4u) << "every save draws a new name";
 
     // A step that refuses leaves the old file and removes only its own temporary file.
     std::string err;
-    EXPECT_FALSE(WriteFileAtomically(file, "late", err, 0644, [](const std::string&, std::string& why) {
-        why = "refused";
-        return false;
-    }));
+    EXPECT_FALSE(WriteFileAtomically(file, "late", err, 0644,
+                                     [](const std::string&, std::string& why)
+                                     {
+                                         why = "refused";
+                                         return false;
+                                     }));
     EXPECT_EQ(err, "refused");
     EXPECT_EQ(ReadAll(file), "v3");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
@@ -111,8 +118,11 @@ TEST(AtomicFile, ReplacedFileKeepsItsModeNewFileGetsTheOneAskedForCopyTakesItsSo
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const std::filesystem::path dir(tmpl);
     const mode_t oldMask = ::umask(022);
-    auto modeOf = [](const std::filesystem::path& p) {
-        struct stat st{};
+    auto modeOf = [](const std::filesystem::path& p)
+    {
+        struct stat st
+        {
+        };
         ::stat(p.c_str(), &st);
         return static_cast<unsigned>(st.st_mode & 07777);
     };
@@ -190,11 +200,13 @@ TEST(AtomicFile, LaterSaveRemovesWhatAKilledSaveLeftBehind)
     if (killed == 0)
     {
         std::string err;
-        WriteFileAtomically(file, "half", err, 0644, [&](const std::string&, std::string&) {
-            (void)!::write(ready[1], "x", 1);
-            ::pause();
-            return true;
-        });
+        WriteFileAtomically(file, "half", err, 0644,
+                            [&](const std::string&, std::string&)
+                            {
+                                (void)!::write(ready[1], "x", 1);
+                                ::pause();
+                                return true;
+                            });
         ::_exit(0);
     }
     char byte = 0;
@@ -222,10 +234,12 @@ TEST(AtomicFile, LaterSaveRemovesWhatAKilledSaveLeftBehind)
 
     // The next save, by a process started after the killed one's write.
     ::usleep(50 * 1000);
-    EXPECT_TRUE(InChildProcess([&] {
-        std::string err;
-        return WriteFileAtomically(file, "whole", err);
-    }));
+    EXPECT_TRUE(InChildProcess(
+        [&]
+        {
+            std::string err;
+            return WriteFileAtomically(file, "whole", err);
+        }));
     EXPECT_EQ(ReadAll(file), "whole");
     EXPECT_FALSE(std::filesystem::exists(leftover));
     for (const auto& kept : {running, other, link, otherFile})
@@ -238,7 +252,8 @@ TEST(AtomicFile, LaterSaveRemovesWhatAKilledSaveLeftBehind)
 TEST(AtomicFile, TemporaryNamePattern)
 {
     EXPECT_TRUE(IsAtomicTemporaryName("a.qorx", "a.qorx.tmp-0123456789abcdef"));
-    for (const char* name : {"a.qorx.tmp-0123456789abcde", "a.qorx.tmp-0123456789abcdef0", "a.qorx.tmp-0123456789ABCDEF",
-                             "b.qorx.tmp-0123456789abcdef", "a.qorx.tmp-123-4", "a.qorx"})
+    for (const char* name :
+         {"a.qorx.tmp-0123456789abcde", "a.qorx.tmp-0123456789abcdef0", "a.qorx.tmp-0123456789ABCDEF",
+          "b.qorx.tmp-0123456789abcdef", "a.qorx.tmp-123-4", "a.qorx"})
         EXPECT_FALSE(IsAtomicTemporaryName("a.qorx", name)) << name;
 }

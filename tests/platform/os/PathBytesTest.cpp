@@ -20,7 +20,7 @@ TEST(PathBytesTest, EveryPathRoundTripsByteForByte)
     {
         const char* label;
         std::string native;
-        std::string display;  // Cp1252PathForDisplay of the program path
+        std::string display; // Cp1252PathForDisplay of the program path
     } rows[] = {
         {"ascii", "/m/Refinery", "/m/Refinery"},
         {"code page text", "/m/Raffinerie-\xC3\xA9t\xC3\xA9", "/m/Raffinerie-\xC3\xA9t\xC3\xA9"},
@@ -28,7 +28,11 @@ TEST(PathBytesTest, EveryPathRoundTripsByteForByte)
         {"stray continuation bytes", "/m/\x80\xBFx", "/m/\xEF\xBF\xBDx"},
         {"truncated sequence", "/m/a\xE6\x96", "/m/a\xEF\xBF\xBD"},
         {"outside the code page", "/m/\xE6\xA8\xA1\xE5\x9E\x8B", "/m/\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"U+0081 itself", "/m/\xC2\x81" "41", "/m/\xEF\xBF\xBD" "41"},
+        {"U+0081 itself",
+         "/m/\xC2\x81"
+         "41",
+         "/m/\xEF\xBF\xBD"
+         "41"},
         {"replacement character", "/m/\xEF\xBF\xBD", "/m/\xEF\xBF\xBD"},
     };
     for (const auto& row : rows)

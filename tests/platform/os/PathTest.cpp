@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 void Touch(const std::string& file)
 {
@@ -15,7 +16,8 @@ void Touch(const std::string& file)
 }
 
 // Sets an environment variable for the life of the object.
-class ScopedEnv {
+class ScopedEnv
+{
 public:
     ScopedEnv(const char* name, const char* value) : m_name(name)
     {
@@ -42,7 +44,8 @@ TEST(Path, WindowsStylePathsMapToTheFileSystem)
 {
     ::unsetenv("QUOR_DRIVE_C");
     ::unsetenv("QUOR_UNC_ROOT");
-    struct Case {
+    struct Case
+    {
         const char* in;
         const char* out;
     } cases[] = {
@@ -85,7 +88,8 @@ TEST(Path, FindsFilesWithoutRegardToCase)
     Touch(dir / "FOO.lst");
     Touch(dir / "Foo.lst");
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         BOOL found;
         const char* actual;
@@ -98,10 +102,12 @@ TEST(Path, FindsFilesWithoutRegardToCase)
         {"tables\\missing.xls", FALSE, ""},
         {"", FALSE, ""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CString actual;
         EXPECT_EQ(FindFileInFolder(folder, c.name, actual), c.found) << c.name;
-        if (c.found) {
+        if (c.found)
+        {
             EXPECT_EQ(actual, c.actual) << c.name;
         }
     }

@@ -13,7 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 std::string ReadAll(const std::string& file)
 {
@@ -30,7 +31,8 @@ TEST(Process, ArgumentsReachTheProgramUnchanged)
     testsupport::TempFolder dir;
     ProcessOptions opt;
     opt.stdoutFile = PathFromUtf8(dir / "out.txt");
-    const std::vector<CString> args = {"[%s]\\n", "two words", "\"quoted\"", "it's", "$HOME", "a\\b", "", "*", "caf\xE9"};
+    const std::vector<CString> args = {"[%s]\\n", "two words", "\"quoted\"", "it's",   "$HOME",
+                                       "a\\b",    "",          "*",          "caf\xE9"};
     DWORD code = 99;
     CString err;
     ASSERT_TRUE(CProcess::Run("printf", args, opt, 10000, code, &err)) << err.GetString();
@@ -119,7 +121,8 @@ TEST(Process, StartFailuresAreReported)
     EXPECT_EQ(p.Wait(0), CProcess::WaitFailed);
 }
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -133,8 +136,8 @@ protected:
     void FakeOpener(int code)
     {
         std::string script = m_dir / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (m_dir / "args.txt")
-                              << "'\nexit " << code << "\n";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                              << (m_dir / "args.txt") << "'\nexit " << code << "\n";
         ::chmod(script.c_str(), 0755);
     }
 

@@ -14,7 +14,8 @@
 #include <sstream>
 #include <thread>
 
-namespace {
+namespace
+{
 
 const SettingsHive HKCU = SettingsHive::CurrentUser;
 
@@ -73,9 +74,11 @@ TEST(SettingsStore, ValuesOfEveryKindSurviveSaveAndLoad)
         ASSERT_TRUE(store.SetBinary(HKCU, "Software\\Maker\\Product\\Layout", "State", {0, 1, 0x7F, 0xFF}));
         ASSERT_TRUE(store.SetValue(HKCU, "Software\\Maker\\Product\\Layout", "", REG_EXPAND_SZ, "%HOME%\\x"));
         ASSERT_TRUE(store.SetValue(HKCU, "Software\\Maker", "Multi", REG_MULTI_SZ, std::string("a\0b\0\0", 5)));
-        ASSERT_TRUE(store.SetString(HKCU, "Software\\Maker\\Caf\xE9 \"quoted\" [x]", "Name \\ with = signs", "\xE9t\xE9"));
+        ASSERT_TRUE(
+            store.SetString(HKCU, "Software\\Maker\\Caf\xE9 \"quoted\" [x]", "Name \\ with = signs", "\xE9t\xE9"));
         ASSERT_TRUE(store.CreateKey(HKCU, "Software\\Maker\\Empty"));
-        ASSERT_TRUE(store.SetString(SettingsHive::LocalMachine, "Software\\Maker\\Common", "Common Files", "/opt/common"));
+        ASSERT_TRUE(
+            store.SetString(SettingsHive::LocalMachine, "Software\\Maker\\Common", "Common Files", "/opt/common"));
         ASSERT_TRUE(store.Flush());
     }
     // The file is UTF-8 text: the e-acute is written as two bytes.
@@ -174,14 +177,16 @@ TEST(SettingsStore, SecondProcessSeesSavedValuesAndUpdatesMerge)
     ASSERT_TRUE(store.Flush());
 
     // A second process reads what the first saved, and saves its own value.
-    int rc = InChildProcess([&] {
-        CSettingsStore child(dir.str());
-        CString s;
-        if (!child.GetString(HKCU, "software\\maker", "FromParent", s) || s != "parent \xE9")
-            return 1;
-        child.SetDword(HKCU, "Software\\Maker", "FromChild", 42);
-        return child.Flush() ? 0 : 2;
-    });
+    int rc = InChildProcess(
+        [&]
+        {
+            CSettingsStore child(dir.str());
+            CString s;
+            if (!child.GetString(HKCU, "software\\maker", "FromParent", s) || s != "parent \xE9")
+                return 1;
+            child.SetDword(HKCU, "Software\\Maker", "FromChild", 42);
+            return child.Flush() ? 0 : 2;
+        });
     ASSERT_EQ(rc, 0);
 
     // Our pending change and the child's saved one both survive our save.
@@ -191,14 +196,16 @@ TEST(SettingsStore, SecondProcessSeesSavedValuesAndUpdatesMerge)
     EXPECT_TRUE(store.GetDword(HKCU, "Software\\Maker", "FromChild", d));
     EXPECT_EQ(d, 42u);
 
-    rc = InChildProcess([&] {
-        CSettingsStore child(dir.str());
-        DWORD a = 0, b = 0;
-        return child.GetDword(HKCU, "Software\\Maker", "Pending", a) && a == 7 &&
-                       child.GetDword(HKCU, "Software\\Maker", "FromChild", b) && b == 42
-                   ? 0
-                   : 1;
-    });
+    rc = InChildProcess(
+        [&]
+        {
+            CSettingsStore child(dir.str());
+            DWORD a = 0, b = 0;
+            return child.GetDword(HKCU, "Software\\Maker", "Pending", a) && a == 7 &&
+                           child.GetDword(HKCU, "Software\\Maker", "FromChild", b) && b == 42
+                       ? 0
+                       : 1;
+        });
     EXPECT_EQ(rc, 0);
 }
 
@@ -209,18 +216,23 @@ TEST(SettingsStore, ThreadsWritingAndFlushingLoseNothing)
         CSettingsStore store(dir.str());
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t)
-            threads.emplace_back([&store, t] {
-                for (int i = 0; i < 50; ++i) {
-                    store.SetDword(HKCU, CString("T") + CString(std::to_string(t)), CString(std::to_string(i)), static_cast<DWORD>(i));
-                    if (i % 10 == 0)
-                        store.Flush();
-                }
-            });
+            threads.emplace_back(
+                [&store, t]
+                {
+                    for (int i = 0; i < 50; ++i)
+                    {
+                        store.SetDword(HKCU, CString("T") + CString(std::to_string(t)), CString(std::to_string(i)),
+                                       static_cast<DWORD>(i));
+                        if (i % 10 == 0)
+                            store.Flush();
+                    }
+                });
         for (auto& th : threads)
             th.join();
     }
     CSettingsStore again(dir.str());
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < 4; ++t)
+    {
         std::vector<CString> names;
         ASSERT_TRUE(again.EnumValues(HKCU, CString("t") + CString(std::to_string(t)), names));
         EXPECT_EQ(names.size(), 50u);
@@ -229,7 +241,8 @@ TEST(SettingsStore, ThreadsWritingAndFlushingLoseNothing)
 
 TEST(SettingsStore, DamagedFileGivesDefaultsAndIsKeptAside)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         int line;
     } cases[] = {
@@ -242,7 +255,8 @@ TEST(SettingsStore, DamagedFileGivesDefaultsAndIsKeptAside)
         {"[Key]\n\"v\"=sz:\"bad \\q escape\"\n", 2},
         {"[Key]\n\"v\"=sz:\"\xFF\xFE not utf-8\"\n", 2},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.text);
         testsupport::TempFolder dir;
         const std::string file = dir / "HKEY_CURRENT_USER.settings";
@@ -308,7 +322,8 @@ TEST(SettingsStore, FailedSaveReportsAndKeepsChanges)
     EXPECT_TRUE(again.KeyExists(HKCU, "K"));
 }
 
-class RegistryTest : public ::testing::Test {
+class RegistryTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -369,8 +384,8 @@ TEST_F(RegistryTest, CreateSetQueryEnumerateAndDelete)
     ASSERT_EQ(RegEnumKeyEx(h, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_STREQ(name, "Options");
     DWORD nKeys = 0, nValues = 0;
-    ASSERT_EQ(RegQueryInfoKey(h, nullptr, nullptr, nullptr, &nKeys, nullptr, nullptr, &nValues, nullptr, nullptr, nullptr,
-                              nullptr),
+    ASSERT_EQ(RegQueryInfoKey(h, nullptr, nullptr, nullptr, &nKeys, nullptr, nullptr, &nValues, nullptr, nullptr,
+                              nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(nKeys, 1u);
     EXPECT_EQ(nValues, 2u);
@@ -390,8 +405,8 @@ TEST_F(RegistryTest, CreateSetQueryEnumerateAndDelete)
 TEST_F(RegistryTest, ReadHandleRefusesWritesAndClassesRootIsMachineClasses)
 {
     HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\{1234}", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &h, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\{1234}", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &h, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(h);
     ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "CLSID\\{1234}", 0, KEY_READ, &h), ERROR_SUCCESS);

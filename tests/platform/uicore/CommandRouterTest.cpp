@@ -19,8 +19,9 @@ CCommandTarget Target(Recorder& rec, const std::string& name, std::vector<UINT> 
 {
     CCommandTarget t;
     for (UINT id : ids)
-        t.AddCommand(id, [&rec, name](UINT n) { rec.calls.push_back(name + ":" + std::to_string(n)); },
-                     [enabled](CCmdUI& ui) { ui.Enable(enabled); });
+        t.AddCommand(
+            id, [&rec, name](UINT n) { rec.calls.push_back(name + ":" + std::to_string(n)); },
+            [enabled](CCmdUI& ui) { ui.Enable(enabled); });
     return t;
 }
 } // namespace
@@ -70,7 +71,8 @@ TEST(CommandRouter, RangesAndAHandlerThatRemovesItsTarget)
     CCommandTarget* raw = owner.get();
     raw->AddCommandRange(
         10, 15,
-        [&](UINT id) {
+        [&](UINT id)
+        {
             seen.push_back(id);
             owner.reset(); // the handler closes the window that holds it
         },

@@ -80,7 +80,8 @@ TEST(Documents, SaveModifiedFollowsTheAnswer)
 
 TEST(Documents, TemplateWithoutWindowFactoryMakesNoWindowAndSaysSo)
 {
-    CDocTemplate t(158, "CQuorTxtDoc", "CChildFrame", "CQuorTxtView", []() { return std::make_unique<FileDocument>(); });
+    CDocTemplate t(158, "CQuorTxtDoc", "CChildFrame", "CQuorTxtView",
+                   []() { return std::make_unique<FileDocument>(); });
     t.SetDocStrings("Text Viewer\n\nText View\n\n\nTextViewDocument\nTextViewDocument");
     CString said;
     CDocTemplate::SetNotShownReporter([&](const CString& text) { said = text; });
@@ -99,10 +100,12 @@ TEST(Documents, TemplateWithoutWindowFactoryMakesNoWindowAndSaysSo)
     EXPECT_EQ(t.Documents().size(), 2u);
 
     int windows = 0;
-    t.SetWindowFactory([&](CDocument&) {
-        ++windows;
-        return TRUE;
-    });
+    t.SetWindowFactory(
+        [&](CDocument&)
+        {
+            ++windows;
+            return TRUE;
+        });
     EXPECT_NE(t.OpenDocumentFile("other.lst", TRUE), nullptr);
     EXPECT_EQ(windows, 1);
     CString s;

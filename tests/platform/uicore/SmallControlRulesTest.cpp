@@ -12,9 +12,14 @@ TEST(SmallControlRules, CharacterClassesAndSpinLimits)
         bool accepted;
     };
     const Case cases[] = {
-        {PARSE_DIGITS, '7', true},  {PARSE_DIGITS, '\b', true}, {PARSE_DIGITS, 'a', false},
-        {PARSE_DIGITS, '-', false}, {PARSE_DIGITS | PARSE_OTHER, '-', true},
-        {PARSE_DIGITS | PARSE_OTHER, '.', true}, {PARSE_LETTERS, 'Q', true}, {PARSE_LETTERS, '3', false},
+        {PARSE_DIGITS, '7', true},
+        {PARSE_DIGITS, '\b', true},
+        {PARSE_DIGITS, 'a', false},
+        {PARSE_DIGITS, '-', false},
+        {PARSE_DIGITS | PARSE_OTHER, '-', true},
+        {PARSE_DIGITS | PARSE_OTHER, '.', true},
+        {PARSE_LETTERS, 'Q', true},
+        {PARSE_LETTERS, '3', false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParsedEditAccepts(c.flags, static_cast<unsigned char>(c.ch)), c.accepted)

@@ -76,11 +76,11 @@ TEST(FormulaReferences, BandDeleteMovesOnlyReferencesInsideTheBand)
     const std::pair<const char*, const char*> cases[] = {
         {"A5+C4", "A3+C2"},
         {"A2+B3", "#REF!+#REF!"},
-        {"D5+A1", "D5+A1"},                  // outside the band, and above it
-        {"SUM(A1:C6)", "SUM(A1:C4)"},        // inside: shrinks
+        {"D5+A1", "D5+A1"},           // outside the band, and above it
+        {"SUM(A1:C6)", "SUM(A1:C4)"}, // inside: shrinks
         {"SUM(B4:$C$9)", "SUM(B2:$C$7)"},
-        {"SUM(A1:D6)", "SUM(A1:D6)"},        // reaches past the band: stays
-        {"4:6+A:A", "4:6+A:A"},              // whole rows and columns stay
+        {"SUM(A1:D6)", "SUM(A1:D6)"}, // reaches past the band: stays
+        {"4:6+A:A", "4:6+A:A"},       // whole rows and columns stay
         {"Other!A5+Data!A5", "Other!A5+Data!A3"},
     };
     for (const auto& [formula, expected] : cases)
@@ -94,10 +94,10 @@ TEST(FormulaReferences, BandDeleteMovesOnlyReferencesInsideTheBand)
 TEST(FormulaReferences, RefusedConstructs)
 {
     const char* refused[][2] = {
-        {"SUM(Data:Other!A1)", "Other"},  // 3-D reference
-        {"A1", nullptr},                  // defined name without a sheet
-        {"\"open", "Data"},               // unbalanced text
-        {"'Data!A1", "Data"},             // unbalanced sheet quote
+        {"SUM(Data:Other!A1)", "Other"}, // 3-D reference
+        {"A1", nullptr},                 // defined name without a sheet
+        {"\"open", "Data"},              // unbalanced text
+        {"'Data!A1", "Data"},            // unbalanced sheet quote
     };
     for (const auto& r : refused)
     {

@@ -15,9 +15,24 @@ void Replay(const char* folder, void (*body)(const uint8_t*, size_t))
     testsupport::ReplayFuzzCorpus(std::string("workbook/fuzz/") + folder, body);
 }
 
-TEST(FuzzCorpusReplay, CompoundFile) { Replay("cfb", FuzzCompoundFileBytes); }
-TEST(FuzzCorpusReplay, BiffStream) { Replay("biff", FuzzBiffStream); }
-TEST(FuzzCorpusReplay, Xlsx) { Replay("xlsx", FuzzWorkbookBytes); }
-TEST(FuzzCorpusReplay, XlsxSheet) { Replay("xlsx-sheet", FuzzXlsxSheetXml); }
-TEST(FuzzCorpusReplay, XlsxParts) { Replay("xlsx-parts", FuzzXlsxParts); }
+TEST(FuzzCorpusReplay, CompoundFile)
+{
+    Replay("cfb", FuzzCompoundFileBytes);
+}
+TEST(FuzzCorpusReplay, BiffStream)
+{
+    Replay("biff", FuzzBiffStream);
+}
+TEST(FuzzCorpusReplay, Xlsx)
+{
+    Replay("xlsx", FuzzWorkbookBytes);
+}
+TEST(FuzzCorpusReplay, XlsxSheet)
+{
+    Replay("xlsx-sheet", FuzzXlsxSheetXml);
+}
+TEST(FuzzCorpusReplay, XlsxParts)
+{
+    Replay("xlsx-parts", FuzzXlsxParts);
+}
 } // namespace

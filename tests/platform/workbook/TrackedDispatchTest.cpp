@@ -122,7 +122,8 @@ TEST(TrackedDispatch, ApplicationKeepsItsWorkbooksUntilSavedOrClosed)
         ASSERT_TRUE(seed.SetNumber(0, 0, 0, 1));
         ASSERT_TRUE(seed.SaveAs(path));
     }
-    auto bytes = [&] {
+    auto bytes = [&]
+    {
         std::ifstream in(path.str(), std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };

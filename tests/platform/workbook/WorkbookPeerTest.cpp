@@ -54,9 +54,11 @@ double ToDouble(const std::string& s)
 
 WorkbookCellType TypeOf(const std::string& code)
 {
-    static const std::map<std::string, WorkbookCellType> types = {
-        {"N", WorkbookCellType::Number}, {"S", WorkbookCellType::Text},    {"D", WorkbookCellType::Date},
-        {"B", WorkbookCellType::Boolean}, {"E", WorkbookCellType::Error}};
+    static const std::map<std::string, WorkbookCellType> types = {{"N", WorkbookCellType::Number},
+                                                                  {"S", WorkbookCellType::Text},
+                                                                  {"D", WorkbookCellType::Date},
+                                                                  {"B", WorkbookCellType::Boolean},
+                                                                  {"E", WorkbookCellType::Error}};
     return types.at(code);
 }
 
@@ -112,13 +114,10 @@ TEST_P(PeerDump, EveryCellMatchesThePeerReader)
         case WorkbookCellType::Date:
             EXPECT_NEAR(cell->m_dValue, ToDouble(f[4]), 1e-9 * std::max(1.0, std::fabs(ToDouble(f[4])))) << line;
             break;
-        case WorkbookCellType::Boolean:
-            EXPECT_EQ(cell->GetBool(), f[4] == "1") << line;
-            break;
-        case WorkbookCellType::Error:
-            EXPECT_EQ(cell->m_strText.str(), f[4]) << line;
-            break;
-        case WorkbookCellType::Text: {
+        case WorkbookCellType::Boolean: EXPECT_EQ(cell->GetBool(), f[4] == "1") << line; break;
+        case WorkbookCellType::Error: EXPECT_EQ(cell->m_strText.str(), f[4]) << line; break;
+        case WorkbookCellType::Text:
+        {
             const std::string expected = Unescape(f[4]);
             bool lossy = false;
             const std::string program = Utf8ToCp1252(expected, &lossy);
@@ -126,8 +125,7 @@ TEST_P(PeerDump, EveryCellMatchesThePeerReader)
             EXPECT_EQ(cell->m_bTextLossy, lossy) << line;
             break;
         }
-        case WorkbookCellType::Empty:
-            break;
+        case WorkbookCellType::Empty: break;
         }
         if (f[5] != "-")
         {
@@ -158,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PeerDump,
                          ::testing::Values("lo-master.xlsx", "lo-master.xls", "gn-master.xlsx", "gn-master.xls",
                                            "gn-master-biff7.xls", "lo-master1904.xlsx", "lo-master1904.xls",
                                            "gn-master1904.xlsx", "gn-master1904.xls", "gn-master1904-biff7.xls"),
-                         [](const auto& info) {
+                         [](const auto& info)
+                         {
                              std::string n = info.param;
                              for (char& c : n)
                                  if (!isalnum(static_cast<unsigned char>(c)))

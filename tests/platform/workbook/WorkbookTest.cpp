@@ -32,11 +32,11 @@ TEST(WorkbookHelpers, RkValues)
         uint32_t rk;
         double value;
     } cases[] = {
-        {0x00000002u | (42u << 2), 42.0},          // integer
-        {0x00000003u | (12345u << 2), 123.45},     // integer / 100
+        {0x00000002u | (42u << 2), 42.0},            // integer
+        {0x00000003u | (12345u << 2), 123.45},       // integer / 100
         {static_cast<uint32_t>(-5 << 2) | 2u, -5.0}, // negative integer
-        {0x3FF00000u, 1.0},                        // high half of the double 1.0
-        {0x3FF00001u, 0.01},                       // 1.0 / 100
+        {0x3FF00000u, 1.0},                          // high half of the double 1.0
+        {0x3FF00001u, 0.01},                         // 1.0 / 100
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(CBiffWorkbookReader::DecodeRk(c.rk), c.value) << std::hex << c.rk;
@@ -83,17 +83,17 @@ TEST(WorkbookHelpers, SerialDates)
         BOOL ok;
         double ole;
     } cases[] = {
-        {1, FALSE, TRUE, 2},          // 1900-01-01
-        {59, FALSE, TRUE, 60},        // 1900-02-28
-        {60, FALSE, TRUE, 60},        // the 29 February 1900 that never was
-        {61, FALSE, TRUE, 61},        // 1900-03-01
+        {1, FALSE, TRUE, 2},   // 1900-01-01
+        {59, FALSE, TRUE, 60}, // 1900-02-28
+        {60, FALSE, TRUE, 60}, // the 29 February 1900 that never was
+        {61, FALSE, TRUE, 61}, // 1900-03-01
         {45352.5, FALSE, TRUE, 45352.5},
-        {0.75, FALSE, TRUE, 0.75},    // a time of day only
+        {0.75, FALSE, TRUE, 0.75}, // a time of day only
         {0, TRUE, TRUE, 0},
-        {1, TRUE, TRUE, 1463},        // 1904-01-02
-        {43890, TRUE, TRUE, 45352},   // 2024-03-01
+        {1, TRUE, TRUE, 1463},      // 1904-01-02
+        {43890, TRUE, TRUE, 45352}, // 2024-03-01
         {-1, FALSE, FALSE, 0},
-        {2958466, FALSE, FALSE, 0},   // beyond 9999-12-31
+        {2958466, FALSE, FALSE, 0}, // beyond 9999-12-31
     };
     for (const auto& c : cases)
     {
@@ -115,7 +115,7 @@ TEST(WorkbookHelpers, CellNames)
     EXPECT_TRUE(ParseWorkbookCellName("$AB$12", r, c));
     EXPECT_EQ(r, 11);
     EXPECT_EQ(c, 27);
-    EXPECT_TRUE(ParseWorkbookCellName("c000000000007", r, c));  // leading zeros
+    EXPECT_TRUE(ParseWorkbookCellName("c000000000007", r, c)); // leading zeros
     EXPECT_EQ(r, 6);
     EXPECT_EQ(c, 2);
     for (const char* bad : {"", "A", "12", "A0", "XFE1", "A1048577", "A1x", "ABCD1", "A-1", "A+1", "A 1", "A1 ",
@@ -128,8 +128,8 @@ TEST(WorkbookHelpers, CellNames)
 TEST(WorkbookHelpers, CellLookUpInRowsWithGaps)
 {
     CWorkbookSheet sheet("book.xlsx", "S");
-    const std::pair<int, int> places[] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 3}, {1, 4}, {3, 0}, {3, 5},
-                                          {4, 2}, {4, 3}, {4, 4}, {1, 3}, {0, 0}};
+    const std::pair<int, int> places[] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 3}, {1, 4}, {3, 0},
+                                          {3, 5}, {4, 2}, {4, 3}, {4, 4}, {1, 3}, {0, 0}};
     double value = 0;
     for (auto it = std::rbegin(places); it != std::rend(places); ++it) // out of order
     {
@@ -200,7 +200,7 @@ TEST(WorkbookHelpers, ColumnWidths)
     CWorkbookSheet sheet("book.xlsx", "S");
     sheet.SetColumnWidth(0, 0, 9.140625, false); // the usual default: 8.43 shown
     sheet.SetColumnWidth(2, 5, 20.0, true);
-    sheet.SetColumnWidth(4, 4, 3.0, false);       // a later range wins
+    sheet.SetColumnWidth(4, 4, 3.0, false); // a later range wins
     EXPECT_DOUBLE_EQ(sheet.GetDisplayColumnWidth(0), 8.43);
     EXPECT_DOUBLE_EQ(sheet.GetDisplayColumnWidth(2), 19.29);
     EXPECT_DOUBLE_EQ(sheet.GetColumnWidth(4), 3.0);
@@ -289,7 +289,8 @@ TEST_P(FixtureRead, DataSheet)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRead,
                          ::testing::Values("lo-master.xlsx", "lo-master.xls", "gn-master.xlsx", "gn-master.xls"),
-                         [](const auto& info) {
+                         [](const auto& info)
+                         {
                              std::string n = info.param;
                              for (char& c : n)
                                  if (!isalnum(static_cast<unsigned char>(c)))
@@ -366,9 +367,8 @@ TEST(Workbook, BadInput)
 TEST(Workbook, CompoundFileWithLoopingChain)
 {
     std::vector<unsigned char> bytes = ReadBytes("lo-master.xls");
-    auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24));
-    };
+    auto u32 = [&](size_t at)
+    { return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24)); };
     const uint32_t fatSector = u32(0x4C), dirStart = u32(0x30);
     ASSERT_LT(dirStart, 128u);
     const size_t entry = (fatSector + 1) * 512 + 4 * dirStart;
@@ -382,13 +382,15 @@ TEST(Workbook, CompoundFileWithLoopingChain)
 // each sheet completely or refuses it with a message naming file and sheet.
 TEST(Workbook, TruncatedAndScrambledFilesNeverPassAsGood)
 {
-    for (const char* name : {"lo-master.xlsx", "gn-master.xlsx", "lo-master.xls", "gn-master.xls", "gn-master-biff7.xls"})
+    for (const char* name :
+         {"lo-master.xlsx", "gn-master.xlsx", "lo-master.xls", "gn-master.xls", "gn-master-biff7.xls"})
     {
         const std::vector<unsigned char> original = ReadBytes(name);
         ASSERT_FALSE(original.empty()) << name;
         std::vector<std::vector<unsigned char>> variants;
         for (size_t cut = 1; cut < 40; ++cut)
-            variants.emplace_back(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(original.size() * cut / 40));
+            variants.emplace_back(original.begin(),
+                                  original.begin() + static_cast<std::ptrdiff_t>(original.size() * cut / 40));
         uint32_t seed = 12345;
         for (int n = 0; n < 60; ++n)
         {

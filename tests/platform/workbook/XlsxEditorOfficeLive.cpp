@@ -66,9 +66,10 @@ bool Convert(const fs::path& dir, const fs::path& source, const char* target)
            "oor:op=\"fuse\"><value>0</value></prop></item>"
            "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"ODFRecalcMode\" "
            "oor:op=\"fuse\"><value>0</value></prop></item></oor:items>\n";
-    std::vector<std::string> args = {"--headless", "--norestore", "--nologo",
-                                     "-env:UserInstallation=file://" + profile.string(), "--convert-to", target,
-                                     "--outdir", (dir / "out").string(), source.string()};
+    std::vector<std::string> args = {
+        "--headless",   "--norestore", "--nologo", "-env:UserInstallation=file://" + profile.string(),
+        "--convert-to", target,        "--outdir", (dir / "out").string(),
+        source.string()};
     CProcess p;
     ProcessOptions opt;
     opt.stdinFromNull = TRUE;
@@ -114,23 +115,30 @@ std::map<std::string, std::string> Fixture()
          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
          "<Override PartName=\"/xl/worksheets/sheet2.xml\" "
          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
-        {"_rels/.rels",
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"" + std::string(kRel) + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-         "</Relationships>"},
+        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" +
+                            std::string(kRel) +
+                            "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                            "</Relationships>"},
         {"xl/workbook.xml",
-         std::string("<workbook ") + kNs + " xmlns:r=\"" + kRel + "\"><sheets>"
-         "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Other\" sheetId=\"2\" r:id=\"rId2\"/>"
-         "</sheets><definedNames><definedName name=\"Total\">Data!$A$1:$A$5</definedName></definedNames></workbook>"},
+         std::string("<workbook ") + kNs + " xmlns:r=\"" + kRel +
+             "\"><sheets>"
+             "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Other\" sheetId=\"2\" r:id=\"rId2\"/>"
+             "</sheets><definedNames><definedName "
+             "name=\"Total\">Data!$A$1:$A$5</definedName></definedNames></workbook>"},
         {"xl/_rels/workbook.xml.rels",
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"" + std::string(kRel) + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-         "<Relationship Id=\"rId2\" Type=\"" + std::string(kRel) + "/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-         "</Relationships>"},
+         "<Relationship Id=\"rId1\" Type=\"" +
+             std::string(kRel) +
+             "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"" +
+             std::string(kRel) +
+             "/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
+             "</Relationships>"},
         {"xl/worksheets/sheet1.xml", data},
-        {"xl/worksheets/sheet2.xml",
-         std::string("<worksheet ") + kNs + "><sheetData><row r=\"1\"><c r=\"A1\"><f>Data!A3+Data!A4</f><v>70</v>"
-         "</c></row></sheetData></worksheet>"},
+        {"xl/worksheets/sheet2.xml", std::string("<worksheet ") + kNs +
+                                         "><sheetData><row r=\"1\"><c r=\"A1\"><f>Data!A3+Data!A4</f><v>70</v>"
+                                         "</c></row></sheetData></worksheet>"},
     };
 }
 

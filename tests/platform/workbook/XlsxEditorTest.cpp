@@ -118,7 +118,8 @@ const char* kWorkbookRels =
     "Target=\"styles.xml\"/>"
     "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" "
     "Target=\"calcChain.xml\"/>"
-    "<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "<Relationship Id=\"rId5\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
     "Target=\"sharedStrings.xml\"/></Relationships>";
 
 const char* kSheetHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -126,9 +127,11 @@ const char* kSheetHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"
 
 // Sheet "Data": A1:A5 numbers, B1 a sum, C1:C5 one shared formula, D1:E2 and
 // D4:E5 merged, a styled text in F1. Sheet "Other" refers to Data.
-std::map<std::string, std::string> Fixture(const std::string& dataExtra = "", const std::string& otherFormula = "Data!A3+Data!A4")
+std::map<std::string, std::string> Fixture(const std::string& dataExtra = "",
+                                           const std::string& otherFormula = "Data!A3+Data!A4")
 {
-    std::string data = std::string(kSheetHead) + "<dimension ref=\"A1:F5\"/>"
+    std::string data = std::string(kSheetHead) +
+                       "<dimension ref=\"A1:F5\"/>"
                        "<cols><col min=\"1\" max=\"3\" width=\"12.5\" customWidth=\"1\"/></cols><sheetData>";
     for (int r = 1; r <= 5; ++r)
     {
@@ -138,7 +141,8 @@ std::map<std::string, std::string> Fixture(const std::string& dataExtra = "", co
         if (r == 1)
             data += "<c r=\"B1\"><f>SUM(A1:A5)</f><v>150</v></c>";
         data += "<c r=\"C" + rs + "\">" +
-                (r == 1 ? std::string("<f t=\"shared\" ref=\"C1:C5\" si=\"0\">A1*2</f>") : std::string("<f t=\"shared\" si=\"0\"/>")) +
+                (r == 1 ? std::string("<f t=\"shared\" ref=\"C1:C5\" si=\"0\">A1*2</f>")
+                        : std::string("<f t=\"shared\" si=\"0\"/>")) +
                 "<v>" + std::to_string(r * 20) + "</v></c>";
         if (r == 1)
             data += "<c r=\"F1\" s=\"1\" t=\"s\"><v>0</v></c>";
@@ -154,24 +158,26 @@ std::map<std::string, std::string> Fixture(const std::string& dataExtra = "", co
          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-         "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/calcChain.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>"
          "</Types>"},
-        {"_rels/.rels",
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-         "Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml",
-         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Other\" sheetId=\"2\" r:id=\"rId2\"/></sheets>"
-         "<definedNames><definedName name=\"Total\">Data!$A$1:$A$5</definedName>"
-         "<definedName name=\"Elsewhere\">Other!$A$1</definedName></definedNames></workbook>"},
+        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" "
+                        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                        "Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                            "<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Other\" "
+                            "sheetId=\"2\" r:id=\"rId2\"/></sheets>"
+                            "<definedNames><definedName name=\"Total\">Data!$A$1:$A$5</definedName>"
+                            "<definedName name=\"Elsewhere\">Other!$A$1</definedName></definedNames></workbook>"},
         {"xl/_rels/workbook.xml.rels", kWorkbookRels},
-        {"xl/styles.xml",
-         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-         "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>"
-         "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>"},
+        {"xl/styles.xml", "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                          "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>"
+                          "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\" "
+                          "applyNumberFormat=\"1\"/></cellXfs></styleSheet>"},
         {"xl/sharedStrings.xml",
          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>label</t></si></sst>"},
         {"xl/calcChain.xml", "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -512,8 +518,9 @@ TEST(XlsxEditor, UnshiftableConstructsAreRefused)
         ASSERT_TRUE(ed.InsertRows(0, 2, 3));
         std::vector<unsigned char> bytes;
         ASSERT_TRUE(ed.SaveToMemory(bytes));
-        EXPECT_NE(ReadPart(bytes, "xl/worksheets/sheet1.xml").find("<brk id=\"1\" man=\"1\"/><brk id=\"7\" man=\"1\"/>"),
-                  std::string::npos);
+        EXPECT_NE(
+            ReadPart(bytes, "xl/worksheets/sheet1.xml").find("<brk id=\"1\" man=\"1\"/><brk id=\"7\" man=\"1\"/>"),
+            std::string::npos);
         CXlsxEditor prot;
         OpenFixture(prot, Fixture("<protectedRanges><protectedRange sqref=\"A1:A3\" name=\"p\"/></protectedRanges>"));
         EXPECT_FALSE(prot.DeleteRows(0, 0, 1));
@@ -522,7 +529,8 @@ TEST(XlsxEditor, UnshiftableConstructsAreRefused)
     // An array formula may move whole, never be cut or partly overwritten.
     auto parts = Fixture();
     std::string& data = parts["xl/worksheets/sheet1.xml"];
-    data.replace(data.find("<c r=\"B1\"><f>SUM(A1:A5)</f>"), 26, "<c r=\"B1\"><f t=\"array\" ref=\"B1:B3\">A1:A3*2</f>");
+    data.replace(data.find("<c r=\"B1\"><f>SUM(A1:A5)</f>"), 26,
+                 "<c r=\"B1\"><f t=\"array\" ref=\"B1:B3\">A1:A3*2</f>");
     CXlsxEditor ed;
     OpenFixture(ed, parts);
     EXPECT_FALSE(ed.InsertRows(0, 1, 1));
@@ -620,7 +628,8 @@ TEST(XlsxEditor, ArrayRangesFollowInsertsForLaterWrites)
 {
     auto parts = Fixture();
     std::string& data = parts["xl/worksheets/sheet1.xml"];
-    data.replace(data.find("<c r=\"B1\"><f>SUM(A1:A5)</f>"), 26, "<c r=\"B1\"><f t=\"array\" ref=\"B1:B3\">A1:A3*2</f>");
+    data.replace(data.find("<c r=\"B1\"><f>SUM(A1:A5)</f>"), 26,
+                 "<c r=\"B1\"><f t=\"array\" ref=\"B1:B3\">A1:A3*2</f>");
     CXlsxEditor ed;
     OpenFixture(ed, parts);
     EXPECT_TRUE(ed.SetNumber(0, 3, 1, 1)); // below the array: allowed

@@ -28,17 +28,19 @@ std::vector<unsigned char> MakePackage(const std::map<std::string, std::string>&
 std::map<std::string, std::string> Book(const std::string& sheetXml, const std::string& sharedStrings = "")
 {
     std::map<std::string, std::string> parts = {
-        {"xl/workbook.xml",
-         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                            "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels",
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "<Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
          "Target=\"worksheets/sheet1.xml\"/>"
-         "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+         "<Relationship Id=\"rId2\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
          "Target=\"sharedStrings.xml\"/>"
-         "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+         "<Relationship Id=\"rId3\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
          "Target=\"/xl/styles.xml\"/></Relationships>"},
         {"xl/styles.xml",
          "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -60,17 +62,18 @@ const char* Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by han
 
 TEST(XlsxParts, CellForms)
 {
-    std::string sheet = std::string(Head) +
-                        "<x:dimension ref=\"A1:D4\"/><x:cols><x:col min=\"2\" max=\"3\" width=\"12.5\" hidden=\"1\"/></x:cols>"
-                        "<x:sheetData>"
-                        "<x:row r=\"1\"><x:c t=\"s\"><x:v>0</x:v></x:c><x:c t=\"s\"><x:v>1</x:v></x:c>"
-                        "<x:c t=\"s\"><x:v>2</x:v></x:c><x:c t=\"inlineStr\"><x:is><x:r><x:t>A &amp; &#x20AC;</x:t></x:r>"
-                        "<x:r><x:t><![CDATA[<b>]]></x:t></x:r><x:rPh><x:t>no</x:t></x:rPh></x:is></x:c></x:row>"
-                        "<x:row><x:c r=\"B2\" s=\"1\"><x:v>45352</x:v></x:c><x:c s=\"2\"><x:v>0.5</x:v></x:c>"
-                        "<x:c t=\"d\"><x:v>2024-03-01T12:00:00</x:v></x:c></x:row>"
-                        "<x:row r=\"4\"><x:c r=\"A4\"><x:f>SUM(B1:B3)</x:f></x:c><x:c r=\"B4\" t=\"e\"><x:v>#REF!</x:v></x:c>"
-                        "<x:c r=\"C4\" t=\"b\"><x:v>1</x:v></x:c><x:c r=\"D4\" s=\"1\"/></x:row>"
-                        "</x:sheetData></x:worksheet>";
+    std::string sheet =
+        std::string(Head) +
+        "<x:dimension ref=\"A1:D4\"/><x:cols><x:col min=\"2\" max=\"3\" width=\"12.5\" hidden=\"1\"/></x:cols>"
+        "<x:sheetData>"
+        "<x:row r=\"1\"><x:c t=\"s\"><x:v>0</x:v></x:c><x:c t=\"s\"><x:v>1</x:v></x:c>"
+        "<x:c t=\"s\"><x:v>2</x:v></x:c><x:c t=\"inlineStr\"><x:is><x:r><x:t>A &amp; &#x20AC;</x:t></x:r>"
+        "<x:r><x:t><![CDATA[<b>]]></x:t></x:r><x:rPh><x:t>no</x:t></x:rPh></x:is></x:c></x:row>"
+        "<x:row><x:c r=\"B2\" s=\"1\"><x:v>45352</x:v></x:c><x:c s=\"2\"><x:v>0.5</x:v></x:c>"
+        "<x:c t=\"d\"><x:v>2024-03-01T12:00:00</x:v></x:c></x:row>"
+        "<x:row r=\"4\"><x:c r=\"A4\"><x:f>SUM(B1:B3)</x:f></x:c><x:c r=\"B4\" t=\"e\"><x:v>#REF!</x:v></x:c>"
+        "<x:c r=\"C4\" t=\"b\"><x:v>1</x:v></x:c><x:c r=\"D4\" s=\"1\"/></x:row>"
+        "</x:sheetData></x:worksheet>";
     auto bytes = MakePackage(Book(sheet));
     CWorkbook wb;
     ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "hand.xlsx")) << wb.GetErrorMessage().GetString();
@@ -180,9 +183,11 @@ TEST(XlsxParts, CellsReadStraightFromTheTextMatchTheScanner)
         "<row><c r=\"A2\" s=\"1\"><v>45352</v></c><c s=\"2\"><v>0.5</v></c><c t=\"d\"><v>2024-03-01</v></c>"
         "<c t=\"b\"><v>true</v></c><c t=\"e\"><v>#DIV/0!</v></c><c t=\"str\"><v>a>b</v></c><c s=\"1\"/>"
         "<c r=\"J2\" s=\"9\"></c><c t=\"n\" r=\"K2\" r=\"Z2\" cm=\"1\"><v>-0</v></c></row>"
-        "<row r=\"5\"><c r='A5'><v>-0.6</v></c><c\tr=\"B5\"\n><v>0.30000000000000004</v></c><c><v>9007199254740993</v></c>"
+        "<row r=\"5\"><c "
+        "r='A5'><v>-0.6</v></c><c\tr=\"B5\"\n><v>0.30000000000000004</v></c><c><v>9007199254740993</v></c>"
         "<c><v>1e-7</v></c><c><v> 12 </v></c><c><v>+3</v></c><c><v>00012.50</v></c><c><v>.5</v></c><c><v>5.</v></c>"
-        "<c r=\"$J$5\"><v>0.0000000000000000000001</v></c><c><v>123456789012345678901</v></c><c r=\"b5\"><v>2</v></c></row>"
+        "<c r=\"$J$5\"><v>0.0000000000000000000001</v></c><c><v>123456789012345678901</v></c><c "
+        "r=\"b5\"><v>2</v></c></row>"
         "<row r=\"6\"><c r=\"B6\"><v>1</v></c><c r=\"A6\"><v>2</v></c><c r=\"A6\"><v>3</v></c><c r=\"XFD6\"/></row>",
         "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B2\"><v>1</v></c></row>",
         "<row r=\"1\"><c r=\"A1\"><v>1.2.3</v></c></row>",
@@ -193,7 +198,8 @@ TEST(XlsxParts, CellsReadStraightFromTheTextMatchTheScanner)
         "<row r=\"1\"><c r=\"A1\" t=\"x\"><v>2</v></c></row>",
         "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-13-01</v></c></row>",
     };
-    const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const std::string head =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
     const std::string tail = "</sheetData></worksheet>";
     for (const std::string& row : rows)
     {
@@ -250,8 +256,8 @@ TEST(XlsxParts, CellsReadStraightFromTheTextMatchTheScanner)
 // entry: a part that inflates to other bytes or to another length is refused.
 TEST(XlsxParts, PartsThatDoNotMatchTheirDirectoryAreRefused)
 {
-    const std::string sheet = std::string(Head) +
-                              "<x:sheetData><x:row r=\"1\"><x:c><x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet>";
+    const std::string sheet =
+        std::string(Head) + "<x:sheetData><x:row r=\"1\"><x:c><x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet>";
     const std::vector<unsigned char> good = MakePackage(Book(sheet + std::string(4000, ' ')));
     // The central directory entry of the sheet: signature, then CRC at 16,
     // uncompressed size at 24, name length at 28, the name at 46.

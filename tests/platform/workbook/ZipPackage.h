@@ -33,4 +33,4 @@ std::vector<unsigned char> ZipPackageBytes(const Parts& parts)
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
-class TempFolder {
+class TempFolder
+{
 public:
     TempFolder()
     {
@@ -54,7 +56,8 @@ void WriteAll(const std::string& file, const std::string& text)
 std::string Utf16(const std::string& ascii, bool bigEndian, bool bom)
 {
     std::string out = bom ? (bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) : std::string();
-    for (char c : ascii) {
+    for (char c : ascii)
+    {
         if (bigEndian)
             out += '\0', out += c;
         else
@@ -70,28 +73,36 @@ TEST(XmlDocument, Windows1252DocumentRoundTripsAsUtf8)
     TempFolder dir;
     // "Café – €5" and a text with the accented letters in Windows-1252 bytes.
     const std::string source = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
-                               "<Model Name=\"Caf\xE9 \x96 \x80" "5\">\r\n"
-                               "  <Table File=\"C:\\Models\\Cr\xFB" "de.xls\">Na\xEFve r\xE9sum\xE9</Table>\r\n"
+                               "<Model Name=\"Caf\xE9 \x96 \x80"
+                               "5\">\r\n"
+                               "  <Table File=\"C:\\Models\\Cr\xFB"
+                               "de.xls\">Na\xEFve r\xE9sum\xE9</Table>\r\n"
                                "</Model>\r\n";
     WriteAll(dir / "in.qorx", source);
     CXmlDocument doc;
     ASSERT_TRUE(doc.LoadFile(CString((dir / "in.qorx").c_str()))) << doc.GetLastError().Describe().GetString();
     EXPECT_EQ(doc.GetSourceEncoding(), "windows-1252");
     CXmlElement root = doc.GetRoot();
-    EXPECT_EQ(root.GetAttribute("Name"), "Caf\xE9 \x96 \x80" "5");
-    EXPECT_EQ(root.GetChild("Table").GetAttribute("File"), "C:\\Models\\Cr\xFB" "de.xls");
+    EXPECT_EQ(root.GetAttribute("Name"), "Caf\xE9 \x96 \x80"
+                                         "5");
+    EXPECT_EQ(root.GetChild("Table").GetAttribute("File"), "C:\\Models\\Cr\xFB"
+                                                           "de.xls");
     EXPECT_EQ(root.GetChildText("Table"), "Na\xEFve r\xE9sum\xE9");
 
     ASSERT_TRUE(doc.SaveFile(CString((dir / "out.qorx").c_str())));
     std::string saved = ReadAll(dir / "out.qorx");
     EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u) << saved;
-    EXPECT_NE(saved.find("Caf\xC3\xA9 \xE2\x80\x93 \xE2\x82\xAC" "5"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Caf\xC3\xA9 \xE2\x80\x93 \xE2\x82\xAC"
+                         "5"),
+              std::string::npos)
+        << saved;
     EXPECT_TRUE(XmlLintAccepts(dir / "out.qorx"));
 
     CXmlDocument again;
     ASSERT_TRUE(again.LoadFile(CString((dir / "out.qorx").c_str())));
     EXPECT_EQ(again.GetSourceEncoding(), "UTF-8");
-    EXPECT_EQ(again.GetRoot().GetAttribute("Name"), "Caf\xE9 \x96 \x80" "5");
+    EXPECT_EQ(again.GetRoot().GetAttribute("Name"), "Caf\xE9 \x96 \x80"
+                                                    "5");
     EXPECT_EQ(again.GetRoot().GetChildText("Table"), "Na\xEFve r\xE9sum\xE9");
     EXPECT_EQ(again.SaveToString(), saved);
 }
@@ -99,7 +110,8 @@ TEST(XmlDocument, Windows1252DocumentRoundTripsAsUtf8)
 TEST(XmlDocument, EncodingsAreDetected)
 {
     const std::string body = "<r a=\"x\">t</r>";
-    struct Case {
+    struct Case
+    {
         const char* label;
         std::string bytes;
         const char* encoding;
@@ -111,13 +123,16 @@ TEST(XmlDocument, EncodingsAreDetected)
         {"utf-16be no bom", Utf16("<?xml version=\"1.0\"?>" + body, true, false), "UTF-16BE", "t"},
         {"utf-32le bom", std::string("\xFF\xFE\0\0<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 20), "UTF-32LE", ""},
         {"iso-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xE9\">\x80</r>", "windows-1252", "\x80"},
-        {"latin1 single quotes", "<?xml version='1.0' encoding = 'Latin1' ?><r a=\"\xE9\">\xE9</r>", "windows-1252", "\xE9"},
+        {"latin1 single quotes", "<?xml version='1.0' encoding = 'Latin1' ?><r a=\"\xE9\">\xE9</r>", "windows-1252",
+         "\xE9"},
         {"undeclared, not utf-8", "<r a=\"\xE9\">\x80</r>", "windows-1252", "\x80"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.label);
         CXmlDocument doc;
-        ASSERT_TRUE(doc.LoadFromMemory(c.bytes.data(), c.bytes.size(), "mem")) << doc.GetLastError().Describe().GetString();
+        ASSERT_TRUE(doc.LoadFromMemory(c.bytes.data(), c.bytes.size(), "mem"))
+            << doc.GetLastError().Describe().GetString();
         EXPECT_EQ(doc.GetSourceEncoding(), c.encoding);
         EXPECT_EQ(doc.GetRoot().GetName(), "r");
         EXPECT_EQ(doc.GetRoot().GetText(), c.text);
@@ -127,7 +142,8 @@ TEST(XmlDocument, EncodingsAreDetected)
 
 TEST(XmlDocument, ErrorsTellWhere)
 {
-    struct Case {
+    struct Case
+    {
         const char* label;
         std::string bytes;
         int line, column;
@@ -141,7 +157,8 @@ TEST(XmlDocument, ErrorsTellWhere)
         {"no root", "<?xml version=\"1.0\"?><!-- only -->", 1, 35, "document element"},
         {"empty", "", 1, 1, "document element"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.label);
         CXmlDocument doc;
         EXPECT_FALSE(doc.LoadFromMemory(c.bytes.data(), c.bytes.size(), "QuorModel.qorx"));

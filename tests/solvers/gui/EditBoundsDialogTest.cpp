@@ -48,12 +48,14 @@ protected:
         presenter->SetHasActiveWindow(TRUE);
         messages = presenter.get();
         Services::Get().SetMessages(std::move(presenter));
-        sources.readSolved = [](const CString&, std::vector<CSolCol>& solved) {
+        sources.readSolved = [](const CString&, std::vector<CSolCol>& solved)
+        {
             solved = Solved();
             return TRUE;
         };
         // The default list: every solved column.
-        sources.readDefaults = [](std::vector<CEdtBndScrtch>& defaults, const std::vector<CSolCol>& solved) {
+        sources.readDefaults = [](std::vector<CEdtBndScrtch>& defaults, const std::vector<CSolCol>& solved)
+        {
             for (const CSolCol& c : solved)
                 defaults.push_back({c.name, ""});
             return TRUE;
@@ -147,7 +149,8 @@ TEST_F(EditBoundsDialog, CancelAsksOnlyAfterAChangeAndShiftClickMarksARange)
         dialog.show();
         // Shift-click on line 5 with no anchor, then on line 2: rows 2 to 5.
         CWizGridView& view = *dialog.GridView();
-        auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        auto click = [&](int row, Qt::KeyboardModifiers modifiers)
+        {
             QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers,
                               view.visualRect(view.model()->index(row, 1)).center());
         };

@@ -56,7 +56,8 @@ protected:
         presenter->SetHasActiveWindow(TRUE);
         messages = presenter.get();
         Services::Get().SetMessages(std::move(presenter));
-        sources.readSolved = [](const CString&, std::vector<CSolCol>& solved) {
+        sources.readSolved = [](const CString&, std::vector<CSolCol>& solved)
+        {
             for (int i = 1; i <= 10; ++i)
             {
                 CSolCol c;
@@ -68,7 +69,8 @@ protected:
             }
             return TRUE;
         };
-        sources.readDefaults = [](std::vector<CEdtBndScrtch>& defaults, const std::vector<CSolCol>& solved) {
+        sources.readDefaults = [](std::vector<CEdtBndScrtch>& defaults, const std::vector<CSolCol>& solved)
+        {
             for (const CSolCol& c : solved)
                 defaults.push_back({c.name, ""});
             return TRUE;
@@ -99,7 +101,8 @@ protected:
     void DoubleClickAndType(int line, int column, const QString& text)
     {
         CWizGridView& grid = *view->GridView();
-        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(line, column)).center());
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {},
+                           grid.visualRect(grid.model()->index(line, column)).center());
         auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
         ASSERT_NE(editor, nullptr);
         editor->selectAll();

@@ -23,7 +23,10 @@ std::string ReadAll(const std::string& path)
     return s.str();
 }
 
-bool IsPeriod(const CString& c) { return c == "1" || c == "2"; }
+bool IsPeriod(const CString& c)
+{
+    return c == "1" || c == "2";
+}
 
 class EditBoundsFiles : public ::testing::Test
 {
@@ -57,7 +60,7 @@ protected:
     CString dir;
     CHeadlessMessagePresenter* messages = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST_F(EditBoundsFiles, SolvedColumnsAreThoseOfAPeriodSortedAndCleaned)
 {

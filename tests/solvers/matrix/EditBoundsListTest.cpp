@@ -48,7 +48,8 @@ std::vector<CSolCol> Solved()
     }
     solved.push_back({"SUNIT00", "", 5, 50, 1});
     solved.push_back({"PURCHAS1", "", 7, 1e30, 0});
-    std::sort(solved.begin(), solved.end(), [](const CSolCol& a, const CSolCol& b) { return a.name.str() < b.name.str(); });
+    std::sort(solved.begin(), solved.end(),
+              [](const CSolCol& a, const CSolCol& b) { return a.name.str() < b.name.str(); });
     return solved;
 }
 
@@ -88,11 +89,13 @@ protected:
     std::unique_ptr<CEditBoundsList> Make(EditBoundsVariant variant, int lines = CEditBoundsList::kDialogLines)
     {
         CEditBoundsList::Sources sources;
-        sources.readSolved = [](const CString&, std::vector<CSolCol>& solved) {
+        sources.readSolved = [](const CString&, std::vector<CSolCol>& solved)
+        {
             solved = Solved();
             return TRUE;
         };
-        sources.readDefaults = [](std::vector<CEdtBndScrtch>& defaults, const std::vector<CSolCol>&) {
+        sources.readDefaults = [](std::vector<CEdtBndScrtch>& defaults, const std::vector<CSolCol>&)
+        {
             defaults = {{"PURCHAS1", "crude"}, {"SUNIT001", ""}, {"SUNIT002", ""}, {"SUNIT003", ""}, {"NOTSOLVD", ""}};
             return TRUE;
         };
@@ -114,7 +117,7 @@ protected:
     CString dir;
     ScriptedPresenter* messages = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST(EditBoundsNameEntry, RuleAndMatching)
 {
@@ -260,10 +263,9 @@ TEST_F(EditBoundsList, DeleteAsksWithNineNamesALineAndRemovesOnYesOnly)
     EXPECT_EQ(list->Rows().size(), before);
     const MessageBoxRequest& question = messages->GetMessages().back();
     EXPECT_EQ(question.caption, "Delete the Following Variables?");
-    EXPECT_EQ(question.text,
-              "SUNIT005 SUNIT006 SUNIT007 SUNIT008 SUNIT009 SUNIT010 SUNIT011 SUNIT012 SUNIT013 \n"
-              "SUNIT014 SUNIT015 SUNIT016 SUNIT017 SUNIT018 SUNIT019 SUNIT020 SUNIT021 SUNIT022 \n"
-              "SUNIT023 SUNIT024 ");
+    EXPECT_EQ(question.text, "SUNIT005 SUNIT006 SUNIT007 SUNIT008 SUNIT009 SUNIT010 SUNIT011 SUNIT012 SUNIT013 \n"
+                             "SUNIT014 SUNIT015 SUNIT016 SUNIT017 SUNIT018 SUNIT019 SUNIT020 SUNIT021 SUNIT022 \n"
+                             "SUNIT023 SUNIT024 ");
 
     messages->answers = {IDYES};
     EXPECT_TRUE(list->Delete(box));

@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The model folder "Model" inside the test's home folder.
 struct ModelFolder
@@ -172,7 +173,8 @@ TEST_F(MatrixListing, RowsWarningsAndColumnsOfTheExtendedTagMatrix)
     // The sign warnings, each once, in the rows' order; none for the others.
     const std::vector<std::string> expected = {
         "Row EQEMPTY has no negative entries", "Row EQEMPTY has no positive entries",
-        "Row EQZERO has no negative entries", "Row GENEG has no positive entries", "Row LEPOS0 has no negative entries"};
+        "Row EQZERO has no negative entries", "Row GENEG has no positive entries",
+        "Row LEPOS0 has no negative entries"};
     size_t at = 0;
     for (const std::string& w : expected)
     {

@@ -29,7 +29,7 @@ std::string ExhaustionMessage(F f)
     }
     return "";
 }
-}  // namespace
+} // namespace
 
 TEST(ExtendedTagCodes, StreamAndSubmodelCodes)
 {
@@ -147,8 +147,8 @@ TEST(ExtendedTagCodes, CrudeCutUnitAndCrudeAliases)
     CExtendedTagProcessor p;
     p.GenerateAliases({{"ABC", 1, {1, 2}}}, "", FALSE);
     const std::pair<const char*, const char*> expected[] = {
-        {"ABC", "AAC"}, {"AB2", "AA2"}, {"AB+", "AA+"}, {"AB-", "AA-"}, {"AB>", "AA>"},
-        {"AB<", "AA<"}, {"A!C", "A!1"}, {"A!2", "A!2"},
+        {"ABC", "AAC"}, {"AB2", "AA2"}, {"AB+", "AA+"}, {"AB-", "AA-"},
+        {"AB>", "AA>"}, {"AB<", "AA<"}, {"A!C", "A!1"}, {"A!2", "A!2"},
     };
     for (const auto& [name, code] : expected)
     {
@@ -194,49 +194,73 @@ TEST(ExtendedTagCodes, ExhaustedCodeSpacesStopNamingTheName)
         const char* name;
     };
     const Case cases[] = {
-        {"three-letter codes", [] {
+        {"three-letter codes",
+         []
+         {
              CExtendedTagProcessor p;
              p.ThreeCharTagCreationIndex = 17575; // ZZZ is reserved
              p.GetStreamAlias("LAST STREAM", FALSE);
-         }, "LAST STREAM"},
-        {"submodel codes", [] {
+         },
+         "LAST STREAM"},
+        {"submodel codes",
+         []
+         {
              CExtendedTagProcessor p;
              p.SubmodelTagCreationIndex = 17576;
              p.GetShortSalesName("LAST UNIT", FALSE);
-         }, "LAST UNIT"},
-        {"two-letter codes", [] {
+         },
+         "LAST UNIT"},
+        {"two-letter codes",
+         []
+         {
              CExtendedTagProcessor p;
              p.TwoCharOtherTagCreationIndex = 675;
              p.GetTwoCharOtherTag("Q1", FALSE);
              p.GetTwoCharOtherTag("Q2", FALSE);
-         }, "Q2"},
-        {"crude codes", [] {
+         },
+         "Q2"},
+        {"crude codes",
+         []
+         {
              CExtendedTagProcessor p;
              CStringArray names;
              for (int i = 0; i < 598; ++i)
                  names.Add("CRUDE" + CString(std::to_string(i)));
              p.AddThreeLetterNames(names, FALSE); // ZZZ is reserved: 597 codes
-         }, "CRUDE597"},
-        {"pool numbers", [] {
+         },
+         "CRUDE597"},
+        {"pool numbers",
+         []
+         {
              CExtendedTagProcessor p;
              p.GenerateAliases({{"CUTX", -1, {37}}}, "", FALSE);
-         }, "CUTX"},
-        {"cut types", [] {
+         },
+         "CUTX"},
+        {"cut types",
+         []
+         {
              CExtendedTagProcessor p;
              p.GenerateAliases({{"CUTY", 17, {1}}}, "", FALSE);
-         }, "CUTY"},
-        {"plant codes", [] {
+         },
+         "CUTY"},
+        {"plant codes",
+         []
+         {
              CExtendedTagProcessor p;
              for (int i = 0; i < 62; ++i) // 'A' to '~' without '_': 61 codes
                  p.GetPlantTag("P" + CString(std::to_string(i)), FALSE);
-         }, "P61"},
-        {"period codes", [] {
+         },
+         "P61"},
+        {"period codes",
+         []
+         {
              CExtendedTagProcessor p;
              CStringArray names;
              for (int i = 0; i < 73; ++i)
                  names.Add("M" + CString(std::to_string(i)));
              p.AddPeriodAliases(names, FALSE);
-         }, "M72"},
+         },
+         "M72"},
     };
     for (const Case& c : cases)
     {

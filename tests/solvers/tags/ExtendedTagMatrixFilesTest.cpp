@@ -12,7 +12,10 @@
 
 namespace
 {
-std::string Pad(const std::string& s, size_t width) { return s + std::string(width > s.size() ? width - s.size() : 0, ' '); }
+std::string Pad(const std::string& s, size_t width)
+{
+    return s + std::string(width > s.size() ? width - s.size() : 0, ' ');
+}
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines)
 {
@@ -43,7 +46,7 @@ protected:
     CExtendedTagProcessor p;
     testsupport::TempFolder folder{"tags"};
 };
-}  // namespace
+} // namespace
 
 TEST_F(ExtendedTagMatrixFiles, MpsCopyReplacesOnlyTheNameFields)
 {

@@ -12,8 +12,12 @@ class ExtendedTagNames : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (auto [name, code] : {std::pair{"CRUDE OIL 1", "ABC"}, {"CrudeOne", "CR1"}, {"GASOLINE", "GAS"},
-                                  {"DEF LONG", "DEF"}, {"GHI LONG", "GHI"}, {"NAPHTHA", "NAP"}})
+        for (auto [name, code] : {std::pair{"CRUDE OIL 1", "ABC"},
+                                  {"CrudeOne", "CR1"},
+                                  {"GASOLINE", "GAS"},
+                                  {"DEF LONG", "DEF"},
+                                  {"GHI LONG", "GHI"},
+                                  {"NAPHTHA", "NAP"}})
             p.ThreeCharTags.Insert(name, code);
         p.ThreeCharTagCreationIndex = 1000;
         p.Submodels.Insert("CRUDE UNIT", "CDU");
@@ -36,7 +40,7 @@ struct NameCase
     const char* name;
     const char* expected;
 };
-}  // namespace
+} // namespace
 
 TEST_F(ExtendedTagNames, ColumnAndRowNamesExpandToExtendedTags)
 {
@@ -156,9 +160,9 @@ TEST_F(ExtendedTagNames, TableEntriesShortenToEngineNames)
     };
     for (const Case& c : cases)
     {
-        const CString got = c.row ? p.ShortenTableRowName(c.entry, c.table, c.submodel, c.modelType, FALSE,
-                                                          c.prefixDispatch)
-                                  : p.ShortenTableColumnName(c.entry, c.table, c.submodel, c.modelType, FALSE);
+        const CString got =
+            c.row ? p.ShortenTableRowName(c.entry, c.table, c.submodel, c.modelType, FALSE, c.prefixDispatch)
+                  : p.ShortenTableColumnName(c.entry, c.table, c.submodel, c.modelType, FALSE);
         EXPECT_EQ(got, c.expected) << c.table << " " << c.entry;
     }
     // A new name gets a code once; the same entry read again adds nothing.
@@ -212,8 +216,8 @@ TEST_F(ExtendedTagNames, DecodersReportWhetherTheyFoundTheName)
     for (const Case& c : cases)
     {
         BOOL found = FALSE;
-        const CString got = c.row ? p.DecodeRowName(c.name, c.modelType, found)
-                                  : p.DecodeColumnName(c.name, c.modelType, found);
+        const CString got =
+            c.row ? p.DecodeRowName(c.name, c.modelType, found) : p.DecodeColumnName(c.name, c.modelType, found);
         EXPECT_EQ(got, c.expected) << c.name;
         EXPECT_EQ(found, c.found) << c.name;
     }

@@ -173,8 +173,7 @@ protected:
     {
         CExtendedTagProcessor& p = GetTagProcessor(theApp);
         const std::map<std::string, const CTagDictionary*> dictionaries{
-            {"material", &p.ThreeCharTags}, {"submodel", &p.Submodels}, {"plant", &p.Plants},
-            {"market", &p.Markets}};
+            {"material", &p.ThreeCharTags}, {"submodel", &p.Submodels}, {"plant", &p.Plants}, {"market", &p.Markets}};
         std::map<std::string, CodeMap> maps;
         std::ifstream names(file);
         for (std::string line; std::getline(names, line);)
@@ -299,7 +298,7 @@ protected:
     const fs::path m_home = m_homeFolder.path();
     testsupport::AppStateGuard m_state;
 };
-}  // namespace
+} // namespace
 
 TEST_F(LongNameTables, EveryTableOfTheRefineryEqualsTheOriginalOnceCodesAreMappedBack)
 {

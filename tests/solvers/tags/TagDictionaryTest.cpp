@@ -22,7 +22,7 @@ struct Inserted
     int order; // insertion position
 };
 
-}  // namespace
+} // namespace
 
 TEST(TagDictionary, MatchesAPlainModelOfItsEntriesAndLookUps)
 {

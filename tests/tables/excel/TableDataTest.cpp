@@ -12,7 +12,8 @@ TEST(TableData, IndexesOutsideTheTables)
     EXPECT_EQ(list.GetAt(0).GetRow(0)->GetAt(0).m_nDecimals, 2);
     EXPECT_EQ(t.GetRow(1), nullptr);
     EXPECT_EQ(t.GetRow(-1), nullptr);
-    auto throws = [](auto&& f) {
+    auto throws = [](auto&& f)
+    {
         try
         {
             f();

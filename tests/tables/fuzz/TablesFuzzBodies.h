@@ -15,8 +15,8 @@
 inline void FuzzDbfFile(const std::string& folder, const uint8_t* data, size_t size)
 {
     const std::string path = folder + "/fuzz.dbf";
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     CColumnArray listed;
     if (ListDbfColumns(CString(path), listed) != 0)
         return;

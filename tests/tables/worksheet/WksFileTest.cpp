@@ -108,10 +108,14 @@ TEST(WksFileFixtures, MatchIndependentReader)
         const char* file;
         int format;
     } cases[] = {
-        {"biff2.xls", WksFormatExcel2},  {"biff2-unordered.xls", WksFormatExcel2}, {"biff3.xls", WksFormatExcel3},
-        {"biff4.xls", WksFormatExcel4},  {"biff5.xls", WksFormatExcel5},
+        {"biff2.xls", WksFormatExcel2},
+        {"biff2-unordered.xls", WksFormatExcel2},
+        {"biff3.xls", WksFormatExcel3},
+        {"biff4.xls", WksFormatExcel4},
+        {"biff5.xls", WksFormatExcel5},
         // through the workbook library
-        {"biff8.xls", WksFormatExcel8Actual}, {"gnumeric.xlsx", WksFormatExcel8Actual},
+        {"biff8.xls", WksFormatExcel8Actual},
+        {"gnumeric.xlsx", WksFormatExcel8Actual},
     };
     InstallWorksheetTableReaders();
     for (const auto& c : cases)
@@ -171,7 +175,8 @@ TEST(WksFileFixtures, MatchIndependentReader)
             {
                 std::vector<double> values(columns.size(), 0.0);
                 std::vector<int> flags(columns.size(), -1);
-                file->WksGetRowNumbers(r, columns.data(), static_cast<int>(columns.size()), values.data(), flags.data());
+                file->WksGetRowNumbers(r, columns.data(), static_cast<int>(columns.size()), values.data(),
+                                       flags.data());
                 for (std::size_t i = 0; i < columns.size(); ++i)
                 {
                     double number;
@@ -314,11 +319,13 @@ TEST(WksFileBadInput, RefusedWithAMessage)
         std::ofstream(tmp.Path("notes.xls")) << "this is not a workbook\n";
         std::ofstream(tmp.Path("empty.xls"));
         std::vector<unsigned char> bad = {0x09, 0x00, 0x04, 0x00, 0x00, 0x00, 0x10, 0x00, 0x03, 0x00, 0xFF, 0x00};
-        std::ofstream(tmp.Path("damaged.xls"), std::ios::binary).write(reinterpret_cast<const char*>(bad.data()), bad.size());
+        std::ofstream(tmp.Path("damaged.xls"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bad.data()), bad.size());
         // A NUMBER record too short for its value.
         std::vector<unsigned char> shortCell = {0x09, 0x00, 0x04, 0x00, 0x00, 0x00, 0x10, 0x00, 0x03, 0x00, 0x05,
                                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00};
-        std::ofstream(tmp.Path("short.xls"), std::ios::binary).write(reinterpret_cast<const char*>(shortCell.data()), shortCell.size());
+        std::ofstream(tmp.Path("short.xls"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(shortCell.data()), shortCell.size());
     }
     struct Case
     {
@@ -424,8 +431,8 @@ TEST(WksFileEdits, Biff2EditsSavedInPlace)
 // whatever follows; a row is blank when all its cells are.
 TEST(WksFileEdits, BlankRowsByTheFirstThreeCharacters)
 {
-    const std::pair<const char*, BOOL> cells[] = {
-        {"", TRUE}, {"   ", TRUE}, {"   x", TRUE}, {"  x", FALSE}, {"x  ", FALSE}, {"*", FALSE}};
+    const std::pair<const char*, BOOL> cells[] = {{"", TRUE},     {"   ", TRUE},  {"   x", TRUE},
+                                                  {"  x", FALSE}, {"x  ", FALSE}, {"*", FALSE}};
     for (const auto& [text, blank] : cells)
         EXPECT_EQ(IsSheetCellStartEmpty(text), blank) << '"' << text << '"';
 
@@ -669,7 +676,8 @@ TEST(WksFileCache, TheSheetsSelectedLastStayRead)
     ASSERT_EQ(file->error, 0) << file->GetErrorText().GetString();
     auto* reader = dynamic_cast<excel8WksIO*>(file->GetReader());
     ASSERT_NE(reader, nullptr);
-    auto expectSheet = [&](int s) {
+    auto expectSheet = [&](int s)
+    {
         double v = 0;
         EXPECT_NE(file->WksGetCellNumber(s, 0, v) & WksFlags::Number, 0) << s;
         EXPECT_EQ(v, 10.0 + s);

@@ -15,8 +15,8 @@ TEST(WksRecords, RkValues)
         uint32_t rk;
         double value;
     } cases[] = {
-        {0x00000002, 0}, {0x0000000A, 2}, {0x0000000B, 0.02}, {0x3FF00000, 1.0}, {0x3FF00001, 0.01},
-        {0xFFFFFFFE, -1}, // a negative 30-bit integer keeps its sign
+        {0x00000002, 0},   {0x0000000A, 2},    {0x0000000B, 0.02},
+        {0x3FF00000, 1.0}, {0x3FF00001, 0.01}, {0xFFFFFFFE, -1}, // a negative 30-bit integer keeps its sign
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(DecodeRk(c.rk), c.value) << std::hex << c.rk;
@@ -90,9 +90,14 @@ TEST(WksCellValues, NumberFormats)
         int width;
         const char* text;
     } cases[] = {
-        {"0.00", 3.14159, 64, "3.14"},  {"0", 3.14159, 64, "3"},    {"G", 3.14159, 4, "3.1"},
-        {"0", -2.5, 64, "-3"},          {"#,##", 0, 64, "0"},       {"General", 1234.5, 64, "1234.5"},
-        {"0.0;[Red]0.0", -1.25, 64, "-1.2"}, {"0", -0.4, 64, "0"},
+        {"0.00", 3.14159, 64, "3.14"},
+        {"0", 3.14159, 64, "3"},
+        {"G", 3.14159, 4, "3.1"},
+        {"0", -2.5, 64, "-3"},
+        {"#,##", 0, 64, "0"},
+        {"General", 1234.5, 64, "1234.5"},
+        {"0.0;[Red]0.0", -1.25, 64, "-1.2"},
+        {"0", -0.4, 64, "0"},
     };
     for (const auto& c : cases)
     {
@@ -122,7 +127,8 @@ TEST(WksCellValues, SerialDays)
         double serial;
         int year, month, day;
     } cases[] = {
-        {1, 1900, 1, 1}, {60, 1900, 2, 29}, {61, 1900, 3, 1}, {43831, 2020, 1, 1}, {44259.75, 2021, 3, 4}, {367, 1901, 1, 1},
+        {1, 1900, 1, 1},     {60, 1900, 2, 29},      {61, 1900, 3, 1},
+        {43831, 2020, 1, 1}, {44259.75, 2021, 3, 4}, {367, 1901, 1, 1},
     };
     for (const auto& c : cases)
     {

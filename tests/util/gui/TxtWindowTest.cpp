@@ -214,17 +214,19 @@ TEST_F(TxtWindowTest, GoToReachesAPageAndCopyCarriesNoFormFeedOrMarker)
     CQuorTxtView* view = Open(Listing());
     ASSERT_NE(view, nullptr);
     QString lineRange, pageRange;
-    QTimer::singleShot(0, [&]() {
-        auto* dialog = qobject_cast<CGoToDlg*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        lineRange = dialog->findChild<QLabel*>("id7244")->text();
-        pageRange = dialog->findChild<QLabel*>("id7243")->text();
-        auto* page = dialog->findChild<QLineEdit*>("id7245");
-        page->selectAll();
-        QTest::keyClicks(page, "4");
-        QTest::keyClick(page, Qt::Key_Return); // leaves the box and presses OK
-    });
+    QTimer::singleShot(0,
+                       [&]()
+                       {
+                           auto* dialog = qobject_cast<CGoToDlg*>(QApplication::activeModalWidget());
+                           if (!dialog)
+                               return;
+                           lineRange = dialog->findChild<QLabel*>("id7244")->text();
+                           pageRange = dialog->findChild<QLabel*>("id7243")->text();
+                           auto* page = dialog->findChild<QLineEdit*>("id7245");
+                           page->selectAll();
+                           QTest::keyClicks(page, "4");
+                           QTest::keyClick(page, Qt::Key_Return); // leaves the box and presses OK
+                       });
     ASSERT_TRUE(Run(view, ID_EDIT_GOTO));
     EXPECT_EQ(lineRange, QStringLiteral("1-202"));
     EXPECT_EQ(pageRange, QStringLiteral("1-5"));
@@ -232,17 +234,19 @@ TEST_F(TxtWindowTest, GoToReachesAPageAndCopyCarriesNoFormFeedOrMarker)
 
     // A section chosen in the list: the contents entry "Errors" starts page 5.
     int sectionCount = -1;
-    QTimer::singleShot(0, [&]() {
-        auto* dialog = qobject_cast<CGoToDlg*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        auto* sections = dialog->findChild<QListWidget*>("id7242");
-        sectionCount = sections->count();
-        if (sectionCount != 5)
-            return dialog->reject();
-        sections->setCurrentRow(4);
-        QTest::mouseClick(dialog->findChild<QPushButton*>("id1"), Qt::LeftButton);
-    });
+    QTimer::singleShot(0,
+                       [&]()
+                       {
+                           auto* dialog = qobject_cast<CGoToDlg*>(QApplication::activeModalWidget());
+                           if (!dialog)
+                               return;
+                           auto* sections = dialog->findChild<QListWidget*>("id7242");
+                           sectionCount = sections->count();
+                           if (sectionCount != 5)
+                               return dialog->reject();
+                           sections->setCurrentRow(4);
+                           QTest::mouseClick(dialog->findChild<QPushButton*>("id1"), Qt::LeftButton);
+                       });
     ASSERT_TRUE(Run(view, ID_EDIT_GOTO));
     EXPECT_EQ(sectionCount, 5);
     EXPECT_EQ(view->State().GetTopLine(), kRedLine - 1);
@@ -277,8 +281,8 @@ TEST_F(TxtWindowTest, PrintedSelectionHasThePagesThePrintLayoutPredicts)
     {
         int first, last, pages; // -1: everything
     } cases[] = {
-        {30, 140, 3},             // a paged listing prints the pages the selection touches
-        {-1, -1, 5},              // all of it: one printed page per form-feed page
+        {30, 140, 3}, // a paged listing prints the pages the selection touches
+        {-1, -1, 5},  // all of it: one printed page per form-feed page
         {kBalancesPage + 1, kBalancesPage + 2, 1},
     };
     int n = 0;
@@ -313,8 +317,8 @@ TEST_F(TxtWindowTest, PrintedSelectionHasThePagesThePrintLayoutPredicts)
     printer.setOutputFileName(path);
     ASSERT_TRUE(unpaged->Print(printer, true));
     const QFontMetrics metrics(TextViewPrintFont(), &printer);
-    const int perPage = CTxtPrintLayout::LinesPerPage(printer.pageLayout().paintRectPixels(printer.resolution()).height(),
-                                                      metrics.height());
+    const int perPage = CTxtPrintLayout::LinesPerPage(
+        printer.pageLayout().paintRectPixels(printer.resolution()).height(), metrics.height());
     EXPECT_EQ(PdfPages(path), (120 + perPage - 1) / perPage);
 }
 
@@ -325,7 +329,8 @@ TEST_F(TxtWindowTest, ContextMenuAndErrorTextFollowTheLineAndTheRunState)
     view->State().SetTopLine(kRedLine - 1);
     view->SyncScrollBars();
     const int h = view->CellHeight();
-    auto enabled = [](QMenu* menu, UINT id) {
+    auto enabled = [](QMenu* menu, UINT id)
+    {
         QAction* action = menu->findChild<QAction*>(QStringLiteral("cmd%1").arg(id));
         return action && action->isEnabled();
     };
@@ -393,7 +398,8 @@ TEST_F(TxtWindowTest, SynchronizedScrollingMovesEveryListingWindow)
     CQuorTxtView* second = Open(Listing());
     ASSERT_TRUE(first && second);
     EXPECT_TRUE(theApp.m_bSeveralTextWindows);
-    auto wheel = [](CTxtView* view) {
+    auto wheel = [](CTxtView* view)
+    {
         QWheelEvent event(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(view->viewport(), &event);
@@ -422,7 +428,8 @@ TEST_F(TxtWindowTest, EmptyNulAndBomListingsAndAListingChangedOnDisk)
     const std::string empty = folder.File("empty.lst"), nul = folder.File("nul.lst"), bom = folder.File("bom.lst");
     std::ofstream(empty, std::ios::binary).flush();
     std::ofstream(nul, std::ios::binary) << std::string("ab\0cd\r\nsecond", 13);
-    std::ofstream(bom, std::ios::binary) << "\xEF\xBB\xBF" "caf\xC3\xA9\r\nline";
+    std::ofstream(bom, std::ios::binary) << "\xEF\xBB\xBF"
+                                            "caf\xC3\xA9\r\nline";
 
     CQuorTxtView* view = Open(empty);
     ASSERT_NE(view, nullptr);

@@ -42,7 +42,7 @@ TEST(TxtDocMarkers, ColourMarkerRoundTripAndHelpers)
     const CString marker = MakeColorMarker(RGB(255, 0, 7));
     EXPECT_EQ(marker, "?255  0  7}");
     EXPECT_EQ(ParseColorMarker(marker + "text"), static_cast<int>(RGB(255, 0, 7)));
-    EXPECT_EQ(ParseColorMarker("?255  0  7"), -1);  // too short
+    EXPECT_EQ(ParseColorMarker("?255  0  7"), -1);   // too short
     EXPECT_EQ(ParseColorMarker("?255  0  7)x"), -1); // no closing brace
     EXPECT_EQ(ParseColorMarker("x255  0  7}x"), -1);
     EXPECT_EQ(ParseFixedWidthInt("  12345", 4), 12);
@@ -109,7 +109,8 @@ TEST(TxtDocLoad, PagesMarkersAndUtf8)
 
     // UTF-8 with a byte-order mark: shown in the code page, the mark dropped,
     // characters the code page lacks as '?'.
-    doc.LoadText("\xEF\xBB\xBF" "Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD");
+    doc.LoadText("\xEF\xBB\xBF"
+                 "Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD");
     EXPECT_EQ(Line(doc, 0).text, "Caf\xE9 \x80 ?");
 
     EXPECT_TRUE(ThrowsInvalidArg([&] { doc.GetLineText(1, v.text, v.startsPage, v.colour); }));
@@ -131,7 +132,8 @@ std::string MakeListing(int ruledLines, bool banner)
         text += dashes + "\r\n";
     text += banner ? "\fTABLE OF CONTENTS\r\n\r\n" : "\r\n";
     text += "  some text that is not an entry\r\n\r\n";
-    auto entry = [](const char* title, int page) {
+    auto entry = [](const char* title, int page)
+    {
         std::string line = std::string(title) + " ........ " + std::to_string(page);
         line.resize(50, ' ');
         return line + "\r\n";

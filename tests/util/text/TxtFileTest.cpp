@@ -30,7 +30,10 @@ TEST(TxtDocFile, EmptyNulAndBomListingsOpen)
     const OpenCase cases[] = {
         {"empty", "", 0, false, nullptr},
         {"nul", std::string("a\0b\r\nc", 6), 2, true, "a.b"},
-        {"bom", "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC\r\nx", 2, false, "caf\xE9 \x80"},
+        {"bom",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9 \xE2\x82\xAC\r\nx",
+         2, false, "caf\xE9 \x80"},
     };
     for (const OpenCase& c : cases)
     {

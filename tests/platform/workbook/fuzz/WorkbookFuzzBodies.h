@@ -127,9 +127,9 @@ inline std::vector<unsigned char> FuzzZipParts(const std::vector<std::pair<std::
 
 inline void FuzzXlsxParts(const uint8_t* data, size_t size)
 {
-    static const char* const kNames[] = {"[Content_Types].xml",  "xl/workbook.xml",      "xl/_rels/workbook.xml.rels",
-                                         "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml",
-                                         "xl/worksheets/sheet2.xml"};
+    static const char* const kNames[] = {
+        "[Content_Types].xml",  "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml",
+        "xl/sharedStrings.xml", "xl/styles.xml",   "xl/worksheets/sheet2.xml"};
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string separator = "\n--part--\n";
     std::vector<std::pair<std::string, std::string>> parts;
