@@ -186,7 +186,7 @@ BOOL AssembleCases(CCaseState& state, const CQuorModelFile& model, CRawCaseArray
     rawCases.Sort(&CompareRawCaseByNumber);
     localRawCases.Sort(&CompareRawCaseByNumber);
     const CString strModel = model.m_strModelName;
-    const BOOL bGlobal = model.IsGlobalModel();
+    const BOOL bGlobal = model.IsGlobal();
 
     // Own cases and MODEL_CASE links.
     for (int r = 0; r < rawCases.GetSize(); ++r)

@@ -57,7 +57,7 @@ BOOL ReadCasesFromModelDatabase(CCaseState& state, const CQuorModelFile& model, 
 {
     if (!model.m_dbConnection.IsModelDatabase())
         return TRUE;
-    if (model.IsGlobalModel())
+    if (model.IsGlobal())
         ReadModelsCaseList(state);
     IModelDatabase& db = Services::Get().modelDb();
     CString error;

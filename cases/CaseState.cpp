@@ -26,7 +26,7 @@ CString CCaseState::GetModelName() const
 
 BOOL CCaseState::IsGlobalModel() const
 {
-    return m_pModel && m_pModel->IsGlobalModel();
+    return m_pModel && m_pModel->IsGlobal();
 }
 
 CQuorModelFile* CCaseState::FindModelByName(const CString& strName) const

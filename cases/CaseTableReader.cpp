@@ -98,7 +98,7 @@ bool IsModelTable(const CCaseState& state, const CQuorModelFile& model, const CS
 {
     if (model.FindTableLinear(name))
         return true;
-    if (model.IsGlobalModel())
+    if (model.IsGlobal())
         for (const CQuorModelFile* p : state.m_arrLocalModelFiles)
             if (p && p->FindTableLinear(name))
                 return true;
@@ -243,7 +243,7 @@ BOOL CCaseSheetReader::ReadBlock(const ICaseSheet& sheet, int nCaseRow, int nEnd
     b.current = b.own;
     if (nCaseRow == sheet.GetRowCount() - 1)
         return TRUE;
-    b.bGlobal = m_model.IsGlobalModel();
+    b.bGlobal = m_model.IsGlobal();
     b.bExtendedTags = m_model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
 
     for (int r = nCaseRow + 1; r < nEnd; ++r)
@@ -684,7 +684,7 @@ BOOL CCaseSheetReader::ReadDatabaseFormat(const ICaseSheet& sheet, int nHeader, 
         if (!ReadDatabaseRow(d, r))
             return FALSE;
     }
-    return m_model.IsGlobalModel() ? AddModelsTableDefaults(src) : TRUE;
+    return m_model.IsGlobal() ? AddModelsTableDefaults(src) : TRUE;
 }
 
 // One change: its case (and model), the case's own fields, then the setting
@@ -1013,7 +1013,7 @@ BOOL ReadCaseTables(CCaseState& state, const CQuorModelFile& model, CRawCaseArra
     for (POSITION pos = submodelList.GetHeadPosition(); pos;)
         submodels.Add(submodelList.GetNext(pos));
     BOOL bDefaults = FALSE;
-    if (model.IsGlobalModel())
+    if (model.IsGlobal())
         bDefaults = ReadModelsCaseList(state);
     CTypedPtrArray<CPtrArray, CTableFile*> files;
     if (!model.GetEnabledTableFiles("CASE", files))
@@ -1074,7 +1074,7 @@ BOOL ReadRawCases(CCaseState& state, const CQuorModelFile& model, CRawCaseArray&
             r.AddBoundPartners();
     };
 
-    if (model.IsGlobalModel())
+    if (model.IsGlobal())
     {
         for (CQuorModelFile* pLocal : state.m_arrLocalModelFiles)
         {

@@ -164,7 +164,7 @@ BOOL WriteInputImageTable(const CQuorModelFile& model, const CString& modelName,
     CQUOR32App& app = theApp;
     if (model.m_settings.m_SaveInputToSpreadsheetsOn.GetValue() == 0 && !app.m_bInputImageExportRunning)
         return TRUE;
-    if (app.m_model && app.m_model->IsGlobalModel() && !model.IsGlobalModel())
+    if (app.m_model && app.m_model->IsGlobal() && !model.IsGlobal())
         return TRUE;
     if (rowCount == 0)
         return TRUE;

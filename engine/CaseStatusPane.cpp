@@ -1,5 +1,6 @@
 #include "engine/CaseStatusPane.h"
 
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "util/MessageBoxes.h"
 
@@ -28,7 +29,6 @@ const CaseStatusStyle kStyles[CASE_STYLE_COUNT] = {
     {"Max Time", kOrange, kWhite, kLightOrange, kOrange},
 };
 
-constexpr UINT IDS_EXECUTION_ABORTED = 35;
 constexpr UINT IDS_SOLVING = 63174;
 constexpr UINT IDS_COMPLETED = 63175;
 constexpr UINT IDS_MATRIX_GENERATION_ERROR = 63176;

@@ -1,11 +1,13 @@
 #include "engine/CombinedTableWorkbook.h"
 
+#include "engine/GeneratedTableStrings.h"
+#include "model/OpenModelSupport.h"
 #include "model/QuorModelFile.h"
 #include "resources/StringTable.h"
+#include "tables/excel/WksWriter.h"
 #include "tables/IoCell.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
-#include "tables/excel/WksWriter.h"
 #include "tables/worksheet/WksFile.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -74,9 +76,9 @@ BOOL ReadKeyedTable(const CQuorModelFile& model, const CString& tableName, const
     switch (table.GetReadStatus())
     {
     case 1: return FALSE;
-    case 2: ShowWarningWithDetail(10262, table.sourceName, table.sheetName); return FALSE;
-    case 4: ShowWarningId(15026); return FALSE;
-    case 21: ShowWarningWithDetail(15289, table.sourceName, table.sheetName); return FALSE;
+    case 2: ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, table.sourceName, table.sheetName); return FALSE;
+    case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); return FALSE;
+    case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, table.sourceName, table.sheetName); return FALSE;
     default: break;
     }
     const int columnCount = table.GetColumnCount();
@@ -133,7 +135,7 @@ BOOL ReadAppendedTable(const CQuorModelFile& model, const CString& tableName, Co
         std::unique_ptr<WksFile> file = OpenWksFile(paths[s], sheets[s]);
         if (file->error)
         {
-            ShowWarningWithDetail(10262, paths[s], sheets[s]);
+            ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, paths[s], sheets[s]);
             return FALSE;
         }
         auto text = [&](int row, int column)
@@ -211,7 +213,7 @@ CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& mod
     WksWriter writer(xlsx ? WksWriter::WorkbookMode : WksWriter::FileMode);
     if (writer.WksWriterCreate(path) != 0)
     {
-        ShowWarningFormat1(733, path);
+        ShowWarningFormat1(IDS_GEN_CREATE_TABLE_FAILED, path);
         return CombinedTableWorkbookResult{};
     }
 
@@ -258,7 +260,7 @@ CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& mod
     // would otherwise get a stale or partial table.
     if (writer.WksWriterClose() != 0 || writer.GetError() != 0)
     {
-        ShowWarningFormat1(733, path);
+        ShowWarningFormat1(IDS_GEN_CREATE_TABLE_FAILED, path);
         return CombinedTableWorkbookResult{};
     }
 

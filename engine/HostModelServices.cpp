@@ -252,9 +252,10 @@ float GetNtolValue()
     char name[kServerValueNameWidth];
     engtext::ToField(name, kServerValueNameWidth, "NTOL");
     const int type = pb.modelType;
-    if (type == 1 || type == 3 || type == 4)
+    if (IsPeriodicModelType(type) || type == kEngineModelTypePeriodicScheduling)
     {
-        const EngineEdition edition = type == 3 ? EngineEdition::GlobalPeriodic : EngineEdition::Periodic;
+        const EngineEdition edition =
+            type == MODELTYPE_GLOBAL_PERIODIC ? EngineEdition::GlobalPeriodic : EngineEdition::Periodic;
         const auto entry = libraries.Entries(edition).periodServerValue;
         float largest = 0.0f;
         for (int period = 1; entry != nullptr && period <= pb.periodCount; ++period)
@@ -266,7 +267,7 @@ float GetNtolValue()
         }
         return largest;
     }
-    const EngineEdition edition = type == 2 ? EngineEdition::Global : EngineEdition::Standard;
+    const EngineEdition edition = type == MODELTYPE_GLOBAL ? EngineEdition::Global : EngineEdition::Standard;
     const auto entry = libraries.Entries(edition).serverValue;
     float value = 0.0f;
     if (entry != nullptr)

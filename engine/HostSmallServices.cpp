@@ -139,11 +139,11 @@ int AppendColumnsToEngineTable(const CStringArray& names, int keyWidth, int valu
     const long long n = names.GetSize();
     const long long k = columns;
     if (static_cast<long long>(rows) * (k + n) > valueCapacity)
-        return 14;
+        return TABLE_VALUES_FULL;
     if (k + n > maxColumns)
-        return 13;
+        return TABLE_TOO_MANY_COLUMNS;
     if (n == 0)
-        return 0;
+        return TABLE_OK;
     for (long long r = rows - 1; r >= 0; --r)
     {
         for (long long c = k + n - 1; c >= 0; --c)
@@ -152,7 +152,7 @@ int AppendColumnsToEngineTable(const CStringArray& names, int keyWidth, int valu
     for (long long j = 0; j < n; ++j)
         engtext::ToField(columnKeys + (k + j) * keyWidth, keyWidth, names[static_cast<INT_PTR>(j)].GetString());
     columns = static_cast<int>(k + n);
-    return 0;
+    return TABLE_OK;
 }
 
 extern "C"

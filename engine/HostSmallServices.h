@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formats/engine/EngineContract.h"
+#include "formats/engine/TableRequest.h"
 #include "platform/afx/StringArray.h"
 
 extern "C"
@@ -18,9 +19,9 @@ extern "C"
 // Appends the columns (names already blank-padded to the key width) to a
 // delivered table of `rows` rows and `columns` columns: the values move to
 // the new row stride, the new cells get 1e30, the names follow the existing
-// ones and `columns` grows. 14 when the values would not fit the value
-// capacity, 13 when the names would not fit the column-key capacity (nothing
-// is changed then); 0 otherwise.
+// ones and `columns` grows. TABLE_VALUES_FULL when the values would not fit
+// the value capacity, TABLE_TOO_MANY_COLUMNS when the names would not fit the
+// column-key capacity (nothing is changed then); TABLE_OK otherwise.
 int AppendColumnsToEngineTable(const CStringArray& names, int keyWidth, int valueCapacity, int maxColumns, int rows,
                                int& columns, char* columnKeys, float* values);
 

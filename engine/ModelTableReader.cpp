@@ -41,12 +41,6 @@ BOOL UsesExtendedTags(const CQuorModelFile& model)
     return model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
 }
 
-BOOL IsPeriodicType(const CQuorModelFile& model)
-{
-    const int type = model.m_settings.m_ModelType.GetValue();
-    return type == MODELTYPE_PERIODIC || type == MODELTYPE_GLOBAL_PERIODIC;
-}
-
 // The table comes from the model database when the model is kept in one and
 // no enabled source of its own (other than the workbooks written from the
 // receipts) lists it. The model file lists a sales table under its extended
@@ -449,10 +443,7 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     if (fromDatabase)
     {
         SetAllValuesMissing(req);
-        const int result = Services::Get().modelDb().ReadTableIntoRequest(
-            model->m_strModelName, tableName, req.maxRows, req.maxColumns, req.valueCapacity, req.rowKeyWidth,
-            req.columnKeyWidth, req.textWidth, req.rows, req.columns, req.textColumns, req.rowKeys, req.columnKeys,
-            req.texts, req.values, req.errorKey8, req.errorColumn8);
+        const int result = Services::Get().modelDb().ReadTableIntoRequest(model->m_strModelName, tableName, req);
         if (result != TABLE_OK)
             return result;
     }
@@ -466,7 +457,7 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
 
     if (app.m_model && UsesExtendedTags(*app.m_model))
         tableName = Services::Get().tags().ExpandSellTag(tableName);
-    if (app.m_model && IsPeriodicType(*app.m_model) && (tableName == "BUY" || tableName == "SELL"))
+    if (app.m_model && app.m_model->IsPeriodic() && (tableName == "BUY" || tableName == "SELL"))
         MaintainGeneratedWorkbooks(*model, tableName);
     if (tableName == "BLNALL")
         tableName = "BLNPROP";

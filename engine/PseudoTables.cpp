@@ -39,14 +39,14 @@ void PutField(char* base, int index, int width, const CString& text)
 int CheckRowSpace(const EngineTableRequest& req, bool withText, bool withValue)
 {
     if (req.rows == nullptr)
-        return 12;
+        return TABLE_TOO_MANY_ROWS;
     const int row = *req.rows;
     if (row < 0 || row >= req.maxRows || req.rowKeys == nullptr || req.rowKeyWidth < 1)
-        return 12;
+        return TABLE_TOO_MANY_ROWS;
     if (withText && (req.texts == nullptr || req.textWidth < 1))
-        return 12;
+        return TABLE_TOO_MANY_ROWS;
     if (withValue && (req.values == nullptr || row >= req.valueCapacity))
-        return 14;
+        return TABLE_VALUES_FULL;
     return 0;
 }
 
@@ -65,7 +65,7 @@ int WriteColumnNames(const EngineTableRequest& req, const char* const* names, in
     if (count == 0)
         return 0;
     if (req.columnKeys == nullptr || req.columnKeyWidth < 1 || count > req.maxColumns)
-        return 13;
+        return TABLE_TOO_MANY_COLUMNS;
     for (int c = 0; c < count; ++c)
         PutField(req.columnKeys, c, req.columnKeyWidth, names[c]);
     return 0;
@@ -308,11 +308,11 @@ int BuildRformatPseudoTable(CQuorModelFile& model, const EngineTableRequest& req
 
     // The whole shape is checked before anything is written.
     if (req.rows == nullptr || rowCount > req.maxRows || req.rowKeys == nullptr || req.rowKeyWidth < 1)
-        return 12;
+        return TABLE_TOO_MANY_ROWS;
     if (columnCount > req.maxColumns || req.columnKeys == nullptr || req.columnKeyWidth < 1)
-        return 13;
+        return TABLE_TOO_MANY_COLUMNS;
     if (req.values == nullptr || rowCount * columnCount > req.valueCapacity)
-        return 14;
+        return TABLE_VALUES_FULL;
 
     WriteColumnNames(req, columns, columnCount);
     SetCounts(req, columnCount, 0);

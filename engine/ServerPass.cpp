@@ -571,7 +571,7 @@ ServerPassEnvironment EngineServerPassEnvironment()
 {
     ServerPassEnvironment env;
     const int type = GetHostArea().parameters.modelType;
-    env.globalPeriodicEngine = type == 3;
+    env.globalPeriodicEngine = type == MODELTYPE_GLOBAL_PERIODIC;
     env.programTimeoutMs = g_programTimeoutMs;
     env.ntol = [] { return GetNtolValue(); };
     env.serverValue = [type](const char* tag16, int period, float& value) -> BOOL
@@ -581,11 +581,12 @@ ServerPassEnvironment EngineServerPassEnvironment()
         std::memcpy(name, tag16, sizeof(name));
         if (period > 0)
         {
-            const EngineEdition edition = type == 3 ? EngineEdition::GlobalPeriodic : EngineEdition::Periodic;
+            const EngineEdition edition =
+                type == MODELTYPE_GLOBAL_PERIODIC ? EngineEdition::GlobalPeriodic : EngineEdition::Periodic;
             const auto entry = libraries.Entries(edition).periodServerValue;
             return entry != nullptr && entry(name, kServerValueNameWidth, period, &value) == 0;
         }
-        const EngineEdition edition = type == 2 ? EngineEdition::Global : EngineEdition::Standard;
+        const EngineEdition edition = type == MODELTYPE_GLOBAL ? EngineEdition::Global : EngineEdition::Standard;
         const auto entry = libraries.Entries(edition).serverValue;
         return entry != nullptr && entry(name, kServerValueNameWidth, &value) == 0;
     };

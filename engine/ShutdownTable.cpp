@@ -80,7 +80,7 @@ int DeliverShutdownTable(const std::vector<ShutdownEntry>& entries, const Shutdo
     ResetCounts(req);
     const int periods = static_cast<int>(horizon.periodLengths.size());
     if (periods == 0)
-        return 10;
+        return TABLE_NOT_FOUND;
 
     double total = 0.0;
     for (double length : horizon.periodLengths)
@@ -139,7 +139,7 @@ int DeliverShutdownTable(const std::vector<ShutdownEntry>& entries, const Shutdo
             if (days > length)
             {
                 ShowWarningFormat3(IDS_SHUTDOWN_DAYS_EXCEED_PERIOD, FormatG(days), record->unit, FormatG(length));
-                return 10;
+                return TABLE_NOT_FOUND;
             }
             days = length > 0.0 ? days / length : 0.0;
         }
@@ -147,12 +147,12 @@ int DeliverShutdownTable(const std::vector<ShutdownEntry>& entries, const Shutdo
     // The shape is checked against the request before anything is written.
     const int rowCount = static_cast<int>(records.size());
     if (periods > req.maxColumns || req.columnKeys == nullptr || req.columnKeyWidth < 1 || req.columns == nullptr)
-        return 13;
+        return TABLE_TOO_MANY_COLUMNS;
     if (rowCount > 0 &&
         (rowCount > req.maxRows || req.rowKeys == nullptr || req.rowKeyWidth < 1 || req.rows == nullptr))
-        return 12;
+        return TABLE_TOO_MANY_ROWS;
     if (rowCount > 0 && (req.values == nullptr || static_cast<long long>(rowCount) * periods > req.valueCapacity))
-        return 14;
+        return TABLE_VALUES_FULL;
 
     for (int k = 0; k < periods; ++k)
     {
@@ -185,7 +185,7 @@ int BuildShutdownPseudoTable(CQuorModelFile& model, const EngineTableRequest& re
     for (int k = 0; k < periods.m_periods.GetSize(); ++k)
         horizon.periodLengths.push_back(periods.m_periods[k]->length);
     if (horizon.periodLengths.empty())
-        return 10;
+        return TABLE_NOT_FOUND;
     if (req.values != nullptr)
         for (int i = 0; i < req.valueCapacity; ++i)
             req.values[i] = 1e30f;
@@ -197,9 +197,13 @@ int BuildShutdownPseudoTable(CQuorModelFile& model, const EngineTableRequest& re
     switch (table.GetReadStatus())
     {
     case 1: return 0; // the model has no SHUTDOWN table: an empty table
-    case 2: ShowWarningWithDetail(IDS_SHUTDOWN_RETRIEVE_ERROR, table.sourceName, table.sheetName); return 10;
-    case 4: ShowWarningId(IDS_SHUTDOWN_INTERNAL_ERROR); return 10;
-    case 21: ShowWarningWithDetail(IDS_SHUTDOWN_MIXED_ROWNAMES, table.sourceName, table.sheetName); return 10;
+    case 2:
+        ShowWarningWithDetail(IDS_SHUTDOWN_RETRIEVE_ERROR, table.sourceName, table.sheetName);
+        return TABLE_NOT_FOUND;
+    case 4: ShowWarningId(IDS_SHUTDOWN_INTERNAL_ERROR); return TABLE_NOT_FOUND;
+    case 21:
+        ShowWarningWithDetail(IDS_SHUTDOWN_MIXED_ROWNAMES, table.sourceName, table.sheetName);
+        return TABLE_NOT_FOUND;
     default: break;
     }
 
@@ -214,7 +218,7 @@ int BuildShutdownPseudoTable(CQuorModelFile& model, const EngineTableRequest& re
         if (column < 0)
         {
             ShowWarningFormat2(IDS_SHUTDOWN_COLUMN_MISSING, name, source);
-            return 10;
+            return TABLE_NOT_FOUND;
         }
 
     std::vector<ShutdownEntry> entries;

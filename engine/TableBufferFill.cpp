@@ -208,7 +208,7 @@ public:
 private:
     const TableFillContext& m_ctx;
     BOOL m_submodel = FALSE;
-    int m_modelType = 0;
+    int m_modelType = MODELTYPE_STANDARD;
     BOOL m_preserve = FALSE;
     BOOL m_inDatabase = FALSE;
     BOOL m_rowsKept = TRUE;       // row names reach the engine as they stand

@@ -16,36 +16,6 @@ class CAssembledCase;
 class CQuorModelFile;
 class WksFile;
 
-// Result codes of a table request.
-enum TableRequestResult : int
-{
-    TABLE_OK = 0,
-    TABLE_NOT_ROWNAMES = 1,       // first non-empty row is not a ROWNAMES row
-    TABLE_NO_HEADER = 2,          // no header row, or no data and no TEXT column
-    TABLE_HEADER_FORMULA = 3,     // a header cell holds a formula
-    TABLE_SECOND_TEXT_COLUMN = 4, // a second TEXT column in one sheet
-    TABLE_TEXT_FORMULA = 5,       // a TEXT cell holds a formula
-    TABLE_VALUE_IS_TEXT = 6,      // a value cell holds text
-    TABLE_ROWKEY_FORMULA = 8,     // a row-key cell holds a formula
-    TABLE_BAD_REQUEST = 9,        // impossible capacities or widths: nothing written
-    TABLE_NOT_FOUND = 10,         // no model, no source, failed export or database read
-    TABLE_TOO_MANY_ROWS = 12,
-    TABLE_TOO_MANY_COLUMNS = 13,
-    TABLE_VALUES_FULL = 14,
-    TABLE_DUPLICATE_COLUMN = 15,
-    TABLE_DUPLICATE_ROW = 16,
-    TABLE_MERGE_CONFLICT = 18,
-    TABLE_FILE_ERROR = 20, // missing or unreadable source, input image not written
-    TABLE_BLANK_ROW_KEY = 21,
-    TABLE_BLANK_COLUMN_KEY = 22,
-    TABLE_VALUE_NOT_A_NUMBER = 23,  // NaN, infinity or beyond single precision (util/TableNumbers.h)
-    TABLE_EMPTY_SHEET = 100,        // one-column sheet without header, or no rows and no columns
-    TABLE_VALUE_OUT_OF_RANGE = 121, // a value beyond +-1e30 was read; the table is delivered
-};
-
-// Widths of the engine's fields are at most this many characters.
-inline constexpr int kMaxTableFieldWidth = 255;
-
 // Sets every value of the request's buffer to the missing value, for the
 // builders that write cells by position and leave the others as they are.
 void SetAllValuesMissing(const EngineTableRequest& req);

@@ -135,22 +135,3 @@ bool ParseNamesValueLines(std::string_view text, const CString& path, std::size_
                           std::vector<NamesValueLine>& entries, CString& error);
 
 } // namespace formats
-
-// --- The program's names for the byte fields ---------------------------------
-// The engine's callbacks, the table readers and the results code speak of the
-// same fields by these names; each is one of the helpers above.
-
-// Writes exactly nLength characters: the text cut to the length, then blanks;
-// no terminator.
-void StringToFixedChars(const CString& strText, char* pField, int nLength);
-// The characters up to the first zero byte or nLength, trailing white space
-// removed; a null field gives an empty text. Returns strOut.
-CString& FixedCharsToString(const char* pField, int nLength, CString& strOut);
-// Copies the text (at most nWidth characters) into the field and fills the
-// rest with blanks; no terminator is written. A null text gives blanks only.
-void CopyPadBlanks(char* pszField, int nWidth, const char* pszText);
-// Appends blanks to the zero-terminated text up to the width and terminates
-// it; nothing happens when the text is already that long.
-void PadWithBlanks(char* pszBuffer, int nWidth);
-// The same blanks without writing a new terminator.
-void PadWithBlanksInPlace(char* pszBuffer, int nWidth);

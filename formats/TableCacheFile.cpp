@@ -1,6 +1,7 @@
 #include "formats/TableCacheFile.h"
 
 #include "formats/FixedFields.h"
+#include "formats/ModelType.h"
 #include "platform/afx/Codepage.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
@@ -207,7 +208,7 @@ CString CaseTableFileName(CaseTableFileRole role, int nCase)
 
 int TableCacheNameWidth(const CString& strTable, int nModelType)
 {
-    return nModelType == 3 && strTable == "ROWS" ? 9 : 8;
+    return nModelType == MODELTYPE_GLOBAL_PERIODIC && strTable == "ROWS" ? 9 : 8;
 }
 
 void SortTableMapEntries(TableMapEntries& entries)

@@ -32,6 +32,7 @@
 // file and the place, never a partial table.
 #pragma once
 
+#include "formats/RunFiles.h"
 #include "formats/TableFilTable.h"
 #include "formats/TableMap.h"
 #include "formats/TableMapSummary.h"
@@ -49,8 +50,8 @@ namespace formats
 
 using TableMapEntries = std::vector<std::unique_ptr<CTableMap>>;
 
-constexpr const char* kTableMapFileName = "tables.map";
-constexpr const char* kTableFilFileName = "tables.fil";
+constexpr const char* kTableMapFileName = runfiles::kTableMap;
+constexpr const char* kTableFilFileName = runfiles::kTableFile;
 constexpr const char* kTableTmpFileName = "tables.tmp";
 
 // The four files of a case in the per-case form.

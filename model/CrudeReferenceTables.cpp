@@ -143,7 +143,7 @@ namespace
 std::vector<const CQuorModelFile*> ModelsOf(CQUOR32App& app, const CQuorModelFile& model)
 {
     std::vector<const CQuorModelFile*> models;
-    if (model.IsGlobalModel())
+    if (model.IsGlobal())
     {
         const CLocalModelLists& lists = GetLocalModelLists(app);
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)

@@ -55,7 +55,7 @@ BOOL FindGlobalModelOfLocal(const CString& modelFolder, CGlobalModelOfLocal& glo
         const CString name = PathFromUtf8(candidate.filename().string());
         const CString dir = PathFromUtf8(candidate.string());
         CQuorModelFile model;
-        if (!model.LoadFromDirectory(name, dir) || !model.IsGlobalModel())
+        if (!model.LoadFromDirectory(name, dir) || !model.IsGlobal())
             continue;
         if (ListsLocalModel(model, localName))
         {

@@ -209,7 +209,7 @@ BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CStr
     const int type = model.m_settings.m_ModelType.GetValue();
     CString out = FormatModelSummary(model);
     CString line;
-    line.Format("\nModel type: %d (%s)\n", type, type >= 0 && type <= 3 ? kTypeNames[type] : "unknown");
+    line.Format("\nModel type: %d (%s)\n", type, IsKnownModelType(type) ? kTypeNames[type] : "unknown");
     out += line;
 
     const CQuorPeriodList& periods = GetPeriodList(theApp);

@@ -215,7 +215,7 @@ void CQUOR32App::ClearTableMapCaches()
     CQuorModelFile& model = CreateApplicationModel(*this);
     model.m_tableDataCache.FreeFileBuffer();
     model.m_tableDataStreamCache.FreeFileBuffer();
-    if (model.IsGlobalModel())
+    if (model.IsGlobal())
     {
         CLocalModelLists& lists = GetLocalModelLists(*this);
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
@@ -331,7 +331,7 @@ BOOL CQUOR32App::LoadModel()
         ShowWarning(text);
         return FALSE;
     }
-    const BOOL ok = model.Load(GetCurrentModelName(), GetHomeDirectory(), GetTableLibraryExtension(), CString(), 0, 0);
+    const BOOL ok = model.Load(GetCurrentModelName(), GetHomeDirectory(), GetTableLibraryExtension(), 0, 0);
     if (!ok)
     {
         if (!model.GetLastError().IsEmpty())
@@ -378,12 +378,12 @@ BOOL CQUOR32App::LoadModel()
         ReadCrudePoolsFromModelDatabase(model, cuts, columnTags, crudes);
     }
 
-    // 11.-13.
+    // The nonlinear mode and the settings that never outlive a session.
     CModelSettingValues& settings = model.m_settings;
     m_nNonlinearMode = settings.m_UseVenkMGOn.GetValue() ? 2 : (settings.m_UseQlavOn.GetValue() ? 1 : 0);
     settings.m_CaseRemoteXml.SetValue("");
 
-    // 15.
+    // Analysis result tables of an older layout are brought up to date.
     UpgradeAnalysisResultTables(model);
 
     // A model stored in a model database takes its settings from there;
@@ -396,7 +396,7 @@ BOOL CQUOR32App::LoadModel()
     if (!pas.IsEmpty() && pas[0] == '?')
         ImportReportFormatTable(model, TRUE);
 
-    // 18.-19.
+    // The solver choice left unset by an older model, and the processor counts.
     if (settings.m_UseCplex.GetValue() == -1234)
         settings.m_UseCplex.SetValue(0);
     ApplyProcessorCounts(settings, m_nHardwareThreads);
@@ -411,7 +411,7 @@ BOOL CQUOR32App::LoadModel()
         ShowWarning(text);
     }
 
-    // 20.-22.
+    // The frame, the environment and the model tree follow the opened model; then its local models.
     Services::Get().frame().ShowScheduleButtons();
     SetModelEnvironmentVariables();
     RefreshModelTree();

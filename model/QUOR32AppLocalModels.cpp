@@ -42,11 +42,6 @@ PeriodCaseChangesProvider& PerCaseProvider()
     return provider;
 }
 
-bool IsPeriodicType(int nType)
-{
-    return nType == MODELTYPE_PERIODIC || nType == MODELTYPE_GLOBAL_PERIODIC;
-}
-
 // Tells the user which source of the model's SUBMODS table could not be read, and why.
 void ReportUnreadSubmodelsTable(const CQuorModelFile& model)
 {
@@ -142,7 +137,7 @@ void CQUOR32App::LoadLocalModels()
     lists.m_strModelGuid.Empty();
     ReleaseWksFileCache();
 
-    if (model.IsGlobalModel())
+    if (model.IsGlobal())
     {
         ReadLocalModelList(model);
         for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
@@ -172,7 +167,7 @@ BOOL CQUOR32App::ReadLocalModelList(CQuorModelFile& mainModel)
 {
     CLocalModelLists& lists = GetLocalModelLists(*this);
     lists.m_localModelList.DeleteAll();
-    if (!mainModel.IsGlobalModel())
+    if (!mainModel.IsGlobal())
         return TRUE;
     if (!ReadLocalModelsFromModelDatabase(mainModel, lists))
         return FALSE;
@@ -231,7 +226,7 @@ BOOL CQUOR32App::LoadLocalModelFiles()
             file->m_bArchiveBeforeConversion = mainModel.m_bArchiveBeforeConversion;
             const CString modelFile = JoinPath(JoinPath(GetHomeDirectory(), name), CQuorModelFile::kModelFileName);
             const BOOL existed = FileExists(modelFile, TRUE);
-            const BOOL loaded = file->Load(name, GetHomeDirectory(), extension, CString(), 0, 0);
+            const BOOL loaded = file->Load(name, GetHomeDirectory(), extension, 0, 0);
             loadFailed = !loaded;
             if (!loaded || !existed)
             {
@@ -280,7 +275,7 @@ BOOL CQUOR32App::LoadLocalModelFiles()
         if (created || !lists.FindFile(name, false))
         {
             file->SetModelType(MODELTYPE_STANDARD);
-            if (IsPeriodicType(mainModel.m_settings.m_ModelType.GetValue()))
+            if (IsPeriodicModelType(mainModel.m_settings.m_ModelType.GetValue()))
                 file->SetModelType(MODELTYPE_PERIODIC);
         }
         if (listed)
@@ -297,7 +292,7 @@ BOOL CQUOR32App::LoadLocalModelFiles()
 void CQUOR32App::UpdateGlobalRecurseSetting()
 {
     CQuorModelFile& mainModel = CreateApplicationModel(*this);
-    if (!mainModel.IsGlobalModel())
+    if (!mainModel.IsGlobal())
         return;
     CLocalModelLists& lists = GetLocalModelLists(*this);
     int recurse = 0;
@@ -310,7 +305,7 @@ void CQUOR32App::UpdateGlobalRecurseSetting()
 void CQUOR32App::CheckLocalModelCapsRowNames()
 {
     CQuorModelFile& mainModel = CreateApplicationModel(*this);
-    if (!mainModel.IsGlobalModel())
+    if (!mainModel.IsGlobal())
         return;
     CLocalModelLists& lists = GetLocalModelLists(*this);
     for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
@@ -343,7 +338,7 @@ BOOL CQUOR32App::ReadPeriodsTable()
     CQuorModelFile& model = CreateApplicationModel(*this);
     CQuorPeriodList& periods = GetPeriodList(*this);
     periods.m_periods.DeleteAll();
-    if (!IsPeriodicType(model.m_settings.m_ModelType.GetValue()))
+    if (!IsPeriodicModelType(model.m_settings.m_ModelType.GetValue()))
     {
         periods.m_nPeriodCount = 0;
         return TRUE;

@@ -81,7 +81,7 @@ void DisableSources(CQuorModelFile& model)
 void SuppressAllWorkbooks(CQUOR32App& app, CQuorModelFile& model, bool ask)
 {
     DisableSources(model);
-    if (!model.IsGlobalModel())
+    if (!model.IsGlobal())
         return;
     if (ask && AskYesNoId(684) != IDYES)
         return;

@@ -8,6 +8,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/AppProfile.h"
 #include "platform/os/Environment.h"
+#include "resources/StringIds.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -80,7 +81,7 @@ void CQUOR32App::SaveSettings(bool backupModelFiles)
     // is never written here.
     if (!options.Model.IsEmpty() && m_bModelFileSavingEnabled)
     {
-        const CString strHeader = LoadResourceString(66);
+        const CString strHeader = LoadResourceString(IDS_FILE_MAINTAINED_BY_QUOR);
         const BOOL bBackups = backupModelFiles ? TRUE : FALSE;
         // A model file object that holds no model (no path) writes nothing.
         if (m_model && !m_model->GetModelFileFullPath().IsEmpty() &&

@@ -1,5 +1,6 @@
 #include "model/QuorModelFile.h"
 
+#include "formats/RunFiles.h"
 #include "model/nonlinear/ExternalModelEngine.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
@@ -85,10 +86,9 @@ CQuorModelFile::~CQuorModelFile()
 // ---------------------------------------------------------------------------
 // Small queries
 
-BOOL CQuorModelFile::IsGlobalModel() const
+QuorModelType CQuorModelFile::GetModelType() const
 {
-    int type = m_settings.m_ModelType.GetValue();
-    return type == MODELTYPE_GLOBAL || type == MODELTYPE_GLOBAL_PERIODIC;
+    return static_cast<QuorModelType>(m_settings.m_ModelType.GetValue());
 }
 
 BOOL CQuorModelFile::SetModelType(int nType)
@@ -230,7 +230,7 @@ BOOL CQuorModelFile::IsMatrixOutOfDate() const
     if (m_bTablesChanged)
         return TRUE;
     CString matrix = JoinPath(m_strModelDir, m_settings.m_UseVenkMGOn.GetValue() > 0 ? CString("Nexf_new.Qvt")
-                                                                                     : CString("MpsProb.Mps"));
+                                                                                     : CString(runfiles::kMatrix));
     COleDateTime matrixTime = GetFileModificationTime(matrix);
     if (matrixTime.GetStatus() == COleDateTime::null)
         return TRUE;

@@ -17,6 +17,7 @@
 #include "model/nonlinear/UserEquationSection.h"
 #include "model/settings/ModelSettingConvert.h"
 #include "model/settings/ModelSettingValues.h"
+#include "formats/ModelType.h"
 #include "platform/afx/Array.h"
 #include "platform/afx/Object.h"
 #include "platform/afx/StringArray.h"
@@ -30,15 +31,6 @@
 #include <vector>
 
 class CXmlElement;
-
-// Model types (setting "ModelType").
-enum QuorModelType
-{
-    MODELTYPE_STANDARD = 0,
-    MODELTYPE_PERIODIC = 1,
-    MODELTYPE_GLOBAL = 2,
-    MODELTYPE_GLOBAL_PERIODIC = 3,
-};
 
 class CQuorModelFile : public CObject
 {
@@ -61,8 +53,11 @@ public:
     const CString& GetModelFileFullPath() const { return m_strModelFilePath; }
     // The folder of a model made in memory (exports, tests); it gets no model file.
     void SetModelDirectory(const CString& strModelDir) { m_strModelDir = strModelDir; }
-    // TRUE for the global and the global periodic model types.
-    BOOL IsGlobalModel() const;
+    // The model's type (setting "ModelType"): periodic and global periodic
+    // models are periodic, global and global periodic models are global.
+    QuorModelType GetModelType() const;
+    bool IsPeriodic() const { return IsPeriodicModelType(GetModelType()); }
+    bool IsGlobal() const { return IsGlobalModelType(GetModelType()); }
     // Stores the type; sets m_bModelTypeChanged when it differs. TRUE when the value changed.
     BOOL SetModelType(int nType);
     // "Xlsx" when the model's workbook extension is "xlsx" in any case, else "Xls".
@@ -149,7 +144,7 @@ public:
     // model at default settings); FALSE when a file exists but cannot be read
     // (GetLastError tells why).
     BOOL Load(const CString& strModelName, const CString& strParentDir, const CString& strWorkbookExt,
-              const CString& strUnused, BOOL bSkipIndexSync, BOOL bSkipExternalModels);
+              BOOL bSkipIndexSync, BOOL bSkipExternalModels);
     // As Load for a model folder given whole; TRUE only when the file exists and was read.
     BOOL LoadFromDirectory(const CString& strModelName, const CString& strModelDir);
     BOOL LoadXml(const CString& strPath, BOOL bSkipExternalModels);

@@ -156,7 +156,7 @@ BOOL CQuorModelFile::FailLoad(const CString& strMessage)
 }
 
 BOOL CQuorModelFile::Load(const CString& strModelName, const CString& strParentDir, const CString& strWorkbookExt,
-                          const CString& /*strUnused*/, BOOL bSkipIndexSync, BOOL bSkipExternalModels)
+                          BOOL bSkipIndexSync, BOOL bSkipExternalModels)
 {
     CTimingTrace trace("Load Model File");
     m_reportSelectionXml.clear();

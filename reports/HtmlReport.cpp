@@ -1,5 +1,6 @@
 #include "reports/HtmlReport.h"
 
+#include "cases/CaseStrings.h"
 #include "reports/ComError.h"
 
 #include "app/core/EventPump.h"
@@ -241,8 +242,8 @@ CString CHtmlReport::GetBannerPage()
     text += CString(kRightsNoticeLine2) + "<br>\n";
     text += "</td></tr>\n</table>\n";
     text += "<p align=center><br>\n<h3><p align=center>" + m_strTitle + "</h3>\n";
-    text += "<strong><p align=center>" + LoadResourceString(1456) + " " + GetModelName() + "<br>\n" + GetModelTitle() +
-            "</strong>\n</div>\n";
+    text += "<strong><p align=center>" + LoadResourceString(IDS_CASE_LABEL_MODEL) + " " + GetModelName() + "<br>\n" +
+            GetModelTitle() + "</strong>\n</div>\n";
     return text;
 }
 
@@ -363,7 +364,7 @@ void CHtmlReport::InsertTableOfContents()
     menu += "<table cols=2 width=\"100%\" border=0 cellspacing=1 cellpadding=0>\r\n";
     menu += "<tr><td colspan=2 class=bl valign=top><font color=\"green\"><b>" + m_strTitle +
             "</b></font></td></tr><tr><td class=bl valign=top>";
-    menu += LoadResourceString(1456);
+    menu += LoadResourceString(IDS_CASE_LABEL_MODEL);
     menu += "</td><td class=l0 valign=top>" + GetModelName() + "&nbsp;&nbsp;</td></tr><tr><td class=bl valign=top>";
     menu += "</td><td class=l0 valign=top>" + GetModelTitle() + "</td></tr>\r\n";
     menu += "<tr><td colspan=2 class=bl valign=top><hr size=\"1\"></td></tr>";

@@ -4,7 +4,8 @@
 
 #include "platform/afx/Types.h"
 
-constexpr UINT IDS_NO_MODEL = 1; // "(No Model)"
+constexpr UINT IDS_NO_MODEL = 1;           // "(No Model)"
+constexpr UINT IDS_EXECUTION_ABORTED = 35; // "Execution aborted"
 constexpr UINT IDS_FILE_MAINTAINED_BY_QUOR = 66;
 
 constexpr UINT IDS_ERROR = 10001;   // caption of warnings: "Error"

@@ -52,7 +52,7 @@ BOOL CQuorDbExport::RefreshPeriodsFromTableCache()
     if (!model)
         return TRUE;
     const long type = model->m_settings.m_ModelType.GetValue();
-    if (type != 1 && type != 3)
+    if (!IsPeriodicModelType(type))
         return TRUE;
     CQuorPeriodList& list = PeriodList();
     list.m_periods.RemoveAll();

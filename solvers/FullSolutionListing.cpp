@@ -3,6 +3,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "formats/FixedFields.h"
+#include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -122,7 +123,7 @@ int WriteFullSolutionListing(const CQuorModelFile& model, const CString& listing
         modelLine += "  CASE: " + caseText;
 
     const CString folder = model.GetModelDirectory();
-    const CString solutionPath = FolderFile(folder, "Solution.Fil");
+    const CString solutionPath = FolderFile(folder, runfiles::kSolution);
     CString message;
     if (!IsFilePath(solutionPath))
     {

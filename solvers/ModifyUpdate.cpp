@@ -2,6 +2,7 @@
 
 #include "formats/FixedFields.h"
 #include "formats/ModifyFile.h"
+#include "formats/RunFiles.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/lp/PlexLP.h"
 #include "platform/lp/XpressLP.h"
@@ -25,13 +26,13 @@ std::vector<std::string> Strings(const std::vector<CString>& v)
 bool ReadRecords(const CLpDriver& lp, std::vector<ModifyRecord>& records, CString& abortText, bool& missing)
 {
     missing = false;
-    if (!ModelFileExists(lp, "MODIFY.DAT"))
+    if (!ModelFileExists(lp, runfiles::kModify))
     {
         missing = true;
         return false;
     }
     CString error;
-    if (!ReadModifyFile(lp.BuildPath("MODIFY.DAT"), records, error, &missing))
+    if (!ReadModifyFile(lp.BuildPath(runfiles::kModify), records, error, &missing))
     {
         if (!missing)
             abortText = error;
@@ -60,7 +61,7 @@ bool Apply(CLpDriver& lp, ModifyTarget& target, const CModifyUpdateContext& cont
     settings.edsmall = s.m_EDSMALL.GetValue();
     target.updateCoefficient = [&lp](const CString& row, const CString& col, double value)
     { return lp.UpdateCoefficient(value, row, col) != FALSE; };
-    const CString path = lp.BuildPath("MODIFY.DAT");
+    const CString path = lp.BuildPath(runfiles::kModify);
     if (!ApplyModifyRecords(records, target, negative, settings, outcome))
     {
         abortText = formats::FileLineMessage(path, outcome.abortLine, outcome.abortMessage.str());

@@ -1,8 +1,11 @@
 // SOLUTION.FIL on the first solver path.
 #include "app/core/QUOR32App.h"
+#include "formats/ModelType.h"
 #include "formats/SolutionFile.h"
+#include "model/settings/ModelSettingValues.h"
 #include "solvers/PlexSolver.h"
 #include "solvers/SolutionRecords.h"
+#include "solvers/SolverSupport.h"
 
 namespace
 {
@@ -16,10 +19,10 @@ SolutionHeader MakeHeader(int rowRecords, int totalRecords, int nonzeros, int it
     h.nonzeros = nonzeros;
     h.iterations = iterations;
     h.objective = objective;
-    h.SetProblemStatus(status == 1   ? SolutionProblemStatus::Optimal
-                       : status == 2 ? SolutionProblemStatus::Unbounded
-                       : status == 3 ? SolutionProblemStatus::Infeasible
-                                     : SolutionProblemStatus::Other);
+    h.SetProblemStatus(status == PLEX_OPTIMAL      ? SolutionProblemStatus::Optimal
+                       : status == PLEX_UNBOUNDED  ? SolutionProblemStatus::Unbounded
+                       : status == PLEX_INFEASIBLE ? SolutionProblemStatus::Infeasible
+                                                   : SolutionProblemStatus::Other);
     h.tolerance = tolerance;
     return h;
 }
@@ -52,10 +55,10 @@ void CPlexSolver::WriteSolutionFile()
 {
     // Tolerances; an optimal solution with unscaled infeasibilities widens the feasibility one.
     SolutionTolerances tol{m_optimalityTolerance, m_feasibilityTolerance};
-    if (m_rawStatus == 5)
+    if (m_rawStatus == PLEX_OPTIMAL_UNSCALED_INFEASIBLE)
         tol.feasibility *= 10;
     int unbRow = -1, unbCol = -1;
-    if (m_status == 2)
+    if (m_status == PLEX_UNBOUNDED)
         GetIjDiv(unbRow, unbCol);
     if (m_bWindup)
         return; // the file of the previous step stays; the arrays serve the reports
@@ -85,7 +88,8 @@ CObjfn00Rows CPlexSolver::WriteRowRecords(CSolutionFileWriter& w, const Solution
     // Matrix rows in file order: free rows from their coefficients, the
     // others from the solver's slack and dual (the dual written negated).
     const bool have = HaveSolutionValues();
-    const bool periodic = IsPeriodicModelType();
+    // Periodic models carry the OBJFN00 coefficients.
+    const bool periodic = IsPeriodicModelType(CurrentModelSettings().m_ModelType.GetValue());
     CObjfn00Rows objfn;
     CRowRecordIndex& xref = RowRecordIndex();
     auto keepIndex = [&](std::vector<int>& entries, int row, int record)
@@ -129,7 +133,7 @@ CObjfn00Rows CPlexSolver::WriteRowRecords(CSolutionFileWriter& w, const Solution
         const double activity = rhs - slack;
         if (IsOutsideLimits(activity, lower, upper, tol.feasibility))
             status = SOLSTAT_INFEASIBLE;
-        if (m_status == 2 && p == unbRow)
+        if (m_status == PLEX_UNBOUNDED && p == unbRow)
             status = SOLSTAT_UNBOUNDED;
         w.WriteSoln(index++, m_rowNames[p], status, activity, slack, lower, upper, -dual, 0);
     }
@@ -145,7 +149,7 @@ void CPlexSolver::WriteColumnRecords(CSolutionFileWriter& w, const SolutionToler
         const double value = have ? m_x[j] : 0.0;
         const double dj = have && j < static_cast<int>(m_dj.size()) ? m_dj[j] : 0.0;
         int status = ColumnRecordStatus(value, m_lb[j], m_ub[j], dj, tol);
-        if (m_status == 2 && j == unbCol)
+        if (m_status == PLEX_UNBOUNDED && j == unbCol)
             status = SOLSTAT_UNBOUNDED;
         const double coefficient =
             objfn.Coefficient(m_matind.data() + m_matbeg[j], m_matval.data() + m_matbeg[j], m_matcnt[j], m_rowNames);

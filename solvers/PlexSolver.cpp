@@ -2,12 +2,13 @@
 
 #include "app/core/QUOR32App.h"
 #include "app/core/StatusDisplay.h"
+#include "formats/MatrixDump.h"
 #include "formats/ModifyFile.h"
+#include "formats/PenaltyFile.h"
+#include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Exception.h"
-#include "formats/MatrixDump.h"
-#include "formats/PenaltyFile.h"
 #include "solvers/DriverMatrixView.h"
 #include "solvers/ModifyUpdate.h"
 #include "solvers/SimulatorUpdates.h"
@@ -19,38 +20,6 @@
 
 namespace
 {
-
-const char* LpStatusName(int status)
-{
-    switch (status)
-    {
-    case 0: return "Optimization Failed";
-    case 1: return "Optimal Solution";
-    case 2: return "Unbounded Solution";
-    case 3: return "Infeasible Solution";
-    case 4: return "Infeasible or Unbounded";
-    case 6: return "Singularity Problems";
-    case 10: return "Iteration Limit Exceeded";
-    case 11: return "Time Limit Exceeded";
-    case 12: return "Objective Limit Exceeded";
-    default: return "Problem During Optimization";
-    }
-}
-
-const char* MipStatusName(int status)
-{
-    static const char* const texts[] = {"Optimal Integer Solution",
-                                        "Integer Solution Within Tolerance",
-                                        "Integer Infeasible",
-                                        "Mixed Integer Solution Limit Exceeded",
-                                        "Node Limit Exceeded - Integer Solution Exists",
-                                        "Node Limit Exceeded - No Integer Solution Exists",
-                                        "Tims Limit Exceeded - Integer Solution Exists",
-                                        "Time Limit Exceeded - No Integer Solution Exists",
-                                        "Unrecoverable Failure - Integer Solution Exists",
-                                        "Unrecoverable Failure - No Integer Solution Exists"};
-    return texts[status - 101];
-}
 
 bool IsSet(double v)
 {
@@ -243,24 +212,25 @@ void CPlexSolver::StatusText()
 {
     if (m_step != SolveStep::MipSolve)
         FetchSolution();
-    if (m_status == 5)
-        m_status = 1;
+    if (m_status == PLEX_OPTIMAL_UNSCALED_INFEASIBLE)
+        m_status = PLEX_OPTIMAL;
     const int st = m_status;
-    if (st >= 101 && st <= 110)
-        Warning("%s\n", MipStatusName(st));
-    else if (st > 110)
+    if (st >= PLEX_MIP_OPTIMAL && st <= PLEX_MIP_FAILURE_NO_SOLUTION)
+        Warning("%s\n", PlexStatusText(st));
+    else if (st > PLEX_MIP_FAILURE_NO_SOLUTION)
         Warning("Return code = %d Problems during optimization\n", st);
-    else if (st == 3)
-        Warning("Iteration: %5d    Scaled Infeas = %20.6f\n%s\n", m_iterations, m_objValue, LpStatusName(st));
-    else if (st < 13)
-        Warning("Iteration: %5d    Objective     = %20.6f\n%s\n", m_iterations, m_objValue, LpStatusName(st));
+    else if (st == PLEX_INFEASIBLE)
+        Warning("Iteration: %5d    Scaled Infeas = %20.6f\n%s\n", m_iterations, m_objValue, PlexStatusText(st));
+    else if (st < PLEX_STOPPED)
+        Warning("Iteration: %5d    Objective     = %20.6f\n%s\n", m_iterations, m_objValue, PlexStatusText(st));
     else
         Warning("Iteration: %5d    Objective     = %20.6f\nReturn code = %d Problems during optimization\n",
                 m_iterations, m_objValue, st);
     // The condition number of the optimal basis, asked for by IKAPPA 1 and
     // always shown after singularity problems (when a basis is available).
     double kappa = 0;
-    if (st < 101 && (st == 6 || m_options.IKAPPA == 1) && Solver().BasisConditionNumber(kappa))
+    if (st < PLEX_MIP_OPTIMAL && (st == PLEX_NUMERIC_TROUBLE || m_options.IKAPPA == 1) &&
+        Solver().BasisConditionNumber(kappa))
     {
         Warning("Matrix condition number           = %20.1E\n", kappa);
         theApp.m_lastConditionNumber = kappa;
@@ -293,7 +263,7 @@ void CPlexSolver::SolveAfterPresolveVerdict()
     // Presolve can only tell "infeasible or unbounded": solve again without
     // it, so that the real status is known.
     lp::LpOptions o = Solver().Options();
-    if (m_status == 4 && o.presolve)
+    if (m_status == PLEX_INFEASIBLE_OR_UNBOUNDED && o.presolve)
     {
         o.presolve = false;
         SetSolverOptions(o);
@@ -497,8 +467,8 @@ void CPlexSolver::SolveFixedMip(const std::vector<double>& x)
     if (!FetchSolution())
         Abort("Allocating memory");
     m_rawStatus = m_status;
-    if (m_status == 5)
-        m_status = 1;
+    if (m_status == PLEX_OPTIMAL_UNSCALED_INFEASIBLE)
+        m_status = PLEX_OPTIMAL;
     WriteSolutionFile();
 }
 
@@ -552,8 +522,8 @@ int CPlexSolver::SolveLpStep()
     }
     FetchSolution();
     m_rawStatus = m_status;
-    if (m_status == 5)
-        m_status = 1;
+    if (m_status == PLEX_OPTIMAL_UNSCALED_INFEASIBLE)
+        m_status = PLEX_OPTIMAL;
 
     if (m_step == SolveStep::Windup)
     {

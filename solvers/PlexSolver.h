@@ -66,7 +66,7 @@ public:
     // The parameters set for the step, by number (for the log and checks).
     std::map<int, double> m_parameters;
     SolveStep m_step = SolveStep::Lp;
-    int m_rawStatus = 0;
+    int m_rawStatus = kStatusNotSolved; // the status before an optimum with unscaled infeasibilities is read as optimal
     double m_optimalityTolerance = 1e-6;
     double m_feasibilityTolerance = 1e-6;
 

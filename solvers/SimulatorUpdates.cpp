@@ -105,7 +105,7 @@ std::vector<std::pair<CString, CString>> SimulatorUpdateModels(const CString& mo
 {
     CQUOR32App& app = theApp;
     std::vector<std::pair<CString, CString>> models;
-    if (app.m_model && app.m_model->IsGlobalModel() && app.m_localModels)
+    if (app.m_model && app.m_model->IsGlobal() && app.m_localModels)
     {
         const auto& list = app.m_localModels->m_localModelList;
         for (INT_PTR i = 0; i < list.GetSize(); ++i)
@@ -139,7 +139,7 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
 
     const bool firstPass = pass == 0;
     // The suffixes apply in the matrix of a global model: the main model says so.
-    const bool global = (app.m_model ? app.m_model->IsGlobalModel() : model->IsGlobalModel()) != FALSE;
+    const bool global = (app.m_model ? app.m_model->IsGlobal() : model->IsGlobal()) != FALSE;
     SortOutputValues(*model);
     std::vector<std::unique_ptr<CSiOutputValue>> pendingValues;
     std::vector<CLPRowCol> pendingEntries;

@@ -17,12 +17,6 @@ bool IsObjfn00Name(const char* name)
 
 } // namespace
 
-bool IsPeriodicModelType()
-{
-    const int type = CurrentModelSettings().m_ModelType.GetValue();
-    return type == 1 || type == 3;
-}
-
 int RowRecordStatus(char sense, double slack, double dual, double optimality)
 {
     const bool tight = std::fabs(dual) >= optimality;

@@ -14,9 +14,6 @@ struct SolutionTolerances
     double feasibility = 1e-6;
 };
 
-// Periodic models (model type 1 or 3) carry the OBJFN00 coefficients.
-bool IsPeriodicModelType();
-
 // A constrained row by its sense ('L', 'G', 'E', 'R', other) from its dual
 // and, for a ranged row, its slack as written (rhs - activity, the rhs at the
 // upper limit): L 4 or 2, G 5 or 2, E 3, R 4 / 5 at its upper limit and 5 / 2

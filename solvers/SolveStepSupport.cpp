@@ -3,6 +3,7 @@
 #include "app/core/QUOR32App.h"
 #include "formats/MatrixDump.h"
 #include "formats/PenaltyFile.h"
+#include "formats/RunFiles.h"
 #include "model/PeriodicScheduling.h"
 #include "platform/afx/Exception.h"
 #include "platform/lp/LpDriver.h"
@@ -72,7 +73,7 @@ void CSolveStepSupport::EndIfStopRequested()
 void CSolveStepSupport::WritePenaltyFile(const MatrixView& matrix)
 {
     CString error;
-    if (!::WritePenaltyFile(m_driver.BuildPath("penalty.dat"), matrix, error))
+    if (!::WritePenaltyFile(m_driver.BuildPath(runfiles::kPenalty), matrix, error))
         Abort(error);
 }
 

@@ -3,6 +3,7 @@
 // and small file helpers for the model directory.
 #pragma once
 
+#include "formats/RunFiles.h"
 #include "model/PeriodicScheduling.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
@@ -105,6 +106,6 @@ CString FormatStepTime(const char* text);
 // The saved problem of the run in the model directory.
 inline constexpr const char* kSavedProblemFile = "lpcommon.sol";
 // The solution file every LP or MIP step leaves in the model directory.
-inline constexpr const char* kSolutionFile = "SOLUTION.FIL";
+inline constexpr const char* kSolutionFile = runfiles::kSolution;
 inline constexpr const char* kCorruptMatrixText =
     "Corrupt or missing MpsProb.mps file detected.\n\nPlease regenerate the model.";

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/core/QUOR32App.h"
+#include "formats/RunFiles.h"
 #include "solvers/SimulatorUpdates.h"
 #include "solvers/SolverSupport.h"
 
@@ -15,7 +16,7 @@ void ApplyStepUpdateFiles(Solver& solver)
     if (solver.m_step == SolveStep::MipSolve)
     {
         solver.RelaxRColumnBounds();
-        DeleteModelFile(solver, "MODIFY.DAT");
+        DeleteModelFile(solver, runfiles::kModify);
         DeleteModelFile(solver, "QUORSTEP.DAT");
         solver.ApplyTargets();
     }

@@ -1,7 +1,10 @@
 // SOLUTION.FIL on the second solver path.
 #include "app/core/QUOR32App.h"
+#include "formats/ModelType.h"
 #include "formats/SolutionFile.h"
+#include "model/settings/ModelSettingValues.h"
 #include "solvers/SolutionRecords.h"
+#include "solvers/SolverSupport.h"
 #include "solvers/XpressSolver.h"
 
 SolutionHeader CXpressSolver::SolutionFileHeader() const
@@ -12,11 +15,11 @@ SolutionHeader CXpressSolver::SolutionFileHeader() const
     h.nonzeros = static_cast<int>(m_matind.size());
     h.iterations = m_iterations;
     h.objective = m_objValue;
-    h.SetProblemStatus(m_lpStatus == 0   ? SolutionProblemStatus::NotStarted
-                       : m_lpStatus == 1 ? SolutionProblemStatus::Optimal
-                       : m_lpStatus == 2 ? SolutionProblemStatus::Infeasible
-                       : m_lpStatus == 5 ? SolutionProblemStatus::Unbounded
-                                         : SolutionProblemStatus::Other);
+    h.SetProblemStatus(m_lpStatus == XLP_NOT_STARTED  ? SolutionProblemStatus::NotStarted
+                       : m_lpStatus == XLP_OPTIMAL    ? SolutionProblemStatus::Optimal
+                       : m_lpStatus == XLP_INFEASIBLE ? SolutionProblemStatus::Infeasible
+                       : m_lpStatus == XLP_UNBOUNDED  ? SolutionProblemStatus::Unbounded
+                                                      : SolutionProblemStatus::Other);
     h.tolerance = m_optimalityTolerance;
     return h;
 }
@@ -43,7 +46,7 @@ void CXpressSolver::WriteSolutionFile()
         return;
     const SolutionTolerances tol{m_optimalityTolerance, m_feasibilityTolerance};
     int unbRow = -1, unbCol = -1;
-    if (m_lpStatus == 5)
+    if (m_lpStatus == XLP_UNBOUNDED)
     {
         const int v = GetUnbVec();
         if (v >= 0 && v < m_nRows)
@@ -72,7 +75,8 @@ CObjfn00Rows CXpressSolver::WriteRowRecords(CSolutionFileWriter& w, const Soluti
     // Every row comes from the solver, the objective row first (its slack
     // minus the objective value); duals as the solve step left them.
     const bool have = HaveSolutionValues();
-    const bool periodic = IsPeriodicModelType();
+    // Periodic models carry the OBJFN00 coefficients.
+    const bool periodic = IsPeriodicModelType(CurrentModelSettings().m_ModelType.GetValue());
     CObjfn00Rows objfn;
     for (int i = 0; i < m_nRows; ++i)
     {

@@ -2,11 +2,12 @@
 
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "formats/MatrixDump.h"
+#include "formats/PenaltyFile.h"
+#include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Exception.h"
-#include "formats/MatrixDump.h"
-#include "formats/PenaltyFile.h"
 #include "solvers/DriverMatrixView.h"
 #include "solvers/ModifyUpdate.h"
 #include "solvers/SimulatorUpdates.h"
@@ -296,7 +297,7 @@ bool CXpressSolver::ReadMatrixFile()
     ReadOptions();
     const CLpOptions options = m_options;
     const CString advanced = m_advancedBasisName, optimal = m_optimalBasisName;
-    if (!ReadProblem(BuildPath("MPSPROB.MPS"), IsMipForm()))
+    if (!ReadProblem(BuildPath(runfiles::kMatrix), IsMipForm()))
         Abort("During input\n%s", (LPCTSTR)LastError());
     m_options = options;
     m_advancedBasisName = advanced;
@@ -360,9 +361,9 @@ int CXpressSolver::SolveGlobalStep(bool mipOrder)
     // The relaxation first: it must be feasible.
     if (Optimize("p"))
         Abort("During optimize. Error code = %d", 1);
-    if (m_lpStatus != 1)
+    if (m_lpStatus != XLP_OPTIMAL)
     {
-        if (m_lpStatus == 2)
+        if (m_lpStatus == XLP_INFEASIBLE)
             Abort("%s \n%s %s", "During optimize.", "Problem is infeasible.",
                   (LPCTSTR)Fmt("XPRS_LPSTATUS error code = %d", m_lpStatus));
         Abort("%s %s", "During optimize.", (LPCTSTR)Fmt("XPRS_LPSTATUS error code = %d", m_lpStatus));
@@ -370,7 +371,7 @@ int CXpressSolver::SolveGlobalStep(bool mipOrder)
     if (Optimize("pg"))
         Abort("During optimize. Error code = %d", 1);
     theApp.m_mipObjective = m_objValue;
-    if (m_mipStatus != 4 && m_mipStatus != 6)
+    if (m_mipStatus != XMIP_SOLUTION && m_mipStatus != XMIP_OPTIMAL)
     {
         Warning("Run aborted\n");
         return 0;
@@ -455,7 +456,7 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
         PrepareLoadedProblem();
         if (m_step == SolveStep::Load || m_step == SolveStep::MipLoad)
         {
-            m_lpStatus = 0;
+            m_lpStatus = XLP_NOT_STARTED;
             WriteNullSolutionFile();
             printStats();
             return 1;

@@ -344,8 +344,7 @@ CAppCommands::CAppCommands()
     // ---- Run ----
     Add(
         ID_RUN_START, ID_RUN_START, "Start Model Execution",
-        [](const AppCommandState& s, CCmdUI& ui)
-        { ui.Enable(s.modelOpen && s.idle && s.modelType >= 0 && s.modelType <= 3); },
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle && IsKnownModelType(s.modelType)); },
         [this](UINT) { OnStartExecution(); });
     Add(
         ID_RUN_STOP, ID_RUN_STOP, "Stop Model Execution",
@@ -512,10 +511,9 @@ void CAppCommands::OnProgramOptions(int startPage)
 void CAppCommands::OnStartExecution()
 {
     const AppCommandState state = State();
-    if (state.modelType != 0)
+    if (state.modelType != MODELTYPE_STANDARD)
     {
-        static const char* const kNames[] = {"Standard", "Periodic", "Global", "Global Periodic"};
-        const CString type = state.modelType > 0 && state.modelType <= 3 ? kNames[state.modelType] : "this type of";
+        const CString type = IsKnownModelType(state.modelType) ? ModelTypeText(state.modelType) : "this type of";
         return Report("Start Model Execution: " + type +
                           " model runs are not available in this build (only standard models run yet).",
                       true);

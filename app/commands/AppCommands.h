@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/commands/ProgramOptionsFields.h"
+#include "formats/ModelType.h"
 #include "platform/uicore/CommandTarget.h"
 
 #include <functional>
@@ -18,10 +19,10 @@ struct CRunRequest;
 // only it knows (child windows, the model tree).
 struct AppCommandState
 {
-    bool modelOpen = false;        // the options name a current model
-    bool idle = true;              // no run, load or analysis is active
-    int modelType = 0;             // 0 standard, 1 periodic, 2 global, 3 global periodic
-    bool periodicSchedule = false; // a periodic model with scheduling
+    bool modelOpen = false;             // the options name a current model
+    bool idle = true;                   // no run, load or analysis is active
+    int modelType = MODELTYPE_STANDARD; // QuorModelType
+    bool periodicSchedule = false;      // a periodic model with scheduling
     bool recursionAutomatic = true;
     bool ctrlIOption = false;       // the Ctrl+I run option (interactive scheduling)
     bool stopMipAtFeasible = false; // the Ctrl+M run option

@@ -22,12 +22,6 @@ CString CurrentModelName()
     return model ? model->m_strModelName : CString();
 }
 
-bool IsGlobalModelType(const CQuorModelFile& model)
-{
-    const int type = model.m_settings.m_ModelType.GetValue();
-    return type == MODELTYPE_GLOBAL || type == MODELTYPE_GLOBAL_PERIODIC;
-}
-
 CDestructableTypedPtrArray<CPtrArray, CQuorModelFile*>* LocalModelFiles()
 {
     if (!theApp.m_localModels)
@@ -131,7 +125,7 @@ void CModelTreeSets::RefreshModelTree(int mode, int hint)
         return;
     CQuorModelFile* shown = current;
     const CString& selected = theApp.m_strSelectedModel;
-    if (IsGlobalModelType(*current) && !selected.IsEmpty() && selected.CompareNoCase(current->m_strModelName) != 0)
+    if (current->IsGlobal() && !selected.IsEmpty() && selected.CompareNoCase(current->m_strModelName) != 0)
         if (CQuorModelFile* local = FindLocalModel(selected))
             shown = local;
     shown->RefreshIndexTables();
@@ -202,7 +196,7 @@ void CModelTreeSets::FillModelCombo(const CString& name, BOOL emptyOnly)
     if (current)
     {
         m_selector->AddItem(current->m_strModelName);
-        if (IsGlobalModelType(*current))
+        if (current->IsGlobal())
         {
             if (const CStringArray* names = LocalModelNames())
                 for (int i = 0; i < names->GetSize(); ++i)

@@ -123,7 +123,7 @@ BOOL CQUOR32Doc::ListTableEntries(int nCase, const CString& strTable, const RawT
     result.Empty();
     const int caseNumber = nCase < 0 ? 0 : nCase;
     const CQuorModelFile* model = state.m_pModel;
-    const BOOL global = model && model->IsGlobalModel();
+    const BOOL global = model && model->IsGlobal();
     const BOOL extendedTags = model && model->m_settings.m_UseExtendedTagsOn.GetValue();
 
     std::set<CString> entries;

@@ -2,6 +2,7 @@
 // every case, with the run context it hands over.
 #pragma once
 
+#include "formats/ModelType.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -20,11 +21,11 @@ struct CRunEngineMessage
 
 struct CRunOutputContext
 {
-    CString modelName;      // the model's folder name
-    CString modelDirectory; // the model folder
-    CString homeDirectory;  // the folder that holds the model folders
-    int modelType = 0;      // 0 standard, 1 periodic, 2 global, 3 global periodic
-    int caseNumber = 0;     // the case finished (0: the base problem without cases)
+    CString modelName;                  // the model's folder name
+    CString modelDirectory;             // the model folder
+    CString homeDirectory;              // the folder that holds the model folders
+    int modelType = MODELTYPE_STANDARD; // QuorModelType
+    int caseNumber = 0;                 // the case finished (0: the base problem without cases)
     CString caseTitle;
     BOOL firstCase = TRUE;   // the first case of the run
     BOOL logWritten = FALSE; // a run log was opened for this run

@@ -105,10 +105,9 @@ BOOL CUnavailableModelDatabase::ReadPeriods(const CString& modelName, long, std:
     return NotRead("the periods", modelName, error);
 }
 
-int CUnavailableModelDatabase::ReadTableIntoRequest(const CString& modelName, const CString& tableName, int, int, int,
-                                                    int, int, int, int*, int*, int*, char*, char*, char*, float*, char*,
-                                                    char*)
+int CUnavailableModelDatabase::ReadTableIntoRequest(const CString& modelName, const CString& tableName,
+                                                    const EngineTableRequest&)
 {
     ReportNotAvailable(kService, CString("reading table " + tableName + " of model " + modelName).GetString());
-    return 10;
+    return TABLE_NOT_FOUND;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/core/ResultsTable.h"
+#include "formats/engine/TableRequest.h"
 
 #include <vector>
 
@@ -103,15 +104,12 @@ public:
                                 int nameWidth, int textWidth, int maxRows, const char* numberNames,
                                 const char* textNames, int* rows, char* texts, float* values, const int* numberOptional,
                                 const int* textOptional) = 0;
-    // Delivers one input table of the model into the engine's table buffers
-    // (the capacities, widths, out-cells, buffers and error fields of the
-    // table request). Rows already delivered are merged by key. Answers 0
-    // when delivered, else the result code of the table request (10 for a
-    // database error).
-    virtual int ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows, int maxColumns,
-                                     int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
-                                     int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
-                                     float* values, char* errorKey8, char* errorColumn8) = 0;
+    // Delivers one input table of the model into the buffers of the engine's
+    // table request. Rows already delivered are merged by key. Answers
+    // TABLE_OK when delivered, else the result code of the table request
+    // (TABLE_NOT_FOUND for a database error).
+    virtual int ReadTableIntoRequest(const CString& modelName, const CString& tableName,
+                                     const EngineTableRequest& request) = 0;
 };
 
 class CUnavailableModelDatabase : public IModelDatabase
@@ -137,9 +135,7 @@ public:
                         int nameWidth, int textWidth, int maxRows, const char* numberNames, const char* textNames,
                         int* rows, char* texts, float* values, const int* numberOptional,
                         const int* textOptional) override;
-    // Reports the service as not available and answers 10 (nothing delivered).
-    int ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows, int maxColumns,
-                             int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
-                             int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
-                             float* values, char* errorKey8, char* errorColumn8) override;
+    // Reports the service as not available and answers TABLE_NOT_FOUND (nothing delivered).
+    int ReadTableIntoRequest(const CString& modelName, const CString& tableName,
+                             const EngineTableRequest& request) override;
 };

@@ -165,14 +165,8 @@ void CStatusPanes::UpdatePanes()
     CString type;
     if (modelOpen)
     {
-        switch (theApp.m_model->m_settings.m_ModelType.GetValue())
-        {
-        case 0: type = "Standard"; break;
-        case 1: type = IsPeriodicScheduleModel() ? "QUOR-SX" : "Periodic"; break;
-        case 2: type = "Global"; break;
-        case 3: type = "Global Periodic"; break;
-        default: break;
-        }
+        const int modelType = theApp.m_model->GetModelType();
+        type = modelType == MODELTYPE_PERIODIC && IsPeriodicScheduleModel() ? "QUOR-SX" : ModelTypeText(modelType);
     }
     SetPaneText(ID_INDICATOR_MODEL_TYPE, type);
     if (!options.HomeDirectory.IsEmpty())

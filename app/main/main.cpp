@@ -211,7 +211,7 @@ CString ModelFolder(const std::string& argument)
 void NoteGlobalModelOfLocal(const std::string& argument)
 {
     CGlobalModelOfLocal global;
-    if (!theApp.m_model || theApp.m_model->IsGlobalModel() ||
+    if (!theApp.m_model || theApp.m_model->IsGlobal() ||
         !FindGlobalModelOfLocal(theApp.m_model->GetModelDirectory(), global))
         return;
     std::fprintf(stderr,
@@ -274,7 +274,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     }
     NoteModelOpened();
     const int type = theApp.m_model->m_settings.m_ModelType.GetValue();
-    if (type != 0)
+    if (type != MODELTYPE_STANDARD)
     {
         static const char* const kTypeNames[] = {"standard", "periodic", "global", "global periodic"};
         std::fprintf(stderr, "quor: %s: %s model runs are not in this build yet; nothing was run.\n", argument.c_str(),

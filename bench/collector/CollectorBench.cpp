@@ -195,7 +195,7 @@ void BM_CollectGeneratedModel(benchmark::State& state)
     CQuorModelFile model;
     model.m_strModelName = "GEN";
     model.SetModelDirectory(CString((Folder(n) / "GEN").string().c_str()));
-    model.m_settings.m_ModelType.SetValue(1);
+    model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
     model.m_settings.m_ModelTables.SetValue(TableCapacity(n));
     CQuorDbExport e;
     e.m_pMainModel = &model;

@@ -98,7 +98,7 @@ void BM_Generation(benchmark::State& state)
     QuorEngineParameterBlock& p = GetHostArea().parameters;
     std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
     std::strncpy(p.homeDirectory, m.home.c_str(), sizeof p.homeDirectory - 1);
-    p.modelType = 0;
+    p.modelType = MODELTYPE_STANDARD;
     p.modelTables = theApp.m_model->m_settings.m_ModelTables.GetValue(); // as a run passes it
     if (std::getenv("QUOR_ENGINE_LIBRARY") == nullptr)
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);

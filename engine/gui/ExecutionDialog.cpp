@@ -7,6 +7,7 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
 #include "engine/run/StandardModelRun.h"
+#include "formats/RunFiles.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -79,12 +80,12 @@ bool Ask(QWidget* parent, const QString& text, bool yesNo)
 CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType, QWidget* parent)
     : QDialog(parent), m_choices(settings), m_settings(settings), m_modelType(modelType)
 {
-    const DialogKind& kind = kKinds[modelType >= 0 && modelType <= 3 ? modelType : 0];
+    const DialogKind& kind = kKinds[IsKnownModelType(modelType) ? modelType : MODELTYPE_STANDARD];
     setObjectName(QStringLiteral("id%1").arg(kind.resource));
     m_caption = QString::fromLatin1(kind.caption);
     setWindowTitle(m_caption);
-    const bool periodic = modelType == 1 || modelType == 3;
-    const bool global = modelType == 2 || modelType == 3;
+    const bool periodic = IsPeriodicModelType(modelType);
+    const bool global = IsGlobalModelType(modelType);
 
     // Cases.
     m_cases = Named(new QListWidget(this), 1148);
@@ -145,7 +146,7 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     logs->addWidget(m_iterationLog, 1, 1);
     QWidget* mainReports = BuildReportGroup(m_main, modelType, false);
     QWidget* localReports = BuildReportGroup(m_local, modelType, true);
-    if (modelType == 1)
+    if (modelType == MODELTYPE_PERIODIC)
     {
         m_saveShd = Named(new QCheckBox(QStringLiteral("Save QUOR-S&X  SHD Files"), this), 1458);
         m_shdFile = Named(new QLineEdit(this), 1461);
@@ -325,7 +326,8 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
                 });
     // Down the Page (the main one of periodic models, the local one of global
     // periodic models) enables the period choice.
-    if (QCheckBox* down = findChild<QCheckBox*>(QStringLiteral("id%1").arg(modelType == 3 ? 1476 : 1456)))
+    if (QCheckBox* down =
+            findChild<QCheckBox*>(QStringLiteral("id%1").arg(modelType == MODELTYPE_GLOBAL_PERIODIC ? 1476 : 1456)))
         connect(down, &QCheckBox::toggled, this,
                 [this](bool on)
                 {
@@ -507,7 +509,7 @@ QWidget* CExecutionDialog::BuildReportGroup(ReportGroup& group, int modelType, b
     group.rows = std::make_unique<CExecutionReportRows>(m_settings, modelType, local);
     if (group.rows->Rows().empty())
         return nullptr;
-    const bool global = modelType == 2 || modelType == 3;
+    const bool global = IsGlobalModelType(modelType);
     group.caption = local ? "Local Reports" : global ? "Global Reports" : "Reports";
     group.box = Named(new QGroupBox(this), local ? 1480 : 1450);
     auto* grid = new QGridLayout(group.box);
@@ -599,10 +601,11 @@ void CExecutionDialog::UpdateReportControls()
         }
     }
     // The start date is the global model's own; periodic models take it from their schedule.
-    m_startDate->setEnabled(m_modelType == 2 && reporting);
+    m_startDate->setEnabled(m_modelType == MODELTYPE_GLOBAL && reporting);
     if (m_periods)
     {
-        const QCheckBox* down = findChild<QCheckBox*>(QStringLiteral("id%1").arg(m_modelType == 3 ? 1476 : 1456));
+        const QCheckBox* down =
+            findChild<QCheckBox*>(QStringLiteral("id%1").arg(m_modelType == MODELTYPE_GLOBAL_PERIODIC ? 1476 : 1456));
         m_periods->setEnabled(down && down->isChecked());
     }
     // Input basis with solve or generate only; output basis with solve.
@@ -748,8 +751,8 @@ void CExecutionDialog::ReadControls()
 bool CExecutionDialog::TableCacheMissing() const
 {
     const QString folder = ToQPath(m_modelFolder);
-    return !QFileInfo::exists(folder + QStringLiteral("/tables.map")) ||
-           !QFileInfo::exists(folder + QStringLiteral("/tables.fil"));
+    return !QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(runfiles::kTableMap)) ||
+           !QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(runfiles::kTableFile));
 }
 
 void CExecutionDialog::accept()
@@ -843,7 +846,7 @@ void PrepareExecutionDialog(CExecutionDialog& dialog)
                                  firstLocal ? firstLocal->m_reportSelectionXml : std::string());
 
     const int modelType = settings.m_ModelType.GetValue();
-    if (modelType == 1 || modelType == 3)
+    if (IsPeriodicModelType(modelType))
     {
         const CQuorPeriodList& periods = GetPeriodList(theApp);
         std::vector<CString> names, descriptions;
@@ -857,7 +860,7 @@ void PrepareExecutionDialog(CExecutionDialog& dialog)
         }
         dialog.SetPeriods(names, descriptions, lengths);
     }
-    if (modelType == 2 || modelType == 3)
+    if (IsGlobalModelType(modelType))
     {
         // A local model is offered when its folder exists; it starts selected
         // when its matrix is out of date or set to generate, or when the main

@@ -10,6 +10,7 @@
 
 #include "engine/run/ExecutionChoices.h"
 #include "engine/run/ReportSelection.h"
+#include "formats/ModelType.h"
 
 #include <functional>
 #include <memory>
@@ -114,7 +115,7 @@ private:
     QLineEdit* m_executionLog;
     QLineEdit* m_iterationLog;
     CModelSettingValues& m_settings;
-    int m_modelType = 0;
+    int m_modelType = MODELTYPE_STANDARD;
     CReportSelection m_mainDocument, m_localDocument;
     ReportGroup m_main, m_local;
     bool m_reportsRequested = false;

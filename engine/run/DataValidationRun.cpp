@@ -48,7 +48,7 @@ BOOL EngineStep(const EngineCallResult& r, const char* entry, CValidationReport&
         return TRUE;
     if (r.aborted)
         report.failure = CString("Execution aborted: ") + entry + (r.failure.IsEmpty() ? CString() : ": " + r.failure);
-    else if (r.result == kEngineInputError)
+    else if (r.result == qengine::ENGINE_INPUT_ERROR)
         report.failure =
             "the validation found errors in the model's tables (listed in the run log and the validation summary with "
             "their table, row and column)";
@@ -241,7 +241,7 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
             RemovePath(listing);
             // A model that was never generated has no matrix to list yet.
             CString actual;
-            if (!FindFileInFolder(folder, "MPSPROB.MPS", actual))
+            if (!FindFileInFolder(folder, runfiles::kMatrix, actual))
             {
                 WriteRunMessage("The matrix is generated for its listing", RUNMSG_INFO);
                 ok = EngineStep(runengine::Generate(name), "QUORMG1", report);

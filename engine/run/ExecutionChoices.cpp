@@ -1,6 +1,7 @@
 #include "engine/run/ExecutionChoices.h"
 
 #include "cases/AssembledCase.h"
+#include "formats/ModelType.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/OleDateTime.h"
 
@@ -475,9 +476,9 @@ CExecutionRunRequest CExecutionChoices::StoreAndMakeRequest(const CString& model
                            ? LeadingNumber(m_periodEntries[static_cast<std::size_t>(m_periodIndex)])
                            : 0;
     const int modelType = s.m_ModelType.GetValue();
-    if (modelType == 1 && m_downReportRow)
+    if (modelType == MODELTYPE_PERIODIC && m_downReportRow)
         r.downReportPeriod = period;
-    if (modelType == 3 && m_localDownReportRow)
+    if (modelType == MODELTYPE_GLOBAL_PERIODIC && m_localDownReportRow)
         r.localDownReportPeriod = period;
     r.cases = m_solve && s.m_CaseStackOn.GetValue() != 0;
     if (m_primalDualRow)

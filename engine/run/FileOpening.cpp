@@ -6,16 +6,17 @@
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "engine/EngineMessages.h"
-#include "engine/run/ScenarioToolBridge.h"
-#include "model/QuorModelFile.h"
-#include "util/FileUtils.h"
 #include "engine/run/ApplicationStartup.h"
+#include "engine/run/ScenarioToolBridge.h"
+#include "model/OpenModelSupport.h"
 #include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "tables/worksheet/WksFile.h"
+#include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 
 #include <filesystem>
@@ -50,7 +51,7 @@ CString Normalized(const CString& path)
 BOOL CopyFailed(const CString& destination)
 {
     CString text;
-    AfxFormatString1(text, 882, destination);
+    AfxFormatString1(text, IDS_UNABLE_TO_COPY_MODEL, destination);
     if (text.IsEmpty())
         text = "Unable to copy files to model " + destination;
     ShowNotice(text);

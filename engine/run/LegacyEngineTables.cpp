@@ -22,7 +22,8 @@ int CallEngineTablesEntry(const CString& strModelName, BOOL bGlobal)
     EngineEdition edition = EngineEdition::Standard;
     if (bGlobal)
     {
-        const bool periodic = theApp.m_model && theApp.m_model->m_settings.m_ModelType.GetValue() == 3;
+        const bool periodic =
+            theApp.m_model && theApp.m_model->m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC;
         edition = periodic ? EngineEdition::GlobalPeriodic : EngineEdition::Global;
     }
     CEngineLibraries& libraries = GetEngineLibraries();

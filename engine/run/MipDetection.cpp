@@ -17,12 +17,6 @@ namespace
 {
 const char* const kPriorityTables[] = {"BUY", "SELL", "UTILBUY", "UTILSEL"};
 
-bool IsPeriodicType(const CQuorModelFile& model)
-{
-    const int type = model.m_settings.m_ModelType.GetValue();
-    return type == MODELTYPE_PERIODIC || type == MODELTYPE_GLOBAL_PERIODIC;
-}
-
 bool ColumnHasValue(const CQuorIoTable& table, const CString& column)
 {
     if (table.FindColumn(column) < 0)
@@ -124,7 +118,7 @@ bool DetermineMip(CQuorModelFile& model, CCaseState& state, int caseNumber)
 
 BOOL IsMipTableActive(const CQuorModelFile& model, const CQuorModelFile& currentModel)
 {
-    if (!IsPeriodicType(model))
+    if (!model.IsPeriodic())
         return TRUE;
     if (&model == &currentModel)
     {

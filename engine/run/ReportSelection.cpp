@@ -1,5 +1,6 @@
 #include "engine/run/ReportSelection.h"
 
+#include "formats/ModelType.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -108,7 +109,7 @@ BOOL CReportSelection::SetReportSelection(const char* group, const char* report,
 CExecutionReportRows::CExecutionReportRows(CModelSettingValues& s, int modelType, bool local)
     : m_settings(s), m_local(local)
 {
-    const bool global = modelType == 2 || modelType == 3;
+    const bool global = IsGlobalModelType(modelType);
     if (local)
     {
         if (!global)
@@ -117,7 +118,7 @@ CExecutionReportRows::CExecutionReportRows(CModelSettingValues& s, int modelType
                           &s.m_LocalPrimalDualReportOn});
         m_rows.push_back({"Summary Solution", "QuorReporting.SummarySolutionReport",
                           "QuorReporting.SummarySolutionTextReport", nullptr, &s.m_LocalSummarySolutionReportOn});
-        if (modelType == 2)
+        if (modelType == MODELTYPE_GLOBAL)
             m_rows.push_back({"Full Solution", "QuorReporting.DownReport", "QuorReporting.DownTextReport", nullptr,
                               &s.m_LocalFullSolutionReportOn});
         else
@@ -138,13 +139,13 @@ CExecutionReportRows::CExecutionReportRows(CModelSettingValues& s, int modelType
     if (!global)
         m_rows.push_back({"Summary Solution", "QuorReporting.SummarySolutionReport",
                           "QuorReporting.SummarySolutionTextReport", nullptr, &s.m_SummarySolutionReportOn});
-    if (modelType == 0)
+    if (modelType == MODELTYPE_STANDARD)
         m_rows.push_back({"Full Solution", "QuorReporting.DownReport", "QuorReporting.DownTextReport", nullptr,
                           &s.m_FullSolutionReportOn});
-    else if (modelType == 2)
+    else if (modelType == MODELTYPE_GLOBAL)
         m_rows.push_back({"Full Solution", "QuorReporting.GlobalFullSolutionReport",
                           "QuorReporting.GlobalFullSolutionTextReport", nullptr, &s.m_FullSolutionReportOn});
-    else if (modelType == 3)
+    else if (modelType == MODELTYPE_GLOBAL_PERIODIC)
         m_rows.push_back({"Full Solution", "QuorReporting.GlobalPeriodicFullSolutionReport",
                           "QuorReporting.GlobalPeriodicFullSolutionTextReport", nullptr, &s.m_FullSolutionReportOn});
     else

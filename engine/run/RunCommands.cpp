@@ -44,7 +44,7 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
     {
         static const char* const kTypeNames[] = {"Standard", "Periodic", "Global", "Global periodic"};
         report.failure.Format("%s model runs are not in this build yet; nothing was run.",
-                              type > 0 && type <= 3 ? kTypeNames[type] : "This type of");
+                              IsKnownModelType(type) ? kTypeNames[type] : "This type of");
     }
     app.m_bRunFailed = !done;
     app.m_bStartCommandDone = true;
@@ -57,7 +57,7 @@ BOOL CanStartExecution()
     if (!app.m_model || GetProgramOptions().Model.IsEmpty() || !app.m_bIdle)
         return FALSE;
     const int type = app.m_model->m_settings.m_ModelType.GetValue();
-    return type >= 0 && type <= 3 ? TRUE : FALSE;
+    return IsKnownModelType(type) ? TRUE : FALSE;
 }
 
 BOOL CanStopExecution()

@@ -141,7 +141,7 @@ BOOL CloseRunOutput(CQuorModelFile& model, const std::vector<int>& cases, bool c
     if (completed && model.m_settings.m_SolveOn.GetValue() != 0)
     {
         WriteTagMappingTables(app, &model);
-        if (model.IsGlobalModel() && model.m_settings.m_UseOldOutputDatabaseFormatOn.GetValue() != 0)
+        if (model.IsGlobal() && model.m_settings.m_UseOldOutputDatabaseFormatOn.GetValue() != 0)
         {
             MergeQrCapIdTable(app);
             WriteQrDayDemandTable(app);

@@ -415,7 +415,7 @@ CScenarioTableReader::CScenarioTableReader(const CQuorModelFile& model)
     : m_modelName(model.m_strModelName), m_maxRows(std::max(1, model.m_settings.m_TableRows.GetValue())),
       m_maxColumns(std::max(1, model.m_settings.m_TableColumns.GetValue())),
       m_valueCapacity(std::max(1, model.m_settings.m_TableRowColumns.GetValue())),
-      m_nameWidth(model.m_settings.m_ModelType.GetValue() == 3 ? 9 : 8)
+      m_nameWidth(model.m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC ? 9 : 8)
 {
     m_rowNames.assign(static_cast<std::size_t>(m_maxRows) * static_cast<std::size_t>(m_nameWidth), ' ');
     m_columnNames.assign(static_cast<std::size_t>(m_maxColumns) * static_cast<std::size_t>(m_nameWidth), ' ');
@@ -469,7 +469,7 @@ CString BuildScenarioTableDocument(const CQuorModelFile& model, const CString& t
     const BOOL ok = reader.Read(read, t);
     const CString tagAndText = ColumnLine("Tag", "Text") + ColumnLine("Text", "Text");
     const CString defaultPeriod = RowLine(ScenarioAttribute("Tag", "*") + ScenarioAttribute("Text", "Default"));
-    if (model.m_settings.m_ModelType.GetValue() == 0 && read == "PERIODS")
+    if (model.m_settings.m_ModelType.GetValue() == MODELTYPE_STANDARD && read == "PERIODS")
         return doc + "<Columns>\n" + tagAndText + kOpenRows + defaultPeriod + "</Rows>\n</Table>\n";
     if (!ok || t.RowCount() == 0)
         return doc + "<Columns>\n" + tagAndText + EmptyTableColumns(read) + "</Columns>\n<Rows/>\n</Table>\n";

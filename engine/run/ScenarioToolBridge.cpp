@@ -28,12 +28,6 @@ struct SetWorkbook
 constexpr SetWorkbook kSetWorkbooks[] = {
     {"SET_ALTTAGS", "ALTTAGS"}, {"SET_BUY_ALTTAGS", "BUY"}, {"SET_SELL_ALTTAGS", "SELL"}};
 
-bool IsGlobal(const CQuorModelFile& model)
-{
-    const int type = model.m_settings.m_ModelType.GetValue();
-    return type == MODELTYPE_GLOBAL || type == MODELTYPE_GLOBAL_PERIODIC;
-}
-
 bool ReadCases(const CQuorModelFile& model)
 {
     CCaseState& state = GetCaseState(theApp);
@@ -85,7 +79,7 @@ void ClearScenarioToolRequest()
 CString ScenarioEditionWord(int modelType)
 {
     static const char* const kWords[] = {"QUOR", "PQUOR", "MQUOR", "XQUOR"};
-    return modelType >= 0 && modelType <= 3 ? CString(kWords[modelType]) : CString();
+    return IsKnownModelType(modelType) ? CString(kWords[modelType]) : CString();
 }
 
 CString GetDatabaseOutputPath(const CQuorModelFile& model, const CString& homeDirectory)
@@ -266,7 +260,7 @@ CString GetSetWorkbookPath(const CQuorModelFile& model, const CString& name)
 
 void AddSetCreatedTablesToModelTree(CQuorModelFile& model)
 {
-    if (IsGlobal(model))
+    if (model.IsGlobal())
         return;
     const CScenarioToolRequest& request = GetScenarioToolRequest();
     for (const SetWorkbook& w : kSetWorkbooks)
@@ -303,7 +297,7 @@ void RemoveWorkbookSources(CQuorModelFile& model, const char* tableName, const C
 
 void RemoveSetCreatedTablesFromModelTree(CQuorModelFile& model)
 {
-    if (IsGlobal(model))
+    if (model.IsGlobal())
         return;
     for (const SetWorkbook& w : kSetWorkbooks)
         RemoveWorkbookSources(model, w.table, GetSetWorkbookPath(model, w.workbook));

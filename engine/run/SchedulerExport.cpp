@@ -3,9 +3,10 @@
 #include "app/core/RunLog.h"
 #include "app/core/SchedulingProduct.h"
 #include "app/core/StatusDisplay.h"
+#include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
-#include "model/QuorModelFile.h"
 #include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
@@ -102,7 +103,7 @@ bool ExportSolutionToScheduler(CQuorModelFile& model)
     CString actual;
     const CString folder = model.GetModelDirectory();
     const CString path =
-        JoinPath(folder, FindFileInFolder(folder, "Solution.Fil", actual) ? actual : CString("Solution.Fil"));
+        JoinPath(folder, FindFileInFolder(folder, runfiles::kSolution, actual) ? actual : CString(runfiles::kSolution));
     SolutionFileData data;
     CString error;
     if (!ReadSolutionFile(path, data, error))

@@ -28,7 +28,7 @@ bool HasEnabledServer(const CQuorModelFile& model)
 BOOL HasEnabledSimulationServers(const CQuorModelFile& model)
 {
     const int type = model.m_settings.m_ModelType.GetValue();
-    if ((type == 2 || type == 3) && theApp.m_localModels)
+    if (IsGlobalModelType(type) && theApp.m_localModels)
     {
         const CLocalModelLists& lists = GetLocalModelLists(theApp);
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)

@@ -1,6 +1,7 @@
 #include "engine/run/StandardModelRun.h"
 
 #include "app/core/CaseResultsExport.h"
+#include "app/core/CaseStatusReporting.h"
 #include "app/core/EventPump.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -10,22 +11,21 @@
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
+#include "cases/ResultsDbScenarioResults.h"
+#include "cases/ScenarioExecutionLogic.h"
 #include "engine/EngineLibraries.h"
 #include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/HostModelServices.h"
-#include "cases/ResultsDbScenarioResults.h"
-#include "cases/ScenarioExecutionLogic.h"
-#include "app/core/CaseStatusReporting.h"
 #include "engine/run/CaseMatrixOutputs.h"
 #include "engine/run/CaseScenarios.h"
 #include "engine/run/CaseSettings.h"
 #include "engine/run/ConfigLpsWriter.h"
 #include "engine/run/MipDetection.h"
-#include "engine/run/RunLogLines.h"
-#include "engine/run/RunIdentity.h"
 #include "engine/run/RunCaseChanges.h"
 #include "engine/run/RunFolderGuard.h"
+#include "engine/run/RunIdentity.h"
+#include "engine/run/RunLogLines.h"
 #include "engine/run/RunMessages.h"
 #include "engine/run/RunOutput.h"
 #include "engine/run/RunReports.h"
@@ -34,8 +34,8 @@
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/UserExitPrograms.h"
 #include "engine/run/WorkbookLockChecks.h"
-#include "formats/SolutionFile.h"
 #include "formats/engine/EngineContract.h"
+#include "formats/SolutionFile.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
@@ -44,11 +44,12 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "solvers/FullSolutionListing.h"
-#include "util/FileUtils.h"
 #include "solvers/SolveLp.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
+#include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/SystemUtils.h"
 
@@ -137,9 +138,9 @@ struct BaseCaseFile
     bool mayBeMissing;
 };
 constexpr BaseCaseFile kBaseCaseFiles[] = {
-    {"lpcommon.sol", "lpcommon.sav", false, true}, {"SOLUTION.FIL", "solution.tmp", false, false},
-    {"tables.fil", "tables.sfl", false, false},    {"tables.map", "tables.smp", false, false},
-    {"MPSPROB.MPS", "mpsprob.tps", false, false},  {"Vtworg.dat", "Vtworg.tmp", true, false},
+    {"lpcommon.sol", "lpcommon.sav", false, true},      {runfiles::kSolution, "solution.tmp", false, false},
+    {runfiles::kTableFile, "tables.sfl", false, false}, {runfiles::kTableMap, "tables.smp", false, false},
+    {runfiles::kMatrix, "mpsprob.tps", false, false},   {runfiles::kModelIndex, "Vtworg.tmp", true, false},
 };
 
 // Where the solution of the last case that solved waits while the base
@@ -356,7 +357,7 @@ void StandardRun::CheckEngine(const EngineCallResult& r, const char* entry)
     if (r.aborted)
         Abort(CString("Execution aborted: ") + entry + (r.failure.IsEmpty() ? CString() : ": " + r.failure));
     CString text;
-    if (r.result == kEngineInputError)
+    if (r.result == qengine::ENGINE_INPUT_ERROR)
         text = "Execution aborted: the model's tables hold errors (listed in the run log with their table, row and "
                "column)";
     else
@@ -421,11 +422,11 @@ void StandardRun::LeaveLastCaseSolution()
 
 void StandardRun::RemoveTempFilesBeforeCase(bool first)
 {
-    for (const char* name :
-         {"BLNSPEC.Dat", "PVTW.Dat", "RECURSION.Fil", "solutionfil.fil", "RECURSE.Dat", "SI_Updates_Out.txt"})
+    for (const char* name : {"BLNSPEC.Dat", runfiles::kPvtw, runfiles::kRecursion, "solutionfil.fil",
+                             runfiles::kRecurse, "SI_Updates_Out.txt"})
         m_folder.Remove(name);
     if (first)
-        m_folder.Remove("PENALTY.Dat");
+        m_folder.Remove(runfiles::kPenalty);
 }
 
 void StandardRun::Prepare()
@@ -494,7 +495,7 @@ void StandardRun::CheckWorkbooksUnlocked()
     const BOOL imagesFree = CheckInputImageWorkbooksUnlocked(m_model, m_cases, &locked);
     if (guessesFree && imagesFree)
         return;
-    ShowInformationId(35);
+    ShowInformationId(IDS_EXECUTION_ABORTED);
     CString why = "Execution aborted";
     for (std::size_t i = 0; i < locked.size(); ++i)
         why += (i == 0 ? ": file sharing violation with " : ", ") + locked[i];
@@ -887,8 +888,8 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         m_listing = log.IsEmpty() ? "nul" : (log + ".lst").GetString();
         if (!log.IsEmpty())
             m_folder.Remove(m_listing.c_str());
-        for (const char* name :
-             {"PROCLIM.dat", "optwarn.lst", "recurse.dat", "lpcommon.sol", "schema.ini", kLastCaseSolution})
+        for (const char* name : {runfiles::kProcessLimits, "optwarn.lst", runfiles::kRecurse, "lpcommon.sol",
+                                 "schema.ini", kLastCaseSolution})
             m_folder.Remove(name);
     }
     RemoveTempFilesBeforeCase(first);
@@ -1308,7 +1309,7 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
         report.failure = "No model is open";
         return FALSE;
     }
-    if (theApp.m_model->m_settings.m_ModelType != 0)
+    if (theApp.m_model->m_settings.m_ModelType != MODELTYPE_STANDARD)
     {
         report.failure = "Only standard models run in this build";
         return FALSE;

@@ -15,12 +15,6 @@ namespace
 
 constexpr UINT kFileSharingViolation = 1835;
 
-bool IsGlobal(const CQuorModelFile& model)
-{
-    const int type = model.m_settings.m_ModelType.GetValue();
-    return type == 2 || type == 3;
-}
-
 // The path of the name in the folder as the disk spells it; empty when absent.
 CString ExistingFile(const CString& folder, const CString& name)
 {
@@ -75,7 +69,7 @@ int IsFileLocked(const CString& path)
 std::vector<CString> RunWorkbookFolders(const CQuorModelFile& mainModel)
 {
     std::vector<CString> folders;
-    if (IsGlobal(mainModel) && theApp.m_localModels)
+    if (mainModel.IsGlobal() && theApp.m_localModels)
     {
         const CLocalModelLists& lists = GetLocalModelLists(theApp);
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)

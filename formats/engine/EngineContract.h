@@ -1,6 +1,6 @@
 // The contract between the program and the engine library: the entry points
 // the program calls, the host callback table the engine calls back through,
-// the engine parameter block, the run files both sides name, and the
+// the engine parameter block, the run files both sides name (formats/RunFiles.h), and the
 // fixed-width text conventions. The program and every engine build include
 // this one header, so both sides agree on every slot, argument and offset.
 //
@@ -18,6 +18,9 @@
 #pragma once
 
 #include "formats/FixedFields.h"
+#include "formats/engine/EngineResult.h"
+#include "formats/ModelType.h"
+#include "formats/RunFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +32,6 @@ static_assert(sizeof(QuorHandle) == 4);
 
 // The value that marks a missing table value, as the float the engine stores.
 inline constexpr float kQuorMissingValue = 1e30f;
-// The answer of an entry whose input tables hold errors; each error has been
-// reported through the message slots with its table, row and column.
-inline constexpr int kEngineInputError = 2;
 // The engine version the program accepts (compared exactly).
 inline constexpr float kQuorEngineVersion = 12.0f;
 
@@ -59,30 +59,6 @@ inline constexpr const char* kPassSchedule = "M3  ";
 inline constexpr const char* kReportKinds[] = {"SUMMARY", "FULL", "BOTH", "DOWN", "ACROSS", "FLOWMAP", "SPLIT"};
 // A listing name that sends a report nowhere (compared without regard to case).
 inline constexpr const char* kNullListingName = "NUL";
-
-// ---------------------------------------------------------------------------
-// Run files, in the one spelling their writers use. Files read from a model
-// folder are looked up without regard to case.
-
-namespace runfiles
-{
-inline constexpr const char* kMatrix = "MPSPROB.MPS";
-inline constexpr const char* kTableMap = "tables.map";
-inline constexpr const char* kTableFile = "tables.fil";
-inline constexpr const char* kModify = "MODIFY.DAT";
-inline constexpr const char* kBaseModify = "modify00.dat";
-inline constexpr const char* kSolution = "SOLUTION.FIL";
-inline constexpr const char* kRecursion = "Recursion.fil";
-inline constexpr const char* kPvtw = "PVTW.DAT";
-inline constexpr const char* kProcessLimits = "proclim.dat";
-inline constexpr const char* kPenalty = "penalty.dat";
-inline constexpr const char* kModelIndex = "Vtworg.dat";
-inline constexpr const char* kCaseState = "case.fil";
-inline constexpr const char* kRecurse = "recurse.dat";
-inline constexpr const char* kFlowsheet = "Result.flo";
-// The flowsheet file of case n: printf format with the case number.
-inline constexpr const char* kFlowsheetOfCase = "Resul%03d.flo";
-} // namespace runfiles
 
 // ---------------------------------------------------------------------------
 // The engine parameter block: one packed record that every entry receives.
@@ -113,6 +89,10 @@ enum QuorSectionFlag : int
     kSectionSignReverseSectionOn = 21,
     kSectionFlagCount = 200,
 };
+
+// The model type of the parameter block: a QuorModelType, or this value for
+// a periodic model run with scheduling.
+inline constexpr int kEngineModelTypePeriodicScheduling = 4;
 
 #pragma pack(push, 1)
 struct QuorEngineParameterBlock
@@ -148,11 +128,11 @@ struct QuorEngineParameterBlock
     char unused668[4];
     double skedConversionFactor;                  // setting SkedConversionFactor
     std::int32_t sectionFlags[kSectionFlagCount]; // QuorSectionFlag
-    std::int32_t modelType;     // 0 standard, 1 periodic, 2 global, 3 global periodic, 4 periodic with scheduling
-    std::int32_t useCplex;      // setting UseCplex
-    std::int32_t pguessOptions; // setting XDR_PGuessOptions
-    std::int32_t two1492;       // 2
-    char decimalSeparator[4];   // NUL-terminated
+    std::int32_t modelType;                       // QuorModelType, or kEngineModelTypePeriodicScheduling
+    std::int32_t useCplex;                        // setting UseCplex
+    std::int32_t pguessOptions;                   // setting XDR_PGuessOptions
+    std::int32_t two1492;                         // 2
+    char decimalSeparator[4];                     // NUL-terminated
     char unused1500[4];
     double zeroTolerance;   // EPSRHS with UseCplex, else ZTOLZE
     std::int32_t caseBound; // setting CaseBound
@@ -283,8 +263,7 @@ static_assert(sizeof(QuorEngineParameterBlock) == 1696, "the block ends with the
 // The host callback table: 100 typed slots, filled once by the host before
 // any engine call and only read afterwards. Slots 2 to 14 stay null.
 //
-// Where two descriptions of a slot differ, the names and arguments below are
-// those of the service's own description. Out-cells are pointers to memory
+// Out-cells are pointers to memory
 // the engine owns; a buffer argument comes with its capacity (a width fixed by
 // the slot or a length argument), and the host never writes past it.
 

@@ -1,9 +1,74 @@
-// The caller's side of one table request: the capacities, widths, out-cells,
-// buffers and error fields that the table reader, the pseudo-table builders
-// and the model-database delivery fill (arguments 3 to 17 of the table
-// request slot).
+// One table request of the engine: the caller's capacities, widths,
+// out-cells, buffers and error fields that the table reader, the pseudo-table
+// builders and the model-database delivery fill (the arguments of the table
+// request slot after the table and model names), and the result codes the
+// request answers with the one text for each.
 #pragma once
 #include "formats/engine/EngineContract.h"
+
+// Result codes of a table request. A table that does not fit the buffers
+// answers TABLE_TOO_MANY_ROWS, TABLE_TOO_MANY_COLUMNS or TABLE_VALUES_FULL,
+// and the caller may ask again with larger buffers.
+enum TableRequestResult : int
+{
+    TABLE_OK = 0,
+    TABLE_NOT_ROWNAMES = 1,       // first non-empty row is not a ROWNAMES row
+    TABLE_NO_HEADER = 2,          // no header row, or no data and no TEXT column
+    TABLE_HEADER_FORMULA = 3,     // a header cell holds a formula
+    TABLE_SECOND_TEXT_COLUMN = 4, // a second TEXT column in one sheet
+    TABLE_TEXT_FORMULA = 5,       // a TEXT cell holds a formula
+    TABLE_VALUE_IS_TEXT = 6,      // a value cell holds text
+    TABLE_ROWKEY_FORMULA = 8,     // a row-key cell holds a formula
+    TABLE_BAD_REQUEST = 9,        // impossible capacities or widths: nothing written
+    TABLE_NOT_FOUND = 10,         // no model, no source, failed export or database read
+    TABLE_TOO_MANY_ROWS = 12,
+    TABLE_TOO_MANY_COLUMNS = 13,
+    TABLE_VALUES_FULL = 14,
+    TABLE_DUPLICATE_COLUMN = 15,
+    TABLE_DUPLICATE_ROW = 16,
+    TABLE_MERGE_CONFLICT = 18,
+    TABLE_FILE_ERROR = 20, // missing or unreadable source, input image not written
+    TABLE_BLANK_ROW_KEY = 21,
+    TABLE_BLANK_COLUMN_KEY = 22,
+    TABLE_VALUE_NOT_A_NUMBER = 23,  // NaN, infinity or beyond single precision (util/TableNumbers.h)
+    TABLE_EMPTY_SHEET = 100,        // one-column sheet without header, or no rows and no columns
+    TABLE_VALUE_OUT_OF_RANGE = 121, // a value beyond +-1e30 was read; the table is delivered
+};
+
+// Widths of the engine's fields are at most this many characters.
+inline constexpr int kMaxTableFieldWidth = 255;
+
+// The text of a result code for the engine's messages; the codes a caller
+// handles itself (the buffers too small, no such table) share the general text.
+constexpr const char* TableRequestResultText(int result)
+{
+    switch (result)
+    {
+    case TABLE_NOT_ROWNAMES: return "the first row is not a ROWNAMES row";
+    case TABLE_NO_HEADER: return "the table has no header row";
+    case TABLE_HEADER_FORMULA: return "a header cell holds a formula";
+    case TABLE_SECOND_TEXT_COLUMN: return "a second TEXT column";
+    case TABLE_TEXT_FORMULA: return "a TEXT cell holds a formula";
+    case TABLE_VALUE_IS_TEXT: return "text where a number belongs";
+    case TABLE_ROWKEY_FORMULA: return "a row key holds a formula";
+    case TABLE_DUPLICATE_COLUMN: return "a duplicate column";
+    case TABLE_DUPLICATE_ROW: return "a duplicate row";
+    case TABLE_MERGE_CONFLICT: return "sources of the table disagree";
+    case TABLE_FILE_ERROR: return "a source of the table cannot be read";
+    case TABLE_BLANK_ROW_KEY: return "a blank row key";
+    case TABLE_BLANK_COLUMN_KEY: return "a blank column key";
+    case TABLE_VALUE_NOT_A_NUMBER: return "a value that is not a finite number within the range of the tables";
+    case TABLE_EMPTY_SHEET: return "an empty sheet";
+    case TABLE_VALUE_OUT_OF_RANGE: return "a value beyond the range of the tables was read";
+    default: return "the table cannot be read";
+    }
+}
+
+// TRUE for the answers that deliver the table (with or without a warning).
+constexpr bool IsTableDelivered(int result)
+{
+    return result == TABLE_OK || result == TABLE_VALUE_OUT_OF_RANGE;
+}
 
 struct EngineTableRequest
 {

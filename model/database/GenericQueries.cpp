@@ -87,7 +87,7 @@ CString SpecPart(const Builder& b, const char* table, const char* prefix, const 
 
 CString BlnspecQuery(const Builder& b, const CQuorModelFile& model, bool matrix)
 {
-    if (model.IsGlobalModel())
+    if (model.IsGlobal())
         return SpecPart(b, "EE_BLENDSPECOVERRIDES", "X:", "MAXSPECVALUE", matrix, true) + " UNION ALL " +
                SpecPart(b, "EE_BLENDSPECOVERRIDES", "N:", "MINSPECVALUE", matrix, true);
     return SpecPart(b, "EE_BLENDSPECIFICATIONS", "X:", "MAXSPECVALUE", matrix, false) + " UNION ALL " +
@@ -784,7 +784,7 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
         sql = BlnspecQuery(b, model, false);
         spec.matrixPart = true;
         spec.periodInKey = true;
-        spec.rfgSpecs = !model.IsGlobalModel();
+        spec.rfgSpecs = !model.IsGlobal();
     }
     else if (t == "WSPECS")
         sql = "SELECT QU.QUALITYTAG" + b.As("ROWNAMES") + ", QU.DESCRIPTION" + b.As("TEXT") + ", W.CONVERSIONFACTOR" +
@@ -806,7 +806,7 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
     else if (t == "ROWS")
     {
         sql = "SELECT CASEID, LPROWNAME" + b.As("ROWNAMES") + ", USERFLAG" + b.As("USER");
-        if (!model.IsGlobalModel())
+        if (!model.IsGlobal())
             sql += ", MINFLAG" + b.As("MIN") + ", MAXFLAG" + b.As("MAX") + ", FIXFLAG" + b.As("FIX") + ", FREEFLAG" +
                    b.As("FREE") + ", SLACKFLAG" + b.As("SLACK") + ", RHSVALUE" + b.As("RHS");
         sql += " FROM EE_USERDEFINEDROWTYPES WHERE (MODELID={M})";
@@ -833,7 +833,7 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
     }
     else if (t == "CAPS")
     {
-        if (model.IsGlobalModel())
+        if (model.IsGlobal())
             sql = "SELECT L.CASEID, " + s.Cat({b.Lit("C:"), "C.CAPACITYTAG", b.Lit(":"), "N.NODETAG"}) +
                   b.As("ROWNAMES") + ", C.DESCRIPTION" + b.As("TEXT") + ", P.PERIODTAG" + b.As("PERIOD") +
                   ", L.CAPACITYMIN" + b.As("MIN") + ", L.CAPACITYMAX" + b.As("MAX") + ", L.CAPACITYFIX" + b.As("FIX") +

@@ -235,17 +235,15 @@ void CModelDatabaseService::EnsureSubmodelList(CQuorModelFile& model, const CStr
         WriteRunMessage(error, RUNMSG_ERROR);
 }
 
-int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows,
-                                                int maxColumns, int valueCapacity, int rowKeyWidth, int columnKeyWidth,
-                                                int textWidth, int* rows, int* columns, int* textColumns, char* rowKeys,
-                                                char* columnKeys, char* texts, float* values, char* errorKey8,
-                                                char* errorColumn8)
+int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const CString& tableName,
+                                                const EngineTableRequest& req)
 {
     CQuorModelFile* model = FindModelByName(modelName);
     if (model == nullptr || !model->m_dbConnection.IsModelDatabase())
-        return 0;
-    if (maxRows < 0 || maxColumns < 0 || valueCapacity < 0 || rowKeyWidth <= 0 || columnKeyWidth <= 0 || textWidth < 0)
-        return 9;
+        return TABLE_OK;
+    if (req.maxRows < 0 || req.maxColumns < 0 || req.valueCapacity < 0 || req.rowKeyWidth <= 0 ||
+        req.columnKeyWidth <= 0 || req.textWidth < 0)
+        return TABLE_BAD_REQUEST;
 
     CString display = tableName;
     if (model->m_settings.m_UseExtendedTagsOn.GetValue() != 0 && IsSubmodelTableName(tableName))
@@ -253,28 +251,11 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
 
     CDbConnection* db = ConnectionForTableRead(modelName);
     if (db == nullptr)
-        return 10;
+        return TABLE_NOT_FOUND;
 
     CCaseState& state = GetCaseState(theApp);
     if (state.m_pCurrentCase)
         BuildInvolvedCases(state, state.m_pCurrentCase->m_nCase);
-
-    EngineTableRequest req;
-    req.maxRows = maxRows;
-    req.maxColumns = maxColumns;
-    req.valueCapacity = valueCapacity;
-    req.rowKeyWidth = rowKeyWidth;
-    req.columnKeyWidth = columnKeyWidth;
-    req.textWidth = textWidth;
-    req.rows = rows;
-    req.columns = columns;
-    req.textColumns = textColumns;
-    req.rowKeys = rowKeys;
-    req.columnKeys = columnKeys;
-    req.texts = texts;
-    req.values = values;
-    req.errorKey8 = errorKey8;
-    req.errorColumn8 = errorColumn8;
 
     EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
@@ -289,24 +270,24 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
         }
         return ReadModelTableFromDatabaseGeneric(ctx, tableName, req);
     }
-    if (IsAssayTableName(tableName) && model->IsGlobalModel())
-        return 0;
+    if (IsAssayTableName(tableName) && model->IsGlobal())
+        return TABLE_OK;
     if (IsSpecialModelDbTable(tableName))
     {
         CGatheredTable table;
         const int result = GatherSpecialModelDbTable(ctx, tableName, table);
-        if (result == 16 && req.errorKey8 != nullptr)
+        if (result == TABLE_DUPLICATE_ROW && req.errorKey8 != nullptr)
         {
             const std::string key = table.m_refusedKey.str().substr(0, 8);
             std::memset(req.errorKey8, ' ', 8);
             std::memcpy(req.errorKey8, key.data(), key.size());
         }
-        if (result != 0)
+        if (result != TABLE_OK)
             return result;
         return DeliverModelDatabaseTable(*model, tableName, table, req);
     }
     WriteRunMessage("W900*** Unsupported input database table " + tableName + " skipped.", RUNMSG_WARNING);
-    return 0;
+    return TABLE_OK;
 }
 
 BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& tableName, CResultsTable& out,
@@ -336,10 +317,10 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
     CGatheredTable table;
     const int result = IsGeneric(tableName)               ? GatherModelTableFromDatabase(ctx, tableName, table)
                        : IsSpecialModelDbTable(tableName) ? GatherSpecialModelDbTable(ctx, tableName, table)
-                                                          : 20;
-    if (result != 0)
+                                                          : TABLE_FILE_ERROR;
+    if (result != TABLE_OK)
     {
-        error = result == 20 && ctx.error.IsEmpty()
+        error = result == TABLE_FILE_ERROR && ctx.error.IsEmpty()
                     ? "The table " + tableName + " of model " + modelName + " cannot be read from its model database."
                     : ctx.error;
         return FALSE;
@@ -658,7 +639,9 @@ int CModelDatabaseService::ReadExpertRules(const CString& modelName, const CStri
         std::vector<Column> columns(static_cast<std::size_t>(std::max(count, 0)));
         for (int i = 0; i < count; ++i)
         {
-            FixedCharsToString(packed + static_cast<std::size_t>(i) * nameWidth, nameWidth, columns[i].name);
+            if (packed != nullptr && nameWidth > 0)
+                columns[i].name = formats::FixedFieldText(packed + static_cast<std::size_t>(i) * nameWidth,
+                                                          static_cast<std::size_t>(nameWidth));
             columns[i].name.TrimRight();
         }
         return columns;
@@ -672,7 +655,7 @@ int CModelDatabaseService::ReadExpertRules(const CString& modelName, const CStri
         return 10;
     CDbConnection* db = ConnectionForTableRead(modelName);
     if (db == nullptr)
-        return 10;
+        return TABLE_NOT_FOUND;
     CModelDbReadContext ctx(*model, *db, tableName);
     ctx.announcement = model->m_strModelName + "." + tableName;
     const CModelDbSql& s = ctx.sql;

@@ -41,10 +41,8 @@ public:
                         int nameWidth, int textWidth, int maxRows, const char* numberNames, const char* textNames,
                         int* rows, char* texts, float* values, const int* numberOptional,
                         const int* textOptional) override;
-    int ReadTableIntoRequest(const CString& modelName, const CString& tableName, int maxRows, int maxColumns,
-                             int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
-                             int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
-                             float* values, char* errorKey8, char* errorColumn8) override;
+    int ReadTableIntoRequest(const CString& modelName, const CString& tableName,
+                             const EngineTableRequest& request) override;
 
     BOOL ReadSubmods(const CString& modelName, CString& error) override;
     // Fills the model's list of database submodels (the submodels that are

@@ -607,7 +607,7 @@ bool IsSpecialModelDbTable(const CString& tableName)
 int GatherSpecialModelDbTable(CModelDbReadContext& ctx, const CString& tableName, CGatheredTable& table)
 {
     if (IsAssayTableName(tableName))
-        return ctx.model.IsGlobalModel() ? 0 : ReadAssayTable(ctx, table);
+        return ctx.model.IsGlobal() ? 0 : ReadAssayTable(ctx, table);
     auto it = Readers().find(tableName.str());
     return it == Readers().end() ? 20 : it->second(ctx, table);
 }

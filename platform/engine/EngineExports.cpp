@@ -6,7 +6,7 @@
 // are built, so that no edition ever hands the solver a wrong matrix.
 #include "formats/engine/EngineContract.h"
 #include "platform/engine/EngineHost.h"
-#include "platform/engine/EngineResult.h"
+#include "formats/engine/EngineResult.h"
 #include "platform/engine/EngineSession.h"
 #include "platform/engine/RecursionPass.h"
 

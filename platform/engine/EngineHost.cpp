@@ -1,5 +1,6 @@
 #include "platform/engine/EngineHost.h"
 
+#include "formats/engine/TableRequest.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
@@ -73,29 +74,6 @@ std::string Padded(const std::string& text, std::size_t width)
     std::string s = text.substr(0, width);
     s.resize(width, ' ');
     return s;
-}
-
-const char* HostCodeText(int code)
-{
-    switch (code)
-    {
-    case 1: return "the first row is not a ROWNAMES row";
-    case 2: return "the table has no header row";
-    case 3: return "a header cell holds a formula";
-    case 4: return "a second TEXT column";
-    case 5: return "a TEXT cell holds a formula";
-    case 6: return "text where a number belongs";
-    case 8: return "a row key holds a formula";
-    case 15: return "a duplicate column";
-    case 16: return "a duplicate row";
-    case 18: return "sources of the table disagree";
-    case 20: return "a source of the table cannot be read";
-    case 21: return "a blank row key";
-    case 22: return "a blank column key";
-    case 23: return "a value that is not a finite number within the range of the tables";
-    case 100: return "an empty sheet";
-    default: return "the table cannot be read";
-    }
 }
 
 } // namespace
@@ -224,7 +202,7 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
             tableField.c_str(), model.c_str(), maxRows, maxColumns, static_cast<int>(valueCapacity), kKeyWidth,
             kKeyWidth, kTextWidth, &rows, &columns, &textColumns, b.rowKeys.data(), b.columnKeys.data(), b.texts.data(),
             b.values.data(), errorKey, errorColumn, 0);
-        const bool delivered = code == 0 || code == 121;
+        const bool delivered = IsTableDelivered(code);
         rows = std::clamp(rows, 0, maxRows);
         columns = std::clamp(columns, 0, maxColumns);
         const std::size_t cells =
@@ -232,31 +210,32 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
         b.dirtyRows = delivered ? static_cast<std::size_t>(rows) : b.rowKeys.size() / kKeyWidth;
         b.dirtyColumns = delivered ? static_cast<std::size_t>(columns) : b.columnKeys.size() / kKeyWidth;
         b.dirtyValues = delivered ? cells : b.values.size();
-        if (code == 12 && maxRows < kMaxRows)
+        if (code == TABLE_TOO_MANY_ROWS && maxRows < kMaxRows)
         {
             // Each retry reads the table again: grow in large steps.
             maxRows = std::min(maxRows * 16, kMaxRows);
             valueCapacity = std::max<long long>(valueCapacity, 1LL * maxRows * std::max(columns, 1));
             continue;
         }
-        if (code == 13 && maxColumns < kMaxColumns)
+        if (code == TABLE_TOO_MANY_COLUMNS && maxColumns < kMaxColumns)
         {
             maxColumns *= 4;
             continue;
         }
-        if (code == 14 && valueCapacity < (1LL << 30))
+        if (code == TABLE_VALUES_FULL && valueCapacity < (1LL << 30))
         {
             valueCapacity *= 4;
             continue;
         }
-        if (code != 0 && code != 121)
+        if (!delivered)
         {
-            if (code != 10)
-                issues.push_back({true, HostCodeText(code), name, Trimmed(errorKey, 8), Trimmed(errorColumn, 8)});
+            if (code != TABLE_NOT_FOUND)
+                issues.push_back(
+                    {true, TableRequestResultText(code), name, Trimmed(errorKey, 8), Trimmed(errorColumn, 8)});
             return code;
         }
-        if (code == 121)
-            issues.push_back({false, "a value beyond the range of the tables was read", name, "", ""});
+        if (code == TABLE_VALUE_OUT_OF_RANGE)
+            issues.push_back({false, TableRequestResultText(code), name, "", ""});
         RememberCapacity(capacityKey, {maxRows, maxColumns, valueCapacity});
         std::vector<std::string> rowNames, columnNames, rowTexts;
         rowNames.reserve(static_cast<std::size_t>(rows));
@@ -271,7 +250,7 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
             columnNames.push_back(Trimmed(b.columnKeys.data() + static_cast<std::size_t>(c) * kKeyWidth, kKeyWidth));
         std::vector<float> values(b.values.begin(), b.values.begin() + static_cast<std::ptrdiff_t>(cells));
         table = InputTable(name, std::move(rowNames), std::move(columnNames), std::move(rowTexts), std::move(values));
-        return 0;
+        return TABLE_OK;
     }
 }
 

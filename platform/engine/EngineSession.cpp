@@ -6,7 +6,7 @@
 #include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"
 #include "platform/engine/CaseComparison.h"
-#include "platform/engine/EngineResult.h"
+#include "formats/engine/EngineResult.h"
 #include "platform/engine/FlowsheetOutput.h"
 #include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelGenerator.h"

@@ -1,6 +1,6 @@
 #include "platform/engine/ModelGenerator.h"
 
-#include "platform/engine/EngineResult.h"
+#include "formats/engine/EngineResult.h"
 
 #include <algorithm>
 #include <cmath>

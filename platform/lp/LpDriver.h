@@ -79,9 +79,11 @@ public:
 
     // MPSPROB.MPS of the model directory: FALSE when it is missing, shorter than
     // 68 bytes or its 68th byte is not 0xFF.
+    // layout-allow: run-file platform/lp builds below formats/RunFiles.h
     BOOL legalMpsFile(const char* fileName = "MPSPROB.MPS");
     // Entry capacities from the matrix file's size: (size - 1) / 38 + 1 capped
     // by m_entryLimit, and a tenth of it. Only a first capacity: arrays grow.
+    // layout-allow: run-file platform/lp builds below formats/RunFiles.h
     void setReadLimits(const char* fileName = "MPSPROB.MPS");
     // Option values back to their start values.
     void ResetOptions() { m_options.Reset(); }
@@ -119,8 +121,10 @@ public:
     double m_objValue = 0;
     int m_iterations = 0;
     // The status word of the step: path-specific codes. Before the first solve
-    // it is 0, which ends the run if the step is aborted or stopped that early.
-    int m_status = 0;
+    // it is kStatusNotSolved, which ends the run if the step is aborted or
+    // stopped that early.
+    static constexpr int kStatusNotSolved = 0;
+    int m_status = kStatusNotSolved;
     // Solution values in the path's conventions (filled by the path's fetch).
     std::vector<double> m_x, m_pi, m_slack, m_dj;
 

@@ -381,3 +381,30 @@ CString CPlexLP::StatsText() const
              m_nFreeRows, m_nCols, static_cast<int>(m_matind.size()), GetNumInt(), GetNumBin(), m_nSos);
     return s;
 }
+
+const char* PlexStatusText(int status)
+{
+    switch (status)
+    {
+    case CLpDriver::kStatusNotSolved: return "Optimization Failed";
+    case PLEX_OPTIMAL: return "Optimal Solution";
+    case PLEX_UNBOUNDED: return "Unbounded Solution";
+    case PLEX_INFEASIBLE: return "Infeasible Solution";
+    case PLEX_INFEASIBLE_OR_UNBOUNDED: return "Infeasible or Unbounded";
+    case PLEX_NUMERIC_TROUBLE: return "Singularity Problems";
+    case PLEX_ITERATION_LIMIT: return "Iteration Limit Exceeded";
+    case PLEX_TIME_LIMIT: return "Time Limit Exceeded";
+    case PLEX_OBJECTIVE_LIMIT: return "Objective Limit Exceeded";
+    case PLEX_MIP_OPTIMAL: return "Optimal Integer Solution";
+    case PLEX_MIP_OPTIMAL_WITHIN_TOLERANCE: return "Integer Solution Within Tolerance";
+    case PLEX_MIP_INFEASIBLE: return "Integer Infeasible";
+    case PLEX_MIP_SOLUTION_LIMIT: return "Mixed Integer Solution Limit Exceeded";
+    case PLEX_MIP_NODE_LIMIT_FEASIBLE: return "Node Limit Exceeded - Integer Solution Exists";
+    case PLEX_MIP_NODE_LIMIT_NO_SOLUTION: return "Node Limit Exceeded - No Integer Solution Exists";
+    case PLEX_MIP_TIME_LIMIT_FEASIBLE: return "Tims Limit Exceeded - Integer Solution Exists";
+    case PLEX_MIP_TIME_LIMIT_NO_SOLUTION: return "Time Limit Exceeded - No Integer Solution Exists";
+    case PLEX_MIP_FAILURE_FEASIBLE: return "Unrecoverable Failure - Integer Solution Exists";
+    case PLEX_MIP_FAILURE_NO_SOLUTION: return "Unrecoverable Failure - No Integer Solution Exists";
+    default: return "Problem During Optimization";
+    }
+}

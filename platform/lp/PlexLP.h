@@ -31,6 +31,7 @@ enum PlexStatus : int
     PLEX_NUMERIC_TROUBLE = 6,
     PLEX_ITERATION_LIMIT = 10,
     PLEX_TIME_LIMIT = 11,
+    PLEX_OBJECTIVE_LIMIT = 12,
     PLEX_STOPPED = 13,
     PLEX_MIP_OPTIMAL = 101,
     PLEX_MIP_OPTIMAL_WITHIN_TOLERANCE = 102,
@@ -46,6 +47,11 @@ enum PlexStatus : int
     PLEX_MIP_STOPPED_NO_SOLUTION = 114,
     PLEX_MIP_UNBOUNDED = 118,
 };
+
+// The text the log shows for a status: for the LP statuses up to the
+// objective limit and the MIP statuses from optimal to failure without a
+// solution; "Problem During Optimization" for the others.
+const char* PlexStatusText(int status);
 
 // TRUE for the MIP statuses that leave an integer solution the run goes on
 // with: optimal (also within tolerance), or a solution, node, time or stop

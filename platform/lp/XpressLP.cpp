@@ -228,8 +228,8 @@ BOOL CXpressLP::Load(bool global)
     p.objConstant = m_objConstant;
     if (!LoadIntoSolver(p))
         return FALSE;
-    m_lpStatus = 0;
-    m_mipStatus = 0;
+    m_lpStatus = XLP_NOT_STARTED;
+    m_mipStatus = XMIP_NOT_STARTED;
     return TRUE;
 }
 
@@ -248,11 +248,13 @@ int CXpressLP::Solve(const char* flags, lp::ObjSense sense)
         const bool sol = m_solver->HasSolution();
         switch (st)
         {
-        case lp::LpStatus::Optimal: m_mipStatus = 6; break;
-        case lp::LpStatus::Infeasible: m_mipStatus = 5; break;
-        default: m_mipStatus = sol ? 4 : 3; break;
+        case lp::LpStatus::Optimal: m_mipStatus = XMIP_OPTIMAL; break;
+        case lp::LpStatus::Infeasible: m_mipStatus = XMIP_INFEASIBLE; break;
+        default: m_mipStatus = sol ? XMIP_SOLUTION : XMIP_NO_SOLUTION; break;
         }
-        m_lpStatus = st == lp::LpStatus::Unbounded ? 5 : (st == lp::LpStatus::Infeasible ? 2 : 1);
+        m_lpStatus = st == lp::LpStatus::Unbounded    ? XLP_UNBOUNDED
+                     : st == lp::LpStatus::Infeasible ? XLP_INFEASIBLE
+                                                      : XLP_OPTIMAL;
         if (st == lp::LpStatus::Error)
         {
             m_lastError = m_solver->LastError();
@@ -268,16 +270,16 @@ int CXpressLP::Solve(const char* flags, lp::ObjSense sense)
     TakeCounts();
     switch (st)
     {
-    case lp::LpStatus::Optimal: m_lpStatus = 1; break;
+    case lp::LpStatus::Optimal: m_lpStatus = XLP_OPTIMAL; break;
     case lp::LpStatus::Infeasible:
-    case lp::LpStatus::InfeasibleOrUnbounded: m_lpStatus = 2; break;
-    case lp::LpStatus::Unbounded: m_lpStatus = 5; break;
+    case lp::LpStatus::InfeasibleOrUnbounded: m_lpStatus = XLP_INFEASIBLE; break;
+    case lp::LpStatus::Unbounded: m_lpStatus = XLP_UNBOUNDED; break;
     case lp::LpStatus::IterationLimit:
     case lp::LpStatus::TimeLimit:
-    case lp::LpStatus::Stopped: m_lpStatus = 4; break;
-    default: m_lpStatus = 7; break;
+    case lp::LpStatus::Stopped: m_lpStatus = XLP_UNFINISHED; break;
+    default: m_lpStatus = XLP_NOT_SOLVED; break;
     }
-    m_mipStatus = m_lpStatus == 1 ? 2 : 1;
+    m_mipStatus = m_lpStatus == XLP_OPTIMAL ? XMIP_LP_OPTIMAL : XMIP_LP_NOT_OPTIMAL;
     m_status = m_lpStatus;
     if (st == lp::LpStatus::Error)
     {

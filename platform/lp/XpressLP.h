@@ -19,6 +19,30 @@
 
 #include <vector>
 
+// The LP status codes of the second solver path, named once; m_lpStatus
+// holds one (0 before the first solve).
+enum XpressLpStatus : int
+{
+    XLP_NOT_STARTED = CLpDriver::kStatusNotSolved,
+    XLP_OPTIMAL = 1,
+    XLP_INFEASIBLE = 2,
+    XLP_UNFINISHED = 4, // a limit or a stop
+    XLP_UNBOUNDED = 5,
+    XLP_NOT_SOLVED = 7,
+};
+
+// The MIP status codes of the second solver path; m_mipStatus holds one.
+enum XpressMipStatus : int
+{
+    XMIP_NOT_STARTED = 0,
+    XMIP_LP_NOT_OPTIMAL = 1, // an LP solve that ended without an optimum
+    XMIP_LP_OPTIMAL = 2,     // an LP solve that ended optimal
+    XMIP_NO_SOLUTION = 3,    // stopped without an integer solution
+    XMIP_SOLUTION = 4,       // an integer solution without proof of optimality
+    XMIP_INFEASIBLE = 5,
+    XMIP_OPTIMAL = 6,
+};
+
 class CXpressLP : public CLpDriver
 {
 public:
@@ -36,8 +60,8 @@ public:
     // Column type changes collected by the updates, applied when the problem is
     // loaded for the global search.
     std::vector<std::pair<int, char>> m_colTypeChanges;
-    int m_lpStatus = 0;
-    int m_mipStatus = 0;
+    int m_lpStatus = XLP_NOT_STARTED;
+    int m_mipStatus = XMIP_NOT_STARTED;
     double m_optimalityTolerance = 1e-6;
     double m_feasibilityTolerance = 1e-6;
     static CString m_quorMsgFile;

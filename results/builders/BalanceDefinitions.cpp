@@ -1,10 +1,11 @@
 // The balance definitions of the hydrogen reports: the HBALDEF workbook of
 // the model folder lists the streams (TAG) and qualities (QUALITY) the
 // reports follow.
+#include "model/OpenModelSupport.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
+#include "results/QuorDbExport.h"
 #include "tables/IoTable.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
@@ -30,9 +31,13 @@ BOOL CDbNode::ReadBalanceDefinitions(CQuorModelFile* pModel, CDbModel& model)
     switch (table.GetReadStatus())
     {
     case 1: return TRUE;
-    case 2: ShowWarningWithDetail(10262, "The balance definitions could not be read.", source); return FALSE;
+    case 2:
+        ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, "The balance definitions could not be read.", source);
+        return FALSE;
     case 4: ShowWarning("An internal Data Assistant error has occurred."); return FALSE;
-    case 21: ShowWarningWithDetail(15289, "Mixed numeric/text data cells in ROWNAMES column", source); return FALSE;
+    case 21:
+        ShowWarningWithDetail(IDS_MIXED_ROWNAMES, "Mixed numeric/text data cells in ROWNAMES column", source);
+        return FALSE;
     default: break;
     }
     if (table.GetKeyColumnCount() < 1)

@@ -18,7 +18,7 @@ constexpr double kOutOfBalance = 1e-4;
 // A model of type 1 or 3 skips its all-periods entry ".".
 bool SkipsPeriod(const CDbModel& model, const CDbPrimalPeriod& period)
 {
-    return period.m_strName == "." && (model.m_nModelTypeID == 1 || model.m_nModelTypeID == 3);
+    return period.m_strName == "." && IsPeriodicModelType(model.m_nModelTypeID);
 }
 
 double DayFactor(const CDbCase& dbCase, const CDbPeriod& period)

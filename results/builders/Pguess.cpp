@@ -19,12 +19,6 @@ namespace
 constexpr double kNoGuess = -1234567;
 constexpr double kKeepGuess = 999;
 
-bool IsPeriodic(const CQuorModelFile& model)
-{
-    const long type = model.m_settings.m_ModelType.GetValue();
-    return type == 1 || type == 3;
-}
-
 CString Trimmed(const CString& s)
 {
     CString t = s;
@@ -68,7 +62,7 @@ BOOL ApplyPguessInitialValues(std::vector<CPguessVariable>& variables, const CTa
                               const std::vector<CPguessNameIndex>& nameIndex, const double* pLower,
                               const double* pUpper, BOOL bLongNames)
 {
-    const bool periodic = IsPeriodic(model);
+    const bool periodic = model.IsPeriodic();
     for (CPguessVariable& variable : variables)
     {
         variable.m_strName.TrimRight();
@@ -106,7 +100,7 @@ BOOL ExportPguessWorkbook(const CString& strPath, int nCapacity, const CString& 
                           const CStringList& pguessNames, CQuorDbExport& exportObject)
 {
     const bool longNames = model.m_settings.m_UseVenkMGOn.GetValue() != 0;
-    const bool periodic = IsPeriodic(model);
+    const bool periodic = model.IsPeriodic();
     exportObject.RefreshPeriodsFromTableCache();
     const CQuorPeriodList& periods = exportObject.PeriodList();
     const int periodCount = periodic ? periods.m_periods.GetSize() : 0;

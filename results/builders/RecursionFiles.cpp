@@ -1,11 +1,12 @@
 // PVTW.DAT and Recursion.fil of a solved case read into the solution, and
 // the recursion passes of Recursion.fil turned into the case's solution states.
 #include "formats/RecursionFiles.h"
+#include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
 #include "platform/bridge/CaseFileNames.h"
-#include "results/QuorDbExport.h"
-#include "results/objects/DbObjects.h"
 #include "platform/os/Path.h"
+#include "results/objects/DbObjects.h"
+#include "results/QuorDbExport.h"
 #include "util/FileUtils.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ BOOL CDbSolution::ReadPvtwFile(CQuorModelFile* pModel, const CDbCase& dbCase)
 {
     if (!pModel || !m_pExport)
         return FALSE;
-    const CString path = SideFilePath(*m_pExport, pModel, "PVTW.DAT", CCaseFileNames::Pvtw(dbCase.m_nId));
+    const CString path = SideFilePath(*m_pExport, pModel, runfiles::kPvtw, CCaseFileNames::Pvtw(dbCase.m_nId));
     if (!FileExists(path))
         return FALSE;
     CString error;
@@ -69,7 +70,8 @@ BOOL CDbSolution::ReadRecursionFile(CQuorModelFile* pModel, const CDbCase& dbCas
     m_recursion = CRecursionFile();
     if (!pModel || !m_pExport)
         return FALSE;
-    const CString path = SideFilePath(*m_pExport, pModel, "Recursion.fil", CCaseFileNames::Recursion(dbCase.m_nId));
+    const CString path =
+        SideFilePath(*m_pExport, pModel, runfiles::kRecursion, CCaseFileNames::Recursion(dbCase.m_nId));
     if (!FileExists(path))
         return FALSE;
     CString error;

@@ -98,7 +98,7 @@ void PRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mod
         }
         else
             c.m_solution.BuildBlendQualityFromRecipe(&c.m_modelFile, *period, model, blend, quality);
-        if (model.m_nModelTypeID == 1 && inventory && !correlation)
+        if (model.m_nModelTypeID == MODELTYPE_PERIODIC && inventory && !correlation)
         {
             CDbBlendQuality* bq = FindBlendQuality(r, blend.m_nId, model.m_nId, quality.m_nId);
             const CDbStreamQuality* sq = bq ? FindStreamQuality(r, blend.m_nId, model.m_nId, quality.m_nId) : nullptr;
@@ -192,13 +192,13 @@ void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mo
             if (!wasAtLimit)
             {
                 // Value rules.
-                if (model.m_nModelTypeID == 1 && model.m_nRECINVSP >= 1 && correlation)
+                if (model.m_nModelTypeID == MODELTYPE_PERIODIC && model.m_nRECINVSP >= 1 && correlation)
                     bq->m_dBlendValue = bq->m_dValue = CalcCorrelationQuality(c, quality, blend, period, t.control);
                 else
                 {
                     const CDbBlendQuantity* q = FindBlendQuantity(res, blend.m_nId, model.m_nId);
                     double x = !q ? 0 : BlendsByVolume(c, quality) ? q->m_dVolActivity : q->m_dWgtActivity;
-                    if (model.m_nModelTypeID == 1 && model.m_nRECINVSP == 2)
+                    if (model.m_nModelTypeID == MODELTYPE_PERIODIC && model.m_nRECINVSP == 2)
                     {
                         const CDbPrimal* qc =
                             CQualityCollector::FindColumn(pp, (BlendsByVolume(c, quality) ? "QVBL" : "QWBL") + L);
@@ -208,7 +208,7 @@ void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mo
                     if (x != 0)
                         bq->m_dBlendValue = bq->m_dValue = (Deviation(pp, *row, maxRow) + V) / x / scale + S;
                 }
-                if (model.m_nModelTypeID == 1)
+                if (model.m_nModelTypeID == MODELTYPE_PERIODIC)
                 {
                     if (inventory)
                     {
@@ -260,7 +260,7 @@ void BuildBlendQuality(CQualityCollector& c, CBlendSpecTables& t, int j, int k)
     const CString K = t.spec.m_arrRowNames[k];
     if (IsAttributeRow(K) || K.IsEmpty())
         return;
-    const bool global = c.Settings().m_ModelType.GetValue() == 2 || c.Settings().m_ModelType.GetValue() == 3;
+    const bool global = IsGlobalModelType(c.Settings().m_ModelType.GetValue());
     CDbModel* model = &(*c.m_pModel);
     if (global)
     {
@@ -311,7 +311,7 @@ void BuildBlendQualities(CQualityCollector& c)
         return;
     t.zUsed = c.ReadTable("ZBLNSPEC", t.zspec, FALSE) && t.zspec.GetRowCount() > 0;
     t.pinvUsed = c.ReadTable("PINV", t.pinv, FALSE) && t.pinv.GetRowCount() > 0;
-    const bool global = c.Settings().m_ModelType.GetValue() == 2 || c.Settings().m_ModelType.GetValue() == 3;
+    const bool global = IsGlobalModelType(c.Settings().m_ModelType.GetValue());
     // Correlation qualities are computed from the other qualities of the blend, so they come last.
     std::vector<bool> flagged(static_cast<std::size_t>(t.spec.GetRowCount()), false);
     bool anyFlagged = false;
@@ -523,7 +523,7 @@ bool IsCorrelationQuality(const CDbQuality& quality, const CDorfControl& control
 void ResetBlendReportOrder(CQualityCollector& c)
 {
     const int type = c.Settings().m_ModelType.GetValue();
-    if (type == 2 || type == 3)
+    if (IsGlobalModelType(type))
         return;
     const long node = c.m_pModel->m_nId;
     const auto periods = c.RealPeriods();
@@ -569,7 +569,7 @@ void ResetBlendReportOrder(CQualityCollector& c)
 
 void SetUserDefinedReportOrder(CQualityCollector& c)
 {
-    if (c.Settings().m_ModelType.GetValue() != 1)
+    if (c.Settings().m_ModelType.GetValue() != MODELTYPE_PERIODIC)
         return;
     CTableFilTable xxx;
     if (!c.ReadTable("BLNXXX", xxx, FALSE))

@@ -88,7 +88,7 @@ void BuildLocalSale(CCollectorContext& c)
 
     // The price table and its VPRICE column.
     const long type = ms.m_ModelType.GetValue();
-    const bool gsell = ms.m_AutomateMixedWeightVolOn.GetValue() != 0 && (type == 2 || type == 3);
+    const bool gsell = ms.m_AutomateMixedWeightVolOn.GetValue() != 0 && (IsGlobalModelType(type));
     CTableFilTable gsellTable;
     const CTableFilTable* priceTable = nullptr;
     if (gsell)

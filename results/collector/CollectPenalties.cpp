@@ -1,6 +1,7 @@
 // Penalties: the active penalty columns listed in penalty.dat (specification,
 // pooling, target and other penalty rows) with their solved activities, and
 // the model's penalty total in the economic summary (type 17).
+#include "formats/RunFiles.h"
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
@@ -33,10 +34,10 @@ CString PenaltyFilePath(const CCollectorContext& c)
 {
     CString actual;
     const CString runDir = c.m_export.GetRunDirectory();
-    if (FindFileInFolder(runDir, "penalty.dat", actual))
+    if (FindFileInFolder(runDir, runfiles::kPenalty, actual))
         return actual.Find('/') >= 0 ? actual : JoinPath(runDir, actual);
     const CString modelDir = c.m_modelFile.GetModelDirectory();
-    if (!modelDir.IsEmpty() && FindFileInFolder(modelDir, "penalty.dat", actual))
+    if (!modelDir.IsEmpty() && FindFileInFolder(modelDir, runfiles::kPenalty, actual))
         return actual.Find('/') >= 0 ? actual : JoinPath(modelDir, actual);
     return CString();
 }

@@ -1,10 +1,11 @@
 // Process-limit bounds: the entries of proclim.dat into each model's block of
 // the period arrays, and the rows of the global PROCLIM table on the plants'
 // process limits.
-#include "model/QuorModelFile.h"
-#include "results/collector/QualityCollector.h"
 #include "formats/ProcLimFile.h"
+#include "formats/RunFiles.h"
+#include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
+#include "results/collector/QualityCollector.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -14,7 +15,7 @@ void SetProcLimMinMax(CQualityCollector& c)
     if ((c.m_pModel->m_processCapacities.GetSize() == 0) || c.m_modelFile.GetModelDirectory().IsEmpty())
         return;
     CString actual;
-    if (!FindFileInFolder(c.m_modelFile.GetModelDirectory(), "proclim.dat", actual))
+    if (!FindFileInFolder(c.m_modelFile.GetModelDirectory(), runfiles::kProcessLimits, actual))
         return;
     const CString path = JoinPath(c.m_modelFile.GetModelDirectory(), actual);
     std::vector<CProcLimEntry> entries;
@@ -25,7 +26,7 @@ void SetProcLimMinMax(CQualityCollector& c)
         return;
     }
     const int type = c.Settings().m_ModelType.GetValue();
-    const bool periodic = type == 1 || type == 3;
+    const bool periodic = IsPeriodicModelType(type);
     const bool run = c.m_bGlobal || c.m_bLocal;
     for (const CProcLimEntry& e : entries)
     {

@@ -2,6 +2,7 @@
 // recursion image, the general recursion entries, susceptibilities and
 // updated distributions between them, then the fixed qualities of BLNXXX.
 
+#include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
 #include "results/collector/QualityCollector.h"
 
@@ -453,7 +454,7 @@ void ReadRecursionFile(CQualityCollector& c)
     CQualityUnitState& s = c.m_state;
     s.m_recursion = CRecursionFile();
     s.m_bRecursion = false;
-    const CString path = SideFilePath(c, "Recursion.fil");
+    const CString path = SideFilePath(c, runfiles::kRecursion);
     if (path.IsEmpty())
         return;
     const bool wide = c.MainSettings().m_UseVenkMGOn.GetValue() != 0 || c.MainSettings().m_UseQlavOn.GetValue() != 0;

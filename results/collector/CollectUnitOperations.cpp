@@ -125,9 +125,9 @@ void CUnitOps::LoadRecursionEntries()
             name = name.Mid(1);
         if (ms.m_UseQlavOn.GetValue() != 0)
         {
-            if ((type == 2 || type == 3) && !name.IsEmpty())
+            if (IsGlobalModelType(type) && !name.IsEmpty())
                 name = name.Left(name.GetLength() - 1);
-            if ((type == 1 || type == 3) && !name.IsEmpty())
+            if (IsPeriodicModelType(type) && !name.IsEmpty())
                 name = name.Left(name.GetLength() - 1);
         }
         float initial = static_cast<float>(kUnset);
@@ -150,7 +150,7 @@ void CUnitOps::LoadRecursionEntries()
                     s.m_rowsOrg.emplace(rowsOrg.m_arrRowNames[r] + rowsOrg.m_arrColumnNames[col],
                                         rowsOrg.CellAt(r, col));
     s.m_tvProp.clear();
-    if (m_c.Settings().m_ModelType.GetValue() == 1)
+    if (m_c.Settings().m_ModelType.GetValue() == MODELTYPE_PERIODIC)
         ReadTvProp();
 }
 

@@ -1,5 +1,6 @@
 // Volume-to-weight factors of the periods (from PVTW.DAT or the run's stream
 // data) and the weight-balance marginal values reported on a volume basis.
+#include "formats/RunFiles.h"
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
@@ -27,10 +28,10 @@ bool ReadPvtw(CCollectorContext& c, CPvtwFile& file)
 {
     CString actual;
     CString folder = c.m_export.GetRunDirectory();
-    if (!FindFileInFolder(folder, "PVTW.DAT", actual))
+    if (!FindFileInFolder(folder, runfiles::kPvtw, actual))
     {
         folder = c.m_modelFile.GetModelDirectory();
-        if (folder.IsEmpty() || !FindFileInFolder(folder, "PVTW.DAT", actual))
+        if (folder.IsEmpty() || !FindFileInFolder(folder, runfiles::kPvtw, actual))
             return false;
     }
     const CString path = actual.Find('/') >= 0 ? actual : JoinPath(folder, actual);

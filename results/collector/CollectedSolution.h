@@ -3,6 +3,7 @@
 // global), and per case period the record lists the builders fill.
 #pragma once
 
+#include "formats/ModelType.h"
 #include "formats/ParametricOverrideFile.h"
 #include "results/collector/CollectedObjects.h"
 #include "results/objects/DbObjects.h"
@@ -33,7 +34,7 @@ public:
     CString m_strTag;
     CString m_strModelName;
     CString m_strHomeDirectory;
-    int m_nModelType = 0;
+    int m_nModelType = MODELTYPE_STANDARD;
     CString m_strTitles[3];
     int m_nReportFlag = 1;
     int m_nRecInvSp = 0;

@@ -58,7 +58,7 @@ void MakeNodeAndModel(CCollectorContext& c)
     model->m_nId = id;
     model->m_strName = c.m_strName;
     const long type = s.m_ModelType.GetValue();
-    model->m_nModelType = type >= 0 && type <= 3 ? static_cast<int>(type) : 0;
+    model->m_nModelType = IsKnownModelType(type) ? static_cast<int>(type) : MODELTYPE_STANDARD;
     c.m_pModel = model.get();
     c.m_results.m_models.push_back(std::move(model));
 
@@ -516,7 +516,7 @@ BOOL CollectSolution(CDbSolution& solution, CQuorModelFile& model)
     results.m_bReceiptsSkip = e.m_nExportKind == CQuorDbExport::EXPORT_SMC ? 1 : 0;
 
     const long type = model.m_settings.m_ModelType.GetValue();
-    if (type != 2 && type != 3)
+    if (!IsGlobalModelType(type))
         return FillSolution(solution, results, model, false, false, CString(), CString());
 
     results.m_bLocalResults = 0;

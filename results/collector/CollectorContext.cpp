@@ -14,16 +14,6 @@
 namespace collector
 {
 
-namespace
-{
-
-bool IsPeriodicType(long nType)
-{
-    return nType == 1 || nType == 3;
-}
-
-} // namespace
-
 CCollectorContext::CCollectorContext(CDbSolution& solution, CQuorDbExport& exp, CCollectedSolution& results,
                                      CQuorModelFile& modelFile, bool bGlobal, bool bLocal, const CString& strShortName,
                                      const CString& strName)
@@ -71,12 +61,12 @@ const CModelSettingValues& CCollectorContext::MainSettings() const
 
 bool CCollectorContext::IsPeriodic() const
 {
-    return IsPeriodicType(Settings().m_ModelType.GetValue());
+    return IsPeriodicModelType(Settings().m_ModelType.GetValue());
 }
 
 bool CCollectorContext::MainIsPeriodic() const
 {
-    return IsPeriodicType(MainSettings().m_ModelType.GetValue());
+    return IsPeriodicModelType(MainSettings().m_ModelType.GetValue());
 }
 
 bool CCollectorContext::ExtendedTags() const

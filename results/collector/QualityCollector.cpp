@@ -33,14 +33,12 @@ const CModelSettingValues& CQualityCollector::MainSettings() const
 
 bool CQualityCollector::IsPeriodic() const
 {
-    const long t = Settings().m_ModelType.GetValue();
-    return t == 1 || t == 3;
+    return IsPeriodicModelType(Settings().m_ModelType.GetValue());
 }
 
 bool CQualityCollector::MainIsPeriodic() const
 {
-    const long t = MainSettings().m_ModelType.GetValue();
-    return t == 1 || t == 3;
+    return IsPeriodicModelType(MainSettings().m_ModelType.GetValue());
 }
 
 bool CQualityCollector::ExtendedTags() const

@@ -63,7 +63,7 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     e.m_pPeriodList = &GetPeriodList(theApp);
     CLocalModelLists& locals = GetLocalModelLists(theApp);
     e.m_pPerCases = &locals.m_perCaseRows;
-    if (model->IsGlobalModel())
+    if (model->IsGlobal())
     {
         e.m_pLocalModels = &locals.m_localModelFiles;
         e.m_pLocalModelNames = &locals.m_localModelCodes;

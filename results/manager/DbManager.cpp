@@ -4,11 +4,12 @@
 #include "app/core/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseTable.h"
+#include "formats/RunFiles.h"
+#include "formats/SolutionFile.h"
 #include "formats/TableFilTable.h"
 #include "model/ModelOpenLists.h"
 #include "model/PerCaseTables.h"
 #include "model/PeriodCaseChanges.h"
-#include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
 #include "platform/bridge/UnifiedTagsManager.h"
@@ -223,7 +224,7 @@ BOOL CDbManager::FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase,
 
     const long type = s.m_ModelType.GetValue();
     std::vector<CString> localNames;
-    if (type == 2 || type == 3)
+    if (IsGlobalModelType(type))
     {
         e.LogExport("...global model - load local models\n");
         sol.m_bLocalResults = 0;
@@ -253,7 +254,7 @@ void CDbManager::FillPeriods(CDbCase& dbCase)
     const double periodTime = s.m_PERIODTIME.GetValue();
     const double common = DateOf(s.m_CommonStartDate);
     e.RefreshPeriodsFromTableCache();
-    if (type == 1 || type == 3)
+    if (IsPeriodicModelType(type))
     {
         auto dummy = std::make_unique<CDbPeriod>(m_pExport);
         dummy->m_nId = -999;
@@ -381,7 +382,7 @@ CDbPrimalPeriod* CDbManager::PrimalPeriodFor(CDbCase& dbCase, const CString& str
         return node->FindPeriod(".");
     }
     const long type = m_pModel->m_settings.m_ModelType.GetValue();
-    if (type == 1 || type == 3)
+    if (IsPeriodicModelType(type))
         if (const CDbPeriod* casePeriod = dbCase.FindPeriod(code))
             return node->AddPeriod(code, casePeriod->m_nId);
     CString warning;
@@ -431,7 +432,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
         return column ? tags.ExpandColumnTag(static_cast<int>(type), matrixName, FALSE)
                       : tags.ExpandRowTag(static_cast<int>(type), matrixName);
     };
-    const CString name = s.m_UseQlavOn.GetValue() != 0 ? "solutionfil.fil" : "Solution.Fil";
+    const CString name = s.m_UseQlavOn.GetValue() != 0 ? "solutionfil.fil" : runfiles::kSolution;
     const CString folder = e.GetRunDirectory();
     CString actual;
     CString path = JoinPath(folder, name);
@@ -508,12 +509,12 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
         CString base, period, plant;
         if (!column)
         {
-            if (type == 0)
+            if (type == MODELTYPE_STANDARD)
                 base = recordName;
-            else if (!(type == 3 && objfnSeen && recordName.Left(5) != "OBJFN" &&
+            else if (!(type == MODELTYPE_GLOBAL_PERIODIC && objfnSeen && recordName.Left(5) != "OBJFN" &&
                        positional(recordName, base, period, plant)))
                 tags.SplitRowName(static_cast<int>(type), recordName, base, period, plant);
-            if (type == 3 && recordName.GetLength() == 9 && recordName.Left(5) == "OBJFN")
+            if (type == MODELTYPE_GLOBAL_PERIODIC && recordName.GetLength() == 9 && recordName.Left(5) == "OBJFN")
                 objfnSeen = true;
         }
         else
@@ -523,7 +524,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
             if (!recordName.IsEmpty() && recordName[0] == 'T')
             {
                 const bool transfer =
-                    isTransfer(recordName) || (type == 3 && recordName.GetLength() > 1 &&
+                    isTransfer(recordName) || (type == MODELTYPE_GLOBAL_PERIODIC && recordName.GetLength() > 1 &&
                                                isTransfer(recordName.Left(recordName.GetLength() - 1)));
                 if (!transfer)
                 {
@@ -533,16 +534,16 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
             }
             const int L = recordName.GetLength();
             bool split = false;
-            if (type == 3 && bvblSeen)
+            if (type == MODELTYPE_GLOBAL_PERIODIC && bvblSeen)
                 split = positional(recordName, base, period, plant) && recordName.Left(4) != "ASUP";
-            if (type == 3 && L == 9 && recordName.Left(4) == "BVBL")
+            if (type == MODELTYPE_GLOBAL_PERIODIC && L == 9 && recordName.Left(4) == "BVBL")
                 bvblSeen = true;
-            if (type == 0)
+            if (type == MODELTYPE_STANDARD)
                 base = recordName;
             else if (!split)
                 tags.SplitColumnName(static_cast<int>(type), recordName, base, period, plant);
             const bool baseBlank = !base.IsEmpty() && base.Right(1) == " ";
-            if (type == 1)
+            if (type == MODELTYPE_PERIODIC)
             {
                 if ((period.IsEmpty() || baseBlank) && !(venk && L == 10 && recordName[0] == 'Q'))
                 {
@@ -554,7 +555,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
                     base.TrimRight();
                 }
             }
-            else if (type == 2)
+            else if (type == MODELTYPE_GLOBAL)
             {
                 if (base.GetLength() == 8 && plant.IsEmpty())
                 {
@@ -564,7 +565,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
                 else if (baseBlank)
                     base.TrimRight();
             }
-            else if (type == 3 && baseBlank)
+            else if (type == MODELTYPE_GLOBAL_PERIODIC && baseBlank)
                 base.TrimRight();
             if (renamed)
             {
@@ -572,7 +573,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
                 recordName = "T" + recordName.Mid(1);
             }
             // Inter-plant columns keep only a plant code of a local model.
-            if ((type == 2 || type == 3) && (recordName.Left(4) == "ICST" || recordName.Left(4) == "IPRC") &&
+            if (IsGlobalModelType(type) && (recordName.Left(4) == "ICST" || recordName.Left(4) == "IPRC") &&
                 (localModelNames.empty() || !isLocal(plant)))
                 plant.Empty();
         }
@@ -608,7 +609,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
     // Nodes by name; records by name in every period (active columns stay in file order).
     std::sort(sol.m_primalNodes.begin(), sol.m_primalNodes.end(),
               [](const auto& a, const auto& b) { return a->m_strName < b->m_strName; });
-    const bool periodic = type == 1 || type == 3;
+    const bool periodic = IsPeriodicModelType(type);
     for (auto& node : sol.m_primalNodes)
     {
         if (periodic)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/core/ReceiptsAndShipments.h"
+#include "formats/ModelType.h"
 #include "formats/TableFilTable.h"
 #include "results/objects/DbRecords.h"
 
@@ -147,7 +148,7 @@ public:
     CString m_strDisplayTag;
     CString m_strModelName;
     CString m_strHomeDirectory;
-    long m_nModelTypeID = 0; // 0 standard, 1 periodic, 2 global, 3 global periodic
+    long m_nModelTypeID = MODELTYPE_STANDARD; // QuorModelType
     CString m_strDescription;
     CString m_strTitle1;
     CString m_strTitle2;

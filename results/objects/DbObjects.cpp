@@ -369,7 +369,7 @@ void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
     each(m_updatedPGuesses, [&](CDbStreamQuality& r) { r.WriteUpdatedPGuess(sol, cs, per); });
     each(m_updatedPDists, [&](CDbTransfer& r) { r.WriteUpdatedPDist(sol, cs, per); });
     each(m_updatedQualities, [&](CDbStreamQuality& r) { r.WriteUpdatedQuality(sol, cs, per); });
-    const CString linkPeriod = nModelType == 1 || nModelType == 3 ? m_strName : CString("0");
+    const CString linkPeriod = IsPeriodicModelType(nModelType) ? m_strName : CString("0");
     each(m_links,
          [&](CDbLinkData& r)
          {

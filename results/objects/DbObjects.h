@@ -6,6 +6,7 @@
 // order, store; the first refused step answers FALSE.
 #pragma once
 
+#include "formats/ModelType.h"
 #include "formats/RecursionFiles.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
@@ -142,7 +143,7 @@ public:
     BYTE m_bReport = 0;
     double m_dObjective = 1e30;
     // The model type of the main model (QRLINKS period texts of periodic models).
-    long m_nModelType = 0;
+    long m_nModelType = MODELTYPE_STANDARD;
 
     // --- Filled by the collector and the builders; written by WriteRows.
 

@@ -32,7 +32,7 @@ std::unique_ptr<CQuorModelFile> LoadModelFromFolder(const CString& strFolder)
     model->m_bUnattended = true;
     CString name, parent;
     SplitFolder(strFolder, name, parent);
-    model->Load(name, parent, CString(), CString(), TRUE, FALSE);
+    model->Load(name, parent, CString(), TRUE, FALSE);
     return model;
 }
 
@@ -170,7 +170,7 @@ bool CQuorDbExport::RebuildNameModels(bool bUseAliases)
     if (!m_pMainModel)
         return true;
     const auto vtw = [](const CQuorModelFile& model) { return static_cast<float>(model.m_settings.m_VTW.GetValue()); };
-    if (!m_pMainModel->IsGlobalModel())
+    if (!m_pMainModel->IsGlobal())
     {
         auto entry = std::make_unique<CNameModel>(CString());
         entry->m_nModelIndex = -1;

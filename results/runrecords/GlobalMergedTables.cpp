@@ -34,7 +34,8 @@ BOOL WriteDayTable(CQUOR32App& app, bool bDemand)
     if (!model)
         return TRUE;
     CModelSettingValues& s = model->m_settings;
-    const bool wanted = s.m_ModelType.GetValue() == 3 && s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0 &&
+    const bool wanted = s.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC &&
+                        s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0 &&
                         (bDemand ? s.m_CreateQRDAYDEM : s.m_CreateQRDAYSUP).GetValue() != 0 && !s.IsSqlServerOutput();
     if (!wanted)
         return TRUE;
@@ -100,7 +101,7 @@ BOOL WriteDayTable(CQUOR32App& app, bool bDemand)
 
 BOOL MergeQrCapIdTable(CQUOR32App& app)
 {
-    if (!app.m_model || !app.m_model->IsGlobalModel() || app.m_model->m_settings.IsSqlServerOutput())
+    if (!app.m_model || !app.m_model->IsGlobal() || app.m_model->m_settings.IsSqlServerOutput())
         return TRUE;
     CQuorDbExport* e = GetPreparedExport();
     if (!e)

@@ -231,7 +231,7 @@ BOOL WriteCaseTablesToInputImage(CQUOR32App& app, CQuorModelFile& model, const C
     AddStrings();
     if (model.m_settings.m_SaveInputToSpreadsheetsOn.GetValue() == 0 && !app.m_bInputImageExportRunning)
         return TRUE;
-    if (app.m_model && app.m_model->IsGlobalModel() && !model.IsGlobalModel())
+    if (app.m_model && app.m_model->IsGlobal() && !model.IsGlobal())
         return TRUE;
     CTypedPtrArray<CPtrArray, CTableFile*> files;
     model.GetEnabledTableFiles(strTable, files);

@@ -142,7 +142,7 @@ private:
     BOOL m_converting = FALSE;
     BOOL m_expanding = FALSE;
     int m_kind = -1;
-    int m_modelType = 0;
+    int m_modelType = MODELTYPE_STANDARD;
 };
 
 BOOL StoreColumns(CXlsxEditor& book, int sheet, const std::vector<std::vector<CWorkbookValue>>& columns)
@@ -232,7 +232,7 @@ BOOL CInputImageWorkbooks::WriteTable(const CString& modelName, const CString& m
     if (!IsOn(model->m_settings.m_SaveInputToSpreadsheetsOn.GetValue()) && !converting)
         return TRUE;
     // A global model's image holds only its own tables.
-    if (app.m_model && app.m_model->IsGlobalModel() && !model->IsGlobalModel())
+    if (app.m_model && app.m_model->IsGlobal() && !model->IsGlobal())
         return TRUE;
     if (table.m_rows.empty() || table.m_columns.empty())
         return TRUE;

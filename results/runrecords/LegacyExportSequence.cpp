@@ -35,7 +35,7 @@ public:
         CQuorModelFile* main = e.m_pMainModel;
         if (!main)
             return TRUE;
-        const bool global = main->IsGlobalModel() != FALSE;
+        const bool global = main->IsGlobal();
         if (!CallEngine(e, main->m_strModelName, global, strWhy))
             return FALSE;
         if (!WriteMainModel(e, *main, bFirstCase))
@@ -75,7 +75,7 @@ public:
         CQuorModelFile* main = e.m_pMainModel;
         if (!main)
             return TRUE;
-        if (!main->IsGlobalModel())
+        if (!main->IsGlobal())
             return WriteSpreadsheetTablesTable(e, *main, 1) || Failed(e, strWhy, *main);
         if (!e.m_pLocalModels)
             return TRUE;

@@ -196,8 +196,8 @@ BOOL CompleteLegacyTables(CQUOR32App& app, CQuorModelFile* pModel)
         pModel->m_settings.m_DownReportOn.GetValue() == 0)
         return TRUE;
     const CLocalModelLists& lists = GetLocalModelLists(app);
-    const bool mainGlobal = app.m_model->IsGlobalModel() != FALSE;
-    if (mainGlobal && !pModel->IsGlobalModel())
+    const bool mainGlobal = app.m_model->IsGlobal();
+    if (mainGlobal && !pModel->IsGlobal())
     {
         bool reported = false;
         for (int j = 0; j < lists.m_reportedLocalModelNames.GetSize() && !reported; ++j)
@@ -209,7 +209,7 @@ BOOL CompleteLegacyTables(CQUOR32App& app, CQuorModelFile* pModel)
     if (!db)
         return TRUE;
     auto q = [&](const char* column) { return db->Quote(e->MakeFieldName(column)); };
-    if (pModel->IsGlobalModel())
+    if (pModel->IsGlobal())
     {
         // The global rows (no MODELID) add their price to, and give their
         // limits to, the local rows of the same key not merged yet.

@@ -3,22 +3,23 @@
 #include "app/core/QUOR32App.h"
 #include "cases/AssembledCase.h"
 #include "formats/Negligible.h"
+#include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
 #include "model/PerCaseTables.h"
 #include "model/QuorModelFile.h"
-#include "results/ResultsSchema.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorPeriod.h"
 #include "model/settings/SettingItem.h"
 #include "platform/os/Path.h"
 #include "resources/StringTable.h"
-#include "tables/QuorIoTable.h"
-#include "util/MessageBoxes.h"
 #include "results/QuorDbExport.h"
+#include "results/ResultsSchema.h"
 #include "results/runrecords/ExportTable.h"
 #include "results/runrecords/RunRecords.h"
+#include "tables/QuorIoTable.h"
+#include "util/MessageBoxes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,11 +83,11 @@ BOOL WriteQrRunIdTable(CQuorDbExport& e, CQuorModelFile& model)
         return FALSE;
     const int type = ModelType(model);
     CString modelType = "QUOR";
-    if (type == 1)
+    if (type == MODELTYPE_PERIODIC)
         modelType = model.m_settings.m_QuorSkedOn.GetValue() != 0 ? "QUOR-SX" : "PQUOR";
-    else if (type == 2)
+    else if (type == MODELTYPE_GLOBAL)
         modelType = "MQUOR";
-    else if (type == 3)
+    else if (type == MODELTYPE_GLOBAL_PERIODIC)
         modelType = "XQUOR";
     e.m_strRunDescription = e.m_strRunDescription.Left(22);
     const CString desc = e.m_strRunDescription == "_" ? CString() : e.m_strRunDescription;
@@ -99,7 +100,7 @@ BOOL WriteQrRunIdTable(CQuorDbExport& e, CQuorModelFile& model)
 BOOL WriteQrModelsTable(CQuorDbExport& e, CQuorModelFile& model)
 {
     const int type = ModelType(model);
-    if (!AccessWanted(model) || (type != 2 && type != 3) || model.m_settings.m_CreateQRMODELS.GetValue() == 0)
+    if (!AccessWanted(model) || !IsGlobalModelType(type) || model.m_settings.m_CreateQRMODELS.GetValue() == 0)
         return TRUE;
     CExportTable t(e, "QRMODELS", model.m_strModelName);
     if (!t.Declare(
@@ -198,7 +199,7 @@ BOOL WriteQrEcoIdTable(CQuorDbExport& e, CQuorModelFile& model)
     if (!t.Declare({{"RUNID", kColText, 4}, {"CATEGORY", kColShort, 0}, {"DESC", kColText, 50}}))
         return FALSE;
     const int type = ModelType(model);
-    const int count = type == 2 ? 5 : type == 3 ? 8 : 15;
+    const int count = type == MODELTYPE_GLOBAL ? 5 : type == MODELTYPE_GLOBAL_PERIODIC ? 8 : 15;
     // The category descriptions are empty entries of the program: DESC stays null.
     for (int i = 0; i < count; ++i)
         if (!(t.Add() && t.Text("RUNID", e.m_strRunId) && t.Short("CATEGORY", i + 1) && t.Update()))
@@ -310,10 +311,10 @@ BOOL WriteQrPeriodTable(CQuorDbExport& e, CQuorModelFile& model)
         return TRUE;
     const CModelSettingValues& s = model.m_settings;
     const int type = ModelType(model);
-    if (!((type == 1 && s.m_QuorSkedOn.GetValue() != 0) || s.m_CreateQRPERIOD.GetValue() != 0))
+    if (!((type == MODELTYPE_PERIODIC && s.m_QuorSkedOn.GetValue() != 0) || s.m_CreateQRPERIOD.GetValue() != 0))
         return TRUE;
     const CLocalModelLists& lists = GetLocalModelLists(theApp);
-    if (type == 3 && lists.m_localModelFiles.GetSize() == 0)
+    if (type == MODELTYPE_GLOBAL_PERIODIC && lists.m_localModelFiles.GetSize() == 0)
         return TRUE;
     const CModelSettingValues& main = e.Settings();
     const bool access = main.IsAccessOutput() != FALSE;
@@ -341,7 +342,7 @@ BOOL WriteQrPeriodTable(CQuorDbExport& e, CQuorModelFile& model)
         return FALSE;
     const double periodTime = s.m_PERIODTIME.GetValue();
     double start = s.m_CommonStartDate.GetValue();
-    if (type == 1 || type == 3)
+    if (IsPeriodicModelType(type))
     {
         const auto& periods = GetPeriodList(theApp).m_periods;
         for (int i = 0; i < periods.GetSize(); ++i)
@@ -400,7 +401,7 @@ constexpr UINT kIdsRequiredColumnMissing = 15616; // "Required column %1 is miss
 BOOL WriteQrDepotsTable(CQuorDbExport& e, CQuorModelFile& model)
 {
     const int type = ModelType(model);
-    if (!AccessWanted(model) || (type != 2 && type != 3))
+    if (!AccessWanted(model) || !IsGlobalModelType(type))
         return TRUE;
     std::unique_ptr<CQuorIoTable> depots;
     switch (ReadModelInputTableReported("DEPOTS", model, depots))
@@ -514,13 +515,13 @@ double NumberField(const std::string& line, std::size_t from, std::size_t to)
 BOOL WriteQrLinksTables(CQuorDbExport& e, CQuorModelFile& model, BOOL bUtilities)
 {
     const int type = ModelType(model);
-    if (!AccessWanted(model) || type == 2 || type == 3 || model.m_settings.m_CreateQRLINKS.GetValue() == 0)
+    if (!AccessWanted(model) || IsGlobalModelType(type) || model.m_settings.m_CreateQRLINKS.GetValue() == 0)
         return TRUE;
     CString name;
     if (e.m_nCase > 0)
         name.Format("%s%03d%s", "Resul", e.m_nCase, ".flo");
     else
-        name = "Result.flo";
+        name = runfiles::kFlowsheet;
     CString actual;
     const CString folder = ModelFolder(e, model);
     if (!FindFileInFolder(folder, name, actual))
@@ -600,11 +601,11 @@ namespace
 CString PeriodOfName(const CString& name, int type, bool bRow, bool& balSeen, const CQuorPeriodList& periods)
 {
     const int n = name.GetLength();
-    if (type == 0 || type == 2)
+    if (type == MODELTYPE_STANDARD || type == MODELTYPE_GLOBAL)
         return "0";
     if (!bRow && (name == "OBJFN" || name == "MINOBJ"))
         return CString();
-    if (type == 1)
+    if (type == MODELTYPE_PERIODIC)
         return n == 8 ? name.Mid(7, 1) : CString();
     // Global periodic.
     if (bRow)
@@ -634,15 +635,15 @@ BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model)
         return TRUE;
     const CModelSettingValues& s = model.m_settings;
     const int type = ModelType(model);
-    const bool sked = type == 1 && s.m_QuorSkedOn.GetValue() != 0;
+    const bool sked = type == MODELTYPE_PERIODIC && s.m_QuorSkedOn.GetValue() != 0;
     const bool rows = sked || s.m_CreateQRPRIMLR.GetValue() != 0;
     const bool columns = sked || s.m_CreateQRPRIMLC.GetValue() != 0;
     if (!rows && !columns)
         return TRUE;
     CString actual;
     const CString folder = ModelFolder(e, model);
-    const CString path =
-        FindFileInFolder(folder, "Solution.Fil", actual) ? JoinPath(folder, actual) : JoinPath(folder, "Solution.Fil");
+    const CString path = FindFileInFolder(folder, runfiles::kSolution, actual) ? JoinPath(folder, actual)
+                                                                               : JoinPath(folder, runfiles::kSolution);
     SolutionFileData data;
     CString error;
     if (!ReadSolutionFile(path, data, error))

@@ -380,7 +380,7 @@ BOOL BuildReportWriterObjects(collector::CCollectorContext& c)
 {
     CQuorModelFile& modelFile = c.m_modelFile;
     const long type = modelFile.m_settings.m_ModelType.GetValue();
-    if (type == 2 || type == 3)
+    if (IsGlobalModelType(type))
         return TRUE;
     CRwGroups blendGroups, streamGroups, unitGroups;
     ReadRwBlendGroups(c.m_export, blendGroups);

@@ -423,7 +423,7 @@ BOOL CreateReportWriterQueries(CQuorDbExport& e, CQuorModelFile& model)
     if (!db->IsSqlite())
         return TRUE;
     std::vector<CWriterQuery> queries = OlderReportQueries();
-    for (CWriterQuery& q : RQueries(model.IsGlobalModel() != FALSE))
+    for (CWriterQuery& q : RQueries(model.IsGlobal()))
         queries.push_back(std::move(q));
     CString current;
     try

@@ -532,7 +532,7 @@ BOOL WriteRwUnitOp(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& str
 BOOL WriteReportWriterTables(CQuorDbExport& e, CQuorModelFile& model)
 {
     const int type = model.m_settings.m_ModelType.GetValue();
-    if (type == 2 || type == 3)
+    if (IsGlobalModelType(type))
         return TRUE;
     if (e.m_strRunId.GetLength() > 4)
         e.m_strRunId = e.m_strRunId.Left(4);

@@ -56,8 +56,8 @@ CString TimeOfDay(const COleDateTime& t)
 
 CString SystemCodeOfModel(const CQuorModelFile& model)
 {
-    const bool global = model.IsGlobalModel() != FALSE;
-    const bool periodic = model.m_settings.m_ModelType.GetValue() == 1 || model.m_settings.m_ModelType.GetValue() == 3;
+    const bool global = model.IsGlobal();
+    const bool periodic = IsPeriodicModelType(model.m_settings.m_ModelType.GetValue());
     if (global && periodic)
         return "XQRZ";
     if (global)

@@ -2,6 +2,7 @@
 
 #include "app/core/QUOR32App.h"
 #include "formats/Negligible.h"
+#include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/ApplicationModel.h"
 #include "model/OpenModelSupport.h"
@@ -106,7 +107,7 @@ BOOL HasWildcard(const CString& text)
 BOOL ReadSolutionColumns(const CString& modelDirectory, std::vector<CSolCol>& solved,
                          const std::function<bool(const CString&)>& isPeriod)
 {
-    const CString path = ModelFile(modelDirectory, "Solution.Fil");
+    const CString path = ModelFile(modelDirectory, runfiles::kSolution);
     SolutionFileData data;
     CString error;
     if (!ReadSolutionFile(path, data, error))

@@ -1,6 +1,7 @@
 #include "solvers/matrix/MatrixListingReport.h"
 
 #include "app/core/RunLog.h"
+#include "cases/CaseStrings.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -45,8 +46,8 @@ CString CMatrixListingReport::GetPageBreak(const CString& strAnchor, bool bTempl
     text += CString("<hr><table width=") + (bTemplate ? "\"100%%\"" : "\"100%\"") + " border=0><tr>\n";
     text += "<td class=bl>" + GetReportDateText() + "<br>\n" + LoadResourceString(1490) + " " + GetVersionText() +
             "</td>\n";
-    text += "<td class=bc>\n" + m_strTitle + "<br>" + GetRunDescription() + "<br>" + LoadResourceString(1456) + " " +
-            GetModelName() + "<br>\n</td>\n";
+    text += "<td class=bc>\n" + m_strTitle + "<br>" + GetRunDescription() + "<br>" +
+            LoadResourceString(IDS_CASE_LABEL_MODEL) + " " + GetModelName() + "<br>\n</td>\n";
     text += "<td class=br>" + GetPageNavigation(strAnchor, bTemplate) + "</td>\n";
     text += "</tr></table>\n";
     return text;

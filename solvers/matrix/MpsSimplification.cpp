@@ -28,17 +28,7 @@ namespace
 
 int ModelType(const CQUOR32App& app)
 {
-    return app.m_model ? app.m_model->m_settings.m_ModelType.GetValue() : 0;
-}
-
-bool IsPeriodic(int modelType)
-{
-    return modelType == 1 || modelType == 3;
-}
-
-bool IsGlobal(int modelType)
-{
-    return modelType == 2 || modelType == 3;
+    return app.m_model ? app.m_model->GetModelType() : MODELTYPE_STANDARD;
 }
 
 std::string Format(const char* format, const std::string& a = {}, const std::string& b = {}, const std::string& c = {},
@@ -224,7 +214,8 @@ MpsSimplifyOutcome SimplifyMpsPass(CQUOR32App& app, const CString& inputPath, co
     }
     recursion.LoadPcalcPools();
     std::FILE* log = std::fopen(PathToUtf8(logPath).c_str(), "a");
-    const int removed = RemoveRecursionPairs(matrix, recursion, IsPeriodic(modelType), IsGlobal(modelType), log);
+    const int removed =
+        RemoveRecursionPairs(matrix, recursion, IsPeriodicModelType(modelType), IsGlobalModelType(modelType), log);
     MpsSimplifyOutcome outcome = MpsSimplifyOutcome::NothingRemoved;
     if (removed > 0)
     {
@@ -265,7 +256,7 @@ BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const 
     };
     std::vector<ModelEntry> models;
     std::vector<PeriodEntry> periods;
-    if (IsPeriodic(modelType))
+    if (IsPeriodicModelType(modelType))
     {
         const CQuorPeriodList& list = GetPeriodList(app);
         for (int i = 0; i < list.m_periods.GetSize(); ++i)
@@ -273,7 +264,7 @@ BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const 
     }
     else
         periods.push_back({CString(), {}});
-    if (IsGlobal(modelType))
+    if (IsGlobalModelType(modelType))
     {
         const CLocalModelLists& lists = GetLocalModelLists(app);
         for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
@@ -299,7 +290,7 @@ BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const 
         if (!(fields >> pool >> quality >> period >> model))
             continue;
         ModelEntry* target = nullptr;
-        if (IsGlobal(modelType))
+        if (IsGlobalModelType(modelType))
         {
             for (ModelEntry& m : models)
                 if (m.code == model.c_str() || m.name == model.c_str())
@@ -310,7 +301,7 @@ BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const 
         if (target == nullptr || target->periods.empty())
             continue;
         PeriodEntry* periodEntry = &target->periods.front();
-        if (IsPeriodic(modelType))
+        if (IsPeriodicModelType(modelType))
         {
             periodEntry = nullptr;
             for (PeriodEntry& p : target->periods)
@@ -328,13 +319,13 @@ BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const 
     int total = 0;
     for (const ModelEntry& m : models)
     {
-        if (IsGlobal(modelType))
+        if (IsGlobalModelType(modelType))
             text += Format("\n\nMODEL: %s\n", m.name.str());
         for (const PeriodEntry& p : m.periods)
         {
             if (p.pools.empty())
                 continue;
-            if (IsPeriodic(modelType))
+            if (IsPeriodicModelType(modelType))
                 text += Format("\n\n PERIOD: %s\n", p.name.str());
             for (const auto& [pool, qualities] : p.pools)
             {

@@ -1,5 +1,6 @@
 // Matrix row and column names back to extended tags, and the splitters of
 // names into base, period and plant parts.
+#include "formats/ModelType.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/NameLists.h"
 
@@ -77,9 +78,9 @@ CString CExtendedTagProcessor::ExpandPeriodPlantSuffix(int modelType, const CStr
         return CString();
     switch (modelType)
     {
-    case 1: return ":" + PeriodPart(name.Mid(7, 1), expand);
-    case 2: return ":" + PlantPart(name.Mid(7, 1), expand);
-    case 3:
+    case MODELTYPE_PERIODIC: return ":" + PeriodPart(name.Mid(7, 1), expand);
+    case MODELTYPE_GLOBAL: return ":" + PlantPart(name.Mid(7, 1), expand);
+    case MODELTYPE_GLOBAL_PERIODIC:
     {
         CString suffix = ":" + PeriodPart(name.Mid(7, 1), expand);
         if (length == 9)
@@ -102,7 +103,8 @@ CString CExtendedTagProcessor::ExpandQForm(int modelType, const CString& name, B
     {
         if (row)
         {
-            const int wanted = modelType == 0 ? 11 : (modelType == 3 ? 13 : 12);
+            const int wanted =
+                modelType == MODELTYPE_STANDARD ? 11 : (modelType == MODELTYPE_GLOBAL_PERIODIC ? 13 : 12);
             digitForm = L == wanted;
         }
         else
@@ -114,8 +116,8 @@ CString CExtendedTagProcessor::ExpandQForm(int modelType, const CString& name, B
         if (L >= 12)
         {
             const CString x = name.Mid(11, 1);
-            b.Add(modelType == 2 ? PlantPart(x, expand) : PeriodPart(x, expand));
-            if (modelType == 3 && L > 12)
+            b.Add(modelType == MODELTYPE_GLOBAL ? PlantPart(x, expand) : PeriodPart(x, expand));
+            if (modelType == MODELTYPE_GLOBAL_PERIODIC && L > 12)
                 b.Add(PlantPart(name.Mid(12, 1), expand));
         }
         ResolvedLeft = name;
@@ -131,9 +133,9 @@ CString CExtendedTagProcessor::ExpandQForm(int modelType, const CString& name, B
         {
             switch (modelType)
             {
-            case 0: b.Append(Material(name.Mid(10), expand)); break;
-            case 1: b.Add(PeriodPart(name.Mid(10, 1), expand)); break;
-            case 2: b.Add(PlantPart(name.Mid(10, 1), expand)); break;
+            case MODELTYPE_STANDARD: b.Append(Material(name.Mid(10), expand)); break;
+            case MODELTYPE_PERIODIC: b.Add(PeriodPart(name.Mid(10, 1), expand)); break;
+            case MODELTYPE_GLOBAL: b.Add(PlantPart(name.Mid(10, 1), expand)); break;
             default:
                 if (L == 11)
                     b.Add(PlantPart(name.Mid(10, 1), expand));
@@ -149,9 +151,9 @@ CString CExtendedTagProcessor::ExpandQForm(int modelType, const CString& name, B
     }
     switch (modelType)
     {
-    case 0: b.Append(Material(name.Mid(7), expand)); break;
-    case 1: b.Append(PeriodPart(name.Right(1), expand)); break;
-    case 2: b.Append(PlantPart(name.Right(1), expand)); break;
+    case MODELTYPE_STANDARD: b.Append(Material(name.Mid(7), expand)); break;
+    case MODELTYPE_PERIODIC: b.Append(PeriodPart(name.Right(1), expand)); break;
+    case MODELTYPE_GLOBAL: b.Append(PlantPart(name.Right(1), expand)); break;
     default:
         b.Append(PeriodPart(name.Mid(L - 2, 1), expand));
         b.Add(PlantPart(name.Right(1), expand));
@@ -174,7 +176,7 @@ CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& nam
     const CString prefix = name.Left(4);
     const CString prefix7 = name.Left(7);
     const char first = name[0];
-    const bool global = modelType == 2 || modelType == 3;
+    const bool global = IsGlobalModelType(modelType);
 
     // prefix + ":" + material(p4-6) as the base, then the period/plant suffix.
     auto prefixAndMaterial = [&](const CString& start)
@@ -209,7 +211,7 @@ CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& nam
             b.Add(MarketPart(b.At(6, 1), expand));
         ResolvedLeft = b.Tag();
         if (L > 7)
-            b.Add(modelType == 2 ? PlantPart(b.At(7, 1), expand) : PeriodPart(b.At(7, 1), expand));
+            b.Add(modelType == MODELTYPE_GLOBAL ? PlantPart(b.At(7, 1), expand) : PeriodPart(b.At(7, 1), expand));
         if (L > 8)
             b.Add(PlantPart(b.At(8, 1), expand));
         return b.Tag();
@@ -296,7 +298,7 @@ CString CExtendedTagProcessor::ExpandRowTag(int modelType, const CString& name, 
     const CString prefix5 = name.Left(5);
     const CString prefix7 = name.Left(7);
     const char first = name[0];
-    const bool global = modelType == 2 || modelType == 3;
+    const bool global = IsGlobalModelType(modelType);
 
     auto prefixAndMaterial = [&](const CString& start, int at)
     {
@@ -320,7 +322,7 @@ CString CExtendedTagProcessor::ExpandRowTag(int modelType, const CString& name, 
         if (L >= 8)
         {
             const CString x = b.At(7, 1);
-            if (modelType == 1)
+            if (modelType == MODELTYPE_PERIODIC)
                 b.Add(PeriodPart(x, expand));
             else
                 b.Add(prefix == "ASUP" ? PlantPart(x, expand) : MarketPart(x, expand));
@@ -336,7 +338,7 @@ CString CExtendedTagProcessor::ExpandRowTag(int modelType, const CString& name, 
         b.Append(ExpandPeriodPlantSuffix(modelType, name, expand));
         return b.Tag();
     }
-    if (prefix5 == "EPURC" && ((L == 8 && modelType == 2) || L == 9))
+    if (prefix5 == "EPURC" && ((L == 8 && modelType == MODELTYPE_GLOBAL) || L == 9))
     {
         prefixAndMaterial(prefix5, 5);
         if (L == 9)
@@ -382,7 +384,7 @@ CString CExtendedTagProcessor::ExpandRowTag(int modelType, const CString& name, 
             return b.Tag();
         }
         if (b.Has(7))
-            b.Add(modelType == 1 || modelType == 3 ? PeriodPart(b.At(7, 1), expand) : PlantPart(b.At(7, 1), expand));
+            b.Add(IsPeriodicModelType(modelType) ? PeriodPart(b.At(7, 1), expand) : PlantPart(b.At(7, 1), expand));
         if (L > 8)
             b.Add(PlantPart(b.At(8, 1), expand));
         return b.Tag();

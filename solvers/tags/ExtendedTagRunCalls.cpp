@@ -68,6 +68,7 @@ void WriteExtendedTagMatrixCopies(CQUOR32App& app, const CString& modelDirectory
         return;
     CExtendedTagProcessor& p = GetTagProcessor(app);
     const int modelType = app.m_model->m_settings.m_ModelType.GetValue();
+    // layout-allow: run-file the long-name copy is named after this spelling (ExtendedTagMpsProb.Mps)
     p.WriteExtendedTagMps(JoinPath(modelDirectory, "MpsProb.Mps"), modelType);
     CString dump = "MpsBcd";
     if (app.m_nCurrentCaseNumber > 0)

@@ -1,6 +1,7 @@
 // Row names and column headers of input tables, written with extended names,
 // to the short names the engine reads. Fields of an entry are joined by ":"
 // in the table and without separator in the short name.
+#include "formats/ModelType.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/NameLists.h"
 
@@ -26,9 +27,9 @@ CString CExtendedTagProcessor::ShortPeriodPlantSuffix(int modelType, const CStri
 {
     switch (modelType)
     {
-    case 1: return x.IsEmpty() ? CString() : LookupAliasOrSelf(x);
-    case 2: return x.IsEmpty() ? CString() : GetPlantTag(x, keep);
-    case 3:
+    case MODELTYPE_PERIODIC: return x.IsEmpty() ? CString() : LookupAliasOrSelf(x);
+    case MODELTYPE_GLOBAL: return x.IsEmpty() ? CString() : GetPlantTag(x, keep);
+    case MODELTYPE_GLOBAL_PERIODIC:
     {
         CString s = x.IsEmpty() ? CString() : LookupAliasOrSelf(x);
         if (!y.IsEmpty())
@@ -55,7 +56,7 @@ CString CExtendedTagProcessor::ShortenRowsTableColumn(const CString* f, int mode
         if (!f[3].IsEmpty())
             s += GetMarketTag(f[3], keep);
         if (!f[4].IsEmpty())
-            s += modelType == 2 ? GetPlantTag(f[4], keep) : LookupAliasOrSelf(f[4]);
+            s += modelType == MODELTYPE_GLOBAL ? GetPlantTag(f[4], keep) : LookupAliasOrSelf(f[4]);
         if (!f[5].IsEmpty())
             s += GetPlantTag(f[5], keep);
         return s;
@@ -65,7 +66,7 @@ CString CExtendedTagProcessor::ShortenRowsTableColumn(const CString* f, int mode
     if (OneOf(f1, {"X", "N", "R"}))
     {
         CString s = f1 + mat(f[2]) + mat(f[3]);
-        if (!f[5].IsEmpty() || modelType == 1)
+        if (!f[5].IsEmpty() || modelType == MODELTYPE_PERIODIC)
             s += suffix(f[4], f[5]);
         else if (!f[4].IsEmpty())
             s += GetPlantTag(f[4], keep);
@@ -246,8 +247,8 @@ CString CExtendedTagProcessor::ShortenRowsTableRow(const CString* f, int modelTy
     {
         CString s = f1 + mat(f[2]);
         if (!f[3].IsEmpty())
-            s += modelType == 1 ? LookupAliasOrSelf(f[3])
-                                : (f1 == "ASUP" ? GetPlantTag(f[3], keep) : GetMarketTag(f[3], keep));
+            s += modelType == MODELTYPE_PERIODIC ? LookupAliasOrSelf(f[3])
+                                                 : (f1 == "ASUP" ? GetPlantTag(f[3], keep) : GetMarketTag(f[3], keep));
         if (!f[4].IsEmpty())
             s += LookupAliasOrSelf(f[4]);
         return s;
@@ -394,7 +395,7 @@ CString CExtendedTagProcessor::ShortenTableRowName(const CString& entry, const C
         if (IsEmissionColumn(f[1]))
             return f[1] + per(f[2]);
         CString s = f[1] + mat(f[2]);
-        if (modelType == 3)
+        if (modelType == MODELTYPE_GLOBAL_PERIODIC)
             return s + optional(f[3], plant(f[3])) + optional(f[4], per(f[4]));
         return s + ShortPeriodPlantSuffix(modelType, f[3], f[4], keep);
     }

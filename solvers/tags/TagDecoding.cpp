@@ -1,6 +1,7 @@
 // Short row and column names and table entries back to extended tags with a
 // found flag (the look-ups scan the dictionaries, so they work before the
 // short-tag copies are sorted), and the simulation exchange tags to short names.
+#include "formats/ModelType.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/NameLists.h"
 
@@ -97,9 +98,9 @@ CString CExtendedTagProcessor::DecodeNameTail(int modelType, const CString& tail
     Decoder d(*this, name, modelType, found);
     if (tail.GetLength() == 1)
     {
-        if (modelType == 1)
+        if (modelType == MODELTYPE_PERIODIC)
             d.P(0);
-        else if (modelType == 2 || modelType == 3)
+        else if (IsGlobalModelType(modelType))
             d.K(0);
         else
             return tail;
@@ -276,7 +277,7 @@ CString CExtendedTagProcessor::DecodeRowName(const CString& name, int modelType,
         d.S(4);
         if (L == 8)
         {
-            if (modelType == 1)
+            if (modelType == MODELTYPE_PERIODIC)
                 d.P(7);
             else if (asup)
                 d.K(7);
@@ -552,9 +553,9 @@ CString CExtendedTagProcessor::DecodeBlnspecEntry(const CString& name, int model
     { return (this->*find)(name.Mid(i, 1), found); };
     switch (modelType)
     {
-    case 1: text += look(&CExtendedTagProcessor::FindPeriodAlias, L - 1); break;
-    case 2: text += look(&CExtendedTagProcessor::FindPlantAlias, L - 1); break;
-    case 3:
+    case MODELTYPE_PERIODIC: text += look(&CExtendedTagProcessor::FindPeriodAlias, L - 1); break;
+    case MODELTYPE_GLOBAL: text += look(&CExtendedTagProcessor::FindPlantAlias, L - 1); break;
+    case MODELTYPE_GLOBAL_PERIODIC:
         text += look(&CExtendedTagProcessor::FindPlantAlias, 4);
         if (L == 6)
             text += ":" + look(&CExtendedTagProcessor::FindPeriodAlias, L - 1);

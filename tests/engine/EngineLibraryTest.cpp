@@ -168,7 +168,7 @@ TEST_F(EngineLibraryTest, EntriesAreBoundAndTheEditionIsLoadedOnce)
     float value = 0;
     e.serverValue("NTOL            ", kServerValueNameWidth, &value);
     EXPECT_FLOAT_EQ(value, 0.5f);
-    GetHostArea().parameters.modelType = 0;
+    GetHostArea().parameters.modelType = MODELTYPE_STANDARD;
     EXPECT_FLOAT_EQ(GetNtolValue(), 0.5f);
     EXPECT_TRUE(GetEngineLibraries().LoadEdition(EngineEdition::Standard));
 }

@@ -350,8 +350,8 @@ TEST(SmallServices, AppendColumnsSpreadsTheRowsAndChecksBothCapacities)
     CStringArray names;
     names.Add("C");
     int columns = 2;
-    EXPECT_EQ(AppendColumnsToEngineTable(names, 8, 5, 3, 2, columns, keys, values), 14);
-    EXPECT_EQ(AppendColumnsToEngineTable(names, 8, 6, 2, 2, columns, keys, values), 13);
+    EXPECT_EQ(AppendColumnsToEngineTable(names, 8, 5, 3, 2, columns, keys, values), TABLE_VALUES_FULL);
+    EXPECT_EQ(AppendColumnsToEngineTable(names, 8, 6, 2, 2, columns, keys, values), TABLE_TOO_MANY_COLUMNS);
     EXPECT_EQ(columns, 2);
     ASSERT_EQ(AppendColumnsToEngineTable(names, 8, 6, 3, 2, columns, keys, values), 0);
     EXPECT_EQ(columns, 3);

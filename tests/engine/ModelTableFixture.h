@@ -77,6 +77,28 @@ struct Buffers
     char* Texts() { return texts.data(); }
     float* Values() { return values.data(); }
 
+    // The buffers as one table request.
+    EngineTableRequest Request()
+    {
+        EngineTableRequest req;
+        req.maxRows = maxRows;
+        req.maxColumns = maxColumns;
+        req.valueCapacity = valueCapacity;
+        req.rowKeyWidth = rowKeyWidth;
+        req.columnKeyWidth = columnKeyWidth;
+        req.textWidth = textWidth;
+        req.rows = &rows;
+        req.columns = &columns;
+        req.textColumns = &textColumns;
+        req.rowKeys = RowKeys();
+        req.columnKeys = ColumnKeys();
+        req.texts = Texts();
+        req.values = Values();
+        req.errorKey8 = error1;
+        req.errorColumn8 = error2;
+        return req;
+    }
+
     int Read(const CString& table, const char* model = "")
     {
         std::string name = Padded(table.GetString(), 8);

@@ -639,21 +639,19 @@ namespace
 class OneRowModelDatabase : public CUnavailableModelDatabase
 {
 public:
-    int ReadTableIntoRequest(const CString&, const CString& tableName, int maxRows, int maxColumns, int, int, int, int,
-                             int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
-                             float* values, char*, char*) override
+    int ReadTableIntoRequest(const CString&, const CString& tableName, const EngineTableRequest& req) override
     {
-        if (tableName != "BUY" || maxRows < 1 || maxColumns < 1)
-            return 10;
-        std::memcpy(rowKeys, "ANS     ", 8);
-        std::memcpy(columnKeys, "COST    ", 8);
-        std::memset(texts, ' ', 24);
-        std::memcpy(texts, "from the database", 17);
-        values[0] = 20.0f;
-        *rows = 1;
-        *columns = 1;
-        *textColumns = 1;
-        return 0;
+        if (tableName != "BUY" || req.maxRows < 1 || req.maxColumns < 1)
+            return TABLE_NOT_FOUND;
+        std::memcpy(req.rowKeys, "ANS     ", 8);
+        std::memcpy(req.columnKeys, "COST    ", 8);
+        std::memset(req.texts, ' ', 24);
+        std::memcpy(req.texts, "from the database", 17);
+        req.values[0] = 20.0f;
+        *req.rows = 1;
+        *req.columns = 1;
+        *req.textColumns = 1;
+        return TABLE_OK;
     }
 };
 
@@ -719,22 +717,20 @@ namespace
 class RepeatedRowModelDatabase : public CUnavailableModelDatabase
 {
 public:
-    int ReadTableIntoRequest(const CString&, const CString& tableName, int maxRows, int maxColumns, int, int, int, int,
-                             int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
-                             float* values, char*, char*) override
+    int ReadTableIntoRequest(const CString&, const CString& tableName, const EngineTableRequest& req) override
     {
-        if (tableName != "BUY" || maxRows < 3 || maxColumns < 1)
-            return 10;
-        std::memcpy(rowKeys, "ANS     ANS     LONGKEY1", 24);
-        std::memcpy(columnKeys, "COST    ", 8);
-        std::memset(texts, ' ', 3 * 24);
-        values[0] = 20.0f;
-        values[1] = 30.0f;
-        values[2] = 5.0f;
-        *rows = 3;
-        *columns = 1;
-        *textColumns = 0;
-        return 0;
+        if (tableName != "BUY" || req.maxRows < 3 || req.maxColumns < 1)
+            return TABLE_NOT_FOUND;
+        std::memcpy(req.rowKeys, "ANS     ANS     LONGKEY1", 24);
+        std::memcpy(req.columnKeys, "COST    ", 8);
+        std::memset(req.texts, ' ', 3 * 24);
+        req.values[0] = 20.0f;
+        req.values[1] = 30.0f;
+        req.values[2] = 5.0f;
+        *req.rows = 3;
+        *req.columns = 1;
+        *req.textColumns = 0;
+        return TABLE_OK;
     }
 };
 

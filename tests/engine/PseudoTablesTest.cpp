@@ -150,27 +150,27 @@ TEST_F(PseudoTablesTest, RowsThatDoNotFitEndTheTableAndStayCounted)
 {
     {
         PseudoTableBuffers b(37, 1, 100);
-        EXPECT_EQ(BuildRecursePseudoTable(Settings(), "", b.req), 12);
+        EXPECT_EQ(BuildRecursePseudoTable(Settings(), "", b.req), TABLE_TOO_MANY_ROWS);
         EXPECT_EQ(b.rows, 37);
         EXPECT_EQ(b.RowKey(36), Padded("NXPASSES", 8));
         EXPECT_TRUE(b.GuardsIntact());
     }
     {
         PseudoTableBuffers b(10, 1, 100);
-        EXPECT_EQ(BuildSetupPseudoTable(Settings(), "", b.req), 12);
+        EXPECT_EQ(BuildSetupPseudoTable(Settings(), "", b.req), TABLE_TOO_MANY_ROWS);
         EXPECT_EQ(b.rows, 10);
         EXPECT_TRUE(b.GuardsIntact());
     }
     {
         // The value buffer is the smaller capacity: 14, the rows before stay.
         PseudoTableBuffers b(100, 1, 5);
-        EXPECT_EQ(BuildRecursePseudoTable(Settings(), "", b.req), 14);
+        EXPECT_EQ(BuildRecursePseudoTable(Settings(), "", b.req), TABLE_VALUES_FULL);
         EXPECT_EQ(b.rows, 5);
         EXPECT_TRUE(b.GuardsIntact());
     }
     {
         PseudoTableBuffers b(100, 0, 100);
-        EXPECT_EQ(BuildRecursePseudoTable(Settings(), "", b.req), 13);
+        EXPECT_EQ(BuildRecursePseudoTable(Settings(), "", b.req), TABLE_TOO_MANY_COLUMNS);
         EXPECT_EQ(b.rows, 0);
         EXPECT_TRUE(b.GuardsIntact());
     }
@@ -213,7 +213,7 @@ TEST_F(PseudoTablesTest, BlnpropIsOneRowWithoutValues)
     EXPECT_EQ(b.values[0], 1e30f);
 
     PseudoTableBuffers none(0, 5, 25);
-    EXPECT_EQ(BuildBlnallPseudoTable("", none.req), 12);
+    EXPECT_EQ(BuildBlnallPseudoTable("", none.req), TABLE_TOO_MANY_ROWS);
     EXPECT_TRUE(none.GuardsIntact());
 }
 
@@ -249,9 +249,9 @@ TEST_F(PseudoTablesTest, RformatByModelType)
     {
         // Too small for 11 rows of 8 columns: a code, nothing written.
         PseudoTableBuffers rows(10, 8, 88), columns(11, 7, 88), values(11, 8, 87);
-        EXPECT_EQ(BuildRformatPseudoTable(model, rows.req), 12);
-        EXPECT_EQ(BuildRformatPseudoTable(model, columns.req), 13);
-        EXPECT_EQ(BuildRformatPseudoTable(model, values.req), 14);
+        EXPECT_EQ(BuildRformatPseudoTable(model, rows.req), TABLE_TOO_MANY_ROWS);
+        EXPECT_EQ(BuildRformatPseudoTable(model, columns.req), TABLE_TOO_MANY_COLUMNS);
+        EXPECT_EQ(BuildRformatPseudoTable(model, values.req), TABLE_VALUES_FULL);
         for (const PseudoTableBuffers* b : {&rows, &columns, &values})
         {
             EXPECT_EQ(b->rows, 0);

@@ -488,7 +488,7 @@ TEST_F(ServerPassTest, EngineCallsThePassThroughItsSlotAndValuesComeFromTheEngin
 {
     ::setenv("QUOR_ENGINE_LIBRARY", QUOR_TEST_ENGINE_PATH, 1);
     ASSERT_TRUE(GetEngineLibraries().LoadEdition(EngineEdition::Standard)) << GetEngineLibraries().GetLastError();
-    GetHostArea().parameters.modelType = 0;
+    GetHostArea().parameters.modelType = MODELTYPE_STANDARD;
     AddServer("SRV.xlsx[Input]", 1);
     const QuorHostCallbackTable& table = GetHostArea().callbacks;
     ASSERT_EQ(table.HostRunSpyroExchange, &HostRunSpyroExchange);

@@ -22,39 +22,6 @@ TEST(FixedFields, ByteFieldsAndColumns)
     EXPECT_TRUE(SplitLines("").empty());
 }
 
-TEST(FixedFields, TheProgramsNamesForTheByteFields)
-{
-    char field[8];
-    std::memset(field, '#', sizeof(field));
-    StringToFixedChars("AB", field, 5);
-    EXPECT_EQ(std::string(field, 8), "AB   ###"); // guard bytes untouched
-    StringToFixedChars("ABCDEFG", field, 5);
-    EXPECT_EQ(std::string(field, 8), "ABCDE###");
-    CString out;
-    EXPECT_EQ(FixedCharsToString("ABC       ", 10, out), "ABC");
-    const char withZero[] = {'A', 'B', '\0', 'C', 'D'};
-    EXPECT_EQ(FixedCharsToString(withZero, 5, out), "AB");
-    EXPECT_EQ(FixedCharsToString("AB\t ", 4, out), "AB"); // white space, not only blanks
-    EXPECT_EQ(FixedCharsToString(nullptr, 5, out), "");
-
-    std::memset(field, '#', sizeof(field));
-    CopyPadBlanks(field, 6, "ABC");
-    EXPECT_EQ(std::string(field, 8), "ABC   ##");
-    CopyPadBlanks(field, 2, "ABC");
-    EXPECT_EQ(std::string(field, 3), "ABC"); // cut to the width
-
-    char buf[16] = "AB";
-    PadWithBlanks(buf, 5);
-    EXPECT_STREQ(buf, "AB   ");
-    PadWithBlanks(buf, 3);
-    EXPECT_STREQ(buf, "AB   ");
-    std::memset(buf, 'z', sizeof(buf));
-    std::strcpy(buf, "AB");
-    buf[6] = '\0';
-    PadWithBlanksInPlace(buf, 4); // the old terminator is overwritten
-    EXPECT_STREQ(buf, "AB  zz");
-}
-
 TEST(FixedFields, NumberFieldsAcceptOnlyNumbers)
 {
     const std::pair<const char*, double> good[] = {

@@ -92,6 +92,13 @@ const std::vector<OutsideReference>& OutsideReferences()
         {std::regex(R"(\b[Aa]s\s+specified\b(?!\s+(in|by)\s+(the\s+)?(user|caller|options|settings|table)))"),
          "what another text specifies"},
         {std::regex(R"(\b(overview|ARCHITECTURE|ENGINE|GUI)\.md\b)"), "a design document outside the repository"},
+        // "// 11.-13.": the step numbers of another text standing for what the code does.
+        {std::regex(R"(\b[0-9]+\.\s*-\s*[0-9]+\.)"), "numbered steps of another text"},
+        {std::regex(R"(^\s*[0-9]+\.\s*$)"), "a numbered step of another text"},
+        // Where a rule comes from, instead of what it is.
+        {std::regex(R"(\b(two|both|the)\s+descriptions\b.*\bdiffer|\bown\s+description\b)"),
+         "another text that defines it"},
+        {std::regex(R"(\b(by|in)\s+the\s+issue\b|\bissue\s+that\s+builds\b)"), "the issue that asked for it"},
     };
     return references;
 }
@@ -210,7 +217,19 @@ std::vector<LayoutViolation> CheckQtIncludes(const std::string& file, const std:
     return findings;
 }
 
-std::vector<std::string> CommentAndStringText(const std::string& text)
+namespace
+{
+// One pass over C and C++ text that sorts each character into code, comment
+// or string: the code lines keep the quotes of a string and blank the rest,
+// the comment-and-string lines blank the code.
+struct ScannedSource
+{
+    std::vector<std::string> code;
+    std::vector<std::string> commentsAndStrings;
+    std::vector<std::vector<std::string>> strings;
+};
+
+ScannedSource ScanSource(const std::string& text)
 {
     enum class State
     {
@@ -221,19 +240,48 @@ std::vector<std::string> CommentAndStringText(const std::string& text)
         Char,
         RawString
     };
-    std::vector<std::string> lines;
-    std::string current;
-    std::string rawEnd; // ")delimiter\"" of the raw string being read
+    ScannedSource out;
+    std::string code;
+    std::string other;
+    std::string literal;                  // the string being read
+    std::vector<std::string> lineStrings; // strings that start on this line
+    int literalLine = 0;                  // where the string being read started
+    std::string rawEnd;                   // ")delimiter\"" of the raw string being read
     State state = State::Code;
     const size_t n = text.size();
+    auto endLine = [&]
+    {
+        out.code.push_back(code);
+        out.commentsAndStrings.push_back(other);
+        out.strings.push_back(lineStrings);
+        code.clear();
+        other.clear();
+        lineStrings.clear();
+    };
+    auto endString = [&]
+    {
+        if (literalLine == static_cast<int>(out.code.size()))
+            lineStrings.push_back(literal);
+        else
+            out.strings[literalLine].push_back(literal);
+        literal.clear();
+    };
+    auto put = [&](char inCode, char inOther)
+    {
+        code += inCode;
+        other += inOther;
+    };
     for (size_t i = 0; i < n; ++i)
     {
         const char c = text[i];
         const char next = i + 1 < n ? text[i + 1] : '\0';
         if (c == '\n')
         {
-            lines.push_back(current);
-            current.clear();
+            if (state == State::String || state == State::Char)
+                endString();
+            else if (state == State::RawString)
+                literal += c;
+            endLine();
             if (state == State::LineComment || state == State::String || state == State::Char)
                 state = State::Code;
             continue;
@@ -244,11 +292,15 @@ std::vector<std::string> CommentAndStringText(const std::string& text)
             if (c == '/' && next == '/')
             {
                 state = State::LineComment;
+                put(' ', ' ');
+                put(' ', ' ');
                 ++i;
             }
             else if (c == '/' && next == '*')
             {
                 state = State::BlockComment;
+                put(' ', ' ');
+                put(' ', ' ');
                 ++i;
             }
             else if (c == 'R' && next == '"' &&
@@ -257,60 +309,101 @@ std::vector<std::string> CommentAndStringText(const std::string& text)
             {
                 const auto open = text.find('(', i + 2);
                 if (open == std::string::npos)
+                {
+                    put(c, ' ');
                     break;
+                }
                 rawEnd = ")" + text.substr(i + 2, open - i - 2) + "\"";
                 state = State::RawString;
+                literalLine = static_cast<int>(out.code.size());
+                for (size_t k = i; k <= open && k < n; ++k)
+                    put(text[k] == '"' ? '"' : ' ', ' ');
                 i = open;
             }
             else if (c == '"')
+            {
                 state = State::String;
+                literalLine = static_cast<int>(out.code.size());
+                put('"', ' ');
+            }
             else if (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1])) && i + 1 < n &&
                                     std::isxdigit(static_cast<unsigned char>(next))))
+            {
                 state = State::Char; // not a digit separator as in 1'000
-            current += ' ';
+                literalLine = static_cast<int>(out.code.size());
+                put('\'', ' ');
+            }
+            else
+                put(c, ' ');
             break;
-        case State::LineComment: current += c; break;
+        case State::LineComment: put(' ', c); break;
         case State::BlockComment:
             if (c == '*' && next == '/')
             {
                 state = State::Code;
                 ++i;
-                current += ' ';
+                put(' ', ' ');
+                put(' ', ' ');
             }
             else
-                current += c;
+                put(' ', c);
             break;
         case State::String:
         case State::Char:
             if (c == '\\' && i + 1 < n && next != '\n')
             {
-                current += c;
-                current += next;
+                put(' ', c);
+                put(' ', next);
+                literal += c;
+                literal += next;
                 ++i;
             }
             else if (c == (state == State::String ? '"' : '\''))
             {
+                put(c, ' ');
+                if (state == State::String)
+                    endString();
+                else
+                    literal.clear();
                 state = State::Code;
-                current += ' ';
             }
             else
-                current += c;
+            {
+                put(' ', c);
+                literal += c;
+            }
             break;
         case State::RawString:
             if (text.compare(i, rawEnd.size(), rawEnd) == 0)
             {
                 i += rawEnd.size() - 1;
                 state = State::Code;
-                current += ' ';
+                put('"', ' ');
+                endString();
             }
             else
-                current += c;
+            {
+                put(' ', c);
+                literal += c;
+            }
             break;
         }
     }
-    if (!current.empty())
-        lines.push_back(current);
-    return lines;
+    if (!code.empty() || !other.empty() || !lineStrings.empty())
+        endLine();
+    return out;
+}
+} // namespace
+
+std::vector<std::string> CommentAndStringText(const std::string& text)
+{
+    return ScanSource(text).commentsAndStrings;
+}
+
+SourceParts SplitSource(const std::string& text)
+{
+    ScannedSource scanned = ScanSource(text);
+    return {std::move(scanned.code), std::move(scanned.strings)};
 }
 
 std::vector<LayoutViolation> CheckOutsideReferences(const std::string& file, const std::string& text)
@@ -329,5 +422,193 @@ std::vector<LayoutViolation> CheckOutsideReferences(const std::string& file, con
                 break;
             }
         }
+    return findings;
+}
+
+void AddToVocabulary(const std::string& file, const std::string& text, CodeVocabulary& vocabulary)
+{
+    if (!IsCodeFile(file) || IsTestOrBench(file))
+        return;
+    static const std::regex id(R"(\b(IDS_[A-Z0-9_]+)\s*=\s*([0-9]+)\b)");
+    const std::vector<std::string> code = SplitSource(text).code;
+    for (const std::string& line : code)
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), id); it != std::sregex_iterator(); ++it)
+            vocabulary.messageIds[std::stol((*it)[2])].insert((*it)[1]);
+    // The run files: the constants of the runfiles namespace of the contract.
+    const auto open = text.find("namespace runfiles");
+    if (open == std::string::npos)
+        return;
+    const auto close = text.find("} // namespace runfiles", open);
+    static const std::regex name(R"re(constexpr\s+const\s+char\s*\*\s*(k\w+)\s*=\s*"([^"]+)")re");
+    const std::string block = text.substr(open, close == std::string::npos ? std::string::npos : close - open);
+    for (auto it = std::sregex_iterator(block.begin(), block.end(), name); it != std::sregex_iterator(); ++it)
+    {
+        std::string spelling = (*it)[2];
+        std::transform(spelling.begin(), spelling.end(), spelling.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+        vocabulary.runFiles.emplace(spelling, "runfiles::" + (*it)[1].str());
+    }
+}
+
+namespace
+{
+// A pattern of bare code in the code part of a line, with its kind (the word
+// of the escape comment) and the right form.
+struct BareCodePattern
+{
+    const char* kind;
+    std::regex pattern;
+    const char* hint;
+};
+
+const std::vector<BareCodePattern>& BareCodePatterns()
+{
+    // A model type held in a variable, member or setting whose name says so.
+    static const std::string modelType = R"(\b\w*[Mm]odel_?[Tt]ype(ID)?\w*\b(\s*\(\))?(\.GetValue\(\))?)";
+    static const std::string status = R"(\bm_(status|rawStatus|lpStatus|mipStatus)\b)";
+    static const std::vector<BareCodePattern> patterns = {
+        {"model-type", std::regex(modelType + R"(\s*(==|!=|<=|>=|<|>)\s*[0-9]+\b)"),
+         "compare with the MODELTYPE_* names of formats/ModelType.h, or ask IsPeriodic()/IsGlobal()"},
+        {"model-type", std::regex(R"(\b[0-9]+\s*(==|!=)\s*)" + modelType),
+         "compare with the MODELTYPE_* names of formats/ModelType.h, or ask IsPeriodic()/IsGlobal()"},
+        {"model-type", std::regex(R"(\bm_ModelType\.SetValue\(\s*[0-9]+\s*\))"),
+         "set a MODELTYPE_* name of formats/ModelType.h"},
+        {"model-type", std::regex(R"(\b\w*[Mm]odel_?[Tt]ype(ID)?\s*=\s*[0-9]+\s*[;,)])"),
+         "assign a MODELTYPE_* name of formats/ModelType.h"},
+        {"solve-status", std::regex(status + R"(\s*(==|!=|<=|>=|<|>|=)\s*[0-9]+\b)"),
+         "use the status names of the solver path (PLEX_* in platform/lp/PlexLP.h, XLP_*/XMIP_* in "
+         "platform/lp/XpressLP.h)"},
+        {"fixed-width",
+         std::regex(
+             R"(\b(StringToFixedChars|FixedCharsToString|CopyPadBlanks|PadWithBlanks|PadWithBlanksInPlace)\s*\()"),
+         "build and read fixed-width fields with formats::PutBlankPadded and formats::FixedFieldText"},
+    };
+    return patterns;
+}
+
+// The functions whose arguments are string-table ids.
+const std::regex& MessageCall()
+{
+    static const std::regex call(
+        R"(\b(LoadResourceString|LoadString|LoadFrameworkString|FindStringResource|FormatCaseString|ReportErrorId|)"
+        R"(ReportWarningId|ReportErrorWithName|ReportOdbcError|ReportDatabaseException|ReportComError|FailWithMessage|)"
+        R"(ResourceOr|ShowWarningWithDetail|ShowWarningId|ShowWarningFormat1|ShowNoticeId|ShowInformationId|LogNoteId|)"
+        R"(RunError|AfxFormatString1|AfxFormatString2|AfxMessageBox)\s*\()");
+    return call;
+}
+
+// The arguments of a call whose opening parenthesis ends at `open`, split at
+// the commas of its own level; the text up to the closing parenthesis or the
+// end of the line.
+std::vector<std::string> CallArguments(const std::string& line, size_t open)
+{
+    std::vector<std::string> args(1);
+    int depth = 0;
+    for (size_t i = open; i < line.size(); ++i)
+    {
+        const char c = line[i];
+        if (c == '(' || c == '[' || c == '{')
+            ++depth;
+        else if (c == ')' || c == ']' || c == '}')
+        {
+            if (depth == 0)
+                break;
+            --depth;
+        }
+        else if (c == ',' && depth == 0)
+        {
+            args.emplace_back();
+            continue;
+        }
+        args.back() += c;
+    }
+    return args;
+}
+
+std::string Trimmed(const std::string& s)
+{
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+std::string Upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    return s;
+}
+
+// The name of a run file the literal spells, alone or as the last part of a
+// path; empty when it is none.
+std::string RunFileName(const std::string& literal, const CodeVocabulary& vocabulary)
+{
+    const std::string upper = Upper(literal);
+    for (const auto& [spelling, name] : vocabulary.runFiles)
+        if (upper == spelling || EndsWith(upper, "/" + spelling) || EndsWith(upper, "\\" + spelling))
+            return name;
+    return {};
+}
+
+bool Escaped(const std::vector<std::string>& raw, size_t line, const std::string& kind)
+{
+    const std::string mark = std::string(kBareCodeEscape) + " " + kind;
+    return raw[line].find(mark) != std::string::npos || (line > 0 && raw[line - 1].find(mark) != std::string::npos);
+}
+} // namespace
+
+std::vector<LayoutViolation> CheckBareCodes(const std::string& file, const std::string& text,
+                                            const CodeVocabulary& vocabulary)
+{
+    std::vector<LayoutViolation> findings;
+    if (!IsCodeFile(file))
+        return findings;
+    const SourceParts parts = SplitSource(text);
+    const std::vector<std::string> raw = Lines(text);
+    // formats/RunFiles.h names the run files.
+    // Tests and benchmarks spell the files themselves, so that a changed
+    // constant cannot pass unnoticed.
+    const bool namesRunFiles = file == "formats/RunFiles.h" || IsTestOrBench(file);
+    auto report = [&](size_t line, const std::string& kind, const std::string& what, const std::string& hint)
+    {
+        if (line < raw.size() && Escaped(raw, line, kind))
+            return;
+        findings.push_back({file, static_cast<int>(line + 1),
+                            what + ": " + hint + " (or mark a justified case with \"// " + kBareCodeEscape + " " +
+                                kind + " <why>\")"});
+    };
+    for (size_t i = 0; i < parts.code.size(); ++i)
+    {
+        const std::string& code = parts.code[i];
+        for (const BareCodePattern& p : BareCodePatterns())
+        {
+            std::smatch m;
+            if (std::regex_search(code, m, p.pattern))
+                report(i, p.kind, "bare " + std::string(p.kind) + " \"" + Trimmed(m.str()) + "\"", p.hint);
+        }
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), MessageCall()); it != std::sregex_iterator();
+             ++it)
+            for (const std::string& arg : CallArguments(code, it->position() + it->length()))
+            {
+                const std::string a = Trimmed(arg);
+                if (a.empty() || a.find_first_not_of("0123456789") != std::string::npos || a.size() > 9)
+                    continue;
+                const auto named = vocabulary.messageIds.find(std::stol(a));
+                if (named == vocabulary.messageIds.end())
+                    continue;
+                std::string names;
+                for (const std::string& name : named->second)
+                    names += (names.empty() ? "" : " or ") + name;
+                report(i, "message-id", "bare message id " + a + " in " + (*it)[1].str() + "()",
+                       "write its name " + names);
+            }
+        if (!namesRunFiles)
+            for (const std::string& literal : parts.strings[i])
+            {
+                const std::string name = RunFileName(literal, vocabulary);
+                if (!name.empty())
+                    report(i, "run-file", "run file spelled \"" + literal + "\"", "write " + name);
+            }
+    }
     return findings;
 }

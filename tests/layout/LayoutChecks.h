@@ -4,11 +4,15 @@
 // - includes follow the folder table (tests/layout/folders.txt);
 // - Qt headers appear only in Qt folders ("gui") and in tests;
 // - comments and strings do not point at documents outside the repository
-//   (numbered parts, pieces or steps of another text).
+//   (numbered parts, pieces or steps of another text);
+// - codes that have names are written by their names (model types, message
+//   ids, run-file names, solve statuses), and the retired fixed-width
+//   wrappers stay retired.
 #pragma once
 
 #include "tests/layout/FolderTable.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,3 +50,34 @@ std::vector<std::string> CommentAndStringText(const std::string& text);
 // Each comment or string that points at an outside document. Code files are
 // read through CommentAndStringText, other files line by line.
 std::vector<LayoutViolation> CheckOutsideReferences(const std::string& file, const std::string& text);
+
+// A source split into what the compiler reads and what it does not, line by
+// line: `code` has every comment and every string's content blanked (the
+// quotes stay), `strings` holds the string literals that start on each line.
+struct SourceParts
+{
+    std::vector<std::string> code;
+    std::vector<std::vector<std::string>> strings;
+};
+SourceParts SplitSource(const std::string& text);
+
+// The names the sources give their codes, read from the repository: each
+// message id's IDS_ name by its number (from "IDS_X = 123"), and the run files
+// of the engine contract (the runfiles namespace) by their upper-case spelling.
+struct CodeVocabulary
+{
+    std::map<long, std::set<std::string>> messageIds;
+    std::map<std::string, std::string> runFiles;
+};
+void AddToVocabulary(const std::string& file, const std::string& text, CodeVocabulary& vocabulary);
+
+// The comment that lets one line keep a bare code, on that line or the line
+// above, with the kind of code and the reason: "// layout-allow: <kind> ...".
+inline constexpr const char* kBareCodeEscape = "layout-allow:";
+
+// Each bare code in a code file where a name exists: a model type compared
+// or set as a number, a message id passed as a number, a run file spelled as
+// a literal, a solve status compared or set as a number, a call of a retired
+// fixed-width wrapper. Each finding names the right form.
+std::vector<LayoutViolation> CheckBareCodes(const std::string& file, const std::string& text,
+                                            const CodeVocabulary& vocabulary);

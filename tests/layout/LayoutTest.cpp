@@ -1,6 +1,7 @@
 // The layering of the repository: every include of the project's sources
 // against the folder table (tests/layout/folders.txt), Qt only in the Qt
-// folders, and no comment or string that points at an outside document. Each
+// folders, no comment or string that points at an outside document, and no
+// bare code where the code has a name. Each
 // finding is reported with its file and line. The checks themselves are tried
 // first on small texts, so a check that stopped finding anything would fail.
 #include "tests/layout/FolderTable.h"
@@ -159,6 +160,14 @@ TEST(LayoutRules, OutsideReferencesInCommentsAndStrings)
         {"// the steps of a run, a step of 2\n", false},
         {"int n = 1'000; // thousands\n", false},
         {"char c = '\"'; // Part of the name\n", false},
+        {"    // 11.-13.\n", true},
+        {"    // 15.\n", true},
+        {"    // 15. files: one per case\n", false},
+        {"// Where two descriptions of a slot differ, the first holds\n", true},
+        {"// the names of the service's own description\n", true},
+        {"// added by the issue that builds the subsystem\n", true},
+        {"double d = 11.-13.; // the range 11 to 13\n", false},
+        {"// the description of the submodel\n", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!CheckOutsideReferences("util/Text.cpp", c.text).empty(), c.found) << c.text;
@@ -168,6 +177,98 @@ TEST(LayoutRules, OutsideReferencesInCommentsAndStrings)
     EXPECT_EQ(findings[0].line, 3);
     // Other text files are read line by line, whole.
     EXPECT_EQ(CheckOutsideReferences("scripts/setup", "echo ok\n# step 4.1 of the install\n").at(0).line, 2);
+}
+
+TEST(LayoutRules, BareCodesNameTheRightForm)
+{
+    CodeVocabulary vocabulary;
+    AddToVocabulary("resources/StringIds.h", "constexpr UINT IDS_NO_MODEL = 1;\nconstexpr UINT IDS_ERROR = 10001;\n",
+                    vocabulary);
+    AddToVocabulary("formats/RunFiles.h",
+                    "namespace runfiles\n{\ninline constexpr const char* kSolution = \"SOLUTION.FIL\";\n"
+                    "inline constexpr const char* kTableMap = \"tables.map\";\n} // namespace runfiles\n",
+                    vocabulary);
+    // Names defined by tests do not count; one id may have two names.
+    AddToVocabulary("model/Open.h", "enum { IDS_OPEN_ERROR = 10001 };\n", vocabulary);
+    AddToVocabulary("tests/util/X.cpp", "enum { IDS_TEST_ONLY = 777 };\n", vocabulary);
+    EXPECT_EQ(vocabulary.messageIds.size(), 2u);
+    EXPECT_EQ(vocabulary.runFiles.at("TABLES.MAP"), "runfiles::kTableMap");
+
+    struct Case
+    {
+        const char* text;
+        const char* kind; // nullptr: nothing found
+    };
+    const Case cases[] = {
+        {"if (model.m_settings.m_ModelType.GetValue() == 3)\n", "model-type"},
+        {"if (modelType != 0 && x)\n", "model-type"},
+        {"if (1 == nModelType)\n", "model-type"},
+        {"bool g = model.m_nModelTypeID >= 2;\n", "model-type"},
+        {"s.m_ModelType.SetValue(2);\n", "model-type"},
+        {"p.modelType = 0;\n", "model-type"},
+        {"if (model.IsPeriodic() || modelType == MODELTYPE_GLOBAL)\n", nullptr},
+        {"const char* s = \"modelType == 3\"; // modelType == 3\n", nullptr},
+        {"ShowWarningId(10001);\n", "message-id"},
+        {"ReportOdbcError(TRUE, 10001, CString(\"x\"));\n", "message-id"},
+        {"s.LoadString(1);\n", "message-id"},
+        {"ShowWarningId(12345);\n", nullptr}, // no name for it
+        {"ShowWarningId(IDS_ERROR);\n", nullptr},
+        {"Report(10001);\n", nullptr}, // not a string-table function
+        {"CString f = dir + \"\\\\solution.fil\";\n", "run-file"},
+        {"Open(\"TABLES.MAP\");\n", "run-file"},
+        {"Open(\"SOLUTION.FIL.bak\");\n", nullptr},
+        {"Open(runfiles::kSolution); // reads SOLUTION.FIL\n", nullptr},
+        {"if (m_status == 5)\n", "solve-status"},
+        {"m_lpStatus = 7;\n", "solve-status"},
+        {"if (m_status == PLEX_OPTIMAL)\n", nullptr},
+        {"CopyPadBlanks(field, 8, text);\n", "fixed-width"},
+        {"formats::PutBlankPadded(field, 8, text);\n", nullptr},
+        // The escape: on the line or the line above, for its own kind only.
+        {"if (modelType == 3) // layout-allow: model-type the stored byte\n", nullptr},
+        {"// layout-allow: model-type the stored byte\nif (modelType == 3)\n", nullptr},
+        {"if (modelType == 3) // layout-allow: message-id\n", "model-type"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const auto findings = CheckBareCodes("engine/Run.cpp", c.text, vocabulary);
+        if (c.kind == nullptr)
+            EXPECT_TRUE(findings.empty()) << (findings.empty() ? "" : findings[0].message);
+        else
+        {
+            ASSERT_EQ(findings.size(), 1u);
+            EXPECT_NE(findings[0].message.find(std::string("layout-allow: ") + c.kind), std::string::npos)
+                << findings[0].message;
+        }
+    }
+
+    // A finding names the line and the right form; the contract may spell its files.
+    const auto findings = CheckBareCodes("engine/Run.cpp", "int a;\n\nif (type.m_ModelType == 1)\n", vocabulary);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].line, 3);
+    EXPECT_NE(findings[0].message.find("MODELTYPE_"), std::string::npos);
+    EXPECT_NE(CheckBareCodes("engine/Run.cpp", "ShowWarningId(10001);", vocabulary)
+                  .at(0)
+                  .message.find("IDS_ERROR or IDS_OPEN_ERROR"),
+              std::string::npos);
+    // The list of run files spells them, and so do tests.
+    for (const char* file : {"formats/RunFiles.h", "tests/engine/RunTest.cpp"})
+        EXPECT_TRUE(CheckBareCodes(file, "const char* k = \"SOLUTION.FIL\";\n", vocabulary).empty()) << file;
+    EXPECT_TRUE(CheckBareCodes("scripts/run", "if modelType == 3\n", vocabulary).empty());
+}
+
+TEST(LayoutRules, SourceSplitKeepsStringsApart)
+{
+    const SourceParts parts =
+        SplitSource("a = \"x\\\"y\"; // \"not\"\nb = R\"(one\ntwo)\" + 'c';\n/* \"no\" */ f(\"z\");\n");
+    ASSERT_EQ(parts.code.size(), 4u);
+    EXPECT_EQ(parts.strings[0], (std::vector<std::string>{"x\\\"y"}));
+    EXPECT_EQ(parts.strings[1], (std::vector<std::string>{"one\ntwo"}));
+    EXPECT_EQ(parts.code[1].find("one"), std::string::npos);
+    EXPECT_TRUE(parts.strings[2].empty());
+    EXPECT_EQ(parts.strings[3], (std::vector<std::string>{"z"}));
+    EXPECT_EQ(parts.code[0].find("not"), std::string::npos);
+    EXPECT_NE(parts.code[3].find("f(\""), std::string::npos);
 }
 
 // ---- The repository.
@@ -197,6 +298,20 @@ TEST(Layout, QtOnlyInGuiFoldersAndTests)
     for (const std::string& file : RepositoryFiles(kRoot))
         if (IsCodeFile(file))
             Report(CheckQtIncludes(file, ReadText(kRoot + "/" + file)));
+}
+
+TEST(Layout, CodesAreWrittenByTheirNames)
+{
+    CodeVocabulary vocabulary;
+    const std::vector<std::string> files = RepositoryFiles(kRoot);
+    for (const std::string& file : files)
+        if (IsCodeFile(file))
+            AddToVocabulary(file, ReadText(kRoot + "/" + file), vocabulary);
+    EXPECT_GT(vocabulary.messageIds.size(), 100u);
+    EXPECT_GT(vocabulary.runFiles.size(), 10u);
+    for (const std::string& file : files)
+        if (IsCodeFile(file) && file.rfind("tests/layout/", 0) != 0)
+            Report(CheckBareCodes(file, ReadText(kRoot + "/" + file), vocabulary));
 }
 
 TEST(Layout, NoReferencesToOutsideDocuments)

@@ -105,7 +105,7 @@ TEST(ModelSummary, SecretsAreMaskedEvenWhenTheFileHoldsThemSealed)
         model.m_bUnattended = true;
         model.m_bConversionAccepted = false;
         model.m_bArchiveBeforeConversion = true;
-        ASSERT_TRUE(model.Load("Gulf", CString(parent.string()), "Xls", "", TRUE, TRUE));
+        ASSERT_TRUE(model.Load("Gulf", CString(parent.string()), "Xls", TRUE, TRUE));
         model.m_dbConnection.m_strPassword = "Info-secret";
         model.m_settings.m_DatabaseOutputConnection.SetValue("DSN=results;UID=planner;PWD=Conn-secret");
         model.m_settings.m_DatabaseOutputPassword.SetValue("Out-secret");

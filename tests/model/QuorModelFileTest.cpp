@@ -80,7 +80,7 @@ protected:
         auto model = std::make_unique<CQuorModelFile>();
         model->m_bUnattended = true;
         PlainForm(*model);
-        EXPECT_EQ(expected, model->Load("Demo", Parent(), "Xls", "", TRUE, FALSE)) << model->GetLastError().GetString();
+        EXPECT_EQ(expected, model->Load("Demo", Parent(), "Xls", TRUE, FALSE)) << model->GetLastError().GetString();
         return model;
     }
     static void PlainForm(CQuorModelFile& model)
@@ -142,7 +142,7 @@ TEST_F(ModelFileTest, ProjectWrittenModelRoundTripsAndWritesOnlyNonDefaultSettin
     {
         CQuorModelFile model;
         PlainForm(model);
-        ASSERT_TRUE(model.Load("Demo", Parent(), "Xlsx", "", FALSE, FALSE));
+        ASSERT_TRUE(model.Load("Demo", Parent(), "Xlsx", FALSE, FALSE));
         CQuorModelFileTable* sell = model.FindTable("SELL");
         ASSERT_NE(sell, nullptr);
         sell->AddSource(CString(m_dir.string().c_str()) + "\\Data\\Sell.xlsx", "SELL", model.GetModelDirectory(), true,
@@ -352,7 +352,7 @@ TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnot
 
     CQuorModelFile back;
     back.m_bUnattended = true;
-    ASSERT_TRUE(back.Load("Demo", Parent(), "Xls", "", TRUE, FALSE)) << back.GetLastError().GetString();
+    ASSERT_TRUE(back.Load("Demo", Parent(), "Xls", TRUE, FALSE)) << back.GetLastError().GetString();
     EXPECT_STREQ(back.m_settings.m_CaseStack.GetValue(), "Base, High & Low");
     EXPECT_EQ(back.m_unknownSections.size(), 1u);
     PlainForm(back);
@@ -371,7 +371,7 @@ TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnot
     ResetInstallationKeyCache();
     CQuorModelFile wrong;
     wrong.m_bUnattended = true;
-    EXPECT_FALSE(wrong.Load("Demo", Parent(), "Xls", "", TRUE, FALSE));
+    EXPECT_FALSE(wrong.Load("Demo", Parent(), "Xls", TRUE, FALSE));
     EXPECT_NE(wrong.GetLastError().Find(QUOR_INSTALLATION_KEY_VALUE), -1) << wrong.GetLastError().GetString();
     EXPECT_FALSE(wrong.Save("18.2.0", "", TRUE)) << "a model that failed to load is never saved over its file";
     EXPECT_EQ(ReadAll(ModelFile()), protectedText);
@@ -497,7 +497,7 @@ TEST_F(ModelFileTest, WrongValueTypesAndSourcelessTablesAreReportedAndLoadingGoe
     EnableMessageBoxes(TRUE);
     CQuorModelFile attended;
     PlainForm(attended);
-    EXPECT_TRUE(attended.Load("Demo", Parent(), "Xls", "", TRUE, FALSE));
+    EXPECT_TRUE(attended.Load("Demo", Parent(), "Xls", TRUE, FALSE));
     EnableMessageBoxes(FALSE);
     SetMessagePresenter(previous);
     ASSERT_EQ(presenter.GetMessages().size(), 1u);
@@ -511,7 +511,7 @@ TEST_F(ModelFileTest, WrongValueTypesAndSourcelessTablesAreReportedAndLoadingGoe
 TEST_F(ModelFileTest, MissingModelFileGivesAnEmptyModelAtDefaults)
 {
     CQuorModelFile model;
-    ASSERT_TRUE(model.Load("Demo", Parent(), "xlsx", "", FALSE, FALSE));
+    ASSERT_TRUE(model.Load("Demo", Parent(), "xlsx", FALSE, FALSE));
     EXPECT_STREQ(model.GetWorkbookExtension(), "Xlsx") << "a new model takes the extension it is given";
     EXPECT_TRUE(CQuorModelFile::IsModelFileTextProtected(CString(ModelFile().string())));
     EXPECT_FALSE(CQuorModelFile().LoadFromDirectory("Demo", CString(m_dir.string())));
@@ -526,7 +526,7 @@ TEST_F(ModelFileTest, EnvironmentAndFlagsAfterLoading)
     ::setenv("CONOPT", "1", 1);
     ::setenv("LST_REPORT", "2", 1);
     CQuorModelFile model;
-    ASSERT_TRUE(model.Load("Demo", Parent(), "Xls", "", FALSE, FALSE));
+    ASSERT_TRUE(model.Load("Demo", Parent(), "Xls", FALSE, FALSE));
     EXPECT_EQ(model.m_settings.m_VENK_Solver.GetValue(), 1);
     EXPECT_EQ(model.m_settings.m_UseLstReportsOn.GetValue(), 1);
     ::setenv("LST_REPORT", "0", 1);
@@ -539,7 +539,7 @@ TEST_F(ModelFileTest, EnvironmentAndFlagsAfterLoading)
     EXPECT_FALSE(model.m_bModelTypeChanged);
     EXPECT_TRUE(model.SetModelType(MODELTYPE_GLOBAL));
     EXPECT_TRUE(model.m_bModelTypeChanged);
-    EXPECT_TRUE(model.IsGlobalModel());
+    EXPECT_TRUE(model.IsGlobal());
 }
 
 TEST(ApplicationModel, MadeOnceAndOwnsItself)
@@ -655,7 +655,7 @@ TEST_F(ModelFileTest, ExternalModelsReadWithoutTheirEngineTravelAsAKeptSection)
     CQuorModelFile model;
     model.m_bUnattended = true;
     PlainForm(model);
-    ASSERT_TRUE(model.Load("Demo", Parent(), "Xls", "", TRUE, TRUE));
+    ASSERT_TRUE(model.Load("Demo", Parent(), "Xls", TRUE, TRUE));
     ASSERT_EQ(model.m_unknownSections.size(), 2u);
     EXPECT_EQ(model.m_unknownSections[0].rfind("<ExternalModels>", 0), 0u);
     ASSERT_TRUE(model.Save("18.2.0", "", FALSE));

@@ -2,7 +2,7 @@
 // as make_expected.py solves it, reaches the optimum recorded in
 // tests/data/refinery/expected.txt: objective, purchases, sales, throughputs,
 // capacities, recipes and blend qualities.
-#include "tests/platform/lp/PeerRun.h"
+#include "tests/support/PeerRun.h"
 #include "tests/engine/RefineryExpected.h"
 
 #include <gtest/gtest.h>

@@ -48,7 +48,7 @@ protected:
         m_previous = SetMessagePresenter(&m_presenter);
         m_export.m_strBaseDirectory = CString(m_home.str().c_str());
         m_main.m_strModelName = "GLOBAL";
-        m_main.m_settings.m_ModelType.SetValue(2);
+        m_main.m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
         m_export.m_pMainModel = &m_main;
         for (CQuorModelFile* local : {&m_a, &m_b})
             m_locals.Add(local);
@@ -458,7 +458,7 @@ protected:
         m_previous = SetMessagePresenter(&m_presenter);
         m_export.m_strBaseDirectory = CString(m_home.str().c_str());
         m_main.m_strModelName = "PER";
-        m_main.m_settings.m_ModelType.SetValue(1);
+        m_main.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
         m_main.m_settings.m_ModelTables.SetValue(40);
         m_export.m_pMainModel = &m_main;
         WriteCache("PER", {{"BUY", {"CRD"}, {"COST"}, {30}}, {"SELL", {"GAS"}, {"PRICE"}, {60}}},

@@ -257,7 +257,7 @@ TEST_F(LegacyTablesTest, DepotsOfAGlobalModelOnly)
     Export().m_nCase = 4;
     // A standard model writes none.
     ASSERT_TRUE(WriteQrDepotsTable(Export(), model));
-    model.m_settings.m_ModelType.SetValue(2);
+    model.m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
     ASSERT_TRUE(WriteQrDepotsTable(Export(), model));
     // Without a TEXT column: the warning, no row.
     writeDepots(false);

@@ -48,7 +48,7 @@ protected:
         fs::create_directories(m_home.path() / "FIXLP");
         m_model.m_strModelName = "FIXLP";
         m_model.SetModelDirectory(CString(m_home.File("FIXLP").c_str()));
-        m_model.m_settings.m_ModelType.SetValue(1);
+        m_model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
         m_model.m_settings.m_PERIODTIME.SetValue(1);
         m_model.m_settings.m_CommonStartDate.SetValue(COleDateTime(45000.0));
         m_export.m_strBaseDirectory = CString(m_home.str().c_str());
@@ -176,7 +176,7 @@ TEST_F(PeriodicExportTest, PeriodListFromTheCachedPeriodsTable)
     ASSERT_EQ(m_export.PeriodList().m_periods.GetSize(), 1);
     EXPECT_EQ(m_export.PeriodList().m_periods[0]->length, 6);
     // A standard model's list is left alone.
-    m_model.m_settings.m_ModelType.SetValue(0);
+    m_model.m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
     WritePeriods({"LEN"}, {5, 6});
     m_export.RefreshPeriodsFromTableCache();
     EXPECT_EQ(m_export.PeriodList().m_periods.GetSize(), 1);
@@ -212,7 +212,7 @@ TEST_F(PeriodicExportTest, PeriodicCaseFilesRecordsByPeriod)
 
 TEST_F(PeriodicExportTest, StandardModelTakesThePerCasePeriod)
 {
-    m_model.m_settings.m_ModelType.SetValue(0);
+    m_model.m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
     m_model.m_settings.m_PeriodLength.SetValue(0);
     WriteSolution({"OBJFN"}, {"PURCCRD"});
     ASSERT_TRUE(Export());
@@ -261,7 +261,7 @@ TEST_F(PeriodicExportTest, StandardModelTakesThePerCasePeriod)
 TEST_F(PeriodicExportTest, GeneratedMatrixReadsItsPerCaseCache)
 {
     CModelSettingValues& s = m_model.m_settings;
-    s.m_ModelType.SetValue(0);
+    s.m_ModelType.SetValue(MODELTYPE_STANDARD);
     s.m_UseVenkMGOn.SetValue(1);
     s.m_GenerateOn.SetValue(1);
 
@@ -375,7 +375,7 @@ TEST_F(PeriodicExportTest, UnifiedTagsNameTheSolutionRecords)
             ++made;
             return std::make_unique<FakeUnifiedTags>(live);
         });
-    m_model.m_settings.m_ModelType.SetValue(0);
+    m_model.m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
     WriteSolution({"OBJFN"}, {"PURCCRD"});
     IExtendedTagLookup& tags = Services::Get().tags();
     const std::string objfn(tags.ExpandRowTag(0, "OBJFN"));

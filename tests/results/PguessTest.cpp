@@ -81,7 +81,7 @@ TEST(Pguess, InitialValuesOnlyForVariablesAtABound)
         EXPECT_EQ(vars[0].m_dValue, c.expected) << c.name;
     }
     // A periodic model takes the quality + period row; without it, the quality row.
-    model.m_settings.m_ModelType.SetValue(1);
+    model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
     std::vector<CPguessVariable> vars = {{"xABCSPG2", 0}};
     ApplyPguessInitialValues(vars, pguess, model, names, index, lower, upper, FALSE);
     EXPECT_EQ(vars[0].m_dValue, 7);

@@ -100,7 +100,7 @@ TEST_F(ExportFixture, ClassicCacheReadFromTheRunDirectory)
     EXPECT_EQ(v, 12.5f);
 
     // ROWS with 9-byte names only for a global periodic model.
-    m_model.m_settings.m_ModelType.SetValue(3);
+    m_model.m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL_PERIODIC);
     ASSERT_TRUE(m_export.ReadFilTable("ROWS", &m_model, t, TRUE));
     EXPECT_EQ(t.m_arrRowNames[2], "LONGROWNM");
 

@@ -289,7 +289,7 @@ TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
     CQUOR32App& app = theApp;
     CQuorModelFile& main = *app.m_model;
     CModelSettingValues& s = main.m_settings;
-    s.m_ModelType.SetValue(3); // global periodic
+    s.m_ModelType.SetValue(MODELTYPE_GLOBAL_PERIODIC); // global periodic
     s.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     s.m_DownReportOn.SetValue(1);
     s.m_CreateQRDAYDEM.SetValue(1);

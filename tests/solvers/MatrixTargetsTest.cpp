@@ -104,7 +104,7 @@ TEST(MatrixTargets, TargetFileOfAScheduledPeriodicModelOnBothPaths)
         folder.Write("Target_Out.Txt", targets);
         folder.Write("Target_Out.Old", "older");
         PrepareRun(path == 0 ? SolverPath::First : SolverPath::Second);
-        theApp.m_model->m_settings.m_ModelType.SetValue(1);
+        theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
         SetPeriodicSchedulingFlag(TRUE);
         Apply({1, 10, 1001, 0});
         std::vector<double> ub, obj;
@@ -163,7 +163,7 @@ TEST(MatrixTargets, TargetFileIsLeftAloneWithTheSimulatorSetting)
                                   " FX BND       COL1X              1.0\n"
                                   "ENDATA\n");
     PrepareRun(SolverPath::First);
-    theApp.m_model->m_settings.m_ModelType.SetValue(1);
+    theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
     SetPeriodicSchedulingFlag(TRUE);
     CPlexSolver s;
     Load(s, folder);

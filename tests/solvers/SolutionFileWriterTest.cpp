@@ -79,7 +79,7 @@ SolutionFileData Solve(SolverPath path, const char* mps, int modelType, int expe
     EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), expectedResult);
     CString message;
     EXPECT_TRUE(ReadSolutionFile(CString(folder.File("SOLUTION.FIL")), data, message)) << message.str();
-    Settings().m_ModelType.SetValue(0);
+    Settings().m_ModelType.SetValue(MODELTYPE_STANDARD);
     return data;
 }
 
@@ -155,8 +155,8 @@ TEST(SolutionFileWriter, PeriodicModelsCarryTheObjfn00CoefficientOfEveryColumn)
             ModelFolder again("writer-periodic-type");
             const SolutionFileData other = Solve(path, kPeriodicLp, type, SOLVELP_OPTIMAL, again);
             ASSERT_EQ(other.records.size(), 8u);
-            EXPECT_EQ(other.records[4].values[5], type == 3 ? 2 : 0);
-            EXPECT_EQ(other.records[7].values[5], type == 3 ? -1 : 0);
+            EXPECT_EQ(other.records[4].values[5], type == MODELTYPE_GLOBAL_PERIODIC ? 2 : 0);
+            EXPECT_EQ(other.records[7].values[5], type == MODELTYPE_GLOBAL_PERIODIC ? -1 : 0);
         }
     }
 }

@@ -1,6 +1,6 @@
 // The solve entry through both solver paths: Netlib problems in the run form,
 // step keywords, result codes, the MIP protocol and the matrix update file.
-#include "NetlibData.h"
+#include "tests/support/NetlibData.h"
 #include "NetlibExpectations.h"
 #include "SolverTestSupport.h"
 

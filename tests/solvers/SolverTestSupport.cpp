@@ -1,7 +1,7 @@
 #include "SolverTestSupport.h"
 
-#include "NetlibData.h"
-#include "RunForm.h"
+#include "tests/support/NetlibData.h"
+#include "tests/support/RunForm.h"
 #include "formats/SolutionFile.h"
 #include "solvers/SolveLp.h"
 #include "app/core/QUOR32App.h"
@@ -95,7 +95,7 @@ void PrepareRun(SolverPath path)
     model.m_settings.m_UseCplex.SetValue(path == SolverPath::First ? 1 : 0);
     model.m_settings.m_IMETHOD.SetValue(0);
     model.m_settings.m_NIALG.SetValue(3);
-    model.m_settings.m_ModelType.SetValue(0);
+    model.m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
     model.m_settings.m_LPMatrixRows.SetValue(100000);
     model.m_settings.m_LPMatrixColumns.SetValue(100000);
     app.m_solveCount = -1;

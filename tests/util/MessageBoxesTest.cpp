@@ -209,7 +209,7 @@ TEST(ResourceStrings, FrameworkFormatReplacesEveryPlaceholder)
     CString out;
     AfxFormatString1(out, kRepeatId, "x");
     EXPECT_EQ(out, "x and x again");
-    AfxFormatString2(out, 10350, "COL", "TBL");
+    AfxFormatString2(out, IDS_TBL_ADD_COLUMN_FAILED, "COL", "TBL");
     EXPECT_EQ(out, "An error occurred while trying to add column TBL to table COL.");
     // A text holding a placeholder is not expanded again.
     AfxFormatString2(out, kSwappedId, "%2", "z");

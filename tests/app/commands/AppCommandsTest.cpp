@@ -49,11 +49,11 @@ AppCommandState MakeState(StateIndex index)
         break;
     case GlobalModel:
         s.modelOpen = true;
-        s.modelType = 2;
+        s.modelType = MODELTYPE_GLOBAL;
         break;
     case PeriodicSchedule:
         s.modelOpen = true;
-        s.modelType = 1;
+        s.modelType = MODELTYPE_PERIODIC;
         s.periodicSchedule = true;
         s.modelTxtExists = true;
         break;

@@ -222,7 +222,7 @@ TEST_F(ExecutionDialogControls, SettingsAndReportingOpenTheirSheetsOrSaySoWithou
 TEST_F(ExecutionDialogControls, PeriodicDatesAndTheDownReportPeriod)
 {
     CModelSettingValues settings;
-    settings.m_ModelType.SetValue(1);
+    settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
     settings.m_SolveOn.SetValue(1);
     settings.m_UseLstReportsOn.SetValue(1);
     settings.m_DownReportOn.SetValue(0);
@@ -254,7 +254,7 @@ TEST_F(ExecutionDialogControls, PeriodicDatesAndTheDownReportPeriod)
 TEST_F(ExecutionDialogControls, GlobalStartDateRefusesTextThatIsNoDate)
 {
     CModelSettingValues settings;
-    settings.m_ModelType.SetValue(2);
+    settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
     settings.m_SolveOn.SetValue(1);
     CExecutionDialog dialog(settings, 2);
     auto* start = Find<QLineEdit>(dialog, 16249);

@@ -226,7 +226,7 @@ TEST_F(ExecutionChoicesTest, QlavBasisAndLoadPreviousBasisUseTheirOwnSettings)
 
 TEST_F(ExecutionChoicesTest, PeriodsDatesAndLocalModelsReachTheRequest)
 {
-    m_settings.m_ModelType.SetValue(1);
+    m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
     m_settings.m_PERIODTIME.SetValue(7.0);
     m_settings.m_DownReportOn.SetValue(1);
     m_settings.m_CommonStartDate.SetValue(COleDateTime(2026, 3, 1, 6, 0, 0));

@@ -30,7 +30,7 @@
 #include "app/core/SchedulingProduct.h"
 #include "formats/FixedFields.h"
 #include "formats/SolutionFile.h"
-#include "tests/platform/lp/PeerRun.h"
+#include "tests/support/PeerRun.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -1342,7 +1342,7 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
     const int sellSources = model.FindTable("SELL")->GetSourceCount();
     model.FindTable("BUY")->AddSource(JoinPath(dir, "receive_buy" + ext), "Sheet1", dir, true, none);
     model.FindTable("SELL")->AddSource(JoinPath(dir, "SHIP_SELL" + ext), "Sheet1", dir, true, none);
-    s.m_ModelType.SetValue(1);
+    s.m_ModelType.SetValue(MODELTYPE_PERIODIC);
     RemoveSetCreatedTablesFromModelTree(model);
     EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources + 1); // not nonlinear: kept
     s.m_UseVenkMGOn.SetValue(1);
@@ -1356,7 +1356,7 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
     RemoveSetCreatedTablesFromModelTree(model);
     EXPECT_EQ(model.FindTable("BUY")->GetSourceCount(), buySources);
     EXPECT_EQ(model.FindTable("SELL")->GetSourceCount(), sellSources);
-    s.m_ModelType.SetValue(0);
+    s.m_ModelType.SetValue(MODELTYPE_STANDARD);
     s.m_UseVenkMGOn.SetValue(0);
 }
 

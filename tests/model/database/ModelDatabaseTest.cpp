@@ -629,11 +629,7 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     for (const char* name : {"SCDU", "SXYZ"})
     {
         Buffers empty(20, 16, 320);
-        EXPECT_EQ(Db().ReadTableIntoRequest("TBLMODEL", name, 20, 16, 320, 8, 8, 24, &empty.rows, &empty.columns,
-                                            &empty.textColumns, empty.RowKeys(), empty.ColumnKeys(), empty.Texts(),
-                                            empty.Values(), empty.error1, empty.error2),
-                  0)
-            << name;
+        EXPECT_EQ(Db().ReadTableIntoRequest("TBLMODEL", name, empty.Request()), TABLE_OK) << name;
         EXPECT_EQ(empty.rows, 0) << name;
         EXPECT_EQ(empty.columns, 0) << name;
     }
@@ -651,9 +647,7 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     // An unknown table costs a warning.
     ClearLog();
     Buffers other(20, 16, 320);
-    Db().ReadTableIntoRequest("TBLMODEL", "TANKS", 20, 16, 320, 8, 8, 24, &other.rows, &other.columns,
-                              &other.textColumns, other.RowKeys(), other.ColumnKeys(), other.Texts(), other.Values(),
-                              other.error1, other.error2);
+    Db().ReadTableIntoRequest("TBLMODEL", "TANKS", other.Request());
     EXPECT_TRUE(LogHas("W900*** Unsupported input database table TANKS skipped."));
 }
 

@@ -4,6 +4,7 @@
 // installed. Snapshots of delivered tables compare by key.
 #pragma once
 
+#include "formats/ModelType.h"
 #include "tests/engine/ModelTableFixture.h"
 
 #include "model/database/GenericQueries.h"
@@ -122,7 +123,7 @@ protected:
 
     // The fixture's model kept in the database file (given relative to the
     // model folder, as a user names it) under the model id.
-    void KeepModelIn(const std::filesystem::path& db, long modelId, int modelType = 0)
+    void KeepModelIn(const std::filesystem::path& db, long modelId, int modelType = MODELTYPE_STANDARD)
     {
         Model().m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
         Model().m_dbConnection.SetDbSourceName(CString(db.filename().string().c_str()));

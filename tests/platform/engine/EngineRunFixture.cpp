@@ -98,7 +98,7 @@ bool EngineRunFixture::LoadCopiedModel()
     QuorEngineParameterBlock& p = GetHostArea().parameters;
     std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
     std::strncpy(p.homeDirectory, m_home.c_str(), sizeof p.homeDirectory - 1);
-    p.modelType = 0;
+    p.modelType = MODELTYPE_STANDARD;
     p.modelTables = 500;
     theApp.SetIdle(FALSE); // a run is active
     return true;

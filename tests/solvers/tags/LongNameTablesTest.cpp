@@ -248,7 +248,7 @@ protected:
         QuorEngineParameterBlock& p = GetHostArea().parameters;
         std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
         std::strncpy(p.homeDirectory, (m_home / home).c_str(), sizeof p.homeDirectory - 1);
-        p.modelType = 0;
+        p.modelType = MODELTYPE_STANDARD;
         p.modelTables = 500;
         theApp.SetIdle(FALSE); // a run is active
         const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
