@@ -4,6 +4,7 @@
 #include "tables/TableSourceList.h"
 #include "util/MessageBoxes.h"
 
+#include <memory>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -365,7 +366,7 @@ int CQuorIoTable::MergeRows(int nPart, CColumnArray& partColumns, CIoRowArray& p
             const int kind = bStarred ? partCell->GetSqlType() : partColumns.GetAt(j)->sqlType;
             if (bStarred && kind == IOSQL_DECIMAL)
                 return 30;
-            CIoCell* fresh = MakeMergeCell(*partCell, kind, nPart);
+            std::unique_ptr<CIoCell> fresh(MakeMergeCell(*partCell, kind, nPart));
             if (!fresh)
                 return 30;
             const CIoCell* existing = target->dataCells.At(tc);
@@ -373,10 +374,10 @@ int CQuorIoTable::MergeRows(int nPart, CColumnArray& partColumns, CIoRowArray& p
                 !existing->IsNull() && tc != nameColumn && tc != textColumn && ValuesDiffer(*existing, *fresh);
             if (!conflict)
             {
-                target->dataCells.Replace(tc, fresh);
+                target->dataCells.Replace(tc, fresh.release());
                 continue;
             }
-            delete fresh;
+            fresh.reset();
             if (firstWins)
                 continue;
             CString source;

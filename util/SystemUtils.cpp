@@ -158,10 +158,6 @@ bool MatchNoCase(const char* pattern, const char* name)
 
 WORD g_programVersion[4] = {0, 0, 0, 0};
 bool g_haveProgramVersion = false;
-
-// The version this platform reports for the version tests.
-const DWORD kMajorVersion = 10;
-const DWORD kMinorVersion = 0;
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -268,52 +264,6 @@ BOOL BuildTableSourcePath(const char* pszName, const char* pszSource, const char
     if (!CopyOut(pszPath, nPathSize, def))
         return FALSE;
     return ResolveTableSourcePath(pszSource, pszPath, nPathSize, pszTable, nTableSize);
-}
-
-// ---------------------------------------------------------------------------
-// Operating system
-
-BOOL IsWindowsNT()
-{
-    return TRUE;
-}
-BOOL IsWindows9x()
-{
-    return FALSE;
-}
-BOOL IsWindows2000OrLater()
-{
-    return kMajorVersion > 4;
-}
-BOOL IsWindowsXPOrLater()
-{
-    return kMajorVersion > 5 || (kMajorVersion == 5 && kMinorVersion > 0);
-}
-BOOL IsWindowsVistaOrLater()
-{
-    return kMajorVersion > 5;
-}
-BOOL IsWindowsMajorAbove3()
-{
-    return kMajorVersion > 3;
-}
-
-BOOL IsWindowsVersionAtLeast(DWORD dwMajor, DWORD dwMinor)
-{
-    return kMajorVersion > dwMajor || (kMajorVersion == dwMajor && kMinorVersion >= dwMinor);
-}
-
-BOOL IsWindows7OrLater()
-{
-    return IsWindowsVersionAtLeast(6, 1);
-}
-BOOL IsWow64()
-{
-    return FALSE;
-}
-DWORD GetDllVersion(const char*)
-{
-    return 0;
 }
 
 // ---------------------------------------------------------------------------

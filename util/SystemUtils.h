@@ -34,25 +34,6 @@ BOOL BuildTableSourcePath(const char* pszName, const char* pszSource, const char
 // result was cut to its buffer.
 BOOL ResolveTableSourcePath(const char* pszSource, char* pszPath, int nPathSize, char* pszTable, int nTableSize);
 
-// --- Operating system ------------------------------------------------------
-// The program runs on a current system; the version tests answer as the most
-// recent Windows NT family release would (version 10.0), so callers take
-// their modern paths.
-
-BOOL IsWindowsNT();
-BOOL IsWindows9x();
-BOOL IsWindows2000OrLater();
-BOOL IsWindowsXPOrLater();
-BOOL IsWindowsVistaOrLater();
-BOOL IsWindowsMajorAbove3();
-BOOL IsWindowsVersionAtLeast(DWORD dwMajor, DWORD dwMinor);
-BOOL IsWindows7OrLater();
-// FALSE: the process is never a 32-bit process on a 64-bit system here.
-BOOL IsWow64();
-// minor << 16 | major of a library's version export; 0 when the library
-// cannot be loaded or has no such export (always the case here).
-DWORD GetDllVersion(const char* pszLibrary);
-
 // --- Version texts ---------------------------------------------------------
 
 // The program's version numbers; the program sets them at start-up.
@@ -82,8 +63,8 @@ BOOL ExpandEnvironmentReferences(char* pszBuffer, int nBufferSize, const char* p
 // of showing it.
 BOOL ExpandEnvironmentReferencesEx(char* pszBuffer, int nBufferSize, CString* pstrError);
 
-// The blank-padded fixed-width fields (CopyPadBlanks, PadWithBlanks) are
-// built by formats/FixedFields.h.
+// The blank-padded fixed-width fields are built and read by
+// formats/FixedFields.h (PutBlankPadded, FixedFieldText).
 // Fills n characters (the current length when n is negative) and terminates.
 void FillChars(char* pszBuffer, char ch, int n);
 // Removes the leading blanks (spaces and tabs) in place.

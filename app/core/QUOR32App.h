@@ -34,26 +34,8 @@ class CExtendedTagProcessor;
 // It owns no window: the GUI's main frame is a separate object. This library
 // defines only its constructor, destructor and small state services; the
 // subsystems that specify its other member functions define them in their own
-// libraries.
-//
-// Members that belong to later subsystems are added by the issue that builds
-// that subsystem, each held through a smart pointer to a forward-declared type
-// where the type lives above this library:
-//   - model file, settings and loading: m_model, m_options, m_periods, the
-//     local-model lists (m_aLocalModels), the comparison model slots;
-//   - run control and engine host services: m_hEngineLibraries,
-//     m_hostCallbacks, m_pCurrentCase, m_engineMessages, the raw and assembled
-//     case lists, the run's three text files and its ordered maps;
-//   - case definitions and scenario logic: m_aScenarioLogic, m_scenarioRequest,
-//     m_matrixGeneratorCases, m_setCallbackTarget;
-//   - matrix files and extended tags: m_tagProcessor;
-//   - results export and run records: m_pRunState (the results-export
-//     context), m_pInstalledIsams;
-//   - frame, documents and views: the document templates, the log document
-//     pointers, m_pMainWnd, m_pMainToolBar, m_pSplash,
-//     m_server, m_solutionBrowser, m_pTableGridView, the event
-//     sinks of the outside components (m_mgEventSink, m_reportEventSink,
-//     m_doctorSink).
+// libraries. Members whose types live above this library are held through
+// smart pointers to forward-declared types.
 class CQUOR32App
 {
 public:

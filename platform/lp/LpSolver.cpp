@@ -1,5 +1,6 @@
 #include "platform/lp/LpSolver.h"
 
+#include <memory>
 #include <coin/CbcBranchActual.hpp>
 #include <coin/CbcBranchLotsize.hpp>
 #include <coin/CbcEventHandler.hpp>
@@ -295,7 +296,8 @@ struct LpSolver::Impl
 
     void FindUnboundedColumn(ClpSimplex& model)
     {
-        double* ray = model.unboundedRay();
+        // The ray is the caller's copy.
+        const std::unique_ptr<double[]> ray(model.unboundedRay());
         if (!ray)
         {
             const int seq = model.sequenceIn();
@@ -312,7 +314,6 @@ struct LpSolver::Impl
                 best = std::fabs(ray[j]);
                 unbCol = j;
             }
-        delete[] ray;
     }
 };
 
@@ -586,7 +587,8 @@ LpStatus LpSolver::SolveMip()
                 obj->setPriority(p.priority[obj->columnNumber()]);
         }
     }
-    std::vector<CbcObject*> extra;
+    // The model keeps copies of the objects it is given.
+    std::vector<std::unique_ptr<CbcObject>> extra;
     for (size_t k = 0; k < p.sos.size(); ++k)
     {
         const LpSos& set = p.sos[k];
@@ -594,26 +596,27 @@ LpStatus LpSolver::SolveMip()
         if (w.empty())
             for (size_t i = 0; i < set.members.size(); ++i)
                 w.push_back(static_cast<double>(i + 1));
-        auto* obj = new CbcSOS(&model, static_cast<int>(set.members.size()), set.members.data(), w.data(),
-                               static_cast<int>(k), set.type);
+        auto obj = std::make_unique<CbcSOS>(&model, static_cast<int>(set.members.size()), set.members.data(), w.data(),
+                                            static_cast<int>(k), set.type);
         obj->setPriority(set.priority);
-        extra.push_back(obj);
+        extra.push_back(std::move(obj));
     }
     for (int j = 0; j < p.numCols; ++j)
     {
         if (p.colType[j] != kSemiContinuous || p.colLower[j] <= 0)
             continue;
         const double points[4] = {0.0, 0.0, p.colLower[j], p.colUpper[j]};
-        auto* obj = new CbcLotsize(&model, j, 2, points, true);
+        auto obj = std::make_unique<CbcLotsize>(&model, j, 2, points, true);
         if (!p.priority.empty())
             obj->setPriority(p.priority[j]);
-        extra.push_back(obj);
+        extra.push_back(std::move(obj));
     }
     if (!extra.empty())
     {
-        model.addObjects(static_cast<int>(extra.size()), extra.data());
-        for (CbcObject* obj : extra)
-            delete obj;
+        std::vector<CbcObject*> objects;
+        for (const std::unique_ptr<CbcObject>& obj : extra)
+            objects.push_back(obj.get());
+        model.addObjects(static_cast<int>(objects.size()), objects.data());
     }
 
     if (s.opt.cuts)

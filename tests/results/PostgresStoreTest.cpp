@@ -39,12 +39,8 @@ std::string ShellQuote(const std::string& s)
 class PostgresStore : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_server = new CPostgresServer(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
+    static void SetUpTestSuite() { s_server = std::make_unique<CPostgresServer>(); }
+    static void TearDownTestSuite() { s_server.reset(); }
 
     void SetUp() override
     {
@@ -95,12 +91,12 @@ protected:
         return store;
     }
 
-    static CPostgresServer* s_server;
+    static std::unique_ptr<CPostgresServer> s_server;
     Logging m_log;
     std::filesystem::path m_dir;
 };
 
-CPostgresServer* PostgresStore::s_server = nullptr;
+std::unique_ptr<CPostgresServer> PostgresStore::s_server;
 
 std::string Hex(const std::string& s)
 {

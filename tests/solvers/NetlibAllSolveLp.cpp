@@ -1,6 +1,6 @@
 // The whole Netlib set through the solve entry on both solver paths. Every
 // problem is reported; none is skipped silently.
-#include "NetlibData.h"
+#include "tests/support/NetlibData.h"
 #include "NetlibExpectations.h"
 #include "SolverTestSupport.h"
 

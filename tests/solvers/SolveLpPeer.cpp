@@ -1,8 +1,8 @@
 // Independent solver programs on the files a run hands the solve entry: cbc on
 // the small MIP, glpsol maximising the run form of the fast Netlib subset.
-#include "NetlibData.h"
-#include "PeerRun.h"
-#include "RunForm.h"
+#include "tests/support/NetlibData.h"
+#include "tests/support/PeerRun.h"
+#include "tests/support/RunForm.h"
 #include "SolutionFileFixtures.h"
 #include "SolverTestSupport.h"
 
@@ -169,7 +169,7 @@ TEST(SolveLpPeer, EditBoundsAreAppliedByTheNextSolve)
         folder.WriteConfig();
         PrepareRun(path);
         theApp.m_model->m_settings.m_UseQuorSxDllOn.SetValue(0);
-        theApp.m_model->m_settings.m_ModelType.SetValue(1);
+        theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
         SetPeriodicSchedulingFlag(TRUE);
         ASSERT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
         ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
@@ -208,7 +208,7 @@ TEST(SolveLpPeer, EditBoundsAreAppliedByTheNextSolve)
         ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
         theApp.m_bRecursionPassDone = FALSE;
         SetPeriodicSchedulingFlag(FALSE);
-        theApp.m_model->m_settings.m_ModelType.SetValue(0);
+        theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
         EXPECT_NEAR(theApp.m_lastObjectiveValue, peer, 1e-7);
         EXPECT_FALSE(folder.Exists("Target_Out.Txt"));
         EXPECT_TRUE(folder.Exists("Target_Out.Old"));

@@ -2,8 +2,8 @@
 // index, the results database switch and stop requests during a solve.
 #include "SolverTestSupport.h"
 
-#include "NetlibData.h"
-#include "RunForm.h"
+#include "tests/support/NetlibData.h"
+#include "tests/support/RunForm.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/ResultsDatabase.h"
 #include "app/core/Services.h"

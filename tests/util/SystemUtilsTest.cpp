@@ -134,10 +134,6 @@ TEST(SystemUtils, VersionTexts)
     EXPECT_EQ(v[2], 1);
     EXPECT_TRUE(GetProgramFileVersionString(text));
     EXPECT_EQ(text, "4.2.1.0");
-    EXPECT_TRUE(IsWindows7OrLater());
-    EXPECT_TRUE(IsWindowsVersionAtLeast(6, 3));
-    EXPECT_FALSE(IsWindowsVersionAtLeast(11, 0));
-    EXPECT_FALSE(IsWindows9x());
 }
 
 TEST(SystemUtils, ExpandEnvironmentReferences)

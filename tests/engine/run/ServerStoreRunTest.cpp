@@ -43,13 +43,9 @@ protected:
     static void SetUpTestSuite()
     {
         if (CPostgresServer::MissingPackage().empty())
-            s_server = new CPostgresServer();
+            s_server = std::make_unique<CPostgresServer>();
     }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
+    static void TearDownTestSuite() { s_server.reset(); }
 
     void SetUp() override
     {
@@ -57,8 +53,8 @@ protected:
         const std::string missing = CPostgresServer::MissingPackage();
         ASSERT_TRUE(missing.empty()) << "the PostgreSQL server test needs the Debian package " << missing
                                      << " (scripts/setup installs it)";
-        ASSERT_TRUE(s_server != nullptr && s_server->IsRunning()) << "the throw-away PostgreSQL server did not start:\n"
-                                                                  << (s_server ? s_server->Log() : std::string());
+        ASSERT_TRUE(s_server && s_server->IsRunning()) << "the throw-away PostgreSQL server did not start:\n"
+                                                       << (s_server ? s_server->Log() : std::string());
         InstallServiceImplementations();
         m_presenter.SetLogSink(nullptr);
         m_previous = SetMessagePresenter(&m_presenter);
@@ -183,14 +179,14 @@ protected:
         EXPECT_GT(compared, 20) << "the file holds the run's Pr* tables";
     }
 
-    static CPostgresServer* s_server;
+    static std::unique_ptr<CPostgresServer> s_server;
     testsupport::AppStateGuard m_state;
     testsupport::TempFolder m_home{"server-run"};
     CHeadlessMessagePresenter m_presenter;
     IMessagePresenter* m_previous = nullptr;
 };
 
-CPostgresServer* ServerStoreRunTest::s_server = nullptr;
+std::unique_ptr<CPostgresServer> ServerStoreRunTest::s_server;
 
 TEST_F(ServerStoreRunTest, EveryCaseIsStoredInTheServerAsInTheResultsFile)
 {

@@ -10,7 +10,7 @@
 #include "formats/MpsFile.h"
 #include "formats/MpsFileIo.h"
 #include "solvers/matrix/MpsSimplification.h"
-#include "tests/platform/lp/PeerRun.h"
+#include "tests/support/PeerRun.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // weight-expected.txt, which the engine's own test checks without glpsol.
 #include "WeightExpected.h"
 
-#include "tests/platform/lp/PeerRun.h"
+#include "tests/support/PeerRun.h"
 
 #include <gtest/gtest.h>
 

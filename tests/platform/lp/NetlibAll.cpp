@@ -1,6 +1,6 @@
 // The whole Netlib LP set through the solver's reader and the neutral
 // solver: each objective within a relative 1e-6 of the published optimum.
-#include "NetlibData.h"
+#include "tests/support/NetlibData.h"
 #include "NetlibExpectations.h"
 
 #include <gtest/gtest.h>

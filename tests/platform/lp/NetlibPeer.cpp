@@ -2,9 +2,9 @@
 // Netlib file agrees with both driver paths, and the clp program on each
 // original file agrees with the neutral solver. Problems above 30000
 // nonzeros are left to the slow set (glpsol takes minutes on them).
-#include "NetlibData.h"
-#include "PeerRun.h"
-#include "RunForm.h"
+#include "tests/support/NetlibData.h"
+#include "tests/support/PeerRun.h"
+#include "tests/support/RunForm.h"
 
 #include "tests/support/TestData.h"
 

@@ -1,6 +1,6 @@
 // A fast subset of the Netlib set: small problems that cover ranges, bounds
 // of every kind, free rows and an objective constant, by each LP method.
-#include "NetlibData.h"
+#include "tests/support/NetlibData.h"
 #include "NetlibExpectations.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // One check per independent solver program that setup installs: the cbc
 // optimum of a small MIP and glpsol's optimum of a run-form Netlib file equal
 // ours through both driver paths.
-#include "NetlibData.h"
-#include "PeerRun.h"
-#include "RunForm.h"
+#include "tests/support/NetlibData.h"
+#include "tests/support/PeerRun.h"
+#include "tests/support/RunForm.h"
 #include "platform/lp/PlexLP.h"
 #include "platform/lp/XpressLP.h"
 #include "tests/support/TempFolder.h"

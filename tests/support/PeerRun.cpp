@@ -1,4 +1,4 @@
-#include "PeerRun.h"
+#include "tests/support/PeerRun.h"
 
 #include "platform/os/Process.h"
 

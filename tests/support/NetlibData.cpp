@@ -1,4 +1,4 @@
-#include "NetlibData.h"
+#include "tests/support/NetlibData.h"
 
 #include "tests/support/TestData.h"
 
@@ -131,7 +131,7 @@ double RelativeError(double value, double reference)
 
 } // namespace lptest
 
-#include "RunForm.h"
+#include "tests/support/RunForm.h"
 #include "platform/lp/PlexLP.h"
 #include "platform/lp/XpressLP.h"
 
@@ -203,7 +203,7 @@ NetlibOutcome SolveNetlibThroughDriver(const NetlibProblem& problem, DriverPath 
         const char* flags = method == lp::LpMethod::Dual ? "dl" : method == lp::LpMethod::Barrier ? "bl" : "pl";
         if (step.Maxim(flags) != 0)
             out.error = step.LastError().str();
-        out.status = step.m_lpStatus == 1 ? lp::LpStatus::Optimal : lp::LpStatus::Error;
+        out.status = step.m_lpStatus == XLP_OPTIMAL ? lp::LpStatus::Optimal : lp::LpStatus::Error;
         out.objective = step.m_objValue;
         out.iterations = step.m_iterations;
     }

@@ -1,4 +1,4 @@
-#include "RunForm.h"
+#include "tests/support/RunForm.h"
 
 #include "platform/lp/MpsReader.h"
 
