@@ -229,6 +229,11 @@ BOOL CAdoTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
             if (CIoCell* cell = MakeCellFromVariant(v, m_tableColumns.At(index)->sqlType))
                 row->AppendKeyCell(cell);
         }
+        if (!CheckDataCellNumbers(*row, rows.GetSize()))
+        {
+            ReleaseRecordset();
+            return FALSE;
+        }
     }
     ReleaseRecordset();
     if (rows.GetSize() == 0)

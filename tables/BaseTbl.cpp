@@ -3,8 +3,11 @@
 #include "platform/afx/Codepage.h"
 #include "resources/StringIds.h"
 #include "tables/TableText.h"
+#include "tables/IoCell.h"
+#include "tables/IoRow.h"
 #include "tables/Wildcard.h"
 #include "util/MessageBoxes.h"
+#include "util/TableNumbers.h"
 
 #include <cstring>
 #include <ostream>
@@ -459,4 +462,26 @@ void CBaseTbl::ConvertDescriptiveText(std::string_view utf8, CString& strOut, in
                 "they were replaced by '?'.",
                 GetSourceText().GetString(), nRow + 1, nColumn + 1);
     ReportWarning(text);
+}
+
+BOOL CBaseTbl::CheckDataCellNumbers(const CIoRow& row, int nRow)
+{
+    for (int j = 0; j < row.dataCells.GetSize(); ++j)
+    {
+        const CIoCell* cell = row.dataCells.GetAt(j);
+        if (cell == nullptr || cell->IsNull() ||
+            (dynamic_cast<const CIoDoubleCell*>(cell) == nullptr && dynamic_cast<const CIoFloatCell*>(cell) == nullptr))
+            continue;
+        const double value = cell->GetAsDouble();
+        if (IsTableNumber(value))
+            continue;
+        const int index = j < m_extractFields.GetSize() ? m_extractFields.At(j)->GetIndex() : -1;
+        const CString column =
+            index >= 0 && index < m_tableColumns.GetSize() ? m_tableColumns.At(index)->columnName : CString();
+        CString text;
+        text.Format("The cell in table %s, row %d, column %s holds %s: the table is not read.",
+                    GetSourceText().GetString(), nRow, column.GetString(), TableNumberFault(value));
+        return ReportError(text);
+    }
+    return TRUE;
 }

@@ -163,6 +163,12 @@ public:
     // The resource text, " [", the name, "]".
     BOOL ReportErrorWithName(UINT nID, const CString& strName);
 
+    // The number cells of a row read from a database (its data cells, in the
+    // order of the extract fields): one that holds NaN, an infinity or a
+    // number beyond the range of the tables (util/TableNumbers.h) fails the
+    // read, naming table, row (one-based) and column.
+    BOOL CheckDataCellNumbers(const CIoRow& row, int nRow);
+
     // Text that arrives as UTF-8 (workbook strings, database text): a key
     // must have a single-byte form of every character, else the read is
     // refused with an error naming table, row and column (one-based); other

@@ -334,6 +334,8 @@ BOOL CMfcOdbcTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColum
                 if (CIoCell* cell = MakeCellFromDbValue(rs->GetValue(field++), m_tableColumns.At(index)->sqlType))
                     row->AppendKeyCell(cell);
             }
+            if (!CheckDataCellNumbers(*row, rows.GetSize()))
+                return FALSE;
         }
     }
     catch (CDbException* e)

@@ -666,7 +666,7 @@ BOOL CODBCTbl::StoreRow(CIoRowArray& rows)
             ConvertDescriptiveText(utf8, text, rows.GetSize(), f + 1);
         append(new CIoStrCell(text, isNull, FALSE));
     }
-    return TRUE;
+    return CheckDataCellNumbers(*row, rows.GetSize());
 }
 
 BOOL CODBCTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArray& dataColumns,

@@ -97,6 +97,35 @@ TEST(AdoTbl, ReadsTheSameRowsAsTheOtherReaders)
     EXPECT_EQ(Texts(mfcRows), Texts(dbfRows));
 }
 
+// A number no table can hold fails the read; the largest one a table can hold
+// is read like any other.
+TEST(AdoTbl, NumbersNoTableCanHoldAreRefused)
+{
+    auto read = [](double price, const char* keyValues, CIoRowArray& rows)
+    {
+        CDbTestFile file;
+        file.AddPrice("P9", price);
+        CAdoConnection* connection = CAdoConnection::Create();
+        CIoTableDescription ado;
+        ado.sourceType = SourceAdo;
+        ado.sourceText = file.Path();
+        ado.tableName = "Crude Prices";
+        ado.SetAdoConnection(connection);
+        connection->Release();
+        CColumnArray keys, data;
+        return ReadTableAdo(ado, "ROWNAMES", keyValues, "PRICE", keys, data, rows);
+    };
+    for (double bad : CDbTestFile::kBadPrices)
+    {
+        CIoRowArray rows;
+        EXPECT_NE(0, read(bad, "*", rows)) << bad;
+    }
+    CIoRowArray rows;
+    ASSERT_EQ(0, read(CDbTestFile::kLargestPrice, "P9", rows));
+    ASSERT_EQ(1, rows.GetSize());
+    EXPECT_DOUBLE_EQ(CDbTestFile::kLargestPrice, rows.At(0)->dataCells.At(0)->GetAsDouble());
+}
+
 TEST(AdoTbl, FailsWithoutATable)
 {
     CDbTestFile file;

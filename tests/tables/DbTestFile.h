@@ -4,6 +4,7 @@
 #include "platform/db/DbConnection.h"
 
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -35,6 +36,18 @@ public:
         std::filesystem::remove_all(m_dir, ec);
     }
     static CString Hostile() { return CString("Q'; [x]\"`"); }
+    // One more row of the table with only a name and a price.
+    void AddPrice(const char* name, double price) const
+    {
+        CDbConnection db;
+        db.OpenFile(m_path, false, false);
+        db.Execute("INSERT INTO \"Crude Prices\" (ROWNAMES, PRICE) VALUES (?,?)", {CDbValue(name), CDbValue(price)});
+    }
+    // The numbers no table can hold that an SQLite file stores (a NaN is
+    // stored as NULL), and the largest one a table can.
+    static constexpr double kBadPrices[] = {1e308, -1e308, 1e39, std::numeric_limits<double>::infinity(),
+                                            -std::numeric_limits<double>::infinity()};
+    static constexpr double kLargestPrice = 3.4e38;
     const CString& Path() const { return m_path; }
     CString Other(const char* name) const { return CString((m_dir / name).string().c_str()); }
 

@@ -101,6 +101,28 @@ TEST(MfcOdbcTbl, ReadsTypedRowsOfAnSqliteFile)
     EXPECT_EQ(1, cheap.rows.GetSize());
 }
 
+// A number no table can hold fails the read; the largest one a table can hold
+// is read like any other.
+TEST(MfcOdbcTbl, NumbersNoTableCanHoldAreRefused)
+{
+    for (double bad : CDbTestFile::kBadPrices)
+    {
+        SCOPED_TRACE(bad);
+        CDbTestFile file;
+        file.AddPrice("P9", bad);
+        std::unique_ptr<CIoTableDescription> d(FileTable(file.Path(), "Crude Prices"));
+        Read r(*d, "ROWNAMES", "*", "PRICE");
+        EXPECT_NE(0, r.status);
+    }
+    CDbTestFile file;
+    file.AddPrice("P9", CDbTestFile::kLargestPrice);
+    std::unique_ptr<CIoTableDescription> d(FileTable(file.Path(), "Crude Prices"));
+    Read r(*d, "ROWNAMES", "P9", "PRICE");
+    ASSERT_EQ(0, r.status);
+    ASSERT_EQ(1, r.rows.GetSize());
+    EXPECT_DOUBLE_EQ(CDbTestFile::kLargestPrice, r.rows.At(0)->dataCells.At(0)->GetAsDouble());
+}
+
 TEST(MfcOdbcTbl, MissingSourcesFailToOpen)
 {
     CDbTestFile file;

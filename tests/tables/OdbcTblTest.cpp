@@ -113,6 +113,33 @@ TEST(OdbcTbl, ReadsTypedRowsThroughTheDriverManager)
     EXPECT_TRUE(found);
 }
 
+// A number no table can hold fails the read through the driver manager; the
+// largest one a table can hold is read like any other.
+TEST(OdbcTbl, NumbersNoTableCanHoldAreRefused)
+{
+    ASSERT_TRUE(HaveSqliteOdbc());
+    for (double bad : CDbTestFile::kBadPrices)
+    {
+        SCOPED_TRACE(bad);
+        CDbTestFile file;
+        file.AddPrice("P9", bad);
+        OdbcSource source(file);
+        std::unique_ptr<CIoTableDescription> d(DsnTable(source.Name(), "Crude Prices"));
+        CColumnArray keys, data;
+        CIoRowArray rows;
+        EXPECT_NE(0, ReadTableOdbc(*d, "ROWNAMES", "*", "PRICE", keys, data, rows));
+    }
+    CDbTestFile file;
+    file.AddPrice("P9", CDbTestFile::kLargestPrice);
+    OdbcSource source(file);
+    std::unique_ptr<CIoTableDescription> d(DsnTable(source.Name(), "Crude Prices"));
+    CColumnArray keys, data;
+    CIoRowArray rows;
+    ASSERT_EQ(0, ReadTableOdbc(*d, "ROWNAMES", "P9", "PRICE", keys, data, rows));
+    ASSERT_EQ(1, rows.GetSize());
+    EXPECT_DOUBLE_EQ(CDbTestFile::kLargestPrice, rows.At(0)->dataCells.At(0)->GetAsDouble());
+}
+
 TEST(OdbcTbl, WritesThroughBoundStatements)
 {
     ASSERT_TRUE(HaveSqliteOdbc());
