@@ -6,6 +6,7 @@
 #include "util/MessagePresenter.h"
 
 #include <cstdarg>
+#include <cstdint>
 
 void CVRKObjectArray::DeleteAll()
 {
@@ -200,6 +201,54 @@ void Io(CArchive& ar, CStringArray& a)
     IoArray<CString>(ar, a, kStringBytes);
 }
 
+void Io(CArchive& ar, CStringList& l)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(l.GetCount());
+        for (POSITION pos = l.GetHeadPosition(); pos;)
+        {
+            CString s = l.GetNext(pos);
+            Io(ar, s);
+        }
+        return;
+    }
+    l.RemoveAll();
+    const int n = ReadCount(ar, kStringBytes);
+    for (int i = 0; i < n; ++i)
+    {
+        CString s;
+        Io(ar, s);
+        l.AddTail(s);
+    }
+}
+
+void IoByteFlags(CArchive& ar, CVRKFlagArray& a)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(a.GetSize());
+        for (int i = 0; i < a.GetSize(); ++i)
+            ar << static_cast<BYTE>(a[i] ? 1 : 0);
+        return;
+    }
+    a.RemoveAll();
+    const int n = ReadCount(ar, 1);
+    a.SetSize(n);
+    for (int i = 0; i < n; ++i)
+    {
+        BYTE by = 0;
+        ar >> by;
+        a[i] = by != 0;
+    }
+}
+
+void IoRect(CArchive& ar, int& left, int& top, int& right, int& bottom)
+{
+    for (int* n : {&left, &top, &right, &bottom})
+        Io(ar, *n);
+}
+
 void SerializeGenericLists(CArchive& ar, CVRKVariantArray& variants, CVRKObjectArray& objects)
 {
     if (ar.IsStoring())
@@ -245,6 +294,22 @@ void ClearGenericLists(CVRKVariantArray& variants, CVRKObjectArray& objects)
 {
     variants.RemoveAll();
     objects.DeleteAll();
+}
+
+CString First(const CString& s, int n)
+{
+    return s.Left(n);
+}
+
+unsigned AddressOf(const void* p)
+{
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
+}
+
+void CheckIndex(int i, int n)
+{
+    if (i < 0 || i >= n)
+        AfxThrowInvalidArgException();
 }
 
 void Put(FILE* pFile, const char* pszFormat, ...)

@@ -23,13 +23,26 @@
 #include "platform/afx/OleVariant.h"
 #include "platform/afx/StringArray.h"
 
+#include "platform/afx/StringList.h"
+
 #include <cstdio>
+#include <map>
 #include <memory>
 
 // The generic value list of the scheduling objects.
 typedef CArray<COleVariant, const COleVariant&> CVRKVariantArray;
 typedef CArray<double, double> CVRKDoubleArray;
 typedef CArray<int, int> CVRKIntArray;
+typedef CArray<BOOL, BOOL> CVRKFlagArray;
+
+// Text keys in CString::Compare order (case-sensitive bytes).
+struct CStringCompareLess
+{
+    bool operator()(const CString& a, const CString& b) const { return a.Compare(b) < 0; }
+};
+// The ordered map of the scheduling objects: ascending text keys.
+template <class VALUE>
+using CRBMap = std::map<CString, VALUE, CStringCompareLess>;
 
 // The generic object list: owns its elements.
 class CVRKObjectArray : public CObArray
@@ -79,6 +92,11 @@ void IoIgnoredByteFlag(CArchive& ar, bool bWritten);
 void Io(CArchive& ar, CVRKDoubleArray& a);
 void Io(CArchive& ar, CVRKIntArray& a);
 void Io(CArchive& ar, CStringArray& a);
+void Io(CArchive& ar, CStringList& l);
+// A flag list: a count, then one byte per flag.
+void IoByteFlags(CArchive& ar, CVRKFlagArray& a);
+// Four 32-bit integers as one block of 16 bytes.
+void IoRect(CArchive& ar, int& left, int& top, int& right, int& bottom);
 
 // The generic lists: the variants, then the objects (class records through
 // CArchive::WriteObject / ReadObject). Reading replaces both.
@@ -175,6 +193,13 @@ void CopyOwnedList(LIST& to, const LIST& from)
         to.AddTail(p.release());
     }
 }
+
+// The first n characters of a text (all of it when shorter).
+CString First(const CString& s, int n);
+// An object's address as the dumps show it.
+unsigned AddressOf(const void* p);
+// Throws the framework's invalid-argument exception unless 0 <= i < n.
+void CheckIndex(int i, int n);
 
 // Formats with printf's rules into a CString and writes it with fputs.
 void Put(FILE* pFile, const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));

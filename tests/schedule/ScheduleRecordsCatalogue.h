@@ -3,13 +3,19 @@
 
 #include "schedule/SX_Table.h"
 #include "schedule/Sequence.h"
+#include "schedule/VRKBatchObject.h"
 #include "schedule/VRKContentObject.h"
+#include "schedule/VRKGLOBALObjects.h"
 #include "schedule/VRKIntervalObject.h"
 #include "schedule/VRKLevelObject.h"
 #include "schedule/VRKMaterialObject.h"
+#include "schedule/VRKModeObject.h"
 #include "schedule/VRKPrimalObject.h"
+#include "schedule/VRKScreenObject.h"
 #include "schedule/VRKStreamObject.h"
+#include "schedule/VRKTankObject.h"
 #include "schedule/VRKTextValueObject.h"
+#include "schedule/VRKUnitObject.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +28,13 @@ struct RecordCase
     const char* file;   // records/<file>.bin
     const char* stored; // the bytes it is stored as, when not its own
     std::function<std::unique_ptr<CObject>()> make;
+};
+
+// A screen whose reader owns the units it read, as the document does.
+class CScreenWithUnits : public CVRKScreenObject
+{
+public:
+    ~CScreenWithUnits() override { DeleteUnits(); }
 };
 
 template <class T>
@@ -54,6 +67,24 @@ inline const std::vector<RecordCase>& RecordCases()
         {"CVRKMaterialObject", nullptr, Make<CVRKMaterialObject>},
         {"CVRKMaterialObject.schema0", "CVRKMaterialObject.schema0.stored", Make<CVRKMaterialObject>},
         {"CVRKMaterialObject.step13", "CVRKMaterialObject.step13.stored", Make<CVRKMaterialObject>},
+        {"CVRKScaleObject", nullptr, Make<CVRKScaleObject>},
+        {"CVRKFixedBatchObject", nullptr, Make<CVRKFixedBatchObject>},
+        {"CVRKModeObject", nullptr, Make<CVRKModeObject>},
+        {"CVRKUnitModeTransition", nullptr, Make<CVRKUnitModeTransition>},
+        {"CVRKBatchEvent", nullptr, Make<CVRKBatchEvent>},
+        {"CVRKBatchShutdownObject", nullptr, Make<CVRKBatchShutdownObject>},
+        {"CVRKBatchObject", nullptr, Make<CVRKBatchObject>},
+        {"CVRKTankObject", nullptr, Make<CVRKTankObject>},
+        {"CVRKDestinationRefineryObject", nullptr, Make<CVRKDestinationRefineryObject>},
+        {"CVRKUnitObject", nullptr, Make<CVRKUnitObject>},
+        {"CVRKScreenObject", nullptr, Make<CScreenWithUnits>},
+        {"CVRKGLOBALHarborObject", nullptr, [] { return std::make_unique<CVRKGLOBALHarborObject>(0); }},
+        {"CVRKGLOBALRefineryObject", nullptr, Make<CVRKGLOBALRefineryObject>},
+        {"CVRKGLOBALDepotObject", nullptr, Make<CVRKGLOBALDepotObject>},
+        {"CVRKGLOBALPipelineObject", nullptr, Make<CVRKGLOBALPipelineObject>},
+        {"CVRKGLOBALUnitObject", nullptr, Make<CVRKGLOBALUnitObject>},
+        {"CVRKGLOBALModeObject", nullptr, Make<CVRKGLOBALModeObject>},
+        {"CVRKGLOBALCrudeTankObject", nullptr, Make<CVRKGLOBALCrudeTankObject>},
     };
     return cases;
 }

@@ -522,6 +522,135 @@ def material_dump(m, indent, regions, period_names, sums):
     return "".join(o)
 
 
+# ---- modes, batches, units, tanks, screens ----
+
+def flags(values):
+    return i32(len(values)) + b"".join(u8(v) for v in values)
+
+
+def string_list(values):
+    return i32(len(values)) + b"".join(cstr(v) for v in values)
+
+
+def scale(tag, factor, spg):
+    return i32(0) + EMPTY_LISTS + cstr(tag) + f64(factor) + f64(spg)
+
+
+def fixed_batch(text, number, start, end, amount):
+    return i32(0) + EMPTY_LISTS + cstr(text) + i32(number) + f64(start) + f64(end) + f64(amount)
+
+
+def mode(code, submode, slots=SLOTS):
+    return (i32(0) + generic([(VT_I2, 3)]) + cstr(code) + cstr(submode) + cstr(submode + "T") + cstr("TS" + code) +
+            i32(V.i()) + i32(V.i()) + i32(V.i()) + f64(V.d()) + string_list(["THR1", "THR2"]) +
+            records([scale("TK1     SCRDCA1", -1.5, 0.85), scale("(empty)", 1.0, 1.0)]) +
+            doubles([V.d() for _ in range(slots)]) + doubles([V.d() for _ in range(slots)]) +
+            flags([0, 1, 0, 1][:slots]) + flags([1, 0, 1, 0][:slots]) + flags([0, 0, 1, 1][:slots]) +
+            records([level(3.0, 1.0), level(1.0, 0.0)]))
+
+
+def transition(available, required, shortfall, slack):
+    return i32(0) + f64(available) + f64(required) + f64(shortfall) + f64(slack)
+
+
+def batch_event(material, variable, start, end, amount):
+    # The end time is stored before the start time.
+    return i32(0) + cstr(material) + cstr(variable) + f64(end) + f64(start) + f64(amount)
+
+
+def batch_shutdown(text):
+    return i32(0) + EMPTY_LISTS + cstr(text) + f64(V.d()) + f64(V.d()) + f64(V.d())
+
+
+def batch(events):
+    out = i32(0) + EMPTY_LISTS
+    out += b"".join(i32(V.i()) for _ in range(12))
+    out += b"".join(f64(V.d()) for _ in range(4))
+    out += u8(1) + u8(0) + u8(1)
+    out += cstr("U101") + cstr("SubA")
+    out += records(events)
+    out += b"".join(f64(V.d()) for _ in range(8))
+    out += u8(0) + u8(1) + u8(1)
+    out += cstr("aux1")
+    out += f64(V.d()) + f64(V.d())
+    out += i32(V.i()) + i32(V.i())
+    out += f64(V.d()) + f64(V.d()) + f64(V.d())
+    out += u8(1)
+    out += doubles([V.d()]) + doubles([]) + doubles([V.d(), V.d()])
+    out += i32(V.i()) + i32(V.i()) + i32(V.i())
+    out += f64(V.d()) + f64(V.d()) + f64(V.d())
+    out += u8(1) + u8(1) + u8(0)
+    out += cstr("TK1") + cstr("aux2") + cstr("")
+    return out
+
+
+def unit(tag, slots):
+    out = i32(0) + EMPTY_LISTS + cstr(tag) + cstr("Unit " + tag)
+    # Position x, position y, last mode entry, last mode, initial mode, y again, slots.
+    out += i32(120) + i32(80) + i32(1) + i32(V.i()) + i32(V.i()) + i32(80) + i32(slots)
+    out += f64(V.d())
+    out += u8(0) + u8(1) + u8(0) + u8(1)
+    for p in range(1, slots):
+        out += records([batch([batch_event("TK1", "SCRDCA1", 1.0, 2.0, -5.5)])] if p == 1 else [])
+        out += records([batch([])] if p == 2 else [])
+    out += records([mode("0", "SUBA", slots), mode("1", "SUBB", slots)])
+    out += doubles([V.d() for _ in range(slots)]) + doubles([V.d() for _ in range(slots)]) + \
+        doubles([V.d() for _ in range(slots)])
+    out += records([transition(V.d(), V.d(), V.d(), V.d())])
+    out += doubles([0.85, 0.9])
+    return out
+
+
+def tank(tag, others, rect):
+    return (i32(0) + EMPTY_LISTS + cstr(tag) + string_list(others) + b"".join(i32(v) for v in rect) + cstr(tag))
+
+
+def destination_refinery():
+    return i32(0) + EMPTY_LISTS + cstr("REF") + cstr("t1") + cstr("t2") + doubles([V.d(), V.d(), V.d()]) + f64(V.d())
+
+
+def screen(name, tanks, units):
+    return (i32(0) + EMPTY_LISTS + cstr(name) + u8(1) + i32(3) + i32(1) + i32(len(units)) + records(tanks) +
+            records(units))
+
+
+# ---- the network of the older schedule files ----
+
+def harbor():
+    return (i32(0) + EMPTY_LISTS + cstr("HB1") + cstr("Harbour one") + u8(1) + u8(0) +
+            doubles([V.d() for _ in range(SLOTS)]) + doubles([V.d() for _ in range(SLOTS)]) +
+            doubles([-9999.0] * SLOTS))
+
+
+def site(ident):
+    return i32(0) + EMPTY_LISTS + cstr(ident) + cstr(ident + "X") + cstr("Site " + ident) + u8(1)
+
+
+def global_pipeline():
+    return (i32(0) + generic([(VT_I2, 12)]) + cstr("PL1") + cstr("Pipeline") + cstr("HB1") + cstr("RF1") +
+            cstr("PLX") + i32(V.i()) + u8(1) + u8(0) + f64(V.d()) + f64(V.d()) + f64(V.d()) +
+            doubles([V.d() for _ in range(SLOTS)]) + doubles([V.d() for _ in range(SLOTS)]) + cstr("A") +
+            i32(V.i()) + i32(V.i()))
+
+
+def global_unit():
+    return (i32(0) + EMPTY_LISTS + cstr("CU1") + cstr("Crude unit") + cstr("RF1") + cstr("CUX") + u8(0) + u8(1) +
+            f64(V.d()) + f64(V.d()) + doubles([V.d() for _ in range(SLOTS)]) +
+            doubles([V.d() for _ in range(SLOTS)]) + cstr("B"))
+
+
+def global_mode():
+    return (i32(0) + EMPTY_LISTS + cstr("M1") + cstr("X") + cstr("Mode one") + cstr("CU1") + cstr("PL1") +
+            f64(V.d()) + f64(V.d()) +
+            records([text_value_object("E1", "", V.d(), ""), text_value_object("E2", "", V.d(), "")]) +
+            records([text_value_object("C1", "col one", 0.0, "")]))
+
+
+def global_crude_tank():
+    return (i32(0) + generic([(VT_I2, 5)]) + cstr("CT1") + cstr("Crude tank") + cstr("RF1") + cstr("DP1") +
+            i32(V.i()) + f64(V.d()) + f64(9999.0) + f64(V.d()) + f64(V.d()) + cstr("CTX") + f64(-9999.0))
+
+
 # ---- output ----
 
 def write(folder, name, data):
@@ -567,6 +696,28 @@ def main():
     rec["CSequence"] = sequence()
     material = make_material()
     rec["CVRKMaterialObject"] = material_record(material)
+
+    rec["CVRKScaleObject"] = scale("TK1     SCRDCA1", -1.25, 0.875)
+    rec["CVRKFixedBatchObject"] = fixed_batch("FB1", 4, 1.5, 2.5, 100.0)
+    rec["CVRKModeObject"] = mode("A", "SUBMODE")
+    rec["CVRKUnitModeTransition"] = transition(0.5, 1.5, 2.5, 3.5)
+    rec["CVRKBatchEvent"] = batch_event("TK1", "SCRDCA1", 2.0, 3.5, 10.0)
+    rec["CVRKBatchShutdownObject"] = batch_shutdown("SD1")
+    rec["CVRKBatchObject"] = batch([batch_event("TK1", "V1", 1.0, 2.0, 3.0), batch_event("TK2", "V2", 4.0, 5.0, 6.0)])
+    rec["CVRKTankObject"] = tank("TK1", ["TK1", "TK2"], (10, 20, 110, 90))
+    rec["CVRKDestinationRefineryObject"] = destination_refinery()
+    rec["CVRKUnitObject"] = unit("B101", SLOTS)
+    # Tanks in key order: T1, T10, T2.
+    rec["CVRKScreenObject"] = screen("Screen 1", [tank("T1", [], (1, 2, 3, 4)), tank("T10", ["T10", "T3"],
+                                     (5, 6, 7, 8)), tank("T2", [], (9, 10, 11, 12))],
+                                     [unit("P101", SLOTS), unit("R1", 2)])
+    rec["CVRKGLOBALHarborObject"] = harbor()
+    rec["CVRKGLOBALRefineryObject"] = site("RF1")
+    rec["CVRKGLOBALDepotObject"] = site("DP1")
+    rec["CVRKGLOBALPipelineObject"] = global_pipeline()
+    rec["CVRKGLOBALUnitObject"] = global_unit()
+    rec["CVRKGLOBALModeObject"] = global_mode()
+    rec["CVRKGLOBALCrudeTankObject"] = global_crude_tank()
 
     for name, data in rec.items():
         write(RECORDS, name + ".bin", data)
