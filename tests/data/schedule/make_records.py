@@ -679,6 +679,156 @@ def excel_grid():
             records(cells))
 
 
+# ---- the crude-logistics network ----
+
+def header(version=0, variants=()):
+    return i32(version) + generic(variants)
+
+
+def tv(row, value, column="", text=""):
+    return text_value_object(row, column, value, text)
+
+
+def receive(code, entries):
+    return (header() + cstr(code) + string_list(entries) + f64(V.d()) + oledate(0, 45100.0 + V.i()) + f64(V.d()) +
+            f64(V.d()) + f64(V.d()) + f64(V.d()) + cstr("rtext"))
+
+
+def shutdown(unit_tag):
+    return header() + cstr(unit_tag) + i32(V.i()) + oledate(2, 0.0) + f64(V.d())
+
+
+def crd_alloc():
+    return header() + cstr("TK1") + cstr("M1")
+
+
+def crd_cuts():
+    return header() + cstr("CUT1") + cstr("Cut text") + i32(V.i())
+
+
+def crd_entries(tag):
+    return header() + cstr(tag) + cstr("text " + tag) + records([tv("E1", V.d()), tv("E2", V.d())])
+
+
+def crdcuts_group(nperiods):
+    return (header() + cstr("G1") + doubles([V.d() for _ in range(nperiods + 1)]) +
+            doubles([-9999.0] * (nperiods + 1)) + records([tv("GE", V.d())]))
+
+
+def caps():
+    return header() + cstr("CAP1") + cstr("Cap text") + doubles([V.d(), V.d()]) + doubles([V.d(), V.d(), V.d()])
+
+
+def forward_curve():
+    return header() + i32(V.i()) + i32(V.i()) + oledate(0, 36526.0) + f64(V.d())
+
+
+def tabu():
+    return (header() + cstr("t1") + i32(V.i()) + cstr("t2") + cstr("t3") + cstr("t4") + oledate(2, 0.0) +
+            b"".join(f64(V.d()) for _ in range(4)) + doubles([V.d()]) + doubles([]) + doubles([V.d(), V.d()]) +
+            doubles([V.d()]) + ints([V.i()]) + doubles([V.d()]) + ints([]))
+
+
+def case_record():
+    return header() + i32(V.i()) + i32(7) + cstr("Case seven")
+
+
+def crude_constraint():
+    return (header() + i32(V.i()) + i32(V.i()) + cstr("ctext") + cstr("K1") + cstr("K2") + f64(V.d()) + f64(V.d()) +
+            f64(V.d()) + u8(1) + u8(0) + f64(V.d()) + f64(V.d()) + doubles([-9999.0, V.d(), V.d()]) + doubles([]))
+
+
+def cut_constraint():
+    return (header() + i32(V.i()) + i32(V.i()) + cstr("") + cstr("CK1") + cstr("CK2") + f64(V.d()) + f64(V.d()) +
+            f64(V.d()) + u8(0) + u8(1) + doubles([V.d(), V.d()]) + doubles([V.d(), -9999.0]))
+
+
+def cut_property_constraint():
+    return (header() + i32(V.i()) + i32(V.i()) + cstr("pt") + cstr("PK1") + cstr("PK2") + cstr("PK3") + f64(V.d()) +
+            f64(V.d()) + f64(V.d()) + u8(1) + u8(1) + doubles([V.d(), V.d()]) + doubles([V.d(), V.d()]))
+
+
+def node_crude_tank(ident, mixes=2):
+    return (header() + i32(V.i()) + i32(V.i()) + cstr(ident) + cstr("Tank " + ident) + cstr("X" + ident) +
+            i32(V.i()) + f64(V.d()) + f64(9999.0) + f64(V.d()) + f64(V.d()) +
+            b"".join(i32(V.i()) for _ in range(4)) +
+            records([crude_constraint()]) + records([cut_constraint(), cut_constraint()]) +
+            records([cut_property_constraint()]) + i32(mixes) + string_list(["SPK1", "SPK2"]))
+
+
+def node_mode(ident, version=1):
+    out = (header(version) + cstr(ident) + cstr("Mode " + ident) + cstr("U1") + cstr("PL1") + f64(V.d()) +
+           f64(V.d()) + cstr("MX" + ident) + records([crude_constraint()]) + records([cut_constraint()]) +
+           records([]) + i32(3) + texts(["inf1"]) + texts(["f1", "f2"]) + records([node_crude_tank("ST1", 0)]) +
+           records([node_crude_tank("DT1", 1)]) + records([tv("TV1", V.d(), "vec")]) +
+           texts(["CRA", "CRB"]) + records([tv("CD1", V.d(), "dest")]))
+    if version >= 1:
+        out += i32(1) + i32(2) + crdcuts_group(2)
+    return out
+
+
+def node_unit(ident):
+    return (header() + cstr(ident) + cstr("Unit " + ident) + cstr("X" + ident) + f64(V.d()) + f64(V.d()) + u8(1) +
+            doubles([V.d() for _ in range(5)]) + doubles([V.d() for _ in range(3)]) + cstr("T") +
+            records([node_crude_tank("UT1", 0)]) + records([]) + records([node_mode("M1"), node_mode("M2")]) +
+            i32(1) + i32(2) + i32(3) + i32(4))
+
+
+def node_pool(name):
+    return header() + cstr(name) + cstr("assay " + name)
+
+
+def mischung():
+    return header() + cstr("MIX1") + i32(V.i()) + texts(["CR1", "CR2", "CR3"])
+
+
+def linefill(ident):
+    return (header(variants=[(VT_BOOL, True)]) + cstr("LF") + cstr(ident) + cstr("lftext") + cstr("CRUDE") +
+            cstr("SHIP1") + cstr("TK1") + oledate(0, 45000.25) + oledate(2, 0.0) + oledate(0, 44999.0) + f64(V.d()) +
+            f64(V.d()) + records([tv("DT1", V.d()), tv("DT2", V.d())]))
+
+
+def ship(ident, nperiods):
+    variants = [(VT_I2, 3), (VT_I2, 0), (VT_I2, 1), (VT_I2, 2), (VT_I2, 4), (VT_R8, -9999.0), (VT_BOOL, True),
+                (VT_R8, 0.5)]
+    return (header(variants=variants) + i32(V.i()) + i32(V.i()) + cstr("SH") + cstr(ident) + i32(V.i()) +
+            cstr("CRUDE") + f64(V.d()) + oledate(0, 45001.0) + oledate(0, 45005.0) + oledate(2, 0.0) +
+            cstr("MV Tanker") + oledate(0, 45003.5) + oledate(1, 0.0) + oledate(0, 0.0) + oledate(0, 1.0) +
+            oledate(0, 2.0) + doubles([V.d() for _ in range(nperiods + 1)]) + u8(1) + u8(0) + i32(V.i()) +
+            records([tv("DT1", V.d())]) + records([destination_refinery()]) + f64(V.d()) +
+            doubles([V.d() for _ in range(nperiods + 1)]) + u8(1))
+
+
+def node_pipeline(ident):
+    return (header(variants=[(VT_I2, 9)]) + cstr(ident) + cstr("Pipe " + ident) + cstr("HB") + cstr("RF") +
+            i32(V.i()) + i32(V.i()) + f64(V.d()) + f64(V.d()) + f64(V.d()) + doubles([V.d() for _ in range(5)]) +
+            doubles([V.d() for _ in range(5)]) + cstr("P") + u8(1) + u8(0) + i32(V.i()) +
+            records([linefill("LF1"), linefill("LF2")]) + records([mischung()]) + records([node_unit("PU1")]) +
+            i32(11) + i32(12) + i32(13) + i32(14) + i32(0) + i32(V.i()))
+
+
+def node(version=1):
+    nperiods = 4
+    out = header(version, [(VT_BOOL, True), (VT_R8, 2.25)])
+    out += i32(V.i()) + i32(nperiods) + i32(1) + cstr("ND1") + cstr("Node one") + u8(1)
+    out += b"".join(f64(V.d()) for _ in range(10)) + u8(1) + struct.pack("<I", 0x00112233)
+    out += records([ship("S1", nperiods), ship("S2", nperiods)]) + records([ship("S3", nperiods)])
+    out += records([node_pipeline("PL1")]) + records([node_crude_tank("TK1"), node_crude_tank("TK2")])
+    out += records([node_unit("U1")])
+    # Pools and assay entries in ascending key order, keys not written.
+    out += records([node_pool("POOLA"), node_pool("POOLB")])
+    out += records([crd_alloc()]) + records([crd_cuts()]) + records([crd_entries("CP1")])
+    out += records([crd_entries("CT1")]) + records([caps()]) + records([forward_curve(), forward_curve()])
+    out += records([material_record(make_material())])
+    out += records([receive("R1", ["A", "B"])]) + records([receive("S1", [])]) + records([shutdown("U1")])
+    out += records([tv("AL1", V.d(), "col")]) + records([tv("DC1", V.d())])
+    out += records([tv("ASSAY1", V.d(), "c1"), tv("ASSAY2", V.d(), "c2")])
+    out += i32(21) + i32(22) + i32(23) + i32(24) + u8(1)
+    if version >= 1:
+        out += records([tv("PG1", V.d(), "g")])
+    return out
+
+
 # ---- output ----
 
 def write(folder, name, data):
@@ -750,6 +900,30 @@ def main():
     rec["CVRKExcelCellObject"] = excel_cell(3, 4, VT_R8, -2.5, "E4")
     rec["CVRKExcelObject"] = excel_grid()
 
+    rec["CVRKReceiveObject"] = receive("R1", ["A", "B"])
+    rec["CVRKShutdownObject"] = shutdown("U1")
+    rec["CVRKCrdAllocObject"] = crd_alloc()
+    rec["CVRKCrdCutsObject"] = crd_cuts()
+    rec["CVRKCrdPoolsObject"] = crd_entries("CP1")
+    rec["CVRKCrdTanksObject"] = crd_entries("CT1")
+    rec["CVRKCrdcutsGroupsObject"] = crdcuts_group(3)
+    rec["CVRKCAPSObject"] = caps()
+    rec["CVRKForwardCurveObject"] = forward_curve()
+    rec["CVRKTabuObject"] = tabu()
+    rec["CVRKCaseObject"] = case_record()
+    rec["CVRKCrudeMix_CrudeObject"] = crude_constraint()
+    rec["CVRKCrudeMix_CutObject"] = cut_constraint()
+    rec["CVRKCrudeMix_CutPropertyObject"] = cut_property_constraint()
+    rec["CVRKNODECrudeTankObject"] = node_crude_tank("TK9")
+    rec["CVRKNODEModeObject"] = node_mode("M9")
+    rec["CVRKNODEUnitObject"] = node_unit("U9")
+    rec["CVRKNODEPoolObject"] = node_pool("POOL9")
+    rec["CVRKMischungObject"] = mischung()
+    rec["CVRKLinefillObject"] = linefill("LF9")
+    rec["CVRKShipObject"] = ship("S9", 3)
+    rec["CVRKNODEPipelineObject"] = node_pipeline("PL9")
+    rec["CVRKNODEObject"] = node()
+
     for name, data in rec.items():
         write(RECORDS, name + ".bin", data)
 
@@ -765,6 +939,17 @@ def main():
     write(RECORDS, "CVRKExcelCellObject.v0.bin", excel_cell(3, 4, VT_BSTR, "old", "", version=0))
     write(RECORDS, "CVRKExcelCellObject.v0.stored.bin",
           excel_cell(3, 4, VT_BSTR, "old", "", attrs=(0xEFDD, 1, 7, 3, 0, 0, 0, 0)))
+
+    # Older network records: a mode without its Crdcuts groups, a node without
+    # its PGUESS entries; stored again they take the current version.
+    saved = V.n
+    write(RECORDS, "CVRKNODEModeObject.v0.bin", node_mode("M0", version=0))
+    V.n = saved
+    write(RECORDS, "CVRKNODEModeObject.v0.stored.bin", node_mode("M0", version=1)[:-(4 + 4 + len(crdcuts_group(2)))] + i32(0))
+    V.n = saved
+    write(RECORDS, "CVRKNODEObject.v0.bin", node(version=0))
+    V.n = saved
+    write(RECORDS, "CVRKNODEObject.v0.stored.bin", node(version=1)[:-(4 + len(tv("PG1", 0.0, "g")))] + i32(0))
 
     periods = ["", "P1", "P2", "P3"]
     sums = (11.5, 12.25, 13.125)
