@@ -12,6 +12,8 @@ wrong member or written in the wrong place changes the bytes. Output:
                              a record that comes back in another form (a
                              schema-0 material as schema 1, a string stored in
                              the wide form as 8-bit)
+  fuzz/<target>/seed-*.bin   the first inputs of the fuzz targets (node,
+                             material, screen, input tables)
   dumps/<name>.txt           expected text dumps (printf formats applied
                              with python's % operator)
 
@@ -950,6 +952,14 @@ def main():
     write(RECORDS, "CVRKNODEObject.v0.bin", node(version=0))
     V.n = saved
     write(RECORDS, "CVRKNODEObject.v0.stored.bin", node(version=1)[:-(4 + len(tv("PG1", 0.0, "g")))] + i32(0))
+
+    seeds = {"node": ["CVRKNODEObject", "CVRKNODEObject.v0"],
+             "material": ["CVRKMaterialObject", "CVRKMaterialObject.schema0"],
+             "screen": ["CVRKScreenObject"], "inputtables": ["CSX_Tables"]}
+    for target, names in seeds.items():
+        for name in names:
+            with open(os.path.join(RECORDS, name + ".bin"), "rb") as f:
+                write(os.path.join(HERE, "fuzz", target), "seed-" + name + ".bin", f.read())
 
     periods = ["", "P1", "P2", "P3"]
     sums = (11.5, 12.25, 13.125)
