@@ -1,5 +1,7 @@
 // The network node and its parts: construction, the variant settings, what
 // reading creates, and the material's take-over of the node's parameters.
+#include "schedule/SchedulerRecords.h"
+#include "schedule/network/VRKDefaultObject.h"
 #include "schedule/network/VRKNODEObject.h"
 #include "tests/schedule/ScheduleTestSupport.h"
 #include "tests/support/TestData.h"
@@ -144,5 +146,51 @@ TEST(Node, DamagedCountsOfPartsWithoutBytesAreRefused)
     std::memcpy(tank.data() + mixAt, &huge, 4);
     CVRKNODECrudeTankObject target;
     EXPECT_EQ(LoadFailure(target, tank).cause, CArchiveException::badIndex);
+}
+
+TEST(DefaultObject, EachKindDumpsAsTheGoldenLines)
+{
+    std::string lines;
+    for (int kind = 1; kind <= 8; ++kind)
+    {
+        CVRKDefaultObject object;
+        Load(object, Fixture(("CVRKDefaultObject.kind" + std::to_string(kind)).c_str()));
+        EXPECT_EQ(object.m_nType, kind);
+        lines += object.FormatLine("> ").GetString();
+    }
+    const Bytes golden = ReadBytes(testsupport::TestDataFile("schedule/dumps/CVRKDefaultObject.txt"));
+    EXPECT_EQ(lines, std::string(golden.begin(), golden.end()));
+
+    CVRKDefaultObject none;
+    EXPECT_EQ(none.FormatLine("> "), "");
+    CVRKDefaultObject tooShort;
+    tooShort.m_nType = 1;
+    for (int i = 0; i < 11; ++i)
+        tooShort.m_arrVariants.Add(COleVariant(static_cast<short>(i)));
+    bool bThrown = false;
+    try
+    {
+        tooShort.FormatLine("");
+    }
+    catch (CInvalidArgException* e)
+    {
+        bThrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(bThrown);
+}
+
+TEST(SchedulerRecords, ReadingReplacesTheValuesAndCounters)
+{
+    CQrQuality quality("Q", 2);
+    EXPECT_EQ(quality.m_adValues[1], 1e30);
+    Load(quality, Fixture("CQrQuality"));
+    EXPECT_EQ(quality.m_adValues.GetSize(), 3);
+
+    CTankRelaxCount tank;
+    tank.m_aPeriodCounts.Add(new CPeriodMinMaxCount);
+    Load(tank, Fixture("CTankRelaxCount"));
+    ASSERT_EQ(tank.m_aPeriodCounts.GetSize(), 2);
+    EXPECT_EQ(tank.m_aPeriodCounts[0]->m_nMinCount, -1);
 }
 } // namespace

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "schedule/SX_Table.h"
+#include "schedule/SchedulerRecords.h"
+#include "schedule/network/VRKDefaultObject.h"
+#include "schedule/network/VRKResultRowObjects.h"
 #include "schedule/grid/VRKExcelObject.h"
 #include "schedule/network/VRKNODEObject.h"
 #include "schedule/Sequence.h"
@@ -115,6 +118,16 @@ inline const std::vector<RecordCase>& RecordCases()
         {"CVRKNODEPipelineObject", nullptr, [] { return std::make_unique<CVRKNODEPipelineObject>(5); }},
         {"CVRKNODEObject", nullptr, Make<CVRKNODEObject>},
         {"CVRKNODEObject.v0", "CVRKNODEObject.v0.stored", Make<CVRKNODEObject>},
+        {"CRecipeStruct", nullptr, Make<CRecipeStruct>},
+        {"CTankRelaxCount", nullptr, Make<CTankRelaxCount>},
+        {"CQrQuality", nullptr, [] { return std::make_unique<CQrQuality>("", 0); }},
+        {"CVRKPrStreamObject", nullptr, Make<CVRKPrStreamObject>},
+        {"CVRKPrUnitObject", nullptr, Make<CVRKPrUnitObject>},
+        {"CVRKPrUnitOperationMaterialObject", nullptr, Make<CVRKPrUnitOperationMaterialObject>},
+        {"CVRKPrInventoryObject", nullptr, Make<CVRKPrInventoryObject>},
+        {"CVRKPrModelObject", nullptr, Make<CVRKPrModelObject>},
+        {"CVRKPrPeriodObject", nullptr, Make<CVRKPrPeriodObject>},
+        {"CVRKDefaultObject", nullptr, Make<CVRKDefaultObject>},
     };
     return cases;
 }

@@ -831,6 +831,141 @@ def node(version=1):
     return out
 
 
+# ---- scheduler records, result rows, the default record ----
+
+def recipe():
+    return i32(V.i()) + f64(V.d()) + f64(V.d()) + cstr("PRD") + cstr("CMP")
+
+
+def tank_relax_count():
+    return i32(V.i()) + i32(2) + i32(0) + i32(-1) + i32(V.i()) + i32(1) + i32(V.i()) + i32(-1)
+
+
+def qr_quality():
+    return cstr("SUL") + doubles([V.d(), 1e30, V.d()])
+
+
+def pr_key_row():
+    return header() + i32(V.i()) + i32(V.i()) + i32(V.i()) + i32(V.i()) + cstr("TAG") + cstr("Description")
+
+
+def pr_unit_operation_material():
+    return (header() + cstr("row") + b"".join(i32(V.i()) for _ in range(6)) + f64(V.d()) + i32(V.i()) +
+            f64(V.d()))
+
+
+def pr_inventory():
+    return header() + cstr("inv") + b"".join(i32(V.i()) for _ in range(5)) + b"".join(f64(V.d()) for _ in range(10))
+
+
+def pr_model():
+    return (header() + cstr("model") + i32(V.i()) + i32(V.i()) + cstr("Refinery") + cstr("/home/model") +
+            i32(V.i()) + cstr("TAG") + cstr("Model description"))
+
+
+def pr_period():
+    return (header() + cstr("period") + i32(V.i()) + i32(V.i()) + i32(V.i()) + cstr("P1") + cstr("First period") +
+            f64(V.d()) + oledate(0, 45000.0) + oledate(0, 45007.0))
+
+
+def ole_text(value, with_time=True):
+    import datetime
+    moment = datetime.datetime(1899, 12, 30) + datetime.timedelta(days=value)
+    return moment.strftime("%d.%m.%Y %H:%M:%S" if with_time else "%d.%m.%Y")
+
+
+Y2000 = 36526.0
+
+
+def default_line(kind, e, prefix):
+    """One line of the default record's dump, from its entries (type, value)."""
+    def num(i):
+        return e[i][1]
+
+    def text(i, k=None):
+        return e[i][1] if k is None else e[i][1][:k]
+
+    def date(i):
+        return ole_text(num(i))
+
+    def day(i):
+        return ole_text(num(i), False)
+
+    def pos(i, k=None):
+        t = "%6.1f" % num(i) if num(i) > 0 else "      "
+        return t if k is None else t[:k]
+
+    def date2000(i):
+        return " " * 19 if num(i) == Y2000 else date(i)
+
+    if kind == 1:
+        return ("%s%4i | %-15s | %s   %s | %6.1f %6.1f %6.1f | %-15s %-15s %-15s | %-15s   |  %i\n"
+                % (prefix, num(0), text(1, 15), date(9), date(10), num(2), num(3), num(4), text(5, 15), text(6, 15),
+                   text(7, 15), text(8, 15), num(11)))
+    if kind == 2:
+        fmt = "%s %4i | %s |    %s    |" + " %3s %6s |" * 9 + "  %i\n"
+        args = [prefix, num(0), date(1), text(2)]
+        for m in range(9):
+            args += [text(3 + m, 3), pos(12 + m, 6)]
+        return fmt % tuple(args + [num(21)])
+    if kind == 3:
+        return "%s%-15s | %s | %s | %6s | %3s \n" % (prefix, text(0, 15), date(1), date(2), pos(3, 6), text(4, 3))
+    if kind == 4:
+        fmt = ("%s%-15s | %-15s | %s | %s | %s |     %1.0f    |" + " %6.1f |" * 7 +
+               "  %-3s  |   %1.0f   |   %1.0f  | %7.1f |" + " %6.1f |" * 15 + "     %9.3f |X|" + " %9.1f |" * 8 + "\n")
+        args = [prefix, text(0, 15), text(1, 15), date2000(2), date2000(3), date2000(4), num(5)]
+        args += [num(i) for i in range(6, 13)]
+        args += [text(13, 3), num(14), num(15), num(31)]
+        args += [num(i) for i in range(16, 31)]
+        args += [num(32)] + [num(i) for i in (33, 37, 34, 35, 36, 38, 39, 40)]
+        return fmt % tuple(args)
+    if kind == 5:
+        return ("%s%-15s | %-15s |  %-3s  | %s | %s | %6s | %-15s | %6s | %6s | %6s | %6s | %6s\n"
+                % (prefix, text(0, 15), text(1, 15), text(2, 3), date(3), date(4), pos(5, 6), text(6, 15), pos(7, 6),
+                   pos(8, 6), pos(9, 6), pos(10, 6), pos(11, 6)))
+    if kind == 6:
+        return ("%s%4i | %-15s | %s   %s | %6.1f |  %-3s  | %6.3f |   %-3s   |  %i |  %s | %-50s \n"
+                % (prefix, num(0), text(1, 15), date(5), date(6), num(2), text(3, 3), num(8), text(4, 15), num(10),
+                   day(9), text(7, 50)))
+    if kind == 7:
+        return ("%s %4i | %-15s | %s |    %s    |  %3s  | %6.3f | %6s |  %i |  %s | %-50s \n"
+                % (prefix, num(0), text(1, 15), date(2), text(3), text(4, 3), num(6), pos(8, 6), num(9), day(7),
+                   text(5, 50)))
+    if kind == 8:
+        return ("%s %4i | %-15s | %-15s |  %3s  | %s | %s |  %i | %6s | %6s | %6s | %6s | %6s | %6s |  %s | %-50s \n"
+                % (prefix, num(0), text(1, 15), text(2, 15), text(3, 3), date(5), date(6), num(14), pos(7), pos(8),
+                   pos(9), pos(10), pos(11), pos(12), day(13), text(4, 50)))
+    return ""
+
+
+def default_entries(kind):
+    """Entries for a kind: integers where it reads integers, texts where it
+    reads texts, dates and numbers elsewhere, with the edge values of pos
+    (0, negative, a value of eight characters) and date2000."""
+    ints = {1: (0, 11), 2: (0, 21), 6: (0, 10), 7: (0, 9), 8: (0, 14)}.get(kind, ())
+    texts = {1: (1, 5, 6, 7, 8), 2: tuple(range(2, 12)), 3: (0, 4), 4: (0, 1, 13), 5: (0, 1, 2, 6),
+             6: (1, 3, 4, 7), 7: (1, 3, 4, 5), 8: (1, 2, 3, 4)}[kind]
+    dates = {1: (9, 10), 2: (1,), 3: (1, 2), 4: (2, 3, 4), 5: (3, 4), 6: (5, 6, 9), 7: (2, 7), 8: (5, 6, 13)}[kind]
+    count = {1: 12, 2: 22, 3: 5, 4: 41, 5: 12, 6: 11, 7: 10, 8: 15}[kind]
+    entries = []
+    for i in range(count):
+        if i in ints:
+            entries.append((VT_I2, -i if i % 2 else i + 1000))
+        elif i in texts:
+            entries.append((VT_BSTR, ("Text%02d-abcdefghijklmnopqrstuvwxyz" % i) * (2 if i % 3 == 0 else 1)))
+        elif i in dates:
+            # 1 January 2000 for the first date of kind 4, whole seconds elsewhere.
+            entries.append((VT_R8, Y2000 if (kind == 4 and i == 2) else 45000.0 + i + (i % 4) * 0.125))
+        else:
+            values = [0.0, -3.5, 123456.0, 12.34, 7.25]
+            entries.append((VT_R8, values[i % len(values)]))
+    return entries
+
+
+def default_record(kind, entries):
+    return header(variants=entries) + i32(kind)
+
+
 # ---- output ----
 
 def write(folder, name, data):
@@ -926,6 +1061,17 @@ def main():
     rec["CVRKNODEPipelineObject"] = node_pipeline("PL9")
     rec["CVRKNODEObject"] = node()
 
+    rec["CRecipeStruct"] = recipe()
+    rec["CTankRelaxCount"] = tank_relax_count()
+    rec["CQrQuality"] = qr_quality()
+    rec["CVRKPrStreamObject"] = pr_key_row()
+    rec["CVRKPrUnitObject"] = pr_key_row()
+    rec["CVRKPrUnitOperationMaterialObject"] = pr_unit_operation_material()
+    rec["CVRKPrInventoryObject"] = pr_inventory()
+    rec["CVRKPrModelObject"] = pr_model()
+    rec["CVRKPrPeriodObject"] = pr_period()
+    rec["CVRKDefaultObject"] = default_record(4, default_entries(4))
+
     for name, data in rec.items():
         write(RECORDS, name + ".bin", data)
 
@@ -960,6 +1106,14 @@ def main():
         for name in names:
             with open(os.path.join(RECORDS, name + ".bin"), "rb") as f:
                 write(os.path.join(HERE, "fuzz", target), "seed-" + name + ".bin", f.read())
+
+    # The default record's eight kinds: one record each and their lines.
+    lines = []
+    for kind in range(1, 9):
+        entries = default_entries(kind)
+        write(RECORDS, "CVRKDefaultObject.kind%d.bin" % kind, default_record(kind, entries))
+        lines.append(default_line(kind, entries, "> "))
+    write(DUMPS, "CVRKDefaultObject.txt", "".join(lines))
 
     periods = ["", "P1", "P2", "P3"]
     sums = (11.5, 12.25, 13.125)
