@@ -365,7 +365,7 @@ void CPlexSolver::ReadMatrixFile()
     ReadOptions();
     const CLpOptions options = m_options;
     const CString advanced = m_advancedBasisName, optimal = m_optimalBasisName;
-    if (!ReadMpsFile(BuildPath("MPSPROB.MPS"), IsMipForm()))
+    if (!ReadMpsFile(BuildPath(runfiles::kMatrix), IsMipForm()))
         Abort("During %s\n%s", "mpsread", (LPCTSTR)LastError());
     // The options belong to this step's file, whatever the reader reset.
     m_options = options;

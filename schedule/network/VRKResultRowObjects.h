@@ -3,6 +3,7 @@
 // and the values of one row under a name, with their records.
 #pragma once
 
+#include "formats/ModelType.h"
 #include "schedule/VRKArchive.h"
 
 // A row of PrStream or PrUnit (the same layout; the name is not archived).
@@ -85,7 +86,7 @@ public:
     int m_nModelID = 0;
     CString m_strModelName;
     CString m_strHomeDirectory;
-    int m_nModelTypeID = 0;
+    int m_nModelTypeID = MODELTYPE_STANDARD;
     CString m_strTag;
     CString m_strDescription;
     CVRKVariantArray m_arrVariants;

@@ -94,7 +94,6 @@ const std::vector<OutsideReference>& OutsideReferences()
         {std::regex(R"(\b(overview|ARCHITECTURE|ENGINE|GUI)\.md\b)"), "a design document outside the repository"},
         // "// 11.-13.": the step numbers of another text standing for what the code does.
         {std::regex(R"(\b[0-9]+\.\s*-\s*[0-9]+\.)"), "numbered steps of another text"},
-        {std::regex(R"(^\s*[0-9]+\.\s*$)"), "a numbered step of another text"},
         // Where a rule comes from, instead of what it is.
         {std::regex(R"(\b(two|both|the)\s+descriptions\b.*\bdiffer|\bown\s+description\b)"),
          "another text that defines it"},
@@ -409,6 +408,22 @@ SourceParts SplitSource(const std::string& text)
 std::vector<LayoutViolation> CheckOutsideReferences(const std::string& file, const std::string& text)
 {
     std::vector<LayoutViolation> findings;
+    // A comment that is only a step number ("// 15.") stands for what the
+    // code does in the words of another text.
+    if (IsCodeFile(file))
+    {
+        static const std::regex stepOnly(R"(^\s*//\s*([0-9]+\.)\s*$)");
+        const std::vector<std::string> raw = Lines(text);
+        for (size_t i = 0; i < raw.size(); ++i)
+        {
+            std::smatch m;
+            if (std::regex_search(raw[i], m, stepOnly))
+                findings.push_back({file, static_cast<int>(i + 1),
+                                    "\"" + m[1].str() +
+                                        "\" points at a numbered step of another text: say what the code does and "
+                                        "why in its own words"});
+        }
+    }
     const std::vector<std::string> lines = IsCodeFile(file) ? CommentAndStringText(text) : Lines(text);
     for (size_t i = 0; i < lines.size(); ++i)
         for (const OutsideReference& ref : OutsideReferences())

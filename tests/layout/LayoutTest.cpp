@@ -163,6 +163,7 @@ TEST(LayoutRules, OutsideReferencesInCommentsAndStrings)
         {"    // 11.-13.\n", true},
         {"    // 15.\n", true},
         {"    // 15. files: one per case\n", false},
+        {"const char* s = \"range 1 to \"\n    \"29.\";\n", false},
         {"// Where two descriptions of a slot differ, the first holds\n", true},
         {"// the names of the service's own description\n", true},
         {"// added by the issue that builds the subsystem\n", true},

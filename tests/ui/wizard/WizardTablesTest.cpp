@@ -89,7 +89,7 @@ struct WizardModel
                                                        COleDateTime::GetCurrentTime()));
         }
         model.SortTables();
-        model.m_settings.m_ModelType.SetValue(1);
+        model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
         InitWizardOptions(options);
         wizard = std::make_unique<CTestWizard>(&options, &model);
     }
