@@ -512,22 +512,9 @@ extern "C" int ReadModelTable(const char* tableName, const char* modelName256, i
     CString label = "Read Table-> " + CString(tableName ? engtext::FromField(tableName, 8) : CString());
     CTimingTrace trace(label.GetString());
 
-    EngineTableRequest req;
-    req.maxRows = maxRows;
-    req.maxColumns = maxColumns;
-    req.valueCapacity = valueCapacity;
-    req.rowKeyWidth = rowKeyWidth;
-    req.columnKeyWidth = columnKeyWidth;
-    req.textWidth = textWidth;
-    req.rows = rows;
-    req.columns = columns;
-    req.textColumns = textColumns;
-    req.rowKeys = rowKeys;
-    req.columnKeys = columnKeys;
-    req.texts = texts;
-    req.values = values;
-    req.errorKey8 = errorKey8;
-    req.errorColumn8 = errorColumn8;
+    const EngineTableRequest req =
+        MakeTableRequest(maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth, textWidth, rows, columns,
+                         textColumns, rowKeys, columnKeys, texts, values, errorKey8, errorColumn8);
 
     CString reason;
     if (tableName == nullptr)

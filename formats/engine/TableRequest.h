@@ -91,3 +91,28 @@ struct EngineTableRequest
     char* errorKey8 = nullptr; // 8 characters, blank-padded
     char* errorColumn8 = nullptr;
 };
+
+// The request made of the table request slot's arguments, in their order.
+inline EngineTableRequest MakeTableRequest(int maxRows, int maxColumns, int valueCapacity, int rowKeyWidth,
+                                           int columnKeyWidth, int textWidth, int* rows, int* columns, int* textColumns,
+                                           char* rowKeys, char* columnKeys, char* texts, float* values, char* errorKey8,
+                                           char* errorColumn8)
+{
+    EngineTableRequest req;
+    req.maxRows = maxRows;
+    req.maxColumns = maxColumns;
+    req.valueCapacity = valueCapacity;
+    req.rowKeyWidth = rowKeyWidth;
+    req.columnKeyWidth = columnKeyWidth;
+    req.textWidth = textWidth;
+    req.rows = rows;
+    req.columns = columns;
+    req.textColumns = textColumns;
+    req.rowKeys = rowKeys;
+    req.columnKeys = columnKeys;
+    req.texts = texts;
+    req.values = values;
+    req.errorKey8 = errorKey8;
+    req.errorColumn8 = errorColumn8;
+    return req;
+}

@@ -80,23 +80,8 @@ struct Buffers
     // The buffers as one table request.
     EngineTableRequest Request()
     {
-        EngineTableRequest req;
-        req.maxRows = maxRows;
-        req.maxColumns = maxColumns;
-        req.valueCapacity = valueCapacity;
-        req.rowKeyWidth = rowKeyWidth;
-        req.columnKeyWidth = columnKeyWidth;
-        req.textWidth = textWidth;
-        req.rows = &rows;
-        req.columns = &columns;
-        req.textColumns = &textColumns;
-        req.rowKeys = RowKeys();
-        req.columnKeys = ColumnKeys();
-        req.texts = Texts();
-        req.values = Values();
-        req.errorKey8 = error1;
-        req.errorColumn8 = error2;
-        return req;
+        return MakeTableRequest(maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth, textWidth, &rows,
+                                &columns, &textColumns, RowKeys(), ColumnKeys(), Texts(), Values(), error1, error2);
     }
 
     int Read(const CString& table, const char* model = "")

@@ -25,19 +25,9 @@ struct PseudoTableBuffers
         columnKeys.assign(size(maxColumns, columnKeyWidth), kGuardByte);
         texts.assign(size(maxRows, textWidth), kGuardByte);
         values.assign(static_cast<std::size_t>(valueCapacity > 0 ? valueCapacity : 0) + kGuard, 1e30f);
-        req.maxRows = maxRows;
-        req.maxColumns = maxColumns;
-        req.valueCapacity = valueCapacity;
-        req.rowKeyWidth = rowKeyWidth;
-        req.columnKeyWidth = columnKeyWidth;
-        req.textWidth = textWidth;
-        req.rows = &rows;
-        req.columns = &columns;
-        req.textColumns = &textColumns;
-        req.rowKeys = rowKeys.data();
-        req.columnKeys = columnKeys.data();
-        req.texts = texts.data();
-        req.values = values.data();
+        req = MakeTableRequest(maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth, textWidth, &rows,
+                               &columns, &textColumns, rowKeys.data(), columnKeys.data(), texts.data(), values.data(),
+                               nullptr, nullptr);
     }
 
     std::string RowKey(int r) const { return std::string(rowKeys.data() + r * req.rowKeyWidth, req.rowKeyWidth); }

@@ -118,24 +118,22 @@ TEST(OdbcTbl, ReadsTypedRowsThroughTheDriverManager)
 TEST(OdbcTbl, NumbersNoTableCanHoldAreRefused)
 {
     ASSERT_TRUE(HaveSqliteOdbc());
-    for (double bad : CDbTestFile::kBadPrices)
+    auto read = [](double price, const char* keyValues, CIoRowArray& rows)
     {
-        SCOPED_TRACE(bad);
         CDbTestFile file;
-        file.AddPrice("P9", bad);
+        file.AddPrice("P9", price);
         OdbcSource source(file);
         std::unique_ptr<CIoTableDescription> d(DsnTable(source.Name(), "Crude Prices"));
         CColumnArray keys, data;
+        return ReadTableOdbc(*d, "ROWNAMES", keyValues, "PRICE", keys, data, rows);
+    };
+    for (double bad : CDbTestFile::kBadPrices)
+    {
         CIoRowArray rows;
-        EXPECT_NE(0, ReadTableOdbc(*d, "ROWNAMES", "*", "PRICE", keys, data, rows));
+        EXPECT_NE(0, read(bad, "*", rows)) << bad;
     }
-    CDbTestFile file;
-    file.AddPrice("P9", CDbTestFile::kLargestPrice);
-    OdbcSource source(file);
-    std::unique_ptr<CIoTableDescription> d(DsnTable(source.Name(), "Crude Prices"));
-    CColumnArray keys, data;
     CIoRowArray rows;
-    ASSERT_EQ(0, ReadTableOdbc(*d, "ROWNAMES", "P9", "PRICE", keys, data, rows));
+    ASSERT_EQ(0, read(CDbTestFile::kLargestPrice, "P9", rows));
     ASSERT_EQ(1, rows.GetSize());
     EXPECT_DOUBLE_EQ(CDbTestFile::kLargestPrice, rows.At(0)->dataCells.At(0)->GetAsDouble());
 }
