@@ -107,8 +107,7 @@ CString LoadCode(Record& record, const CQuorIoTable& table, int nRow, int nRowNa
 BOOL CQuorWizard::ReadPeriodsTable()
 {
     m_periods.DeleteAll();
-    const int type = m_pModel->m_settings.m_ModelType.GetValue();
-    if (type != 1 && type != 3)
+    if (!m_pModel->IsPeriodic())
     {
         m_bPeriodsFound = TRUE;
         return TRUE;
