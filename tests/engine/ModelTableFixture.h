@@ -12,6 +12,7 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 #include "engine/ModelTableReader.h"
+#include "formats/engine/TableRequest.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"

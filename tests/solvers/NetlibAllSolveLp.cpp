@@ -1,7 +1,7 @@
 // The whole Netlib set through the solve entry on both solver paths. Every
 // problem is reported; none is skipped silently.
 #include "tests/support/NetlibData.h"
-#include "NetlibExpectations.h"
+#include "tests/support/NetlibExpectations.h"
 #include "SolverTestSupport.h"
 
 #include "solvers/SolveLp.h"

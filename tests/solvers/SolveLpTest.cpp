@@ -1,7 +1,7 @@
 // The solve entry through both solver paths: Netlib problems in the run form,
 // step keywords, result codes, the MIP protocol and the matrix update file.
 #include "tests/support/NetlibData.h"
-#include "NetlibExpectations.h"
+#include "tests/support/NetlibExpectations.h"
 #include "SolverTestSupport.h"
 
 #include "app/core/QUOR32App.h"

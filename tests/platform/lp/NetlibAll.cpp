@@ -1,7 +1,7 @@
 // The whole Netlib LP set through the solver's reader and the neutral
 // solver: each objective within a relative 1e-6 of the published optimum.
 #include "tests/support/NetlibData.h"
-#include "NetlibExpectations.h"
+#include "tests/support/NetlibExpectations.h"
 
 #include <gtest/gtest.h>
 

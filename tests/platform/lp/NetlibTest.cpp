@@ -1,7 +1,7 @@
 // A fast subset of the Netlib set: small problems that cover ranges, bounds
 // of every kind, free rows and an objective constant, by each LP method.
 #include "tests/support/NetlibData.h"
-#include "NetlibExpectations.h"
+#include "tests/support/NetlibExpectations.h"
 
 #include <gtest/gtest.h>
 
