@@ -755,6 +755,8 @@ void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
     const bool mip = theApp.m_bMipModel != 0;
     if (!OpenSiWarningsListing(m_model, outcome.caseNumber))
         Abort("Execution aborted: the SI warnings listing could not be written in " + m_folder.Folder());
+    if (mip)
+        WriteRunMessage("M1: recursion passes with the integer columns relaxed", RUNMSG_INFO);
     if (!RecursionPasses(outcome, start, mip ? "MIPMODEL" : "", mip ? "M1  " : "    "))
         return;
     // The integer phase: the MIP is solved once the LP passes have converged
@@ -762,6 +764,7 @@ void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
     if (!mip || m_lastSolve != SOLVELP_OPTIMAL)
         return;
     Step("solve");
+    WriteRunMessage("MIPSOLVE: the integer solve", RUNMSG_INFO);
     const int r = Solve("MIPSOLVE");
     m_mipSolved = true;
     if (r < 0 || r > 3 || (r == SOLVELP_FAILED && m_runCases))
@@ -772,6 +775,7 @@ void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
     }
     if (r == SOLVELP_FAILED)
         Abort("Execution aborted: the integer solve failed");
+    WriteRunMessage("M2: recursion passes with the integer columns fixed", RUNMSG_INFO);
     RecursionPasses(outcome, start, "MIPMODEL", "M2  ");
 }
 

@@ -257,14 +257,47 @@ bool EngineRunFixture::SolveBaseAgain()
     return Solve(true).result == 1;
 }
 
-SolveResult EngineRunFixture::Solve(bool load)
+namespace
 {
-    std::ofstream(File("CONFIG.LPS"), std::ios::binary) << "PROBLEM       =MPSPROB.MPS\n"
-                                                           "SOLUTION      =SOLUTION.FIL\n"
-                                                           "MIN-MAX       =MAX\n"
-                                                           "ILAST = 0\n";
+// The solve settings; a MIP's integrality tolerance tight enough that a
+// binary's rounding does not show in the objective's ninth digit.
+void WriteSolveConfig(const std::string& path, bool mip = false)
+{
+    std::ofstream(path, std::ios::binary) << "PROBLEM       =MPSPROB.MPS\n"
+                                             "SOLUTION      =SOLUTION.FIL\n"
+                                             "MIN-MAX       =MAX\n"
+                                             "ILAST = 0\n"
+                                          << (mip ? "EPSINT = 1e-9\n" : "");
     theApp.m_solveCount = -1;
     theApp.m_bStopRequested = false;
+}
+} // namespace
+
+bool EngineRunFixture::LoadMipBaseAgain()
+{
+    std::filesystem::remove(File("MODIFY.DAT"));
+    std::filesystem::remove(File("lpcommon.sol"));
+    WriteSolveConfig(File("CONFIG.LPS"), true);
+    return SolveLp(Folder().string().c_str(), "nul", "MIPLOAD", false) == 1;
+}
+
+SolveResult EngineRunFixture::SolveMip(bool load)
+{
+    WriteSolveConfig(File("CONFIG.LPS"), true);
+    SolveResult r;
+    const std::string folder = Folder().string();
+    if (load)
+        r.load = SolveLp(folder.c_str(), "nul", "MIPLOAD", false);
+    if (SolveLp(folder.c_str(), "nul", "MIPMODEL", false) != 1)
+        return r;
+    r.result = SolveLp(folder.c_str(), "nul", "MIPSOLVE", false);
+    r.objective = theApp.m_lastObjectiveValue;
+    return r;
+}
+
+SolveResult EngineRunFixture::Solve(bool load)
+{
+    WriteSolveConfig(File("CONFIG.LPS"));
     SolveResult r;
     const std::string folder = Folder().string();
     if (load)

@@ -51,6 +51,12 @@ protected:
     EngineCallResult Validate(const char* listing);
     // LOAD, then one LP step, as the first case of a run.
     SolveResult Solve(bool load = true);
+    // The integer phase of a run: MIPLOAD (when load), the relaxed MIPMODEL
+    // step, then MIPSOLVE; the result and objective of MIPSOLVE.
+    SolveResult SolveMip(bool load = true);
+    // The base problem loaded again for the next case, as a run restores
+    // the files it saved after its first MIPLOAD; true when loaded.
+    bool LoadMipBaseAgain();
     // The base problem solved again from scratch (no MODIFY.DAT, no saved
     // solver state), as a run restores it before each case; true when solved.
     bool SolveBaseAgain();
