@@ -454,21 +454,27 @@ def glpsol_lines(model, data_files, data_text):
     return lines
 
 
+def write_twin_expected(path, title, model, data_file, cases):
+    """The twin's optimum and activities per case, as the tests read them."""
+    with open(path, "w", newline="\n") as f:
+        f.write("# %s per case: %s with\n"
+                "# %s solved by glpsol, written by make_engine_models.py.\n"
+                "# A case line: name, table, row, column, value of the change (- for the\n"
+                "# base), the MathProg parameter and its value; then the optimum and the\n"
+                "# activities of the generated matrix's columns.\n"
+                % (title, os.path.basename(model), os.path.basename(data_file)))
+        for name, table, row, column, value, param, pvalue in [("base", "-", "-", "-", "-", "-", "-")] + cases:
+            data = "data;\n" + ("param %s := %s;\n" % (param, pvalue) if param != "-" else "") + "end;\n"
+            f.write("case %s %s %s %s %s %s %s\n" % (name, table, row, column, value, param, pvalue))
+            for line in glpsol_lines(model, [data_file], data):
+                f.write(line + "\n")
+
+
 def weight_model():
     write_model(os.path.join(MODELS, "standard-weight"), WEIGHT_TABLES,
                 [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
-    model = os.path.join(HERE, "weight.mod")
-    with open(os.path.join(HERE, "weight-expected.txt"), "w", newline="\n") as f:
-        f.write("# The weight-basis refinery (standard-weight) per case: weight.mod with\n"
-                "# weight.dat solved by glpsol, written by make_engine_models.py.\n"
-                "# A case line: name, table, row, column, value of the change (- for the\n"
-                "# base), the MathProg parameter and its value; then the optimum and the\n"
-                "# activities of the generated matrix's columns.\n")
-        for name, table, row, column, value, param, pvalue in [("base", "-", "-", "-", "-", "-", "-")] + WEIGHT_CASES:
-            data = "data;\n" + ("param %s := %s;\n" % (param, pvalue) if param != "-" else "") + "end;\n"
-            f.write("case %s %s %s %s %s %s %s\n" % (name, table, row, column, value, param, pvalue))
-            for line in glpsol_lines(model, [os.path.join(HERE, "weight.dat")], data):
-                f.write(line + "\n")
+    write_twin_expected(os.path.join(HERE, "weight-expected.txt"), "The weight-basis refinery (standard-weight)",
+                        os.path.join(HERE, "weight.mod"), os.path.join(HERE, "weight.dat"), WEIGHT_CASES)
 
 
 def weight_with_errors():
@@ -524,18 +530,8 @@ def mip_model():
     tables = mip_tables()
     write_model(os.path.join(MODELS, "standard-mip"), [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
-    model = os.path.join(HERE, "mip.mod")
-    with open(os.path.join(HERE, "mip-expected.txt"), "w", newline="\n") as f:
-        f.write("# The mixed-integer refinery (standard-mip) per case: mip.mod with\n"
-                "# standard.dat solved by glpsol, written by make_engine_models.py.\n"
-                "# A case line: name, table, row, column, value of the change (- for the\n"
-                "# base), the MathProg parameter and its value; then the optimum and the\n"
-                "# activities of the generated matrix's columns.\n")
-        for name, table, row, column, value, param, pvalue in [("base", "-", "-", "-", "-", "-", "-")] + MIP_CASES:
-            data = "data;\n" + ("param %s := %s;\n" % (param, pvalue) if param != "-" else "") + "end;\n"
-            f.write("case %s %s %s %s %s %s %s\n" % (name, table, row, column, value, param, pvalue))
-            for line in glpsol_lines(model, [os.path.join(HERE, "standard.dat")], data):
-                f.write(line + "\n")
+    write_twin_expected(os.path.join(HERE, "mip-expected.txt"), "The mixed-integer refinery (standard-mip)",
+                        os.path.join(HERE, "mip.mod"), os.path.join(HERE, "standard.dat"), MIP_CASES)
 
 
 def mip_with_errors():

@@ -1,6 +1,8 @@
 #include "EngineRunFixture.h"
 #include "tests/support/TestData.h"
 
+#include "formats/SolutionFile.h"
+
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "cases/AssembledCase.h"
@@ -21,6 +23,8 @@
 #include "tables/WksTbl.h"
 #include "util/MessageBoxes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -305,6 +309,23 @@ SolveResult EngineRunFixture::Solve(bool load)
     r.result = SolveLp(folder.c_str(), "nul", "", false);
     r.objective = theApp.m_lastObjectiveValue;
     return r;
+}
+
+void EngineRunFixture::ExpectActivities(const std::map<std::string, double>& want) const
+{
+    SolutionFileData data;
+    CString error;
+    ASSERT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
+    std::map<std::string, double> got;
+    for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+        got[data.records[i].name.str()] = data.records[i].values[0];
+    for (const auto& [name, value] : want)
+    {
+        const auto it = got.find(name);
+        ASSERT_NE(it, got.end()) << name;
+        EXPECT_LE(std::fabs(it->second - value), 1e-6 * std::max(1.0, std::fabs(value)))
+            << name << " " << it->second << " expected " << value;
+    }
 }
 
 std::vector<EngineRunFixture::Message> EngineRunFixture::EngineMessages() const

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ protected:
     // The base problem solved again from scratch (no MODIFY.DAT, no saved
     // solver state), as a run restores it before each case; true when solved.
     bool SolveBaseAgain();
+
+    // Each named column's activity in SOLUTION.FIL equals the value given
+    // (relative 1e-6); a failed expectation names the column.
+    void ExpectActivities(const std::map<std::string, double>& want) const;
 
     // Messages the engine gave through slot 57 since the last call.
     struct Message

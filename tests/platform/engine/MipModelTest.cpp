@@ -9,7 +9,6 @@
 #include "EngineRunFixture.h"
 #include "WeightExpected.h"
 
-#include "formats/SolutionFile.h"
 #include "platform/lp/MpsModel.h"
 #include "platform/lp/MpsReader.h"
 
@@ -36,21 +35,7 @@ bool Near(double a, double b)
 class MipModel : public EngineRunFixture
 {
 protected:
-    void CheckActivities(const WeightCase& want)
-    {
-        SolutionFileData data;
-        CString error;
-        ASSERT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
-        std::map<std::string, double> got;
-        for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
-            got[data.records[i].name.str()] = data.records[i].values[0];
-        for (const auto& [name, value] : want.activities)
-        {
-            const auto it = got.find(name);
-            ASSERT_NE(it, got.end()) << name;
-            EXPECT_TRUE(Near(it->second, value)) << name << " " << it->second << " expected " << value;
-        }
-    }
+    void CheckActivities(const WeightCase& want) { ExpectActivities(want.activities); }
     bool HasMessage(const std::string& table, const std::string& row, const std::string& column,
                     const std::string& words) const
     {
