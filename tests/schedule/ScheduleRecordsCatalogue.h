@@ -114,6 +114,7 @@ inline const std::vector<RecordCase>& RecordCases()
         {"CVRKNODEPoolObject", nullptr, Make<CVRKNODEPoolObject>},
         {"CVRKMischungObject", nullptr, Make<CVRKMischungObject>},
         {"CVRKLinefillObject", nullptr, Make<CVRKLinefillObject>},
+        {"CVRKLinefillObject.long", nullptr, Make<CVRKLinefillObject>},
         {"CVRKShipObject", nullptr, [] { return std::make_unique<CVRKShipObject>(3); }},
         {"CVRKNODEPipelineObject", nullptr, [] { return std::make_unique<CVRKNODEPipelineObject>(5); }},
         {"CVRKNODEObject", nullptr, Make<CVRKNODEObject>},
