@@ -92,7 +92,7 @@ struct PoolEstimate
 struct GeneratedModel
 {
     LpMatrix matrix;
-    std::deque<InputTable> tables;    // in the order read (stable addresses)
+    std::deque<InputTable> tables;         // in the order read (stable addresses)
     std::vector<std::string> listedTables; // the model's table list as the host gave it
     // Tables asked for that the host said the model lacks, each with the
     // number of tables read before it was asked for.
