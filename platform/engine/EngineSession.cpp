@@ -18,6 +18,7 @@
 #include "platform/engine/TableCacheOutput.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -54,6 +55,14 @@ struct FileOutcome
     std::string error;
 };
 
+// A number as the order file holds it: whole numbers without a point.
+std::string OrderNumber(double v)
+{
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10).ptr;
+    return std::string(buf, end);
+}
+
 int CountErrors(const std::vector<EngineIssue>& issues)
 {
     return static_cast<int>(std::count_if(issues.begin(), issues.end(), [](const EngineIssue& i) { return i.error; }));
@@ -76,7 +85,7 @@ void EngineSession::RemoveGeneratedFiles() const
 {
     GenerationKeeper::Forget();
     for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
-                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits})
+                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder})
         m_host.RemoveRunFile(name);
     for (const std::string& name : CaseTableCacheFileNames())
         m_host.RemoveRunFile(name);
@@ -102,6 +111,32 @@ bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std:
     }
     CString err;
     if (!WriteProcLimFile(Path(m_host.RunFile(runfiles::kProcessLimits)), bounds, err))
+    {
+        error = err.str();
+        return false;
+    }
+    return true;
+}
+
+bool EngineSession::WriteMipOrder(const GeneratedModel& model, std::string& error) const
+{
+    if (model.priorities.empty())
+    {
+        m_host.RemoveRunFile(runfiles::kMipOrder);
+        return true;
+    }
+    std::string text = "NAME          MIPORD\n";
+    for (const MipPriority& p : model.priorities)
+    {
+        text += p.direction == 'U' ? " UP " : (p.direction == 'D' ? " DN " : "    ");
+        text += p.column;
+        text += std::string(p.column.size() < 10 ? 10 - p.column.size() : 1, ' ');
+        text += OrderNumber(p.priority);
+        text += '\n';
+    }
+    text += "ENDATA\n";
+    CString err;
+    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kMipOrder)), text, err))
     {
         error = err.str();
         return false;
@@ -175,6 +210,11 @@ int EngineSession::Generate()
         RemoveGeneratedFiles();
         return FileError(err.str());
     }
+    if (!WriteMipOrder(model, error))
+    {
+        RemoveGeneratedFiles();
+        return FileError(error);
+    }
     if (!WriteCaseState(m_host.CurrentCase(), 0, error))
         return FileError(error);
     m_host.RemoveRunFile(runfiles::kRecurse);
@@ -222,8 +262,9 @@ int EngineSession::NextCase()
         m_host.Log("Case " + std::to_string(current) + " skipped: it needs structure the base matrix lacks", 1);
         return ENGINE_SKIP;
     }
-    // The results of the case describe the case: its tables go into the cache.
-    if (!WriteCache(model, current, error))
+    // The results of the case describe the case: its tables go into the
+    // cache, its branching priorities into the order file.
+    if (!WriteCache(model, current, error) || !WriteMipOrder(model, error))
         return FileError(error);
     CString err;
     std::vector<ModifyRecord> records = diff.records;

@@ -89,6 +89,16 @@ struct PoolEstimate
     double value = 0;
 };
 
+// A branching priority of an integer column, as MIPORD.DAT lists it: the
+// larger number is branched on first; the direction U (up), D (down) or
+// blank (the solver's choice).
+struct MipPriority
+{
+    std::string column;
+    double priority = 0;
+    char direction = ' ';
+};
+
 struct GeneratedModel
 {
     LpMatrix matrix;
@@ -121,6 +131,7 @@ struct GeneratedModel
     bool standardModel = false;              // any table of the standard model was generated
     std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
     std::vector<PenaltyColumn> penalties;    // in the order generated
+    std::vector<MipPriority> priorities;     // PRIORITY cells, then the MIP table's ORDER (one per column)
 
     bool WeightBalanced(const std::string& stream) const
     {

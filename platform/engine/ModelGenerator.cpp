@@ -120,6 +120,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateBlenderCapacities();
         GenerateRowsTable();
         GenerateBoundsTable();
+        GenerateMipTable();
         ApplyVirtualPoolExclusions();
         GenerateRecursion();
         CheckBalances();
@@ -267,6 +268,7 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
     const bool utility = std::string(balancePrefix) == "UBAL";
     const char* const boundKinds[] = {"MIN", "MAX", "FIX"};
     const int boundColumns[] = {t->FindColumn("MIN"), t->FindColumn("MAX"), t->FindColumn("FIX")};
+    const int priority = t->FindColumn("PRIORITY");
     std::string name;
     for (int r = 0; r < t->RowCount(); ++r)
     {
@@ -288,6 +290,7 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         for (int k = 0; k < 3; ++k)
             if (t->Has(r, boundColumns[k]))
                 ApplyBoundCell(m.Column(col), boundKinds[k], t->Value(r, boundColumns[k]));
+        ApplyPriorityCell(*t, r, priority, col);
         (purchase ? m_model->purchases : m_model->sales).push_back(name);
     }
 }
