@@ -49,7 +49,7 @@ CRecursion::CRecursion(CQuorModelFile* model) : m_model(model)
     exporter->m_pMainModel = model;
     exporter->m_nExportKind = CQuorDbExport::EXPORT_SMC;
     m_readTable = [exporter, model](const CString& name, CTableFilTable& table, BOOL report)
-    { return exporter->ReadFilTable(name, model, table, report); };
+    { return exporter->RunFolder().ReadFilTable(name, model, table, report); };
 }
 
 BOOL CRecursion::ReadTable(const char* name, CTableFilTable& table, BOOL report) const
