@@ -74,6 +74,8 @@ public:
     void ClearTableMap(const CQuorModelFile* pModel);
     // The model's index and summary as last read; created empty on first use.
     CTableMapCache& GetTableMapCache(const CQuorModelFile* pModel);
+    // A model file that goes: its index goes with it.
+    void ForgetModel(const CQuorModelFile* pModel) { m_tableMaps.erase(pModel); }
 
     // Per-case form.
     int GetMatrixCaseNumber() const;
