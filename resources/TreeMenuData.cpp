@@ -7,8 +7,8 @@
 
 #define QUOR_TREE_HELP "57669 \"Context Sensitive &Help\\tShift-F1\""
 #define QUOR_WORKBOOK_ITEMS                                                                                            \
-    "32925 \"&Add Tables in a Workbook\\tIns\"; 32926 \"&Remove Tables in a Workbook\\tDel\"; 33110 \"Re&name a "       \
-    "Workbook\"; 32935 \"&Suppress whole Workbook\"; 32936 \"&Unsuppress whole Workbook\"; 33031 \"Suppress &All "      \
+    "32925 \"&Add Tables in a Workbook\\tIns\"; 32926 \"&Remove Tables in a Workbook\\tDel\"; 33110 \"Re&name a "      \
+    "Workbook\"; 32935 \"&Suppress whole Workbook\"; 32936 \"&Unsuppress whole Workbook\"; 33031 \"Suppress &All "     \
     "Spreadsheet Tables...\""
 
 const std::vector<std::pair<UINT, const char*>>& TreeMenuTexts()
@@ -27,10 +27,10 @@ const std::vector<std::pair<UINT, const char*>>& TreeMenuTexts()
         {192, "\"Solution Spreadsheet Popup\": 32897 \"&Open\\tEnter\" | " QUOR_TREE_HELP},
         {193, "\"MPSPROB_POPUP\": 32908 \"&Open\"; 32907 \"&Analyze\\tEnter\"; 33014 \"&Recursion Validation...\"; "
               "33016 \"&NLP Export...\"; 33032 \"&Simplify MPS...\"; 33106 \"Solution &Browser...\" | " QUOR_TREE_HELP},
-        {194, "\"Bad Table Popup\": 32898 \"Remove\\tDel\"; 32904 \"&Suppress\"; 32928 \"Edit &Label\\tF2\" | "
-              QUOR_TREE_HELP},
-        {200, "\"Setting Popup\": 32902 \"&Edit...\\tEnter\"; 33293 \"Non-DefaultSettings...\\tShift-Enter\" | "
-              QUOR_TREE_HELP},
+        {194, "\"Bad Table Popup\": 32898 \"Remove\\tDel\"; 32904 \"&Suppress\"; 32928 \"Edit &Label\\tF2\" "
+              "| " QUOR_TREE_HELP},
+        {200, "\"Setting Popup\": 32902 \"&Edit...\\tEnter\"; 33293 \"Non-DefaultSettings...\\tShift-Enter\" "
+              "| " QUOR_TREE_HELP},
         {202, "\"Servers Popup\": 32938 \"&Add Server...\\tIns\"; 33039 \"&Suppress All Servers\"; 33040 \"&Unsuppress "
               "All Servers\" | " QUOR_TREE_HELP},
         {259, "\"Server Popup\": 32975 \"&Edit...\\tEnter\"; 32976 \"&Copy\"; 32977 \"&Suppress\\tAlt-S\"; 32974 "
@@ -45,9 +45,10 @@ const std::vector<std::pair<UINT, const char*>>& TreeMenuTexts()
         {267, "\"Database Tables Popup\": 33013 \"&Open Database\" | " QUOR_TREE_HELP},
         {304, "\"Table Popup\": 33356 \" &Manage Assay Data\" | " QUOR_WORKBOOK_ITEMS
               "; 32931 \"&Change a directory name in the model tree...\" | " QUOR_TREE_HELP},
-        {840, "\"Equation Group Popup\": 33142 \"&Add Non-Linear Equation\"; 33397 \"Import from Excel...\"; 33396 "
-              "\"Export to Excel...\"; 33143 \"&Create Equation Group\"; 33155 \"Edit Equation Group...\"; 33156 \"Copy "
-              "Equation Group\"; 33152 \"Suppress Equation Group\"; 33150 \"&Remove Equation Group\" | " QUOR_TREE_HELP},
+        {840,
+         "\"Equation Group Popup\": 33142 \"&Add Non-Linear Equation\"; 33397 \"Import from Excel...\"; 33396 "
+         "\"Export to Excel...\"; 33143 \"&Create Equation Group\"; 33155 \"Edit Equation Group...\"; 33156 \"Copy "
+         "Equation Group\"; 33152 \"Suppress Equation Group\"; 33150 \"&Remove Equation Group\" | " QUOR_TREE_HELP},
         {841, "\"NL Equation Popup\": 33144 \"&Edit...\\tEnter\"; 33145 \"&Copy\"; 33146 \"&Remove\\tDel\"; 33147 "
               "\"&Suppress\\tAtl+S\" | " QUOR_TREE_HELP},
         {842, "\"Assay Tables Popup\": 33356 \"&Manage Assay Data\"; 32896 \"&Add\\tIns\" | " QUOR_TREE_HELP},
@@ -63,15 +64,15 @@ const std::vector<std::pair<UINT, const char*>>& TreeMenuTexts()
         {847, "\"Variable Popup\": 33185 \"Modify\" | " QUOR_TREE_HELP},
         {848, "\"Settings Popup\": submenu \"Model &Type\" (32911 \"&Standard\"; 32912 \"&Periodic\"; 32973 "
               "\"Periodic QUOR-S&X\"; 32913 \"&Global\"; 32914 \"G&lobal Periodic\"); submenu \"Output Spreadsheet "
-              "&Extension\" (32918 \"Xls\"; 32929 \"Xlsx\"; 32919 \"Xlw\") | 33289 \"Non-Default Settings\\tEnter\" | "
-              QUOR_TREE_HELP},
+              "&Extension\" (32918 \"Xls\"; 32929 \"Xlsx\"; 32919 \"Xlw\") | 33289 \"Non-Default Settings\\tEnter\" "
+              "| " QUOR_TREE_HELP},
         {849, "\"Parameter Popup\": 33186 \"Modify\" | " QUOR_TREE_HELP},
         {15200, "\"Submodel Table Popup\": 33338 \"Refresh Submodel Tables\" | " QUOR_WORKBOOK_ITEMS
-                "; 32931 \"&Change a directory name in the model tree...\" | 33402 \"Planning Model Update\" | "
-                QUOR_TREE_HELP},
+                "; 32931 \"&Change a directory name in the model tree...\" | 33402 \"Planning Model Update\" "
+                "| " QUOR_TREE_HELP},
         {15201, "\"Assay Tables Popup\": 33358 \"&Manage Microcut Data\"; 32896 \"&Add\\tIns\" | " QUOR_TREE_HELP},
-        {15202, "\"Report Popup\": 32899 \"&Open\\tEnter\" | 33363 \"&Copy\"; 33364 \"&Delete\"; 33365 \"&Rename\" | "
-                QUOR_TREE_HELP},
+        {15202, "\"Report Popup\": 32899 \"&Open\\tEnter\" | 33363 \"&Copy\"; 33364 \"&Delete\"; 33365 \"&Rename\" "
+                "| " QUOR_TREE_HELP},
         {15203, "\"Tables Popup\": 32896 \"&Add\\tIns\" | 33402 \"Planning Model Update\" | " QUOR_TREE_HELP},
     };
     return menus;

@@ -137,13 +137,13 @@ CString OutputGroupTopic(const TreeHelpFacts& item, const CString& key)
 {
     if (key == TreeString(152))
     {
-        const bool underSolutionFiles = item.parentLabel == TreeString(110) ||
-                                        (item.hasGrandparent && item.grandparentLabel == TreeString(110));
+        const bool underSolutionFiles =
+            item.parentLabel == TreeString(110) || (item.hasGrandparent && item.grandparentLabel == TreeString(110));
         return underSolutionFiles ? "CaseComparison_wks" : "CaseComparisonSpreadSheet";
     }
     if (key.GetLength() > 1 && key[0] == '!')
-        for (const char* name : {"!PGUESS", "!PDIST", "!ROWS", "!PRODRAT", "!UNITOPS", "!YIELDS", "!YQUAL", "!RECIPES",
-                                 "!UBLEND"})
+        for (const char* name :
+             {"!PGUESS", "!PDIST", "!ROWS", "!PRODRAT", "!UNITOPS", "!YIELDS", "!YQUAL", "!RECIPES", "!UBLEND"})
             if (key == name)
                 return "_" + key.Mid(1) + "_wks";
     for (const char* name : {"SDMAP", "SDSUM", "PRMAP", "BLMAP", "UTMAP", "SPRICE", "PROWS", "SPRICES"})

@@ -22,7 +22,10 @@ TreeMenuChoice ChooseItemMenu(const TreeItemFacts& item)
             choice.menu = 182;
         return choice;
     case IMG_MODEL_SETTINGS: choice.menu = 848; return choice;
-    case IMG_FILE_NO_ICON: choice.menu = 194; choice.flag = true; return choice;
+    case IMG_FILE_NO_ICON:
+        choice.menu = 194;
+        choice.flag = true;
+        return choice;
     case IMG_TABLES:
         if (label == TreeString(61450) || item.parentLabel.CompareNoCase(TreeString(61450)) == 0)
             return choice;
@@ -36,9 +39,14 @@ TreeMenuChoice ChooseItemMenu(const TreeItemFacts& item)
     case IMG_SOLUTION_FILES: choice.menu = item.accessOutput && label == TreeString(151) ? 267 : 191; return choice;
     case IMG_OUTPUT_GROUP:
     case IMG_RESULTS_TABLE: choice.menu = 191; return choice;
-    case IMG_DISABLED_SOURCE: choice.menu = 184; choice.flag = true; return choice;
+    case IMG_DISABLED_SOURCE:
+        choice.menu = 184;
+        choice.flag = true;
+        return choice;
     case IMG_LISTING:
-    case IMG_HTML: choice.menu = item.grandparentLabel.CompareNoCase(TreeString(1947)) == 0 ? 15202 : 185; return choice;
+    case IMG_HTML:
+        choice.menu = item.grandparentLabel.CompareNoCase(TreeString(1947)) == 0 ? 15202 : 185;
+        return choice;
     case IMG_REPORTS: choice.menu = 188; return choice;
     case IMG_FLOWSHEET: choice.menu = 187; return choice;
     case IMG_FLOWSHEET_MISSING:
@@ -58,14 +66,26 @@ TreeMenuChoice ChooseItemMenu(const TreeItemFacts& item)
         return choice;
     }
     case IMG_SERVER:
-    case IMG_SERVER_DISABLED: choice.menu = 259; choice.flag = item.image == IMG_SERVER_DISABLED; return choice;
+    case IMG_SERVER_DISABLED:
+        choice.menu = 259;
+        choice.flag = item.image == IMG_SERVER_DISABLED;
+        return choice;
     case IMG_TIBO_TABLE:
-    case IMG_TIBO_TABLE_DISABLED: choice.menu = 261; choice.flag = item.image == IMG_TIBO_TABLE_DISABLED; return choice;
+    case IMG_TIBO_TABLE_DISABLED:
+        choice.menu = 261;
+        choice.flag = item.image == IMG_TIBO_TABLE_DISABLED;
+        return choice;
     case IMG_FORMULA:
-    case IMG_FORMULA_SUPPRESSED: choice.menu = 266; choice.flag = item.image == IMG_FORMULA_SUPPRESSED; return choice;
+    case IMG_FORMULA_SUPPRESSED:
+        choice.menu = 266;
+        choice.flag = item.image == IMG_FORMULA_SUPPRESSED;
+        return choice;
     case IMG_FORMULAS: choice.menu = 265; return choice;
     case IMG_EQUATION:
-    case IMG_EQUATION_SUPPRESSED: choice.menu = 841; choice.flag = item.image == IMG_EQUATION_SUPPRESSED; return choice;
+    case IMG_EQUATION_SUPPRESSED:
+        choice.menu = 841;
+        choice.flag = item.image == IMG_EQUATION_SUPPRESSED;
+        return choice;
     case IMG_EQUATION_GROUP:
     case IMG_EQUATION_GROUP_SUPPRESSED:
         choice.menu = 840;
@@ -75,7 +95,10 @@ TreeMenuChoice ChooseItemMenu(const TreeItemFacts& item)
     case 38:
     case 54: choice.menu = 844; return choice;
     case 39:
-    case 55: choice.menu = 844; choice.flag = true; return choice;
+    case 55:
+        choice.menu = 844;
+        choice.flag = true;
+        return choice;
     case 40:
     case 44:
     case 48: choice.menu = 845; return choice;
