@@ -42,6 +42,12 @@ CString FolderOf(const CString& path)
     return folder;
 }
 
+// Two program paths name the same file: separators either way, letters in any case.
+bool SamePath(const CString& a, const CString& b)
+{
+    return CString(PathToUtf8(a)).CompareNoCase(CString(PathToUtf8(b))) == 0;
+}
+
 // Control characters (a newline, a NUL) never belong in a source text or a name.
 bool HasControlCharacter(const CString& text)
 {
@@ -49,6 +55,27 @@ bool HasControlCharacter(const CString& text)
         if (static_cast<unsigned char>(text[i]) < 0x20)
             return true;
     return false;
+}
+
+// The text with its control characters written out, to name it in a message.
+CString Printable(const CString& text)
+{
+    CString out;
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n')
+            out += "\\n";
+        else if (c < 0x20)
+        {
+            CString code;
+            code.Format("\\x%02X", c);
+            out += code;
+        }
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
 }
 
 template <class F> void ForEachSource(CQuorModelFile& model, F&& f)
@@ -96,7 +123,7 @@ int RemoveWorkbookSources(CQuorModelFile& model, const CString& workbook)
     {
         CQuorModelFileTable& table = *model.m_tables[t];
         for (int s = table.GetSourceCount() - 1; s >= 0; --s)
-            if (table.GetSource(s)->GetFullPath(model.GetModelDirectory()).CompareNoCase(workbook) == 0)
+            if (SamePath(table.GetSource(s)->GetFullPath(model.GetModelDirectory()), workbook))
             {
                 table.m_sources.DeleteAt(s);
                 ++removed;
@@ -114,7 +141,7 @@ int SetWorkbookSourcesEnabled(CQuorModelFile& model, const std::vector<CString>&
                       CTableFile& source = *table.GetSource(s);
                       const CString path = source.GetFullPath(model.GetModelDirectory());
                       for (const CString& workbook : workbooks)
-                          if (path.CompareNoCase(workbook) == 0)
+                          if (SamePath(path, workbook))
                           {
                               source.m_bEnabled = enabled;
                               ++changed;
@@ -132,7 +159,7 @@ int RenameWorkbookSources(CQuorModelFile& model, const CString& oldPath, const C
                   [&](CQuorModelFileTable& table, int s)
                   {
                       CTableFile& source = *table.GetSource(s);
-                      if (source.GetFullPath(model.GetModelDirectory()).CompareNoCase(oldPath) != 0)
+                      if (!SamePath(source.GetFullPath(model.GetModelDirectory()), oldPath))
                           return;
                       CString text;
                       MakeSourceText(relative, source.GetBracketPart(), text);
@@ -149,7 +176,7 @@ int MoveFolderSources(CQuorModelFile& model, const CString& oldFolder, const CSt
                   [&](CQuorModelFileTable& table, int s)
                   {
                       CTableFile& source = *table.GetSource(s);
-                      if (FolderOf(source.GetFullPath(model.GetModelDirectory())).CompareNoCase(oldFolder) != 0)
+                      if (!SamePath(FolderOf(source.GetFullPath(model.GetModelDirectory())), oldFolder))
                           return;
                       source.Relocate(model.GetModelDirectory(), newFolder);
                       ++moved;
@@ -477,7 +504,7 @@ void CTreeCommands::EndLabelEdit(const CString& text)
         return;
     if (HasControlCharacter(text))
     {
-        ShowWarning("The source \"" + text + "\" holds a line break or another control character; it was not taken.");
+        ShowWarning("The source \"" + Printable(text) + "\" holds a line break or another control character; it was not taken.");
         return;
     }
     CString file, part;

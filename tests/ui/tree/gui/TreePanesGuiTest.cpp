@@ -1,4 +1,5 @@
 #include "app/gui/MainFrame.h"
+#include "platform/gui/CommandActions.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
@@ -16,7 +17,8 @@
 #include <QMenu>
 #include <QTest>
 
-#include <cstdlib>
+#include <cstdio>
+#include <fstream>
 
 namespace
 {
@@ -47,10 +49,29 @@ std::unique_ptr<CQuorModelFile> Reload(const std::filesystem::path& folder)
     return model;
 }
 
-bool XmlWellFormed(const std::filesystem::path& file)
+// xmllint's verdict on the model file's text (opened first when the model's
+// settings keep it protected): empty when it is well formed.
+std::string XmlProblems(const std::filesystem::path& modelFile)
 {
-    const std::string command = "xmllint --noout '" + file.string() + "'";
-    return std::system(command.c_str()) == 0;
+    std::string text;
+    CString error;
+    if (!CQuorModelFile::ReadModelFileText(modelFile.string().c_str(), text, error))
+        return "not read: " + error.str();
+    const std::filesystem::path file = modelFile.parent_path() / "xmllint-check.xml";
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string command = "xmllint --noout '" + file.string() + "' 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+            output += buffer;
+        if (pclose(pipe) != 0 && output.empty())
+            output = "xmllint failed";
+    }
+    else
+        output = "xmllint could not be started";
+    return output;
 }
 
 // Runs `act` once the next popup menu or modal dialog shows.
@@ -102,9 +123,15 @@ TEST_F(RefineryGuiTest, SuppressFromTheContextMenuAndSaveWithCtrlS)
         [&](QWidget& popup)
         {
             menuName = popup.objectName();
-            if (auto* action = popup.findChild<QAction*>(QStringLiteral("cmd32904")))
-                action->trigger();
-            popup.close();
+            auto* menu = qobject_cast<QMenu*>(&popup);
+            QAction* action = popup.findChild<QAction*>(QStringLiteral("cmd32904"));
+            if (menu != nullptr && action != nullptr)
+            {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+            else
+                popup.close();
         });
     view->ShowContextMenu(view->mapToGlobal(QPoint(5, 5)));
     EXPECT_EQ(menuName, QStringLiteral("menu184"));
@@ -114,7 +141,7 @@ TEST_F(RefineryGuiTest, SuppressFromTheContextMenuAndSaveWithCtrlS)
     auto model = Reload(Folder());
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(model->FindTableLinear("BUY")->GetSource(0)->m_bEnabled);
-    EXPECT_TRUE(XmlWellFormed(Folder() / "QuorModel.qorx"));
+    EXPECT_EQ(XmlProblems(Folder() / "QuorModel.qorx"), "");
     frame.reset();
     ShutDownWindow();
 }
@@ -141,7 +168,7 @@ TEST_F(RefineryGuiTest, F2GivesASourceANewSheetAndRenameAWorkbookRewritesItsTabl
         [&](QWidget& dialog)
         {
             auto* list = dialog.findChild<QListWidget*>(QStringLiteral("id1181"));
-            const auto found = list->findItems(QStringLiteral("Refinery.xlsx"), Qt::MatchEndsWith | Qt::MatchCaseSensitive);
+            const auto found = list->findItems(QStringLiteral("Refinery.xlsx"), Qt::MatchEndsWith);
             if (!found.isEmpty())
                 list->setCurrentItem(found.front());
             dialog.findChild<QLineEdit*>(QStringLiteral("id1182"))->setText(FolderText() + QStringLiteral("/Plant.xlsx"));
@@ -161,7 +188,7 @@ TEST_F(RefineryGuiTest, F2GivesASourceANewSheetAndRenameAWorkbookRewritesItsTabl
     }
     EXPECT_EQ(plant, 4);
     EXPECT_EQ(model->FindTableLinear("SELL")->GetSource(0)->GetBracketPart().CompareNoCase("SELL2"), 0);
-    EXPECT_TRUE(XmlWellFormed(Folder() / "QuorModel.qorx"));
+    EXPECT_EQ(XmlProblems(Folder() / "QuorModel.qorx"), "");
     frame.reset();
     ShutDownWindow();
 }
