@@ -5,7 +5,9 @@
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 
 void CVRKObjectArray::DeleteAll()
 {
@@ -28,10 +30,8 @@ int SerializeSchema(CArchive& ar, int nCurrent)
     return nSchema;
 }
 
-void UnknownVersion(CArchive& ar, const char* pszClass)
+void ShowMessageOk(const CString& text)
 {
-    CString text = "VRK: Unknown version of ";
-    text += pszClass;
     if (AreMessageBoxesEnabled())
     {
         MessageBoxRequest request;
@@ -43,6 +43,11 @@ void UnknownVersion(CArchive& ar, const char* pszClass)
     {
         WriteRunMessage(text, RUNMSG_WARNING);
     }
+}
+
+void UnknownVersion(CArchive& ar, const char* pszClass)
+{
+    ShowMessageOk(CString("VRK: Unknown version of ") + pszClass);
     ar.ThrowError(CArchiveException::badSchema);
 }
 
@@ -50,6 +55,42 @@ void CheckSchema(CArchive& ar, int nSchema, int nHighest, const char* pszClass)
 {
     if (nSchema < 0 || nSchema > nHighest)
         UnknownVersion(ar, pszClass);
+}
+
+void SizeUnset(CVRKDoubleArray& a, int n)
+{
+    a.SetSize(std::max(n, 0));
+    for (int i = 0; i < a.GetSize(); ++i)
+        a[i] = -9999.0;
+}
+
+void SizeUnsetLimits(CVRKDoubleArray& adMin, CVRKDoubleArray& adMax, int nPeriods)
+{
+    SizeUnset(adMin, nPeriods + 1);
+    SizeUnset(adMax, nPeriods + 1);
+}
+
+COleDateTime NullDate()
+{
+    COleDateTime dt;
+    dt.SetStatus(COleDateTime::null);
+    return dt;
+}
+
+COleVariant ShortVariant(short n)
+{
+    COleVariant v;
+    v.vt = VT_I2;
+    v.iVal = n;
+    return v;
+}
+
+COleVariant BoolVariant(bool b)
+{
+    COleVariant v;
+    v.vt = VT_BOOL;
+    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
 }
 
 int ReadCount(CArchive& ar, ULONGLONG nMinBytes)
@@ -200,6 +241,54 @@ void Io(CArchive& ar, CStringArray& a)
     IoArray<CString>(ar, a, kStringBytes);
 }
 
+void Io(CArchive& ar, CStringList& l)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(l.GetCount());
+        for (POSITION pos = l.GetHeadPosition(); pos;)
+        {
+            CString s = l.GetNext(pos);
+            Io(ar, s);
+        }
+        return;
+    }
+    l.RemoveAll();
+    const int n = ReadCount(ar, kStringBytes);
+    for (int i = 0; i < n; ++i)
+    {
+        CString s;
+        Io(ar, s);
+        l.AddTail(s);
+    }
+}
+
+void IoByteFlags(CArchive& ar, CVRKFlagArray& a)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(a.GetSize());
+        for (int i = 0; i < a.GetSize(); ++i)
+            ar << static_cast<BYTE>(a[i] ? 1 : 0);
+        return;
+    }
+    a.RemoveAll();
+    const int n = ReadCount(ar, 1);
+    a.SetSize(n);
+    for (int i = 0; i < n; ++i)
+    {
+        BYTE by = 0;
+        ar >> by;
+        a[i] = by != 0;
+    }
+}
+
+void IoRect(CArchive& ar, int& left, int& top, int& right, int& bottom)
+{
+    for (int* n : {&left, &top, &right, &bottom})
+        Io(ar, *n);
+}
+
 void SerializeGenericLists(CArchive& ar, CVRKVariantArray& variants, CVRKObjectArray& objects)
 {
     if (ar.IsStoring())
@@ -245,6 +334,22 @@ void ClearGenericLists(CVRKVariantArray& variants, CVRKObjectArray& objects)
 {
     variants.RemoveAll();
     objects.DeleteAll();
+}
+
+CString First(const CString& s, int n)
+{
+    return s.Left(n);
+}
+
+unsigned AddressOf(const void* p)
+{
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
+}
+
+void CheckIndex(int i, int n)
+{
+    if (i < 0 || i >= n)
+        AfxThrowInvalidArgException();
 }
 
 void Put(FILE* pFile, const char* pszFormat, ...)

@@ -23,13 +23,26 @@
 #include "platform/afx/OleVariant.h"
 #include "platform/afx/StringArray.h"
 
+#include "platform/afx/StringList.h"
+
 #include <cstdio>
+#include <map>
 #include <memory>
 
 // The generic value list of the scheduling objects.
 typedef CArray<COleVariant, const COleVariant&> CVRKVariantArray;
 typedef CArray<double, double> CVRKDoubleArray;
 typedef CArray<int, int> CVRKIntArray;
+typedef CArray<BOOL, BOOL> CVRKFlagArray;
+
+// Text keys in CString::Compare order (case-sensitive bytes).
+struct CStringCompareLess
+{
+    bool operator()(const CString& a, const CString& b) const { return a.Compare(b) < 0; }
+};
+// The ordered map of the scheduling objects: ascending text keys.
+template <class VALUE>
+using CRBMap = std::map<CString, VALUE, CStringCompareLess>;
 
 // The generic object list: owns its elements.
 class CVRKObjectArray : public CObArray
@@ -40,6 +53,27 @@ public:
     // Deletes every element, then empties the array.
     void DeleteAll();
 };
+
+// The ordering of a container element class: one member compared as text
+// (CString::Compare) or as a number, ascending, without further ties.
+#define VRK_ORDERED_BY_TEXT(CLASS, MEMBER)                                                                             \
+    bool operator<(const CLASS& o) const                                                                               \
+    {                                                                                                                  \
+        return MEMBER.Compare(o.MEMBER) < 0;                                                                           \
+    }                                                                                                                  \
+    bool operator==(const CLASS& o) const                                                                              \
+    {                                                                                                                  \
+        return MEMBER.Compare(o.MEMBER) == 0;                                                                          \
+    }
+#define VRK_ORDERED_BY_VALUE(CLASS, MEMBER)                                                                            \
+    bool operator<(const CLASS& o) const                                                                               \
+    {                                                                                                                  \
+        return MEMBER < o.MEMBER;                                                                                      \
+    }                                                                                                                  \
+    bool operator==(const CLASS& o) const                                                                              \
+    {                                                                                                                  \
+        return MEMBER == o.MEMBER;                                                                                     \
+    }
 
 namespace vrk
 {
@@ -53,12 +87,25 @@ constexpr ULONGLONG kRecordBytes = 4; // a nested record starts with its schema
 
 // Schema number: stores nCurrent, or reads and returns the stored number.
 int SerializeSchema(CArchive& ar, int nCurrent);
+// Shows a message box with an OK button; while message boxes are off (an
+// unattended run) the text goes to the run log as a warning instead.
+void ShowMessageOk(const CString& text);
 // Shows "VRK: Unknown version of <class>" (silent and written to the run
 // log while message boxes are off), then throws the archive's badSchema
 // exception at the current offset.
 [[noreturn]] void UnknownVersion(CArchive& ar, const char* pszClass);
 // Calls UnknownVersion when nSchema lies outside [0, nHighest].
 void CheckSchema(CArchive& ar, int nSchema, int nHighest, const char* pszClass);
+
+// Sizes an array to n entries of -9999.0, the network's unset value.
+void SizeUnset(CVRKDoubleArray& a, int n);
+// A pair of per-period limits for nPeriods periods: nPeriods + 1 unset entries each.
+void SizeUnsetLimits(CVRKDoubleArray& adMin, CVRKDoubleArray& adMax, int nPeriods);
+// A COleDateTime with the null status.
+COleDateTime NullDate();
+// A variant of a type with its value.
+COleVariant ShortVariant(short n);
+COleVariant BoolVariant(bool b);
 
 // A 32-bit count that must fit the bytes left at nMinBytes per element.
 int ReadCount(CArchive& ar, ULONGLONG nMinBytes);
@@ -79,6 +126,11 @@ void IoIgnoredByteFlag(CArchive& ar, bool bWritten);
 void Io(CArchive& ar, CVRKDoubleArray& a);
 void Io(CArchive& ar, CVRKIntArray& a);
 void Io(CArchive& ar, CStringArray& a);
+void Io(CArchive& ar, CStringList& l);
+// A flag list: a count, then one byte per flag.
+void IoByteFlags(CArchive& ar, CVRKFlagArray& a);
+// Four 32-bit integers as one block of 16 bytes.
+void IoRect(CArchive& ar, int& left, int& top, int& right, int& bottom);
 
 // The generic lists: the variants, then the objects (class records through
 // CArchive::WriteObject / ReadObject). Reading replaces both.
@@ -95,13 +147,15 @@ void SerializeOwnedArray(CArchive& ar, ARRAY& arr)
 {
     if (ar.IsStoring())
     {
-        ar << static_cast<int>(arr.GetSize());
+        // Null slots hold no record and are not counted.
+        int n = 0;
+        for (int i = 0; i < arr.GetSize(); ++i)
+            n += arr.GetAt(i) != nullptr;
+        ar << n;
         for (int i = 0; i < arr.GetSize(); ++i)
         {
             if (T* p = arr.GetAt(i))
                 p->Serialize(ar);
-            else
-                T().Serialize(ar);
         }
         return;
     }
@@ -115,18 +169,20 @@ void SerializeOwnedArray(CArchive& ar, ARRAY& arr)
     }
 }
 
-template <class T, class LIST>
-void SerializeOwnedList(CArchive& ar, LIST& list)
+// The same for a list, whose new elements come from make().
+template <class T, class LIST, class MAKE>
+void SerializeOwnedListWith(CArchive& ar, LIST& list, MAKE make)
 {
     if (ar.IsStoring())
     {
-        ar << static_cast<int>(list.GetCount());
+        int n = 0;
+        for (POSITION pos = list.GetHeadPosition(); pos;)
+            n += list.GetNext(pos) != nullptr;
+        ar << n;
         for (POSITION pos = list.GetHeadPosition(); pos;)
         {
             if (T* p = list.GetNext(pos))
                 p->Serialize(ar);
-            else
-                T().Serialize(ar);
         }
         return;
     }
@@ -134,10 +190,23 @@ void SerializeOwnedList(CArchive& ar, LIST& list)
     const int n = ReadCount(ar, kRecordBytes);
     for (int i = 0; i < n; ++i)
     {
-        auto p = std::make_unique<T>();
+        std::unique_ptr<T> p = make();
         p->Serialize(ar);
         list.AddTail(p.release());
     }
+}
+
+template <class T, class LIST>
+void SerializeOwnedList(CArchive& ar, LIST& list)
+{
+    SerializeOwnedListWith<T>(ar, list, [] { return std::make_unique<T>(); });
+}
+
+// A list of records made with one constructor argument.
+template <class T, class LIST>
+void SerializeListOf(CArchive& ar, LIST& list, int nArgument)
+{
+    SerializeOwnedListWith<T>(ar, list, [nArgument] { return std::make_unique<T>(nArgument); });
 }
 
 // Makes a number or text list equal to another.
@@ -175,6 +244,13 @@ void CopyOwnedList(LIST& to, const LIST& from)
         to.AddTail(p.release());
     }
 }
+
+// The first n characters of a text (all of it when shorter).
+CString First(const CString& s, int n);
+// An object's address as the dumps show it.
+unsigned AddressOf(const void* p);
+// Throws the framework's invalid-argument exception unless 0 <= i < n.
+void CheckIndex(int i, int n);
 
 // Formats with printf's rules into a CString and writes it with fputs.
 void Put(FILE* pFile, const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
