@@ -40,9 +40,9 @@ const std::string& ModelFolder()
         const auto folder =
             std::filesystem::temp_directory_path() / ("quor-bench-tree-" + std::to_string(static_cast<long>(getpid())));
         std::filesystem::create_directories(folder);
-        const char* const patterns[] = {"FullSolution%d.htm", "FullSolution%d.txt", "Validation%d.txt", "CYCLE%d.lst",
-                                        "SDMAP%d.Xls",       "PrimalDual%d.Xls",   "SummarySolution%d.Xls",
-                                        "MpsProb%d.Mps",     "Result%d.flo",       "!PDIST%d.Xls"};
+        const char* const patterns[] = {
+            "FullSolution%d.htm", "FullSolution%d.txt",    "Validation%d.txt", "CYCLE%d.lst",  "SDMAP%d.Xls",
+            "PrimalDual%d.Xls",   "SummarySolution%d.Xls", "MpsProb%d.Mps",    "Result%d.flo", "!PDIST%d.Xls"};
         for (int i = 0; i < kOutputFiles; ++i)
         {
             char name[64];
@@ -67,10 +67,10 @@ std::unique_ptr<CQuorModelFile> MakeModel()
         const std::string name = "T" + std::to_string(t);
         auto* table = new CQuorModelFileTable(name.c_str(), 3 + t % 6);
         for (int s = 0; s < 3; ++s)
-            table->AddSourceText(("book" + std::to_string((t + s) % (kTables / 10)) + ".xls[" + name + "_" +
-                                  std::to_string(s) + "]")
-                                     .c_str(),
-                                 true, COleDateTime());
+            table->AddSourceText(
+                ("book" + std::to_string((t + s) % (kTables / 10)) + ".xls[" + name + "_" + std::to_string(s) + "]")
+                    .c_str(),
+                true, COleDateTime());
         model->m_tables.Add(table);
     }
     return model;

@@ -21,7 +21,10 @@ public:
     bool IsNonlinear() const;
     // The tree of a kind; null when the set has none.
     CQuorTreeViewBase* Tree(ExplorerTreeKind kind) const { return m_trees[static_cast<size_t>(kind)].get(); }
-    static int PaneId(int basePaneId, ExplorerTreeKind kind) { return kFirstTreePaneId + basePaneId + static_cast<int>(kind); }
+    static int PaneId(int basePaneId, ExplorerTreeKind kind)
+    {
+        return kFirstTreePaneId + basePaneId + static_cast<int>(kind);
+    }
     int PaneId(ExplorerTreeKind kind) const { return PaneId(m_basePaneId, kind); }
 
     // Every existing tree fills for the first time.

@@ -78,7 +78,8 @@ CString Printable(const CString& text)
     return out;
 }
 
-template <class F> void ForEachSource(CQuorModelFile& model, F&& f)
+template <class F>
+void ForEachSource(CQuorModelFile& model, F&& f)
 {
     for (int t = 0; t < model.m_tables.GetSize(); ++t)
         for (int s = 0; s < model.m_tables[t]->GetSourceCount(); ++s)
@@ -504,7 +505,8 @@ void CTreeCommands::EndLabelEdit(const CString& text)
         return;
     if (HasControlCharacter(text))
     {
-        ShowWarning("The source \"" + Printable(text) + "\" holds a line break or another control character; it was not taken.");
+        ShowWarning("The source \"" + Printable(text) +
+                    "\" holds a line break or another control character; it was not taken.");
         return;
     }
     CString file, part;
@@ -615,8 +617,8 @@ BOOL CTreeCommands::Save()
         return FALSE;
     const BOOL saved = SaveModelFileCommand();
     if (!saved && theApp.m_model)
-        ShowWarning("The model file " + theApp.m_model->GetModelFileFullPath() + " could not be saved: " +
-                    theApp.m_model->GetLastError());
+        ShowWarning("The model file " + theApp.m_model->GetModelFileFullPath() +
+                    " could not be saved: " + theApp.m_model->GetLastError());
     return saved;
 }
 

@@ -15,14 +15,16 @@ bool RunChangeNameDialog(QWidget* parent, bool renameWorkbook, const std::vector
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dialog205"));
-    dialog.setWindowTitle(renameWorkbook ? QStringLiteral("Rename a Workbook") : QStringLiteral("Change Directory Name"));
+    dialog.setWindowTitle(renameWorkbook ? QStringLiteral("Rename a Workbook")
+                                         : QStringLiteral("Change Directory Name"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("id1181"));
     list->setSortingEnabled(true);
     for (const CString& name : names)
         list->addItem(ToQPath(name));
-    auto* label = new QLabel(renameWorkbook ? QStringLiteral("New File Name") : QStringLiteral("New Directory"), &dialog);
+    auto* label =
+        new QLabel(renameWorkbook ? QStringLiteral("New File Name") : QStringLiteral("New Directory"), &dialog);
     label->setObjectName(QStringLiteral("id1316"));
     auto* edit = new QLineEdit(&dialog);
     edit->setObjectName(QStringLiteral("id1182"));
@@ -56,8 +58,7 @@ bool RunChooseWorkbooksDialog(QWidget* parent, UINT dialogId, const std::vector<
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("id1171"));
     list->setSortingEnabled(true);
-    list->setSelectionMode(dialogId == 200 ? QAbstractItemView::SingleSelection
-                                           : QAbstractItemView::ExtendedSelection);
+    list->setSelectionMode(dialogId == 200 ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     for (const CString& workbook : workbooks)
         list->addItem(ToQPath(workbook));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

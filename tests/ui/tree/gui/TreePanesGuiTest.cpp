@@ -171,7 +171,8 @@ TEST_F(RefineryGuiTest, F2GivesASourceANewSheetAndRenameAWorkbookRewritesItsTabl
             const auto found = list->findItems(QStringLiteral("Refinery.xlsx"), Qt::MatchEndsWith);
             if (!found.isEmpty())
                 list->setCurrentItem(found.front());
-            dialog.findChild<QLineEdit*>(QStringLiteral("id1182"))->setText(FolderText() + QStringLiteral("/Plant.xlsx"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("id1182"))
+                ->setText(FolderText() + QStringLiteral("/Plant.xlsx"));
             static_cast<QDialog&>(dialog).accept();
         });
     view->RunCommand(ID_TREE_RENAME_WORKBOOK);
