@@ -210,6 +210,9 @@ public:
     BOOL m_bWriteAllParts = FALSE;
     // The workbooks written by the last UpdateTable, in order.
     CStringArray m_writtenWorkbooks;
+    // Formula cells left with old results by the saves (no recalculation),
+    // for the caller's log.
+    CString m_strSaveNotes;
 
 private:
     // Opens the table and answers the common read statuses; null after a
