@@ -8,6 +8,7 @@
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "ui/wizard/QuorWizard.h"
+#include "ui/wizard/SDWizard.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
@@ -239,6 +240,46 @@ TEST(WizardWriters, CommentMethodAndRefusals)
     EXPECT_FALSE(w.UpdateBuyTable());
     std::ifstream again(m.workbook, std::ios::binary);
     EXPECT_EQ(bytes, std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()));
+}
+
+} // namespace
+
+namespace
+{
+using namespace wizardtest;
+
+TEST(WizardTaskWizards, SupplyDemandWizardReadsItsTables)
+{
+    WizardModel m;
+    // UTILBUY has one column: the wizard fails after the reader's message.
+    CSDWizard failed(&m.model, &m.options, FALSE);
+    EXPECT_TRUE(failed.m_bFailed);
+    EXPECT_NE(m.LastMessage().find("No columns were detected"), std::string::npos);
+
+    // Without UTILBUY (and without PERIODS in a model that is not periodic) it opens.
+    m.model.RemoveAllTableSources("UTILBUY");
+    m.model.m_settings.m_ModelType.SetValue(0);
+    m.presenter.Clear();
+    CSDWizard wizard(&m.model, &m.options, FALSE);
+    EXPECT_FALSE(wizard.m_bFailed) << m.LastMessage();
+    EXPECT_EQ(wizard.m_periods.GetSize(), 0);
+    EXPECT_EQ(wizard.m_buyRows.GetSize(), 3);
+    EXPECT_FALSE(wizard.m_bFound[SDT_UTILBUY]);
+}
+
+TEST(WizardTaskWizards, MoreThan36PeriodsAreRefused)
+{
+    WizardModel m;
+    {
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.Open(m.workbook.c_str()));
+        const int sheet = editor.FindSheet("PERIODS");
+        for (int r = 3; r <= 37; ++r)
+            ASSERT_TRUE(editor.SetText(sheet, r, 0, CString(std::to_string(r).c_str())));
+        ASSERT_TRUE(editor.Save()) << editor.GetErrorMessage().GetString();
+    }
+    EXPECT_FALSE(m.wizard->ReadPeriodsTable());
+    EXPECT_EQ(m.LastMessage().find("Table PERIODS lists 37 periods"), 0u) << m.LastMessage();
 }
 
 } // namespace
