@@ -29,10 +29,8 @@ int SerializeSchema(CArchive& ar, int nCurrent)
     return nSchema;
 }
 
-void UnknownVersion(CArchive& ar, const char* pszClass)
+void ShowMessageOk(const CString& text)
 {
-    CString text = "VRK: Unknown version of ";
-    text += pszClass;
     if (AreMessageBoxesEnabled())
     {
         MessageBoxRequest request;
@@ -44,6 +42,11 @@ void UnknownVersion(CArchive& ar, const char* pszClass)
     {
         WriteRunMessage(text, RUNMSG_WARNING);
     }
+}
+
+void UnknownVersion(CArchive& ar, const char* pszClass)
+{
+    ShowMessageOk(CString("VRK: Unknown version of ") + pszClass);
     ar.ThrowError(CArchiveException::badSchema);
 }
 

@@ -66,6 +66,9 @@ constexpr ULONGLONG kRecordBytes = 4; // a nested record starts with its schema
 
 // Schema number: stores nCurrent, or reads and returns the stored number.
 int SerializeSchema(CArchive& ar, int nCurrent);
+// Shows a message box with an OK button; while message boxes are off (an
+// unattended run) the text goes to the run log as a warning instead.
+void ShowMessageOk(const CString& text);
 // Shows "VRK: Unknown version of <class>" (silent and written to the run
 // log while message boxes are off), then throws the archive's badSchema
 // exception at the current offset.

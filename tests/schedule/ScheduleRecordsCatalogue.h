@@ -2,6 +2,7 @@
 #pragma once
 
 #include "schedule/SX_Table.h"
+#include "schedule/grid/VRKExcelObject.h"
 #include "schedule/Sequence.h"
 #include "schedule/VRKBatchObject.h"
 #include "schedule/VRKContentObject.h"
@@ -85,6 +86,9 @@ inline const std::vector<RecordCase>& RecordCases()
         {"CVRKGLOBALUnitObject", nullptr, Make<CVRKGLOBALUnitObject>},
         {"CVRKGLOBALModeObject", nullptr, Make<CVRKGLOBALModeObject>},
         {"CVRKGLOBALCrudeTankObject", nullptr, Make<CVRKGLOBALCrudeTankObject>},
+        {"CVRKExcelCellObject", nullptr, Make<CVRKExcelCellObject>},
+        {"CVRKExcelCellObject.v0", "CVRKExcelCellObject.v0.stored", Make<CVRKExcelCellObject>},
+        {"CVRKExcelObject", nullptr, Make<CVRKExcelObject>},
     };
     return cases;
 }

@@ -651,6 +651,34 @@ def global_crude_tank():
             i32(V.i()) + f64(V.d()) + f64(9999.0) + f64(V.d()) + f64(V.d()) + cstr("CTX") + f64(-9999.0))
 
 
+# ---- the spreadsheet grid ----
+
+def u16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def excel_cell(row, column, vt, value, reference, version=2, attrs=(0xEFDD, 1, 7, 3, 11, 12, 13, 14)):
+    out = i32(version) + EMPTY_LISTS + i32(row) + i32(column) + u16(vt)
+    if vt == VT_R8:
+        out += f64(value)
+    elif vt == VT_BSTR:
+        out += cstr(value)
+    out += u16(attrs[0]) + u8(attrs[1]) + u16(attrs[2]) + i32(attrs[3])
+    if version >= 1:
+        out += b"".join(u16(a) for a in attrs[4:])
+    if version >= 2:
+        out += cstr(reference)
+    return out
+
+
+def excel_grid():
+    # Cells in ascending reference order: @1, A1, AA2, B1.
+    cells = [excel_cell(0, -1, VT_BSTR, "row text", "@1"), excel_cell(0, 0, VT_R8, 12.5, "A1"),
+             excel_cell(1, 26, VT_DATE, None, "AA2"), excel_cell(0, 1, VT_BSTR, "B text", "B1")]
+    return (i32(0) + EMPTY_LISTS + cstr("MIP") + texts(["R1", "R2"]) + texts(["C1", "C2", "C3"]) +
+            records(cells))
+
+
 # ---- output ----
 
 def write(folder, name, data):
@@ -719,6 +747,9 @@ def main():
     rec["CVRKGLOBALModeObject"] = global_mode()
     rec["CVRKGLOBALCrudeTankObject"] = global_crude_tank()
 
+    rec["CVRKExcelCellObject"] = excel_cell(3, 4, VT_R8, -2.5, "E4")
+    rec["CVRKExcelObject"] = excel_grid()
+
     for name, data in rec.items():
         write(RECORDS, name + ".bin", data)
 
@@ -730,6 +761,10 @@ def main():
     write(RECORDS, "CVRKMaterialObject.schema0.stored.bin", material_record(schema0, schema=1))
     write(RECORDS, "CVRKMaterialObject.step13.bin", material_record(material, step13=([1.5, 2.5], [3.5])))
     write(RECORDS, "CVRKMaterialObject.step13.stored.bin", rec["CVRKMaterialObject"])
+
+    write(RECORDS, "CVRKExcelCellObject.v0.bin", excel_cell(3, 4, VT_BSTR, "old", "", version=0))
+    write(RECORDS, "CVRKExcelCellObject.v0.stored.bin",
+          excel_cell(3, 4, VT_BSTR, "old", "", attrs=(0xEFDD, 1, 7, 3, 0, 0, 0, 0)))
 
     periods = ["", "P1", "P2", "P3"]
     sums = (11.5, 12.25, 13.125)
