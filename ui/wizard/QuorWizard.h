@@ -161,6 +161,15 @@ public:
     BOOL UpdateDemandTable() { return UpdateSupplyDemandTable(SDT_DEMAND); }
     BOOL UpdateDemAllocTable() { return UpdateSupplyDemandTable(SDT_DEMALLOC); }
 
+    // SCALE and SUBMODS: the rows to update (always 1), and the updates.
+    int BuildScaleRows();
+    int BuildSubModsRows();
+    BOOL UpdateScaleTable();
+    BOOL UpdateSubModsTable();
+    // The loaded codes of the rows the planner deleted.
+    CStringArray m_deletedScaleNames;
+    CStringArray m_deletedSubModNames;
+
     // ---- results readers (the run's solution) ---------------------------------
     BOOL OpenResultsDatabase();
     BOOL CloseResultsConnection();

@@ -283,3 +283,37 @@ TEST(WizardTaskWizards, MoreThan36PeriodsAreRefused)
 }
 
 } // namespace
+
+namespace
+{
+using namespace wizardtest;
+
+TEST(WizardWriters, SubmodelReportFlagsAreWrittenAsZeroOrCleared)
+{
+    WizardModel m;
+    CQuorWizard& w = *m.wizard;
+    ASSERT_TRUE(w.ReadSubModsTable(FALSE));
+    w.m_subMods.GetAt(0)->m_report.SetValue(0); // SCD1: reported (empty cell) -> not reported
+    w.m_subMods.GetAt(2)->m_report.SetValue(1); // SCD3: 0 -> reported
+    w.BuildSubModsRows();
+    std::vector<std::string> columns;
+    for (int i = 0; i < w.m_dataColumns.GetSize(); ++i)
+        columns.emplace_back(w.m_dataColumns.GetAt(i)->columnName.GetString());
+    EXPECT_EQ(columns, (std::vector<std::string>{"ROWNAMES", "TEXT", "REPORT"}));
+    ASSERT_TRUE(w.UpdateSubModsTable()) << m.LastMessage();
+    ASSERT_TRUE(w.ReadSubModsTable(FALSE));
+    const int reports[] = {0, 1, 1};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(w.m_subMods.GetAt(i)->m_report.GetValue(), reports[i]) << i;
+    EXPECT_EQ(w.m_subMods.GetAt(0)->m_combine.GetValue(), 2); // untouched
+    const std::vector<std::string> cells = SheetCells(m.workbook, "SUBMODS", 4, 4);
+    for (const std::string& cell : cells)
+    {
+        if (cell.rfind("3,2=", 0) == 0)
+            EXPECT_EQ(cell.find("<v>"), std::string::npos) << cell; // SCD3's REPORT cell emptied
+        if (cell.rfind("1,2=", 0) == 0)
+            EXPECT_NE(cell.find("<v>0</v>"), std::string::npos) << cell;
+    }
+}
+
+} // namespace
