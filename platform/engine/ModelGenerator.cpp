@@ -119,6 +119,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateBoundsTable();
         ApplyVirtualPoolExclusions();
         GenerateRecursion();
+        CacheNonlinearTables();
         CheckBalances();
         CheckNameLengths();
     }
@@ -1505,6 +1506,14 @@ void ModelGenerator::ReadCalculatedQualities()
 {
     Read("PCALC", false);
     Read("PCALCB", false);
+}
+
+void ModelGenerator::CacheNonlinearTables()
+{
+    for (const char* name :
+         {"POOLPROP", "RECRANGE", "CRDCUTS", "PINV", "CRDDISTL", "ZASS", "XSCALE", "MIP", "POOLCOLT", "MICROCUT",
+          "NCUTPOOL", "NCRDCUTS", "RFG", "NONLIN", "CURVE", "INTERACT", "PBONUS", "ADDITIVE"})
+        Read(name, false);
 }
 
 void ModelGenerator::GenerateRecursion()
