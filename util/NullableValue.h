@@ -12,7 +12,10 @@ public:
     enum
     {
         FlagNoValue = 0x10,
-        FlagMark = 0x20, // date-time values only
+        // The value was read from a worksheet cell that holds a formula (or
+        // was generated rather than typed); on date-time values the mark bit.
+        FlagFormula = 0x20,
+        FlagMark = FlagFormula,
         FlagChanged = 0x100,
         FlagChanged2 = 0x200, // set together with FlagChanged
         FlagChangedAny = 0x300,
@@ -24,6 +27,14 @@ public:
     void SetFlags(int nFlags) { m_nFlags = nFlags; }
     bool IsNull() const { return (m_nFlags & FlagNoValue) != 0; }
     bool IsChanged() const { return (m_nFlags & FlagChangedAny) != 0; }
+    bool IsFromFormula() const { return (m_nFlags & FlagFormula) != 0; }
+    void SetFromFormula(BOOL bFormula)
+    {
+        if (bFormula)
+            m_nFlags |= FlagFormula;
+        else
+            m_nFlags &= ~FlagFormula;
+    }
     // After the record has been saved.
     void ClearChanged() { m_nFlags &= ~FlagChangedAny; }
 

@@ -51,7 +51,36 @@ CArchive::~CArchive()
 
 void CArchive::Throw(int cause) const
 {
-    AfxThrowArchiveException(cause, m_strFileName);
+    auto* e = new CArchiveException(cause, m_strFileName);
+    try
+    {
+        e->m_lOffset = static_cast<LONGLONG>(GetPosition());
+    }
+    catch (CException* inner)
+    {
+        inner->Delete();
+    }
+    throw e;
+}
+
+ULONGLONG CArchive::GetPosition() const
+{
+    if (m_pFile == nullptr)
+        return 0;
+    const ULONGLONG filePos = m_pFile->GetPosition();
+    if (IsStoring())
+        return filePos + m_nBufCur;
+    return filePos - (m_nBufMax - m_nBufCur);
+}
+
+ULONGLONG CArchive::GetBytesLeft() const
+{
+    if (m_pFile == nullptr || IsStoring())
+        return 0;
+    const ULONGLONG filePos = m_pFile->GetPosition();
+    const ULONGLONG length = m_pFile->GetLength();
+    const ULONGLONG inFile = length > filePos ? length - filePos : 0;
+    return inFile + (m_nBufMax - m_nBufCur);
 }
 
 void CArchive::CheckMapCount() const

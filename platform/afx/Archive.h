@@ -48,6 +48,16 @@ public:
     // Detaches from the file without flushing.
     void Abort();
 
+    // The byte offset in the file of the next byte to read or write.
+    ULONGLONG GetPosition() const;
+    // Loading: the bytes between the current position and the end of the
+    // file, so that a reader can refuse a count its bytes cannot hold
+    // before it allocates anything.
+    ULONGLONG GetBytesLeft() const;
+    // Throws a CArchiveException of the cause naming the archive's file and
+    // the current byte offset.
+    [[noreturn]] void ThrowError(int cause) const { Throw(cause); }
+
     // Raw bytes. Read gives the number of bytes read (less at the end).
     UINT Read(void* lpBuf, UINT nMax);
     void Write(const void* lpBuf, UINT nMax);
@@ -81,6 +91,9 @@ public:
     // Registers an object written or read outside WriteObject/ReadObject so
     // later references to it become back references.
     void MapObject(const CObject* pOb);
+    // Loading: the number of classes and objects read so far (with the null
+    // object). A ReadObject that returns a back reference leaves it unchanged.
+    size_t GetLoadedCount() const { return m_loadArray.size(); }
     void SetStoreParams(UINT nHashSize = 2053, UINT nBlockSize = 128) {}
     void SetLoadParams(UINT nGrowBy = 1024) {}
 

@@ -34,7 +34,7 @@ void SerializeRawBytes(CArchive& ar, void* pData, size_t nBytes)
         if (ar.IsStoring())
             ar.Write(p, n);
         else if (ar.Read(p, n) != n)
-            AfxThrowArchiveException(CArchiveException::endOfFile, ar.GetArchiveName());
+            ar.ThrowError(CArchiveException::endOfFile);
         p += n;
         nBytes -= n;
     }
@@ -56,7 +56,7 @@ const CRuntimeClass* const* SerializableCollectionClasses()
 int CheckedLoadCount(CArchive& ar, DWORD_PTR nCount)
 {
     if (nCount > static_cast<DWORD_PTR>(INT_MAX))
-        AfxThrowArchiveException(CArchiveException::genericException, ar.GetArchiveName());
+        ar.ThrowError(CArchiveException::genericException);
     return static_cast<int>(nCount);
 }
 } // namespace afx_detail

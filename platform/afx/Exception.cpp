@@ -217,6 +217,12 @@ BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* 
                             "An unexpected archive error occurred.", m_strFileName);
         break;
     }
+    if (m_lOffset >= 0)
+    {
+        CString at;
+        at.Format(" (at byte offset %lld)", m_lOffset);
+        text += at;
+    }
     return CopyMessage(text, lpszError, nMaxError);
 }
 

@@ -171,6 +171,9 @@ public:
 
     int m_cause;
     CString m_strFileName;
+    // Byte offset in the file where the failed read or write stood; -1 when
+    // the exception did not come from an archive. The message names it.
+    LONGLONG m_lOffset = -1;
 };
 
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, LPCTSTR lpszFileName = nullptr);

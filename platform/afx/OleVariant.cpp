@@ -499,7 +499,7 @@ CArchive& operator>>(CArchive& ar, COleVariant& varSrc)
             const UINT got = ar.Read(chunk, want);
             data.append(chunk, got);
             if (got < want)
-                AfxThrowArchiveException(CArchiveException::endOfFile);
+                ar.ThrowError(CArchiveException::endOfFile);
         }
         BSTR b = SysAllocStringByteLen(data.data(), bytes);
         if (!b)
@@ -507,7 +507,7 @@ CArchive& operator>>(CArchive& ar, COleVariant& varSrc)
         v.bstrVal = b;
         break;
     }
-    default: AfxThrowArchiveException(CArchiveException::badSchema);
+    default: ar.ThrowError(CArchiveException::badSchema);
     }
     v.vt = type;
     varSrc.Attach(v);

@@ -2,7 +2,8 @@
 """Dumps what python3-xlrd reads from a workbook, as tab-separated lines:
 "sheet", name, rows, columns; then per cell row, column, kind (text, number,
 date, bool, error) and the value (repr of the float for numbers and dates, the
-error code for errors)."""
+error code for errors). An optional second argument names the code page of
+files that declare none (BIFF2 sheets without a CODEPAGE record)."""
 import sys
 
 import xlrd
@@ -11,8 +12,8 @@ KINDS = {xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_
          xlrd.XL_CELL_BOOLEAN: "bool", xlrd.XL_CELL_ERROR: "error", xlrd.XL_CELL_BLANK: "blank"}
 
 
-def dump(path):
-    book = xlrd.open_workbook(path, formatting_info=False)
+def dump(path, encoding=None):
+    book = xlrd.open_workbook(path, formatting_info=False, encoding_override=encoding)
     lines = []
     for sh in book.sheets():
         lines.append("\t".join(["sheet", sh.name, str(sh.nrows), str(sh.ncols)]))
@@ -28,4 +29,4 @@ def dump(path):
 
 
 if __name__ == "__main__":
-    sys.stdout.write("\n".join(dump(sys.argv[1])) + "\n")
+    sys.stdout.write("\n".join(dump(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)) + "\n")

@@ -1,0 +1,327 @@
+#include "schedule/VRKArchive.h"
+
+#include "app/core/RunLog.h"
+#include "platform/afx/Exception.h"
+#include "util/MessageBoxes.h"
+#include "util/MessagePresenter.h"
+
+#include <cstdarg>
+#include <cstdint>
+
+void CVRKObjectArray::DeleteAll()
+{
+    for (int i = 0; i < GetSize(); ++i)
+        delete GetAt(i);
+    RemoveAll();
+}
+
+namespace vrk
+{
+int SerializeSchema(CArchive& ar, int nCurrent)
+{
+    if (ar.IsStoring())
+    {
+        ar << nCurrent;
+        return nCurrent;
+    }
+    int nSchema = 0;
+    ar >> nSchema;
+    return nSchema;
+}
+
+void ShowMessageOk(const CString& text)
+{
+    if (AreMessageBoxesEnabled())
+    {
+        MessageBoxRequest request;
+        request.text = text;
+        request.style = MB_OK;
+        GetMessagePresenter().ShowMessageBox(request);
+    }
+    else
+    {
+        WriteRunMessage(text, RUNMSG_WARNING);
+    }
+}
+
+void UnknownVersion(CArchive& ar, const char* pszClass)
+{
+    ShowMessageOk(CString("VRK: Unknown version of ") + pszClass);
+    ar.ThrowError(CArchiveException::badSchema);
+}
+
+void CheckSchema(CArchive& ar, int nSchema, int nHighest, const char* pszClass)
+{
+    if (nSchema < 0 || nSchema > nHighest)
+        UnknownVersion(ar, pszClass);
+}
+
+int ReadCount(CArchive& ar, ULONGLONG nMinBytes)
+{
+    int n = 0;
+    ar >> n;
+    if (n < 0 || static_cast<ULONGLONG>(n) * nMinBytes > ar.GetBytesLeft())
+        ar.ThrowError(CArchiveException::badIndex);
+    return n;
+}
+
+void Io(CArchive& ar, int& n)
+{
+    if (ar.IsStoring())
+        ar << n;
+    else
+        ar >> n;
+}
+
+void Io(CArchive& ar, double& d)
+{
+    if (ar.IsStoring())
+        ar << d;
+    else
+        ar >> d;
+}
+
+void Io(CArchive& ar, CString& s)
+{
+    if (ar.IsStoring())
+        ar.WriteCString(s);
+    else
+        ar.ReadCString(s);
+}
+
+void Io(CArchive& ar, COleDateTime& dt)
+{
+    if (ar.IsStoring())
+        ar << dt;
+    else
+        ar >> dt;
+}
+
+void Io(CArchive& ar, COleVariant& v)
+{
+    if (ar.IsStoring())
+    {
+        // A variant the archive form cannot hold is refused before any byte
+        // of it is written.
+        const VARTYPE vt = v.vt;
+        switch (vt)
+        {
+        case VT_EMPTY:
+        case VT_NULL:
+        case VT_BOOL:
+        case VT_UI1:
+        case VT_I1:
+        case VT_I2:
+        case VT_UI2:
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_ERROR:
+        case VT_I8:
+        case VT_UI8:
+        case VT_CY:
+        case VT_R4:
+        case VT_R8:
+        case VT_DATE:
+        case VT_DECIMAL:
+        case VT_BSTR: break;
+        default: ar.ThrowError(CArchiveException::badSchema);
+        }
+        ar << v;
+    }
+    else
+    {
+        ar >> v;
+    }
+}
+
+void IoByteFlag(CArchive& ar, bool& b)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<BYTE>(b ? 1 : 0);
+        return;
+    }
+    BYTE by = 0;
+    ar >> by;
+    b = by != 0;
+}
+
+void IoIntFlag(CArchive& ar, bool& b)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(b ? 1 : 0);
+        return;
+    }
+    int n = 0;
+    ar >> n;
+    b = n != 0;
+}
+
+void IoIgnoredByteFlag(CArchive& ar, bool bWritten)
+{
+    bool b = bWritten;
+    IoByteFlag(ar, b);
+}
+
+namespace
+{
+template <class T, class ARRAY>
+void IoArray(CArchive& ar, ARRAY& a, ULONGLONG nMinBytes)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(a.GetSize());
+        for (int i = 0; i < a.GetSize(); ++i)
+        {
+            T v = a[i];
+            Io(ar, v);
+        }
+        return;
+    }
+    a.RemoveAll();
+    const int n = ReadCount(ar, nMinBytes);
+    a.SetSize(n);
+    for (int i = 0; i < n; ++i)
+        Io(ar, a[i]);
+}
+} // namespace
+
+void Io(CArchive& ar, CVRKDoubleArray& a)
+{
+    IoArray<double>(ar, a, kDoubleBytes);
+}
+
+void Io(CArchive& ar, CVRKIntArray& a)
+{
+    IoArray<int>(ar, a, kIntBytes);
+}
+
+void Io(CArchive& ar, CStringArray& a)
+{
+    IoArray<CString>(ar, a, kStringBytes);
+}
+
+void Io(CArchive& ar, CStringList& l)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(l.GetCount());
+        for (POSITION pos = l.GetHeadPosition(); pos;)
+        {
+            CString s = l.GetNext(pos);
+            Io(ar, s);
+        }
+        return;
+    }
+    l.RemoveAll();
+    const int n = ReadCount(ar, kStringBytes);
+    for (int i = 0; i < n; ++i)
+    {
+        CString s;
+        Io(ar, s);
+        l.AddTail(s);
+    }
+}
+
+void IoByteFlags(CArchive& ar, CVRKFlagArray& a)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(a.GetSize());
+        for (int i = 0; i < a.GetSize(); ++i)
+            ar << static_cast<BYTE>(a[i] ? 1 : 0);
+        return;
+    }
+    a.RemoveAll();
+    const int n = ReadCount(ar, 1);
+    a.SetSize(n);
+    for (int i = 0; i < n; ++i)
+    {
+        BYTE by = 0;
+        ar >> by;
+        a[i] = by != 0;
+    }
+}
+
+void IoRect(CArchive& ar, int& left, int& top, int& right, int& bottom)
+{
+    for (int* n : {&left, &top, &right, &bottom})
+        Io(ar, *n);
+}
+
+void SerializeGenericLists(CArchive& ar, CVRKVariantArray& variants, CVRKObjectArray& objects)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(variants.GetSize());
+        for (int i = 0; i < variants.GetSize(); ++i)
+            Io(ar, variants[i]);
+        ar << static_cast<int>(objects.GetSize());
+        for (int i = 0; i < objects.GetSize(); ++i)
+            ar.WriteObject(objects.GetAt(i));
+        return;
+    }
+    variants.RemoveAll();
+    int n = ReadCount(ar, kVariantBytes);
+    for (int i = 0; i < n; ++i)
+    {
+        COleVariant v;
+        Io(ar, v);
+        variants.Add(v);
+    }
+    objects.DeleteAll();
+    n = ReadCount(ar, kObjectTagBytes);
+    for (int i = 0; i < n; ++i)
+    {
+        const size_t loadedBefore = ar.GetLoadedCount();
+        CObject* pObject = ar.ReadObject(nullptr);
+        // A back reference names an object that is already owned elsewhere;
+        // taking it would make two owners of one object.
+        if (pObject != nullptr && ar.GetLoadedCount() == loadedBefore)
+            ar.ThrowError(CArchiveException::badIndex);
+        objects.Add(pObject);
+    }
+}
+
+void CopyVariants(CVRKVariantArray& to, const CVRKVariantArray& from)
+{
+    to.SetSize(from.GetSize());
+    for (int i = 0; i < from.GetSize(); ++i)
+        to[i] = from[i];
+}
+
+void ClearGenericLists(CVRKVariantArray& variants, CVRKObjectArray& objects)
+{
+    variants.RemoveAll();
+    objects.DeleteAll();
+}
+
+CString First(const CString& s, int n)
+{
+    return s.Left(n);
+}
+
+unsigned AddressOf(const void* p)
+{
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
+}
+
+void CheckIndex(int i, int n)
+{
+    if (i < 0 || i >= n)
+        AfxThrowInvalidArgException();
+}
+
+void Put(FILE* pFile, const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    CString text;
+    text.FormatV(pszFormat, args);
+    va_end(args);
+    fputs(text.GetString(), pFile);
+}
+} // namespace vrk

@@ -1,0 +1,209 @@
+// The archive frame shared by the scheduling objects.
+//
+// Every scheduling class writes one record: its schema number first, then
+// (for the classes that carry them) the generic lists m_arrVariants and
+// m_arrObjects, then its own fields. The helpers here read and write both
+// directions with one call, so that a class's Serialize lists its fields
+// once, in record order, for storing and loading alike.
+//
+// Reading is strict where a damaged file could do harm: a count is refused
+// when the bytes left in the file cannot hold that many elements (before
+// anything is allocated), nested objects are made whole before they are
+// appended (a failed read discards the object under construction), and an
+// unknown schema number shows "VRK: Unknown version of <class>" and then
+// fails as a damaged record, since the rest of the record would be misread.
+// Every failure is a CArchiveException that names the file and the byte
+// offset of the failed read.
+#pragma once
+
+#include "platform/afx/Archive.h"
+#include "platform/afx/Array.h"
+#include "platform/afx/ObArray.h"
+#include "platform/afx/OleDateTime.h"
+#include "platform/afx/OleVariant.h"
+#include "platform/afx/StringArray.h"
+
+#include "platform/afx/StringList.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+// The generic value list of the scheduling objects.
+typedef CArray<COleVariant, const COleVariant&> CVRKVariantArray;
+typedef CArray<double, double> CVRKDoubleArray;
+typedef CArray<int, int> CVRKIntArray;
+typedef CArray<BOOL, BOOL> CVRKFlagArray;
+
+// Text keys in CString::Compare order (case-sensitive bytes).
+struct CStringCompareLess
+{
+    bool operator()(const CString& a, const CString& b) const { return a.Compare(b) < 0; }
+};
+// The ordered map of the scheduling objects: ascending text keys.
+template <class VALUE>
+using CRBMap = std::map<CString, VALUE, CStringCompareLess>;
+
+// The generic object list: owns its elements.
+class CVRKObjectArray : public CObArray
+{
+public:
+    CVRKObjectArray() = default;
+    ~CVRKObjectArray() override { DeleteAll(); }
+    // Deletes every element, then empties the array.
+    void DeleteAll();
+};
+
+namespace vrk
+{
+// Smallest record sizes, used to refuse counts the file cannot hold.
+constexpr ULONGLONG kIntBytes = 4;
+constexpr ULONGLONG kDoubleBytes = 8;
+constexpr ULONGLONG kStringBytes = 1;  // an empty string is its one length byte
+constexpr ULONGLONG kVariantBytes = 2; // VT_EMPTY is its type word
+constexpr ULONGLONG kObjectTagBytes = 2;
+constexpr ULONGLONG kRecordBytes = 4; // a nested record starts with its schema
+
+// Schema number: stores nCurrent, or reads and returns the stored number.
+int SerializeSchema(CArchive& ar, int nCurrent);
+// Shows a message box with an OK button; while message boxes are off (an
+// unattended run) the text goes to the run log as a warning instead.
+void ShowMessageOk(const CString& text);
+// Shows "VRK: Unknown version of <class>" (silent and written to the run
+// log while message boxes are off), then throws the archive's badSchema
+// exception at the current offset.
+[[noreturn]] void UnknownVersion(CArchive& ar, const char* pszClass);
+// Calls UnknownVersion when nSchema lies outside [0, nHighest].
+void CheckSchema(CArchive& ar, int nSchema, int nHighest, const char* pszClass);
+
+// A 32-bit count that must fit the bytes left at nMinBytes per element.
+int ReadCount(CArchive& ar, ULONGLONG nMinBytes);
+
+// Fields in both directions.
+void Io(CArchive& ar, int& n);
+void Io(CArchive& ar, double& d);
+void Io(CArchive& ar, CString& s);
+void Io(CArchive& ar, COleDateTime& dt);
+void Io(CArchive& ar, COleVariant& v);
+// A flag as one byte (any non-zero byte reads as true).
+void IoByteFlag(CArchive& ar, bool& b);
+// A flag as a 32-bit integer 1 or 0 (any non-zero value reads as true).
+void IoIntFlag(CArchive& ar, bool& b);
+// A flag that is written as the constant given and dropped on reading.
+void IoIgnoredByteFlag(CArchive& ar, bool bWritten);
+// Number and text lists: a count, then the elements; reading empties first.
+void Io(CArchive& ar, CVRKDoubleArray& a);
+void Io(CArchive& ar, CVRKIntArray& a);
+void Io(CArchive& ar, CStringArray& a);
+void Io(CArchive& ar, CStringList& l);
+// A flag list: a count, then one byte per flag.
+void IoByteFlags(CArchive& ar, CVRKFlagArray& a);
+// Four 32-bit integers as one block of 16 bytes.
+void IoRect(CArchive& ar, int& left, int& top, int& right, int& bottom);
+
+// The generic lists: the variants, then the objects (class records through
+// CArchive::WriteObject / ReadObject). Reading replaces both.
+void SerializeGenericLists(CArchive& ar, CVRKVariantArray& variants, CVRKObjectArray& objects);
+void CopyVariants(CVRKVariantArray& to, const CVRKVariantArray& from);
+// Empties both generic lists (deleting the objects).
+void ClearGenericLists(CVRKVariantArray& variants, CVRKObjectArray& objects);
+
+// An owning array or list of nested records of class T: a count, then each
+// element's own record. Reading deletes the previous elements and appends
+// each new element once it has been read whole.
+template <class T, class ARRAY>
+void SerializeOwnedArray(CArchive& ar, ARRAY& arr)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(arr.GetSize());
+        for (int i = 0; i < arr.GetSize(); ++i)
+        {
+            if (T* p = arr.GetAt(i))
+                p->Serialize(ar);
+            else
+                T().Serialize(ar);
+        }
+        return;
+    }
+    arr.DeleteAll();
+    const int n = ReadCount(ar, kRecordBytes);
+    for (int i = 0; i < n; ++i)
+    {
+        auto p = std::make_unique<T>();
+        p->Serialize(ar);
+        arr.Add(p.release());
+    }
+}
+
+template <class T, class LIST>
+void SerializeOwnedList(CArchive& ar, LIST& list)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<int>(list.GetCount());
+        for (POSITION pos = list.GetHeadPosition(); pos;)
+        {
+            if (T* p = list.GetNext(pos))
+                p->Serialize(ar);
+            else
+                T().Serialize(ar);
+        }
+        return;
+    }
+    list.DeleteAll();
+    const int n = ReadCount(ar, kRecordBytes);
+    for (int i = 0; i < n; ++i)
+    {
+        auto p = std::make_unique<T>();
+        p->Serialize(ar);
+        list.AddTail(p.release());
+    }
+}
+
+// Makes a number or text list equal to another.
+template <class ARRAY>
+void CopyValues(ARRAY& to, const ARRAY& from)
+{
+    to.SetSize(from.GetSize());
+    for (int i = 0; i < from.GetSize(); ++i)
+        to[i] = from[i];
+}
+
+// Deep copies of owning containers through T::CopyFrom.
+template <class T, class ARRAY>
+void CopyOwnedArray(ARRAY& to, const ARRAY& from)
+{
+    to.DeleteAll();
+    for (int i = 0; i < from.GetSize(); ++i)
+    {
+        auto p = std::make_unique<T>();
+        if (const T* src = from.GetAt(i))
+            p->CopyFrom(*src);
+        to.Add(p.release());
+    }
+}
+
+template <class T, class LIST>
+void CopyOwnedList(LIST& to, const LIST& from)
+{
+    to.DeleteAll();
+    for (POSITION pos = from.GetHeadPosition(); pos;)
+    {
+        auto p = std::make_unique<T>();
+        if (const T* src = from.GetNext(pos))
+            p->CopyFrom(*src);
+        to.AddTail(p.release());
+    }
+}
+
+// The first n characters of a text (all of it when shorter).
+CString First(const CString& s, int n);
+// An object's address as the dumps show it.
+unsigned AddressOf(const void* p);
+// Throws the framework's invalid-argument exception unless 0 <= i < n.
+void CheckIndex(int i, int n);
+
+// Formats with printf's rules into a CString and writes it with fputs.
+void Put(FILE* pFile, const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+} // namespace vrk

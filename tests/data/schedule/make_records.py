@@ -1,0 +1,776 @@
+#!/usr/bin/env python3
+"""Writes the archive records of the scheduling objects and their expected
+text dumps, from the record layouts of the scheduling objects: every record
+is built here field by field with struct, never by the program under test.
+
+Each record holds distinct values in every field, so a field read into the
+wrong member or written in the wrong place changes the bytes. Output:
+
+  records/<name>.bin         one record; read and stored again it must come
+                             back byte-identical
+  records/<name>.bin + records/<name>.stored.bin
+                             a record that comes back in another form (a
+                             schema-0 material as schema 1, a string stored in
+                             the wide form as 8-bit)
+  dumps/<name>.txt           expected text dumps (printf formats applied
+                             with python's % operator)
+
+Run it from anywhere: python3 tests/data/schedule/make_records.py
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RECORDS = os.path.join(HERE, "records")
+DUMPS = os.path.join(HERE, "dumps")
+
+VT_I2, VT_R8, VT_DATE, VT_BSTR, VT_BOOL = 2, 5, 7, 8, 11
+
+
+class Values:
+    """Hands out distinct numbers, so that no two fields share a value."""
+
+    def __init__(self):
+        self.n = 100
+
+    def i(self):
+        self.n += 1
+        return self.n
+
+    def d(self):
+        self.n += 1
+        return self.n + 0.25
+
+    def b(self):
+        return 1
+
+
+V = Values()
+
+
+def i32(v):
+    return struct.pack("<i", v)
+
+
+def f64(v):
+    return struct.pack("<d", v)
+
+
+def u8(v):
+    return struct.pack("<B", v)
+
+
+def length_prefix(n):
+    """The length prefix of a string: 1 byte below 255, else 0xFF and a
+    16-bit length below 0xFFFE, else 0xFF 0xFFFF and 32 bits."""
+    if n < 0xFF:
+        return u8(n)
+    if n < 0xFFFE:
+        return u8(0xFF) + struct.pack("<H", n)
+    return u8(0xFF) + struct.pack("<H", 0xFFFF) + struct.pack("<I", n)
+
+
+def cstr(text):
+    """The archive form of an 8-bit string (Windows-1252)."""
+    if isinstance(text, str):
+        text = text.encode("cp1252")
+    return length_prefix(len(text)) + text
+
+
+def wide_cstr(text):
+    """The wide form: 0xFF 0xFFFE, then the length prefix in characters, then UTF-16LE."""
+    return u8(0xFF) + struct.pack("<H", 0xFFFE) + length_prefix(len(text)) + text.encode("utf-16-le")
+
+
+def olevariant(vt, value):
+    out = struct.pack("<H", vt)
+    if vt == VT_I2:
+        return out + struct.pack("<h", value)
+    if vt in (VT_R8, VT_DATE):
+        return out + f64(value)
+    if vt == VT_BOOL:
+        return out + struct.pack("<h", -1 if value else 0)
+    if vt == VT_BSTR:
+        data = value.encode("utf-16-le")
+        return out + struct.pack("<I", len(data)) + data
+    raise ValueError(vt)
+
+
+def oledate(status, value):
+    return i32(status) + f64(value)
+
+
+def doubles(values):
+    return i32(len(values)) + b"".join(f64(v) for v in values)
+
+
+def ints(values):
+    return i32(len(values)) + b"".join(i32(v) for v in values)
+
+
+def texts(values):
+    return i32(len(values)) + b"".join(cstr(v) for v in values)
+
+
+def records(items):
+    return i32(len(items)) + b"".join(items)
+
+
+def string_array_object(strings):
+    """A CStringArray through WriteObject: new-class tag, schema, name, then
+    the array's own count (16-bit below 0xFFFF) and strings."""
+    name = b"CStringArray"
+    return (struct.pack("<H", 0xFFFF) + struct.pack("<H", 0) + struct.pack("<H", len(name)) + name +
+            struct.pack("<H", len(strings)) + b"".join(cstr(s) for s in strings))
+
+
+def generic(variants=(), objects=()):
+    return i32(len(variants)) + b"".join(olevariant(vt, v) for vt, v in variants) + \
+        i32(len(objects)) + b"".join(objects)
+
+
+EMPTY_LISTS = generic()
+
+# Strings of every length prefix.
+S0 = ""
+S254 = "".join(chr(ord("a") + i % 26) for i in range(254))
+S255 = "".join(chr(ord("A") + i % 26) for i in range(255))
+S300 = "".join(chr(ord("0") + i % 10) for i in range(300))
+
+ALL_VARIANTS = [(VT_I2, -1234), (VT_R8, 2.5), (VT_BOOL, True), (VT_BSTR, "Bstr\u00e9"), (VT_DATE, 45000.75)]
+
+
+# ---- values and input tables ----
+
+def numeric_value(column, row, value):
+    return i32(0) + cstr(column) + i32(row) + f64(value)
+
+
+def text_value(row, column, text):
+    return i32(0) + i32(row) + cstr(column) + cstr(text)
+
+
+def date_value(column, row, status, date):
+    return i32(0) + cstr(column) + i32(row) + oledate(status, date)
+
+
+def sx_table(name, texts_=(), dates=(), numbers=()):
+    return i32(0) + cstr(name) + records(list(texts_)) + records(list(dates)) + records(list(numbers))
+
+
+def text_value_object(row, column, value, text, variants=(), objects=()):
+    return i32(0) + generic(variants, objects) + cstr(row) + cstr(column) + f64(value) + cstr(text)
+
+
+# ---- material time structure ----
+
+def level(time, lev, ins=(), outs=(), settles=(), rec=(), cut=(), cutprop=(), variants=()):
+    return (i32(0) + generic(variants) + f64(time) + f64(lev) + ints(ins) + ints(outs) + ints(settles) +
+            doubles(rec) + doubles(cut) + doubles(cutprop))
+
+
+def interval_member(amount, amount2, name):
+    return i32(0) + EMPTY_LISTS + f64(amount) + f64(amount2) + cstr(name)
+
+
+def interval(start, end, members):
+    return i32(0) + EMPTY_LISTS + f64(start) + f64(end) + records(members)
+
+
+def content(name, coefficients, activities):
+    return i32(0) + EMPTY_LISTS + cstr(name) + doubles(coefficients) + doubles(activities)
+
+
+def primal(name, activity, lo, hi, marvalue):
+    return i32(0) + EMPTY_LISTS + cstr(name) + doubles(activity) + doubles(lo) + doubles(hi) + doubles(marvalue)
+
+
+def quality(name, values):
+    return i32(0) + EMPTY_LISTS + cstr(name) + doubles(values)
+
+
+def stream(name, description, qualities):
+    return i32(0) + EMPTY_LISTS + cstr(name) + cstr(description) + records(qualities)
+
+
+def sequence():
+    return (i32(0) + cstr("SCRD") + cstr("SCRDCA1") + cstr("Crude unit, mode A") + i32(V.i()) + i32(1) +
+            b"".join(f64(V.d()) for _ in range(7)) + i32(1) + i32(0))
+
+
+# ---- the material ----
+
+N_PERIODS = 3
+SLOTS = N_PERIODS + 1
+
+
+def per_period():
+    return [V.d() for _ in range(SLOTS)]
+
+
+def per_period_ints():
+    return [V.i() for _ in range(SLOTS)]
+
+
+def make_material():
+    m = {}
+    m["sxmult2"] = 1.75
+    m["extraA"], m["extraB"], m["relax"] = V.i(), V.i(), 2
+    m["isTank"], m["static"] = 0, 1
+    for k in ["settle", "tolerance", "rateMax", "min", "max", "open", "settleTime", "ouTol", "ouUpd", "ouConv",
+              "runTol", "runUpd", "runConv", "conflictWeight", "mult", "holdingDays"]:
+        m[k] = V.d()
+    m["name"], m["description"] = "WBALCRD", "CRD--Crude tank"
+    m["contents"] = [("SCRDCA1", per_period(), per_period()), ("PCRDXX1", per_period(), per_period())]
+    m["intervals"] = [(0.0, 1.5, [(V.d(), V.d(), "SRC1"), (0.0, V.d(), "SRC2")]),
+                      (1.5, 3.0, [(V.d(), V.d(), "SRC1"), (V.d(), V.d(), "SRC3")]),
+                      (3.0, 3.0, [])]
+    m["levels"] = [dict(time=0.0, level=V.d(), ins=[V.i()], outs=[], settles=[], rec=[V.d(), V.d()],
+                        cut=[V.d()], cutprop=[]),
+                   dict(time=1.5, level=V.d(), ins=[V.i(), V.i()], outs=[V.i()], settles=[V.i()],
+                        rec=[V.d(), V.d()], cut=[V.d()], cutprop=[V.d(), V.d()]),
+                   dict(time=3.0, level=V.d(), ins=[], outs=[], settles=[], rec=[], cut=[], cutprop=[])]
+    m["minimum"] = [(0.0, V.d()), (2.0, V.d())]
+    m["maximum"] = [(0.0, V.d())]
+    for k in ["close", "target", "maxOverflow", "maxUnderflow", "sumOverflow", "sumUnderflow"]:
+        m[k] = per_period()
+    for k in ["availOver", "availUnder", "availIn", "availOut", "timeRunning", "maxRunning", "arrMin", "arrMax"]:
+        m[k] = per_period()
+    for k in ["tnvMin", "tnvMax", "flo", "tim", "other"]:
+        m[k] = per_period_ints()
+    for k in ["extra1", "extra2", "extra3", "extra4", "extra5"]:
+        m[k] = per_period()
+    m["epin"] = per_period_ints()
+    m["recNames"], m["cutNames"], m["cutPropNames"] = ["SUL", "API"], ["C1"], ["P1", "P2"]
+    for k in ["hcost", "pcost", "extra6", "extra7", "extra8"]:
+        m[k] = per_period()
+    for k in ["count1", "count2", "count3"]:
+        m[k] = per_period_ints()
+    m["nExtra"] = [V.i(), V.i(), V.i()]
+    m["dExtra"], m["underflowAtHarbor"], m["flowReduction"] = V.d(), V.d(), V.d()
+    m["flags"] = [1, 0, 1, 0, 1, 1]  # harbor, continuous, harbor sum, extra 1-3
+    m["location"], m["strExtra"] = "Harbour", ["x1", "", "x3"]
+    m["holding"], m["sumHolding"] = per_period(), per_period()
+    m["extra9_14"] = [per_period() for _ in range(6)]
+    m["quality"] = [("SULMAX", V.d()), ("APIMIN", V.d())]
+    return m
+
+
+def material_record(m, schema=1, step13=((), ()), ignored_flag=0):
+    out = i32(schema) + generic([(VT_R8, m["sxmult2"])])
+    out += i32(m["extraA"]) + i32(m["extraB"]) + i32(m["relax"])
+    out += u8(m["isTank"]) + u8(ignored_flag) + u8(m["static"])
+    for k in ["settle", "tolerance", "rateMax", "min", "max", "open", "settleTime", "ouTol", "ouUpd", "ouConv",
+              "runTol", "runUpd", "runConv", "conflictWeight", "mult", "holdingDays"]:
+        out += f64(m[k])
+    out += cstr(m["name"]) + cstr(m["description"])
+    out += records([content(n, c, a) for n, c, a in m["contents"]])
+    out += records([interval(s, e, [interval_member(*x) for x in mem]) for s, e, mem in m["intervals"]])
+    out += records([level(p["time"], p["level"], p["ins"], p["outs"], p["settles"], p["rec"], p["cut"],
+                          p["cutprop"]) for p in m["levels"]])
+    out += records([level(t, v) for t, v in m["minimum"]])
+    out += records([level(t, v) for t, v in m["maximum"]])
+    for k in ["close", "target", "maxOverflow", "maxUnderflow", "sumOverflow", "sumUnderflow"]:
+        out += doubles(m[k])
+    out += doubles(step13[0]) + doubles(step13[1])
+    for k in ["availOver", "availUnder", "availIn", "availOut", "timeRunning", "maxRunning", "arrMin", "arrMax"]:
+        out += doubles(m[k])
+    for k in ["tnvMin", "tnvMax", "flo", "tim", "other"]:
+        out += ints(m[k])
+    for k in ["extra1", "extra2", "extra3", "extra4", "extra5"]:
+        out += doubles(m[k])
+    out += ints(m["epin"])
+    out += texts(m["recNames"]) + texts(m["cutNames"]) + texts(m["cutPropNames"])
+    for k in ["hcost", "pcost", "extra6", "extra7", "extra8"]:
+        out += doubles(m[k])
+    for k in ["count1", "count2", "count3"]:
+        out += ints(m[k])
+    out += b"".join(i32(v) for v in m["nExtra"])
+    out += f64(m["dExtra"]) + f64(m["underflowAtHarbor"]) + f64(m["flowReduction"])
+    out += b"".join(u8(f) for f in m["flags"])
+    out += cstr(m["location"]) + b"".join(cstr(s) for s in m["strExtra"])
+    out += doubles(m["holding"]) + doubles(m["sumHolding"])
+    for a in m["extra9_14"]:
+        out += doubles(a)
+    if schema >= 1:
+        out += records([text_value_object(r, "", v, "") for r, v in m["quality"]])
+    return out
+
+
+MATERIAL_DUMP_ID = 0x5A
+
+
+def material_dump(m, indent, regions, period_names, sums):
+    """The text dump, piece by piece with the printf formats."""
+    I = indent
+    N = N_PERIODS
+    o = []
+    put = o.append
+
+    def head(title, count=None):
+        if count is None:
+            put("?000000225}#region %i, %s\n" % (len(I), title) if regions else "%s%s\n" % (I, title))
+        else:
+            put("?000000225}#region %i, %s [Count=%i]\n" % (len(I), title, count) if regions
+                else "%s%s [Count=%i]\n" % (I, title, count))
+
+    def endregion():
+        if regions:
+            put("#endregion\n")
+
+    def slot0(label, a):
+        put(label % (I, a[0]))
+        for p in range(1, N + 1):
+            put("%9.6f " % a[p])
+        put("\n")
+
+    def period_row(label, a, fmt):
+        put(label % I)
+        for p in range(1, N + 1):
+            put(fmt % a[p])
+
+    if regions:
+        put("?000000225}#region %i, %s / %s\n" % (len(I), m["name"], m["description"]))
+    else:
+        put("%s%s / %s\n" % (I, m["name"], m["description"]))
+    put("%sLocation: %s [%x]\n" % (I, m["location"], MATERIAL_DUMP_ID))
+    put("\n")
+    put("%sMinimum:\n" % I)
+    for t, v in m["minimum"]:
+        put("%s   %9.6f : %9.6f\n" % (I, t, v))
+    put("\n")
+    put("%sMaximum:\n" % I)
+    for t, v in m["maximum"]:
+        put("%s   %9.6f : %9.6f\n" % (I, t, v))
+    put("\n")
+    put("%sMin       : %9.6f\n" % (I, m["min"]))
+    slot0("%sMIN       : %9.6f | ", m["arrMin"])
+    put("\n")
+    put("%sMax       : %9.6f\n" % (I, m["max"]))
+    slot0("%sMAX       : %9.6f | ", m["arrMax"])
+    put("\n")
+    put("%sOPEN      : %9.6f\n" % (I, m["open"]))
+    put("\n")
+    put("%sQualityConstraints:\n" % I)
+    for r, v in m["quality"]:
+        put("%s   %s: %12.6f\n" % (I, r, v))
+    put("\n")
+    slot0("%sTARGET    : %9.6f | ", m["target"])
+    slot0("%sCLOSE     : %9.6f | ", m["close"])
+    slot0("%sHCOST     : %9.6f | ", m["hcost"])
+    slot0("%sPCOST     : %9.6f | ", m["pcost"])
+    put("%sSettleTime: %9.6f\n" % (I, m["settleTime"]))
+    put("\n")
+    put("%sTolerance : %9.6f" % (I, m["tolerance"]))
+    put("\n")
+    put("%sEpinCounter           : " % I)
+    for v in m["epin"]:
+        put("%i " % v)
+    put("\n\n")
+    for label, k in [("%sMax. Overflow         :", "maxOverflow"), ("%sMax. Underflow        :", "maxUnderflow"),
+                     ("%sSumOverflow           :", "sumOverflow"), ("%sSumUnderflow          :", "sumUnderflow"),
+                     ("%sHoldingConflict       :", "holding"), ("%sSumHoldingConflict    :", "sumHolding")]:
+        period_row(label, m[k], " %10.6f")
+        put("\n")
+    put("\n")
+    put("%sSXStatic                               :     %d\n" % (I, m["static"]))
+    for label, k in [("%sSXSettle                               : %9.3f\n", "settle"),
+                     ("%sSXOverflowUnderflowTolerance           : %9.3f\n", "ouTol"),
+                     ("%sSXOverflowUnderflowUpdateTolerance     : %9.3f\n", "ouUpd"),
+                     ("%sSXOverflowUnderflowConvergenceTolerance: %9.3f\n", "ouConv"),
+                     ("%sSXRunningTolerance                     : %9.3f\n", "runTol"),
+                     ("%sSXRunningUpdateTolerance               : %9.3f\n", "runUpd"),
+                     ("%sSXRunningConvergenceTolerance          : %9.3f\n", "runConv"),
+                     ("%sSXRunningConflictWeight                : %9.3f\n", "conflictWeight"),
+                     ("%sSXMult                                 : %9.3f\n", "mult"),
+                     ("%sSXMult2                                : %9.3f\n", "sxmult2"),
+                     ("%sMaximumHoldingDays                     : %9.3f\n", "holdingDays"),
+                     ("%sSXFlowReductionFactor                  : %9.3f\n", "flowReduction")]:
+        put(label % (I, m[k]))
+    put("%sSXRelax                                :     %i [0=Full range, 1=Stepwise reduced, 2=No Relax]\n"
+        % (I, m["relax"]))
+    put("%sIsHarborTank                           :     %i\n" % (I, m["flags"][0]))
+    put("%sIsHarborSumTank                        :     %i\n" % (I, m["flags"][2]))
+    put("%sNotATank                               :     %i\n" % (I, 0 if m["isTank"] else 1))
+    put("%sContinuous                             :     %i\n" % (I, m["flags"][1]))
+    put("\n")
+    if m["static"]:
+        for label in ["%sSUM SyncLine          : %10.6f", "%sSUM Tabu1             : %10.6f",
+                      "%sSUM Tabu2             : %10.6f"]:
+            put(label % (I, 0.0))
+            put("\n")
+        put("%sSUM Running           : %10.6f" % (I, sums[0]))
+        put("\n")
+        period_row("%sMax Running           :", m["maxRunning"], " %10.6f")
+        put("\n")
+        period_row("%sTime Running          :", m["timeRunning"], " %10.6f")
+        put("\n")
+    put("%sUnderflowAtHarbor     : %10.6f" % (I, m["underflowAtHarbor"]))
+    put("\n")
+    put("%sSUM UnderflowAtHarbor : %10.6f" % (I, sums[1]))
+    put("\n")
+    put("%sSUM MaxBatchSize      : %10.6f" % (I, sums[2]))
+    put("\n")
+    put("\n")
+    period_row("%sDUNDER -- Available Underflow Quantity:", m["availUnder"], " %11.5f")
+    put("\n")
+    period_row("%sDOVER --- Available Overflow  Quantity:", m["availOver"], " %11.5f")
+    put("\n\n")
+    put("%sRateMax =%8.2f" % (I, m["rateMax"]))
+    put("\n")
+    put("\n")
+    head("Content", len(m["contents"]))
+    for name, coef, act in m["contents"]:
+        put("%s  (" % I)
+        for p in range(1, N + 1):
+            put("%9.6f " % coef[p])
+        put(") * ")
+        put(name)
+        put("  (")
+        for p in range(1, N + 1):
+            put("%9.6f " % act[p])
+        put(")\n")
+    endregion()
+    put("\n")
+    head("Intervals", len(m["intervals"]))
+    for s, e, members in m["intervals"]:
+        put("%s %8.4f-%8.4f" % (I, s, e))
+        for amount, _, name in members:
+            put("  %s=%12.6f" % (name, amount))
+        put("\n")
+    endregion()
+    put("\n")
+    head("Levels", len(m["levels"]))
+    put("%s                                | IN | OUT | SETTLE | IN/OUT/SETTLE-IDs\n" % I)
+    put("%s         -----------------------+----+-----+--------+-----------------------------------------------\n"
+        % I)
+    for p in m["levels"]:
+        put("%s         %8.4f: %12.6f | " % (I, p["time"], p["level"]))
+        put("In" if p["ins"] else "  ")
+        put(" | ")
+        put("Out" if p["outs"] else "   ")
+        put(" | ")
+        put("Settle" if p["settles"] else "      ")
+        put(" | ")
+        for v in p["ins"]:
+            put("%6d-In " % v)
+        for v in p["outs"]:
+            put("%6d-Out " % v)
+        for v in p["settles"]:
+            put("%6d-Settle " % v)
+        put("\n")
+    endregion()
+    put("\n")
+    head("Quality-Tracking / Recursed", len(m["levels"]))
+    put("%s           " % I)
+    for n in m["recNames"]:
+        put(" %10s" % n)
+    put("\n")
+    for p in m["levels"]:
+        put("%s%9.3f: " % (I, p["time"]))
+        for v in p["rec"]:
+            put(" %10.4f" % v)
+        put(" %10.4f" % sum(p["rec"]))
+        put("\n")
+    endregion()
+    put("\n")
+    for title, names, key in [("Quality-Tracking / Cut", m["cutNames"], "cut"),
+                              ("Quality-Tracking / CutProperty", m["cutPropNames"], "cutprop")]:
+        head(title, len(m["levels"]))
+        put("%s       " % I)
+        for n in names:
+            put(" %13s" % n)
+        put("\n")
+        for p in m["levels"]:
+            put("%9.3f: " % p["time"])
+            for v in p[key]:
+                put(" %13.4f" % v)
+            put("\n")
+        endregion()
+        put("\n")
+    # The crude tables are not archived: a material read from a record has none.
+    for title, lead in [("Quality-Tracking / CutOfCrude", "%s   "),
+                        ("Quality-Tracking / CutPropertyOfCrude", "%s      ")]:
+        head(title)
+        put(lead % I)
+        for n in m["recNames"]:
+            put(" %10s" % n)
+        put("\n")
+        endregion()
+        put("\n")
+    head("RelaxCounter")
+    put("%s                   |" % I)
+    for p in range(1, N + 1):
+        put(" MIN%s | MAX%s |" % (period_names[p], period_names[p]))
+    put("\n")
+    put("%s-------------------+" % I)
+    for p in range(1, N + 1):
+        put("------+------+")
+    put("\n")
+    put("%sTNV                |" % I)
+    for p in range(1, N + 1):
+        put(" %4i | %4i |" % (m["tnvMin"][p], m["tnvMax"][p]))
+    put("\n")
+    period_row("%sFLO                |", m["flo"], "      | %4i |")
+    put("\n")
+    period_row("%sTIM                |", m["tim"], "      | %4i |")
+    put("\n")
+    endregion()
+    put("\n")
+    put("\n")
+    endregion()
+    return "".join(o)
+
+
+# ---- modes, batches, units, tanks, screens ----
+
+def flags(values):
+    return i32(len(values)) + b"".join(u8(v) for v in values)
+
+
+def string_list(values):
+    return i32(len(values)) + b"".join(cstr(v) for v in values)
+
+
+def scale(tag, factor, spg):
+    return i32(0) + EMPTY_LISTS + cstr(tag) + f64(factor) + f64(spg)
+
+
+def fixed_batch(text, number, start, end, amount):
+    return i32(0) + EMPTY_LISTS + cstr(text) + i32(number) + f64(start) + f64(end) + f64(amount)
+
+
+def mode(code, submode, slots=SLOTS):
+    return (i32(0) + generic([(VT_I2, 3)]) + cstr(code) + cstr(submode) + cstr(submode + "T") + cstr("TS" + code) +
+            i32(V.i()) + i32(V.i()) + i32(V.i()) + f64(V.d()) + string_list(["THR1", "THR2"]) +
+            records([scale("TK1     SCRDCA1", -1.5, 0.85), scale("(empty)", 1.0, 1.0)]) +
+            doubles([V.d() for _ in range(slots)]) + doubles([V.d() for _ in range(slots)]) +
+            flags([0, 1, 0, 1][:slots]) + flags([1, 0, 1, 0][:slots]) + flags([0, 0, 1, 1][:slots]) +
+            records([level(3.0, 1.0), level(1.0, 0.0)]))
+
+
+def transition(available, required, shortfall, slack):
+    return i32(0) + f64(available) + f64(required) + f64(shortfall) + f64(slack)
+
+
+def batch_event(material, variable, start, end, amount):
+    # The end time is stored before the start time.
+    return i32(0) + cstr(material) + cstr(variable) + f64(end) + f64(start) + f64(amount)
+
+
+def batch_shutdown(text):
+    return i32(0) + EMPTY_LISTS + cstr(text) + f64(V.d()) + f64(V.d()) + f64(V.d())
+
+
+def batch(events):
+    out = i32(0) + EMPTY_LISTS
+    out += b"".join(i32(V.i()) for _ in range(12))
+    out += b"".join(f64(V.d()) for _ in range(4))
+    out += u8(1) + u8(0) + u8(1)
+    out += cstr("U101") + cstr("SubA")
+    out += records(events)
+    out += b"".join(f64(V.d()) for _ in range(8))
+    out += u8(0) + u8(1) + u8(1)
+    out += cstr("aux1")
+    out += f64(V.d()) + f64(V.d())
+    out += i32(V.i()) + i32(V.i())
+    out += f64(V.d()) + f64(V.d()) + f64(V.d())
+    out += u8(1)
+    out += doubles([V.d()]) + doubles([]) + doubles([V.d(), V.d()])
+    out += i32(V.i()) + i32(V.i()) + i32(V.i())
+    out += f64(V.d()) + f64(V.d()) + f64(V.d())
+    out += u8(1) + u8(1) + u8(0)
+    out += cstr("TK1") + cstr("aux2") + cstr("")
+    return out
+
+
+def unit(tag, slots):
+    out = i32(0) + EMPTY_LISTS + cstr(tag) + cstr("Unit " + tag)
+    # Position x, position y, last mode entry, last mode, initial mode, y again, slots.
+    out += i32(120) + i32(80) + i32(1) + i32(V.i()) + i32(V.i()) + i32(80) + i32(slots)
+    out += f64(V.d())
+    out += u8(0) + u8(1) + u8(0) + u8(1)
+    for p in range(1, slots):
+        out += records([batch([batch_event("TK1", "SCRDCA1", 1.0, 2.0, -5.5)])] if p == 1 else [])
+        out += records([batch([])] if p == 2 else [])
+    out += records([mode("0", "SUBA", slots), mode("1", "SUBB", slots)])
+    out += doubles([V.d() for _ in range(slots)]) + doubles([V.d() for _ in range(slots)]) + \
+        doubles([V.d() for _ in range(slots)])
+    out += records([transition(V.d(), V.d(), V.d(), V.d())])
+    out += doubles([0.85, 0.9])
+    return out
+
+
+def tank(tag, others, rect):
+    return (i32(0) + EMPTY_LISTS + cstr(tag) + string_list(others) + b"".join(i32(v) for v in rect) + cstr(tag))
+
+
+def destination_refinery():
+    return i32(0) + EMPTY_LISTS + cstr("REF") + cstr("t1") + cstr("t2") + doubles([V.d(), V.d(), V.d()]) + f64(V.d())
+
+
+def screen(name, tanks, units):
+    return (i32(0) + EMPTY_LISTS + cstr(name) + u8(1) + i32(3) + i32(1) + i32(len(units)) + records(tanks) +
+            records(units))
+
+
+# ---- the network of the older schedule files ----
+
+def harbor():
+    return (i32(0) + EMPTY_LISTS + cstr("HB1") + cstr("Harbour one") + u8(1) + u8(0) +
+            doubles([V.d() for _ in range(SLOTS)]) + doubles([V.d() for _ in range(SLOTS)]) +
+            doubles([-9999.0] * SLOTS))
+
+
+def site(ident):
+    return i32(0) + EMPTY_LISTS + cstr(ident) + cstr(ident + "X") + cstr("Site " + ident) + u8(1)
+
+
+def global_pipeline():
+    return (i32(0) + generic([(VT_I2, 12)]) + cstr("PL1") + cstr("Pipeline") + cstr("HB1") + cstr("RF1") +
+            cstr("PLX") + i32(V.i()) + u8(1) + u8(0) + f64(V.d()) + f64(V.d()) + f64(V.d()) +
+            doubles([V.d() for _ in range(SLOTS)]) + doubles([V.d() for _ in range(SLOTS)]) + cstr("A") +
+            i32(V.i()) + i32(V.i()))
+
+
+def global_unit():
+    return (i32(0) + EMPTY_LISTS + cstr("CU1") + cstr("Crude unit") + cstr("RF1") + cstr("CUX") + u8(0) + u8(1) +
+            f64(V.d()) + f64(V.d()) + doubles([V.d() for _ in range(SLOTS)]) +
+            doubles([V.d() for _ in range(SLOTS)]) + cstr("B"))
+
+
+def global_mode():
+    return (i32(0) + EMPTY_LISTS + cstr("M1") + cstr("X") + cstr("Mode one") + cstr("CU1") + cstr("PL1") +
+            f64(V.d()) + f64(V.d()) +
+            records([text_value_object("E1", "", V.d(), ""), text_value_object("E2", "", V.d(), "")]) +
+            records([text_value_object("C1", "col one", 0.0, "")]))
+
+
+def global_crude_tank():
+    return (i32(0) + generic([(VT_I2, 5)]) + cstr("CT1") + cstr("Crude tank") + cstr("RF1") + cstr("DP1") +
+            i32(V.i()) + f64(V.d()) + f64(9999.0) + f64(V.d()) + f64(V.d()) + cstr("CTX") + f64(-9999.0))
+
+
+# ---- the spreadsheet grid ----
+
+def u16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def excel_cell(row, column, vt, value, reference, version=2, attrs=(0xEFDD, 1, 7, 3, 11, 12, 13, 14)):
+    out = i32(version) + EMPTY_LISTS + i32(row) + i32(column) + u16(vt)
+    if vt == VT_R8:
+        out += f64(value)
+    elif vt == VT_BSTR:
+        out += cstr(value)
+    out += u16(attrs[0]) + u8(attrs[1]) + u16(attrs[2]) + i32(attrs[3])
+    if version >= 1:
+        out += b"".join(u16(a) for a in attrs[4:])
+    if version >= 2:
+        out += cstr(reference)
+    return out
+
+
+def excel_grid():
+    # Cells in ascending reference order: @1, A1, AA2, B1.
+    cells = [excel_cell(0, -1, VT_BSTR, "row text", "@1"), excel_cell(0, 0, VT_R8, 12.5, "A1"),
+             excel_cell(1, 26, VT_DATE, None, "AA2"), excel_cell(0, 1, VT_BSTR, "B text", "B1")]
+    return (i32(0) + EMPTY_LISTS + cstr("MIP") + texts(["R1", "R2"]) + texts(["C1", "C2", "C3"]) +
+            records(cells))
+
+
+# ---- output ----
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(os.path.join(folder, name), mode, **({} if mode == "wb" else {"newline": "\n"})) as f:
+        f.write(data)
+
+
+def main():
+    rec = {}
+    rec["CSxNumericValue"] = numeric_value("MinRate", 2, 5.0)
+    rec["CSxTextValue"] = text_value(2, "TEXT", S300)
+    rec["CSxDateValue"] = date_value("Start", 7, 0, 45123.5)
+    rec["CSX_Table"] = sx_table("RECEIVE",
+                                [text_value(0, "ROWNAMES", "R1"), text_value(1, S254, S255), text_value(2, S0, "x")],
+                                [date_value("Date", 3, 1, 45000.25)],
+                                [numeric_value("Amount", 4, 12.5), numeric_value("Rate", 5, -3.75)])
+    names = ["BLNCAP", "HOLIDAYS", "NOTDAILY", "PERIODS", "PINV", "RECEIVE", "SEQUENCE", "SETUP", "SHIP",
+             "SHUTDOWN", "TIMEOFF", "TRNSTIME", "COMBINE", "OTHER"]
+    tables = b""
+    for k, name in enumerate(names):
+        if k == 5:
+            tables += rec["CSX_Table"]
+        elif k == 12:
+            tables += sx_table(name, [], [date_value("When", 9, 0, 44000.0)], [])
+        else:
+            tables += sx_table(name)
+    rec["CSX_Tables"] = tables + i32(0)
+    rec["CVRKTextValueObject"] = text_value_object(S254, S255, 3.125, S300, ALL_VARIANTS,
+                                                   [string_array_object(["one", "two"])])
+    rec["CVRKLevelObject"] = level(1.25, 88.5, [1, 2], [3], [4, 5, 6], [0.5], [1.5, 2.5], [3.5],
+                                   [(VT_I2, 7), (VT_DATE, 45001.5)])
+    rec["CVRKLevelObject.empty"] = level(0.0, 0.0)
+    rec["CVRKIntervalMemberObject"] = interval_member(10.5, 20.25, "SRC")
+    rec["CVRKIntervalObject"] = interval(1.0, 2.0, [interval_member(1.5, 2.5, "A"), interval_member(3.5, 4.5, "B")])
+    rec["CVRKIntervalObject.empty"] = interval(2.0, 3.0, [])
+    rec["CVRKContentObject"] = content("SCRDCA1", [0.0, 1.5, 2.5], [0.0, 3.5, 4.5])
+    rec["CVRKPrimalObject"] = primal("SCRDCA1", [0.0, 1.0, 2.0], [0.0, 0.5], [0.0, 9.0, 8.0, 7.0], [0.0, -1.0, -2.0])
+    rec["CVRKQrQualityObject"] = quality("SUL", [0.0, 1.25, 1.5])
+    rec["CVRKStreamObject"] = stream("CRD", "Crude", [quality("API", [0.0, 30.5]), quality("SUL", [0.0, 1.1])])
+    rec["CStrmIdObject"] = i32(0) + cstr("CRD") + cstr("Crude oil")
+    rec["CSequence"] = sequence()
+    material = make_material()
+    rec["CVRKMaterialObject"] = material_record(material)
+
+    rec["CVRKScaleObject"] = scale("TK1     SCRDCA1", -1.25, 0.875)
+    rec["CVRKFixedBatchObject"] = fixed_batch("FB1", 4, 1.5, 2.5, 100.0)
+    rec["CVRKModeObject"] = mode("A", "SUBMODE")
+    rec["CVRKUnitModeTransition"] = transition(0.5, 1.5, 2.5, 3.5)
+    rec["CVRKBatchEvent"] = batch_event("TK1", "SCRDCA1", 2.0, 3.5, 10.0)
+    rec["CVRKBatchShutdownObject"] = batch_shutdown("SD1")
+    rec["CVRKBatchObject"] = batch([batch_event("TK1", "V1", 1.0, 2.0, 3.0), batch_event("TK2", "V2", 4.0, 5.0, 6.0)])
+    rec["CVRKTankObject"] = tank("TK1", ["TK1", "TK2"], (10, 20, 110, 90))
+    rec["CVRKDestinationRefineryObject"] = destination_refinery()
+    rec["CVRKUnitObject"] = unit("B101", SLOTS)
+    # Tanks in key order: T1, T10, T2.
+    rec["CVRKScreenObject"] = screen("Screen 1", [tank("T1", [], (1, 2, 3, 4)), tank("T10", ["T10", "T3"],
+                                     (5, 6, 7, 8)), tank("T2", [], (9, 10, 11, 12))],
+                                     [unit("P101", SLOTS), unit("R1", 2)])
+    rec["CVRKGLOBALHarborObject"] = harbor()
+    rec["CVRKGLOBALRefineryObject"] = site("RF1")
+    rec["CVRKGLOBALDepotObject"] = site("DP1")
+    rec["CVRKGLOBALPipelineObject"] = global_pipeline()
+    rec["CVRKGLOBALUnitObject"] = global_unit()
+    rec["CVRKGLOBALModeObject"] = global_mode()
+    rec["CVRKGLOBALCrudeTankObject"] = global_crude_tank()
+
+    rec["CVRKExcelCellObject"] = excel_cell(3, 4, VT_R8, -2.5, "E4")
+    rec["CVRKExcelObject"] = excel_grid()
+
+    for name, data in rec.items():
+        write(RECORDS, name + ".bin", data)
+
+    # Records that come back in another form.
+    write(RECORDS, "CStrmIdObject.wide.bin", i32(0) + cstr("CRD") + wide_cstr("Crude \u00e9"))
+    write(RECORDS, "CStrmIdObject.wide.stored.bin", i32(0) + cstr("CRD") + cstr("Crude \u00e9"))
+    schema0 = dict(material, quality=[])
+    write(RECORDS, "CVRKMaterialObject.schema0.bin", material_record(schema0, schema=0, ignored_flag=1))
+    write(RECORDS, "CVRKMaterialObject.schema0.stored.bin", material_record(schema0, schema=1))
+    write(RECORDS, "CVRKMaterialObject.step13.bin", material_record(material, step13=([1.5, 2.5], [3.5])))
+    write(RECORDS, "CVRKMaterialObject.step13.stored.bin", rec["CVRKMaterialObject"])
+
+    write(RECORDS, "CVRKExcelCellObject.v0.bin", excel_cell(3, 4, VT_BSTR, "old", "", version=0))
+    write(RECORDS, "CVRKExcelCellObject.v0.stored.bin",
+          excel_cell(3, 4, VT_BSTR, "old", "", attrs=(0xEFDD, 1, 7, 3, 0, 0, 0, 0)))
+
+    periods = ["", "P1", "P2", "P3"]
+    sums = (11.5, 12.25, 13.125)
+    write(DUMPS, "CVRKMaterialObject.txt", material_dump(material, "  ", False, periods, sums))
+    write(DUMPS, "CVRKMaterialObject.regions.txt", material_dump(material, "   ", True, periods, sums))
+
+
+if __name__ == "__main__":
+    main()

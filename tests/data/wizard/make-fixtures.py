@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+# Writes the wizard's fixture workbooks as flat OpenDocument sheets and has
+# LibreOffice save them as .xlsx (python3 make-fixtures.py, soffice on PATH).
+# Formula cells carry their computed value, so the workbook's cached results
+# are right whether or not LibreOffice recalculates on loading.
+import os, subprocess, sys, tempfile
+from xml.sax.saxutils import escape
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+def cell(v):
+    if v is None:
+        return '<table:table-cell/>'
+    if isinstance(v, tuple):  # (formula, value)
+        f, x = v
+        return ('<table:table-cell table:formula="of:=%s" office:value-type="float" office:value="%s">'
+                '<text:p>%s</text:p></table:table-cell>' % (escape(f), x, x))
+    if isinstance(v, (int, float)):
+        return ('<table:table-cell office:value-type="float" office:value="%s"><text:p>%s</text:p>'
+                '</table:table-cell>' % (v, v))
+    return '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' % escape(v)
+
+def sheet(name, rows):
+    out = ['<table:table table:name="%s">' % name]
+    for r in rows:
+        out.append('<table:table-row>' + ''.join(cell(v) for v in r) + '</table:table-row>')
+    out.append('</table:table>')
+    return '\n'.join(out)
+
+def document(sheets):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+            'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+            'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+            'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2" '
+            'office:mimetype="application/vnd.oasis.opendocument.spreadsheet">'
+            '<office:body><office:spreadsheet>\n' + '\n'.join(sheet(n, r) for n, r in sheets) +
+            '\n</office:spreadsheet></office:body></office:document>\n')
+
+# A periodic model's supply and demand tables: two periods coded 1 and 2.
+SUPPLY = [
+    ('PERIODS', [
+        ['ROWNAMES', 'TEXT', 'LEN', 'PVF'],
+        ['1', 'January', 31, None],
+        ['2', 'February', ('[.C2]-3', 28), 0.9],
+    ]),
+    ('BUY', [
+        ['ROWNAMES', 'TEXT', 'COST', 'MIN', 'MIN1', 'MIN2', 'PRICE', 'COST2', 'text'],
+        ['HCR', 'Heavy crude', 76, 1, 2, 3, 99, ('[.C2]+1', 77), 5],
+        ['*LCR', 'commented out', 80, None, None, None, None, None, None],
+        ['URC', 'Urals', 60, None, None, None, None, None, None],
+        ['LCR', None, ('[.C2]*2', 152), None, None, 4, None, None, None],
+    ]),
+    ('SELL', [
+        ['ROWNAMES', 'TEXT', 'PRICE', 'COST', 'VPRICE1', 'MAX'],
+        ['PGS', 'Premium gasoline', 120, 7, 118, 50],
+        [None, 'no name', 1, None, None, None],
+        ['PGS', 'second PGS', None, None, None, None],
+    ]),
+    ('DEMAND', [
+        ['ROWNAMES', 'TEXT', 'PRICE'],
+        ['D1', 'demand one', 10],
+    ]),
+    ('DEMALLOC', [
+        ['ROWNAMES', 'COST'],
+        ['A1', 1],
+    ]),
+    ('UTILBUY', [
+        ['ROWNAMES'],
+        ['KWH'],
+    ]),
+    ('SUBMODS', [
+        ['ROWNAMES', 'TEXT', 'REPORT', 'COMBINE'],
+        ['SCD1', 'Crude unit', None, 2.7],
+        ['SCD2', 'Reformer', 0.5, -2.7],
+        ['SCD3', 'Cracker', 0, None],
+    ]),
+    ('BLENDS', [
+        ['ROWNAMES', 'TEXT', 'SPEC', 'FORM'],
+        ['PGS', 'Premium', 1, None],
+        ['RGS', 'Regular', 1, 'x'],
+    ]),
+]
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        fods = os.path.join(tmp, 'SupplyDemand.fods')
+        with open(fods, 'w', encoding='utf-8') as f:
+            f.write(document(SUPPLY))
+        subprocess.run(['soffice', '--headless', '-env:UserInstallation=file://' + tmp + '/profile',
+                        '--convert-to', 'xlsx', '--outdir', HERE, fods], check=True)
+    return 0
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,95 @@
+// The records of tests/data/schedule/records and the class that reads each.
+#pragma once
+
+#include "schedule/SX_Table.h"
+#include "schedule/grid/VRKExcelObject.h"
+#include "schedule/Sequence.h"
+#include "schedule/VRKBatchObject.h"
+#include "schedule/VRKContentObject.h"
+#include "schedule/VRKGLOBALObjects.h"
+#include "schedule/VRKIntervalObject.h"
+#include "schedule/VRKLevelObject.h"
+#include "schedule/VRKMaterialObject.h"
+#include "schedule/VRKModeObject.h"
+#include "schedule/VRKPrimalObject.h"
+#include "schedule/VRKScreenObject.h"
+#include "schedule/VRKStreamObject.h"
+#include "schedule/VRKTankObject.h"
+#include "schedule/VRKTextValueObject.h"
+#include "schedule/VRKUnitObject.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace scheduletest
+{
+struct RecordCase
+{
+    const char* file;   // records/<file>.bin
+    const char* stored; // the bytes it is stored as, when not its own
+    std::function<std::unique_ptr<CObject>()> make;
+};
+
+// A screen whose reader owns the units it read, as the document does.
+class CScreenWithUnits : public CVRKScreenObject
+{
+public:
+    ~CScreenWithUnits() override { DeleteUnits(); }
+};
+
+template <class T>
+std::unique_ptr<CObject> Make()
+{
+    return std::make_unique<T>();
+}
+
+inline const std::vector<RecordCase>& RecordCases()
+{
+    static const std::vector<RecordCase> cases = {
+        {"CSxNumericValue", nullptr, Make<CSxNumericValue>},
+        {"CSxTextValue", nullptr, Make<CSxTextValue>},
+        {"CSxDateValue", nullptr, Make<CSxDateValue>},
+        {"CSX_Table", nullptr, Make<CSX_Table>},
+        {"CSX_Tables", nullptr, Make<CSX_Tables>},
+        {"CVRKTextValueObject", nullptr, Make<CVRKTextValueObject>},
+        {"CVRKLevelObject", nullptr, Make<CVRKLevelObject>},
+        {"CVRKLevelObject.empty", nullptr, Make<CVRKLevelObject>},
+        {"CVRKIntervalMemberObject", nullptr, Make<CVRKIntervalMemberObject>},
+        {"CVRKIntervalObject", nullptr, Make<CVRKIntervalObject>},
+        {"CVRKIntervalObject.empty", nullptr, Make<CVRKIntervalObject>},
+        {"CVRKContentObject", nullptr, Make<CVRKContentObject>},
+        {"CVRKPrimalObject", nullptr, Make<CVRKPrimalObject>},
+        {"CVRKQrQualityObject", nullptr, Make<CVRKQrQualityObject>},
+        {"CVRKStreamObject", nullptr, Make<CVRKStreamObject>},
+        {"CStrmIdObject", nullptr, Make<CStrmIdObject>},
+        {"CStrmIdObject.wide", "CStrmIdObject.wide.stored", Make<CStrmIdObject>},
+        {"CSequence", nullptr, Make<CSequence>},
+        {"CVRKMaterialObject", nullptr, Make<CVRKMaterialObject>},
+        {"CVRKMaterialObject.schema0", "CVRKMaterialObject.schema0.stored", Make<CVRKMaterialObject>},
+        {"CVRKMaterialObject.step13", "CVRKMaterialObject.step13.stored", Make<CVRKMaterialObject>},
+        {"CVRKScaleObject", nullptr, Make<CVRKScaleObject>},
+        {"CVRKFixedBatchObject", nullptr, Make<CVRKFixedBatchObject>},
+        {"CVRKModeObject", nullptr, Make<CVRKModeObject>},
+        {"CVRKUnitModeTransition", nullptr, Make<CVRKUnitModeTransition>},
+        {"CVRKBatchEvent", nullptr, Make<CVRKBatchEvent>},
+        {"CVRKBatchShutdownObject", nullptr, Make<CVRKBatchShutdownObject>},
+        {"CVRKBatchObject", nullptr, Make<CVRKBatchObject>},
+        {"CVRKTankObject", nullptr, Make<CVRKTankObject>},
+        {"CVRKDestinationRefineryObject", nullptr, Make<CVRKDestinationRefineryObject>},
+        {"CVRKUnitObject", nullptr, Make<CVRKUnitObject>},
+        {"CVRKScreenObject", nullptr, Make<CScreenWithUnits>},
+        {"CVRKGLOBALHarborObject", nullptr, [] { return std::make_unique<CVRKGLOBALHarborObject>(0); }},
+        {"CVRKGLOBALRefineryObject", nullptr, Make<CVRKGLOBALRefineryObject>},
+        {"CVRKGLOBALDepotObject", nullptr, Make<CVRKGLOBALDepotObject>},
+        {"CVRKGLOBALPipelineObject", nullptr, Make<CVRKGLOBALPipelineObject>},
+        {"CVRKGLOBALUnitObject", nullptr, Make<CVRKGLOBALUnitObject>},
+        {"CVRKGLOBALModeObject", nullptr, Make<CVRKGLOBALModeObject>},
+        {"CVRKGLOBALCrudeTankObject", nullptr, Make<CVRKGLOBALCrudeTankObject>},
+        {"CVRKExcelCellObject", nullptr, Make<CVRKExcelCellObject>},
+        {"CVRKExcelCellObject.v0", "CVRKExcelCellObject.v0.stored", Make<CVRKExcelCellObject>},
+        {"CVRKExcelObject", nullptr, Make<CVRKExcelObject>},
+    };
+    return cases;
+}
+} // namespace scheduletest

@@ -1,0 +1,352 @@
+#include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "tables/QuorIoTable.h"
+#include "tables/TableSourceList.h"
+#include "ui/wizard/QuorWizard.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class CTestWizard : public CQuorWizard
+{
+public:
+    using CQuorWizard::CQuorWizard;
+    BOOL CheckTables() override { return TRUE; }
+};
+
+std::string Number(double d)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", d);
+    return buffer;
+}
+
+std::string Value(const char* pszName, const CNullableDouble& v)
+{
+    if (v.IsNull())
+        return "";
+    return std::string("|") + pszName + "=" + Number(v.GetValue()) + (v.IsFromFormula() ? "f" : "");
+}
+
+// code|text|scalars by name|per-period values as PREFIX[k]; "f" marks a formula.
+std::string Dump(const CSupplyDemandRow& row)
+{
+    std::string s = std::string(row.m_code.GetText().GetString()) + "|" + row.m_text.GetText().GetString();
+    for (int c = 0; c < SD_COLUMN_COUNT; ++c)
+        s += Value(SupplyDemandColumnName(static_cast<SupplyDemandColumn>(c)), row.m_values[c]);
+    for (int p = 0; p < SDP_COLUMN_COUNT; ++p)
+    {
+        for (int k = 0; k < kMaxWizardPeriods; ++k)
+        {
+            const std::string name = std::string(SupplyDemandPeriodPrefix(static_cast<SupplyDemandPeriodColumn>(p))) +
+                                     "[" + std::to_string(k) + "]";
+            s += Value(name.c_str(), row.m_periodValues[p][k]);
+        }
+    }
+    if (row.m_loadedCode != row.m_code.GetText())
+        s += "|loaded=" + std::string(row.m_loadedCode.GetString());
+    return s;
+}
+
+std::vector<std::string> Dump(const CSupplyDemandArray& rows)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < rows.GetSize(); ++i)
+        out.push_back(Dump(*rows.GetAt(i)));
+    return out;
+}
+
+// A periodic model in a temporary folder whose tables are the sheets of the
+// fixture workbook (a copy), and a wizard over it.
+struct WizardModel
+{
+    explicit WizardModel(const char* pszWorkbook = "SupplyDemand.xlsx")
+    {
+        presenter.SetLogSink({});
+        presenter.SetHasActiveWindow(TRUE);
+        SetMessagePresenter(&presenter);
+        EnableMessageBoxes(TRUE);
+        workbook = folder / "SD.xlsx";
+        std::filesystem::copy_file(testsupport::TestDataDir() / "wizard" / pszWorkbook, workbook);
+        model.SetModelDirectory(folder.str().c_str());
+        for (const char* sheet :
+             {"PERIODS", "BUY", "SELL", "DEMAND", "DEMALLOC", "UTILBUY", "SUBMODS", "BLENDS", "UTILSEL"})
+        {
+            model.m_tables.Add(new CQuorModelFileTable(sheet, workbook.c_str(), sheet, folder.str().c_str(), true, 8,
+                                                       COleDateTime::GetCurrentTime()));
+        }
+        model.SortTables();
+        model.m_settings.m_ModelType.SetValue(1);
+        InitWizardOptions(options);
+        wizard = std::make_unique<CTestWizard>(&options, &model);
+    }
+    ~WizardModel() { SetMessagePresenter(nullptr); }
+
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> out;
+        for (const MessageBoxRequest& m : presenter.GetMessages())
+            out.emplace_back(m.text.GetString());
+        return out;
+    }
+    std::string LastMessage() const
+    {
+        return presenter.GetMessages().empty() ? "" : presenter.GetMessages().back().text.GetString();
+    }
+
+    CHeadlessMessagePresenter presenter;
+    testsupport::AppStateGuard state;
+    testsupport::TempFolder folder{"wizard"};
+    std::string workbook;
+    CQuorModelFile model;
+    CWizardOptions options;
+    std::unique_ptr<CTestWizard> wizard;
+};
+
+TEST(WizardReaders, SupplyDemandRowsFromAWorkbook)
+{
+    WizardModel m;
+    CQuorWizard& w = *m.wizard;
+    ASSERT_TRUE(w.ReadPeriodsTable());
+    ASSERT_EQ(w.m_periods.GetSize(), 2);
+    EXPECT_EQ(w.m_periods.GetAt(1)->m_length.GetValue(), 28.0);
+    EXPECT_TRUE(w.m_periods.GetAt(1)->m_length.IsFromFormula());
+    EXPECT_EQ(w.m_periods.GetAt(0)->m_pvf.GetValue(), 1.0); // no PVF cell: the default
+    EXPECT_EQ(w.m_periods.GetAt(1)->m_pvf.GetValue(), 0.9);
+
+    // MIN goes to the field, MIN1 and MIN2 to the period slots; PRICE and the
+    // lower-case "text" are not BUY's; the comment row is not a row.
+    ASSERT_TRUE(w.ReadBuyTable(FALSE)) << m.LastMessage();
+    EXPECT_TRUE(w.m_bFound[SDT_BUY]);
+    EXPECT_EQ(Dump(w.m_buyRows), (std::vector<std::string>{
+                                     "HCR|Heavy crude|MIN=1|COST=76|COST[1]=77f|MIN[0]=2|MIN[1]=3",
+                                     "URC|Urals|COST=60",
+                                     "LCR||COST=152f|MIN[1]=4",
+                                 }));
+    EXPECT_FALSE(w.m_buyRows.GetAt(0)->IsChanged());
+
+    // SELL's COST is not read; VPRICE1 is period 0's VPRICE; a second PGS is a
+    // second record (the row without ROWNAMES the table layer leaves out).
+    ASSERT_TRUE(w.ReadSellTable(FALSE)) << m.LastMessage();
+    EXPECT_EQ(Dump(w.m_sellRows), (std::vector<std::string>{
+                                      "PGS|Premium gasoline|MAX=50|PRICE=120|VPRICE[0]=118",
+                                      "PGS|second PGS",
+                                  }));
+
+    // DEMAND without VOL: VOLBASIS decides the value, present and typed in.
+    m.model.m_settings.m_VOLBASIS.SetValue(1);
+    ASSERT_TRUE(w.ReadDemandTable(FALSE));
+    EXPECT_EQ(Dump(w.m_demandRows), (std::vector<std::string>{"D1|demand one|PRICE=10|VOL=1"}));
+    m.model.m_settings.m_VOLBASIS.SetValue(0);
+    ASSERT_TRUE(w.ReadDemandTable(FALSE));
+    EXPECT_EQ(Dump(w.m_demandRows), (std::vector<std::string>{"D1|demand one|PRICE=10|VOL=0"}));
+
+    // A table the model does not list: not found, no message.
+    ASSERT_TRUE(w.ReadGSupplyTable(FALSE));
+    EXPECT_FALSE(w.m_bFound[SDT_GSUPPLY]);
+    EXPECT_TRUE(m.Messages().empty());
+    EXPECT_FALSE(w.m_bReadOnly);
+    EXPECT_TRUE(w.m_bWritable);
+}
+
+TEST(WizardReaders, BlendsSubmodelsAndRefusedTables)
+{
+    WizardModel m;
+    CQuorWizard& w = *m.wizard;
+    ASSERT_TRUE(w.ReadSubModsTable(FALSE));
+    ASSERT_EQ(w.m_subMods.GetSize(), 3);
+    const int reports[] = {1, 1, 0};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(w.m_subMods.GetAt(i)->m_report.GetValue(), reports[i]) << i;
+    EXPECT_EQ(w.m_subMods.GetAt(0)->m_combine.GetValue(), 2);
+    EXPECT_EQ(w.m_subMods.GetAt(1)->m_combine.GetValue(), -2);
+    EXPECT_TRUE(w.m_subMods.GetAt(2)->m_combine.IsNull());
+
+    ASSERT_TRUE(w.ReadBlendsTable(FALSE));
+    ASSERT_EQ(w.m_blends.GetSize(), 2);
+    EXPECT_NE(w.m_blends.GetAt(0)->m_blendType.GetValue(), 0); // FORM empty: a specification blend
+    EXPECT_EQ(w.m_blends.GetAt(1)->m_blendType.GetValue(), 0);
+
+    struct Case
+    {
+        const char* table;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DEMALLOC", "Required column missing [TEXT]\n\n"},
+        {"UTILBUY", "No columns were detected in the table."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.table);
+        m.presenter.Clear();
+        const SupplyDemandTable table = CString(c.table) == "DEMALLOC" ? SDT_DEMALLOC : SDT_UTILBUY;
+        EXPECT_FALSE(w.ReadSupplyDemandTable(table, FALSE));
+        const std::string text = m.LastMessage();
+        EXPECT_EQ(text.find(c.message), 0u) << text;
+        // The message names the workbook and the sheet (as the model file spells them).
+        CString lower(text.c_str());
+        lower.MakeLower();
+        CString sheet(c.table);
+        sheet.MakeLower();
+        EXPECT_NE(lower.Find("sd.xlsx[" + sheet + "]"), -1) << text;
+    }
+}
+
+TEST(WizardReaders, AccessFlagsRefuseSaving)
+{
+    {
+        WizardModel m;
+        // A workbook that another program holds open: not writable, whatever
+        // the reference flag says; a save is refused with 15238.
+        std::ofstream(m.folder / ".~lock.SD.xlsx#") << "someone,host\n";
+        ASSERT_TRUE(m.wizard->ReadBuyTable(TRUE));
+        EXPECT_FALSE(m.wizard->m_bWritable);
+        EXPECT_FALSE(m.wizard->m_bReadOnly);
+        EXPECT_FALSE(m.wizard->ConfirmTableUpdate());
+        EXPECT_NE(m.LastMessage().find("open by another program.\n\nChanges CAN NOT be saved!"), std::string::npos);
+    }
+    {
+        // Read-only: the update method 3 refuses with 15237; otherwise the
+        // question, which answers No while message boxes are off.
+        WizardModel m;
+        m.options.UpdateMethod = WIZ_UPDATE_READ_ONLY;
+        EXPECT_FALSE(m.wizard->ConfirmTableUpdate());
+        EXPECT_NE(m.LastMessage().find("Read Only or Combined.\n\nChanges CAN NOT be saved!"), std::string::npos);
+        m.options.UpdateMethod = WIZ_UPDATE_EDIT;
+        EnableMessageBoxes(FALSE);
+        EXPECT_FALSE(m.wizard->ConfirmTableUpdate());
+    }
+}
+
+// Every cell of a sheet as text ("r,c=value" or "r,c==formula"), through the editor.
+std::vector<std::string> SheetCells(const std::string& path, const char* pszSheet, int rows, int columns)
+{
+    CXlsxEditor editor;
+    EXPECT_TRUE(editor.Open(path.c_str())) << editor.GetErrorMessage().GetString();
+    const int sheet = editor.FindSheet(pszSheet);
+    std::vector<std::string> out;
+    for (int r = 0; r < rows; ++r)
+    {
+        for (int c = 0; c < columns; ++c)
+        {
+            const std::string xml = editor.GetCellXml(sheet, r, c);
+            if (xml.empty())
+                continue;
+            out.push_back(std::to_string(r) + "," + std::to_string(c) + "=" +
+                          (editor.HasFormula(sheet, r, c) ? "=" + std::string(editor.GetFormula(sheet, r, c)) : xml));
+        }
+    }
+    return out;
+}
+
+TEST(WizardWriters, OnlyChangedCellsOfChangedRowsAreWritten)
+{
+    WizardModel m;
+    CQuorWizard& w = *m.wizard;
+    const std::vector<std::string> before = SheetCells(m.workbook, "BUY", 8, 10);
+    ASSERT_TRUE(w.ReadPeriodsTable());
+    ASSERT_TRUE(w.ReadBuyTable(FALSE));
+    ASSERT_EQ(w.m_buyRows.GetSize(), 3);
+
+    // Nothing changed: nothing opened, nothing written.
+    EXPECT_TRUE(w.UpdateBuyTable());
+    EXPECT_EQ(w.m_writtenWorkbooks.GetSize(), 0);
+
+    w.m_buyRows.GetAt(0)->Value(SD_COST).SetValue(80.0); // HCR COST
+    CNullableDouble& min2 = w.m_buyRows.GetAt(2)->PeriodValue(SDP_MIN, 1);
+    min2.SetFlags(min2.GetFlags() | CNullableValue::FlagNoValue | CNullableValue::FlagChangedAny); // LCR MIN2 cleared
+    w.DeletedNames(SDT_BUY).Add("URC");
+    CSupplyDemandRow* added = InitSupplyDemandRow();
+    added->m_code.SetText("VGO");
+    added->m_text.SetText("Vacuum gas oil");
+    added->Value(SD_COST).SetValue(5.0);
+    w.m_buyRows.Add(added);
+
+    // The columns are those some record changed; unchanged cells are blank markers.
+    w.BuildSupplyDemandRows(SDT_BUY);
+    std::vector<std::string> columns;
+    for (int i = 0; i < w.m_dataColumns.GetSize(); ++i)
+        columns.emplace_back(w.m_dataColumns.GetAt(i)->columnName.GetString());
+    EXPECT_EQ(columns, (std::vector<std::string>{"ROWNAMES", "TEXT", "COST", "MIN2"}));
+    ASSERT_EQ(w.m_rowsToUpdate.GetSize(), 3);
+    EXPECT_TRUE(w.m_rowsToUpdate.GetAt(0)->dataCells.GetAt(0)->IsPlaceholder());
+    EXPECT_TRUE(w.m_rowsToUpdate.GetAt(0)->dataCells.GetAt(3)->IsPlaceholder());
+
+    m.options.RemoveRowMethod = WIZ_REMOVE_TO_STAR;
+    ASSERT_TRUE(w.UpdateBuyTable()) << ::testing::PrintToString(m.Messages());
+    EXPECT_EQ(w.m_writtenWorkbooks.GetSize(), 1);
+
+    const std::vector<std::string> after = SheetCells(m.workbook, "BUY", 8, 10);
+    // Read back: HCR's COST, LCR's MIN2 emptied, URC gone, VGO appended.
+    ASSERT_TRUE(w.ReadBuyTable(FALSE));
+    EXPECT_EQ(Dump(w.m_buyRows), (std::vector<std::string>{
+                                     "HCR|Heavy crude|MIN=1|COST=80|COST[1]=77f|MIN[0]=2|MIN[1]=3",
+                                     "LCR||COST=152f",
+                                     "VGO|Vacuum gas oil|COST=5",
+                                 }));
+    // Formulas, the comment row and the untouched cells stay as they were.
+    auto has = [](const std::vector<std::string>& cells, const std::string& cell)
+    { return std::find(cells.begin(), cells.end(), cell) != cells.end(); };
+    EXPECT_TRUE(has(after, "1,7==C2+1"));
+    EXPECT_TRUE(has(after, "3,2==C2*2")); // LCR moved up into URC's row
+    for (const std::string& cell : before)
+    {
+        if (cell.rfind("2,", 0) == 0 || cell.rfind("3,", 0) == 0 || cell.rfind("4,", 0) == 0 ||
+            cell.rfind("1,2=", 0) == 0)
+            continue; // URC's row went, LCR moved up; HCR's COST changed
+        EXPECT_TRUE(has(after, cell)) << cell;
+    }
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
+                            [](const std::string& cell)
+                            { return cell.rfind("1,2=", 0) == 0 && cell.find(">80<") != std::string::npos; }));
+}
+
+TEST(WizardWriters, CommentMethodAndRefusals)
+{
+    WizardModel m;
+    CQuorWizard& w = *m.wizard;
+    ASSERT_TRUE(w.ReadBuyTable(FALSE));
+    m.options.RemoveRowMethod = WIZ_REMOVE_COMMENT;
+    w.DeletedNames(SDT_BUY).Add("URC");
+    w.m_buyRows.GetAt(0)->m_code.SetText("HCX"); // renamed: found by its loaded code
+    ASSERT_TRUE(w.UpdateBuyTable()) << m.LastMessage();
+    CTableSourceListOf<CQuorModelFile> sources(m.model);
+    CQuorIoTable table("BUY", &sources, nullptr);
+    ASSERT_EQ(table.GetReadStatus(), 0);
+    std::vector<std::string> names;
+    for (int r = 0; r < table.GetRowCount(); ++r)
+    {
+        CString name;
+        table.GetRowName(name, r);
+        names.emplace_back(name.GetString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"HCX", "LCR"}));
+    EXPECT_TRUE(SheetCells(m.workbook, "BUY", 8, 10).size() > 0);
+    const std::vector<std::string> cells = SheetCells(m.workbook, "BUY", 8, 1);
+    EXPECT_NE(cells[3].find("*URC"), std::string::npos) << cells[3];
+
+    // A read-only method writes nothing: the bytes stay.
+    std::ifstream in(m.workbook, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    m.options.UpdateMethod = WIZ_UPDATE_READ_ONLY;
+    w.m_buyRows.GetAt(1)->Value(SD_COST).SetValue(1.0);
+    EXPECT_FALSE(w.UpdateBuyTable());
+    std::ifstream again(m.workbook, std::ios::binary);
+    EXPECT_EQ(bytes, std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()));
+}
+
+} // namespace
