@@ -83,10 +83,10 @@ BOOL CQUOR32App::GenerateNexfModel(CQuorModelFile* model, const CString& mpsFile
     CProfileLog profile;
     const char* wanted = std::getenv("QUOR_PROFILE");
     const CString profilePath = JoinPath(model->GetModelDirectory(), "QuorProfile.log");
+    RemovePath(profilePath); // the log of an earlier generation goes in any case
     if (wanted != nullptr && std::string(wanted) == "GENERATE_NEXF")
     {
-        RemovePath(profilePath);
-        profile.Open(profilePath, 99);
+        profile.Open(PathFromUtf8(PathToUtf8(profilePath)), 99); // the log opens a file-system path
     }
     CTimingTrace timing("Generate NEXF");
     m_bReportSolutionFile = true;

@@ -164,6 +164,8 @@ private:
     void ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, std::string pool,
                           const Log& log);
     void ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, const Log& log);
+    // The entry is an interaction term a rule appended (its factor names the interaction).
+    bool IsInteractionTerm(const CNLPColVal& entry, const std::string& quality, const std::string& pool) const;
     double InteractionWeight(CNLPFile& file, const RowState& state, const std::string& pool);
     bool AddInteractionTerm(CNLPFile& file, CNLPRow& row, const CNLPColVal& entry, const RowState& state,
                             const std::string& quality, const std::string& pool, double& weight);

@@ -203,6 +203,17 @@ void CNLPExport::ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& en
     }
 }
 
+bool CNLPExport::IsInteractionTerm(const CNLPColVal& entry, const std::string& quality, const std::string& pool) const
+{
+    if (entry.m_strVar1.IsEmpty())
+        return false;
+    std::string text;
+    float d = 0;
+    const std::string factor = NamePart(entry.m_strVar1.str(), 2, 3);
+    return (FindInteractionQuality(quality, pool, text, d) && text == factor) ||
+           FindInteractionEntry(quality, pool, factor, d);
+}
+
 double CNLPExport::InteractionWeight(CNLPFile& file, const RowState& state, const std::string& pool)
 {
     if (!state.weight)
@@ -285,15 +296,8 @@ bool CNLPExport::ApplyAdditiveAndInteraction(CNLPFile& file, CNLPRow& row, CNLPC
         }
     }
     // An interaction term appended before is passed over.
-    if (!entry.m_strVar1.IsEmpty())
-    {
-        std::string text;
-        float d = 0;
-        const std::string factor = NamePart(entry.m_strVar1.str(), 2, 3);
-        if ((FindInteractionQuality(state.quality, pool, text, d) && text == factor) ||
-            FindInteractionEntry(state.quality, pool, factor, d))
-            return true;
-    }
+    if (IsInteractionTerm(entry, state.quality, pool))
+        return true;
     std::string text;
     float d = 0;
     if (r[0] == 'B' && FindInteractionQuality(state.quality, pool, text, d))
@@ -423,15 +427,8 @@ void CNLPExport::ApplyAdditiveERow(CNLPFile& file, CNLPRow& row, CNLPColVal& ent
         log(" -> Missing new variable %s for additive E row %s/%s \n", nName.c_str(), s.c_str(), r.c_str());
         return;
     }
-    if (!entry.m_strVar1.IsEmpty())
-    {
-        std::string text;
-        float d = 0;
-        const std::string factor = NamePart(entry.m_strVar1.str(), 2, 3);
-        if ((FindInteractionQuality(state.quality, pool, text, d) && text == factor) ||
-            FindInteractionEntry(state.quality, pool, factor, d))
-            return;
-    }
+    if (IsInteractionTerm(entry, state.quality, pool))
+        return;
     double a = 0, c = 0;
     interactions(last, a, c, true);
     interactions(state.quality, a, c, true);

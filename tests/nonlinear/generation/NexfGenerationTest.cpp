@@ -512,6 +512,24 @@ TEST_F(NexfGeneration, MissingMatrixShowsMessage593WithBothPaths)
     EXPECT_NE(text.find(JoinPath(m_folder.str().c_str(), "mpsprob.mps").str()), std::string::npos) << text;
 }
 
+TEST_F(NexfGeneration, ProfileLogTimesEveryStepWhenAskedFor)
+{
+    m_matrix.Write(m_folder / "mpsprob.mps");
+    theApp.SetIdle(FALSE); // a generation runs while the application is busy
+    ::setenv("QUOR_PROFILE", "GENERATE_NEXF", 1);
+    const BOOL profiled = theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps");
+    ::unsetenv("QUOR_PROFILE");
+    ASSERT_TRUE(profiled);
+    EXPECT_TRUE(std::filesystem::exists(NexfPath()));
+    const std::string log = Text("QuorProfile.log");
+    for (const char* step : {"Generate NEXF", "Generate Local NEXF", "Read MPS", "Build Columns", "Build Rows",
+                             "Initialize Linear Variables", "Write NEXF"})
+        EXPECT_NE(log.find(std::string("END   ") + step), std::string::npos) << step;
+    // Without the variable no profile log is kept.
+    ASSERT_TRUE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "QuorProfile.log"));
+}
+
 TEST(NexfGenerationNames, GlobalNamesAndHelpers)
 {
     CNLPExport converter;
