@@ -12,7 +12,7 @@
 // communicate through the matrix, the fields below and the open model's
 // nonlinear-model lists (CQLAV_Vars), and report to the conversion log.
 // The recursion structure (pools, qualities, PCALC, interaction, additive
-// and weight-spec lists) is the base class's.
+// and weight-blended quality lists) is the base class's.
 #pragma once
 
 #include "analysis/Recursion.h"
