@@ -5,6 +5,7 @@
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 
@@ -56,11 +57,47 @@ void CheckSchema(CArchive& ar, int nSchema, int nHighest, const char* pszClass)
         UnknownVersion(ar, pszClass);
 }
 
+void SizeUnset(CVRKDoubleArray& a, int n)
+{
+    a.SetSize(std::max(n, 0));
+    for (int i = 0; i < a.GetSize(); ++i)
+        a[i] = -9999.0;
+}
+
+void SizeUnsetLimits(CVRKDoubleArray& adMin, CVRKDoubleArray& adMax, int nPeriods)
+{
+    SizeUnset(adMin, nPeriods + 1);
+    SizeUnset(adMax, nPeriods + 1);
+}
+
+COleDateTime NullDate()
+{
+    COleDateTime dt;
+    dt.SetStatus(COleDateTime::null);
+    return dt;
+}
+
+COleVariant ShortVariant(short n)
+{
+    COleVariant v;
+    v.vt = VT_I2;
+    v.iVal = n;
+    return v;
+}
+
+COleVariant BoolVariant(bool b)
+{
+    COleVariant v;
+    v.vt = VT_BOOL;
+    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
 int ReadCount(CArchive& ar, ULONGLONG nMinBytes)
 {
     int n = 0;
     ar >> n;
-    if (n < 0 || static_cast<ULONGLONG>(n) * nMinBytes > ar.GetBytesLeft())
+    if (n < 0 || !ar.CanRead(static_cast<ULONGLONG>(n) * nMinBytes))
         ar.ThrowError(CArchiveException::badIndex);
     return n;
 }

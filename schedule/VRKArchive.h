@@ -54,6 +54,27 @@ public:
     void DeleteAll();
 };
 
+// The ordering of a container element class: one member compared as text
+// (CString::Compare) or as a number, ascending, without further ties.
+#define VRK_ORDERED_BY_TEXT(CLASS, MEMBER)                                                                             \
+    bool operator<(const CLASS& o) const                                                                               \
+    {                                                                                                                  \
+        return MEMBER.Compare(o.MEMBER) < 0;                                                                           \
+    }                                                                                                                  \
+    bool operator==(const CLASS& o) const                                                                              \
+    {                                                                                                                  \
+        return MEMBER.Compare(o.MEMBER) == 0;                                                                          \
+    }
+#define VRK_ORDERED_BY_VALUE(CLASS, MEMBER)                                                                            \
+    bool operator<(const CLASS& o) const                                                                               \
+    {                                                                                                                  \
+        return MEMBER < o.MEMBER;                                                                                      \
+    }                                                                                                                  \
+    bool operator==(const CLASS& o) const                                                                              \
+    {                                                                                                                  \
+        return MEMBER == o.MEMBER;                                                                                     \
+    }
+
 namespace vrk
 {
 // Smallest record sizes, used to refuse counts the file cannot hold.
@@ -75,6 +96,16 @@ void ShowMessageOk(const CString& text);
 [[noreturn]] void UnknownVersion(CArchive& ar, const char* pszClass);
 // Calls UnknownVersion when nSchema lies outside [0, nHighest].
 void CheckSchema(CArchive& ar, int nSchema, int nHighest, const char* pszClass);
+
+// Sizes an array to n entries of -9999.0, the network's unset value.
+void SizeUnset(CVRKDoubleArray& a, int n);
+// A pair of per-period limits for nPeriods periods: nPeriods + 1 unset entries each.
+void SizeUnsetLimits(CVRKDoubleArray& adMin, CVRKDoubleArray& adMax, int nPeriods);
+// A COleDateTime with the null status.
+COleDateTime NullDate();
+// A variant of a type with its value.
+COleVariant ShortVariant(short n);
+COleVariant BoolVariant(bool b);
 
 // A 32-bit count that must fit the bytes left at nMinBytes per element.
 int ReadCount(CArchive& ar, ULONGLONG nMinBytes);
@@ -116,13 +147,15 @@ void SerializeOwnedArray(CArchive& ar, ARRAY& arr)
 {
     if (ar.IsStoring())
     {
-        ar << static_cast<int>(arr.GetSize());
+        // Null slots hold no record and are not counted.
+        int n = 0;
+        for (int i = 0; i < arr.GetSize(); ++i)
+            n += arr.GetAt(i) != nullptr;
+        ar << n;
         for (int i = 0; i < arr.GetSize(); ++i)
         {
             if (T* p = arr.GetAt(i))
                 p->Serialize(ar);
-            else
-                T().Serialize(ar);
         }
         return;
     }
@@ -136,18 +169,20 @@ void SerializeOwnedArray(CArchive& ar, ARRAY& arr)
     }
 }
 
-template <class T, class LIST>
-void SerializeOwnedList(CArchive& ar, LIST& list)
+// The same for a list, whose new elements come from make().
+template <class T, class LIST, class MAKE>
+void SerializeOwnedListWith(CArchive& ar, LIST& list, MAKE make)
 {
     if (ar.IsStoring())
     {
-        ar << static_cast<int>(list.GetCount());
+        int n = 0;
+        for (POSITION pos = list.GetHeadPosition(); pos;)
+            n += list.GetNext(pos) != nullptr;
+        ar << n;
         for (POSITION pos = list.GetHeadPosition(); pos;)
         {
             if (T* p = list.GetNext(pos))
                 p->Serialize(ar);
-            else
-                T().Serialize(ar);
         }
         return;
     }
@@ -155,10 +190,23 @@ void SerializeOwnedList(CArchive& ar, LIST& list)
     const int n = ReadCount(ar, kRecordBytes);
     for (int i = 0; i < n; ++i)
     {
-        auto p = std::make_unique<T>();
+        std::unique_ptr<T> p = make();
         p->Serialize(ar);
         list.AddTail(p.release());
     }
+}
+
+template <class T, class LIST>
+void SerializeOwnedList(CArchive& ar, LIST& list)
+{
+    SerializeOwnedListWith<T>(ar, list, [] { return std::make_unique<T>(); });
+}
+
+// A list of records made with one constructor argument.
+template <class T, class LIST>
+void SerializeListOf(CArchive& ar, LIST& list, int nArgument)
+{
+    SerializeOwnedListWith<T>(ar, list, [nArgument] { return std::make_unique<T>(nArgument); });
 }
 
 // Makes a number or text list equal to another.

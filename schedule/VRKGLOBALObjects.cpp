@@ -16,13 +16,6 @@ int FirstShortVariant(const CVRKVariantArray& variants)
 
 namespace
 {
-void SizeUnset(CVRKDoubleArray& a, int n)
-{
-    a.SetSize(std::max(n, 0));
-    for (int i = 0; i < a.GetSize(); ++i)
-        a[i] = -9999.0;
-}
-
 // Slot 0 with the plain label, then slots 1 to N with the period's label.
 void LimitLine(FILE* pFile, const char* I, const char* pszFirst, const char* pszPeriod, const CVRKDoubleArray& a, int N,
                const CStringArray* pLabels)
@@ -34,14 +27,6 @@ void LimitLine(FILE* pFile, const char* I, const char* pszFirst, const char* psz
         Put(pFile, pszPeriod, pLabels->GetAt(p).GetString(), a.GetAt(p));
     }
     fputs("\n", pFile);
-}
-
-COleVariant ShortVariant(short n)
-{
-    COleVariant v;
-    v.vt = VT_I2;
-    v.iVal = n;
-    return v;
 }
 } // namespace
 
@@ -127,8 +112,7 @@ CVRKGLOBALPipelineObject::CVRKGLOBALPipelineObject()
 
 CVRKGLOBALPipelineObject::CVRKGLOBALPipelineObject(int nPeriods) : CVRKGLOBALPipelineObject()
 {
-    SizeUnset(m_adMinRate, nPeriods + 1);
-    SizeUnset(m_adMaxRate, nPeriods + 1);
+    SizeUnsetLimits(m_adMinRate, m_adMaxRate, nPeriods);
 }
 
 CVRKGLOBALPipelineObject::CVRKGLOBALPipelineObject(CString strID, CString strText, CString strFrom, CString strTo,
@@ -210,8 +194,7 @@ void CVRKGLOBALPipelineObject::DumpToFile(FILE* pFile, CString strIndent, int nP
 
 CVRKGLOBALUnitObject::CVRKGLOBALUnitObject(int nPeriods)
 {
-    SizeUnset(m_adMinRate, nPeriods + 1);
-    SizeUnset(m_adMaxRate, nPeriods + 1);
+    SizeUnsetLimits(m_adMinRate, m_adMaxRate, nPeriods);
 }
 
 CVRKGLOBALUnitObject::CVRKGLOBALUnitObject(CString strID, CString strText, CString strRefinery, CString strIDForExcel,

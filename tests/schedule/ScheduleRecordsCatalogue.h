@@ -2,7 +2,11 @@
 #pragma once
 
 #include "schedule/SX_Table.h"
+#include "schedule/SchedulerRecords.h"
+#include "schedule/network/VRKDefaultObject.h"
+#include "schedule/network/VRKResultRowObjects.h"
 #include "schedule/grid/VRKExcelObject.h"
+#include "schedule/network/VRKNODEObject.h"
 #include "schedule/Sequence.h"
 #include "schedule/VRKBatchObject.h"
 #include "schedule/VRKContentObject.h"
@@ -89,6 +93,42 @@ inline const std::vector<RecordCase>& RecordCases()
         {"CVRKExcelCellObject", nullptr, Make<CVRKExcelCellObject>},
         {"CVRKExcelCellObject.v0", "CVRKExcelCellObject.v0.stored", Make<CVRKExcelCellObject>},
         {"CVRKExcelObject", nullptr, Make<CVRKExcelObject>},
+        {"CVRKReceiveObject", nullptr, Make<CVRKReceiveObject>},
+        {"CVRKShutdownObject", nullptr, Make<CVRKShutdownObject>},
+        {"CVRKCrdAllocObject", nullptr, Make<CVRKCrdAllocObject>},
+        {"CVRKCrdCutsObject", nullptr, Make<CVRKCrdCutsObject>},
+        {"CVRKCrdPoolsObject", nullptr, Make<CVRKCrdPoolsObject>},
+        {"CVRKCrdTanksObject", nullptr, Make<CVRKCrdTanksObject>},
+        {"CVRKCrdcutsGroupsObject", nullptr, [] { return std::make_unique<CVRKCrdcutsGroupsObject>(1); }},
+        {"CVRKCAPSObject", nullptr, Make<CVRKCAPSObject>},
+        {"CVRKForwardCurveObject", nullptr, Make<CVRKForwardCurveObject>},
+        {"CVRKTabuObject", nullptr, [] { return std::make_unique<CVRKTabuObject>(2, 0.5); }},
+        {"CVRKCaseObject", nullptr, Make<CVRKCaseObject>},
+        {"CVRKCrudeMix_CrudeObject", nullptr, [] { return std::make_unique<CVRKCrudeMix_CrudeObject>(1); }},
+        {"CVRKCrudeMix_CutObject", nullptr, [] { return std::make_unique<CVRKCrudeMix_CutObject>(1); }},
+        {"CVRKCrudeMix_CutPropertyObject", nullptr, [] { return std::make_unique<CVRKCrudeMix_CutPropertyObject>(1); }},
+        {"CVRKNODECrudeTankObject", nullptr, Make<CVRKNODECrudeTankObject>},
+        {"CVRKNODEModeObject", nullptr, Make<CVRKNODEModeObject>},
+        {"CVRKNODEModeObject.v0", "CVRKNODEModeObject.v0.stored", Make<CVRKNODEModeObject>},
+        {"CVRKNODEUnitObject", nullptr, [] { return std::make_unique<CVRKNODEUnitObject>(4); }},
+        {"CVRKNODEPoolObject", nullptr, Make<CVRKNODEPoolObject>},
+        {"CVRKMischungObject", nullptr, Make<CVRKMischungObject>},
+        {"CVRKLinefillObject", nullptr, Make<CVRKLinefillObject>},
+        {"CVRKLinefillObject.long", nullptr, Make<CVRKLinefillObject>},
+        {"CVRKShipObject", nullptr, [] { return std::make_unique<CVRKShipObject>(3); }},
+        {"CVRKNODEPipelineObject", nullptr, [] { return std::make_unique<CVRKNODEPipelineObject>(5); }},
+        {"CVRKNODEObject", nullptr, Make<CVRKNODEObject>},
+        {"CVRKNODEObject.v0", "CVRKNODEObject.v0.stored", Make<CVRKNODEObject>},
+        {"CRecipeStruct", nullptr, Make<CRecipeStruct>},
+        {"CTankRelaxCount", nullptr, Make<CTankRelaxCount>},
+        {"CQrQuality", nullptr, [] { return std::make_unique<CQrQuality>("", 0); }},
+        {"CVRKPrStreamObject", nullptr, Make<CVRKPrStreamObject>},
+        {"CVRKPrUnitObject", nullptr, Make<CVRKPrUnitObject>},
+        {"CVRKPrUnitOperationMaterialObject", nullptr, Make<CVRKPrUnitOperationMaterialObject>},
+        {"CVRKPrInventoryObject", nullptr, Make<CVRKPrInventoryObject>},
+        {"CVRKPrModelObject", nullptr, Make<CVRKPrModelObject>},
+        {"CVRKPrPeriodObject", nullptr, Make<CVRKPrPeriodObject>},
+        {"CVRKDefaultObject", nullptr, Make<CVRKDefaultObject>},
     };
     return cases;
 }

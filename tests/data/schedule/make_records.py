@@ -12,6 +12,8 @@ wrong member or written in the wrong place changes the bytes. Output:
                              a record that comes back in another form (a
                              schema-0 material as schema 1, a string stored in
                              the wide form as 8-bit)
+  fuzz/<target>/seed-*.bin   the first inputs of the fuzz targets (node,
+                             material, screen, input tables)
   dumps/<name>.txt           expected text dumps (printf formats applied
                              with python's % operator)
 
@@ -679,6 +681,388 @@ def excel_grid():
             records(cells))
 
 
+# ---- the crude-logistics network ----
+
+def header(version=0, variants=()):
+    return i32(version) + generic(variants)
+
+
+def tv(row, value, column="", text=""):
+    return text_value_object(row, column, value, text)
+
+
+def receive(code, entries):
+    return (header() + cstr(code) + string_list(entries) + f64(V.d()) + oledate(0, 45100.0 + V.i()) + f64(V.d()) +
+            f64(V.d()) + f64(V.d()) + f64(V.d()) + cstr("rtext"))
+
+
+def shutdown(unit_tag):
+    return header() + cstr(unit_tag) + i32(V.i()) + oledate(2, 0.0) + f64(V.d())
+
+
+def crd_alloc():
+    return header() + cstr("TK1") + cstr("M1")
+
+
+def crd_cuts():
+    return header() + cstr("CUT1") + cstr("Cut text") + i32(V.i())
+
+
+def crd_entries(tag):
+    return header() + cstr(tag) + cstr("text " + tag) + records([tv("E1", V.d()), tv("E2", V.d())])
+
+
+def crdcuts_group(nperiods):
+    return (header() + cstr("G1") + doubles([V.d() for _ in range(nperiods + 1)]) +
+            doubles([-9999.0] * (nperiods + 1)) + records([tv("GE", V.d())]))
+
+
+def caps():
+    return header() + cstr("CAP1") + cstr("Cap text") + doubles([V.d(), V.d()]) + doubles([V.d(), V.d(), V.d()])
+
+
+def forward_curve():
+    return header() + i32(V.i()) + i32(V.i()) + oledate(0, 36526.0) + f64(V.d())
+
+
+def tabu():
+    return (header() + cstr("t1") + i32(V.i()) + cstr("t2") + cstr("t3") + cstr("t4") + oledate(2, 0.0) +
+            b"".join(f64(V.d()) for _ in range(4)) + doubles([V.d()]) + doubles([]) + doubles([V.d(), V.d()]) +
+            doubles([V.d()]) + ints([V.i()]) + doubles([V.d()]) + ints([]))
+
+
+def case_record():
+    return header() + i32(V.i()) + i32(7) + cstr("Case seven")
+
+
+def crude_constraint():
+    return (header() + i32(V.i()) + i32(V.i()) + cstr("ctext") + cstr("K1") + cstr("K2") + f64(V.d()) + f64(V.d()) +
+            f64(V.d()) + u8(1) + u8(0) + f64(V.d()) + f64(V.d()) + doubles([-9999.0, V.d(), V.d()]) + doubles([]))
+
+
+def cut_constraint():
+    return (header() + i32(V.i()) + i32(V.i()) + cstr("") + cstr("CK1") + cstr("CK2") + f64(V.d()) + f64(V.d()) +
+            f64(V.d()) + u8(0) + u8(1) + doubles([V.d(), V.d()]) + doubles([V.d(), -9999.0]))
+
+
+def cut_property_constraint():
+    return (header() + i32(V.i()) + i32(V.i()) + cstr("pt") + cstr("PK1") + cstr("PK2") + cstr("PK3") + f64(V.d()) +
+            f64(V.d()) + f64(V.d()) + u8(1) + u8(1) + doubles([V.d(), V.d()]) + doubles([V.d(), V.d()]))
+
+
+def node_crude_tank(ident, mixes=2):
+    return (header() + i32(V.i()) + i32(V.i()) + cstr(ident) + cstr("Tank " + ident) + cstr("X" + ident) +
+            i32(V.i()) + f64(V.d()) + f64(9999.0) + f64(V.d()) + f64(V.d()) +
+            b"".join(i32(V.i()) for _ in range(4)) +
+            records([crude_constraint()]) + records([cut_constraint(), cut_constraint()]) +
+            records([cut_property_constraint()]) + i32(mixes) + string_list(["SPK1", "SPK2"]))
+
+
+def node_mode(ident, version=1):
+    out = (header(version) + cstr(ident) + cstr("Mode " + ident) + cstr("U1") + cstr("PL1") + f64(V.d()) +
+           f64(V.d()) + cstr("MX" + ident) + records([crude_constraint()]) + records([cut_constraint()]) +
+           records([]) + i32(3) + texts(["inf1"]) + texts(["f1", "f2"]) + records([node_crude_tank("ST1", 0)]) +
+           records([node_crude_tank("DT1", 1)]) + records([tv("TV1", V.d(), "vec")]) +
+           texts(["CRA", "CRB"]) + records([tv("CD1", V.d(), "dest")]))
+    if version >= 1:
+        out += i32(1) + i32(2) + crdcuts_group(2)
+    return out
+
+
+def node_unit(ident):
+    return (header() + cstr(ident) + cstr("Unit " + ident) + cstr("X" + ident) + f64(V.d()) + f64(V.d()) + u8(1) +
+            doubles([V.d() for _ in range(5)]) + doubles([V.d() for _ in range(3)]) + cstr("T") +
+            records([node_crude_tank("UT1", 0)]) + records([]) + records([node_mode("M1"), node_mode("M2")]) +
+            i32(1) + i32(2) + i32(3) + i32(4))
+
+
+def node_pool(name):
+    return header() + cstr(name) + cstr("assay " + name)
+
+
+def mischung():
+    return header() + cstr("MIX1") + i32(V.i()) + texts(["CR1", "CR2", "CR3"])
+
+
+def linefill_data(ident):
+    return dict(tag="LFX", id=ident, text="lftext", crude="CRUDEOILNAME", ship="SHIP1", source="TK1",
+                frm=(0, 45000.25), to=(2, 0.0), eta=(0, 44999.0), amount=V.d(), cost=V.d(),
+                tanks=[("DT1", V.d()), ("DT2", V.d())])
+
+
+def linefill_bytes(d):
+    return (header(variants=[(VT_BOOL, True)]) + cstr(d["tag"]) + cstr(d["id"]) + cstr(d["text"]) +
+            cstr(d["crude"]) + cstr(d["ship"]) + cstr(d["source"]) + oledate(*d["frm"]) + oledate(*d["to"]) +
+            oledate(*d["eta"]) + f64(d["amount"]) + f64(d["cost"]) + records([tv(t, v) for t, v in d["tanks"]]))
+
+
+def linefill(ident):
+    return linefill_bytes(linefill_data(ident))
+
+
+def linefill_table(entries):
+    rule = " " * 5 + "-" * 160 + "\n"
+    out = [rule, "     Tag ID                   Crude      Ship            SourceTank   From                 To"
+                 "                   ETA             Amount       Cost LP DestinationTanks\n", rule]
+
+    def when(date, with_time):
+        return "" if date[0] == 2 else ole_text(date[1], with_time)
+
+    for d in entries:
+        out.append("     %3s %-20s %-10s %-15s %-10s   %19s  %19s  %10s  %10.3f %10.3f  %s"
+                   % (d["tag"][:3], d["id"][:20], d["crude"][:10], d["ship"][:15], d["source"][:10],
+                      when(d["frm"], True), when(d["to"], True), when(d["eta"], False), d["amount"], d["cost"], "1"))
+        out += [" %s: %5.1f" % (t, v) for t, v in d["tanks"]]
+        out.append("\n")
+    return "".join(out)
+
+
+def ship_data(ident, nperiods):
+    d = dict(variants=[(VT_I2, 3), (VT_I2, 0), (VT_I2, 1), (VT_I2, 2), (VT_I2, 4), (VT_R8, -9999.0),
+                       (VT_BOOL, True), (VT_R8, 0.5)],
+             object=V.i(), parent=V.i(), tag="SHP", id=ident, lid=V.i(), crude="CRUDE", amount=V.d(),
+             earliest=(0, 45001.0), latest=(0, 45005.0), eta=(2, 0.0), ship="MV Tanker with a long name",
+             calculated=(0, 45003.5), changed=(2, 0.0), aux=[(0, 0.0), (0, 1.0), (0, 2.0)],
+             cost=[V.d() for _ in range(nperiods + 1)], opt=1, long=0, group=V.i(),
+             tanks=[("DT1", V.d()), ("DT2", V.d())], refineries=[("REF", "t1", "t2", [V.d(), V.d(), V.d()], V.d())],
+             unloading=V.d(), purc=[V.d() for _ in range(nperiods + 1)], aux_flag=1)
+    return d
+
+
+def ship_bytes(d):
+    return (header(variants=d["variants"]) + i32(d["object"]) + i32(d["parent"]) + cstr(d["tag"]) + cstr(d["id"]) +
+            i32(d["lid"]) + cstr(d["crude"]) + f64(d["amount"]) + oledate(*d["earliest"]) + oledate(*d["latest"]) +
+            oledate(*d["eta"]) + cstr(d["ship"]) + oledate(*d["calculated"]) + oledate(*d["changed"]) +
+            b"".join(oledate(*a) for a in d["aux"]) + doubles(d["cost"]) + u8(d["opt"]) + u8(d["long"]) +
+            i32(d["group"]) + records([tv(t, v) for t, v in d["tanks"]]) +
+            records([i32(0) + EMPTY_LISTS + cstr(r) + cstr(t1) + cstr(t2) + doubles(vals) + f64(val)
+                     for r, t1, t2, vals, val in d["refineries"]]) +
+            f64(d["unloading"]) + doubles(d["purc"]) + u8(d["aux_flag"]))
+
+
+def ship(ident, nperiods):
+    return ship_bytes(ship_data(ident, nperiods))
+
+
+def day_or_blank(date):
+    return " " * 10 if date[0] == 2 else ole_text(date[1], False)
+
+
+def ship_table(d, prefix, nperiods, names, regions):
+    rule = prefix + "-" * 145 + "-" * 7 * nperiods + "-" * 9 * (nperiods + 1) + "-" * 54 + "\n"
+    out = [rule]
+    out.append("%sObject Parent Tag ID              Pri Ship       EarliestETA  ETA          LatestETA    Opt Crude "
+               "Amount Group Long EarliestETARelaxWeight   LatestETARelaxWeight   Cost" % prefix)
+    out += ["  COST%s" % names[p] for p in range(1, nperiods + 1)]
+    out.append("    PURC0")
+    out += ["    PURC%s" % names[p] for p in range(1, nperiods + 1)]
+    out.append("  UnloadingRate CalculatedETA    ChangedETA FixedToRef\n")
+    out.append(rule)
+    variants = d["variants"]
+
+    def weight(index):
+        value = variants[index][1]
+        return "%22.1f" % value if len(variants) > index and value != -9999.0 else " " * 22
+
+    out.append("%s%6i %6i %-3s %-15s %3i %-10s %s   %s   %s   %3s  %3s  %6.1f %3i    %3s %-22s %-22s %6.1f"
+               % (prefix, d["object"], d["parent"], d["tag"][:3], d["id"][:15], variants[0][1], d["ship"][:10],
+                  day_or_blank(d["earliest"]), day_or_blank(d["eta"]), day_or_blank(d["latest"]),
+                  " 1 " if d["opt"] else "   ", d["crude"][:3], d["amount"], d["group"],
+                  " 1 " if d["long"] else "   ", weight(5), weight(7), d["cost"][0]))
+    out += [" %6.1f" % d["cost"][p] for p in range(1, nperiods + 1)]
+    out += [" %8.3f" % d["purc"][p] for p in range(0, nperiods + 1)]
+    out.append("   %12.3f  %s   %s    %s" % (d["unloading"], day_or_blank(d["calculated"]), day_or_blank(d["changed"]),
+                                            "1" if variants[6][1] else "0"))
+    out.append("\n")
+    P = prefix + "   "
+    out.append("?000000225}#region %i, DestinationRefineries\n" % (len(prefix) + 3) if regions
+               else "%sDestinationRefineries\n" % P)
+    for r, t1, t2, vals, val in d["refineries"]:
+        out.append("%s   Refinery: %s - %s - %7.3f - [NULL] - %s" % (P, r, t1, val, t2))
+        out.append("[")
+        for i, v in enumerate(vals):
+            out.append(" %6.3f" % v)
+            if i == 0:
+                out.append(" |")
+        out.append("]\n")
+    if regions:
+        out.append("#endregion\n")
+    out.append("?000000225}#region %i, DestinationTanks\n" % (len(prefix) + 3) if regions
+               else "%sDestinationTanks\n" % P)
+    for t, v in d["tanks"]:
+        out.append("%s   %s: %5.1f\n" % (P, t, v))
+    out.append("%s   m_lID: %d\n" % (prefix, d["lid"]))
+    if regions:
+        out.append("#endregion\n")
+    out.append("\n")
+    return "".join(out)
+
+
+def node_pipeline(ident):
+    return (header(variants=[(VT_I2, 9)]) + cstr(ident) + cstr("Pipe " + ident) + cstr("HB") + cstr("RF") +
+            i32(V.i()) + i32(V.i()) + f64(V.d()) + f64(V.d()) + f64(V.d()) + doubles([V.d() for _ in range(5)]) +
+            doubles([V.d() for _ in range(5)]) + cstr("P") + u8(1) + u8(0) + i32(V.i()) +
+            records([linefill("LF1"), linefill("LF2")]) + records([mischung()]) + records([node_unit("PU1")]) +
+            i32(11) + i32(12) + i32(13) + i32(14) + i32(0) + i32(V.i()))
+
+
+def node(version=1):
+    nperiods = 4
+    out = header(version, [(VT_BOOL, True), (VT_R8, 2.25)])
+    out += i32(V.i()) + i32(nperiods) + i32(1) + cstr("ND1") + cstr("Node one") + u8(1)
+    out += b"".join(f64(V.d()) for _ in range(10)) + u8(1) + struct.pack("<I", 0x00112233)
+    out += records([ship("S1", nperiods), ship("S2", nperiods)]) + records([ship("S3", nperiods)])
+    out += records([node_pipeline("PL1")]) + records([node_crude_tank("TK1"), node_crude_tank("TK2")])
+    out += records([node_unit("U1")])
+    # Pools and assay entries in ascending key order, keys not written.
+    out += records([node_pool("POOLA"), node_pool("POOLB")])
+    out += records([crd_alloc()]) + records([crd_cuts()]) + records([crd_entries("CP1")])
+    out += records([crd_entries("CT1")]) + records([caps()]) + records([forward_curve(), forward_curve()])
+    out += records([material_record(make_material())])
+    out += records([receive("R1", ["A", "B"])]) + records([receive("S1", [])]) + records([shutdown("U1")])
+    out += records([tv("AL1", V.d(), "col")]) + records([tv("DC1", V.d())])
+    out += records([tv("ASSAY1", V.d(), "c1"), tv("ASSAY2", V.d(), "c2")])
+    out += i32(21) + i32(22) + i32(23) + i32(24) + u8(1)
+    if version >= 1:
+        out += records([tv("PG1", V.d(), "g")])
+    return out
+
+
+# ---- scheduler records, result rows, the default record ----
+
+def recipe():
+    return i32(V.i()) + f64(V.d()) + f64(V.d()) + cstr("PRD") + cstr("CMP")
+
+
+def tank_relax_count():
+    return i32(V.i()) + i32(2) + i32(0) + i32(-1) + i32(V.i()) + i32(1) + i32(V.i()) + i32(-1)
+
+
+def qr_quality():
+    return cstr("SUL") + doubles([V.d(), 1e30, V.d()])
+
+
+def pr_key_row():
+    return header() + i32(V.i()) + i32(V.i()) + i32(V.i()) + i32(V.i()) + cstr("TAG") + cstr("Description")
+
+
+def pr_unit_operation_material():
+    return (header() + cstr("row") + b"".join(i32(V.i()) for _ in range(6)) + f64(V.d()) + i32(V.i()) +
+            f64(V.d()))
+
+
+def pr_inventory():
+    return header() + cstr("inv") + b"".join(i32(V.i()) for _ in range(5)) + b"".join(f64(V.d()) for _ in range(10))
+
+
+def pr_model():
+    return (header() + cstr("model") + i32(V.i()) + i32(V.i()) + cstr("Refinery") + cstr("/home/model") +
+            i32(V.i()) + cstr("TAG") + cstr("Model description"))
+
+
+def pr_period():
+    return (header() + cstr("period") + i32(V.i()) + i32(V.i()) + i32(V.i()) + cstr("P1") + cstr("First period") +
+            f64(V.d()) + oledate(0, 45000.0) + oledate(0, 45007.0))
+
+
+def ole_text(value, with_time=True):
+    import datetime
+    moment = datetime.datetime(1899, 12, 30) + datetime.timedelta(days=value)
+    return moment.strftime("%d.%m.%Y %H:%M:%S" if with_time else "%d.%m.%Y")
+
+
+Y2000 = 36526.0
+
+
+def default_line(kind, e, prefix):
+    """One line of the default record's dump, from its entries (type, value)."""
+    def num(i):
+        return e[i][1]
+
+    def text(i, k=None):
+        return e[i][1] if k is None else e[i][1][:k]
+
+    def date(i):
+        return ole_text(num(i))
+
+    def day(i):
+        return ole_text(num(i), False)
+
+    def pos(i, k=None):
+        t = "%6.1f" % num(i) if num(i) > 0 else "      "
+        return t if k is None else t[:k]
+
+    def date2000(i):
+        return " " * 19 if num(i) == Y2000 else date(i)
+
+    if kind == 1:
+        return ("%s%4i | %-15s | %s   %s | %6.1f %6.1f %6.1f | %-15s %-15s %-15s | %-15s   |  %i\n"
+                % (prefix, num(0), text(1, 15), date(9), date(10), num(2), num(3), num(4), text(5, 15), text(6, 15),
+                   text(7, 15), text(8, 15), num(11)))
+    if kind == 2:
+        fmt = "%s %4i | %s |    %s    |" + " %3s %6s |" * 9 + "  %i\n"
+        args = [prefix, num(0), date(1), text(2)]
+        for m in range(9):
+            args += [text(3 + m, 3), pos(12 + m, 6)]
+        return fmt % tuple(args + [num(21)])
+    if kind == 3:
+        return "%s%-15s | %s | %s | %6s | %3s \n" % (prefix, text(0, 15), date(1), date(2), pos(3, 6), text(4, 3))
+    if kind == 4:
+        fmt = ("%s%-15s | %-15s | %s | %s | %s |     %1.0f    |" + " %6.1f |" * 7 +
+               "  %-3s  |   %1.0f   |   %1.0f  | %7.1f |" + " %6.1f |" * 15 + "     %9.3f |X|" + " %9.1f |" * 8 + "\n")
+        args = [prefix, text(0, 15), text(1, 15), date2000(2), date2000(3), date2000(4), num(5)]
+        args += [num(i) for i in range(6, 13)]
+        args += [text(13, 3), num(14), num(15), num(31)]
+        args += [num(i) for i in range(16, 31)]
+        args += [num(32)] + [num(i) for i in (33, 37, 34, 35, 36, 38, 39, 40)]
+        return fmt % tuple(args)
+    if kind == 5:
+        return ("%s%-15s | %-15s |  %-3s  | %s | %s | %6s | %-15s | %6s | %6s | %6s | %6s | %6s\n"
+                % (prefix, text(0, 15), text(1, 15), text(2, 3), date(3), date(4), pos(5, 6), text(6, 15), pos(7, 6),
+                   pos(8, 6), pos(9, 6), pos(10, 6), pos(11, 6)))
+    if kind == 6:
+        return ("%s%4i | %-15s | %s   %s | %6.1f |  %-3s  | %6.3f |   %-3s   |  %i |  %s | %-50s \n"
+                % (prefix, num(0), text(1, 15), date(5), date(6), num(2), text(3, 3), num(8), text(4, 15), num(10),
+                   day(9), text(7, 50)))
+    if kind == 7:
+        return ("%s %4i | %-15s | %s |    %s    |  %3s  | %6.3f | %6s |  %i |  %s | %-50s \n"
+                % (prefix, num(0), text(1, 15), date(2), text(3), text(4, 3), num(6), pos(8, 6), num(9), day(7),
+                   text(5, 50)))
+    if kind == 8:
+        return ("%s %4i | %-15s | %-15s |  %3s  | %s | %s |  %i | %6s | %6s | %6s | %6s | %6s | %6s |  %s | %-50s \n"
+                % (prefix, num(0), text(1, 15), text(2, 15), text(3, 3), date(5), date(6), num(14), pos(7), pos(8),
+                   pos(9), pos(10), pos(11), pos(12), day(13), text(4, 50)))
+    return ""
+
+
+def default_entries(kind):
+    """Entries for a kind: integers where it reads integers, texts where it
+    reads texts, dates and numbers elsewhere, with the edge values of pos
+    (0, negative, a value of eight characters) and date2000."""
+    ints = {1: (0, 11), 2: (0, 21), 6: (0, 10), 7: (0, 9), 8: (0, 14)}.get(kind, ())
+    texts = {1: (1, 5, 6, 7, 8), 2: tuple(range(2, 12)), 3: (0, 4), 4: (0, 1, 13), 5: (0, 1, 2, 6),
+             6: (1, 3, 4, 7), 7: (1, 3, 4, 5), 8: (1, 2, 3, 4)}[kind]
+    dates = {1: (9, 10), 2: (1,), 3: (1, 2), 4: (2, 3, 4), 5: (3, 4), 6: (5, 6, 9), 7: (2, 7), 8: (5, 6, 13)}[kind]
+    count = {1: 12, 2: 22, 3: 5, 4: 41, 5: 12, 6: 11, 7: 10, 8: 15}[kind]
+    entries = []
+    for i in range(count):
+        if i in ints:
+            entries.append((VT_I2, -i if i % 2 else i + 1000))
+        elif i in texts:
+            entries.append((VT_BSTR, ("Text%02d-abcdefghijklmnopqrstuvwxyz" % i) * (2 if i % 3 == 0 else 1)))
+        elif i in dates:
+            # 1 January 2000 for the first date of kind 4, whole seconds elsewhere.
+            entries.append((VT_R8, Y2000 if (kind == 4 and i == 2) else 45000.0 + i + (i % 4) * 0.125))
+        else:
+            values = [0.0, -3.5, 123456.0, 12.34, 7.25]
+            entries.append((VT_R8, values[i % len(values)]))
+    return entries
+
+
+def default_record(kind, entries):
+    return header(variants=entries) + i32(kind)
+
+
 # ---- output ----
 
 def write(folder, name, data):
@@ -750,6 +1134,44 @@ def main():
     rec["CVRKExcelCellObject"] = excel_cell(3, 4, VT_R8, -2.5, "E4")
     rec["CVRKExcelObject"] = excel_grid()
 
+    rec["CVRKReceiveObject"] = receive("R1", ["A", "B"])
+    rec["CVRKShutdownObject"] = shutdown("U1")
+    rec["CVRKCrdAllocObject"] = crd_alloc()
+    rec["CVRKCrdCutsObject"] = crd_cuts()
+    rec["CVRKCrdPoolsObject"] = crd_entries("CP1")
+    rec["CVRKCrdTanksObject"] = crd_entries("CT1")
+    rec["CVRKCrdcutsGroupsObject"] = crdcuts_group(3)
+    rec["CVRKCAPSObject"] = caps()
+    rec["CVRKForwardCurveObject"] = forward_curve()
+    rec["CVRKTabuObject"] = tabu()
+    rec["CVRKCaseObject"] = case_record()
+    rec["CVRKCrudeMix_CrudeObject"] = crude_constraint()
+    rec["CVRKCrudeMix_CutObject"] = cut_constraint()
+    rec["CVRKCrudeMix_CutPropertyObject"] = cut_property_constraint()
+    rec["CVRKNODECrudeTankObject"] = node_crude_tank("TK9")
+    rec["CVRKNODEModeObject"] = node_mode("M9")
+    rec["CVRKNODEUnitObject"] = node_unit("U9")
+    rec["CVRKNODEPoolObject"] = node_pool("POOL9")
+    rec["CVRKMischungObject"] = mischung()
+    linefill_entries = [linefill_data("LF9"), linefill_data("LINEFILL-ID-OF-25-CHARS")]
+    rec["CVRKLinefillObject"] = linefill_bytes(linefill_entries[0])
+    rec["CVRKLinefillObject.long"] = linefill_bytes(linefill_entries[1])
+    ship_entry = ship_data("S9-WITH-A-LONG-ID", 3)
+    rec["CVRKShipObject"] = ship_bytes(ship_entry)
+    rec["CVRKNODEPipelineObject"] = node_pipeline("PL9")
+    rec["CVRKNODEObject"] = node()
+
+    rec["CRecipeStruct"] = recipe()
+    rec["CTankRelaxCount"] = tank_relax_count()
+    rec["CQrQuality"] = qr_quality()
+    rec["CVRKPrStreamObject"] = pr_key_row()
+    rec["CVRKPrUnitObject"] = pr_key_row()
+    rec["CVRKPrUnitOperationMaterialObject"] = pr_unit_operation_material()
+    rec["CVRKPrInventoryObject"] = pr_inventory()
+    rec["CVRKPrModelObject"] = pr_model()
+    rec["CVRKPrPeriodObject"] = pr_period()
+    rec["CVRKDefaultObject"] = default_record(4, default_entries(4))
+
     for name, data in rec.items():
         write(RECORDS, name + ".bin", data)
 
@@ -766,7 +1188,37 @@ def main():
     write(RECORDS, "CVRKExcelCellObject.v0.stored.bin",
           excel_cell(3, 4, VT_BSTR, "old", "", attrs=(0xEFDD, 1, 7, 3, 0, 0, 0, 0)))
 
+    # Older network records: a mode without its Crdcuts groups, a node without
+    # its PGUESS entries; stored again they take the current version.
+    saved = V.n
+    write(RECORDS, "CVRKNODEModeObject.v0.bin", node_mode("M0", version=0))
+    V.n = saved
+    write(RECORDS, "CVRKNODEModeObject.v0.stored.bin", node_mode("M0", version=1)[:-(4 + 4 + len(crdcuts_group(2)))] + i32(0))
+    V.n = saved
+    write(RECORDS, "CVRKNODEObject.v0.bin", node(version=0))
+    V.n = saved
+    write(RECORDS, "CVRKNODEObject.v0.stored.bin", node(version=1)[:-(4 + len(tv("PG1", 0.0, "g")))] + i32(0))
+
+    seeds = {"node": ["CVRKNODEObject", "CVRKNODEObject.v0"],
+             "material": ["CVRKMaterialObject", "CVRKMaterialObject.schema0"],
+             "screen": ["CVRKScreenObject"], "inputtables": ["CSX_Tables"]}
+    for target, names in seeds.items():
+        for name in names:
+            with open(os.path.join(RECORDS, name + ".bin"), "rb") as f:
+                write(os.path.join(HERE, "fuzz", target), "seed-" + name + ".bin", f.read())
+
+    # The default record's eight kinds: one record each and their lines.
+    lines = []
+    for kind in range(1, 9):
+        entries = default_entries(kind)
+        write(RECORDS, "CVRKDefaultObject.kind%d.bin" % kind, default_record(kind, entries))
+        lines.append(default_line(kind, entries, "> "))
+    write(DUMPS, "CVRKDefaultObject.txt", "".join(lines))
+
     periods = ["", "P1", "P2", "P3"]
+    write(DUMPS, "CVRKShipObject.txt", ship_table(ship_entry, "  ", 3, periods, False))
+    write(DUMPS, "CVRKShipObject.regions.txt", ship_table(ship_entry, "  ", 3, periods, True))
+    write(DUMPS, "CVRKLinefillObject.txt", linefill_table(linefill_entries))
     sums = (11.5, 12.25, 13.125)
     write(DUMPS, "CVRKMaterialObject.txt", material_dump(material, "  ", False, periods, sums))
     write(DUMPS, "CVRKMaterialObject.regions.txt", material_dump(material, "   ", True, periods, sums))

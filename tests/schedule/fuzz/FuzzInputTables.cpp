@@ -1,0 +1,7 @@
+#include "tests/schedule/fuzz/ScheduleFuzzBodies.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInputTablesRecord(data, size);
+    return 0;
+}
