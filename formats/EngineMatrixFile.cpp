@@ -166,9 +166,63 @@ namespace
 // Formats the file into `out`, handing it to `flush` whenever it has grown
 // past a chunk, so that a large matrix is never held whole; false when a
 // flush failed.
+bool IsIntegerKind(char kind)
+{
+    return kind == 'I' || kind == 'B';
+}
+
+void AppendMarker(std::string& out, const char* kind)
+{
+    out += "    MARKER    'MARKER'                 ";
+    out += kind;
+    out += '\n';
+}
+
+void AppendColumnBounds(std::string& out, const EngineMatrixColumn& c)
+{
+    const bool noLower = c.lower <= -1e30;
+    const bool noUpper = c.upper >= 1e30;
+    if (c.kind == 'B' && c.lower == 0 && c.upper == 1)
+        AppendBound(out, "BV", c.name, nullptr);
+    else if (noLower && noUpper)
+        AppendBound(out, "FR", c.name, nullptr);
+    else if (!noLower && !noUpper && c.lower == c.upper)
+        AppendBound(out, "FX", c.name, &c.lower);
+    else
+    {
+        if (noLower)
+            AppendBound(out, "MI", c.name, nullptr);
+        else if (c.lower != 0)
+            AppendBound(out, "LO", c.name, &c.lower);
+        if (!noUpper)
+            AppendBound(out, c.kind == 'S' ? "SC" : "UP", c.name, &c.upper);
+        else if (IsIntegerKind(c.kind))
+            AppendBound(out, "PL", c.name, nullptr);
+    }
+}
+
+void AppendSets(std::string& out, const std::vector<EngineMatrixColumn>& columns,
+                const std::vector<EngineMatrixSos>& sets)
+{
+    if (sets.empty())
+        return;
+    out += "SOS\n";
+    for (const EngineMatrixSos& s : sets)
+    {
+        out += s.type == 2 ? " S2 SOS       " : " S1 SOS       ";
+        AppendRightPadded(out, s.name, 9);
+        out += ' ';
+        out += std::to_string(s.priority);
+        out += '\n';
+        for (const auto& [column, weight] : s.members)
+            AppendValueRecord(out, s.name, columns[static_cast<std::size_t>(column)].name, weight);
+    }
+}
+
 template <class Flush>
 bool FormatInto(std::string& out, const std::string& stamp1, const std::string& stamp2,
-                const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns, Flush flush)
+                const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns,
+                const std::vector<EngineMatrixSos>& sets, Flush flush)
 {
     constexpr std::size_t kChunk = 1 << 20;
     std::string name = "NAME      " + LeftPadded(stamp1.substr(0, 20), 20) + " " + LeftPadded(stamp2.substr(0, 29), 29);
@@ -187,8 +241,14 @@ bool FormatInto(std::string& out, const std::string& stamp1, const std::string& 
             return false;
     }
     out += "COLUMNS\n";
+    bool inMarker = false;
     for (const EngineMatrixColumn& c : columns)
     {
+        if (IsIntegerKind(c.kind) != inMarker)
+        {
+            inMarker = !inMarker;
+            AppendMarker(out, inMarker ? "'INTORG'" : "'INTEND'");
+        }
         if (c.entries.empty())
             // A column without coefficients still has to exist for its bounds.
             AppendValueRecord(out, c.name, rows.empty() ? std::string_view("OBJFN") : std::string_view(rows[0].name),
@@ -198,6 +258,8 @@ bool FormatInto(std::string& out, const std::string& stamp1, const std::string& 
         if (out.size() >= kChunk && !flush(out))
             return false;
     }
+    if (inMarker)
+        AppendMarker(out, "'INTEND'");
     out += "RHS\n";
     for (const EngineMatrixRow& r : rows)
         if (r.rhs != 0)
@@ -209,24 +271,11 @@ bool FormatInto(std::string& out, const std::string& stamp1, const std::string& 
     out += "BOUNDS\n";
     for (const EngineMatrixColumn& c : columns)
     {
-        const bool noLower = c.lower <= -1e30;
-        const bool noUpper = c.upper >= 1e30;
-        if (noLower && noUpper)
-            AppendBound(out, "FR", c.name, nullptr);
-        else if (!noLower && !noUpper && c.lower == c.upper)
-            AppendBound(out, "FX", c.name, &c.lower);
-        else
-        {
-            if (noLower)
-                AppendBound(out, "MI", c.name, nullptr);
-            else if (c.lower != 0)
-                AppendBound(out, "LO", c.name, &c.lower);
-            if (!noUpper)
-                AppendBound(out, "UP", c.name, &c.upper);
-        }
+        AppendColumnBounds(out, c);
         if (out.size() >= kChunk && !flush(out))
             return false;
     }
+    AppendSets(out, columns, sets);
     out += "ENDATA\n";
     return flush(out);
 }
@@ -237,13 +286,13 @@ std::string FormatEngineMatrix(const EngineMatrix& m)
 {
     std::string out;
     out.reserve(64 * (m.rows.size() + 4) + 48 * m.columns.size() * 4);
-    FormatInto(out, m.stamp1, m.stamp2, m.rows, m.columns, [](std::string&) { return true; });
+    FormatInto(out, m.stamp1, m.stamp2, m.rows, m.columns, m.sos, [](std::string&) { return true; });
     return out;
 }
 
 bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std::string& stamp2,
                        const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns,
-                       CString& error)
+                       CString& error, const std::vector<EngineMatrixSos>& sos)
 {
     CAtomicFile file;
     file.SetSync(false);
@@ -251,7 +300,7 @@ bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std
     std::string out;
     out.reserve((1 << 20) + 4096);
     const bool written = file.Open(PathToUtf8(path), err) &&
-                         FormatInto(out, stamp1, stamp2, rows, columns,
+                         FormatInto(out, stamp1, stamp2, rows, columns, sos,
                                     [&](std::string& chunk)
                                     {
                                         const bool ok = file.Write(chunk, err);
@@ -266,7 +315,7 @@ bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std
 
 bool WriteEngineMatrix(const CString& path, const EngineMatrix& matrix, CString& error)
 {
-    return WriteEngineMatrix(path, matrix.stamp1, matrix.stamp2, matrix.rows, matrix.columns, error);
+    return WriteEngineMatrix(path, matrix.stamp1, matrix.stamp2, matrix.rows, matrix.columns, error, matrix.sos);
 }
 
 } // namespace formats

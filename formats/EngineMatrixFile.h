@@ -9,7 +9,11 @@
 // "    %-9s %-9s %s" with the value at least 12 characters wide and 9
 // significant digits (single-precision table values round-trip); explicit
 // zeros kept, since later updates may change them; then RHS ("RHS1"),
-// RANGES and BOUNDS ("BND1") and ENDATA.
+// RANGES and BOUNDS ("BND1"), the special ordered sets (SOS) and ENDATA.
+// Integer and binary columns stand between MARKER records ('INTORG' and
+// 'INTEND'); an integer column always gets an explicit upper bound (PL when
+// it has none), since some readers take an integer column without one as
+// binary. A semi-continuous column carries its upper bound as an SC bound.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -36,6 +40,19 @@ struct EngineMatrixColumn
     std::vector<std::pair<int, double>> entries; // row index, coefficient (zeros kept)
     double lower = 0;
     double upper = 1e30; // 1e30: no upper bound; lower -1e30: no lower bound
+    // C continuous, I integer, B binary (0 or 1), S semi-continuous (0, or
+    // between lower and upper).
+    char kind = 'C';
+};
+
+// A special ordered set: type 1 (at most one member non-zero) or 2 (at most
+// two, adjacent in the order of their weights).
+struct EngineMatrixSos
+{
+    std::string name;
+    int type = 1;
+    int priority = 0;
+    std::vector<std::pair<int, double>> members; // column index, weight
 };
 
 struct EngineMatrix
@@ -44,6 +61,7 @@ struct EngineMatrix
     std::string stamp2;                // up to 29 characters
     std::vector<EngineMatrixRow> rows; // row 0 is the objective
     std::vector<EngineMatrixColumn> columns;
+    std::vector<EngineMatrixSos> sos;
 };
 
 // A value with 9 significant digits, right-aligned in at least 12 characters,
@@ -57,6 +75,6 @@ bool WriteEngineMatrix(const CString& path, const EngineMatrix& matrix, CString&
 // The same from the parts of a matrix, formatted and written a chunk at a time.
 bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std::string& stamp2,
                        const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns,
-                       CString& error);
+                       CString& error, const std::vector<EngineMatrixSos>& sos = {});
 
 } // namespace formats

@@ -434,7 +434,13 @@ int CPlexSolver::SolveMipStep(bool mipOrder)
         Warning("Run aborted\n");
         return 0;
     }
-    const std::vector<double> x = Solver().ColValues();
+    // Integer columns are fixed at whole numbers: a value within the
+    // integrality tolerance of one would otherwise carry its fraction into
+    // the fixed LP's objective and activities.
+    std::vector<double> x = Solver().ColValues();
+    for (int j = 0; j < m_nCols && j < static_cast<int>(x.size()); ++j)
+        if (m_ctype[j] == lp::kInteger || m_ctype[j] == lp::kBinary)
+            x[j] = std::floor(x[j] + 0.5);
     SolveFixedMip(x);
     // Save the problem as read, with the integer columns fixed.
     if (!restoreLpcommon(SavedProblemPath()))

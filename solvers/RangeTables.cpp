@@ -7,6 +7,12 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/Path.h"
 #include "solvers/SolverSupport.h"
+#include "formats/FixedFields.h"
+#include "platform/lp/LpDriver.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 namespace
 {
@@ -99,4 +105,153 @@ BOOL StoreRangeColumns(const CString& database, const std::vector<CRangeColumn>&
         r[10] = Limit(col.highCost);
     }
     return Services::Get().resultsDb().AppendRows(database, t);
+}
+
+namespace
+{
+
+constexpr int kLinesPerPageLimit = 59;
+
+bool IsInfinite(double v)
+{
+    return v >= 1e20 || v <= -1e20;
+}
+
+// A limit as the listing shows it: its infinite text, else "% .4f".
+std::string LimitText(double v, bool infinite, const char* infiniteText)
+{
+    if (infinite)
+        return infiniteText;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "% .4f", v);
+    return buf;
+}
+
+// A cost limit: "% 11.2E" (lower) or "% 11.3E" (upper) beyond 10000.
+std::string CostLimitText(double v, bool lower)
+{
+    if (IsInfinite(v))
+        return lower ? "-INF" : "INF";
+    char buf[64];
+    if (std::fabs(v) > 10000)
+        std::snprintf(buf, sizeof buf, lower ? "% 11.2E" : "% 11.3E", v);
+    else
+        std::snprintf(buf, sizeof buf, "% .4f", v);
+    return buf;
+}
+
+class PagedListing
+{
+public:
+    PagedListing(const char* date, const CString& version, const CString& directory)
+        : m_date(date), m_version(version), m_directory(directory)
+    {
+    }
+    void StartSection(const char* heading)
+    {
+        m_heading = heading;
+        m_lines = 1000;
+    }
+    void Line(const char* format, ...)
+    {
+        if (m_lines > kLinesPerPageLimit)
+            Header();
+        char buf[512];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buf, sizeof buf, format, args);
+        va_end(args);
+        m_text += buf;
+        ++m_lines;
+    }
+    std::string& Text() { return m_text; }
+
+private:
+    void Header()
+    {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "\f%18s             DEDADI Version %-8s                 Page%3d\n%51s\n",
+                      m_date.c_str(), m_version.GetString(), ++m_page, "Solution Range Report");
+        m_text += buf;
+        m_text += "Model Name: " + m_directory.str() + "\n\n";
+        m_text += m_heading;
+        m_lines = 5;
+    }
+
+    std::string m_date;
+    CString m_version, m_directory;
+    std::string m_heading, m_text;
+    int m_lines = 1000, m_page = 0;
+};
+
+} // namespace
+
+std::string FormatRangeReport(const char* dateText, const CString& version, const CString& modelDirectory,
+                              const std::vector<CRangeRow>* rows, const std::vector<CRangeColumn>* columns)
+{
+    PagedListing out(dateText, version, modelDirectory);
+    if (rows != nullptr)
+    {
+        out.StartSection("INDEX ROW.NAME   ACTIVITY    LO.RHS     UP.RHS   PI.VALUE   LO.RANGE   UP.RANGE\n");
+        for (const CRangeRow& r : *rows)
+            out.Line("%5d %-8s%11.4f%10.10s%11.11s%11.4f%11.11s%11.11s\n", r.sequence, r.name.GetString(), r.activity,
+                     LimitText(r.lower, IsInfinite(r.lower), "-INF").c_str(),
+                     LimitText(r.upper, IsInfinite(r.upper), "INF").c_str(), r.dual,
+                     LimitText(r.lowRange, IsInfinite(r.lowRange), "-INF").c_str(),
+                     LimitText(r.highRange, IsInfinite(r.highRange), "INF").c_str());
+    }
+    if (columns != nullptr)
+    {
+        out.StartSection(
+            "INDEX COL.NAME   ACTIVITY      COST     LO.BND     UP.BND         DJ    LO.COST    UP.COST\n");
+        for (const CRangeColumn& c : *columns)
+            out.Line("%5d %-8s%11.4f%10.4f%11.11s%11.11s%11.4f%11.11s%11.11s\n", c.sequence, c.name.GetString(),
+                     c.activity, c.cost, LimitText(c.lower, IsInfinite(c.lower), "-INF").c_str(),
+                     LimitText(c.upper, IsInfinite(c.upper), "INF").c_str(), c.dj,
+                     CostLimitText(c.lowCost, true).c_str(), CostLimitText(c.highCost, false).c_str());
+    }
+    return std::move(out.Text());
+}
+
+CString RangeReportFileName(int caseNumber)
+{
+    CString name;
+    if (caseNumber > 0)
+        name.Format("RANGE%03d.lst", caseNumber);
+    else
+        name = "RANGE.lst";
+    return name;
+}
+
+bool RangeListingWanted()
+{
+    const CModelSettingValues& s = CurrentModelSettings();
+    return s.m_LstRangeReportOn.GetValue() != 0 && s.m_UseLstReportsOn.GetValue() != 0;
+}
+
+CString RangeListingName()
+{
+    int caseNumber = 0;
+    CString description;
+    theApp.GetCurrentCaseInfo(caseNumber, description);
+    return RangeReportFileName(caseNumber);
+}
+
+bool WriteRangeListing(const RangeOutput& out, const CString& modelDirectory, const CString& version)
+{
+    char date[32] = {};
+    CLpDriver::setDateTime(date, 25);
+    const std::string text = FormatRangeReport(date, version, modelDirectory, out.hasRows ? &out.rows : nullptr,
+                                               out.hasColumns ? &out.columns : nullptr);
+    CString error;
+    return formats::WriteWholeFile(JoinPath(modelDirectory, RangeListingName()), text, error) != FALSE;
+}
+
+void StoreRangeOutput(const RangeOutput& out, const CString& modelDirectory)
+{
+    const CString database = CurrentResultsDatabase(modelDirectory);
+    if (out.hasRows)
+        StoreRangeRows(database, out.rows);
+    if (out.hasColumns)
+        StoreRangeColumns(database, out.columns);
 }

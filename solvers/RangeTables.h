@@ -1,10 +1,12 @@
-// The range tables of the closing WINDUP step: PrRangeRHS (one record per
-// constrained row) and PrRangeCost (one per column), handed to the results
-// database of the application.
+// The range report of the closing WINDUP step: the tables PrRangeRHS (one
+// record per constrained row) and PrRangeCost (one per column), handed to
+// the results database of the application, and the paged listing "Solution
+// Range Report" (RANGEnnn.lst) with the same figures.
 #pragma once
 
 #include "platform/afx/String.h"
 
+#include <string>
 #include <vector>
 
 struct CRangeRow
@@ -29,3 +31,31 @@ CString CurrentResultsDatabase(const CString& modelDirectory);
 // database refused a table; the caller goes on.
 BOOL StoreRangeRows(const CString& database, const std::vector<CRangeRow>& rows);
 BOOL StoreRangeColumns(const CString& database, const std::vector<CRangeColumn>& columns);
+
+// The listing's text: a row section (when rows is set) and a column section
+// (when columns is set), each starting a new page of 55 lines under the
+// page header (date, version, page number, title, model directory).
+std::string FormatRangeReport(const char* dateText, const CString& version, const CString& modelDirectory,
+                              const std::vector<CRangeRow>* rows, const std::vector<CRangeColumn>* columns);
+// "RANGE" + the case number as "%03d" (none without a current case) + ".lst".
+CString RangeReportFileName(int caseNumber);
+
+// What a WINDUP step's ranging gave: the row section (when row ranging ran)
+// and the column section (when cost ranging ran).
+struct RangeOutput
+{
+    bool hasRows = false, hasColumns = false;
+    std::vector<CRangeRow> rows;
+    std::vector<CRangeColumn> columns;
+};
+
+// The listing is written when the model's LstRangeReportOn and
+// UseLstReportsOn are on.
+bool RangeListingWanted();
+// The listing's name for the current case.
+CString RangeListingName();
+// Writes the listing in the model directory (whole, through a temporary
+// file); false when it cannot be written.
+bool WriteRangeListing(const RangeOutput& out, const CString& modelDirectory, const CString& version);
+// The tables of the sections that ran, in the model's results database.
+void StoreRangeOutput(const RangeOutput& out, const CString& modelDirectory);

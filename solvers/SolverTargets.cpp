@@ -1,6 +1,7 @@
 // The further updates of both solver classes over the shared implementation.
 #include "app/core/QUOR32App.h"
 #include "solvers/MatrixTargets.h"
+#include "platform/os/Path.h"
 #include "solvers/RangeTables.h"
 #include "solvers/SimulatorUpdates.h"
 #include "solvers/PlexSolver.h"
@@ -82,15 +83,15 @@ void CXpressSolver::ScaleRColumnBounds()
 
 void CPlexSolver::StoreRangeTables()
 {
-    if (!theApp.IsResultsDatabaseOn() || (m_options.RHSRANGE != 1 && m_options.COSTRANGE != 1))
+    const bool listing = RangeListingWanted(), tables = theApp.IsResultsDatabaseOn() != FALSE;
+    if ((!listing && !tables) || (m_options.RHSRANGE != 1 && m_options.COSTRANGE != 1))
         return;
     printLog("Creating Range Report\n");
-    const CString database = CurrentResultsDatabase(m_modelDirectory);
+    RangeOutput out;
     const std::vector<double>& activity = Solver().RowActivities();
     std::vector<double> lo, up;
     if (m_options.RHSRANGE == 1 && activity.size() == static_cast<size_t>(m_nRows) && Solver().RhsRanging(lo, up))
     {
-        std::vector<CRangeRow> rows;
         for (int p = 0; p < m_nRows; ++p)
         {
             CRangeRow r;
@@ -105,13 +106,12 @@ void CPlexSolver::StoreRangeTables()
             r.dual = p < static_cast<int>(m_pi.size()) ? -m_pi[p] : 0;
             r.lowRange = lo[p];
             r.highRange = up[p];
-            rows.push_back(r);
+            out.rows.push_back(r);
         }
-        StoreRangeRows(database, rows);
+        out.hasRows = true;
     }
     if (m_options.COSTRANGE == 1 && m_x.size() == static_cast<size_t>(m_nCols) && Solver().CostRanging(lo, up))
     {
-        std::vector<CRangeColumn> columns;
         for (int j = 0; j < m_nCols; ++j)
         {
             CRangeColumn c;
@@ -124,23 +124,27 @@ void CPlexSolver::StoreRangeTables()
             c.dj = j < static_cast<int>(m_dj.size()) ? m_dj[j] : 0;
             c.lowCost = lo[j];
             c.highCost = up[j];
-            columns.push_back(c);
+            out.columns.push_back(c);
         }
-        StoreRangeColumns(database, columns);
+        out.hasColumns = true;
     }
+    if (listing && !WriteRangeListing(out, m_modelDirectory, m_versionText))
+        Abort("Error opening range report \"%s\"", (LPCTSTR)JoinPath(m_modelDirectory, RangeListingName()));
+    if (tables)
+        StoreRangeOutput(out, m_modelDirectory);
 }
 
 void CXpressSolver::StoreRangeTables()
 {
-    if (!theApp.IsResultsDatabaseOn() || (m_options.RHSRANGE != 1 && m_options.COSTRANGE != 1))
+    const bool listing = RangeListingWanted(), tables = theApp.IsResultsDatabaseOn() != FALSE;
+    if ((!listing && !tables) || (m_options.RHSRANGE != 1 && m_options.COSTRANGE != 1))
         return;
     WriteLogLine("%s\n", "Creating Range Report");
-    const CString database = CurrentResultsDatabase(m_modelDirectory);
+    RangeOutput out;
     const std::vector<double>& activity = Solver().RowActivities();
     std::vector<double> lo, up;
     if (m_options.RHSRANGE == 1 && activity.size() == static_cast<size_t>(m_nRows) && Solver().RhsRanging(lo, up))
     {
-        std::vector<CRangeRow> rows;
         for (int p = 0; p < m_nRows; ++p)
         {
             CRangeRow r;
@@ -154,13 +158,12 @@ void CXpressSolver::StoreRangeTables()
             r.dual = p < static_cast<int>(m_pi.size()) ? m_pi[p] : 0;
             r.lowRange = lo[p];
             r.highRange = up[p];
-            rows.push_back(r);
+            out.rows.push_back(r);
         }
-        StoreRangeRows(database, rows);
+        out.hasRows = true;
     }
     if (m_options.COSTRANGE == 1 && m_x.size() == static_cast<size_t>(m_nCols) && Solver().CostRanging(lo, up))
     {
-        std::vector<CRangeColumn> columns;
         for (int j = 0; j < m_nCols; ++j)
         {
             CRangeColumn c;
@@ -175,10 +178,14 @@ void CXpressSolver::StoreRangeTables()
             c.dj = j < static_cast<int>(m_dj.size()) ? m_dj[j] : 0;
             c.lowCost = lo[j];
             c.highCost = up[j];
-            columns.push_back(c);
+            out.columns.push_back(c);
         }
-        StoreRangeColumns(database, columns);
+        out.hasColumns = true;
     }
+    if (listing && !WriteRangeListing(out, m_modelDirectory, m_versionText))
+        Abort("Error opening range report \"%s\"", (LPCTSTR)JoinPath(m_modelDirectory, RangeListingName()));
+    if (tables)
+        StoreRangeOutput(out, m_modelDirectory);
 }
 
 int CPlexSolver::ApplySimulatorUpdates(const char* modelName, const char* suffix)

@@ -100,10 +100,7 @@ bool ExportSolutionToScheduler(CQuorModelFile& model)
         WriteRunMessage("A valid TIBO Process Name is required to access TIBO tables.", RUNMSG_ERROR);
         return false;
     }
-    CString actual;
-    const CString folder = model.GetModelDirectory();
-    const CString path =
-        JoinPath(folder, FindFileInFolder(folder, runfiles::kSolution, actual) ? actual : CString(runfiles::kSolution));
+    const CString path = CRunFolderReader::FindRunFile(model.GetModelDirectory(), runfiles::kSolution);
     SolutionFileData data;
     CString error;
     if (!ReadSolutionFile(path, data, error))

@@ -3,6 +3,7 @@
 #include "app/core/CaseResultsExport.h"
 #include "app/core/CaseStatusReporting.h"
 #include "app/core/EventPump.h"
+#include "app/core/NonlinearRuns.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -39,6 +40,7 @@
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
+#include "model/Server.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/ModelSettingValues.h"
@@ -243,6 +245,18 @@ public:
 
 private:
     void Prepare();
+    // The nonlinear runs take the model instead of the LP recursion: with
+    // both the SLP solver and the equation-oriented generator on, before the
+    // generation; with the SLP solver on and solving, after it. True when
+    // the model was handed off (and the nonlinear run ended well); a
+    // hand-off that fails ends the run.
+    bool HandedToNonlinearRun(bool afterGeneration);
+    // The matrix generation (when on), then the case loop, or the finish of
+    // a run that does not solve.
+    void GenerateAndSolve();
+    // Each enabled simulation server's output exchange file, removed before
+    // a case so that a server that fails to run leaves no old results.
+    void RemoveServerOutputFiles();
     void CaseLoop();
     // A run that does not solve: the solution the model folder holds is
     // finished as the run's one case (exported, listed), which is how the
@@ -486,6 +500,57 @@ void StandardRun::Prepare()
     (void)s;
 }
 
+void StandardRun::GenerateAndSolve()
+{
+    if (m_model.m_settings.m_GenerateOn != 0)
+    {
+        m_folder.Remove(runfiles::kMatrix);
+        GenerateMatrix();
+    }
+    if (HandedToNonlinearRun(true))
+        return;
+    if (m_model.m_settings.m_SolveOn != 0)
+        CaseLoop();
+    else if (!FinishWithoutSolving())
+        Abort("Execution aborted: the model folder holds no solution (" + m_folder.Path(runfiles::kSolution) +
+              ") to finish without solving");
+}
+
+bool StandardRun::HandedToNonlinearRun(bool afterGeneration)
+{
+    const CModelSettingValues& s = m_model.m_settings;
+    if (s.m_UseQlavOn == 0)
+        return false;
+    INonlinearRuns& runs = NonlinearRuns();
+    if (!afterGeneration && s.m_UseVenkMGOn != 0)
+    {
+        if (!runs.RunWithTableLoad(m_model))
+            Abort("Execution aborted: the nonlinear run with the table load did not run");
+        return true;
+    }
+    if (afterGeneration && s.m_SolveOn != 0)
+    {
+        if (!runs.RunSession(m_model, s.m_ModelType.GetValue()))
+            Abort("Execution aborted: the nonlinear solve session did not run");
+        return true;
+    }
+    return false;
+}
+
+void StandardRun::RemoveServerOutputFiles()
+{
+    for (int i = 0; i < m_model.m_servers.GetSize(); ++i)
+    {
+        const CServer* server = m_model.m_servers[i];
+        if (server == nullptr || server->m_nEnabled == 0)
+            continue;
+        // A name only: the file is the model folder's, never one elsewhere.
+        const CString name = server->GetOutputFileName();
+        if (!name.IsEmpty() && name.FindOneOf("/\\") < 0 && name != "." && name != "..")
+            m_folder.Remove(name);
+    }
+}
+
 void StandardRun::CheckWorkbooksUnlocked()
 {
     // Checked on every run: the workbook writers refuse a workbook that is
@@ -495,7 +560,6 @@ void StandardRun::CheckWorkbooksUnlocked()
     const BOOL imagesFree = CheckInputImageWorkbooksUnlocked(m_model, m_cases, &locked);
     if (guessesFree && imagesFree)
         return;
-    ShowInformationId(IDS_EXECUTION_ABORTED);
     CString why = "Execution aborted";
     for (std::size_t i = 0; i < locked.size(); ++i)
         why += (i == 0 ? ": file sharing violation with " : ", ") + locked[i];
@@ -756,6 +820,8 @@ void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
     const bool mip = theApp.m_bMipModel != 0;
     if (!OpenSiWarningsListing(m_model, outcome.caseNumber))
         Abort("Execution aborted: the SI warnings listing could not be written in " + m_folder.Folder());
+    if (mip)
+        WriteRunMessage("M1: recursion passes with the integer columns relaxed", RUNMSG_INFO);
     if (!RecursionPasses(outcome, start, mip ? "MIPMODEL" : "", mip ? "M1  " : "    "))
         return;
     // The integer phase: the MIP is solved once the LP passes have converged
@@ -763,6 +829,7 @@ void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
     if (!mip || m_lastSolve != SOLVELP_OPTIMAL)
         return;
     Step("solve");
+    WriteRunMessage("MIPSOLVE: the integer solve", RUNMSG_INFO);
     const int r = Solve("MIPSOLVE");
     m_mipSolved = true;
     if (r < 0 || r > 3 || (r == SOLVELP_FAILED && m_runCases))
@@ -773,6 +840,7 @@ void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
     }
     if (r == SOLVELP_FAILED)
         Abort("Execution aborted: the integer solve failed");
+    WriteRunMessage("M2: recursion passes with the integer columns fixed", RUNMSG_INFO);
     RecursionPasses(outcome, start, "MIPMODEL", "M2  ");
 }
 
@@ -892,6 +960,8 @@ bool StandardRun::OneCase(int caseIndex, bool first)
                                  "schema.ini", kLastCaseSolution})
             m_folder.Remove(name);
     }
+    if (caseIndex < selected || selected == 0)
+        RemoveServerOutputFiles();
     RemoveTempFilesBeforeCase(first);
 
     CCaseState& state = GetCaseState(theApp);
@@ -1106,16 +1176,8 @@ BOOL StandardRun::Run()
         if (m_request.observer != nullptr)
             m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));
         Services::Get().status().ResetCaseProgress();
-        if (m_model.m_settings.m_GenerateOn != 0)
-        {
-            m_folder.Remove(runfiles::kMatrix);
-            GenerateMatrix();
-        }
-        if (m_model.m_settings.m_SolveOn != 0)
-            CaseLoop();
-        else if (!FinishWithoutSolving())
-            Abort("Execution aborted: the model folder holds no solution (" + m_folder.Path(runfiles::kSolution) +
-                  ") to finish without solving");
+        if (!HandedToNonlinearRun(false))
+            GenerateAndSolve();
         m_report.completed = TRUE;
         std::vector<int> finished;
         for (const CRunCaseOutcome& c : m_report.cases)
@@ -1137,8 +1199,11 @@ BOOL StandardRun::Run()
             WriteRunMessage("The solution of the last case could not be put back in " + m_folder.Folder(),
                             RUNMSG_WARNING);
         // A stop asked for while a step failed for another reason is still the user's stop.
-        if (theApp.m_bRunCancelled || theApp.m_bStopRequested)
+        const bool stopped = theApp.m_bRunCancelled || theApp.m_bStopRequested;
+        if (stopped)
             NoteUserExit();
+        // The user is told how the run ended: interrupted, or aborted.
+        ShowInformationId(stopped ? 36 : 35);
     }
     // An interrupt after the last step still ends the run as stopped.
     if (!m_report.userExit && (PumpMessages(), theApp.m_bStopRequested))

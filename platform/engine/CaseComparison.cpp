@@ -1,5 +1,7 @@
 #include "platform/engine/CaseComparison.h"
 
+#include <algorithm>
+
 namespace qengine
 {
 namespace
@@ -21,6 +23,36 @@ EngineIssue Structure(const LpOrigin& origin, const std::string& text, const std
 {
     return {true, text, origin.table, origin.row.empty() ? row : origin.row,
             origin.column.empty() ? column : origin.column};
+}
+
+// Special ordered sets are structure: a case that adds, drops or changes a
+// set (its type, its members or their weights) needs a new matrix. A set's
+// priority is not in the matrix's coefficients and may change freely.
+void CompareSets(const LpMatrix& base, const LpMatrix& current, CaseDifferences& out)
+{
+    auto same = [&](const LpSos& a, const LpSos& b)
+    {
+        if (a.type != b.type || a.members.size() != b.members.size())
+            return false;
+        for (std::size_t k = 0; k < a.members.size(); ++k)
+            if (base.Column(a.members[k].first).name != current.Column(b.members[k].first).name ||
+                a.members[k].second != b.members[k].second)
+                return false;
+        return true;
+    };
+    for (const LpSos& set : current.Sets())
+    {
+        const auto was =
+            std::find_if(base.Sets().begin(), base.Sets().end(), [&](const LpSos& s) { return s.name == set.name; });
+        if (was == base.Sets().end() || !same(*was, set))
+            out.structure.push_back({true, "the case changes the special ordered set " + set.name, "MIP",
+                                     current.Column(set.members.front().first).name, "SOSSET"});
+    }
+    for (const LpSos& set : base.Sets())
+        if (std::none_of(current.Sets().begin(), current.Sets().end(),
+                         [&](const LpSos& s) { return s.name == set.name; }))
+            out.structure.push_back({true, "the case drops the special ordered set " + set.name, "MIP",
+                                     base.Column(set.members.front().first).name, "SOSSET"});
 }
 
 } // namespace
@@ -65,6 +97,11 @@ CaseDifferences CompareWithBase(const LpMatrix& base, const LpMatrix& current)
         }
         const LpColumn& was = base.Column(bj);
         const long number = R + bj;
+        if (was.kind != col.kind)
+            out.structure.push_back({true,
+                                     "the case changes whether matrix column " + col.name +
+                                         " is integer, binary or semi-continuous (MIP table or PRIORITY)",
+                                     "MIP", col.name, ""});
         for (const auto& [r, v] : col.entries)
         {
             const int br = baseRowOf[static_cast<std::size_t>(r)];
@@ -100,6 +137,7 @@ CaseDifferences CompareWithBase(const LpMatrix& base, const LpMatrix& current)
                 out.records.push_back(Record(MODIFY_UPPER, number, col.upper, "UP", col.name));
         }
     }
+    CompareSets(base, current, out);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/CaseComparison.h"
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/FlowsheetOutput.h"
+#include "platform/engine/GenerationKeeper.h"
 #include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/TableCacheOutput.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -53,6 +55,14 @@ struct FileOutcome
     std::string error;
 };
 
+// A number as the order file holds it: whole numbers without a point.
+std::string OrderNumber(double v)
+{
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10).ptr;
+    return std::string(buf, end);
+}
+
 int CountErrors(const std::vector<EngineIssue>& issues)
 {
     return static_cast<int>(std::count_if(issues.begin(), issues.end(), [](const EngineIssue& i) { return i.error; }));
@@ -73,8 +83,9 @@ int EngineSession::FileError(const std::string& what) const
 
 void EngineSession::RemoveGeneratedFiles() const
 {
+    GenerationKeeper::Forget();
     for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
-                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits})
+                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder})
         m_host.RemoveRunFile(name);
     for (const std::string& name : CaseTableCacheFileNames())
         m_host.RemoveRunFile(name);
@@ -107,6 +118,32 @@ bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std:
     return true;
 }
 
+bool EngineSession::WriteMipOrder(const GeneratedModel& model, std::string& error) const
+{
+    if (model.priorities.empty())
+    {
+        m_host.RemoveRunFile(runfiles::kMipOrder);
+        return true;
+    }
+    std::string text = "NAME          MIPORD\n";
+    for (const MipPriority& p : model.priorities)
+    {
+        text += p.direction == 'U' ? " UP " : (p.direction == 'D' ? " DN " : "    ");
+        text += p.column;
+        text += std::string(p.column.size() < 10 ? 10 - p.column.size() : 1, ' ');
+        text += OrderNumber(p.priority);
+        text += '\n';
+    }
+    text += "ENDATA\n";
+    CString err;
+    if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kMipOrder)), text, err))
+    {
+        error = err.str();
+        return false;
+    }
+    return true;
+}
+
 bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error) const
 {
     // A new case starts from its own estimates and distributions: the state
@@ -126,9 +163,9 @@ bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error)
 int EngineSession::Generate()
 {
     m_host.Log("Matrix generation of " + m_host.ModelName());
-    GeneratedModel model;
+    std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
-    const int result = ModelGenerator(m_host).Generate(model, issues);
+    const int result = GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Fresh, generated, issues);
     ReportIssues(issues);
     if (result != ENGINE_OK)
     {
@@ -139,6 +176,7 @@ int EngineSession::Generate()
                    1);
         return result;
     }
+    const GeneratedModel& model = *generated;
     // A new matrix: the case records of the one it replaces no longer hold.
     for (const std::string& name : CaseTableCacheFileNames())
         m_host.RemoveRunFile(name);
@@ -172,6 +210,11 @@ int EngineSession::Generate()
         RemoveGeneratedFiles();
         return FileError(err.str());
     }
+    if (!WriteMipOrder(model, error))
+    {
+        RemoveGeneratedFiles();
+        return FileError(error);
+    }
     if (!WriteCaseState(m_host.CurrentCase(), 0, error))
         return FileError(error);
     m_host.RemoveRunFile(runfiles::kRecurse);
@@ -195,19 +238,21 @@ int EngineSession::NextCase()
     std::string error;
     const std::string indexPath = m_host.RunFile(runfiles::kModelIndex);
     bool indexRead = false;
-    GeneratedModel model;
+    std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
     int result = ENGINE_OK;
     std::error_code sizeError;
     const std::uintmax_t indexBytes = fs::file_size(indexPath, sizeError);
-    RunTogether({[&] { indexRead = ModelIndexFile::Read(indexPath, base, error); },
-                 [&] { result = ModelGenerator(m_host).Generate(model, issues); }},
-                !sizeError && WorthHelpers(static_cast<std::size_t>(indexBytes), true));
+    RunTogether(
+        {[&] { indexRead = ModelIndexFile::Read(indexPath, base, error); }, [&]
+         { result = GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Reuse, generated, issues); }},
+        !sizeError && WorthHelpers(static_cast<std::size_t>(indexBytes), true));
     if (!indexRead)
         return FileError(std::string(runfiles::kModelIndex) + ": " + error);
     ReportIssues(issues);
     if (result != ENGINE_OK)
         return result;
+    const GeneratedModel& model = *generated;
     // A skipped case is never solved: the cache keeps describing the last
     // case that was, and gets no record of this one.
     const CaseDifferences diff = CompareWithBase(base, model.matrix);
@@ -217,8 +262,9 @@ int EngineSession::NextCase()
         m_host.Log("Case " + std::to_string(current) + " skipped: it needs structure the base matrix lacks", 1);
         return ENGINE_SKIP;
     }
-    // The results of the case describe the case: its tables go into the cache.
-    if (!WriteCache(model, current, error))
+    // The results of the case describe the case: its tables go into the
+    // cache, its branching priorities into the order file.
+    if (!WriteCache(model, current, error) || !WriteMipOrder(model, error))
         return FileError(error);
     CString err;
     std::vector<ModifyRecord> records = diff.records;
@@ -306,13 +352,14 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
         m_host.Report({false, "the report " + kind + " is not in this edition yet", "", "", ""});
         return ENGINE_OK;
     }
-    GeneratedModel model;
+    std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
-    if (ModelGenerator(m_host).Generate(model, issues) != ENGINE_OK)
+    if (GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Reuse, generated, issues) != ENGINE_OK)
     {
         ReportIssues(issues);
         return ENGINE_SKIP;
     }
+    const GeneratedModel& model = *generated;
     SolutionFileData solution;
     CString err;
     if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))

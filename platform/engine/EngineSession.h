@@ -34,6 +34,9 @@ private:
     bool WriteCache(const GeneratedModel& model, int caseNumber, std::string& error) const;
     void RemoveGeneratedFiles() const;
     bool WriteCaseState(int caseNumber, int pass, std::string& error) const;
+    // MIPORD.DAT with the model's branching priorities (removed without any),
+    // in the form the solver layer's order-file reader takes.
+    bool WriteMipOrder(const GeneratedModel& model, std::string& error) const;
     // The listing's path in the model folder; empty for "NUL".
     std::string ListingPath(const std::string& listing) const;
     bool AppendListing(const std::string& path, const std::string& text) const;

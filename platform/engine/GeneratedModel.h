@@ -89,10 +89,24 @@ struct PoolEstimate
     double value = 0;
 };
 
+// A branching priority of an integer column, as MIPORD.DAT lists it: the
+// larger number is branched on first; the direction U (up), D (down) or
+// blank (the solver's choice).
+struct MipPriority
+{
+    std::string column;
+    double priority = 0;
+    char direction = ' ';
+};
+
 struct GeneratedModel
 {
     LpMatrix matrix;
-    std::deque<InputTable> tables;    // in the order read (stable addresses)
+    std::deque<InputTable> tables;         // in the order read (stable addresses)
+    std::vector<std::string> listedTables; // the model's table list as the host gave it
+    // Tables asked for that the host said the model lacks, each with the
+    // number of tables read before it was asked for.
+    std::vector<std::pair<std::string, std::size_t>> absentTables;
     std::vector<std::string> streams; // every stream met (VBAL or WBAL rows), in order
     // Streams balanced on the other basis than the model's (SETUP VOLBASIS):
     // on weight (row WBAL + stream) in a volume-basis model, on volume (VBAL
@@ -117,6 +131,7 @@ struct GeneratedModel
     bool standardModel = false;              // any table of the standard model was generated
     std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
     std::vector<PenaltyColumn> penalties;    // in the order generated
+    std::vector<MipPriority> priorities;     // PRIORITY cells, then the MIP table's ORDER (one per column)
 
     bool WeightBalanced(const std::string& stream) const
     {

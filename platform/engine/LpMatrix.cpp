@@ -1,5 +1,7 @@
 #include "platform/engine/LpMatrix.h"
 
+#include <algorithm>
+
 namespace qengine
 {
 
@@ -119,7 +121,14 @@ std::size_t LpMatrix::NonZeroCount() const
 bool LpMatrix::WriteFile(const CString& path, const std::string& stamp1, const std::string& stamp2,
                          CString& error) const
 {
-    return formats::WriteEngineMatrix(path, stamp1, stamp2, m_rows, m_columns, error);
+    return formats::WriteEngineMatrix(path, stamp1, stamp2, m_rows, m_columns, error, m_sets);
+}
+
+bool LpMatrix::HasIntegerStructure() const
+{
+    if (!m_sets.empty())
+        return true;
+    return std::any_of(m_columns.begin(), m_columns.end(), [](const LpColumn& c) { return c.kind != 'C'; });
 }
 
 } // namespace qengine

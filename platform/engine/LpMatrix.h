@@ -32,8 +32,11 @@ struct LpOrigin
     std::string column;
 };
 
-// A column: name, coefficients (row, value, in the order set) and bounds.
+// A column: name, coefficients (row, value, in the order set), bounds and
+// kind (continuous, integer, binary, semi-continuous).
 using LpColumn = formats::EngineMatrixColumn;
+// A special ordered set of columns.
+using LpSos = formats::EngineMatrixSos;
 
 // The positions of names in a list of rows or columns, by open addressing:
 // the names stay in the list, the index holds only their positions.
@@ -114,6 +117,11 @@ public:
     // The coefficient, or nullptr when the column has none in the row.
     const double* Find(int column, int row) const;
     std::size_t NonZeroCount() const;
+    // The special ordered sets, in the order made.
+    const std::vector<LpSos>& Sets() const { return m_sets; }
+    std::vector<LpSos>& Sets() { return m_sets; }
+    // Whether any column is integer, binary or semi-continuous, or any set exists.
+    bool HasIntegerStructure() const;
 
     // The origin given to rows and columns made from now on.
     void SetOrigin(std::string_view table, std::string_view row, std::string_view column)
@@ -132,6 +140,7 @@ public:
 private:
     std::vector<LpRow> m_rows;
     std::vector<LpColumn> m_columns;
+    std::vector<LpSos> m_sets;
     LpNameIndex m_rowIndex, m_columnIndex;
     // Origins are kept packed: the texts of each origin given, one after
     // another in m_originText, and for each row and column where its own

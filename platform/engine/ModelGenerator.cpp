@@ -69,6 +69,8 @@ const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
     const int code = m_host.ReadTable(name, table, *m_issues);
     if (code != 0)
     {
+        if (code == 10)
+            m_model->absentTables.emplace_back(name, m_model->tables.size());
         m_unreadable.insert(name);
         return nullptr;
     }
@@ -100,7 +102,8 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
     try
     {
         Pump();
-        for (const std::string& name : m_host.TableList())
+        model.listedTables = m_host.TableList();
+        for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         ReadSettings();
         ReadStreamBases();
@@ -117,8 +120,10 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateBlenderCapacities();
         GenerateRowsTable();
         GenerateBoundsTable();
+        GenerateMipTable();
         ApplyVirtualPoolExclusions();
         GenerateRecursion();
+        CacheNonlinearTables();
         CheckBalances();
         CheckNameLengths();
     }
@@ -264,6 +269,7 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
     const bool utility = std::string(balancePrefix) == "UBAL";
     const char* const boundKinds[] = {"MIN", "MAX", "FIX"};
     const int boundColumns[] = {t->FindColumn("MIN"), t->FindColumn("MAX"), t->FindColumn("FIX")};
+    const int priority = t->FindColumn("PRIORITY");
     std::string name;
     for (int r = 0; r < t->RowCount(); ++r)
     {
@@ -285,6 +291,7 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         for (int k = 0; k < 3; ++k)
             if (t->Has(r, boundColumns[k]))
                 ApplyBoundCell(m.Column(col), boundKinds[k], t->Value(r, boundColumns[k]));
+        ApplyPriorityCell(*t, r, priority, col);
         (purchase ? m_model->purchases : m_model->sales).push_back(name);
     }
 }
@@ -1505,6 +1512,14 @@ void ModelGenerator::ReadCalculatedQualities()
 {
     Read("PCALC", false);
     Read("PCALCB", false);
+}
+
+void ModelGenerator::CacheNonlinearTables()
+{
+    for (const char* name :
+         {"POOLPROP", "RECRANGE", "CRDCUTS", "PINV", "CRDDISTL", "ZASS", "XSCALE", "MIP", "POOLCOLT", "MICROCUT",
+          "NCUTPOOL", "NCRDCUTS", "RFG", "NONLIN", "CURVE", "INTERACT", "PBONUS", "ADDITIVE"})
+        Read(name, false);
 }
 
 void ModelGenerator::GenerateRecursion()

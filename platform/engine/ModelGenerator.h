@@ -95,10 +95,19 @@ private:
     void GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall);
     void GenerateRowsTable();
     void GenerateBoundsTable();
+    // The MIP table: integer, binary and semi-continuous columns, special
+    // ordered sets and branching priorities.
+    void GenerateMipTable();
+    // A PRIORITY cell of a purchase or sales row: the column is integer.
+    void ApplyPriorityCell(const InputTable& table, int row, int column, int matrixColumn);
+    void NotePriority(const std::string& column, double priority, char direction);
     void MergeStartEstimates();
     // PCALC and PCALCB: streams whose qualities are calculated from a pool's.
     void ReadCalculatedQualities();
     void GenerateRecursion();
+    // Reads the tables only the nonlinear model generation uses, so that
+    // the table cache holds them.
+    void CacheNonlinearTables();
     void CheckBalances();
     void CheckNameLengths();
     // Records a +-999 cell: the coefficient stands for plus or minus the

@@ -106,6 +106,7 @@ bool BuildInto(Writer& w, const LpMatrix& m)
         w.Text(c.name);
         w.Double(c.lower);
         w.Double(c.upper);
+        w.Int(c.kind);
         w.Int(static_cast<std::int32_t>(c.entries.size()));
         for (const auto& [row, value] : c.entries)
         {
@@ -114,6 +115,19 @@ bool BuildInto(Writer& w, const LpMatrix& m)
         }
         if (!w.Spill())
             return false;
+    }
+    w.Int(static_cast<std::int32_t>(m.Sets().size()));
+    for (const LpSos& set : m.Sets())
+    {
+        w.Text(set.name);
+        w.Int(set.type);
+        w.Int(set.priority);
+        w.Int(static_cast<std::int32_t>(set.members.size()));
+        for (const auto& [column, weight] : set.members)
+        {
+            w.Int(column);
+            w.Double(weight);
+        }
     }
     return w.Flush();
 }
@@ -169,8 +183,8 @@ bool ModelIndexFile::Parse(const std::string& bytes, LpMatrix& m, std::string& e
     {
         std::string name;
         double lower = 0, upper = 0;
-        std::int32_t entries = 0;
-        if (!rd.Text(name) || !rd.Double(lower) || !rd.Double(upper) || !rd.Count(entries, 12))
+        std::int32_t entries = 0, kind = 'C';
+        if (!rd.Text(name) || !rd.Double(lower) || !rd.Double(upper) || !rd.Int(kind) || !rd.Count(entries, 12))
         {
             error = "the model index is cut short in its columns";
             return false;
@@ -179,6 +193,7 @@ bool ModelIndexFile::Parse(const std::string& bytes, LpMatrix& m, std::string& e
         LpColumn& c = m.Column(col);
         c.lower = lower;
         c.upper = upper;
+        c.kind = static_cast<char>(kind);
         c.entries.reserve(static_cast<std::size_t>(entries));
         for (std::int32_t k = 0; k < entries; ++k)
         {
@@ -191,6 +206,34 @@ bool ModelIndexFile::Parse(const std::string& bytes, LpMatrix& m, std::string& e
             }
             c.entries.emplace_back(row, value);
         }
+    }
+    std::int32_t sets = 0;
+    if (!rd.Count(sets, 16))
+    {
+        error = "the model index is cut short in its sets";
+        return false;
+    }
+    for (std::int32_t k = 0; k < sets; ++k)
+    {
+        LpSos set;
+        std::int32_t members = 0;
+        if (!rd.Text(set.name) || !rd.Int(set.type) || !rd.Int(set.priority) || !rd.Count(members, 12))
+        {
+            error = "the model index is cut short in its sets";
+            return false;
+        }
+        for (std::int32_t i = 0; i < members; ++i)
+        {
+            std::int32_t column = 0;
+            double weight = 0;
+            if (!rd.Int(column) || !rd.Double(weight) || column < 0 || column >= m.ColumnCount())
+            {
+                error = "the model index holds a damaged set member";
+                return false;
+            }
+            set.members.emplace_back(column, weight);
+        }
+        m.Sets().push_back(std::move(set));
     }
     return true;
 }

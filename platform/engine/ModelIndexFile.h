@@ -1,6 +1,6 @@
 // Vtworg.dat, the engine's model index: the base matrix as generated (row
 // and column order, types, right-hand sides, ranges, bounds and every
-// coefficient), so that a case can be compared with the base and turned into
+// coefficient, column kinds and special ordered sets), so that a case can be compared with the base and turned into
 // MODIFY.DAT records numbered in matrix-file order. Binary, little-endian,
 // opening with a magic text and a version word; the host saves and restores
 // it with the base case. Recursion data (pools, estimates, distributions)
@@ -17,7 +17,7 @@ namespace qengine
 class ModelIndexFile
 {
 public:
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
 
     static std::string Build(const LpMatrix& matrix);
     // False with `error` for a file that is not a model index of this

@@ -433,11 +433,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
                       : tags.ExpandRowTag(static_cast<int>(type), matrixName);
     };
     const CString name = s.m_UseQlavOn.GetValue() != 0 ? "solutionfil.fil" : runfiles::kSolution;
-    const CString folder = e.GetRunDirectory();
-    CString actual;
-    CString path = JoinPath(folder, name);
-    if (FindFileInFolder(folder, name, actual))
-        path = actual.Find('/') >= 0 ? actual : JoinPath(folder, actual);
+    const CString path = CRunFolderReader::FindRunFile(e.GetRunDirectory(), name);
 
     SolutionFileData data;
     CString error;
@@ -472,7 +468,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
     std::vector<CString> transfers;
     {
         CTableFilTable t;
-        if (e.ReadFilTable("TRANSFER", pModel, t, FALSE))
+        if (e.RunFolder().ReadFilTable("TRANSFER", pModel, t, FALSE))
             for (int r = 0; r < t.GetRowCount(); ++r)
                 transfers.push_back("T" + t.m_arrRowNames[r].Left(6));
     }
@@ -485,9 +481,9 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
     std::set<CString> boundedColumns;
     if (goBounding)
     {
-        if (e.GetTableMapCache(pModel).m_caseTrailerLists.list12.empty())
-            e.ReadTableMap(pModel, TRUE, FALSE);
-        const auto& list = e.GetTableMapCache(pModel).m_caseTrailerLists.list12;
+        if (e.RunFolder().GetTableMapCache(pModel).m_caseTrailerLists.list12.empty())
+            e.RunFolder().ReadTableMap(pModel, TRUE, FALSE);
+        const auto& list = e.RunFolder().GetTableMapCache(pModel).m_caseTrailerLists.list12;
         boundedColumns.insert(list.begin(), list.end());
     }
 
@@ -643,8 +639,8 @@ BOOL CDbManager::WriteSolution(bool bFirstCase)
             t.WriteTable();
         WriteSettingDefaults(e, m_pModel ? m_pModel->m_defaultSettings : GetDefaultModelSettings());
     }
-    if (e.GetOpenDatabase())
-        e.DeleteTableForRewrite("PrKpi");
+    if (e.Tables().GetOpenDatabase())
+        e.Tables().DeleteTableForRewrite("PrKpi");
     const BOOL ok = m_pSolution->WriteToDatabase(bFirstCase, e.m_bScenarioBatch);
     m_dWriteEnd = Now();
     return ok;

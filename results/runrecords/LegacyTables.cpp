@@ -211,7 +211,7 @@ BOOL WriteQrFilterTable(CQuorDbExport& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model))
         return TRUE;
-    e.DeleteTable("QRFILTER", &model);
+    e.Tables().DeleteTable("QRFILTER", &model);
     CExportTable t(e, "QRFILTER", model.m_strModelName);
     if (!t.Declare({{"RUNID", kColText, 4}, {"QUORRWOK", kColShort, 0}, {"RWGRPON", kColShort, 0}}))
         return FALSE;
@@ -226,7 +226,7 @@ BOOL CreateQrVtwSortTable(CQuorDbExport& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model))
         return TRUE;
-    e.DeleteTable("QRVTWSRT", &model);
+    e.Tables().DeleteTable("QRVTWSRT", &model);
     CExportTable t(e, "QRVTWSRT", model.m_strModelName);
     return t.Declare({{"STRMID", kColText, 3}, {"VTWSORT", kColDouble, 0}});
 }
@@ -640,10 +640,7 @@ BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model)
     const bool columns = sked || s.m_CreateQRPRIMLC.GetValue() != 0;
     if (!rows && !columns)
         return TRUE;
-    CString actual;
-    const CString folder = ModelFolder(e, model);
-    const CString path = FindFileInFolder(folder, runfiles::kSolution, actual) ? JoinPath(folder, actual)
-                                                                               : JoinPath(folder, runfiles::kSolution);
+    const CString path = CRunFolderReader::FindRunFile(ModelFolder(e, model), runfiles::kSolution);
     SolutionFileData data;
     CString error;
     if (!ReadSolutionFile(path, data, error))

@@ -179,6 +179,9 @@ public:
     CVRKLinefillObject(const CVRKLinefillObject& other);
     void Serialize(CArchive& ar) override;
     void ClearVariantsAndObjects();
+    // The linefill table's heading (three lines) and this entry's row.
+    virtual void WriteTableHeader(FILE* pFile);
+    virtual void WriteTableRow(FILE* pFile);
     VRK_ORDERED_BY_TEXT(CVRKLinefillObject, m_strID)
 
     CVRKVariantArray m_arrVariants;
@@ -205,6 +208,16 @@ public:
     explicit CVRKShipObject(int nPeriods);
     void Serialize(CArchive& ar) override;
     void ClearVariantsAndObjects();
+    // The ship table's heading and this ship's row with its destination
+    // refineries and tanks; periods 1 to nPeriods, named by pPeriodNames.
+    virtual void WriteTableHeader(FILE* pFile, CString strPrefix, int nPeriods, const CStringArray* pPeriodNames);
+    virtual void WriteTableRow(FILE* pFile, CString strPrefix, int nPeriods, const CStringArray* pPeriodNames,
+                               bool bRegions);
+    // The settings kept in the variant list, with their defaults.
+    int GetPri() const;
+    double GetEarliestETARelaxWeight() const;
+    int GetFixedToRef() const;
+    double GetLatestETARelaxWeight() const;
     VRK_ORDERED_BY_TEXT(CVRKShipObject, m_strID)
 
     CVRKVariantArray m_arrVariants;

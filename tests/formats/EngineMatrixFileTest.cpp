@@ -1,6 +1,7 @@
 #include "formats/EngineMatrixFile.h"
 
 #include "formats/FixedFields.h"
+#include "formats/MpsFileIo.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -113,3 +114,59 @@ TEST(EngineMatrixFile, ValuesAreWrittenWithNineSignificantDigits)
 }
 
 } // namespace
+
+// Integer and binary columns stand between MARKER records, an integer column
+// without an upper bound says so (PL), a binary one is BV, a semi-continuous
+// one carries its upper bound as SC, and the sets follow the bounds; the
+// system's own reader still takes the file (markers and sets skipped).
+TEST(EngineMatrixFile, IntegerColumnsAndSetsTakeTheirRecords)
+{
+    formats::EngineMatrix m;
+    m.rows.push_back({"OBJFN", 'N', 0, false, 0});
+    m.rows.push_back({"LCAP", 'L', 4, false, 0});
+    auto column = [&](const char* name, char kind, double lower, double upper)
+    {
+        formats::EngineMatrixColumn c;
+        c.name = name;
+        c.kind = kind;
+        c.lower = lower;
+        c.upper = upper;
+        c.entries = {{0, 1.0}, {1, 1.0}};
+        m.columns.push_back(c);
+    };
+    column("X", 'C', 0, 1e30);
+    column("N", 'I', 0, 1e30);
+    column("Y", 'B', 0, 1);
+    column("Z", 'S', 2, 8);
+    m.sos.push_back({"SOS1", 1, 0, {{0, 1.0}, {3, 2.0}}});
+    const std::string text = formats::FormatEngineMatrix(m);
+    const std::string columns = text.substr(text.find("COLUMNS\n"), text.find("RHS\n") - text.find("COLUMNS\n"));
+    EXPECT_EQ(columns, "COLUMNS\n"
+                       "    X         OBJFN                1\n"
+                       "    X         LCAP                 1\n"
+                       "    MARKER    'MARKER'                 'INTORG'\n"
+                       "    N         OBJFN                1\n"
+                       "    N         LCAP                 1\n"
+                       "    Y         OBJFN                1\n"
+                       "    Y         LCAP                 1\n"
+                       "    MARKER    'MARKER'                 'INTEND'\n"
+                       "    Z         OBJFN                1\n"
+                       "    Z         LCAP                 1\n");
+    EXPECT_EQ(text.substr(text.find("BOUNDS\n")), "BOUNDS\n"
+                                                  " PL BND1      N        \n"
+                                                  " BV BND1      Y        \n"
+                                                  " LO BND1      Z                    2\n"
+                                                  " SC BND1      Z                    8\n"
+                                                  "SOS\n"
+                                                  " S1 SOS       SOS1      0\n"
+                                                  "    SOS1      X                    1\n"
+                                                  "    SOS1      Z                    2\n"
+                                                  "ENDATA\n");
+    testsupport::TempFolder dir("engine-matrix");
+    CString error;
+    ASSERT_TRUE(formats::WriteEngineMatrix(CString(dir.File("MPSPROB.MPS").c_str()), m, error)) << error.str();
+    CMpsFile read;
+    ASSERT_TRUE(ReadMpsFile(CString(dir.File("MPSPROB.MPS").c_str()), read, error)) << error.str();
+    EXPECT_EQ(read.m_Cols.GetSize(), 4);
+    EXPECT_EQ(read.m_Bounds.GetSize(), 4);
+}

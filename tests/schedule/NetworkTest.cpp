@@ -4,6 +4,7 @@
 #include "schedule/network/VRKDefaultObject.h"
 #include "schedule/network/VRKNODEObject.h"
 #include "tests/schedule/ScheduleTestSupport.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,64 @@ TEST(DefaultObject, EachKindDumpsAsTheGoldenLines)
         e->Delete();
     }
     EXPECT_TRUE(bThrown);
+}
+
+std::string Golden(const char* name)
+{
+    const Bytes bytes = ReadBytes(testsupport::TestDataFile(std::string("schedule/dumps/") + name));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+template <class DUMP>
+std::string Dumped(DUMP dump)
+{
+    testsupport::TempFolder folder;
+    const std::string path = folder / "dump.txt";
+    FILE* f = std::fopen(path.c_str(), "w");
+    dump(f);
+    std::fclose(f);
+    const Bytes bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(NodeTables, ShipAndLinefillTablesAsTheGoldenFiles)
+{
+    CVRKShipObject ship(3);
+    Load(ship, Fixture("CVRKShipObject"));
+    CStringArray names;
+    for (const char* name : {"", "P1", "P2", "P3"})
+        names.Add(name);
+    for (bool bRegions : {false, true})
+    {
+        const std::string text = Dumped(
+            [&](FILE* f)
+            {
+                ship.WriteTableHeader(f, "  ", 3, &names);
+                ship.WriteTableRow(f, "  ", 3, &names, bRegions);
+            });
+        EXPECT_EQ(text, Golden(bRegions ? "CVRKShipObject.regions.txt" : "CVRKShipObject.txt")) << bRegions;
+    }
+
+    CVRKLinefillObject first;
+    CVRKLinefillObject second;
+    Load(first, Fixture("CVRKLinefillObject"));
+    Load(second, Fixture("CVRKLinefillObject.long"));
+    EXPECT_EQ(Dumped(
+                  [&](FILE* f)
+                  {
+                      first.WriteTableHeader(f);
+                      first.WriteTableRow(f);
+                      second.WriteTableRow(f);
+                  }),
+              Golden("CVRKLinefillObject.txt"));
+    // A copy has everything but the destination tanks; a fresh entry no LP flag.
+    const CVRKLinefillObject copy(first);
+    EXPECT_EQ(copy.m_aDestinationTanks.GetSize(), 0);
+    EXPECT_EQ(copy.m_strCrude, first.m_strCrude);
+    CVRKLinefillObject fresh;
+    EXPECT_EQ(Dumped([&](FILE* f) { fresh.WriteTableRow(f); }).substr(0, 9), "         ");
+    fresh.m_arrVariants.RemoveAll();
+    EXPECT_NO_THROW(Dumped([&](FILE* f) { fresh.WriteTableRow(f); }));
 }
 
 TEST(SchedulerRecords, ReadingReplacesTheValuesAndCounters)

@@ -40,6 +40,13 @@ class CScreenWithUnits : public CVRKScreenObject
 {
 public:
     ~CScreenWithUnits() override { DeleteUnits(); }
+    // The screen drops the units it held when it reads; their owner deletes them.
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsLoading())
+            DeleteUnits();
+        CVRKScreenObject::Serialize(ar);
+    }
 };
 
 template <class T>
@@ -114,6 +121,7 @@ inline const std::vector<RecordCase>& RecordCases()
         {"CVRKNODEPoolObject", nullptr, Make<CVRKNODEPoolObject>},
         {"CVRKMischungObject", nullptr, Make<CVRKMischungObject>},
         {"CVRKLinefillObject", nullptr, Make<CVRKLinefillObject>},
+        {"CVRKLinefillObject.long", nullptr, Make<CVRKLinefillObject>},
         {"CVRKShipObject", nullptr, [] { return std::make_unique<CVRKShipObject>(3); }},
         {"CVRKNODEPipelineObject", nullptr, [] { return std::make_unique<CVRKNODEPipelineObject>(5); }},
         {"CVRKNODEObject", nullptr, Make<CVRKNODEObject>},

@@ -11,6 +11,7 @@
 #include "model/QuorModelFile.h"
 #include "solvers/LPCol.h"
 #include "solvers/ReceiptLp.h"
+#include "solvers/RangeTables.h"
 #include "solvers/SolveLp.h"
 #include "solvers/SolverSupport.h"
 
@@ -210,7 +211,63 @@ TEST(RangeTables, WindupStoresRowAndCostRangesInTheResultsDatabase)
         EXPECT_EQ(std::get<long long>(cost.m_rows[0][cost.FindColumn("SequenceID")]),
                   path == SolverPath::First ? 3 : 4);
         EXPECT_EQ(std::get<double>(cost.m_rows[0][cost.FindColumn("Cost")]), -1.0);
+        EXPECT_FALSE(folder.Exists("RANGE.lst"));
+
+        // The listing, without a results database: the same figures, paged.
+        s.m_LstRangeReportOn.SetValue(1);
+        s.m_UseLstReportsOn.SetValue(1);
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "WINDUP", false), SOLVELP_OPTIMAL);
+        s.m_LstRangeReportOn.SetValue(0);
+        const std::string listing = folder.Read("RANGE.lst");
+        EXPECT_EQ(listing.rfind("\f", 0), 0u) << listing;
+        for (const char* line :
+             {"                      Solution Range Report\n",
+              "INDEX ROW.NAME   ACTIVITY    LO.RHS     UP.RHS   PI.VALUE   LO.RANGE   UP.RANGE\n",
+              "    1 LIM1         1.0000      -INF     4.0000",
+              "INDEX COL.NAME   ACTIVITY      COST     LO.BND     UP.BND         DJ    LO.COST    UP.COST\n"})
+            EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+        EXPECT_NE(listing.find(path == SolverPath::First ? "    3 X1" : "    4 X1"), std::string::npos) << listing;
+        EXPECT_NE(listing.find("Page  2"), std::string::npos) << "the column section starts a page";
     }
+}
+
+// Pages of 55 lines, a new page per section; limits beyond 1e20 read -INF
+// and INF, large cost limits in exponent form.
+TEST(RangeTables, TheListingIsPagedAndShowsInfiniteLimitsAsText)
+{
+    std::vector<CRangeRow> rows(56);
+    for (int i = 0; i < 56; ++i)
+    {
+        rows[static_cast<std::size_t>(i)].sequence = i + 1;
+        rows[static_cast<std::size_t>(i)].name.Format("R%d", i + 1);
+        rows[static_cast<std::size_t>(i)].upper = 1e30;
+        rows[static_cast<std::size_t>(i)].lowRange = -1e20;
+        rows[static_cast<std::size_t>(i)].highRange = 2.5;
+    }
+    std::vector<CRangeColumn> columns(1);
+    columns[0].sequence = 57;
+    columns[0].name = "X";
+    columns[0].upper = 1e20;
+    columns[0].lowCost = -25000;
+    columns[0].highCost = 1e21;
+    const std::string text = FormatRangeReport("Fri Dec 18 10:00:00 2026", "12.0", "/models/m", &rows, &columns);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 5u + 55u + 5u + 1u + 5u + 1u);
+    EXPECT_EQ(lines[0], "\fFri Dec 18 10:00:00 2026             DEDADI Version 12.0                     Page  1");
+    EXPECT_EQ(lines[2], "Model Name: /models/m");
+    EXPECT_EQ(lines[5], "    1 R1           0.0000    0.0000        INF     0.0000       -INF     2.5000");
+    EXPECT_EQ(lines[60].substr(0, 5), "\fFri ") << "row 56 starts page 2";
+    EXPECT_EQ(lines[65].substr(0, 9), "   56 R56");
+    EXPECT_NE(lines[66].find("Page  3"), std::string::npos);
+    EXPECT_EQ(lines[71], "   57 X            0.0000    0.0000     0.0000        INF     0.0000  -2.50E+04        INF");
+    EXPECT_EQ(RangeReportFileName(7), "RANGE007.lst");
+    EXPECT_EQ(RangeReportFileName(0), "RANGE.lst");
 }
 
 } // namespace

@@ -77,6 +77,25 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModel)
     EXPECT_NE(o.output.find("Results:  " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
 }
 
+// A mixed-integer model (tests/data/engine/models/standard-mip) goes through
+// the integer phase: relaxed passes, the integer solve, passes with the
+// integers fixed, each step named in the run log, to the optimum of its
+// MathProg twin (tests/data/engine/mip.mod: 252.125).
+TEST_F(QuorCommandTest, RunsAMixedIntegerModelThroughItsIntegerPhase)
+{
+    const fs::path model = m_home.path() / "standard-mip";
+    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "standard-mip", model, fs::copy_options::recursive);
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("case   0  Optimal      objective       252.125"), std::string::npos) << o.output;
+    std::ifstream in(model / "ExecutionLog.lst");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t m1 = log.find("M1: "), solve = log.find("MIPSOLVE: "), m2 = log.find("M2: ");
+    EXPECT_NE(m1, std::string::npos) << log;
+    EXPECT_TRUE(m1 < solve && solve < m2 && m2 != std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(model / "MIPORD.DAT"));
+}
+
 TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
 {
     const fs::path refinery = Copy("Refinery");

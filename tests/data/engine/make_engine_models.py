@@ -29,6 +29,15 @@ openpyxl, one sheet per table.
             kept by weight; its twin weight.mod (data
             weight.dat) is solved by glpsol for the base and two cases, and
             the optima with their activities are kept in weight-expected.txt.
+  standard-mip - the standard refinery as a mixed-integer model: crude
+            bought in whole units (BUY PRIORITY), a reformer that is idle or
+            runs between a minimum and its capacity (MIP LBD/UBD), a diesel
+            licence (a binary column of ROWS, MIP BV with ORDER and UPDN) and
+            diesel or fuel oil sold, never both (a special ordered set); its
+            twin mip.mod (data standard.dat) is solved by glpsol for the base
+            and a case, the optima with their activities kept in
+            mip-expected.txt. `standard-mip-errors` holds a fault of each
+            kind the MIP table can have.
 
 Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
 The folders are written under tests/data/engine/models/.
@@ -435,7 +444,7 @@ def glpsol_lines(model, data_files, data_text):
         for d in data_files + [data]:
             args += ["-d", d]
         out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
-    if "OPTIMAL LP SOLUTION FOUND" not in out:
+    if "OPTIMAL LP SOLUTION FOUND" not in out and "INTEGER OPTIMAL SOLUTION FOUND" not in out:
         raise SystemExit("glpsol found no optimum")
     lines = []
     for line in out.splitlines():
@@ -445,21 +454,27 @@ def glpsol_lines(model, data_files, data_text):
     return lines
 
 
+def write_twin_expected(path, title, model, data_file, cases):
+    """The twin's optimum and activities per case, as the tests read them."""
+    with open(path, "w", newline="\n") as f:
+        f.write("# %s per case: %s with\n"
+                "# %s solved by glpsol, written by make_engine_models.py.\n"
+                "# A case line: name, table, row, column, value of the change (- for the\n"
+                "# base), the MathProg parameter and its value; then the optimum and the\n"
+                "# activities of the generated matrix's columns.\n"
+                % (title, os.path.basename(model), os.path.basename(data_file)))
+        for name, table, row, column, value, param, pvalue in [("base", "-", "-", "-", "-", "-", "-")] + cases:
+            data = "data;\n" + ("param %s := %s;\n" % (param, pvalue) if param != "-" else "") + "end;\n"
+            f.write("case %s %s %s %s %s %s %s\n" % (name, table, row, column, value, param, pvalue))
+            for line in glpsol_lines(model, [data_file], data):
+                f.write(line + "\n")
+
+
 def weight_model():
     write_model(os.path.join(MODELS, "standard-weight"), WEIGHT_TABLES,
                 [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
-    model = os.path.join(HERE, "weight.mod")
-    with open(os.path.join(HERE, "weight-expected.txt"), "w", newline="\n") as f:
-        f.write("# The weight-basis refinery (standard-weight) per case: weight.mod with\n"
-                "# weight.dat solved by glpsol, written by make_engine_models.py.\n"
-                "# A case line: name, table, row, column, value of the change (- for the\n"
-                "# base), the MathProg parameter and its value; then the optimum and the\n"
-                "# activities of the generated matrix's columns.\n")
-        for name, table, row, column, value, param, pvalue in [("base", "-", "-", "-", "-", "-", "-")] + WEIGHT_CASES:
-            data = "data;\n" + ("param %s := %s;\n" % (param, pvalue) if param != "-" else "") + "end;\n"
-            f.write("case %s %s %s %s %s %s %s\n" % (name, table, row, column, value, param, pvalue))
-            for line in glpsol_lines(model, [os.path.join(HERE, "weight.dat")], data):
-                f.write(line + "\n")
+    write_twin_expected(os.path.join(HERE, "weight-expected.txt"), "The weight-basis refinery (standard-weight)",
+                        os.path.join(HERE, "weight.mod"), os.path.join(HERE, "weight.dat"), WEIGHT_CASES)
 
 
 def weight_with_errors():
@@ -485,6 +500,52 @@ def weight_with_errors():
     write_model(os.path.join(MODELS, "standard-weight-errors"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
+
+
+def mip_tables():
+    import copy
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in STANDARD_TABLES}
+    tables["BUY"] = [8, [["ROWNAMES", "TEXT", "COST", "MIN", "MAX", "PRIORITY"],
+                         ["ANS", "Alaska North Slope, whole units", 40, None, 100, 5]]]
+    tables["CAPS"][1][1][3] = 77.5
+    tables["ROWS"] = [5, [["ROWNAMES", "TEXT", "SELLDSL", "LICDSL"],
+                          ["OBJFN", "licence fee", None, -100],
+                          ["LDSLLIC", "diesel under the licence", 1, -60]]]
+    tables["MIP"] = [5, [["ROWNAMES", "TEXT", "BV", "LBD", "UBD", "ORDER", "UPDN", "SOSSET", "SOSTYPE"],
+                         ["LICDSL", "diesel licence", 1, None, None, 10, 1, None, None],
+                         ["SRFMHN", "reformer idle or running", None, 8, 15, 3, None, None, None],
+                         ["SELLDSL", "diesel", None, None, None, None, None, 1, 1],
+                         ["SELLFOL", "or fuel oil", None, None, None, None, None, 1, 1]]]
+    return tables
+
+
+# (name, table, row, column, value, MathProg parameter, value)
+MIP_CASES = [
+    ("reformer", "MIP", "SRFMHN", "UBD", 10, "max_rfm", 10),
+    ("licence", "ROWS", "OBJFN", "LICDSL", -150, "fee", 150),
+]
+
+
+def mip_model():
+    tables = mip_tables()
+    write_model(os.path.join(MODELS, "standard-mip"), [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+    write_twin_expected(os.path.join(HERE, "mip-expected.txt"), "The mixed-integer refinery (standard-mip)",
+                        os.path.join(HERE, "mip.mod"), os.path.join(HERE, "standard.dat"), MIP_CASES)
+
+
+def mip_with_errors():
+    """The mixed-integer refinery with a fault of each kind of the MIP table."""
+    tables = mip_tables()
+    tables["MIP"][1] += [
+        ["NOSUCH", "names no matrix column", None, None, None, 1, None, None, None],   # MIP NOSUCH ORDER
+        ["PURCANS", "binary beyond its bounds", 1, None, None, None, None, None, None],  # MIP PURCANS BV (MAX 100)
+        ["SCDUANS", "a set without a type", None, None, None, None, None, 2, None],   # MIP SCDUANS SOSTYPE
+        ["SELLGSL", "LBD without an upper bound", None, 5, None, None, None, None, None],  # MIP SELLGSL UBD
+    ]
+    write_model(os.path.join(MODELS, "standard-mip-errors"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
 
 
 def standard_with_errors():
@@ -528,6 +589,8 @@ def main():
     blender_model()
     weight_model()
     weight_with_errors()
+    mip_model()
+    mip_with_errors()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")

@@ -784,21 +784,118 @@ def mischung():
     return header() + cstr("MIX1") + i32(V.i()) + texts(["CR1", "CR2", "CR3"])
 
 
+def linefill_data(ident):
+    return dict(tag="LFX", id=ident, text="lftext", crude="CRUDEOILNAME", ship="SHIP1", source="TK1",
+                frm=(0, 45000.25), to=(2, 0.0), eta=(0, 44999.0), amount=V.d(), cost=V.d(),
+                tanks=[("DT1", V.d()), ("DT2", V.d())])
+
+
+def linefill_bytes(d):
+    return (header(variants=[(VT_BOOL, True)]) + cstr(d["tag"]) + cstr(d["id"]) + cstr(d["text"]) +
+            cstr(d["crude"]) + cstr(d["ship"]) + cstr(d["source"]) + oledate(*d["frm"]) + oledate(*d["to"]) +
+            oledate(*d["eta"]) + f64(d["amount"]) + f64(d["cost"]) + records([tv(t, v) for t, v in d["tanks"]]))
+
+
 def linefill(ident):
-    return (header(variants=[(VT_BOOL, True)]) + cstr("LF") + cstr(ident) + cstr("lftext") + cstr("CRUDE") +
-            cstr("SHIP1") + cstr("TK1") + oledate(0, 45000.25) + oledate(2, 0.0) + oledate(0, 44999.0) + f64(V.d()) +
-            f64(V.d()) + records([tv("DT1", V.d()), tv("DT2", V.d())]))
+    return linefill_bytes(linefill_data(ident))
+
+
+def linefill_table(entries):
+    rule = " " * 5 + "-" * 160 + "\n"
+    out = [rule, "     Tag ID                   Crude      Ship            SourceTank   From                 To"
+                 "                   ETA             Amount       Cost LP DestinationTanks\n", rule]
+
+    def when(date, with_time):
+        return "" if date[0] == 2 else ole_text(date[1], with_time)
+
+    for d in entries:
+        out.append("     %3s %-20s %-10s %-15s %-10s   %19s  %19s  %10s  %10.3f %10.3f  %s"
+                   % (d["tag"][:3], d["id"][:20], d["crude"][:10], d["ship"][:15], d["source"][:10],
+                      when(d["frm"], True), when(d["to"], True), when(d["eta"], False), d["amount"], d["cost"], "1"))
+        out += [" %s: %5.1f" % (t, v) for t, v in d["tanks"]]
+        out.append("\n")
+    return "".join(out)
+
+
+def ship_data(ident, nperiods):
+    d = dict(variants=[(VT_I2, 3), (VT_I2, 0), (VT_I2, 1), (VT_I2, 2), (VT_I2, 4), (VT_R8, -9999.0),
+                       (VT_BOOL, True), (VT_R8, 0.5)],
+             object=V.i(), parent=V.i(), tag="SHP", id=ident, lid=V.i(), crude="CRUDE", amount=V.d(),
+             earliest=(0, 45001.0), latest=(0, 45005.0), eta=(2, 0.0), ship="MV Tanker with a long name",
+             calculated=(0, 45003.5), changed=(2, 0.0), aux=[(0, 0.0), (0, 1.0), (0, 2.0)],
+             cost=[V.d() for _ in range(nperiods + 1)], opt=1, long=0, group=V.i(),
+             tanks=[("DT1", V.d()), ("DT2", V.d())], refineries=[("REF", "t1", "t2", [V.d(), V.d(), V.d()], V.d())],
+             unloading=V.d(), purc=[V.d() for _ in range(nperiods + 1)], aux_flag=1)
+    return d
+
+
+def ship_bytes(d):
+    return (header(variants=d["variants"]) + i32(d["object"]) + i32(d["parent"]) + cstr(d["tag"]) + cstr(d["id"]) +
+            i32(d["lid"]) + cstr(d["crude"]) + f64(d["amount"]) + oledate(*d["earliest"]) + oledate(*d["latest"]) +
+            oledate(*d["eta"]) + cstr(d["ship"]) + oledate(*d["calculated"]) + oledate(*d["changed"]) +
+            b"".join(oledate(*a) for a in d["aux"]) + doubles(d["cost"]) + u8(d["opt"]) + u8(d["long"]) +
+            i32(d["group"]) + records([tv(t, v) for t, v in d["tanks"]]) +
+            records([i32(0) + EMPTY_LISTS + cstr(r) + cstr(t1) + cstr(t2) + doubles(vals) + f64(val)
+                     for r, t1, t2, vals, val in d["refineries"]]) +
+            f64(d["unloading"]) + doubles(d["purc"]) + u8(d["aux_flag"]))
 
 
 def ship(ident, nperiods):
-    variants = [(VT_I2, 3), (VT_I2, 0), (VT_I2, 1), (VT_I2, 2), (VT_I2, 4), (VT_R8, -9999.0), (VT_BOOL, True),
-                (VT_R8, 0.5)]
-    return (header(variants=variants) + i32(V.i()) + i32(V.i()) + cstr("SH") + cstr(ident) + i32(V.i()) +
-            cstr("CRUDE") + f64(V.d()) + oledate(0, 45001.0) + oledate(0, 45005.0) + oledate(2, 0.0) +
-            cstr("MV Tanker") + oledate(0, 45003.5) + oledate(1, 0.0) + oledate(0, 0.0) + oledate(0, 1.0) +
-            oledate(0, 2.0) + doubles([V.d() for _ in range(nperiods + 1)]) + u8(1) + u8(0) + i32(V.i()) +
-            records([tv("DT1", V.d())]) + records([destination_refinery()]) + f64(V.d()) +
-            doubles([V.d() for _ in range(nperiods + 1)]) + u8(1))
+    return ship_bytes(ship_data(ident, nperiods))
+
+
+def day_or_blank(date):
+    return " " * 10 if date[0] == 2 else ole_text(date[1], False)
+
+
+def ship_table(d, prefix, nperiods, names, regions):
+    rule = prefix + "-" * 145 + "-" * 7 * nperiods + "-" * 9 * (nperiods + 1) + "-" * 54 + "\n"
+    out = [rule]
+    out.append("%sObject Parent Tag ID              Pri Ship       EarliestETA  ETA          LatestETA    Opt Crude "
+               "Amount Group Long EarliestETARelaxWeight   LatestETARelaxWeight   Cost" % prefix)
+    out += ["  COST%s" % names[p] for p in range(1, nperiods + 1)]
+    out.append("    PURC0")
+    out += ["    PURC%s" % names[p] for p in range(1, nperiods + 1)]
+    out.append("  UnloadingRate CalculatedETA    ChangedETA FixedToRef\n")
+    out.append(rule)
+    variants = d["variants"]
+
+    def weight(index):
+        value = variants[index][1]
+        return "%22.1f" % value if len(variants) > index and value != -9999.0 else " " * 22
+
+    out.append("%s%6i %6i %-3s %-15s %3i %-10s %s   %s   %s   %3s  %3s  %6.1f %3i    %3s %-22s %-22s %6.1f"
+               % (prefix, d["object"], d["parent"], d["tag"][:3], d["id"][:15], variants[0][1], d["ship"][:10],
+                  day_or_blank(d["earliest"]), day_or_blank(d["eta"]), day_or_blank(d["latest"]),
+                  " 1 " if d["opt"] else "   ", d["crude"][:3], d["amount"], d["group"],
+                  " 1 " if d["long"] else "   ", weight(5), weight(7), d["cost"][0]))
+    out += [" %6.1f" % d["cost"][p] for p in range(1, nperiods + 1)]
+    out += [" %8.3f" % d["purc"][p] for p in range(0, nperiods + 1)]
+    out.append("   %12.3f  %s   %s    %s" % (d["unloading"], day_or_blank(d["calculated"]), day_or_blank(d["changed"]),
+                                            "1" if variants[6][1] else "0"))
+    out.append("\n")
+    P = prefix + "   "
+    out.append("?000000225}#region %i, DestinationRefineries\n" % (len(prefix) + 3) if regions
+               else "%sDestinationRefineries\n" % P)
+    for r, t1, t2, vals, val in d["refineries"]:
+        out.append("%s   Refinery: %s - %s - %7.3f - [NULL] - %s" % (P, r, t1, val, t2))
+        out.append("[")
+        for i, v in enumerate(vals):
+            out.append(" %6.3f" % v)
+            if i == 0:
+                out.append(" |")
+        out.append("]\n")
+    if regions:
+        out.append("#endregion\n")
+    out.append("?000000225}#region %i, DestinationTanks\n" % (len(prefix) + 3) if regions
+               else "%sDestinationTanks\n" % P)
+    for t, v in d["tanks"]:
+        out.append("%s   %s: %5.1f\n" % (P, t, v))
+    out.append("%s   m_lID: %d\n" % (prefix, d["lid"]))
+    if regions:
+        out.append("#endregion\n")
+    out.append("\n")
+    return "".join(out)
 
 
 def node_pipeline(ident):
@@ -1056,8 +1153,11 @@ def main():
     rec["CVRKNODEUnitObject"] = node_unit("U9")
     rec["CVRKNODEPoolObject"] = node_pool("POOL9")
     rec["CVRKMischungObject"] = mischung()
-    rec["CVRKLinefillObject"] = linefill("LF9")
-    rec["CVRKShipObject"] = ship("S9", 3)
+    linefill_entries = [linefill_data("LF9"), linefill_data("LINEFILL-ID-OF-25-CHARS")]
+    rec["CVRKLinefillObject"] = linefill_bytes(linefill_entries[0])
+    rec["CVRKLinefillObject.long"] = linefill_bytes(linefill_entries[1])
+    ship_entry = ship_data("S9-WITH-A-LONG-ID", 3)
+    rec["CVRKShipObject"] = ship_bytes(ship_entry)
     rec["CVRKNODEPipelineObject"] = node_pipeline("PL9")
     rec["CVRKNODEObject"] = node()
 
@@ -1116,6 +1216,9 @@ def main():
     write(DUMPS, "CVRKDefaultObject.txt", "".join(lines))
 
     periods = ["", "P1", "P2", "P3"]
+    write(DUMPS, "CVRKShipObject.txt", ship_table(ship_entry, "  ", 3, periods, False))
+    write(DUMPS, "CVRKShipObject.regions.txt", ship_table(ship_entry, "  ", 3, periods, True))
+    write(DUMPS, "CVRKLinefillObject.txt", linefill_table(linefill_entries))
     sums = (11.5, 12.25, 13.125)
     write(DUMPS, "CVRKMaterialObject.txt", material_dump(material, "  ", False, periods, sums))
     write(DUMPS, "CVRKMaterialObject.regions.txt", material_dump(material, "   ", True, periods, sums))

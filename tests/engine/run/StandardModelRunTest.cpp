@@ -1800,11 +1800,65 @@ TEST_F(StandardModelRunTest, EachCaseOfAModelWithServersGetsItsSiWarningsListing
     server->m_strParameters = "--fast mode";
     server->m_nServerType = 1;
     model.m_servers.Add(server);
+    // The output files of the enabled servers are removed before each case:
+    // a server that fails leaves no earlier results behind; a disabled
+    // server's file, or one its name would place outside the folder, stays.
+    auto* disabled = new CServer("off.xls");
+    disabled->m_nEnabled = 0;
+    model.m_servers.Add(disabled);
+    auto* outside = new CServer("out.xls[../escape]");
+    outside->m_nServerType = 1;
+    outside->m_strProgram = "server.sh";
+    model.m_servers.Add(outside);
+    for (const char* file : {"si_Out.txt", "off_Out.txt"})
+        std::ofstream(Folder() / file) << "old results";
+    std::ofstream(Folder().parent_path() / "escape_Out.txt") << "not the model's";
     CRunReport report;
     ASSERT_TRUE(Run(report, {1})) << report.failure.str();
     const std::string listing = Read("QUOR-SI-Warnings001.lst");
     EXPECT_NE(listing.find(model.GetModelDirectory().GetString()), std::string::npos) << listing;
     EXPECT_FALSE(fs::exists(Folder() / "served.txt")); // the recursion converged in its first pass
+    EXPECT_FALSE(fs::exists(Folder() / "si_Out.txt"));
+    EXPECT_TRUE(fs::exists(Folder() / "off_Out.txt"));
+    EXPECT_TRUE(fs::exists(Folder().parent_path() / "escape_Out.txt"));
+}
+
+// A nonlinear model is handed to the nonlinear runs, never solved as an LP
+// in their place: until they are built they say they are not available and
+// the run ends aborted, before the generation (with the equation-oriented
+// generator) or after it.
+TEST_F(StandardModelRunTest, ANonlinearModelIsHandedOffAndTheRunEndsWhereThatIsNotAvailable)
+{
+    Open();
+    EnableMessageBoxes(TRUE);
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    struct Row
+    {
+        int venk;
+        const char* operation;
+        bool generated;
+    } rows[] = {{1, "the nonlinear run with the table load", false}, {0, "the nonlinear solve session", true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.operation);
+        s.m_UseQlavOn.SetValue(1);
+        s.m_UseVenkMGOn.SetValue(row.venk);
+        fs::remove(Folder() / "MPSPROB.MPS");
+        fs::remove(Folder() / "SOLUTION.FIL");
+        const std::size_t before = m_presenter.GetMessages().size();
+        CRunReport report;
+        EXPECT_FALSE(Run(report, {1}));
+        EXPECT_TRUE(report.cases.empty());
+        EXPECT_EQ(fs::exists(Folder() / "MPSPROB.MPS"), row.generated);
+        EXPECT_FALSE(fs::exists(Folder() / "SOLUTION.FIL"));
+        const std::string log = Read("ExecutionLog.lst");
+        EXPECT_NE(log.find(std::string("is not available on this platform; ") + row.operation), std::string::npos)
+            << log;
+        ASSERT_GT(m_presenter.GetMessages().size(), before);
+        EXPECT_EQ(m_presenter.GetMessages().back().text.str(), "Execution aborted");
+    }
+    s.m_UseQlavOn.SetValue(0);
+    s.m_UseVenkMGOn.SetValue(0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "EngineRunFixture.h"
 #include "tests/support/TestData.h"
 
+#include "formats/SolutionFile.h"
+
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "cases/AssembledCase.h"
@@ -21,6 +23,8 @@
 #include "tables/WksTbl.h"
 #include "util/MessageBoxes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -257,14 +261,47 @@ bool EngineRunFixture::SolveBaseAgain()
     return Solve(true).result == 1;
 }
 
-SolveResult EngineRunFixture::Solve(bool load)
+namespace
 {
-    std::ofstream(File("CONFIG.LPS"), std::ios::binary) << "PROBLEM       =MPSPROB.MPS\n"
-                                                           "SOLUTION      =SOLUTION.FIL\n"
-                                                           "MIN-MAX       =MAX\n"
-                                                           "ILAST = 0\n";
+// The solve settings; a MIP's integrality tolerance tight enough that a
+// binary's rounding does not show in the objective's ninth digit.
+void WriteSolveConfig(const std::string& path, bool mip = false)
+{
+    std::ofstream(path, std::ios::binary) << "PROBLEM       =MPSPROB.MPS\n"
+                                             "SOLUTION      =SOLUTION.FIL\n"
+                                             "MIN-MAX       =MAX\n"
+                                             "ILAST = 0\n"
+                                          << (mip ? "EPSINT = 1e-9\n" : "");
     theApp.m_solveCount = -1;
     theApp.m_bStopRequested = false;
+}
+} // namespace
+
+bool EngineRunFixture::LoadMipBaseAgain()
+{
+    std::filesystem::remove(File("MODIFY.DAT"));
+    std::filesystem::remove(File("lpcommon.sol"));
+    WriteSolveConfig(File("CONFIG.LPS"), true);
+    return SolveLp(Folder().string().c_str(), "nul", "MIPLOAD", false) == 1;
+}
+
+SolveResult EngineRunFixture::SolveMip(bool load)
+{
+    WriteSolveConfig(File("CONFIG.LPS"), true);
+    SolveResult r;
+    const std::string folder = Folder().string();
+    if (load)
+        r.load = SolveLp(folder.c_str(), "nul", "MIPLOAD", false);
+    if (SolveLp(folder.c_str(), "nul", "MIPMODEL", false) != 1)
+        return r;
+    r.result = SolveLp(folder.c_str(), "nul", "MIPSOLVE", false);
+    r.objective = theApp.m_lastObjectiveValue;
+    return r;
+}
+
+SolveResult EngineRunFixture::Solve(bool load)
+{
+    WriteSolveConfig(File("CONFIG.LPS"));
     SolveResult r;
     const std::string folder = Folder().string();
     if (load)
@@ -272,6 +309,23 @@ SolveResult EngineRunFixture::Solve(bool load)
     r.result = SolveLp(folder.c_str(), "nul", "", false);
     r.objective = theApp.m_lastObjectiveValue;
     return r;
+}
+
+void EngineRunFixture::ExpectActivities(const std::map<std::string, double>& want) const
+{
+    SolutionFileData data;
+    CString error;
+    ASSERT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
+    std::map<std::string, double> got;
+    for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+        got[data.records[i].name.str()] = data.records[i].values[0];
+    for (const auto& [name, value] : want)
+    {
+        const auto it = got.find(name);
+        ASSERT_NE(it, got.end()) << name;
+        EXPECT_LE(std::fabs(it->second - value), 1e-6 * std::max(1.0, std::fabs(value)))
+            << name << " " << it->second << " expected " << value;
+    }
 }
 
 std::vector<EngineRunFixture::Message> EngineRunFixture::EngineMessages() const

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,19 @@ protected:
     EngineCallResult Validate(const char* listing);
     // LOAD, then one LP step, as the first case of a run.
     SolveResult Solve(bool load = true);
+    // The integer phase of a run: MIPLOAD (when load), the relaxed MIPMODEL
+    // step, then MIPSOLVE; the result and objective of MIPSOLVE.
+    SolveResult SolveMip(bool load = true);
+    // The base problem loaded again for the next case, as a run restores
+    // the files it saved after its first MIPLOAD; true when loaded.
+    bool LoadMipBaseAgain();
     // The base problem solved again from scratch (no MODIFY.DAT, no saved
     // solver state), as a run restores it before each case; true when solved.
     bool SolveBaseAgain();
+
+    // Each named column's activity in SOLUTION.FIL equals the value given
+    // (relative 1e-6); a failed expectation names the column.
+    void ExpectActivities(const std::map<std::string, double>& want) const;
 
     // Messages the engine gave through slot 57 since the last call.
     struct Message

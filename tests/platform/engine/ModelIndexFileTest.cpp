@@ -1,6 +1,6 @@
 // The model index of a base matrix of several megabytes, written a chunk at a
 // time and read back: the same rows, columns, names and coefficients, each
-// name found again at its place.
+// name found again at its place, column kinds and sets included.
 #include "platform/engine/ModelIndexFile.h"
 
 #include "tests/support/TempFolder.h"
@@ -25,7 +25,9 @@ TEST(ModelIndexFile, ALargeMatrixWrittenInChunksReadsBackWhole)
         m.Set(c, 1 + j % 2000, 1);
         m.Set(c, 1 + (j * 7) % 2000, -0.6);
         m.Column(c).upper = j % 3 == 0 ? 50.0 : qengine::kInfinity;
+        m.Column(c).kind = "CIBS"[j % 4];
     }
+    m.Sets().push_back({"SOS1", 2, 0, {{4, 1.0}, {9, 2.0}}});
     ASSERT_EQ(m.AddColumn("S17"), 17) << "an existing name is found, not added";
     const std::string bytes = qengine::ModelIndexFile::Build(m);
     ASSERT_GT(bytes.size(), 2u << 20);
@@ -41,6 +43,12 @@ TEST(ModelIndexFile, ALargeMatrixWrittenInChunksReadsBackWhole)
         EXPECT_EQ(read.FindColumn("S" + std::to_string(j)), j);
     EXPECT_EQ(read.FindRow("VBAL2000"), 2000);
     EXPECT_EQ(read.FindRow("VBAL2001"), -1);
+    EXPECT_EQ(read.Column(6).kind, 'B');
+    ASSERT_EQ(read.Sets().size(), 1u);
+    EXPECT_EQ(read.Sets()[0].type, 2);
+    EXPECT_EQ(read.Sets()[0].members[1].first, 9);
+    // Cut short within the sets: refused, not half read.
+    EXPECT_FALSE(qengine::ModelIndexFile::Parse(bytes.substr(0, bytes.size() - 4), read, error));
 }
 
 } // namespace

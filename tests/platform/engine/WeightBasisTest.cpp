@@ -33,30 +33,10 @@ bool Near(double a, double b)
     return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
 }
 
-std::map<std::string, double> SolvedColumns(const std::string& path)
-{
-    SolutionFileData data;
-    CString error;
-    std::map<std::string, double> columns;
-    EXPECT_TRUE(ReadSolutionFile(CString(path.c_str()), data, error)) << error.str();
-    for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
-        columns[data.records[i].name.str()] = data.records[i].values[0];
-    return columns;
-}
-
 class WeightBasisModel : public EngineRunFixture
 {
 protected:
-    void CheckActivities(const WeightCase& want)
-    {
-        const std::map<std::string, double> got = SolvedColumns(File("SOLUTION.FIL"));
-        for (const auto& [name, value] : want.activities)
-        {
-            const auto it = got.find(name);
-            ASSERT_NE(it, got.end()) << name;
-            EXPECT_TRUE(Near(it->second, value)) << name << " " << it->second << " expected " << value;
-        }
-    }
+    void CheckActivities(const WeightCase& want) { ExpectActivities(want.activities); }
 };
 
 } // namespace

@@ -1,0 +1,36 @@
+#include "app/core/NonlinearRuns.h"
+
+#include "app/core/NotAvailable.h"
+
+namespace
+{
+const char kService[] = "The nonlinear solver";
+
+std::unique_ptr<INonlinearRuns>& Installed()
+{
+    static std::unique_ptr<INonlinearRuns> runs = std::make_unique<CUnavailableNonlinearRuns>();
+    return runs;
+}
+} // namespace
+
+INonlinearRuns& NonlinearRuns()
+{
+    return *Installed();
+}
+
+void SetNonlinearRuns(std::unique_ptr<INonlinearRuns> impl)
+{
+    Installed() = impl ? std::move(impl) : std::make_unique<CUnavailableNonlinearRuns>();
+}
+
+BOOL CUnavailableNonlinearRuns::RunWithTableLoad(CQuorModelFile&)
+{
+    ReportNotAvailable(kService, "the nonlinear run with the table load");
+    return FALSE;
+}
+
+BOOL CUnavailableNonlinearRuns::RunSession(CQuorModelFile&, int)
+{
+    ReportNotAvailable(kService, "the nonlinear solve session");
+    return FALSE;
+}

@@ -1,0 +1,40 @@
+// The nonlinear runs a standard run hands its model to instead of the LP
+// recursion: the SLP solver's run with the table load (when the model uses
+// both the SLP solver and the equation-oriented generator) and the nonlinear
+// solve session (when it uses the SLP solver and solves). Until those
+// subsystems are built the headless implementation says they are not
+// available and the run ends there: a nonlinear model is never solved as an
+// LP in their place.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <memory>
+
+class CQuorModelFile;
+
+class INonlinearRuns
+{
+public:
+    virtual ~INonlinearRuns() = default;
+
+    virtual BOOL IsAvailable() = 0;
+    // The SLP run with the table load; FALSE ends the standard run.
+    virtual BOOL RunWithTableLoad(CQuorModelFile& model) = 0;
+    // The nonlinear solve session of the model type; FALSE ends the run.
+    virtual BOOL RunSession(CQuorModelFile& model, int modelType) = 0;
+};
+
+class CUnavailableNonlinearRuns : public INonlinearRuns
+{
+public:
+    BOOL IsAvailable() override { return FALSE; }
+    BOOL RunWithTableLoad(CQuorModelFile& model) override;
+    BOOL RunSession(CQuorModelFile& model, int modelType) override;
+};
+
+// The installed implementation (the headless one until another is installed).
+INonlinearRuns& NonlinearRuns();
+// Installs an implementation; nullptr puts the headless one back.
+void SetNonlinearRuns(std::unique_ptr<INonlinearRuns> impl);

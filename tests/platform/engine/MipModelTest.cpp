@@ -1,0 +1,178 @@
+// The standard refinery as a mixed-integer model (tests/data/engine/models/
+// standard-mip): crude bought in whole units through a PRIORITY cell, a
+// reformer that is idle or runs between a minimum and its capacity (MIP LBD,
+// UBD), a diesel licence (a binary ROWS column with a branching priority)
+// and diesel or fuel oil sold, never both (a special ordered set). Through
+// host, engine and the solver's integer steps it reaches the optimum its
+// separately written MathProg twin (mip.mod) reached with glpsol, for the
+// base and for each case recorded in mip-expected.txt.
+#include "EngineRunFixture.h"
+#include "WeightExpected.h"
+
+#include "platform/lp/MpsModel.h"
+#include "platform/lp/MpsReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <tuple>
+#include <map>
+
+using enginetest::EngineRunFixture;
+using weighttest::ReadWeightCases;
+using weighttest::WeightCase;
+
+namespace
+{
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
+
+class MipModel : public EngineRunFixture
+{
+protected:
+    void CheckActivities(const WeightCase& want) { ExpectActivities(want.activities); }
+    bool HasMessage(const std::string& table, const std::string& row, const std::string& column,
+                    const std::string& words) const
+    {
+        for (const Message& m : EngineMessages())
+            if (m.table == table && m.row == row && m.column == column && m.text.find(words) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// The matrix file carries the integer structure in the form both MPS readers
+// take: the solver's reader finds each column's kind, bounds and the set.
+TEST_F(MipModel, TheMatrixFileHoldsIntegerBinarySemiContinuousColumnsAndTheSet)
+{
+    ASSERT_TRUE(OpenModel("standard-mip"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    lp::MpsModel model;
+    lp::MpsReadOptions options;
+    options.markerIntegersBinary = true; // an integer column without an upper bound would turn binary
+    std::string error;
+    ASSERT_TRUE(lp::MpsReader(options).Read(File("MPSPROB.MPS"), model, error)) << error;
+    auto findColumn = [&](const char* name)
+    {
+        const auto it = std::find(model.colNames.begin(), model.colNames.end(), name);
+        return it == model.colNames.end() ? -1 : static_cast<int>(it - model.colNames.begin());
+    };
+    struct Want
+    {
+        const char* column;
+        char type;
+        double lower, upper;
+    };
+    const Want wants[] = {
+        {"PURCANS", lp::kInteger, 0, 100},
+        {"LICDSL", lp::kBinary, 0, 1},
+        {"SRFMHN", lp::kSemiContinuous, 8, 15},
+        {"SCDUANS", lp::kContinuous, 0, lp::kInfinity},
+    };
+    for (const Want& w : wants)
+    {
+        SCOPED_TRACE(w.column);
+        const int j = findColumn(w.column);
+        ASSERT_GE(j, 0);
+        EXPECT_EQ(model.colType[static_cast<std::size_t>(j)], w.type);
+        EXPECT_EQ(model.colLower[static_cast<std::size_t>(j)], w.lower);
+        EXPECT_EQ(model.colUpper[static_cast<std::size_t>(j)], w.upper);
+    }
+    ASSERT_EQ(model.sos.size(), 1u);
+    EXPECT_EQ(model.sos[0].type, 1);
+    ASSERT_EQ(model.sos[0].members.size(), 2u);
+    EXPECT_EQ(model.colNames[static_cast<std::size_t>(model.sos[0].members[0])], "SELLDSL");
+    EXPECT_EQ(model.colNames[static_cast<std::size_t>(model.sos[0].members[1])], "SELLFOL");
+    // Branching priorities: the PRIORITY cell, then the MIP table's ORDER with its direction.
+    EXPECT_EQ(Read("MIPORD.DAT"), "NAME          MIPORD\n"
+                                  "    PURCANS   5\n"
+                                  " UP LICDSL    10\n"
+                                  "    SRFMHN    3\n"
+                                  "ENDATA\n");
+}
+
+TEST_F(MipModel, BaseAndCasesReachTheTwinsIntegerOptimum)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/mip-expected.txt");
+    ASSERT_EQ(expected.size(), 3u);
+    ASSERT_TRUE(OpenModel("standard-mip"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult base = SolveMip();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    CheckActivities(expected[0]);
+    for (std::size_t i = 1; i < expected.size(); ++i)
+    {
+        const WeightCase& c = expected[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadMipBaseAgain());
+        SetCurrentCase(static_cast<int>(i), {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
+        ASSERT_EQ(NextCase().result, 0) << MessageText();
+        const enginetest::SolveResult s = SolveMip(false);
+        ASSERT_EQ(s.result, 1);
+        EXPECT_TRUE(Near(s.objective, c.objective)) << s.objective << " expected " << c.objective;
+        CheckActivities(c);
+        ClearCurrentCase();
+    }
+    // A changed priority is no matrix change: the case's order file says it.
+    ASSERT_TRUE(LoadMipBaseAgain());
+    SetCurrentCase(9, {{"BUY", "ANS", "PRIORITY", 9}, {"MIP", "LICDSL", "UPDN", -1}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    EXPECT_EQ(Read("MIPORD.DAT"), "NAME          MIPORD\n"
+                                  "    PURCANS   9\n"
+                                  " DN LICDSL    10\n"
+                                  "    SRFMHN    3\n"
+                                  "ENDATA\n");
+    EXPECT_EQ(Read("MODIFY.DAT"), "* No changes from the base problem\n");
+    const enginetest::SolveResult priority = SolveMip(false);
+    ASSERT_EQ(priority.result, 1);
+    EXPECT_TRUE(Near(priority.objective, expected[0].objective)) << priority.objective;
+    ClearCurrentCase();
+}
+
+// A case that makes a column integer or changes a set needs a new matrix: it
+// is skipped, naming the MIP row and column.
+TEST_F(MipModel, ACaseNeedingNewIntegerStructureIsSkipped)
+{
+    ASSERT_TRUE(OpenModel("standard-mip"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const EngineRunFixture::CaseCell kind{"MIP", "SCDUANS", "UI", 80};
+    const EngineRunFixture::CaseCell set{"MIP", "SELLFOL", "SOSSET", 2};
+    for (const auto& [cell, row, column] : {std::tuple{kind, "SCDUANS", ""}, std::tuple{set, "SELLDSL", "SOSSET"}})
+    {
+        SCOPED_TRACE(cell.column);
+        ClearEngineMessages();
+        SetCurrentCase(2, {cell});
+        EXPECT_EQ(NextCase().result, 1) << MessageText();
+        EXPECT_TRUE(HasMessage("MIP", row, column, "the case ")) << MessageText();
+        ClearCurrentCase();
+    }
+}
+
+TEST_F(MipModel, FaultsOfTheMipTableAreNamedAndNoFileIsWritten)
+{
+    ASSERT_TRUE(OpenModel("standard-mip-errors"));
+    EXPECT_EQ(Generate().result, 2);
+    for (const char* file : {"MPSPROB.MPS", "MIPORD.DAT", "tables.map", "Vtworg.dat"})
+        EXPECT_FALSE(Exists(file)) << file;
+    struct Want
+    {
+        const char *row, *column, *words;
+    };
+    const Want wants[] = {
+        {"NOSUCH", "ORDER", "names no matrix column"},
+        {"PURCANS", "BV", "bound outside 0..1"},
+        {"SCDUANS", "SOSTYPE", "needs its type"},
+        {"SELLGSL", "UBD", "finite upper bound"},
+    };
+    for (const Want& w : wants)
+        EXPECT_TRUE(HasMessage("MIP", w.row, w.column, w.words)) << w.row << "\n" << MessageText();
+}
