@@ -8,6 +8,7 @@
 #include "platform/engine/CaseComparison.h"
 #include "platform/engine/EngineResult.h"
 #include "platform/engine/FlowsheetOutput.h"
+#include "platform/engine/GenerationKeeper.h"
 #include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
@@ -82,6 +83,7 @@ int EngineSession::FileError(const std::string& what) const
 
 void EngineSession::RemoveGeneratedFiles() const
 {
+    GenerationKeeper::Forget();
     for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
                              runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder})
         m_host.RemoveRunFile(name);
@@ -161,9 +163,9 @@ bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error)
 int EngineSession::Generate()
 {
     m_host.Log("Matrix generation of " + m_host.ModelName());
-    GeneratedModel model;
+    std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
-    const int result = ModelGenerator(m_host).Generate(model, issues);
+    const int result = GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Fresh, generated, issues);
     ReportIssues(issues);
     if (result != ENGINE_OK)
     {
@@ -174,6 +176,7 @@ int EngineSession::Generate()
                    1);
         return result;
     }
+    const GeneratedModel& model = *generated;
     // A new matrix: the case records of the one it replaces no longer hold.
     for (const std::string& name : CaseTableCacheFileNames())
         m_host.RemoveRunFile(name);
@@ -235,19 +238,21 @@ int EngineSession::NextCase()
     std::string error;
     const std::string indexPath = m_host.RunFile(runfiles::kModelIndex);
     bool indexRead = false;
-    GeneratedModel model;
+    std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
     int result = ENGINE_OK;
     std::error_code sizeError;
     const std::uintmax_t indexBytes = fs::file_size(indexPath, sizeError);
-    RunTogether({[&] { indexRead = ModelIndexFile::Read(indexPath, base, error); },
-                 [&] { result = ModelGenerator(m_host).Generate(model, issues); }},
-                !sizeError && WorthHelpers(static_cast<std::size_t>(indexBytes), true));
+    RunTogether(
+        {[&] { indexRead = ModelIndexFile::Read(indexPath, base, error); }, [&]
+         { result = GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Reuse, generated, issues); }},
+        !sizeError && WorthHelpers(static_cast<std::size_t>(indexBytes), true));
     if (!indexRead)
         return FileError(std::string(runfiles::kModelIndex) + ": " + error);
     ReportIssues(issues);
     if (result != ENGINE_OK)
         return result;
+    const GeneratedModel& model = *generated;
     // A skipped case is never solved: the cache keeps describing the last
     // case that was, and gets no record of this one.
     const CaseDifferences diff = CompareWithBase(base, model.matrix);
@@ -347,13 +352,14 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
         m_host.Report({false, "the report " + kind + " is not in this edition yet", "", "", ""});
         return ENGINE_OK;
     }
-    GeneratedModel model;
+    std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
-    if (ModelGenerator(m_host).Generate(model, issues) != ENGINE_OK)
+    if (GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Reuse, generated, issues) != ENGINE_OK)
     {
         ReportIssues(issues);
         return ENGINE_SKIP;
     }
+    const GeneratedModel& model = *generated;
     SolutionFileData solution;
     CString err;
     if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))

@@ -45,25 +45,26 @@ public:
             m_blends.emplace(model.blends[i].name, i);
     }
 
-    // The unit (position in model.units) of the column; npos for none.
-    std::size_t UnitOf(std::string_view column) const
+    // The units (positions in model.units) whose names start the column,
+    // each once, shortest name first.
+    void UnitsStarting(std::string_view column, std::vector<std::size_t>& units) const
     {
-        std::size_t best = npos;
+        units.clear();
         for (std::size_t length = 0; length < column.size(); ++length)
             if (const auto it = m_units.find(column.substr(0, length)); it != m_units.end())
-                best = std::min(best, it->second);
-        return best;
+                units.push_back(it->second);
     }
 
-    // The node of the column, or empty for a column of no node.
-    std::string NodeOf(std::string_view column) const
+    // The node of the column, given the units that start it, or empty for a
+    // column of no node.
+    std::string NodeOf(std::string_view column, const std::vector<std::size_t>& starting) const
     {
         if (column.rfind("PURC", 0) == 0)
             return "BUY";
         if (column.rfind("SELL", 0) == 0)
             return "SELL";
-        if (const std::size_t unit = UnitOf(column); unit != npos)
-            return m_model.units[unit];
+        if (!starting.empty())
+            return m_model.units[*std::min_element(starting.begin(), starting.end())];
         // A blend's own columns (BVBL, BWBL, FBLN + blend) and its recipe
         // columns (B + component + blend, the blend's name at the end).
         std::size_t best = npos;
@@ -79,15 +80,6 @@ public:
             for (std::size_t length = 0; length + 1 < column.size(); ++length)
                 consider(column.substr(column.size() - length));
         return best == npos ? std::string() : "B" + m_model.blends[best].name;
-    }
-
-    // Every unit whose name starts the column (each once).
-    template <class F>
-    void ForEachUnitStarting(std::string_view column, F&& f) const
-    {
-        for (std::size_t length = 0; length < column.size(); ++length)
-            if (const auto it = m_units.find(column.substr(0, length)); it != m_units.end())
-                f(m_model.units[it->second]);
     }
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -150,35 +142,39 @@ std::string LimitText(double value, int decimals)
 
 // The node rows: each submodel's capacities (the CCAP rows its vectors use)
 // with use and limits, each blend's qualities against their limits.
-void AddNodeRows(formats::FlowsheetData& d, const GeneratedModel& model, const NodeFinder& finder,
-                 const SolutionIndex& sol)
+void AddNodeRows(formats::FlowsheetData& d, const GeneratedModel& model,
+                 const std::vector<std::vector<std::size_t>>& unitsOfColumn, const SolutionIndex& sol)
 {
     const LpMatrix& m = model.matrix;
-    std::unordered_map<std::string_view, std::set<int>> capacityRows; // unit -> the CCAP rows its vectors use
+    std::vector<char> capacityRow(static_cast<std::size_t>(m.RowCount()), 0);
+    for (int i = 0; i < m.RowCount(); ++i)
+        capacityRow[static_cast<std::size_t>(i)] = m.Row(i).name.rfind("CCAP", 0) == 0 ? 1 : 0;
+    std::vector<std::set<int>> capacityRows(model.units.size()); // per unit: the CCAP rows its vectors use
     for (int j = 0; j < m.ColumnCount(); ++j)
     {
-        const LpColumn& column = m.Column(j);
-        finder.ForEachUnitStarting(column.name,
-                                   [&](const std::string& unit)
-                                   {
-                                       for (const auto& entry : column.entries)
-                                           if (m.Row(entry.first).name.rfind("CCAP", 0) == 0)
-                                               capacityRows[unit].insert(entry.first);
-                                   });
+        const std::vector<std::size_t>& units = unitsOfColumn[static_cast<std::size_t>(j)];
+        if (units.empty())
+            continue;
+        for (const auto& entry : m.Column(j).entries)
+            if (capacityRow[static_cast<std::size_t>(entry.first)] != 0)
+                for (const std::size_t unit : units)
+                    capacityRows[unit].insert(entry.first);
     }
     // The capacities of each matrix row, in the model's order.
     std::unordered_map<int, std::vector<std::size_t>> capacitiesOfRow;
     for (std::size_t k = 0; k < model.capacities.size(); ++k)
         if (const int row = m.FindRow(model.capacities[k].row); row >= 0)
             capacitiesOfRow[row].push_back(k);
+    // A unit listed twice shows its capacities where it comes first.
+    const std::unordered_map<std::string_view, std::size_t> firstOfUnit = FirstPositions(model.units);
     std::vector<std::size_t> shown;
     for (const std::string& unit : model.units)
     {
-        const auto used = capacityRows.find(unit);
-        if (used == capacityRows.end())
+        const std::set<int>& used = capacityRows[firstOfUnit.at(unit)];
+        if (used.empty())
             continue;
         shown.clear();
-        for (const int row : used->second)
+        for (const int row : used)
             if (const auto it = capacitiesOfRow.find(row); it != capacitiesOfRow.end())
                 shown.insert(shown.end(), it->second.begin(), it->second.end());
         std::sort(shown.begin(), shown.end());
@@ -224,21 +220,32 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
     std::map<int, std::map<std::string, double>> made, taken;
     std::vector<std::string> nodes;
     std::unordered_set<std::string> known;
+    std::vector<char> balanceRow(static_cast<std::size_t>(m.RowCount()), 0);
+    for (int i = 0; i < m.RowCount(); ++i)
+    {
+        const std::string& row = m.Row(i).name;
+        balanceRow[static_cast<std::size_t>(i)] =
+            row.rfind("VBAL", 0) == 0 || row.rfind("WBAL", 0) == 0 || row.rfind("UBAL", 0) == 0 ? 1 : 0;
+    }
+    std::vector<std::vector<std::size_t>> unitsOfColumn(static_cast<std::size_t>(m.ColumnCount()));
     for (int j = 0; j < m.ColumnCount(); ++j)
     {
-        const std::string node = finder.NodeOf(m.Column(j).name);
+        const std::string& name = m.Column(j).name;
+        finder.UnitsStarting(name, unitsOfColumn[static_cast<std::size_t>(j)]);
+        const std::string node = finder.NodeOf(name, unitsOfColumn[static_cast<std::size_t>(j)]);
         if (node.empty())
             continue;
-        const SolutionRecord* record = sol.Column(m.Column(j).name);
+        const SolutionRecord* record = sol.Column(name);
         if (record == nullptr)
             continue;
         const double activity = ZeroIfNegligible(record->values[0]);
         if (known.insert(node).second)
             nodes.push_back(node);
+        if (activity == 0)
+            continue; // no flow
         for (const auto& [r, a] : m.Column(j).entries)
         {
-            const std::string& row = m.Row(r).name;
-            if (row.rfind("VBAL", 0) != 0 && row.rfind("WBAL", 0) != 0 && row.rfind("UBAL", 0) != 0)
+            if (balanceRow[static_cast<std::size_t>(r)] == 0)
                 continue;
             const double flow = a * activity;
             if (flow > kSmallFlow)
@@ -294,7 +301,7 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
                 if (blnall->Has(r, c) && blnall->Column(c).size() <= 3)
                     d.properties.push_back({s, blnall->Column(c), blnall->Value(r, c)});
         }
-    AddNodeRows(d, model, finder, sol);
+    AddNodeRows(d, model, unitsOfColumn, sol);
     return d;
 }
 

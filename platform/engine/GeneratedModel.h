@@ -102,7 +102,11 @@ struct MipPriority
 struct GeneratedModel
 {
     LpMatrix matrix;
-    std::deque<InputTable> tables;    // in the order read (stable addresses)
+    std::deque<InputTable> tables;         // in the order read (stable addresses)
+    std::vector<std::string> listedTables; // the model's table list as the host gave it
+    // Tables asked for that the host said the model lacks, each with the
+    // number of tables read before it was asked for.
+    std::vector<std::pair<std::string, std::size_t>> absentTables;
     std::vector<std::string> streams; // every stream met (VBAL or WBAL rows), in order
     // Streams balanced on the other basis than the model's (SETUP VOLBASIS):
     // on weight (row WBAL + stream) in a volume-basis model, on volume (VBAL

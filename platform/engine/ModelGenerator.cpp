@@ -69,6 +69,8 @@ const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
     const int code = m_host.ReadTable(name, table, *m_issues);
     if (code != 0)
     {
+        if (code == 10)
+            m_model->absentTables.emplace_back(name, m_model->tables.size());
         m_unreadable.insert(name);
         return nullptr;
     }
@@ -100,7 +102,8 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
     try
     {
         Pump();
-        for (const std::string& name : m_host.TableList())
+        model.listedTables = m_host.TableList();
+        for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         ReadSettings();
         ReadStreamBases();

@@ -6,7 +6,7 @@
 #include "formats/SolutionFile.h"
 #include "platform/engine/CaseComparison.h"
 #include "platform/engine/EngineResult.h"
-#include "platform/engine/ModelGenerator.h"
+#include "platform/engine/GenerationKeeper.h"
 #include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelIndexFile.h"
 
@@ -490,7 +490,6 @@ int RecursionPass::Run(const std::string& passCode)
     }
     const int pass = state.pass + 1;
 
-    GeneratedModel& model = m_model;
     std::vector<EngineIssue> issues;
     // The last solve's solution is read on a helper thread while the model
     // is generated on this one (which alone calls the host).
@@ -502,21 +501,25 @@ int RecursionPass::Run(const std::string& passCode)
     std::error_code sizeError;
     const std::uintmax_t solutionBytes = std::filesystem::file_size(solutionPath.str(), sizeError);
     RunTogether({[&] { solutionRead = ReadSolutionFile(solutionPath, solution, err); },
-                 [&] { generated = ModelGenerator(m_host, &state).Generate(model, issues); }},
+                 [&] {
+                     generated =
+                         GenerationKeeper::Generate(m_host, &state, GenerationKeeper::Use::Reuse, m_generated, issues);
+                 }},
                 !sizeError && WorthHelpers(static_cast<std::size_t>(solutionBytes), true));
     m_host.ReportIssues(issues, true);
     if (generated != ENGINE_OK)
         return Fail(generated, "");
+    m_model = m_generated.get();
     if (!solutionRead)
         return Fail(ENGINE_FILE_ERROR, err.str());
-    const LpMatrix& m = model.matrix;
-    if (solution.RowCount() != m.RowCount() || solution.ColumnCount() != m.ColumnCount())
+    if (solution.RowCount() != m_model->matrix.RowCount() || solution.ColumnCount() != m_model->matrix.ColumnCount())
         return Fail(ENGINE_FILE_ERROR, std::string(runfiles::kSolution) + " holds " +
                                            std::to_string(solution.RowCount()) + " rows and " +
                                            std::to_string(solution.ColumnCount()) + " columns, the matrix " +
-                                           std::to_string(m.RowCount()) + " and " + std::to_string(m.ColumnCount()));
+                                           std::to_string(m_model->matrix.RowCount()) + " and " +
+                                           std::to_string(m_model->matrix.ColumnCount()));
 
-    if (model.recursion.Empty())
+    if (m_model->recursion.Empty())
     {
         // Nothing recursed: the first solve is final.
         m_host.RemoveRunFile(runfiles::kRecurse);
@@ -527,6 +530,13 @@ int RecursionPass::Run(const std::string& passCode)
         g_lastOutOfTolerance = 0;
         return ENGINE_OK;
     }
+
+    // The pass updates the estimates and the matrix: on a copy of the
+    // generation's model.
+    m_updated = *m_generated;
+    m_model = &m_updated;
+    GeneratedModel& model = m_updated;
+    const LpMatrix& m = model.matrix;
 
     // The step bounds of the error columns are part of the matrix the last
     // solve used.

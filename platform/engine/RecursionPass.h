@@ -12,6 +12,7 @@
 #include "platform/engine/GeneratedModel.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,14 +157,18 @@ public:
     // recurse.dat and leaves MODIFY.DAT as it was.
     int Run(const std::string& passCode);
     // The model and the solution of the pass (after a successful Run).
-    const GeneratedModel& Model() const { return m_model; }
+    const GeneratedModel& Model() const { return *m_model; }
     const SolutionFileData& Solution() const { return m_solution; }
 
 private:
     int Fail(int code, const std::string& text) const;
 
     const EngineHost& m_host;
-    GeneratedModel m_model;
+    // The generation's model, shared with later calls; a pass that updates
+    // the estimates works on its own copy.
+    std::shared_ptr<const GeneratedModel> m_generated;
+    GeneratedModel m_updated;
+    const GeneratedModel* m_model = nullptr;
     SolutionFileData m_solution;
 };
 

@@ -56,8 +56,13 @@ void WriteTrade(std::string& out, const char* title, const std::vector<std::stri
         const double price = c ? (purchase ? -*c : *c) : 0.0;
         const double quantity = sol.Activity(name);
         total += price * quantity;
-        out += "  " + Pad(name.substr(4), 6) + FormatListingNumber(quantity, 3, 12) +
-               FormatListingNumber(price, 4, 13) + FormatListingNumber(price * quantity, 2, 14) + "\n";
+        // Appended piece by piece: a model sells thousands of streams.
+        out += "  ";
+        out += Pad(name.substr(4), 6);
+        out += FormatListingNumber(quantity, 3, 12);
+        out += FormatListingNumber(price, 4, 13);
+        out += FormatListingNumber(price * quantity, 2, 14);
+        out += '\n';
     }
     out += "  Total" + std::string(26, ' ') + FormatListingNumber(total, 2, 14) + "\n";
 }

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <strings.h>
 #include <unordered_map>
 
@@ -222,19 +224,26 @@ std::map<std::string, std::int16_t> StandardGroupFlags(const GeneratedModel& mod
         mark(column.substr(std::min<std::size_t>(4, column.size())), kSold);
     for (const Blend& b : model.blends)
         mark(b.name, kBlended);
-    const std::set<std::string> units(model.units.begin(), model.units.end());
+    // The balance rows the submodels' vectors put a non-zero in: each row
+    // noted once, then each such row's stream marked once.
+    const std::unordered_set<std::string_view> units(model.units.begin(), model.units.end());
     const LpMatrix& m = model.matrix;
+    std::vector<char> fedBySubmodel(static_cast<std::size_t>(m.RowCount()), 0);
     for (int j = 0; j < m.ColumnCount(); ++j)
     {
         const LpColumn& column = m.Column(j);
-        if (column.name.size() <= 4 || units.count(column.name.substr(0, 4)) == 0)
+        if (column.name.size() <= 4 || units.count(std::string_view(column.name).substr(0, 4)) == 0)
             continue;
         for (const auto& [row, value] : column.entries)
-        {
-            const std::string& name = m.Row(row).name;
-            if (value != 0 && name.size() > 4 && (name.compare(0, 4, "VBAL") == 0 || name.compare(0, 4, "WBAL") == 0))
-                mark(name.substr(4), kSubmodel);
-        }
+            if (value != 0)
+                fedBySubmodel[static_cast<std::size_t>(row)] = 1;
+    }
+    for (int i = 0; i < m.RowCount(); ++i)
+    {
+        const std::string& name = m.Row(i).name;
+        if (fedBySubmodel[static_cast<std::size_t>(i)] != 0 && name.size() > 4 &&
+            (name.compare(0, 4, "VBAL") == 0 || name.compare(0, 4, "WBAL") == 0))
+            mark(name.substr(4), kSubmodel);
     }
     return flags;
 }

@@ -183,6 +183,50 @@ TEST_F(QuorEngineRun, ACaseBecomesModificationsAndTheCacheHoldsTheCase)
     EXPECT_FALSE(Exists("MODIFY.DAT"));
 }
 
+// The engine keeps the last generation's model for the calls that follow;
+// each case must still be built from its own tables, whichever case, and
+// whichever of its models, came before.
+TEST_F(QuorEngineRun, EachCaseIsBuiltFromItsOwnTablesWhateverCameBefore)
+{
+    ASSERT_TRUE(OpenModel("tiny"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_NEAR(Solve().objective, 11.0, 1e-9);
+    struct Step
+    {
+        std::vector<CaseCell> cells;
+        std::vector<std::pair<int, int>> records; // row, column of each MODIFY.DAT record
+    };
+    const Step steps[] = {
+        {{{"ROWS", "LRES", "RHS", 9}}, {{2, MODIFY_RHS}}},
+        {{{"BOUNDS", "X1", "MAX", 3.5}}, {{MODIFY_UPPER, 3}}},
+        {{{"BOUNDS", "X1", "MAX", 3.5}}, {{MODIFY_UPPER, 3}}}, // the same tables again
+        {{}, {}},
+        {{{"ROWS", "LRES", "RHS", 9}, {"BOUNDS", "X1", "MAX", 3.5}}, {{2, MODIFY_RHS}, {MODIFY_UPPER, 3}}},
+    };
+    int number = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE("case " + std::to_string(++number));
+        SetCurrentCase(number, step.cells);
+        ASSERT_EQ(NextCase().result, 0) << MessageText();
+        std::vector<ModifyRecord> records;
+        CString error;
+        ASSERT_TRUE(ReadModifyFile(CString(File("MODIFY.DAT").c_str()), records, error)) << error.str();
+        ASSERT_EQ(records.size(), step.records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+        {
+            EXPECT_EQ(records[i].row, step.records[i].first);
+            EXPECT_EQ(records[i].column, step.records[i].second);
+        }
+        // The recursion pass and the listing of the case see the case too.
+        ASSERT_EQ(Solve(false).result, 1);
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        ASSERT_EQ(Report("CaseSummary.lst", "SUMMARY").result, 0) << MessageText();
+    }
+    const std::string listing = Read("CaseSummary.lst");
+    EXPECT_NE(listing.find("11.5"), std::string::npos) << "the last case's optimum is listed";
+}
+
 TEST_F(QuorEngineRun, ACaseNeedingNewStructureIsSkippedNamingItsPlace)
 {
     ASSERT_TRUE(OpenModel("tiny"));

@@ -1,0 +1,168 @@
+#include "platform/engine/GenerationKeeper.h"
+
+#include "platform/engine/EngineResult.h"
+#include "platform/engine/ModelGenerator.h"
+
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace qengine
+{
+namespace
+{
+
+// What a generation read besides its tables, with its outcome.
+struct KeptGeneration
+{
+    std::string folder;
+    std::string modelName;
+    int modelType = 0;
+    std::map<std::string, double> estimates, distributions;
+    std::shared_ptr<const GeneratedModel> model;
+    std::vector<EngineIssue> issues;
+};
+
+std::mutex g_lock;
+std::shared_ptr<const KeptGeneration> g_kept;
+std::atomic<long> g_reuses{0};
+
+const std::map<std::string, double>& Estimates(const RecursionState* state)
+{
+    static const std::map<std::string, double> none;
+    return state != nullptr ? state->estimates : none;
+}
+
+const std::map<std::string, double>& Distributions(const RecursionState* state)
+{
+    static const std::map<std::string, double> none;
+    return state != nullptr ? state->distributions : none;
+}
+
+// Asks the host again for what the kept generation read, in the order it
+// read it (the pump answered between tables, as a generation does), as long
+// as the answers are the same. True when every answer is; else `read` holds
+// the tables read up to the first different answer (that one included when
+// it is a table), which a generation of its own would read first in that
+// order, and `readIssues` what those requests reported. `stopped` when the
+// pump answered stop.
+bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<InputTable>& read,
+                std::vector<EngineIssue>& readIssues, bool& stopped)
+{
+    if (host.TableList() != kept.listedTables)
+        return false;
+    std::size_t absent = 0;
+    for (std::size_t i = 0; i <= kept.tables.size(); ++i)
+    {
+        for (; absent < kept.absentTables.size() && kept.absentTables[absent].second == i; ++absent)
+        {
+            InputTable fresh;
+            std::vector<EngineIssue> issues;
+            const int code = host.ReadTable(kept.absentTables[absent].first, fresh, issues);
+            if (code == 10)
+                continue;
+            if (code == 0)
+            {
+                read.push_back(std::move(fresh));
+                readIssues.insert(readIssues.end(), issues.begin(), issues.end());
+            }
+            return false;
+        }
+        if (i == kept.tables.size())
+            break;
+        if (host.StopRequested())
+        {
+            stopped = true;
+            return false;
+        }
+        InputTable fresh;
+        std::vector<EngineIssue> issues;
+        if (host.ReadTable(kept.tables[i].Name(), fresh, issues) != 0)
+            return false; // the generation asks for it again and reports why
+        const bool same = SameTable(fresh, kept.tables[i]);
+        read.push_back(std::move(fresh));
+        readIssues.insert(readIssues.end(), issues.begin(), issues.end());
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SameTable(const InputTable& a, const InputTable& b)
+{
+    return a.Name() == b.Name() && a.Rows() == b.Rows() && a.Columns() == b.Columns() && a.Texts() == b.Texts() &&
+           a.Values().size() == b.Values().size() &&
+           (a.Values().empty() ||
+            std::memcmp(a.Values().data(), b.Values().data(), a.Values().size() * sizeof(float)) == 0);
+}
+
+int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* state, Use use,
+                               std::shared_ptr<const GeneratedModel>& model, std::vector<EngineIssue>& issues)
+{
+    std::shared_ptr<const KeptGeneration> kept;
+    {
+        const std::lock_guard<std::mutex> lock(g_lock);
+        kept = g_kept;
+    }
+    auto generated = std::make_shared<GeneratedModel>();
+    std::vector<EngineIssue> own;
+    if (use == Use::Reuse && kept != nullptr && kept->folder == host.Folder() && kept->modelName == host.ModelName() &&
+        kept->modelType == host.ModelType() && kept->estimates == Estimates(state) &&
+        kept->distributions == Distributions(state))
+    {
+        bool stopped = false;
+        if (StillHolds(host, *kept->model, generated->tables, own, stopped))
+        {
+            model = kept->model;
+            issues.insert(issues.end(), kept->issues.begin(), kept->issues.end());
+            ++g_reuses;
+            return ENGINE_OK;
+        }
+        if (stopped)
+            return ENGINE_STOPPED;
+    }
+    // A generation of its own, which takes the tables just read as read.
+    const int result = ModelGenerator(host, state).Generate(*generated, own);
+    issues.insert(issues.end(), own.begin(), own.end());
+    if (result != ENGINE_OK)
+    {
+        Forget();
+        return result;
+    }
+    // The tables' look-up indexes are built before the model is shared, so
+    // that no reader of the shared model builds them.
+    for (const InputTable& t : generated->tables)
+        t.FindRow(std::string());
+    auto next = std::make_shared<KeptGeneration>();
+    next->folder = host.Folder();
+    next->modelName = host.ModelName();
+    next->modelType = host.ModelType();
+    next->estimates = Estimates(state);
+    next->distributions = Distributions(state);
+    next->model = generated;
+    next->issues = std::move(own);
+    {
+        const std::lock_guard<std::mutex> lock(g_lock);
+        g_kept = std::move(next);
+    }
+    model = std::move(generated);
+    return ENGINE_OK;
+}
+
+void GenerationKeeper::Forget()
+{
+    std::shared_ptr<const KeptGeneration> dropped;
+    const std::lock_guard<std::mutex> lock(g_lock);
+    dropped.swap(g_kept);
+}
+
+long GenerationKeeper::Reuses()
+{
+    return g_reuses.load();
+}
+
+} // namespace qengine

@@ -1,0 +1,52 @@
+// The model of the last generation, kept in the process from one engine call
+// to the next. A run generates the same model again and again: the case
+// entry, each recursion pass and each listing of a case read the same tables
+// through the host and build the same matrix. The keeper hands such a call
+// the model it kept once it has checked that the generation would read
+// exactly what it read before: the model's table list, every table it read
+// (asked for again and compared cell by cell, texts and keys included), the
+// tables the host said the model lacks, and the recursion estimates and
+// distributions it started from. Anything else that differs, and any
+// generation that failed or was stopped, means a generation of its own.
+// The kept model is shared and never changed: a caller that changes its
+// model works on a copy.
+#pragma once
+
+#include "platform/engine/EngineHost.h"
+#include "platform/engine/GeneratedModel.h"
+#include "platform/engine/RecursionModel.h"
+
+#include <memory>
+#include <vector>
+
+namespace qengine
+{
+
+class GenerationKeeper
+{
+public:
+    enum class Use
+    {
+        Reuse, // the kept model when its inputs are unchanged, else a generation (then kept)
+        Fresh, // always a generation (then kept)
+    };
+
+    // ENGINE_OK with `model` set, or the generation's failure code; `issues`
+    // receives the generation's issues (those of the kept generation when
+    // its model is reused, as a generation would report them again).
+    static int Generate(const EngineHost& host, const RecursionState* state, Use use,
+                        std::shared_ptr<const GeneratedModel>& model, std::vector<EngineIssue>& issues);
+
+    // Drops the kept model (a failed generation, a model folder's files
+    // removed).
+    static void Forget();
+
+    // How many calls reused the kept model in this process (for tests).
+    static long Reuses();
+};
+
+// Whether two tables as delivered are the same: name, keys, texts and every
+// value to the bit.
+bool SameTable(const InputTable& a, const InputTable& b);
+
+} // namespace qengine
