@@ -162,6 +162,52 @@ CQuorModelFile* CQuorDbExport::FindModelFile(const CString& strName) const
     return nullptr;
 }
 
+const CModelSettingValues& CQuorDbExport::Settings() const
+{
+    return m_tables.Settings();
+}
+
+void CQuorDbExport::ReportTableFailure(const CString& strText, bool bShow)
+{
+    m_strLastError = strText;
+    if (bShow && m_nExportKind == EXPORT_RESULTS)
+        ShowWarning(strText);
+    else if (bShow)
+        ReportProgress(strText);
+}
+
+void CQuorDbExport::BeginRun(double dRunStart)
+{
+    m_bWriteSolutionRow = true;
+    m_reportViewsMade.clear();
+    m_dRunStart = dRunStart;
+    m_nRunSolutionId = m_tables.BeginRun();
+}
+
+BOOL CQuorDbExport::CommitResults()
+{
+    const BOOL ok = m_tables.CommitResults();
+    if (ok)
+        for (auto& [name, basis] : m_reportViewsPending)
+            m_reportViewsMade[name] = std::move(basis);
+    m_reportViewsPending.clear();
+    return ok;
+}
+
+void CQuorDbExport::RollbackResults()
+{
+    m_reportViewsPending.clear();
+    m_tables.RollbackResults();
+}
+
+BOOL CQuorDbExport::CloseDatabases()
+{
+    const BOOL ok = m_tables.CloseDatabases();
+    m_reportViewsMade.clear();
+    m_reportViewsPending.clear();
+    return ok;
+}
+
 CTableMapCache& CQuorDbExport::GetTableMapCache(const CQuorModelFile* pModel)
 {
     auto& slot = m_tableMaps[pModel];

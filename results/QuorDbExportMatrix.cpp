@@ -37,7 +37,7 @@ CString MakeNumberedFileName(const CString& strPrefix, int nNumber, const CStrin
 
 long CQuorDbExport::LookupSolutionModelId(long nSolutionId)
 {
-    CResultsDatabaseFile* db = GetOpenDatabase();
+    CResultsDatabaseFile* db = m_tables.GetOpenDatabase();
     if (!db)
         return 1;
     try
@@ -84,18 +84,18 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
 
     auto open = [&](const char* table, std::initializer_list<MatrixColumn> columns) -> COpenResultsTable*
     {
-        COpenResultsTable* t = OpenTable(table, model);
+        COpenResultsTable* t = m_tables.OpenTable(table, model);
         if (!t || !define)
             return t;
         for (const MatrixColumn& c : columns)
-            if (!CDefineField(t, c.name, c.kind, c.size))
+            if (!m_tables.CDefineField(t, c.name, c.kind, c.size))
                 return nullptr;
-        return CEndDefineFields(t) ? t : nullptr;
+        return m_tables.CEndDefineFields(t) ? t : nullptr;
     };
     auto ids = [&](COpenResultsTable* t)
     {
-        return CAddNewRecord(t) && CSetIntegerValue(t, "SolutionID", solutionId) &&
-               CSetIntegerValue(t, "CaseID", caseId) && CSetIntegerValue(t, "NodeID", nodeId);
+        return m_tables.CAddNewRecord(t) && m_tables.CSetIntegerValue(t, "SolutionID", solutionId) &&
+               m_tables.CSetIntegerValue(t, "CaseID", caseId) && m_tables.CSetIntegerValue(t, "NodeID", nodeId);
     };
 
     COpenResultsTable* rows = open("PrMpsRows", {{"SolutionID", kLong, 0},
@@ -110,8 +110,9 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
     {
         const CMpsRow& r = *matrix.m_Rows[i];
         const CString type(r.m_cType == 'R' ? 'L' : r.m_cType);
-        if (!ids(rows) || !CSetIntegerValue(rows, "SequenceIDRow", i) || !CSetTextValue(rows, "Row", r.m_strName) ||
-            !CSetTextValue(rows, "Type", type) || !CUpdateRecord(rows))
+        if (!ids(rows) || !m_tables.CSetIntegerValue(rows, "SequenceIDRow", i) ||
+            !m_tables.CSetTextValue(rows, "Row", r.m_strName) || !m_tables.CSetTextValue(rows, "Type", type) ||
+            !m_tables.CUpdateRecord(rows))
             return false;
     }
 
@@ -131,10 +132,11 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
         for (int k = 0; k < c.m_Values.GetSize(); ++k)
         {
             const CMpsRowVal& v = *c.m_Values[k];
-            if (!ids(cols) || !CSetIntegerValue(cols, "SequenceIDCol", j) ||
-                !CSetIntegerValue(cols, "SequenceIDRow", k) || !CSetTextValue(cols, "Col", c.m_strName) ||
-                !CSetTextValue(cols, "Row", v.m_strName) || !CSetDoubleValue(cols, "Value", v.m_dValue) ||
-                !CUpdateRecord(cols))
+            if (!ids(cols) || !m_tables.CSetIntegerValue(cols, "SequenceIDCol", j) ||
+                !m_tables.CSetIntegerValue(cols, "SequenceIDRow", k) ||
+                !m_tables.CSetTextValue(cols, "Col", c.m_strName) ||
+                !m_tables.CSetTextValue(cols, "Row", v.m_strName) ||
+                !m_tables.CSetDoubleValue(cols, "Value", v.m_dValue) || !m_tables.CUpdateRecord(cols))
                 return false;
         }
     }
@@ -153,8 +155,9 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
         for (int k = 0; k < list->GetSize(); ++k)
         {
             const CMpsRowVal& v = *(*list)[k];
-            if (!ids(t) || !CSetIntegerValue(t, "SequenceIDRow", k) || !CSetTextValue(t, "Row", v.m_strName) ||
-                !CSetDoubleValue(t, "Value", v.m_dValue) || !CUpdateRecord(t))
+            if (!ids(t) || !m_tables.CSetIntegerValue(t, "SequenceIDRow", k) ||
+                !m_tables.CSetTextValue(t, "Row", v.m_strName) || !m_tables.CSetDoubleValue(t, "Value", v.m_dValue) ||
+                !m_tables.CUpdateRecord(t))
                 return false;
         }
     }
@@ -173,17 +176,18 @@ bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)
     {
         const CMpsBound& b = *matrix.m_Bounds[k];
         const char* text = MpsBoundTypeText(b.m_nType);
-        if (!ids(bounds) || !CSetIntegerValue(bounds, "SequenceIDCol", k) ||
-            !CSetTextValue(bounds, "Col", b.m_strColumn) || !CSetTextValue(bounds, "Type", text ? text : ""))
+        if (!ids(bounds) || !m_tables.CSetIntegerValue(bounds, "SequenceIDCol", k) ||
+            !m_tables.CSetTextValue(bounds, "Col", b.m_strColumn) ||
+            !m_tables.CSetTextValue(bounds, "Type", text ? text : ""))
             return false;
         const bool lower = b.m_nType == MPSBOUND_LO || b.m_nType == MPSBOUND_LI || b.m_nType == MPSBOUND_FX ||
                            b.m_nType == MPSBOUND_BV;
         const bool upper = b.m_nType == MPSBOUND_UP || b.m_nType == MPSBOUND_UI || b.m_nType == MPSBOUND_FX ||
                            b.m_nType == MPSBOUND_BV;
-        if (b.m_dValue != 1e30 && ((lower && !CSetDoubleValue(bounds, "Lower", b.m_dValue)) ||
-                                   (upper && !CSetDoubleValue(bounds, "Upper", b.m_dValue))))
+        if (b.m_dValue != 1e30 && ((lower && !m_tables.CSetDoubleValue(bounds, "Lower", b.m_dValue)) ||
+                                   (upper && !m_tables.CSetDoubleValue(bounds, "Upper", b.m_dValue))))
             return false;
-        if (!CUpdateRecord(bounds))
+        if (!m_tables.CUpdateRecord(bounds))
             return false;
     }
     return true;

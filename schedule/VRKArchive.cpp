@@ -97,7 +97,7 @@ int ReadCount(CArchive& ar, ULONGLONG nMinBytes)
 {
     int n = 0;
     ar >> n;
-    if (n < 0 || static_cast<ULONGLONG>(n) * nMinBytes > ar.GetBytesLeft())
+    if (n < 0 || !ar.CanRead(static_cast<ULONGLONG>(n) * nMinBytes))
         ar.ThrowError(CArchiveException::badIndex);
     return n;
 }

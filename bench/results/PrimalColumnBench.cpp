@@ -45,26 +45,26 @@ void BM_AccessLayer(benchmark::State& state)
         e.m_strBaseDirectory = CString(Folder().string().c_str());
         state.ResumeTiming();
 
-        COpenResultsTable* t = e.OpenTable("PrPrimalColumn", "BENCH");
+        COpenResultsTable* t = e.Tables().OpenTable("PrPrimalColumn", "BENCH");
         for (const CResultsColumnDef& c : FindResultsTable("PrPrimalColumn")->columns)
-            e.CDefineField(t, c.name, c.kind, c.size);
-        e.CEndDefineFields(t);
+            e.Tables().CDefineField(t, c.name, c.kind, c.size);
+        e.Tables().CEndDefineFields(t);
         for (long i = 0; i < kRows; ++i)
         {
-            e.CAddNewRecord(t);
-            e.CSetIntegerValue(t, "SolutionID", 1);
-            e.CSetIntegerValue(t, "CaseID", 1);
-            e.CSetIntegerValue(t, "PeriodID", 0);
-            e.CSetIntegerValue(t, "NodeID", 0);
-            e.CSetIntegerValue(t, "SequenceID", i);
-            e.CSetTextValue(t, "ColumnName", RowName(i));
-            e.CSetTextValue(t, "Status", "BS");
-            e.CSetDoubleValue(t, "Activity", i * 0.25);
-            e.CSetDoubleValue(t, "Cost", 1.5);
-            e.CSetDoubleValue(t, "LoBound", 0);
-            e.CSetDoubleValue(t, "HiBound", 1000);
-            e.CSetDoubleValue(t, "MarginalValue", -0.5);
-            e.CUpdateRecord(t);
+            e.Tables().CAddNewRecord(t);
+            e.Tables().CSetIntegerValue(t, "SolutionID", 1);
+            e.Tables().CSetIntegerValue(t, "CaseID", 1);
+            e.Tables().CSetIntegerValue(t, "PeriodID", 0);
+            e.Tables().CSetIntegerValue(t, "NodeID", 0);
+            e.Tables().CSetIntegerValue(t, "SequenceID", i);
+            e.Tables().CSetTextValue(t, "ColumnName", RowName(i));
+            e.Tables().CSetTextValue(t, "Status", "BS");
+            e.Tables().CSetDoubleValue(t, "Activity", i * 0.25);
+            e.Tables().CSetDoubleValue(t, "Cost", 1.5);
+            e.Tables().CSetDoubleValue(t, "LoBound", 0);
+            e.Tables().CSetDoubleValue(t, "HiBound", 1000);
+            e.Tables().CSetDoubleValue(t, "MarginalValue", -0.5);
+            e.Tables().CUpdateRecord(t);
         }
         e.CommitResults();
         e.CloseDatabases();

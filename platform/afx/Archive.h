@@ -54,6 +54,9 @@ public:
     // file, so that a reader can refuse a count its bytes cannot hold
     // before it allocates anything.
     ULONGLONG GetBytesLeft() const;
+    // Loading: whether nBytes more can be read; asks the file only when the
+    // buffer holds fewer.
+    bool CanRead(ULONGLONG nBytes) const { return nBytes <= m_nBufMax - m_nBufCur || nBytes <= GetBytesLeft(); }
     // Throws a CArchiveException of the cause naming the archive's file and
     // the current byte offset.
     [[noreturn]] void ThrowError(int cause) const { Throw(cause); }

@@ -13,25 +13,25 @@ CResultRow::CResultRow(const CRecordKeys& keys, const CString& strTable) : m_key
     if (!e)
         return;
     const CString model = e->MainModelName();
-    m_pTable = e->OpenTable(strTable, model);
-    m_bOk = m_pTable && e->CAddNewRecord(m_pTable);
+    m_pTable = e->Tables().OpenTable(strTable, model);
+    m_bOk = m_pTable && e->Tables().CAddNewRecord(m_pTable);
 }
 
 CResultRow& CResultRow::Long(const char* pszColumn, long value)
 {
-    m_bOk = m_bOk && m_keys.pExport->CSetIntegerValue(m_pTable, pszColumn, value);
+    m_bOk = m_bOk && m_keys.pExport->Tables().CSetIntegerValue(m_pTable, pszColumn, value);
     return *this;
 }
 
 CResultRow& CResultRow::Short(const char* pszColumn, int value)
 {
-    m_bOk = m_bOk && m_keys.pExport->CSetShortIntegerValue(m_pTable, pszColumn, static_cast<short>(value));
+    m_bOk = m_bOk && m_keys.pExport->Tables().CSetShortIntegerValue(m_pTable, pszColumn, static_cast<short>(value));
     return *this;
 }
 
 CResultRow& CResultRow::Double(const char* pszColumn, double value)
 {
-    m_bOk = m_bOk && m_keys.pExport->CSetDoubleValue(m_pTable, pszColumn, value);
+    m_bOk = m_bOk && m_keys.pExport->Tables().CSetDoubleValue(m_pTable, pszColumn, value);
     return *this;
 }
 
@@ -44,7 +44,7 @@ CResultRow& CResultRow::Finite(const char* pszColumn, double value)
 
 CResultRow& CResultRow::Text(const char* pszColumn, const CString& value, int nMax)
 {
-    m_bOk = m_bOk && m_keys.pExport->CSetTextValue(m_pTable, pszColumn, nMax > 0 ? value.Left(nMax) : value);
+    m_bOk = m_bOk && m_keys.pExport->Tables().CSetTextValue(m_pTable, pszColumn, nMax > 0 ? value.Left(nMax) : value);
     return *this;
 }
 
@@ -58,7 +58,7 @@ CResultRow& CResultRow::Keys(bool bPeriod)
 
 BOOL CResultRow::Store()
 {
-    return m_bOk && m_keys.pExport->CUpdateRecord(m_pTable);
+    return m_bOk && m_keys.pExport->Tables().CUpdateRecord(m_pTable);
 }
 
 BOOL CRecordLists::WriteAll(const CRecordKeys& keys) const

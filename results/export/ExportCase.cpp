@@ -51,12 +51,12 @@ bool CQuorDbExport::ResultsRequested() const
 
 BOOL CQuorDbExport::OpenCaseDatabase()
 {
-    if (OpenOrCreateDatabase(nullptr, FALSE))
+    if (m_tables.OpenOrCreateDatabase(nullptr, FALSE))
         return TRUE;
-    const CString why =
-        m_strLastError.IsEmpty()
-            ? "the results database " + GetOutputDatabasePath(nullptr, m_strBaseDirectory) + " cannot be opened"
-            : m_strLastError;
+    const CString why = m_strLastError.IsEmpty()
+                            ? "the results database " + m_tables.GetOutputDatabasePath(nullptr, m_strBaseDirectory) +
+                                  " cannot be opened"
+                            : m_strLastError;
     m_strLastError = "The results of the case could not be written: " + why;
     LogExport(m_strLastError + "\n");
     return FALSE;
@@ -123,11 +123,11 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
         struct stat st
         {
         };
-        const CString path = GetOutputDatabasePath(nullptr, m_strBaseDirectory);
+        const CString path = m_tables.GetOutputDatabasePath(nullptr, m_strBaseDirectory);
         if (m_strOutputConnection.IsEmpty() && !path.IsEmpty() && ::lstat(PathToUtf8(path).c_str(), &st) == 0 &&
             !OpenCaseDatabase())
             return FALSE;
-        PurgeOpenTablesForCase(nCaseNumber);
+        m_tables.PurgeOpenTablesForCase(nCaseNumber);
         if (!manager.FillSolution(m_pMainModel, bExplicitCase, bExplicitCase ? nFillCaseNumber : 1,
                                   bExplicitCase ? strCaseText : CString()))
         {
@@ -161,7 +161,7 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
                 return FALSE;
             }
         }
-        PurgeOrphanedSolutions();
+        m_tables.PurgeOrphanedSolutions();
         if (!CreateReportViews())
         {
             RollbackResults();
@@ -198,6 +198,6 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
     }
     if (!CommitResults())
         return FALSE;
-    m_bRecreate = false;
+    m_tables.m_bRecreate = false;
     return TRUE;
 }

@@ -168,7 +168,7 @@ const CReportView kReportViews[] = {
 
 BOOL CQuorDbExport::CreateReportViews()
 {
-    CResultsDatabaseFile* db = GetOpenDatabase();
+    CResultsDatabaseFile* db = m_tables.GetOpenDatabase();
     if (!db || !db->IsSqlite())
         return TRUE;
     CString current;

@@ -155,7 +155,7 @@ BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, co
 void CResultsCaseExport::EndRun(const CRunOutputContext&)
 {
     m_export.CloseDatabases();
-    m_export.m_bRecreate = true;
+    m_export.Tables().m_bRecreate = true;
 }
 
 // ---------------------------------------------------------------------------

@@ -16,21 +16,24 @@ BOOL CQuorDbExport::WriteTrancolTables(const std::vector<CTranColRow>& rows, con
     if (rows.empty() || (s.m_TRNCLXLS.GetValue() == 0 && s.m_TranColReportOn.GetValue() == 0))
         return TRUE;
     const CString model = MainModelName();
-    COpenResultsTable* basis = OpenTable("PrTrancolBasis", model);
+    COpenResultsTable* basis = m_tables.OpenTable("PrTrancolBasis", model);
     if (!basis)
         return FALSE;
-    if (AccessWanted() && !(CDefineLongIntegerField(basis, "SolutionID") && CDefineLongIntegerField(basis, "CaseID") &&
-                            CDefineLongIntegerField(basis, "SequenceID") && CDefineTextField(basis, "BasisName", 110) &&
-                            CDefineDoubleField(basis, "Cost") && CEndDefineFields(basis)))
+    if (m_tables.AccessWanted() &&
+        !(m_tables.CDefineLongIntegerField(basis, "SolutionID") && m_tables.CDefineLongIntegerField(basis, "CaseID") &&
+          m_tables.CDefineLongIntegerField(basis, "SequenceID") && m_tables.CDefineTextField(basis, "BasisName", 110) &&
+          m_tables.CDefineDoubleField(basis, "Cost") && m_tables.CEndDefineFields(basis)))
         return FALSE;
-    COpenResultsTable* nonBasis = OpenTable("PrTrancolNonBasis", model);
+    COpenResultsTable* nonBasis = m_tables.OpenTable("PrTrancolNonBasis", model);
     if (!nonBasis)
         return FALSE;
-    if (AccessWanted() &&
-        !(CDefineLongIntegerField(nonBasis, "SolutionID") && CDefineLongIntegerField(nonBasis, "CaseID") &&
-          CDefineLongIntegerField(nonBasis, "SequenceID") && CDefineLongIntegerField(nonBasis, "ColumnID") &&
-          CDefineTextField(nonBasis, "NonBasisName", 110) && CDefineDoubleField(nonBasis, "Value") &&
-          CEndDefineFields(nonBasis)))
+    if (m_tables.AccessWanted() &&
+        !(m_tables.CDefineLongIntegerField(nonBasis, "SolutionID") &&
+          m_tables.CDefineLongIntegerField(nonBasis, "CaseID") &&
+          m_tables.CDefineLongIntegerField(nonBasis, "SequenceID") &&
+          m_tables.CDefineLongIntegerField(nonBasis, "ColumnID") &&
+          m_tables.CDefineTextField(nonBasis, "NonBasisName", 110) && m_tables.CDefineDoubleField(nonBasis, "Value") &&
+          m_tables.CEndDefineFields(nonBasis)))
         return FALSE;
     const long caseId = m_nCase;
     for (size_t i = 1; i < columnNames.size(); ++i)
@@ -40,20 +43,22 @@ BOOL CQuorDbExport::WriteTrancolTables(const std::vector<CTranColRow>& rows, con
             if (i == 1)
             {
                 const double cost = row.values.empty() ? 1e30 : row.values[0];
-                if (!CAddNewRecord(basis) || !CSetIntegerValue(basis, "SolutionID", m_nRunSolutionId) ||
-                    !CSetIntegerValue(basis, "CaseID", caseId) ||
-                    !CSetIntegerValue(basis, "SequenceID", static_cast<long>(r)) ||
-                    !CSetTextValue(basis, "BasisName", row.name) ||
-                    (cost != 1e30 && !CSetDoubleValue(basis, "Cost", cost)) || !CUpdateRecord(basis))
+                if (!m_tables.CAddNewRecord(basis) ||
+                    !m_tables.CSetIntegerValue(basis, "SolutionID", m_nRunSolutionId) ||
+                    !m_tables.CSetIntegerValue(basis, "CaseID", caseId) ||
+                    !m_tables.CSetIntegerValue(basis, "SequenceID", static_cast<long>(r)) ||
+                    !m_tables.CSetTextValue(basis, "BasisName", row.name) ||
+                    (cost != 1e30 && !m_tables.CSetDoubleValue(basis, "Cost", cost)) || !m_tables.CUpdateRecord(basis))
                     return FALSE;
             }
-            if (!CAddNewRecord(nonBasis) || !CSetIntegerValue(nonBasis, "SolutionID", m_nRunSolutionId) ||
-                !CSetIntegerValue(nonBasis, "CaseID", caseId) ||
-                !CSetIntegerValue(nonBasis, "SequenceID", static_cast<long>(r)) ||
-                !CSetIntegerValue(nonBasis, "ColumnID", static_cast<long>(i)) ||
-                !CSetTextValue(nonBasis, "NonBasisName", columnNames[i]) ||
-                (row.values.size() > i && !CSetDoubleValue(nonBasis, "Value", row.values[i])) ||
-                !CUpdateRecord(nonBasis))
+            if (!m_tables.CAddNewRecord(nonBasis) ||
+                !m_tables.CSetIntegerValue(nonBasis, "SolutionID", m_nRunSolutionId) ||
+                !m_tables.CSetIntegerValue(nonBasis, "CaseID", caseId) ||
+                !m_tables.CSetIntegerValue(nonBasis, "SequenceID", static_cast<long>(r)) ||
+                !m_tables.CSetIntegerValue(nonBasis, "ColumnID", static_cast<long>(i)) ||
+                !m_tables.CSetTextValue(nonBasis, "NonBasisName", columnNames[i]) ||
+                (row.values.size() > i && !m_tables.CSetDoubleValue(nonBasis, "Value", row.values[i])) ||
+                !m_tables.CUpdateRecord(nonBasis))
                 return FALSE;
         }
     return TRUE;
@@ -155,20 +160,20 @@ COpenResultsTable* CQuorDbExport::OpenRangeTable(const char* pszTable, std::init
                                                  int& nReady)
 {
     nReady = 0;
-    COpenResultsTable* t = OpenTable(pszTable, MainModelName());
+    COpenResultsTable* t = m_tables.OpenTable(pszTable, MainModelName());
     if (!t)
         return nullptr;
-    if (!AccessWanted())
+    if (!m_tables.AccessWanted())
     {
         nReady = 1;
         return t;
     }
-    BOOL ok = CDefineLongIntegerField(t, "SolutionID") && CDefineLongIntegerField(t, "CaseID") &&
-              CDefineLongIntegerField(t, "SequenceID") && CDefineTextField(t, "Name", 110);
+    BOOL ok = m_tables.CDefineLongIntegerField(t, "SolutionID") && m_tables.CDefineLongIntegerField(t, "CaseID") &&
+              m_tables.CDefineLongIntegerField(t, "SequenceID") && m_tables.CDefineTextField(t, "Name", 110);
     for (const char* c : values)
-        ok = ok && CDefineDoubleField(t, c);
+        ok = ok && m_tables.CDefineDoubleField(t, c);
     // A failure to end the definition is shown only after an earlier error.
-    if (ok && CEndDefineFields(t, m_nErrorFlag))
+    if (ok && m_tables.CEndDefineFields(t, m_tables.m_nErrorFlag))
         nReady = 1;
     return t;
 }

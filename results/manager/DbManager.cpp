@@ -642,8 +642,8 @@ BOOL CDbManager::WriteSolution(bool bFirstCase)
             t.WriteTable();
         WriteSettingDefaults(e, m_pModel ? m_pModel->m_defaultSettings : GetDefaultModelSettings());
     }
-    if (e.GetOpenDatabase())
-        e.DeleteTableForRewrite("PrKpi");
+    if (e.Tables().GetOpenDatabase())
+        e.Tables().DeleteTableForRewrite("PrKpi");
     const BOOL ok = m_pSolution->WriteToDatabase(bFirstCase, e.m_bScenarioBatch);
     m_dWriteEnd = Now();
     return ok;

@@ -146,7 +146,7 @@ CString CDbModel::MakeDescription() const
 
 BOOL CDbModel::WriteErrorMessages(long nSolutionId, long nCaseId)
 {
-    if (!m_pExport || !m_pExport->OpenTable("PrErrorMessage", m_pExport->MainModelName()))
+    if (!m_pExport || !m_pExport->Tables().OpenTable("PrErrorMessage", m_pExport->MainModelName()))
         return FALSE;
     const auto& messages = m_pExport->m_engineMessages;
     for (size_t i = 0; i < messages.size(); ++i)
@@ -183,7 +183,7 @@ CDbStream* MaterialStream(const CDbModel& model, const CString& strMaterial)
 
 BOOL CDbModel::WriteReceipts(long nSolutionId, long nCaseId)
 {
-    if (!m_pExport || !m_pExport->OpenTable("PrReceive", m_pExport->MainModelName()))
+    if (!m_pExport || !m_pExport->Tables().OpenTable("PrReceive", m_pExport->MainModelName()))
         return FALSE;
     for (const RawReceipt& r : m_receipts)
     {
@@ -202,7 +202,7 @@ BOOL CDbModel::WriteReceipts(long nSolutionId, long nCaseId)
 
 BOOL CDbModel::WriteShipments(long nSolutionId, long nCaseId)
 {
-    if (!m_pExport || !m_pExport->OpenTable("PrShip", m_pExport->MainModelName()))
+    if (!m_pExport || !m_pExport->Tables().OpenTable("PrShip", m_pExport->MainModelName()))
         return FALSE;
     for (const RawShipment& r : m_shipments)
     {

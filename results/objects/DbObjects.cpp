@@ -41,45 +41,45 @@ COpenResultsTable* CDbObject::StartRow(const char* pszTable)
 {
     if (!m_pExport)
         return nullptr;
-    COpenResultsTable* t = m_pExport->OpenTable(pszTable, m_pExport->MainModelName());
-    if (!t || !m_pExport->CAddNewRecord(t))
+    COpenResultsTable* t = m_pExport->Tables().OpenTable(pszTable, m_pExport->MainModelName());
+    if (!t || !m_pExport->Tables().CAddNewRecord(t))
         return nullptr;
     return t;
 }
 
 BOOL CDbObject::SetLong(COpenResultsTable* t, const char* col, long v)
 {
-    return m_pExport->CSetIntegerValue(t, col, v);
+    return m_pExport->Tables().CSetIntegerValue(t, col, v);
 }
 
 BOOL CDbObject::SetShort(COpenResultsTable* t, const char* col, int v)
 {
-    return m_pExport->CSetShortIntegerValue(t, col, static_cast<short>(v));
+    return m_pExport->Tables().CSetShortIntegerValue(t, col, static_cast<short>(v));
 }
 
 BOOL CDbObject::SetDouble(COpenResultsTable* t, const char* col, double v)
 {
-    return m_pExport->CSetDoubleValue(t, col, v);
+    return m_pExport->Tables().CSetDoubleValue(t, col, v);
 }
 
 BOOL CDbObject::SetFinite(COpenResultsTable* t, const char* col, double v)
 {
-    return IsUnsetResultValue(v) ? TRUE : m_pExport->CSetDoubleValue(t, col, v);
+    return IsUnsetResultValue(v) ? TRUE : m_pExport->Tables().CSetDoubleValue(t, col, v);
 }
 
 BOOL CDbObject::SetText(COpenResultsTable* t, const char* col, const CString& v, int nMax)
 {
-    return m_pExport->CSetTextValue(t, col, nMax > 0 ? v.Left(nMax) : v);
+    return m_pExport->Tables().CSetTextValue(t, col, nMax > 0 ? v.Left(nMax) : v);
 }
 
 BOOL CDbObject::SetDate(COpenResultsTable* t, const char* col, double oleDate)
 {
-    return m_pExport->CSetDateTimeValue(t, col, oleDate);
+    return m_pExport->Tables().CSetDateTimeValue(t, col, oleDate);
 }
 
 BOOL CDbObject::Store(COpenResultsTable* t)
 {
-    return m_pExport->CUpdateRecord(t);
+    return m_pExport->Tables().CUpdateRecord(t);
 }
 
 // ---------------------------------------------------------------------------
@@ -134,8 +134,8 @@ CDbPrimal* CDbPrimalPeriod::FindColumn(const CString& strName) const
 BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
 {
     const CString model = m_pExport->MainModelName();
-    COpenResultsTable* rows = m_pExport->OpenTable("PrPrimalRow", model);
-    COpenResultsTable* cols = m_pExport->OpenTable("PrPrimalColumn", model);
+    COpenResultsTable* rows = m_pExport->Tables().OpenTable("PrPrimalRow", model);
+    COpenResultsTable* cols = m_pExport->Tables().OpenTable("PrPrimalColumn", model);
     if (!rows || !cols)
         return FALSE;
     const CDbNode* node = dbCase.FindNode(m_strName);
@@ -157,7 +157,7 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                 maxAll = std::max(maxAll, std::fabs(r->m_values[4]));
                 maxRow = std::max(maxRow, std::fabs(r->m_values[4]));
             }
-            if (!m_pExport->CAddNewRecord(rows) || !SetLong(rows, "SolutionID", nSolutionId) ||
+            if (!m_pExport->Tables().CAddNewRecord(rows) || !SetLong(rows, "SolutionID", nSolutionId) ||
                 !SetLong(rows, "CaseID", dbCase.m_nId) || !SetLong(rows, "PeriodID", periodId) ||
                 !SetLong(rows, "NodeID", nodeId) || !SetLong(rows, "SequenceID", r->m_nSequence) ||
                 !SetText(rows, "RowName", r->m_strReportedName, 128) || !SetText(rows, "Status", r->m_strStatus) ||
@@ -178,7 +178,7 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                 maxAll = std::max(maxAll, std::fabs(c->m_values[4]));
                 maxColumn = std::max(maxColumn, std::fabs(c->m_values[4]));
             }
-            if (!m_pExport->CAddNewRecord(cols) || !SetLong(cols, "SolutionID", nSolutionId) ||
+            if (!m_pExport->Tables().CAddNewRecord(cols) || !SetLong(cols, "SolutionID", nSolutionId) ||
                 !SetLong(cols, "CaseID", dbCase.m_nId) || !SetLong(cols, "PeriodID", periodId) ||
                 !SetLong(cols, "NodeID", nodeId) || !SetLong(cols, "SequenceID", c->m_nSequence) ||
                 !SetText(cols, "ColumnName", c->m_strReportedName, 128) || !SetText(cols, "Status", c->m_strStatus) ||
@@ -560,7 +560,7 @@ void CDbCase::CreateEcoSums(long nModelId)
 
 BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionId, long nModelId)
 {
-    if (!m_pExport->OpenTable("PrSetting", m_pExport->MainModelName()))
+    if (!m_pExport->Tables().OpenTable("PrSetting", m_pExport->MainModelName()))
         return FALSE;
     int i = 0;
     for (POSITION pos = settings.m_list.GetHeadPosition(); pos; ++i)
@@ -608,7 +608,7 @@ BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionI
 
 BOOL CDbCase::WriteMultiStartSolutions(const std::vector<double>& values, long nSolutionId, long nNodeId)
 {
-    if (!m_pExport->OpenTable("PrMSSolutions", m_pExport->MainModelName()))
+    if (!m_pExport->Tables().OpenTable("PrMSSolutions", m_pExport->MainModelName()))
         return FALSE;
     for (size_t i = 0; i < values.size(); ++i)
     {
@@ -651,8 +651,8 @@ BOOL CDbCaseSet::Write(long nSolutionId)
     COpenResultsTable* t = StartRow("PrCaseSet");
     return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", m_nCaseId) &&
            SetText(t, "Description", m_strDescription, 72) &&
-           m_pExport->CSetMemoValue(t, "SelFormula", m_strSelFormula) &&
-           m_pExport->CSetMemoValue(t, "SelModifiedFormula", m_strSelModifiedFormula) &&
+           m_pExport->Tables().CSetMemoValue(t, "SelFormula", m_strSelFormula) &&
+           m_pExport->Tables().CSetMemoValue(t, "SelModifiedFormula", m_strSelModifiedFormula) &&
            SetShort(t, "SetParentCase", static_cast<short>(m_nSetParentCase)) &&
            SetShort(t, "Truncated", m_bTruncated) && Store(t);
 }
@@ -711,25 +711,27 @@ BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
     if (bFirstCase && !bScenarioBatch && access)
     {
         // PrSolutionID holds exactly the run's solution id: dropped and made anew.
-        e.DeleteTable("PrSolutionID");
-        COpenResultsTable* t = e.OpenTable("PrSolutionID", model);
-        if (t && e.CDefineLongIntegerField(t, "SolutionID") && e.CEndDefineFields(t) && e.CAddNewRecord(t) &&
-            e.CSetIntegerValue(t, "SolutionID", m_nId))
-            e.CUpdateRecord(t);
+        e.Tables().DeleteTable("PrSolutionID");
+        COpenResultsTable* t = e.Tables().OpenTable("PrSolutionID", model);
+        if (t && e.Tables().CDefineLongIntegerField(t, "SolutionID") && e.Tables().CEndDefineFields(t) &&
+            e.Tables().CAddNewRecord(t) && e.Tables().CSetIntegerValue(t, "SolutionID", m_nId))
+            e.Tables().CUpdateRecord(t);
     }
 
     if (e.m_bWriteSolutionRow)
     {
-        COpenResultsTable* t = e.OpenTable("PrSolution", model);
+        COpenResultsTable* t = e.Tables().OpenTable("PrSolution", model);
         if (!t)
             return FALSE;
-        if (access && !(e.CDefineLongIntegerField(t, "SolutionID") && e.CDefineTextField(t, "SystemVersion", 20) &&
-                        e.CDefineDateField(t, "DateTime") && e.CDefineTextField(t, "Description", 50) &&
-                        e.CDefineLongIntegerField(t, "ModelID") && e.CDefineTextField(t, "CompanyName", 50) &&
-                        e.CDefineTextField(t, "UserName", 255, FALSE) &&
-                        e.CDefineTextField(t, "MachineName", 255, FALSE) && e.CEndDefineFields(t)))
+        if (access &&
+            !(e.Tables().CDefineLongIntegerField(t, "SolutionID") &&
+              e.Tables().CDefineTextField(t, "SystemVersion", 20) && e.Tables().CDefineDateField(t, "DateTime") &&
+              e.Tables().CDefineTextField(t, "Description", 50) && e.Tables().CDefineLongIntegerField(t, "ModelID") &&
+              e.Tables().CDefineTextField(t, "CompanyName", 50) &&
+              e.Tables().CDefineTextField(t, "UserName", 255, FALSE) &&
+              e.Tables().CDefineTextField(t, "MachineName", 255, FALSE) && e.Tables().CEndDefineFields(t)))
             return FALSE;
-        if (!e.CAddNewRecord(t) || !SetLong(t, "SolutionID", m_nId) ||
+        if (!e.Tables().CAddNewRecord(t) || !SetLong(t, "SolutionID", m_nId) ||
             !SetText(t, "SystemVersion", m_strSystemVersion) || !SetDate(t, "DateTime", m_dRunStart) ||
             !SetText(t, "Description", m_strDescription) || !SetLong(t, "ModelID", m_nModelId) ||
             !SetText(t, "CompanyName", m_strCompanyName) || !SetText(t, "UserName", m_strUserName) ||

@@ -96,14 +96,14 @@ COpenResultsTable* CDbExportTableWriter::Resolve(ResultTableHandle handle)
     CQuorDbExport* e = Export();
     if (it == m_handles.end() || !e)
         return nullptr;
-    return e->IsTableOpen(it->second.table, it->second.name) ? it->second.table : nullptr;
+    return e->Tables().IsTableOpen(it->second.table, it->second.name) ? it->second.table : nullptr;
 }
 
 void CDbExportTableWriter::ForgetClosedHandles()
 {
     CQuorDbExport* e = Export();
     for (auto it = m_handles.begin(); it != m_handles.end();)
-        if (!e || !e->IsTableOpen(it->second.table, it->second.name))
+        if (!e || !e->Tables().IsTableOpen(it->second.table, it->second.name))
             it = m_handles.erase(it);
         else
             ++it;
@@ -121,7 +121,7 @@ ResultTableHandle CDbExportTableWriter::OpenTable(const CString& table, const CS
     if (!m_pExport)
         RefreshExportContext(*e);
     int wasOpen = 0;
-    COpenResultsTable* open = e->OpenTable(table, model, openMode != 0, wasOpen);
+    COpenResultsTable* open = e->Tables().OpenTable(table, model, openMode != 0, wasOpen);
     if (!open)
     {
         e->LogExport("Failed to open table: " + table + "\n");
@@ -147,25 +147,25 @@ BOOL CDbExportTableWriter::DefineField(ResultTableHandle table, const CString& f
     COpenResultsTable* t = Resolve(table);
     if (!t)
         return TRUE; // a null handle declares nothing
-    return Export()->CDefineField(t, field, ColumnKind(kind), size, reportFailure);
+    return Export()->Tables().CDefineField(t, field, ColumnKind(kind), size, reportFailure);
 }
 
 BOOL CDbExportTableWriter::EndDefineFields(ResultTableHandle table, BOOL reportFailure)
 {
     COpenResultsTable* t = Resolve(table);
-    return t ? Export()->CEndDefineFields(t, reportFailure) : TRUE;
+    return t ? Export()->Tables().CEndDefineFields(t, reportFailure) : TRUE;
 }
 
 BOOL CDbExportTableWriter::AddNewRecord(ResultTableHandle table)
 {
     COpenResultsTable* t = Resolve(table);
-    return t ? Export()->CAddNewRecord(t) : FALSE;
+    return t ? Export()->Tables().CAddNewRecord(t) : FALSE;
 }
 
 BOOL CDbExportTableWriter::EditRecord(ResultTableHandle table)
 {
     COpenResultsTable* t = Resolve(table);
-    return t ? Export()->CEditRecord(t) : FALSE;
+    return t ? Export()->Tables().CEditRecord(t) : FALSE;
 }
 
 BOOL CDbExportTableWriter::SetText(ResultTableHandle table, const CString& field, const CString& text)
@@ -175,37 +175,37 @@ BOOL CDbExportTableWriter::SetText(ResultTableHandle table, const CString& field
     if (value.IsEmpty())
         return TRUE; // an empty text leaves the field null, whatever the handle
     COpenResultsTable* t = Resolve(table);
-    return t ? Export()->CSetTextValue(t, field, value) : FALSE;
+    return t ? Export()->Tables().CSetTextValue(t, field, value) : FALSE;
 }
 
 BOOL CDbExportTableWriter::SetInteger(ResultTableHandle table, const CString& field, long value)
 {
     COpenResultsTable* t = Resolve(table);
-    return t ? Export()->CSetIntegerValue(t, field, value) : FALSE;
+    return t ? Export()->Tables().CSetIntegerValue(t, field, value) : FALSE;
 }
 
 BOOL CDbExportTableWriter::SetShortInteger(ResultTableHandle table, const CString& field, int value)
 {
     COpenResultsTable* t = Resolve(table);
-    return t ? Export()->CSetShortIntegerValue(t, field, static_cast<short>(value)) : FALSE;
+    return t ? Export()->Tables().CSetShortIntegerValue(t, field, static_cast<short>(value)) : FALSE;
 }
 
 BOOL CDbExportTableWriter::SetDouble(ResultTableHandle table, const CString& field, double value)
 {
     COpenResultsTable* t = Resolve(table);
-    return t ? Export()->CSetDoubleValue(t, field, value) : FALSE;
+    return t ? Export()->Tables().CSetDoubleValue(t, field, value) : FALSE;
 }
 
 BOOL CDbExportTableWriter::SetDateTime(ResultTableHandle table, const CString& field, double oleDate)
 {
     COpenResultsTable* t = Resolve(table);
-    return t ? Export()->CSetDateTimeValue(t, field, oleDate) : FALSE;
+    return t ? Export()->Tables().CSetDateTimeValue(t, field, oleDate) : FALSE;
 }
 
 BOOL CDbExportTableWriter::UpdateRecord(ResultTableHandle table)
 {
     COpenResultsTable* t = Resolve(table);
-    return t ? Export()->CUpdateRecord(t) : FALSE;
+    return t ? Export()->Tables().CUpdateRecord(t) : FALSE;
 }
 
 int CDbExportTableWriter::GetHandleField(ResultTableHandle table)

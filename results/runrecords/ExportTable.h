@@ -21,7 +21,7 @@ public:
     };
 
     CExportTable(CQuorDbExport& e, const CString& strTable, const CString& strModel)
-        : m_export(e), m_pTable(e.OpenTable(strTable, strModel))
+        : m_export(e), m_pTable(e.Tables().OpenTable(strTable, strModel))
     {
     }
     bool IsOpen() const { return m_pTable != nullptr; }
@@ -29,7 +29,7 @@ public:
 
     bool Define(const Field& f, BOOL bReport = TRUE)
     {
-        return m_export.CDefineField(m_pTable, f.name, f.kind, f.size, bReport) != FALSE;
+        return m_export.Tables().CDefineField(m_pTable, f.name, f.kind, f.size, bReport) != FALSE;
     }
     // Declares the columns in order and ends the declaration.
     bool Declare(std::initializer_list<Field> fields)
@@ -41,24 +41,30 @@ public:
                 return false;
         return End();
     }
-    bool End(BOOL bReport = TRUE) { return m_export.CEndDefineFields(m_pTable, bReport) != FALSE; }
-    bool Add() { return m_export.CAddNewRecord(m_pTable) != FALSE; }
-    bool Edit() { return m_export.CEditRecord(m_pTable) != FALSE; }
+    bool End(BOOL bReport = TRUE) { return m_export.Tables().CEndDefineFields(m_pTable, bReport) != FALSE; }
+    bool Add() { return m_export.Tables().CAddNewRecord(m_pTable) != FALSE; }
+    bool Edit() { return m_export.Tables().CEditRecord(m_pTable) != FALSE; }
     bool Text(const char* field, const CString& value)
     {
-        return m_export.CSetTextValue(m_pTable, field, value) != FALSE;
+        return m_export.Tables().CSetTextValue(m_pTable, field, value) != FALSE;
     }
     bool Short(const char* field, int value)
     {
-        return m_export.CSetShortIntegerValue(m_pTable, field, static_cast<short>(value)) != FALSE;
+        return m_export.Tables().CSetShortIntegerValue(m_pTable, field, static_cast<short>(value)) != FALSE;
     }
-    bool Long(const char* field, long value) { return m_export.CSetIntegerValue(m_pTable, field, value) != FALSE; }
-    bool Double(const char* field, double value) { return m_export.CSetDoubleValue(m_pTable, field, value) != FALSE; }
+    bool Long(const char* field, long value)
+    {
+        return m_export.Tables().CSetIntegerValue(m_pTable, field, value) != FALSE;
+    }
+    bool Double(const char* field, double value)
+    {
+        return m_export.Tables().CSetDoubleValue(m_pTable, field, value) != FALSE;
+    }
     bool Date(const char* field, double oleDate)
     {
-        return m_export.CSetDateTimeValue(m_pTable, field, oleDate) != FALSE;
+        return m_export.Tables().CSetDateTimeValue(m_pTable, field, oleDate) != FALSE;
     }
-    bool Update() { return m_export.CUpdateRecord(m_pTable) != FALSE; }
+    bool Update() { return m_export.Tables().CUpdateRecord(m_pTable) != FALSE; }
 
 private:
     CQuorDbExport& m_export;

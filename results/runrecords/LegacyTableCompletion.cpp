@@ -75,11 +75,11 @@ bool ResultsGoToDatabase(const CQUOR32App& app)
 // The model's results database, opened when its file exists; null otherwise.
 CResultsDatabaseFile* OpenExisting(CQuorDbExport& e, CQuorModelFile* pModel)
 {
-    if (CResultsDatabaseFile* db = e.GetOpenDatabase(pModel))
+    if (CResultsDatabaseFile* db = e.Tables().GetOpenDatabase(pModel))
         return db;
-    if (!IsFilePath(e.GetOutputDatabasePath(pModel, e.m_strBaseDirectory)))
+    if (!IsFilePath(e.Tables().GetOutputDatabasePath(pModel, e.m_strBaseDirectory)))
         return nullptr;
-    return e.OpenOrCreateDatabase(pModel, FALSE);
+    return e.Tables().OpenOrCreateDatabase(pModel, FALSE);
 }
 
 // Runs one statement of the completion; a failure is reported and answers FALSE.
@@ -114,7 +114,7 @@ BOOL CreateLegacyTableIndexes(CQUOR32App& app, CQuorModelFile* pModel)
         return FALSE;
     RefreshExportContext(*e);
     // The open tables are stored and let go first, so the definitions can change.
-    CResultsDatabaseFile* db = e->GetOpenDatabase(pModel);
+    CResultsDatabaseFile* db = e->Tables().GetOpenDatabase(pModel);
     if (db)
     {
         CString error;
@@ -208,7 +208,7 @@ BOOL CompleteLegacyTables(CQUOR32App& app, CQuorModelFile* pModel)
     CResultsDatabaseFile* db = OpenExisting(*e, pModel);
     if (!db)
         return TRUE;
-    auto q = [&](const char* column) { return db->Quote(e->MakeFieldName(column)); };
+    auto q = [&](const char* column) { return db->Quote(e->Tables().MakeFieldName(column)); };
     if (pModel->IsGlobalModel())
     {
         // The global rows (no MODELID) add their price to, and give their

@@ -210,7 +210,7 @@ BOOL WriteQrFilterTable(CQuorDbExport& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model))
         return TRUE;
-    e.DeleteTable("QRFILTER", &model);
+    e.Tables().DeleteTable("QRFILTER", &model);
     CExportTable t(e, "QRFILTER", model.m_strModelName);
     if (!t.Declare({{"RUNID", kColText, 4}, {"QUORRWOK", kColShort, 0}, {"RWGRPON", kColShort, 0}}))
         return FALSE;
@@ -225,7 +225,7 @@ BOOL CreateQrVtwSortTable(CQuorDbExport& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model))
         return TRUE;
-    e.DeleteTable("QRVTWSRT", &model);
+    e.Tables().DeleteTable("QRVTWSRT", &model);
     CExportTable t(e, "QRVTWSRT", model.m_strModelName);
     return t.Declare({{"STRMID", kColText, 3}, {"VTWSORT", kColDouble, 0}});
 }

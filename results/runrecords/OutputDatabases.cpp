@@ -31,7 +31,7 @@ const char kCompactCopyName[] = "Temp_xyz.mdb";
 CQuorDbExport* OpenForDrop(CQUOR32App& app, CQuorModelFile* pModel)
 {
     CQuorDbExport* e = GetPreparedExport();
-    if (e && e->OpenOrCreateDatabase(pModel, FALSE))
+    if (e && e->Tables().OpenOrCreateDatabase(pModel, FALSE))
         return e;
     CloseOutputFiles(app);
     ShowWarning("The results database could not be opened." +
@@ -42,13 +42,13 @@ CQuorDbExport* OpenForDrop(CQUOR32App& app, CQuorModelFile* pModel)
 void DeleteTables(CQuorDbExport& e, CQuorModelFile* pModel, const char* const* names, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
-        e.DeleteTable(names[i], pModel);
+        e.Tables().DeleteTable(names[i], pModel);
 }
 
 void DeleteTables(CQuorDbExport& e, CQuorModelFile* pModel, const CStringArray& names)
 {
     for (int i = 0; i < names.GetSize(); ++i)
-        e.DeleteTable(names[i], pModel);
+        e.Tables().DeleteTable(names[i], pModel);
 }
 
 } // namespace
@@ -113,7 +113,7 @@ BOOL DropScheduleTables(CQUOR32App& app, CQuorModelFile* pModel)
 BOOL RenameOutputTable(CQUOR32App& app, CQuorModelFile* pModel, const CString& strOldName, const CString& strNewName)
 {
     CQuorDbExport* e = GetPreparedExport();
-    CResultsDatabaseFile* db = e ? e->OpenOrCreateDatabase(pModel, FALSE) : nullptr;
+    CResultsDatabaseFile* db = e ? e->Tables().OpenOrCreateDatabase(pModel, FALSE) : nullptr;
     if (!db)
         return TRUE;
     try
@@ -147,7 +147,7 @@ BOOL CloseOutputFiles(CQUOR32App& app)
 {
     CQuorDbExport* e = GetApplicationExport();
     if (e)
-        e->m_bRecreate = true;
+        e->Tables().m_bRecreate = true;
     app.m_columnNameIndex.reset();
     app.m_elementIndex.reset();
     GetProgramOptions().WriteSolvingModelFlag(false);
@@ -181,7 +181,7 @@ BOOL CompactOutputDatabase(CQUOR32App& app)
     if (app.m_bIdle)
         return TRUE; // a stopped run, or a call outside a run
     CQuorDbExport* e = GetPreparedExport();
-    CResultsDatabaseFile* db = e ? e->OpenOrCreateDatabase(nullptr, FALSE) : nullptr;
+    CResultsDatabaseFile* db = e ? e->Tables().OpenOrCreateDatabase(nullptr, FALSE) : nullptr;
     if (!db)
     {
         CloseOutputFiles(app);

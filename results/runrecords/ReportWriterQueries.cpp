@@ -417,7 +417,7 @@ BOOL CreateReportWriterQueries(CQuorDbExport& e, CQuorModelFile& model)
     const CModelSettingValues& s = model.m_settings;
     if (!s.IsAccessOutput() && s.m_CreateAccessDbAlso.GetValue() == 0)
         return TRUE;
-    CResultsDatabaseFile* db = e.OpenOrCreateDatabase(&model, FALSE);
+    CResultsDatabaseFile* db = e.Tables().OpenOrCreateDatabase(&model, FALSE);
     if (!db)
         return FALSE;
     if (!db->IsSqlite())

@@ -262,21 +262,21 @@ CString ReadLastRunId(CQUOR32App& app)
         return CString();
     CQuorDbExport* e = GetPreparedExport();
     // A run-log database that does not exist yet is not made for a look-up.
-    if (!e || !IsFilePath(e->GetLogDatabasePath()))
+    if (!e || !IsFilePath(e->Tables().GetLogDatabasePath()))
         return CString();
     // A connection of its own, closed when the look-up ends; the export's stay as they are.
     CResultsDatabaseFile db;
     CString error;
-    if (!db.OpenFile(e->GetLogDatabasePath(), error))
+    if (!db.OpenFile(e->Tables().GetLogDatabasePath(), error))
         return CString();
     CString runId;
     try
     {
         if (db.TableExists("QRLOG11"))
         {
-            auto st = db.Connection().GetBackend().Prepare("SELECT " + db.Quote(e->MakeFieldName("RUNID")) + " FROM " +
-                                                           db.Quote("QRLOG11") + " WHERE " +
-                                                           db.Quote(e->MakeFieldName("MODEL")) + " = ?");
+            auto st = db.Connection().GetBackend().Prepare("SELECT " + db.Quote(e->Tables().MakeFieldName("RUNID")) +
+                                                           " FROM " + db.Quote("QRLOG11") + " WHERE " +
+                                                           db.Quote(e->Tables().MakeFieldName("MODEL")) + " = ?");
             st->Execute({CDbValue(app.m_model->m_strModelName)});
             std::vector<CDbValue> row;
             while (st->Fetch(row))

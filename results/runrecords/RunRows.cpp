@@ -13,9 +13,9 @@ BOOL ReadRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString* pRunId, c
               const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows)
 {
     rows.clear();
-    if (!IsFilePath(e.GetOutputDatabasePath(pModel, e.m_strBaseDirectory)))
+    if (!IsFilePath(e.Tables().GetOutputDatabasePath(pModel, e.m_strBaseDirectory)))
         return FALSE;
-    CResultsDatabaseFile* db = e.OpenOrCreateDatabase(pModel, FALSE);
+    CResultsDatabaseFile* db = e.Tables().OpenOrCreateDatabase(pModel, FALSE);
     if (!db)
         return FALSE;
     try
@@ -24,10 +24,10 @@ BOOL ReadRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString* pRunId, c
             return FALSE;
         CString list;
         for (const char* c : columns)
-            list += (list.IsEmpty() ? "" : ", ") + db->Quote(e.MakeFieldName(c));
+            list += (list.IsEmpty() ? "" : ", ") + db->Quote(e.Tables().MakeFieldName(c));
         CString sql = "SELECT " + list + " FROM " + db->Quote(strTable);
         if (pRunId)
-            sql += " WHERE " + db->Quote(e.MakeFieldName("RUNID")) + " = ?";
+            sql += " WHERE " + db->Quote(e.Tables().MakeFieldName("RUNID")) + " = ?";
         auto st = db->Connection().GetBackend().Prepare(sql);
         st->Execute(pRunId ? std::vector<CDbValue>{CDbValue(*pRunId)} : std::vector<CDbValue>{});
         std::vector<CDbValue> row;

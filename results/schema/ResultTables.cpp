@@ -45,11 +45,11 @@ namespace
 
 COpenResultsTable* OpenDeclared(CQuorDbExport& e, const CResultsTableDef& def)
 {
-    COpenResultsTable* t = e.OpenTable(def.name, e.MainModelName());
+    COpenResultsTable* t = e.Tables().OpenTable(def.name, e.MainModelName());
     BOOL ok = t != nullptr;
     for (size_t i = 0; ok && i < def.columns.size(); ++i)
-        ok = e.CDefineField(t, def.columns[i].name, def.columns[i].kind, def.columns[i].size, TRUE);
-    return ok && e.CEndDefineFields(t, TRUE) ? t : nullptr;
+        ok = e.Tables().CDefineField(t, def.columns[i].name, def.columns[i].kind, def.columns[i].size, TRUE);
+    return ok && e.Tables().CEndDefineFields(t, TRUE) ? t : nullptr;
 }
 
 } // namespace
@@ -257,21 +257,22 @@ BOOL CDbDatabaseVersion::WriteTable()
 {
     CQuorDbExport& e = *m_pExport;
     // Written whole each time, so the table holds exactly its rows.
-    e.DeleteTable("PrDatabaseVersion");
-    COpenResultsTable* t = e.OpenTable("PrDatabaseVersion", e.MainModelName());
+    e.Tables().DeleteTable("PrDatabaseVersion");
+    COpenResultsTable* t = e.Tables().OpenTable("PrDatabaseVersion", e.MainModelName());
     if (!t)
         return FALSE;
     if (!AccessWanted(e.Settings()))
         return TRUE;
-    if (!e.CDefineTextField(t, "Version", 20) || !e.CDefineTextField(t, "Build", 10) ||
-        !e.CDefineTextField(t, "CompatibleWith", 50) || !e.CDefineTextField(t, "Note", 100) ||
-        !e.CDefineDateField(t, "DateCreated") || !e.CEndDefineFields(t))
+    if (!e.Tables().CDefineTextField(t, "Version", 20) || !e.Tables().CDefineTextField(t, "Build", 10) ||
+        !e.Tables().CDefineTextField(t, "CompatibleWith", 50) || !e.Tables().CDefineTextField(t, "Note", 100) ||
+        !e.Tables().CDefineDateField(t, "DateCreated") || !e.Tables().CEndDefineFields(t))
         return FALSE;
     for (const CDbDatabaseVersionRecord& r : m_records)
-        if (!e.CAddNewRecord(t) || !e.CSetTextValue(t, "Version", r.m_strVersion) ||
-            !e.CSetTextValue(t, "Build", r.m_strBuild) ||
-            !e.CSetTextValue(t, "CompatibleWith", r.m_strCompatibleWith) || !e.CSetTextValue(t, "Note", r.m_strNote) ||
-            !e.CSetDateTimeValue(t, "DateCreated", r.m_dCreated) || !e.CUpdateRecord(t))
+        if (!e.Tables().CAddNewRecord(t) || !e.Tables().CSetTextValue(t, "Version", r.m_strVersion) ||
+            !e.Tables().CSetTextValue(t, "Build", r.m_strBuild) ||
+            !e.Tables().CSetTextValue(t, "CompatibleWith", r.m_strCompatibleWith) ||
+            !e.Tables().CSetTextValue(t, "Note", r.m_strNote) ||
+            !e.Tables().CSetDateTimeValue(t, "DateCreated", r.m_dCreated) || !e.Tables().CUpdateRecord(t))
             return FALSE;
     return TRUE;
 }
@@ -279,35 +280,38 @@ BOOL CDbDatabaseVersion::WriteTable()
 BOOL CDbEnumTable::WriteTable()
 {
     CQuorDbExport& e = *m_pExport;
-    e.DeleteTable(m_strName);
-    COpenResultsTable* t = e.OpenTable(m_strName, e.MainModelName());
+    e.Tables().DeleteTable(m_strName);
+    COpenResultsTable* t = e.Tables().OpenTable(m_strName, e.MainModelName());
     if (!t)
         return FALSE;
     const bool settingTable = m_nNumber == 21;
     const bool penaltyTable = m_nNumber == 11;
     if (AccessWanted(e.Settings()))
     {
-        BOOL ok = settingTable
-                      ? e.CDefineLongIntegerField(t, m_strKeyColumn) && e.CDefineTextField(t, "Keyword", 50) &&
-                            e.CDefineShortIntegerField(t, "DataTypeID")
-                      : e.CDefineShortIntegerField(t, m_strKeyColumn) && e.CDefineTextField(t, "Description", 50);
+        BOOL ok = settingTable ? e.Tables().CDefineLongIntegerField(t, m_strKeyColumn) &&
+                                     e.Tables().CDefineTextField(t, "Keyword", 50) &&
+                                     e.Tables().CDefineShortIntegerField(t, "DataTypeID")
+                               : e.Tables().CDefineShortIntegerField(t, m_strKeyColumn) &&
+                                     e.Tables().CDefineTextField(t, "Description", 50);
         if (ok && penaltyTable)
-            ok = e.CDefineTextField(t, "Tag1", 50) && e.CDefineTextField(t, "Tag2", 50);
-        if (!ok || !e.CEndDefineFields(t))
+            ok = e.Tables().CDefineTextField(t, "Tag1", 50) && e.Tables().CDefineTextField(t, "Tag2", 50);
+        if (!ok || !e.Tables().CEndDefineFields(t))
             return FALSE;
     }
     for (const CDbEnumRecord& r : m_records)
     {
-        BOOL ok = e.CAddNewRecord(t);
+        BOOL ok = e.Tables().CAddNewRecord(t);
         if (settingTable)
-            ok = ok && e.CSetIntegerValue(t, m_strKeyColumn, r.m_nId) && e.CSetTextValue(t, "Keyword", r.m_strText) &&
-                 e.CSetShortIntegerValue(t, "DataTypeID", static_cast<short>(r.m_nDataType));
+            ok = ok && e.Tables().CSetIntegerValue(t, m_strKeyColumn, r.m_nId) &&
+                 e.Tables().CSetTextValue(t, "Keyword", r.m_strText) &&
+                 e.Tables().CSetShortIntegerValue(t, "DataTypeID", static_cast<short>(r.m_nDataType));
         else
-            ok = ok && e.CSetShortIntegerValue(t, m_strKeyColumn, static_cast<short>(r.m_nId)) &&
-                 e.CSetTextValue(t, "Description", r.m_strText);
+            ok = ok && e.Tables().CSetShortIntegerValue(t, m_strKeyColumn, static_cast<short>(r.m_nId)) &&
+                 e.Tables().CSetTextValue(t, "Description", r.m_strText);
         if (penaltyTable)
-            ok = ok && e.CSetTextValue(t, "Tag1", r.m_strTag1) && e.CSetTextValue(t, "Tag2", r.m_strTag2);
-        if (!ok || !e.CUpdateRecord(t))
+            ok = ok && e.Tables().CSetTextValue(t, "Tag1", r.m_strTag1) &&
+                 e.Tables().CSetTextValue(t, "Tag2", r.m_strTag2);
+        if (!ok || !e.Tables().CUpdateRecord(t))
             return FALSE;
     }
     return TRUE;
@@ -317,48 +321,50 @@ BOOL WriteSettingDefaults(CQuorDbExport& e, const CModelSettingValues& defaults)
 {
     // Written whole: a table that gained a full set of rows at every run would
     // hold each setting many times.
-    e.DeleteTable("PrSettingDefault");
-    COpenResultsTable* t = e.OpenTable("PrSettingDefault", e.MainModelName());
+    e.Tables().DeleteTable("PrSettingDefault");
+    COpenResultsTable* t = e.Tables().OpenTable("PrSettingDefault", e.MainModelName());
     if (!t)
         return FALSE;
     const CModelSettingValues& s = e.Settings();
-    if (AccessWanted(s) && !(e.CDefineLongIntegerField(t, "SettingTypeID") && e.CDefineTextField(t, "TextValue", 255) &&
-                             e.CDefineLongIntegerField(t, "IntegerValue") && e.CDefineDoubleField(t, "DoubleValue") &&
-                             e.CDefineDateField(t, "DateValue") && e.CEndDefineFields(t)))
+    if (AccessWanted(s) &&
+        !(e.Tables().CDefineLongIntegerField(t, "SettingTypeID") && e.Tables().CDefineTextField(t, "TextValue", 255) &&
+          e.Tables().CDefineLongIntegerField(t, "IntegerValue") && e.Tables().CDefineDoubleField(t, "DoubleValue") &&
+          e.Tables().CDefineDateField(t, "DateValue") && e.Tables().CEndDefineFields(t)))
         return FALSE;
     long id = 1;
     for (POSITION pos = defaults.m_list.GetHeadPosition(); pos; ++id)
     {
         const CSettingItem* item = defaults.m_list.GetNext(pos);
-        BOOL ok = e.CAddNewRecord(t) && e.CSetIntegerValue(t, "SettingTypeID", id);
+        BOOL ok = e.Tables().CAddNewRecord(t) && e.Tables().CSetIntegerValue(t, "SettingTypeID", id);
         switch (item->GetValueType())
         {
         case SETTING_TYPE_STRING:
         {
             CString text = static_cast<const CSettingStr*>(item)->GetValue();
             text.TrimRight();
-            ok = ok && e.CSetTextValue(t, "TextValue", text.Left(254));
+            ok = ok && e.Tables().CSetTextValue(t, "TextValue", text.Left(254));
             break;
         }
         case SETTING_TYPE_INT:
-            ok = ok && e.CSetIntegerValue(t, "IntegerValue", static_cast<const CSettingInt*>(item)->GetValue());
+            ok =
+                ok && e.Tables().CSetIntegerValue(t, "IntegerValue", static_cast<const CSettingInt*>(item)->GetValue());
             break;
         case SETTING_TYPE_DOUBLE:
         {
             const double d = static_cast<const CSettingDouble*>(item)->GetValue();
             if (d != 1e30)
-                ok = ok && e.CSetDoubleValue(t, "DoubleValue", d);
+                ok = ok && e.Tables().CSetDoubleValue(t, "DoubleValue", d);
             break;
         }
         case SETTING_TYPE_DATETIME:
             if (s.IsAccessOutput())
                 ok = ok &&
-                     e.CSetDateTimeValue(t, "DateValue",
-                                         static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue()));
+                     e.Tables().CSetDateTimeValue(
+                         t, "DateValue", static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue()));
             break;
         default: break;
         }
-        if (!ok || !e.CUpdateRecord(t))
+        if (!ok || !e.Tables().CUpdateRecord(t))
             return FALSE;
     }
     return TRUE;

@@ -321,14 +321,15 @@ TEST_F(PostgresStore, ExportRecordsReachTheServerThroughTheConnectedStore)
         service.m_strModelDir = m_dir.string().c_str();
         CString why;
         ASSERT_TRUE(service.Connect(Connection(), 1, why)) << why.GetString();
-        COpenResultsTable* t = e.OpenTable("PrCase", "MODEL");
-        ASSERT_TRUE(t && e.CDefineField(t, "SolutionID", ResultsColumnKind::Long, 0, TRUE) &&
-                    e.CDefineField(t, "CaseID", ResultsColumnKind::Long, 0, TRUE) &&
-                    e.CDefineField(t, "Description", ResultsColumnKind::Text, 50, TRUE) && e.CEndDefineFields(t, TRUE));
+        COpenResultsTable* t = e.Tables().OpenTable("PrCase", "MODEL");
+        ASSERT_TRUE(t && e.Tables().CDefineField(t, "SolutionID", ResultsColumnKind::Long, 0, TRUE) &&
+                    e.Tables().CDefineField(t, "CaseID", ResultsColumnKind::Long, 0, TRUE) &&
+                    e.Tables().CDefineField(t, "Description", ResultsColumnKind::Text, 50, TRUE) &&
+                    e.Tables().CEndDefineFields(t, TRUE));
         for (long c : {1L, 2L})
-            ASSERT_TRUE(e.CAddNewRecord(t) && e.CSetIntegerValue(t, "SolutionID", 7) &&
-                        e.CSetIntegerValue(t, "CaseID", c) && e.CSetTextValue(t, "Description", "it's case") &&
-                        e.CUpdateRecord(t));
+            ASSERT_TRUE(e.Tables().CAddNewRecord(t) && e.Tables().CSetIntegerValue(t, "SolutionID", 7) &&
+                        e.Tables().CSetIntegerValue(t, "CaseID", c) &&
+                        e.Tables().CSetTextValue(t, "Description", "it's case") && e.Tables().CUpdateRecord(t));
         // The store's run ends (a model was loaded): what it holds is written.
         service.EndRun();
     }

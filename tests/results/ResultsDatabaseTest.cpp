@@ -370,37 +370,38 @@ TEST_F(ResultsDbTest, PurgeOnRecreatesTablesOnTheFirstCaseOnly)
 TEST_F(ResultsDbTest, AccessLayerRules)
 {
     // A null handle: declarations succeed, rows fail.
-    EXPECT_TRUE(m_export.CDefineDoubleField(nullptr, "Activity"));
-    EXPECT_TRUE(m_export.CEndDefineFields(nullptr));
-    EXPECT_FALSE(m_export.CAddNewRecord(nullptr));
-    EXPECT_FALSE(m_export.CSetDoubleValue(nullptr, "Activity", 1));
-    EXPECT_FALSE(m_export.CUpdateRecord(nullptr));
+    EXPECT_TRUE(m_export.Tables().CDefineDoubleField(nullptr, "Activity"));
+    EXPECT_TRUE(m_export.Tables().CEndDefineFields(nullptr));
+    EXPECT_FALSE(m_export.Tables().CAddNewRecord(nullptr));
+    EXPECT_FALSE(m_export.Tables().CSetDoubleValue(nullptr, "Activity", 1));
+    EXPECT_FALSE(m_export.Tables().CUpdateRecord(nullptr));
 
     // The "QR_" prefix, texts cut to their column, blank texts and a zero date left null.
     m_model.m_settings.m_AlternateDatabaseCols.SetValue(1);
     int wasOpen = -1;
-    COpenResultsTable* t = m_export.OpenTable("PrDepot", "FIXLP", FALSE, wasOpen);
+    COpenResultsTable* t = m_export.Tables().OpenTable("PrDepot", "FIXLP", FALSE, wasOpen);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(wasOpen, 0);
-    ASSERT_TRUE(m_export.CDefineLongIntegerField(t, "SolutionID") && m_export.CDefineTextField(t, "Tag", 20) &&
-                m_export.CDefineTextField(t, "Description", 50) && m_export.CDefineDateField(t, "Seen") &&
-                m_export.CEndDefineFields(t));
-    EXPECT_EQ(m_export.OpenTable("PrDepot", "FIXLP", FALSE, wasOpen), t);
+    ASSERT_TRUE(m_export.Tables().CDefineLongIntegerField(t, "SolutionID") &&
+                m_export.Tables().CDefineTextField(t, "Tag", 20) &&
+                m_export.Tables().CDefineTextField(t, "Description", 50) &&
+                m_export.Tables().CDefineDateField(t, "Seen") && m_export.Tables().CEndDefineFields(t));
+    EXPECT_EQ(m_export.Tables().OpenTable("PrDepot", "FIXLP", FALSE, wasOpen), t);
     EXPECT_EQ(wasOpen, 1);
-    ASSERT_TRUE(m_export.CAddNewRecord(t));
-    EXPECT_TRUE(m_export.CSetIntegerValue(t, "SolutionID", 4));
-    EXPECT_TRUE(m_export.CSetTextValue(t, "Tag", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"));
-    EXPECT_TRUE(m_export.CSetTextValue(t, "Description", "      "));
-    EXPECT_TRUE(m_export.CSetDateTimeValue(t, "Seen", 0.0));
-    EXPECT_FALSE(m_export.CSetDoubleValue(t, "NoSuchColumn", 1));
+    ASSERT_TRUE(m_export.Tables().CAddNewRecord(t));
+    EXPECT_TRUE(m_export.Tables().CSetIntegerValue(t, "SolutionID", 4));
+    EXPECT_TRUE(m_export.Tables().CSetTextValue(t, "Tag", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"));
+    EXPECT_TRUE(m_export.Tables().CSetTextValue(t, "Description", "      "));
+    EXPECT_TRUE(m_export.Tables().CSetDateTimeValue(t, "Seen", 0.0));
+    EXPECT_FALSE(m_export.Tables().CSetDoubleValue(t, "NoSuchColumn", 1));
     EXPECT_NE(std::string(m_export.GetLastError()).find("QR_NoSuchColumn"), std::string::npos);
-    ASSERT_TRUE(m_export.CUpdateRecord(t));
+    ASSERT_TRUE(m_export.Tables().CUpdateRecord(t));
     // With bRefuse nothing opens.
-    EXPECT_EQ(m_export.OpenTable("PrDepot", "FIXLP", TRUE, wasOpen), nullptr);
+    EXPECT_EQ(m_export.Tables().OpenTable("PrDepot", "FIXLP", TRUE, wasOpen), nullptr);
     // A name with a quote cannot end the identifier early.
-    COpenResultsTable* odd = m_export.OpenTable("Pr\"x; DROP TABLE PrDepot; --", "FIXLP");
+    COpenResultsTable* odd = m_export.Tables().OpenTable("Pr\"x; DROP TABLE PrDepot; --", "FIXLP");
     ASSERT_NE(odd, nullptr);
-    ASSERT_TRUE(m_export.CDefineTextField(odd, "A\"b", 5) && m_export.CEndDefineFields(odd));
+    ASSERT_TRUE(m_export.Tables().CDefineTextField(odd, "A\"b", 5) && m_export.Tables().CEndDefineFields(odd));
     ASSERT_TRUE(m_export.CommitResults());
     EXPECT_EQ(Sqlite(DbFile(), "SELECT QR_SolutionID, QR_Tag, QR_Description IS NULL, QR_Seen IS NULL FROM PrDepot"),
               "4|ABCDEFGHIJKLMNOPQRST|1|1\n");
@@ -411,26 +412,29 @@ TEST_F(ResultsDbTest, AccessLayerRules)
 // that cannot be inserted fails the commit of the whole case.
 TEST_F(ResultsDbTest, RowsHeldBackKeepTheirOrderAndFailTheCommitWhenRefused)
 {
-    COpenResultsTable* t = m_export.OpenTable("PrDepot", "FIXLP");
-    COpenResultsTable* other = m_export.OpenTable("PrMode", "FIXLP");
+    COpenResultsTable* t = m_export.Tables().OpenTable("PrDepot", "FIXLP");
+    COpenResultsTable* other = m_export.Tables().OpenTable("PrMode", "FIXLP");
     ASSERT_TRUE(t && other);
-    ASSERT_TRUE(m_export.CDefineLongIntegerField(t, "DepotID") && m_export.CDefineTextField(t, "Tag", 20) &&
-                m_export.CDefineDoubleField(t, "Value") && m_export.CEndDefineFields(t));
-    ASSERT_TRUE(m_export.CDefineLongIntegerField(other, "ModeID") && m_export.CEndDefineFields(other));
+    ASSERT_TRUE(m_export.Tables().CDefineLongIntegerField(t, "DepotID") &&
+                m_export.Tables().CDefineTextField(t, "Tag", 20) && m_export.Tables().CDefineDoubleField(t, "Value") &&
+                m_export.Tables().CEndDefineFields(t));
+    ASSERT_TRUE(m_export.Tables().CDefineLongIntegerField(other, "ModeID") &&
+                m_export.Tables().CEndDefineFields(other));
     // 70 rows: two whole batches and a rest, another table's rows between them.
     for (int i = 1; i <= 70; ++i)
     {
-        ASSERT_TRUE(
-            m_export.CAddNewRecord(t) && m_export.CSetIntegerValue(t, "DepotID", i) &&
-            m_export.CSetTextValue(t, "Tag", i == 7 ? CString("Caf\xe9") : "D" + CString(std::to_string(i).c_str())) &&
-            m_export.CSetDoubleValue(t, "Value", i * 0.5) && m_export.CUpdateRecord(t));
+        ASSERT_TRUE(m_export.Tables().CAddNewRecord(t) && m_export.Tables().CSetIntegerValue(t, "DepotID", i) &&
+                    m_export.Tables().CSetTextValue(
+                        t, "Tag", i == 7 ? CString("Caf\xe9") : "D" + CString(std::to_string(i).c_str())) &&
+                    m_export.Tables().CSetDoubleValue(t, "Value", i * 0.5) && m_export.Tables().CUpdateRecord(t));
         if (i % 20 == 0)
         {
-            ASSERT_TRUE(m_export.CAddNewRecord(other) && m_export.CSetIntegerValue(other, "ModeID", i) &&
-                        m_export.CUpdateRecord(other));
+            ASSERT_TRUE(m_export.Tables().CAddNewRecord(other) &&
+                        m_export.Tables().CSetIntegerValue(other, "ModeID", i) &&
+                        m_export.Tables().CUpdateRecord(other));
         }
     }
-    CResultsDatabaseFile* db = m_export.GetOpenDatabase();
+    CResultsDatabaseFile* db = m_export.Tables().GetOpenDatabase();
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(db->Connection().QueryValue("SELECT COUNT(*) FROM PrDepot").AsInt(), 70);
     ASSERT_TRUE(m_export.CommitResults());
@@ -445,14 +449,14 @@ TEST_F(ResultsDbTest, RowsHeldBackKeepTheirOrderAndFailTheCommitWhenRefused)
     ASSERT_TRUE(m_export.CommitResults());
     for (const int bad : {10, 35})
     {
-        COpenResultsTable* checked = m_export.OpenTable("PrChecked", "FIXLP");
+        COpenResultsTable* checked = m_export.Tables().OpenTable("PrChecked", "FIXLP");
         ASSERT_NE(checked, nullptr);
         bool refused = false;
         for (int i = 1; i <= 40; ++i)
         {
-            const bool stored = m_export.CAddNewRecord(checked) &&
-                                m_export.CSetIntegerValue(checked, "A", i == bad ? 150 : i) &&
-                                m_export.CUpdateRecord(checked);
+            const bool stored = m_export.Tables().CAddNewRecord(checked) &&
+                                m_export.Tables().CSetIntegerValue(checked, "A", i == bad ? 150 : i) &&
+                                m_export.Tables().CUpdateRecord(checked);
             refused = refused || !stored;
         }
         EXPECT_EQ(refused, bad == 10) << bad; // in the first batch of 16, or in the rest the commit inserts

@@ -69,18 +69,19 @@ protected:
     // results schema does not have.
     bool WriteRows()
     {
-        COpenResultsTable* t = m_export.OpenTable("PrCase", "MODEL");
-        COpenResultsTable* other = m_export.OpenTable("QRCASE", "MODEL");
-        return t && other && m_export.CDefineField(t, "SolutionID", ResultsColumnKind::Long, 0, TRUE) &&
-               m_export.CDefineField(t, "CaseID", ResultsColumnKind::Long, 0, TRUE) &&
-               m_export.CDefineField(t, "Description", ResultsColumnKind::Text, 50, TRUE) &&
-               m_export.CDefineField(t, "ObjectiveFunction", ResultsColumnKind::Double, 0, TRUE) &&
-               m_export.CEndDefineFields(t, TRUE) && m_export.CAddNewRecord(t) &&
-               m_export.CSetIntegerValue(t, "SolutionID", 1) && m_export.CSetIntegerValue(t, "CaseID", 2) &&
-               m_export.CSetTextValue(t, "Description", "Base") && m_export.CUpdateRecord(t) &&
-               m_export.CDefineField(other, "NOTE", ResultsColumnKind::Text, 8, TRUE) &&
-               m_export.CEndDefineFields(other, TRUE) && m_export.CAddNewRecord(other) &&
-               m_export.CSetTextValue(other, "NOTE", "x") && m_export.CUpdateRecord(other);
+        COpenResultsTable* t = m_export.Tables().OpenTable("PrCase", "MODEL");
+        COpenResultsTable* other = m_export.Tables().OpenTable("QRCASE", "MODEL");
+        return t && other && m_export.Tables().CDefineField(t, "SolutionID", ResultsColumnKind::Long, 0, TRUE) &&
+               m_export.Tables().CDefineField(t, "CaseID", ResultsColumnKind::Long, 0, TRUE) &&
+               m_export.Tables().CDefineField(t, "Description", ResultsColumnKind::Text, 50, TRUE) &&
+               m_export.Tables().CDefineField(t, "ObjectiveFunction", ResultsColumnKind::Double, 0, TRUE) &&
+               m_export.Tables().CEndDefineFields(t, TRUE) && m_export.Tables().CAddNewRecord(t) &&
+               m_export.Tables().CSetIntegerValue(t, "SolutionID", 1) &&
+               m_export.Tables().CSetIntegerValue(t, "CaseID", 2) &&
+               m_export.Tables().CSetTextValue(t, "Description", "Base") && m_export.Tables().CUpdateRecord(t) &&
+               m_export.Tables().CDefineField(other, "NOTE", ResultsColumnKind::Text, 8, TRUE) &&
+               m_export.Tables().CEndDefineFields(other, TRUE) && m_export.Tables().CAddNewRecord(other) &&
+               m_export.Tables().CSetTextValue(other, "NOTE", "x") && m_export.Tables().CUpdateRecord(other);
     }
 
     testsupport::TempFolder m_home{"serverrows"};

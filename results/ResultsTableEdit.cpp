@@ -1,10 +1,10 @@
 // Changing the record stored last in a results table (the run log's end-of-run
 // update), and the check that a table handle still names an open table.
-#include "results/QuorDbExport.h"
+#include "results/ResultsTableWriter.h"
 
 #include "platform/db/DbException.h"
 
-bool CQuorDbExport::IsTableOpen(const COpenResultsTable* pTable, const CString& strTable) const
+bool CResultsTableWriter::IsTableOpen(const COpenResultsTable* pTable, const CString& strTable) const
 {
     if (!pTable)
         return false;
@@ -14,7 +14,7 @@ bool CQuorDbExport::IsTableOpen(const COpenResultsTable* pTable, const CString& 
     return false;
 }
 
-BOOL CQuorDbExport::CEditRecord(COpenResultsTable* pTable)
+BOOL CResultsTableWriter::CEditRecord(COpenResultsTable* pTable)
 {
     if (!pTable)
         return FALSE;
@@ -50,7 +50,7 @@ BOOL CQuorDbExport::CEditRecord(COpenResultsTable* pTable)
     return TRUE;
 }
 
-BOOL CQuorDbExport::UpdateEditedRecord(COpenResultsTable* pTable)
+BOOL CResultsTableWriter::UpdateEditedRecord(COpenResultsTable* pTable)
 {
     CResultsDatabaseFile& db = *pTable->m_pDb;
     const long long rowId = pTable->m_nEditRowId;

@@ -1,7 +1,7 @@
-// The results-table access layer of the export object: databases, tables,
-// column declarations and row writing. Identifiers are quoted by the
+// The results-table writer: databases, tables, column declarations, row
+// writing and the run's purges. Identifiers are quoted by the
 // connection's dialect and every value is bound, never written into SQL.
-#include "results/QuorDbExport.h"
+#include "results/ResultsTableWriter.h"
 
 #include "model/QuorModelFile.h"
 #include "platform/db/DbException.h"
@@ -9,7 +9,6 @@
 #include "platform/os/Path.h"
 #include "results/ResultsSchema.h"
 #include "results/ServerRowStore.h"
-#include "util/MessageBoxes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -71,25 +70,26 @@ ResultsColumnKind KindOfSqlType(short type)
 
 } // namespace
 
-const CModelSettingValues& CQuorDbExport::Settings() const
+const CModelSettingValues& CResultsTableWriter::Settings() const
 {
-    return m_pMainModel ? m_pMainModel->m_settings : GetDefaultModelSettings();
+    CQuorModelFile* main = m_owner.MainModel();
+    return main ? main->m_settings : GetDefaultModelSettings();
 }
 
-bool CQuorDbExport::AccessWanted() const
+bool CResultsTableWriter::AccessWanted() const
 {
     return ResultsFileTablesDeclared(Settings());
 }
 
-CString CQuorDbExport::MakeFieldName(const CString& strColumn) const
+CString CResultsTableWriter::MakeFieldName(const CString& strColumn) const
 {
     if (Settings().m_AlternateDatabaseCols.GetValue() != 0)
         return "QR_" + strColumn;
     return strColumn;
 }
 
-BOOL CQuorDbExport::ReportTableFailure(const char* pszOperation, const CString& strColumn,
-                                       const COpenResultsTable* pTable, const CString& strDetail, BOOL bShow)
+BOOL CResultsTableWriter::ReportTableFailure(const char* pszOperation, const CString& strColumn,
+                                             const COpenResultsTable* pTable, const CString& strDetail, BOOL bShow)
 {
     m_nErrorFlag = 1;
     CString text = pszOperation;
@@ -105,27 +105,24 @@ BOOL CQuorDbExport::ReportTableFailure(const char* pszOperation, const CString& 
     }
     if (!strDetail.IsEmpty())
         text += ": " + strDetail;
-    m_strLastError = text;
-    if (bShow && m_nExportKind == EXPORT_RESULTS)
-        ShowWarning(text);
-    else if (bShow)
-        ReportProgress(text);
+    m_owner.ReportTableFailure(text, bShow != FALSE);
     return FALSE;
 }
 
 // ---------------------------------------------------------------------------
 // Databases
 
-CString CQuorDbExport::GetLogDatabasePath() const
+CString CResultsTableWriter::GetLogDatabasePath() const
 {
-    const CString dir = DirectoryExists(m_strLogDirectory) ? m_strLogDirectory : m_strBaseDirectory;
+    const CString dir =
+        DirectoryExists(m_owner.ResultsLogDirectory()) ? m_owner.ResultsLogDirectory() : m_owner.ResultsBaseDirectory();
     return JoinPath(dir, "QRLOG11.Mdb");
 }
 
-CString CQuorDbExport::GetOutputDatabasePath(const CQuorModelFile* pModel, const CString& strBase) const
+CString CResultsTableWriter::GetOutputDatabasePath(const CQuorModelFile* pModel, const CString& strBase) const
 {
     if (!pModel)
-        pModel = m_pMainModel;
+        pModel = m_owner.MainModel();
     if (!pModel)
         return CString();
     const CModelSettingValues& s = pModel->m_settings;
@@ -147,18 +144,18 @@ CString CQuorDbExport::GetOutputDatabasePath(const CQuorModelFile* pModel, const
     return JoinPath(dir, file);
 }
 
-CResultsDatabaseFile* CQuorDbExport::GetOpenDatabase(const CQuorModelFile* pModel) const
+CResultsDatabaseFile* CResultsTableWriter::GetOpenDatabase(const CQuorModelFile* pModel) const
 {
     if (!pModel)
-        pModel = m_pMainModel;
+        pModel = m_owner.MainModel();
     auto it = m_databases.find(pModel ? UpperName(pModel->m_strModelName) : CString());
     return it == m_databases.end() || !it->second->IsOpen() ? nullptr : it->second.get();
 }
 
-CResultsDatabaseFile* CQuorDbExport::OpenOrCreateDatabase(const CQuorModelFile* pModel, BOOL bLog)
+CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModelFile* pModel, BOOL bLog)
 {
     if (!bLog && !pModel)
-        pModel = m_pMainModel;
+        pModel = m_owner.MainModel();
     // The database asked for last, while it is open and its model keeps its name.
     if (m_pLastDatabase != nullptr && m_pLastDatabase->IsOpen() && pModel == m_pLastDatabaseModel &&
         (bLog || !pModel
@@ -181,11 +178,12 @@ CResultsDatabaseFile* CQuorDbExport::OpenOrCreateDatabase(const CQuorModelFile* 
     auto db = std::make_unique<CResultsDatabaseFile>();
     CString error;
     BOOL ok;
-    if (!bLog && !m_strOutputConnection.IsEmpty())
-        ok = db->OpenOdbc(m_strOutputConnection, error);
+    if (!bLog && !m_owner.ResultsConnection().IsEmpty())
+        ok = db->OpenOdbc(m_owner.ResultsConnection(), error);
     else
     {
-        const CString path = bLog ? GetLogDatabasePath() : GetOutputDatabasePath(pModel, m_strBaseDirectory);
+        const CString path =
+            bLog ? GetLogDatabasePath() : GetOutputDatabasePath(pModel, m_owner.ResultsBaseDirectory());
         if (path.IsEmpty())
         {
             ReportTableFailure("OpenOrCreateDatabase", CString(), nullptr,
@@ -193,7 +191,7 @@ CResultsDatabaseFile* CQuorDbExport::OpenOrCreateDatabase(const CQuorModelFile* 
             return nullptr;
         }
         // A new results file is as readable as the model file whose results it holds.
-        const CQuorModelFile* owner = pModel ? pModel : m_pMainModel;
+        const CQuorModelFile* owner = pModel ? pModel : m_owner.MainModel();
         unsigned mode = 0;
         struct stat st
         {
@@ -215,19 +213,16 @@ CResultsDatabaseFile* CQuorDbExport::OpenOrCreateDatabase(const CQuorModelFile* 
     return result;
 }
 
-void CQuorDbExport::BeginRun(double dRunStart)
+long CResultsTableWriter::BeginRun()
 {
     m_bRecreate = true;
-    m_bWriteSolutionRow = true;
     m_runCases.clear();
     m_committedCases.clear();
-    m_reportViewsMade.clear();
     m_ownSolutions.clear();
-    m_dRunStart = dRunStart;
-    m_nRunSolutionId = NextSolutionId();
+    return NextSolutionId();
 }
 
-long CQuorDbExport::NextSolutionId()
+long CResultsTableWriter::NextSolutionId()
 {
     if (!AccessWanted())
         return 1;
@@ -239,8 +234,8 @@ long CQuorDbExport::NextSolutionId()
         // results share the database: then the id follows theirs. A file not
         // made yet holds nobody's.
         std::error_code ec;
-        if (m_strOutputConnection.IsEmpty() &&
-            !std::filesystem::exists(PathToUtf8(GetOutputDatabasePath(nullptr, m_strBaseDirectory)), ec))
+        if (m_owner.ResultsConnection().IsEmpty() &&
+            !std::filesystem::exists(PathToUtf8(GetOutputDatabasePath(nullptr, m_owner.ResultsBaseDirectory())), ec))
             return 1;
         CResultsDatabaseFile* open = OpenOrCreateDatabase(nullptr, FALSE);
         bool others = false;
@@ -270,7 +265,7 @@ long CQuorDbExport::NextSolutionId()
     }
 }
 
-BOOL CQuorDbExport::CommitResults()
+BOOL CResultsTableWriter::CommitResults()
 {
     BOOL ok = TRUE;
     for (auto& [key, db] : m_databases)
@@ -282,24 +277,20 @@ BOOL CQuorDbExport::CommitResults()
             ok = FALSE;
         }
     }
-    if (ok && std::find(m_committedCases.begin(), m_committedCases.end(), m_nCase) == m_committedCases.end())
-        m_committedCases.push_back(m_nCase);
-    if (ok)
-        for (auto& [name, basis] : m_reportViewsPending)
-            m_reportViewsMade[name] = std::move(basis);
-    m_reportViewsPending.clear();
+    const int nCase = m_owner.CurrentCase();
+    if (ok && std::find(m_committedCases.begin(), m_committedCases.end(), nCase) == m_committedCases.end())
+        m_committedCases.push_back(nCase);
     return ok;
 }
 
-void CQuorDbExport::RollbackResults()
+void CResultsTableWriter::RollbackResults()
 {
-    m_reportViewsPending.clear();
     for (auto& [key, db] : m_databases)
         if (db->IsOpen())
             db->Rollback();
 }
 
-BOOL CQuorDbExport::CloseDatabases()
+BOOL CResultsTableWriter::CloseDatabases()
 {
     if (IServerRowStore* store = GetServerRowStore())
         store->Flush();
@@ -317,29 +308,28 @@ BOOL CQuorDbExport::CloseDatabases()
     m_databases.clear();
     m_committedCases.clear();
     m_failedDatabases.clear();
-    m_reportViewsMade.clear();
-    m_reportViewsPending.clear();
     return ok;
 }
 
-bool CQuorDbExport::ClearServerRows(const CString& strTable)
+bool CResultsTableWriter::ClearServerRows(const CString& strTable)
 {
     IServerRowStore* store = GetServerRowStore();
-    if (!store || !m_pMainModel || !m_pMainModel->m_settings.IsSqlServerOutput() || !store->TakesTable(strTable))
+    CQuorModelFile* main = m_owner.MainModel();
+    if (!store || !main || !main->m_settings.IsSqlServerOutput() || !store->TakesTable(strTable))
         return true;
-    if (store->ClearRows(strTable, m_nRunSolutionId))
+    if (store->ClearRows(strTable, m_owner.RunSolutionId()))
         return true;
     return ReportTableFailure("DeleteTable", CString(), nullptr,
                               "the server results store did not remove the rows of " + strTable) != FALSE;
 }
 
-BOOL CQuorDbExport::DeleteTable(const CString& strTable, const CQuorModelFile* pModel)
+BOOL CResultsTableWriter::DeleteTable(const CString& strTable, const CQuorModelFile* pModel)
 {
     CResultsDatabaseFile* db = OpenOrCreateDatabase(pModel, FALSE);
     if (!db)
         return TRUE;
     // The main model's table written anew: the server's copy of it too.
-    if (!pModel || pModel == m_pMainModel)
+    if (!pModel || pModel == m_owner.MainModel())
         ClearServerRows(strTable);
     try
     {
@@ -362,7 +352,7 @@ BOOL CQuorDbExport::DeleteTable(const CString& strTable, const CQuorModelFile* p
     return TRUE;
 }
 
-BOOL CQuorDbExport::DeleteTableForRewrite(const CString& strTable)
+BOOL CResultsTableWriter::DeleteTableForRewrite(const CString& strTable)
 {
     CResultsDatabaseFile* db = OpenOrCreateDatabase(nullptr, FALSE);
     if (!db)
@@ -390,14 +380,14 @@ BOOL CQuorDbExport::DeleteTableForRewrite(const CString& strTable)
 // ---------------------------------------------------------------------------
 // Purges
 
-bool CQuorDbExport::PurgesCases() const
+bool CResultsTableWriter::PurgesCases() const
 {
     const CModelSettingValues& s = Settings();
     return AccessWanted() && (s.m_GenerateOn.GetValue() != 0 || s.m_SolveOn.GetValue() != 0) &&
            s.m_OnlyUniqueCasesInTablesOn.GetValue() != 0 && s.m_DatabasePurgeOn.GetValue() == 0;
 }
 
-void CQuorDbExport::PurgeOpenTablesForCase(int nCase)
+void CResultsTableWriter::PurgeOpenTablesForCase(int nCase)
 {
     if (std::find(m_runCases.begin(), m_runCases.end(), nCase) == m_runCases.end())
         m_runCases.push_back(nCase);
@@ -428,7 +418,7 @@ void CQuorDbExport::PurgeOpenTablesForCase(int nCase)
     }
 }
 
-void CQuorDbExport::PurgeOrphanedSolutions()
+void CResultsTableWriter::PurgeOrphanedSolutions()
 {
     if (!PurgesCases())
         return;
@@ -438,7 +428,7 @@ void CQuorDbExport::PurgeOrphanedSolutions()
                 PurgeOrphanedSolutionRows(*db, table);
 }
 
-void CQuorDbExport::PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTable)
+void CResultsTableWriter::PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTable)
 {
     if (!PurgesCases() || strTable.CompareNoCase("PrLog") == 0 || strTable.CompareNoCase("QRLOG11") == 0)
         return;
@@ -467,7 +457,7 @@ void CQuorDbExport::PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTa
     }
 }
 
-void CQuorDbExport::PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CString& strTable)
+void CResultsTableWriter::PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CString& strTable)
 {
     if ((strTable != "PrModel" && strTable != "PrNode" && strTable != "PrSolution") || !PurgesCases())
         return;
@@ -484,7 +474,7 @@ void CQuorDbExport::PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CS
         marks = "?";
         params.emplace_back(0);
     }
-    params.emplace_back(m_nRunSolutionId);
+    params.emplace_back(m_owner.RunSolutionId());
     try
     {
         CString sql = "DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote("SolutionID") + " NOT IN (SELECT " +
@@ -497,7 +487,7 @@ void CQuorDbExport::PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CS
             db.Connection().Execute(sql, params);
         else
         {
-            std::vector<CDbValue> own{CDbValue(m_nRunSolutionId)};
+            std::vector<CDbValue> own{CDbValue(m_owner.RunSolutionId())};
             const CString condition = OwnSolutionsCondition(db, strTable, own);
             db.Connection().Execute(
                 "DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote("SolutionID") + " <> ?" + condition, own);
@@ -509,11 +499,12 @@ void CQuorDbExport::PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CS
     }
 }
 
-const std::vector<long>& CQuorDbExport::OwnSolutions(CResultsDatabaseFile& db, bool& bOthers)
+const std::vector<long>& CResultsTableWriter::OwnSolutions(CResultsDatabaseFile& db, bool& bOthers)
 {
     auto [it, added] = m_ownSolutions.try_emplace(db.GetName());
     OwnSolutionSet& set = it->second;
-    if (added && m_pMainModel)
+    CQuorModelFile* main = m_owner.MainModel();
+    if (added && main)
     {
         try
         {
@@ -527,7 +518,7 @@ const std::vector<long>& CQuorDbExport::OwnSolutions(CResultsDatabaseFile& db, b
                                     db.Quote("HomeDirectory") + " IS NULL) THEN 1 ELSE 0 END) FROM " +
                                     db.Quote("PrModel") + " GROUP BY " + id;
                 auto rows = db.Connection().OpenRecordset(
-                    sql, {CDbValue(m_pMainModel->m_strModelName), CDbValue(m_strBaseDirectory.Left(254))});
+                    sql, {CDbValue(main->m_strModelName), CDbValue(m_owner.ResultsBaseDirectory().Left(254))});
                 for (; !rows->IsEOF(); rows->MoveNext())
                 {
                     if (rows->GetValue(0).IsNull())
@@ -548,8 +539,8 @@ const std::vector<long>& CQuorDbExport::OwnSolutions(CResultsDatabaseFile& db, b
     return set.ids;
 }
 
-CString CQuorDbExport::OwnSolutionsCondition(CResultsDatabaseFile& db, const CString& strTable,
-                                             std::vector<CDbValue>& params, bool bOthersOnly)
+CString CResultsTableWriter::OwnSolutionsCondition(CResultsDatabaseFile& db, const CString& strTable,
+                                                   std::vector<CDbValue>& params, bool bOthersOnly)
 {
     bool others = false;
     const std::vector<long>& own = OwnSolutions(db, others);
@@ -579,7 +570,7 @@ CString CQuorDbExport::OwnSolutionsCondition(CResultsDatabaseFile& db, const CSt
     return " AND " + db.Quote("SolutionID") + (bOthersOnly ? " NOT IN (" : " IN (") + marks + ")";
 }
 
-bool CQuorDbExport::PurgeOwnRowsOnly(CResultsDatabaseFile& db, const CString& strTable)
+bool CResultsTableWriter::PurgeOwnRowsOnly(CResultsDatabaseFile& db, const CString& strTable)
 {
     bool others = false;
     OwnSolutions(db, others);
@@ -597,14 +588,14 @@ bool CQuorDbExport::PurgeOwnRowsOnly(CResultsDatabaseFile& db, const CString& st
 // ---------------------------------------------------------------------------
 // Tables
 
-COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CString& strModel)
+COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const CString& strModel)
 {
     int nWasOpen = 0;
     return OpenTable(strTable, strModel, FALSE, nWasOpen);
 }
 
-COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CString& strModel, BOOL bRefuse,
-                                            int& nWasOpen)
+COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const CString& strModel, BOOL bRefuse,
+                                                  int& nWasOpen)
 {
     nWasOpen = 0;
     CString table = strTable;
@@ -613,10 +604,10 @@ COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CStri
     model.TrimRight();
     if (bRefuse)
     {
-        m_strLastError = "Failed to open table: " + table + "\n";
+        m_owner.SetLastError("Failed to open table: " + table + "\n");
         return nullptr;
     }
-    CQuorModelFile* pModel = model.IsEmpty() ? nullptr : FindModelFile(model);
+    CQuorModelFile* pModel = model.IsEmpty() ? nullptr : m_owner.FindModelFile(model);
     CResultsDatabaseFile* db = OpenOrCreateDatabase(pModel, pModel == nullptr);
     if (!db)
         return nullptr;
@@ -659,14 +650,14 @@ COpenResultsTable* CQuorDbExport::OpenTable(const CString& strTable, const CStri
     {
         ReportTableFailure("OpenTable", CString(), h, TakeDbExceptionText(e));
         db->ForgetTable(table);
-        m_strLastError += "\nFailed to open table: " + table + "\n";
+        m_owner.SetLastError(m_owner.GetLastError() + "\nFailed to open table: " + table + "\n");
         return nullptr;
     }
     return h;
 }
 
-BOOL CQuorDbExport::CDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind, int nSize,
-                                 BOOL bReport)
+BOOL CResultsTableWriter::CDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind,
+                                       int nSize, BOOL bReport)
 {
     if (!pTable)
         return TRUE;
@@ -693,41 +684,41 @@ BOOL CQuorDbExport::CDefineField(COpenResultsTable* pTable, const CString& strCo
     return ReportTableFailure(op, name, pTable, "the table has no such column", show);
 }
 
-BOOL CQuorDbExport::CDefineDateField(COpenResultsTable* t, const CString& c, BOOL r)
+BOOL CResultsTableWriter::CDefineDateField(COpenResultsTable* t, const CString& c, BOOL r)
 {
     return CDefineField(t, c, ResultsColumnKind::Date, 0, r);
 }
-BOOL CQuorDbExport::CDefineDoubleField(COpenResultsTable* t, const CString& c, BOOL r)
+BOOL CResultsTableWriter::CDefineDoubleField(COpenResultsTable* t, const CString& c, BOOL r)
 {
     return CDefineField(t, c, ResultsColumnKind::Double, 0, r);
 }
-BOOL CQuorDbExport::CDefineLongIntegerField(COpenResultsTable* t, const CString& c, BOOL r)
+BOOL CResultsTableWriter::CDefineLongIntegerField(COpenResultsTable* t, const CString& c, BOOL r)
 {
     return CDefineField(t, c, ResultsColumnKind::Long, 0, r);
 }
-BOOL CQuorDbExport::CDefineShortIntegerField(COpenResultsTable* t, const CString& c, BOOL r)
+BOOL CResultsTableWriter::CDefineShortIntegerField(COpenResultsTable* t, const CString& c, BOOL r)
 {
     return CDefineField(t, c, ResultsColumnKind::Short, 0, r);
 }
-BOOL CQuorDbExport::CDefineMemoField(COpenResultsTable* t, const CString& c, BOOL r)
+BOOL CResultsTableWriter::CDefineMemoField(COpenResultsTable* t, const CString& c, BOOL r)
 {
     return CDefineField(t, c, ResultsColumnKind::Memo, 0, r);
 }
-BOOL CQuorDbExport::CDefineTimeField(COpenResultsTable* t, const CString& c, BOOL r)
+BOOL CResultsTableWriter::CDefineTimeField(COpenResultsTable* t, const CString& c, BOOL r)
 {
     return CDefineField(t, c, ResultsColumnKind::Time, 0, r);
 }
-BOOL CQuorDbExport::CDefineTimeStampField(COpenResultsTable* t, const CString& c, BOOL r)
+BOOL CResultsTableWriter::CDefineTimeStampField(COpenResultsTable* t, const CString& c, BOOL r)
 {
     return CDefineField(t, c, ResultsColumnKind::TimeStamp, 0, r);
 }
-BOOL CQuorDbExport::CDefineTextField(COpenResultsTable* t, const CString& c, int nSize, BOOL r)
+BOOL CResultsTableWriter::CDefineTextField(COpenResultsTable* t, const CString& c, int nSize, BOOL r)
 {
     return CDefineField(t, c, ResultsColumnKind::Text, nSize, r);
 }
 
-BOOL CQuorDbExport::CForceDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind,
-                                      BOOL bReport)
+BOOL CResultsTableWriter::CForceDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind,
+                                            BOOL bReport)
 {
     if (!pTable)
         return TRUE;
@@ -761,7 +752,7 @@ BOOL CQuorDbExport::CForceDefineField(COpenResultsTable* pTable, const CString& 
     return TRUE;
 }
 
-BOOL CQuorDbExport::PrepareInsert(COpenResultsTable* pTable, CString& strError)
+BOOL CResultsTableWriter::PrepareInsert(COpenResultsTable* pTable, CString& strError)
 {
     CResultsDatabaseFile& db = *pTable->m_pDb;
     try
@@ -782,7 +773,7 @@ BOOL CQuorDbExport::PrepareInsert(COpenResultsTable* pTable, CString& strError)
     return TRUE;
 }
 
-BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
+BOOL CResultsTableWriter::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
 {
     if (!pTable)
         return TRUE;
@@ -854,7 +845,7 @@ BOOL CQuorDbExport::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
     return TRUE;
 }
 
-BOOL CQuorDbExport::CAddNewRecord(COpenResultsTable* pTable)
+BOOL CResultsTableWriter::CAddNewRecord(COpenResultsTable* pTable)
 {
     if (!pTable)
         return FALSE;
@@ -883,8 +874,8 @@ BOOL CQuorDbExport::CAddNewRecord(COpenResultsTable* pTable)
     return TRUE;
 }
 
-BOOL CQuorDbExport::SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
-                             CDbValue&& value)
+BOOL CResultsTableWriter::SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
+                                   CDbValue&& value)
 {
     if (!pTable)
         return FALSE;
@@ -925,49 +916,49 @@ std::string_view NameOf(const CString& s)
 }
 } // namespace
 
-BOOL CQuorDbExport::CSetDateTimeValue(COpenResultsTable* pTable, const CString& strColumn, double oleDate)
+BOOL CResultsTableWriter::CSetDateTimeValue(COpenResultsTable* pTable, const CString& strColumn, double oleDate)
 {
     return SetValue("CSetDateTimeValue", pTable, NameOf(strColumn),
                     oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
 }
 
-BOOL CQuorDbExport::CSetDateTimeValue(COpenResultsTable* pTable, const char* pszColumn, double oleDate)
+BOOL CResultsTableWriter::CSetDateTimeValue(COpenResultsTable* pTable, const char* pszColumn, double oleDate)
 {
     return SetValue("CSetDateTimeValue", pTable, pszColumn, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
 }
 
-BOOL CQuorDbExport::CSetDoubleValue(COpenResultsTable* pTable, const CString& strColumn, double value)
+BOOL CResultsTableWriter::CSetDoubleValue(COpenResultsTable* pTable, const CString& strColumn, double value)
 {
     return SetValue("CSetDoubleValue", pTable, NameOf(strColumn), CDbValue(value));
 }
 
-BOOL CQuorDbExport::CSetDoubleValue(COpenResultsTable* pTable, const char* pszColumn, double value)
+BOOL CResultsTableWriter::CSetDoubleValue(COpenResultsTable* pTable, const char* pszColumn, double value)
 {
     return SetValue("CSetDoubleValue", pTable, pszColumn, CDbValue(value));
 }
 
-BOOL CQuorDbExport::CSetIntegerValue(COpenResultsTable* pTable, const CString& strColumn, long value)
+BOOL CResultsTableWriter::CSetIntegerValue(COpenResultsTable* pTable, const CString& strColumn, long value)
 {
     return SetValue("CSetIntegerValue", pTable, NameOf(strColumn), CDbValue(value));
 }
 
-BOOL CQuorDbExport::CSetIntegerValue(COpenResultsTable* pTable, const char* pszColumn, long value)
+BOOL CResultsTableWriter::CSetIntegerValue(COpenResultsTable* pTable, const char* pszColumn, long value)
 {
     return SetValue("CSetIntegerValue", pTable, pszColumn, CDbValue(value));
 }
 
-BOOL CQuorDbExport::CSetShortIntegerValue(COpenResultsTable* pTable, const CString& strColumn, short value)
+BOOL CResultsTableWriter::CSetShortIntegerValue(COpenResultsTable* pTable, const CString& strColumn, short value)
 {
     return SetValue("CSetShortIntegerValue", pTable, NameOf(strColumn), CDbValue(static_cast<int>(value)));
 }
 
-BOOL CQuorDbExport::CSetShortIntegerValue(COpenResultsTable* pTable, const char* pszColumn, short value)
+BOOL CResultsTableWriter::CSetShortIntegerValue(COpenResultsTable* pTable, const char* pszColumn, short value)
 {
     return SetValue("CSetShortIntegerValue", pTable, pszColumn, CDbValue(static_cast<int>(value)));
 }
 
-BOOL CQuorDbExport::SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
-                            const CString& strText)
+BOOL CResultsTableWriter::SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
+                                  const CString& strText)
 {
     if (!pTable)
         return FALSE;
@@ -990,22 +981,22 @@ BOOL CQuorDbExport::SetText(const char* pszOperation, COpenResultsTable* pTable,
                     CDbValue(length == strText.GetLength() ? strText : strText.Left(length)));
 }
 
-BOOL CQuorDbExport::CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)
+BOOL CResultsTableWriter::CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)
 {
     return SetText("CSetTextValue", pTable, NameOf(strColumn), strText);
 }
 
-BOOL CQuorDbExport::CSetTextValue(COpenResultsTable* pTable, const char* pszColumn, const CString& strText)
+BOOL CResultsTableWriter::CSetTextValue(COpenResultsTable* pTable, const char* pszColumn, const CString& strText)
 {
     return SetText("CSetTextValue", pTable, pszColumn, strText);
 }
 
-BOOL CQuorDbExport::CSetMemoValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)
+BOOL CResultsTableWriter::CSetMemoValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)
 {
     return SetText("CSetMemoValue", pTable, NameOf(strColumn), strText);
 }
 
-BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)
+BOOL CResultsTableWriter::CUpdateRecord(COpenResultsTable* pTable)
 {
     if (!pTable)
         return FALSE;
@@ -1029,12 +1020,12 @@ BOOL CQuorDbExport::CUpdateRecord(COpenResultsTable* pTable)
     return TRUE;
 }
 
-BOOL CQuorDbExport::HandToServerStore(COpenResultsTable* pTable)
+BOOL CResultsTableWriter::HandToServerStore(COpenResultsTable* pTable)
 {
     IServerRowStore* store = GetServerRowStore();
     // Only the tables the server's database has are handed on.
-    if (!store || !m_pMainModel || !m_pMainModel->m_settings.IsSqlServerOutput() ||
-        !store->TakesTable(pTable->m_strName))
+    CQuorModelFile* main = m_owner.MainModel();
+    if (!store || !main || !main->m_settings.IsSqlServerOutput() || !store->TakesTable(pTable->m_strName))
         return TRUE;
     bool ok = store->BeginRecord(pTable->m_strName);
     for (std::size_t i = 0; ok && i < pTable->m_columns.size() && i < pTable->m_row.size(); ++i)

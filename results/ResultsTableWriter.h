@@ -1,0 +1,221 @@
+// The results-table writer: the results databases of a run (one per model,
+// and the run-log database) and the tables in them. Every result record is
+// written through it: open the table, declare its columns, add a row, set
+// its values, store it. It also keeps what a run's purges need (the run's
+// cases, the cases committed, the solutions that are the model's own).
+//
+// It knows the run only through IResultsTableOwner: which models there are,
+// where their databases lie, the solution id of the run and where a failure
+// is reported. Every operation answers TRUE or FALSE and never throws; a
+// failure is reported with the operation, the column and the table, sets
+// the error flag and is kept as the owner's last error.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+#include "results/ResultsDatabaseFile.h"
+
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class CModelSettingValues;
+class CQuorModelFile;
+
+// What the writer asks of the run it writes for.
+class IResultsTableOwner
+{
+public:
+    virtual ~IResultsTableOwner() = default;
+    // The main model (its settings decide purges, indexes and column names);
+    // null before one is set.
+    virtual CQuorModelFile* MainModel() const = 0;
+    // The main or a local model by name (case ignored); null when unknown.
+    virtual CQuorModelFile* FindModelFile(const CString& strName) const = 0;
+    // The folder below which the models' results databases lie.
+    virtual const CString& ResultsBaseDirectory() const = 0;
+    // The run-log folder option; empty: the base directory.
+    virtual const CString& ResultsLogDirectory() const = 0;
+    // The connection text of an ODBC results source; empty: SQLite files.
+    virtual const CString& ResultsConnection() const = 0;
+    // The solution id the run stores.
+    virtual long RunSolutionId() const = 0;
+    // The case being written.
+    virtual int CurrentCase() const = 0;
+    // A refused operation: the text is kept as the last error; shown when asked.
+    virtual void ReportTableFailure(const CString& strText, bool bShow) = 0;
+    virtual const CString& GetLastError() const = 0;
+    virtual void SetLastError(const CString& strError) = 0;
+};
+
+class CResultsTableWriter
+{
+public:
+    explicit CResultsTableWriter(IResultsTableOwner& owner) : m_owner(owner) {}
+    CResultsTableWriter(const CResultsTableWriter&) = delete;
+    CResultsTableWriter& operator=(const CResultsTableWriter&) = delete;
+
+    // --- Tables.
+
+    // Opens the table in the results database of the named model (the main
+    // or a local model), creating the database and the table when missing;
+    // an empty or unknown model name opens it in the run-log database. With
+    // bRefuse nothing is opened. nWasOpen is 1 when the table was already open
+    // (the same handle is answered, no longer being defined). Null on failure.
+    COpenResultsTable* OpenTable(const CString& strTable, const CString& strModel, BOOL bRefuse, int& nWasOpen);
+    COpenResultsTable* OpenTable(const CString& strTable, const CString& strModel);
+    // Declares a column: adds it to a new table, checks it in an existing one
+    // (a missing Double "ShadowPrice" is added; any other missing column fails).
+    // A null handle answers TRUE.
+    BOOL CDefineDateField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineDoubleField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineLongIntegerField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineShortIntegerField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineMemoField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineTimeField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineTimeStampField(COpenResultsTable* pTable, const CString& strColumn, BOOL bReport = TRUE);
+    BOOL CDefineTextField(COpenResultsTable* pTable, const CString& strColumn, int nSize, BOOL bReport = TRUE);
+    BOOL CDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind, int nSize,
+                      BOOL bReport = TRUE);
+    // Adds the column to the table even when the table exists.
+    BOOL CForceDefineField(COpenResultsTable* pTable, const CString& strColumn, ResultsColumnKind kind,
+                           BOOL bReport = TRUE);
+    // Ends the declaration: creates a new table (with its key index when
+    // CreateIndexes is on) and prepares its one INSERT. A null handle answers TRUE.
+    BOOL CEndDefineFields(COpenResultsTable* pTable, BOOL bReport = TRUE);
+    // Row building: start, set the columns, store. Null handles answer FALSE.
+    BOOL CAddNewRecord(COpenResultsTable* pTable);
+    // 0.0 leaves the column null.
+    BOOL CSetDateTimeValue(COpenResultsTable* pTable, const CString& strColumn, double oleDate);
+    BOOL CSetDoubleValue(COpenResultsTable* pTable, const CString& strColumn, double value);
+    BOOL CSetIntegerValue(COpenResultsTable* pTable, const CString& strColumn, long value);
+    BOOL CSetShortIntegerValue(COpenResultsTable* pTable, const CString& strColumn, short value);
+    // Trailing blanks removed; an empty text sets nothing (TRUE); a text
+    // longer than the column is cut to the column's size.
+    BOOL CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
+    // The same with the column named by a C string (the writers' literals), without a copy of the name.
+    BOOL CSetDateTimeValue(COpenResultsTable* pTable, const char* pszColumn, double oleDate);
+    BOOL CSetDoubleValue(COpenResultsTable* pTable, const char* pszColumn, double value);
+    BOOL CSetIntegerValue(COpenResultsTable* pTable, const char* pszColumn, long value);
+    BOOL CSetShortIntegerValue(COpenResultsTable* pTable, const char* pszColumn, short value);
+    BOOL CSetTextValue(COpenResultsTable* pTable, const char* pszColumn, const CString& strText);
+    BOOL CSetMemoValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
+    BOOL CUpdateRecord(COpenResultsTable* pTable);
+    // Starts changing the record stored last in the table (its highest row;
+    // SQLite results databases only): the record's values are read back, the
+    // set calls change them and CUpdateRecord rewrites it. Null handles
+    // answer FALSE (ResultsTableEdit.cpp).
+    BOOL CEditRecord(COpenResultsTable* pTable);
+    // TRUE when the handle, opened under that table name, is still an open
+    // table of an open database (handles die when their database closes).
+    bool IsTableOpen(const COpenResultsTable* pTable, const CString& strTable) const;
+
+    // --- Databases.
+
+    // The results database of the model by its DatabaseDirectory,
+    // DatabaseSharedDir and DatabaseOutputFile settings, below strBase.
+    CString GetOutputDatabasePath(const CQuorModelFile* pModel, const CString& strBase) const;
+    // The run-log database: QRLOG11.Mdb in the log folder when that exists, else the base directory.
+    CString GetLogDatabasePath() const;
+    // The open database of the model (null: the main model; bLog: the run-log
+    // database), opened or created on first use; null after a reported failure.
+    CResultsDatabaseFile* OpenOrCreateDatabase(const CQuorModelFile* pModel, BOOL bLog);
+    // The main model's results database when it is open.
+    CResultsDatabaseFile* GetOpenDatabase(const CQuorModelFile* pModel = nullptr) const;
+    // A new run: tables are made anew where DatabasePurgeOn asks; answers the
+    // solution id of the run (NextSolutionId).
+    long BeginRun();
+    // The solution id of a new run: 1 when DatabasePurgeOn makes the tables
+    // anew, else one above the highest stored in PrSolution.
+    long NextSolutionId();
+    // Commits every open database (the end of a case); FALSE with the last
+    // error when one commit failed. The current case then counts as stored.
+    BOOL CommitResults();
+    // Undoes everything written since the last commit in every database.
+    void RollbackResults();
+    // Commits and closes every database (the end of the run's output).
+    BOOL CloseDatabases();
+    // Drops a table of the model's open database; failures are ignored.
+    BOOL DeleteTable(const CString& strTable, const CQuorModelFile* pModel = nullptr);
+    // The rows of a table of the main model's database go before the table is
+    // declared and written again with the same columns: a table this run made
+    // is emptied in place, any other is dropped (DeleteTable).
+    BOOL DeleteTableForRewrite(const CString& strTable);
+    // The column name as stored: "QR_" in front when AlternateDatabaseCols is on.
+    CString MakeFieldName(const CString& strColumn) const;
+    // The settings of the main model (defaults when none is set).
+    const CModelSettingValues& Settings() const;
+    // The main model's settings declare the results file's tables.
+    bool AccessWanted() const;
+
+    // --- Purges.
+
+    // Before a case is written: its case number joins the run's cases, and
+    // with OnlyUniqueCasesInTablesOn (DatabasePurgeOn off) the tables already
+    // open lose that case's earlier rows.
+    void PurgeOpenTablesForCase(int nCase);
+    // After a case is written: solution, node and model rows that no PrCase
+    // row names any more go (OnlyUniqueCasesInTablesOn, DatabasePurgeOn off).
+    void PurgeOrphanedSolutions();
+
+    // Set by every refused operation.
+    int m_nErrorFlag = 0;
+    // From the end of one run until its first case has been written: tables
+    // are dropped and created anew when DatabasePurgeOn is on.
+    bool m_bRecreate = true;
+    // The run's case numbers (purges).
+    std::vector<int> m_runCases;
+
+private:
+    BOOL ReportTableFailure(const char* pszOperation, const CString& strColumn, const COpenResultsTable* pTable,
+                            const CString& strDetail, BOOL bShow = TRUE);
+    // With SQL Server output, the stored record also goes to the server results store.
+    BOOL HandToServerStore(COpenResultsTable* pTable);
+    // A table of the main model's file written anew: the server store's rows
+    // of the run's solution in it go too. false (reported) when refused.
+    bool ClearServerRows(const CString& strTable);
+    BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, CDbValue&& value);
+    BOOL SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, const CString& strText);
+    BOOL UpdateEditedRecord(COpenResultsTable* pTable);
+    BOOL PrepareInsert(COpenResultsTable* pTable, CString& strError);
+    void PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTable);
+    // The solutions the run's model stored in the database in earlier runs
+    // (PrModel names it, with its home folder, under the solution's own
+    // model id); read once per database and run, before the run purges.
+    // bOthers is set when the database also holds solutions of other models.
+    const std::vector<long>& OwnSolutions(CResultsDatabaseFile& db, bool& bOthers);
+    // DatabasePurgeOn in a database that other models' results share: the
+    // table loses the rows of this model's solutions only. FALSE when the
+    // table is the model's alone (or its rows cannot be told apart) and
+    // is to be made anew as before.
+    bool PurgeOwnRowsOnly(CResultsDatabaseFile& db, const CString& strTable);
+    // " AND SolutionID IN (...)" over the model's own solutions for a table
+    // with a SolutionID column in a shared database; empty otherwise.
+    // With bOthersOnly the condition is the opposite: rows of other models' solutions.
+    CString OwnSolutionsCondition(CResultsDatabaseFile& db, const CString& strTable, std::vector<CDbValue>& params,
+                                  bool bOthersOnly = false);
+    bool PurgesCases() const;
+    void PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CString& strTable);
+
+    IResultsTableOwner& m_owner;
+
+    struct OwnSolutionSet
+    {
+        std::vector<long> ids;
+        bool others = false;
+    };
+    // OwnSolutions by database name; emptied when a run begins.
+    std::map<CString, OwnSolutionSet> m_ownSolutions;
+    // Cases of this run whose rows were committed: later purges leave them alone.
+    std::vector<int> m_committedCases;
+    // Databases that could not be opened in this run (by key).
+    std::vector<CString> m_failedDatabases;
+    // The database OpenOrCreateDatabase gave last: its model (null for the run
+    // log's) and its key, the model's name in upper case (empty for the run log's).
+    CResultsDatabaseFile* m_pLastDatabase = nullptr;
+    const CQuorModelFile* m_pLastDatabaseModel = nullptr;
+    CString m_strLastDatabaseKey;
+    // Open results databases by upper-case model name; "" is the run-log database.
+    std::map<CString, std::unique_ptr<CResultsDatabaseFile>> m_databases;
+};
