@@ -28,30 +28,31 @@ constexpr ResultsColumnKind kDouble = ResultsColumnKind::Double;
 class OlderTable
 {
 public:
-    OlderTable(CQuorDbExport& e, const char* name, std::initializer_list<Field> fields) : m_e(e)
+    OlderTable(CQuorDbExport& e, const char* name, std::initializer_list<Field> fields) : m_e(e), m_w(e.Tables())
     {
-        m_table = e.OpenTable(name, e.MainModelName());
+        m_table = m_w.OpenTable(name, e.MainModelName());
         if (m_table == nullptr)
             return;
-        bool ok = e.CDefineField(m_table, "RUNID", kText, 4) && e.CDefineField(m_table, "CASE", kShort, 0);
+        bool ok = m_w.CDefineField(m_table, "RUNID", kText, 4) && m_w.CDefineField(m_table, "CASE", kShort, 0);
         for (const Field& f : fields)
-            ok = ok && e.CDefineField(m_table, f.name, f.kind, f.size);
-        if (!ok || !e.CEndDefineFields(m_table))
+            ok = ok && m_w.CDefineField(m_table, f.name, f.kind, f.size);
+        if (!ok || !m_w.CEndDefineFields(m_table))
             m_table = nullptr;
     }
     bool Usable() const { return m_table != nullptr; }
     // A new record with its keys; the caller sets the rest and stores it.
     bool Start()
     {
-        return m_e.CAddNewRecord(m_table) && m_e.CSetTextValue(m_table, "RUNID", m_e.m_strRunId) &&
-               m_e.CSetShortIntegerValue(m_table, "CASE", static_cast<short>(m_e.m_nCase));
+        return m_w.CAddNewRecord(m_table) && m_w.CSetTextValue(m_table, "RUNID", m_e.m_strRunId) &&
+               m_w.CSetShortIntegerValue(m_table, "CASE", static_cast<short>(m_e.m_nCase));
     }
-    bool Text(const char* field, const CString& value) { return m_e.CSetTextValue(m_table, field, value); }
-    bool Double(const char* field, double value) { return m_e.CSetDoubleValue(m_table, field, value); }
-    bool Store() { return m_e.CUpdateRecord(m_table); }
+    bool Text(const char* field, const CString& value) { return m_w.CSetTextValue(m_table, field, value); }
+    bool Double(const char* field, double value) { return m_w.CSetDoubleValue(m_table, field, value); }
+    bool Store() { return m_w.CUpdateRecord(m_table); }
 
 private:
     CQuorDbExport& m_e;
+    CResultsTableWriter& m_w;
     COpenResultsTable* m_table = nullptr;
 };
 
