@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 std::string NamePart(const std::string& name, std::size_t first, std::size_t count)
 {
@@ -49,7 +50,7 @@ CRecursion::CRecursion(CQuorModelFile* model) : m_model(model)
     exporter->m_pMainModel = model;
     exporter->m_nExportKind = CQuorDbExport::EXPORT_SMC;
     m_readTable = [exporter, model](const CString& name, CTableFilTable& table, BOOL report)
-    { return exporter->ReadFilTable(name, model, table, report); };
+    { return exporter->RunFolder().ReadFilTable(name, model, table, report); };
 }
 
 BOOL CRecursion::ReadTable(const char* name, CTableFilTable& table, BOOL report) const
@@ -98,15 +99,21 @@ BOOL CRecursion::ValidatePguess(const CMpsFile& matrix, const CString& logPath)
         if (!m_pools.empty())
         {
             SortPools(m_pools);
+            // The R rows of each pool, in matrix order.
+            std::unordered_map<std::string, std::vector<int>> poolRows;
+            for (int i = 0; i < matrix.m_Rows.GetSize(); ++i)
+            {
+                const std::string& name = matrix.m_Rows[i]->m_strName.str();
+                if (!name.empty() && name[0] == 'R')
+                    poolRows[NamePart(name, 5, 3)].push_back(i);
+            }
             for (CPool& pool : m_pools)
             {
                 std::string lastQuality;
-                for (int i = 0; i < matrix.m_Rows.GetSize(); ++i)
+                for (int i : poolRows[pool.name])
                 {
                     const CString& rowName = matrix.m_Rows[i]->m_strName;
                     const std::string name = rowName.str();
-                    if (name.empty() || name[0] != 'R' || NamePart(name, 5, 3) != pool.name)
-                        continue;
                     const std::string quality = NamePart(name, 2, 3);
                     if (quality == lastQuality || quality == "BAL" || quality == "VBL" || quality == "WBL")
                         continue;

@@ -24,6 +24,7 @@ struct CPoolQuality
     std::string name;
     std::string text; // meaning depends on the list (source pool, row number, ...)
     double value = 0;
+    double offset = 0; // of a calculated quality: value = factor x source + offset
 };
 
 struct CPool

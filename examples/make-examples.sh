@@ -5,7 +5,7 @@
 # 5.0/95" .xls for the model of the older layout. Writes the older model's
 # quormodl.ini too. The model files (QuorModel.qorx) are kept as committed.
 # Needs: python3-openpyxl, gnumeric (ssconvert). Writes next to itself.
-# Arguments: the models to write (Refinery, Periodic, ...); all when none.
+# Arguments: the models to write (Refinery, Periodic, Pooling, ...); all when none.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)

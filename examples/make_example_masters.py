@@ -12,6 +12,10 @@ Refinery     the example refinery of tests/data/refinery/README.md: crudes,
 Periodic     a periodic model with three periods
 Global       a global model whose MODELS table names two local models,
 NorthPlant   and SouthPlant (each a model folder of its own)
+Pooling      one pool POL of two crudes, its sulphur and viscosity index
+             recursed, feeding two gasolines that also take a straight-run
+             component (tests/data/pooling/README.md states it; pooling.mod
+             there is its twin with the pool qualities fixed)
 Legacy       a model of the older layout: TABLIB, SETUP, RECURSE and a table
              file per table, with quormodl.ini (written by the shell script);
              a small refinery kept by weight (VOLBASIS 0) with three cases
@@ -181,8 +185,41 @@ def refinery(out):
     ])
 
 
+# The pooling example, from tests/data/pooling/README.md: crudes HSA and LSB
+# go through pool POL (the submodel SPOL; -999/999 stand for the feeds' and
+# the pool's qualities in the recursion rows), MSC is bought straight for the
+# blends; GS1 and GS2 limit sulphur (at most) and viscosity index (at least).
+def pooling(out):
+    spol = [["ROWNAMES", "TEXT", "HSA", "LSB", "POL"],
+            ["VBALHSA", "High-sulphur crude in", 1, None, None],
+            ["VBALLSB", "Low-sulphur crude in", None, 1, None],
+            ["VBALPOL", "Pool out", -1, -1, None],
+            ["RBALPOL", "Pool balance", -1, -1, 1],
+            ["RSULPOL", "Pool sulphur", -999, -999, 999],
+            ["RVISPOL", "Pool viscosity index", -999, -999, 999]]
+    book(os.path.join(out, "Pooling__Pooling.xlsx"), [
+        ("BUY", [["ROWNAMES", "TEXT", "COST"], ["HSA", "High-sulphur crude", 6.0],
+                 ["LSB", "Low-sulphur crude", 16.0], ["MSC", "Straight-run component", 10.0]]),
+        ("SELL", [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GS1", "Regular product", 9.0, 100],
+                  ["GS2", "Premium product", 15.0, 200]]),
+        submodels([("SPOL", "Pool")]),
+        ("SPOL", spol),
+        ("BLENDS", [["ROWNAMES", "TEXT", "SPEC"], ["GS1", "Regular product", 1], ["GS2", "Premium product", 1]]),
+        ("BLNMIX", [["ROWNAMES", "TEXT", "GS1", "GS2"], ["POL", "Pool", 1, 1], ["MSC", "Straight run", 1, 1]]),
+        ("BLNSPEC", [["ROWNAMES", "TEXT", "GS1", "GS2"], ["XSUL", "Sulphur, maximum", 2.5, 1.5],
+                     ["NVIS", "Viscosity index, minimum", 42, 50]]),
+        ("BLNPROP", [["ROWNAMES", "TEXT", "SUL", "VIS"], ["HSA", "High-sulphur crude", 3, 40],
+                     ["LSB", "Low-sulphur crude", 1, 60], ["MSC", "Straight run", 2, 50]]),
+        ("WSPECS", [["ROWNAMES", "TEXT"], ["BTU", "Blended by weight"]]),
+        ("PGUESS", [["ROWNAMES", "TEXT", "SUL", "VIS"], ["POL", "Pool", 2.5, 45]]),
+        ("PDIST", [["ROWNAMES", "TEXT", "POL"], ["GS1", "Regular product", 0.5], ["GS2", "Premium product", 0.5]]),
+        ("RECRANGE", [["ROWNAMES", "TEXT", "SUL", "VIS"], ["MIN", "Lowest", 1, 40], ["MAX", "Highest", 3, 60]]),
+    ])
+
+
 def main(out):
     refinery(out)
+    pooling(out)
     d = datetime.datetime
     book(os.path.join(out, "Periodic__Periodic.xlsx"), supply(72.0) + [
         ("PERIODS", [["ROWNAMES", "TEXT", "LEN", "PVF", "StartDate"],

@@ -25,23 +25,6 @@ bool IsRecordLine(std::string_view line)
 
 } // namespace
 
-std::string FormatMpsNumber(double value)
-{
-    if (std::fabs(value - 1.0) < 1e-5)
-        value = 1.0;
-    else if (std::fabs(value + 1.0) < 1e-5)
-        value = -1.0;
-    std::string s = FormatExp(value * 10.0, 5, true);
-    if (s.empty() || s[0] != '-')
-        s.insert(s.begin(), ' ');
-    s = PadLeft(s, 12);
-    if (s[0] == ' ')
-        s[0] = '0';
-    if (s.size() > 2)
-        std::swap(s[1], s[2]);
-    return s;
-}
-
 BOOL ReadMpsFile(const CString& path, CMpsFile& matrix, CString& error, std::vector<CString>* notes)
 {
     matrix.m_strFileName = path;
@@ -227,15 +210,15 @@ std::string FormatMpsText(const CMpsFile& m, const char* name)
         {
             const CMpsRowVal* v = c->m_Values[k];
             AppendValueRecord(out, c->m_strName, v->m_strName,
-                              FormatMpsNumber(static_cast<double>(ToNearestFloat(v->m_dValue))));
+                              FormatNexfValue(static_cast<double>(ToNearestFloat(v->m_dValue))));
         }
     }
     out += "RHS\n";
     for (int i = 0; i < m.m_Rhs.GetSize(); ++i)
-        AppendValueRecord(out, "RHS1", m.m_Rhs[i]->m_strName, FormatMpsNumber(m.m_Rhs[i]->m_dValue));
+        AppendValueRecord(out, "RHS1", m.m_Rhs[i]->m_strName, FormatNexfValue(m.m_Rhs[i]->m_dValue));
     out += "RANGES\n";
     for (int i = 0; i < m.m_Ranges.GetSize(); ++i)
-        AppendValueRecord(out, "BND1", m.m_Ranges[i]->m_strName, FormatMpsNumber(m.m_Ranges[i]->m_dValue));
+        AppendValueRecord(out, "BND1", m.m_Ranges[i]->m_strName, FormatNexfValue(m.m_Ranges[i]->m_dValue));
     out += "BOUNDS\n";
     for (int i = 0; i < m.m_Bounds.GetSize(); ++i)
     {
@@ -248,7 +231,7 @@ std::string FormatMpsText(const CMpsFile& m, const char* name)
         out += ' ';
         out += PadRight(b->m_strColumn.str(), 9);
         out += ' ';
-        out += FormatMpsNumber(b->m_dValue);
+        out += FormatNexfValue(b->m_dValue);
         out += '\n';
     }
     out += "ENDATA\n";

@@ -9,16 +9,11 @@
 #pragma once
 
 #include "formats/MpsFile.h"
+#include "formats/NexfFile.h"
 #include "formats/NlpRecords.h"
 
 #include <string>
 #include <vector>
-
-// A matrix value in the one form of the matrix files: within 1e-5 of 1 (-1)
-// exactly 1 (-1); ten times the value printed as "% 12.5E", a leading blank
-// made "0", then the second and third characters swapped, so that the point
-// comes first: 2.5 gives 0.250000E+01, -2.5 gives -.250000E+01.
-std::string FormatMpsNumber(double value);
 
 // Reads an MPS file into the matrix: the name becomes the path, the lists are
 // cleared, then ROWS (type, name), COLUMNS (column, row, value; a second pair
@@ -41,7 +36,7 @@ BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix
 // section line (also of an empty section), rows " %c  %-9s", coefficients
 // "    %-9s %-9s %s" (rounded to single precision first), "RHS1" right-hand
 // sides, "BND1" ranges and bounds " %2s %-9s %-9s %s", "ENDATA"; values in
-// FormatMpsNumber's form. The file is replaced only when it was written whole.
+// FormatNexfValue's form. The file is replaced only when it was written whole.
 BOOL WriteNexfAsMps(const CString& path, const CMpsFile& matrix, CString& error);
 std::string FormatMpsText(const CMpsFile& matrix, const char* name = "NexfToMps");
 

@@ -238,6 +238,9 @@ public:
     CDestructableTypedPtrArray<CPtrArray, CSiInputValue*> m_siInputValues{TRUE};
     CDestructableTypedPtrArray<CPtrArray, CSiOutputValue*> m_siOutputValues{TRUE};
     CQLAV_Vars m_nonlinearVars;
+    // Whether the nonlinear problem generated last can have its global
+    // optimality proved; the nonlinear model generation sets it.
+    BOOL m_bCanProveGlobalOptimality = TRUE;
     LoadedFileBuffer m_tableDataCache;
     LoadedFileBuffer m_tableDataStreamCache;
     // The report selection (UTF-8 XML text) and the one last saved.

@@ -178,6 +178,15 @@ const MenuResource* FindMenuResource(UINT nID)
         {1804, ParseMenuResource(1804, kMenu1804Text)},
         {201, ParseMenuResource(201, kMenu201Text)},
     };
+    static const std::map<UINT, MenuResource> treeMenus = []()
+    {
+        std::map<UINT, MenuResource> parsed;
+        for (const auto& [id, text] : TreeMenuTexts())
+            parsed.emplace(id, ParseMenuResource(id, text));
+        return parsed;
+    }();
+    if (auto tree = treeMenus.find(nID); tree != treeMenus.end())
+        return &tree->second;
     auto it = menus.find(nID);
     return it == menus.end() ? nullptr : &it->second;
 }

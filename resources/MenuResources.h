@@ -4,6 +4,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <utility>
 #include <vector>
 
 // One item of a menu: a command, a separator or a submenu.
@@ -27,9 +28,12 @@ struct MenuResource
     std::vector<MenuItemResource> popups;
 };
 
-// Menus 128 (main menu), 171 (data assistants), 1804 (table grid assistant)
-// and 201 (text view context menu); null for any other id.
+// Menus 128 (main menu), 171 (data assistants), 1804 (table grid assistant),
+// 201 (text view context menu) and the model trees' context menus (182 to
+// 15203); null for any other id.
 const MenuResource* FindMenuResource(UINT nID);
+// The model trees' context menus as text, by menu id.
+const std::vector<std::pair<UINT, const char*>>& TreeMenuTexts();
 // Reads a menu in the notation of MenuData.cpp; throws std::runtime_error
 // naming the position of a malformed text.
 MenuResource ParseMenuResource(UINT nID, const char* text);

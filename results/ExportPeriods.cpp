@@ -58,7 +58,7 @@ BOOL CQuorDbExport::RefreshPeriodsFromTableCache()
     list.m_periods.RemoveAll();
     CTableFilTable t;
     bool haveMip = false, haveRecurse = false;
-    if (ReadFilTable("PERIODS", model, t, FALSE))
+    if (RunFolder().ReadFilTable("PERIODS", model, t, FALSE))
     {
         const int len = LastColumn(t, "LEN"), pvf = LastColumn(t, "PVF"), recurse = LastColumn(t, "RECURSE");
         const int mip = LastColumn(t, "MIP"), start = LastColumn(t, StartDateColumn(*model));
@@ -117,7 +117,7 @@ double CQuorDbExport::ReadFirstPeriodStartDate(CQuorModelFile* pModel, int& nSta
         return 0;
     CTableFilTable t;
     double v = 0;
-    if (!ReadFilTable("PERIODS", pModel, t, FALSE) || t.GetRowCount() == 0 ||
+    if (!RunFolder().ReadFilTable("PERIODS", pModel, t, FALSE) || t.GetRowCount() == 0 ||
         !t.FindCellAt(0, LastColumn(t, StartDateColumn(*pModel)), v))
         return 0;
     nStatus = 0;
@@ -130,7 +130,7 @@ BOOL CQuorDbExport::ReadPerCaseTable(const PeriodCaseChanges* pChanges)
     list.DeleteAll();
     CQuorModelFile* pModel = m_pMainModel;
     CTableFilTable t;
-    if (!pModel || !ReadFilTable("PERCASE", pModel, t, FALSE))
+    if (!pModel || !RunFolder().ReadFilTable("PERCASE", pModel, t, FALSE))
         return TRUE;
     const double periodTime = pModel->m_settings.m_PERIODTIME.GetValue();
     const int caseColumn = t.FindColumn("CASE");

@@ -15,6 +15,7 @@
 #include "results/NameModel.h"
 #include "results/ResultsDatabaseFile.h"
 #include "results/ResultsTableWriter.h"
+#include "results/RunFolderReader.h"
 #include "results/TableMapCache.h"
 #include "util/OwningContainers.h"
 
@@ -63,14 +64,11 @@ CString BuildPathPair(const CString& strDirectory, const CString& strFileName);
 // prefix + the number with at least six digits + suffix; no number when negative.
 CString MakeNumberedFileName(const CString& strPrefix, int nNumber, const CString& strSuffix);
 
-class CQuorDbExport : private IResultsTableOwner
+class CQuorDbExport : private IResultsTableOwner, private IRunFolderOwner
 {
 public:
-    enum ExportKind
-    {
-        EXPORT_RESULTS = 1, // the application's results export
-        EXPORT_SMC = 2,     // the submodel calculator's export object
-    };
+    static constexpr ResultsExportKind EXPORT_RESULTS = ResultsExportKind::EXPORT_RESULTS;
+    static constexpr ResultsExportKind EXPORT_SMC = ResultsExportKind::EXPORT_SMC;
     using ProgressCallback = std::function<void(const CString& strText)>;
 
     explicit CQuorDbExport(CQuorDbOutputContext* pOutputContext = nullptr);
@@ -81,39 +79,9 @@ public:
     CQuorDbExport(const CQuorDbExport&) = delete;
     CQuorDbExport& operator=(const CQuorDbExport&) = delete;
 
-    // --- Table cache.
+    // --- The run folder's files: table cache, run files, a nonlinear case's matrix.
 
-    // Rebuilds the model's index from its index file; with bSummary also the
-    // trailer. bReport matters in the per-case form only.
-    BOOL ReadTableMap(CQuorModelFile* pModel, BOOL bSummary, BOOL bReport);
-    // Fills the table from the cache (reading the index first when it is
-    // empty). The table is emptied first, so a failed read leaves it empty.
-    BOOL ReadFilTable(const CString& strTable, CQuorModelFile* pModel, CTableFilTable& table, BOOL bReport);
-    // Empties the model's index (the next table read reads it again).
-    void ClearTableMap(const CQuorModelFile* pModel);
-    // The model's index and summary as last read; created empty on first use.
-    CTableMapCache& GetTableMapCache(const CQuorModelFile* pModel);
-
-    // Per-case form.
-    int GetMatrixCaseNumber() const;
-    BOOL ParseCaseTableMap(CQuorModelFile* pModel, const std::string& stream, bool bInCaseRecord, std::size_t& offset);
-    BOOL ReadCaseRecord(const CString& strPath, std::string& stream, int nKey);
-    // Keys of every record in file order (a damaged file: those before the
-    // damage); FALSE only when the file cannot be read.
-    BOOL ListCaseRecordKeys(const CString& strPath, int& nCount, CArray<int, int>& keys);
-    CString MakeCaseFilePath(const CQuorModelFile* pModel, const CString& strModelName,
-                             const CString& strFileName) const;
-
-    // --- A nonlinear case's matrix (QuorDbExportNexf.cpp).
-
-    // The NEXF file as a linear matrix (the caller's, empty) whose terms are
-    // evaluated at their factors' values: the INITIAL values, replaced by the
-    // solution file's where it has them (an empty path: none), else a fixed
-    // bound of the factor. FALSE, with a warning naming the file (and the line
-    // of a damaged record), when it cannot be read; the matrix then stays empty.
-    bool ReadNexfMatrix(const CString& strNexfPath, CMpsFile& matrix, const CString& strSolutionPath);
-    // The solution file's values over the value list; FALSE when it cannot be opened.
-    bool ReadSolutionValues(const CString& strSolutionPath, CRecordArray<CNLPCol>& values);
+    CRunFolderReader& RunFolder() { return m_runFolder; }
 
     // --- The case's linear matrix (QuorDbExportMatrix.cpp).
 
@@ -145,19 +113,17 @@ public:
     CString GetRunDirectory() const;
     void MakeRunFilePath(CString& strPath, const CString& strFileName, LPCTSTR pszExtension) const;
     CQuorModelFile* FindModelFile(const CString& strName) const override;
-    void ReportProgress(const CString& strText) const;
+    void ReportProgress(const CString& strText) const override;
     void ResetCaseState();
 
     std::shared_ptr<CQuorPeriodList> m_ownPeriodList;
     std::shared_ptr<CPerCaseList> m_ownPerCases;
     CString m_strBaseDirectory;
     int m_nCase = 0;
-    BYTE m_bUseTablesTmp = FALSE;
     CQuorModelFile* m_pMainModel = nullptr;
     CQuorModelFile* m_pCurrentModel = nullptr;
     CAssembledCaseArray* m_pAssembledCases = nullptr;
     CLocalModelFileArray* m_pLocalModels = nullptr;
-    CDestructableTypedPtrArray<CPtrArray, CObject*>* m_pSharedObjects = nullptr;
     CQuorDbOutputContext* m_pOutputContext = nullptr;
     // The names of the local models of a global model, in the order of
     // m_pLocalModels (the MODELS list's names).
@@ -193,7 +159,7 @@ public:
     // Reports a solution file that cannot be read, naming it.
     BOOL ReportSolutionFileFailure(const CString& strPath, const CString& strDetail)
     {
-        return ReportFileFailure(strPath, strDetail);
+        return m_runFolder.ReportFileFailure(strPath, strDetail);
     }
 
     // The report views of an SQLite results database (RW_Depots, RW_Models,
@@ -431,18 +397,6 @@ public:
     void SetLastError(const CString& strError) override { m_strLastError = strError; }
 
 private:
-    bool UsesCaseForm(const CQuorModelFile* pModel, bool bForTableRead) const;
-    BOOL ReadClassicTableMap(CQuorModelFile* pModel, BOOL bSummary);
-    BOOL ReadCaseTableMap(CQuorModelFile* pModel, BOOL bSummary, BOOL bReport);
-    BOOL ReadCaseFilTable(CQuorModelFile* pModel, const CTableMap& entry, CTableFilTable& table);
-    // Reports a file that cannot be read (message 2510) as the export kind
-    // asks; the detail, when given, says what is wrong with it. FALSE.
-    BOOL ReportFileFailure(const CString& strPath, const CString& strDetail, bool bShow = true);
-    CString ClassicCacheDirectory(const CQuorModelFile* pModel) const;
-    const CQuorModelFile* SettingsModel(const CQuorModelFile* pModel) const;
-
-    std::map<const CQuorModelFile*, std::unique_ptr<CTableMapCache>> m_tableMaps;
-
     // The writer's questions about the run.
     CQuorModelFile* MainModel() const override { return m_pMainModel; }
     const CString& ResultsBaseDirectory() const override { return m_strBaseDirectory; }
@@ -451,10 +405,15 @@ private:
     long RunSolutionId() const override { return m_nRunSolutionId; }
     int CurrentCase() const override { return m_nCase; }
     void ReportTableFailure(const CString& strText, bool bShow) override;
+    // The reader's.
+    CQuorModelFile* CurrentModel() const override { return m_pCurrentModel; }
+    const CAssembledCaseArray* AssembledCases() const override { return m_pAssembledCases; }
+    int ExportKind() const override { return m_nExportKind; }
 
     COpenResultsTable* OpenRangeTable(const char* pszTable, std::initializer_list<const char*> values, int& nReady);
 
     CResultsTableWriter m_tables{*this};
+    CRunFolderReader m_runFolder{*this};
     // What the report views of a database (by its name) were last made
     // against: its tables and the HTML report choice. Pending until the
     // case's transaction commits; a rollback forgets it.

@@ -13,7 +13,7 @@ BOOL CRwGroup::HasMember(const CString& member) const
 BOOL ReadRwGroups(CQuorDbExport& e, const CString& strTable, CRwGroups& groups)
 {
     CTableFilTable table;
-    if (!e.ReadFilTable(strTable, e.m_pMainModel, table, FALSE))
+    if (!e.RunFolder().ReadFilTable(strTable, e.m_pMainModel, table, FALSE))
         return TRUE;
     const int columns = table.GetColumnCount();
     const bool hasTexts = table.m_arrRowTexts.GetSize() > 0;

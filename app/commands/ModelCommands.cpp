@@ -31,8 +31,11 @@ BOOL OpenModelFolder(const CString& path)
         ShowWarning(text);
         return FALSE;
     }
-    // The open is made unattended; the window's session asks its questions again.
+    // The open is made unattended and without saving; the window's session
+    // asks its questions again and saves its model files (File > Save), so a
+    // save is never reported done while nothing was written.
     theApp.m_bUnattended = false;
+    theApp.m_bModelFileSavingEnabled = !theApp.m_bModelReadOnly;
     NoteModelOpened();
     Services::Get().frame().RefreshDocumentTitles();
     return TRUE;

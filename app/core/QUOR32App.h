@@ -346,6 +346,27 @@ public:
     // TRUE when the model is standard or periodic and the table name is one
     // of the model file's table names (exact, case-sensitive).
     BOOL IsTableInSettingsList(const CString& tableName, const CQuorModelFile& model) const;
+
+    // ---- Nonlinear model generation (defined in nonlinear/generation) ----
+    // Writes the NEXF file of the model (one per local model of a global
+    // model) from its matrix file; the names are relative to each model's
+    // folder and the suffix is appended to the NEXF path. FALSE when a model
+    // failed (message 593 shown) or the generation was stopped.
+    BOOL GenerateNexfModel(CQuorModelFile* model, const CString& mpsFile, const CString& nexfFile,
+                           const CString& suffix);
+    // One model: the matrix, NEXF and conversion-log paths; the model's
+    // position in the generated list, the run's model type and the local
+    // model's name (empty outside a global model).
+    BOOL GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath, const CString& nexfPath,
+                           const CString& logPath, int modelIndex, int modelType, const CString& localModel);
+    // The NEXF file written last.
+    CString m_strNexfPath;
+    // The first stored-solution read of a generation notes its file in the run log.
+    bool m_bReportSolutionFile = false;
+    // Set by the nonlinear run: start from the previous nonlinear solution, or
+    // from the stored solution of this case number (0: none).
+    bool m_bUsePreviousVenkSolution = false;
+    int m_nStartSolutionCase = 0;
 };
 
 // The program's one application object, made on first use.

@@ -17,6 +17,7 @@
 #include "solvers/gui/EditBoundsWindow.h"
 #include "solvers/gui/RecursionValidationWindow.h"
 #include "solvers/gui/SimplifyMpsWindow.h"
+#include "ui/tree/gui/QuorModelTree.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
@@ -44,6 +45,9 @@ void CMainFrame::BuildModelTreeCommands()
 {
     m_selector = std::make_unique<CComboModelSelector>(m_modelCombo);
     m_trees.SetSelector(m_selector.get());
+    // Each model's explorer panes dock on the frame's left side.
+    m_trees.SetFactory([this](CQuorModelFile& model, BOOL loadLayout, int basePaneId) -> std::unique_ptr<CModelTreeSet>
+                       { return std::make_unique<CQuorModelTree>(*this, model, loadLayout, basePaneId); });
     ModelTreeFrameHooks& hooks = m_trees.Hooks();
     hooks.isPaneVisible = [this](UINT pane)
     { return (pane == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus)->isVisible(); };
@@ -131,6 +135,9 @@ void CMainFrame::BuildModelTreeCommands()
 
 void CMainFrame::ReleaseModelTreeHooks()
 {
+    // The panes go while the frame they dock on is whole; their trees
+    // remember which folders were expanded.
+    m_trees.HideAllModelTrees();
     AppCommands().Hooks().editUserTools = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
     SetChooseFilesHook({});

@@ -9,6 +9,11 @@
 //                    checks the model's input data without solving it: the
 //                    validation summary, the matrix listing and the case
 //                    documentor are written into the model folder.
+//   quor nlp MODEL [MATRIX]
+//                    writes the model's nonlinear model (NEXF) from its
+//                    matrix file: nexf.mps and nexf-log.txt from the run's
+//                    MPSPROB.MPS, or, given a matrix file of the model folder,
+//                    the NLP export of that file under the report name.
 //   quor info MODEL  opens the model (a model of the older layout is
 //                    converted in memory; no model file is written) and
 //                    prints its tables with their sources, the settings that
@@ -25,6 +30,7 @@
 #include "model/GlobalModelOfLocal.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
+#include "nonlinear/generation/GenerateNexf.h"
 #include "platform/afx/Codepage.h"
 #include "platform/afx/PathBytes.h"
 #include "platform/os/Path.h"
@@ -60,6 +66,7 @@ void PrintUsage(std::FILE* out)
 {
     std::fprintf(out, "Usage: quor run [--cases LIST] MODEL\n"
                       "       quor validate MODEL\n"
+                      "       quor nlp MODEL [MATRIX]\n"
                       "       quor info MODEL\n"
                       "Refinery and petrochemical planning workstation, console program.\n"
                       "MODEL is a model folder (or its QuorModel.qorx).\n"
@@ -72,6 +79,11 @@ void PrintUsage(std::FILE* out)
                       "  validate  checks the model's input data without solving it: writes the\n"
                       "        validation summary, the matrix listing and the case documentor\n"
                       "        (the raw and assembled cases) into the model folder.\n"
+                      "  nlp   writes the model's nonlinear model (NEXF file) from its matrix:\n"
+                      "        nexf.mps and nexf-log.txt from the last run's matrix file, or, with\n"
+                      "        MATRIX (a matrix file of the model folder), its NLP export under the\n"
+                      "        report name of the model's settings. With the setting\n"
+                      "        VENK_NexfToMpsOn it also writes NexfToMps.mps.\n"
                       "  info  opens the model and prints its tables and their sources, the\n"
                       "        settings that differ from the defaults, its periods, local models\n"
                       "        and submodels; the model file is only read.\n"
@@ -264,6 +276,37 @@ int Validate(const std::string& argument)
     return kExitOk;
 }
 
+int Nlp(const std::string& argument, const std::string& matrix)
+{
+    CString error;
+    if (!OpenApplicationModel(ModelFolder(argument), error))
+    {
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
+        return kExitNotDone;
+    }
+    NoteModelOpened();
+    CQuorModelFile& model = *theApp.m_model;
+    CString written;
+    BOOL ok = FALSE;
+    if (matrix.empty())
+    {
+        theApp.SetIdle(FALSE); // busy: an interrupt stops the generation between its steps
+        ok = theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps");
+        theApp.SetIdle(TRUE);
+        written = theApp.m_strNexfPath;
+    }
+    else
+        ok = ExportNlpModel(model, Utf8ToCp1252(matrix).c_str(), written);
+    if (!ok)
+    {
+        std::fprintf(stderr, "quor: %s: unable to create the NLP input file (see the run log and the conversion log)\n",
+                     argument.c_str());
+        return kExitNotDone;
+    }
+    std::printf("Written:  %s\n", Cp1252PathToUtf8(written.str()).c_str());
+    return kExitOk;
+}
+
 int Run(const std::string& argument, const std::vector<int>& cases)
 {
     CString error;
@@ -344,7 +387,7 @@ int main(int argc, char** argv)
         std::printf("quor %s\n", kVersion);
         return kExitOk;
     }
-    if (command != "run" && command != "info" && command != "validate")
+    if (command != "run" && command != "info" && command != "validate" && command != "nlp")
     {
         std::fprintf(stderr, "quor: unknown command '%s'\n", command.c_str());
         PrintUsage(stderr);
@@ -385,6 +428,12 @@ int main(int argc, char** argv)
         }
         paths.push_back(arg);
     }
+    std::string matrix;
+    if (command == "nlp" && paths.size() == 2)
+    {
+        matrix = paths[1];
+        paths.pop_back();
+    }
     if (paths.size() != 1)
     {
         std::fprintf(stderr, "quor: give one model folder or file\n");
@@ -410,6 +459,7 @@ int main(int argc, char** argv)
 
     const int status = command == "run"        ? Run(paths[0], cases)
                        : command == "validate" ? Validate(paths[0])
+                       : command == "nlp"      ? Nlp(paths[0], matrix)
                                                : Info(paths[0]);
     if (ShutDownApplication() != 0)
         std::fprintf(stderr, "quor: warning: the program options could not be saved\n");

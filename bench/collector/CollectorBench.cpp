@@ -204,7 +204,7 @@ void BM_CollectGeneratedModel(benchmark::State& state)
     {
         state.PauseTiming();
         auto solution = MakeSolution(e, n);
-        e.ClearTableMap(&model);
+        e.RunFolder().ClearTableMap(&model);
         state.ResumeTiming();
         if (!collector::CollectSolution(*solution, model))
         {

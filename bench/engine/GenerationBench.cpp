@@ -32,6 +32,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "bench/common/GeneratedModel.h"
+#include "bench/engine/GenerationHost.h"
 #include "engine/EngineLibraries.h"
 #include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
@@ -85,32 +86,12 @@ void BM_Generation(benchmark::State& state)
     const GeneratedModel m = benchmodels::WriteGeneratedModel(
         kept ? fs::path(keep) : fs::temp_directory_path() / ("quor-bench-generation-" + std::to_string(::getpid())),
         options);
-    GetProgramOptions().HomeDirectory = CString(m.home.string().c_str());
-    GetProgramOptions().Model = CString(m.name.c_str());
-    if (!theApp.LoadModel())
+    std::string openError;
+    if (!benchmodels::OpenForGeneration(m, openError))
     {
-        state.SkipWithError("the model cannot be opened");
+        state.SkipWithError(openError.c_str());
         return;
     }
-    theApp.m_model->m_settings.m_UseCplex.SetValue(1);
-    theApp.m_model->m_settings.m_LPMatrixRows.SetValue(1000000);
-    theApp.m_model->m_settings.m_LPMatrixColumns.SetValue(1000000);
-    QuorEngineParameterBlock& p = GetHostArea().parameters;
-    std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
-    std::strncpy(p.homeDirectory, m.home.c_str(), sizeof p.homeDirectory - 1);
-    p.modelType = 0;
-    p.modelTables = theApp.m_model->m_settings.m_ModelTables.GetValue(); // as a run passes it
-    if (std::getenv("QUOR_ENGINE_LIBRARY") == nullptr)
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-    if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
-    {
-        state.SkipWithError("the engine library cannot be loaded");
-        return;
-    }
-    theApp.SetIdle(FALSE); // a run is active: the pump does not answer stop
-    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
-    std::string model(kModelNameWidth, ' ');
-    model.replace(0, m.name.size(), m.name);
     const std::string folder = (m.home / m.name).string();
     double gen = 1e30, solve = 1e30, full = 1e30, glpsol = 1e30;
     // QUOR_BENCH_SKIP_GLPSOL=1: generation and solve alone, for quick
@@ -126,18 +107,13 @@ void BM_Generation(benchmark::State& state)
         CTableReadCache::Get().Clear();
         state.ResumeTiming();
         auto t = std::chrono::steady_clock::now();
-        const EngineCallResult r = CallEngineEntry(
-            [&]
-            {
-                return e.generate(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth,
-                                  &GetHostArea().callbacks, &GetHostArea().parameters);
-            });
+        const int result = benchmodels::GenerateMatrix(m);
         gen = std::min(gen, Seconds(t));
-        if (r.result != 0)
+        if (result != 0)
         {
             const CEngineMessageList& messages = GetEngineMessages();
             static std::string why;
-            why = "generation failed: " + std::to_string(r.result);
+            why = "generation failed: " + std::to_string(result);
             if (messages.GetSize() > 0)
                 why += " " + messages.GetAt(0).m_strMessage.str() + " " + messages.GetAt(0).m_strRow.str();
             state.SkipWithError(why.c_str());

@@ -46,31 +46,34 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// Adds up the time between the start of each solve step and the next step.
-class SolveTimer : public IRunObserver
+// Adds up, per step the run announces (generate, case, solve, recurse,
+// listing), the time from its start to the next step, pass or case end.
+class StepTimer : public IRunObserver
 {
 public:
     void OnStep(const char* step) override
     {
         Close();
-        if (std::string(step) == "solve")
-        {
-            m_open = true;
-            m_start = Clock::now();
-        }
+        m_step = step;
+        m_start = Clock::now();
     }
     void OnPass(int, int, double, int, double) override { Close(); }
     void OnCaseEnd(const CRunCaseOutcome&) override { Close(); }
     void Close()
     {
-        if (m_open)
-            m_seconds += std::chrono::duration<double>(Clock::now() - m_start).count();
-        m_open = false;
+        if (!m_step.empty())
+            m_seconds[m_step] += std::chrono::duration<double>(Clock::now() - m_start).count();
+        m_step.clear();
     }
-    double m_seconds = 0;
+    double Seconds(const std::string& step) const
+    {
+        const auto it = m_seconds.find(step);
+        return it == m_seconds.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> m_seconds;
 
 private:
-    bool m_open = false;
+    std::string m_step;
     Clock::time_point m_start;
 };
 
@@ -121,7 +124,7 @@ void DateBack(const fs::path& folder)
 void RunModel(benchmark::State& state, const ModelSource& source)
 {
     const fs::path folder = BenchFolder() / "run" / source.folder.filename();
-    double solve = 0;
+    std::map<std::string, double> steps;
     double total = 0;
     std::size_t cases = 0;
     for (auto _ : state)
@@ -138,7 +141,7 @@ void RunModel(benchmark::State& state, const ModelSource& source)
             state.SkipWithError(error.GetString());
             return;
         }
-        SolveTimer timer;
+        StepTimer timer;
         CRunRequest request;
         request.observer = &timer;
         CRunReport report;
@@ -149,12 +152,18 @@ void RunModel(benchmark::State& state, const ModelSource& source)
         }
         cases = report.cases.size();
         total += std::chrono::duration<double>(Clock::now() - start).count();
-        solve += timer.m_seconds;
+        for (const auto& [step, seconds] : timer.m_seconds)
+            steps[step] += seconds;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["run_s"] = total / n;
+    const double solve = steps["solve"];
     state.counters["solve_s"] = solve / n;
     state.counters["ratio"] = solve > 0 ? total / solve : 0;
+    // The engine's entries: the generation, the case entries, the recursion
+    // passes (with the flowsheet file) and the listings.
+    for (const char* step : {"generate", "case", "recurse", "listing"})
+        state.counters[std::string(step) + "_s"] = steps[step] / n;
     state.counters["cases"] = static_cast<double>(cases);
     state.counters["clp_s"] = ClpSeconds(folder / "MPSPROB.MPS");
     fs::remove_all(folder);

@@ -99,10 +99,7 @@ bool ExportSolutionToScheduler(CQuorModelFile& model)
         WriteRunMessage("A valid TIBO Process Name is required to access TIBO tables.", RUNMSG_ERROR);
         return false;
     }
-    CString actual;
-    const CString folder = model.GetModelDirectory();
-    const CString path =
-        JoinPath(folder, FindFileInFolder(folder, "Solution.Fil", actual) ? actual : CString("Solution.Fil"));
+    const CString path = CRunFolderReader::FindRunFile(model.GetModelDirectory(), "Solution.Fil");
     SolutionFileData data;
     CString error;
     if (!ReadSolutionFile(path, data, error))

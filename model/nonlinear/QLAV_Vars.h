@@ -64,6 +64,30 @@ public:
     // Name list n, 1 to 15.
     CStringList& NameList(int n) { return m_nameLists[n - 1]; }
     const CStringList& NameList(int n) const { return m_nameLists[n - 1]; }
+    // The lists by what they hold (names in their global form, insertion
+    // order). The trailer of the per-case table map refills the recursion
+    // lists (4 and 8), the PCALC lists (6, 7, 9, 10), the kept rows (3) and
+    // the matrix rows and linear columns (1 and 12).
+    CStringList& NexfRowNames() { return NameList(1); }
+    CStringList& GuessVariableNames() { return NameList(2); }
+    CStringList& KeptRowNames() { return NameList(3); }
+    CStringList& QualityVariableNames() { return NameList(4); }
+    CStringList& NlpNewVariableNames() { return NameList(5); }
+    CStringList& CalcVariableNames() { return NameList(6); }
+    CStringList& PcalcSourceNames() { return NameList(7); }
+    CStringList& QualityPartnerNames() { return NameList(8); }
+    CStringList& GoBoundedColumns() { return NameList(11); }
+    CStringList& NexfColumnNames() { return NameList(12); }
+    CStringList& NonLinearityLabels() { return NameList(13); }
+    CStringList& TemporarilyBoundedColumns() { return NameList(14); }
+    // The global-optimality lower and upper quality limits.
+    CQlavOwningArray<CSiInputValue>& GoLowerBounds() { return m_siInputWork[1]; }
+    CQlavOwningArray<CSiInputValue>& GoUpperBounds() { return m_siInputWork[2]; }
+    // Pairs (variable, the column whose solution value starts it) and the
+    // start values of the nonlinear columns, for a linear initialisation.
+    CQlavOwningArray<CSiInputValue>& LinearInitLinks() { return m_siInputWork[3]; }
+    CQlavOwningArray<CSiInputValue>& LinearInitValues() { return m_siInputWork[4]; }
+
     CQlavOwningArray<CObject>& Items(ItemKind kind) { return m_items[kind]; }
     const CQlavOwningArray<CObject>& Items(ItemKind kind) const { return m_items[kind]; }
 

@@ -40,6 +40,10 @@ class NodeFinder
 public:
     explicit NodeFinder(const GeneratedModel& model) : m_model(model), m_units(FirstPositions(model.units))
     {
+        for (const std::string& unit : model.units)
+            if (std::find(m_unitLengths.begin(), m_unitLengths.end(), unit.size()) == m_unitLengths.end())
+                m_unitLengths.push_back(unit.size());
+        std::sort(m_unitLengths.begin(), m_unitLengths.end());
         m_blends.reserve(model.blends.size() * 2);
         for (std::size_t i = 0; i < model.blends.size(); ++i)
             m_blends.emplace(model.blends[i].name, i);
@@ -49,10 +53,12 @@ public:
     // each once, shortest name first.
     void UnitsStarting(std::string_view column, std::vector<std::size_t>& units) const
     {
+        // Only the lengths of the units' names can match.
         units.clear();
-        for (std::size_t length = 0; length < column.size(); ++length)
-            if (const auto it = m_units.find(column.substr(0, length)); it != m_units.end())
-                units.push_back(it->second);
+        for (const std::size_t length : m_unitLengths)
+            if (length < column.size())
+                if (const auto it = m_units.find(column.substr(0, length)); it != m_units.end())
+                    units.push_back(it->second);
     }
 
     // The node of the column, given the units that start it, or empty for a
@@ -87,6 +93,7 @@ public:
 private:
     const GeneratedModel& m_model;
     std::unordered_map<std::string_view, std::size_t> m_units;
+    std::vector<std::size_t> m_unitLengths; // the lengths of the units' names, shortest first
     std::unordered_map<std::string_view, std::size_t> m_blends;
 };
 
@@ -142,8 +149,17 @@ std::string LimitText(double value, int decimals)
 
 // The node rows: each submodel's capacities (the CCAP rows its vectors use)
 // with use and limits, each blend's qualities against their limits.
-void AddNodeRows(formats::FlowsheetData& d, const GeneratedModel& model,
-                 const std::vector<std::vector<std::size_t>>& unitsOfColumn, const SolutionIndex& sol)
+// The units that start each matrix column, all columns' in one list.
+struct ColumnUnits
+{
+    std::vector<std::size_t> units;
+    std::vector<std::size_t> starts; // column j's units: units[starts[j]] up to units[starts[j + 1]]
+    const std::size_t* Begin(int j) const { return units.data() + starts[static_cast<std::size_t>(j)]; }
+    const std::size_t* End(int j) const { return units.data() + starts[static_cast<std::size_t>(j) + 1]; }
+};
+
+void AddNodeRows(formats::FlowsheetData& d, const GeneratedModel& model, const ColumnUnits& unitsOfColumn,
+                 const SolutionIndex& sol)
 {
     const LpMatrix& m = model.matrix;
     std::vector<char> capacityRow(static_cast<std::size_t>(m.RowCount()), 0);
@@ -152,13 +168,14 @@ void AddNodeRows(formats::FlowsheetData& d, const GeneratedModel& model,
     std::vector<std::set<int>> capacityRows(model.units.size()); // per unit: the CCAP rows its vectors use
     for (int j = 0; j < m.ColumnCount(); ++j)
     {
-        const std::vector<std::size_t>& units = unitsOfColumn[static_cast<std::size_t>(j)];
-        if (units.empty())
+        const std::size_t* first = unitsOfColumn.Begin(j);
+        const std::size_t* last = unitsOfColumn.End(j);
+        if (first == last)
             continue;
         for (const auto& entry : m.Column(j).entries)
             if (capacityRow[static_cast<std::size_t>(entry.first)] != 0)
-                for (const std::size_t unit : units)
-                    capacityRows[unit].insert(entry.first);
+                for (const std::size_t* unit = first; unit != last; ++unit)
+                    capacityRows[*unit].insert(entry.first);
     }
     // The capacities of each matrix row, in the model's order.
     std::unordered_map<int, std::vector<std::size_t>> capacitiesOfRow;
@@ -227,12 +244,17 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
         balanceRow[static_cast<std::size_t>(i)] =
             row.rfind("VBAL", 0) == 0 || row.rfind("WBAL", 0) == 0 || row.rfind("UBAL", 0) == 0 ? 1 : 0;
     }
-    std::vector<std::vector<std::size_t>> unitsOfColumn(static_cast<std::size_t>(m.ColumnCount()));
+    ColumnUnits unitsOfColumn;
+    unitsOfColumn.starts.reserve(static_cast<std::size_t>(m.ColumnCount()) + 1);
+    unitsOfColumn.starts.push_back(0);
+    std::vector<std::size_t> starting;
     for (int j = 0; j < m.ColumnCount(); ++j)
     {
         const std::string& name = m.Column(j).name;
-        finder.UnitsStarting(name, unitsOfColumn[static_cast<std::size_t>(j)]);
-        const std::string node = finder.NodeOf(name, unitsOfColumn[static_cast<std::size_t>(j)]);
+        finder.UnitsStarting(name, starting);
+        unitsOfColumn.units.insert(unitsOfColumn.units.end(), starting.begin(), starting.end());
+        unitsOfColumn.starts.push_back(unitsOfColumn.units.size());
+        const std::string node = finder.NodeOf(name, starting);
         if (node.empty())
             continue;
         const SolutionRecord* record = sol.Column(name);

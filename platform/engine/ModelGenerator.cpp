@@ -123,6 +123,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateMipTable();
         ApplyVirtualPoolExclusions();
         GenerateRecursion();
+        CacheNonlinearTables();
         CheckBalances();
         CheckNameLengths();
     }
@@ -1511,6 +1512,14 @@ void ModelGenerator::ReadCalculatedQualities()
 {
     Read("PCALC", false);
     Read("PCALCB", false);
+}
+
+void ModelGenerator::CacheNonlinearTables()
+{
+    for (const char* name :
+         {"POOLPROP", "RECRANGE", "CRDCUTS", "PINV", "CRDDISTL", "ZASS", "XSCALE", "MIP", "POOLCOLT", "MICROCUT",
+          "NCUTPOOL", "NCRDCUTS", "RFG", "NONLIN", "CURVE", "INTERACT", "PBONUS", "ADDITIVE"})
+        Read(name, false);
 }
 
 void ModelGenerator::GenerateRecursion()

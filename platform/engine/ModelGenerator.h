@@ -105,6 +105,9 @@ private:
     // PCALC and PCALCB: streams whose qualities are calculated from a pool's.
     void ReadCalculatedQualities();
     void GenerateRecursion();
+    // Reads the tables only the nonlinear model generation uses, so that
+    // the table cache holds them.
+    void CacheNonlinearTables();
     void CheckBalances();
     void CheckNameLengths();
     // Records a +-999 cell: the coefficient stands for plus or minus the

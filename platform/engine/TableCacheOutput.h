@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model);
 
 // The standard-group flags of each stream of the model, as the trailer's
 // group-flag words carry them (1 purchased, 2 sold, 4 blended, 16 submodel).
-std::map<std::string, std::int16_t> StandardGroupFlags(const GeneratedModel& model);
+std::unordered_map<std::string, std::int16_t> StandardGroupFlags(const GeneratedModel& model);
 
 // `capacity` is the model's table capacity (setting ModelTables).
 bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,

@@ -80,7 +80,7 @@ void CDbModel::ReadVirtualPools(CQuorModelFile* pModel, std::map<CString, CStrin
 {
     pools.clear();
     CTableFilTable vpool;
-    if (!m_pExport || !m_pExport->ReadFilTable("VPOOL", pModel, vpool, FALSE))
+    if (!m_pExport || !m_pExport->RunFolder().ReadFilTable("VPOOL", pModel, vpool, FALSE))
         return;
     for (int i = 0; i < vpool.GetRowCount() && i < vpool.m_arrRowTexts.GetSize(); ++i)
     {

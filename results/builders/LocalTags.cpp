@@ -20,7 +20,7 @@ std::vector<LocTagRow> ReadLocTags(CQuorDbExport* e, CQuorModelFile* pModel)
 {
     std::vector<LocTagRow> rows;
     CTableFilTable t;
-    if (!e || !e->ReadFilTable("LOCTAGS", pModel, t, FALSE))
+    if (!e || !e->RunFolder().ReadFilTable("LOCTAGS", pModel, t, FALSE))
         return rows;
     for (int i = 0; i < t.GetRowCount(); ++i)
     {

@@ -14,7 +14,7 @@ namespace
 // Reads the table; FALSE (nothing to build) when the cache has none.
 bool ReadTable(CQuorDbExport* e, const char* pszName, CQuorModelFile* pModel, CTableFilTable& table)
 {
-    return e && e->ReadFilTable(pszName, pModel, table, FALSE);
+    return e && e->RunFolder().ReadFilTable(pszName, pModel, table, FALSE);
 }
 
 } // namespace

@@ -111,7 +111,7 @@ BOOL ExportPguessWorkbook(const CString& strPath, int nCapacity, const CString& 
     const CQuorPeriodList& periods = exportObject.PeriodList();
     const int periodCount = periodic ? periods.m_periods.GetSize() : 0;
     CTableFilTable cached;
-    exportObject.ReadFilTable("PGUESS", &model, cached, FALSE);
+    exportObject.RunFolder().ReadFilTable("PGUESS", &model, cached, FALSE);
     const std::size_t step = periodCount > 0 ? static_cast<std::size_t>(periodCount) : 1;
 
     // Qualities numbered in order of first appearance; pools at the cached

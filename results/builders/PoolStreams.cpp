@@ -25,7 +25,7 @@ BOOL CDbModel::ReadPooledPropertyCalculations(CQuorModelFile* pModel, bool bPool
 {
     m_pcalcPools.clear();
     CTableFilTable pcalc;
-    if (!m_pExport || !m_pExport->ReadFilTable("PCALC", pModel, pcalc, FALSE) || pcalc.GetRowCount() == 0 ||
+    if (!m_pExport || !m_pExport->RunFolder().ReadFilTable("PCALC", pModel, pcalc, FALSE) || pcalc.GetRowCount() == 0 ||
         pcalc.GetColumnCount() == 0)
         return FALSE;
     for (int i = 0; i < pcalc.GetRowCount(); ++i)
@@ -61,7 +61,7 @@ BOOL CDbModel::ReadPooledPropertyCalculations(CQuorModelFile* pModel, bool bPool
                      [](const auto& a, const auto& b) { return a.m_strName < b.m_strName; });
 
     CTableFilTable pcalcb;
-    if (m_pExport->ReadFilTable("PCALCB", pModel, pcalcb, TRUE) && pcalcb.GetRowCount() > 0 &&
+    if (m_pExport->RunFolder().ReadFilTable("PCALCB", pModel, pcalcb, TRUE) && pcalcb.GetRowCount() > 0 &&
         pcalcb.GetColumnCount() > 0)
     {
         for (int i = 0; i < pcalcb.GetRowCount(); ++i)

@@ -293,13 +293,13 @@ BOOL RunSequence(CCollectorContext& c)
     MakeNodeAndModel(c);
 
     c.Step("read tables.map and fil");
-    if (ms.m_UseVenkMGOn.GetValue() == 0 && !c.m_export.ReadTableMap(&c.m_modelFile, TRUE, TRUE))
+    if (ms.m_UseVenkMGOn.GetValue() == 0 && !c.m_export.RunFolder().ReadTableMap(&c.m_modelFile, TRUE, TRUE))
     {
         c.m_export.SetLastError("The table map of the model " + c.m_modelFile.m_strModelName +
                                 " could not be read: " + c.m_export.GetLastError());
         return FALSE;
     }
-    ReadTableCacheFacts(c.m_export.GetTableMapCache(&c.m_modelFile).m_TableMapSummary, c.m_header);
+    ReadTableCacheFacts(c.m_export.RunFolder().GetTableMapCache(&c.m_modelFile).m_TableMapSummary, c.m_header);
 
     c.Step("get misc data");
     c.m_pNode->m_nVWBasis = static_cast<short>(c.m_header.volumeWeightBasis);

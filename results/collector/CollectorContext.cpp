@@ -89,7 +89,7 @@ bool CCollectorContext::ReadTable(const CString& strTable, CTableFilTable& table
 {
     // A table missing from the table map goes to the export's log, not to a
     // message box: a run collects case after case without anyone to answer.
-    if (m_export.ReadFilTable(strTable, pFrom ? pFrom : &m_modelFile, table, FALSE))
+    if (m_export.RunFolder().ReadFilTable(strTable, pFrom ? pFrom : &m_modelFile, table, FALSE))
         return true;
     if (bReport)
         m_export.LogExport("Entry for table " + strTable + " missing in table map. Regenerate matrix\n");

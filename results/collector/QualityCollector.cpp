@@ -17,7 +17,7 @@ CQualityCollector::CQualityCollector(CDbSolution& solution, CDbModel& model, CQu
       m_bLocal(bLocal)
 {
     m_pPrimal = solution.FindPrimalNode(model.m_strTag);
-    ReadTableCacheFacts(exp.GetTableMapCache(&modelFile).m_TableMapSummary, m_header);
+    ReadTableCacheFacts(exp.RunFolder().GetTableMapCache(&modelFile).m_TableMapSummary, m_header);
     m_findNodeModel = [this](long nodeId) { return Case().FindNodeModel(nodeId); };
 }
 
@@ -50,7 +50,7 @@ bool CQualityCollector::ExtendedTags() const
 
 bool CQualityCollector::ReadTable(const CString& strTable, CTableFilTable& table, bool bReport) const
 {
-    return m_export.ReadFilTable(strTable, &m_modelFile, table, bReport ? TRUE : FALSE) != FALSE;
+    return m_export.RunFolder().ReadFilTable(strTable, &m_modelFile, table, bReport ? TRUE : FALSE) != FALSE;
 }
 
 CString CQualityCollector::StreamAlias(const CString& strName) const

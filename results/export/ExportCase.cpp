@@ -110,10 +110,10 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
         CDbManager manager(m_pMainModel, this);
         if (m_nUnifiedTagsId != 0)
             manager.m_nUnifiedTagsId = m_nUnifiedTagsId;
-        ClearTableMap(m_pMainModel);
+        RunFolder().ClearTableMap(m_pMainModel);
         if (m_pLocalModels)
             for (int i = 0; i < m_pLocalModels->GetSize(); ++i)
-                ClearTableMap(m_pLocalModels->GetAt(i));
+                RunFolder().ClearTableMap(m_pLocalModels->GetAt(i));
         CString line;
         line.Format("CASE %d, DB OUTPUT START\n", nCaseNumber);
         LogExport(line);

@@ -432,11 +432,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
                       : tags.ExpandRowTag(static_cast<int>(type), matrixName);
     };
     const CString name = s.m_UseQlavOn.GetValue() != 0 ? "solutionfil.fil" : "Solution.Fil";
-    const CString folder = e.GetRunDirectory();
-    CString actual;
-    CString path = JoinPath(folder, name);
-    if (FindFileInFolder(folder, name, actual))
-        path = actual.Find('/') >= 0 ? actual : JoinPath(folder, actual);
+    const CString path = CRunFolderReader::FindRunFile(e.GetRunDirectory(), name);
 
     SolutionFileData data;
     CString error;
@@ -471,7 +467,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
     std::vector<CString> transfers;
     {
         CTableFilTable t;
-        if (e.ReadFilTable("TRANSFER", pModel, t, FALSE))
+        if (e.RunFolder().ReadFilTable("TRANSFER", pModel, t, FALSE))
             for (int r = 0; r < t.GetRowCount(); ++r)
                 transfers.push_back("T" + t.m_arrRowNames[r].Left(6));
     }
@@ -484,9 +480,9 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
     std::set<CString> boundedColumns;
     if (goBounding)
     {
-        if (e.GetTableMapCache(pModel).m_caseTrailerLists.list12.empty())
-            e.ReadTableMap(pModel, TRUE, FALSE);
-        const auto& list = e.GetTableMapCache(pModel).m_caseTrailerLists.list12;
+        if (e.RunFolder().GetTableMapCache(pModel).m_caseTrailerLists.list12.empty())
+            e.RunFolder().ReadTableMap(pModel, TRUE, FALSE);
+        const auto& list = e.RunFolder().GetTableMapCache(pModel).m_caseTrailerLists.list12;
         boundedColumns.insert(list.begin(), list.end());
     }
 

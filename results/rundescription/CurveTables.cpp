@@ -79,8 +79,8 @@ BOOL ApplyCurveTables(const CTableFilTable* pNonlin, const CTableFilTable* pCurv
 BOOL ReadCurveTables(CQuorDbExport& e, CQuorModelFile* pModel, CCurveList& curves)
 {
     CTableFilTable nonlin, curve;
-    const bool nonlinRead = e.ReadFilTable("NONLIN", pModel, nonlin, TRUE) != FALSE;
-    const bool curveRead = e.ReadFilTable("CURVE", pModel, curve, TRUE) != FALSE;
+    const bool nonlinRead = e.RunFolder().ReadFilTable("NONLIN", pModel, nonlin, TRUE) != FALSE;
+    const bool curveRead = e.RunFolder().ReadFilTable("CURVE", pModel, curve, TRUE) != FALSE;
     if (nonlinRead && (nonlin.GetRowCount() == 0 || nonlin.GetColumnCount() == 0))
         return FALSE;
     return ApplyCurveTables(nonlinRead ? &nonlin : nullptr, curveRead ? &curve : nullptr, curves);

@@ -251,7 +251,7 @@ bool CQuorDbExport::LoadRunDescription(const CString& strPath, bool bUseAliases)
     {
         XmlError error = doc.GetLastError();
         error.fileName = path;
-        ReportFileFailure(path, "The run description " + error.Describe() + ". Nothing was loaded.");
+        m_runFolder.ReportFileFailure(path, "The run description " + error.Describe() + ". Nothing was loaded.");
         return false;
     }
     const CXmlElement root = doc.GetRoot();
@@ -263,8 +263,8 @@ bool CQuorDbExport::LoadRunDescription(const CString& strPath, bool bUseAliases)
                                       bAppend && m_pLocalModelList ? m_pLocalModelList->GetSize() : 0);
     if (!damage.IsEmpty())
     {
-        ReportFileFailure(path,
-                          "The run description " + path + " cannot be loaded: " + damage + ". Nothing was loaded.");
+        m_runFolder.ReportFileFailure(path, "The run description " + path + " cannot be loaded: " + damage +
+                                                ". Nothing was loaded.");
         return false;
     }
     if (!bAppend)
@@ -296,15 +296,17 @@ bool CQuorDbExport::LoadRunDescription(const CString& strPath, bool bUseAliases)
     catch (const std::exception& e)
     {
         m_bLoaded = m_loadedRunData ? TRUE : FALSE;
-        ReportFileFailure(path, "The run description " + path + " was not loaded completely: " + CString(e.what()));
+        m_runFolder.ReportFileFailure(path, "The run description " + path +
+                                                " was not loaded completely: " + CString(e.what()));
         return false;
     }
     m_bLoaded = TRUE;
     if (!RebuildNameModels(bUseAliases))
     {
-        ReportFileFailure(path, "The run description " + path +
-                                    " was loaded, but its model names were not: there are fewer local models than "
-                                    "local model files.");
+        m_runFolder.ReportFileFailure(
+            path, "The run description " + path +
+                      " was loaded, but its model names were not: there are fewer local models than "
+                      "local model files.");
         return false;
     }
     return true;
@@ -338,7 +340,7 @@ void CQuorDbExport::ReleaseLoadedRunData()
         // Nothing may keep a model file that goes.
         const auto forget = [this](const CQuorModelFile* pModel)
         {
-            m_tableMaps.erase(pModel);
+            m_runFolder.ForgetModel(pModel);
             if (m_pCurrentModel == pModel)
                 m_pCurrentModel = nullptr;
         };

@@ -639,10 +639,7 @@ BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model)
     const bool columns = sked || s.m_CreateQRPRIMLC.GetValue() != 0;
     if (!rows && !columns)
         return TRUE;
-    CString actual;
-    const CString folder = ModelFolder(e, model);
-    const CString path =
-        FindFileInFolder(folder, "Solution.Fil", actual) ? JoinPath(folder, actual) : JoinPath(folder, "Solution.Fil");
+    const CString path = CRunFolderReader::FindRunFile(ModelFolder(e, model), "Solution.Fil");
     SolutionFileData data;
     CString error;
     if (!ReadSolutionFile(path, data, error))

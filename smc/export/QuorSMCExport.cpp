@@ -37,5 +37,5 @@ CQuorSMCExport::~CQuorSMCExport() = default;
 
 BOOL CQuorSMCExport::ReadTable(const CString& strTable, CTableFilTable& table)
 {
-    return ReadFilTable(strTable, m_pMainModel, table, TRUE);
+    return RunFolder().ReadFilTable(strTable, m_pMainModel, table, TRUE);
 }

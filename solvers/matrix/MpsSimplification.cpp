@@ -54,7 +54,7 @@ std::string RecordLine(const char* first, const CString& name, const CString& ro
 {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, " %2s %-9s %-9s %13s\n", first, name.GetString(), row.GetString(),
-                  FormatMpsNumber(value).c_str());
+                  FormatNexfValue(value).c_str());
     return buffer;
 }
 

@@ -36,7 +36,7 @@ TEST(MpsFileIo, NumberFormat)
         {0.999999, "0.100000E+01"}, {-1.000001, "-.100000E+01"}, {123456.7, "0.123457E+06"}, {1e200, "0.100000E+201"},
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(FormatMpsNumber(value), text) << value;
+        EXPECT_EQ(FormatNexfValue(value), text) << value;
 }
 
 TEST(MpsFileIo, ReaderKeepsFirstPairAndSortsByName)

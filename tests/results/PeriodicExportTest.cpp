@@ -89,7 +89,7 @@ protected:
                                                     CString(m_home.File("FIXLP/tables.fil").c_str()), {&periods},
                                                     m_model.m_settings.m_ModelTables.GetValue(), 0, summary, error))
             << error.GetString();
-        m_export.ClearTableMap(&m_model);
+        m_export.RunFolder().ClearTableMap(&m_model);
     }
     void WriteSolution(const std::vector<const char*>& rows, const std::vector<const char*>& columns)
     {

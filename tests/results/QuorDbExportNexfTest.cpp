@@ -71,7 +71,8 @@ protected:
 TEST_F(NexfMatrix, TermsAreEvaluatedAtTheSolution)
 {
     CMpsFile m;
-    ASSERT_TRUE(m_export.ReadNexfMatrix((m_folder / "case.nexf").c_str(), m, (m_folder / "solution.fil").c_str()));
+    ASSERT_TRUE(
+        m_export.RunFolder().ReadNexfMatrix((m_folder / "case.nexf").c_str(), m, (m_folder / "solution.fil").c_str()));
     EXPECT_EQ(Coefficient(m, "C1", "ROW1"), 8.0); // 2 x X, X = 4 from the solution (3 initially)
     EXPECT_EQ(Coefficient(m, "C2", "ROW1"), 2.0); // a factor without a value leaves it
     EXPECT_EQ(Coefficient(m, "C3", "ROW1"), static_cast<double>(0.1f));
@@ -90,7 +91,7 @@ TEST_F(NexfMatrix, TermsAreEvaluatedAtTheSolution)
 
     // Without a solution file the initial value is used.
     CMpsFile initial;
-    ASSERT_TRUE(m_export.ReadNexfMatrix((m_folder / "case.nexf").c_str(), initial, ""));
+    ASSERT_TRUE(m_export.RunFolder().ReadNexfMatrix((m_folder / "case.nexf").c_str(), initial, ""));
     EXPECT_EQ(Coefficient(initial, "C1", "ROW1"), 6.0);
     EXPECT_TRUE(m_presenter.GetMessages().empty());
 }
@@ -100,23 +101,23 @@ TEST_F(NexfMatrix, SolutionValuesOnlyForKnownVariables)
     CRecordArray<CNLPCol> values;
     values.Add(new CNLPCol("X", 3.0, true));
     values.Add(new CNLPCol("Y", 1.0, true));
-    ASSERT_TRUE(m_export.ReadSolutionValues((m_folder / "solution.fil").c_str(), values));
+    ASSERT_TRUE(m_export.RunFolder().ReadSolutionValues((m_folder / "solution.fil").c_str(), values));
     EXPECT_EQ(values[0]->m_dInitial, 4.0);
     EXPECT_EQ(values[1]->m_dInitial, 1.0);
     EXPECT_EQ(values.BinarySearch(CNLPCol("Z")), nullptr);
-    EXPECT_FALSE(m_export.ReadSolutionValues((m_folder / "none.fil").c_str(), values));
+    EXPECT_FALSE(m_export.RunFolder().ReadSolutionValues((m_folder / "none.fil").c_str(), values));
     values.DeleteAll();
 }
 
 TEST_F(NexfMatrix, MissingOrDamagedFilesAreNamed)
 {
     CMpsFile m;
-    EXPECT_FALSE(m_export.ReadNexfMatrix((m_folder / "none.nexf").c_str(), m, ""));
+    EXPECT_FALSE(m_export.RunFolder().ReadNexfMatrix((m_folder / "none.nexf").c_str(), m, ""));
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     EXPECT_NE(m_presenter.GetMessages()[0].text.Find("none.nexf"), -1);
 
     std::ofstream(m_folder / "bad.nexf", std::ios::binary) << "XLINEAR\n E ROW1 2.0 C1\n E ROW1 two C2\n";
-    EXPECT_FALSE(m_export.ReadNexfMatrix((m_folder / "bad.nexf").c_str(), m, ""));
+    EXPECT_FALSE(m_export.RunFolder().ReadNexfMatrix((m_folder / "bad.nexf").c_str(), m, ""));
     ASSERT_EQ(m_presenter.GetMessages().size(), 2u);
     EXPECT_NE(m_presenter.GetMessages()[1].text.Find("bad.nexf(3)"), -1) << m_presenter.GetMessages()[1].text.str();
     EXPECT_EQ(m.m_Rows.GetSize(), 0);

@@ -4,6 +4,7 @@
 #include "formats/FixedFields.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
+#include "platform/os/Path.h"
 #include "smc/export/QuorSMCExport.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -82,35 +83,46 @@ TEST(QuorDbExportPaths, MakeFullPath)
     EXPECT_EQ(MakeFullPathInDir("C:\\run", "MODEL", "tables.fil", nullptr), "C:\\run\\MODEL\\tables.fil");
 }
 
+// The solution file is found whatever the case of its name in the folder;
+// a folder without it gives the name as asked, for the failure to name.
+TEST_F(ExportFixture, RunFilesAreFoundWithoutRegardToCase)
+{
+    const CString folder(m_base.string().c_str());
+    const CString sub((m_base / "MODEL").string().c_str());
+    std::ofstream(m_base / "MODEL" / "solution.FIL") << "x";
+    EXPECT_EQ(CRunFolderReader::FindRunFile(sub, "Solution.Fil"), JoinPath(sub, "solution.FIL"));
+    EXPECT_EQ(CRunFolderReader::FindRunFile(folder, "Solution.Fil"), JoinPath(folder, "Solution.Fil"));
+}
+
 TEST_F(ExportFixture, ClassicCacheReadFromTheRunDirectory)
 {
     // Files spelled in another letter case are found.
     CopyFixture("tables.map", "TABLES.MAP");
     CopyFixture("tables.fil", "Tables.Fil");
-    ASSERT_TRUE(m_export.ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
+    ASSERT_TRUE(m_export.RunFolder().ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
     TableCacheFacts facts;
-    ReadTableCacheFacts(m_export.GetTableMapCache(&m_model).m_TableMapSummary, facts);
+    ReadTableCacheFacts(m_export.RunFolder().GetTableMapCache(&m_model).m_TableMapSummary, facts);
     EXPECT_TRUE(facts.recursionFileExists);
     ASSERT_EQ(facts.utilities.size(), 1u);
 
     CTableFilTable t;
-    ASSERT_TRUE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
+    ASSERT_TRUE(m_export.RunFolder().ReadFilTable("BUY", &m_model, t, TRUE));
     float v = 0;
     EXPECT_FALSE(t.GetCellValue("CRUDE1", "COST", v));
     EXPECT_EQ(v, 12.5f);
 
     // ROWS with 9-byte names only for a global periodic model.
     m_model.m_settings.m_ModelType.SetValue(3);
-    ASSERT_TRUE(m_export.ReadFilTable("ROWS", &m_model, t, TRUE));
+    ASSERT_TRUE(m_export.RunFolder().ReadFilTable("ROWS", &m_model, t, TRUE));
     EXPECT_EQ(t.m_arrRowNames[2], "LONGROWNM");
 
-    EXPECT_FALSE(m_export.ReadFilTable("BUY", nullptr, t, TRUE));
+    EXPECT_FALSE(m_export.RunFolder().ReadFilTable("BUY", nullptr, t, TRUE));
     EXPECT_TRUE(m_presenter.GetMessages().empty());
 
     // A table the index does not hold: message with reporting, none without.
-    EXPECT_FALSE(m_export.ReadFilTable("NOPE", &m_model, t, FALSE));
+    EXPECT_FALSE(m_export.RunFolder().ReadFilTable("NOPE", &m_model, t, FALSE));
     EXPECT_TRUE(m_presenter.GetMessages().empty());
-    EXPECT_FALSE(m_export.ReadFilTable("NOPE", &m_model, t, TRUE));
+    EXPECT_FALSE(m_export.RunFolder().ReadFilTable("NOPE", &m_model, t, TRUE));
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     EXPECT_NE(m_presenter.GetMessages()[0].text.Find("NOPE"), -1);
     EXPECT_EQ(t.m_strName, "NOPE");
@@ -124,7 +136,7 @@ TEST_F(ExportFixture, DamagedClassicCacheIsReportedAndNothingIsPassedOn)
     const std::string fil((std::istreambuf_iterator<char>(in)), {});
     WriteFile("tables.fil", fil.substr(0, 420)); // BUY's block cut short
     CTableFilTable t;
-    EXPECT_FALSE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
+    EXPECT_FALSE(m_export.RunFolder().ReadFilTable("BUY", &m_model, t, TRUE));
     EXPECT_EQ(t.GetRowCount(), 0);
     EXPECT_EQ(t.m_arrValues.GetSize(), 0);
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
@@ -133,13 +145,13 @@ TEST_F(ExportFixture, DamagedClassicCacheIsReportedAndNothingIsPassedOn)
 
     // An index that claims more tables than the model holds.
     m_model.m_settings.m_ModelTables.SetValue(1);
-    EXPECT_FALSE(m_export.ReadTableMap(&m_model, FALSE, TRUE));
-    EXPECT_TRUE(m_export.GetTableMapCache(&m_model).m_arrTableMap.empty());
+    EXPECT_FALSE(m_export.RunFolder().ReadTableMap(&m_model, FALSE, TRUE));
+    EXPECT_TRUE(m_export.RunFolder().GetTableMapCache(&m_model).m_arrTableMap.empty());
     EXPECT_EQ(m_presenter.GetMessages().size(), 2u);
 
     // No index at all.
     fs::remove(m_base / "MODEL" / "tables.map");
-    EXPECT_FALSE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
+    EXPECT_FALSE(m_export.RunFolder().ReadFilTable("BUY", &m_model, t, TRUE));
     EXPECT_NE(m_presenter.GetMessages().back().text.Find("tables.map"), -1);
 }
 
@@ -170,25 +182,25 @@ TEST_F(ExportFixture, PerCaseCacheTakesChangedTablesFromTheCaseRecord)
     for (auto [nCase, nServing] : serving)
     {
         m_export.m_nCase = nCase;
-        EXPECT_EQ(m_export.GetMatrixCaseNumber(), nServing) << nCase;
+        EXPECT_EQ(m_export.RunFolder().GetMatrixCaseNumber(), nServing) << nCase;
     }
 
     m_export.m_nCase = 3;
-    ASSERT_TRUE(m_export.ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
+    ASSERT_TRUE(m_export.RunFolder().ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
     EXPECT_EQ(m_model.m_nonlinearVars.NameList(4).GetCount(), 1);
     EXPECT_EQ(m_model.m_nonlinearVars.NameList(1).GetCount(), 2);
-    EXPECT_EQ(m_export.GetTableMapCache(&m_model).m_nonlinearValueMap.at("m2").second, 20);
+    EXPECT_EQ(m_export.RunFolder().GetTableMapCache(&m_model).m_nonlinearValueMap.at("m2").second, 20);
 
     CTableFilTable t;
-    ASSERT_TRUE(m_export.ReadFilTable("BUY", &m_model, t, TRUE)) << m_export.GetLastError().GetString();
+    ASSERT_TRUE(m_export.RunFolder().ReadFilTable("BUY", &m_model, t, TRUE)) << m_export.GetLastError().GetString();
     EXPECT_EQ(t.FindRow("CRUDE9"), 1); // the case's own BUY
-    ASSERT_TRUE(m_export.ReadFilTable("SELL", &m_model, t, TRUE));
+    ASSERT_TRUE(m_export.RunFolder().ReadFilTable("SELL", &m_model, t, TRUE));
     EXPECT_EQ(t.FindRow("DIESEL"), 1); // the serving case's SELL
 
     // The serving case itself reads its own files.
     m_export.m_nCase = 2;
-    ASSERT_TRUE(m_export.ReadTableMap(&m_model, FALSE, TRUE));
-    ASSERT_TRUE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
+    ASSERT_TRUE(m_export.RunFolder().ReadTableMap(&m_model, FALSE, TRUE));
+    ASSERT_TRUE(m_export.RunFolder().ReadFilTable("BUY", &m_model, t, TRUE));
     EXPECT_EQ(t.m_arrRowTexts[0], "Br\xe9sil");
     EXPECT_TRUE(m_presenter.GetMessages().empty());
 
@@ -196,13 +208,14 @@ TEST_F(ExportFixture, PerCaseCacheTakesChangedTablesFromTheCaseRecord)
     add(6, 2, 0);
     cases.Sort(&ElementCompare<CAssembledCase>);
     m_export.m_nCase = 6;
-    EXPECT_FALSE(m_export.ReadTableMap(&m_model, FALSE, TRUE));
+    EXPECT_FALSE(m_export.RunFolder().ReadTableMap(&m_model, FALSE, TRUE));
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     EXPECT_NE(m_presenter.GetMessages()[0].text.Find("tables002rec.map"), -1);
 
     CArray<int, int> keys;
     int nCount = 0;
-    ASSERT_TRUE(m_export.ListCaseRecordKeys(CString((m_base / "MODEL" / "tables002rec.fil").string()), nCount, keys));
+    ASSERT_TRUE(m_export.RunFolder().ListCaseRecordKeys(CString((m_base / "MODEL" / "tables002rec.fil").string()),
+                                                        nCount, keys));
     EXPECT_EQ(nCount, 2);
 }
 
@@ -223,7 +236,7 @@ TEST(QuorSMCExport, ReadsTheFolderCacheAndReportsThroughItsCallback)
         EXPECT_EQ(progress.back(), "Entry for table NOPE missing in table map. Regenerate matrix");
 
         fs::remove(dir / "tables000.fil");
-        smc.ClearTableMap(smc.m_pMainModel);
+        smc.RunFolder().ClearTableMap(smc.m_pMainModel);
         EXPECT_FALSE(smc.ReadTable("SELL", t));
         EXPECT_NE(progress.back().Find("Unable to open the file: "), -1);
     }
@@ -267,20 +280,20 @@ TEST_F(ExportFixture, PerCaseCacheWrittenByTheEngineWriterIsReadBack)
     for (auto [nCase, fWant] : {std::pair{4, 12.0f}, {1, 10.0f}})
     {
         m_export.m_nCase = nCase;
-        ASSERT_TRUE(m_export.ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
-        EXPECT_EQ(m_export.GetTableMapCache(&m_model).m_TableMapSummary.m_nWord1, 1);
-        ASSERT_TRUE(m_export.ReadFilTable("BUY", &m_model, t, TRUE));
+        ASSERT_TRUE(m_export.RunFolder().ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
+        EXPECT_EQ(m_export.RunFolder().GetTableMapCache(&m_model).m_TableMapSummary.m_nWord1, 1);
+        ASSERT_TRUE(m_export.RunFolder().ReadFilTable("BUY", &m_model, t, TRUE));
         EXPECT_EQ(t.m_arrValues[0], fWant) << nCase;
-        ASSERT_TRUE(m_export.ReadFilTable("SELL", &m_model, t, TRUE));
+        ASSERT_TRUE(m_export.RunFolder().ReadFilTable("SELL", &m_model, t, TRUE));
     }
 
     // A trailer cut short: the index stays, the summary is refused with a message.
     std::ifstream in(m_base / "MODEL" / "tables001.map", std::ios::binary);
     const std::string index((std::istreambuf_iterator<char>(in)), {});
     WriteFile("tables001.map", index.substr(0, index.size() - 6));
-    EXPECT_FALSE(m_export.ReadTableMap(&m_model, TRUE, TRUE));
-    EXPECT_FALSE(m_export.GetTableMapCache(&m_model).m_arrTableMap.empty());
-    EXPECT_EQ(m_export.GetTableMapCache(&m_model).m_TableMapSummary.m_nCodes, 0);
+    EXPECT_FALSE(m_export.RunFolder().ReadTableMap(&m_model, TRUE, TRUE));
+    EXPECT_FALSE(m_export.RunFolder().GetTableMapCache(&m_model).m_arrTableMap.empty());
+    EXPECT_EQ(m_export.RunFolder().GetTableMapCache(&m_model).m_TableMapSummary.m_nCodes, 0);
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     EXPECT_NE(m_presenter.GetMessages()[0].text.Find("tables001.map"), -1);
 }

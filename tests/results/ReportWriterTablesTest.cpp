@@ -97,7 +97,7 @@ protected:
                                            CString(m_home.File("MAIN/tables.fil").c_str()), list, 40, 0, summary,
                                            error))
             << error.GetString();
-        Export().ClearTableMap(theApp.m_model.get());
+        Export().RunFolder().ClearTableMap(theApp.m_model.get());
     }
 
     // A QR* table as the engine writes it: RUNID, CASE, then the columns

@@ -40,6 +40,13 @@ class CScreenWithUnits : public CVRKScreenObject
 {
 public:
     ~CScreenWithUnits() override { DeleteUnits(); }
+    // The screen drops the units it held when it reads; their owner deletes them.
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsLoading())
+            DeleteUnits();
+        CVRKScreenObject::Serialize(ar);
+    }
 };
 
 template <class T>

@@ -180,7 +180,8 @@ TEST(Mode, TagSuffixStartAndDump)
 
 TEST(Screen, TanksInKeyOrderUnitsWithTheirOwnIndent)
 {
-    CScreenWithUnits screen;
+    // A plain screen: its units belong to the test, as they belong to the document.
+    CVRKScreenObject screen;
     Load(screen, Fixture("CVRKScreenObject"));
     std::string order;
     for (const auto& [key, tank] : screen.m_mapTanks)
@@ -213,6 +214,7 @@ TEST(Screen, TanksInKeyOrderUnitsWithTheirOwnIndent)
     EXPECT_EQ(screen.m_mapTanks.size(), 3u);
     for (POSITION pos = before.GetHeadPosition(); pos;)
         delete before.GetNext(pos);
+    screen.DeleteUnits();
 }
 
 TEST(NetworkObjects, Dumps)

@@ -1,6 +1,7 @@
 #include "ui/wizard/QuorWizard.h"
 
 #include "model/QuorModelFile.h"
+#include "platform/db/Database.h"
 #include "tables/Excel5Tbl.h"
 #include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"

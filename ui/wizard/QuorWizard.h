@@ -23,6 +23,16 @@
 
 class CQuorModelFile;
 class CQuorIoTable;
+class CIoTable;
+class CDatabase;
+
+// The program options the results readers use (the results folders).
+struct CWizardProgramOptions
+{
+    CString HomeDirectory;
+    CString DatabaseLogDir;
+    CString DatabaseOutputFormat;
+};
 
 // The model-tree groups given to a table the writer has to create.
 enum WizardTableGroup
@@ -151,6 +161,41 @@ public:
     BOOL UpdateDemandTable() { return UpdateSupplyDemandTable(SDT_DEMAND); }
     BOOL UpdateDemAllocTable() { return UpdateSupplyDemandTable(SDT_DEMALLOC); }
 
+    // SCALE and SUBMODS: the rows to update (always 1), and the updates.
+    int BuildScaleRows();
+    int BuildSubModsRows();
+    BOOL UpdateScaleTable();
+    BOOL UpdateSubModsTable();
+    // The loaded codes of the rows the planner deleted.
+    CStringArray m_deletedScaleNames;
+    CStringArray m_deletedSubModNames;
+
+    // ---- results readers (the run's solution) ---------------------------------
+    BOOL OpenResultsDatabase();
+    BOOL CloseResultsConnection();
+    BOOL ReadRunId();
+    BOOL ReadRunCases();
+    BOOL ReadRunLog();
+    BOOL ReadRunMessages();
+    BOOL ReadRunColumns() { return ReadPrimals("QRPRIMLC", FALSE, FALSE, FALSE); }
+    BOOL ReadRunRows() { return ReadPrimals("QRPRIMLR", TRUE, FALSE, FALSE); }
+    BOOL ReadRunInfeasibleColumns() { return ReadPrimals("QRPRIMLC", FALSE, TRUE, FALSE); }
+    BOOL ReadRunInfeasibleRows() { return ReadPrimals("QRPRIMLR", TRUE, TRUE, FALSE); }
+    BOOL ReadSolutionId();
+    BOOL ReadSolutionStatuses();
+    BOOL ReadSolutionPeriods();
+    BOOL ReadSolutionCases();
+    BOOL ReadSolutionMessages();
+    BOOL ReadSolutionColumns() { return ReadPrimals("PrPrimalColumn", FALSE, FALSE, TRUE); }
+    BOOL ReadSolutionRows() { return ReadPrimals("PrPrimalRow", TRUE, FALSE, TRUE); }
+    BOOL ReadSolutionInfeasibleColumns() { return ReadPrimals("PrPrimalColumn", FALSE, TRUE, TRUE); }
+    BOOL ReadSolutionInfeasibleRows() { return ReadPrimals("PrPrimalRow", TRUE, TRUE, TRUE); }
+    // The activities of a purchase or sale results table (QRBUY, QRSELL,
+    // QRUTLBUY, QRUTLSEL) of the run.
+    BOOL ReadActivities(const char* pszTable, CActivityArray& list);
+    // The path of the results file the settings name.
+    CString GetResultsFilePath() const;
+
     // ---- small helpers --------------------------------------------------------
     BOOL IsRowMarkedForDeletion(const CString& strText, int nKey) const;
     int FindInRecordList1(const CString& strName) const; // BLNMIX
@@ -166,14 +211,19 @@ public:
     CStringArray& DeletedNames(SupplyDemandTable table) { return m_sdDeleted[table]; }
 
     // ---- members --------------------------------------------------------------
-    CString m_solutionId;
-    CString m_runId;
+    int m_nSolutionId = -1;
+    CString m_strSolutionId;
+    CString m_strRunId;
     CValueArray m_cases;
-    CActivityArray m_buyActivities, m_sellActivities, m_utilBuyActivities, m_utilSelActivities;
-    CQuorLogArray m_runLog;
+    CActivityArray m_buyActivities, m_sellActivities, m_utilBuyActivities, m_utilSellActivities;
+    CQuorLogArray m_caseResults;
     CPrimalArray m_primalColumns, m_primalRows;
+    CPrimalArray m_infeasibleColumns, m_infeasibleRows, m_unbalancedRows;
     CPrPeriodArray m_solutionPeriods;
-    CPrSolutionStatusArray m_statuses;
+    CPrSolutionStatusArray m_solutionStatuses;
+    // The results database of the solution readers, open only while they read.
+    std::unique_ptr<CDatabase> m_database;
+    CWizardProgramOptions m_programOptions;
     CPeriodArray m_periods;
     CSupplyDemandArray m_buyRows, m_sellRows, m_utilBuyRows, m_utilSelRows;
     CSupplyDemandArray m_supplyRows, m_gsupplyRows, m_demandRows, m_demAllocRows;
@@ -210,6 +260,9 @@ public:
     BOOL m_bWriteAllParts = FALSE;
     // The workbooks written by the last UpdateTable, in order.
     CStringArray m_writtenWorkbooks;
+    // Formula cells left with old results by the saves (no recalculation),
+    // for the caller's log.
+    CString m_strSaveNotes;
 
 private:
     // Opens the table and answers the common read statuses; null after a
@@ -220,6 +273,9 @@ private:
                           BOOL bReferenceOnly);
     BOOL ReadRowsWithValues(const CString& strTable, CWizRowColArray& list, CStringArray* pColumns, BOOL& bFound,
                             CString* pFormat, BOOL bReferenceOnly);
+    std::unique_ptr<CIoTable> OpenResultsTable(CDatabase* pDatabase, const CString& strTable, const CString& strKey,
+                                               const CString& strKeyValue, const CString& strColumns);
+    BOOL ReadPrimals(const char* pszTable, BOOL bRows, BOOL bInfeasible, BOOL bSolution);
     int WriteSource(const CString& strTable, const CString& strFormat, const CString& strPath, const CString& strSheet,
                     const CString& strRowSelection, const CString& strColumnSelection, BOOL bReport);
 

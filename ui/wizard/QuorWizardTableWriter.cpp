@@ -12,6 +12,7 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/Excel5Tbl.h"
 #include "tables/TableText.h"
+#include "ui/wizard/FormulaRecalculation.h"
 #include "ui/wizard/QuorWizard.h"
 #include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
@@ -105,6 +106,9 @@ int CQuorWizard::WriteSource(const CString& strTable, const CString& strFormat, 
                              BOOL bReport)
 {
     (void)strFormat; // the workbook keeps the format it has
+    // The model keeps Windows-style source paths; the file is found without regard to case.
+    CString resolved;
+    const CString path = ResolvePathNoCase(strPath, resolved) ? resolved : strPath;
     if (m_pOptions->UpdateMethod != WIZ_UPDATE_EDIT)
         return WIZ_UPDATE_NOT_EDITABLE;
     if (GetPathExtension(strPath).CompareNoCase("xls") == 0 && CXlsxEditor::FindOfficeProgram().IsEmpty())
@@ -128,10 +132,8 @@ int CQuorWizard::WriteSource(const CString& strTable, const CString& strFormat, 
     {
         m_pTable = std::make_unique<CExcel5Tbl>(m_pLog, m_pIOOptions.get());
         m_pTable->SetUseCache(FALSE);
-        // The model keeps Windows-style source paths; the file is found without regard to case.
-        CString resolved;
         CIoTableDescription description;
-        description.SetWksSource(ResolvePathNoCase(strPath, resolved) ? resolved : strPath, strSheet, "");
+        description.SetWksSource(path, strSheet, "");
         return m_pTable->Open(description);
     };
     if (!open())
@@ -209,6 +211,7 @@ int CQuorWizard::WriteSource(const CString& strTable, const CString& strFormat, 
         return fail(WIZ_UPDATE_SAVE_FAILED);
     m_pTable.reset();
     m_writtenWorkbooks.Add(strPath);
+    RefreshFormulaResults(path, m_strSaveNotes);
     return WIZ_UPDATE_OK;
 }
 

@@ -357,8 +357,8 @@ TEST_F(StandardModel, TheResultsExportReadsEachCaseFromTheCache)
         results.m_nCase = caseNumber;
         CTableFilTable sell;
         float value = 0;
-        if (!results.ReadTableMap(&reader, TRUE, FALSE) || !results.ReadFilTable("SELL", &reader, sell, FALSE) ||
-            sell.GetCellValue("GSL", "PRICE", value))
+        if (!results.RunFolder().ReadTableMap(&reader, TRUE, FALSE) ||
+            !results.RunFolder().ReadFilTable("SELL", &reader, sell, FALSE) || sell.GetCellValue("GSL", "PRICE", value))
             ADD_FAILURE() << "case " << caseNumber << ": " << results.GetLastError().str();
         return value;
     };
@@ -373,7 +373,7 @@ TEST_F(StandardModel, TheResultsExportReadsEachCaseFromTheCache)
     EXPECT_EQ(price(0, true), base);
     EXPECT_EQ(price(1, false), 95.0f); // the classic form describes the last case
     CTableFilTable blnxxx;
-    EXPECT_TRUE(results.ReadFilTable("BLNXXX", &reader, blnxxx, FALSE));
+    EXPECT_TRUE(results.RunFolder().ReadFilTable("BLNXXX", &reader, blnxxx, FALSE));
 
     // The submodel calculator's export reads the per-case files of the model
     // folder: the base matrix's tables, with the component qualities.
@@ -447,8 +447,9 @@ TEST_F(StandardModel, ProcessLimitsHoldAndReadBackAsTheCollectorDecodesThem)
     {
         CTableFilTable t;
         float value = -1;
-        results.ClearTableMap(&reader);
-        if (!results.ReadTableMap(&reader, TRUE, FALSE) || !results.ReadFilTable("zproclim", &reader, t, FALSE))
+        results.RunFolder().ClearTableMap(&reader);
+        if (!results.RunFolder().ReadTableMap(&reader, TRUE, FALSE) ||
+            !results.RunFolder().ReadFilTable("zproclim", &reader, t, FALSE))
             ADD_FAILURE() << results.GetLastError().str();
         else if (t.GetCellValue(row, column, value))
             value = 1e30f;

@@ -1,3 +1,4 @@
+#include "tests/ui/wizard/WizardTestModel.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/workbook/XlsxEditor.h"
@@ -7,6 +8,7 @@
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "ui/wizard/QuorWizard.h"
+#include "ui/wizard/SDWizard.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
@@ -19,102 +21,7 @@
 
 namespace
 {
-
-class CTestWizard : public CQuorWizard
-{
-public:
-    using CQuorWizard::CQuorWizard;
-    BOOL CheckTables() override { return TRUE; }
-};
-
-std::string Number(double d)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", d);
-    return buffer;
-}
-
-std::string Value(const char* pszName, const CNullableDouble& v)
-{
-    if (v.IsNull())
-        return "";
-    return std::string("|") + pszName + "=" + Number(v.GetValue()) + (v.IsFromFormula() ? "f" : "");
-}
-
-// code|text|scalars by name|per-period values as PREFIX[k]; "f" marks a formula.
-std::string Dump(const CSupplyDemandRow& row)
-{
-    std::string s = std::string(row.m_code.GetText().GetString()) + "|" + row.m_text.GetText().GetString();
-    for (int c = 0; c < SD_COLUMN_COUNT; ++c)
-        s += Value(SupplyDemandColumnName(static_cast<SupplyDemandColumn>(c)), row.m_values[c]);
-    for (int p = 0; p < SDP_COLUMN_COUNT; ++p)
-    {
-        for (int k = 0; k < kMaxWizardPeriods; ++k)
-        {
-            const std::string name = std::string(SupplyDemandPeriodPrefix(static_cast<SupplyDemandPeriodColumn>(p))) +
-                                     "[" + std::to_string(k) + "]";
-            s += Value(name.c_str(), row.m_periodValues[p][k]);
-        }
-    }
-    if (row.m_loadedCode != row.m_code.GetText())
-        s += "|loaded=" + std::string(row.m_loadedCode.GetString());
-    return s;
-}
-
-std::vector<std::string> Dump(const CSupplyDemandArray& rows)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < rows.GetSize(); ++i)
-        out.push_back(Dump(*rows.GetAt(i)));
-    return out;
-}
-
-// A periodic model in a temporary folder whose tables are the sheets of the
-// fixture workbook (a copy), and a wizard over it.
-struct WizardModel
-{
-    explicit WizardModel(const char* pszWorkbook = "SupplyDemand.xlsx")
-    {
-        presenter.SetLogSink({});
-        presenter.SetHasActiveWindow(TRUE);
-        SetMessagePresenter(&presenter);
-        EnableMessageBoxes(TRUE);
-        workbook = folder / "SD.xlsx";
-        std::filesystem::copy_file(testsupport::TestDataDir() / "wizard" / pszWorkbook, workbook);
-        model.SetModelDirectory(folder.str().c_str());
-        for (const char* sheet :
-             {"PERIODS", "BUY", "SELL", "DEMAND", "DEMALLOC", "UTILBUY", "SUBMODS", "BLENDS", "UTILSEL"})
-        {
-            model.m_tables.Add(new CQuorModelFileTable(sheet, workbook.c_str(), sheet, folder.str().c_str(), true, 8,
-                                                       COleDateTime::GetCurrentTime()));
-        }
-        model.SortTables();
-        model.m_settings.m_ModelType.SetValue(1);
-        InitWizardOptions(options);
-        wizard = std::make_unique<CTestWizard>(&options, &model);
-    }
-    ~WizardModel() { SetMessagePresenter(nullptr); }
-
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> out;
-        for (const MessageBoxRequest& m : presenter.GetMessages())
-            out.emplace_back(m.text.GetString());
-        return out;
-    }
-    std::string LastMessage() const
-    {
-        return presenter.GetMessages().empty() ? "" : presenter.GetMessages().back().text.GetString();
-    }
-
-    CHeadlessMessagePresenter presenter;
-    testsupport::AppStateGuard state;
-    testsupport::TempFolder folder{"wizard"};
-    std::string workbook;
-    CQuorModelFile model;
-    CWizardOptions options;
-    std::unique_ptr<CTestWizard> wizard;
-};
+using namespace wizardtest;
 
 TEST(WizardReaders, SupplyDemandRowsFromAWorkbook)
 {
@@ -232,27 +139,6 @@ TEST(WizardReaders, AccessFlagsRefuseSaving)
     }
 }
 
-// Every cell of a sheet as text ("r,c=value" or "r,c==formula"), through the editor.
-std::vector<std::string> SheetCells(const std::string& path, const char* pszSheet, int rows, int columns)
-{
-    CXlsxEditor editor;
-    EXPECT_TRUE(editor.Open(path.c_str())) << editor.GetErrorMessage().GetString();
-    const int sheet = editor.FindSheet(pszSheet);
-    std::vector<std::string> out;
-    for (int r = 0; r < rows; ++r)
-    {
-        for (int c = 0; c < columns; ++c)
-        {
-            const std::string xml = editor.GetCellXml(sheet, r, c);
-            if (xml.empty())
-                continue;
-            out.push_back(std::to_string(r) + "," + std::to_string(c) + "=" +
-                          (editor.HasFormula(sheet, r, c) ? "=" + std::string(editor.GetFormula(sheet, r, c)) : xml));
-        }
-    }
-    return out;
-}
-
 TEST(WizardWriters, OnlyChangedCellsOfChangedRowsAreWritten)
 {
     WizardModel m;
@@ -289,6 +175,13 @@ TEST(WizardWriters, OnlyChangedCellsOfChangedRowsAreWritten)
     m.options.RemoveRowMethod = WIZ_REMOVE_TO_STAR;
     ASSERT_TRUE(w.UpdateBuyTable()) << ::testing::PrintToString(m.Messages());
     EXPECT_EQ(w.m_writtenWorkbooks.GetSize(), 1);
+
+    // Without LibreOffice the formula results stay as cached, and the save
+    // names the formula cells (LCR's COST reads HCR's changed COST).
+    EXPECT_NE(m.LastMessage().find("keep the results of their last recalculation"), std::string::npos)
+        << m.LastMessage();
+    EXPECT_NE(m.LastMessage().find("BUY!H2, BUY!C4"), std::string::npos) << m.LastMessage();
+    EXPECT_NE(CString(w.m_strSaveNotes).Find("BUY!C4"), -1);
 
     const std::vector<std::string> after = SheetCells(m.workbook, "BUY", 8, 10);
     // Read back: HCR's COST, LCR's MIN2 emptied, URC gone, VGO appended.
@@ -347,6 +240,80 @@ TEST(WizardWriters, CommentMethodAndRefusals)
     EXPECT_FALSE(w.UpdateBuyTable());
     std::ifstream again(m.workbook, std::ios::binary);
     EXPECT_EQ(bytes, std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()));
+}
+
+} // namespace
+
+namespace
+{
+using namespace wizardtest;
+
+TEST(WizardTaskWizards, SupplyDemandWizardReadsItsTables)
+{
+    WizardModel m;
+    // UTILBUY has one column: the wizard fails after the reader's message.
+    CSDWizard failed(&m.model, &m.options, FALSE);
+    EXPECT_TRUE(failed.m_bFailed);
+    EXPECT_NE(m.LastMessage().find("No columns were detected"), std::string::npos);
+
+    // Without UTILBUY (and without PERIODS in a model that is not periodic) it opens.
+    m.model.RemoveAllTableSources("UTILBUY");
+    m.model.m_settings.m_ModelType.SetValue(0);
+    m.presenter.Clear();
+    CSDWizard wizard(&m.model, &m.options, FALSE);
+    EXPECT_FALSE(wizard.m_bFailed) << m.LastMessage();
+    EXPECT_EQ(wizard.m_periods.GetSize(), 0);
+    EXPECT_EQ(wizard.m_buyRows.GetSize(), 3);
+    EXPECT_FALSE(wizard.m_bFound[SDT_UTILBUY]);
+}
+
+TEST(WizardTaskWizards, MoreThan36PeriodsAreRefused)
+{
+    WizardModel m;
+    {
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.Open(m.workbook.c_str()));
+        const int sheet = editor.FindSheet("PERIODS");
+        for (int r = 3; r <= 37; ++r)
+            ASSERT_TRUE(editor.SetText(sheet, r, 0, CString(std::to_string(r).c_str())));
+        ASSERT_TRUE(editor.Save()) << editor.GetErrorMessage().GetString();
+    }
+    EXPECT_FALSE(m.wizard->ReadPeriodsTable());
+    EXPECT_EQ(m.LastMessage().find("Table PERIODS lists 37 periods"), 0u) << m.LastMessage();
+}
+
+} // namespace
+
+namespace
+{
+using namespace wizardtest;
+
+TEST(WizardWriters, SubmodelReportFlagsAreWrittenAsZeroOrCleared)
+{
+    WizardModel m;
+    CQuorWizard& w = *m.wizard;
+    ASSERT_TRUE(w.ReadSubModsTable(FALSE));
+    w.m_subMods.GetAt(0)->m_report.SetValue(0); // SCD1: reported (empty cell) -> not reported
+    w.m_subMods.GetAt(2)->m_report.SetValue(1); // SCD3: 0 -> reported
+    w.BuildSubModsRows();
+    std::vector<std::string> columns;
+    for (int i = 0; i < w.m_dataColumns.GetSize(); ++i)
+        columns.emplace_back(w.m_dataColumns.GetAt(i)->columnName.GetString());
+    EXPECT_EQ(columns, (std::vector<std::string>{"ROWNAMES", "TEXT", "REPORT"}));
+    ASSERT_TRUE(w.UpdateSubModsTable()) << m.LastMessage();
+    ASSERT_TRUE(w.ReadSubModsTable(FALSE));
+    const int reports[] = {0, 1, 1};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(w.m_subMods.GetAt(i)->m_report.GetValue(), reports[i]) << i;
+    EXPECT_EQ(w.m_subMods.GetAt(0)->m_combine.GetValue(), 2); // untouched
+    const std::vector<std::string> cells = SheetCells(m.workbook, "SUBMODS", 4, 4);
+    for (const std::string& cell : cells)
+    {
+        if (cell.rfind("3,2=", 0) == 0)
+            EXPECT_EQ(cell.find("<v>"), std::string::npos) << cell; // SCD3's REPORT cell emptied
+        if (cell.rfind("1,2=", 0) == 0)
+            EXPECT_NE(cell.find("<v>0</v>"), std::string::npos) << cell;
+    }
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Matrix generation as a whole process against glpsol's translation and the
+solve of the generated matrix, each a whole process too.
+
+    bench/engine/run-generation-processes.py BUILD [HOME]
+
+For each generated model of bench/common (QUOR_BENCH_UNITS, default
+10:100:1000 units) the rounds (QUOR_BENCH_ROUNDS, default 5) run, one after
+the other: bench_engine_generate_once (the program's start, the engine
+library's load and the process's first generation, every table read from the
+workbook on disk), `glpsol --check` on the model's MathProg twin (translation
+only), and `clp MPSPROB.MPS -maximize -solve` on the matrix the generation
+wrote. Printed: the medians of the rounds, wall-clock time and the CPU time
+(user + system) of each child process, and the ratios. The models are written
+once into HOME (default: a temporary folder removed at the end).
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def timed(argv, cwd=None):
+    """Runs argv; answers (wall seconds, CPU seconds of the child, exit code)."""
+    start = time.monotonic()
+    with open(os.devnull, "wb") as null:
+        proc = subprocess.Popen(argv, cwd=cwd, stdout=null, stderr=null)
+        _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - start
+    return wall, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    keep = len(sys.argv) > 2
+    home = os.path.abspath(sys.argv[2]) if keep else tempfile.mkdtemp(prefix="quor-bench-genproc-")
+    once = os.path.join(build, "bench", "engine", "bench_engine_generate_once")
+    units = [int(u) for u in os.environ.get("QUOR_BENCH_UNITS", "10:100:1000").split(":") if u]
+    rounds = int(os.environ.get("QUOR_BENCH_ROUNDS", "5"))
+    print(f"{'units':>6} {'gen wall':>9} {'gen CPU':>9} {'glpsol wall':>12} {'glpsol CPU':>11} "
+          f"{'clp wall':>9} {'clp CPU':>9} {'glpsol/gen':>11} {'gen/clp':>8}   (medians of {rounds} rounds, seconds)")
+    try:
+        for u in units:
+            subprocess.run([once, home, str(u), "--prepare"], check=True, stdout=subprocess.DEVNULL)
+            folder = os.path.join(home, f"GEN{u}")
+            sides = {
+                "gen": [once, home, str(u)],
+                "glpsol": ["glpsol", "--check", "-m", os.path.join(folder, "twin.mod"), "-d",
+                           os.path.join(folder, "twin.dat")],
+                "clp": ["clp", os.path.join(folder, "MPSPROB.MPS"), "-maximize", "-solve"],
+            }
+            wall = {k: [] for k in sides}
+            cpu = {k: [] for k in sides}
+            for r in range(rounds):
+                for name, argv in sides.items():  # the generation first: clp reads its matrix
+                    w, c, code = timed(argv, cwd=folder)
+                    if code != 0:
+                        print(f"{name} failed on GEN{u} (exit {code})")
+                        return 1
+                    wall[name].append(w)
+                    cpu[name].append(c)
+            m = {k: (statistics.median(wall[k]), statistics.median(cpu[k])) for k in sides}
+            print(f"{u:>6} {m['gen'][0]:>9.3f} {m['gen'][1]:>9.3f} {m['glpsol'][0]:>12.3f} {m['glpsol'][1]:>11.3f} "
+                  f"{m['clp'][0]:>9.3f} {m['clp'][1]:>9.3f} {m['glpsol'][0] / m['gen'][0]:>10.1f}x "
+                  f"{m['gen'][0] / m['clp'][0]:>7.2f}x")
+    finally:
+        if not keep:
+            shutil.rmtree(home, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

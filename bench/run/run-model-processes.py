@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Whole runs of models as whole processes against their floor.
+
+    bench/run/run-model-processes.py BUILD MODEL_FOLDER...
+
+For each model folder the rounds (QUOR_BENCH_ROUNDS, default 5) run, one
+after the other: `quor run` on a fresh copy of the folder (the copy keeps
+the files' modification times and is made before the clock starts), the
+sqlite3 program importing every result row that run wrote into its results
+file (each table's rows as CSV, `.import` into the same schema in one
+transaction, into a new file), and the clp program solving the run's
+MPSPROB.MPS once for each solve the run made (the run log's "End
+optimization" lines). Printed: the medians of the rounds, wall-clock time
+and CPU time (user + system) of the child processes, and the run's ratio to
+its floor, the larger of the import and the solves. The generated models of
+bench/common (GEN100, GEN1000) are written by bench_run_model with
+QUOR_BENCH_MODEL_HOME set; pass their folders.
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def timed(argv, cwd=None, env=None, stdin=None):
+    """Runs argv; answers (wall seconds, CPU seconds of the child, exit code)."""
+    start = time.monotonic()
+    with open(os.devnull, "wb") as null:
+        proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=stdin, stdout=null, stderr=null)
+        _, status, usage = os.wait4(proc.pid, 0)
+    return time.monotonic() - start, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
+
+
+def import_script(results, folder):
+    """Writes each result table's rows as CSV and the sqlite3 commands that
+    import them into a new file with the same tables; answers the script's
+    path and the number of rows."""
+    def sql(query):
+        return subprocess.run(["sqlite3", results, query], check=True, capture_output=True,
+                              text=True).stdout
+    tables = [t for t in sql("SELECT name FROM sqlite_master WHERE type = 'table' "
+                             "AND name NOT LIKE 'sqlite_%' ORDER BY name").split("\n") if t]
+    # The tables made and filled in one transaction.
+    lines = [".bail on", ".mode csv", "BEGIN;"]
+    lines += [s.strip() + ";" for s in sql(".schema").split(";\n") if s.strip().upper().startswith("CREATE TABLE")]
+    rows = 0
+    for t in tables:
+        path = os.path.join(folder, t + ".csv")
+        with open(path, "wb") as out:
+            subprocess.run(["sqlite3", "-csv", results, f'SELECT * FROM "{t}"'], check=True, stdout=out)
+        count = int(sql(f'SELECT count(*) FROM "{t}"').strip())
+        if count:
+            rows += count
+            lines.append(f'.import "{path}" "{t}"')
+    lines.append("COMMIT;")
+    script = os.path.join(folder, "import.sql")
+    with open(script, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return script, rows
+
+
+def copy_keeping_times(source, target):
+    shutil.copytree(source, target, copy_function=shutil.copy2)
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    quor = os.path.join(build, "app", "main", "quor")
+    rounds = int(os.environ.get("QUOR_BENCH_ROUNDS", "5"))
+    work = tempfile.mkdtemp(prefix="quor-bench-runproc-")
+    print(f"{'model':>10} {'rows':>8} {'solves':>6} {'run wall':>9} {'run CPU':>8} {'import wall':>11} "
+          f"{'import CPU':>10} {'clp wall':>9} {'clp CPU':>8} {'run/floor wall':>14} {'CPU':>6}"
+          f"   (medians of {rounds} rounds, seconds; clp: all the run's solves)")
+    try:
+        for source in sys.argv[2:]:
+            source = os.path.abspath(source)
+            name = os.path.basename(source.rstrip("/"))
+            home = os.path.join(work, name)
+            env = dict(os.environ, HOME=home, QUOR_SETTINGS_DIR=os.path.join(home, "settings"))
+            # The build's engine library unless another is named.
+            env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "platform", "engine", "libquorengine.so"))
+            run = {"wall": [], "cpu": []}
+            imp = {"wall": [], "cpu": []}
+            clp = {"wall": [], "cpu": []}
+            script, rows, solves = None, 0, 0
+            for r in range(rounds):
+                shutil.rmtree(home, ignore_errors=True)
+                os.makedirs(home)
+                model = os.path.join(home, name)
+                copy_keeping_times(source, model)
+                w, c, code = timed([quor, "run", model], cwd=home, env=env)
+                if code != 0:
+                    print(f"quor run {name} failed (exit {code})")
+                    return 1
+                run["wall"].append(w)
+                run["cpu"].append(c)
+                if script is None:
+                    data = os.path.join(work, name + "-import")
+                    shutil.rmtree(data, ignore_errors=True)
+                    os.makedirs(data)
+                    script, rows = import_script(os.path.join(model, "Results.Mdb"), data)
+                    with open(os.path.join(model, "ExecutionLog.lst"), errors="replace") as log:
+                        solves = max(1, sum(1 for line in log if "End optimization" in line))
+                target = os.path.join(work, name + "-import.db")
+                if os.path.exists(target):
+                    os.remove(target)
+                with open(script) as commands:
+                    w, c, code = timed(["sqlite3", target], stdin=commands)
+                if code != 0:
+                    print(f"the sqlite3 import of {name} failed (exit {code})")
+                    return 1
+                imp["wall"].append(w)
+                imp["cpu"].append(c)
+                cw = cc = 0.0
+                for _ in range(solves):
+                    w, c, code = timed(["clp", os.path.join(model, "MPSPROB.MPS"), "-maximize", "-solve"])
+                    cw += w
+                    cc += c
+                clp["wall"].append(cw)
+                clp["cpu"].append(cc)
+            m = {k: (statistics.median(v["wall"]), statistics.median(v["cpu"]))
+                 for k, v in (("run", run), ("import", imp), ("clp", clp))}
+            floor_wall = max(m["import"][0], m["clp"][0])
+            floor_cpu = max(m["import"][1], m["clp"][1])
+            print(f"{name:>10} {rows:>8} {solves:>6} {m['run'][0]:>9.3f} {m['run'][1]:>8.3f} {m['import'][0]:>11.3f} "
+                  f"{m['import'][1]:>10.3f} {m['clp'][0]:>9.3f} {m['clp'][1]:>8.3f} "
+                  f"{m['run'][0] / floor_wall:>13.2f}x {m['run'][1] / floor_cpu:>5.2f}x")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

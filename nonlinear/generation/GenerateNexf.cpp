@@ -1,0 +1,289 @@
+// The entry of nonlinear model generation and its local driver: the steps of
+// CNLPExport in their fixed order over one matrix, with status texts, timing
+// entries, a stop check between steps and the conversion log.
+#include "nonlinear/generation/GenerateNexf.h"
+
+#include "app/core/EventPump.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/StatusDisplay.h"
+#include "formats/MpsFileIo.h"
+#include "model/QuorModelFile.h"
+#include "model/nonlinear/QLAV_Vars.h"
+#include "nonlinear/generation/NLPExport.h"
+#include "platform/os/Path.h"
+#include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
+#include "util/ProfileLog.h"
+#include "util/TimingTrace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+namespace
+{
+
+// Status texts of the steps.
+constexpr UINT IDS_READING_MPS = 500;
+constexpr UINT IDS_GETTING_PCALC = 501;
+constexpr UINT IDS_NLP_FAILED = 593;
+constexpr UINT IDS_NLP_DONE = 594;
+constexpr UINT IDS_INITIAL_LINEAR = 612;
+constexpr UINT IDS_BUILDING_COLUMNS = 900;
+constexpr UINT IDS_BUILDING_ROWS = 901;
+constexpr UINT IDS_INITIALIZING_NEXF = 906;
+constexpr UINT IDS_WRITING_NEXF = 907;
+constexpr UINT IDS_CONVERTING_NEXF = 61959;
+
+// Content the generation cannot take yet: a model holding it is refused with
+// its name rather than written without it. Empty when there is none.
+CString UnsupportedContent(const CQuorModelFile& model)
+{
+    for (int i = 0; i < model.m_servers.GetSize(); ++i)
+        if (model.m_servers[i]->m_nEnabled != 0)
+            return "the simulation-interface server " + model.m_servers[i]->m_strSpreadSheetFile +
+                   " is in use; its blocks are not available";
+    CString dorf;
+    if (model.m_settings.m_UseVenkMGOn.GetValue() == 0 &&
+        FindFileInFolder(model.GetModelDirectory(), "DORFControl.dat", dorf))
+        return "the blend-correlation control file " + JoinPath(model.GetModelDirectory(), dorf) +
+               " is present; no correlation is available";
+    if (!model.m_externalModelsXml.empty())
+        return "the model has external-model blocks; the external-model engine is not available";
+    if (model.m_userEquations.GetSize() > 0)
+        return "the model has user equations, which this generation does not write yet";
+    return CString();
+}
+
+// A file name of the model folder (a rooted name stays as it is).
+CString InFolder(const CString& folder, const CString& name)
+{
+    return !name.IsEmpty() && name.GetAt(0) == '/' ? name : JoinPath(folder, name);
+}
+
+void Refuse(const CString& logPath, const CString& reason)
+{
+    if (std::FILE* log = std::fopen(PathToUtf8(logPath).c_str(), "a"))
+    {
+        std::fprintf(log, "  ! Error. %s\n", reason.GetString());
+        std::fclose(log);
+    }
+    WriteRunMessage("Nonlinear model generation: " + reason, RUNMSG_ERROR);
+}
+
+} // namespace
+
+BOOL CQUOR32App::GenerateNexfModel(CQuorModelFile* model, const CString& mpsFile, const CString& nexfFile,
+                                   const CString& suffix)
+{
+    if (model == nullptr)
+        return FALSE;
+    // The profile log, kept only when asked for.
+    CProfileLog profile;
+    const char* wanted = std::getenv("QUOR_PROFILE");
+    const CString profilePath = JoinPath(model->GetModelDirectory(), "QuorProfile.log");
+    RemovePath(profilePath); // the log of an earlier generation goes in any case
+    if (wanted != nullptr && std::string(wanted) == "GENERATE_NEXF")
+    {
+        profile.Open(PathFromUtf8(PathToUtf8(profilePath)), 99); // the log opens a file-system path
+    }
+    CTimingTrace timing("Generate NEXF");
+    m_bReportSolutionFile = true;
+    model->m_nonlinearVars.RemoveAll();
+    model->m_nonlinearVars.Periods = 1;
+    if (model->IsGlobalModel())
+    {
+        WriteRunMessage(CString("Nonlinear model generation of global models is not available in this build."),
+                        RUNMSG_ERROR);
+        ShowWarningFormat2(IDS_NLP_FAILED, JoinPath(model->GetModelDirectory(), nexfFile + suffix),
+                           JoinPath(model->GetModelDirectory(), mpsFile));
+        return FALSE;
+    }
+    const CString folder = model->GetModelDirectory();
+    // The matrix path as asked for: its name tells the LP solution file; the
+    // file itself is found ignoring case when it is read.
+    const CString mpsPath = InFolder(folder, mpsFile);
+    CString nexfPath = InFolder(folder, nexfFile);
+    const CString logPath = nexfPath + "-log" + ".txt";
+    nexfPath += suffix;
+    const int modelType = model->m_settings.m_ModelType.GetValue();
+    if (!GenerateLocalNexf(model, mpsPath, nexfPath, logPath, 0, modelType, CString()))
+    {
+        ShowWarningFormat2(IDS_NLP_FAILED, nexfPath, mpsPath);
+        return FALSE;
+    }
+    m_strNexfPath = nexfPath;
+    if (model->m_settings.m_VENK_NexfToMpsOn.GetValue() != 0)
+    {
+        CTimingTrace converting("Converting Nexf to Mps file");
+        SetStatusBarTextFromResource(IDS_CONVERTING_NEXF);
+        CMpsFile matrix;
+        CString error;
+        if (ReadNexfFile(m_strNexfPath, matrix, CString(), error))
+            WriteNexfAsMps(JoinPath(folder, "NexfToMps.mps"), matrix, error);
+    }
+    // Pooling alone can be proved globally optimal; user equations and
+    // other nonlinear content cannot (the run then uses a multistart).
+    const bool nonlinearContent = model->m_userEquations.GetSize() > 0;
+    model->m_bCanProveGlobalOptimality = TRUE;
+    if (model->m_settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
+        model->m_settings.m_VENK_MS_On.GetValue() == 0 && nonlinearContent)
+        model->m_bCanProveGlobalOptimality = FALSE;
+    return TRUE;
+}
+
+BOOL CQUOR32App::GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath, const CString& nexfPath,
+                                   const CString& logPath, int modelIndex, int modelType, const CString& localModel)
+{
+    CTimingTrace timing("Generate Local NEXF");
+    const char* fast = std::getenv("VENK_FAST_CASE");
+    const bool fastCase = fast != nullptr && std::string(fast) == "0";
+    (void)modelIndex;
+    CNLPFile file;
+    CNLPExport converter(model);
+    converter.m_strMpsFile = mpsPath;
+    converter.m_strNexfFile = nexfPath;
+    converter.m_strLogFile = logPath;
+    converter.m_strLocalModel = localModel;
+    const CModelSettingValues& settings = model->m_settings;
+    converter.m_dVtw = settings.m_VTW.GetValue();
+    converter.m_volumeBasis = settings.m_VOLBASIS.GetValue() != 0;
+    converter.m_bAutoVolumeWeight = settings.m_AutoVolumeWeightOn.GetValue() != 0;
+    converter.m_nModelType = modelType;
+    converter.m_bInitialize = !(m_nStartSolutionCase != 0 || CanUsePreviousVenkSolution(*model));
+    converter.m_periodCount = 1;
+    converter.m_bFastCase = fastCase;
+    return converter.Generate(file, [] { return PumpMessages() != FALSE; });
+}
+
+BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
+{
+    const CModelSettingValues& settings = Settings();
+    m_bHasXbounds = ReadXBounds();
+    if (!LoadMessageTags(FALSE))
+        return FALSE;
+    {
+        CTimingTrace reading("Read MPS");
+        SetStatusBarTextFromResource(IDS_READING_MPS);
+        CString error, actual;
+        const CString path = ResolvePathNoCase(m_strMpsFile, actual) ? actual : m_strMpsFile;
+        if (!ReadMpsFile(path, file, error) || file.m_Rows.GetSize() == 0 || file.m_Cols.GetSize() == 0)
+        {
+            WriteRunMessage(error.IsEmpty() ? m_strMpsFile + ": the matrix has no rows or no columns" : error,
+                            RUNMSG_ERROR);
+            return FALSE;
+        }
+    }
+    m_interaction = LoadInteractionPools();
+    m_additive = LoadAdditivePools();
+    if (std::FILE* log = std::fopen(PathToUtf8(m_strLogFile).c_str(), "w"))
+    {
+        std::fprintf(log, "$ Conversion Log File for MPS File Name:  %s\n", m_strMpsFile.GetString());
+        std::fprintf(log, "$   %s\n\n", CProfileLog::FormatNow().GetString());
+        std::fclose(log);
+    }
+    if (m_model != nullptr)
+        if (const CString reason = UnsupportedContent(*m_model); !reason.IsEmpty())
+        {
+            Refuse(m_strLogFile, reason);
+            return FALSE;
+        }
+    m_bRecursed = ValidatePguess(file, m_strLogFile) != FALSE;
+    if (!m_bRecursed)
+    {
+        Log log(m_strLogFile);
+        log("$   -> This local model has no recursed variables\n\n");
+    }
+    if (stop())
+        return FALSE;
+    BuildLinearRowsAndColumns(file);
+    if (stop())
+        return FALSE;
+    SetStatusBarTextFromResource(IDS_GETTING_PCALC);
+    m_bHasPcalc = m_bRecursed && ReadPcalcTables();
+    if (stop())
+        return FALSE;
+    {
+        CTimingTrace building("Build Columns");
+        SetStatusBarTextFromResource(IDS_BUILDING_COLUMNS);
+        BuildColumns(file);
+    }
+    if (stop())
+        return FALSE;
+    if (m_bRecursed)
+    {
+        BoundRecursedQualities(file);
+        AugmentRecursedQualities(file);
+    }
+    if (stop())
+        return FALSE;
+    {
+        CTimingTrace building("Build Rows");
+        SetStatusBarTextFromResource(IDS_BUILDING_ROWS);
+        BuildRows(file);
+    }
+    if (stop())
+        return FALSE;
+    // Rows whose quality a fixed range settles leave the model.
+    if (m_SiRows.GetSize() > 0)
+    {
+        std::unordered_set<const CNLPRow*> removed;
+        for (int i = 0; i < m_SiRows.GetSize(); ++i)
+            removed.insert(m_SiRows[i]);
+        for (int k = file.m_NlpRows.GetSize() - 1; k >= 0; --k)
+            if (removed.count(file.m_NlpRows[k]) != 0)
+                file.m_NlpRows.DeleteAt(k);
+        m_SiRows.RemoveAll();
+    }
+    if (m_bInitialize)
+    {
+        if (settings.m_VENK_UseLinearInitialization.GetValue() != 0)
+        {
+            CTimingTrace initializing("Initialize Linear Variables");
+            SetStatusBarTextFromResource(IDS_INITIAL_LINEAR);
+            InitializeLinearVariables(file);
+        }
+    }
+    else
+    {
+        CTimingTrace initializing("Initialize NEXF");
+        SetStatusBarTextFromResource(IDS_INITIALIZING_NEXF);
+        InitializeNexf(file);
+    }
+    if (stop())
+        return FALSE;
+    if (m_bRecursed)
+        FinishPoolColumns(file);
+    if (m_bFastCase)
+        ApplyModifyFile(file);
+    {
+        CTimingTrace writing("Write NEXF");
+        SetStatusBarTextFromResource(IDS_WRITING_NEXF);
+        if (!WriteNexf(file))
+            return FALSE;
+    }
+    SetStatusBarTextFromResource(IDS_NLP_DONE);
+    return TRUE;
+}
+
+BOOL CanUsePreviousVenkSolution(const CQuorModelFile& model)
+{
+    CString path;
+    return theApp.m_bUsePreviousVenkSolution && model.m_settings.m_UseVenkMGOn.GetValue() == 0 &&
+           FindFileInFolder(model.GetModelDirectory(), "VENK_Solution.dat", path);
+}
+
+BOOL ExportNlpModel(CQuorModelFile& model, const CString& matrixFile, CString& nexfPath)
+{
+    CString report = model.m_settings.m_RecursionValidationReport.GetValue();
+    if (report.IsEmpty())
+        report = "RecursionValidation";
+    theApp.SetIdle(FALSE); // busy while the export runs, as the tree's command makes it
+    const BOOL ok = theApp.GenerateNexfModel(&model, matrixFile, report, ".txt");
+    theApp.SetIdle(TRUE);
+    if (!ok)
+        return FALSE;
+    nexfPath = theApp.m_strNexfPath;
+    return TRUE;
+}

@@ -1,0 +1,20 @@
+// Nonlinear model generation from outside the nonlinear run: the NLP export
+// of a matrix file (the model tree's command and `quor nlp`). The entries
+// themselves are CQUOR32App::GenerateNexfModel and GenerateLocalNexf
+// (app/core/QUOR32App.h), defined in this folder.
+#pragma once
+
+#include "platform/afx/String.h"
+
+class CQuorModelFile;
+
+// TRUE when the run is to start from the previous nonlinear solution: the
+// nonlinear run asked for it, UseVenkMGOn is off and VENK_Solution.dat is in
+// the model folder.
+BOOL CanUsePreviousVenkSolution(const CQuorModelFile& model);
+
+// Writes the nonlinear model of the matrix file (relative to the model
+// folder) under the report name of the setting RecursionValidationReport with
+// ".txt", and its conversion log beside it; `nexfPath` receives the file
+// written. FALSE when it could not be written (message 593 shown).
+BOOL ExportNlpModel(CQuorModelFile& model, const CString& matrixFile, CString& nexfPath);

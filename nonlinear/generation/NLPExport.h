@@ -1,0 +1,182 @@
+// CNLPExport: the converter of one local model into its nonlinear model. It
+// starts from the engine's linear matrix of the case (the MPS file matrix
+// generation wrote, read into a CNLPFile) and the model's tables as the
+// engine left them in its table cache, and makes the guessed qualities of the
+// recursion into variables: each recursed quality of a pool becomes the
+// column "Q" + quality + pool (+ period), the coefficients that carried the
+// guess become product terms on it, property calculations become linear rows
+// between quality variables, and the start values come from the LP solution
+// or a stored nonlinear solution. WriteNexf then writes the NEXF file.
+//
+// The steps run in a fixed order on one CNLPFile (GenerateLocalNexf); they
+// communicate through the matrix, the fields below and the open model's
+// nonlinear-model lists (CQLAV_Vars), and report to the conversion log.
+// The recursion structure (pools, qualities, PCALC, interaction, additive
+// and weight-blended quality lists) is the base class's.
+#pragma once
+
+#include "analysis/Recursion.h"
+#include "formats/NlpFile.h"
+#include "formats/NonLin.h"
+#include "platform/afx/StringList.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+class CQLAV_Vars;
+class CModelSettingValues;
+
+class CNLPExport : public CRecursion
+{
+public:
+    explicit CNLPExport(CQuorModelFile* model = nullptr);
+    ~CNLPExport() override;
+
+    // Runs the steps below in their order on the matrix file m_strMpsFile
+    // and writes m_strNexfFile; `stop` is asked between steps and ends the
+    // generation with FALSE (no NEXF file written).
+    BOOL Generate(CNLPFile& file, const std::function<bool()>& stop);
+    // The fast-case switch (VENK_FAST_CASE "0"): modify.dat is applied.
+    bool m_bFastCase = false;
+
+    // ---- Steps, in the driver's order ----
+    // The model table XBOUNDS: which columns go into the derived-property
+    // sets (INCLUDE, EXCLUDE, row DEFAULT for all); TRUE when a cell took effect.
+    BOOL ReadXBounds();
+    // The linear part: a nonlinear row per kept matrix row, a linear column
+    // per kept matrix column, every kept coefficient an entry of its row.
+    void BuildLinearRowsAndColumns(CNLPFile& file);
+    // PCALC and PCALCB into the recursion's calculated-pool list; FALSE when
+    // no entry names a recursed pool quality.
+    BOOL ReadPcalcTables();
+    // The quality variables of the recursed pool qualities.
+    void BuildColumns(CNLPFile& file);
+    // Ranges of the quality variables from POOLPROP and RECRANGE; a pool
+    // quality fixed there frees its recursion row.
+    void BoundRecursedQualities(CNLPFile& file);
+    // PCALC-calculated qualities as variables tied to their sources, and the
+    // variable name lists and counters of the solve.
+    void AugmentRecursedQualities(CNLPFile& file);
+    // Coefficients on pooled streams become terms on the quality variables.
+    void BuildRows(CNLPFile& file);
+    // Start values from the LP solution file, or from a stored nonlinear solution.
+    void InitializeLinearVariables(CNLPFile& file);
+    void InitializeNexf(CNLPFile& file);
+    // The case changes of modify.dat (bounds, right-hand sides, ranges,
+    // coefficients) for a fast case; a damaged file changes nothing.
+    void ApplyModifyFile(CNLPFile& file);
+    // Pool-collector columns noted for the temporary bounds.
+    void FinishPoolColumns(CNLPFile& file);
+    // Writes m_strNexfFile (through a temporary file); FALSE when it could not
+    // be written (reported).
+    BOOL WriteNexf(CNLPFile& file);
+
+    // ---- Helpers other steps and the global writer use ----
+    // The name in its global form: the local-model suffix appended, except to
+    // "OBJFN", "MINOBJ" and an empty name; "Epentrg" takes "_" first in a
+    // global periodic run.
+    CString GetGlobalName(const CString& name) const;
+    // Marks the nonlinearities whose names are arguments of others; TRUE
+    // when at least one was marked.
+    static BOOL MarkWrappedNonLins(CRecordArray<CNonLin>& list);
+    // v becomes +-vtw when it lies within 0.1 % of it.
+    static double SnapToVtw(double value, double vtw);
+    static BOOL NearlyEqual(double a, double b);
+    static double WidenRangeEnd(double value, double tolerance, bool lower);
+    // Maps a matrix path to its LP solution file: "rob" (mpsprob.mps) or
+    // "Bcd" give Solution.Fil, a case number 1-999 Solution<nnn>.fil, both
+    // in `folder`; FALSE otherwise.
+    // The SCALE table's factor of a quality (1 when it has none above 0).
+    double GetScaleFactor(const std::string& quality);
+    static BOOL GetLpSolutionFileName(const CString& mpsPath, const CString& folder, CString& solutionPath);
+
+    // ---- Fields ----
+    int m_nModelType = 0; // 0 standard, 1 periodic, 2 global, 3 global periodic
+    int m_nUserEquations = 0;
+    int m_nZeqaEquations = 0;
+    int m_nZeqaEquationTotal = 0;
+    double m_dVtw = 0.1587;
+    bool m_bAutoVolumeWeight = false;
+    bool m_bHasBlends = false;
+    bool m_bHasBlnxxx = false;
+    bool m_bHasCrdDistl = false;
+    bool m_bHasScale = false;
+    bool m_bRecursed = false;
+    bool m_bHasMicrocut = false;
+    bool m_bHasPcalc = false;
+    bool m_bInitialize = true;
+    bool m_bExternalModels = false;
+    bool m_bHasXbounds = false;
+    bool m_bXboundsExcludeAll = false;
+    int m_nDorf = 0;
+    CString m_strMpsFile;
+    CString m_strNexfFile;
+    CString m_strLogFile;
+    CString m_strLocalModel;
+    CStringList m_MicrocutRows;
+    CStringList m_ProductColumnPrefixes;
+    CStringList m_DroppedColumns;
+    CStringList m_XboundsInclude;
+    CStringList m_XboundsExclude;
+    CRecordArray<CNonLin> m_NonLins;
+    CRecordArray<CNLPRow> m_SiRows;         // not owning
+    CRecordArray<CNLPCol> m_CsExcludedCols; // not owning
+    CRecordArray<CNLPCol> m_CsCols;
+    CRecordArray<CNLPCol> m_NewCols;
+    CRecordArray<CNLPCol> m_SosCols;
+
+    // The open model's nonlinear-model lists (the global model's in a global
+    // run) and the local model's own.
+    CQLAV_Vars& OpenLists() const;
+    CQLAV_Vars& LocalLists() const;
+    const CModelSettingValues& Settings() const;
+
+protected:
+    // The conversion log, opened for appending for the time of one step; its
+    // lines are skipped when it cannot be opened.
+    class Log
+    {
+    public:
+        explicit Log(const CString& path);
+        ~Log();
+        Log(const Log&) = delete;
+        Log& operator=(const Log&) = delete;
+        void operator()(const char* format, ...) const
+#if defined(__GNUC__)
+            __attribute__((format(printf, 2, 3)))
+#endif
+            ;
+
+    private:
+        std::FILE* m_file = nullptr;
+    };
+
+    // Finds a column of m_NlpCols by name; null when absent.
+    static CNLPCol* FindNlpCol(const CNLPFile& file, const std::string& name);
+    void AddProductColumnPrefix(const CString& column);
+
+private:
+    struct RowState;
+    void BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, const Log& log);
+    void ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, std::string pool,
+                          const Log& log);
+    void ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, const Log& log);
+    // The entry is an interaction term a rule appended (its factor names the interaction).
+    bool IsInteractionTerm(const CNLPColVal& entry, const std::string& quality, const std::string& pool) const;
+    double InteractionWeight(CNLPFile& file, const RowState& state, const std::string& pool);
+    bool AddInteractionTerm(CNLPFile& file, CNLPRow& row, const CNLPColVal& entry, const RowState& state,
+                            const std::string& quality, const std::string& pool, double& weight);
+    bool ApplyAdditiveAndInteraction(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state,
+                                     const std::string& pool, const Log& log);
+    void ApplyAdditiveERow(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, const RowState& state,
+                           const std::string& pool, const std::string& last, const Log& log);
+    void DivideByInitial(CNLPColVal& entry, const CNLPCol& variable, const CString& row, bool snapped,
+                         const Log& log) const;
+
+    std::unordered_set<std::string> m_productPrefixIndex;
+    bool m_scaleRead = false;
+    std::unordered_map<std::string, double> m_scaleFactors;
+};

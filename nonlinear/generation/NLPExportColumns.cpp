@@ -1,0 +1,471 @@
+// Quality variables of the recursed pools: made from the recursion rows
+// (BuildColumns), bounded from POOLPROP and RECRANGE (BoundRecursedQualities)
+// and joined by the PCALC-calculated qualities (AugmentRecursedQualities).
+#include "nonlinear/generation/NLPExport.h"
+
+#include "model/QuorModelFile.h"
+#include "model/nonlinear/QLAV_Vars.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace
+{
+
+bool StartsWith(const std::string& name, const char* prefix)
+{
+    return name.rfind(prefix, 0) == 0;
+}
+
+void AddGoBound(CQlavOwningArray<CSiInputValue>& list, const CString& name, double value)
+{
+    auto record = std::make_unique<CSiInputValue>();
+    record->m_strName = name;
+    record->m_dValue = value;
+    list.Add(record.release());
+}
+
+void SortGoBounds(CQlavOwningArray<CSiInputValue>& list)
+{
+    CSiInputValue** b = list.GetData();
+    std::stable_sort(b, b + list.GetSize(),
+                     [](const CSiInputValue* x, const CSiInputValue* y)
+                     { return CompareMatrixNames(x->m_strName, y->m_strName) < 0; });
+}
+
+} // namespace
+
+void CNLPExport::BuildColumns(CNLPFile& file)
+{
+    CTableFilTable pguess;
+    ReadTable("PGUESS", pguess, TRUE);
+    Log log(m_strLogFile);
+    CQLAV_Vars& open = OpenLists();
+    const CModelSettingValues& settings = Settings();
+    const bool tighter = settings.m_UseTighterBoundsOnQualitiesOn.GetValue() != 0;
+    const bool recordGo = settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
+                          settings.m_VENK_GO_UseGlobalOptimizationBounding.GetValue() == 0;
+    const double smallest = settings.m_VENK_GO_SmallestAdditiveSusceptibility.GetValue();
+    const double largest = settings.m_VENK_GO_LargestAdditiveSusceptibility.GetValue();
+    const bool derived = settings.m_QLAV_ExcludeDerivedProperties.GetValue() == 1;
+
+    auto addVariable = [&](std::unique_ptr<CNLPCol> column, bool qualityList, const CString& partner)
+    {
+        const CString global = GetGlobalName(column->m_strName);
+        open.NlpNewVariableNames().AddTail(global);
+        if (qualityList)
+        {
+            open.QualityVariableNames().AddTail(global);
+            open.QualityPartnerNames().AddTail(GetGlobalName(partner));
+        }
+        file.m_NlpCols.Add(column.release());
+    };
+
+    const int rowCount = file.m_NlpRows.GetSize();
+    bool seenR = false;
+    for (int i = 0; i < rowCount; ++i)
+    {
+        CNLPRow& row = *file.m_NlpRows[i];
+        const std::string name = row.m_strName.str();
+        if (name.empty() || name[0] != 'R')
+        {
+            if (seenR)
+                break;
+            continue;
+        }
+        seenR = true;
+        if (StartsWith(name, "RBAL") || StartsWith(name, "RVBL") || StartsWith(name, "RWBL"))
+            continue;
+        const std::string quality = NamePart(name, 2, 3);
+        std::string pool = NamePart(name, 5, 3);
+        if (!FindPoolQuality(pool, quality))
+            continue;
+        pool = NamePart(name, 5, 3);
+
+        // The pool's outflow column: the qualifying term nearest the end of the row.
+        bool made = false;
+        for (int k = row.m_Values.GetSize() - 1; k >= 0 && !made; --k)
+        {
+            const CNLPColVal& term = *row.m_Values[k];
+            const std::string column = term.m_strColumn.str();
+            if (NamePart(column, 5, 3) != pool)
+                continue;
+            const double v = term.m_dValue;
+            const CString q(("Q" + quality + column.substr(4)).c_str());
+            if (column[0] == 'S' || StartsWith(column, "QWBL") || StartsWith(column, "QVBL"))
+            {
+                auto variable = std::make_unique<CNLPCol>(q, term.m_strColumn);
+                variable->m_dInitial = v;
+                if (column[0] == 'S' || StartsWith(column, "QWBL") || row.m_cType != 'N')
+                {
+                    auto pair = std::make_unique<CNLPCol>(term.m_strColumn, q);
+                    m_CsCols.Add(pair.release());
+                }
+                addVariable(std::move(variable), true, term.m_strColumn);
+                made = true;
+            }
+            else if (StartsWith(column, "BVBL"))
+            {
+                std::string last;
+                if (IsInteractionTag(quality))
+                {
+                    auto variable = std::make_unique<CNLPCol>(q);
+                    variable->m_dInitial = v;
+                    addVariable(std::move(variable), true, term.m_strColumn);
+                    made = true;
+                }
+                else if (GetPoolLastQualityName(quality, last))
+                {
+                    // An additive quality: its susceptibility Q and the reciprocal Qi, Q x Qi = 1.
+                    auto variable = std::make_unique<CNLPCol>(q);
+                    variable->m_dInitial = v;
+                    const CString qi = q + "i";
+                    auto reciprocal = std::make_unique<CNLPCol>(qi, v != 0 ? 1.0 / v : 1e30, true);
+                    if (tighter)
+                    {
+                        variable->m_dLower = smallest;
+                        variable->m_dUpper = largest;
+                        reciprocal->m_dLower = 1.0 / largest;
+                        reciprocal->m_dUpper = 1.0 / smallest;
+                    }
+                    else
+                    {
+                        variable->m_dLower = 0;
+                        reciprocal->m_dUpper = 1e20;
+                        if (recordGo)
+                        {
+                            AddGoBound(LocalLists().GoLowerBounds(), GetGlobalName(q), smallest);
+                            AddGoBound(LocalLists().GoUpperBounds(), GetGlobalName(q), largest);
+                            AddGoBound(LocalLists().GoLowerBounds(), GetGlobalName(qi), 1.0 / largest);
+                            AddGoBound(LocalLists().GoUpperBounds(), GetGlobalName(qi), 1.0 / smallest);
+                        }
+                    }
+                    if (derived)
+                        reciprocal->m_bDerivedProperty = true;
+                    m_NewCols.Add(new CNLPCol(qi));
+                    addVariable(std::move(variable), false, CString());
+                    addVariable(std::move(reciprocal), false, CString());
+                    auto tie = std::make_unique<CNLPRow>(CString(("Qadd" + q.str().substr(1)).c_str()), 'E');
+                    auto product = std::make_unique<CNLPColVal>(q, 1.0);
+                    product->m_strVar1 = qi;
+                    tie->m_Values.Add(product.release());
+                    file.m_Rhs.Add(new CMpsRowVal(tie->m_strName, 1.0, file.m_Rhs.GetSize()));
+                    file.m_Rhs.Sort();
+                    file.m_NlpRows.Add(tie.release());
+                    made = true;
+                }
+                else
+                    log(" -> Warning: Variable %s is NOT interaction\n", q.GetString());
+            }
+        }
+        if (!made)
+            log(" -> Warning: Variable %s is NOT defined\n", ("Q" + quality + pool).c_str());
+    }
+    file.m_NlpCols.Sort();
+    log("\n Done initializing Q Variables ...\n\n");
+}
+
+void CNLPExport::BoundRecursedQualities(CNLPFile& file)
+{
+    m_CsExcludedCols.RemoveAll();
+    Log log(m_strLogFile);
+    CTableFilTable recrange;
+    if (!ReadTable("RECRANGE", recrange, FALSE))
+    {
+        log(" Done bounding Recursed Qualities ...\n\n");
+        return;
+    }
+    struct Range
+    {
+        double lower;
+        double upper;
+        std::string text;
+    };
+    std::map<std::string, Range> widened; // by quality
+    std::map<std::string, double> fixed;  // by quality + pool
+    CTableFilTable poolprop;
+    if (ReadTable("POOLPROP", poolprop, TRUE))
+    {
+        std::vector<std::pair<std::string, Range>> rows;
+        for (int r = 0; r < poolprop.GetRowCount(); ++r)
+        {
+            const std::string t = poolprop.m_arrRowNames[r].str();
+            if (t.size() != 7)
+            {
+                log(" -> Expecting 7 characters, skipped %s\n", t.c_str());
+                continue;
+            }
+            auto cell = [&](int c, double missing)
+            {
+                float v = 0;
+                return c < poolprop.GetColumnCount() && TableCell(poolprop, r, c, v) ? static_cast<double>(v) : missing;
+            };
+            const double lo = cell(1, -1e30), up = cell(2, 1e30);
+            double wlo = cell(3, 1e30), wup = cell(4, 1e30);
+            bool marked = false;
+            if (!(lo == 0 && up == 0))
+            {
+                if (lo != -1e30 && wlo > lo)
+                {
+                    wlo = lo;
+                    marked = true;
+                }
+                if (up != 1e30 && up > wup)
+                {
+                    wup = up;
+                    marked = true;
+                }
+            }
+            if (NearlyEqual(lo, up))
+                fixed.emplace(t.substr(1, 6), lo);
+            const std::string q = t.substr(1, 3);
+            if (marked)
+            {
+                rows.push_back({q, {wlo, wup, t}});
+                if (!m_volumeBasis && m_bAutoVolumeWeight && q == "SPG" && wlo != 0 && wup != 0)
+                    rows.push_back({"SPv", {1 / wup, 1 / wlo, ""}});
+            }
+        }
+        // Entries of one quality merge into the widest range; the earliest
+        // entry keeps its place and takes the text of the one that widened it.
+        for (const auto& [q, range] : rows)
+        {
+            auto [it, inserted] = widened.emplace(q, range);
+            if (inserted)
+                continue;
+            if (range.lower < it->second.lower)
+            {
+                it->second.lower = range.lower;
+                it->second.text = range.text;
+            }
+            if (range.upper > it->second.upper)
+            {
+                it->second.upper = range.upper;
+                it->second.text = range.text;
+            }
+        }
+    }
+    if (recrange.GetColumnCount() > 0)
+    {
+        std::unordered_map<std::string, CNLPRow*> rowsByName;
+        for (int i = 0; i < file.m_NlpRows.GetSize(); ++i)
+            rowsByName.emplace(file.m_NlpRows[i]->m_strName.str(), file.m_NlpRows[i]);
+        std::string group;
+        bool found = false;
+        double lo = 1e30, up = 1e30;
+        for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
+        {
+            CNLPCol& x = *file.m_NlpCols[i];
+            const std::string name = x.m_strName.str();
+            const std::string h = NamePart(name, 2, 3);
+            if (i == 0 || h != group)
+            {
+                group = h;
+                found = false;
+                lo = up = 1e30;
+                if (auto w = widened.find(h); w != widened.end())
+                {
+                    found = true;
+                    lo = w->second.lower;
+                    up = w->second.upper;
+                    log("  !! WARNING ---> Bounds for %s are overwritten as [%f, %f] from %s\n", h.c_str(), lo, up,
+                        w->second.text.c_str());
+                }
+                else
+                {
+                    for (int c = 0; c < recrange.GetColumnCount(); ++c)
+                    {
+                        const std::string column = recrange.m_arrColumnNames[c].str();
+                        const bool reciprocal = h == "SPv" && column == "SPG" && !m_volumeBasis && m_bAutoVolumeWeight;
+                        if (column != h && !reciprocal)
+                            continue;
+                        float a = 0, b = 0;
+                        const bool hasLo = TableCell(recrange, 0, c, a), hasUp = TableCell(recrange, 1, c, b);
+                        lo = hasLo ? a : 1e30;
+                        up = hasUp ? b : 1e30;
+                        found = hasLo && hasUp;
+                        if (found && reciprocal && lo != 0 && up != 0)
+                        {
+                            const double l = lo;
+                            lo = 1 / up;
+                            up = 1 / l;
+                        }
+                        break;
+                    }
+                    if (found)
+                    {
+                        lo = WidenRangeEnd(lo, 0.01, true);
+                        up = WidenRangeEnd(up, 0.01, false);
+                    }
+                }
+                if (found)
+                {
+                    const double s = GetScaleFactor(h);
+                    lo *= s;
+                    up *= s;
+                    if (h == "SPG" && lo < 0.01)
+                    {
+                        log("  !! ---> Adjust the lower limit %f for SPG to %f...\n", lo, 0.01);
+                        lo = 0.01;
+                    }
+                    if (lo < -1e20)
+                    {
+                        log("  ! The lower limit %g for Quality %s is too small...\n", lo, h.c_str());
+                        lo = -1e20;
+                    }
+                    if (up > 1e20)
+                    {
+                        log(" -! The upper limit %g for Quality %s is too big...\n", up, h.c_str());
+                        up = 1e20;
+                    }
+                    if (lo > up)
+                    {
+                        log(" -! The upper limit %g for Quality %s exceeds its lower limit\n", up, h.c_str());
+                        up = 1e20;
+                    }
+                    log(" -> Quality %s is bounded between %f and %f\n", h.c_str(), lo, up);
+                }
+                else
+                    log(" -> Warning: Quality %s has no bounds [%g, %g]\n", h.c_str(), lo, up);
+            }
+            if (found)
+            {
+                std::string last;
+                double l = lo, u = up;
+                if (!name.empty() && name.back() == 'i' && (GetPoolLastQualityName(h, last) || m_bHasBlends))
+                {
+                    l = (up == 0) ? 1e7 : 1 / up;
+                    u = (lo == 0 || x.m_dUpper == 1e20) ? 1e7 : 1 / lo;
+                }
+                if (x.m_dLower == 1e30)
+                    x.m_dLower = l;
+                x.m_dUpper = u;
+            }
+            x.m_dHeldLower = x.m_dHeldUpper = 1e30;
+            if (auto f = fixed.find(NamePart(name, 2, 6)); f != fixed.end())
+            {
+                const auto r = rowsByName.find("R" + name.substr(1));
+                CNLPRow* row = r != rowsByName.end() ? r->second : nullptr;
+                if (row != nullptr && row->m_cType != 'N')
+                {
+                    row->m_cType = 'N';
+                    m_SiRows.Add(row);
+                    log("  !! ---> Free row %s since upper bound equals lower bound (%f)\n", row->m_strName.GetString(),
+                        f->second);
+                    x.m_dHeldLower = x.m_dLower;
+                    x.m_dHeldUpper = x.m_dUpper;
+                    x.m_dLower = x.m_dUpper = f->second;
+                    m_CsExcludedCols.Add(&x);
+                }
+            }
+        }
+    }
+    m_CsExcludedCols.Sort();
+    log(" Done bounding Recursed Qualities ...\n\n");
+}
+
+void CNLPExport::AugmentRecursedQualities(CNLPFile& file)
+{
+    CQLAV_Vars& open = OpenLists();
+    CQLAV_Vars& local = LocalLists();
+    SortGoBounds(local.GoLowerBounds());
+    SortGoBounds(local.GoUpperBounds());
+    const int periods = 1;
+    for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
+        open.GuessVariableNames().AddTail(GetGlobalName(file.m_NlpCols[i]->m_strName));
+    open.nGuess = open.nCalc = open.GuessVariableNames().GetCount();
+    Log log(m_strLogFile);
+    const bool derived = Settings().m_QLAV_ExcludeDerivedProperties.GetValue() == 1;
+    if (m_bHasPcalc)
+    {
+        // (source, quality, calculated, factor, offset), by source and quality,
+        // the calculated pools of one quality in the order they were read.
+        struct Entry
+        {
+            std::string source, quality, calculated;
+            double factor, offset;
+        };
+        std::vector<Entry> entries;
+        for (const CPool& calculated : m_pcalcPools)
+            for (const CPoolQuality& q : calculated.qualities)
+            {
+                const CPool* source = FindSorted(m_pools, q.text);
+                if (source != nullptr && source->Find(q.name) != nullptr)
+                    entries.push_back({q.text, q.name, calculated.name, q.value, q.offset});
+            }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b)
+                         { return a.source != b.source ? a.source < b.source : a.quality < b.quality; });
+        std::unordered_map<std::string, const CNLPCol*> sources;
+        for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
+            sources.emplace(file.m_NlpCols[i]->m_strName.str(), file.m_NlpCols[i]);
+        for (const Entry& e : entries)
+        {
+            auto pool =
+                std::find_if(m_pools.begin(), m_pools.end(), [&](const CPool& p) { return p.name == e.calculated; });
+            if (pool == m_pools.end())
+            {
+                m_pools.push_back({e.calculated, {}});
+                pool = m_pools.end() - 1;
+            }
+            pool->qualities.push_back({e.quality, "", 0, 0});
+            const CString rowName(("Q" + e.calculated + e.source + e.quality).c_str());
+            const CString t(("Q" + e.quality + e.calculated).c_str());
+            const CString s(("Q" + e.quality + e.source).c_str());
+            auto row = std::make_unique<CNLPRow>(rowName, 'E');
+            row->m_Values.Add(new CNLPColVal(t, -1.0));
+            row->m_Values.Add(new CNLPColVal(s, e.factor));
+            if (e.offset != 0)
+                file.m_Rhs.Add(new CMpsRowVal(rowName, -e.offset, file.m_Rhs.GetSize()));
+            CNLPRow* d = row.get();
+            file.m_NlpRows.Add(row.release());
+            const auto found = sources.find(s.str());
+            const CNLPCol* source = found != sources.end() ? found->second : nullptr;
+            if (source == nullptr)
+            {
+                log(" -> Missing PCALCing variable %s\n", s.GetString());
+                continue;
+            }
+            auto calc = std::make_unique<CNLPCol>(t, e.factor * source->m_dInitial + e.offset, true);
+            calc->m_bAux1 = true;
+            const auto map = [&](double v) { return v == 1e30 ? 1e30 : e.factor * v + e.offset; };
+            if (e.factor >= 0)
+            {
+                calc->m_dLower = map(source->m_dLower);
+                calc->m_dUpper = map(source->m_dUpper);
+            }
+            else
+            {
+                calc->m_dLower = map(source->m_dUpper);
+                calc->m_dUpper = map(source->m_dLower);
+            }
+            if (e.quality == "SPG" && calc->m_dLower < 0.01)
+                calc->m_dLower = 0.01;
+            calc->m_dAux2 = e.factor;
+            calc->m_dAux3 = e.offset;
+            calc->m_strText = s;
+            calc->m_bDerivedProperty = derived;
+            m_NewCols.Add(new CNLPCol(t));
+            ++open.nCalc;
+            open.CalcVariableNames().AddTail(GetGlobalName(t));
+            open.NlpNewVariableNames().AddTail(GetGlobalName(t));
+            open.PcalcSourceNames().AddTail(GetGlobalName(s));
+            if (calc->m_dLower == calc->m_dUpper && source->m_dLower != 1e30)
+                d->m_cType = 'N';
+            file.m_NlpCols.Add(calc.release());
+        }
+        SortPools(m_pools);
+        for (CPool& p : m_pools)
+            p.SortQualities();
+    }
+    file.m_NlpRows.Sort();
+    file.m_NlpCols.Sort();
+    file.m_Rhs.Sort();
+    open.nGen = open.nDist = open.nView = open.nAdd = open.nCalc;
+    open.Periods = periods;
+    log("\n nGuess = %d, nCalc = %d, nGen = %d, nDist = %d, nView = %d, nAdd = %d, nPer = %d\n\n", open.nGuess,
+        open.nCalc, open.nGen, open.nDist, open.nView, open.nAdd, open.Periods);
+    log(" Done augmenting Recursed Qualities ...\n\n");
+}

@@ -1,0 +1,390 @@
+// Start values of the nonlinear model: the LP solution's activities or a
+// stored nonlinear solution, moved onto nearby bounds; then the pool columns'
+// start values and the quality variables moved by their recursion errors.
+#include "nonlinear/generation/NLPExport.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "formats/ModifyFile.h"
+#include "formats/MpsFileIo.h"
+#include "formats/SolutionFile.h"
+#include "model/QuorModelFile.h"
+#include "model/nonlinear/QLAV_Vars.h"
+#include "platform/os/Path.h"
+#include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace
+{
+
+double RoundZero(double value)
+{
+    return std::fabs(value) < 1e-6 ? 0.0 : value;
+}
+
+CString ResolveInFolder(const CString& folder, const CString& name)
+{
+    CString actual;
+    return JoinPath(folder, FindFileInFolder(folder, name, actual) ? actual : name);
+}
+
+} // namespace
+
+BOOL CNLPExport::GetLpSolutionFileName(const CString& mpsPath, const CString& folder, CString& solutionPath)
+{
+    const std::string path = mpsPath.str();
+    if (path.size() < 7)
+        return FALSE;
+    const std::string tag = path.substr(path.size() - 7, 3);
+    if (tag == "rob" || tag == "Bcd")
+    {
+        solutionPath = ResolveInFolder(folder, "Solution.Fil");
+        return TRUE;
+    }
+    char* end = nullptr;
+    const long number = std::strtol(tag.c_str(), &end, 10);
+    if (end != tag.c_str() + tag.size() || number < 1 || number >= 1000)
+        return FALSE;
+    solutionPath = ResolveInFolder(folder, CString(("Solution" + tag + ".fil").c_str()));
+    return TRUE;
+}
+
+void CNLPExport::InitializeLinearVariables(CNLPFile& file)
+{
+    Log log(m_strLogFile);
+    const char* heading = " WARNING: Cannot initialize LP variables:\n";
+    const CString folder = m_model ? m_model->GetModelDirectory() : GetPathDirectory(m_strMpsFile);
+    CString solutionPath;
+    if (!GetLpSolutionFileName(m_strMpsFile, folder, solutionPath))
+    {
+        log("%s  -> Cannot parse the solution file name for %s\n\n", heading, m_strMpsFile.GetString());
+        return;
+    }
+    if (!IsFilePath(solutionPath))
+    {
+        log("%s  -> Missing %s\n\n", heading, solutionPath.GetString());
+        return;
+    }
+    SolutionFileData data;
+    CString error;
+    if (!ReadSolutionFile(solutionPath, data, error))
+    {
+        log("%s  -> Corrupted %s\n\n", heading, solutionPath.GetString());
+        return;
+    }
+    const bool periodic = m_nModelType == 1 || m_nModelType == 3;
+    for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+    {
+        std::string name = data.records[i].name.str();
+        name.erase(name.find_last_not_of(' ') + 1);
+        for (char& c : name)
+            if (c == ' ')
+                c = '_';
+        if (!m_strLocalModel.IsEmpty())
+        {
+            if (name.size() < (periodic ? 9u : 8u) || name.back() != m_strLocalModel.str()[0])
+                continue;
+            name.pop_back();
+        }
+        const double activity = data.records[i].values[0];
+        if (CNLPCol* col = file.m_AuxCols.BinarySearch(CNLPCol(CString(name.c_str()))))
+        {
+            if (!col->m_bGlobalName)
+                col->m_dInitial = RoundZero(activity);
+        }
+        else if (!name.empty() && name[0] == 'R')
+        {
+            if (CNLPCol* q = FindNlpCol(file, "Q" + name.substr(1)))
+                q->m_dLpActivity = activity;
+        }
+    }
+    log(" Done initializing LP Variables ...\n\n");
+}
+
+void CNLPExport::InitializeNexf(CNLPFile& file)
+{
+    CString name = "VENK_Solution.dat";
+    if (!theApp.m_bUsePreviousVenkSolution)
+    {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%03d", theApp.m_nStartSolutionCase);
+        name = CString("VENK_Solution") + suffix;
+    }
+    const CString folder = !m_strLocalModel.IsEmpty() && theApp.m_model
+                               ? theApp.m_model->GetModelDirectory()
+                               : (m_model ? m_model->GetModelDirectory() : CString());
+    const CString path = ResolveInFolder(folder, name);
+    // Every column by the name the solution file gives it (with the local
+    // model's code in a global model), its value unset until read.
+    const double unset = std::nan("");
+    CRecordArray<CNLPCol> values;
+    std::unordered_map<std::string, CNLPCol*> columns;
+    auto addKeys = [&](CRecordArray<CNLPCol>& list)
+    {
+        for (int i = 0; i < list.GetSize(); ++i)
+        {
+            const CString key = list[i]->m_strName + m_strLocalModel;
+            if (columns.emplace(key.str(), list[i]).second)
+                values.Add(new CNLPCol(key, unset, true));
+        }
+    };
+    addKeys(file.m_NlpCols); // a "Q" name is a quality variable before a linear column
+    addKeys(file.m_AuxCols);
+    values.Sort();
+    const BOOL read = IsFilePath(path) && ReadNexfSolutionValues(path, values);
+    if (theApp.m_bReportSolutionFile)
+    {
+        char line[100];
+        std::snprintf(line, sizeof line, LoadResourceString(read ? 61952 : 61953).GetString(), name.GetString());
+        WriteRunMessage(CString(" "), 0);
+        WriteRunMessage(CString(line), 0);
+        theApp.m_bReportSolutionFile = false;
+    }
+    if (!read)
+        return;
+    for (int i = 0; i < values.GetSize(); ++i)
+    {
+        if (std::isnan(values[i]->m_dInitial))
+            continue;
+        CNLPCol* col = columns[values[i]->m_strName.str()];
+        double value = RoundZero(values[i]->m_dInitial);
+        if (col->m_dLower != 1e30 && col->m_dLower > value)
+        {
+            if (value == 0 || std::fabs((value - col->m_dLower) / value) < 5e-6)
+                value = col->m_dLower;
+        }
+        else if (col->m_dUpper != 1e30 && value > col->m_dUpper)
+        {
+            if (value == 0 || std::fabs((value - col->m_dUpper) / value) < 5e-6)
+                value = col->m_dUpper;
+        }
+        col->m_dInitial = value;
+    }
+}
+
+void CNLPExport::FinishPoolColumns(CNLPFile& file)
+{
+    const CModelSettingValues& settings = Settings();
+    const double small = settings.m_SMALL.GetValue();
+    const double tolerance = small != 0 ? small : 0.001;
+    const bool linearInit = m_bInitialize && settings.m_VENK_UseLinearInitialization.GetValue() != 0;
+    Log log(m_strLogFile);
+    // The pool collectors: each quality variable's pool column with its start value.
+    std::unordered_map<std::string, std::pair<std::string, double>> collectors;
+    CTableFilTable poolcolt;
+    if (ReadTable("POOLCOLT", poolcolt, FALSE) && poolcolt.m_arrRowTexts.GetSize() > 0)
+    {
+        for (int r = 0; r < poolcolt.GetRowCount() && r < poolcolt.m_arrRowTexts.GetSize(); ++r)
+        {
+            const CString text = poolcolt.m_arrRowTexts[r];
+            AddProductColumnPrefix(text);
+            const std::string row = poolcolt.m_arrRowNames[r].str();
+            if (row.size() != 7)
+                continue;
+            const std::string q = "Q" + row.substr(1, 6);
+            double value = -999.0;
+            if (const CNLPCol* c = file.m_AuxCols.BinarySearch(CNLPCol(text)))
+                value = c->m_dInitial;
+            else if (q.rfind("QVBL", 0) == 0 || q.rfind("QWBL", 0) == 0)
+            {
+                const std::string blend = (q[1] == 'V' ? "BVBL" : "BWBL") + q.substr(4);
+                if (const CNLPCol* b = file.m_AuxCols.BinarySearch(CNLPCol(CString(blend.c_str()))))
+                    value = b->m_dInitial;
+            }
+            collectors.emplace(q, std::make_pair(text.str(), value));
+            if (linearInit)
+            {
+                auto link = std::make_unique<CSiInputValue>();
+                link->m_strName = GetGlobalName(CString(q.c_str()));
+                link->m_strText2 = GetGlobalName(text);
+                OpenLists().LinearInitLinks().Add(link.release());
+            }
+        }
+    }
+    // Without a POOLCOLT table the pool column a quality variable was made
+    // from is its collector.
+    for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
+    {
+        const CNLPCol& q = *file.m_NlpCols[i];
+        if (q.m_bAux1 || q.m_strText.IsEmpty() || collectors.count(q.m_strName.str()) != 0)
+            continue;
+        if (const CNLPCol* c = file.m_AuxCols.BinarySearch(CNLPCol(q.m_strText)))
+            collectors.emplace(q.m_strName.str(), std::make_pair(q.m_strText.str(), c->m_dInitial));
+    }
+    for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
+    {
+        CNLPCol& col = *file.m_NlpCols[i];
+        if (col.m_bGlobalName || col.m_bAux1)
+            continue;
+        if (!linearInit || std::fabs(col.m_dLpActivity) <= 1e-6 || col.m_dLower == col.m_dUpper)
+            continue;
+        const auto it = collectors.find(col.m_strName.str());
+        if (it == collectors.end())
+        {
+            log(" -> Warning: Missing PCC for %s with error vector (%f) .\n", col.m_strName.GetString(),
+                col.m_dLpActivity);
+            continue;
+        }
+        const double p = it->second.second;
+        if (p == 1e30 || p <= tolerance * 1.0001)
+            continue;
+        double value = col.m_dInitial + col.m_dLpActivity / p * GetScaleFactor(NamePart(col.m_strName.str(), 2, 3));
+        value = RoundZero(value);
+        if (col.m_dLower != 1e30 && col.m_dLower > value)
+        {
+            log(" -> Warning: Change to %s (%f) limited by MIN value (%f) .\n", col.m_strName.GetString(), value,
+                col.m_dLower);
+            value = col.m_dLower;
+        }
+        else if (col.m_dUpper != 1e30 && value > col.m_dUpper)
+        {
+            log(" -> Warning: Change to %s (%f) limited by MAX value (%f) .\n", col.m_strName.GetString(), value,
+                col.m_dUpper);
+            value = col.m_dUpper;
+        }
+        col.m_dInitial = value;
+    }
+    // Calculated qualities follow their sources.
+    for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
+    {
+        CNLPCol& col = *file.m_NlpCols[i];
+        if (!col.m_bAux1)
+            continue;
+        if (const CNLPCol* source = FindNlpCol(file, col.m_strText.str()); source && source->m_dInitial != 1e30)
+            col.m_dInitial = col.m_dAux2 * source->m_dInitial + col.m_dAux3;
+    }
+    const double defaultValue = settings.m_VENK_DefaultInitialValue.GetValue();
+    for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
+    {
+        CNLPCol& col = *file.m_NlpCols[i];
+        if (col.m_dInitial == 1e30)
+        {
+            col.m_dInitial = defaultValue;
+            log(" -> Warning: Variable %s initialized as %f\n", col.m_strName.GetString(), defaultValue);
+        }
+        else if (col.m_dLower != 1e30 && (col.m_dInitial < col.m_dLower || col.m_dInitial > col.m_dUpper))
+        {
+            if (col.m_dLower == col.m_dUpper)
+                col.m_dInitial = col.m_dLower;
+            else
+                log(" -> Warning: Initial value (%f) for %s is outside of bounds [%f,%f] .\n", col.m_dInitial,
+                    col.m_strName.GetString(), col.m_dLower, col.m_dUpper);
+        }
+    }
+    const double smallest = settings.m_QLAV_SmallestNzPoolColActivity.GetValue();
+    for (int i = 0; i < file.m_AuxCols.GetSize(); ++i)
+    {
+        CNLPCol& col = *file.m_AuxCols[i];
+        if (col.m_dInitial == 1e30)
+        {
+            col.m_dInitial = defaultValue;
+            log(" -> Warning: Variable %s initialized as %f\n", col.m_strName.GetString(), defaultValue);
+        }
+        else if (col.m_dLower != 1e30 && (col.m_dInitial < col.m_dLower || col.m_dInitial > col.m_dUpper))
+            log(" -> Warning: Initial value (%f) for %s is outside of bounds [%f,%f].\n", col.m_dInitial,
+                col.m_strName.GetString(), col.m_dLower, col.m_dUpper);
+        if (smallest > std::fabs(col.m_dInitial) && m_productPrefixIndex.count(col.m_strName.str().substr(0, 7)) != 0)
+        {
+            col.m_dInitial = smallest;
+            log(" -> Warning: Initial value for Pool Collector Column %s changed to %f.\n", col.m_strName.GetString(),
+                smallest);
+        }
+    }
+}
+
+void CNLPExport::ApplyModifyFile(CNLPFile& file)
+{
+    const CString folder = !m_strLocalModel.IsEmpty() && theApp.m_model
+                               ? theApp.m_model->GetModelDirectory()
+                               : (m_model ? m_model->GetModelDirectory() : CString());
+    CString path;
+    if (!FindFileInFolder(folder, "modify.dat", path))
+        return;
+    path = JoinPath(folder, path);
+    std::vector<ModifyRecord> records;
+    CString error;
+    if (!ReadModifyFile(path, records, error))
+    {
+        // A damaged file changes nothing.
+        Log log(m_strLogFile);
+        log(" WARNING: %s: nothing of it applied\n", error.GetString());
+        return;
+    }
+    const bool local = !m_strLocalModel.IsEmpty();
+    // In a local model every name ends in the model's code; other lines are not its.
+    auto own = [&](CString& name)
+    {
+        if (!local)
+            return true;
+        if (name.GetLength() != 9 || name.GetAt(8) != m_strLocalModel.GetAt(0))
+            return false;
+        name = name.Left(8);
+        return true;
+    };
+    for (ModifyRecord& r : records)
+    {
+        CString n = r.rowName, m = r.columnName;
+        n.TrimRight();
+        m.TrimRight();
+        if (n == "MIN" || n == "MAX" || n == "FIX")
+        {
+            if (!own(m))
+                continue;
+            if (CNLPCol* col = file.m_NlpCols.BinarySearch(CNLPCol(m)))
+            {
+                if (n != "MAX")
+                    col->m_dLower = r.value;
+                if (n != "MIN")
+                    col->m_dUpper = r.value;
+                continue;
+            }
+            auto set = [&](int type)
+            {
+                if (CMpsBound* b = file.m_Bounds.BinarySearch(CMpsBound(m, 0, type, 0)))
+                    b->m_dValue = r.value;
+            };
+            if (n != "MAX")
+                set(MPSBOUND_LO);
+            if (n != "MIN")
+                set(MPSBOUND_UP);
+            if (n == "FIX")
+                set(MPSBOUND_FX);
+            continue;
+        }
+        if (!own(n))
+            continue;
+        CNLPRow* row = nullptr;
+        for (int i = 0; i < file.m_NlpRows.GetSize() && row == nullptr; ++i)
+            if (file.m_NlpRows[i]->m_strName == n)
+                row = file.m_NlpRows[i];
+        if (row == nullptr)
+            continue;
+        if (m == "RHS" || m == "RNG")
+        {
+            if (local && (n.Left(4) == "CCAP" || n.Left(6) == "XPSPAN"))
+                continue;
+            CRecordArray<CMpsRowVal>& list = m == "RHS" ? file.m_Rhs : file.m_Ranges;
+            if (CMpsRowVal* v = list.BinarySearch(CMpsRowVal(n)))
+                v->m_dValue = r.value;
+            else
+            {
+                list.Add(new CMpsRowVal(n, r.value, list.GetSize()));
+                list.Sort();
+            }
+            continue;
+        }
+        if (!own(m))
+            continue;
+        for (int k = 0; k < row->m_Values.GetSize(); ++k)
+            if (row->m_Values[k]->m_strColumn == m)
+            {
+                row->m_Values[k]->m_dValue = r.value;
+                break;
+            }
+    }
+}

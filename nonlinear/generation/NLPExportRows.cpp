@@ -1,0 +1,558 @@
+// Row building: each coefficient on a pooled stream whose quality is a
+// variable of the nonlinear model becomes a term coefficient x column x
+// quality variable, the coefficient divided by the variable's start value so
+// that the term equals the old coefficient at the start point.
+#include "nonlinear/generation/NLPExport.h"
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+
+bool StartsWith(const std::string& name, const char* prefix)
+{
+    return name.rfind(prefix, 0) == 0;
+}
+
+bool StartsWithAny(const std::string& name, std::initializer_list<const char*> prefixes)
+{
+    for (const char* p : prefixes)
+        if (StartsWith(name, p))
+            return true;
+    return false;
+}
+
+// The first free factor slot (the second one is overwritten when both are taken).
+void InsertFirstFree(CNLPColVal& entry, const CString& name)
+{
+    if (entry.m_strVar1.IsEmpty())
+        entry.m_strVar1 = name;
+    else
+        entry.m_strVar2 = name;
+}
+
+} // namespace
+
+struct CNLPExport::RowState
+{
+    std::string quality;
+    bool weight = false;
+    std::string weightText;
+    double weightFactor = 0;
+    std::string period;
+    bool complete = true;
+    bool blendSeen = false;
+    bool iexcSeen = false;
+    bool idefSeen = false;
+};
+
+void CNLPExport::DivideByInitial(CNLPColVal& entry, const CNLPCol& variable, const CString& row, bool snapped,
+                                 const Log& log) const
+{
+    const double x = variable.m_dInitial;
+    if (x == 0)
+    {
+        if (entry.m_dValue != 0)
+            log(" -> Initial value for %s is zero, but %s/%s is non-zero (%f)\n", variable.m_strName.GetString(),
+                row.GetString(), entry.m_strColumn.GetString(), entry.m_dValue);
+        else
+            log(" -> Initial value for %s is zero, and %s/%s is also zero.\n", variable.m_strName.GetString(),
+                row.GetString(), entry.m_strColumn.GetString());
+        return;
+    }
+    if (x == 1e30)
+    {
+        log(" -> Initial value for %s is EMPTY for %s/%s (%f)\n", variable.m_strName.GetString(), row.GetString(),
+            entry.m_strColumn.GetString(), entry.m_dValue);
+        return;
+    }
+    entry.m_dValue /= x;
+    if (snapped)
+        entry.m_dValue = SnapToVtw(entry.m_dValue, m_dVtw);
+}
+
+void CNLPExport::ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, std::string pool,
+                                  const Log& log)
+{
+    const std::string s = row.m_strName.str();
+    const std::string r = entry.m_strColumn.str();
+    if (FindPoolQuality(pool, state.quality))
+    {
+        const std::string name = "Q" + state.quality + pool + state.period;
+        CNLPCol* p = FindNlpCol(file, name);
+        if (p == nullptr)
+            log(" -> Missing new variable %s\n", name.c_str());
+        else
+        {
+            InsertFirstFree(entry, p->m_strName);
+            double x = p->m_dInitial;
+            const double v = entry.m_dValue;
+            if (x == 0)
+                log(" -> Initial value for %s is zero, and %s/%s is also zero.\n", name.c_str(), s.c_str(), r.c_str());
+            else
+            {
+                if (x == 1e30)
+                {
+                    std::string spgPool = pool;
+                    if (state.quality == "SPG" && !StartsWith(s, "EWBL"))
+                        x = -v / m_dVtw;
+                    else if (state.weight && r[0] != 'S' && !StartsWith(r, "QWBL") && FindPoolQuality(spgPool, "SPG"))
+                    {
+                        const std::string j = "QSPG" + pool + state.period;
+                        const CNLPCol* spg = FindNlpCol(file, j);
+                        if (spg == nullptr)
+                            log(" -> ERROR: Missing SPG variable %s for (%s/%s)\n", j.c_str(), s.c_str(), r.c_str());
+                        else if (spg->m_dInitial == 1e30)
+                            log(" -> ERROR: Missing value for SPG variable %s for (%s/%s)\n", j.c_str(), s.c_str(),
+                                r.c_str());
+                        else
+                            x = -v / m_dVtw / spg->m_dInitial;
+                    }
+                    else
+                        x = -v;
+                    p->m_dInitial = x;
+                }
+                if (x != 0)
+                    entry.m_dValue = SnapToVtw(v / x, m_dVtw);
+                else
+                {
+                    entry.m_dValue = -1;
+                    log(" -> Initial value for %s and %s/%s are zero. Matrix coeff set to -1. \n", name.c_str(),
+                        s.c_str(), r.c_str());
+                }
+            }
+        }
+    }
+    // Qualities blended by weight carry the stream's specific gravity too.
+    std::string spgPool = pool;
+    if (state.weight && r[0] != 'S' && !StartsWith(r, "QWBL") &&
+        (FindPoolQuality(spgPool, "SPG") || (!state.weightText.empty() && state.weightFactor != 0)))
+    {
+        const std::string f = !state.weightText.empty() && m_volumeBasis ? "Q" + state.weightText + pool + state.period
+                                                                         : "QSPG" + pool + state.period;
+        const CNLPCol* factor = FindNlpCol(file, f);
+        if (factor == nullptr)
+            log(" -> Missing new variable %s\n", f.c_str());
+        else
+        {
+            InsertFirstFree(entry, factor->m_strName);
+            DivideByInitial(entry, *factor, row.m_strName, true, log);
+        }
+    }
+}
+
+void CNLPExport::ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, const Log& log)
+{
+    const std::string s = row.m_strName.str();
+    const std::string r = entry.m_strColumn.str();
+    bool& seen = StartsWith(r, "IEXC") ? state.iexcSeen : state.idefSeen;
+    if (seen)
+        return;
+    seen = true;
+    std::string pool = NamePart(r, 5, 3);
+    if (StartsWith(s, "EOPN"))
+    {
+        state.quality = "factor";
+        return;
+    }
+    if (StartsWith(s, "RVBL") || StartsWith(s, "RWBL"))
+        return; // balance rows take a term only for spec blends in recursed pools
+    if (StartsWithAny(s, {"NINV", "XINV", "EINV"}))
+        state.quality = "SPG";
+    if (!FindPoolQuality(pool, state.quality))
+    {
+        log(" -> Warning: skipped %s/%s (%f) since %s of %s is not recursed\n", s.c_str(), r.c_str(), entry.m_dValue,
+            state.quality.c_str(), NamePart(r, 5, 3).c_str());
+        return;
+    }
+    const std::string name = "Q" + state.quality + r.substr(std::min<std::size_t>(4, r.size()));
+    CNLPCol* p = FindNlpCol(file, name);
+    if (p == nullptr)
+    {
+        log(" -> Missing new variable %s\n", name.c_str());
+        return;
+    }
+    if (StartsWith(s, "XINV") || StartsWith(s, "NINV"))
+    {
+        if (entry.m_dValue != 1 && entry.m_dValue != -1)
+            log(" -> Expecting 1.0 or -1.0 for %s/%s but got (%f)\n", s.c_str(), r.c_str(), entry.m_dValue);
+        return;
+    }
+    if (s[0] != 'R' && s[0] != 'N' && s[0] != 'X')
+    {
+        log(" -> Expecting an R or XINV row for %s but got %s\n", r.c_str(), s.c_str());
+        return;
+    }
+    InsertFirstFree(entry, p->m_strName);
+    DivideByInitial(entry, *p, row.m_strName, false, log);
+    // The right-hand side moves onto the quality variable.
+    const int at = file.m_Rhs.LowerBound(CMpsRowVal(row.m_strName));
+    if (at < file.m_Rhs.GetSize() && file.m_Rhs[at]->m_strName == row.m_strName)
+    {
+        const double x = p->m_dInitial;
+        if (x != 0 && x != 1e30)
+            row.m_Values.Add(new CNLPColVal(p->m_strName, -(file.m_Rhs[at]->m_dValue / x)));
+        else
+            log(" -> Initial value for %s is EMPTY for %s/%s (%f)\n", name.c_str(), s.c_str(), "RHS",
+                file.m_Rhs[at]->m_dValue);
+        if (x != 0 && x != 1e30)
+            file.m_Rhs.DeleteAt(at);
+    }
+}
+
+bool CNLPExport::IsInteractionTerm(const CNLPColVal& entry, const std::string& quality, const std::string& pool) const
+{
+    if (entry.m_strVar1.IsEmpty())
+        return false;
+    std::string text;
+    float d = 0;
+    const std::string factor = NamePart(entry.m_strVar1.str(), 2, 3);
+    return (FindInteractionQuality(quality, pool, text, d) && text == factor) ||
+           FindInteractionEntry(quality, pool, factor, d);
+}
+
+double CNLPExport::InteractionWeight(CNLPFile& file, const RowState& state, const std::string& pool)
+{
+    if (!state.weight)
+        return 1.0;
+    std::string spgPool = pool;
+    if (FindPoolQuality(spgPool, "SPG"))
+    {
+        const CNLPCol* spg = FindNlpCol(file, "QSPG" + pool + state.period);
+        return spg != nullptr ? spg->m_dInitial * m_dVtw : m_dVtw;
+    }
+    return m_dVtw; // no BLNXXX values: a specific gravity of 1
+}
+
+bool CNLPExport::AddInteractionTerm(CNLPFile& file, CNLPRow& row, const CNLPColVal& entry, const RowState& state,
+                                    const std::string& quality, const std::string& pool, double& weight)
+{
+    std::string text;
+    float d = 0;
+    if (!FindInteractionQuality(quality, pool, text, d) || d == 0)
+        return false;
+    const std::string r = entry.m_strColumn.str();
+    if (text != NamePart(r, 5, 3))
+    {
+        if (!FindInteractionEntry(quality, pool, NamePart(r, 5, 3), d))
+            return false;
+        text = NamePart(r, 5, 3);
+    }
+    const CString delta(("Q" + text + pool + quality).c_str());
+    auto term = std::make_unique<CNLPColVal>(entry.m_strColumn, -1.0);
+    term->m_strVar1 = delta;
+    std::string spgPool = pool;
+    if (state.weight)
+    {
+        if (FindPoolQuality(spgPool, "SPG"))
+        {
+            term->m_strVar2 = CString(("QSPG" + pool + state.period).c_str());
+            term->m_dValue = -m_dVtw;
+        }
+        else
+            term->m_dValue = -m_dVtw;
+    }
+    row.m_Values.Add(term.release());
+    file.m_Bounds.Add(new CMpsBound(delta, d, MPSBOUND_FX, file.m_Bounds.GetSize()));
+    weight = d * InteractionWeight(file, state, pool);
+    return true;
+}
+
+// Additive and interaction terms of a stream entry; TRUE when the entry is done.
+bool CNLPExport::ApplyAdditiveAndInteraction(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state,
+                                             const std::string& pool, const Log& log)
+{
+    const std::string s = row.m_strName.str();
+    const std::string r = entry.m_strColumn.str();
+    std::string last;
+    if (GetPoolLastQualityName(state.quality, last))
+    {
+        if (s[0] == 'E')
+        {
+            ApplyAdditiveERow(file, row, entry, state, pool, last, log);
+            return true;
+        }
+        if (s[0] == 'G')
+        {
+            if (IsAdditiveQuality(state.quality, pool))
+            {
+                const std::string name = "Q" + state.quality + NamePart(s, 5, 3) + state.period + "i";
+                const CNLPCol* p = FindNlpCol(file, name);
+                if (p == nullptr)
+                    log(" -> Missing new variable %s for additive G row\n", name.c_str());
+                else
+                {
+                    entry.m_strVar1 = p->m_strName;
+                    if (p->m_dInitial != 0)
+                        entry.m_dValue /= p->m_dInitial;
+                    else
+                        DivideByInitial(entry, *p, row.m_strName, false, log);
+                }
+            }
+            return true;
+        }
+    }
+    // An interaction term appended before is passed over.
+    if (IsInteractionTerm(entry, state.quality, pool))
+        return true;
+    std::string text;
+    float d = 0;
+    if (r[0] == 'B' && FindInteractionQuality(state.quality, pool, text, d))
+    {
+        if (d != 0)
+        {
+            // Never on a weight-balance row; the term's weight joins the coefficient.
+            double weight = 0;
+            if (!StartsWith(s, "EWBL") && AddInteractionTerm(file, row, entry, state, state.quality, pool, weight))
+                entry.m_dValue += weight;
+        }
+        else
+        {
+            const std::string name = "Q" + text + NamePart(r, 5, 3) + state.period;
+            const CNLPCol* t = FindNlpCol(file, name);
+            if (t == nullptr)
+                log(" -> Missing new variable %s\n", name.c_str());
+            else
+            {
+                if (t->m_dInitial == 0)
+                    DivideByInitial(entry, *t, row.m_strName, false, log);
+                else
+                    entry.m_dValue += t->m_dInitial;
+                auto term = std::make_unique<CNLPColVal>(entry.m_strColumn, -1.0);
+                term->m_strVar1 = t->m_strName;
+                row.m_Values.Add(term.release());
+            }
+        }
+    }
+    return false;
+}
+
+void CNLPExport::ApplyAdditiveERow(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, const RowState& state,
+                                   const std::string& pool, const std::string& last, const Log& log)
+{
+    const std::string s = row.m_strName.str();
+    const std::string r = entry.m_strColumn.str();
+    const CString column = entry.m_strColumn;
+    const std::string nName = "Q" + state.quality + pool + state.period;
+    const CNLPCol* n = FindNlpCol(file, nName);
+    // The zero-interaction term of text O; its variable's start value, or 0.
+    auto zeroTerm = [&](const std::string& text, bool subtract)
+    {
+        const std::string name = "Q" + text + NamePart(r, 5, 3) + state.period;
+        const CNLPCol* l = FindNlpCol(file, name);
+        if (l == nullptr)
+        {
+            log(" -> Missing new variable %s for additive E row %s/%s\n", name.c_str(), s.c_str(), r.c_str());
+            return 0.0;
+        }
+        auto term = std::make_unique<CNLPColVal>(column, 1.0);
+        term->m_strVar1 = l->m_strName;
+        row.m_Values.Add(term.release());
+        if (subtract)
+            for (int k = 0; k < row.m_Values.GetSize(); ++k)
+                if (row.m_Values[k]->m_strColumn == column && row.m_Values[k]->m_strVar1.IsEmpty())
+                {
+                    row.m_Values[k]->m_dValue -= l->m_dInitial;
+                    break;
+                }
+        return l->m_dInitial;
+    };
+    // Interactions of quality x: a grows by the weighted values, c takes a zero-interaction start value.
+    auto interactions = [&](const std::string& x, double& a, double& c, bool subtract)
+    {
+        std::string text;
+        float d = 0;
+        if (!FindInteractionQuality(x, pool, text, d))
+            return;
+        if (d != 0)
+        {
+            double weight = 0;
+            if (AddInteractionTerm(file, row, entry, state, x, pool, weight))
+                a += weight;
+        }
+        else
+            c = zeroTerm(text, subtract);
+    };
+    if (n != nullptr)
+    {
+        if (r[0] == 'S')
+        {
+            if (!entry.m_strVar1.IsEmpty())
+            {
+                log(" -> Expecting Col2 for %s/%s to be empty, but found %s\n", s.c_str(), r.c_str(),
+                    entry.m_strVar1.GetString());
+                return;
+            }
+            entry.m_strVar1 = n->m_strName;
+            if (n->m_dInitial != 0)
+                entry.m_dValue /= n->m_dInitial;
+            else if (entry.m_dValue != 0)
+                log(" -> Initial value for %s is zero, but %s/%s is non-zero (%f)\n", nName.c_str(), s.c_str(),
+                    r.c_str(), entry.m_dValue);
+            return;
+        }
+        const std::string mName = "Q" + last + pool + state.period;
+        const CNLPCol* m = FindNlpCol(file, mName);
+        if (m == nullptr)
+        {
+            log(" -> Missing new variable %s for additive E row %s/%s\n", mName.c_str(), s.c_str(), r.c_str());
+            return;
+        }
+        if (!entry.m_strVar1.IsEmpty())
+            return;
+        double a = m->m_dInitial, c = 0;
+        const double u = entry.m_dValue;
+        const double initial = n->m_dInitial;
+        entry.m_dValue = 1.0;
+        entry.m_strVar1 = n->m_strName;
+        auto minus = std::make_unique<CNLPColVal>(column, -1.0);
+        minus->m_strVar1 = m->m_strName;
+        row.m_Values.Add(minus.release());
+        interactions(last, a, c, false);
+        interactions(state.quality, a, c, false);
+        if (std::fabs(initial - a + c - u) > 1e-4 && !(initial == 1e30 && a == 1e30))
+        {
+            log(" -> Additive initial value differs:\n");
+            log("       %s(%f)-%s(%f) = %f do not match %s/%s (%f)\n", nName.c_str(), initial, mName.c_str(), a,
+                initial - a, s.c_str(), r.c_str(), u);
+        }
+        return;
+    }
+    std::string resolved = pool;
+    if (FindPoolQuality(resolved, state.quality))
+    {
+        log(" -> Missing new variable %s for additive E row %s/%s \n", nName.c_str(), s.c_str(), r.c_str());
+        return;
+    }
+    if (IsInteractionTerm(entry, state.quality, pool))
+        return;
+    double a = 0, c = 0;
+    interactions(last, a, c, true);
+    interactions(state.quality, a, c, true);
+}
+
+void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, const Log& log)
+{
+    const std::string s = row.m_strName.str();
+    // Appended entries are visited too: the count is read afresh each time.
+    for (int k = 0; k < row.m_Values.GetSize(); ++k)
+    {
+        CNLPColVal& entry = *row.m_Values[k];
+        const std::string r = entry.m_strColumn.str();
+        std::string pool;
+        if (StartsWith(r, "SELL") || StartsWith(r, "PURC"))
+            continue;
+        if (StartsWithAny(r, {"BWBL", "BVBL", "qVBL"}))
+        {
+            if (s[0] != 'R')
+            {
+                state.blendSeen = true;
+                continue;
+            }
+            pool = NamePart(r, 5, 3);
+        }
+        else if (r[0] == 'B')
+            pool = NamePart(r, 2, 3);
+        else if (StartsWithAny(r, {"QVBL", "QWBL"}) && (s[0] == 'N' || s[0] == 'X') && !state.blendSeen)
+            continue;
+        else if (!StartsWithAny(r, {"QVBL", "QWBL", "S"}))
+        {
+            if (StartsWith(r, "IEXC") || StartsWith(r, "IDEF"))
+            {
+                ApplyInventoryRule(file, row, entry, state, log);
+                continue;
+            }
+            if (StartsWith(s, "EOPN") && StartsWith(r, "CINC"))
+            {
+                // A complementarity row for the capacity increment: CINC x CDEC = 0.
+                const CString name(("Qinc" + r.substr(4)).c_str());
+                auto comp = std::make_unique<CNLPRow>(name, 'E');
+                auto term = std::make_unique<CNLPColVal>(entry.m_strColumn, 1.0);
+                term->m_strVar1 = CString(("CDEC" + r.substr(4)).c_str());
+                comp->m_Values.Add(term.release());
+                file.m_Rhs.Add(new CMpsRowVal(name, 0.0, file.m_Rhs.GetSize()));
+                file.m_Rhs.Sort();
+                file.m_NlpRows.Add(comp.release());
+            }
+            if (StartsWith(s, "RVBL") || StartsWith(s, "RWBL"))
+                continue;
+            if (s[0] == 'R' && r[0] == 'Q' && NamePart(r, 2, 3) == NamePart(s, 2, 3))
+                continue;
+            const double v = entry.m_dValue;
+            const bool expected =
+                StartsWith(s, "Epen") || (r == s && (v == 1 || v == -1)) ||
+                (s[0] == 'R' && StartsWith(r, "PURC") && NamePart(r, 5, 3) == NamePart(s, 5, 3)) ||
+                (StartsWith(s, "EOPN") && (StartsWith(r, "CINC") || StartsWith(r, "CDEC"))) ||
+                (s[0] == 'E' && (r[0] == 'D' || r[0] == 'U' || r[0] == 'Z')) ||
+                ((s[0] == 'E' || s[0] == 'N' || s[0] == 'X') && r[0] == 'R' && v == 0) ||
+                (s[0] == 'R' && (r[0] == 'U' || r[0] == 'V')) ||
+                (r.size() == s.size() && r.substr(1) == s.substr(1) && std::toupper(r[0]) == std::toupper(s[0])) ||
+                ((StartsWith(s, "GLIM") || StartsWith(s, "LLIM")) && StartsWith(r, "ZLIM"));
+            if (!expected)
+                log(" -> Warning: skipped %s/%s (%f)\n", s.c_str(), r.c_str(), v);
+            continue;
+        }
+        if (pool.empty())
+            pool = NamePart(r, 5, 3);
+        if (ApplyAdditiveAndInteraction(file, row, entry, state, pool, log))
+            continue;
+        ApplyQualityTerm(file, row, *row.m_Values[k], state, pool, log);
+    }
+}
+
+void CNLPExport::BuildRows(CNLPFile& file)
+{
+    Log log(m_strLogFile);
+    if (m_weightSpecQualities.empty())
+        LoadWeightSpecQualities();
+    const int count = file.m_NlpRows.GetSize();
+    for (int i = 0; i < count; ++i)
+    {
+        CNLPRow& row = *file.m_NlpRows[i];
+        const std::string s = row.m_strName.str();
+        if (s.empty())
+            continue;
+        RowState state;
+        state.period = s.size() >= 8 ? s.substr(7, 1) : std::string();
+        if (m_bAutoVolumeWeight && !m_volumeBasis && s[0] == 'R' && NamePart(s, 2, 3) == "SPv")
+            continue;
+        if (StartsWith(s, "WBAL"))
+        {
+            for (int k = 0; k < row.m_Values.GetSize(); ++k)
+            {
+                CNLPColVal& entry = *row.m_Values[k];
+                const std::string r = entry.m_strColumn.str();
+                std::string pool;
+                if (r[0] == 'B')
+                    pool = NamePart(r, 2, 3);
+                else if (StartsWith(r, "FBLN") && file.m_NlpRows.BinarySearch(CNLPRow(
+                                                      CString(("VBAL" + NamePart(r, 5, 3) + state.period).c_str()))))
+                    pool = NamePart(s, 5, 3);
+                std::string resolved = pool;
+                if (pool.empty() || !FindPoolQuality(resolved, "SPG"))
+                    continue;
+                const std::string name = "QSPG" + pool + state.period;
+                const CNLPCol* p = FindNlpCol(file, name);
+                if (p == nullptr)
+                {
+                    log(" -> Missing new variable %s\n", name.c_str());
+                    continue;
+                }
+                InsertFirstFree(entry, p->m_strName);
+                DivideByInitial(entry, *p, row.m_strName, true, log);
+            }
+            continue;
+        }
+        if (std::string("EGLNRXe").find(s[0]) == std::string::npos)
+            continue;
+        if (StartsWith(s, "RBAL") || StartsWith(s, "eVBL") || StartsWith(s, "eWBL"))
+            continue;
+        state.quality = StartsWith(s, "EWBL") ? "SPG" : NamePart(s, 2, 3);
+        state.weight = FindWeightSpecQuality(state.quality, state.weightText, state.weightFactor) != FALSE;
+        BuildRowEntries(file, row, state, log);
+    }
+    file.m_Bounds.Sort();
+}

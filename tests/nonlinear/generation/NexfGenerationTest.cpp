@@ -1,0 +1,575 @@
+// The nonlinear model of small matrices: a classic pool (two crudes into
+// pool POL, its sulphur recursed, blend GS1 limited) written as MPS by the
+// formats' writer, its tables served from memory as the table cache would.
+// The NEXF file is read back by the system's NEXF reader and by fixed
+// columns; the recursion terms must give back the linear matrix at the
+// start point, less the recursion's error column.
+#include "app/core/QUOR32App.h"
+#include "formats/ModifyFile.h"
+#include "formats/MpsFileIo.h"
+#include "formats/SolutionFile.h"
+#include "model/QuorModelFile.h"
+#include "model/nonlinear/QLAV_Vars.h"
+#include "nonlinear/generation/NLPExport.h"
+#include "platform/os/Path.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessagePresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Cell
+{
+    const char* row;
+    const char* column;
+    double value;
+};
+
+using TableCells = std::vector<Cell>;
+
+// A table of the cache: rows and columns in the order first named.
+void FillTable(CTableFilTable& t, const std::string& name, const TableCells& cells)
+{
+    t.Reset(name.c_str());
+    std::vector<std::string> rows, cols;
+    auto index = [](std::vector<std::string>& list, const std::string& n)
+    {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] == n)
+                return static_cast<int>(i);
+        list.push_back(n);
+        return static_cast<int>(list.size() - 1);
+    };
+    for (const Cell& c : cells)
+    {
+        index(rows, c.row);
+        index(cols, c.column);
+    }
+    for (const std::string& r : rows)
+    {
+        t.m_arrRowNames.Add(CString(r.c_str()));
+        t.m_arrRowTexts.Add(CString(r.c_str()));
+    }
+    for (const std::string& c : cols)
+        t.m_arrColumnNames.Add(CString(c.c_str()));
+    std::vector<float> values(rows.size() * cols.size(), 1e30f);
+    for (const Cell& c : cells)
+        values[index(rows, c.row) * cols.size() + index(cols, c.column)] = static_cast<float>(c.value);
+    for (float v : values)
+        t.m_arrValues.Add(v);
+}
+
+struct Coefficient
+{
+    const char* column;
+    const char* row;
+    double value;
+};
+
+// The classic pool as the engine writes it: RSULPOL holds -quality x feed and
+// the guess 2.5 on the pool column SPOLPOL, and is also the error column; the
+// blend's sulphur row XSULGS1 carries -2.5 (the guess) on BPOLGS1 and the
+// error column's distribution -1.
+struct PoolMatrix
+{
+    std::vector<std::pair<const char*, char>> rows = {
+        {"OBJFN", 'N'},   {"VBALHSA", 'L'}, {"VBALLSB", 'L'}, {"VBALPOL", 'L'},
+        {"RBALPOL", 'E'}, {"RSULPOL", 'E'}, {"EVBLGS1", 'E'}, {"XSULGS1", 'G'},
+    };
+    std::vector<Coefficient> coefficients = {
+        {"PURCHSA", "OBJFN", -6},    {"PURCHSA", "VBALHSA", -1},   {"PURCLSB", "OBJFN", -16},
+        {"PURCLSB", "VBALLSB", -1},  {"SPOLHSA", "VBALHSA", 1},    {"SPOLHSA", "VBALPOL", -1},
+        {"SPOLHSA", "RBALPOL", -1},  {"SPOLHSA", "RSULPOL", -3},   {"SPOLLSB", "VBALLSB", 1},
+        {"SPOLLSB", "VBALPOL", -1},  {"SPOLLSB", "RBALPOL", -1},   {"SPOLLSB", "RSULPOL", -1},
+        {"SPOLPOL", "RBALPOL", 1},   {"SPOLPOL", "RSULPOL", 2.5},  {"BPOLGS1", "VBALPOL", 1},
+        {"BPOLGS1", "EVBLGS1", 1},   {"BPOLGS1", "XSULGS1", -2.5}, {"BVBLGS1", "EVBLGS1", -1},
+        {"BVBLGS1", "XSULGS1", 2.5}, {"BVBLGS1", "OBJFN", 9},      {"RSULPOL", "RSULPOL", 1},
+        {"RSULPOL", "XSULGS1", -1},
+    };
+    std::vector<std::pair<const char*, double>> rhs = {{"RSULPOL", 0.0}};
+    std::vector<std::tuple<int, const char*, double>> bounds = {{MPSBOUND_UP, "BVBLGS1", 100},
+                                                                {MPSBOUND_FR, "RSULPOL", 0}};
+
+    void Write(const std::string& path) const
+    {
+        CMpsFile m;
+        for (const auto& [name, type] : rows)
+            m.m_Rows.Add(new CMpsRow(name, type, m.m_Rows.GetSize()));
+        for (const Coefficient& c : coefficients)
+        {
+            CMpsCol* col = nullptr;
+            for (int i = 0; i < m.m_Cols.GetSize(); ++i)
+                if (m.m_Cols[i]->m_strName == c.column)
+                    col = m.m_Cols[i];
+            if (col == nullptr)
+            {
+                col = new CMpsCol(c.column, m.m_Cols.GetSize());
+                m.m_Cols.Add(col);
+            }
+            col->m_Values.Add(new CMpsRowVal(c.row, c.value, col->m_Values.GetSize()));
+        }
+        for (const auto& [row, value] : rhs)
+            m.m_Rhs.Add(new CMpsRowVal(row, value, m.m_Rhs.GetSize()));
+        for (const auto& [type, column, value] : bounds)
+            m.m_Bounds.Add(new CMpsBound(column, value, type, m.m_Bounds.GetSize()));
+        CString error;
+        ASSERT_TRUE(WriteNexfAsMps(path.c_str(), m, error)) << error.GetString();
+    }
+};
+
+class NexfGeneration : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        m_previous = SetMessagePresenter(&m_presenter);
+        m_model.SetModelDirectory(m_folder.str().c_str());
+        m_model.m_strModelName = "POOL";
+        m_tables["PGUESS"] = TableCells{{"POL", "SUL", 2.5}};
+        m_tables["RECRANGE"] = TableCells{{"MIN", "SUL", 1}, {"MAX", "SUL", 3}};
+        m_tables["WSPECS"] = TableCells{{"BTU", "FACTOR", 1e30}}; // sulphur blends by volume
+    }
+    void TearDown() override { SetMessagePresenter(m_previous); }
+
+    // Generates from the matrix; FALSE when the generation failed.
+    BOOL Generate(const std::function<bool()>& stop = [] { return false; })
+    {
+        m_matrix.Write(m_folder / "mpsprob.mps");
+        m_converter = std::make_unique<CNLPExport>(&m_model);
+        m_converter->SetTableReader(
+            [this](const CString& name, CTableFilTable& table, BOOL)
+            {
+                const auto it = m_tables.find(name.str());
+                if (it == m_tables.end())
+                    return FALSE;
+                FillTable(table, it->first, it->second);
+                return TRUE;
+            });
+        m_converter->SetTagSource([](std::vector<std::string>&, std::vector<std::string>&) { return TRUE; });
+        m_converter->m_strMpsFile = (m_folder / "mpsprob.mps").c_str();
+        m_converter->m_strNexfFile = NexfPath().c_str();
+        m_converter->m_strLogFile = (m_folder / "nexf-log.txt").c_str();
+        m_converter->m_volumeBasis = TRUE;
+        m_converter->m_bFastCase = m_fastCase;
+        CNLPFile file;
+        return m_converter->Generate(file, stop);
+    }
+    std::string NexfPath() const { return m_folder / "nexf.mps"; }
+    std::string Text(const std::string& name) const
+    {
+        std::ifstream in(m_folder / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The lines of one section, without their line ends.
+    std::vector<std::string> Section(const std::string& header) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(Text("nexf.mps"));
+        std::string line;
+        bool inside = false;
+        while (std::getline(in, line))
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty() && line[0] != ' ')
+            {
+                inside = line == header;
+                continue;
+            }
+            if (inside)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+    static std::string Field(const std::string& line, std::size_t from, std::size_t width)
+    {
+        std::string f = line.size() > from ? line.substr(from, width) : std::string();
+        f.erase(f.find_last_not_of(' ') + 1);
+        f.erase(0, f.find_first_not_of(' '));
+        return f;
+    }
+    // Terms of XLINEAR as "row|column|factor1|factor2" -> coefficient.
+    std::map<std::string, double> Terms() const
+    {
+        std::map<std::string, double> terms;
+        for (const std::string& l : Section("XLINEAR"))
+            terms[Field(l, 4, 16) + "|" + Field(l, 37, 16) + "|" + Field(l, 55, 16) + "|" + Field(l, 73, 16)] =
+                std::stod(Field(l, 22, 13));
+        return terms;
+    }
+    // Entries of a section as "type|set|name" -> value text.
+    std::map<std::string, std::string> Entries(const std::string& header) const
+    {
+        std::map<std::string, std::string> entries;
+        for (const std::string& l : Section(header))
+            entries[Field(l, 1, 2) + "|" + Field(l, 4, 16) + "|" + Field(l, 22, 16)] = Field(l, 40, 17);
+        return entries;
+    }
+
+    testsupport::AppStateGuard m_guard;
+    testsupport::TempFolder m_folder{"nexf"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    CQuorModelFile m_model;
+    PoolMatrix m_matrix;
+    std::map<std::string, TableCells> m_tables;
+    std::unique_ptr<CNLPExport> m_converter;
+    bool m_fastCase = false;
+};
+
+TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
+{
+    ASSERT_TRUE(Generate());
+    const auto terms = Terms();
+    // The recursion row: feeds at their qualities, the pool column times the quality variable.
+    EXPECT_DOUBLE_EQ(terms.at("RSULPOL|SPOLHSA||"), -3);
+    EXPECT_DOUBLE_EQ(terms.at("RSULPOL|SPOLLSB||"), -1);
+    EXPECT_DOUBLE_EQ(terms.at("RSULPOL|SPOLPOL|QSULPOL|"), 1);
+    // The blend row: the guess in the coefficient becomes the variable.
+    EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BPOLGS1|QSULPOL|"), -1);
+    EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BVBLGS1||"), 2.5);
+    // The error column is gone from every row.
+    for (const auto& [key, value] : terms)
+        EXPECT_EQ(key.find("|RSULPOL|"), std::string::npos) << key;
+
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("UP|BND1|BVBLGS1"), "0.1000000000E+03");
+    // RECRANGE [1, 3] widened by 1 % each way.
+    EXPECT_EQ(bounds.at("LO|BND1|QSULPOL"), "0.9900000000E+00");
+    EXPECT_EQ(bounds.at("UP|BND1|QSULPOL"), "0.3030000000E+01");
+    // The error column's free bound left with it.
+    EXPECT_EQ(bounds.count("FR|BND1|RSULPOL"), 0u);
+
+    const auto initial = Entries("INITIAL");
+    EXPECT_EQ(initial.at("NB||QSULPOL"), "0.2500000000E+01"); // the guess
+    // Temporary lower bounds on the columns of product terms (default settings).
+    const auto temp = Entries("TEMPBOUNDS");
+    EXPECT_EQ(temp.at("LO|BND2|SPOLPOL"), "0.1000000000E-02");
+    EXPECT_EQ(temp.at("LO|BND2|BPOLGS1"), "0.1000000000E-02");
+    EXPECT_EQ(temp.size(), 2u);
+    // The RHS of a recursion row is written once it has terms.
+    EXPECT_EQ(Entries("RHS").count("|RHS1|RSULPOL"), 1u);
+    EXPECT_TRUE(Section("NONLINEAR").empty());
+
+    // The system's reader turns the terms at the start point back into the
+    // engine's matrix, less the error column.
+    CMpsFile back, original;
+    CString error;
+    ASSERT_TRUE(ReadNexfFile(NexfPath().c_str(), back, CString(), error)) << error.GetString();
+    ASSERT_TRUE(ReadMpsFile((m_folder / "mpsprob.mps").c_str(), original, error)) << error.GetString();
+    int compared = 0;
+    for (int c = 0; c < original.m_Cols.GetSize(); ++c)
+    {
+        const CMpsCol& col = *original.m_Cols[c];
+        if (col.m_strName == "RSULPOL")
+            continue;
+        const CMpsCol* other = back.m_Cols.BinarySearch(CMpsCol(col.m_strName));
+        ASSERT_NE(other, nullptr) << col.m_strName.GetString();
+        for (int k = 0; k < col.m_Values.GetSize(); ++k, ++compared)
+        {
+            const CMpsRowVal* v = other->FindValue(col.m_Values[k]->m_strName);
+            ASSERT_NE(v, nullptr) << col.m_strName.GetString() << "/" << col.m_Values[k]->m_strName.GetString();
+            EXPECT_NEAR(v->m_dValue, col.m_Values[k]->m_dValue, 1e-6);
+        }
+    }
+    EXPECT_EQ(compared, 20);
+    EXPECT_EQ(m_model.m_nonlinearVars.QualityVariableNames().GetCount(), 1);
+    EXPECT_EQ(m_model.m_nonlinearVars.QualityVariableNames().GetHead(), "QSULPOL");
+}
+
+TEST_F(NexfGeneration, SettingsShapeTheSections)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CModelSettingValues&)> set;
+        std::function<void(NexfGeneration&)> check;
+    };
+    const Case cases[] = {
+        {"complementarity sets list the pool column and its quality variable",
+         [](CModelSettingValues& s) { s.m_QLAV_ComplementAlg.SetValue(1); },
+         [](NexfGeneration& t)
+         {
+             const auto sets = t.Entries("SETS");
+             EXPECT_EQ(sets.count("CS|SPOLPOL_CS|SPOLPOL"), 1u);
+             EXPECT_EQ(sets.count("CS|SPOLPOL_CS|QSULPOL"), 1u);
+         }},
+        {"no temporary bounds without local improvement, but start values still raised",
+         [](CModelSettingValues& s) { s.m_ImproveLocalSolutionOn.SetValue(0); },
+         [](NexfGeneration& t)
+         {
+             EXPECT_TRUE(t.Section("TEMPBOUNDS").empty());
+             EXPECT_EQ(t.Text("nexf.mps").find("TEMPBOUNDS"), std::string::npos);
+             const CStringList& bounded = t.m_model.m_nonlinearVars.TemporarilyBoundedColumns();
+             EXPECT_NE(bounded.Find("SPOLPOL"), nullptr);
+             EXPECT_NE(bounded.Find("BPOLGS1"), nullptr);
+         }},
+        {"breakers off are passed on as MININFTR NONE",
+         [](CModelSettingValues& s) { s.m_QLAV_IncludeInfeasibilityBreakers.SetValue(2); },
+         [](NexfGeneration& t) { EXPECT_EQ(t.Entries("XOPTION").count("|MININFTR|NONE"), 1u); }},
+        {"no XOPTION by default", [](CModelSettingValues&) {},
+         [](NexfGeneration& t) { EXPECT_EQ(t.Text("nexf.mps").find("XOPTION"), std::string::npos); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CModelSettingValues& settings = m_model.m_settings;
+        settings.m_QLAV_ComplementAlg.SetValue(0);
+        settings.m_ImproveLocalSolutionOn.SetValue(1);
+        settings.m_QLAV_IncludeInfeasibilityBreakers.SetValue(1);
+        c.set(settings);
+        ASSERT_TRUE(Generate());
+        c.check(*this);
+    }
+}
+
+TEST_F(NexfGeneration, PoolPropertyRangeWithOneValueFixesTheQualityAndDropsItsRow)
+{
+    m_tables["POOLPROP"] = TableCells({{"RSULPOL", "TEXT", 0},
+                                       {"RSULPOL", "MIN", 2.0},
+                                       {"RSULPOL", "MAX", 2.0},
+                                       {"RSULPOL", "WMIN", 1.0},
+                                       {"RSULPOL", "WMAX", 3.0},
+                                       {"RSULPOLX", "TEXT", 0}}); // 8 characters: skipped
+    ASSERT_TRUE(Generate());
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|QSULPOL"), "0.2000000000E+01");
+    EXPECT_EQ(bounds.at("UP|BND1|QSULPOL"), "0.2000000000E+01");
+    for (const auto& [key, value] : Terms())
+        EXPECT_NE(key.rfind("RSULPOL|", 0), 0u) << key;
+    const std::string log = Text("nexf-log.txt");
+    EXPECT_NE(log.find("Free row RSULPOL since upper bound equals lower bound"), std::string::npos);
+    EXPECT_NE(log.find("Expecting 7 characters, skipped RSULPOLX"), std::string::npos);
+}
+
+TEST_F(NexfGeneration, CalculatedQualityIsTiedToItsSourceByALinearRow)
+{
+    // DSL has 0.2 x the pool's sulphur + 0.1 and goes into blend GS2.
+    m_matrix.rows.push_back({"XSULGS2", 'G'});
+    m_matrix.coefficients.push_back({"BDSLGS2", "XSULGS2", -0.6});
+    m_matrix.coefficients.push_back({"BVBLGS2", "XSULGS2", 1.5});
+    m_tables["PCALC"] = TableCells{{"DSLPOL", "SUL", 0.2}, {"DSLPO", "SUL", 1}};
+    m_tables["PCALCB"] = TableCells{{"DSLPOL", "SUL", 0.1}};
+    ASSERT_TRUE(Generate());
+    const auto terms = Terms();
+    EXPECT_DOUBLE_EQ(terms.at("QDSLPOLSUL|QSULDSL||"), -1);
+    EXPECT_DOUBLE_EQ(terms.at("QDSLPOLSUL|QSULPOL||"), 0.2);
+    EXPECT_EQ(Entries("RHS").at("|RHS1|QDSLPOLSUL"), "-.100000E+00");
+    EXPECT_DOUBLE_EQ(terms.at("XSULGS2|BDSLGS2|QSULDSL|"), -1);
+    // Table values are single precision: six digits are the values' own.
+    EXPECT_NEAR(std::stod(Entries("INITIAL").at("||QSULDSL")), 0.6, 1e-6);
+    // Its range follows the source's: 0.2 x [0.99, 3.03] + 0.1.
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_NEAR(std::stod(bounds.at("LO|BND1|QSULDSL")), 0.298, 1e-6);
+    EXPECT_NEAR(std::stod(bounds.at("UP|BND1|QSULDSL")), 0.706, 1e-6);
+    EXPECT_NE(Text("nexf-log.txt").find("Expecting 6 characters, skipped DSLPO"), std::string::npos);
+    EXPECT_EQ(m_model.m_nonlinearVars.nGuess, 1);
+    EXPECT_EQ(m_model.m_nonlinearVars.nCalc, 2);
+}
+
+TEST_F(NexfGeneration, BlendBonusBecomesAFixedDeltaTerm)
+{
+    // PBONUS: pool POL in blend GS1 adds 0.3 to the blend's sulphur.
+    m_tables["PBONUS"] = TableCells{{"POLGS1", "SUL", 0.3}};
+    ASSERT_TRUE(Generate());
+    const auto terms = Terms();
+    EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BPOLGS1|QGS1POLSUL|"), -1);
+    EXPECT_NEAR(terms.at("XSULGS1|BPOLGS1|QSULPOL|"), -2.2 / 2.5, 1e-6); // -2.5 + 0.3, over the guess
+    EXPECT_NEAR(std::stod(Entries("BOUNDS").at("FX|BND1|QGS1POLSUL")), 0.3, 1e-6);
+    // At the start point the row is the engine's again.
+    CMpsFile back;
+    CString error;
+    ASSERT_TRUE(ReadNexfFile(NexfPath().c_str(), back, CString(), error)) << error.GetString();
+    const CMpsCol* col = back.m_Cols.BinarySearch(CMpsCol("BPOLGS1"));
+    ASSERT_NE(col, nullptr);
+    ASSERT_NE(col->FindValue("XSULGS1"), nullptr);
+    EXPECT_NEAR(col->FindValue("XSULGS1")->m_dValue, -2.5, 1e-6);
+}
+
+TEST_F(NexfGeneration, StartValuesComeFromTheLpSolutionAndMoveTheQualityByItsError)
+{
+    // Activities: SPOLPOL 80 with an error of 8 moves QSULPOL to 2.5 + 8/80.
+    CSolutionFileWriter writer;
+    SolutionHeader header;
+    header.rowRecords = 1;
+    header.totalRecords = 4;
+    writer.WriteSolutionHeader(header);
+    writer.WriteSoln(1, "OBJFN", 1, 0, 0, 0, 0, 0, 0);
+    writer.WriteSoln(2, "SPOLPOL", 1, 80, 0, 0, 0, 0, 0);
+    writer.WriteSoln(3, "RSULPOL", 1, 8, 0, 0, 0, 0, 0);
+    writer.WriteSoln(4, "SPOLHSA", 1, 3e-7, 0, 0, 0, 0, 0);
+    CString error;
+    ASSERT_TRUE(writer.Save((m_folder / "SOLUTION.FIL").c_str(), error)) << error.GetString();
+    ASSERT_TRUE(Generate());
+    const auto initial = Entries("INITIAL");
+    EXPECT_EQ(initial.at("||SPOLPOL"), "0.8000000000E+02");
+    EXPECT_EQ(initial.at("NB||QSULPOL"), "0.2600000000E+01");
+    // Tiny activities start at 0, then pool collectors at the smallest activity.
+    EXPECT_EQ(initial.at("||SPOLHSA"), "0.0000000000E+00");
+}
+
+TEST_F(NexfGeneration, ShortSolutionFileIsReportedAsCorrupted)
+{
+    CSolutionFileWriter writer;
+    SolutionHeader header;
+    header.rowRecords = 1;
+    header.totalRecords = 9; // more than the file holds
+    writer.WriteSolutionHeader(header);
+    writer.WriteSoln(1, "OBJFN", 1, 0, 0, 0, 0, 0, 0);
+    CString error;
+    ASSERT_TRUE(writer.Save((m_folder / "SOLUTION.FIL").c_str(), error)) << error.GetString();
+    ASSERT_TRUE(Generate());
+    EXPECT_NE(Text("nexf-log.txt").find("Corrupted"), std::string::npos);
+}
+
+TEST_F(NexfGeneration, FastCaseAppliesModifyDatUnlessItIsDamaged)
+{
+    const std::string good = FormatModifyRecord(0, 0, 50, "MAX", "BVBLGS1") + "\n" +
+                             FormatModifyRecord(7, 0, 0.25, "XSULGS1", "RHS") + "\n" +
+                             FormatModifyRecord(7, 6, 2.25, "XSULGS1", "BVBLGS1") + "\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"a sound file", "* changes of the case\n" + good, true},
+        {"a damaged line", good + "      1       2 notanumber      XSULGS1   RHS\n", false},
+    };
+    m_fastCase = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(m_folder / "modify.dat", std::ios::binary) << c.text;
+        ASSERT_TRUE(Generate());
+        const auto bounds = Entries("BOUNDS");
+        const auto terms = Terms();
+        if (c.applied)
+        {
+            EXPECT_EQ(bounds.at("UP|BND1|BVBLGS1"), "0.5000000000E+02");
+            EXPECT_EQ(Entries("RHS").at("|RHS1|XSULGS1"), "0.250000E+00");
+            EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BVBLGS1||"), 2.25);
+        }
+        else
+        {
+            EXPECT_EQ(bounds.at("UP|BND1|BVBLGS1"), "0.1000000000E+03");
+            EXPECT_EQ(Entries("RHS").count("|RHS1|XSULGS1"), 0u);
+            EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BVBLGS1||"), 2.5);
+            const std::string log = Text("nexf-log.txt");
+            EXPECT_NE(log.find("modify.dat(4)"), std::string::npos) << log;
+        }
+    }
+}
+
+TEST_F(NexfGeneration, FailuresLeaveNoNexfFile)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(NexfGeneration&)> prepare;
+        int stopAt; // stop at this pump (0: never)
+    };
+    const Case cases[] = {
+        {"a stop between steps", [](NexfGeneration&) {}, 2},
+        {"a matrix without columns", [](NexfGeneration& t) { t.m_matrix.coefficients.clear(); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(NexfPath());
+        c.prepare(*this);
+        int pumps = 0;
+        EXPECT_FALSE(Generate([&] { return c.stopAt != 0 && ++pumps >= c.stopAt; }));
+        EXPECT_FALSE(std::filesystem::exists(NexfPath()));
+    }
+}
+
+TEST_F(NexfGeneration, MissingMatrixShowsMessage593WithBothPaths)
+{
+    // No matrix file: the entry shows the message and writes nothing.
+    EXPECT_FALSE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
+    EXPECT_FALSE(std::filesystem::exists(NexfPath()));
+    ASSERT_FALSE(m_presenter.GetMessages().empty());
+    const std::string text = m_presenter.GetMessages().back().text.str();
+    EXPECT_NE(text.find("Unable to create the NLP Input File"), std::string::npos);
+    EXPECT_NE(text.find(JoinPath(m_folder.str().c_str(), "nexf.mps").str()), std::string::npos) << text;
+    EXPECT_NE(text.find(JoinPath(m_folder.str().c_str(), "mpsprob.mps").str()), std::string::npos) << text;
+}
+
+TEST_F(NexfGeneration, ProfileLogTimesEveryStepWhenAskedFor)
+{
+    m_matrix.Write(m_folder / "mpsprob.mps");
+    theApp.SetIdle(FALSE); // a generation runs while the application is busy
+    ::setenv("QUOR_PROFILE", "GENERATE_NEXF", 1);
+    const BOOL profiled = theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps");
+    ::unsetenv("QUOR_PROFILE");
+    ASSERT_TRUE(profiled);
+    EXPECT_TRUE(std::filesystem::exists(NexfPath()));
+    const std::string log = Text("QuorProfile.log");
+    for (const char* step : {"Generate NEXF", "Generate Local NEXF", "Read MPS", "Build Columns", "Build Rows",
+                             "Initialize Linear Variables", "Write NEXF"})
+        EXPECT_NE(log.find(std::string("END   ") + step), std::string::npos) << step;
+    // Without the variable no profile log is kept.
+    ASSERT_TRUE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "QuorProfile.log"));
+}
+
+TEST(NexfGenerationNames, GlobalNamesAndHelpers)
+{
+    CNLPExport converter;
+    EXPECT_EQ(converter.GetGlobalName("Epentrg"), "Epentrg");
+    converter.m_strLocalModel = "A";
+    converter.m_nModelType = 2;
+    EXPECT_EQ(converter.GetGlobalName("Epentrg"), "EpentrgA");
+    EXPECT_EQ(converter.GetGlobalName("OBJFN"), "OBJFN");
+    EXPECT_EQ(converter.GetGlobalName("MINOBJ"), "MINOBJ");
+    EXPECT_EQ(converter.GetGlobalName(""), "");
+    converter.m_nModelType = 3;
+    EXPECT_EQ(converter.GetGlobalName("Epentrg"), "Epentrg_A");
+
+    const double vtw = 0.1587;
+    EXPECT_EQ(CNLPExport::SnapToVtw(vtw * 1.0005, vtw), vtw);
+    EXPECT_EQ(CNLPExport::SnapToVtw(-vtw * 0.9995, vtw), -vtw);
+    EXPECT_EQ(CNLPExport::SnapToVtw(vtw * 1.001, vtw), vtw * 1.001);
+    EXPECT_NEAR(CNLPExport::WidenRangeEnd(0.7, 0.01, true), 0.693, 1e-12);
+    EXPECT_NEAR(CNLPExport::WidenRangeEnd(0.9, 0.01, false), 0.909, 1e-12);
+    EXPECT_EQ(CNLPExport::WidenRangeEnd(0, 0.01, true), 0);
+    EXPECT_NEAR(CNLPExport::WidenRangeEnd(-1, 2.0, false), -0.99, 1e-12); // would change sign
+
+    struct Case
+    {
+        const char* matrix;
+        bool ok;
+        const char* file;
+    };
+    for (const Case& c :
+         {Case{"/m/mpsprob.mps", true, "Solution.Fil"}, Case{"/m/MPSBCD042.MPS", true, "Solution042.fil"},
+          Case{"/m/MPSPROB.MPS", false, ""}, Case{"/m/MPSBCD000.MPS", false, ""}, Case{"/m/MPSBCDABC.MPS", false, ""}})
+    {
+        SCOPED_TRACE(c.matrix);
+        CString path;
+        EXPECT_EQ(CNLPExport::GetLpSolutionFileName(c.matrix, "/nowhere", path) != FALSE, c.ok);
+        if (c.ok)
+        {
+            EXPECT_EQ(path, JoinPath("/nowhere", c.file));
+        }
+    }
+}
+
+} // namespace

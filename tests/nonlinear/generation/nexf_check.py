@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the NEXF file of a model, independent of the
+program's own NEXF reader: the file is parsed here from its published
+layouts (fixed fields, continuation lines, 0.ddddddE+xx numbers).
+
+  nexf_check.py linear QUOR WORK MODEL...
+      each model folder is copied into WORK, run (quor run) and exported
+      (quor nlp) with VENK_NexfToMpsOn; NexfToMps.mps solved by clp and by
+      glpsol reaches the objective of the run's first case within 1e-6 relative,
+      and a Netlib model (folder netlib-NAME) also its published optimum
+      (tests/data/netlib/optima.csv, the engine maximising minus the cost).
+  nexf_check.py recursion QUOR WORK MODEL...
+      each pooling model is copied, run to a converged recursion and
+      exported; with the linear columns at their SOLUTION.FIL activities and
+      each quality variable at its Recursion.fil quality, every E row holds
+      within the recursion tolerance plus six-digit rounding, no L or G row
+      is broken by more, every quality variable and its INITIAL value lie in
+      its BOUNDS, every PCALC row T = a S + b holds at the INITIAL values to
+      six digits, and every linear term equals the coefficient of
+      MPSPROB.MPS (less the recursion's error columns).
+Exit status 0 when every check holds; the failures are printed.
+"""
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+FAILURES = []
+
+
+def fail(model, text):
+    FAILURES.append("%s: %s" % (model, text))
+
+
+def number(text):
+    """A NEXF number: 0.ddddddE+xx or -.ddddddE+xx (Python reads both)."""
+    return float(text)
+
+
+def field(line, start, width):
+    return line[start:start + width].strip()
+
+
+def read_nexf(path):
+    """Sections of a NEXF file from its fixed layouts."""
+    nexf = {"terms": [], "nonlinear": [], "rhs": {}, "ranges": {}, "bounds": [], "sets": [],
+            "tempbounds": [], "initial": {}, "xoption": []}
+    section = None
+    with open(path, "rb") as f:
+        raw = f.read().decode("latin-1")
+    if "\r\n" not in raw:
+        raise ValueError("lines do not end in CR LF")
+    lines = raw.split("\r\n")
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        i += 1
+        if not line or line.startswith("$"):
+            continue
+        if line[0] != " ":
+            section = line.split()[0]
+            continue
+        if section == "XLINEAR":
+            # " %c  %-16s  %13s  %-16s  %-16s  %-16s"
+            nexf["terms"].append((line[1], field(line, 4, 16), number(field(line, 22, 13)), field(line, 37, 16),
+                                  field(line, 55, 16), field(line, 73, 16)))
+        elif section == "NONLINEAR":
+            # " %c  %-16s  %-8s  %d %-16s  %-16s  %-16s  %-16s", "\" then continuation lines
+            args = [field(line, 34 + 18 * k, 16) for k in range(4)]
+            if args[3] == "\\":
+                args = args[:3]
+                while True:
+                    cont = lines[i]
+                    i += 1
+                    more = cont.endswith(" \\ ")
+                    body = cont[34:len(cont) - (3 if more else 0)]
+                    args += [body[k:k + 18].strip() for k in range(0, len(body), 18)]
+                    if not more:
+                        break
+            nexf["nonlinear"].append((line[1], field(line, 4, 16), field(line, 22, 8), args))
+        else:
+            # " %2s %-16s  %-16s  %17s"
+            kind, setname, name, value = field(line, 1, 2), field(line, 4, 16), field(line, 22, 16), field(line, 40, 17)
+            if section == "RHS":
+                nexf["rhs"][name] = number(value)
+            elif section == "RANGES":
+                nexf["ranges"][name] = number(value)
+            elif section == "BOUNDS":
+                nexf["bounds"].append((kind, name, number(value) if value else None))
+            elif section == "SETS":
+                nexf["sets"].append((kind, setname, name))
+            elif section == "TEMPBOUNDS":
+                nexf["tempbounds"].append((kind, name, number(value)))
+            elif section == "INITIAL":
+                nexf["initial"][name] = number(value)
+            elif section == "XOPTION":
+                nexf["xoption"].append((setname, name))
+    return nexf
+
+
+def read_mps(path):
+    """The fixed MPS of the engine: rows, coefficients, rhs."""
+    rows, coef, rhs = {}, {}, {}
+    section = None
+    with open(path, "rb") as f:
+        for raw in f.read().decode("latin-1").splitlines():
+            if not raw.strip() or raw.startswith("*"):
+                continue
+            if raw[0] != " ":
+                section = raw.split()[0]
+                continue
+            parts = raw.split()
+            if section == "ROWS":
+                rows[parts[1]] = parts[0]
+            elif section == "COLUMNS" and "MARKER" not in raw:
+                coef[(parts[1], parts[0])] = float(parts[2])
+            elif section == "RHS":
+                rhs[parts[1]] = float(parts[2])
+    return rows, coef, rhs
+
+
+def read_solution(path):
+    """SOLUTION.FIL: 104-byte header (rows, total), 41-byte records."""
+    with open(path, "rb") as f:
+        data = f.read()
+    nrows, total = struct.unpack_from("<ii", data, 0)
+    values = {}
+    for k in range(total):
+        at = 104 + 41 * k
+        name = data[at + 4:at + 13].decode("latin-1").rstrip(" \0")
+        activity = struct.unpack_from("<f", data, at + 17)[0]
+        values[name] = (k < nrows, activity)
+    return values
+
+
+def read_recursion(path):
+    """Recursion.fil: the recursed qualities (first section) with their values."""
+    with open(path, "rb") as f:
+        data = f.read()
+    bounds = struct.unpack_from("<5i", data, 0)
+    n, c, passes = struct.unpack_from("<3i", data, 20)
+    at = 32
+    first = [data[at + 12 * k:at + 12 * k + 12].decode("latin-1").rstrip(" \0") for k in range(n)]
+    at += 24 * n
+    if passes > 0:
+        at += passes * (4 + 1 + 4 + 4 + 4)
+    at += c
+    values = struct.unpack_from("<%df" % (c * n), data, at)
+    return {first[k]: values[k] for k in range(bounds[0])}
+
+
+def add_setting(folder, name, value):
+    path = os.path.join(folder, "QuorModel.qorx")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    setting = "    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n    </Setting>\n" % (name, value)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text.replace("  </Settings>", setting + "  </Settings>", 1))
+
+
+def copy_model(model, work):
+    name = os.path.basename(os.path.normpath(model))
+    target = os.path.join(work, name)
+    shutil.rmtree(target, ignore_errors=True)
+    shutil.copytree(model, target, ignore=shutil.ignore_patterns("*.lst", "*.Mdb", "*.mdb", "Results*"))
+    return name, target
+
+
+def quor(binary, work, *args):
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
+    return subprocess.run([binary] + list(args), capture_output=True, text=True, env=env, cwd=work)
+
+
+def first_case_objective(output):
+    """The objective of the first case the run reports (the base matrix's)."""
+    m = re.search(r"case\s+\d+\s+(?!pass)\S+\s+objective\s+(-?[0-9.]+)", output)
+    return float(m.group(1)) if m else None
+
+
+def solve_peers(folder):
+    mps = os.path.join(folder, "NexfToMps.mps")
+    out = {}
+    clp = subprocess.run(["clp", mps, "-max", "-primalsimplex"], capture_output=True, text=True, cwd=folder)
+    m = re.search(r"Optimal objective\s+(\S+)", clp.stdout)
+    out["clp"] = float(m.group(1)) if m else None
+    sol = os.path.join(folder, "glpsol.txt")
+    subprocess.run(["glpsol", "--mps", mps, "--max", "-w", sol], capture_output=True, text=True, cwd=folder)
+    out["glpsol"] = None
+    if os.path.exists(sol):
+        with open(sol) as f:
+            for line in f:
+                p = line.split()
+                if len(p) >= 7 and p[0] == "s" and p[1] == "bas":
+                    out["glpsol"] = float(p[6])
+                elif len(p) >= 6 and p[0] == "s" and p[1] == "bas":
+                    out["glpsol"] = float(p[-1])
+    return out
+
+
+def published_optima():
+    optima = {}
+    with open(os.path.join(ROOT, "tests", "data", "netlib", "optima.csv")) as f:
+        next(f)
+        for line in f:
+            p = line.strip().split(",")
+            optima[p[0]] = float(p[-1])
+    return optima
+
+
+def close(a, b, rel=1e-6):
+    return a is not None and b is not None and abs(a - b) <= rel * max(1.0, abs(b))
+
+
+def check_linear(binary, work, models):
+    optima = published_optima()
+    for model in models:
+        name, folder = copy_model(model, work)
+        add_setting(folder, "VENK_NexfToMpsOn", 1)
+        run = quor(binary, work, "run", folder)
+        objective = first_case_objective(run.stdout)
+        if objective is None:
+            fail(name, "quor run gave no objective: %s %s" % (run.stdout[-300:], run.stderr[-300:]))
+            continue
+        nlp = quor(binary, work, "nlp", folder)
+        if nlp.returncode != 0 or not os.path.exists(os.path.join(folder, "NexfToMps.mps")):
+            fail(name, "quor nlp failed: %s" % nlp.stderr[-300:])
+            continue
+        read_nexf(os.path.join(folder, "nexf.mps"))  # the layouts parse
+        peers = solve_peers(folder)
+        for peer, value in peers.items():
+            if not close(value, objective):
+                fail(name, "%s gives %s, the run %s" % (peer, value, objective))
+            if name.startswith("netlib-") and not close(value, -optima[name[7:]]):
+                fail(name, "%s gives %s, published %s" % (peer, value, -optima[name[7:]]))
+        print("%s: run %.6f, clp %s, glpsol %s" % (name, objective, peers["clp"], peers["glpsol"]))
+
+
+def evaluate(term, values, factor_values):
+    _, _, coefficient, column, f1, f2 = term
+    v = coefficient * (values[column] if column in values else factor_values.get(column, 0.0))
+    for f in (f1, f2):
+        if f:
+            v *= factor_values[f]
+    return v
+
+
+def check_recursion(binary, work, models):
+    for model in models:
+        name, folder = copy_model(model, work)
+        run = quor(binary, work, "run", folder)
+        if run.returncode != 0:
+            fail(name, "quor run: %s %s" % (run.stdout[-300:], run.stderr[-300:]))
+            continue
+        nlp = quor(binary, work, "nlp", folder)
+        if nlp.returncode != 0:
+            fail(name, "quor nlp: %s" % nlp.stderr[-300:])
+            continue
+        nexf = read_nexf(os.path.join(folder, "nexf.mps"))
+        files = {f.lower(): os.path.join(folder, f) for f in os.listdir(folder)}
+        solution = read_solution(files["solution.fil"])
+        qualities = read_recursion(files["recursion.fil"])
+        mps_rows, mps_coef, mps_rhs = read_mps(files["mpsprob.mps"])
+        activity = {n: a for n, (is_row, a) in solution.items() if not is_row}
+        # Quality variables at the recursion's qualities ("R"+q+p there).
+        qvalues = dict(nexf["initial"])
+        for item, value in qualities.items():
+            if "Q" + item[1:] in qvalues:
+                qvalues["Q" + item[1:]] = value
+        # PCALC rows hold at the INITIAL values; calculated qualities follow their sources.
+        for row in {t[1] for t in nexf["terms"] if t[1].startswith("Q") and len(t[1]) == 10}:
+            terms = [t for t in nexf["terms"] if t[1] == row]
+            lhs = sum(t[2] * nexf["initial"][t[3]] for t in terms)
+            if abs(lhs - nexf["rhs"].get(row, 0.0)) > 1e-5 * max(1.0, sum(abs(t[2] * nexf["initial"][t[3]]) for t in terms)):
+                fail(name, "PCALC row %s: %g against %g" % (row, lhs, nexf["rhs"].get(row, 0.0)))
+            calc = next(t[3] for t in terms if t[2] == -1.0)
+            source = next(t for t in terms if t[2] != -1.0)
+            qvalues[calc] = source[2] * qvalues[source[3]] - nexf["rhs"].get(row, 0.0)
+        tolerance = 0.001
+        rows = {}
+        for t in nexf["terms"]:
+            rows.setdefault(t[1], []).append(t)
+        for row, terms in rows.items():
+            kind = terms[0][0]
+            if kind == "N":
+                continue
+            values = [evaluate(t, activity, qvalues) for t in terms]
+            lhs = sum(values)
+            scale = max([abs(v) for v in values] + [1.0])
+            flows = sum(abs(activity.get(t[3], 0.0)) for t in terms if t[4])
+            slack = tolerance * max(flows, 1.0) + 1e-5 * scale
+            rhs = nexf["rhs"].get(row, 0.0)
+            if (kind == "E" and abs(lhs - rhs) > slack) or (kind == "L" and lhs > rhs + slack) or \
+                    (kind == "G" and lhs < rhs - slack):
+                fail(name, "row %s (%s): %g against %g (allowed %g)" % (row, kind, lhs, rhs, slack))
+        lower = {n: v for k, n, v in nexf["bounds"] if k == "LO"}
+        upper = {n: v for k, n, v in nexf["bounds"] if k == "UP"}
+        for q, value in nexf["initial"].items():
+            if not q.startswith("Q"):
+                continue
+            for what, v in (("initial", value), ("recursion", qvalues[q])):
+                if (q in lower and v < lower[q] - 1e-6) or (q in upper and v > upper[q] + 1e-6):
+                    fail(name, "%s %s %g outside [%s, %s]" % (q, what, v, lower.get(q), upper.get(q)))
+        # Linear terms are MPSPROB.MPS's coefficients; only the error columns are gone.
+        errors = {"R" + q[1:] for q in nexf["initial"] if q.startswith("Q") and len(q) == 7}
+        for t in nexf["terms"]:
+            if t[4] or t[1].startswith("Q"):
+                continue
+            if (t[1], t[3]) not in mps_coef:
+                fail(name, "term %s/%s is not in the matrix" % (t[1], t[3]))
+            elif not close(t[2], mps_coef[(t[1], t[3])], 1e-5):
+                fail(name, "term %s/%s %g, the matrix %g" % (t[1], t[3], t[2], mps_coef[(t[1], t[3])]))
+        written = {(t[1], t[3]) for t in nexf["terms"]}
+        for (row, column), value in mps_coef.items():
+            if column in errors or row in errors and column.startswith("R"):
+                continue
+            if (row, column) not in written and value != 0:
+                fail(name, "matrix coefficient %s/%s is not in the NEXF file" % (row, column))
+        print("%s: %d rows, %d quality variables checked" %
+              (name, len(rows), len([q for q in nexf["initial"] if q.startswith("Q")])))
+
+
+def main(argv):
+    if len(argv) < 4:
+        print(__doc__)
+        return 2
+    mode, binary, work = argv[1], os.path.abspath(argv[2]), os.path.abspath(argv[3])
+    os.makedirs(work, exist_ok=True)
+    (check_linear if mode == "linear" else check_recursion)(binary, work, argv[4:])
+    for f in FAILURES:
+        print("FAIL " + f)
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,314 @@
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "model/TableFile.h"
+#include "platform/os/Path.h"
+#include "resources/CommandIds.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "ui/tree/AnalyticsFiles.h"
+#include "ui/tree/ModelTreePanes.h"
+#include "ui/tree/QuorTreeViewBase.h"
+#include "ui/tree/TreeCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class TreeCommandsTest : public ::testing::Test
+{
+protected:
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder home{"tree-commands"};
+    CString folder;
+    std::unique_ptr<CQuorModelFile> model;
+    std::unique_ptr<CQuorTreeViewBase> view;
+    TreeCommandUi ui;
+    int beeps = 0;
+    std::vector<CString> questions;
+    bool answerYes = false;
+
+    void SetUp() override
+    {
+        GetProgramOptions().Load();
+        fs::copy(testsupport::TestDataDir() / "trees" / "Model", home.path() / "Model");
+        folder = (home.path() / "Model").string();
+        fs::create_directory(home.path() / "Other");
+        std::ofstream((home.path() / "Other" / "blend.xls").string()) << "x\n";
+        model = std::make_unique<CQuorModelFile>();
+        model->m_strModelName = "Model";
+        model->SetModelDirectory(folder);
+        AddTable("BLNSPEC", 3, {"blend.xls[blnspec]"});
+        AddTable("CAPS", 5, {"caps.xls[caps]"});
+        AddTable("SUBMODS", 9, {"blend.xls[submods]"});
+        AddTable("SUPPLY", 8, {"blend.xls[supply]", "caps.xls[supply]"});
+        ui.beep = [this]() { ++beeps; };
+        ui.askYesNo = [this](const CString& q)
+        {
+            questions.push_back(q);
+            return answerYes;
+        };
+        Fill(ExplorerTreeKind::Tables);
+    }
+
+    void AddTable(const char* name, int kind, std::initializer_list<const char*> sources)
+    {
+        auto* table = new CQuorModelFileTable(name, kind);
+        for (const char* source : sources)
+            table->AddSourceText(source, true, COleDateTime());
+        model->m_tables.Add(table);
+    }
+
+    void Fill(ExplorerTreeKind kind)
+    {
+        view = std::make_unique<CQuorTreeViewBase>(kind);
+        view->SetModelFile(model.get());
+        TreeFillContext context;
+        context.currentModelDirectory = folder;
+        context.currentModelName = "Model";
+        view->SetContextSource([context]() { return context; });
+        view->InitTree();
+    }
+
+    // Makes the first item of that label current.
+    CTreeNode* Select(const char* label)
+    {
+        CTreeNode* node = view->Tree().Root().Child(0)->FindByLabel(label);
+        view->Tree().SetCurrent(node);
+        return node;
+    }
+
+    CTableFile* Source(const char* table, int index) { return model->FindTableLinear(table)->GetSource(index); }
+    CTreeCommands Commands() { return CTreeCommands(*view, ui); }
+};
+} // namespace
+
+TEST_F(TreeCommandsTest, SuppressTogglesTheSourceAndItsImage)
+{
+    CTreeNode* item = Select("caps.xls[caps]");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Image(), IMG_SSF_SOURCE); // caps[CAPS].ssf beside it
+    Commands().Execute(ID_TREE_SUPPRESS_SOURCE);
+    EXPECT_FALSE(Source("CAPS", 0)->m_bEnabled);
+    EXPECT_TRUE(model->m_bTablesChanged);
+    EXPECT_EQ(Select("caps.xls[caps]")->Image(), IMG_DISABLED_SOURCE);
+    Commands().Execute(ID_TREE_ALT_S);
+    EXPECT_TRUE(Source("CAPS", 0)->m_bEnabled);
+    EXPECT_EQ(Select("caps.xls[caps]")->Image(), IMG_SSF_SOURCE);
+
+    // A category folder is no source: a beep, nothing else.
+    Select("Blending");
+    Commands().Execute(ID_TREE_SUPPRESS_SOURCE);
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(TreeCommandsTest, RemoveAsksForSubmodsAndRefusesOutputFiles)
+{
+    Select("blend.xls[submods]");
+    Commands().Execute(ID_TREE_REMOVE_SOURCE);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(model->FindTableLinear("SUBMODS")->GetSourceCount(), 1);
+    answerYes = true;
+    Select("blend.xls[submods]");
+    Commands().Execute(ID_TREE_REMOVE_SOURCE);
+    EXPECT_EQ(model->FindTableLinear("SUBMODS")->GetSourceCount(), 0);
+
+    Select("caps.xls[supply]");
+    Commands().Execute(ID_TREE_REMOVE_SOURCE);
+    EXPECT_EQ(model->FindTableLinear("SUPPLY")->GetSourceCount(), 1);
+    EXPECT_EQ(view->Tree().Root().FindByLabel("caps.xls[supply]"), nullptr);
+
+    Fill(ExplorerTreeKind::Solution);
+    Select("SDMAP.Xls");
+    Commands().Execute(ID_TREE_REMOVE_SOURCE);
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(TreeCommandsTest, EditingASourceLabel)
+{
+    CTreeNode* item = Select("blend.xls[blnspec]");
+    const int workbookImage = item->Image();
+    CTreeCommands commands = Commands();
+    ASSERT_TRUE(commands.BeginLabelEdit());
+    // The same text changes nothing.
+    commands.EndLabelEdit("blend.xls[blnspec]");
+    EXPECT_FALSE(model->m_bTablesChanged);
+    // A new sheet keeps the workbook and its icon.
+    commands.EndLabelEdit("blend.xls[NEWSHEET]");
+    EXPECT_EQ(Source("BLNSPEC", 0)->m_strSource, "blend.xls[NEWSHEET]");
+    EXPECT_EQ(item->Label(), "blend.xls[NEWSHEET]");
+    EXPECT_EQ(item->Image(), workbookImage);
+    EXPECT_TRUE(model->m_bTablesChanged);
+    // A text with a line break or a NUL is refused.
+    for (const CString& bad : {CString("a.xls\n[x]"), CString("a.xls\r"), CString("a", 2) + "b.xls"})
+    {
+        commands.EndLabelEdit(bad);
+        EXPECT_EQ(Source("BLNSPEC", 0)->m_strSource, "blend.xls[NEWSHEET]");
+    }
+    // A missing file is taken, shown as missing.
+    commands.EndLabelEdit("gone.xls[x]");
+    EXPECT_EQ(item->Image(), IMG_FILE_NO_ICON);
+    EXPECT_EQ(Source("BLNSPEC", 0)->m_timeStamp.GetStatus(), COleDateTime::null);
+
+    // Folders and output files are not edited.
+    Select("Blending");
+    EXPECT_FALSE(Commands().BeginLabelEdit());
+    Fill(ExplorerTreeKind::Solution);
+    Select("SDMAP.Xls");
+    EXPECT_FALSE(Commands().BeginLabelEdit());
+}
+
+TEST_F(TreeCommandsTest, RenameAWorkbookAndChangeADirectory)
+{
+    // blend.xls is read by three tables, each with its own sheet.
+    const CString oldPath = Source("BLNSPEC", 0)->GetFullPath(folder);
+    ui.changeNameDialog = [&](bool rename, const std::vector<CString>& names, CString& oldName, CString& newName)
+    {
+        EXPECT_TRUE(rename);
+        EXPECT_EQ(names.size(), 2u); // blend.xls and caps.xls
+        oldName = oldPath;
+        newName = CString(folder) + "/caps.xls";
+        return true;
+    };
+    Commands().Execute(ID_TREE_RENAME_WORKBOOK);
+    EXPECT_EQ(Source("BLNSPEC", 0)->m_strSource, "caps.xls[blnspec]");
+    EXPECT_EQ(Source("SUBMODS", 0)->m_strSource, "caps.xls[submods]");
+    EXPECT_EQ(Source("SUPPLY", 0)->m_strSource, "caps.xls[supply]");
+    EXPECT_EQ(Source("CAPS", 0)->m_strSource, "caps.xls[caps]");
+
+    // A folder that does not exist is refused; an existing one takes every source of the old folder.
+    const CString other = (home.path() / "Other").string();
+    CString target = other + "-missing";
+    ui.changeNameDialog = [&](bool rename, const std::vector<CString>&, CString& oldName, CString& newName)
+    {
+        EXPECT_FALSE(rename);
+        oldName = folder;
+        newName = target;
+        return true;
+    };
+    Commands().Execute(ID_TREE_CHANGE_DIRECTORY);
+    EXPECT_EQ(Source("BLNSPEC", 0)->m_strSource, "caps.xls[blnspec]");
+    target = other;
+    Commands().Execute(ID_TREE_CHANGE_DIRECTORY);
+    for (const char* table : {"BLNSPEC", "CAPS", "SUBMODS"})
+    {
+        // Stored paths may differ in case; the folder is found without regard to it.
+        const std::string moved = fs::path(PathToUtf8(Source(table, 0)->GetFullPath(folder))).lexically_normal();
+        EXPECT_EQ(CString(moved).CompareNoCase(CString(other + "/caps.xls")), 0) << table << " " << moved;
+    }
+}
+
+TEST_F(TreeCommandsTest, WorkbookSuppressionAndRemoval)
+{
+    const std::vector<CString> workbooks = ModelWorkbooks(*model);
+    ASSERT_EQ(workbooks.size(), 2u);
+    EXPECT_EQ(SetWorkbookSourcesEnabled(*model, {workbooks[0]}, false), 3);
+    EXPECT_FALSE(Source("SUPPLY", 0)->m_bEnabled);
+    EXPECT_TRUE(Source("SUPPLY", 1)->m_bEnabled);
+    EXPECT_EQ(RemoveWorkbookSources(*model, workbooks[1]), 2); // CAPS and SUPPLY read caps.xls
+    EXPECT_NE(model->FindTableLinear("SUPPLY"), nullptr);
+    EXPECT_EQ(model->FindTableLinear("SUPPLY")->GetSourceCount(), 1);
+}
+
+TEST_F(TreeCommandsTest, AnalyticsCopyRenameAndDeleteChangeTheFolderAndTheTree)
+{
+    Fill(ExplorerTreeKind::Reports);
+    CString typed;
+    ui.askName = [&](const CString&, CString& name)
+    {
+        name = typed;
+        return true;
+    };
+    answerYes = true;
+    const auto userItems = [&]()
+    {
+        std::string names;
+        const CTreeNode* user = view->Tree().Root().FindByLabel("User");
+        for (int i = 0; i < user->ChildCount(); ++i)
+            names += user->Child(i)->Label().str() + ";";
+        return names;
+    };
+    typed = "Sales 2";
+    Select("Sales");
+    Commands().Execute(ID_TREE_ANALYTICS_COPY);
+    EXPECT_TRUE(fs::exists(home.path() / "Model" / "Sales 2.xlsx"));
+    // The user workbooks keep the folder's order (a blank sorts before the dot).
+    EXPECT_EQ(userItems(), "Sales 2;Sales;");
+
+    // Names that would leave the folder, hide the file or are too long are refused.
+    for (const char* bad : {"../x", "a/b", ".hidden", "x..y"})
+    {
+        typed = bad;
+        Select("Sales 2");
+        Commands().Execute(ID_TREE_ANALYTICS_RENAME);
+        EXPECT_TRUE(fs::exists(home.path() / "Model" / "Sales 2.xlsx")) << bad;
+    }
+    EXPECT_FALSE(CheckAnalyticsName(CString(std::string(51, 'a'))).IsEmpty());
+    EXPECT_TRUE(CheckAnalyticsName(CString(std::string(50, 'a'))).IsEmpty());
+
+    typed = "Margins";
+    Select("Sales 2");
+    Commands().Execute(ID_TREE_ANALYTICS_RENAME);
+    EXPECT_TRUE(fs::exists(home.path() / "Model" / "Margins.xlsx"));
+    EXPECT_EQ(userItems(), "Margins;Sales;");
+    Select("Margins");
+    view->Tree().SetCurrent(view->Tree().Root().FindByLabel("User")->Child(0));
+    Commands().Execute(ID_TREE_ANALYTICS_DELETE);
+    EXPECT_FALSE(fs::exists(home.path() / "Model" / "Margins.xlsx"));
+    EXPECT_EQ(userItems(), "Sales;");
+}
+
+TEST(ModelTreePanesTest, HintsPaneIdsAndForwardedCommands)
+{
+    testsupport::AppStateGuard guard;
+    CQuorModelFile model;
+    model.m_strModelName = "Plant";
+    model.m_settings.m_UseQlavOn.SetValue(1);
+    CModelTreePanes panes(model, 15);
+    for (int i = 0; i < kExplorerTreeCount; ++i)
+    {
+        ASSERT_NE(panes.Tree(static_cast<ExplorerTreeKind>(i)), nullptr);
+        EXPECT_EQ(panes.PaneId(static_cast<ExplorerTreeKind>(i)), 39254 + i);
+    }
+    CQuorModelFile linear;
+    CModelTreePanes six(linear, 0);
+    EXPECT_EQ(six.Tree(ExplorerTreeKind::NLEquations), nullptr);
+    EXPECT_EQ(six.Tree(ExplorerTreeKind::ExternalModels), nullptr);
+    EXPECT_EQ(six.PaneId(ExplorerTreeKind::Settings), 39239);
+
+    // The tables tree refills for hint 11 (it gets 0), never for its own hint sent to the set.
+    for (int i = 0; i < kExplorerTreeCount; ++i)
+        if (CQuorTreeViewBase* tree = six.Tree(static_cast<ExplorerTreeKind>(i)))
+            tree->SetContextSource([]() { return TreeFillContext{}; });
+    six.InitTrees();
+    linear.m_tables.Add(new CQuorModelFileTable("CAPS", "caps.xls[caps]", true, 5, COleDateTime()));
+    const CTreeModel& tables = six.Tree(ExplorerTreeKind::Tables)->Tree();
+    six.NotifyTrees(TREEHINT_TABLES);
+    EXPECT_EQ(const_cast<CTreeNode&>(tables.Root()).FindByLabel("CAPS"), nullptr);
+    six.NotifyTrees(TREEHINT_REPORTS);
+    EXPECT_NE(const_cast<CTreeNode&>(tables.Root()).FindByLabel("CAPS"), nullptr);
+
+    const struct
+    {
+        ExplorerTreeKind kind;
+        UINT command;
+        int image;
+        UINT expected;
+    } cases[] = {
+        {ExplorerTreeKind::Reports, ID_TREE_EDIT_LABEL, IMG_LISTING, 0},
+        {ExplorerTreeKind::Tables, ID_TREE_EDIT_LABEL, IMG_FIRST_FILE_TYPE, ID_TREE_EDIT_LABEL},
+        {ExplorerTreeKind::Tables, ID_TREE_ALT_S, IMG_SERVER, ID_TREE_SUPPRESS_SERVER},
+        {ExplorerTreeKind::Formulas, ID_TREE_ALT_S, IMG_FORMULA, ID_TREE_SUPPRESS_FORMULA},
+        {ExplorerTreeKind::Reports, ID_TREE_ALT_S, IMG_LISTING, 0},
+        {ExplorerTreeKind::Solution, ID_EXPAND_TREE, -1, ID_EXPAND_TREE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CModelTreePanes::TreeCommandFor(c.kind, c.command, c.image), c.expected);
+}

@@ -1,0 +1,344 @@
+#include "model/QuorModelFile.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFileTable.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "ui/tree/QuorTreeViewBase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace
+{
+using testsupport::TestDataDir;
+
+struct TableSpec
+{
+    const char* name;
+    int kind;
+    std::vector<std::pair<const char*, bool>> sources; // "file[part]", enabled
+};
+
+// A model in the fixture folder with one table of every case the tables
+// tree treats apart.
+std::unique_ptr<CQuorModelFile> MakeModel(const CString& folder, int type)
+{
+    auto model = std::make_unique<CQuorModelFile>();
+    model->m_strModelName = "Model";
+    model->SetModelDirectory(folder);
+    model->m_settings.m_ModelType.SetValue(type);
+    const TableSpec tables[] = {
+        {"BLNSPEC", 3, {{"blend.xls[BLNSPEC]", true}}},
+        {"CAPS", 5, {{"caps.xls[CAPS]", true}}},
+        {"PERCASE", 5, {{"blend.xls[PERCASE]", true}}},
+        {"SERVERS", 5, {}},
+        {"RFORMAT", 5, {{"blend.xls[RFORMAT]", true}}},
+        {"CRDMIX", 10, {{"blend.xls[CRDMIX]", true}}},
+        {"UNUSED", 6, {}},
+        {"SUBMODS", 9, {{"blend.xls[SUBMODS]", true}}},
+        {"SCRU", 7, {{"blend.xls[SCRU]", true}}},
+        {"SUPPLY", 8, {{"blend.xls[SUPPLY]", false}, {"missing.xls[SUPPLY]", true}}},
+    };
+    for (const TableSpec& spec : tables)
+    {
+        auto* table = new CQuorModelFileTable(spec.name, spec.kind);
+        for (const auto& [source, enabled] : spec.sources)
+            table->AddSourceText(CString(source).MakeLower(), enabled, COleDateTime());
+        model->m_tables.Add(table);
+    }
+    return model;
+}
+
+TreeFillContext FixtureContext(const CString& folder)
+{
+    TreeFillContext context;
+    context.currentModelDirectory = folder;
+    context.currentModelName = "Model";
+    context.analyticsFolder = (TestDataDir() / "trees" / "Analytics").string();
+    context.submodelTexts["Model\tSCRU"] = "Crude unit";
+    return context;
+}
+
+// The subtree of the first item with that label, as the tree dumps it.
+std::string DumpOf(CQuorTreeViewBase& view, const char* label)
+{
+    CTreeNode* node = view.Tree().Root().Child(0)->FindByLabel(label);
+    if (node == nullptr)
+        return std::string("no item ") + label;
+    CTreeModel copy;
+    std::string out;
+    const std::function<void(const CTreeNode&, int)> walk = [&](const CTreeNode& n, int depth)
+    {
+        out.append(static_cast<size_t>(depth) * 2, ' ');
+        out += n.Label().str() + " [" + std::to_string(n.Image()) + "]";
+        if (n.Code() != 0)
+            out += " =" + std::to_string(n.Code());
+        out += "\n";
+        for (int i = 0; i < n.ChildCount(); ++i)
+            walk(*n.Child(i), depth + 1);
+    };
+    walk(*node, 0);
+    return out;
+}
+
+// Only the labels, down to a depth.
+std::string Outline(const CTreeNode& node, int depth, int maxDepth)
+{
+    std::string out(static_cast<size_t>(depth) * 2, ' ');
+    out += node.Label().str() + "\n";
+    if (depth < maxDepth)
+        for (int i = 0; i < node.ChildCount(); ++i)
+            out += Outline(*node.Child(i), depth + 1, maxDepth);
+    return out;
+}
+
+class TreeFillTest : public ::testing::Test
+{
+protected:
+    testsupport::AppStateGuard guard;
+    CString folder = (TestDataDir() / "trees" / "Model").string();
+
+    // The program options with their defaults (the guard left them empty).
+    void SetUp() override { GetProgramOptions().Load(); }
+
+    std::unique_ptr<CQuorTreeViewBase> Fill(ExplorerTreeKind kind, CQuorModelFile& model, TreeFillContext context = {})
+    {
+        if (context.currentModelDirectory.IsEmpty())
+            context = FixtureContext(folder);
+        auto view = std::make_unique<CQuorTreeViewBase>(kind);
+        view->SetModelFile(&model);
+        view->SetContextSource([context]() { return context; });
+        view->InitTree();
+        return view;
+    }
+};
+} // namespace
+
+TEST_F(TreeFillTest, TablesTreeOfAStandardModel)
+{
+    auto model = MakeModel(folder, 0);
+    auto view = Fill(ExplorerTreeKind::Tables, *model);
+    EXPECT_EQ(view->Tree().Dump(), "Tables [3] +\n"
+                                   "  Blending [3] =3\n"
+                                   "    BLNSPEC [0] @2:BLNSPEC\n"
+                                   "      blend.xls[blnspec] [67] @3:BLNSPEC[blend.xls[blnspec]]\n"
+                                   "  Distillation [3] =4\n"
+                                   "    Assays [3] =2\n"
+                                   "  Miscellaneous [3] =5\n"
+                                   "    CAPS [0] @2:CAPS\n"
+                                   "      caps.xls[caps] [56] @3:CAPS[caps.xls[caps]]\n"
+                                   "    PERCASE [0] @2:PERCASE\n"
+                                   "      blend.xls[percase] [67] @3:PERCASE[blend.xls[percase]]\n"
+                                   "    SERVERS [0]\n"
+                                   "  Recursion [3] =6\n"
+                                   "  Submodels [3] =9\n"
+                                   "    SUBMODS [0] @2:SUBMODS\n"
+                                   "      blend.xls[submods] [67] @3:SUBMODS[blend.xls[submods]]\n"
+                                   "    Submodel Tables [3] =7\n"
+                                   "      SCRU -- Crude unit [0] @2:SCRU\n"
+                                   "        blend.xls[scru] [67] @3:SCRU[blend.xls[scru]]\n"
+                                   "  Supply/Demand [3] =8\n"
+                                   "    SUPPLY [0] @2:SUPPLY\n"
+                                   "      blend.xls[supply] [8] @3:SUPPLY[blend.xls[supply]]\n"
+                                   "      missing.xls[supply] [2] @3:SUPPLY[missing.xls[supply]]\n");
+    // The report format is never listed, and the fill drops its sources.
+    EXPECT_EQ(model->FindTableLinear("RFORMAT")->GetSourceCount(), 0);
+
+    // The show-unused-tables switch lists tables without sources.
+    TreeFillContext context = FixtureContext(folder);
+    context.showUnusedTables = true;
+    view = Fill(ExplorerTreeKind::Tables, *model, context);
+    EXPECT_NE(view->Tree().Root().FindByLabel("UNUSED"), nullptr);
+}
+
+TEST_F(TreeFillTest, TablesTreeGroupsFollowTheModelType)
+{
+    const struct
+    {
+        int type;
+        const char* outline;
+    } cases[] = {
+        {1, "Tables\n  Blending\n    BLNSPEC\n  Distillation\n    Assays\n  Miscellaneous\n    CAPS\n    SERVERS\n"
+            "  Periodic\n    CRDMIX\n  Recursion\n  Submodels\n    SUBMODS\n    Submodel Tables\n"
+            "  Supply/Demand\n    SUPPLY\n"},
+        // A global model: its own groups only, and only the tables of the global list.
+        {2, "Tables\n  Blending\n    BLNSPEC\n  Global\n  Miscellaneous\n    CAPS\n    PERCASE\n  Submodels\n"},
+        {3, "Tables\n  Blending\n    BLNSPEC\n  Global\n  Miscellaneous\n    CAPS\n  Periodic\n  Submodels\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        auto model = MakeModel(folder, c.type);
+        auto view = Fill(ExplorerTreeKind::Tables, *model);
+        EXPECT_EQ(Outline(*view->Tree().Root().Child(0), 0, 2), c.outline);
+    }
+}
+
+TEST_F(TreeFillTest, ReportsTreeListsTheOutputFilesOfAStandardModel)
+{
+    auto model = MakeModel(folder, 0);
+    auto view = Fill(ExplorerTreeKind::Reports, *model);
+    EXPECT_EQ(Outline(*view->Tree().Root().Child(0), 0, 1),
+              "Reports\n  Analytics\n  Post Optimal\n  QUOR Advanced Optimization\n  Solution\n  Validation\n"
+              "  Warning\n");
+    EXPECT_EQ(DumpOf(*view, "Analytics"), "Analytics [11]\n"
+                                          "  Templates [11]\n"
+                                          "    Margins [9]\n"
+                                          "  User [11]\n"
+                                          "    Sales [9]\n");
+    EXPECT_EQ(DumpOf(*view, "Solution"), "Solution [11]\n"
+                                         "  Execution Log [11]\n"
+                                         "    ExecutionLog.lst [9]\n"
+                                         "  Full Solution [11]\n"
+                                         "    FullSolution.htm [31]\n"
+                                         "    FullSolution.txt [9]\n"
+                                         "    FullSolution1.htm [31]\n"
+                                         "  L.P. Optimizer Log [11]\n"
+                                         "    IterationLog.lst [9]\n"
+                                         "  L.P. Primal/Dual [11]\n"
+                                         "  Solution Index [11]\n"
+                                         "  Summary Solution [11]\n");
+    EXPECT_EQ(DumpOf(*view, "Validation"), "Validation [11]\n"
+                                           "  Case Documentor [11]\n"
+                                           "  Data Validation [11]\n"
+                                           "    Validation.lst [9]\n"
+                                           "    Validation1.txt [9]\n"
+                                           "  Matrix Listing [11]\n"
+                                           "  Model Documentor [11]\n"
+                                           "  Recursion Validation [11]\n"
+                                           "  Solution Comparison [11]\n");
+    EXPECT_EQ(DumpOf(*view, "Cycling Reports"), "Cycling Reports [11]\n"
+                                                "  CYCLE.lst [9]\n"
+                                                "  CYCLE1.lst [9]\n");
+    EXPECT_EQ(view->HtmlExtension(), ".htm");
+}
+
+TEST_F(TreeFillTest, ReportGroupsFollowTheModelTypeAndTheLocalFlag)
+{
+    // A periodic model: page reports, no full solution.
+    auto periodic = MakeModel(folder, 1);
+    auto view = Fill(ExplorerTreeKind::Reports, *periodic);
+    EXPECT_EQ(Outline(*view->Tree().Root().FindByLabel("Solution"), 0, 1),
+              "Solution\n  Across the Page\n  Down the Page\n  Execution Log\n  L.P. Optimizer Log\n"
+              "  L.P. Primal/Dual\n  Solution Index\n  Summary Solution\n");
+    // A local model of type 1 (not the current model): no advanced optimization, no solution index.
+    periodic->m_strModelName = "Plant";
+    view = Fill(ExplorerTreeKind::Reports, *periodic);
+    EXPECT_EQ(view->Tree().Root().FindByLabel("QUOR Advanced Optimization"), nullptr);
+    EXPECT_EQ(Outline(*view->Tree().Root().FindByLabel("Solution"), 0, 1),
+              "Solution\n  Across the Page\n  Down the Page\n  Execution Log\n  L.P. Optimizer Log\n"
+              "  L.P. Primal/Dual\n  Summary Solution\n");
+    // Framed reports: the HTML report is looked up as name_frame.html, and
+    // listed once (the numbered mask also matches it).
+    testsupport::TempFolder temp("trees");
+    std::ofstream(temp / "FullSolution_frame.html") << "x\n";
+    auto model = MakeModel(temp.str(), 0);
+    TreeFillContext context = FixtureContext(temp.str());
+    context.framedHtmlReports = true;
+    view = Fill(ExplorerTreeKind::Reports, *model, context);
+    EXPECT_EQ(DumpOf(*view, "Full Solution"), "Full Solution [11]\n  FullSolution_frame.html [31]\n");
+}
+
+TEST_F(TreeFillTest, SolutionFilesTree)
+{
+    auto model = MakeModel(folder, 0);
+    model->m_settings.m_PrimalDualTable.SetValue("PD1");
+    auto view = Fill(ExplorerTreeKind::Solution, *model);
+    // txt is the first extension met (the case comparison), Xls the second.
+    EXPECT_EQ(DumpOf(*view, "Case Comparison"), "Case Comparison [5]\n  CaseComparison.txt [67] =-5\n");
+    EXPECT_EQ(DumpOf(*view, "L.P. Primal/Dual"), "L.P. Primal/Dual [5]\n"
+                                                 "  PD1.Xls [68] =-5\n"
+                                                 "  PD2.Xls [68] =-5\n"
+                                                 "  PD3.Xls [68] =-5\n");
+    EXPECT_EQ(DumpOf(*view, "MPS Files"), "MPS Files [27]\n"
+                                          "  MpsProb.Mps [16]\n"
+                                          "  MpsProb1.Mps [16]\n"
+                                          "  NEXF123.Mps [16]\n");
+    EXPECT_EQ(DumpOf(*view, "SDMAP"), "SDMAP [5]\n  SDMAP.Xls [68] =-5\n  SDMAP1.Xls [68] =-5\n");
+    EXPECT_EQ(Outline(*view->Tree().Root().FindByLabel("Report Maps"), 0, 1),
+              "Report Maps\n  BLMAP\n  PRMAP\n  PROWS\n  SDMAP\n  SDSUM\n  UTMAP\n");
+    // Every results table but the anchor, each with the results file.
+    const CTreeNode* database = view->Category(TreeCategory::Database);
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(database->Parent()->FindByLabel("PrKpiAnchor"), nullptr);
+    ASSERT_GT(database->ChildCount(), 0);
+    EXPECT_EQ(database->Child(0)->ChildCount(), 1);
+    EXPECT_EQ(database->Child(0)->Child(0)->Code(), TREECODE_RESULTS_FILE);
+
+    // With PD0 present too, the digit run adds PD0 and PD1 to PD3 again.
+    testsupport::TempFolder temp("trees");
+    for (const char* name : {"PD0.Xls", "PD1.Xls", "PD2.Xls", "PD3.Xls"})
+        std::ofstream(temp / name) << "x\n";
+    auto other = MakeModel(temp.str(), 0);
+    other->m_settings.m_PrimalDualTable.SetValue("PD1");
+    view = Fill(ExplorerTreeKind::Solution, *other, FixtureContext(temp.str()));
+    EXPECT_EQ(Outline(*view->Tree().Root().FindByLabel("L.P. Primal/Dual"), 0, 1),
+              "L.P. Primal/Dual\n  PD1.Xls\n  PD2.Xls\n  PD3.Xls\n  PD0.Xls\n  PD1.Xls\n  PD2.Xls\n  PD3.Xls\n");
+}
+
+TEST_F(TreeFillTest, SettingsAndFlowsheetTrees)
+{
+    auto model = MakeModel(folder, 0);
+    auto view = Fill(ExplorerTreeKind::Settings, *model);
+    EXPECT_EQ(view->Tree().Dump(), "Model Settings [1]\n"
+                                   "  General [15]\n"
+                                   "  L.P. [15]\n"
+                                   "  Recursion [15]\n"
+                                   "  Reporting [15]\n");
+    model->m_strModelName = "Plant";
+    model->m_settings.m_UseQlavOn.SetValue(1);
+    view = Fill(ExplorerTreeKind::Settings, *model);
+    EXPECT_EQ(Outline(view->Tree().Root().Child(0)[0], 0, 1),
+              "Model Settings\n  General\n  L.P.\n  Non-linear Model (VENK)\n  Non-linear Solver (QLAV)\n");
+
+    view = Fill(ExplorerTreeKind::Flowsheets, *model);
+    EXPECT_EQ(view->Tree().Dump(), "Flowsheets [14]\n"
+                                   "  Model.flo [12]\n"
+                                   "  Result.flo [13]\n"
+                                   "  Result1.flo [12]\n"
+                                   "  Result22.flo [12]\n");
+}
+
+TEST_F(TreeFillTest, NumberedFileMasks)
+{
+    auto model = MakeModel(folder, 0);
+    CQuorTreeViewBase view(ExplorerTreeKind::Reports);
+    view.SetModelFile(model.get());
+    view.SetContextSource([this]() { return FixtureContext(folder); });
+    view.FillTree();
+    CTreeNode& root = view.Tree().Root();
+    const struct
+    {
+        const char* mask;
+        const char* excluded;
+        const char* ext;
+        BOOL found;
+        int items;
+    } cases[] = {
+        {"Resul######", "Result", ".flo", TRUE, 2}, // Result1, Result22; Result3 is empty
+        {"#Result", "", ".flo", FALSE, 0},          // a leading '#' gets six wildcards after it
+        {"NEXF###", "NEXF", ".Mps", TRUE, 1},       // up to three characters: NEXF123, not NEXF1234
+        {"CYCLE", "CYCLE", ".lst", TRUE, 1},        // the excluded file still counts as found
+        {"WARN", "WARN", ".lst", TRUE, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        CTreeNode* group = root.InsertChild("group", 5);
+        EXPECT_EQ(view.AddNumberedFiles(group, *model, 9, false, c.mask, c.excluded, c.ext), c.found);
+        EXPECT_EQ(group->ChildCount(), c.items);
+    }
+}
+
+TEST_F(TreeFillTest, FileImagesAreCachedByExactExtension)
+{
+    CQuorTreeViewBase view(ExplorerTreeKind::Tables);
+    EXPECT_EQ(view.GetFileImageIndex("/m/a.xls", ""), 67);
+    EXPECT_EQ(view.GetFileImageIndex("/m/b.XLS", ""), 68);
+    EXPECT_EQ(view.GetFileImageIndex("/m/c.xls", ""), 67);
+}

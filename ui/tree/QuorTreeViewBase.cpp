@@ -1,0 +1,376 @@
+#include "ui/tree/QuorTreeViewBase.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunRecords.h"
+#include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "model/nonlinear/PropertyCalculation.h"
+#include "model/nonlinear/UserEquationGroup.h"
+#include "model/nonlinear/UserEquationSection.h"
+#include "platform/os/Path.h"
+#include "ui/tree/FolderListing.h"
+#include "util/ModelFolderFiles.h"
+#include "util/PathUtils.h"
+
+namespace
+{
+// One listing per folder and fill: the fills of every kind ask for many
+// masks in the same folders.
+CFolderListings& Listings()
+{
+    static CFolderListings listings;
+    return listings;
+}
+
+CString WithDot(const CString& ext)
+{
+    return ext.IsEmpty() || ext[0] == '.' ? ext : "." + ext;
+}
+} // namespace
+
+TreeFillContext TreeFillContext::FromApplication()
+{
+    TreeFillContext context;
+    context.currentModelDirectory = GetCurrentModelDirectory();
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    context.currentModelName = options.Model;
+    if (theApp.m_model)
+    {
+        const CQuorModelFile& model = *theApp.m_model;
+        if (!model.GetModelDirectory().IsEmpty())
+            context.currentModelDirectory = model.GetModelDirectory();
+        context.currentModelName = model.m_strModelName;
+        context.currentModelType = model.m_settings.m_ModelType.GetValue();
+        context.currentModelNonlinear = model.m_settings.m_UseQlavOn.GetValue() != 0;
+        context.currentUseVenkMG = model.m_settings.m_UseVenkMGOn.GetValue();
+        context.framedHtmlReports = model.m_settings.m_LauchFrameHtmlReportsOn.GetValue() != 0;
+    }
+    if (options.LauchFrameHtmlReports != 0)
+        context.framedHtmlReports = true;
+    context.showUnusedTables = ShowUnusedTablesSwitch();
+    const CString documents = GetCommonDocumentsFolder();
+    if (!documents.IsEmpty())
+        context.analyticsFolder = JoinPath(JoinPath(JoinPath(documents, "TarvoTech"), "Tarvo QUOR"), "Analytics");
+    for (POSITION pos = theApp.m_aInternalTables.GetHeadPosition(); pos != nullptr;)
+        context.internalTables.push_back(theApp.m_aInternalTables.GetNext(pos)->m_strName);
+    if (theApp.m_localModels)
+    {
+        const CLocalModelLists& lists = GetLocalModelLists(theApp);
+        for (int i = 0; i < lists.m_submodelTexts.GetSize(); ++i)
+        {
+            const CSubmodelText* text = lists.m_submodelTexts[i];
+            context.submodelTexts[text->model + "\t" + text->tag] = text->text;
+        }
+    }
+    return context;
+}
+
+bool& ShowUnusedTablesSwitch()
+{
+    static bool show = false;
+    return show;
+}
+
+CQuorTreeViewBase::CQuorTreeViewBase(ExplorerTreeKind kind) : m_kind(kind) {}
+
+void CQuorTreeViewBase::InitTree()
+{
+    UpdateTree(GetExplorerTreeInfo(m_kind).ownHint);
+}
+
+void CQuorTreeViewBase::UpdateTree(int hint)
+{
+    if (hint == TREEHINT_RELOAD_ALL || hint == GetExplorerTreeInfo(m_kind).ownHint)
+        FillTree();
+}
+
+CString CQuorTreeViewBase::DisplayPath(const CString& fullPath) const
+{
+    const CString& base = m_context.currentModelDirectory;
+    return ReduceToRootRelativePath(base, MakeRelativePath(base, fullPath));
+}
+
+CString CQuorTreeViewBase::FolderFor(const CQuorModelFile& model, bool local) const
+{
+    if (local && !model.GetModelDirectory().IsEmpty())
+        return model.GetModelDirectory();
+    return m_context.currentModelDirectory;
+}
+
+void CQuorTreeViewBase::RememberExpansion() const
+{
+    for (int i = 0; i < kTreeCategoryCount; ++i)
+    {
+        const CTreeNode* node = m_categories[static_cast<size_t>(i)];
+        if (node == nullptr)
+            continue;
+        if (int* option = ExpansionOption(static_cast<TreeCategory>(i)))
+            *option = node->IsExpanded() ? 1 : 0;
+    }
+}
+
+void CQuorTreeViewBase::ExpandAndShow(std::initializer_list<TreeCategory> groups)
+{
+    for (TreeCategory group : groups)
+    {
+        CTreeNode* node = Category(group);
+        const int* option = ExpansionOption(group);
+        if (node != nullptr && option != nullptr && *option != 0)
+            node->SetExpanded(true);
+    }
+}
+
+void CQuorTreeViewBase::FillTree()
+{
+    const ExplorerTreeInfo& info = GetExplorerTreeInfo(m_kind);
+    if (m_model == nullptr && m_kind != ExplorerTreeKind::NLEquations)
+        return;
+    m_context = m_contextSource ? m_contextSource() : TreeFillContext::FromApplication();
+    Listings().Clear();
+    m_tree.BeginFill();
+    ClearCategories();
+    CTreeNode* top = m_tree.Root().InsertChild(TreeString(info.captionId), info.topImage);
+    CQuorModelFile* model = m_model;
+    const bool modelGlobal = model != nullptr && model->IsGlobalModel();
+    const bool isCurrent = model != nullptr && model->m_strModelName == m_context.currentModelName;
+    switch (m_kind)
+    {
+    case ExplorerTreeKind::Settings:
+        Record(TreeCategory::ModelSettings, top);
+        FillModelSettings(top, *model);
+        ExpandAndShow({TreeCategory::ModelSettings});
+        break;
+    case ExplorerTreeKind::Tables:
+        Record(TreeCategory::Tables, top);
+        FillTablesContent(top, *model);
+        ExpandAndShow({TreeCategory::Tables, TreeCategory::Assays, TreeCategory::Blending, TreeCategory::Distillation,
+                       TreeCategory::ShortcutDistillation, TreeCategory::Global, TreeCategory::Miscellaneous,
+                       TreeCategory::Periodic, TreeCategory::Scheduling, TreeCategory::Recursion,
+                       TreeCategory::Submodels, TreeCategory::SupplyDemand});
+        break;
+    case ExplorerTreeKind::Reports:
+        Record(TreeCategory::Reports, top);
+        FillReports(top, *model, !isCurrent);
+        ExpandAndShow({TreeCategory::Reports, TreeCategory::PostOptimal, TreeCategory::Solution,
+                       TreeCategory::Validation, TreeCategory::Warning});
+        break;
+    case ExplorerTreeKind::Solution:
+    {
+        Record(TreeCategory::SolutionFiles, top);
+        const bool currentGlobal = m_context.currentModelType == 2 || m_context.currentModelType == 3;
+        FillSolutionFiles(top, *model, currentGlobal && !modelGlobal);
+        ExpandAndShow({TreeCategory::SolutionFiles, TreeCategory::CaseComparison, TreeCategory::PrimalDual,
+                       TreeCategory::SummarySolution, TreeCategory::Trancol, TreeCategory::Database,
+                       TreeCategory::ReportMaps, TreeCategory::MpsFiles, TreeCategory::UpdatedEstimates});
+        break;
+    }
+    case ExplorerTreeKind::Flowsheets:
+        Record(TreeCategory::Flowsheets, top);
+        FillFlowsheets(top, *model, !modelGlobal);
+        ExpandAndShow({TreeCategory::Flowsheets});
+        break;
+    case ExplorerTreeKind::Formulas:
+        Record(TreeCategory::Formulas, top);
+        if (!modelGlobal)
+            FillPropertyFormulas(top, *model);
+        ExpandAndShow({TreeCategory::Formulas});
+        break;
+    case ExplorerTreeKind::NLEquations:
+        Record(TreeCategory::NLEquations, top);
+        if (model != nullptr)
+            FillUserEquations(top, *model);
+        ExpandAndShow({TreeCategory::NLEquations});
+        break;
+    case ExplorerTreeKind::ExternalModels:
+        Record(TreeCategory::ExternalModels, top);
+        FillExternalModels(top);
+        break;
+    }
+    m_tree.SetCurrent(top);
+    m_tree.EndFill();
+}
+
+void CQuorTreeViewBase::FillModelSettings(CTreeNode* parent, CQuorModelFile& model)
+{
+    parent->InsertChild(TreeString(96), IMG_SETTINGS_PAGE);
+    if (model.m_strModelName == m_context.currentModelName)
+        parent->InsertChild(TreeString(827), IMG_SETTINGS_PAGE);
+    if (model.m_settings.m_UseQlavOn.GetValue() != 0)
+    {
+        parent->InsertChild(TreeString(model.m_settings.m_VENK_Solver.GetValue() == 1 ? 869 : 868), IMG_SETTINGS_PAGE);
+        parent->InsertChild(TreeString(867), IMG_SETTINGS_PAGE);
+    }
+    else
+        parent->InsertChild(TreeString(74), IMG_SETTINGS_PAGE);
+    parent->InsertChild(TreeString(97), IMG_SETTINGS_PAGE);
+    parent->SortChildren();
+}
+
+void CQuorTreeViewBase::FillFlowsheets(CTreeNode* parent, CQuorModelFile& model, bool local)
+{
+    const CString folder = FolderFor(model, local);
+    for (const char* name : {"Model.flo", "Result.flo"})
+    {
+        const bool exists = Listings().Find(folder, name) != nullptr;
+        parent->InsertChild(DisplayPath(JoinPath(folder, name)), exists ? IMG_FLOWSHEET : IMG_FLOWSHEET_MISSING);
+    }
+    AddNumberedFiles(parent, model, IMG_FLOWSHEET, local, "Resul######", "Result", ".flo");
+    parent->SortChildren();
+}
+
+void CQuorTreeViewBase::FillPropertyFormulas(CTreeNode* parent, CQuorModelFile& model)
+{
+    for (int i = 0; i < model.m_formulas.GetSize(); ++i)
+    {
+        const CPropertyCalculation* formula = model.m_formulas[i];
+        const CString label = formula->m_strPropertyName + " = " + formula->GetExpression();
+        CTreeNode* item = parent->InsertChild(label, formula->m_bSuppressed ? IMG_FORMULA_SUPPRESSED : IMG_FORMULA);
+        item->SetPayload(TreeObjectId{TREEDOMAIN_FORMULA, formula->m_strPropertyName, CString(), i});
+    }
+}
+
+namespace
+{
+CString EquationLabel(const IUserEquationGroup& node)
+{
+    const CString description = node.GetDescription();
+    return description.IsEmpty() ? node.GetName() : node.GetName() + " -- " + description;
+}
+
+void AddEquationNode(CTreeNode* parent, const IUserEquationGroup& node, const CUserEquationNodeArray& all)
+{
+    const bool suppressed = node.IsSuppressed(false);
+    int image = node.IsGroup() ? (suppressed ? IMG_EQUATION_GROUP_SUPPRESSED : IMG_EQUATION_GROUP)
+                               : (suppressed ? IMG_EQUATION_SUPPRESSED : IMG_EQUATION);
+    CTreeNode* item = parent->InsertChild(EquationLabel(node), image);
+    item->SetPayload(TreeObjectId{TREEDOMAIN_EQUATION, node.GetName(), CString(), -1});
+    if (!node.IsGroup())
+        return;
+    for (int i = 0; i < all.GetSize(); ++i)
+        if (all[i]->GetParent() == &node)
+            AddEquationNode(item, *all[i], all);
+}
+} // namespace
+
+void CQuorTreeViewBase::FillUserEquations(CTreeNode* parent, CQuorModelFile& model)
+{
+    for (int i = 0; i < model.m_userEquations.GetSize(); ++i)
+        if (model.m_userEquations[i]->GetParent() == nullptr)
+            AddEquationNode(parent, *model.m_userEquations[i], model.m_userEquations);
+}
+
+void CQuorTreeViewBase::FillExternalModels(CTreeNode*)
+{
+    // The external-model engine of this build has no blocks to show: the
+    // folder stays empty.
+}
+
+int CQuorTreeViewBase::GetFileImageIndex(const CString& path, const CString& sheet)
+{
+    if (!sheet.IsEmpty())
+    {
+        CString title = path;
+        const int slash = std::max(title.ReverseFind('\\'), title.ReverseFind('/'));
+        title = FileTitleOf(title.Mid(slash + 1));
+        if (PathExists(title + "[" + sheet + "].ssf") ||
+            Listings().Find(m_context.currentModelDirectory, title + "[" + sheet + "].ssf") != nullptr)
+            return IMG_SSF_SOURCE;
+    }
+    const int dot = path.ReverseFind('.');
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    const CString ext = dot > slash ? path.Mid(dot + 1) : CString();
+    for (int i = 0; i < m_extensions.GetSize(); ++i)
+        if (m_extensions[i] == ext)
+            return IMG_FIRST_FILE_TYPE + i;
+    m_extensions.Add(ext);
+    return IMG_FIRST_FILE_TYPE + static_cast<int>(m_extensions.GetSize()) - 1;
+}
+
+CTreeNode* CQuorTreeViewBase::AddOutputFileItem(CTreeNode* parent, CQuorModelFile& model, bool local,
+                                                const CString& name, const CString& ext)
+{
+    CTreeNode* group = parent->InsertChild(name, IMG_OUTPUT_GROUP);
+    AddCheckedOutputFile(group, JoinPath(FolderFor(model, local), name + WithDot(ext)));
+    return group;
+}
+
+void CQuorTreeViewBase::AddMatchingOutputFiles(CTreeNode* parent, CQuorModelFile& model, bool local,
+                                               const CString& name, const CString& ext)
+{
+    const CString folder = FolderFor(model, local);
+    for (const ListedFile& file : Listings().Files(folder))
+    {
+        if (file.size == 0 || !MatchFileMask(file.name, name + "*", ext))
+            continue;
+        const CString title = FileTitleOf(file.name);
+        if (title.CompareNoCase(name) == 0)
+            continue;
+        const CString path = JoinPath(folder, title + WithDot(ext));
+        CTreeNode* item = parent->InsertChild(DisplayPath(path), GetFileImageIndex(path, CString()));
+        item->SetPayload(TreeCode{TREECODE_OUTPUT_FILE});
+    }
+}
+
+BOOL CQuorTreeViewBase::AddNumberedFiles(CTreeNode* parent, CQuorModelFile& model, int image, bool local,
+                                         const CString& mask, const CString& excludedTitle, const CString& ext)
+{
+    CString pattern = mask;
+    if (pattern.Find('#') > 0)
+        pattern.Replace('#', '?');
+    else
+        pattern += "??????";
+    // The framed copy of the excluded report is the report itself, which
+    // its group lists already: it is excluded too, so it is not shown twice.
+    CString framedTitle;
+    if (m_context.framedHtmlReports && ext == m_htmlExt)
+    {
+        pattern += "_frame";
+        if (!excludedTitle.IsEmpty())
+            framedTitle = excludedTitle + "_frame";
+    }
+    const CString folder = FolderFor(model, local);
+    BOOL found = FALSE;
+    for (const ListedFile& file : Listings().Files(folder))
+    {
+        if (file.size == 0 || !MatchFileMask(file.name, pattern, ext))
+            continue;
+        found = TRUE;
+        const CString title = FileTitleOf(file.name);
+        if (title.CompareNoCase(excludedTitle) == 0 ||
+            (!framedTitle.IsEmpty() && title.CompareNoCase(framedTitle) == 0))
+            continue;
+        const CString path = JoinPath(folder, title + WithDot(ext));
+        CTreeNode* item =
+            parent->InsertChild(DisplayPath(path), image >= 0 ? image : GetFileImageIndex(path, CString()));
+        if (image < 0)
+            item->SetPayload(TreeCode{TREECODE_OUTPUT_FILE});
+    }
+    return found;
+}
+
+bool CQuorTreeViewBase::PathExistsInListing(const CString& path)
+{
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return Listings().Find(path.Left(std::max(slash, 0)), path.Mid(slash + 1)) != nullptr;
+}
+
+CString CQuorTreeViewBase::ReduceToModelFolder(const CString& folder, const CString& path)
+{
+    return ReduceToRootRelativePath(folder, MakeRelativePath(folder, path));
+}
+
+void CQuorTreeViewBase::CheckAndAdd(CTreeNode* group, const CString& path, int image)
+{
+    if (PathExistsInListing(path))
+        group->InsertChild(DisplayPath(path), image);
+}
+
+void CQuorTreeViewBase::AddCheckedOutputFile(CTreeNode* group, const CString& path)
+{
+    if (!PathExistsInListing(path))
+        return;
+    CTreeNode* item = group->InsertChild(DisplayPath(path), GetFileImageIndex(path, CString()));
+    item->SetPayload(TreeCode{TREECODE_OUTPUT_FILE});
+}

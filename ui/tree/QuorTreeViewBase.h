@@ -1,0 +1,154 @@
+// One model explorer tree without its window: the headless tree it fills,
+// the model it shows, the recorded category items, the file-type images and
+// the fills that every kind shares (table categories, reports, solution
+// files, settings pages, flowsheets, formulas, user equations). A kind
+// (ExplorerTreeKind) says which category the tree shows and which change
+// hint refills it; the Qt pane only draws the tree and forwards input.
+//
+// Items name what they show through ids (TreeObjectId with a TreeDomain),
+// never pointers: a command finds the table, source, formula or equation
+// again by name in the model, so an item left over from before a change
+// finds nothing instead of freed memory.
+#pragma once
+
+#include "platform/afx/StringArray.h"
+#include "platform/uicore/TreeModel.h"
+#include "ui/tree/TreeKinds.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <vector>
+
+class CQuorModelFile;
+class CQuorModelFileTable;
+class CTableFile;
+
+// What a fill reads of the application besides the model: set from the
+// application by default (FromApplication), by tests directly.
+struct TreeFillContext
+{
+    // The folder of the application's current model ("cur").
+    CString currentModelDirectory;
+    CString currentModelName;
+    int currentModelType = 0;
+    bool currentModelNonlinear = false;
+    // "UseVenkMGOn" of the current model.
+    int currentUseVenkMG = 0;
+    bool showUnusedTables = false;
+    bool aoMode = false;
+    bool framedHtmlReports = false;
+    // Where the analytics templates are; empty: none.
+    CString analyticsFolder;
+    // The internal tables of the matrix generator, in list order.
+    std::vector<CString> internalTables;
+    // Submodel texts: key "model\ttable".
+    std::map<CString, CString> submodelTexts;
+    bool accessResults = false;
+
+    static TreeFillContext FromApplication();
+};
+
+// The program-wide show-unused-tables switch (off at start, not stored).
+bool& ShowUnusedTablesSwitch();
+
+class CQuorTreeViewBase
+{
+public:
+    explicit CQuorTreeViewBase(ExplorerTreeKind kind);
+    virtual ~CQuorTreeViewBase() = default;
+    CQuorTreeViewBase(const CQuorTreeViewBase&) = delete;
+    CQuorTreeViewBase& operator=(const CQuorTreeViewBase&) = delete;
+
+    ExplorerTreeKind Kind() const { return m_kind; }
+    CTreeModel& Tree() { return m_tree; }
+    const CTreeModel& Tree() const { return m_tree; }
+
+    void SetModelFile(CQuorModelFile* model) { m_model = model; }
+    CQuorModelFile* GetModelFile() const { return m_model; }
+
+    // Replaces the application context (tests); without one each fill reads
+    // the application.
+    void SetContextSource(std::function<TreeFillContext()> source) { m_contextSource = std::move(source); }
+
+    // First fill: the kind's own hint.
+    void InitTree();
+    // Refills for hint 67 and for the kind's own hint; others are ignored.
+    void UpdateTree(int hint);
+    // Rebuilds every item of the kind.
+    void FillTree();
+
+    CTreeNode* Category(TreeCategory category) const { return m_categories[static_cast<size_t>(category)]; }
+
+    // The expanded state of every recorded category item goes to its
+    // program option (only items the kind shows).
+    void RememberExpansion() const;
+
+    // --- Shared fills (items under the parent).
+    void FillTableCategory(CTreeNode* parent, int kind, CQuorModelFile& model);
+    void FillReports(CTreeNode* parent, CQuorModelFile& model, bool local);
+    void FillSolutionFiles(CTreeNode* parent, CQuorModelFile& model, bool local);
+    void FillModelSettings(CTreeNode* parent, CQuorModelFile& model);
+    void FillFlowsheets(CTreeNode* parent, CQuorModelFile& model, bool local);
+    void FillPropertyFormulas(CTreeNode* parent, CQuorModelFile& model);
+    void FillUserEquations(CTreeNode* parent, CQuorModelFile& model);
+    void FillExternalModels(CTreeNode* parent);
+
+    // --- Shared builders.
+    CTreeNode* AddOutputFileItem(CTreeNode* parent, CQuorModelFile& model, bool local, const CString& name,
+                                 const CString& ext);
+    void AddMatchingOutputFiles(CTreeNode* parent, CQuorModelFile& model, bool local, const CString& name,
+                                const CString& ext);
+    // Files matching the mask ('#' one character, else six appended); TRUE
+    // when a non-empty one matched, even an excluded one.
+    BOOL AddNumberedFiles(CTreeNode* parent, CQuorModelFile& model, int image, bool local, const CString& mask,
+                          const CString& excludedTitle, const CString& ext);
+    CTreeNode* AddResultsTableItem(CTreeNode* parent, CQuorModelFile& model, bool local, const CString& table);
+    void AddServerItems(CTreeNode* parent, CQuorModelFile& model);
+    void AddSchedulingTableItems(CTreeNode* parent, CQuorModelFile& model, const CString& table);
+
+    // The image of a file: 56 for a sheet with a ".ssf" companion, else one
+    // image per extension (case-sensitive), appended on first sight.
+    int GetFileImageIndex(const CString& path, const CString& sheet);
+    // The extensions that have images, in the order added: image 67 + i.
+    const CStringArray& ExtensionCache() const { return m_extensions; }
+
+    const CString& HtmlExtension() const { return m_htmlExt; }
+    const CString& AnalyticsFolder() const { return m_analyticsFolder; }
+    const TreeFillContext& Context() const { return m_context; }
+
+    // The text shown for a path: relative to the current model folder, then
+    // reduced to a root-relative path.
+    CString DisplayPath(const CString& fullPath) const;
+    // The folder a file is looked for in: the model's own one when local.
+    CString FolderFor(const CQuorModelFile& model, bool local) const;
+
+private:
+    void Record(TreeCategory category, CTreeNode* node) { m_categories[static_cast<size_t>(category)] = node; }
+    void ClearCategories() { m_categories.fill(nullptr); }
+    void ExpandAndShow(std::initializer_list<TreeCategory> groups);
+    void FillTablesContent(CTreeNode* top, CQuorModelFile& model);
+    bool IsTableVisible(const CQuorModelFileTable& table, const CQuorModelFile& model) const;
+    void AddTableSources(CTreeNode* item, CQuorModelFileTable& table, CQuorModelFile& model);
+    void CheckAndAdd(CTreeNode* group, const CString& path, int image);
+    // The file exists (found in the fill's folder listing, ignoring case).
+    static bool PathExistsInListing(const CString& path);
+    static CString ReduceToModelFolder(const CString& folder, const CString& path);
+    void AddCheckedOutputFile(CTreeNode* group, const CString& path);
+    void AddReportPattern(CTreeNode* group, CQuorModelFile& model, bool local, const CString& name, bool full);
+    void AddPrimalDualFiles(CTreeNode* group, CQuorModelFile& model, bool local);
+    void AddMatrixFiles(CTreeNode* group, CQuorModelFile& model, bool local);
+    void AddResultsDatabaseTables(CTreeNode* parent, CQuorModelFile& model, bool local);
+    void AddLegacyResultsTables(CTreeNode* parent, CQuorModelFile& model, bool local);
+    void FillAnalytics(CTreeNode* parent);
+
+    ExplorerTreeKind m_kind;
+    CTreeModel m_tree;
+    CQuorModelFile* m_model = nullptr;
+    std::array<CTreeNode*, kTreeCategoryCount> m_categories{};
+    CStringArray m_extensions;
+    CString m_htmlExt = ".htm";
+    CString m_analyticsFolder;
+    TreeFillContext m_context;
+    std::function<TreeFillContext()> m_contextSource;
+};

@@ -1,0 +1,701 @@
+#include "ui/tree/TreeCommands.h"
+
+#include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "engine/run/FileOpening.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "model/TableFile.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+#include "resources/CommandIds.h"
+#include "tables/excel/SharedExcel.h"
+#include "tables/worksheet/WksFile.h"
+#include "ui/tree/AnalyticsFiles.h"
+#include "ui/tree/QuorTreeViewBase.h"
+#include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr const char* kNoWorkbook = "Unable to find a Workbook file.";
+
+bool IsWorkbookExtension(const CString& ext)
+{
+    for (const char* e : {"Xls", "Xlw", "Xlsx", "Xlsm", "Xlt", "Xltx", "Xlsb"})
+        if (ext.CompareNoCase(e) == 0)
+            return true;
+    return false;
+}
+
+// The folder of a path without its closing separator.
+CString FolderOf(const CString& path)
+{
+    CString folder = GetPathDirectory(path);
+    if (!folder.IsEmpty())
+        folder = folder.Left(folder.GetLength() - 1);
+    return folder;
+}
+
+// Two program paths name the same file: separators either way, letters in any case.
+bool SamePath(const CString& a, const CString& b)
+{
+    return CString(PathToUtf8(a)).CompareNoCase(CString(PathToUtf8(b))) == 0;
+}
+
+// Control characters (a newline, a NUL) never belong in a source text or a name.
+bool HasControlCharacter(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20)
+            return true;
+    return false;
+}
+
+// The text with its control characters written out, to name it in a message.
+CString Printable(const CString& text)
+{
+    CString out;
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n')
+            out += "\\n";
+        else if (c < 0x20)
+        {
+            CString code;
+            code.Format("\\x%02X", c);
+            out += code;
+        }
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+template <class F>
+void ForEachSource(CQuorModelFile& model, F&& f)
+{
+    for (int t = 0; t < model.m_tables.GetSize(); ++t)
+        for (int s = 0; s < model.m_tables[t]->GetSourceCount(); ++s)
+            f(*model.m_tables[t], s);
+}
+} // namespace
+
+std::vector<CString> ModelWorkbooks(const CQuorModelFile& model)
+{
+    std::vector<CString> workbooks;
+    ForEachSource(const_cast<CQuorModelFile&>(model),
+                  [&](CQuorModelFileTable& table, int s)
+                  {
+                      const CString path = table.GetSource(s)->GetFullPath(model.GetModelDirectory());
+                      const CString ext = GetPathExtension(path);
+                      if (ext.IsEmpty() || ext.CompareNoCase("Wk1") == 0)
+                          return;
+                      if (std::find(workbooks.begin(), workbooks.end(), path) == workbooks.end())
+                          workbooks.push_back(path);
+                  });
+    return workbooks;
+}
+
+std::vector<CString> ModelSourceFolders(const CQuorModelFile& model)
+{
+    std::vector<CString> folders;
+    ForEachSource(const_cast<CQuorModelFile&>(model),
+                  [&](CQuorModelFileTable& table, int s)
+                  {
+                      CString folder = FolderOf(table.GetSource(s)->GetFullPath(model.GetModelDirectory()));
+                      folder.MakeLower();
+                      if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+                          folders.push_back(folder);
+                  });
+    return folders;
+}
+
+int RemoveWorkbookSources(CQuorModelFile& model, const CString& workbook)
+{
+    int removed = 0;
+    for (int t = 0; t < model.m_tables.GetSize(); ++t)
+    {
+        CQuorModelFileTable& table = *model.m_tables[t];
+        for (int s = table.GetSourceCount() - 1; s >= 0; --s)
+            if (SamePath(table.GetSource(s)->GetFullPath(model.GetModelDirectory()), workbook))
+            {
+                table.m_sources.DeleteAt(s);
+                ++removed;
+            }
+    }
+    return removed;
+}
+
+int SetWorkbookSourcesEnabled(CQuorModelFile& model, const std::vector<CString>& workbooks, bool enabled)
+{
+    int changed = 0;
+    ForEachSource(model,
+                  [&](CQuorModelFileTable& table, int s)
+                  {
+                      CTableFile& source = *table.GetSource(s);
+                      const CString path = source.GetFullPath(model.GetModelDirectory());
+                      for (const CString& workbook : workbooks)
+                          if (SamePath(path, workbook))
+                          {
+                              source.m_bEnabled = enabled;
+                              ++changed;
+                              break;
+                          }
+                  });
+    return changed;
+}
+
+int RenameWorkbookSources(CQuorModelFile& model, const CString& oldPath, const CString& newPath)
+{
+    int changed = 0;
+    const CString relative = MakeRelativePath(model.GetModelDirectory(), newPath);
+    ForEachSource(model,
+                  [&](CQuorModelFileTable& table, int s)
+                  {
+                      CTableFile& source = *table.GetSource(s);
+                      if (!SamePath(source.GetFullPath(model.GetModelDirectory()), oldPath))
+                          return;
+                      CString text;
+                      MakeSourceText(relative, source.GetBracketPart(), text);
+                      source.m_strSource = text;
+                      ++changed;
+                  });
+    return changed;
+}
+
+int MoveFolderSources(CQuorModelFile& model, const CString& oldFolder, const CString& newFolder)
+{
+    int moved = 0;
+    ForEachSource(model,
+                  [&](CQuorModelFileTable& table, int s)
+                  {
+                      CTableFile& source = *table.GetSource(s);
+                      if (!SamePath(FolderOf(source.GetFullPath(model.GetModelDirectory())), oldFolder))
+                          return;
+                      source.Relocate(model.GetModelDirectory(), newFolder);
+                      ++moved;
+                  });
+    return moved;
+}
+
+CQuorModelFile* CTreeCommands::Model() const
+{
+    return m_view.GetModelFile();
+}
+
+CTreeNode* CTreeCommands::Current() const
+{
+    return m_view.Tree().Current();
+}
+
+void CTreeCommands::Beep() const
+{
+    if (m_ui.beep)
+        m_ui.beep();
+}
+
+void CTreeCommands::InputChanged() const
+{
+    if (CQuorModelFile* model = Model())
+        model->m_bTablesChanged = true;
+}
+
+void CTreeCommands::NotAvailable(const char* service, const char* operation) const
+{
+    ReportNotAvailable(service, operation);
+    if (!theApp.m_bSuppressUserInterface)
+        ShowWarning(FormatNotAvailable(service, operation));
+}
+
+CQuorModelFileTable* CTreeCommands::SourceTable(const CTreeNode* item, CTableFile** source) const
+{
+    *source = nullptr;
+    CQuorModelFile* model = Model();
+    const TreeObjectId* id = item != nullptr ? item->ObjectId() : nullptr;
+    if (model == nullptr || id == nullptr || id->domain != TREEDOMAIN_SOURCE)
+        return nullptr;
+    CQuorModelFileTable* table = model->FindTableLinear(id->name);
+    if (table == nullptr)
+        return nullptr;
+    for (int s = 0; s < table->GetSourceCount(); ++s)
+        if (table->GetSource(s)->m_strSource == id->part)
+        {
+            *source = table->GetSource(s);
+            return table;
+        }
+    return nullptr;
+}
+
+void CTreeCommands::AfterSourceChange(const CString& table)
+{
+    CQuorModelFile* model = Model();
+    if (table == "ASSAYLIB")
+        model->SyncAssayTables();
+    else if (table == "SUBMODS")
+        model->SyncSubmodelTables();
+    else if (table == "MODELS")
+    {
+        m_view.UpdateTree(TREEHINT_RELOAD_ALL);
+        return;
+    }
+    m_view.FillTree();
+}
+
+void CTreeCommands::OpenTable()
+{
+    const CTreeNode* item = Current();
+    if (item == nullptr)
+        return;
+    ReleaseWksFileCache(TRUE);
+    CString file, part;
+    SplitSourceText(item->Label(), file, part);
+    const CString path = MakeAbsolutePath(m_view.Context().currentModelDirectory, file);
+    const CString ext = GetPathExtension(path);
+    if (IsWorkbookExtension(ext))
+    {
+        if (!OpenTableInExcel(path, part, CString(), CString()))
+            OpenFileByType(path);
+    }
+    else if (ext.CompareNoCase("Mdb") == 0)
+    {
+        CString source;
+        MakeSourceText(path, item->Parent() != nullptr ? item->Parent()->Label() : CString(), source);
+        if (!OpenTableInAccess(source, 0, 0, 0))
+            OpenFileByType(path);
+    }
+    else
+        OpenFileByType(path);
+}
+
+CString CTreeCommands::AnalyticsPath(const CTreeNode* item) const
+{
+    const CTreeNode* group = item->Parent();
+    const bool templates = group->Label() == TreeString(1948);
+    const CString folder = templates ? m_view.AnalyticsFolder() : m_view.Context().currentModelDirectory;
+    return JoinPath(folder, item->Label() + ".xlsx");
+}
+
+void CTreeCommands::OpenReport()
+{
+    const CTreeNode* item = Current();
+    if (item == nullptr)
+        return;
+    const CTreeNode* parent = item->Parent();
+    if (parent != nullptr && parent->Parent() != nullptr && parent->Parent()->Label() == TreeString(1947))
+    {
+        // An analytics workbook opens in the desktop's spreadsheet program;
+        // a template is first copied into the model folder.
+        if (parent->Label() == TreeString(1948))
+        {
+            AnalyticsCopy();
+            return;
+        }
+        OpenFileByType(AnalyticsPath(item));
+        return;
+    }
+    OpenFileByType(MakeAbsolutePath(m_view.Context().currentModelDirectory, item->Label()));
+}
+
+void CTreeCommands::OpenFlowsheet()
+{
+    if (const CTreeNode* item = Current())
+        OpenFileByType(MakeAbsolutePath(m_view.Context().currentModelDirectory, item->Label()));
+}
+
+void CTreeCommands::SuppressSource()
+{
+    CTreeNode* item = Current();
+    if (item == nullptr || item->Parent() == nullptr || item->Parent()->Image() != IMG_TABLE)
+    {
+        Beep();
+        return;
+    }
+    if (item->Parent()->Label() == "SERVERS")
+    {
+        NotAvailable("Server suppression", "Suppress Server");
+        return;
+    }
+    CTableFile* source = nullptr;
+    CQuorModelFileTable* table = SourceTable(item, &source);
+    if (table == nullptr)
+    {
+        Beep();
+        return;
+    }
+    InputChanged();
+    source->m_bEnabled = !source->m_bEnabled;
+    int image = IMG_DISABLED_SOURCE;
+    if (source->m_bEnabled)
+    {
+        const CString path = source->GetFullPath(Model()->GetModelDirectory());
+        image = FileExists(path) ? m_view.GetFileImageIndex(path, source->GetBracketPart()) : IMG_FILE_NO_ICON;
+    }
+    m_view.Tree().SetImage(*item, image);
+    AfterSourceChange(table->m_strName);
+}
+
+void CTreeCommands::SuppressItem()
+{
+    const CTreeNode* item = Current();
+    if (item == nullptr || item->Parent() == nullptr)
+        return;
+    if (item->Parent()->Image() == IMG_TABLE)
+        SuppressSource();
+    else if (item->Parent()->Image() == IMG_FORMULAS)
+        NotAvailable("Property formula commands", "Suppress Property Formula");
+}
+
+void CTreeCommands::RemoveSource()
+{
+    CTreeNode* item = Current();
+    if (item == nullptr || item->Parent() == nullptr)
+        return;
+    if (item->Parent()->Label() == "SUBMODS" &&
+        !(m_ui.askYesNo && m_ui.askYesNo("Do you really want to delete the SUBMODS table?")))
+        return;
+    const int code = item->Code();
+    if (code == TREECODE_OUTPUT_FILE || code == TREECODE_RESULTS_FILE || item->Parent()->Image() == IMG_TIBO_TABLE)
+    {
+        Beep();
+        return;
+    }
+    CTableFile* source = nullptr;
+    CQuorModelFileTable* table = SourceTable(item, &source);
+    if (table == nullptr)
+    {
+        Beep();
+        return;
+    }
+    const CString tableName = table->m_strName;
+    InputChanged();
+    table->RemoveSource(source);
+    m_view.Tree().RemoveNode(item);
+    AfterSourceChange(tableName);
+}
+
+void CTreeCommands::RemoveWorkbookTables()
+{
+    CQuorModelFile* model = Model();
+    const std::vector<CString> workbooks = ModelWorkbooks(*model);
+    if (workbooks.empty())
+    {
+        ShowWarning(kNoWorkbook);
+        return;
+    }
+    std::vector<CString> chosen;
+    if (!m_ui.chooseWorkbooks || !m_ui.chooseWorkbooks(200, workbooks, chosen) || chosen.empty())
+        return;
+    RemoveWorkbookSources(*model, chosen.front());
+    InputChanged();
+    m_view.UpdateTree(TREEHINT_RELOAD_ALL);
+}
+
+void CTreeCommands::SetWorkbookSuppression(bool suppress)
+{
+    CQuorModelFile* model = Model();
+    const std::vector<CString> workbooks = ModelWorkbooks(*model);
+    if (workbooks.empty())
+    {
+        ShowWarning(kNoWorkbook);
+        return;
+    }
+    std::vector<CString> chosen;
+    if (!m_ui.chooseWorkbooks || !m_ui.chooseWorkbooks(210, workbooks, chosen))
+        return;
+    SetWorkbookSourcesEnabled(*model, chosen, !suppress);
+    InputChanged();
+    m_view.UpdateTree(TREEHINT_RELOAD_ALL);
+}
+
+void CTreeCommands::RenameWorkbook()
+{
+    CQuorModelFile* model = Model();
+    const std::vector<CString> workbooks = ModelWorkbooks(*model);
+    if (workbooks.empty())
+    {
+        ShowWarning(kNoWorkbook);
+        return;
+    }
+    CString oldPath, newPath;
+    if (!m_ui.changeNameDialog || !m_ui.changeNameDialog(true, workbooks, oldPath, newPath))
+        return;
+    if (!FileExists(newPath))
+    {
+        ShowWarning("An invalid file name [" + newPath + "] was specified.");
+        return;
+    }
+    if (RenameWorkbookSources(*model, oldPath, newPath) > 0)
+        InputChanged();
+    m_view.UpdateTree(TREEHINT_RELOAD_ALL);
+}
+
+void CTreeCommands::ChangeDirectory()
+{
+    CQuorModelFile* model = Model();
+    CString oldFolder, newFolder;
+    if (!m_ui.changeNameDialog || !m_ui.changeNameDialog(false, ModelSourceFolders(*model), oldFolder, newFolder))
+        return;
+    if (!DirectoryExists(newFolder))
+    {
+        ShowWarning("An invalid directory name [" + newFolder + "] was specified.");
+        return;
+    }
+    InputChanged();
+    if (newFolder.CompareNoCase(oldFolder) != 0)
+        MoveFolderSources(*model, oldFolder, newFolder);
+    m_view.FillTree();
+}
+
+void CTreeCommands::ShowUnusedTables()
+{
+    ShowUnusedTablesSwitch() = !ShowUnusedTablesSwitch();
+    m_view.FillTree();
+}
+
+void CTreeCommands::ExpandBranch(bool expand)
+{
+    const std::function<void(CTreeNode&)> walk = [&](CTreeNode& node)
+    {
+        if (node.ChildCount() > 0)
+            m_view.Tree().SetExpanded(node, expand);
+        for (int i = 0; i < node.ChildCount(); ++i)
+            walk(*node.Child(i));
+    };
+    if (CTreeNode* item = Current())
+        walk(*item);
+    else
+        for (int i = 0; i < m_view.Tree().Root().ChildCount(); ++i)
+            walk(*m_view.Tree().Root().Child(i));
+}
+
+bool CTreeCommands::BeginLabelEdit()
+{
+    const CTreeNode* item = Current();
+    if (theApp.m_bSuppressUserInterface || item == nullptr)
+        return false;
+    for (const CTreeNode* up = item->Parent(); up != nullptr; up = up->Parent())
+        if (up->Label() == TreeString(110))
+            return false;
+    const int kind = item->Image();
+    if (kind == IMG_FILE_NO_ICON || kind == IMG_DISABLED_SOURCE || kind >= IMG_FIRST_FILE_TYPE)
+        return true;
+    Beep();
+    return false;
+}
+
+void CTreeCommands::EndLabelEdit(const CString& text)
+{
+    CTreeNode* item = Current();
+    if (theApp.m_bSuppressUserInterface || item == nullptr)
+        return;
+    CTableFile* source = nullptr;
+    if (SourceTable(item, &source) == nullptr)
+    {
+        Beep();
+        return;
+    }
+    if (text.IsEmpty() || text == item->Label())
+        return;
+    if (HasControlCharacter(text))
+    {
+        ShowWarning("The source \"" + Printable(text) +
+                    "\" holds a line break or another control character; it was not taken.");
+        return;
+    }
+    CString file, part;
+    SplitSourceText(text, file, part);
+    CString sourceText;
+    MakeSourceText(file, part, sourceText);
+    const CString modelDir = Model()->GetModelDirectory();
+    const CString full = MakeAbsolutePath(modelDir, file);
+    int image = IMG_FILE_NO_ICON;
+    COleDateTime stamp;
+    stamp.SetStatus(COleDateTime::null);
+    if (FileExists(full))
+    {
+        image = m_view.GetFileImageIndex(full, part);
+        stamp = GetFileModificationTime(full);
+    }
+    if (!source->m_bEnabled)
+        image = IMG_DISABLED_SOURCE;
+    source->m_strSource = sourceText;
+    source->m_timeStamp = stamp;
+    const CString& base = m_view.Context().currentModelDirectory;
+    CString label = MakeRelativePath(base, source->GetFullPath(modelDir));
+    if (!part.IsEmpty())
+    {
+        CString withPart;
+        MakeSourceText(label, part, withPart);
+        label = withPart;
+    }
+    // The item keeps naming its source by the new text.
+    TreeObjectId id = *item->ObjectId();
+    id.part = sourceText;
+    item->SetPayload(id);
+    m_view.Tree().SetImage(*item, image);
+    m_view.Tree().SetLabel(*item, ReduceToRootRelativePath(base, label));
+    InputChanged();
+}
+
+void CTreeCommands::AnalyticsCopy()
+{
+    const CTreeNode* item = Current();
+    if (item == nullptr)
+        return;
+    CString name = item->Label() + " Copy";
+    if (!m_ui.askName || !m_ui.askName("Name of the copy", name))
+        return;
+    const CString problem = CheckAnalyticsName(name);
+    if (!problem.IsEmpty())
+    {
+        ShowWarning(problem);
+        return;
+    }
+    const CString target = JoinPath(m_view.Context().currentModelDirectory, name + ".xlsx");
+    if (PathExists(target))
+    {
+        ShowWarning("The workbook \"" + name + ".xlsx\" exists already.");
+        return;
+    }
+    std::string error;
+    if (!CopyFileAtomically(PathToUtf8(AnalyticsPath(item)), PathToUtf8(target), error))
+    {
+        ShowWarning("The workbook \"" + item->Label() + "\" could not be copied: " + CString(error));
+        return;
+    }
+    m_view.FillTree();
+}
+
+void CTreeCommands::AnalyticsRename()
+{
+    const CTreeNode* item = Current();
+    if (item == nullptr || item->Parent()->Label() == TreeString(1948))
+        return;
+    CString name = item->Label();
+    if (!m_ui.askName || !m_ui.askName("New name of the workbook", name) || name == item->Label())
+        return;
+    const CString problem = CheckAnalyticsName(name);
+    if (!problem.IsEmpty())
+    {
+        ShowWarning(problem);
+        return;
+    }
+    const CString target = JoinPath(m_view.Context().currentModelDirectory, name + ".xlsx");
+    if (!RenamePath(AnalyticsPath(item), target, FALSE))
+    {
+        ShowWarning("The workbook \"" + item->Label() + "\" could not be renamed to \"" + name + "\".");
+        return;
+    }
+    m_view.FillTree();
+}
+
+void CTreeCommands::AnalyticsDelete()
+{
+    const CTreeNode* item = Current();
+    if (item == nullptr || item->Parent()->Label() == TreeString(1948))
+        return;
+    if (!(m_ui.askYesNo && m_ui.askYesNo("Delete the workbook \"" + item->Label() + "\"?")))
+        return;
+    if (!RemovePath(AnalyticsPath(item)))
+    {
+        ShowWarning("The workbook \"" + item->Label() + "\" could not be deleted.");
+        return;
+    }
+    m_view.FillTree();
+}
+
+BOOL CTreeCommands::Save()
+{
+    if (GetProgramOptions().Model.IsEmpty() || !theApp.m_bModelFileSavingEnabled)
+        return FALSE;
+    const BOOL saved = SaveModelFileCommand();
+    if (!saved && theApp.m_model)
+        ShowWarning("The model file " + theApp.m_model->GetModelFileFullPath() +
+                    " could not be saved: " + theApp.m_model->GetLastError());
+    return saved;
+}
+
+void CTreeCommands::MakePeriodicScheduling()
+{
+    CQuorModelFile* model = Model();
+    if (model->m_settings.m_ModelType.GetValue() == 1 && model->m_settings.m_QuorSkedOn.GetValue() != 0)
+        return;
+    InputChanged();
+    model->m_settings.m_QuorSkedOn.SetValue(1);
+    model->SetModelType(1);
+    m_view.FillTree();
+}
+
+void CTreeCommands::SetSpreadsheetExtension(const char* extension)
+{
+    Model()->m_settings.m_ModelExt.SetValue(extension);
+    Model()->m_strWorkbookExt = extension;
+    m_view.FillTree();
+}
+
+BOOL CTreeCommands::IsChecked(UINT id) const
+{
+    return id == ID_SHOW_UNUSED_TABLES && ShowUnusedTablesSwitch();
+}
+
+BOOL CTreeCommands::IsEnabled(UINT id) const
+{
+    switch (id)
+    {
+    case ID_FILE_SAVE: return !GetProgramOptions().Model.IsEmpty() && theApp.m_bModelFileSavingEnabled;
+    case ID_WINDOW_NEW: return FALSE;
+    default: return Model() != nullptr;
+    }
+}
+
+BOOL CTreeCommands::Execute(UINT id)
+{
+    if (Model() == nullptr)
+        return FALSE;
+    switch (id)
+    {
+    case ID_TREE_OPEN_TABLE: OpenTable(); return TRUE;
+    case ID_TREE_OPEN_REPORT: OpenReport(); return TRUE;
+    case ID_TREE_OPEN_FLOWSHEET: OpenFlowsheet(); return TRUE;
+    case ID_TREE_SUPPRESS_SOURCE: SuppressSource(); return TRUE;
+    case ID_TREE_ALT_S: SuppressItem(); return TRUE;
+    case ID_TREE_REMOVE_SOURCE: RemoveSource(); return TRUE;
+    case ID_TREE_REMOVE_WORKBOOK_TABLES: RemoveWorkbookTables(); return TRUE;
+    case ID_TREE_SUPPRESS_WORKBOOK: SetWorkbookSuppression(true); return TRUE;
+    case ID_TREE_UNSUPPRESS_WORKBOOK: SetWorkbookSuppression(false); return TRUE;
+    case ID_TREE_RENAME_WORKBOOK: RenameWorkbook(); return TRUE;
+    case ID_TREE_CHANGE_DIRECTORY: ChangeDirectory(); return TRUE;
+    case ID_SHOW_UNUSED_TABLES: ShowUnusedTables(); return TRUE;
+    case ID_EXPAND_TREE: ExpandBranch(true); return TRUE;
+    case ID_COLLAPSE_TREE: ExpandBranch(false); return TRUE;
+    case ID_TREE_ANALYTICS_COPY: AnalyticsCopy(); return TRUE;
+    case ID_TREE_ANALYTICS_RENAME: AnalyticsRename(); return TRUE;
+    case ID_TREE_ANALYTICS_DELETE: AnalyticsDelete(); return TRUE;
+    case ID_FILE_SAVE: Save(); return TRUE;
+    case ID_TREE_MODEL_TYPE_STANDARD: theApp.ConvertToStandardModel(); return TRUE;
+    case ID_TREE_MODEL_TYPE_PERIODIC: theApp.ConvertToPeriodicModel(); return TRUE;
+    case ID_TREE_MODEL_TYPE_GLOBAL: theApp.ConvertToGlobalModel(); return TRUE;
+    case ID_TREE_MODEL_TYPE_GLOBAL_PERIODIC: theApp.ConvertToGlobalPeriodicModel(); return TRUE;
+    case ID_TREE_MODEL_TYPE_PERIODIC_SX: MakePeriodicScheduling(); return TRUE;
+    case ID_TREE_EXT_XLS: SetSpreadsheetExtension("Xls"); return TRUE;
+    case ID_TREE_EXT_XLSX: SetSpreadsheetExtension("Xlsx"); return TRUE;
+    case ID_TREE_EXT_XLW: SetSpreadsheetExtension("Xlw"); return TRUE;
+    case ID_TREE_PLANNING_MODEL_UPDATE: NotAvailable("The planning integration", "Planning Model Update"); return TRUE;
+    case ID_TREE_ANALYZE_MATRIX: NotAvailable("The matrix analysis program", "Analyze"); return TRUE;
+    case ID_TREE_SOLUTION_BROWSER: NotAvailable("The solution browser", "Solution Browser"); return TRUE;
+    case ID_TREE_MANAGE_ASSAY_DATA: NotAvailable("The assay manager", "Manage Assay Data"); return TRUE;
+    case ID_TREE_MANAGE_MICROCUT_DATA: NotAvailable("The assay manager", "Manage Microcut Data"); return TRUE;
+    case ID_TREE_NLP_EXPORT: NotAvailable("Nonlinear generation", "NLP Export"); return TRUE;
+    case ID_TREE_MODEL_SETTINGS:
+    case ID_TREE_NON_DEFAULT_SETTINGS:
+    case ID_TREE_PAGE_NON_DEFAULT_SETTINGS: NotAvailable("The model settings sheets", "Model Settings"); return TRUE;
+    default: return FALSE;
+    }
+}

@@ -1,0 +1,113 @@
+// The commands of the model trees as functions of the tree's model and the
+// current item, callable without a window: opening sources, reports and
+// flowsheets; suppressing, removing and re-pointing table sources; the
+// workbook commands; the analytics workbooks; the model's Save. What they
+// ask of the user goes through TreeCommandUi, which the window fills with
+// its dialogs and tests answer directly.
+//
+// Commands that change the model's input mark its tables changed (so the next
+// run generates the matrix again) and leave the
+// model file modified in memory, as the user saves it later.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <functional>
+#include <vector>
+
+class CQuorModelFile;
+class CQuorTreeViewBase;
+class CTreeNode;
+class CTableFile;
+class CQuorModelFileTable;
+
+// The dialogs and questions of the commands. A hook left empty answers as
+// an unattended run would: No, Cancel.
+struct TreeCommandUi
+{
+    std::function<bool(const CString& question)> askYesNo;
+    std::function<void()> beep;
+    // Dialog 205: the offered names, the chosen one and the new name (rename
+    // mode: a workbook; else a folder). False: cancelled.
+    std::function<bool(bool renameWorkbook, const std::vector<CString>& names, CString& oldName, CString& newName)>
+        changeNameDialog;
+    // Dialogs 200 (remove) and 210 (suppress, unsuppress): the chosen workbooks.
+    std::function<bool(UINT dialog, const std::vector<CString>& workbooks, std::vector<CString>& chosen)>
+        chooseWorkbooks;
+    // A name typed for an analytics copy or rename (dialog 17901's prompt).
+    std::function<bool(const CString& prompt, CString& name)> askName;
+    // Add Tables in a Workbook: the workbook chosen.
+    std::function<bool(CString& path)> chooseWorkbookFile;
+    // Dialog 189 over the classification of the workbook's sheets.
+    std::function<bool(class CAddWorkbookModel& model)> addWorkbookDialog;
+};
+
+// The workbooks the model's sources read: full paths in table and source
+// order, without an extension or "Wk1" ones, each text once.
+std::vector<CString> ModelWorkbooks(const CQuorModelFile& model);
+// The folders of the model's sources (lower case, no closing separator).
+std::vector<CString> ModelSourceFolders(const CQuorModelFile& model);
+// Every source reading the workbook (ignoring case) is removed; the tables stay.
+int RemoveWorkbookSources(CQuorModelFile& model, const CString& workbook);
+// Every source reading one of the workbooks gets the enabled flag.
+int SetWorkbookSourcesEnabled(CQuorModelFile& model, const std::vector<CString>& workbooks, bool enabled);
+// Every source reading the old workbook reads the new one, keeping its part.
+int RenameWorkbookSources(CQuorModelFile& model, const CString& oldPath, const CString& newPath);
+// Every source in the old folder (ignoring case) moves to the new one.
+int MoveFolderSources(CQuorModelFile& model, const CString& oldFolder, const CString& newFolder);
+
+class CTreeCommands
+{
+public:
+    CTreeCommands(CQuorTreeViewBase& view, TreeCommandUi& ui) : m_view(view), m_ui(ui) {}
+
+    // Runs a tree command on the current item; FALSE when it is not one of
+    // the tree's commands.
+    BOOL Execute(UINT id);
+    // Whether the command can run on the current item now (update rule).
+    BOOL IsEnabled(UINT id) const;
+    BOOL IsChecked(UINT id) const;
+
+    // --- The commands, on the current item.
+    void OpenTable();
+    void OpenReport();
+    void OpenFlowsheet();
+    void SuppressSource();
+    void SuppressItem(); // Alt+S
+    void RemoveSource();
+    void RemoveWorkbookTables();
+    void SetWorkbookSuppression(bool suppress);
+    void RenameWorkbook();
+    void ChangeDirectory();
+    void ShowUnusedTables();
+    void ExpandBranch(bool expand);
+    void AnalyticsCopy();
+    void AnalyticsRename();
+    void AnalyticsDelete();
+    BOOL Save();
+    // Periodic with the scheduling extension, on the tree's model; not saved.
+    void MakePeriodicScheduling();
+    // The extension of the workbooks written for the tree's model.
+    void SetSpreadsheetExtension(const char* extension);
+
+    // Edit Label: whether editing may start on the current item (it beeps
+    // when not), and the end of an edit with the typed text.
+    bool BeginLabelEdit();
+    void EndLabelEdit(const CString& text);
+
+private:
+    CQuorModelFile* Model() const;
+    CTreeNode* Current() const;
+    // The table and source of a source item; null when the item is none.
+    CQuorModelFileTable* SourceTable(const CTreeNode* item, CTableFile** source) const;
+    void Beep() const;
+    void InputChanged() const;
+    // After a change of one source of the table: the index tables follow.
+    void AfterSourceChange(const CString& table);
+    CString AnalyticsPath(const CTreeNode* item) const;
+    void NotAvailable(const char* service, const char* operation) const;
+
+    CQuorTreeViewBase& m_view;
+    TreeCommandUi& m_ui;
+};

@@ -1,0 +1,336 @@
+#include "ui/tree/gui/ModelTreeView.h"
+
+#include "app/core/QUOR32App.h"
+#include "engine/run/FileOpening.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "platform/gui/PromptDialogs.h"
+#include "platform/gui/QtText.h"
+#include "resources/CommandIds.h"
+#include "resources/MenuResources.h"
+#include "solvers/gui/RecursionValidationWindow.h"
+#include "solvers/gui/SimplifyMpsWindow.h"
+#include "ui/tree/QuorTreeViewBase.h"
+#include "ui/tree/TreeDispatch.h"
+#include "ui/tree/TreeMenus.h"
+#include "ui/tree/gui/TreeDialogs.h"
+#include "util/HelpTopics.h"
+#include "util/MessageBoxes.h"
+#include "util/MessagePresenter.h"
+#include "util/PathUtils.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QStyle>
+
+namespace
+{
+QIcon ImageIcon(int image)
+{
+    QStyle* style = QApplication::style();
+    switch (image)
+    {
+    case IMG_FILE_NO_ICON:
+    case IMG_MISSING_FILE:
+    case IMG_FLOWSHEET_MISSING: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case IMG_DISABLED_SOURCE: return style->standardIcon(QStyle::SP_DialogCancelButton);
+    case IMG_MODEL_SETTINGS:
+    case IMG_TABLES:
+    case IMG_SOLUTION_FILES:
+    case IMG_OUTPUT_GROUP:
+    case IMG_REPORTS:
+    case IMG_FLOWSHEETS:
+    case IMG_MPS_FILES:
+    case IMG_FORMULAS:
+    case IMG_EQUATION_GROUP:
+    case IMG_EXTERNAL_MODELS: return style->standardIcon(QStyle::SP_DirIcon);
+    default: return style->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+bool IsSubmodelLabel(const CQuorModelFile* model, const CString& label)
+{
+    if (model == nullptr)
+        return false;
+    const CString head = label.Left(4);
+    return model->IsSubmodelTable(head) != FALSE || model->IsSubmodelTable(label) != FALSE;
+}
+
+void AddMenuItems(QMenu& menu, const std::vector<MenuItemResource>& items, const PreparedTreeMenu& prepared)
+{
+    for (const MenuItemResource& item : items)
+    {
+        if (item.separator)
+            menu.addSeparator();
+        else if (item.popup)
+        {
+            QMenu* sub = menu.addMenu(ToQString(item.text));
+            AddMenuItems(*sub, item.items, prepared);
+        }
+        else
+        {
+            const TreeMenuItemState state = prepared.State(item.id);
+            const CString text = state.text.IsEmpty() ? item.text : state.text;
+            QString label = ToQString(text);
+            label.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+            QAction* action = menu.addAction(label);
+            action->setObjectName(QStringLiteral("cmd%1").arg(item.id));
+            action->setData(item.id);
+            action->setEnabled(state.enabled);
+            action->setCheckable(state.checked);
+            action->setChecked(state.checked);
+            if (item.id == prepared.defaultItem)
+                menu.setDefaultAction(action);
+        }
+    }
+}
+} // namespace
+
+CModelTreeView::CModelTreeView(CQuorTreeViewBase& tree, QWidget* parent)
+    : QTreeView(parent), m_tree(tree), m_model(tree.Tree()), m_commands(tree, m_ui)
+{
+    setHeaderHidden(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_model.SetIconProvider(ImageIcon);
+    m_model.SetEditHook(
+        [this](CTreeNode&, const CString& text)
+        {
+            m_commands.EndLabelEdit(text);
+            return false;
+        });
+    setModel(&m_model);
+    connect(&m_model, &CTreeItemModel::expansionChanged, this,
+            [this](const QModelIndex& index, bool expanded) { setExpanded(index, expanded); });
+    connect(this, &QTreeView::expanded, this,
+            [this](const QModelIndex& index)
+            {
+                if (CTreeNode* node = m_model.NodeAt(index))
+                    node->SetExpanded(true);
+            });
+    connect(this, &QTreeView::collapsed, this,
+            [this](const QModelIndex& index)
+            {
+                if (CTreeNode* node = m_model.NodeAt(index))
+                    node->SetExpanded(false);
+            });
+    connect(&m_model, &QAbstractItemModel::modelReset, this,
+            [this]()
+            {
+                if (CTreeNode* current = m_tree.Tree().Current())
+                    setCurrentIndex(m_model.IndexOf(current));
+            });
+    BuildUi();
+}
+
+void CModelTreeView::BuildUi()
+{
+    m_ui.askYesNo = [](const CString& question) { return AskYesNo(question) == IDYES; };
+    m_ui.beep = []() { QApplication::beep(); };
+    m_ui.changeNameDialog = [this](bool rename, const std::vector<CString>& names, CString& oldName, CString& newName)
+    { return RunChangeNameDialog(this, rename, names, oldName, newName); };
+    m_ui.chooseWorkbooks = [this](UINT dialog, const std::vector<CString>& workbooks, std::vector<CString>& chosen)
+    { return RunChooseWorkbooksDialog(this, dialog, workbooks, chosen); };
+    m_ui.askName = [this](const CString& prompt, CString& name)
+    {
+        CEnterDialog dialog(this);
+        dialog.m_strCaption = prompt;
+        dialog.m_strText = name;
+        if (dialog.DoModal() != 1)
+            return false;
+        name = dialog.m_strText;
+        return true;
+    };
+}
+
+void CModelTreeView::RunCommand(UINT id)
+{
+    if (m_commands.Execute(id))
+        return;
+    CTreeNode* item = m_tree.Tree().Current();
+    switch (id)
+    {
+    case ID_TREE_OPEN_MATRIX:
+        if (item != nullptr && m_tree.GetModelFile() != nullptr)
+            OpenFileByType(MakeAbsolutePath(m_tree.GetModelFile()->GetModelDirectory(), item->Label()));
+        break;
+    case ID_RECURSION_VALIDATION:
+        if (item != nullptr)
+            RecursionValidationWithDialog(item->Label(), this);
+        break;
+    case ID_SIMPLIFY_MPS:
+        if (item != nullptr)
+            SimplifyMpsWithDialog(item->Label(), this);
+        break;
+    case ID_TREE_EDIT_LABEL: EditCurrentLabel(); break;
+    case ID_CONTEXT_HELP:
+        if (item != nullptr)
+        {
+            TreeHelpFacts facts;
+            facts.kind = item->Image();
+            facts.code = item->Code();
+            facts.label = item->Label();
+            if (const CTreeNode* parent = item->Parent())
+            {
+                facts.parentLabel = parent->Label();
+                if (parent->Parent() != nullptr)
+                {
+                    facts.hasGrandparent = true;
+                    facts.grandparentLabel = parent->Parent()->Label();
+                }
+            }
+            const TreeObjectId* id = item->ObjectId();
+            if (id == nullptr && item->Parent() != nullptr)
+                id = item->Parent()->ObjectId();
+            if (id != nullptr && m_tree.GetModelFile() != nullptr)
+                if (const CQuorModelFileTable* table = m_tree.GetModelFile()->FindTableLinear(id->name))
+                {
+                    facts.tableKind = table->m_nKind;
+                    facts.tableName = table->m_strName;
+                }
+            const CString topic = TreeHelpTopic(facts);
+            if (!topic.IsEmpty())
+                ShowHtmlHelpTopic(topic);
+        }
+        break;
+    default: break;
+    }
+}
+
+void CModelTreeView::ShowContextMenu(const QPoint& globalPos)
+{
+    if (theApp.m_bSuppressUserInterface)
+        return;
+    CTreeNode* item = m_tree.Tree().Current();
+    TreeItemFacts facts;
+    if (item != nullptr)
+    {
+        facts.image = item->Image();
+        facts.label = item->Label();
+        if (const CTreeNode* parent = item->Parent())
+        {
+            facts.parentLabel = parent->Label();
+            facts.parentImage = parent->Image();
+            if (parent->Parent() != nullptr)
+                facts.grandparentLabel = parent->Parent()->Label();
+        }
+        facts.labelNamesSubmodel = IsSubmodelLabel(m_tree.GetModelFile(), item->Label());
+        facts.accessOutput = theApp.m_model && theApp.m_model->m_settings.IsAccessOutput();
+    }
+    const TreeMenuChoice choice = ChooseItemMenu(facts);
+    const MenuResource* resource = choice.menu != 0 ? FindMenuResource(choice.menu) : nullptr;
+    if (resource == nullptr || resource->popups.empty())
+        return;
+    TreeMenuState state;
+    state.idle = theApp.m_bIdle != FALSE;
+    if (CQuorModelFile* model = m_tree.GetModelFile())
+    {
+        state.modelGlobal = model->IsGlobalModel() != FALSE;
+        state.isCurrentModel = theApp.m_model && theApp.m_model.get() == model;
+        state.modelType = model->m_settings.m_ModelType.GetValue();
+        state.spreadsheetKind = model->m_settings.m_ModelExt.GetValue();
+        state.inputOutputMapOn = false;
+        const TreeObjectId* id = item != nullptr ? item->ObjectId() : nullptr;
+        if (id == nullptr && item != nullptr && item->Parent() != nullptr)
+            id = item->Parent()->ObjectId();
+        if (id != nullptr)
+            if (const CQuorModelFileTable* table = model->FindTableLinear(id->name))
+            {
+                state.tableKind = table->m_nKind;
+                state.tableHasEnabledSource = table->HasEnabledSource() != FALSE;
+            }
+    }
+    state.modelOpen = theApp.m_model != nullptr;
+    if (item != nullptr && item->Parent() != nullptr)
+        state.parentLabel = item->Parent()->Label();
+    const PreparedTreeMenu prepared = PrepareItemMenu(choice, state);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("menu%1").arg(choice.menu));
+    AddMenuItems(menu, resource->popups.front().items, prepared);
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen != nullptr)
+        RunCommand(chosen->data().toUInt());
+}
+
+void CModelTreeView::EditCurrentLabel()
+{
+    if (m_commands.BeginLabelEdit())
+        edit(m_model.IndexOf(m_tree.Tree().Current()));
+}
+
+void CModelTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTreeView::currentChanged(current, previous);
+    m_tree.Tree().SetCurrent(m_model.NodeAt(current));
+}
+
+void CModelTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (theApp.m_bSuppressUserInterface)
+        return;
+    const CTreeNode* item = m_tree.Tree().Current();
+    const int kind = item != nullptr ? item->Image() : -1;
+    const int parentKind = item != nullptr && item->Parent() != nullptr ? item->Parent()->Image() : -1;
+    const CString label = item != nullptr ? item->Label() : CString();
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier))
+    {
+        if (item != nullptr)
+            ShowContextMenu(viewport()->mapToGlobal(visualRect(currentIndex()).topLeft() + QPoint(5, 5)));
+        return;
+    }
+    if (event->key() == Qt::Key_S && event->modifiers() == Qt::ControlModifier)
+    {
+        RunCommand(ID_FILE_SAVE);
+        return;
+    }
+    if (event->key() == Qt::Key_F2)
+    {
+        RunCommand(ID_TREE_EDIT_LABEL);
+        return;
+    }
+    TreeKey key;
+    switch (event->key())
+    {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = TreeKey::Enter; break;
+    case Qt::Key_Insert: key = TreeKey::Insert; break;
+    case Qt::Key_Delete: key = TreeKey::Delete; break;
+    default: QTreeView::keyPressEvent(event); return;
+    }
+    const TreeAction action =
+        KeyAction(key, kind, label, parentKind, (event->modifiers() & Qt::ShiftModifier) != 0, state() == EditingState);
+    if (action.command != 0)
+        RunCommand(action.command);
+    if (!action.handled && action.command == 0)
+        QTreeView::keyPressEvent(event);
+}
+
+void CModelTreeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (theApp.m_bSuppressUserInterface)
+        return;
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    setCurrentIndex(index);
+    m_tree.Tree().SetCurrent(m_model.NodeAt(index));
+    ShowContextMenu(event->globalPos());
+}
+
+void CModelTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (theApp.m_bSuppressUserInterface)
+        return;
+    QTreeView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_tree.Tree().SetCurrent(m_model.NodeAt(index));
+    const CTreeNode* item = m_tree.Tree().Current();
+    if (item == nullptr)
+        return;
+    const TreeAction action =
+        DoubleClickAction(item->Image(), item->Parent() != nullptr ? item->Parent()->Label() : CString());
+    if (action.openByType)
+        OpenFileByType(MakeAbsolutePath(m_tree.Context().currentModelDirectory, item->Label()));
+    else if (action.command != 0)
+        RunCommand(action.command);
+}

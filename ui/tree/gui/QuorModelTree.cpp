@@ -1,0 +1,125 @@
+#include "ui/tree/gui/QuorModelTree.h"
+
+#include "model/QuorModelFile.h"
+#include "platform/gui/QtText.h"
+#include "ui/tree/gui/ModelTreeView.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+
+CQuorModelTree::CQuorModelTree(QMainWindow& frame, CQuorModelFile& model, BOOL, int basePaneId)
+    : CModelTreeSet(model, basePaneId), m_frame(frame)
+{
+}
+
+CQuorModelTree::~CQuorModelTree()
+{
+    ClosePanes(TRUE);
+}
+
+void CQuorModelTree::Create()
+{
+    ClosePanes(TRUE);
+    m_panes = std::make_unique<CModelTreePanes>(Model(), BasePaneId());
+    QDockWidget* first = nullptr;
+    for (int i = 0; i < kExplorerTreeCount; ++i)
+    {
+        const auto kind = static_cast<ExplorerTreeKind>(i);
+        CQuorTreeViewBase* tree = m_panes->Tree(kind);
+        if (tree == nullptr)
+            continue;
+        auto* dock = new QDockWidget(ToQString(GetExplorerTreeInfo(kind).caption), &m_frame);
+        dock->setObjectName(QString::number(m_panes->PaneId(kind)));
+        auto* view = new CModelTreeView(*tree, dock);
+        dock->setWidget(view);
+        if (first == nullptr)
+        {
+            m_frame.addDockWidget(Qt::LeftDockWidgetArea, dock);
+            first = dock;
+        }
+        else
+            m_frame.tabifyDockWidget(first, dock);
+        m_docks[static_cast<size_t>(i)] = dock;
+        m_views[static_cast<size_t>(i)] = view;
+    }
+    m_panes->InitTrees();
+    if (first != nullptr)
+        first->raise();
+}
+
+void CQuorModelTree::NotifyPanes(int hint)
+{
+    if (m_panes)
+        m_panes->NotifyTrees(hint);
+}
+
+void CQuorModelTree::UpdateTrees(int mode, int hint)
+{
+    if (!m_panes || mode != 0)
+        Create();
+    else
+    {
+        for (QDockWidget* dock : m_docks)
+            if (dock != nullptr)
+                dock->show();
+        NotifyPanes(hint);
+    }
+}
+
+void CQuorModelTree::ClosePanes(BOOL)
+{
+    if (m_panes)
+        m_panes->RememberExpansion();
+    for (size_t i = 0; i < m_docks.size(); ++i)
+    {
+        if (m_docks[i] != nullptr)
+        {
+            m_frame.removeDockWidget(m_docks[i]);
+            delete m_docks[i];
+        }
+        m_docks[i] = nullptr;
+        m_views[i] = nullptr;
+    }
+    m_panes.reset();
+}
+
+void CQuorModelTree::DeactivateTrees()
+{
+    for (QDockWidget* dock : m_docks)
+        if (dock != nullptr)
+            dock->hide();
+    CModelTreeSet::DeactivateTrees();
+}
+
+void CQuorModelTree::ReloadTrees()
+{
+    Create();
+    CModelTreeSet::ReloadTrees();
+}
+
+void CQuorModelTree::ForwardToSettingsPane()
+{
+    if (QDockWidget* dock = Dock(ExplorerTreeKind::Settings))
+    {
+        dock->show();
+        dock->raise();
+    }
+}
+
+void CQuorModelTree::ForwardTreeCommand(UINT command)
+{
+    // The command goes to the tree that holds the keyboard focus.
+    for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget())
+        for (int i = 0; i < kExplorerTreeCount; ++i)
+            if (m_views[static_cast<size_t>(i)] == widget)
+            {
+                CModelTreeView* view = m_views[static_cast<size_t>(i)];
+                const CTreeNode* current = view->Tree().Tree().Current();
+                const UINT id = CModelTreePanes::TreeCommandFor(static_cast<ExplorerTreeKind>(i), command,
+                                                                current != nullptr ? current->Image() : -1);
+                if (id != 0)
+                    view->RunCommand(id);
+                return;
+            }
+}

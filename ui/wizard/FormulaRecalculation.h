@@ -1,0 +1,25 @@
+// Formula results after the wizard wrote a workbook. The workbook editor
+// keeps every formula but not its result: a formula cell holds the result
+// cached at the last recalculation, and the table readers (the run's
+// included) take that result. A formula that reads a changed cell would so
+// give a run a stale value. When LibreOffice is installed the written
+// workbook is recalculated through it (headless, a profile of its own that
+// recalculates on loading) and replaced through a temporary file and a
+// rename; without it the formula cells are named, so the planner can
+// recalculate in a spreadsheet program before a run.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/StringArray.h"
+#include "platform/afx/Types.h"
+
+// The formula cells of the workbook as "SHEET!A1", at most nMax of them
+// (every one with nMax < 0); FALSE when the workbook cannot be read.
+BOOL ListFormulaCells(const CString& strPath, CStringArray& cells, int nMax);
+// Recalculates the workbook through LibreOffice and replaces it; FALSE with
+// the reason (LibreOffice missing or failing), the workbook unchanged.
+BOOL RecalculateWorkbook(const CString& strPath, CString& strError);
+// After a write: nothing for a workbook without formulas; else the
+// recalculation, or, when it cannot be done, a warning naming the formula
+// cells (also appended to strNote for the caller's log).
+void RefreshFormulaResults(const CString& strPath, CString& strNote);

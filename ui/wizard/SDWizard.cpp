@@ -1,0 +1,27 @@
+#include "ui/wizard/SDWizard.h"
+
+CSDWizard::CSDWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly)
+    : CQuorWizard(pOptions, pModel), m_bReadOnlyDocument(bReadOnly)
+{
+    Initialize();
+}
+
+BOOL CSDWizard::CheckTables()
+{
+    if (!ReadPeriodsTable() || !ReadBuyTable(FALSE) || !ReadSellTable(FALSE) || !ReadUtilBuyTable(FALSE) ||
+        !ReadUtilSelTable(FALSE) || !ReadAltTagsTable(FALSE))
+        return FALSE;
+    // The last run's activities, from the older run tables; without a
+    // results database or a run the assistant opens without a solution.
+    if (!OpenResultsDatabase())
+        return TRUE;
+    if (ReadRunId() && ReadRunCases())
+    {
+        ReadActivities("QRBUY", m_buyActivities);
+        ReadActivities("QRSELL", m_sellActivities);
+        ReadActivities("QRUTLBUY", m_utilBuyActivities);
+        ReadActivities("QRUTLSEL", m_utilSellActivities);
+    }
+    CloseResultsConnection();
+    return TRUE;
+}

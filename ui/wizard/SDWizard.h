@@ -1,0 +1,16 @@
+// The task wizard of the supply and demand assistant: PERIODS, the purchase
+// and sale tables and ALTTAGS, read when it is made. m_bFailed tells its
+// owner that a table could not be read (the reader said why).
+#pragma once
+
+#include "ui/wizard/QuorWizard.h"
+
+class CSDWizard : public CQuorWizard
+{
+public:
+    CSDWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly);
+
+    BOOL CheckTables() override;
+
+    BOOL m_bReadOnlyDocument;
+};
