@@ -172,7 +172,7 @@ struct CSlpSolver::Impl
 
     double Objective(const std::vector<double>& x) const
     {
-        return objRow < 0 ? 0.0 : RowValue(objRow, x) - store.Rows()[objRow].m_dRhs;
+        return objRow < 0 ? 0.0 : RowValue(objRow, x) + store.Rows()[objRow].m_dRhs;
     }
 
     // ℓ1 violation of the rows, the scaled worst one and its row.
@@ -421,7 +421,7 @@ struct CSlpSolver::Impl
         double f = 0;
         if (objRow >= 0)
         {
-            f = RowGradient(objRow, x, frozen) - store.Rows()[objRow].m_dRhs;
+            f = RowGradient(objRow, x, frozen) + store.Rows()[objRow].m_dRhs;
             std::vector<double> c(n, 0.0);
             for (int j : touched)
                 c[j] = grad[j];
