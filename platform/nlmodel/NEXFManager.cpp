@@ -4,6 +4,8 @@
 #include "platform/nlmodel/QVTMgr.h"
 #include "platform/nlmodel/QvtText.h"
 
+#include <algorithm>
+
 std::string CNEXFManager::FormatProblem(const IQVTMgr& store)
 {
     const auto& cols = store.Columns();
@@ -12,9 +14,18 @@ std::string CNEXFManager::FormatProblem(const IQVTMgr& store)
     auto colName = [&](int j) { return j < 0 ? std::string() : cols[j].m_strName; };
     std::string out = "NAME      " + store.GetModelName() + end;
     out += "XTNDFMT" + end + "XLINEAR" + end;
+    // Terms row by row, so that the rows come back in their order.
+    std::vector<const CQVTTerm*> terms;
     for (const CQVTTerm& t : store.Terms())
+        terms.push_back(&t);
+    std::stable_sort(terms.begin(), terms.end(),
+                     [](const CQVTTerm* a, const CQVTTerm* b) { return a->m_nRow < b->m_nRow; });
+    for (const CQVTTerm* term : terms)
+    {
+        const CQVTTerm& t = *term;
         out += NexfTermLine(rows[t.m_nRow].m_cType, rows[t.m_nRow].m_strName, FormatQvtNumber(t.m_dCoef),
                             colName(t.m_nColumn), colName(t.m_nFactor1), colName(t.m_nFactor2));
+    }
     if (!store.NonLinearities().empty())
     {
         out += "NONLINEAR" + end;

@@ -1,6 +1,8 @@
 // The NEXF manager: writes a problem store as a NEXF file in the generator's
-// line layouts (formats/NexfFile.h), with numbers in 17 significant digits so
-// that reading the file back gives the same store. Used in its order:
+// line layouts (formats/NexfFile.h), with numbers in 17 significant digits,
+// terms row by row. A store read from a NEXF file comes back the same from
+// the file written of it (a store built in code in another order comes back
+// with its rows and columns in the order of the terms). Used in its order:
 // SetOutputFile, AttachProblem, Write, Release.
 #pragma once
 

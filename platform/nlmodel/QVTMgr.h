@@ -172,7 +172,8 @@ public:
     int FindRow(const std::string& name) const;
     int AddColumn(const std::string& name);
     int AddRow(const std::string& name, char type);
-    // The objective: the first N row, -1 when there is none.
+    // The objective: the first N row, -1 when there is none. Its right-hand
+    // side is the objective's constant term, as the LP layer reads it.
     int ObjectiveRow() const;
 
     CQVTModelData& GetModelData() { return m_modelData; }

@@ -68,6 +68,8 @@ struct CSlpSolver::Impl
     std::vector<double> stepLo, stepUp;
     lp::LpSolver lp;
     bool stopped = false;
+    std::vector<int> objectiveCols; // the objective's columns in the LP
+    bool objectiveSet = false;
     std::vector<double> grad; // work: dense gradient
     std::vector<int> touched;
     std::vector<char> mark;
@@ -172,7 +174,7 @@ struct CSlpSolver::Impl
 
     double Objective(const std::vector<double>& x) const
     {
-        return objRow < 0 ? 0.0 : RowValue(objRow, x) - store.Rows()[objRow].m_dRhs;
+        return objRow < 0 ? 0.0 : RowValue(objRow, x) + store.Rows()[objRow].m_dRhs;
     }
 
     // ℓ1 violation of the rows, the scaled worst one and its row.
@@ -202,8 +204,6 @@ struct CSlpSolver::Impl
     }
 
     double Sense() const { return s.maximize ? -1.0 : 1.0; }
-
-    double Merit(const std::vector<double>& x) const { return Sense() * scale * Objective(x) + mu * Violation(x); }
 
     bool Build(std::string& error)
     {
@@ -421,12 +421,17 @@ struct CSlpSolver::Impl
         double f = 0;
         if (objRow >= 0)
         {
-            f = RowGradient(objRow, x, frozen) - store.Rows()[objRow].m_dRhs;
-            std::vector<double> c(n, 0.0);
-            for (int j : touched)
-                c[j] = grad[j];
-            for (int j = 0; j < n; ++j)
-                lp.SetObjCoef(j, scale * c[j]);
+            // A linear objective is set once; a nonlinear one at every point.
+            f = RowGradient(objRow, x, frozen) + store.Rows()[objRow].m_dRhs;
+            if (nonlinearRow[objRow] || !objectiveSet)
+            {
+                for (int j : objectiveCols)
+                    lp.SetObjCoef(j, 0.0);
+                objectiveCols = touched;
+                for (int j : touched)
+                    lp.SetObjCoef(j, scale * grad[j]);
+                objectiveSet = true;
+            }
         }
         return f;
     }
@@ -445,15 +450,17 @@ struct CSlpSolver::Impl
 
     void SetStepBounds(const std::vector<double>& x, double radius, double qualityRadius)
     {
-        stepLo = lower;
-        stepUp = upper;
+        // The LP was loaded with the columns' own bounds: only the columns
+        // of nonlinear terms get step bounds.
+        if (stepLo.empty())
+        {
+            stepLo = lower;
+            stepUp = upper;
+        }
         for (int j = 0; j < n; ++j)
         {
             if (!inN[j])
-            {
-                lp.SetColBounds(j, lower[j], upper[j]);
                 continue;
-            }
             const double size = std::max(std::fabs(x[j]), 1.0);
             double delta = (store.Columns()[j].m_bQuality ? qualityRadius : radius) * size;
             if (s.stepMode)
@@ -699,9 +706,14 @@ int CSlpSolver::Impl::Run()
     double radius = 1, qualityRadius = std::max(1e-6, 1 - s.qInitConfLevel);
     bool allBreakers = false;
     int raises = 0, rejections = 0, iteration = 0;
+    // The current point's objective, violation and merit, kept between
+    // iterations: every row is evaluated once per LP step.
     double f = Objective(x);
-    double phi = Merit(x);
-    if (Report(-1, 0, 0, 0, f, 0, Violation(x), -1) < 0)
+    double curWorstScaled = 0;
+    int curWorstRow = -1;
+    double curViol = Violation(x, &curWorstScaled, &curWorstRow);
+    double phi = Sense() * scale * f + mu * curViol;
+    if (Report(-1, 0, 0, 0, f, 0, curViol, -1) < 0)
         return kSlpStopped;
     SetBreakers(false, false);
     for (;;)
@@ -732,7 +744,11 @@ int CSlpSolver::Impl::Run()
             d[j] = xNew[j] - x[j];
         const double predictedMerit = Sense() * scale * (f + ObjectiveSlope(x, d)) + mu * BreakerSum();
         const double predicted = phi - predictedMerit;
-        const double phiNew = Merit(xNew);
+        double fNew = Objective(xNew);
+        double newWorstScaled = 0;
+        int newWorstRow = -1;
+        double violNew = Violation(xNew, &newWorstScaled, &newWorstRow);
+        const double phiNew = Sense() * scale * fNew + mu * violNew;
         const double actual = phi - phiNew;
         const double ratio = predicted > 0 ? actual / predicted : (actual >= 0 ? 1.0 : -1.0);
         const double tiny = 1e-12 * std::max(1.0, std::fabs(phi));
@@ -749,6 +765,10 @@ int CSlpSolver::Impl::Run()
         {
             xNew = x; // no gain left: stay where the merit is best
             d.assign(n, 0.0);
+            fNew = f;
+            violNew = curViol;
+            newWorstScaled = curWorstScaled;
+            newWorstRow = curWorstRow;
         }
         double worstScaled = 0;
         int worstRow = -1;
@@ -756,7 +776,6 @@ int CSlpSolver::Impl::Run()
         o.m_iterations = ++iteration;
         if (accept)
         {
-            const double fNew = Objective(xNew);
             objConv = std::fabs(fNew - f) / std::max(1.0, std::fabs(f));
             bool varOk = true;
             for (int j = 0; j < n; ++j)
@@ -789,7 +808,10 @@ int CSlpSolver::Impl::Run()
             const bool boundActive = StepBoundActive(xNew);
             x = xNew;
             f = fNew;
-            phi = Merit(x);
+            curViol = violNew;
+            curWorstScaled = newWorstScaled;
+            curWorstRow = newWorstRow;
+            phi = Sense() * scale * f + mu * curViol;
             rejections = 0;
             if (s.trustAlg == SlpTrustAlg::Aggressive)
             {
@@ -809,7 +831,9 @@ int CSlpSolver::Impl::Run()
                 radius *= 0.5, qualityRadius *= 0.5;
             radius = std::min(radius, 1e6);
             qualityRadius = std::min(qualityRadius, 1e6);
-            total = Violation(x, &worstScaled, &worstRow);
+            total = curViol;
+            worstScaled = curWorstScaled;
+            worstRow = curWorstRow;
             o.m_x = x;
             TakeDuals();
             const bool feasible = worstScaled <= s.resCnvgTol && total <= s.resCnvgTolAbs;
@@ -839,13 +863,15 @@ int CSlpSolver::Impl::Run()
                     return kSlpBreakersLeft;
                 ++raises;
                 mu *= 10;
-                phi = Merit(x);
+                phi = Sense() * scale * f + mu * curViol;
                 SetBreakers(allBreakers, false);
             }
         }
         else
         {
-            total = Violation(x, &worstScaled, &worstRow);
+            total = curViol;
+            worstScaled = curWorstScaled;
+            worstRow = curWorstRow;
             if (Report(iteration - 1, 0, worstScaled, 0, f, ratio, total, worstRow) < 0)
                 return kSlpStopped;
             if (++rejections > s.trustStepMaxIter)

@@ -282,3 +282,41 @@ TEST(SlpSolver, SolutionFilesGoBackAndForthAndDamagedOnesChangeNothing)
     EXPECT_NE(text.find("(4)"), std::string::npos) << text;
     EXPECT_EQ(u.store->Columns()[u.store->FindColumn("QSUL")].m_dValue, 2.0);
 }
+
+TEST(SlpSolver, PoolingExampleFromTheRecursionsPointEndsNoWorse)
+{
+    // The engine's recursion of examples/Pooling converged at profit 100
+    // with the pool all HSA (sulphur 3, viscosity index 40); the one-quality
+    // glpsol scan (tests/data/pooling) puts the best profit at 400 with the
+    // pool all LSB (sulphur 1, viscosity index 60). The file's temporary
+    // lower bounds of 0.001 on the pool flows make the profit-100 point
+    // infeasible (GS2's sulphur with a trace of a 3 % pool); lifted here.
+    struct Case
+    {
+        const char* name;
+        double sulphur, viscosity; // start qualities; 0: the file's INITIAL
+        double profit, endSulphur, endViscosity;
+    } cases[] = {
+        {"from the recursion's flows", 0, 0, 100, 3, 40},
+        {"from the all-LSB pool", 1, 60, 400, 1, 60},
+        {"from near the all-LSB pool", 1.2, 58, 400, 1, 60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Solved s("pooling-example.nexf");
+        for (CQVTColumn& column : s.store->Columns())
+            column.m_bTempBound = false;
+        if (c.sulphur != 0)
+        {
+            ASSERT_EQ(s.control.SetInitialPoint({"QSULPOL", "QVISPOL"}, {c.sulphur, c.viscosity}), 0);
+            ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
+        }
+        ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+        EXPECT_NEAR(s.Objective(), c.profit, 1e-6 * c.profit);
+        EXPECT_LE(s.Objective(), 400 * (1 + 1e-9));
+        EXPECT_NEAR(s.Value("QSULPOL"), c.endSulphur, 1e-6);
+        EXPECT_NEAR(s.Value("QVISPOL"), c.endViscosity, 1e-5);
+        EXPECT_LT(s.Infeasibility(), 1e-6);
+    }
+}
