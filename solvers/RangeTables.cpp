@@ -255,3 +255,13 @@ void StoreRangeOutput(const RangeOutput& out, const CString& modelDirectory)
     if (out.hasColumns)
         StoreRangeColumns(database, out.columns);
 }
+
+bool FinishRangeOutput(const RangeOutput& out, bool listing, bool tables, const CString& modelDirectory,
+                       const CString& version)
+{
+    if (listing && !WriteRangeListing(out, modelDirectory, version))
+        return false;
+    if (tables)
+        StoreRangeOutput(out, modelDirectory);
+    return true;
+}

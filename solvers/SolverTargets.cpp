@@ -128,10 +128,8 @@ void CPlexSolver::StoreRangeTables()
         }
         out.hasColumns = true;
     }
-    if (listing && !WriteRangeListing(out, m_modelDirectory, m_versionText))
+    if (!FinishRangeOutput(out, listing, tables, m_modelDirectory, m_versionText))
         Abort("Error opening range report \"%s\"", (LPCTSTR)JoinPath(m_modelDirectory, RangeListingName()));
-    if (tables)
-        StoreRangeOutput(out, m_modelDirectory);
 }
 
 void CXpressSolver::StoreRangeTables()
@@ -182,10 +180,8 @@ void CXpressSolver::StoreRangeTables()
         }
         out.hasColumns = true;
     }
-    if (listing && !WriteRangeListing(out, m_modelDirectory, m_versionText))
+    if (!FinishRangeOutput(out, listing, tables, m_modelDirectory, m_versionText))
         Abort("Error opening range report \"%s\"", (LPCTSTR)JoinPath(m_modelDirectory, RangeListingName()));
-    if (tables)
-        StoreRangeOutput(out, m_modelDirectory);
 }
 
 int CPlexSolver::ApplySimulatorUpdates(const char* modelName, const char* suffix)

@@ -32,6 +32,7 @@ constexpr UINT IDS_NLP_DONE = 594;
 constexpr UINT IDS_INITIAL_LINEAR = 612;
 constexpr UINT IDS_BUILDING_COLUMNS = 900;
 constexpr UINT IDS_BUILDING_ROWS = 901;
+constexpr UINT IDS_BUILDING_EQUATIONS = 902;
 constexpr UINT IDS_INITIALIZING_NEXF = 906;
 constexpr UINT IDS_WRITING_NEXF = 907;
 constexpr UINT IDS_CONVERTING_NEXF = 61959;
@@ -51,8 +52,6 @@ CString UnsupportedContent(const CQuorModelFile& model)
                " is present; no correlation is available";
     if (!model.m_externalModelsXml.empty())
         return "the model has external-model blocks; the external-model engine is not available";
-    if (model.m_userEquations.GetSize() > 0)
-        return "the model has user equations, which this generation does not write yet";
     return CString();
 }
 
@@ -123,9 +122,9 @@ BOOL CQUOR32App::GenerateNexfModel(CQuorModelFile* model, const CString& mpsFile
         if (ReadNexfFile(m_strNexfPath, matrix, CString(), error))
             WriteNexfAsMps(JoinPath(folder, "NexfToMps.mps"), matrix, error);
     }
-    // Pooling alone can be proved globally optimal; user equations and
-    // other nonlinear content cannot (the run then uses a multistart).
-    const bool nonlinearContent = model->m_userEquations.GetSize() > 0;
+    // Pooling alone can be proved globally optimal; user equations, curves
+    // and other nonlinear content cannot (the run then uses a multistart).
+    const bool nonlinearContent = !model->m_nonlinearVars.NonLinearityLabels().IsEmpty();
     model->m_bCanProveGlobalOptimality = TRUE;
     if (model->m_settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
         model->m_settings.m_VENK_MS_On.GetValue() == 0 && nonlinearContent)
@@ -161,6 +160,8 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
 {
     const CModelSettingValues& settings = Settings();
     m_bHasXbounds = ReadXBounds();
+    if (m_bAutoVolumeWeight)
+        m_bHasBlnxxx = ReadBlnXxxTables();
     if (!LoadMessageTags(FALSE))
         return FALSE;
     {
@@ -177,10 +178,13 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     }
     m_interaction = LoadInteractionPools();
     m_additive = LoadAdditivePools();
+    const BOOL additiveRows = AddAdditiveBlendRows(file);
     if (std::FILE* log = std::fopen(PathToUtf8(m_strLogFile).c_str(), "w"))
     {
         std::fprintf(log, "$ Conversion Log File for MPS File Name:  %s\n", m_strMpsFile.GetString());
         std::fprintf(log, "$   %s\n\n", CProfileLog::FormatNow().GetString());
+        if (!additiveRows)
+            std::fprintf(log, "$   -> Problem with adding Additive Blends to rows section\n\n");
         std::fclose(log);
     }
     if (m_model != nullptr)
@@ -197,6 +201,9 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     }
     if (stop())
         return FALSE;
+    if (m_bRecursed && !m_volumeBasis && m_bAutoVolumeWeight)
+        AddSpvQualities();
+    m_bHasMicrocut = BuildShortcutDistillation(file);
     BuildLinearRowsAndColumns(file);
     if (stop())
         return FALSE;
@@ -223,6 +230,17 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
         SetStatusBarTextFromResource(IDS_BUILDING_ROWS);
         BuildRows(file);
     }
+    if (stop())
+        return FALSE;
+    {
+        CTimingTrace building("Build Nonlinear Eqns");
+        SetStatusBarTextFromResource(IDS_BUILDING_EQUATIONS);
+        if (!BuildUserEquations(file))
+            return FALSE;
+    }
+    if (stop())
+        return FALSE;
+    BuildCurveNonlinearities(file);
     if (stop())
         return FALSE;
     // Rows whose quality a fixed range settles leave the model.
@@ -253,6 +271,7 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     }
     if (stop())
         return FALSE;
+    ReadSosSets(file);
     if (m_bRecursed)
         FinishPoolColumns(file);
     if (m_bFastCase)

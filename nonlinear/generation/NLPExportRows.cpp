@@ -5,6 +5,7 @@
 #include "nonlinear/generation/NLPExport.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -224,7 +225,9 @@ double CNLPExport::InteractionWeight(CNLPFile& file, const RowState& state, cons
         const CNLPCol* spg = FindNlpCol(file, "QSPG" + pool + state.period);
         return spg != nullptr ? spg->m_dInitial * m_dVtw : m_dVtw;
     }
-    return m_dVtw; // no BLNXXX values: a specific gravity of 1
+    float spg = 1.0f; // BLNXXX's specific gravity, 1 without one
+    FindBlnXxxValue(pool, "SPG", state.period, spg);
+    return spg * m_dVtw;
 }
 
 bool CNLPExport::AddInteractionTerm(CNLPFile& file, CNLPRow& row, const CNLPColVal& entry, const RowState& state,
@@ -508,6 +511,9 @@ void CNLPExport::BuildRows(CNLPFile& file)
     Log log(m_strLogFile);
     if (m_weightSpecQualities.empty())
         LoadWeightSpecQualities();
+    std::unordered_set<std::string> microcutRows;
+    for (POSITION pos = m_MicrocutRows.GetHeadPosition(); pos;)
+        microcutRows.insert(m_MicrocutRows.GetNext(pos).str());
     const int count = file.m_NlpRows.GetSize();
     for (int i = 0; i < count; ++i)
     {
@@ -548,6 +554,18 @@ void CNLPExport::BuildRows(CNLPFile& file)
         }
         if (std::string("EGLNRXe").find(s[0]) == std::string::npos)
             continue;
+        // Crude-cut rows of the shortcut distillation model leave the model,
+        // their balances stay as they are.
+        // (Cut rows are named by eight characters, balances by seven.)
+        if (m_bHasMicrocut && (microcutRows.count(s.substr(0, 7)) != 0 || microcutRows.count(s.substr(0, 8)) != 0))
+        {
+            if (NamePart(s, 5, 3) != "BAL")
+            {
+                row.m_cType = 'N';
+                m_SiRows.Add(&row);
+            }
+            continue;
+        }
         if (StartsWith(s, "RBAL") || StartsWith(s, "eVBL") || StartsWith(s, "eWBL"))
             continue;
         state.quality = StartsWith(s, "EWBL") ? "SPG" : NamePart(s, 2, 3);

@@ -10,6 +10,8 @@
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
+#include "model/nonlinear/UserDefinedEquation.h"
+#include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/generation/NLPExport.h"
 #include "platform/os/Path.h"
 #include "tests/support/AppStateGuard.h"
@@ -158,16 +160,33 @@ public:
                 FillTable(table, it->first, it->second);
                 return TRUE;
             });
+        m_converter->SetModelTableReader(
+            [this](const CString& name, CNLPExport::ModelTable& table)
+            {
+                const auto it = m_modelTables.find(name.str());
+                if (it == m_modelTables.end())
+                    return FALSE;
+                table = it->second;
+                return TRUE;
+            });
         m_converter->SetTagSource([](std::vector<std::string>&, std::vector<std::string>&) { return TRUE; });
         m_converter->m_strMpsFile = (m_folder / "mpsprob.mps").c_str();
         m_converter->m_strNexfFile = NexfPath().c_str();
         m_converter->m_strLogFile = (m_folder / "nexf-log.txt").c_str();
         m_converter->m_volumeBasis = TRUE;
+        m_converter->m_bAutoVolumeWeight = m_model.m_settings.m_AutoVolumeWeightOn.GetValue() != 0;
         m_converter->m_bFastCase = m_fastCase;
         CNLPFile file;
         return m_converter->Generate(file, stop);
     }
     std::string NexfPath() const { return m_folder / "nexf.mps"; }
+    // The system's NEXF reader takes the file written.
+    void ExpectReadable() const
+    {
+        CMpsFile back;
+        CString error;
+        EXPECT_TRUE(ReadNexfFile(NexfPath().c_str(), back, CString(), error)) << error.GetString();
+    }
     std::string Text(const std::string& name) const
     {
         std::ifstream in(m_folder / name, std::ios::binary);
@@ -228,6 +247,7 @@ public:
     CQuorModelFile m_model;
     PoolMatrix m_matrix;
     std::map<std::string, TableCells> m_tables;
+    std::map<std::string, CNLPExport::ModelTable> m_modelTables;
     std::unique_ptr<CNLPExport> m_converter;
     bool m_fastCase = false;
 };
@@ -500,16 +520,127 @@ TEST_F(NexfGeneration, FailuresLeaveNoNexfFile)
     }
 }
 
-TEST_F(NexfGeneration, MissingMatrixShowsMessage593WithBothPaths)
+TEST_F(NexfGeneration, FailuresShowMessage593WithBothPaths)
 {
-    // No matrix file: the entry shows the message and writes nothing.
-    EXPECT_FALSE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
-    EXPECT_FALSE(std::filesystem::exists(NexfPath()));
-    ASSERT_FALSE(m_presenter.GetMessages().empty());
-    const std::string text = m_presenter.GetMessages().back().text.str();
-    EXPECT_NE(text.find("Unable to create the NLP Input File"), std::string::npos);
-    EXPECT_NE(text.find(JoinPath(m_folder.str().c_str(), "nexf.mps").str()), std::string::npos) << text;
-    EXPECT_NE(text.find(JoinPath(m_folder.str().c_str(), "mpsprob.mps").str()), std::string::npos) << text;
+    struct Case
+    {
+        const char* what;
+        bool writeMatrix;
+        const char* nexf; // relative to the model folder
+    };
+    // No matrix file; a NEXF file that cannot be written (its folder is missing).
+    for (const Case& c : {Case{"missing matrix", false, "nexf"}, Case{"unwritable NEXF", true, "gone/nexf"}})
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_folder / "mpsprob.mps");
+        if (c.writeMatrix)
+            m_matrix.Write(m_folder / "mpsprob.mps");
+        const std::size_t before = m_presenter.GetMessages().size();
+        EXPECT_FALSE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", c.nexf, ".mps"));
+        const std::string nexf = JoinPath(m_folder.str().c_str(), c.nexf).str() + ".mps";
+        EXPECT_FALSE(std::filesystem::exists(nexf));
+        ASSERT_GT(m_presenter.GetMessages().size(), before);
+        const std::string text = m_presenter.GetMessages().back().text.str();
+        EXPECT_NE(text.find("Unable to create the NLP Input File"), std::string::npos);
+        EXPECT_NE(text.find(nexf), std::string::npos) << text;
+        EXPECT_NE(text.find(JoinPath(m_folder.str().c_str(), "mpsprob.mps").str()), std::string::npos) << text;
+    }
+}
+
+TEST_F(NexfGeneration, SpecialOrderedSetsFromTheMipTable)
+{
+    // Types 1 and 1.9 count as 1, 2 as 2; 3, 0, no type, no set number or
+    // a column the model lacks add nothing.
+    m_tables["MIP"] = TableCells{{"BPOLGS1", "SOSTYPE", 1}, {"BPOLGS1", "SOSSET", 2},  {"BVBLGS1", "SOSTYPE", 1.9},
+                                 {"BVBLGS1", "SOSSET", 2},  {"SPOLHSA", "SOSTYPE", 2}, {"SPOLHSA", "SOSSET", 4},
+                                 {"SPOLLSB", "SOSTYPE", 3}, {"SPOLLSB", "SOSSET", 4},  {"PURCHSA", "SOSTYPE", 0},
+                                 {"PURCHSA", "SOSSET", 4},  {"PURCLSB", "SOSTYPE", 1}, {"SPOLPOL", "SOSSET", 1},
+                                 {"NOSUCHC", "SOSTYPE", 1}, {"NOSUCHC", "SOSSET", 1}};
+    ASSERT_TRUE(Generate());
+    const auto sets = Entries("SETS");
+    EXPECT_EQ(sets.count("S1|COMBO2|BPOLGS1"), 1u);
+    EXPECT_EQ(sets.count("S1|COMBO2|BVBLGS1"), 1u);
+    EXPECT_EQ(sets.count("S2|COMBO4|SPOLHSA"), 1u);
+    EXPECT_EQ(sets.size(), 3u);
+    ExpectReadable();
+}
+
+TEST_F(NexfGeneration, BlendPropertyLookUpsAnswerOneWhenMissing)
+{
+    // Rows and columns of other than three characters are not pools or qualities.
+    m_tables["BLNXXX"] = TableCells{{"POL", "SPG", 0.8f}, {"POL", "SULX", 2}, {"POLX", "SPG", 0.7f}, {"HSA", "SUL", 3}};
+    m_model.m_settings.m_AutoVolumeWeightOn.SetValue(1);
+    ASSERT_TRUE(Generate());
+    struct Case
+    {
+        const char *pool, *quality;
+        bool found;
+        float value;
+    };
+    for (const Case& c : {Case{"POL", "SPG", true, 0.8f}, Case{"HSA", "SUL", true, 3}, Case{"POL", "SULX", false, 1},
+                          Case{"POLX", "SPG", false, 1}, Case{"LSB", "SPG", false, 1}, Case{"HSA", "SPG", false, 1}})
+    {
+        SCOPED_TRACE(std::string(c.pool) + "/" + c.quality);
+        float value = 0;
+        EXPECT_EQ(m_converter->FindBlnXxxValue(c.pool, c.quality, "", value) != FALSE, c.found);
+        EXPECT_EQ(value, c.value);
+    }
+    float value = 0;
+    EXPECT_FALSE(m_converter->FindBlnXxxValue("POL", "SPG", "2", value)); // no such period
+}
+
+TEST_F(NexfGeneration, ShortcutDistillationAddsCutQualitiesAndDropsCrudeCutRows)
+{
+    m_model.m_settings.m_VENK_ShortcutDistlOn.SetValue(1);
+    m_matrix.rows.push_back({"ECDUCUT1", 'E'});
+    m_matrix.rows.push_back({"ECDUBAL", 'E'});
+    m_matrix.coefficients.push_back({"PURCHSA", "ECDUCUT1", 1});
+    m_matrix.coefficients.push_back({"PURCHSA", "ECDUBAL", 1});
+    // SUL of cut CT1 comes from pool POL; an FVT row without a value adds no cut.
+    m_tables["MICROCUT"] =
+        TableCells{{"ISULCT1", "V1", 1}, {"IFVTCT1", "V1", 350}, {"IFVTCT2", "V2", 1e30}, {"XSULCT9", "V1", 1}};
+    m_tables["NCUTPOOL"] = TableCells{{"NCUTCT1", "POLX", 1}, {"NCUTCT2", "POLX", 1e30}};
+    m_tables["NCRDCUTS"] = TableCells{{"CDUCUT1", "X", 1}, {"CDUCUT2", "X", 1}, {"VDUCUT3", "X", 1}};
+    ASSERT_TRUE(Generate());
+    const CNLPExport& c = *m_converter;
+    EXPECT_TRUE(c.m_bHasMicrocut);
+    EXPECT_EQ(c.m_CutQualities.GetCount(), 2);
+    EXPECT_EQ(c.m_CutQualities.GetTail(), "ECP");
+    ASSERT_EQ(c.m_FvtValues.size(), 1u);
+    EXPECT_EQ(c.m_FvtValues[0], 350);
+    EXPECT_EQ(c.m_FvtCuts.GetHead(), "CT1");
+    std::vector<std::string> rows;
+    for (POSITION pos = c.m_MicrocutRows.GetHeadPosition(); pos;)
+        rows.push_back(c.m_MicrocutRows.GetNext(pos).str());
+    EXPECT_EQ(rows, (std::vector<std::string>{"ECDUBAL", "ECDUCUT1", "ECDUCUT2", "EVDUBAL", "EVDUCUT3"}));
+
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|QECPCT1"), "-.1000000000E+21");
+    const auto terms = Terms();
+    EXPECT_DOUBLE_EQ(terms.at("QECPCT1|QECPCT1||"), 1); // its own free row
+    EXPECT_EQ(Entries("INITIAL").count("||QSULCT1"), 1u);
+    EXPECT_EQ(terms.count("ECDUCUT1|PURCHSA||"), 0u); // a crude-cut row leaves the model
+    EXPECT_EQ(terms.count("ECDUBAL|PURCHSA||"), 1u);  // its balance stays
+    EXPECT_NE(Text("nexf-log.txt").find("Using Shortcut Distillation model"), std::string::npos);
+    ExpectReadable();
+}
+
+TEST_F(NexfGeneration, PropertyRangesOverrideQualityBounds)
+{
+    CNLPExport::ModelTable range;
+    range.columns = {"MINMIN", "MAXMAX"};
+    range.rows = {"QSULPOL", "QNOSUCH"};
+    range.texts = {"", ""};
+    range.values = {1.5, 1e30, 0.1, 0.2};
+    m_modelTables["PROPRNG"] = range;
+    ASSERT_TRUE(Generate());
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|QSULPOL"), "0.1500000000E+01");
+    EXPECT_EQ(bounds.at("UP|BND1|QSULPOL"), "0.3030000000E+01"); // MAXMAX empty: RECRANGE's stays
+    const std::string log = Text("nexf-log.txt");
+    EXPECT_NE(log.find("Override MIN value (0.990000) for QSULPOL by (1.500000)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("QNOSUCH"), std::string::npos);
+    EXPECT_EQ(log.find("Override MAX"), std::string::npos);
 }
 
 TEST_F(NexfGeneration, ProfileLogTimesEveryStepWhenAskedFor)
@@ -528,6 +659,125 @@ TEST_F(NexfGeneration, ProfileLogTimesEveryStepWhenAskedFor)
     // Without the variable no profile log is kept.
     ASSERT_TRUE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
     EXPECT_FALSE(std::filesystem::exists(m_folder / "QuorProfile.log"));
+}
+
+// A user equation of the fixture's model over the named variables; a
+// variable given with `fresh` is new (a column the equation adds).
+CUserDefinedEquation* AddEquation(CQuorModelFile& model, const char* name, const char* type, double rhs,
+                                  const std::vector<std::string>& variables, IUserEquationGroup* parent = nullptr)
+{
+    auto* equation = new CUserDefinedEquation(name);
+    equation->m_strEquationType = type;
+    equation->m_dRHS = rhs;
+    for (const std::string& v : variables)
+    {
+        equation->m_variableNames.Add(CString(v.c_str()));
+        if (CUserDefinedEquationVariable* known = model.m_userEquationVariables.FindByName(CString(v.c_str())))
+            equation->m_variables.Add(known);
+    }
+    equation->SetParent(parent);
+    if (parent != nullptr)
+        static_cast<CUserEquationGroup*>(parent)->AddChild(equation);
+    model.m_userEquations.Add(equation);
+    return equation;
+}
+
+CUserDefinedEquationVariable* AddVariable(CQuorModelFile& model, const char* name, bool fresh, const char* type = "")
+{
+    auto* v = new CUserDefinedEquationVariable(name);
+    v->m_bIsNew = fresh;
+    v->m_strVariableType = type;
+    model.m_userEquationVariables.InsertSorted(v);
+    return v;
+}
+
+TEST_F(NexfGeneration, UserEquationsBecomeNonlinearRowsWithTheirNewVariables)
+{
+    AddVariable(m_model, "SPOLHSA", false);
+    CUserDefinedEquationVariable* x = AddVariable(m_model, "NEWX", true);
+    x->m_dMin = 1;
+    x->m_dMax = 4;
+    x->m_dInitial = 2;
+    x->m_dObjFn = 3;
+    AddVariable(m_model, "NEWB", true, "BV");
+    AddVariable(m_model, "NEWL", true, "LBD")->m_dMin = 5;
+    AddEquation(m_model, "NLSUL", "L", 5, {"SPOLHSA", "NEWX", "NEWB"});
+    AddEquation(m_model, "NLTWO", "F", 0, {"NEWX", "NEWL"}); // NEWX named again: one column
+    // A suppressed group hides its equations, whatever their own flags.
+    auto* group = new CUserEquationGroup("HIDDEN");
+    m_model.m_userEquations.Add(group);
+    group->SetSuppressed(true, false);
+    AddEquation(m_model, "NLHID", "E", 1, {"SPOLHSA"}, group);
+    ASSERT_TRUE(Generate());
+
+    const auto nonlinear = Section("NONLINEAR");
+    ASSERT_EQ(nonlinear.size(), 2u);
+    EXPECT_EQ(Field(nonlinear[0], 1, 1), "L");
+    EXPECT_EQ(Field(nonlinear[0], 4, 16), "NLSUL");
+    EXPECT_EQ(Field(nonlinear[0], 22, 8), "NLEQ:1");
+    EXPECT_NE(nonlinear[0].find("SPOLHSA"), std::string::npos);
+    EXPECT_NE(nonlinear[0].find("NEWB"), std::string::npos);
+    EXPECT_EQ(Field(nonlinear[1], 1, 1), "N");
+    EXPECT_EQ(Field(nonlinear[1], 22, 8), "NLEQ:2");
+    EXPECT_EQ(Entries("RHS").at("|RHS1|NLSUL"), "0.500000E+01");
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|NEWX"), "0.1000000000E+01");
+    EXPECT_EQ(bounds.at("UP|BND1|NEWX"), "0.4000000000E+01");
+    EXPECT_EQ(bounds.count("BV|BND1|NEWB"), 1u);
+    EXPECT_EQ(bounds.at("SC|BND1|NEWL"), "0.5000000000E+01");
+    EXPECT_EQ(Entries("INITIAL").at("||NEWX"), "0.2000000000E+01");
+    EXPECT_DOUBLE_EQ(Terms().at("OBJFN|NEWX||"), 3);
+    EXPECT_NE(Text("nexf-log.txt").find("There are 2 active User Defined Nonlinear Equations"), std::string::npos);
+    ExpectReadable();
+
+    // The solve's equation records: one per row, sorted, with both name sets.
+    const auto& items = m_model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
+    ASSERT_EQ(items.GetSize(), 2);
+    const auto* first = static_cast<const CUsrEqn*>(items[0]);
+    EXPECT_EQ(first->m_strName, "NLSUL");
+    EXPECT_EQ(first->m_nIndex, 1);
+    ASSERT_EQ(first->m_ColumnNames.GetSize(), 3);
+    EXPECT_EQ(first->m_ColumnNames[1], "NEWX");
+    // A model variable takes the matrix's bounds (none here).
+    EXPECT_EQ(m_model.m_userEquationVariables.FindByName("SPOLHSA")->m_dMax, 1e30);
+}
+
+TEST_F(NexfGeneration, WrongUserEquationsEndTheGenerationWithEveryErrorLogged)
+{
+    AddVariable(m_model, "SPOLHSA", true); // new, but the model has it
+    AddEquation(m_model, "NLONE", "E", 0, {"SPOLHSA", "NOSUCH"});
+    AddEquation(m_model, "XSULGS1", "G", 0, {"BPOLGS1"}); // a new row the model has
+    auto* old = AddEquation(m_model, "NOROW", "E", 0, {"BPOLGS1"});
+    old->m_bIsNew = false; // attaches to a row that is not there
+    std::filesystem::remove(NexfPath());
+    EXPECT_FALSE(Generate());
+    EXPECT_FALSE(std::filesystem::exists(NexfPath()));
+    const std::string log = Text("nexf-log.txt");
+    for (const char* line : {"Variable SPOLHSA already defined in the model.", "Variable NOSUCH is NOT defined",
+                             "Row Name XSULGS1 already defined", "Row Name NOROW is NOT defined"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(NexfGeneration, CurveCoefficientBecomesAGnrVariable)
+{
+    m_matrix.rhs.push_back({"XSULGS1", 0.5});
+    // Curve 1 sits on XSULGS1/BVBLGS1; curve 2 on a coefficient the matrix lacks.
+    m_tables["NONLIN"] = TableCells{{"XSULGS1", "BVBLGS1", 1}, {"XSULGS1", "PURCHSA", 2}};
+    m_tables["CURVE"] = TableCells{{"X1", "P1", 0}, {"X1", "P2", 10}, {"Y1", "P1", 1}, {"Y1", "P2", 4},
+                                   {"X2", "P1", 0}, {"X2", "P2", 1},  {"Y2", "P1", 0}, {"Y2", "P2", 1}};
+    ASSERT_TRUE(Generate());
+    EXPECT_DOUBLE_EQ(Terms().at("XSULGS1|BVBLGS1|Q001BVBLGS1|"), 1);
+    EXPECT_EQ(Entries("INITIAL").at("||Q001BVBLGS1"), "0.2500000000E+01"); // the coefficient
+    EXPECT_EQ(Entries("BOUNDS").at("LO|BND1|Q001BVBLGS1"), "-.1000000000E+21");
+    EXPECT_EQ(Entries("RHS").count("|RHS1|XSULGS1"), 0u);
+    const auto nonlinear = Section("NONLINEAR");
+    ASSERT_EQ(nonlinear.size(), 2u); // x - f(BVBLGS1) = 0
+    EXPECT_EQ(Field(nonlinear[1], 22, 8), "GNR:1");
+    EXPECT_NE(nonlinear[1].find("BVBLGS1"), std::string::npos);
+    ASSERT_EQ(m_converter->m_Curves.size(), 1u);
+    EXPECT_EQ(m_converter->m_Curves[0]->m_nNumber, 1);
+    EXPECT_NE(Text("nexf-log.txt").find("There are 1 active Generalized Nonlinear Recursion"), std::string::npos);
+    ExpectReadable();
 }
 
 TEST(NexfGenerationNames, GlobalNamesAndHelpers)
@@ -551,6 +801,31 @@ TEST(NexfGenerationNames, GlobalNamesAndHelpers)
     EXPECT_NEAR(CNLPExport::WidenRangeEnd(0.9, 0.01, false), 0.909, 1e-12);
     EXPECT_EQ(CNLPExport::WidenRangeEnd(0, 0.01, true), 0);
     EXPECT_NEAR(CNLPExport::WidenRangeEnd(-1, 2.0, false), -0.99, 1e-12); // would change sign
+
+    // An SPv column takes the reciprocal range of its SPG twin, unless the
+    // twin has a zero or missing bound or its own range is already moderate.
+    struct SpvCase
+    {
+        double twinLower, twinUpper, lower, upper;
+        bool ok;
+        double expectLower, expectUpper;
+    };
+    for (const SpvCase& c : {SpvCase{0.7, 0.9, 0, 1e30, true, 1 / 0.9, 1 / 0.7},
+                             SpvCase{0, 0.9, 0, 1e30, false, 0, 1e30}, SpvCase{0.7, 0.9, 1, 2, true, 1, 2}})
+    {
+        CRecordArray<CNLPCol> columns;
+        auto* twin = new CNLPCol("QSPGPOL");
+        twin->m_dLower = c.twinLower;
+        twin->m_dUpper = c.twinUpper;
+        columns.Add(twin);
+        CNLPCol spv("QSPvPOL");
+        spv.m_dLower = c.lower;
+        spv.m_dUpper = c.upper;
+        EXPECT_EQ(CNLPExport::DeriveSpvBounds(spv, columns) != FALSE, c.ok);
+        EXPECT_DOUBLE_EQ(spv.m_dLower, c.expectLower);
+        EXPECT_DOUBLE_EQ(spv.m_dUpper, c.expectUpper);
+        columns.DeleteAll();
+    }
 
     struct Case
     {
