@@ -225,8 +225,7 @@ int CPgConnectWrapper::Failed(PGresult* r, const char* step, CString& strWhy)
     detail.Trim();
     if (detail.IsEmpty())
         detail = CString(Utf8ToCp1252(PQerrorMessage(m_conn)).c_str()).Trim();
-    strWhy.Format("%s failed in the results database %s: %s", step, m_items.Describe().GetString(),
-                  detail.GetString());
+    strWhy.Format("%s failed in the results database %s: %s", step, m_items.Describe().GetString(), detail.GetString());
     if (r)
         PQclear(r);
     if (!lost)
@@ -293,10 +292,9 @@ int CPgConnectWrapper::FinishBatch(const std::string& batchId, int nRows, int nT
 {
     const std::string table = Utf8(m_strHeldTableForBatch), count = std::to_string(nRows);
     const char* params[] = {batchId.c_str(), table.c_str(), count.c_str()};
-    PGresult* r =
-        PQexecParams(m_conn,
-                     "INSERT INTO \"QuorStoreBatch\" (\"BatchId\", \"TableName\", \"RowCount\") VALUES ($1, $2, $3)", 3,
-                     nullptr, params, nullptr, nullptr, 0);
+    PGresult* r = PQexecParams(
+        m_conn, "INSERT INTO \"QuorStoreBatch\" (\"BatchId\", \"TableName\", \"RowCount\") VALUES ($1, $2, $3)", 3,
+        nullptr, params, nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
         return Failed(r, "Recording the batch", strWhy);
     PQclear(r);
@@ -426,38 +424,31 @@ bool CPgConnectWrapper::WriteSegments(const CString& strTable, const std::vector
     m_strHeldTableForBatch = strTable;
     const std::string batchId = st.open ? st.batchId : NewBatchId();
     const int kTries = 5;
-    int first = 1;
-    if (st.open || st.outcome != 0)
-    {
-        // The first try was streamed while the rows were queued: its end.
-        m_nLastTries = 1;
-        int rc = st.outcome;
-        strWhy = st.why;
-        if (rc == 0)
-            rc = FinishBatch(batchId, nRows, 1, strWhy);
-        if (rc == 0)
-            return true;
-        if (rc == 2)
-            return false;
-        Disconnect();
-        CString ignored;
-        if (st.open && EnsureConnected(ignored) && BatchCommitted(batchId))
-            return true; // the commit went through; its answer was lost
-        std::this_thread::sleep_for(std::chrono::milliseconds(RetryPause(1)));
-        first = 2;
-    }
-    for (int t = first; t <= kTries; ++t)
+    const bool streamed = st.open || st.outcome != 0;
+    for (int t = 1; t <= kTries; ++t)
     {
         m_nLastTries = t;
-        if (!EnsureConnected(strWhy))
+        int rc = 0;
+        if (t == 1 && streamed)
         {
-            // A first refusal (a wrong password, a missing database) is final.
-            if (t == 1 || t == kTries)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(RetryPause(t)));
-            continue;
+            // The first try was streamed while the rows were queued: its end.
+            rc = st.outcome;
+            strWhy = st.why;
+            if (rc == 0)
+                rc = FinishBatch(batchId, nRows, 1, strWhy);
         }
-        const int rc = SendBatch(segments, batchId, t, strWhy);
+        else
+        {
+            if (!EnsureConnected(strWhy))
+            {
+                // A first refusal (a wrong password, a missing database) is final.
+                if (t == 1 || t == kTries)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(RetryPause(t)));
+                continue;
+            }
+            rc = SendBatch(segments, batchId, t, strWhy);
+        }
         if (rc == 0)
             return true;
         if (rc == 2)
