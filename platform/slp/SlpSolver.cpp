@@ -61,7 +61,8 @@ struct CSlpSolver::Impl
     std::vector<double> rowScale;
     bool anyNonlinear = false;
     double scale = 1;
-    double mu = 1000;
+    double mu = 1000;            // the breakers' weight in the LP
+    double meritMu = 1000;       // the violation's weight in the merit: above the LP's duals, at most mu
     std::vector<bool> breakerOn; // LP row
     std::vector<double> stepFactor, lastStep;
     std::vector<int> sameSign;
@@ -210,6 +211,8 @@ struct CSlpSolver::Impl
         n = static_cast<int>(store.Columns().size());
         m = static_cast<int>(store.Rows().size());
         objRow = store.ObjectiveRow();
+        if (const int named = store.FindRow(s.objectiveRow); named >= 0 && store.Rows()[named].m_cType == 'N')
+            objRow = named;
         rowTerms.assign(m, {});
         rowNonLins.assign(m, {});
         nonlinearRow.assign(m, false);
@@ -712,7 +715,8 @@ int CSlpSolver::Impl::Run()
     double curWorstScaled = 0;
     int curWorstRow = -1;
     double curViol = Violation(x, &curWorstScaled, &curWorstRow);
-    double phi = Sense() * scale * f + mu * curViol;
+    meritMu = 0;
+    double phi = Sense() * scale * f;
     if (Report(-1, 0, 0, 0, f, 0, curViol, -1) < 0)
         return kSlpStopped;
     SetBreakers(false, false);
@@ -742,13 +746,29 @@ int CSlpSolver::Impl::Run()
         std::vector<double> d(n);
         for (int j = 0; j < n; ++j)
             d[j] = xNew[j] - x[j];
-        const double predictedMerit = Sense() * scale * (f + ObjectiveSlope(x, d)) + mu * BreakerSum();
+        // The merit weighs the violation just above the largest multiplier of
+        // the LP (an exact penalty), never more than the breakers' weight: a
+        // heavier weight would judge every step by its second-order violation.
+        // While breakers carry violation, every dual is priced by them: the
+        // merit takes their weight.
+        const double breakers = BreakerSum();
+        if (breakers > 1e-9)
+            meritMu = mu;
+        else
+        {
+            double largestDual = 0;
+            for (double y : lp.RowDuals())
+                largestDual = std::max(largestDual, std::fabs(y));
+            meritMu = std::min(mu, std::max(2 * largestDual, 1e-6));
+        }
+        phi = Sense() * scale * f + meritMu * curViol;
+        const double predictedMerit = Sense() * scale * (f + ObjectiveSlope(x, d)) + meritMu * breakers;
         const double predicted = phi - predictedMerit;
         double fNew = Objective(xNew);
         double newWorstScaled = 0;
         int newWorstRow = -1;
         double violNew = Violation(xNew, &newWorstScaled, &newWorstRow);
-        const double phiNew = Sense() * scale * fNew + mu * violNew;
+        const double phiNew = Sense() * scale * fNew + meritMu * violNew;
         const double actual = phi - phiNew;
         const double ratio = predicted > 0 ? actual / predicted : (actual >= 0 ? 1.0 : -1.0);
         const double tiny = 1e-12 * std::max(1.0, std::fabs(phi));
@@ -811,7 +831,7 @@ int CSlpSolver::Impl::Run()
             curViol = violNew;
             curWorstScaled = newWorstScaled;
             curWorstRow = newWorstRow;
-            phi = Sense() * scale * f + mu * curViol;
+            phi = Sense() * scale * f + meritMu * curViol;
             rejections = 0;
             if (s.trustAlg == SlpTrustAlg::Aggressive)
             {
@@ -863,7 +883,8 @@ int CSlpSolver::Impl::Run()
                     return kSlpBreakersLeft;
                 ++raises;
                 mu *= 10;
-                phi = Sense() * scale * f + mu * curViol;
+                meritMu = mu;
+                phi = Sense() * scale * f + meritMu * curViol;
                 SetBreakers(allBreakers, false);
             }
         }
@@ -876,9 +897,19 @@ int CSlpSolver::Impl::Run()
                 return kSlpStopped;
             if (++rejections > s.trustStepMaxIter)
                 return kSlpStepReductionsExhausted;
+            // The region shrinks from the step actually taken, which may have
+            // been far inside it (a step held by other bounds).
+            double flowStep = 0, qualityStep = 0;
+            for (int j = 0; j < n; ++j)
+                if (inN[j])
+                {
+                    const double rel = std::fabs(d[j]) / std::max(std::fabs(x[j]), 1.0);
+                    (store.Columns()[j].m_bQuality ? qualityStep : flowStep) =
+                        std::max(store.Columns()[j].m_bQuality ? qualityStep : flowStep, rel);
+                }
             const double cut = s.trustAlg == SlpTrustAlg::Conservative ? 0.25 : 0.5;
-            radius *= cut;
-            qualityRadius *= cut;
+            radius = cut * std::min(radius, std::max(flowStep, 1e-12));
+            qualityRadius = cut * std::min(qualityRadius, std::max(qualityStep, 1e-12));
         }
     }
 }
